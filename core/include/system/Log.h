@@ -1,0 +1,54 @@
+#pragma once
+// The engine's two log files, "kes.log" and "kes_update.log": printf-style messages,
+// opened lazily, truncated on every (re)open and flushed after every message.
+
+#include <cstdio>
+
+#include "system/String.h"
+
+namespace kes {
+
+/// One log file. The file opens on the first write (or a change of name) and every
+/// opening truncates it. While it cannot be opened, writes are dropped and the open is
+/// retried on the next write.
+class cLogWriter {
+ public:
+  explicit cLogWriter(const tWString& asFileName);
+  ~cLogWriter();
+
+  cLogWriter(const cLogWriter&) = delete;
+  cLogWriter& operator=(const cLogWriter&) = delete;
+
+  void Write(const tString& asMessage);
+  void ReopenFile();
+  void Clear();
+  void SetFileName(const tWString& asFile);
+  const tWString& GetFileName() const { return msFileName; }
+  bool IsOpen() const { return mpFile != nullptr; }
+
+ private:
+  FILE* mpFile;
+  tWString msFileName;
+};
+
+// Messages are formatted into a 2048-byte buffer; longer ones are cut to 2047 bytes.
+// No newline is added: callers end their lines themselves.
+void Log(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+/// Prefix "WARNING: ".
+void Warning(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+/// Prefix "ERROR: ".
+void Error(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+/// Prefix "FATAL ERROR: ", then ends the process with status 1 (log files are closed by exit).
+[[noreturn]] void FatalError(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+/// Writes to the update log only while it is active (the updater's "Default" container).
+void LogUpdate(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+
+/// Points the engine log at a new file; a different path truncates the new file at once.
+void SetLogFile(const tWString& asFile);
+void SetUpdateLogFile(const tWString& asFile);
+/// Truncates the update log when it is active; otherwise does nothing.
+void ClearUpdateLogFile();
+void SetUpdateLogActive(bool abX);
+bool GetUpdateLogActive();
+
+}  // namespace kes

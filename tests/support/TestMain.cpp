@@ -1,0 +1,41 @@
+// The tests' main: every run gets its own temporary HOME and XDG folders,
+// so no test ever touches the real user's files.
+#define DOCTEST_CONFIG_IMPLEMENT
+#include <doctest/doctest.h>
+
+#include <stdlib.h>
+#include <sys/stat.h>
+
+#include <clocale>
+#include <string>
+
+#include "TestSupport.h"
+
+namespace kestest {
+std::string& TempRootStorage();
+}
+
+int main(int argc, char** argv) {
+  char tmpl[] = "/tmp/kes_test_XXXXXX";
+  const char* root = mkdtemp(tmpl);
+  if (!root) return 2;
+  kestest::TempRootStorage() = root;
+  const std::string home = std::string(root) + "/home";
+  mkdir(home.c_str(), 0755);
+  setenv("HOME", home.c_str(), 1);
+  setenv("XDG_CONFIG_HOME", (home + "/.config").c_str(), 1);
+  setenv("XDG_DATA_HOME", (home + "/.local/share").c_str(), 1);
+  if (!getenv("SDL_VIDEODRIVER")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  if (!getenv("ALSOFT_DRIVERS")) setenv("ALSOFT_DRIVERS", "null", 1);
+  setenv("LANG", "C.UTF-8", 1);
+  std::setlocale(LC_CTYPE, "C.UTF-8");
+
+  doctest::Context context(argc, argv);
+  const int result = context.run();
+
+  if (!getenv("KES_KEEP_TEST_TMP")) {
+    const std::string cmd = std::string("rm -rf '") + root + "'";
+    if (system(cmd.c_str()) != 0) return result ? result : 3;
+  }
+  return result;
+}

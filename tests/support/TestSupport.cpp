@@ -1,0 +1,49 @@
+#include "TestSupport.h"
+
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+namespace kestest {
+
+std::string& TempRootStorage() {
+  static std::string root;
+  return root;
+}
+
+const std::string& TempRoot() { return TempRootStorage(); }
+
+std::string MakeTempDir(const std::string& tag) {
+  static int counter = 0;
+  std::string path = TempRoot() + "/" + tag + "_" + std::to_string(++counter);
+  mkdir(path.c_str(), 0755);
+  return path;
+}
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::string();
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+bool WriteFile(const std::string& path, const std::string& text) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  if (!out) return false;
+  out << text;
+  return static_cast<bool>(out);
+}
+
+bool FileExists(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0;
+}
+
+std::string DataPath(const std::string& relative) { return std::string(KES_TEST_DATA_DIR) + "/" + relative; }
+
+std::string SourcePath(const std::string& relative) { return std::string(KES_SOURCE_DIR) + "/" + relative; }
+
+}  // namespace kestest

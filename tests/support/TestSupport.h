@@ -1,0 +1,27 @@
+#pragma once
+// Helpers shared by the tests: a private temporary HOME, file reading and writing,
+// and paths to the source tree's fixtures.
+
+#include <string>
+
+namespace kestest {
+
+/// The temporary folder that HOME, XDG_CONFIG_HOME and XDG_DATA_HOME point into
+/// for the whole test run (made by the test main, removed at exit).
+const std::string& TempRoot();
+
+/// A fresh, empty folder below TempRoot(), named after `tag`.
+std::string MakeTempDir(const std::string& tag);
+
+/// Whole-file read; empty string when the file is missing.
+std::string ReadFile(const std::string& path);
+/// Writes `text` to `path`, creating or truncating it; false on failure.
+bool WriteFile(const std::string& path, const std::string& text);
+bool FileExists(const std::string& path);
+
+/// Absolute path of a fixture below tests/data.
+std::string DataPath(const std::string& relative);
+/// Absolute path below the project's source folder.
+std::string SourcePath(const std::string& relative);
+
+}  // namespace kestest

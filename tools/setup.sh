@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the project builds and tests with.
+# Only missing packages are installed, so a prepared machine pays nothing.
+#   tools/setup.sh        build and run dependencies
+#   tools/setup.sh test   also what the tests and fuzzers use
+set -euo pipefail
+
+pkgs=(build-essential cmake ninja-build pkg-config
+      libsdl2-dev libsdl2-image-dev
+      libgl-dev libglu1-mesa-dev libgl1-mesa-dri libepoxy-dev
+      libopenal-dev libvorbis-dev
+      angelscript-dev libtinyxml-dev libbullet-dev)
+if [ "${1:-}" = "test" ]; then
+  pkgs+=(doctest-dev clang libclang-rt-14-dev xvfb sox vorbis-tools alsa-utils sound-theme-freedesktop)
+fi
+
+missing=()
+for p in "${pkgs[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$p")
+  fi
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+SUDO=""
+[ "$(id -u)" -ne 0 ] && SUDO="sudo"
+echo "Installing: ${missing[*]}"
+$SUDO apt-get update -qq
+DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
