@@ -1,8 +1,4 @@
-// Process entry of the program. Until the platform layer provides the real entry,
-// this only starts the engine's logging so the build links.
-#include "system/Log.h"
+// The process entry: locale, command line and working directory, then the game's entry.
+#include "system/ProcessEntry.h"
 
-int main() {
-  kes::Log("-------- THE KES ENGINE LOG ------------\n\n");
-  return 0;
-}
+int main(int argc, char** argv) { return kes::RunProcessEntry(argc, argv, &kesMain); }

@@ -1,0 +1,93 @@
+#pragma once
+// The OpenGL texture of the SDL back end: one texture object per animation frame, filled
+// from SDL bitmaps or raw bytes, with size-down by quality level.
+
+#include "graphics/Texture.h"
+
+namespace kes {
+
+class cLowLevelGraphicsSDL;
+class cPBuffer;
+class cSDLPixelFormat;
+class cSDLBitmap2D;
+
+class cSDLTexture : public iTexture {
+ public:
+  /// An empty texture named asName (no texture object yet). A render-target type also gets
+  /// its pixel buffer; a cube-map target turns mipmaps off. Neither the pixel format nor the
+  /// back end is owned.
+  cSDLTexture(const tString& asName, cSDLPixelFormat* apPxlFmt, cLowLevelGraphicsSDL* apLowLevelGraphics,
+              eTextureType aType, bool abUseMipMaps, eTextureTarget aTarget, bool abCompress = false);
+  /// Deletes the pixel buffer and every texture object.
+  ~cSDLTexture() override;
+
+  /// Fails with an error line for render targets, and without one when OpenGL refuses the
+  /// image. A size that isn't a power of two gives a warning (not for rectangle targets) but
+  /// the texture is made.
+  bool CreateFromBitmap(iBitmap2D* apBmp) override;
+  /// Needs the cube-map target and at least six bitmaps (fewer: an error line). No size-down
+  /// and no mipmaps.
+  bool CreateCubeFromBitmapVec(const tBitmap2DVec& avBitmaps) override;
+  bool Create(unsigned int alWidth, unsigned int alHeight, const cColor& aCol) override;
+  /// Stops with false at the first frame that fails; an empty list answers true.
+  bool CreateAnimFromBitmapVec(const tBitmap2DVec& avBitmaps) override;
+  /// One, two, three or four channels give luminance, luminance-alpha, RGB or RGBA; false
+  /// for any other count. Rectangle and cube-map targets get no image.
+  bool CreateFromArray(unsigned char* apPixelData, int alChannels, const cVector3<int>& avSize) override;
+
+  void Update(float afTimeStep) override;
+
+  /// Two-dimensional and rectangle targets only; the caller binds the texture first.
+  void SetPixels2D(int alLevel, const cVector2<int>& avOffset, const cVector2<int>& avSize,
+                   eColorDataFormat aDataFormat, void* apPixelData) override;
+
+  void SetFilter(eTextureFilter aFilter) override;
+  void SetAnisotropyDegree(float afX) override;
+
+  float GetGamma() override { return 0; }
+  void SetGamma(float afGamma) override { (void)afGamma; }
+  int GetHandle() override;
+
+  void SetWrapS(eTextureWrap aMode) override;
+  void SetWrapT(eTextureWrap aMode) override;
+  void SetWrapR(eTextureWrap aMode) override;
+
+  bool HasAnimation() override { return mvTextureHandles.size() > 1; }
+  void NextFrame() override;
+  void PrevFrame() override;
+  float GetT() override;
+  float GetTimeCount() override { return mfTimeCount; }
+  void SetTimeCount(float afX) override { mfTimeCount = afX; }
+  int GetCurrentLowlevelHandle() override { return static_cast<int>(GetTextureHandle()); }
+
+  /// The texture object of the frame shown now: the integer part of the time count with two
+  /// or more frames, else the first; 0 when there is none.
+  unsigned int GetTextureHandle();
+  /// The number of texture objects (animation frames).
+  int GetFrameNum() const { return static_cast<int>(mvTextureHandles.size()); }
+  bool IsCreated() const { return mbContainsData; }
+  /// The pixel buffer of a render-target texture; null for other types.
+  cPBuffer* GetPBuffer() { return mpPBuffer; }
+
+ private:
+  bool CreateFromBitmapToHandle(cSDLBitmap2D* apBitmap, int alHandleIdx);
+  /// Sampling settings after an upload: filters, repeat wraps; marks the texture created.
+  void PostCreation(unsigned int alGLTarget);
+  unsigned int GetMinFilter() const;
+  /// The bounds of the time count after a move up (abUp) or down.
+  void CheckFrameBounds(bool abUp);
+  void SetWrap(unsigned int alGLParam, eTextureWrap aMode);
+  unsigned int GenerateName();
+  void DeleteNames();
+
+  std::vector<unsigned int> mvTextureHandles;
+  bool mbContainsData;
+  cLowLevelGraphicsSDL* mpGfxSDL;
+  float mfTimeCount;
+  float mfTimeDir;
+  cPBuffer* mpPBuffer;
+  /// Whether the texture objects hold mipmap chains, which the minifying filter depends on.
+  bool mbHasMipMaps;
+};
+
+}  // namespace kes

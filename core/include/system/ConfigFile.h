@@ -1,0 +1,64 @@
+#pragma once
+// An XML settings file held in memory: each section ("level") is a top-level element, each
+// setting an attribute of it. Used for the user's settings and the game's tuning files.
+
+#include <memory>
+
+#include "system/String.h"
+
+class TiXmlDocument;
+class TiXmlElement;
+
+namespace kes {
+
+/// Settings are addressed by level and key, names matched exactly (with case). When several
+/// top-level elements share a name only the first counts, for reads and writes; everything
+/// else in the file (other elements, comments, declarations) is kept and written back.
+/// Values are text: ints "%d", floats "%f" with a full stop, bools "true"/"false".
+/// Main thread only.
+class cConfigFile {
+ public:
+  /// Stores the path; nothing is read until Load.
+  explicit cConfigFile(const tWString& asFile);
+  /// Does not save.
+  ~cConfigFile();
+
+  cConfigFile(const cConfigFile&) = delete;
+  cConfigFile& operator=(const cConfigFile&) = delete;
+
+  /// Reads the file, replacing the settings held so far. A missing, empty or malformed file
+  /// logs a warning naming it, returns false and leaves the settings held so far unchanged
+  /// (a file is never half-applied).
+  bool Load();
+  /// Writes all settings to the file, replacing it only once the new content is safely on
+  /// disk. False (with a warning naming the file) when it cannot be written; the old file
+  /// then stays as it was.
+  bool Save();
+
+  /// Sets one setting in memory, creating the level and key when missing. A new key goes
+  /// after the level's existing ones; an existing key keeps its place.
+  void SetString(const tString& asLevel, const tString& asName, const tString& asVal);
+  void SetInt(const tString& asLevel, const tString& asName, int alVal);
+  void SetFloat(const tString& asLevel, const tString& asName, float afVal);
+  void SetBool(const tString& asLevel, const tString& asName, bool abVal);
+
+  /// The default when the level or key is missing. A present but malformed number reads as
+  /// 0, a bool as false (true only for "true" in any case).
+  tString GetString(const tString& asLevel, const tString& asName, const tString& asDefault);
+  int GetInt(const tString& asLevel, const tString& asName, int alDefault);
+  float GetFloat(const tString& asLevel, const tString& asName, float afDefault);
+  bool GetBool(const tString& asLevel, const tString& asName, bool abDefault);
+
+  /// The setting's text, owned by this object and valid until that setting changes or the
+  /// file is loaded again; null when missing.
+  const char* GetCharArray(const tString& asLevel, const tString& asName);
+
+ private:
+  TiXmlElement* FindLevel(const tString& asLevel);
+  void SetText(const tString& asLevel, const tString& asName, const tString& asVal);
+
+  tWString msFile;
+  std::unique_ptr<TiXmlDocument> mpXmlDoc;
+};
+
+}  // namespace kes

@@ -1,0 +1,94 @@
+#pragma once
+// The system back end's interface and the engine's system services: the application clock,
+// per-user folders, clipboard, message boxes, opening a web page and the window-focus query.
+// The file and folder helpers are in system/Platform.h, included here for callers' ease.
+
+#include <cstdint>
+
+#include "system/Platform.h"
+#include "system/String.h"
+#include "system/SystemTypes.h"
+
+namespace kes {
+
+/// Calling-convention numbers that AddScriptFunc accepts. Every function offered to scripts
+/// is a wrapper that takes the script engine's generic call record, so this is the only one.
+enum eScriptFuncConv {
+  eScriptFuncConv_Generic = 5,
+};
+
+/// The system back end: clock, date, sleep and the script engine. The platform setup owns it.
+class iLowLevelSystem {
+ public:
+  virtual ~iLowLevelSystem() {}
+
+  /// Milliseconds on the application clock (wraps after about 49.7 days).
+  virtual unsigned int GetTime() = 0;
+  /// The local date and time now.
+  virtual cCalendarDate GetDate() = 0;
+
+  /// Registers a global script function from its declaration, such as "void Print (string)".
+  /// alCallConv is an eScriptFuncConv number. False, with an error line naming the
+  /// declaration, when the script engine refuses it.
+  virtual bool AddScriptFunc(const tString& asFuncDecl, void* apFunc, int alCallConv) = 0;
+  /// Registers a global script variable at apVar, such as "int gLevel". False, with an error
+  /// line naming the declaration, when the script engine refuses it.
+  virtual bool AddScriptVar(const tString& asVarDecl, void* apVar) = 0;
+
+  /// Suspends the calling thread for alMillisecs milliseconds.
+  virtual void Sleep(const unsigned int alMillisecs) = 0;
+};
+
+// ---- Application clock --------------------------------------------------------------
+
+/// Milliseconds since SDL was initialised, unsigned 32-bit (wraps after about 49.7 days).
+unsigned int GetApplicationTime();
+/// The same clock in 64 bits, which never wraps; the logic timer and frame counter use it.
+uint64_t GetApplicationTime64();
+
+typedef uint64_t (*tApplicationClockFunc)();
+/// Replaces the clock behind GetApplicationTime and GetApplicationTime64 (milliseconds);
+/// nullptr restores SDL's clock. For tests only.
+void SetApplicationClockForTests(tApplicationClockFunc apClock);
+
+// ---- Per-user folders ---------------------------------------------------------------
+
+/// eSystemPath_Personal: $XDG_CONFIG_HOME, else $HOME/.config; eSystemPath_ApplicationSupport:
+/// $XDG_DATA_HOME, else $HOME/.local/share. The folder is created with any missing parents
+/// (failures are ignored) and returned without a trailing separator. Any other kind gives ""
+/// and creates nothing.
+tWString GetSystemSpecialPath(eSystemPath aPathType);
+/// The worker behind GetSystemSpecialPath for its two kinds.
+tWString OSXUserPath(bool abApplicationSupport);
+
+// ---- Clipboard ----------------------------------------------------------------------
+
+/// Puts the text on the system clipboard; reports nothing.
+void CopyTextToClipboard(const tWString& asText);
+/// The clipboard's text, or "" when it holds none.
+tWString LoadTextFromClipboard();
+
+// ---- Message boxes ------------------------------------------------------------------
+// Modal boxes that return when the user closes them. Without a window system (SDL's offscreen
+// or dummy video driver, no display, or SDL failing to show the box) the caption and text go
+// to the engine log instead and the call returns at once. A null format shows nothing. The
+// text has no length limit.
+
+void CreateMessageBoxW(eMsgBoxType aType, const wchar_t* asCaption, const wchar_t* fmt, ...);
+/// An information box.
+void CreateMessageBoxW(const wchar_t* asCaption, const wchar_t* fmt, ...);
+void CreateMessageBox(eMsgBoxType aType, const char* asCaption, const char* fmt, ...)
+    __attribute__((format(printf, 3, 4)));
+/// An information box.
+void CreateMessageBox(const char* asCaption, const char* fmt, ...) __attribute__((format(printf, 2, 3)));
+
+// ---- Other services -----------------------------------------------------------------
+
+/// Opens a web address or a path in the user's default application for it (xdg-open, started
+/// without a shell and not waited for). Reports nothing, also when xdg-open is missing.
+void OpenBrowserWindow(const tWString& asURL);
+
+/// Always true.
+bool HasWindowFocus(const tWString& asWindowCaption);
+
+}  // namespace kes

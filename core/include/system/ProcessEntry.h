@@ -1,0 +1,25 @@
+#pragma once
+// The process entry's work, kept in the engine library so that it can be tested: the locale,
+// the command line and the working directory, then the game's entry.
+
+#include "system/String.h"
+
+/// The game's entry, defined by the game. The command line is the program's arguments joined
+/// with single blanks, without "-cwd". Its result is the process's exit status.
+int kesMain(const kes::tString& asCommandLine);
+
+namespace kes {
+
+typedef int (*tGameEntryFunc)(const tString& asCommandLine);
+
+/// Joins the arguments after the program name (argv[0]) with single blanks, leaving out every
+/// "-cwd"; abKeepWorkingDir tells whether one was there.
+tString BuildCommandLine(int argc, const char* const* argv, bool& abKeepWorkingDir);
+
+/// What `main` does: sets the character-type locale from the environment (on failure prints
+/// "Can't set the specified locale! Check LANG, LC_CTYPE, LC_ALL.\n" to stderr and returns 1),
+/// builds the command line, changes to the application's folder unless "-cwd" was given, and
+/// returns apEntry's result for the command line.
+int RunProcessEntry(int argc, const char* const* argv, tGameEntryFunc apEntry);
+
+}  // namespace kes

@@ -1,0 +1,471 @@
+#pragma once
+// The registry of serializable classes and the XML serializer that saves and loads their
+// objects member by member, keyed by member name.
+//
+// Registering a class (the header, then the class's own source file):
+//
+//   class cMyRecord : public iSaveData {
+//     kSerializableClassInit(cMyRecord)
+//    public:
+//     int mlCount;
+//     cContainerList<cMyItem> mlstItems;
+//   };
+//
+//   // cMyRecord.cpp, inside the namespace the class is declared in:
+//   kBeginSerialize(cMyRecord, iSaveData)
+//   kSerializeVar(mlCount, eSerializeType_Int32)
+//   kSerializeClassContainer(mlstItems, cMyItem, eSerializeType_Class)
+//   kEndSerialize()
+//
+// The registration runs while static objects are constructed, before main. Only listed
+// members are saved; their names are the keys in the files, so renaming a listed member
+// breaks old saves. Listed members may be private: the registration is a friend of the
+// class. Every member's C++ type is checked against its type code at compile time, so a
+// file can never make the loader write a value of the wrong width.
+
+#include <cstddef>
+#include <list>
+#include <map>
+#include <string>
+#include <type_traits>
+
+#include "math/MathTypes.h"
+#include "system/Container.h"
+#include "system/Serializable.h"
+#include "system/String.h"
+
+class TiXmlElement;
+
+namespace kes {
+
+/// Value type codes; they are also written to the files.
+enum eSerializeType {
+  eSerializeType_Bool = 1,
+  eSerializeType_Int32 = 2,
+  eSerializeType_Float32 = 3,
+  eSerializeType_String = 4,
+  eSerializeType_Vector2l = 5,
+  eSerializeType_Vector2f = 6,
+  eSerializeType_Vector3l = 7,
+  eSerializeType_Vector3f = 8,
+  eSerializeType_Matrixf = 9,
+  eSerializeType_Color = 10,
+  eSerializeType_Rect2l = 11,
+  eSerializeType_Rect2f = 12,
+  eSerializeType_Planef = 13,
+  eSerializeType_WString = 14,
+  eSerializeType_Class = 100,         // a registered object held by value
+  eSerializeType_ClassPointer = 101,  // a pointer to a registered object
+  eSerializeType_Last = 65535         // marks the end of a member table
+};
+
+/// Member kinds.
+enum eSerializeMainType {
+  eSerializeMainType_Null = 0,       // the end record
+  eSerializeMainType_Variable = 1,   // one value, nested object or object pointer
+  eSerializeMainType_Array = 2,      // a fixed C array
+  eSerializeMainType_Container = 3,  // an iContainer
+};
+
+//---------------------------------------------------------------------------------------
+/// One registered member. A table of these ends with the end record (type 65535, kind 0).
+class cSerializeMemberField {
+ public:
+  cSerializeMemberField(const char* asName, const char* asClassType, size_t alOffset, size_t alSize,
+                        unsigned int alType, unsigned int alMainType, unsigned int alArraySize)
+      : msName(asName),
+        msClassType(asClassType),
+        mlOffset(static_cast<unsigned int>(alOffset)),
+        mlSize(static_cast<unsigned int>(alSize)),
+        mType(alType),
+        mlMainType(alMainType),
+        mlArraySize(alArraySize) {}
+
+  /// The key in the files, matched exactly.
+  tString msName;
+  /// For type codes 100 and 101: the registered class of the object(s) the member holds
+  /// (objects loaded into it must be of that class or derive from it). Empty otherwise.
+  tString msClassType;
+  /// Byte offset from the start of the object.
+  unsigned int mlOffset;
+  /// sizeof the member, for information.
+  unsigned int mlSize;
+  unsigned int mType;
+  unsigned int mlMainType;
+  /// Element count of an array member, 0 for the other kinds.
+  unsigned int mlArraySize;
+};
+
+typedef iSerializable* (*tCreateSerializeClassFunc)();
+
+/// One registered class: plain data, so the registration table needs no construction.
+struct cSerializeSavedClass {
+  const char* msName;
+  /// "" for a class without a registered parent.
+  const char* msParentName;
+  /// The class's own members; inherited ones are found through the parent.
+  cSerializeMemberField* mpMemberFields;
+  /// sizeof one instance.
+  unsigned int mlSize;
+  /// Makes a default-constructed instance; null for an abstract class.
+  tCreateSerializeClassFunc mpCreateFunc;
+};
+
+typedef std::map<tString, cSerializeSavedClass> tSerializeSavedClassMap;
+typedef std::list<cSerializeSavedClass*> tSerializeSavedClassList;
+
+/// The registration table, written only by the registration objects during static
+/// construction, then copied into the class map on first use.
+constexpr int kSerializeTempClassesMax = 1000;
+extern cSerializeSavedClass gvSerializeTempClasses[kSerializeTempClassesMax];
+extern int glSerializeTempClassesNum;
+
+//---------------------------------------------------------------------------------------
+/// Walks a class's members: its own in table order, then its parent's, and so on up.
+class cSerializeMemberFieldIterator {
+ public:
+  /// apTopClass may be null (an iterator without members).
+  explicit cSerializeMemberFieldIterator(cSerializeSavedClass* apTopClass);
+
+  bool HasNext();
+  /// The current member; advances. Only after HasNext returned true.
+  cSerializeMemberField* GetNext();
+
+ private:
+  // Moves to the parent class when the current table is used up. A chain longer than any
+  // real one (a misregistered parent cycle) ends the walk with an error.
+  void StepToParentIfAtEnd();
+
+  cSerializeSavedClass* mpSavedClass;
+  int mlFieldNum;
+  int mlParentSteps;
+};
+
+//---------------------------------------------------------------------------------------
+/// A registration object (one static instance per class, made by kBeginSerialize) and the
+/// static registry and XML serializer. Main thread only: the value-text buffers and the
+/// trace indentation are shared.
+///
+/// Failure policy: bad input (missing or malformed file, unknown class or member, a value
+/// of the wrong type) is logged with a warning or an error naming the file, class or
+/// member; the element concerned is skipped and the rest loads. Nothing read from a file
+/// can write outside the member it names.
+class cSerializeClass {
+ public:
+  /// Registers a class; the strings and the table are kept by pointer. A registration
+  /// beyond the table's 1000 records is dropped and reported when the map is built.
+  cSerializeClass(const char* asName, const char* asParent, cSerializeMemberField* apMemberFields, size_t alSize,
+                  tCreateSerializeClassFunc apCreateFunc);
+
+  ////////////////////////////////////////////////////////
+  // Registry
+
+  /// Builds the name map from the registrations, once; the first registration of a name
+  /// wins. Every other operation calls it first.
+  static void SetUpData();
+
+  /// The class record, or null after the warning "Serialize class '...' not found!".
+  static cSerializeSavedClass* GetClass(const tString& asName);
+  static cSerializeMemberFieldIterator GetMemberFieldIterator(iSerializable* apData);
+  /// The first member of that exact name among the class's own and inherited members, or
+  /// null after a warning.
+  static cSerializeMemberField* GetMemberField(const tString& asName, cSerializeSavedClass* apClass);
+  /// Appends apClass, then its parent, grandparent and so on (nearest first).
+  static void FillSaveClassMembersList(tSerializeSavedClassList* apList, cSerializeSavedClass* apClass);
+
+  /// Bytes in memory of one value of a type code; 0 outside 1 to 14.
+  static constexpr size_t SizeOfType(unsigned int alType) {
+    switch (alType) {
+      case eSerializeType_Bool:
+        return sizeof(bool);
+      case eSerializeType_Int32:
+        return sizeof(int);
+      case eSerializeType_Float32:
+        return sizeof(float);
+      case eSerializeType_String:
+        return sizeof(tString);
+      case eSerializeType_Vector2l:
+        return sizeof(cVector2l);
+      case eSerializeType_Vector2f:
+        return sizeof(cVector2f);
+      case eSerializeType_Vector3l:
+        return sizeof(cVector3l);
+      case eSerializeType_Vector3f:
+        return sizeof(cVector3f);
+      case eSerializeType_Matrixf:
+        return sizeof(cMatrixf);
+      case eSerializeType_Color:
+        return sizeof(cColor);
+      case eSerializeType_Rect2l:
+        return sizeof(cRect2l);
+      case eSerializeType_Rect2f:
+        return sizeof(cRect2f);
+      case eSerializeType_Planef:
+        return sizeof(cPlanef);
+      case eSerializeType_WString:
+        return sizeof(tWString);
+      default:
+        return 0;
+    }
+  }
+
+  /// Logs the object's class and each member with its value text, type code and offset.
+  static void PrintMembers(iSerializable* apData);
+
+  /// The trace flag: while set, saving and loading log every step.
+  static void SetLog(bool abX);
+  static bool GetLog();
+
+  ////////////////////////////////////////////////////////
+  // Saving
+
+  /// Writes the object as a document with a root element asRoot. The file is replaced only
+  /// once the whole document is on disk. False (with an error naming the file) when it
+  /// could not be written; an old file is then left as it was. Objects nested more than 200
+  /// levels deep (a pointer cycle) are written without their members, with an error.
+  static bool SaveToFile(iSerializable* apData, const tWString& asFile, const tString& asRoot);
+  /// Appends the object's element ("class_ptr" when abIsPointer, else "class") to apParent.
+  /// A null object appends nothing.
+  static void SaveToElement(iSerializable* apData, const tString& asName, TiXmlElement* apParent,
+                            bool abIsPointer = false);
+  static void SaveVariable(TiXmlElement* apElement, cSerializeMemberField* apField, iSerializable* apData);
+  static void SaveArray(TiXmlElement* apElement, cSerializeMemberField* apField, iSerializable* apData);
+  static void SaveContainer(TiXmlElement* apElement, cSerializeMemberField* apField, iSerializable* apData);
+
+  ////////////////////////////////////////////////////////
+  // Loading. Members are restored in document order; members absent from the document
+  // keep their values. Objects created from the document belong to apData.
+
+  /// Reads a document written by SaveToFile into the object. False (with an error naming
+  /// the file) when the file is missing, larger than 64 MiB, not well-formed XML, nested more
+  /// than 408 elements deep, or holds no object element; the object is then unchanged.
+  /// Objects nest at most 200 levels (deeper ones are left empty, with a warning).
+  static bool LoadFromFile(iSerializable* apData, const tWString& asFile);
+  /// LoadFromFile on a document held in memory; asSourceName names it in messages.
+  static bool LoadFromText(iSerializable* apData, const tString& asText, const tString& asSourceName);
+  /// Restores the members found under an object element.
+  static void LoadFromElement(iSerializable* apData, TiXmlElement* apElement);
+  static void LoadVariable(TiXmlElement* apElement, iSerializable* apData, cSerializeSavedClass* apClass);
+  static void LoadArray(TiXmlElement* apElement, iSerializable* apData, cSerializeSavedClass* apClass);
+  static void LoadClass(TiXmlElement* apElement, iSerializable* apData, cSerializeSavedClass* apClass);
+  static void LoadClassPointer(TiXmlElement* apElement, iSerializable* apData, cSerializeSavedClass* apClass);
+  static void LoadContainer(TiXmlElement* apElement, iSerializable* apData, cSerializeSavedClass* apClass);
+
+  ////////////////////////////////////////////////////////
+  // Value text
+
+  /// The text of the value of type alType at apData + alOffset ("" for codes outside 1 to
+  /// 14). The text lives in a shared buffer, valid until the next call.
+  static const char* ValueToString(void* apData, size_t alOffset, unsigned int alType);
+  /// Parses asVal (may be null: a missing value) into the value of type alType at
+  /// apData + alOffset, which must hold a value of exactly that type. Numbers missing from
+  /// a vector, colour, rectangle, matrix or plane text read as 0.
+  static void StringToValue(void* apData, size_t alOffset, unsigned int alType, const char* asVal);
+
+  static tSerializeSavedClassMap m_mapSavedClasses;
+  static bool mbDataSetup;
+  static char msTempCharArray[2048];
+  static tString msTempString;
+
+ private:
+  static bool IsClassDerivedFrom(const tString& asClass, const tString& asBase);
+  static iSerializable* CreateObject(const tString& asClass, const tString& asExpectedBase, const char* asMember);
+  static bool IsLayoutSupported(iSerializable* apData, const tString& asClass);
+};
+
+/// The trace flag, indentation depth and indentation text of the serializer.
+extern bool gbLog;
+extern int glTabs;
+extern tString gsTabString;
+/// Rebuilds gsTabString as glTabs copies of three blanks and returns it.
+tString& GetTabs();
+
+//---------------------------------------------------------------------------------------
+// Compile-time checks used by the registration macros: a member's C++ type must be what
+// its type code reads and writes, so that a value from a file always fits its member.
+namespace serialize_detail {
+
+template <class T, class = void>
+struct cClassName {
+  static const char* Get() { return ""; }
+};
+template <class T>
+struct cClassName<T, std::void_t<decltype(T::Serialize_StaticClassName())>> {
+  static const char* Get() { return T::Serialize_StaticClassName(); }
+};
+
+template <class T, unsigned int Type>
+constexpr bool ValueMatches() {
+  if constexpr (Type == eSerializeType_Bool) return std::is_same<T, bool>::value;
+  // Enums are refused: a file could store a value outside the enumeration.
+  else if constexpr (Type == eSerializeType_Int32)
+    return std::is_integral<T>::value && !std::is_same<T, bool>::value && sizeof(T) == 4;
+  else if constexpr (Type == eSerializeType_Float32)
+    return std::is_same<T, float>::value;
+  else if constexpr (Type == eSerializeType_String)
+    return std::is_same<T, tString>::value;
+  else if constexpr (Type == eSerializeType_Vector2l)
+    return std::is_same<T, cVector2l>::value;
+  else if constexpr (Type == eSerializeType_Vector2f)
+    return std::is_same<T, cVector2f>::value;
+  else if constexpr (Type == eSerializeType_Vector3l)
+    return std::is_same<T, cVector3l>::value;
+  else if constexpr (Type == eSerializeType_Vector3f)
+    return std::is_same<T, cVector3f>::value;
+  else if constexpr (Type == eSerializeType_Matrixf)
+    return std::is_same<T, cMatrixf>::value;
+  else if constexpr (Type == eSerializeType_Color)
+    return std::is_same<T, cColor>::value;
+  else if constexpr (Type == eSerializeType_Rect2l)
+    return std::is_same<T, cRect2l>::value;
+  else if constexpr (Type == eSerializeType_Rect2f)
+    return std::is_same<T, cRect2f>::value;
+  else if constexpr (Type == eSerializeType_Planef)
+    return std::is_same<T, cPlanef>::value;
+  else if constexpr (Type == eSerializeType_WString)
+    return std::is_same<T, tWString>::value;
+  else if constexpr (Type == eSerializeType_Class)
+    return std::is_base_of<iSerializable, T>::value && !std::is_abstract<T>::value;
+  else if constexpr (Type == eSerializeType_ClassPointer)
+    return std::is_pointer<T>::value && std::is_base_of<iSerializable, std::remove_pointer_t<T>>::value;
+  else
+    return false;
+}
+
+template <class T, unsigned int Type>
+const char* ValueClassName() {
+  if constexpr (Type == eSerializeType_Class)
+    return cClassName<T>::Get();
+  else if constexpr (Type == eSerializeType_ClassPointer)
+    return cClassName<std::remove_pointer_t<T>>::Get();
+  else
+    return "";
+}
+
+/// kSerializeVar: one value, nested object or object pointer.
+template <class T, unsigned int Type>
+const char* Variable() {
+  static_assert(ValueMatches<T, Type>(),
+                "kSerializeVar: the member's type does not match its type code (1 bool, 2 32-bit int, "
+                "3 float, 4 tString, 5-13 the math types, 14 tWString, 100 registered class, 101 pointer to one)");
+  return ValueClassName<T, Type>();
+}
+
+/// kSerializeVarArray: a C array of Size elements.
+template <class T, unsigned int Type, unsigned int Size>
+const char* Array() {
+  static_assert(std::is_array<T>::value && std::rank<T>::value == 1 && std::extent<T>::value == Size,
+                "kSerializeVarArray: the member must be a one-dimensional array of the given size");
+  typedef std::remove_extent_t<T> tElement;
+  static_assert(ValueMatches<tElement, Type>(), "kSerializeVarArray: the element type does not match the type code");
+  return ValueClassName<tElement, Type>();
+}
+
+template <class T, class = void>
+struct cContainerValue {
+  typedef void tType;
+};
+template <class T>
+struct cContainerValue<T, std::void_t<typename T::tValueType>> {
+  typedef typename T::tValueType tType;
+};
+
+/// kSerializeVarContainer: a container of values (codes 1 to 14).
+template <class T, unsigned int Type>
+const char* ValueContainer() {
+  static_assert(std::is_base_of<iContainer, T>::value, "kSerializeVarContainer: the member must be an iContainer");
+  static_assert(Type >= eSerializeType_Bool && Type <= eSerializeType_WString,
+                "kSerializeVarContainer: values have type codes 1 to 14");
+  typedef typename cContainerValue<T>::tType tElement;
+  static_assert(std::is_void<tElement>::value || ValueMatches<tElement, Type>(),
+                "kSerializeVarContainer: the element type does not match the type code");
+  return "";
+}
+
+/// kSerializeClassContainer: a container of objects of class C (100) or pointers to them (101).
+template <class T, class C, unsigned int Type>
+const char* ClassContainer(const char* asClass) {
+  static_assert(std::is_base_of<iContainer, T>::value, "kSerializeClassContainer: the member must be an iContainer");
+  static_assert(Type == eSerializeType_Class || Type == eSerializeType_ClassPointer,
+                "kSerializeClassContainer: objects have type code 100 (by value) or 101 (pointers)");
+  static_assert(std::is_base_of<iSerializable, C>::value, "kSerializeClassContainer: the class must be serializable");
+  typedef typename cContainerValue<T>::tType tElement;
+  typedef std::conditional_t<Type == eSerializeType_Class, C, C*> tExpected;
+  static_assert(std::is_void<tElement>::value || std::is_same<tElement, tExpected>::value,
+                "kSerializeClassContainer: the container must hold exactly the class (100) or pointers to it (101)");
+  return asClass;
+}
+
+}  // namespace serialize_detail
+}  // namespace kes
+
+//---------------------------------------------------------------------------------------
+// Registration macros.
+
+/// In the class body of every registered class. Ends in public access.
+#define kSerializableClassInit(aClass)                               \
+ public:                                                             \
+  static kes::tString msSerialize_Name;                              \
+  static kes::tString msSerialize_ParentName;                        \
+  static kes::cSerializeMemberField* mpSerialize_MemberFields;       \
+  static const char* Serialize_StaticClassName() { return #aClass; } \
+  kes::tString Serialize_GetTopClass() const override;               \
+  friend struct SerializeNamespace_##aClass;                         \
+                                                                     \
+ public:
+
+#define kSerialize_Begin_(aClass, aParentName, aCreateFunc)                                                       \
+  static_assert(std::is_base_of<kes::iSerializable, aClass>::value, #aClass " must derive from iSerializable");   \
+  struct SerializeNamespace_##aClass {                                                                            \
+    typedef aClass tVType;                                                                                        \
+    static kes::cSerializeMemberField mvTempMemberFields[];                                                       \
+  };                                                                                                              \
+  static kes::cSerializeClass gSerializedClass_##aClass(                                                          \
+      #aClass, aParentName, SerializeNamespace_##aClass::mvTempMemberFields, sizeof(aClass), aCreateFunc);        \
+  kes::tString aClass::msSerialize_Name = #aClass;                                                                \
+  kes::tString aClass::msSerialize_ParentName = aParentName;                                                      \
+  kes::cSerializeMemberField* aClass::mpSerialize_MemberFields = SerializeNamespace_##aClass::mvTempMemberFields; \
+  kes::tString aClass::Serialize_GetTopClass() const { return #aClass; }                                          \
+  kes::cSerializeMemberField SerializeNamespace_##aClass::mvTempMemberFields[] = {
+
+#define kSerialize_Factory_(aClass) \
+  static kes::iSerializable* _Create_##aClass() { return new aClass(); }
+
+/// A class with a registered parent and a factory.
+#define kBeginSerialize(aClass, aParent)                                                         \
+  static_assert(std::is_base_of<aParent, aClass>::value, #aClass " must derive from " #aParent); \
+  kSerialize_Factory_(aClass) kSerialize_Begin_(aClass, #aParent, _Create_##aClass)
+/// A class without a registered parent, with a factory.
+#define kBeginSerializeBase(aClass) kSerialize_Factory_(aClass) kSerialize_Begin_(aClass, "", _Create_##aClass)
+/// An abstract class (no factory) with a registered parent.
+#define kBeginSerializeVirtual(aClass, aParent)                                                  \
+  static_assert(std::is_base_of<aParent, aClass>::value, #aClass " must derive from " #aParent); \
+  kSerialize_Begin_(aClass, #aParent, nullptr)
+/// An abstract class (no factory) without a registered parent.
+#define kBeginSerializeBaseVirtual(aClass) kSerialize_Begin_(aClass, "", nullptr)
+
+/// One value (codes 1 to 14), nested object (100) or object pointer (101).
+#define kSerializeVar(aVar, aType)                                                                                  \
+  kes::cSerializeMemberField(#aVar, kes::serialize_detail::Variable<decltype(tVType::aVar), aType>(),               \
+                             offsetof(tVType, aVar), sizeof(tVType::aVar), aType, kes::eSerializeMainType_Variable, \
+                             0),
+/// A fixed array of aArraySize elements.
+#define kSerializeVarArray(aVar, aType, aArraySize)                                                              \
+  kes::cSerializeMemberField(#aVar, kes::serialize_detail::Array<decltype(tVType::aVar), aType, aArraySize>(),   \
+                             offsetof(tVType, aVar), sizeof(tVType::aVar), aType, kes::eSerializeMainType_Array, \
+                             aArraySize),
+/// A container of values (codes 1 to 14).
+#define kSerializeVarContainer(aVar, aType)                                                                          \
+  kes::cSerializeMemberField(#aVar, kes::serialize_detail::ValueContainer<decltype(tVType::aVar), aType>(),          \
+                             offsetof(tVType, aVar), sizeof(tVType::aVar), aType, kes::eSerializeMainType_Container, \
+                             0),
+/// A container of objects of class aClass, by value (100) or by pointer (101).
+#define kSerializeClassContainer(aVar, aClass, aType)                                               \
+  kes::cSerializeMemberField(                                                                       \
+      #aVar, kes::serialize_detail::ClassContainer<decltype(tVType::aVar), aClass, aType>(#aClass), \
+      offsetof(tVType, aVar), sizeof(tVType::aVar), aType, kes::eSerializeMainType_Container, 0),
+
+#define kEndSerialize()                                                                               \
+  kes::cSerializeMemberField("", "", 0, 0, kes::eSerializeType_Last, kes::eSerializeMainType_Null, 0) \
+  }                                                                                                   \
+  ;

@@ -1,0 +1,258 @@
+#include "system/LowLevelSystem.h"
+
+#include <SDL.h>
+#include <pwd.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdarg>
+#include <cstdlib>
+#include <cstring>
+#include <cwchar>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+#include "system/Log.h"
+
+extern char** environ;
+
+namespace kes {
+
+namespace {
+
+std::atomic<tApplicationClockFunc> gpApplicationClock{nullptr};
+
+// ---- Per-user folders ---------------------------------------------------------------
+
+// An XDG variable counts only when it holds an absolute path; relative ones are invalid.
+tString AbsoluteEnv(const char* asName) {
+  const char* pValue = getenv(asName);
+  if (pValue == nullptr || pValue[0] != '/') return tString();
+  return pValue;
+}
+
+tString HomeFolder() {
+  const char* pHome = getenv("HOME");
+  if (pHome != nullptr && pHome[0] != '\0') return pHome;
+
+  long lSize = sysconf(_SC_GETPW_R_SIZE_MAX);
+  if (lSize <= 0) lSize = 16384;
+  std::vector<char> vBuffer(static_cast<size_t>(lSize));
+  struct passwd entry;
+  struct passwd* pResult = nullptr;
+  while (getpwuid_r(getuid(), &entry, vBuffer.data(), vBuffer.size(), &pResult) == ERANGE &&
+         vBuffer.size() < (1u << 20)) {
+    vBuffer.resize(vBuffer.size() * 2);
+  }
+  if (pResult == nullptr || pResult->pw_dir == nullptr) return tString();
+  return pResult->pw_dir;
+}
+
+void StripTrailingSeparators(tString& asPath) {
+  while (asPath.size() > 1 && asPath.back() == '/') asPath.pop_back();
+}
+
+// Creates the folder and every missing parent. Errors are ignored: the caller returns the
+// path all the same. 0700 because these folders hold the user's private files.
+void CreateFolderWithParents(const tString& asPath) {
+  for (size_t lPos = 1; lPos <= asPath.size(); ++lPos) {
+    if (lPos == asPath.size() || asPath[lPos] == '/') mkdir(asPath.substr(0, lPos).c_str(), 0700);
+  }
+}
+
+// ---- Message boxes ------------------------------------------------------------------
+
+// Well below the log's 2048-byte message buffer.
+const size_t kLogPieceSize = 1024;
+
+bool IsHeadlessDriver(const char* asDriver) {
+  return asDriver != nullptr && (SDL_strcasecmp(asDriver, "offscreen") == 0 || SDL_strcasecmp(asDriver, "dummy") == 0);
+}
+
+// SDL falls back to an X11 box whatever video driver is current, so the driver in use (or the
+// one asked for) decides first, then whether any display is there at all.
+bool HasWindowSystem() {
+  if (SDL_WasInit(SDL_INIT_VIDEO) != 0) {
+    if (IsHeadlessDriver(SDL_GetCurrentVideoDriver())) return false;
+  } else if (IsHeadlessDriver(getenv("SDL_VIDEODRIVER"))) {
+    return false;
+  }
+  const char* pDisplay = getenv("DISPLAY");
+  const char* pWayland = getenv("WAYLAND_DISPLAY");
+  return (pDisplay != nullptr && pDisplay[0] != '\0') || (pWayland != nullptr && pWayland[0] != '\0');
+}
+
+void ShowMessageBox(eMsgBoxType aType, const tString& asCaption, const tString& asText) {
+  Uint32 lFlags = SDL_MESSAGEBOX_INFORMATION;
+  if (aType == eMsgBoxType_Error)
+    lFlags = SDL_MESSAGEBOX_ERROR;
+  else if (aType == eMsgBoxType_Warning)
+    lFlags = SDL_MESSAGEBOX_WARNING;
+
+  if (HasWindowSystem() &&
+      SDL_ShowSimpleMessageBox(lFlags, asCaption.c_str(), asText.c_str(), SDL_GL_GetCurrentWindow()) == 0) {
+    return;
+  }
+  // The log formats into a bounded buffer, so a long text goes in pieces.
+  Log("Message box '%s': ", asCaption.c_str());
+  for (size_t lPos = 0; lPos < asText.size(); lPos += kLogPieceSize) {
+    Log("%s", asText.substr(lPos, kLogPieceSize).c_str());
+  }
+  if (asText.empty() || asText.back() != '\n') Log("\n");
+}
+
+// Formats into a buffer of 2048 wide characters, growing it for longer texts. vswprintf
+// reports overflow and bad conversions alike, so growth stops at 1 Mi characters and the
+// unformatted text is shown instead.
+tWString FormatWide(const wchar_t* fmt, va_list args) {
+  for (size_t lSize = 2048; lSize <= (1u << 20); lSize *= 4) {
+    std::vector<wchar_t> vBuffer(lSize);
+    va_list argsCopy;
+    va_copy(argsCopy, args);
+    const int lCount = vswprintf(vBuffer.data(), lSize, fmt, argsCopy);
+    va_end(argsCopy);
+    if (lCount >= 0) return tWString(vBuffer.data(), static_cast<size_t>(lCount));
+  }
+  return fmt;
+}
+
+tString FormatNarrow(const char* fmt, va_list args) {
+  va_list argsCopy;
+  va_copy(argsCopy, args);
+  const int lCount = vsnprintf(nullptr, 0, fmt, argsCopy);
+  va_end(argsCopy);
+  if (lCount < 0) return fmt;
+  tString sText(static_cast<size_t>(lCount), '\0');
+  vsnprintf(&sText[0], sText.size() + 1, fmt, args);
+  return sText;
+}
+
+void ShowWide(eMsgBoxType aType, const wchar_t* asCaption, const wchar_t* fmt, va_list args) {
+  const tWString sText = FormatWide(fmt, args);
+  ShowMessageBox(aType, cString::To8Char(asCaption ? asCaption : L""), cString::To8Char(sText));
+}
+
+}  // namespace
+
+// ---- Application clock --------------------------------------------------------------
+
+uint64_t GetApplicationTime64() {
+  const tApplicationClockFunc pClock = gpApplicationClock.load(std::memory_order_relaxed);
+  return pClock != nullptr ? pClock() : SDL_GetTicks64();
+}
+
+unsigned int GetApplicationTime() { return static_cast<unsigned int>(GetApplicationTime64()); }
+
+void SetApplicationClockForTests(tApplicationClockFunc apClock) { gpApplicationClock.store(apClock); }
+
+// ---- Per-user folders ---------------------------------------------------------------
+
+tWString GetSystemSpecialPath(eSystemPath aPathType) {
+  switch (aPathType) {
+    case eSystemPath_Personal:
+      return OSXUserPath(false);
+    case eSystemPath_ApplicationSupport:
+      return OSXUserPath(true);
+  }
+  return tWString();
+}
+
+tWString OSXUserPath(bool abApplicationSupport) {
+  tString sPath = AbsoluteEnv(abApplicationSupport ? "XDG_DATA_HOME" : "XDG_CONFIG_HOME");
+  if (sPath.empty()) {
+    const tString sHome = HomeFolder();
+    if (sHome.empty()) return tWString();
+    sPath = sHome + (abApplicationSupport ? "/.local/share" : "/.config");
+  }
+  StripTrailingSeparators(sPath);
+  CreateFolderWithParents(sPath);
+  return cString::To16Char(sPath);
+}
+
+// ---- Clipboard ----------------------------------------------------------------------
+
+void CopyTextToClipboard(const tWString& asText) { SDL_SetClipboardText(cString::To8Char(asText).c_str()); }
+
+tWString LoadTextFromClipboard() {
+  char* pText = SDL_GetClipboardText();
+  if (pText == nullptr) return tWString();
+  const tWString sText = cString::To16Char(pText);
+  SDL_free(pText);
+  return sText;
+}
+
+// ---- Message boxes ------------------------------------------------------------------
+
+void CreateMessageBoxW(eMsgBoxType aType, const wchar_t* asCaption, const wchar_t* fmt, ...) {
+  if (fmt == nullptr) return;
+  va_list args;
+  va_start(args, fmt);
+  ShowWide(aType, asCaption, fmt, args);
+  va_end(args);
+}
+
+void CreateMessageBoxW(const wchar_t* asCaption, const wchar_t* fmt, ...) {
+  if (fmt == nullptr) return;
+  va_list args;
+  va_start(args, fmt);
+  ShowWide(eMsgBoxType_Info, asCaption, fmt, args);
+  va_end(args);
+}
+
+void CreateMessageBox(eMsgBoxType aType, const char* asCaption, const char* fmt, ...) {
+  if (fmt == nullptr) return;
+  va_list args;
+  va_start(args, fmt);
+  const tString sText = FormatNarrow(fmt, args);
+  va_end(args);
+  ShowMessageBox(aType, asCaption ? asCaption : "", sText);
+}
+
+void CreateMessageBox(const char* asCaption, const char* fmt, ...) {
+  if (fmt == nullptr) return;
+  va_list args;
+  va_start(args, fmt);
+  const tString sText = FormatNarrow(fmt, args);
+  va_end(args);
+  ShowMessageBox(eMsgBoxType_Info, asCaption ? asCaption : "", sText);
+}
+
+// ---- Other services -----------------------------------------------------------------
+
+void OpenBrowserWindow(const tWString& asURL) {
+  const tString sURL = cString::To8Char(asURL);
+  // The address is one argument of its own and no shell sees it, so blanks and shell
+  // characters in it stay plain text.
+  char sProgram[] = "xdg-open";
+  char* vArgs[] = {sProgram, const_cast<char*>(sURL.c_str()), nullptr};
+  // The browser it starts must not keep the game's open files (logs, saves) open.
+  posix_spawn_file_actions_t actions;
+  if (posix_spawn_file_actions_init(&actions) != 0) return;
+  posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
+  pid_t lPid = 0;
+  const int lResult = posix_spawnp(&lPid, sProgram, &actions, nullptr, vArgs, environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (lResult != 0) return;  // No xdg-open.
+  // A thread of its own waits for this one child, so it never stays a zombie and the caller
+  // never waits; other children of the process are left to their owners.
+  try {
+    std::thread([lPid]() {
+      while (waitpid(lPid, nullptr, 0) < 0 && errno == EINTR) {
+      }
+    }).detach();
+  } catch (const std::system_error&) {
+    // No thread to spare: the child is reaped when the process ends.
+  }
+}
+
+bool HasWindowFocus(const tWString& asWindowCaption) {
+  (void)asWindowCaption;
+  return true;
+}
+
+}  // namespace kes

@@ -1,0 +1,101 @@
+// Ogg Vorbis streaming.
+#include "OAL_OggStream.h"
+
+#include <AL/al.h>
+
+#include <cstdio>
+
+#include "OAL_Buffer.h"
+#include "OAL_Helper.h"
+
+namespace {
+
+// Consecutive failed decoder requests (errors or holes) after which a piece ends. A hole or a
+// damaged packet costs one request; a decoder that keeps failing at the same place would
+// otherwise never let the reading end.
+constexpr int kMaxFailedReads = 64;
+
+}  // namespace
+
+cOAL_OggStream::~cOAL_OggStream() {
+  StopBoundSource();
+  Destroy();
+}
+
+void cOAL_OggStream::Destroy() {
+  if (!mbFileOpened) return;
+  ov_clear(&mOggFile);
+  mbFileOpened = false;
+}
+
+bool cOAL_OggStream::CreateFromFile(const std::wstring& asFilename) {
+  if (!mbStatus) return false;
+  FILE* file = OpenFileW(asFilename, L"rb");
+  if (!file) return false;
+  msFilename = asFilename;
+  if (ov_open_callbacks(file, &mOggFile, nullptr, 0, OV_CALLBACKS_DEFAULT) < 0) {
+    std::fclose(file);
+    mbFileOpened = false;
+    mbStatus = false;
+    return false;
+  }
+  mbFileOpened = true;
+  vorbis_info* info = ov_info(&mOggFile, -1);
+  const ogg_int64_t total = ov_pcm_total(&mOggFile, -1);
+  if (!info || info->channels <= 0 || info->rate <= 0 || total < 0) {
+    Destroy();
+    mbStatus = false;
+    return false;
+  }
+  mlChannels = info->channels;
+  mlFrequency = static_cast<int>(info->rate);
+  mlSamples = static_cast<int>(static_cast<uint32_t>(total));
+  mlFormat = mlChannels == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16;
+  mfTotalTime = ov_time_total(&mOggFile, -1);
+  return true;
+}
+
+bool cOAL_OggStream::Stream(cOAL_Buffer* apDestBuffer) {
+  const double startTime = GetTime();
+  if (mlRingBufferSize <= 0 || !mbFileOpened) {
+    mbEOF = true;
+    return false;
+  }
+  const int frameBytes = 2 * (mlChannels > 0 ? mlChannels : 1);
+  char* pcm = reinterpret_cast<char*>(mpPCMBuffer.data());
+  int read = 0;
+  int failures = 0;
+  while (read < mlRingBufferSize) {
+    // Whole frames only: the decoder refuses a request smaller than one frame.
+    const int want = (mlRingBufferSize - read) / frameBytes * frameBytes;
+    if (want == 0) break;
+    const long result = ov_read(&mOggFile, pcm + read, want, 0, 2, 1, &mlCurrentSection);
+    if (result == 0) break;
+    if (result < 0) {
+      if (result != OV_HOLE) mbStatus = false;
+      if (++failures >= kMaxFailedReads) break;
+      continue;
+    }
+    failures = 0;
+    read += static_cast<int>(result);
+  }
+  if (read > 0) {
+    mbStatus = apDestBuffer->Feed(pcm, read, startTime);
+    return true;
+  }
+  mbEOF = true;
+  return false;
+}
+
+void cOAL_OggStream::Seek(float afWhere, bool abForceRebuffer) {
+  mbEOF = false;
+  if (!(afWhere >= 0)) afWhere = 0;  // also catches NaN
+  if (afWhere > 1) afWhere = 1;
+  if (mbFileOpened) {
+    const ogg_int64_t target = static_cast<ogg_int64_t>(static_cast<float>(mlSamples) * afWhere);
+    ov_pcm_seek_page_lap(&mOggFile, target);
+  }
+  if (abForceRebuffer) mbNeedsRebuffering = true;
+}
+
+double cOAL_OggStream::GetTime() { return mbFileOpened ? ov_time_tell(&mOggFile) : 0; }

@@ -1,0 +1,294 @@
+// The engine root's main loop on a platform setup without a window: frames, steps, the
+// frame limit, the quit request and the shut-down order.
+#include <SDL.h>
+#include <doctest/doctest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "TestSupport.h"
+#include "ai/AI.h"
+#include "game/Game.h"
+#include "game/LowLevelGameSetup.h"
+#include "game/SetupVarContainer.h"
+#include "game/Updateable.h"
+#include "game/Updater.h"
+#include "graphics/Graphics.h"
+#include "graphics/LowLevelGraphics.h"
+#include "haptic/Haptic.h"
+#include "impl/LowLevelInputSDL.h"
+#include "impl/LowLevelPhysicsNewton.h"
+#include "impl/LowLevelResourcesSDL.h"
+#include "impl/LowLevelSoundOpenAL.h"
+#include "impl/LowLevelSystemSDL.h"
+#include "input/Input.h"
+#include "physics/Physics.h"
+#include "resources/Resources.h"
+#include "scene/Scene.h"
+#include "sound/Sound.h"
+#include "system/Log.h"
+#include "system/System.h"
+
+namespace {
+
+typedef std::vector<std::string> tEvents;
+tEvents gEvents;
+
+// The clock stands still until the first frame is shown, so no step is due in the loop's
+// first pass. From then on every read moves it on by one millisecond: the loop sees time
+// pass at a fixed, repeatable pace, a 1/60 s step falling due every 17 or so reads.
+uint64_t gNowMs = 0;
+bool gbTicking = false;
+uint64_t TickingClock() { return gbTicking ? gNowMs++ : gNowMs; }
+
+class cFakeGraphics : public kes::iLowLevelGraphics {
+ public:
+  bool Init(int alWidth, int alHeight, int, int, int, const kes::tString&) override {
+    mvSize = kes::cVector2<float>(static_cast<float>(alWidth), static_cast<float>(alHeight));
+    return true;
+  }
+  void ShowCursor(bool) override {}
+  void LockInput(bool) override {}
+  void SetWindowCaption(const kes::tString&) override {}
+  int GetMultisampling() override { return 0; }
+  kes::cVector2<float> GetScreenSize() override { return mvSize; }
+  kes::cVector2<float> GetVirtualSize() override { return kes::cVector2<float>(800, 600); }
+  void SetVirtualSize(kes::cVector2<float>) override {}
+  void FlushRendering() override {}
+  void SwapBuffers() override {
+    gEvents.push_back("swap");
+    gbTicking = true;
+  }
+
+ private:
+  kes::cVector2<float> mvSize;
+};
+
+// The SDL setup's factories with the window replaced by cFakeGraphics; events come from
+// SDL's event queue alone.
+class cFakeSetup : public kes::iLowLevelGameSetup {
+ public:
+  cFakeSetup() {
+    SDL_Init(SDL_INIT_EVENTS);
+    mpSystem = new kes::cLowLevelSystemSDL();
+    mpGraphics = new cFakeGraphics();
+    mpInput = new kes::cLowLevelInputSDL(mpGraphics);
+    mpResources = new kes::cLowLevelResourcesSDL(mpGraphics);
+  }
+  ~cFakeSetup() override {
+    delete mpInput;
+    delete mpResources;
+    delete mpSystem;
+    delete mpGraphics;
+    SDL_Quit();
+    gEvents.push_back("setup deleted");
+  }
+
+  kes::cInput* CreateInput(kes::cGraphics*) override { return new kes::cInput(mpInput); }
+  kes::cSystem* CreateSystem() override { return new kes::cSystem(mpSystem); }
+  kes::cGraphics* CreateGraphics() override { return new kes::cGraphics(mpGraphics, mpResources); }
+  kes::cResources* CreateResources(kes::cGraphics*) override { return new kes::cResources(mpResources, mpGraphics); }
+  kes::cScene* CreateScene(kes::cGraphics* apGraphics, kes::cResources* apResources, kes::cSound* apSound,
+                           kes::cPhysics* apPhysics, kes::cSystem* apSystem, kes::cAI* apAI,
+                           kes::cHaptic* apHaptic) override {
+    return new kes::cScene(apGraphics, apResources, apSound, apPhysics, apSystem, apAI, apHaptic);
+  }
+  kes::cSound* CreateSound() override { return new kes::cSound(&mSound); }
+  kes::cPhysics* CreatePhysics() override { return new kes::cPhysics(&mPhysics); }
+  kes::cAI* CreateAI() override { return new kes::cAI(); }
+  kes::cHaptic* CreateHaptic() override {
+    gEvents.push_back("CreateHaptic");
+    return nullptr;
+  }
+
+ private:
+  kes::cLowLevelSystemSDL* mpSystem;
+  cFakeGraphics* mpGraphics;
+  kes::cLowLevelInputSDL* mpInput;
+  kes::cLowLevelResourcesSDL* mpResources;
+  kes::cLowLevelSoundOpenAL mSound;
+  kes::cLowLevelPhysicsNewton mPhysics;
+};
+
+// Records steps and frames; ends the loop from inside its Nth step.
+class cLoopRecorder : public kes::iUpdateable {
+ public:
+  cLoopRecorder(kes::cGame* apGame, int alExitAfter)
+      : kes::iUpdateable("recorder"), mpGame(apGame), mlExitAfter(alExitAfter) {}
+
+  void OnStart() override { gEvents.push_back("start"); }
+  void Update(float) override {
+    gEvents.push_back("step");
+    if (++mlSteps == mlExitAfter) mpGame->Exit();
+  }
+  void OnDraw() override { gEvents.push_back("draw"); }
+  void OnPostSceneDraw() override { gEvents.push_back("scene"); }
+  void OnPostGUIDraw() override { gEvents.push_back("gui"); }
+  void OnPostBufferSwap() override { gEvents.push_back("shown"); }
+  void OnExit() override { gEvents.push_back("exit"); }
+
+  int mlSteps = 0;
+
+ private:
+  kes::cGame* mpGame;
+  int mlExitAfter;
+};
+
+struct cGameRig {
+  std::string msDir;
+
+  cGameRig() : msDir(kestest::MakeTempDir("game_loop")) {
+    kes::SetLogFile(kes::cString::To16Char(msDir + "/kes.log"));
+    gEvents.clear();
+    gNowMs = 100000;
+    gbTicking = false;
+    kes::SetApplicationClockForTests(&TickingClock);
+  }
+  ~cGameRig() { kes::SetApplicationClockForTests(nullptr); }
+
+  std::string Log() { return kestest::ReadFile(msDir + "/kes.log"); }
+};
+
+int Count(const tEvents& avEvents, const std::string& asWhat) {
+  int lCount = 0;
+  for (const std::string& s : avEvents) lCount += (s == asWhat);
+  return lCount;
+}
+
+// Checks that every frame ran its hooks in order and that exactly the steps of the loop
+// recorder and one start and exit surround them. Returns the events reduced to
+// "step" and "draw".
+tEvents CheckFramesAndReduce(const tEvents& avEvents) {
+  tEvents reduced;
+  REQUIRE(avEvents.size() >= 2);
+  CHECK(avEvents.front() == "start");
+  for (size_t i = 0; i < avEvents.size(); ++i) {
+    if (avEvents[i] == "draw") {
+      REQUIRE(i + 4 < avEvents.size());
+      CHECK(tEvents(avEvents.begin() + i, avEvents.begin() + i + 5) ==
+            tEvents{"draw", "scene", "gui", "swap", "shown"});
+      reduced.push_back("draw");
+    } else if (avEvents[i] == "step") {
+      reduced.push_back("step");
+    }
+  }
+  CHECK(avEvents.back() == "exit");
+  return reduced;
+}
+
+}  // namespace
+
+TEST_CASE("the main loop draws first, then only after steps while the frame limit is on") {
+  cGameRig rig;
+  kes::cSetupVarContainer vars;
+  vars.AddInt("LogicUpdateRate", 60);
+  auto* pGame = new kes::cGame(new cFakeSetup(), vars);
+  CHECK(pGame->mbLimitFPS);
+  CHECK(pGame->GetHaptic() == nullptr);
+  CHECK(pGame->GetUpdater()->GetCurrentContainerName() == "Default");
+  CHECK(pGame->GetUpdatesPerSec() == 59);
+
+  cLoopRecorder recorder(pGame, 5);
+  pGame->GetUpdater()->AddUpdate("Default", &recorder);
+  const int lStepsBefore = kes::glClearUpdateCheck;
+
+  pGame->Run();
+  const tEvents reduced = CheckFramesAndReduce(gEvents);
+
+  // The very first pass draws although no step was due.
+  REQUIRE(reduced.size() >= 2);
+  CHECK(reduced[0] == "draw");
+  CHECK(reduced[1] == "step");
+  // With the limit on, no two frames without a step between them.
+  for (size_t i = 1; i < reduced.size(); ++i) {
+    CAPTURE(i);
+    CHECK_FALSE((reduced[i] == "draw" && reduced[i - 1] == "draw"));
+  }
+  // Exit from inside the fifth step ends the loop after that step, whose frame is drawn.
+  CHECK(recorder.mlSteps == 5);
+  CHECK(reduced.back() == "draw");
+  CHECK(reduced[reduced.size() - 2] == "step");
+
+  CHECK(kes::glClearUpdateCheck - lStepsBefore == 5);
+  CHECK(pGame->GetGameTime() == doctest::Approx(5.0 / 60.0));
+  CHECK(Count(gEvents, "CreateHaptic") == 0);
+
+  delete pGame;
+  CHECK(gEvents.back() == "setup deleted");
+
+  const std::string sLog = rig.Log();
+  CHECK(sLog.find("Game Running\n") != std::string::npos);
+  CHECK(sLog.find(" Medium framerate: ") != std::string::npos);
+  CHECK(sLog.rfind("KES Exit was successful!\n") == sLog.size() - 25);
+}
+
+TEST_CASE("without the frame limit a frame is drawn on every pass") {
+  cGameRig rig;
+  kes::cSetupVarContainer vars;
+  vars.AddInt("LogicUpdateRate", 60);
+  auto* pGame = new kes::cGame(new cFakeSetup(), vars);
+  pGame->mbLimitFPS = false;
+  cLoopRecorder recorder(pGame, 3);
+  pGame->GetUpdater()->AddGlobalUpdate(&recorder);
+
+  pGame->Run();
+  const tEvents reduced = CheckFramesAndReduce(gEvents);
+  delete pGame;
+
+  CHECK(recorder.mlSteps == 3);
+  // A step falls due only every 17 or so clock reads, so frames without a step between
+  // them must appear.
+  int lBackToBack = 0;
+  for (size_t i = 1; i < reduced.size(); ++i) lBackToBack += (reduced[i] == "draw" && reduced[i - 1] == "draw");
+  CHECK(lBackToBack > 0);
+}
+
+TEST_CASE("a quit request from the window ends the loop after the step that saw it") {
+  cGameRig rig;
+  kes::cSetupVarContainer vars;
+  vars.AddInt("LogicUpdateRate", 60);
+  auto* pGame = new kes::cGame(new cFakeSetup(), vars);
+  cLoopRecorder recorder(pGame, -1);
+  pGame->GetUpdater()->AddUpdate("Default", &recorder);
+
+  SDL_Event quit;
+  SDL_zero(quit);
+  quit.type = SDL_QUIT;
+  REQUIRE(SDL_PushEvent(&quit) == 1);
+
+  pGame->Run();
+  const tEvents reduced = CheckFramesAndReduce(gEvents);
+  delete pGame;
+
+  CHECK(recorder.mlSteps == 1);
+  CHECK(reduced == tEvents{"draw", "step", "draw"});
+}
+
+TEST_CASE("the update log is emptied on every 500th logic step") {
+  cGameRig rig;
+  const std::string sUpdateLog = rig.msDir + "/kes_update.log";
+  kes::SetUpdateLogFile(kes::cString::To16Char(sUpdateLog));
+
+  struct cCase {
+    int lShortOfMultiple;  // steps short of the next multiple of 500 when the loop ends
+    bool bEmptied;
+  };
+  const cCase cases[] = {{1, false}, {0, true}};
+  for (const cCase& c : cases) {
+    CAPTURE(c.lShortOfMultiple);
+    kes::cSetupVarContainer vars;
+    vars.AddInt("LogicUpdateRate", 60);
+    auto* pGame = new kes::cGame(new cFakeSetup(), vars);
+    const int lSteps = 500 - kes::glClearUpdateCheck % 500 - c.lShortOfMultiple;
+    REQUIRE(lSteps > 0);
+    cLoopRecorder recorder(pGame, lSteps);
+    pGame->GetUpdater()->AddUpdate("Default", &recorder);
+
+    kes::LogUpdate("old");
+    pGame->Run();
+    delete pGame;
+    CHECK(kestest::ReadFile(sUpdateLog) == (c.bEmptied ? "" : "old"));
+  }
+  kes::SetUpdateLogActive(false);
+}

@@ -1,0 +1,515 @@
+// OpenGL textures on a real compatibility context: every image format uploads the right
+// texels, size-down by quality level, the pow2 warning, filters, wraps, anisotropy, render
+// targets, raw arrays and sub-images; texture images are read back from OpenGL.
+#include <doctest/doctest.h>
+
+#include <epoxy/gl.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "GraphicsRig.h"
+#include "TextureImageFiles.h"
+#include "impl/LowLevelResourcesSDL.h"
+#include "impl/SDLBitmap2D.h"
+#include "impl/SDLPixelFormat.h"
+#include "impl/SDLTexture.h"
+
+using namespace kes;
+using kestest::cGfxRig;
+using kestest::cLogCapture;
+
+namespace {
+
+// The whole level of a texture object as RGBA bytes, with its size.
+struct cTexImage {
+  int mlWidth = 0, mlHeight = 0, mlDepth = 1;
+  GLint mlInternalFormat = 0;
+  std::vector<uint8_t> mvData;
+
+  kestest::tImageRGBA At(int x, int y, int z = 0) const {
+    size_t i = ((static_cast<size_t>(z) * mlHeight + y) * mlWidth + x) * 4;
+    return {mvData[i], mvData[i + 1], mvData[i + 2], mvData[i + 3]};
+  }
+};
+
+GLenum BindingOf(GLenum alTarget) {
+  switch (alTarget) {
+    case GL_TEXTURE_1D:
+      return GL_TEXTURE_BINDING_1D;
+    case GL_TEXTURE_3D:
+      return GL_TEXTURE_BINDING_3D;
+    case GL_TEXTURE_RECTANGLE:
+      return GL_TEXTURE_BINDING_RECTANGLE;
+    case GL_TEXTURE_CUBE_MAP:
+      return GL_TEXTURE_BINDING_CUBE_MAP;
+    default:
+      return GL_TEXTURE_BINDING_2D;
+  }
+}
+
+// Reads a texture object's image without disturbing the unit's binding. For cube maps
+// alImageTarget names the face.
+cTexImage ReadTexture(GLenum alTarget, unsigned int alHandle, int alLevel = 0, GLenum alImageTarget = 0) {
+  if (alImageTarget == 0) alImageTarget = alTarget;
+  GLint lOld = 0;
+  glGetIntegerv(BindingOf(alTarget), &lOld);
+  glBindTexture(alTarget, alHandle);
+  cTexImage image;
+  glGetTexLevelParameteriv(alImageTarget, alLevel, GL_TEXTURE_WIDTH, &image.mlWidth);
+  glGetTexLevelParameteriv(alImageTarget, alLevel, GL_TEXTURE_HEIGHT, &image.mlHeight);
+  glGetTexLevelParameteriv(alImageTarget, alLevel, GL_TEXTURE_DEPTH, &image.mlDepth);
+  glGetTexLevelParameteriv(alImageTarget, alLevel, GL_TEXTURE_INTERNAL_FORMAT, &image.mlInternalFormat);
+  image.mvData.resize(static_cast<size_t>(image.mlWidth) * image.mlHeight * std::max(image.mlDepth, 1) * 4);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  if (!image.mvData.empty()) glGetTexImage(alImageTarget, alLevel, GL_RGBA, GL_UNSIGNED_BYTE, image.mvData.data());
+  glBindTexture(alTarget, static_cast<GLuint>(lOld));
+  return image;
+}
+
+GLint TexParam(GLenum alTarget, unsigned int alHandle, GLenum alParam) {
+  GLint lOld = 0, lValue = 0;
+  glGetIntegerv(BindingOf(alTarget), &lOld);
+  glBindTexture(alTarget, alHandle);
+  glGetTexParameteriv(alTarget, alParam, &lValue);
+  glBindTexture(alTarget, static_cast<GLuint>(lOld));
+  return lValue;
+}
+
+bool NearColor(const kestest::tImageRGBA& a, const kestest::tImageRGBA& b, int alTolerance = 2) {
+  for (int i = 0; i < 4; ++i)
+    if (std::abs(a[i] - b[i]) > alTolerance) return false;
+  return true;
+}
+
+std::unique_ptr<cSDLTexture> NewTexture(cGfxRig& aRig, eTextureTarget aTarget = eTextureTarget_2D,
+                                        bool abMipMaps = false, eTextureType aType = eTextureType_Normal,
+                                        const char* asName = "tex") {
+  return std::make_unique<cSDLTexture>(asName, aRig->GetPixelFormat(), aRig.mpGfx, aType, abMipMaps, aTarget);
+}
+
+// A 32-bit bitmap whose pixel (x, y) holds x % 256, y % 256, x / 256 + 4 × (y / 256), 255.
+std::unique_ptr<cSDLBitmap2D> CoordinateBitmap(cGfxRig& aRig, int alWidth, int alHeight) {
+  auto pBmp = std::make_unique<cSDLBitmap2D>(aRig->GetPixelFormat());
+  REQUIRE(pBmp->Create(cVector2l(alWidth, alHeight), 32));
+  SDL_Surface* pSurface = pBmp->GetSurface();
+  for (int y = 0; y < alHeight; ++y)
+    for (int x = 0; x < alWidth; ++x) {
+      Uint32* pPixel = reinterpret_cast<Uint32*>(static_cast<Uint8*>(pSurface->pixels) + y * pSurface->pitch) + x;
+      *pPixel = SDL_MapRGBA(pSurface->format, x % 256, y % 256, x / 256 + 4 * (y / 256), 255);
+    }
+  return pBmp;
+}
+
+kestest::tImageRGBA Coordinate(int x, int y) {
+  return {static_cast<uint8_t>(x % 256), static_cast<uint8_t>(y % 256), static_cast<uint8_t>(x / 256 + 4 * (y / 256)),
+          255};
+}
+
+std::unique_ptr<cSDLBitmap2D> SolidBitmap(cGfxRig& aRig, int alSize, const cColor& aCol) {
+  auto pBmp = std::make_unique<cSDLBitmap2D>(aRig->GetPixelFormat());
+  REQUIRE(pBmp->Create(cVector2l(alSize, alSize), 32));
+  pBmp->FillRect(cRect2l(0, 0, 0, 0), aCol);
+  return pBmp;
+}
+
+}  // namespace
+
+TEST_CASE("textures from image files of every format hold the picture") {
+  struct cCase {
+    const char* msKind;
+    const char* msFile;
+    GLint mlInternalFormat;
+    bool mbAlpha;
+  };
+  // The internal format is the component count, as OpenGL was given it.
+  const cCase cases[] = {
+      {"bmp24", "p.bmp", 3, false},  {"bmp32", "p.bmp", 4, true},   {"bmp32bitfields", "p.bmp", 4, false},
+      {"bmp8", "p.bmp", 4, false},   {"bmp8grey", "p.bmp", 1, false}, {"png", "p.png", 4, true},
+      {"pngrgb", "p.png", 3, false}, {"png8", "p.png", 4, false},  {"jpg", "p.jpg", 3, false},
+      {"tga24", "p.tga", 3, false},  {"tga32", "p.tga", 4, true},   {"tgarle", "p.tga", 4, true},
+      {"pcx", "p.pcx", 4, false},    {"gif", "p.gif", 4, false},   {"tif", "p.tif", 4, false},
+      {"lbm", "p.lbm", 4, false},
+  };
+  cGfxRig rig(64, 64);
+  cLowLevelResourcesSDL resources(rig.mpGfx);
+  for (const cCase& c : cases) {
+    std::string sKind = c.msKind;
+    CAPTURE(sKind);
+    std::string sPath = kestest::MakeTempDir(c.msKind) + "/" + c.msFile;
+    REQUIRE(kestest::WritePicture(c.msKind, sPath));
+    std::unique_ptr<iBitmap2D> pBmp(resources.LoadBitmap2D(sPath));
+    REQUIRE(pBmp != nullptr);
+
+    auto pTex = NewTexture(rig);
+    REQUIRE(pTex->CreateFromBitmap(pBmp.get()));
+    CHECK(pTex->IsCreated());
+    CHECK(pTex->GetWidth() == kestest::kImageSize);
+    CHECK(pTex->GetBpp() == static_cast<unsigned>(8 * c.mlInternalFormat));
+
+    cTexImage image = ReadTexture(GL_TEXTURE_2D, pTex->GetTextureHandle());
+    CHECK(image.mlInternalFormat == c.mlInternalFormat);
+    REQUIRE(image.mlWidth == kestest::kImageSize);
+    for (int q = 0; q < 4; ++q) {
+      CAPTURE(q);
+      int x = (q & 1) ? 24 : 8, y = (q >> 1) ? 24 : 8;
+      kestest::tImageRGBA expected = kestest::QuadrantColor(x, y);
+      // Reading back a luminance texture gives the luminance as red.
+      if (sKind == "bmp8grey") expected = {static_cast<uint8_t>(q * 85), 0, 0, 255};
+      if (!c.mbAlpha) expected[3] = 255;
+      CHECK(NearColor(image.At(x, y), expected, 6));
+    }
+  }
+}
+
+TEST_CASE("a grey-ramp palette image draws grey, a colour palette image draws its colours") {
+  cGfxRig rig(64, 64);
+  cLowLevelResourcesSDL resources(rig.mpGfx);
+  for (const char* kind : {"bmp8grey", "bmp8"}) {
+    std::string sKind = kind;
+    CAPTURE(sKind);
+    std::string sPath = kestest::MakeTempDir(kind) + "/p.bmp";
+    REQUIRE(kestest::WritePicture(kind, sPath));
+    std::unique_ptr<iBitmap2D> pBmp(resources.LoadBitmap2D(sPath));
+    REQUIRE(pBmp != nullptr);
+    auto pTex = NewTexture(rig);
+    REQUIRE(pTex->CreateFromBitmap(pBmp.get()));
+
+    rig.Setup2D();
+    rig->SetTexture(0, pTex.get());
+    glColor4f(1, 1, 1, 1);
+    glBegin(GL_QUADS);
+    glTexCoord2f(0, 0);
+    glVertex2f(0, 0);
+    glTexCoord2f(1, 0);
+    glVertex2f(64, 0);
+    glTexCoord2f(1, 1);
+    glVertex2f(64, 64);
+    glTexCoord2f(0, 1);
+    glVertex2f(0, 64);
+    glEnd();
+    rig->SetTexture(0, nullptr);
+    // The picture's bottom-right quadrant: index 3, grey 255 or the colour white.
+    CHECK(kestest::Near(rig.Pixel(56, 56), {255, 255, 255, 255}));
+    // Top-right: grey 85, or green.
+    kestest::tRGBA expected = sKind == "bmp8grey" ? kestest::tRGBA{85, 85, 85, 255} : kestest::tRGBA{0, 255, 0, 255};
+    CHECK(kestest::Near(rig.Pixel(56, 8), expected));
+  }
+}
+
+TEST_CASE("surfaces of formats outside the table are warned about and uploaded as RGBA") {
+  cGfxRig rig(64, 64);
+  cLogCapture log("texfmt");
+  SDL_Surface* pSurface = kestest::MakePictureSurface(SDL_PIXELFORMAT_RGB565);
+  REQUIRE(pSurface != nullptr);
+  cSDLBitmap2D bmp(pSurface, rig->GetPixelFormat(), "");
+  auto pTex = NewTexture(rig);
+  REQUIRE(pTex->CreateFromBitmap(&bmp));
+  CHECK(log.Text().find("WARNING: Unexpected pixel format: SDL_PIXELFORMAT_RGB565\n") != std::string::npos);
+  cTexImage image = ReadTexture(GL_TEXTURE_2D, pTex->GetTextureHandle());
+  CHECK(image.mlInternalFormat == 4);
+  CHECK(NearColor(image.At(8, 8), {255, 0, 0, 255}));
+  CHECK(NearColor(image.At(24, 24), {255, 255, 255, 255}));
+}
+
+TEST_CASE("size-down by quality level takes every f-th pixel of every f-th row") {
+  struct cCase {
+    int mlWidth, mlHeight;
+    unsigned mlLevel;
+    int mlExpectW, mlExpectH, mlFactor;
+  };
+  const cCase cases[] = {
+      {1024, 512, 2, 256, 128, 4},  // every fourth pixel of every fourth row
+      {64, 64, 3, 16, 16, 4},       // 8 is below the minimum 16: doubled once, factor 4
+      {32, 32, 1, 32, 32, 1},       // 32 is not more than twice the minimum: kept
+      {256, 64, 0, 256, 64, 1},
+  };
+  cGfxRig rig(64, 64);
+  for (const cCase& c : cases) {
+    CAPTURE(c.mlWidth);
+    CAPTURE(c.mlLevel);
+    auto pBmp = CoordinateBitmap(rig, c.mlWidth, c.mlHeight);
+    auto pTex = NewTexture(rig);
+    pTex->SetSizeLevel(c.mlLevel);
+    REQUIRE(pTex->CreateFromBitmap(pBmp.get()));
+    CHECK(pTex->GetWidth() == static_cast<unsigned>(c.mlExpectW));
+    CHECK(pTex->GetHeight() == static_cast<unsigned>(c.mlExpectH));
+    cTexImage image = ReadTexture(GL_TEXTURE_2D, pTex->GetTextureHandle());
+    REQUIRE(image.mlWidth == c.mlExpectW);
+    REQUIRE(image.mlHeight == c.mlExpectH);
+    for (int r : {0, 1, c.mlExpectH / 2 + 1, c.mlExpectH - 1})
+      for (int col : {0, 3, c.mlExpectW / 2 + 3, c.mlExpectW - 1}) {
+        CAPTURE(r);
+        CAPTURE(col);
+        CHECK(image.At(col, r) == Coordinate(col * c.mlFactor, r * c.mlFactor));
+      }
+  }
+}
+
+TEST_CASE("a size that is not a power of two warns on 2D targets, not on rectangles; the texture is made") {
+  cGfxRig rig(64, 64);
+  auto pBmp = CoordinateBitmap(rig, 100, 100);
+  const std::string sWarning = "WARNING: Texture 'odd' does not have a pow2 size!\n";
+  {
+    cLogCapture log("pow2");
+    auto pTex = NewTexture(rig, eTextureTarget_2D, false, eTextureType_Normal, "odd");
+    CHECK(pTex->CreateFromBitmap(pBmp.get()));
+    CHECK(log.Text().find(sWarning) != std::string::npos);
+    CHECK(ReadTexture(GL_TEXTURE_2D, pTex->GetTextureHandle()).At(99, 42) == Coordinate(99, 42));
+  }
+  {
+    cLogCapture log("pow2rect");
+    auto pTex = NewTexture(rig, eTextureTarget_Rect, true, eTextureType_Normal, "odd");
+    CHECK(pTex->CreateFromBitmap(pBmp.get()));
+    CHECK(log.Text().find(sWarning) == std::string::npos);
+    CHECK(ReadTexture(GL_TEXTURE_RECTANGLE, pTex->GetTextureHandle()).At(99, 42) == Coordinate(99, 42));
+    // Rectangles never get mipmaps and always minify linearly.
+    CHECK(TexParam(GL_TEXTURE_RECTANGLE, pTex->GetTextureHandle(), GL_TEXTURE_MIN_FILTER) == GL_LINEAR);
+  }
+}
+
+TEST_CASE("mipmaps and the minifying filter; SetFilter applies to created textures") {
+  cGfxRig rig(64, 64);
+  auto pBmp = SolidBitmap(rig, 32, cColor(1, 0, 0, 1));
+
+  auto pMip = NewTexture(rig, eTextureTarget_2D, true);
+  REQUIRE(pMip->CreateFromBitmap(pBmp.get()));
+  const unsigned lHandle = pMip->GetTextureHandle();
+  CHECK(TexParam(GL_TEXTURE_2D, lHandle, GL_TEXTURE_MIN_FILTER) == GL_LINEAR_MIPMAP_NEAREST);
+  CHECK(TexParam(GL_TEXTURE_2D, lHandle, GL_TEXTURE_MAG_FILTER) == GL_LINEAR);
+  cTexImage level5 = ReadTexture(GL_TEXTURE_2D, lHandle, 5);
+  CHECK(level5.mlWidth == 1);
+  CHECK(NearColor(level5.At(0, 0), {255, 0, 0, 255}));
+
+  pMip->SetFilter(eTextureFilter_Trilinear);
+  CHECK(TexParam(GL_TEXTURE_2D, lHandle, GL_TEXTURE_MIN_FILTER) == GL_LINEAR_MIPMAP_LINEAR);
+  pMip->SetFilter(eTextureFilter_Bilinear);
+  CHECK(TexParam(GL_TEXTURE_2D, lHandle, GL_TEXTURE_MIN_FILTER) == GL_LINEAR_MIPMAP_NEAREST);
+
+  auto pFlat = NewTexture(rig, eTextureTarget_2D, false);
+  pFlat->SetFilter(eTextureFilter_Trilinear);  // stored; no mipmaps, so linear anyway
+  REQUIRE(pFlat->CreateFromBitmap(pBmp.get()));
+  CHECK(pFlat->GetFilter() == eTextureFilter_Trilinear);
+  CHECK(TexParam(GL_TEXTURE_2D, pFlat->GetTextureHandle(), GL_TEXTURE_MIN_FILTER) == GL_LINEAR);
+}
+
+TEST_CASE("wraps apply only to created textures and are not stored") {
+  cGfxRig rig(64, 64);
+  auto pBmp = SolidBitmap(rig, 4, cColor(1, 1, 1, 1));
+  auto pTex = NewTexture(rig);
+
+  pTex->SetWrapS(eTextureWrap_ClampToEdge);  // not created yet: lost
+  REQUIRE(pTex->CreateFromBitmap(pBmp.get()));
+  const unsigned lHandle = pTex->GetTextureHandle();
+  CHECK(TexParam(GL_TEXTURE_2D, lHandle, GL_TEXTURE_WRAP_S) == GL_REPEAT);
+
+  struct cCase {
+    int mlWrap;
+    GLint mlGL;
+  };
+  const cCase cases[] = {{eTextureWrap_Repeat, GL_REPEAT},
+                         {eTextureWrap_Clamp, GL_CLAMP},
+                         {eTextureWrap_ClampToEdge, GL_CLAMP_TO_EDGE},
+                         {eTextureWrap_ClampToBorder, GL_CLAMP_TO_BORDER},
+                         {7, GL_REPEAT}};
+  for (const cCase& c : cases) {
+    CAPTURE(c.mlWrap);
+    pTex->SetWrapS(eTextureWrap_ClampToEdge);
+    pTex->SetWrapS(static_cast<eTextureWrap>(c.mlWrap));
+    pTex->SetWrapT(static_cast<eTextureWrap>(c.mlWrap));
+    pTex->SetWrapR(static_cast<eTextureWrap>(c.mlWrap));
+    CHECK(TexParam(GL_TEXTURE_2D, lHandle, GL_TEXTURE_WRAP_S) == c.mlGL);
+    CHECK(TexParam(GL_TEXTURE_2D, lHandle, GL_TEXTURE_WRAP_T) == c.mlGL);
+    CHECK(TexParam(GL_TEXTURE_2D, lHandle, GL_TEXTURE_WRAP_R) == c.mlGL);
+  }
+  // A new upload sets repeat again.
+  pTex->SetWrapS(eTextureWrap_ClampToEdge);
+  REQUIRE(pTex->CreateFromBitmap(pBmp.get()));
+  CHECK(TexParam(GL_TEXTURE_2D, lHandle, GL_TEXTURE_WRAP_S) == GL_REPEAT);
+}
+
+TEST_CASE("repeat and clamp to edge sample differently when drawn") {
+  cGfxRig rig(64, 64);
+  // Eight texels: four black, then four white.
+  auto pBmp = std::make_unique<cSDLBitmap2D>(rig->GetPixelFormat());
+  REQUIRE(pBmp->Create(cVector2l(8, 1), 32));
+  pBmp->FillRect(cRect2l(0, 0, 4, 1), cColor(0, 0, 0, 1));
+  pBmp->FillRect(cRect2l(4, 0, 4, 1), cColor(1, 1, 1, 1));
+  auto pTex = NewTexture(rig);
+  REQUIRE(pTex->CreateFromBitmap(pBmp.get()));
+
+  auto DrawAndSample = [&](eTextureWrap aWrap) {
+    pTex->SetWrapS(aWrap);
+    rig.Setup2D();
+    rig->SetTexture(0, pTex.get());
+    // u runs from 0 to 2 over the 64 pixels: the right half samples u from 1 to 2.
+    glColor4f(1, 1, 1, 1);
+    glBegin(GL_QUADS);
+    glTexCoord2f(0, 0);
+    glVertex2f(0, 0);
+    glTexCoord2f(2, 0);
+    glVertex2f(64, 0);
+    glTexCoord2f(2, 1);
+    glVertex2f(64, 64);
+    glTexCoord2f(0, 1);
+    glVertex2f(0, 64);
+    glEnd();
+    rig->SetTexture(0, nullptr);
+    return rig.Pixel(40, 32);  // u about 1.27: repeat samples the black texels again
+  };
+  CHECK(kestest::Near(DrawAndSample(eTextureWrap_Repeat), {0, 0, 0, 255}));
+  CHECK(kestest::Near(DrawAndSample(eTextureWrap_ClampToEdge), {255, 255, 255, 255}));
+}
+
+TEST_CASE("anisotropy: only degrees from 1 to the card's maximum, on every frame") {
+  cGfxRig rig(64, 64);
+  REQUIRE(rig->GetCaps(eGraphicCaps_AnisotropicFiltering) == 1);
+  const int lMax = rig->GetCaps(eGraphicCaps_MaxAnisotropicDegree);
+  REQUIRE(lMax >= 2);
+  auto pTex = NewTexture(rig);
+  auto pA = SolidBitmap(rig, 4, cColor(1, 0, 0, 1)), pB = SolidBitmap(rig, 4, cColor(0, 1, 0, 1));
+  REQUIRE(pTex->CreateAnimFromBitmapVec({pA.get(), pB.get()}));
+
+  for (float fDegree : {0.5f, static_cast<float>(lMax) + 1.0f}) {
+    pTex->SetAnisotropyDegree(fDegree);
+    CHECK(pTex->GetAnisotropyDegree() == 1.0f);
+  }
+  pTex->SetAnisotropyDegree(2.0f);
+  CHECK(pTex->GetAnisotropyDegree() == 2.0f);
+  for (int i = 0; i < 2; ++i) {
+    pTex->SetTimeCount(static_cast<float>(i));
+    GLfloat fValue = 0;
+    glBindTexture(GL_TEXTURE_2D, pTex->GetTextureHandle());
+    glGetTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, &fValue);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    CHECK(fValue == 2.0f);
+  }
+}
+
+TEST_CASE("a back end without anisotropic filtering leaves the degree alone") {
+  cGfxRig rig(64, 64);
+  cLowLevelGraphicsSDL noWindow;  // never initialised: every capability answers 0
+  cSDLTexture tex("t", rig->GetPixelFormat(), &noWindow, eTextureType_Normal, false, eTextureTarget_2D);
+  tex.SetAnisotropyDegree(2.0f);
+  CHECK(tex.GetAnisotropyDegree() == 1.0f);
+}
+
+TEST_CASE("render targets: made without an image, never from a bitmap") {
+  cGfxRig rig(64, 64);
+  auto pBmp = SolidBitmap(rig, 4, cColor(1, 1, 1, 1));
+  auto pTarget = NewTexture(rig, eTextureTarget_Rect, false, eTextureType_RenderTarget);
+  REQUIRE(pTarget->GetPBuffer() != nullptr);
+  CHECK(pTarget->Create(96, 40, cColor(0, 0, 0, 1)));
+  CHECK(pTarget->IsCreated());
+  CHECK(pTarget->GetWidth() == 96u);
+  CHECK(pTarget->GetFrameNum() == 1);
+  CHECK(TexParam(GL_TEXTURE_RECTANGLE, pTarget->GetTextureHandle(), GL_TEXTURE_WRAP_S) == GL_CLAMP_TO_EDGE);
+  CHECK(TexParam(GL_TEXTURE_RECTANGLE, pTarget->GetTextureHandle(), GL_TEXTURE_WRAP_T) == GL_CLAMP_TO_EDGE);
+
+  cLogCapture log("rendertarget");
+  CHECK_FALSE(pTarget->CreateFromBitmap(pBmp.get()));
+  CHECK(log.Text().find("ERROR: Rendertarget cannot be created from bitmap\n") != std::string::npos);
+
+  auto pNormal = NewTexture(rig);
+  CHECK(pNormal->GetPBuffer() == nullptr);
+  CHECK_FALSE(pNormal->Create(64, 64, cColor(0, 0, 0, 1)));
+  CHECK_FALSE(pNormal->IsCreated());
+}
+
+TEST_CASE("CreateFromArray: one to four channels on 1D, 2D and 3D targets") {
+  cGfxRig rig(64, 64);
+  struct cCase {
+    int mlChannels;
+    kestest::tImageRGBA mExpected;  // texel of bytes 10, 20, 30, 40, luminance read back as red
+  };
+  const cCase cases[] = {{1, {10, 0, 0, 255}}, {2, {10, 0, 0, 20}}, {3, {10, 20, 30, 255}}, {4, {10, 20, 30, 40}}};
+  for (const cCase& c : cases) {
+    CAPTURE(c.mlChannels);
+    std::vector<unsigned char> vData;
+    for (int i = 0; i < 4 * 4 * 4; ++i)
+      for (int k = 0; k < c.mlChannels; ++k) vData.push_back(static_cast<unsigned char>(10 * (k + 1)));
+    struct cTarget {
+      eTextureTarget mTarget;
+      GLenum mlGL;
+      cVector3l mvSize;
+    };
+    for (const cTarget& t : {cTarget{eTextureTarget_1D, GL_TEXTURE_1D, cVector3l(4, 1, 1)},
+                             cTarget{eTextureTarget_2D, GL_TEXTURE_2D, cVector3l(4, 4, 1)},
+                             cTarget{eTextureTarget_3D, GL_TEXTURE_3D, cVector3l(4, 4, 4)}}) {
+      auto pTex = NewTexture(rig, t.mTarget, true);
+      REQUIRE(pTex->CreateFromArray(vData.data(), c.mlChannels, t.mvSize));
+      CHECK(pTex->GetBpp() == static_cast<unsigned>(8 * c.mlChannels));
+      CHECK(pTex->GetDepth() == static_cast<unsigned>(t.mvSize.z));
+      cTexImage image = ReadTexture(t.mlGL, pTex->GetTextureHandle());
+      CHECK(image.mlWidth == 4);
+      CHECK(image.At(3, t.mvSize.y - 1, t.mvSize.z - 1) == c.mExpected);
+      // 3D textures get no mipmaps, so they minify linearly.
+      GLint lMin = TexParam(t.mlGL, pTex->GetTextureHandle(), GL_TEXTURE_MIN_FILTER);
+      CHECK(lMin == (t.mTarget == eTextureTarget_3D ? GL_LINEAR : GL_LINEAR_MIPMAP_NEAREST));
+    }
+  }
+  auto pTex = NewTexture(rig);
+  unsigned char lByte = 0;
+  CHECK_FALSE(pTex->CreateFromArray(&lByte, 0, cVector3l(1, 1, 1)));
+  CHECK_FALSE(pTex->CreateFromArray(&lByte, 5, cVector3l(1, 1, 1)));
+}
+
+TEST_CASE("CreateFromArray warns about sizes that are not powers of two, also on rectangles") {
+  cGfxRig rig(64, 64);
+  std::vector<unsigned char> vData(6 * 4 * 3, 7);
+  for (eTextureTarget target : {eTextureTarget_2D, eTextureTarget_Rect}) {
+    cLogCapture log("arraypow2");
+    auto pTex = NewTexture(rig, target, false, eTextureType_Normal, "arr");
+    CHECK(pTex->CreateFromArray(vData.data(), 3, cVector3l(6, 4, 1)));
+    CHECK(log.Text().find("WARNING: Texture 'arr' does not have a pow2 size!\n") != std::string::npos);
+  }
+}
+
+TEST_CASE("SetPixels2D replaces a sub-rectangle of the bound texture") {
+  cGfxRig rig(64, 64);
+  auto pBmp = SolidBitmap(rig, 8, cColor(0, 0, 0, 1));
+  auto pTex = NewTexture(rig);
+  REQUIRE(pTex->CreateFromBitmap(pBmp.get()));
+  std::vector<unsigned char> vRGB(3 * 3 * 2, 200);  // 3 by 2 texels, rows of 9 bytes
+  rig->SetTexture(0, pTex.get());
+  pTex->SetPixels2D(0, cVector2l(2, 5), cVector2l(3, 2), eColorDataFormat_RGB, vRGB.data());
+  rig->SetTexture(0, nullptr);
+  cTexImage image = ReadTexture(GL_TEXTURE_2D, pTex->GetTextureHandle());
+  CHECK(image.At(2, 5) == kestest::tImageRGBA{200, 200, 200, 255});
+  CHECK(image.At(4, 6) == kestest::tImageRGBA{200, 200, 200, 255});
+  CHECK(image.At(5, 6) == kestest::tImageRGBA{0, 0, 0, 255});
+  CHECK(image.At(2, 4) == kestest::tImageRGBA{0, 0, 0, 255});
+}
+
+TEST_CASE("creating a texture leaves the unit's binding and enable switch as they were") {
+  cGfxRig rig(64, 64);
+  auto pBmp = SolidBitmap(rig, 4, cColor(1, 1, 1, 1));
+  auto pBound = NewTexture(rig), pNew = NewTexture(rig);
+  REQUIRE(pBound->CreateFromBitmap(pBmp.get()));
+  rig->SetTexture(0, pBound.get());
+  REQUIRE(pNew->CreateFromBitmap(pBmp.get()));
+  pNew->SetFilter(eTextureFilter_Trilinear);
+  pNew->SetWrapS(eTextureWrap_Clamp);
+  GLint lBinding = 0;
+  glGetIntegerv(GL_TEXTURE_BINDING_2D, &lBinding);
+  CHECK(static_cast<unsigned>(lBinding) == pBound->GetTextureHandle());
+  CHECK(glIsEnabled(GL_TEXTURE_2D));
+  rig->SetTexture(0, nullptr);
+  CHECK_FALSE(glIsEnabled(GL_TEXTURE_2D));
+}
+
+TEST_CASE("destruction releases every texture object") {
+  cGfxRig rig(64, 64);
+  auto pA = SolidBitmap(rig, 4, cColor(1, 0, 0, 1)), pB = SolidBitmap(rig, 4, cColor(0, 1, 0, 1));
+  auto pTex = NewTexture(rig);
+  REQUIRE(pTex->CreateAnimFromBitmapVec({pA.get(), pB.get()}));
+  const unsigned lFirst = pTex->GetHandle();
+  pTex->SetTimeCount(1);
+  const unsigned lSecond = pTex->GetTextureHandle();
+  CHECK(lFirst != lSecond);
+  CHECK(glIsTexture(lFirst));
+  pTex.reset();
+  CHECK_FALSE(glIsTexture(lFirst));
+  CHECK_FALSE(glIsTexture(lSecond));
+}

@@ -1,0 +1,83 @@
+// Damaged, empty, missing and mislabelled sound files: every load fails with a log line naming the
+// file and the library goes on; a decode whose upload fails is not reported as loaded.
+#include "OAL_OggSample.h"
+#include "OAL_WAVSample.h"
+#include "OalTestSupport.h"
+
+using namespace oaltest;
+
+TEST_CASE("damaged sound files fail with a log line naming the file") {
+  Library library(TestParams(4));
+  const std::string dir = kestest::MakeTempDir("bad_input");
+  const std::string wav = Wav(2, 22050, 16, Tone16(440, 22050, 0.3, 2, 0.5));
+  std::string hugeHeader = wav;
+  hugeHeader.replace(16, 4, "\xff\xff\xff\x7f");  // the "fmt " chunk claims 2 GB
+  std::string hugeData = wav;
+  hugeData.replace(40, 4, "\xff\xff\xff\xff");  // the "data" chunk claims 4 GB
+  std::vector<std::pair<std::string, std::string>> files = {
+      {"empty.wav", ""},
+      {"truncated.wav", wav.substr(0, wav.size() / 2)},
+      {"header_only.wav", wav.substr(0, 30)},
+      {"wrong_magic.wav", "RIFX" + wav.substr(4)},
+      {"huge_header.wav", hugeHeader},
+      {"huge_data.wav", hugeData},
+      {"empty.ogg", ""},
+      {"wav_inside.ogg", wav},
+      {"text.ogg", std::string(3000, 'a')},
+  };
+  if (HaveTool("oggenc")) {
+    const std::string ogg = kestest::ReadFile(MakeOgg(dir, "good", 1.0, 1, 22050));
+    REQUIRE(ogg.size() > 4000);
+    std::string wrongMagic = ogg;
+    wrongMagic[0] = 'X';
+    std::string hugeSegments = ogg;
+    hugeSegments[26] = '\xff';  // the first page claims 255 lacing values
+    files.push_back({"truncated.ogg", ogg.substr(0, 1000)});
+    files.push_back({"wrong_magic.ogg", wrongMagic});
+    files.push_back({"huge_header.ogg", hugeSegments});
+  }
+  for (const auto& file : files) kestest::WriteFile(dir + "/" + file.first, file.second);
+  files.push_back({"missing.wav", ""});
+  files.push_back({"missing.ogg", ""});
+
+  for (const auto& file : files) {
+    const std::string path = dir + "/" + file.first;
+    CAPTURE(path);
+    CHECK(OAL_Sample_Load(path) == nullptr);
+    CHECK(LogText().find("[ERROR] Couldn't load sample '" + path + "'\n") != std::string::npos);
+    if (file.first.find(".ogg") != std::string::npos) {
+      CHECK(OAL_Stream_Load(path) == nullptr);
+      CHECK(LogText().find("[ERROR] Couldn't load stream '" + path + "'\n") != std::string::npos);
+    }
+    if (file.first != "wav_inside.ogg") {  // in memory the bytes, not the name, tell the format
+      CHECK(OAL_Sample_LoadFromBuffer(file.second.data(), file.second.size()) == nullptr);
+    }
+  }
+  CHECK(gpDevice->GetSamples().empty());
+  CHECK(gpDevice->GetStreams().empty());
+  CHECK(OAL_Sample_Load(dir) == nullptr);  // a folder
+  CHECK(OAL_Sample_Load(dir + "/unknown.mp3") == nullptr);
+  CHECK(LogText().find("[ERROR] Couldn't load sample '" + dir + "/unknown.mp3': unknown format\n") !=
+        std::string::npos);
+
+  // The library goes on as before.
+  cOAL_Sample* good = OAL_Sample_LoadFromBuffer(wav.data(), wav.size());
+  REQUIRE(good != nullptr);
+  CHECK(OAL_Sample_Play(-3, good, 1, false, 10) >= 0);
+}
+
+TEST_CASE("a decoded sample whose upload fails is not reported as loaded") {
+  // Without a device no OpenAL buffer exists, so every upload fails.
+  REQUIRE(gpDevice == nullptr);
+  const std::string wav = Wav(1, 22050, 16, Tone16(440, 22050, 0.1, 1, 0.5));
+  cOAL_WAVSample wavSample;
+  CHECK_FALSE(wavSample.CreateFromBuffer(wav.data(), wav.size()));
+  CHECK_FALSE(wavSample.GetStatus());
+  if (HaveTool("oggenc")) {
+    const std::string ogg = kestest::ReadFile(MakeOgg(kestest::MakeTempDir("no_upload"), "tone", 0.2, 1, 22050));
+    cOAL_OggSample oggSample;
+    CHECK_FALSE(oggSample.CreateFromBuffer(ogg.data(), ogg.size()));
+    CHECK_FALSE(oggSample.GetStatus());
+    CHECK_FALSE(oggSample.CreateFromBuffer(ogg.data(), ogg.size()));  // a failed sample refuses to load again
+  }
+}

@@ -1,0 +1,96 @@
+// The stream updater thread: its name and pause, a clean start and join, and the main thread
+// playing, seeking, stopping and unloading streams while it refills them.
+#include <dirent.h>
+
+#include <algorithm>
+
+#include "OAL_SourceManager.h"
+#include "OalTestSupport.h"
+
+using namespace oaltest;
+
+namespace {
+
+// Names of this process's threads.
+std::vector<std::string> ThreadNames() {
+  std::vector<std::string> names;
+  DIR* dir = opendir("/proc/self/task");
+  if (!dir) return names;
+  while (dirent* entry = readdir(dir)) {
+    if (entry->d_name[0] == '.') continue;
+    std::string name = kestest::ReadFile(std::string("/proc/self/task/") + entry->d_name + "/comm");
+    if (!name.empty() && name.back() == '\n') name.pop_back();
+    names.push_back(name);
+  }
+  closedir(dir);
+  return names;
+}
+
+int CountThreads(const std::string& name) {
+  const std::vector<std::string> names = ThreadNames();
+  return static_cast<int>(std::count(names.begin(), names.end(), name));
+}
+
+}  // namespace
+
+TEST_CASE("the updater thread runs while the library is up and is joined at shutdown") {
+  REQUIRE(CountThreads("OAL Updater") == 0);
+  {
+    Library library(TestParams(4, true));
+    // The thread names itself once it runs.
+    CHECK(WaitUntil([] { return CountThreads("OAL Updater") == 1; }, 5));
+    CHECK(gpDevice->GetSourceManager()->UsesThread());
+  }
+  CHECK(CountThreads("OAL Updater") == 0);
+  {
+    Library library(TestParams(4, false));
+    CHECK(CountThreads("OAL Updater") == 0);
+    CHECK_FALSE(gpDevice->GetSourceManager()->UsesThread());
+  }
+}
+
+TEST_CASE("the updater pauses 1000 / frequency milliseconds; a frequency of 0 or less takes the default") {
+  const std::pair<int, int> rows[] = {{10, 100}, {15, 66}, {3, 333}, {0, 100}, {-5, 100}};
+  for (const auto& row : rows) {
+    CAPTURE(row.first);
+    cOAL_Init_Params params = TestParams(2, true);
+    params.mlUpdateFreq = row.first;
+    Library library(params);
+    CHECK(gpDevice->GetSourceManager()->GetThreadWaitTime() == row.second);
+  }
+}
+
+TEST_CASE("streams are played, sought, stopped and unloaded while the updater refills them") {
+  if (!HaveTool("oggenc")) {
+    MESSAGE("skipped: oggenc is missing");
+    return;
+  }
+  const std::string dir = kestest::MakeTempDir("thread_streams");
+  const std::string ogg = MakeOgg(dir, "busy", 1.0, 2, 22050);
+  REQUIRE_FALSE(ogg.empty());
+  cOAL_Init_Params params = TestParams(4, true);
+  params.mlUpdateFreq = 200;  // a pass every 5 ms, to meet the main thread often
+  params.mlStreamingBufferSize = 4096;
+  for (int cycle = 0; cycle < 3; ++cycle) {
+    Library library(params);
+    std::vector<cOAL_Stream*> streams;
+    for (int i = 0; i < 3; ++i) streams.push_back(OAL_Stream_Load(ogg));
+    for (int round = 0; round < 40; ++round) {
+      cOAL_Stream* stream = streams[round % streams.size()];
+      const int handle = OAL_Stream_Play(-3, stream, 1.0f, round % 3 == 0);
+      OAL_Stream_SetLoop(stream, round % 2 == 0);
+      OAL_Source_SetPaused(handle, false);
+      Sleep(0.004);
+      OAL_Source_SetElapsedTime(handle, 0.5);
+      OAL_Source_IsPlaying(handle);
+      OAL_Source_GetElapsedTime(handle);
+      if (round % 4 == 1) OAL_Source_Stop(handle);
+      if (round % 10 == 9) {
+        OAL_Stream_Unload(stream);
+        streams[round % streams.size()] = OAL_Stream_Load(ogg);
+      }
+    }
+    // The library is closed with streams still playing.
+  }
+  CHECK(CountThreads("OAL Updater") == 0);
+}

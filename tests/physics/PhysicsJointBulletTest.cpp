@@ -1,0 +1,148 @@
+// Joints on the Bullet kit in small scenes: a hinged door swinging into its limits, a slider
+// and a screw held between theirs, and a PID controller turning a door to an angle.
+#include <doctest/doctest.h>
+
+#include <cmath>
+
+#include "PhysWorldRig.h"
+#include "physics/PhysicsBody.h"
+#include "physics/PhysicsController.h"
+#include "physics/PhysicsJointHinge.h"
+#include "physics/PhysicsJointScrew.h"
+#include "physics/PhysicsJointSlider.h"
+
+using namespace kes;
+
+namespace {
+
+constexpr float kStep = 1.0f / 60.0f;
+// How far past a limit the emulated stop may let a joint go within one step.
+constexpr float kLimitSlack = 0.05f;
+
+class cCountingListener : public iPhysicsJointCallback {
+ public:
+  void OnMinLimit(iPhysicsJoint*) override { ++mlMin; }
+  void OnMaxLimit(iPhysicsJoint*) override { ++mlMax; }
+  bool IsScript() override { return false; }
+  int mlMin = 0;
+  int mlMax = 0;
+};
+
+/// A 1 x 2 m door of 5 kg, hinged on the static world along its left edge (pin +y).
+iPhysicsJointHinge* MakeDoor(iPhysicsWorld* apWorld, iPhysicsBody** appDoor) {
+  iPhysicsBody* pDoor = apWorld->CreateBody("door", apWorld->CreateBoxShape(cVector3f(1, 2, 0.1f), nullptr));
+  pDoor->SetMass(5);
+  pDoor->SetPosition(cVector3f(0.5f, 1, 0));
+  *appDoor = pDoor;
+  return apWorld->CreateJointHinge("door_hinge", cVector3f(0, 1, 0), cVector3f(0, 1, 0), nullptr, pDoor);
+}
+
+void Run(iPhysicsWorld* apWorld, float afSeconds) {
+  for (int i = 0; i < static_cast<int>(afSeconds / kStep + 0.5f); ++i) apWorld->Update(kStep);
+}
+
+}  // namespace
+
+TEST_CASE("a hinged door swings into each limit, stops there and tells its listener once") {
+  physrig::cBulletRig rig;
+  iPhysicsBody* pDoor = nullptr;
+  iPhysicsJointHinge* pHinge = MakeDoor(rig.world, &pDoor);
+  pHinge->SetMinAngle(-1);
+  pHinge->SetMaxAngle(1);
+  cCountingListener listener;
+  pHinge->SetCallback(&listener, false);
+
+  pDoor->SetAngularVelocity(cVector3f(0, 2.5f, 0));
+  float fMaxAngle = 0;
+  for (int i = 0; i < 120; ++i) {
+    rig.world->Update(kStep);
+    fMaxAngle = std::max(fMaxAngle, pHinge->GetAngle());
+  }
+  CHECK(fMaxAngle > 0.95f);
+  CHECK(fMaxAngle < 1 + kLimitSlack);
+  CHECK(pHinge->GetAngle() == doctest::Approx(1).epsilon(kLimitSlack));
+  CHECK(std::fabs(pDoor->GetAngularVelocity().y) < 0.2f);
+  CHECK(listener.mlMax == 1);
+  CHECK(listener.mlMin == 0);
+
+  pDoor->SetAngularVelocity(cVector3f(0, -3, 0));
+  float fMinAngle = 0;
+  for (int i = 0; i < 120; ++i) {
+    rig.world->Update(kStep);
+    fMinAngle = std::min(fMinAngle, pHinge->GetAngle());
+  }
+  CHECK(fMinAngle > -1 - kLimitSlack);
+  CHECK(pHinge->GetAngle() == doctest::Approx(-1).epsilon(kLimitSlack));
+  CHECK(listener.mlMin == 1);
+  CHECK(listener.mlMax == 1);
+}
+
+TEST_CASE("a slider and a screw keep their child between the distance limits") {
+  for (int lKind : {ePhysicsJointType_Slider, ePhysicsJointType_Screw}) {
+    CAPTURE(lKind);
+    physrig::cBulletRig rig;
+    iPhysicsBody* pCart = rig.world->CreateBody("cart", rig.world->CreateBoxShape(cVector3f(0.4f, 0.4f, 0.4f), nullptr));
+    pCart->SetMass(2);
+    pCart->SetPosition(cVector3f(0, 2, 0));
+    cVector3f vPin(1, 0, 0);
+    iPhysicsJoint* pJoint;
+    if (lKind == ePhysicsJointType_Slider) {
+      iPhysicsJointSlider* pSlider = rig.world->CreateJointSlider("rail", cVector3f(0, 2, 0), vPin, nullptr, pCart);
+      pSlider->SetMinDistance(-0.5f);
+      pSlider->SetMaxDistance(0.5f);
+      pJoint = pSlider;
+    } else {
+      iPhysicsJointScrew* pScrew = rig.world->CreateJointScrew("rail", cVector3f(0, 2, 0), vPin, nullptr, pCart);
+      pScrew->SetMinDistance(-0.5f);
+      pScrew->SetMaxDistance(0.5f);
+      pJoint = pScrew;
+    }
+    cCountingListener listener;
+    pJoint->SetCallback(&listener, false);
+
+    pCart->SetLinearVelocity(cVector3f(3, 0, 0));
+    if (lKind == ePhysicsJointType_Screw) pCart->SetAngularVelocity(cVector3f(4, 0, 0));
+    float fMax = 0;
+    for (int i = 0; i < 60; ++i) {
+      rig.world->Update(kStep);
+      fMax = std::max(fMax, pJoint->GetDistance());
+    }
+    CHECK(fMax < 0.5f + kLimitSlack);
+    CHECK(pJoint->GetDistance() == doctest::Approx(0.5f).epsilon(kLimitSlack));
+    CHECK(pCart->GetLocalPosition().y == doctest::Approx(2).epsilon(0.01));  // held up against gravity
+    CHECK(listener.mlMax == 1);
+    if (lKind == ePhysicsJointType_Screw) CHECK(std::fabs(pJoint->GetAngle()) > 0.1f);  // the turn stays free
+
+    pCart->SetLinearVelocity(cVector3f(-4, 0, 0));
+    float fMin = 0;
+    for (int i = 0; i < 60; ++i) {
+      rig.world->Update(kStep);
+      fMin = std::min(fMin, pJoint->GetDistance());
+    }
+    CHECK(fMin > -0.5f - kLimitSlack);
+    CHECK(listener.mlMin == 1);
+  }
+}
+
+TEST_CASE("a PID controller turns a hinged door to its destination angle") {
+  physrig::cBulletRig rig;
+  iPhysicsBody* pDoor = nullptr;
+  iPhysicsJointHinge* pHinge = MakeDoor(rig.world, &pDoor);
+
+  iPhysicsController* pCtrl = rig.world->CreateController("open");
+  pCtrl->SetType(ePhysicsControllerType_Pid);
+  pCtrl->SetA(40);
+  pCtrl->SetB(0);
+  pCtrl->SetC(8);
+  pCtrl->SetDestValue(0.8f);
+  pCtrl->SetInputType(ePhysicsControllerInput_JointAngle, ePhysicsControllerAxis_Y);
+  pCtrl->SetOutputType(ePhysicsControllerOutput_Torque, ePhysicsControllerAxis_Y);
+  pHinge->AddController(pCtrl);
+  pCtrl->SetActive(true);
+
+  Run(rig.world, 1);
+  CHECK(pHinge->GetAngle() > 0.5f);  // on its way
+  Run(rig.world, 4);
+  CHECK(pHinge->GetAngle() == doctest::Approx(0.8f).epsilon(0.05));
+  CHECK(std::fabs(pDoor->GetAngularVelocity().y) < 0.1f);
+}

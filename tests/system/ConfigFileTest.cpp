@@ -1,0 +1,217 @@
+#include <dirent.h>
+#include <doctest/doctest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstring>
+
+#include "TestSupport.h"
+#include "system/ConfigFile.h"
+#include "system/Log.h"
+#include "system/SafeFileWrite.h"
+
+using namespace kes;
+
+namespace {
+
+tWString W(const std::string& s) { return cString::To16Char(s); }
+
+// Points the engine log at a fresh file in `dir` and returns its path.
+std::string FreshLog(const std::string& dir) {
+  const std::string path = dir + "/kes.log";
+  SetLogFile(W(dir + "/elsewhere.log"));
+  SetLogFile(W(path));
+  return path;
+}
+
+std::vector<std::string> FolderEntries(const std::string& dir) {
+  std::vector<std::string> names;
+  if (DIR* d = opendir(dir.c_str())) {
+    while (dirent* e = readdir(d)) {
+      if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0) names.push_back(e->d_name);
+    }
+    closedir(d);
+  }
+  return names;
+}
+
+const char* const kMultiSection =
+    "<?xml version=\"1.0\" ?>\n"
+    "<!-- user settings -->\n"
+    "<Screen Width=\"800\" Height=\"600\" />\n"
+    "<Game Difficulty=\"1\" Name=\"first &amp; best\" />\n"
+    "<Game Difficulty=\"2\" />\n"
+    "<Sound Volume=\"0.5\" On=\"TRUE\" Mute=\"1\" Channels=\"many\" />\n";
+
+}  // namespace
+
+TEST_CASE("settings start empty, are set in memory and saved as one element per level") {
+  const std::string dir = kestest::MakeTempDir("config_new");
+  const std::string path = dir + "/settings.cfg";
+  cConfigFile config(W(path));
+  CHECK(config.GetInt("Screen", "Width", 800) == 800);
+  CHECK(config.GetCharArray("Screen", "Width") == nullptr);
+
+  config.SetInt("Screen", "Width", 1024);
+  config.SetFloat("Screen", "Gamma", 0.75f);
+  config.SetBool("Game", "ShowHints", false);
+  config.SetString("Game", "Language", "english.lang");
+  config.SetInt("Screen", "Width", 1280);  // a second set keeps the key's place
+  CHECK(config.GetInt("Screen", "Width", 800) == 1280);
+  CHECK(config.GetFloat("Screen", "Gamma", 0) == 0.75f);
+  CHECK_FALSE(config.GetBool("Game", "ShowHints", true));
+  CHECK(config.GetString("Game", "Language", "") == "english.lang");
+  CHECK(std::string(config.GetCharArray("Screen", "Gamma")) == "0.750000");
+  CHECK_FALSE(kestest::FileExists(path));  // nothing reaches the file before Save
+
+  REQUIRE(config.Save());
+  CHECK(kestest::ReadFile(path) ==
+        "<Screen Width=\"1280\" Gamma=\"0.750000\" />\n"
+        "<Game ShowHints=\"false\" Language=\"english.lang\" />\n");
+  CHECK(FolderEntries(dir).size() == 1);  // no temporary file left behind
+}
+
+TEST_CASE("a multi-section file round-trips, using the first of duplicate levels") {
+  const std::string dir = kestest::MakeTempDir("config_multi");
+  const std::string path = dir + "/settings.cfg";
+  REQUIRE(kestest::WriteFile(path, kMultiSection));
+
+  cConfigFile config(W(path));
+  REQUIRE(config.Load());
+  CHECK(config.GetInt("Game", "Difficulty", -1) == 1);
+  CHECK(config.GetString("Game", "Name", "") == "first & best");
+  CHECK(config.GetFloat("Sound", "Volume", 0) == 0.5f);
+  CHECK(config.GetBool("Sound", "On", false));         // any case of "true"
+  CHECK_FALSE(config.GetBool("Sound", "Mute", true));  // "1" is not true
+  CHECK(config.GetInt("Sound", "Channels", 9) == 0);   // malformed reads as 0, not the default
+  CHECK(config.GetInt("screen", "Width", 7) == 7);     // names match with case
+  CHECK(config.GetInt("Screen", "Depth", 32) == 32);
+
+  config.SetInt("Game", "Difficulty", 3);
+  config.SetFloat("Screen", "Gamma", 1.25f);
+  config.SetString("Screen", "Width", "1024");
+  config.SetBool("Keys", "Invert", true);
+  REQUIRE(config.Save());
+  CHECK(kestest::ReadFile(path) ==
+        "<?xml version=\"1.0\" ?>\n"
+        "<!-- user settings -->\n"
+        "<Screen Width=\"1024\" Height=\"600\" Gamma=\"1.250000\" />\n"
+        "<Game Difficulty=\"3\" Name=\"first &amp; best\" />\n"
+        "<Game Difficulty=\"2\" />\n"
+        "<Sound Volume=\"0.5\" On=\"TRUE\" Mute=\"1\" Channels=\"many\" />\n"
+        "<Keys Invert=\"true\" />\n");
+
+  cConfigFile reread(W(path));
+  REQUIRE(reread.Load());
+  CHECK(reread.GetInt("Game", "Difficulty", -1) == 3);
+  CHECK(reread.GetFloat("Screen", "Gamma", 0) == 1.25f);
+  CHECK(reread.GetBool("Keys", "Invert", false));
+}
+
+TEST_CASE("a missing, empty or malformed file gives the defaults, a log line and no change") {
+  const std::string dir = kestest::MakeTempDir("config_bad");
+  struct BadFile {
+    const char* name;
+    const char* text;  // null: the file does not exist
+  };
+  const BadFile cases[] = {{"missing.cfg", nullptr},
+                           {"empty.cfg", ""},
+                           {"text.cfg", "Width = 1024\n"},
+                           {"cut.cfg", "<Screen Width=\"1024\" /><Game Difficulty="}};
+  for (const BadFile& c : cases) {
+    CAPTURE(c.name);
+    const std::string path = dir + "/" + c.name;
+    if (c.text) REQUIRE(kestest::WriteFile(path, c.text));
+    const std::string log = FreshLog(dir);
+
+    cConfigFile config(W(path));
+    CHECK_FALSE(config.Load());
+    CHECK(config.GetInt("Screen", "Width", 800) == 800);
+    CHECK(kestest::ReadFile(log).find(path) != std::string::npos);
+
+    // Values held before a failed load stay, and nothing of the bad file is applied.
+    config.SetInt("Game", "Difficulty", 2);
+    CHECK_FALSE(config.Load());
+    CHECK(config.GetInt("Game", "Difficulty", -1) == 2);
+    CHECK(config.GetInt("Screen", "Width", 800) == 800);
+    if (c.text) CHECK(kestest::ReadFile(path) == c.text);
+    CHECK_FALSE(kestest::FileExists(dir + "/missing.cfg"));
+  }
+
+  // A good document is kept whole when a reload finds the file damaged.
+  const std::string path = dir + "/settings.cfg";
+  REQUIRE(kestest::WriteFile(path, kMultiSection));
+  cConfigFile config(W(path));
+  REQUIRE(config.Load());
+  REQUIRE(kestest::WriteFile(path, "<Screen Width=\"1\" /><Game"));
+  CHECK_FALSE(config.Load());
+  CHECK(config.GetInt("Screen", "Width", -1) == 800);
+  CHECK(config.GetInt("Game", "Difficulty", -1) == 1);
+}
+
+TEST_CASE("a failed save leaves the old file untouched") {
+  const std::string dir = kestest::MakeTempDir("config_save");
+  const std::string path = dir + "/settings.cfg";
+
+  SUBCASE("the folder does not exist") {
+    const std::string log = FreshLog(dir);
+    const std::string missing = dir + "/no/such/settings.cfg";
+    cConfigFile config(W(missing));
+    config.SetInt("Screen", "Width", 1);
+    CHECK_FALSE(config.Save());
+    CHECK(kestest::ReadFile(log).find(missing) != std::string::npos);
+  }
+
+  SUBCASE("the disk fills up while writing") {
+    REQUIRE(kestest::WriteFile(path, kMultiSection));
+    const pid_t pid = fork();
+    REQUIRE(pid >= 0);
+    if (pid == 0) {
+      // A file size limit makes writes fail the way a full disk does.
+      std::signal(SIGXFSZ, SIG_IGN);
+      const rlimit limit{512, RLIM_INFINITY};
+      setrlimit(RLIMIT_FSIZE, &limit);
+      cConfigFile config(W(path));
+      if (!config.Load()) _exit(2);
+      config.SetString("Game", "Notes", std::string(4096, 'x'));
+      _exit(config.Save() ? 0 : 1);
+    }
+    int status = 0;
+    REQUIRE(waitpid(pid, &status, 0) == pid);
+    REQUIRE(WIFEXITED(status));
+    CHECK(WEXITSTATUS(status) == 1);
+    CHECK(kestest::ReadFile(path) == kMultiSection);
+    CHECK(FolderEntries(dir) == std::vector<std::string>{"settings.cfg"});
+  }
+
+  SUBCASE("the writer reports a failure after writing part of the content") {
+    REQUIRE(kestest::WriteFile(path, "old"));
+    CHECK_FALSE(SaveFileSafely(path, [](FILE* f) {
+      std::fputs("partial", f);
+      return false;
+    }));
+    CHECK(kestest::ReadFile(path) == "old");
+    CHECK(FolderEntries(dir) == std::vector<std::string>{"settings.cfg"});
+  }
+}
+
+TEST_CASE("a safe write replaces a linked file's target and keeps its permissions") {
+  const std::string dir = kestest::MakeTempDir("safe_write");
+  const std::string target = dir + "/real.cfg";
+  const std::string link = dir + "/settings.cfg";
+  REQUIRE(kestest::WriteFile(target, "old"));
+  REQUIRE(chmod(target.c_str(), 0600) == 0);
+  REQUIRE(symlink(target.c_str(), link.c_str()) == 0);
+
+  CHECK(SaveFileSafely(link, [](FILE* f) { return std::fputs("new", f) >= 0; }));
+  struct stat info;
+  REQUIRE(lstat(link.c_str(), &info) == 0);
+  CHECK(S_ISLNK(info.st_mode));
+  CHECK(kestest::ReadFile(target) == "new");
+  REQUIRE(stat(target.c_str(), &info) == 0);
+  CHECK((info.st_mode & 07777) == 0600);
+  CHECK(FolderEntries(dir).size() == 2);
+}

@@ -1,0 +1,539 @@
+#include <doctest/doctest.h>
+
+#include <functional>
+#include <string>
+
+#include "TestSupport.h"
+#include "system/Log.h"
+#include "system/SerializeClass.h"
+
+using namespace kes;
+
+namespace sxml {
+
+class cXmlItem : public iSerializable {
+  kSerializableClassInit(cXmlItem)
+ public:
+  cXmlItem() = default;
+  cXmlItem(int alId, const tString& asLabel) : mlId(alId), msLabel(asLabel) {}
+  int mlId = 0;
+  tString msLabel;
+};
+
+// Owns the node it points to.
+class cXmlNode : public iSerializable {
+  kSerializableClassInit(cXmlNode)
+ public:
+  explicit cXmlNode(int alValue = 0) : mlValue(alValue) {}
+  ~cXmlNode() override { delete mpNext; }
+  int mlValue;
+  cXmlNode* mpNext = nullptr;
+};
+
+class cXmlSpecialNode : public cXmlNode {
+  kSerializableClassInit(cXmlSpecialNode)
+ public:
+  float mfExtra = 0;
+};
+
+class cXmlAbstractNode : public cXmlNode {
+  kSerializableClassInit(cXmlAbstractNode)
+ public:
+  virtual void Use() = 0;
+};
+
+class cXmlBase : public iSerializable {
+  kSerializableClassInit(cXmlBase)
+ public:
+  int mlBaseA = 0;
+  bool mbBaseB = false;
+  tString msBaseC;
+};
+
+// One member of every kind and type code. Owns every object its pointers point to.
+class cXmlRecord : public cXmlBase {
+  kSerializableClassInit(cXmlRecord)
+ public:
+  ~cXmlRecord() override {
+    delete mpNode;
+    delete mpNullNode;
+    for (cXmlNode* pNode : mvNodes) delete pNode;
+    for (auto it = mvNodePtrs.GetIterator(); it.HasNext();) delete it.Next();
+  }
+  bool mbFlag = false;
+  int mlInt = 0;
+  float mfFloat = 0;
+  tString msText;
+  cVector2l mvV2l;
+  cVector2f mvV2f;
+  cVector3l mvV3l;
+  cVector3f mvV3f;
+  cMatrixf mtxM;
+  cColor mColor;
+  cRect2l mRectl;
+  cRect2f mRectf;
+  cPlanef mPlane;
+  tWString msWide;
+  int mvInts[3] = {0, 0, 0};
+  tString mvNames[2];
+  cXmlItem mItem;
+  cXmlNode* mpNode = nullptr;
+  cXmlNode* mpNullNode = nullptr;
+  cXmlItem mvItems[2];
+  cXmlNode* mvNodes[3] = {nullptr, nullptr, nullptr};
+  cContainerList<int> mlstInts;
+  cContainerVec<tString> mvStrings;
+  cContainerList<cXmlItem> mlstItems;
+  cContainerVec<cXmlNode*> mvNodePtrs;
+};
+
+kBeginSerializeBase(cXmlItem)
+kSerializeVar(mlId, eSerializeType_Int32)
+kSerializeVar(msLabel, eSerializeType_String)
+kEndSerialize()
+
+kBeginSerializeBase(cXmlNode)
+kSerializeVar(mlValue, eSerializeType_Int32)
+kSerializeVar(mpNext, eSerializeType_ClassPointer)
+kEndSerialize()
+
+kBeginSerialize(cXmlSpecialNode, cXmlNode)
+kSerializeVar(mfExtra, eSerializeType_Float32)
+kEndSerialize()
+
+kBeginSerializeVirtual(cXmlAbstractNode, cXmlNode)
+kEndSerialize()
+
+kBeginSerializeBase(cXmlBase)
+kSerializeVar(mlBaseA, eSerializeType_Int32)
+kSerializeVar(mbBaseB, eSerializeType_Bool)
+kSerializeVar(msBaseC, eSerializeType_String)
+kEndSerialize()
+
+kBeginSerialize(cXmlRecord, cXmlBase)
+kSerializeVar(mbFlag, eSerializeType_Bool)
+kSerializeVar(mlInt, eSerializeType_Int32)
+kSerializeVar(mfFloat, eSerializeType_Float32)
+kSerializeVar(msText, eSerializeType_String)
+kSerializeVar(mvV2l, eSerializeType_Vector2l)
+kSerializeVar(mvV2f, eSerializeType_Vector2f)
+kSerializeVar(mvV3l, eSerializeType_Vector3l)
+kSerializeVar(mvV3f, eSerializeType_Vector3f)
+kSerializeVar(mtxM, eSerializeType_Matrixf)
+kSerializeVar(mColor, eSerializeType_Color)
+kSerializeVar(mRectl, eSerializeType_Rect2l)
+kSerializeVar(mRectf, eSerializeType_Rect2f)
+kSerializeVar(mPlane, eSerializeType_Planef)
+kSerializeVar(msWide, eSerializeType_WString)
+kSerializeVarArray(mvInts, eSerializeType_Int32, 3)
+kSerializeVarArray(mvNames, eSerializeType_String, 2)
+kSerializeVar(mItem, eSerializeType_Class)
+kSerializeVar(mpNode, eSerializeType_ClassPointer)
+kSerializeVar(mpNullNode, eSerializeType_ClassPointer)
+kSerializeVarArray(mvItems, eSerializeType_Class, 2)
+kSerializeVarArray(mvNodes, eSerializeType_ClassPointer, 3)
+kSerializeVarContainer(mlstInts, eSerializeType_Int32)
+kSerializeVarContainer(mvStrings, eSerializeType_String)
+kSerializeClassContainer(mlstItems, cXmlItem, eSerializeType_Class)
+kSerializeClassContainer(mvNodePtrs, cXmlNode, eSerializeType_ClassPointer)
+kEndSerialize()
+
+}  // namespace sxml
+
+using namespace sxml;
+
+namespace {
+
+tWString W(const std::string& s) { return cString::To16Char(s); }
+
+// Points the engine log at a fresh file and reads back what was logged since.
+class cLogCapture {
+ public:
+  cLogCapture() : msPath(kestest::MakeTempDir("serlog") + "/kes.log") { SetLogFile(W(msPath)); }
+  std::string Text() const { return kestest::ReadFile(msPath); }
+  int Count(const std::string& asNeedle) const {
+    const std::string sText = Text();
+    int lCount = 0;
+    for (size_t pos = sText.find(asNeedle); pos != std::string::npos; pos = sText.find(asNeedle, pos + 1)) ++lCount;
+    return lCount;
+  }
+
+ private:
+  std::string msPath;
+};
+
+void FillRecord(cXmlRecord& r) {
+  r.mlBaseA = 7;
+  r.mbBaseB = true;
+  r.msBaseC = "base";
+  r.mbFlag = true;
+  r.mlInt = -5;
+  r.mfFloat = 0.1f;
+  r.msText = "a <b> & \"c\"";
+  r.mvV2l = cVector2l(1, -2);
+  r.mvV2f = cVector2f(0.5f, 1.5f);
+  r.mvV3l = cVector3l(1, 2, 3);
+  r.mvV3f = cVector3f(1, 2.5f, -3);
+  r.mtxM.SetTranslation(cVector3f(1, 2, 3));
+  r.mColor = cColor(1, 0.5f, 0, 1);
+  r.mRectl = cRect2l(1, 2, 3, 4);
+  r.mRectf = cRect2f(0.5f, 1, 2, 4);
+  r.mPlane = cPlanef(0, 2, 0, 5);
+  r.msWide = L"AB";
+  r.mvInts[0] = 1;
+  r.mvInts[1] = 2;
+  r.mvInts[2] = 3;
+  r.mvNames[0] = "x";
+  r.mvNames[1] = "y";
+  r.mItem = cXmlItem(11, "item");
+  cXmlSpecialNode* pSpecial = new cXmlSpecialNode();
+  pSpecial->mlValue = 5;
+  pSpecial->mfExtra = 2.5f;
+  r.mpNode = pSpecial;
+  r.mvItems[0] = cXmlItem(1, "one");
+  r.mvItems[1] = cXmlItem(2, "two");
+  r.mvNodes[0] = new cXmlNode(1);
+  r.mvNodes[2] = new cXmlNode(3);
+  r.mlstInts.Add(3);
+  r.mlstInts.Add(1);
+  r.mlstInts.Add(2);
+  r.mvStrings.Add("p");
+  r.mvStrings.Add("q");
+  r.mlstItems.Add(cXmlItem(5, "five"));
+  r.mvNodePtrs.Add(new cXmlNode(8));
+  r.mvNodePtrs.Add(new cXmlNode(9));
+}
+
+std::string SaveText(iSerializable* apData) {
+  const std::string sPath = kestest::MakeTempDir("sersave") + "/save.xml";
+  REQUIRE(cSerializeClass::SaveToFile(apData, W(sPath), "SaveGame"));
+  return kestest::ReadFile(sPath);
+}
+
+bool LoadText(iSerializable* apData, const std::string& asText, std::string* apPath = nullptr) {
+  const std::string sPath = kestest::MakeTempDir("serload") + "/load.xml";
+  REQUIRE(kestest::WriteFile(sPath, asText));
+  if (apPath) *apPath = sPath;
+  return cSerializeClass::LoadFromFile(apData, W(sPath));
+}
+
+// A document holding one cXmlRecord with the given member elements.
+std::string RecordDoc(const std::string& asMembers) {
+  return "<SaveGame><class type=\"cXmlRecord\" name=\"\">" + asMembers + "</class></SaveGame>";
+}
+
+std::string Golden() { return kestest::ReadFile(kestest::DataPath("system/serialize/record.xml")); }
+
+}  // namespace
+
+TEST_CASE("a record saves to the golden document and loads back to the same values") {
+  cXmlRecord record;
+  FillRecord(record);
+  const std::string sGolden = Golden();
+  REQUIRE(!sGolden.empty());
+  CHECK(SaveText(&record) == sGolden);
+
+  cXmlRecord loaded;
+  REQUIRE(LoadText(&loaded, sGolden));
+  CHECK(SaveText(&loaded) == sGolden);
+  // Values the golden text cannot show.
+  CHECK(loaded.mPlane.normal == cVector3f(0, 1, 0));
+  CHECK(loaded.mvV3f == cVector3f(1, 2.5f, -3));
+  CHECK(loaded.msText == "a <b> & \"c\"");
+  CHECK(loaded.msWide == L"AB");
+  REQUIRE(loaded.mpNode != nullptr);
+  CHECK(loaded.mpNode->Serialize_GetTopClass() == "cXmlSpecialNode");
+  CHECK(static_cast<cXmlSpecialNode*>(loaded.mpNode)->mfExtra == 2.5f);
+  CHECK(loaded.mpNullNode == nullptr);
+  REQUIRE(loaded.mvNodes[0] != nullptr);
+  CHECK(loaded.mvNodes[0]->mlValue == 1);
+  CHECK(loaded.mvNodes[1] == nullptr);
+  REQUIRE(loaded.mvNodes[2] != nullptr);
+  CHECK(loaded.mvNodes[2]->mlValue == 3);
+}
+
+TEST_CASE("value texts") {
+  cXmlRecord r;
+  char* base = reinterpret_cast<char*>(&r);
+  auto offset = [&](const void* member) { return static_cast<size_t>(static_cast<const char*>(member) - base); };
+
+  struct cCase {
+    const char* name;
+    std::function<void()> set;
+    const void* member;
+    unsigned int type;
+    const char* text;
+  };
+  const cCase cases[] = {
+      {"bool", [&] { r.mbFlag = true; }, &r.mbFlag, eSerializeType_Bool, "true"},
+      {"int", [&] { r.mlInt = -5; }, &r.mlInt, eSerializeType_Int32, "-5"},
+      {"float", [&] { r.mfFloat = 0.1f; }, &r.mfFloat, eSerializeType_Float32, "0.100000"},
+      {"vector3f", [&] { r.mvV3f = cVector3f(1, 2.5f, -3); }, &r.mvV3f, eSerializeType_Vector3f,
+       "1.000000 2.500000 -3.000000"},
+      {"colour", [&] { r.mColor = cColor(1, 0.5f, 0, 1); }, &r.mColor, eSerializeType_Color,
+       "1.000000 0.500000 0.000000 1.000000"},
+      {"plane keeps no normal", [&] { r.mPlane = cPlanef(0, 2, 0, 5); }, &r.mPlane, eSerializeType_Planef,
+       "0.000000 2.000000 0.000000 5.000000"},
+      {"wide string as codes", [&] { r.msWide = L"AB"; }, &r.msWide, eSerializeType_WString, "65 66 "},
+      {"empty wide string", [&] { r.msWide = L""; }, &r.msWide, eSerializeType_WString, ""},
+      {"unknown code", [] {}, &r.mlInt, 15, ""},
+  };
+  for (const cCase& c : cases) {
+    CAPTURE(c.name);
+    c.set();
+    CHECK(std::string(cSerializeClass::ValueToString(&r, offset(c.member), c.type)) == c.text);
+  }
+
+  SUBCASE("texts read back, missing numbers as 0") {
+    cSerializeClass::StringToValue(&r, offset(&r.mColor), eSerializeType_Color, "1 0.5 0 1");
+    CHECK(r.mColor == cColor(1, 0.5f, 0, 1));
+    cSerializeClass::StringToValue(&r, offset(&r.mvV3f), eSerializeType_Vector3f, "4 5");
+    CHECK(r.mvV3f == cVector3f(4, 5, 0));
+    cSerializeClass::StringToValue(&r, offset(&r.mvV2l), eSerializeType_Vector2l, nullptr);
+    CHECK(r.mvV2l == cVector2l(0, 0));
+    cSerializeClass::StringToValue(&r, offset(&r.msWide), eSerializeType_WString, "65 66 ");
+    CHECK(r.msWide == L"AB");
+    cSerializeClass::StringToValue(&r, offset(&r.mPlane), eSerializeType_Planef, "0 2 0 5");
+    CHECK(r.mPlane.normal == cVector3f(0, 1, 0));
+    cSerializeClass::StringToValue(&r, offset(&r.mPlane), eSerializeType_Planef, "0 0 0 1");
+    CHECK(r.mPlane.normal == cVector3f(0, 0, 0));
+    cSerializeClass::StringToValue(&r, offset(&r.mtxM), eSerializeType_Matrixf, "1 2 3");
+    CHECK(r.mtxM.m[0][2] == 3);
+    CHECK(r.mtxM.m[3][3] == 0);
+  }
+}
+
+TEST_CASE("text values read back exactly, whatever characters they hold") {
+  const std::string texts[] = {"&#x41;",         "&#x",        "a &#x < \"q\" 'r' > b", "&amp; &#65; &#X41;",
+                               "  two  spaces ", "line\nnext", "tab\tand\x01",        "\xc3\xa9t\xc3\xa9"};
+  for (const std::string& sText : texts) {
+    CAPTURE(sText);
+    cXmlItem item;
+    item.msLabel = sText;
+    cXmlItem loaded;
+    REQUIRE(LoadText(&loaded, SaveText(&item)));
+    CHECK(loaded.msLabel == sText);
+  }
+}
+
+TEST_CASE("loading restores members in any order and skips what the class does not have") {
+  cLogCapture log;
+  cXmlRecord r;
+  r.mlInt = 99;
+  r.mfFloat = 9;
+  REQUIRE(LoadText(&r, RecordDoc("<var type=\"3\" name=\"mfFloat\" val=\"1.5\" />"
+                                 "<var type=\"2\" name=\"mlGone\" val=\"1\" />"
+                                 "<var type=\"2\" name=\"mlBaseA\" val=\"4\" />"
+                                 "<class_ptr type=\"cXmlNode\" name=\"mpOld\" />"
+                                 "<unknown name=\"mlInt\" val=\"5\" />"
+                                 "<var type=\"1\" name=\"mbFlag\" val=\"true\" />")));
+  CHECK(r.mfFloat == 1.5f);
+  CHECK(r.mlBaseA == 4);
+  CHECK(r.mbFlag);
+  CHECK(r.mlInt == 99);  // unknown tags pass silently; absent members keep their values
+  CHECK(log.Count("Couldn't find member field 'mlGone' in class 'cXmlRecord'\n") == 1);
+  CHECK(log.Count("Couldn't find member field 'mpOld' in class 'cXmlRecord'\n") == 1);
+  CHECK(log.Count("WARNING") == 2);
+}
+
+TEST_CASE("object pointers: null=\"true\", reloading, and classes that do not fit the member") {
+  cLogCapture log;
+  SUBCASE("null=\"true\" empties the pointer without releasing the object") {
+    cXmlRecord r;
+    cXmlNode kept(4);
+    r.mpNullNode = &kept;
+    REQUIRE(LoadText(&r, RecordDoc("<class_ptr type=\"cXmlNode\" name=\"mpNullNode\" null=\"true\" />")));
+    CHECK(r.mpNullNode == nullptr);
+    CHECK(kept.mlValue == 4);
+  }
+  SUBCASE("a missing element leaves the pointer as it was; an existing object keeps its class") {
+    cXmlRecord r;
+    r.mpNode = new cXmlNode(1);
+    cXmlNode* pBefore = r.mpNode;
+    REQUIRE(LoadText(&r, RecordDoc("<class_ptr type=\"cXmlSpecialNode\" name=\"mpNode\">"
+                                   "<var type=\"2\" name=\"mlValue\" val=\"6\" /></class_ptr>")));
+    CHECK(r.mpNode == pBefore);
+    CHECK(r.mpNode->Serialize_GetTopClass() == "cXmlNode");
+    CHECK(r.mpNode->mlValue == 6);
+    CHECK(r.mpNullNode == nullptr);
+  }
+  SUBCASE("loading the same file twice gives the same contents; old container objects are released") {
+    cXmlRecord r;
+    r.mvNodePtrs.Add(new cXmlNode(100));
+    REQUIRE(LoadText(&r, Golden()));
+    const std::string sFirst = SaveText(&r);
+    REQUIRE(LoadText(&r, Golden()));
+    CHECK(SaveText(&r) == sFirst);
+    CHECK(r.mvNodePtrs.Size() == 2);
+    CHECK(r.mlstInts.Size() == 3);
+  }
+  SUBCASE("a class that is not the member's class, or is abstract, is not created") {
+    cXmlRecord r;
+    REQUIRE(LoadText(&r, RecordDoc("<class_ptr type=\"cXmlItem\" name=\"mpNode\" />"
+                                   "<class_ptr type=\"cXmlAbstractNode\" name=\"mpNullNode\" />"
+                                   "<container type=\"101\" name=\"mvNodePtrs\">"
+                                   "<class_ptr type=\"cXmlItem\" name=\"\" />"
+                                   "<class_ptr type=\"cNoSuchClass\" name=\"\" />"
+                                   "<class_ptr type=\"cXmlSpecialNode\" name=\"\" />"
+                                   "</container>")));
+    CHECK(r.mpNode == nullptr);
+    CHECK(r.mpNullNode == nullptr);
+    REQUIRE(r.mvNodePtrs.Size() == 1);
+    CHECK(r.mvNodePtrs[0]->Serialize_GetTopClass() == "cXmlSpecialNode");
+    CHECK(log.Count("Serialize class 'cXmlItem' is not a 'cXmlNode'") == 2);
+    CHECK(log.Count("Serialize class 'cXmlAbstractNode' can't be created") == 1);
+    CHECK(log.Count("Serialize class 'cNoSuchClass' not found!\n") == 1);
+  }
+}
+
+TEST_CASE("arrays of object pointers keep their indices; arrays never grow past their size") {
+  cLogCapture log;
+  cXmlRecord r;
+  r.mvNodes[1] = new cXmlNode(50);
+  REQUIRE(LoadText(&r, RecordDoc("<array type=\"101\" name=\"mvNodes\" size=\"3\">"
+                                 "<class_ptr type=\"\" name=\"\" null=\"true\" />"
+                                 "<class_ptr type=\"cNoSuchClass\" name=\"\" />"
+                                 "<class_ptr type=\"cXmlNode\" name=\"\"><var type=\"2\" name=\"mlValue\" val=\"3\" />"
+                                 "</class_ptr><class_ptr type=\"cXmlNode\" name=\"\" /></array>"
+                                 "<array type=\"2\" name=\"mvInts\" size=\"2147483647\">"
+                                 "<var val=\"1\" /><var val=\"2\" /><var val=\"3\" /><var val=\"4\" /></array>")));
+  CHECK(r.mvNodes[0] == nullptr);
+  REQUIRE(r.mvNodes[1] != nullptr);  // an unknown class leaves the element as it was
+  CHECK(r.mvNodes[1]->mlValue == 50);
+  REQUIRE(r.mvNodes[2] != nullptr);
+  CHECK(r.mvNodes[2]->mlValue == 3);
+  CHECK(r.mvInts[0] == 1);
+  CHECK(r.mvInts[2] == 3);
+  CHECK(log.Count("Array 'mvNodes' in class 'cXmlRecord' holds 3 elements") == 1);
+  CHECK(log.Count("Array 'mvInts' in class 'cXmlRecord' holds 3 elements") == 1);
+}
+
+TEST_CASE("damaged files load what they can or fail naming the file, and never write outside a member") {
+  const std::string sGolden = Golden();
+  std::string sDeep, sDeepQuoted, sDeepBehindUtf8;
+  for (int i = 0; i < 100000; ++i) {
+    sDeep += "<a>";
+    sDeepQuoted += "<a v=\"/>\">";
+  }
+  // In its UTF-8 mode the parser would take the quote after \xC3 into the value, end the
+  // value at the next quote and then read the following tags as elements.
+  sDeepBehindUtf8 = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><SaveGame><a v=\"\xC3\" u=\">" + sDeep;
+  std::string sChain;  // 300 nodes, each inside the previous one's mpNext
+  for (int i = 0; i < 300; ++i) sChain += "<class_ptr type=\"cXmlNode\" name=\"mpNext\">";
+  for (int i = 0; i < 300; ++i) sChain += "</class_ptr>";
+  sChain = "<class_ptr type=\"cXmlNode\" name=\"mpNode\">" + sChain + "</class_ptr>";
+  std::string sManyChildren;
+  for (int i = 0; i < 20000; ++i) sManyChildren += "<var val=\"7\" />";
+
+  struct cCase {
+    const char* name;
+    std::string text;
+    bool loads;
+    const char* log;  // expected in the log
+    std::function<void(cXmlRecord&)> check;
+  };
+  const auto unchanged = [](cXmlRecord& r) { CHECK(r.mlInt == 42); };
+  const cCase cases[] = {
+      {"empty file", "", false, "Couldn't load saved class file '", unchanged},
+      {"not XML", "just some text\n", false, "Couldn't load saved class file '", unchanged},
+      {"binary", std::string("\0\x01\xff<\xfe\x80", 6), false, "Couldn't load saved class file '", unchanged},
+      {"truncated early", sGolden.substr(0, sGolden.size() / 3), false, "Couldn't load", unchanged},
+      {"truncated at the end", sGolden.substr(0, sGolden.size() - 4), false, "Couldn't load", unchanged},
+      {"no class under the root", "<SaveGame><other /></SaveGame>", false, "No class element under the root",
+       unchanged},
+      {"nested 100000 deep", sDeep, false, "Elements nested too deeply", unchanged},
+      {"nested deep behind quoted \"/>\"", sDeepQuoted, false, "Elements nested too deeply", unchanged},
+      {"nested deep behind a UTF-8 lead byte", sDeepBehindUtf8, false, "A '<' inside a tag", unchanged},
+      {"byte order mark", "\xEF\xBB\xBF" + sGolden, true, "", [](cXmlRecord& r) { CHECK(r.mlInt == -5); }},
+      {"unknown top class",
+       "<SaveGame><class type=\"cNoSuchClass\" name=\"\">"
+       "<var type=\"2\" name=\"mlInt\" val=\"1\" /></class></SaveGame>",
+       true, "", [](cXmlRecord& r) { CHECK(r.mlInt == 1); }},
+      {"wrong type code on a var",
+       RecordDoc("<var type=\"9\" name=\"mlInt\" val=\"1 2 3 4 5 6 7 8 9 10 11 12 13 "
+                 "14 15 16\" />"),
+       true, "has type 2 but the file gives type 9", unchanged},
+      {"string code on a float", RecordDoc("<var type=\"4\" name=\"mfFloat\" val=\"text\" />"), true,
+       "has type 3 but the file gives type 4", [](cXmlRecord& r) { CHECK(r.mfFloat == 0); }},
+      {"missing type", RecordDoc("<var name=\"mlInt\" val=\"1\" />"), true, "the file gives type 65535", unchanged},
+      {"missing val", RecordDoc("<var type=\"2\" name=\"mlInt\" />"), true, "",
+       [](cXmlRecord& r) { CHECK(r.mlInt == 0); }},
+      {"missing name", RecordDoc("<var type=\"2\" val=\"1\" />"), true,
+       "Couldn't find member field '' in class 'cXmlRecord'", unchanged},
+      {"class element on an int", RecordDoc("<class type=\"cXmlItem\" name=\"mlInt\" />"), true,
+       "Member field 'mlInt' in class 'cXmlRecord' can't be loaded from a 'class' element", unchanged},
+      {"var on a container", RecordDoc("<var type=\"2\" name=\"mlstInts\" val=\"5\" />"), true,
+       "can't be loaded from a 'var' element", [](cXmlRecord& r) { CHECK(r.mlstInts.Size() == 0); }},
+      {"container on an array", RecordDoc("<container type=\"2\" name=\"mvInts\"><var val=\"5\" /></container>"), true,
+       "can't be loaded from a 'container' element", [](cXmlRecord& r) { CHECK(r.mvInts[0] == 0); }},
+      {"array of the wrong type", RecordDoc("<array type=\"9\" name=\"mvInts\" size=\"3\"><var val=\"1\" /></array>"),
+       true, "has type 2 but the file gives type 9", [](cXmlRecord& r) { CHECK(r.mvInts[0] == 0); }},
+      {"array of pointers on values",
+       RecordDoc("<array type=\"101\" name=\"mvInts\" size=\"1\">"
+                 "<class_ptr type=\"cXmlNode\" name=\"\" /></array>"),
+       true, "has type 2 but the file gives type 101", [](cXmlRecord& r) { CHECK(r.mvInts[0] == 0); }},
+      {"container of another class",
+       RecordDoc("<container type=\"100\" name=\"mlstItems\" class_type=\"cXmlNode\">"
+                 "<class type=\"cXmlNode\" name=\"\" /></container>"),
+       true, "holds 'cXmlItem', not 'cXmlNode'", [](cXmlRecord& r) { CHECK(r.mlstItems.Size() == 0); }},
+      {"container values of the wrong type",
+       RecordDoc("<container type=\"4\" name=\"mlstInts\"><var val=\"x\" />"
+                 "</container>"),
+       true, "has type 2 but the file gives type 4", [](cXmlRecord& r) { CHECK(r.mlstInts.Size() == 0); }},
+      {"many container values", RecordDoc("<container type=\"2\" name=\"mlstInts\">" + sManyChildren + "</container>"),
+       true, "", [](cXmlRecord& r) { CHECK(r.mlstInts.Size() == 20000); }},
+      {"huge numbers",
+       RecordDoc("<var type=\"14\" name=\"msWide\" val=\"4294967295 -5 99999999999999999999\" />"
+                 "<var type=\"3\" name=\"mfFloat\" val=\"1e999\" />"),
+       true, "", [](cXmlRecord& r) { CHECK(r.msWide.size() == 3); }},
+      {"pointer chain deeper than the object limit", RecordDoc(sChain), true, "Objects nest deeper than 200",
+       [](cXmlRecord& r) { CHECK(r.mpNode != nullptr); }},
+  };
+  for (const cCase& c : cases) {
+    CAPTURE(c.name);
+    cLogCapture log;
+    cXmlRecord r;
+    r.mlInt = 42;
+    std::string sPath;
+    CHECK(LoadText(&r, c.text, &sPath) == c.loads);
+    if (!c.loads) CHECK(log.Count(sPath) >= 1);
+    CHECK(log.Count(c.log) >= 1);
+    c.check(r);
+  }
+}
+
+TEST_CASE("files that cannot be written or read, and a pointer cycle") {
+  cLogCapture log;
+  cXmlRecord r;
+  const std::string sPath = kestest::MakeTempDir("sernofolder") + "/missing/save.xml";
+  CHECK_FALSE(cSerializeClass::SaveToFile(&r, W(sPath), "SaveGame"));
+  CHECK(log.Count("ERROR: Couldn't save class to '" + sPath + "'\n") == 1);
+  CHECK_FALSE(kestest::FileExists(sPath));
+  CHECK_FALSE(cSerializeClass::LoadFromFile(&r, W(sPath)));
+  CHECK(log.Count("ERROR: Couldn't load saved class file '" + sPath + "' from Failed to open file!\n") == 1);
+
+  cXmlNode* pLoop = new cXmlNode(1);
+  pLoop->mpNext = pLoop;
+  const std::string sText = SaveText(pLoop);
+  CHECK(log.Count("Objects nest deeper than 200 levels (a pointer cycle?)") == 1);
+  CHECK(sText.find("<class_ptr type=\"cXmlNode\" name=\"mpNext\">") != std::string::npos);
+  pLoop->mpNext = nullptr;
+  delete pLoop;
+}
+
+TEST_CASE("the trace logs every step, indented by depth") {
+  cLogCapture log;
+  cXmlItem item;
+  cSerializeClass::SetLog(true);
+  cSerializeClass::LoadFromText(&item,
+                                "<r><class type=\"cXmlItem\" name=\"\"><var type=\"2\" name=\"mlId\" val=\"3\" />"
+                                "</class></r>",
+                                "trace");
+  cSerializeClass::SetLog(false);
+  CHECK(item.mlId == 3);
+  CHECK(log.Text() ==
+        "Begin class cXmlItem\n"
+        "   Member field type var\n"
+        "    Saving variable: mlId val: 3 type: 2\n"
+        "End class cXmlItem\n");
+}

@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Builds the benchmarks (build-bench/, Release) and runs each one; fails when any of them misses
+# its goal or cannot run.
+#   tools/bench.sh [benchmark names ..., default all]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash tools/build.sh bench
+
+benches=("$@")
+if [ ${#benches[@]} -eq 0 ]; then
+  for source in bench/*.cpp; do benches+=("$(basename "$source" .cpp)"); done
+fi
+export ALSOFT_DRIVERS=${ALSOFT_DRIVERS:-null} SDL_VIDEODRIVER=${SDL_VIDEODRIVER:-offscreen} LANG=C.UTF-8
+
+failed=()
+for bench in "${benches[@]}"; do
+  echo "== $bench"
+  if ! "build-bench/bench/$bench"; then failed+=("$bench"); fi
+done
+if [ ${#failed[@]} -ne 0 ]; then
+  echo "benchmarks that missed their goal: ${failed[*]}" >&2
+  exit 1
+fi
