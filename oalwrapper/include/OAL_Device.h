@@ -41,8 +41,7 @@ class cOAL_Device {
   /// Opens an Ogg Vorbis stream; null for other formats or files that cannot be opened.
   cOAL_Stream* LoadStream(const std::string& asFilename, eOAL_SampleFormat aFormat = eOAL_SampleFormat_Detect);
   cOAL_Stream* LoadStream(const std::wstring& asFilename, eOAL_SampleFormat aFormat = eOAL_SampleFormat_Detect);
-  cOAL_CustomStream* LoadCustomStream(const tStreamCallbacks& aCallbacks, const tStreamInfo& aInfo,
-                                      void* apUserData);
+  cOAL_CustomStream* LoadCustomStream(const tStreamCallbacks& aCallbacks, const tStreamInfo& aInfo, void* apUserData);
   void UnloadSample(cOAL_Sample* apSample);
   void UnloadStream(cOAL_Stream* apStream);
 

@@ -14,8 +14,8 @@ class iOAL_LoggerObject {
 
   /// Writes prefix + context + message when logging is on and alVerbose is not above the level.
   /// The message is cut to 2047 characters.
-  static void LogMsg(const std::string& asContext, eOAL_LogVerbose alVerbose, eOAL_LogMsg alType,
-                     const char* asFormat, ...) __attribute__((format(printf, 4, 5)));
+  static void LogMsg(const std::string& asContext, eOAL_LogVerbose alVerbose, eOAL_LogMsg alType, const char* asFormat,
+                     ...) __attribute__((format(printf, 4, 5)));
   /// Writes the text unchanged to the chosen output; nothing while logging is off.
   static void Write(const std::string& asText);
   /// Picks the first free numbered file name for the log name.

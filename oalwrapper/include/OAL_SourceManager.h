@@ -29,8 +29,7 @@ class cOAL_SourceManager {
 
   /// Probes how many sources the device grants (up to the hint, at most 4096), creates one source
   /// each and, with threading, starts the updater. False when the device grants none.
-  bool Initialize(bool abVoiceManagement, int alNumSourcesHint, bool abUseThreading, int alUpdateFreq,
-                  int alEFXSends);
+  bool Initialize(bool abVoiceManagement, int alNumSourcesHint, bool abUseThreading, int alUpdateFreq, int alEFXSends);
   /// Stops and joins the updater, then stops and deletes every source.
   void Destroy();
 

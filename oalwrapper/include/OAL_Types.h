@@ -83,16 +83,16 @@ enum _eOALFilterType {
 /// here; the defaults below are the library's own stream settings and a 32-voice pool.
 class cOAL_Init_Params {
  public:
-  std::string msDeviceName;        ///< empty opens the system's default device
-  int mlMinMajorVersion = 1;       ///< lowest acceptable ALC version
+  std::string msDeviceName;   ///< empty opens the system's default device
+  int mlMinMajorVersion = 1;  ///< lowest acceptable ALC version
   int mlMinMinorVersion = 1;
-  int mlOutputFreq = 44100;        ///< caller; Hz
-  bool mbUseThread = true;         ///< caller; run the stream updater thread and lock sources
-  int mlUpdateFreq = 10;           ///< caller; updater passes per second (0 or less: 10)
-  int mlNumSourcesHint = 32;       ///< caller; -1 asks for 4096 and is written back as 4096
-  bool mbVoiceManagement = true;   ///< caller; a sound needs as many voices as it has channels
-  int mlMinMonoSourcesHint = 0;    ///< caller; carried, never read
-  int mlMinStereoSourcesHint = 0;  ///< caller; carried, never read
+  int mlOutputFreq = 44100;          ///< caller; Hz
+  bool mbUseThread = true;           ///< caller; run the stream updater thread and lock sources
+  int mlUpdateFreq = 10;             ///< caller; updater passes per second (0 or less: 10)
+  int mlNumSourcesHint = 32;         ///< caller; -1 asks for 4096 and is written back as 4096
+  bool mbVoiceManagement = true;     ///< caller; a sound needs as many voices as it has channels
+  int mlMinMonoSourcesHint = 0;      ///< caller; carried, never read
+  int mlMinStereoSourcesHint = 0;    ///< caller; carried, never read
   int mlStreamingBufferSize = 4096;  ///< caller; bytes per stream buffer, taken when >= 4096
   int mlStreamingBufferCount = 4;    ///< caller; buffers per stream, taken when > 0
   bool mbUseEFX = false;
@@ -109,8 +109,7 @@ struct tStreamCallbacks {
   void (*SeekCallback)(void* apUserData, float afPos, bool abForceRebuffer);
   /// Decodes into apPCMBuffer (alBufferSize bytes), feeds apBuffer, sets *apEOF at the end of the data;
   /// true when it filled the buffer.
-  bool (*StreamCallback)(void* apUserData, cOAL_Buffer* apBuffer, void* apPCMBuffer, int alBufferSize,
-                         bool* apEOF);
+  bool (*StreamCallback)(void* apUserData, cOAL_Buffer* apBuffer, void* apPCMBuffer, int alBufferSize, bool* apEOF);
   void (*DestroyCallback)(void* apUserData);
 };
 

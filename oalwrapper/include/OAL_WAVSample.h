@@ -8,12 +8,12 @@
 /// What a RIFF WAVE image holds, as read by cOAL_WAVSample::Parse.
 struct tOAL_WAVInfo {
   int mlChannels = 0;
-  int mlFrequency = 0;       ///< Hz
-  int mlBitsPerSample = 0;   ///< as written; only 8 is told apart from the rest (16)
-  int mlFormat = 0;          ///< OpenAL buffer format
-  int mlSamples = 0;         ///< sample frames
+  int mlFrequency = 0;                    ///< Hz
+  int mlBitsPerSample = 0;                ///< as written; only 8 is told apart from the rest (16)
+  int mlFormat = 0;                       ///< OpenAL buffer format
+  int mlSamples = 0;                      ///< sample frames
   const unsigned char* mpData = nullptr;  ///< start of the "data" chunk's body, inside the input
-  size_t mlDataSize = 0;     ///< whole frames of the "data" chunk, in bytes
+  size_t mlDataSize = 0;                  ///< whole frames of the "data" chunk, in bytes
 };
 
 class cOAL_WAVSample : public cOAL_Sample {

@@ -1,8 +1,7 @@
 // Streams fed by caller callbacks.
 #include "OAL_CustomStream.h"
 
-cOAL_CustomStream::cOAL_CustomStream(const tStreamCallbacks& aCallbacks, const tStreamInfo& aInfo,
-                                     void* apUserData)
+cOAL_CustomStream::cOAL_CustomStream(const tStreamCallbacks& aCallbacks, const tStreamInfo& aInfo, void* apUserData)
     : mCallbacks(aCallbacks), mInfo(aInfo), mpUserData(apUserData) {
   mlChannels = mInfo.mlChannels;
   mlFrequency = mInfo.mlFrequency;
@@ -29,9 +28,7 @@ void cOAL_CustomStream::Seek(float afWhere, bool abForceRebuffer) {
   if (abForceRebuffer) mbNeedsRebuffering = true;
 }
 
-double cOAL_CustomStream::GetTime() {
-  return mCallbacks.GetTimeCallback ? mCallbacks.GetTimeCallback(mpUserData) : 0;
-}
+double cOAL_CustomStream::GetTime() { return mCallbacks.GetTimeCallback ? mCallbacks.GetTimeCallback(mpUserData) : 0; }
 
 bool cOAL_CustomStream::Stream(cOAL_Buffer* apDestBuffer) {
   if (!mCallbacks.StreamCallback) {

@@ -21,10 +21,20 @@ cOAL_Device* gpDevice = nullptr;
 
 namespace {
 
-const char* const sExtensionNames[cOAL_Device::kNumExtensions + 1] = {
-    "ALC_EXT_CAPTURE", "ALC_EXT_EFX",    "ALC_ENUMERATION_EXT", "ALC_ENUMERATE_ALL_EXT", "AL_EXT_OFFSET",
-    "AL_EXT_LINEAR_DISTANCE", "AL_EXT_EXPONENT_DISTANCE", "EAX", "EAX2.0", "EAX3.0", "EAX4.0", "EAX5.0",
-    "EAX-RAM", "No extension"};
+const char* const sExtensionNames[cOAL_Device::kNumExtensions + 1] = {"ALC_EXT_CAPTURE",
+                                                                      "ALC_EXT_EFX",
+                                                                      "ALC_ENUMERATION_EXT",
+                                                                      "ALC_ENUMERATE_ALL_EXT",
+                                                                      "AL_EXT_OFFSET",
+                                                                      "AL_EXT_LINEAR_DISTANCE",
+                                                                      "AL_EXT_EXPONENT_DISTANCE",
+                                                                      "EAX",
+                                                                      "EAX2.0",
+                                                                      "EAX3.0",
+                                                                      "EAX4.0",
+                                                                      "EAX5.0",
+                                                                      "EAX-RAM",
+                                                                      "No extension"};
 
 constexpr int kStreamPriority = 256;
 constexpr int kDefaultMaxSources = 4096;
@@ -65,8 +75,8 @@ bool cOAL_Device::Init(cOAL_Init_Params& acParams) {
     if (mvbExtensionPresent[i]) LOG(eOAL_LogVerbose_High, eOAL_LogMsg_Info, "\t%s\n", sExtensionNames[i]);
   }
 
-  const ALCint attributes[] = {ALC_FREQUENCY, acParams.mlOutputFreq, ALC_MAX_AUXILIARY_SENDS,
-                               acParams.mlNumSendsHint, 0};
+  const ALCint attributes[] = {ALC_FREQUENCY, acParams.mlOutputFreq, ALC_MAX_AUXILIARY_SENDS, acParams.mlNumSendsHint,
+                               0};
   LOG(eOAL_LogVerbose_Low, eOAL_LogMsg_Info, "Creating context\n");
   ClearALCErrors();
   mpContext = alcCreateContext(mpDevice, attributes);
@@ -129,8 +139,8 @@ bool cOAL_Device::Init(cOAL_Init_Params& acParams) {
   if (acParams.mbUseEFX && mvbExtensionPresent[1]) {
     LOG(eOAL_LogVerbose_Low, eOAL_LogMsg_Info, "Starting EFX on request\n");
     mpEFXManager = new cOAL_EFXManager();
-    mbEFXActive = mpEFXManager->Initialize(acParams.mlNumSlotsHint, mlEFXSends, acParams.mbUseThread,
-                                           acParams.mlSlotUpdateFreq);
+    mbEFXActive =
+        mpEFXManager->Initialize(acParams.mlNumSlotsHint, mlEFXSends, acParams.mbUseThread, acParams.mlSlotUpdateFreq);
     if (!mbEFXActive) {
       mpEFXManager->Destroy();
       delete mpEFXManager;
@@ -272,8 +282,7 @@ cOAL_Sample* cOAL_Device::LoadSample(const std::wstring& asFilename, eOAL_Sample
   return sample;
 }
 
-cOAL_Sample* cOAL_Device::LoadSampleFromBuffer(const void* apBuffer, unsigned long alSize,
-                                               eOAL_SampleFormat aFormat) {
+cOAL_Sample* cOAL_Device::LoadSampleFromBuffer(const void* apBuffer, unsigned long alSize, eOAL_SampleFormat aFormat) {
   const unsigned char* bytes = static_cast<const unsigned char*>(apBuffer);
   cOAL_Sample* sample = nullptr;
   if (aFormat == eOAL_SampleFormat_Wav) {
@@ -375,26 +384,38 @@ void cOAL_Device::SetListenerOrientation(const float* apForward, const float* ap
 void cOAL_Device::SetDistanceModel(eOAL_DistanceModel aModel) {
   ALenum model = AL_NONE;
   switch (aModel) {
-    case eOAL_DistanceModel_Inverse: model = AL_INVERSE_DISTANCE; break;
-    case eOAL_DistanceModel_Inverse_Clamped: model = AL_INVERSE_DISTANCE_CLAMPED; break;
-    case eOAL_DistanceModel_Linear: model = AL_LINEAR_DISTANCE; break;
-    case eOAL_DistanceModel_Linear_Clamped: model = AL_LINEAR_DISTANCE_CLAMPED; break;
-    case eOAL_DistanceModel_Exponent: model = AL_EXPONENT_DISTANCE; break;
-    case eOAL_DistanceModel_Exponent_Clamped: model = AL_EXPONENT_DISTANCE_CLAMPED; break;
-    default: model = AL_NONE; break;
+    case eOAL_DistanceModel_Inverse:
+      model = AL_INVERSE_DISTANCE;
+      break;
+    case eOAL_DistanceModel_Inverse_Clamped:
+      model = AL_INVERSE_DISTANCE_CLAMPED;
+      break;
+    case eOAL_DistanceModel_Linear:
+      model = AL_LINEAR_DISTANCE;
+      break;
+    case eOAL_DistanceModel_Linear_Clamped:
+      model = AL_LINEAR_DISTANCE_CLAMPED;
+      break;
+    case eOAL_DistanceModel_Exponent:
+      model = AL_EXPONENT_DISTANCE;
+      break;
+    case eOAL_DistanceModel_Exponent_Clamped:
+      model = AL_EXPONENT_DISTANCE_CLAMPED;
+      break;
+    default:
+      model = AL_NONE;
+      break;
   }
   ClearALErrors();
   alDistanceModel(model);
   ReportALError("alDistanceModel(distModel)", "\"OAL_SetDistanceModel\"");
 }
 
-int cOAL_Device::PlaySample(int alSource, cOAL_Sample* apSample, int alPriority, float afVolume,
-                            bool abStartPaused) {
+int cOAL_Device::PlaySample(int alSource, cOAL_Sample* apSample, int alPriority, float afVolume, bool abStartPaused) {
   if (!apSample || !mpSourceManager) return -1;
-  cOAL_Source* source = alSource == -3
-                            ? mpSourceManager->GetAvailableSource(static_cast<unsigned int>(alPriority),
-                                                                  apSample->GetChannels())
-                            : mpSourceManager->GetSource(alSource, true);
+  cOAL_Source* source = alSource == -3 ? mpSourceManager->GetAvailableSource(static_cast<unsigned int>(alPriority),
+                                                                             apSample->GetChannels())
+                                       : mpSourceManager->GetSource(alSource, true);
   if (!source) return -1;
   source->Lock();
   const int handle = source->BindData(apSample);
@@ -411,9 +432,8 @@ int cOAL_Device::PlaySample(int alSource, cOAL_Sample* apSample, int alPriority,
 
 int cOAL_Device::PlayStream(int alSource, cOAL_Stream* apStream, float afVolume, bool abStartPaused) {
   if (!apStream || !mpSourceManager) return -1;
-  cOAL_Source* source = alSource == -3
-                            ? mpSourceManager->GetAvailableSource(kStreamPriority, apStream->GetChannels())
-                            : mpSourceManager->GetSource(alSource, true);
+  cOAL_Source* source = alSource == -3 ? mpSourceManager->GetAvailableSource(kStreamPriority, apStream->GetChannels())
+                                       : mpSourceManager->GetSource(alSource, true);
   if (!source) return -1;
   source->Lock();
   const int handle = source->BindData(apStream);

@@ -67,8 +67,8 @@ void OAL_Effect_Destroy(cOAL_Effect* apEffect) {
   if (cOAL_EFXManager* manager = Manager()) manager->DestroyEffect(apEffect);
 }
 
-#define OAL_REVERB_SETTER(Name, Type)                                           \
-  void OAL_Effect_Reverb_##Name(cOAL_Effect_Reverb* apEffect, Type aValue) {    \
+#define OAL_REVERB_SETTER(Name, Type)                                                   \
+  void OAL_Effect_Reverb_##Name(cOAL_Effect_Reverb* apEffect, Type aValue) {            \
     SetReverb(apEffect, [&](cOAL_Effect_Reverb* apReverb) { apReverb->Name(aValue); }); \
   }
 

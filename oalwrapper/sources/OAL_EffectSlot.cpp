@@ -46,9 +46,10 @@ bool cOAL_EffectSlot::AttachEffect(cOAL_Effect* apEffect) {
   ClearALErrors();
   alAuxiliaryEffectSloti(mlObjectId, AL_EFFECTSLOT_EFFECT,
                          mpEffect ? static_cast<ALint>(mpEffect->GetEffectID()) : AL_EFFECT_NULL);
-  const bool failed = ReportALError("alAuxiliaryEffectSloti (mlObjectId, AL_EFFECTSLOT_EFFECT, ((mpEffect == NULL)? "
-                        "AL_EFFECT_NULL : mpEffect->GetEffectID()) )",
-                        "\"cOAL_EffectSlot::AttachEffect()\"");
+  const bool failed = ReportALError(
+      "alAuxiliaryEffectSloti (mlObjectId, AL_EFFECTSLOT_EFFECT, ((mpEffect == NULL)? "
+      "AL_EFFECT_NULL : mpEffect->GetEffectID()) )",
+      "\"cOAL_EffectSlot::AttachEffect()\"");
   Unlock();
   return !failed;
 }

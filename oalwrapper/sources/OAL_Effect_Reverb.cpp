@@ -105,13 +105,13 @@ void cOAL_Effect_Reverb::SetDecayLFRatio(float afDecayLFRatio) {
 }
 
 void cOAL_Effect_Reverb::SetReflectionsGain(float afReflectionsGain) {
-  SetFloat(mfReflectionsGain, afReflectionsGain, 0.1f, 2.0f, AL_EAXREVERB_REFLECTIONS_GAIN,
-           AL_REVERB_REFLECTIONS_GAIN, "alEffectf( mlEffectId, lParameter, mfReflectionsGain)");
+  SetFloat(mfReflectionsGain, afReflectionsGain, 0.1f, 2.0f, AL_EAXREVERB_REFLECTIONS_GAIN, AL_REVERB_REFLECTIONS_GAIN,
+           "alEffectf( mlEffectId, lParameter, mfReflectionsGain)");
 }
 
 void cOAL_Effect_Reverb::SetReflectionsDelay(float afReflectionsDelay) {
-  SetFloat(mfReflectionsDelay, afReflectionsDelay, 0, 0.3f, AL_EAXREVERB_REFLECTIONS_DELAY,
-           AL_REVERB_REFLECTIONS_DELAY, "alEffectf( mlEffectId, lParameter, mfReflectionsDelay)");
+  SetFloat(mfReflectionsDelay, afReflectionsDelay, 0, 0.3f, AL_EAXREVERB_REFLECTIONS_DELAY, AL_REVERB_REFLECTIONS_DELAY,
+           "alEffectf( mlEffectId, lParameter, mfReflectionsDelay)");
 }
 
 void cOAL_Effect_Reverb::SetReflectionsPan(const float* apReflectionsPan) {
@@ -125,8 +125,8 @@ void cOAL_Effect_Reverb::SetLateReverbGain(float afLateReverbGain) {
 }
 
 void cOAL_Effect_Reverb::SetLateReverbDelay(float afLateReverbDelay) {
-  SetFloat(mfLateReverbDelay, afLateReverbDelay, 0, 0.1f, AL_EAXREVERB_LATE_REVERB_DELAY,
-           AL_REVERB_LATE_REVERB_DELAY, "alEffectf( mlEffectId, lParameter, mfLateReverbDelay)");
+  SetFloat(mfLateReverbDelay, afLateReverbDelay, 0, 0.1f, AL_EAXREVERB_LATE_REVERB_DELAY, AL_REVERB_LATE_REVERB_DELAY,
+           "alEffectf( mlEffectId, lParameter, mfLateReverbDelay)");
 }
 
 void cOAL_Effect_Reverb::SetLateReverbPan(const float* apLateReverbPan) {

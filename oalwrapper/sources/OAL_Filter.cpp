@@ -15,10 +15,14 @@ float Clamp01(float afValue) {
 
 ALint OpenALType(_eOALFilterType aType) {
   switch (aType) {
-    case eOALFilterType_LowPass: return AL_FILTER_LOWPASS;
-    case eOALFilterType_HighPass: return AL_FILTER_HIGHPASS;
-    case eOALFilterType_BandPass: return AL_FILTER_BANDPASS;
-    default: return AL_FILTER_NULL;
+    case eOALFilterType_LowPass:
+      return AL_FILTER_LOWPASS;
+    case eOALFilterType_HighPass:
+      return AL_FILTER_HIGHPASS;
+    case eOALFilterType_BandPass:
+      return AL_FILTER_BANDPASS;
+    default:
+      return AL_FILTER_NULL;
   }
 }
 

@@ -32,10 +32,14 @@ std::wstring& LogFile() {
 
 const char* Prefix(eOAL_LogMsg aType) {
   switch (aType) {
-    case eOAL_LogMsg_Command: return "[COMMAND] ";
-    case eOAL_LogMsg_Info: return "[INFO] ";
-    case eOAL_LogMsg_Error: return "[ERROR] ";
-    default: return "";
+    case eOAL_LogMsg_Command:
+      return "[COMMAND] ";
+    case eOAL_LogMsg_Info:
+      return "[INFO] ";
+    case eOAL_LogMsg_Error:
+      return "[ERROR] ";
+    default:
+      return "";
   }
 }
 
@@ -107,8 +111,7 @@ std::wstring iOAL_LoggerObject::GetLogFilename() {
   return LogFile();
 }
 
-void OAL_SetupLogging(bool abLogSounds, eOAL_LogOutput aOutput, eOAL_LogVerbose aVerbose,
-                      std::string asLogFilename) {
+void OAL_SetupLogging(bool abLogSounds, eOAL_LogOutput aOutput, eOAL_LogVerbose aVerbose, std::string asLogFilename) {
   iOAL_LoggerObject::SetLogEnabled(abLogSounds);
   iOAL_LoggerObject::SetLogOutput(aOutput);
   iOAL_LoggerObject::SetLogVerbose(aVerbose);

@@ -19,10 +19,17 @@ int OAL_OggBufferSeek(void* apFile, ogg_int64_t alOffset, int alWhence) {
   OAL_OggMemoryFile* file = static_cast<OAL_OggMemoryFile*>(apFile);
   int64_t base = 0;
   switch (alWhence) {
-    case SEEK_SET: base = 0; break;
-    case SEEK_CUR: base = file->mlPos; break;
-    case SEEK_END: base = file->mlSize; break;
-    default: return -1;
+    case SEEK_SET:
+      base = 0;
+      break;
+    case SEEK_CUR:
+      base = file->mlPos;
+      break;
+    case SEEK_END:
+      base = file->mlSize;
+      break;
+    default:
+      return -1;
   }
   int64_t position = 0;
   if (__builtin_add_overflow(base, static_cast<int64_t>(alOffset), &position)) return -1;
@@ -38,5 +45,4 @@ int OAL_OggBufferClose(void*) { return 0; }
 
 long OAL_OggBufferTell(void* apFile) { return static_cast<long>(static_cast<OAL_OggMemoryFile*>(apFile)->mlPos); }
 
-const ov_callbacks OAL_CALLBACKS_BUFFER = {OAL_OggBufferRead, OAL_OggBufferSeek, OAL_OggBufferClose,
-                                           OAL_OggBufferTell};
+const ov_callbacks OAL_CALLBACKS_BUFFER = {OAL_OggBufferRead, OAL_OggBufferSeek, OAL_OggBufferClose, OAL_OggBufferTell};

@@ -139,8 +139,7 @@ int OAL_Source_GetPriority(int alSource) {
 }
 
 bool OAL_Source_IsPlaying(int alSource) {
-  return WithSource(alSource, false,
-                    [](cOAL_Source* s) { return s->GetSourceStatus() != cOAL_Source::eStatus_Free; });
+  return WithSource(alSource, false, [](cOAL_Source* s) { return s->GetSourceStatus() != cOAL_Source::eStatus_Free; });
 }
 
 bool OAL_Source_IsBufferUnderrun(int) { return false; }

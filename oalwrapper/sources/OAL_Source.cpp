@@ -351,9 +351,10 @@ bool cOAL_Source::LowLevelSet(eOAL_SourceParam aParam) {
         if (used > mpAudioData->GetBufferCount()) used = mpAudioData->GetBufferCount();
         if (used > 0) {
           alSourceQueueBuffers(mlObjectId, used, mpAudioData->GetOALBufferPointer());
-          ok = !ReportALError("alSourceQueueBuffers(mlObjectId, mpAudioData->GetBuffersUsed(), "
-                              "mpAudioData->GetOALBufferPointer())",
-                              label);
+          ok = !ReportALError(
+              "alSourceQueueBuffers(mlObjectId, mpAudioData->GetBuffersUsed(), "
+              "mpAudioData->GetOALBufferPointer())",
+              label);
         }
       }
       if (mpSourceManager && mlVoicesTaken == 0) {

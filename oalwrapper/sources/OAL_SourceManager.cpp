@@ -24,8 +24,8 @@ void Log(eOAL_LogVerbose aVerbose, eOAL_LogMsg aType, const char* asText) {
 
 cOAL_SourceManager::~cOAL_SourceManager() { Destroy(); }
 
-bool cOAL_SourceManager::Initialize(bool abVoiceManagement, int alNumSourcesHint, bool abUseThreading,
-                                    int alUpdateFreq, int alEFXSends) {
+bool cOAL_SourceManager::Initialize(bool abVoiceManagement, int alNumSourcesHint, bool abUseThreading, int alUpdateFreq,
+                                    int alEFXSends) {
   ClearALErrors();
   Log(eOAL_LogVerbose_Medium, eOAL_LogMsg_Info, "Initializing Source Manager...\n");
   Log(eOAL_LogVerbose_Medium, eOAL_LogMsg_Info, "Calculating Max Sources\n");
@@ -42,8 +42,8 @@ bool cOAL_SourceManager::Initialize(bool abVoiceManagement, int alNumSourcesHint
   }
   if (mlNumOfVoices == 0) return false;
 
-  iOAL_LoggerObject::LogMsg("", eOAL_LogVerbose_Medium, eOAL_LogMsg_Info,
-                            "Created %d Low Level Sources, %d hinted\n", mlNumOfVoices, alNumSourcesHint);
+  iOAL_LoggerObject::LogMsg("", eOAL_LogVerbose_Medium, eOAL_LogMsg_Info, "Created %d Low Level Sources, %d hinted\n",
+                            mlNumOfVoices, alNumSourcesHint);
   ClearALErrors();
   alDeleteSources(mlNumOfVoices, lTempSource.data());
   ReportALError("alDeleteSources ( mlNumOfVoices, lTempSource )", "cOAL_SourceManager::Initialize");
@@ -181,8 +181,7 @@ int cOAL_SourceManager::UpdaterThread(void*) {
   while (!manager->mbStopThread.load()) {
     manager->UpdateStreaming();
     // The pause follows each pass; it is cut short only when the pool shuts down.
-    for (int waited = 0; waited < manager->mlThreadWaitTime && !manager->mbStopThread.load();
-         waited += kSleepSliceMs) {
+    for (int waited = 0; waited < manager->mlThreadWaitTime && !manager->mbStopThread.load(); waited += kSleepSliceMs) {
       SDL_Delay(static_cast<Uint32>(std::min(kSleepSliceMs, manager->mlThreadWaitTime - waited)));
     }
   }

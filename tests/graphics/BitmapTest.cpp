@@ -1,8 +1,7 @@
 // SDL bitmaps in main memory: creation on the shared pixel format, filling, and drawing one
 // bitmap into another with its alpha copied exactly, also when clipped at the edges.
-#include <doctest/doctest.h>
-
 #include <SDL2/SDL.h>
+#include <doctest/doctest.h>
 
 #include <string>
 
@@ -113,15 +112,16 @@ TEST_CASE("DrawToBitmap partly outside the destination is clipped, alpha copy in
     dest.FillRect(cRect2l(0, 0, 0, 0), cColor(0, 1, 0, 1));
     // Each source pixel's alpha tells its position: 10 × (y × 4 + x).
     for (int y = 0; y < 4; ++y)
-      for (int x = 0; x < 4; ++x) src.FillRect(cRect2l(x, y, 1, 1), cColor(1, 0, 0, (10 * (y * 4 + x) + 0.5f) / 255.0f));
+      for (int x = 0; x < 4; ++x)
+        src.FillRect(cRect2l(x, y, 1, 1), cColor(1, 0, 0, (10 * (y * 4 + x) + 0.5f) / 255.0f));
     src.DrawToBitmap(&dest, cVector2l(c.x, c.y));
     for (int y = 0; y < 16; ++y)
       for (int x = 0; x < 16; ++x) {
         const int sx = x - c.x, sy = y - c.y;
         const bool bInside = sx >= 0 && sx < 4 && sy >= 0 && sy < 4;
-        kestest::tImageRGBA expected =
-            bInside ? kestest::tImageRGBA{255, 0, 0, static_cast<uint8_t>(10 * (sy * 4 + sx))}
-                    : kestest::tImageRGBA{0, 255, 0, 255};
+        kestest::tImageRGBA expected = bInside
+                                           ? kestest::tImageRGBA{255, 0, 0, static_cast<uint8_t>(10 * (sy * 4 + sx))}
+                                           : kestest::tImageRGBA{0, 255, 0, 255};
         if (PixelAt(dest, x, y) != expected) {
           CAPTURE(x);
           CAPTURE(y);

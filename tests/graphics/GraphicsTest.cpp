@@ -1,13 +1,18 @@
 // The graphics module over the real back end: start-up opens the window and logs its
 // banners in order; shut-down deletes what the module owns and never the back end.
 #include <doctest/doctest.h>
+#include <unistd.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "GraphicsRig.h"
 #include "graphics/Graphics.h"
 #include "graphics/Renderer3D.h"
 #include "impl/LowLevelGraphicsSDL.h"
+#include "impl/LowLevelResourcesSDL.h"
+#include "resources/FileSearcher.h"
+#include "resources/Resources.h"
 
 using namespace kes;
 
@@ -52,4 +57,29 @@ TEST_CASE("Init opens the window and creates the graphic systems; the destructor
     CHECK(pLowLevel->GetScreenSize() == c.mvScreen);
     delete pLowLevel;
   }
+}
+
+TEST_CASE("Init adds the engine's program and texture folders to the resource folders") {
+  kestest::cSDLVideo video;
+  const std::string sRoot = kestest::MakeTempDir("graphics_folders");
+  REQUIRE(kestest::WriteFile(sRoot + "/probe.txt", ""));
+  REQUIRE(system(("mkdir -p '" + sRoot + "/core/programs' '" + sRoot + "/core/textures'").c_str()) == 0);
+  REQUIRE(kestest::WriteFile(sRoot + "/core/programs/probe_fp.cg", "void main() {}\n"));
+  REQUIRE(kestest::WriteFile(sRoot + "/core/textures/probe.bmp", "BM"));
+
+  char vOldDir[4096];
+  REQUIRE(getcwd(vOldDir, sizeof(vOldDir)) != nullptr);
+  REQUIRE(chdir(sRoot.c_str()) == 0);
+  {
+    cLowLevelGraphicsSDL lowLevel;
+    cLowLevelResourcesSDL lowLevelResources(&lowLevel);
+    cResources resources(&lowLevelResources, &lowLevel);
+    cGraphics graphics(&lowLevel, &lowLevelResources);
+    CHECK(resources.GetFileSearcher()->GetFilePath("probe_fp.cg").empty());
+    REQUIRE(graphics.Init(800, 600, 32, 0, 0, "kes", &resources));
+    CHECK(resources.GetFileSearcher()->GetFilePath("probe_fp.cg") == "core/programs/probe_fp.cg");
+    CHECK(resources.GetFileSearcher()->GetFilePath("PROBE.bmp") == "core/textures/probe.bmp");
+    CHECK(resources.GetFileSearcher()->GetFilePath("probe.txt").empty());
+  }
+  CHECK(chdir(vOldDir) == 0);
 }

@@ -309,9 +309,8 @@ inline bool WritePicture(const std::string& asKind, const std::string& asPath) {
   if (asKind == "png") return Save(SDL_PIXELFORMAT_ABGR8888, false, Png);
   if (asKind == "pngrgb") return Save(SDL_PIXELFORMAT_RGB24, false, Png);
   if (asKind == "png8") return Save(SDL_PIXELFORMAT_INDEX8, false, Png);
-  if (asKind == "jpg") return Save(SDL_PIXELFORMAT_RGB24, false, [&](SDL_Surface* s) {
-      return IMG_SaveJPG(s, asPath.c_str(), 95);
-    });
+  if (asKind == "jpg")
+    return Save(SDL_PIXELFORMAT_RGB24, false, [&](SDL_Surface* s) { return IMG_SaveJPG(s, asPath.c_str(), 95); });
   if (asKind == "tga24") return WriteTga(asPath, 24);
   if (asKind == "tga32") return WriteTga(asPath, 32);
   if (asKind == "tgarle") return WriteTga(asPath, 32, true);

@@ -2,7 +2,6 @@
 // texels, size-down by quality level, the pow2 warning, filters, wraps, anisotropy, render
 // targets, raw arrays and sub-images; texture images are read back from OpenGL.
 #include <doctest/doctest.h>
-
 #include <epoxy/gl.h>
 
 #include <memory>
@@ -125,11 +124,11 @@ TEST_CASE("textures from image files of every format hold the picture") {
   };
   // The internal format is the component count, as OpenGL was given it.
   const cCase cases[] = {
-      {"bmp24", "p.bmp", 3, false},  {"bmp32", "p.bmp", 4, true},   {"bmp32bitfields", "p.bmp", 4, false},
+      {"bmp24", "p.bmp", 3, false},  {"bmp32", "p.bmp", 4, true},     {"bmp32bitfields", "p.bmp", 4, false},
       {"bmp8", "p.bmp", 4, false},   {"bmp8grey", "p.bmp", 1, false}, {"png", "p.png", 4, true},
-      {"pngrgb", "p.png", 3, false}, {"png8", "p.png", 4, false},  {"jpg", "p.jpg", 3, false},
-      {"tga24", "p.tga", 3, false},  {"tga32", "p.tga", 4, true},   {"tgarle", "p.tga", 4, true},
-      {"pcx", "p.pcx", 4, false},    {"gif", "p.gif", 4, false},   {"tif", "p.tif", 4, false},
+      {"pngrgb", "p.png", 3, false}, {"png8", "p.png", 4, false},     {"jpg", "p.jpg", 3, false},
+      {"tga24", "p.tga", 3, false},  {"tga32", "p.tga", 4, true},     {"tgarle", "p.tga", 4, true},
+      {"pcx", "p.pcx", 4, false},    {"gif", "p.gif", 4, false},      {"tif", "p.tif", 4, false},
       {"lbm", "p.lbm", 4, false},
   };
   cGfxRig rig(64, 64);

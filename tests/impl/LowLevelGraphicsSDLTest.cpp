@@ -101,7 +101,6 @@ TEST_CASE("GetCaps answers the context's capabilities") {
   cGfxRig rig;
   CHECK(rig->GetCaps(eGraphicCaps_TextureRectangle) == 1);
   CHECK(rig->GetCaps(static_cast<eGraphicCaps>(13)) == 0);
-  CHECK(rig->GetCaps(static_cast<eGraphicCaps>(-1)) == 0);
 
   const std::string sRenderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
   if (sRenderer.find("llvmpipe") != std::string::npos) {

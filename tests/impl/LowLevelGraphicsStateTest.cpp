@@ -11,6 +11,7 @@
 
 #include "../graphics/GraphicsRig.h"
 #include "graphics/Bitmap2D.h"
+#include "graphics/GpuProgram.h"
 #include "graphics/OcclusionQuery.h"
 #include "graphics/Texture.h"
 #include "impl/LowLevelGraphicsSDL.h"
@@ -119,10 +120,10 @@ TEST_CASE("Matrix stacks: push, pop, identity, translate, scale, rotate and the 
   SUBCASE("a matrix kind outside the enumeration acts on the stack selected last") {
     rig->SetIdentityMatrix(eMatrix_ModelView);
     rig->SetMatrix(eMatrix_Projection, cMatrixf(1, 0, 0, 5, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1));
-    rig->SetIdentityMatrix(static_cast<eMatrix>(7));
+    rig->SetIdentityMatrix(eMatrix_LastEnum);
     GetMatrix(GL_PROJECTION_MATRIX, vGL);
     CHECK(vGL[12] == 0);
-    rig->TranslateMatrix(static_cast<eMatrix>(-1), cVector3f(3, 0, 0));
+    rig->TranslateMatrix(eMatrix_LastEnum, cVector3f(3, 0, 0));
     GetMatrix(GL_PROJECTION_MATRIX, vGL);
     CHECK(vGL[12] == 3);
     GetMatrix(GL_MODELVIEW_MATRIX, vGL);
@@ -604,6 +605,16 @@ TEST_CASE("Factories") {
   CHECK(dynamic_cast<cVertexBufferVBO*>(pVB) != nullptr);
   CHECK(pVB->GetDrawType() == eVertexBufferDrawType_Tri);
 
+  // Programs are made on the back end's one GPU program context.
+  iGpuProgram* pProgram = rig->CreateGpuProgram("Trivial_fp", eGpuProgramType_Fragment);
+  REQUIRE(pProgram != nullptr);
+  CHECK(pProgram->GetName() == "Trivial_fp");
+  CHECK(pProgram->GetProgramType() == eGpuProgramType_Fragment);
+  const std::string sFile = kestest::MakeTempDir("gfx_program") + "/Trivial_fp.cg";
+  REQUIRE(kestest::WriteFile(sFile, "#version 120\nvoid main() { gl_FragColor = gl_Color; }\n"));
+  CHECK(pProgram->CreateFromFile(sFile, "main"));
+  delete pProgram;
+
   iOcclusionQuery* pQuery = rig->CreateOcclusionQuery();
   CHECK(pQuery != nullptr);
   rig->DestroyOcclusionQuery(pQuery);
@@ -620,9 +631,9 @@ TEST_CASE("Factories") {
 TEST_CASE("Engine enumerations to OpenGL constants") {
   CHECK(ColorFormatToGL(eColorDataFormat_RGB) == GL_RGB);
   CHECK(ColorFormatToGL(eColorDataFormat_BGRA) == GL_BGRA);
-  CHECK(ColorFormatToGL(static_cast<eColorDataFormat>(5)) == 0);
+  CHECK(ColorFormatToGL(eColorDataFormat_LastEnum) == 0);
   CHECK(TextureTargetToGL(eTextureTarget_1D) == GL_TEXTURE_1D);
   CHECK(TextureTargetToGL(eTextureTarget_Rect) == GL_TEXTURE_RECTANGLE_ARB);
   CHECK(TextureTargetToGL(eTextureTarget_3D) == GL_TEXTURE_3D);
-  CHECK(TextureTargetToGL(static_cast<eTextureTarget>(-1)) == 0);
+  CHECK(TextureTargetToGL(eTextureTarget_LastEnum) == 0);
 }

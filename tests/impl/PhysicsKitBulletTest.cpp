@@ -662,6 +662,23 @@ TEST_CASE("Hinge, slider and corkscrew limit callbacks hold their limits") {
     scene.Step(120);
     CHECK(scene.kit.HingeGetJointAngle(pHinge) == doctest::Approx(-0.2).epsilon(0.03));
   }
+  SUBCASE("hinge: swung into its maximum, a door stops just past it instead of bouncing off") {
+    log.mfMax = 0.5f;
+    cKitJoint* pHinge = scene.kit.CreateHinge(scene.mpWorld, cVector3f(0, 5, 0), cVector3f(0, 1, 0), pDoor, nullptr);
+    scene.kit.HingeSetUserCallback(pHinge, HingeLimit);
+    gvPush = gvTwist = cVector3f();
+    scene.kit.BodySetOmega(pDoor, cVector3f(0, 3, 0));
+    scene.kit.BodySetVelocity(pDoor, cVector3f(0, 0, -1.5f));
+    scene.Step(60);
+    float fAngle = scene.kit.HingeGetJointAngle(pHinge);
+    CHECK(fAngle > 0.5f);
+    CHECK(fAngle < 0.5f + 3 * kStep);
+    CHECK(std::fabs(scene.kit.HingeGetJointOmega(pHinge)) < 0.01f);
+    // It stays past the limit: every later callback finds it there (one contact, never left).
+    int lCallsBefore = log.mlCalls, lAtLimitBefore = log.mlAtLimit;
+    scene.Step(10);
+    CHECK(log.mlAtLimit - lAtLimitBefore == log.mlCalls - lCallsBefore);
+  }
   SUBCASE("slider: a box pushed along +x moves to positive positions and stops at the maximum") {
     log.mfMax = 0.3f;
     cKitJoint* pSlider =
@@ -781,4 +798,42 @@ TEST_CASE("A ball joint carries its body's weight and its cone limit holds") {
       CHECK(fWidest > 1.5f);
     }
   }
+}
+
+namespace {
+struct cPolygonLog {
+  int mlPolygons = 0;
+  int mlOffSurface = 0;
+  int mlAttributeSum = 0;
+  cVector3f mvCentre, mvHalf;
+};
+void LogPolygon(void* apUserData, int alCount, const cVector3f* apVertices, int alAttribute) {
+  cPolygonLog& log = *static_cast<cPolygonLog*>(apUserData);
+  log.mlPolygons++;
+  log.mlAttributeSum += alAttribute;
+  for (int i = 0; i < alCount; ++i) {
+    cVector3f d = apVertices[i] - log.mvCentre;
+    float fOut =
+        std::max(std::fabs(d.x) - log.mvHalf.x, std::max(std::fabs(d.y) - log.mvHalf.y, std::fabs(d.z) - log.mvHalf.z));
+    if (std::fabs(fOut) > 0.02f) log.mlOffSurface++;
+  }
+}
+}  // namespace
+
+TEST_CASE("The polygon visit walks the collision's surface where the body is") {
+  cScene scene;
+  cKitBody* pBox = scene.MakeBox(cVector3f(1, 2, 3), cVector3f(4, 5, 6), 0);
+  cPolygonLog boxLog;
+  boxLog.mvCentre = cVector3f(4, 5, 6);
+  boxLog.mvHalf = cVector3f(0.5f, 1, 1.5f);
+  scene.kit.BodyForEachPolygonDo(pBox, LogPolygon, &boxLog);
+  CHECK(boxLog.mlPolygons >= 6);
+  CHECK(boxLog.mlOffSurface == 0);
+
+  cPolygonLog floorLog;
+  floorLog.mvHalf = cVector3f(10, 0, 10);
+  scene.kit.BodyForEachPolygonDo(scene.mpFloor, LogPolygon, &floorLog);
+  CHECK(floorLog.mlPolygons == 2);
+  CHECK(floorLog.mlAttributeSum == 2);
+  CHECK(floorLog.mlOffSurface == 0);
 }

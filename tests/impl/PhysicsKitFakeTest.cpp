@@ -99,9 +99,9 @@ TEST_CASE("An update drives forces, limits, contacts and transforms in that orde
   CHECK(gvEvents == vExpected);
   CHECK(scene.kit.GetLastForce(pMoving) == cVector3f(0, -10, 0));
   CHECK(scene.kit.GetLastForce(pAsleep) == cVector3f());
-  // The stop alpha brings the scripted angle 1.5 at speed 2 to 1 within the step.
+  // The stop alpha ends the scripted speed 2 and takes back a fifth of the way from 1.5 to 1.
   CHECK(scene.kit.GetLastJointResult(pHinge) == 1);
-  CHECK(scene.kit.GetLastJointRow(pHinge, 0).mfAccel == doctest::Approx(((1 - 1.5) / 0.5 - 2) / 0.5));
+  CHECK(scene.kit.GetLastJointRow(pHinge, 0).mfAccel == doctest::Approx((0.2 * (1 - 1.5) / 0.5 - 2) / 0.5));
   CHECK(scene.kit.GetLastJointRow(pHinge, 0).mfMaxFriction == 0);
   CHECK(scene.kit.GetLastJointRow(pHinge, 0).mfTimeStep == 0.5f);
 

@@ -85,7 +85,8 @@ TEST_CASE("a generated tone is written with its frequency, level and position") 
   const std::string output = dir + "/mix.wav";
   kestest::WriteFile(dir + "/alsoft.conf",
                      "[general]\nchannels = stereo\nsample-type = int16\nfrequency = 44100\n"
-                     "output-limiter = false\ndither = false\nhrtf = false\n[wave]\nfile = " + output + "\n");
+                     "output-limiter = false\ndither = false\nhrtf = false\n[wave]\nfile = " +
+                         output + "\n");
   REQUIRE(RunChildCase("child: play tones through the wave writer",
                        "ALSOFT_DRIVERS=wave ALSOFT_CONF='" + dir + "/alsoft.conf'"));
   // The writer uses the extensible WAVE header: 16-bit stereo at 44100 Hz as configured.
@@ -135,6 +136,6 @@ TEST_CASE("child: a device that grants 19 sources" * doctest::skip()) {
 TEST_CASE("the pool is as large as what the device grants") {
   const std::string dir = kestest::MakeTempDir("few_sources");
   kestest::WriteFile(dir + "/alsoft.conf", "[general]\nsources = 19\n");
-  CHECK(RunChildCase("child: a device that grants 19 sources", "ALSOFT_DRIVERS=null ALSOFT_CONF='" + dir +
-                                                                   "/alsoft.conf'"));
+  CHECK(RunChildCase("child: a device that grants 19 sources",
+                     "ALSOFT_DRIVERS=null ALSOFT_CONF='" + dir + "/alsoft.conf'"));
 }

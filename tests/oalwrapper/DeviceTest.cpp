@@ -35,8 +35,8 @@ TEST_CASE("start-up opens the default device, logs its steps and answers the inf
     CHECK(OAL_Info_GetMinorVersion() >= 1);
     CHECK(OAL_Info_GetNumSources() == 16);
     CHECK_FALSE(OAL_Info_IsEFXActive());
-    CHECK(gpDevice->IsExtensionPresent(1));   // ALC_EXT_EFX
-    CHECK(gpDevice->IsExtensionPresent(4));   // AL_EXT_OFFSET
+    CHECK(gpDevice->IsExtensionPresent(1));        // ALC_EXT_EFX
+    CHECK(gpDevice->IsExtensionPresent(4));        // AL_EXT_OFFSET
     CHECK_FALSE(gpDevice->IsExtensionPresent(7));  // EAX
     CHECK(cOAL_Device::GetExtensionName(1) == "ALC_EXT_EFX");
     CHECK(cOAL_Device::GetExtensionName(13) == "No extension");
@@ -45,8 +45,7 @@ TEST_CASE("start-up opens the default device, logs its steps and answers the inf
   CHECK(gpDevice == nullptr);
   const std::string log = LogText();
   CHECK(log.find("[INFO] Cleaning up Source Manager...\n") != std::string::npos);
-  CHECK(log.size() - log.rfind(std::string(kBanner) + "----- OpenAL Wrapper Log closed -----\n" + kBanner) ==
-        3 * 38);
+  CHECK(log.size() - log.rfind(std::string(kBanner) + "----- OpenAL Wrapper Log closed -----\n" + kBanner) == 3 * 38);
   OAL_Close();  // a second close does nothing and logs nothing
   CHECK(LogText() == log);
 }
@@ -84,7 +83,7 @@ TEST_CASE("stream settings: small sizes and counts of 0 or less keep the values 
   struct Row {
     int size, count, expectedSize, expectedCount;
   };
-  const Row rows[] = {{4096, 4, 4096, 4}, {4095, 0, 4096, 4}, {8192, 3, 8192, 3},
+  const Row rows[] = {{4096, 4, 4096, 4}, {4095, 0, 4096, 4},   {8192, 3, 8192, 3},
                       {100, -2, 8192, 3}, {65536, 0, 65536, 3}, {4096, 4, 4096, 4}};
   for (const Row& row : rows) {
     CAPTURE(row.size);
@@ -223,7 +222,8 @@ TEST_CASE("the listener takes its position, velocity, orientation, master volume
   const std::pair<eOAL_DistanceModel, ALenum> models[] = {
       {eOAL_DistanceModel_Inverse, AL_INVERSE_DISTANCE},
       {eOAL_DistanceModel_Linear_Clamped, AL_LINEAR_DISTANCE_CLAMPED},
-      {eOAL_DistanceModel_Exponent, AL_EXPONENT_DISTANCE}, {eOAL_DistanceModel_None, AL_NONE}};
+      {eOAL_DistanceModel_Exponent, AL_EXPONENT_DISTANCE},
+      {eOAL_DistanceModel_None, AL_NONE}};
   for (const auto& model : models) {
     OAL_SetDistanceModel(model.first);
     CHECK(alGetInteger(AL_DISTANCE_MODEL) == model.second);

@@ -179,12 +179,14 @@ TEST_CASE("effects go into slots by index, and slot updates push changed paramet
     OAL_Effect_Reverb_SetDensity(first, 0.3f);
     CHECK(first->GetNeedsUpdate());
     if (thread) {
-      CHECK(WaitUntil([&] {
-        first->Lock();
-        const bool pending = first->GetNeedsUpdate();
-        first->Unlock();
-        return !pending;
-      }, 5));
+      CHECK(WaitUntil(
+          [&] {
+            first->Lock();
+            const bool pending = first->GetNeedsUpdate();
+            first->Unlock();
+            return !pending;
+          },
+          5));
     } else {
       OAL_UpdateEffectSlots();
       CHECK_FALSE(first->GetNeedsUpdate());

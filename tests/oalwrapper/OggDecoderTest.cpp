@@ -87,8 +87,8 @@ TEST_CASE("the memory reader reads, seeks and tells like a file") {
     int result;
     int64_t position;
   };
-  const Row rows[] = {{5, 2, SEEK_SET, 0, 2},   {5, 2, SEEK_CUR, 0, 7},    {5, 0, SEEK_END, 0, 10},
-                      {5, -3, SEEK_END, 0, 7},  {5, -6, SEEK_CUR, -1, 0},  {5, 4, SEEK_END, -1, 14},
+  const Row rows[] = {{5, 2, SEEK_SET, 0, 2},  {5, 2, SEEK_CUR, 0, 7},   {5, 0, SEEK_END, 0, 10},
+                      {5, -3, SEEK_END, 0, 7}, {5, -6, SEEK_CUR, -1, 0}, {5, 4, SEEK_END, -1, 14},
                       {5, 1, 7, -1, 5}};
   for (const Row& row : rows) {
     CAPTURE(row.whence);
@@ -159,8 +159,8 @@ TEST_CASE("damaged Ogg Vorbis input fails or decodes within its bounds") {
     wrongMagic[3] = 'X';
     const std::vector<size_t> pages = PageOffsets(ogg);
     const std::string cutInSetup = ogg.substr(0, (pages[1] + pages[2]) / 2);
-    for (const std::string& bytes : {std::string(), wrongMagic, ogg.substr(0, 200), cutInSetup,
-                                     std::string(5000, '\0')}) {
+    for (const std::string& bytes :
+         {std::string(), wrongMagic, ogg.substr(0, 200), cutInSetup, std::string(5000, '\0')}) {
       CHECK_FALSE(cOAL_OggSample::DecodeBuffer(bytes.data(), bytes.size(), decoded));
     }
     CHECK_FALSE(cOAL_OggSample::DecodeBuffer(nullptr, 10, decoded));

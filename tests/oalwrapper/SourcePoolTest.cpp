@@ -101,8 +101,8 @@ TEST_CASE("when voices run short the first source with the lowest priority below
   CHECK(OAL_Source_IsPlaying(s0));
   CHECK(Pool()->GetAvailableVoices() == 0);
 
-  CHECK(PlayPaused(mono, 20) == -1);  // equal priorities never pre-empt each other
-  CHECK(PlayPaused(mono, 0) == -1);   // nor does priority 0 pre-empt anything
+  CHECK(PlayPaused(mono, 20) == -1);    // equal priorities never pre-empt each other
+  CHECK(PlayPaused(mono, 0) == -1);     // nor does priority 0 pre-empt anything
   const int s3 = PlayPaused(mono, 21);  // s2 at 20 is the only lower one
   CHECK(Index(s3) == Index(s2));
   CHECK(OAL_Source_IsPlaying(s0));

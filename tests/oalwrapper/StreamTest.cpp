@@ -14,9 +14,7 @@ using namespace oaltest;
 
 namespace {
 
-double Now() {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
+double Now() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
 
 // Small buffers, so that a stream of a few seconds needs many refills: 8192 bytes of 22050 Hz mono
 // last 0.19 s, a ring of four 0.74 s.
@@ -65,7 +63,7 @@ TEST_CASE("a long stream plays to its end, refilled by the updater thread or by 
     const double latest = PlayToEnd(handle, !thread, 20);
     const double duration = Now() - start;
     CHECK_FALSE(OAL_Source_IsPlaying(handle));
-    CHECK(latest > 2.2);  // it got near the end before it stopped
+    CHECK(latest > 2.2);    // it got near the end before it stopped
     CHECK(duration > 2.3);  // and took about as long as it lasts
     CHECK(stream->GetBuffersUsed() <= stream->GetBufferCount());
     // A finished stream stays bound, and listed, until its source is stopped or reused.

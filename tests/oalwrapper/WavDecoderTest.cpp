@@ -21,17 +21,15 @@ TEST_CASE("PCM WAVE images give their OpenAL format, length and data") {
     int format;
     int bytesPerFrame;
   };
-  const Row rows[] = {{1, 8, AL_FORMAT_MONO8, 1},
-                      {2, 8, AL_FORMAT_STEREO8, 2},
-                      {1, 16, AL_FORMAT_MONO16, 2},
-                      {2, 16, AL_FORMAT_STEREO16, 4},
-                      {4, 16, AL_FORMAT_MONO16, 2},   // any count but two is taken as mono
-                      {1, 24, AL_FORMAT_MONO16, 2}};  // any width but 8 is taken as 16
+  const Row rows[] = {
+      {1, 8, AL_FORMAT_MONO8, 1},     {2, 8, AL_FORMAT_STEREO8, 2}, {1, 16, AL_FORMAT_MONO16, 2},
+      {2, 16, AL_FORMAT_STEREO16, 4}, {4, 16, AL_FORMAT_MONO16, 2},  // any count but two is taken as mono
+      {1, 24, AL_FORMAT_MONO16, 2}};                                 // any width but 8 is taken as 16
   for (const Row& row : rows) {
     CAPTURE(row.channels);
     CAPTURE(row.bits);
-    const std::string pcm = row.bits == 8 ? Tone8(440, 22050, 0.1, row.channels, 0.5)
-                                          : Tone16(440, 22050, 0.1 * 3 / 2, row.channels, 0.5);
+    const std::string pcm =
+        row.bits == 8 ? Tone8(440, 22050, 0.1, row.channels, 0.5) : Tone16(440, 22050, 0.1 * 3 / 2, row.channels, 0.5);
     const std::string image = Wav(row.channels, 22050, row.bits, pcm);
     tOAL_WAVInfo info;
     REQUIRE(Parse(image, info));
@@ -75,8 +73,8 @@ TEST_CASE("input that is no readable PCM WAVE is refused") {
       {"compressed", Riff(Chunk("fmt ", FmtBody(2, 1, 8000, 4)) + Chunk("data", pcm))},
       {"oversized fmt header", Riff(hugeFmt + Chunk("data", pcm))},
       {"oversized data header", Riff(fmt + hugeData)},
-      {"fmt chunk too short for its fields", Riff(Chunk("fmt ", std::string("\x01\x00\x01\x00", 4)) +
-                                                  Chunk("data", pcm))},
+      {"fmt chunk too short for its fields",
+       Riff(Chunk("fmt ", std::string("\x01\x00\x01\x00", 4)) + Chunk("data", pcm))},
       {"no channels", Riff(Chunk("fmt ", FmtBody(1, 0, 8000, 16)) + Chunk("data", pcm))},
       {"no sample rate", Riff(Chunk("fmt ", FmtBody(1, 1, 0, 16)) + Chunk("data", pcm))},
   };
@@ -112,8 +110,8 @@ TEST_CASE("the WAV files of the system's sound folder decode to the reference de
     tOAL_WAVInfo info;
     REQUIRE(Parse(bytes, info));
     REQUIRE(Run("sox '" + file + "' -t raw '" + tmp + "/ref.raw'"));
-    REQUIRE(Run("sox --i -c '" + file + "' > '" + tmp + "/channels' && sox --i -r '" + file + "' > '" + tmp +
-                "/rate'"));
+    REQUIRE(
+        Run("sox --i -c '" + file + "' > '" + tmp + "/channels' && sox --i -r '" + file + "' > '" + tmp + "/rate'"));
     const std::string reference = kestest::ReadFile(tmp + "/ref.raw");
     CHECK(info.mlChannels == std::stoi(kestest::ReadFile(tmp + "/channels")));
     CHECK(info.mlFrequency == std::stoi(kestest::ReadFile(tmp + "/rate")));

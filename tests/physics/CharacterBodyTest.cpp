@@ -29,9 +29,7 @@ class cHitCounter : public iCharacterBodyCallback {
     ++mlHits;
     mvLastVel = avVel;
   }
-  void OnGravityCollide(iCharacterBody*, iPhysicsBody* apBody, cCollideData*) override {
-    mvBodies.push_back(apBody);
-  }
+  void OnGravityCollide(iCharacterBody*, iPhysicsBody* apBody, cCollideData*) override { mvBodies.push_back(apBody); }
   int mlHits = 0;
   cVector3f mvLastVel;
   std::vector<iPhysicsBody*> mvBodies;
@@ -227,8 +225,42 @@ TEST_CASE("the following entity is placed with the yaw and the entity offset") {
   pChar->Update(kStep);
   CheckVec(pModel->GetLocalPosition(), cVector3f(1, 0.1f, 1));
   // The model's forward (its -z) turned by the yaw.
-  CheckVec(cVector3f(-pModel->GetLocalMatrix().m[0][2], 0, -pModel->GetLocalMatrix().m[2][2]),
-           cVector3f(-1, 0, 0));
+  CheckVec(cVector3f(-pModel->GetLocalMatrix().m[0][2], 0, -pModel->GetLocalMatrix().m[2][2]), cVector3f(-1, 0, 0));
+}
+
+TEST_CASE("a character that wakes bodies above its head wakes only those resting on it") {
+  physrig::cFakeRig rig;
+  iCharacterBody* pChar = rig.world->CreateCharacterBody("player", cVector3f(0.5f, 1.8f, 0.5f));
+  pChar->SetPosition(cVector3f(0, 1, 0));  // top of the head at 1.9
+  struct cCase {
+    cVector3f mvPos;
+    bool mbWoken;
+  };
+  const cCase cases[] = {
+      {cVector3f(0, 2.41f, 0), true},      // resting on the head
+      {cVector3f(0, 2.5f, 0), false},      // a gap above the head
+      {cVector3f(0.3f, 2.41f, 0), true},   // overlapping the head's edge
+      {cVector3f(1.0f, 2.41f, 0), false},  // beside it
+  };
+  std::vector<iPhysicsBody*> vBoxes;
+  for (const cCase& c : cases) {
+    iPhysicsBody* pBox = rig.world->CreateBody("box", rig.world->CreateBoxShape(cVector3f(1, 1, 1), nullptr));
+    pBox->SetMass(1);
+    pBox->SetPosition(c.mvPos);
+    pBox->SetEnabled(false);
+    vBoxes.push_back(pBox);
+  }
+
+  pChar->Update(kStep);
+  for (iPhysicsBody* pBox : vBoxes) CHECK_FALSE(pBox->GetEnabled());  // off by default
+
+  pChar->SetEnableNearbyBodies(true);
+  pChar->SetPosition(cVector3f(0, 1, 0));
+  pChar->Update(kStep);
+  for (size_t i = 0; i < vBoxes.size(); ++i) {
+    CAPTURE(i);
+    CHECK(vBoxes[i]->GetEnabled() == cases[i].mbWoken);
+  }
 }
 
 TEST_CASE("the character's save record is registered and holds its state") {
@@ -302,12 +334,16 @@ TEST_CASE("a character walks on the floor and is stopped by a wall") {
 TEST_CASE("a character climbs a step lower than its step size, not a higher one") {
   struct cCase {
     float mfStep;
+    float mfMaxStep;
     bool mbClimbs;
   };
-  for (const cCase& c : {cCase{0.3f, true}, cCase{0.4f, false}}) {
+  // Size y 1.8 gives a step size of 0.36.
+  for (const cCase& c : {cCase{0.3f, 0.36f, true}, cCase{0.4f, 0.36f, false}, cCase{0.3f, 0.25f, false}}) {
     CAPTURE(c.mfStep);
+    CAPTURE(c.mfMaxStep);
     cFloorRig rig;
-    REQUIRE(rig.mpChar->GetMaxStepSize() == doctest::Approx(0.36f));
+    CHECK(rig.mpChar->GetMaxStepSize() == doctest::Approx(0.36f));
+    rig.mpChar->SetMaxStepSize(c.mfMaxStep);
     rig.mpChar->SetMaxPositiveMoveSpeed(eCharDir_Forward, 2);
     rig.mpChar->SetStepClimbSpeed(3);
     rig.AddBox("step", cVector3f(4, c.mfStep, 3), cVector3f(0, c.mfStep / 2, -2.5f), 0);
@@ -343,8 +379,8 @@ TEST_CASE("a character standing on a slope does not creep down it") {
 TEST_CASE("a character weighs on a dynamic body that lets it, and not on a static one") {
   cFloorRig rig;
   rig.mpChar->SetMass(70);
-  cPhysicsBodyNewton* pCrate = static_cast<cPhysicsBodyNewton*>(
-      rig.AddBox("crate", cVector3f(1, 0.5f, 1), cVector3f(0, 0.25f, 0), 20));
+  cPhysicsBodyNewton* pCrate =
+      static_cast<cPhysicsBodyNewton*>(rig.AddBox("crate", cVector3f(1, 0.5f, 1), cVector3f(0, 0.25f, 0), 20));
   rig.mpChar->SetFeetPosition(cVector3f(0, 0.52f, 0));
   rig.Stand(0.5f);
   REQUIRE(rig.mpChar->IsOnGround());

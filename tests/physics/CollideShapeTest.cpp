@@ -40,14 +40,30 @@ TEST_CASE("primitive shapes get their size, volume and bounding volume by kind")
     float volume;
   } cases[] = {
       {"box", rig.world->CreateBoxShape(cVector3f(1, 2, 3), nullptr), eCollideShapeType_Box, {1, 2, 3}, {1, 2, 3}, 6},
-      {"sphere", rig.world->CreateSphereShape(cVector3f(1, 2, 3), nullptr), eCollideShapeType_Sphere, {1, 2, 3},
-       {2, 4, 6}, 4.1887903f},
-      {"cylinder", rig.world->CreateCylinderShape(0.5f, 3, nullptr), eCollideShapeType_Cylinder, {0.5f, 3, 0.5f},
-       {3, 1, 1}, kPi * 0.25f * 3},
-      {"short capsule", rig.world->CreateCapsuleShape(0.5f, 0.8f, nullptr), eCollideShapeType_Capsule,
-       {0.5f, 0.8f, 0.5f}, {0.8f, 1, 1}, 4.1887903f * 0.125f},
-      {"long capsule", rig.world->CreateCapsuleShape(0.5f, 2, nullptr), eCollideShapeType_Capsule, {0.5f, 2, 0.5f},
-       {2, 1, 1}, 4.1887903f * 0.125f + kPi * 0.25f},
+      {"sphere",
+       rig.world->CreateSphereShape(cVector3f(1, 2, 3), nullptr),
+       eCollideShapeType_Sphere,
+       {1, 2, 3},
+       {2, 4, 6},
+       4.1887903f},
+      {"cylinder",
+       rig.world->CreateCylinderShape(0.5f, 3, nullptr),
+       eCollideShapeType_Cylinder,
+       {0.5f, 3, 0.5f},
+       {3, 1, 1},
+       kPi * 0.25f * 3},
+      {"short capsule",
+       rig.world->CreateCapsuleShape(0.5f, 0.8f, nullptr),
+       eCollideShapeType_Capsule,
+       {0.5f, 0.8f, 0.5f},
+       {0.8f, 1, 1},
+       4.1887903f * 0.125f},
+      {"long capsule",
+       rig.world->CreateCapsuleShape(0.5f, 2, nullptr),
+       eCollideShapeType_Capsule,
+       {0.5f, 2, 0.5f},
+       {2, 1, 1},
+       4.1887903f * 0.125f + kPi * 0.25f},
       {"null", rig.world->CreateNullShape(), eCollideShapeType_Null, {0, 0, 0}, {0, 0, 0}, 0},
   };
   for (auto& c : cases) {
@@ -193,8 +209,9 @@ TEST_CASE("shape tests stay within the caller's room and the scratch size") {
   SUBCASE("a compound's parts share one budget") {
     iCollideShape* pC = rig.world->CreateBoxShape(cVector3f(1, 1, 1), nullptr);
     rig.kit.SetCollideResult(KitCollision(pC), KitCollision(pB), {{cVector3f(5, 0, 0), cVector3f(1, 0, 0), 0.2f}});
-    rig.kit.SetCollideResult(KitCollision(pA), KitCollision(pB),
-                             {{cVector3f(1, 0, 0), cVector3f(0, 1, 0), 0.1f}, {cVector3f(2, 0, 0), cVector3f(0, 1, 0), 0.1f}});
+    rig.kit.SetCollideResult(
+        KitCollision(pA), KitCollision(pB),
+        {{cVector3f(1, 0, 0), cVector3f(0, 1, 0), 0.1f}, {cVector3f(2, 0, 0), cVector3f(0, 1, 0), 0.1f}});
     tCollideShapeVec vParts = {pA, pC};
     iCollideShape* pCompound = rig.world->CreateCompundShape(vParts);
     cCollideData data;

@@ -10,10 +10,10 @@
 #include "impl/PhysicsBodyNewton.h"
 #include "math/Math.h"
 #include "physics/CollideShape.h"
-#include "scene/Node3D.h"
 #include "physics/PhysicsBody.h"
 #include "physics/PhysicsController.h"
 #include "physics/PhysicsJointHinge.h"
+#include "scene/Node3D.h"
 #include "system/SerializeClass.h"
 
 using namespace kes;

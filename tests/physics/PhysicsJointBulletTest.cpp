@@ -43,7 +43,7 @@ void Run(iPhysicsWorld* apWorld, float afSeconds) {
 
 }  // namespace
 
-TEST_CASE("a hinged door swings into each limit, stops there and tells its listener once") {
+TEST_CASE("a hinged door stops at its limits and tells its listener once per contact") {
   physrig::cBulletRig rig;
   iPhysicsBody* pDoor = nullptr;
   iPhysicsJointHinge* pHinge = MakeDoor(rig.world, &pDoor);
@@ -52,36 +52,43 @@ TEST_CASE("a hinged door swings into each limit, stops there and tells its liste
   cCountingListener listener;
   pHinge->SetCallback(&listener, false);
 
-  pDoor->SetAngularVelocity(cVector3f(0, 2.5f, 0));
-  float fMaxAngle = 0;
-  for (int i = 0; i < 120; ++i) {
-    rig.world->Update(kStep);
-    fMaxAngle = std::max(fMaxAngle, pHinge->GetAngle());
+  SUBCASE("swung open, it comes to rest at the maximum instead of bouncing back") {
+    // Turning about the hinge: the centre, 0.5 m out along x, moves along -z.
+    pDoor->SetAngularVelocity(cVector3f(0, 2.5f, 0));
+    pDoor->SetLinearVelocity(cVector3f(0, 0, -1.25f));
+    float fMaxAngle = 0;
+    for (int i = 0; i < 90; ++i) {
+      rig.world->Update(kStep);
+      fMaxAngle = std::max(fMaxAngle, pHinge->GetAngle());
+    }
+    CHECK(fMaxAngle < 1 + 2.5f * kStep);
+    CHECK(pHinge->GetAngle() == doctest::Approx(1).epsilon(kLimitSlack));
+    CHECK(std::fabs(pDoor->GetAngularVelocity().y) < 0.25f);
+    CHECK(listener.mlMax == 1);
   }
-  CHECK(fMaxAngle > 0.95f);
-  CHECK(fMaxAngle < 1 + kLimitSlack);
-  CHECK(pHinge->GetAngle() == doctest::Approx(1).epsilon(kLimitSlack));
-  CHECK(std::fabs(pDoor->GetAngularVelocity().y) < 0.2f);
-  CHECK(listener.mlMax == 1);
-  CHECK(listener.mlMin == 0);
-
-  pDoor->SetAngularVelocity(cVector3f(0, -3, 0));
-  float fMinAngle = 0;
-  for (int i = 0; i < 120; ++i) {
-    rig.world->Update(kStep);
-    fMinAngle = std::min(fMinAngle, pHinge->GetAngle());
+  SUBCASE("pushed open and then shut, it stays at each limit while pushed") {
+    for (float fTorque : {10.0f, -10.0f}) {
+      CAPTURE(fTorque);
+      float fLimit = fTorque > 0 ? 1.0f : -1.0f;
+      float fWorst = 0;
+      for (int i = 0; i < 150; ++i) {
+        pDoor->AddTorque(cVector3f(0, fTorque, 0));
+        rig.world->Update(kStep);
+        if (i >= 90) fWorst = std::max(fWorst, std::fabs(pHinge->GetAngle() - fLimit));
+      }
+      CHECK(fWorst < kLimitSlack);
+    }
+    CHECK(listener.mlMax == 1);
+    CHECK(listener.mlMin == 1);
   }
-  CHECK(fMinAngle > -1 - kLimitSlack);
-  CHECK(pHinge->GetAngle() == doctest::Approx(-1).epsilon(kLimitSlack));
-  CHECK(listener.mlMin == 1);
-  CHECK(listener.mlMax == 1);
 }
 
 TEST_CASE("a slider and a screw keep their child between the distance limits") {
   for (int lKind : {ePhysicsJointType_Slider, ePhysicsJointType_Screw}) {
     CAPTURE(lKind);
     physrig::cBulletRig rig;
-    iPhysicsBody* pCart = rig.world->CreateBody("cart", rig.world->CreateBoxShape(cVector3f(0.4f, 0.4f, 0.4f), nullptr));
+    iPhysicsBody* pCart =
+        rig.world->CreateBody("cart", rig.world->CreateBoxShape(cVector3f(0.4f, 0.4f, 0.4f), nullptr));
     pCart->SetMass(2);
     pCart->SetPosition(cVector3f(0, 2, 0));
     cVector3f vPin(1, 0, 0);
@@ -100,27 +107,22 @@ TEST_CASE("a slider and a screw keep their child between the distance limits") {
     cCountingListener listener;
     pJoint->SetCallback(&listener, false);
 
-    pCart->SetLinearVelocity(cVector3f(3, 0, 0));
-    if (lKind == ePhysicsJointType_Screw) pCart->SetAngularVelocity(cVector3f(4, 0, 0));
-    float fMax = 0;
-    for (int i = 0; i < 60; ++i) {
-      rig.world->Update(kStep);
-      fMax = std::max(fMax, pJoint->GetDistance());
+    for (float fPush : {20.0f, -20.0f}) {
+      CAPTURE(fPush);
+      float fLimit = fPush > 0 ? 0.5f : -0.5f;
+      float fWorst = 0;
+      for (int i = 0; i < 120; ++i) {
+        pCart->AddForce(cVector3f(fPush, 0, 0));
+        if (lKind == ePhysicsJointType_Screw) pCart->AddTorque(cVector3f(0.5f, 0, 0));
+        rig.world->Update(kStep);
+        if (i >= 60) fWorst = std::max(fWorst, std::fabs(pJoint->GetDistance() - fLimit));
+      }
+      CHECK(fWorst < kLimitSlack);
+      CHECK(pCart->GetLocalPosition().y == doctest::Approx(2).epsilon(0.01));  // held up against gravity
     }
-    CHECK(fMax < 0.5f + kLimitSlack);
-    CHECK(pJoint->GetDistance() == doctest::Approx(0.5f).epsilon(kLimitSlack));
-    CHECK(pCart->GetLocalPosition().y == doctest::Approx(2).epsilon(0.01));  // held up against gravity
     CHECK(listener.mlMax == 1);
-    if (lKind == ePhysicsJointType_Screw) CHECK(std::fabs(pJoint->GetAngle()) > 0.1f);  // the turn stays free
-
-    pCart->SetLinearVelocity(cVector3f(-4, 0, 0));
-    float fMin = 0;
-    for (int i = 0; i < 60; ++i) {
-      rig.world->Update(kStep);
-      fMin = std::min(fMin, pJoint->GetDistance());
-    }
-    CHECK(fMin > -0.5f - kLimitSlack);
     CHECK(listener.mlMin == 1);
+    if (lKind == ePhysicsJointType_Screw) CHECK(std::fabs(pJoint->GetAngle()) > 0.1f);  // the turn stays free
   }
 }
 

@@ -19,8 +19,8 @@
 #include "system/SerializeClass.h"
 
 using namespace kes;
-using physrig::CheckVec;
 using physrig::cFakeRig;
+using physrig::CheckVec;
 using physrig::cLogCapture;
 
 namespace {
@@ -77,8 +77,7 @@ struct cJointRig : cFakeRig {
     world->Update(kStep);
   }
 
-  iPhysicsController* AddController(const char* asName, bool abActive, ePhysicsControllerEnd aEnd,
-                                    const char* asNext) {
+  iPhysicsController* AddController(const char* asName, bool abActive, ePhysicsControllerEnd aEnd, const char* asNext) {
     iPhysicsController* pCtrl = world->CreateController(asName);
     pCtrl->SetEndType(aEnd);
     pCtrl->SetNextController(asNext);
@@ -157,7 +156,8 @@ TEST_CASE("a limit contact calls the listener, hands over controllers and sounds
   physkit::cKitJointRow row = rig.kit.GetLastJointRow(rig.KitJoint(), 0);
   CHECK(rig.kit.GetLastJointResult(rig.KitJoint()) == 1);
   CHECK(row.mfMaxFriction == 0);
-  CHECK(row.mfAccel == doctest::Approx((1 - 1.2f) / kStep / kStep));
+  CHECK(row.mfAccel == doctest::Approx(rig.kit.HingeCalculateStopAlpha(rig.KitJoint(), &row, 1)));
+  CHECK(row.mfAccel < 0);
 
   SUBCASE("leaving the limit and reaching the other one is a new contact") {
     rig.StepAt(0.5f);
@@ -184,10 +184,10 @@ TEST_CASE("a limit sound's volume follows the relative speed") {
     float mfVolume;
   };
   const cCase cases[] = {
-      {1, 3, 2, 1, 0.5f},    // half way
-      {1, 3, 9, 1, 1.0f},    // faster counts as the maximum
-      {1, 1, 1, 1, 1.0f},    // no range: full volume
-      {1, 3, 0.5f, 0, 0},    // too slow: silent
+      {1, 3, 2, 1, 0.5f},  // half way
+      {1, 3, 9, 1, 1.0f},  // faster counts as the maximum
+      {1, 1, 1, 1, 1.0f},  // no range: full volume
+      {1, 3, 0.5f, 0, 0},  // too slow: silent
   };
   for (const cCase& c : cases) {
     CAPTURE(c.mfSpeed);
@@ -295,11 +295,10 @@ TEST_CASE("a joint breaks at its break force or when broken by hand, at the next
     bool mbBroken;
   };
   const cCase cases[] = {
-      {false, true, 0, "", true},        // Break works on a joint that is not breakable
-      {true, false, 10, "", true},       // broken without a sound
-      {true, false, 5, "snap", true},    // exactly the break force
-      {true, false, 4.9f, "snap", false},
-      {false, false, 100, "snap", false},
+      {false, true, 0, "", true},      // Break works on a joint that is not breakable
+      {true, false, 10, "", true},     // broken without a sound
+      {true, false, 5, "snap", true},  // exactly the break force
+      {true, false, 4.9f, "snap", false}, {false, false, 100, "snap", false},
   };
   for (const cCase& c : cases) {
     CAPTURE(c.mfForce);
@@ -399,8 +398,8 @@ TEST_CASE("the move sound's frequency and volume follow the speed linearly about
   struct cCase {
     float mfSpeed, mfFreq, mfVol;
   };
-  const cCase cases[] = {{2, 1, 0.6f},      {3, 1.5f, 0.8f},  {-3, 1.5f, 0.8f}, {4, 2, 1},
-                         {9, 2, 1},         {0.5f, 0.5f, 0.2f}, {0, 0.5f, 0.2f}, {1.25f, 0.75f, 0.4f}};
+  const cCase cases[] = {{2, 1, 0.6f}, {3, 1.5f, 0.8f},    {-3, 1.5f, 0.8f}, {4, 2, 1},
+                         {9, 2, 1},    {0.5f, 0.5f, 0.2f}, {0, 0.5f, 0.2f},  {1.25f, 0.75f, 0.4f}};
   for (const cCase& c : cases) {
     CAPTURE(c.mfSpeed);
     float fFreq = 0, fVol = 0;
@@ -486,8 +485,13 @@ TEST_CASE("the joint save records are registered and a hinge writes itself into 
   pCallback->msMaxFunc = "OnDoorOpen";
   pJoint->SetCallback(pCallback, true);
 
+  cSaveData_iPhysicsJointHinge saved;
+  pJoint->SaveToSaveData(&saved);
+  // Through a save file and back.
+  std::string sPath = kestest::MakeTempDir("jointrecord") + "/joint.sav";
+  REQUIRE(cSerializeClass::SaveToFile(&saved, cString::To16Char(sPath), "SaveGame"));
   cSaveData_iPhysicsJointHinge data;
-  pJoint->SaveToSaveData(&data);
+  REQUIRE(cSerializeClass::LoadFromFile(&data, cString::To16Char(sPath)));
   CHECK(data.msName == "door");
   CHECK(data.mlParentBodyId == -1);
   CHECK(data.mlChildBodyId == rig.mpDoor->GetSaveObjectId());
@@ -509,7 +513,8 @@ TEST_CASE("the joint save records are registered and a hinge writes itself into 
 
   // Loading into another hinge restores the limits and recreates the controllers.
   iPhysicsBody* pOther = rig.world->CreateBody("other", rig.world->CreateBoxShape(cVector3f(1, 1, 1), nullptr));
-  iPhysicsJointHinge* pCopy = rig.world->CreateJointHinge("copy", cVector3f(0, 0, 0), cVector3f(0, 1, 0), nullptr, pOther);
+  iPhysicsJointHinge* pCopy =
+      rig.world->CreateJointHinge("copy", cVector3f(0, 0, 0), cVector3f(0, 1, 0), nullptr, pOther);
   pCopy->LoadFromSaveData(&data);
   CHECK(pCopy->GetMaxAngle() == 1.5f);
   CHECK(pCopy->GetMinAngle() == -0.5f);

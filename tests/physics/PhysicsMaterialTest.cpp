@@ -103,7 +103,7 @@ TEST_CASE("combine modes") {
     ePhysicsMaterialCombMode mode;
     float a, b, expected;
   } cases[] = {
-      {ePhysicsMaterialCombMode_Average, 0.2f, 0.8f, 0.5f}, {ePhysicsMaterialCombMode_Min, 0.2f, 0.8f, 0.2f},
+      {ePhysicsMaterialCombMode_Average, 0.2f, 0.8f, 0.5f},  {ePhysicsMaterialCombMode_Min, 0.2f, 0.8f, 0.2f},
       {ePhysicsMaterialCombMode_Multiply, 0.5f, 0.4f, 0.2f}, {ePhysicsMaterialCombMode_Max, 0.2f, 0.8f, 0.8f},
       {ePhysicsMaterialCombMode_LastEnum, 0.2f, 0.8f, 0.5f},
   };

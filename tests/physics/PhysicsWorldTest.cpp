@@ -35,9 +35,7 @@ iPhysicsBody* MakeBox(iPhysicsWorld* apWorld, const char* asName, const cVector3
   return pBody;
 }
 
-physkit::cKitBody* KitBody(iPhysicsBody* apBody) {
-  return static_cast<cPhysicsBodyNewton*>(apBody)->GetNewtonBody();
-}
+physkit::cKitBody* KitBody(iPhysicsBody* apBody) { return static_cast<cPhysicsBodyNewton*>(apBody)->GetNewtonBody(); }
 
 physkit::cKitCollision* KitCollision(iCollideShape* apShape) {
   return static_cast<cCollideShapeNewton*>(apShape)->GetKitCollision();
@@ -242,9 +240,9 @@ TEST_CASE("a shape is pushed out along each axis by its deepest contact, not by 
   iPhysicsBody* pWallB = MakeBox(rig.world, "wallB", cVector3f(1, 1, 1), cVector3f(-0.5f, 0, 0), 0);
   rig.kit.SetCollideResult(KitCollision(pProbe), KitCollision(pWallA->GetShape()),
                            {{cVector3f(0.5f, 0, 0), cVector3f(1, 0, 0), 0.1f}});
-  rig.kit.SetCollideResult(KitCollision(pProbe), KitCollision(pWallB->GetShape()),
-                           {{cVector3f(-0.5f, 0, 0), cVector3f(-1, 0, 0), 0.3f},
-                            {cVector3f(-0.5f, 0, 0), cVector3f(0, 1, 0), 0.05f}});
+  rig.kit.SetCollideResult(
+      KitCollision(pProbe), KitCollision(pWallB->GetShape()),
+      {{cVector3f(-0.5f, 0, 0), cVector3f(-1, 0, 0), 0.3f}, {cVector3f(-0.5f, 0, 0), cVector3f(0, 1, 0), 0.05f}});
   cMatrixf mtxAt = cMath::MatrixTranslate(cVector3f(0, 0, 0.25f));
 
   cVector3f vNewPos;
@@ -353,7 +351,8 @@ TEST_CASE("lookups, surfaces' preloading and settings") {
     ePhysicsAccuracy level;
     const char* solver;
     const char* friction;
-  } levels[] = {{ePhysicsAccuracy_Low, "8", "1"}, {ePhysicsAccuracy_Medium, "1", "1"}, {ePhysicsAccuracy_High, "0", "0"}};
+  } levels[] = {
+      {ePhysicsAccuracy_Low, "8", "1"}, {ePhysicsAccuracy_Medium, "1", "1"}, {ePhysicsAccuracy_High, "0", "0"}};
   for (const auto& l : levels) {
     rig.kit.ClearCalls();
     rig.world->SetAccuracyLevel(l.level);

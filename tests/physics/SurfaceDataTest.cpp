@@ -134,7 +134,7 @@ TEST_CASE("combine words are read in any case; anything else is average") {
     const char* word;
     ePhysicsMaterialCombMode mode;
   } cases[] = {
-      {"average", ePhysicsMaterialCombMode_Average}, {"Min", ePhysicsMaterialCombMode_Min},
+      {"average", ePhysicsMaterialCombMode_Average},   {"Min", ePhysicsMaterialCombMode_Min},
       {"MULTIPLY", ePhysicsMaterialCombMode_Multiply}, {"MAX", ePhysicsMaterialCombMode_Max},
       {"maximum", ePhysicsMaterialCombMode_Average},   {"", ePhysicsMaterialCombMode_Average},
       {nullptr, ePhysicsMaterialCombMode_Average},
@@ -203,13 +203,13 @@ TEST_CASE("the impact particle system is chosen across both surfaces by priority
     cSurfaceData* other;
     const char* expected;  // null: no system
   } cases[] = {
-      {3, nullptr, "sparks"},        // own entry only
-      {3, pWood, "splinters"},       // wood's priority 20 beats 10
-      {6, pWood, "splinters"},       // and beats 5
-      {1.5f, pWood, "splinters"},    // own entry has no system; wood's has one
-      {3, pMetal, "sparks"},         // the same surface is not asked twice
-      {0.5f, pWood, nullptr},        // no entry reached on either side
-      {0, pWood, nullptr},           // no speed, no effect
+      {3, nullptr, "sparks"},      // own entry only
+      {3, pWood, "splinters"},     // wood's priority 20 beats 10
+      {6, pWood, "splinters"},     // and beats 5
+      {1.5f, pWood, "splinters"},  // own entry has no system; wood's has one
+      {3, pMetal, "sparks"},       // the same surface is not asked twice
+      {0.5f, pWood, nullptr},      // no entry reached on either side
+      {0, pWood, nullptr},         // no speed, no effect
   };
   for (const auto& c : cases) {
     INFO(c.speed);

@@ -1,9 +1,8 @@
 // The SDL resources back end: the image-format list, folder listings, and image files of
 // every format decoded into bitmaps with the pixel formats the textures expect; damaged
 // files give null.
-#include <doctest/doctest.h>
-
 #include <SDL2/SDL.h>
+#include <doctest/doctest.h>
 #include <sys/stat.h>
 
 #include <memory>
@@ -81,7 +80,7 @@ TEST_CASE("LoadBitmap2D decodes every format into the pixel formats the textures
     const char* msKind;
     const char* msFile;
     Uint32 mlFormat;
-    bool mbAlpha;       // the bottom-right quadrant keeps its half alpha
+    bool mbAlpha;         // the bottom-right quadrant keeps its half alpha
     bool mbNotConverted;  // logs "Not converting"
   };
   const cCase cases[] = {
@@ -117,7 +116,8 @@ TEST_CASE("LoadBitmap2D decodes every format into the pixel formats the textures
     std::unique_ptr<iBitmap2D> pBmp(backEnds.mResources.LoadBitmap2D(sPath));
     REQUIRE(pBmp != nullptr);
     cSDLBitmap2D* pSDLBmp = static_cast<cSDLBitmap2D*>(pBmp.get());
-    CHECK(SDL_GetPixelFormatName(pSDLBmp->GetSurface()->format->format) == std::string(SDL_GetPixelFormatName(c.mlFormat)));
+    CHECK(SDL_GetPixelFormatName(pSDLBmp->GetSurface()->format->format) ==
+          std::string(SDL_GetPixelFormatName(c.mlFormat)));
     CHECK(pBmp->GetPath() == sPath);
     CHECK(pSDLBmp->GetFileType() == cString::GetFileExt(c.msFile));
     CHECK(pBmp->GetWidth() == kestest::kImageSize);
@@ -132,7 +132,8 @@ TEST_CASE("LoadBitmap2D decodes every format into the pixel formats the textures
       CHECK(NearColor(PixelAt(pSDLBmp->GetSurface(), x, y), expected, kJpegTolerance));
     }
 
-    std::string sWarning = "WARNING: Not converting: " + sPath + " format: " + SDL_GetPixelFormatName(c.mlFormat) + "\n";
+    std::string sWarning =
+        "WARNING: Not converting: " + sPath + " format: " + SDL_GetPixelFormatName(c.mlFormat) + "\n";
     CHECK((log.Text().find(sWarning) != std::string::npos) == c.mbNotConverted);
   }
 }

@@ -1,7 +1,6 @@
 // The resource contract: handles, user counts, lower-case lookup, load logging with its
 // nesting depth, purging of unused resources, and lookup of files through the searcher.
 #include <doctest/doctest.h>
-
 #include <sys/stat.h>
 
 #include <string>

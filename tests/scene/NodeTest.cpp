@@ -9,6 +9,7 @@
 #include "scene/Entity2D.h"
 #include "scene/Node2D.h"
 #include "scene/Node3D.h"
+#include "system/SaveObjectHandler.h"
 
 using namespace kes;
 using scenetest::CheckMatrix;
@@ -163,4 +164,39 @@ TEST_CASE("moving a 2D node moves its children by the offset and re-places its e
   CheckVec(pGrandchild->GetPosition(), cVector3f(6, 5, 0));
   CHECK(e.mlPlaced == 1);
   CheckVec(e.GetPosition(), cVector3f(7, 0, 0));
+}
+
+TEST_CASE("a node tree is rebuilt from its records by id") {
+  cNode3D root("root");
+  cNode3D* pChild = root.CreateChild3D("child", false);
+  pChild->SetSource("door_frame");
+  pChild->SetMatrix(Pose(0.3f, cVector3f(1, 2, 3)));
+  cTestEntity entity("e");
+  pChild->AddEntity(&entity);
+
+  cSaveData_cNode3D rootRecord, childRecord;
+  root.SaveToSaveData(&rootRecord);
+  pChild->SaveToSaveData(&childRecord);
+  CHECK(childRecord.mlParentId == root.GetSaveObjectId());
+  CHECK(childRecord.GetSaveCreatePrio() == 0);
+
+  cSaveObjectHandler handler;
+  handler.Add(&entity);
+  // The rebuilt root deletes the rebuilt child (it auto-deletes, as the original did).
+  std::unique_ptr<iSaveObject> pNewRoot(rootRecord.CreateSaveObject(&handler, nullptr));
+  cNode3D* pRebuilt = static_cast<cNode3D*>(childRecord.CreateSaveObject(&handler, nullptr));
+  pNewRoot->SaveDataSetup(&handler, nullptr);
+  pRebuilt->SaveDataSetup(&handler, nullptr);
+
+  CHECK(pRebuilt->GetName() == "child");
+  CHECK(pRebuilt->GetSource() == "door_frame");
+  CHECK_FALSE(pRebuilt->GetAutoDeleteChildren());
+  CHECK(pRebuilt->GetParent() == pNewRoot.get());
+  CheckMatrix(pRebuilt->GetWorldMatrix(), Pose(0.3f, cVector3f(1, 2, 3)));
+  cEntityIterator entities = pRebuilt->GetEntityIterator();
+  CHECK(entities.Next() == &entity);
+  cNodeIterator children = static_cast<cNode3D*>(pNewRoot.get())->GetChildIterator();
+  CHECK(children.Next() == pRebuilt);
+  // Only the original child holds the entity's link; let it go before the copies are deleted.
+  pChild->RemoveEntity(&entity);
 }

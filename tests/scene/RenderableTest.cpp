@@ -88,8 +88,7 @@ TEST_CASE("the inverse model matrix is recomputed once per transform change") {
 
 TEST_CASE("volume tests use the object's own bounding volume") {
   cFrustum frustum;
-  frustum.SetViewProjMatrix(Perspective(kPi / 2, 1, 1, 11), cMatrixf::Identity, 11, 1, kPi / 2, 1,
-                            cVector3f(0, 0, 0));
+  frustum.SetViewProjMatrix(Perspective(kPi / 2, 1, 1, 11), cMatrixf::Identity, 11, 1, kPi / 2, 1, cVector3f(0, 0, 0));
   cTestRenderable r(true);
   r.GetBoundingVolume()->SetSize(cVector3f(2, 2, 2));
 
@@ -97,10 +96,10 @@ TEST_CASE("volume tests use the object's own bounding volume") {
     cVector3f pos;
     bool inFrustum;
   } cases[] = {
-      {cVector3f(0, 0, -5), true},    // wholly inside
-      {cVector3f(5.5f, 0, -5), true}, // straddles the right plane
-      {cVector3f(0, 0, 5), false},    // behind the eye
-      {cVector3f(0, 0, -20), false},  // beyond the far plane
+      {cVector3f(0, 0, -5), true},     // wholly inside
+      {cVector3f(5.5f, 0, -5), true},  // straddles the right plane
+      {cVector3f(0, 0, 5), false},     // behind the eye
+      {cVector3f(0, 0, -20), false},   // beyond the far plane
   };
   for (const auto& c : cases) {
     INFO(c.pos.ToString());

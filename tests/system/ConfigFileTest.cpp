@@ -215,3 +215,29 @@ TEST_CASE("a safe write replaces a linked file's target and keeps its permission
   CHECK((info.st_mode & 07777) == 0600);
   CHECK(FolderEntries(dir).size() == 2);
 }
+
+TEST_CASE("hostile settings files are refused or read back unchanged, never crash") {
+  const std::string dir = kestest::MakeTempDir("cfg_hostile");
+  const std::string log = FreshLog(dir);
+
+  SUBCASE("elements nested far deeper than any settings file") {
+    std::string text;
+    for (int i = 0; i < 100000; ++i) text += "<a>";
+    REQUIRE(kestest::WriteFile(dir + "/deep.cfg", text));
+    cConfigFile cfg(W(dir + "/deep.cfg"));
+    CHECK_FALSE(cfg.Load());
+    CHECK(kestest::ReadFile(log).find("deep.cfg") != std::string::npos);
+  }
+
+  SUBCASE("a value with high bytes survives a save and a reload") {
+    const std::string value = "K\xC3\xA9y\xFF\xFEz";
+    {
+      cConfigFile cfg(W(dir + "/bytes.cfg"));
+      cfg.SetString("Keys", "Forward", value);
+      REQUIRE(cfg.Save());
+    }
+    cConfigFile cfg(W(dir + "/bytes.cfg"));
+    REQUIRE(cfg.Load());
+    CHECK(cfg.GetString("Keys", "Forward", "") == value);
+  }
+}

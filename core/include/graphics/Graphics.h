@@ -10,6 +10,7 @@ class iLowLevelGraphics;
 class iLowLevelResources;
 class cResources;
 class cRenderer3D;
+class cMaterialHandler;
 
 /// Made by the platform setup; the engine root calls Init once and deletes the module at
 /// shut-down. Main thread only.
@@ -33,11 +34,14 @@ class cGraphics {
 
   iLowLevelGraphics* GetLowLevel() { return mpLowLevelGraphics; }
   /// Null until Init.
+  cMaterialHandler* GetMaterialHandler() { return mpMaterialHandler; }
+  /// Null until Init.
   cRenderer3D* GetRenderer3D() { return mpRenderer3D; }
 
  private:
   iLowLevelGraphics* mpLowLevelGraphics;
   iLowLevelResources* mpLowLevelResources;
+  cMaterialHandler* mpMaterialHandler;
   cRenderer3D* mpRenderer3D;
 };
 

@@ -10,8 +10,7 @@ namespace kes {
 class iLowLevelPicture {
  public:
   /// asType names the implementation: "SDL" for bitmaps, "OGL" for textures.
-  explicit iLowLevelPicture(const tString& asType)
-      : mlHeight(0), mlWidth(0), mlDepth(0), mlBpp(0), msType(asType) {}
+  explicit iLowLevelPicture(const tString& asType) : mlHeight(0), mlWidth(0), mlDepth(0), mlBpp(0), msType(asType) {}
   virtual ~iLowLevelPicture() = default;
 
   iLowLevelPicture(const iLowLevelPicture&) = delete;

@@ -31,13 +31,13 @@ enum eTextureAnimMode {
 class iTexture : public iLowLevelPicture, public iResourceBase {
  public:
   /// asType names the implementation ("OGL"). The back end is not owned.
-  iTexture(const tString& asName, const tString& asType, iLowLevelGraphics* apLowLevelGraphics,
-           eTextureType aTexType, bool abUseMipMaps, eTextureTarget aTarget, bool abCompress = false)
+  iTexture(const tString& asName, const tString& asType, iLowLevelGraphics* apLowLevelGraphics, eTextureType aTexType,
+           bool abUseMipMaps, eTextureTarget aTarget, bool abCompress = false)
       : iLowLevelPicture(asType),
         iResourceBase(asName, 0),
         mType(aTexType),
         mTarget(aTarget),
-        mTextureFilter(static_cast<eTextureFilter>(0)),
+        mTextureFilter(eTextureFilter_Bilinear),
         mfTextureAnisotropy(1.0f),
         mbUseMipMaps(abUseMipMaps),
         mbCompress(abCompress),

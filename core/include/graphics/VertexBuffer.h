@@ -3,6 +3,8 @@
 // buffer's arrays, and the vertex-buffer interface. Every buffer keeps its arrays in main
 // memory too, so the engine can read and rewrite vertices (skinning, shadow volumes, picking).
 
+#include <vector>
+
 #include "graphics/GraphicsTypes.h"
 #include "math/BoundingVolume.h"
 #include "math/MathTypes.h"
@@ -33,26 +35,29 @@ class cVertex {
 };
 static_assert(sizeof(cVertex) == 16 * sizeof(float), "cVertex is 16 floats");
 
+typedef std::vector<cVertex> tVertexVec;
+typedef tVertexVec::iterator tVertexVecIt;
+
 //---------------------------------------------------------------------------------------
 /// Bits naming the arrays a vertex buffer holds. An operation that takes one flag finds the
 /// array by the flag's base-2 logarithm.
 typedef tFlag tVertexFlag;
 
-constexpr tVertexFlag eVertexFlag_Normal = 0x0001;     // 3 floats per vertex
-constexpr tVertexFlag eVertexFlag_Position = 0x0002;   // 4 floats (x, y, z, w)
-constexpr tVertexFlag eVertexFlag_Color0 = 0x0004;     // 4 floats
-constexpr tVertexFlag eVertexFlag_Color1 = 0x0008;     // 4 floats, never given to OpenGL
-constexpr tVertexFlag eVertexFlag_Texture0 = 0x0010;   // 3 floats
-constexpr tVertexFlag eVertexFlag_Texture1 = 0x0020;   // 3 floats; 4 (tangent, handedness) with tangents
-constexpr tVertexFlag eVertexFlag_Texture2 = 0x0040;   // 3 floats
-constexpr tVertexFlag eVertexFlag_Texture3 = 0x0080;   // 3 floats
-constexpr tVertexFlag eVertexFlag_Texture4 = 0x0100;   // 3 floats
+constexpr tVertexFlag eVertexFlag_Normal = 0x0001;    // 3 floats per vertex
+constexpr tVertexFlag eVertexFlag_Position = 0x0002;  // 4 floats (x, y, z, w)
+constexpr tVertexFlag eVertexFlag_Color0 = 0x0004;    // 4 floats
+constexpr tVertexFlag eVertexFlag_Color1 = 0x0008;    // 4 floats, never given to OpenGL
+constexpr tVertexFlag eVertexFlag_Texture0 = 0x0010;  // 3 floats
+constexpr tVertexFlag eVertexFlag_Texture1 = 0x0020;  // 3 floats; 4 (tangent, handedness) with tangents
+constexpr tVertexFlag eVertexFlag_Texture2 = 0x0040;  // 3 floats
+constexpr tVertexFlag eVertexFlag_Texture3 = 0x0080;  // 3 floats
+constexpr tVertexFlag eVertexFlag_Texture4 = 0x0100;  // 3 floats
 
 /// The number of vertex flags, and so of arrays a buffer can hold.
 constexpr int klNumOfVertexFlags = 9;
 /// The flags in array order.
 constexpr tVertexFlag kvVertexFlags[klNumOfVertexFlags] = {
-    eVertexFlag_Normal,   eVertexFlag_Position, eVertexFlag_Color0,   eVertexFlag_Color1,   eVertexFlag_Texture0,
+    eVertexFlag_Normal,   eVertexFlag_Position, eVertexFlag_Color0,   eVertexFlag_Color1,  eVertexFlag_Texture0,
     eVertexFlag_Texture1, eVertexFlag_Texture2, eVertexFlag_Texture3, eVertexFlag_Texture4};
 /// Floats per vertex of each array, in array order (texture 1 without tangents).
 constexpr int kvVertexElements[klNumOfVertexFlags] = {3, 4, 4, 4, 3, 3, 3, 3, 3};

@@ -33,8 +33,8 @@ class cCollideShapeNewton : public iCollideShape {
   /// Builds a static triangle tree from every full index triple (faces whose indices fall
   /// outside the vertices are skipped). alVtxStride: floats per vertex, position first. The
   /// kit optimises the tree unless every face lies in one plane.
-  void CreateFromVertices(const unsigned int* apIndexArray, int alIndexNum, const float* apVertexArray,
-                          int alVtxStride, int alVtxNum);
+  void CreateFromVertices(const unsigned int* apIndexArray, int alIndexNum, const float* apVertexArray, int alVtxStride,
+                          int alVtxNum);
   /// Builds a compound of the given shapes in order; null entries are skipped and each sub
   /// shape gets one more user. An empty compound touches nothing.
   void CreateFromShapeVec(tCollideShapeVec& avShapes);

@@ -12,7 +12,7 @@ class iLowLevelGraphics;
 
 class cPBuffer {
  public:
-  /// Only records the settings; no GL or window-system call is made.
+  /// Only records the settings; no GL or window-system call is made. The back end is not owned.
   explicit cPBuffer(iLowLevelGraphics* apLowLevelGraphics = nullptr, bool abMipMaps = false, bool abUseDepth = true,
                     bool abUseStencil = true);
   /// Frees the attribute lists.
@@ -31,6 +31,10 @@ class cPBuffer {
 
   int GetWidth() const { return mlWidth; }
   int GetHeight() const { return mlHeight; }
+  iLowLevelGraphics* GetLowLevelGraphics() const { return mpLowLevelGraphics; }
+  bool UsesMipMaps() const { return mbMipMaps; }
+  bool UsesDepth() const { return mbUseDepth; }
+  bool UsesStencil() const { return mbUseStencil; }
 
  private:
   iLowLevelGraphics* mpLowLevelGraphics;

@@ -28,8 +28,7 @@ class iPhysicsJointNewton : public T {
     cPhysicsWorldNewton* pWorld = static_cast<cPhysicsWorldNewton*>(apWorld);
     mpKit = pWorld->GetKit();
     mpNewtonWorld = pWorld->GetKitWorld();
-    mpNewtonParentBody =
-        apParentBody ? static_cast<cPhysicsBodyNewton*>(apParentBody)->GetNewtonBody() : nullptr;
+    mpNewtonParentBody = apParentBody ? static_cast<cPhysicsBodyNewton*>(apParentBody)->GetNewtonBody() : nullptr;
     mpNewtonChildBody = static_cast<cPhysicsBodyNewton*>(apChildBody)->GetNewtonBody();
   }
   /// The concrete kind releases the kit joint first (DestroyNewtonJoint).

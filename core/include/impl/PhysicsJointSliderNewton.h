@@ -11,7 +11,7 @@ class cPhysicsJointSliderNewton : public iPhysicsJointNewton<iPhysicsJointSlider
  public:
   /// avPivotPoint and avPinDir in world space at the bodies' current placement.
   cPhysicsJointSliderNewton(const tString& asName, iPhysicsBody* apParentBody, iPhysicsBody* apChildBody,
-                           iPhysicsWorld* apWorld, const cVector3f& avPivotPoint, const cVector3f& avPinDir);
+                            iPhysicsWorld* apWorld, const cVector3f& avPivotPoint, const cVector3f& avPinDir);
   ~cPhysicsJointSliderNewton();
 
   void SetMaxDistance(float afX) override { mfMaxDistance = afX; }

@@ -50,17 +50,15 @@ class cPhysicsWorldNewton : public iPhysicsWorld {
   iCollideShape* CreateMeshShape(iVertexBuffer* apVtxBuffer) override;
   iCollideShape* CreateCompundShape(tCollideShapeVec& avShapes) override;
 
-  iPhysicsJointBall* CreateJointBall(const tString& asName, const cVector3f& avPivotPoint,
-                                     iPhysicsBody* apParentBody, iPhysicsBody* apChildBody) override;
-  iPhysicsJointHinge* CreateJointHinge(const tString& asName, const cVector3f& avPivotPoint,
-                                       const cVector3f& avPinDir, iPhysicsBody* apParentBody,
-                                       iPhysicsBody* apChildBody) override;
+  iPhysicsJointBall* CreateJointBall(const tString& asName, const cVector3f& avPivotPoint, iPhysicsBody* apParentBody,
+                                     iPhysicsBody* apChildBody) override;
+  iPhysicsJointHinge* CreateJointHinge(const tString& asName, const cVector3f& avPivotPoint, const cVector3f& avPinDir,
+                                       iPhysicsBody* apParentBody, iPhysicsBody* apChildBody) override;
   iPhysicsJointSlider* CreateJointSlider(const tString& asName, const cVector3f& avPivotPoint,
                                          const cVector3f& avPinDir, iPhysicsBody* apParentBody,
                                          iPhysicsBody* apChildBody) override;
-  iPhysicsJointScrew* CreateJointScrew(const tString& asName, const cVector3f& avPivotPoint,
-                                       const cVector3f& avPinDir, iPhysicsBody* apParentBody,
-                                       iPhysicsBody* apChildBody) override;
+  iPhysicsJointScrew* CreateJointScrew(const tString& asName, const cVector3f& avPivotPoint, const cVector3f& avPinDir,
+                                       iPhysicsBody* apParentBody, iPhysicsBody* apChildBody) override;
 
   iPhysicsMaterial* CreateMaterial(const tString& asName) override;
   iPhysicsBody* CreateBody(const tString& asName, iCollideShape* apShape) override;

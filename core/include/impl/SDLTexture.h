@@ -63,6 +63,10 @@ class cSDLTexture : public iTexture {
   /// The texture object of the frame shown now: the integer part of the time count with two
   /// or more frames, else the first; 0 when there is none.
   unsigned int GetTextureHandle();
+  /// Enables the texture's target on the active unit and binds the frame's texture object
+  /// (frames outside the list: nothing). The back end's record of the unit's texture is not
+  /// told, so callers bind through the back end's SetTexture when they draw.
+  void InitCreation(int alFrame);
   /// The number of texture objects (animation frames).
   int GetFrameNum() const { return static_cast<int>(mvTextureHandles.size()); }
   bool IsCreated() const { return mbContainsData; }

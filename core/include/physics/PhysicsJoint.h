@@ -32,11 +32,7 @@ enum ePhysicsJointType {
 };
 
 /// Which relative speed of the two bodies drives the move sound.
-enum ePhysicsJointSpeed {
-  ePhysicsJointSpeed_Linear = 0,
-  ePhysicsJointSpeed_Angular = 1,
-  ePhysicsJointSpeed_LastEnum
-};
+enum ePhysicsJointSpeed { ePhysicsJointSpeed_Linear = 0, ePhysicsJointSpeed_Angular = 1, ePhysicsJointSpeed_LastEnum };
 
 //---------------------------------------------------------------------------------------
 /// What is heard when a joint hits a limit.
@@ -103,8 +99,7 @@ class cSaveData_iPhysicsJoint : public iSaveData {
   /// What every kind's CreateSaveObject does: finds the bodies, places them as they were when
   /// the joint was first made, lets aCreate make the joint there and puts them back. Null when
   /// the child body cannot be found or there is no current physics world.
-  iSaveObject* CreateJointFromRecord(cSaveObjectHandler* apSaveObjectHandler, cGame* apGame,
-                                     tCreateJointFunc aCreate);
+  iSaveObject* CreateJointFromRecord(cSaveObjectHandler* apSaveObjectHandler, cGame* apGame, tCreateJointFunc aCreate);
 };
 
 //---------------------------------------------------------------------------------------
@@ -118,8 +113,8 @@ class iPhysicsJoint : public iSaveObject {
  public:
   /// Joins both bodies (apParentBody may be null: the static world) and remembers their
   /// placement; avPivot is in world space.
-  iPhysicsJoint(const tString& asName, iPhysicsBody* apParentBody, iPhysicsBody* apChildBody,
-                iPhysicsWorld* apWorld, const cVector3f& avPivotPoint);
+  iPhysicsJoint(const tString& asName, iPhysicsBody* apParentBody, iPhysicsBody* apChildBody, iPhysicsWorld* apWorld,
+                const cVector3f& avPivotPoint);
   /// Deletes an owned callback, destroys the controllers through the world, leaves both
   /// bodies and destroys the move sound.
   virtual ~iPhysicsJoint();

@@ -23,7 +23,7 @@ class cSaveData_iPhysicsJointScrew : public cSaveData_iPhysicsJoint {
 class iPhysicsJointScrew : public iPhysicsJoint {
  public:
   iPhysicsJointScrew(const tString& asName, iPhysicsBody* apParentBody, iPhysicsBody* apChildBody,
-                   iPhysicsWorld* apWorld, const cVector3f& avPivotPoint)
+                     iPhysicsWorld* apWorld, const cVector3f& avPivotPoint)
       : iPhysicsJoint(asName, apParentBody, apChildBody, apWorld, avPivotPoint) {}
   virtual ~iPhysicsJointScrew() {}
 

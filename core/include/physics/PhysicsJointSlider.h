@@ -23,7 +23,7 @@ class cSaveData_iPhysicsJointSlider : public cSaveData_iPhysicsJoint {
 class iPhysicsJointSlider : public iPhysicsJoint {
  public:
   iPhysicsJointSlider(const tString& asName, iPhysicsBody* apParentBody, iPhysicsBody* apChildBody,
-                    iPhysicsWorld* apWorld, const cVector3f& avPivotPoint)
+                      iPhysicsWorld* apWorld, const cVector3f& avPivotPoint)
       : iPhysicsJoint(asName, apParentBody, apChildBody, apWorld, avPivotPoint) {}
   virtual ~iPhysicsJointSlider() {}
 

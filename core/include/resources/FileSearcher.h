@@ -14,7 +14,9 @@ class iLowLevelResources;
 typedef std::multimap<tString, tString> tFilePathMap;
 typedef tFilePathMap::iterator tFilePathMapIt;
 
-/// When two folders hold a file of the same name, the folder registered first wins.
+/// When two folders hold a file of the same name (in any letter case), the folder registered
+/// first wins. No file system access happens after a folder is indexed: files added, renamed
+/// or removed later are not seen until the folders are cleared and added again.
 /// Main thread only.
 class cFileSearcher {
  public:
@@ -27,14 +29,19 @@ class cFileSearcher {
 
   /// Indexes every file directly in asPath whose name matches asMask ("?" one character,
   /// "*" any run, letter case ignored; "*.*" needs a dot in the name). "\" separators become
-  /// "/". A folder already registered is skipped; one that can't be listed adds nothing
-  /// and still counts as registered.
+  /// "/". File names are case-sensitive on this system while the data names folders in any
+  /// case, so each part of the folder path that does not exist as written is matched against
+  /// the folders on disk ignoring case; the index stores the folder as it is on disk. A folder
+  /// already registered (in any spelling that leads to the same folder) is skipped; one that
+  /// does not exist or can't be listed adds nothing, reports nothing and still counts as
+  /// registered.
   void AddDirectory(tString asPath, tString asMask);
   /// Forgets every folder and every file.
   void ClearDirectories();
 
   /// The path of the file named asName (bare name with extension, any letter case): the
-  /// registered folder, "/" and the name as it is on disk. "" when no folder holds it.
+  /// registered folder as on disk, "/" and the file's name as on disk. "" when no folder
+  /// holds it, and for a name with a folder part.
   tString GetFilePath(const tString& asName);
 
  private:

@@ -1,13 +1,20 @@
 #pragma once
 // The resources module: the file searcher and the resource managers, a global updateable.
-// Stand-in until the resources module is built: start-up and shut-down banners only.
+// Stand-in until the resources module is built: resource folders and the GPU program manager.
+
+#include <list>
 
 #include "game/Updateable.h"
+#include "system/String.h"
 
 namespace kes {
 
 class iLowLevelResources;
 class iLowLevelGraphics;
+class iLowLevelSystem;
+class iResourceManager;
+class cFileSearcher;
+class cGpuProgramManager;
 class cGraphics;
 class cSystem;
 class cSound;
@@ -18,17 +25,47 @@ class cParticleManager;
 
 class cResources : public iUpdateable {
  public:
-  /// Neither back end is owned.
+  /// Neither back end is owned. The file searcher exists from here on, so folders can be
+  /// registered before Init.
   cResources(iLowLevelResources* apLowLevelResources, iLowLevelGraphics* apLowLevelGraphics);
+  /// Deletes the managers (and with them every resource they still hold), then the searcher.
   virtual ~cResources();
 
   cResources(const cResources&) = delete;
   cResources& operator=(const cResources&) = delete;
 
-  /// Called once by the engine root after the scene module exists. Always true.
+  /// Called once by the engine root after the scene module exists: takes the system back end
+  /// and creates the managers. Always true.
   bool Init(cGraphics* apGraphics, cSystem* apSystem, cSound* apSound, cScene* apScene, cGui* apGui);
 
+  /// Runs every manager's Update, in the order they were made. afTimeStep in seconds.
+  void Update(float afTimeStep) override;
+
+  ////////////////////////////////////////////////////////
+  // Resource folders
+
+  /// Registers a folder with the file searcher (see cFileSearcher::AddDirectory); with
+  /// resource logging on, logs " Added resource directory '%s'\n" with asDir as given.
+  /// Always true.
+  bool AddResourceDir(const tString& asDir, const tString& asMask);
+  /// Forgets every registered folder.
+  void ClearResourceDirs();
+  /// Registers the folders a folder list file names ("resources.cfg": one child element of
+  /// the root per folder, attribute "Path", relative to the working directory; a leading
+  /// separator is dropped; an empty or missing Path is skipped), in file order. False, with
+  /// an error line, and nothing registered when the file can't be read or parsed or has no
+  /// root element.
+  bool LoadResourceDirsFile(const tString& asFile);
+
+  ////////////////////////////////////////////////////////
+  // Accessors
+
+  cFileSearcher* GetFileSearcher() { return mpFileSearcher; }
   iLowLevelResources* GetLowLevel() { return mpLowLevelResources; }
+  /// Null before Init.
+  iLowLevelSystem* GetLowLevelSystem() { return mpLowLevelSystem; }
+  /// Null before Init.
+  cGpuProgramManager* GetGpuProgramManager() { return mpGpuProgramManager; }
   /// Not made by this stand-in yet: null until the audio and particle managers exist.
   cSoundEntityManager* GetSoundEntityManager() { return nullptr; }
   cParticleManager* GetParticleManager() { return nullptr; }
@@ -36,6 +73,10 @@ class cResources : public iUpdateable {
  private:
   iLowLevelResources* mpLowLevelResources;
   iLowLevelGraphics* mpLowLevelGraphics;
+  iLowLevelSystem* mpLowLevelSystem;
+  cFileSearcher* mpFileSearcher;
+  std::list<iResourceManager*> mlstManagers;
+  cGpuProgramManager* mpGpuProgramManager;
 };
 
 }  // namespace kes

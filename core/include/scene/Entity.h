@@ -13,9 +13,8 @@ class iNode;
 //---------------------------------------------------------------------------------------
 /// Save record of iEntity; abstract (every entity kind has its own record derived from it).
 class cSaveData_iEntity : public iSaveData {
-  kSerializableClassInit(cSaveData_iEntity)
- public:
-  int mlParentNodeId = -1;  // save id of the node the entity hangs on, -1 without one
+  kSerializableClassInit(cSaveData_iEntity) public
+      : int mlParentNodeId = -1;  // save id of the node the entity hangs on, -1 without one
   tString msName;
   bool mbIsVisible = true;
   bool mbIsActive = true;

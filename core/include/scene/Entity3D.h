@@ -38,12 +38,10 @@ typedef tEntityCallbackList::iterator tEntityCallbackListIt;
 //---------------------------------------------------------------------------------------
 /// Save record of iEntity3D; abstract.
 class cSaveData_iEntity3D : public cSaveData_iEntity {
-  kSerializableClassInit(cSaveData_iEntity3D)
- public:
-  cMatrixf m_mtxLocalTransform;
+  kSerializableClassInit(cSaveData_iEntity3D) public : cMatrixf m_mtxLocalTransform;
   cBoundingVolume mBoundingVolume;
   tString msSourceFile;
-  int mlParentId = -1;                // save id of the parent entity, -1 without one
+  int mlParentId = -1;               // save id of the parent entity, -1 without one
   cContainerList<int> mlstChildren;  // save ids of the children, in order
 };
 

@@ -23,10 +23,9 @@ typedef cSTLIterator<iNode*, tNodeList, tNodeListIt> cNodeIterator;
 //---------------------------------------------------------------------------------------
 /// Save record of iNode; abstract.
 class cSaveData_iNode : public iSaveData {
-  kSerializableClassInit(cSaveData_iNode)
- public:
-  cContainerList<int> mlstEntities;  // save ids of the attached entities, in order
-  cContainerList<int> mlstNodes;     // save ids of the child nodes, in order
+  kSerializableClassInit(cSaveData_iNode) public
+      : cContainerList<int> mlstEntities;  // save ids of the attached entities, in order
+  cContainerList<int> mlstNodes;           // save ids of the child nodes, in order
 };
 
 //---------------------------------------------------------------------------------------

@@ -14,9 +14,8 @@ namespace kes {
 //---------------------------------------------------------------------------------------
 /// Save record of cNode3D; recreating it makes a node with the recorded name and flag.
 class cSaveData_cNode3D : public cSaveData_iNode {
-  kSerializableClassInit(cSaveData_cNode3D)
- public:
-  iSaveObject* CreateSaveObject(cSaveObjectHandler* apSaveObjectHandler, cGame* apGame) override;
+  kSerializableClassInit(cSaveData_cNode3D) public
+      : iSaveObject* CreateSaveObject(cSaveObjectHandler* apSaveObjectHandler, cGame* apGame) override;
   /// 0: nodes come first.
   int GetSaveCreatePrio() override;
 

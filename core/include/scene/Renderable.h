@@ -28,9 +28,7 @@ enum eRenderableType {
 //---------------------------------------------------------------------------------------
 /// Save record of iRenderable; abstract.
 class cSaveData_iRenderable : public cSaveData_iEntity3D {
-  kSerializableClassInit(cSaveData_iRenderable)
- public:
-  bool mbStatic = false;
+  kSerializableClassInit(cSaveData_iRenderable) public : bool mbStatic = false;
   bool mbRendered = true;
   float mfZ = 0;
 };

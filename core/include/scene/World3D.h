@@ -36,8 +36,8 @@ typedef cSTLIterator<cParticleSystem3D*, tParticleSystem3DList, tParticleSystem3
 class cWorld3D {
  public:
   /// The modules are not owned. Makes the (empty) portal container.
-  cWorld3D(const tString& asName, cGraphics* apGraphics, cResources* apResources, cSound* apSound,
-           cPhysics* apPhysics, cScene* apScene, cSystem* apSystem, cAI* apAI, cHaptic* apHaptic);
+  cWorld3D(const tString& asName, cGraphics* apGraphics, cResources* apResources, cSound* apSound, cPhysics* apPhysics,
+           cScene* apScene, cSystem* apSystem, cAI* apAI, cHaptic* apHaptic);
   /// Deletes what the world owns; an owned physics world is destroyed through the physics module.
   ~cWorld3D();
 

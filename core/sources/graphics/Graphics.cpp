@@ -2,7 +2,20 @@
 #include "graphics/Graphics.h"
 
 #include "graphics/LowLevelGraphics.h"
+#include "graphics/MaterialHandler.h"
+#include "graphics/Material_Additive.h"
+#include "graphics/Material_Alpha.h"
+#include "graphics/Material_Diffuse2D.h"
+#include "graphics/Material_DiffuseAdditive2D.h"
+#include "graphics/Material_DiffuseAlpha2D.h"
+#include "graphics/Material_EnvMap_Reflect.h"
+#include "graphics/Material_Flat.h"
+#include "graphics/Material_FontNormal.h"
+#include "graphics/Material_Modulative.h"
+#include "graphics/Material_ModulativeX2.h"
+#include "graphics/Material_Smoke2D.h"
 #include "graphics/Renderer3D.h"
+#include "resources/Resources.h"
 #include "system/Log.h"
 
 namespace kes {
@@ -10,12 +23,16 @@ namespace kes {
 static const char* kSeparator = "--------------------------------------------------------\n";
 
 cGraphics::cGraphics(iLowLevelGraphics* apLowLevelGraphics, iLowLevelResources* apLowLevelResources)
-    : mpLowLevelGraphics(apLowLevelGraphics), mpLowLevelResources(apLowLevelResources), mpRenderer3D(nullptr) {}
+    : mpLowLevelGraphics(apLowLevelGraphics),
+      mpLowLevelResources(apLowLevelResources),
+      mpMaterialHandler(nullptr),
+      mpRenderer3D(nullptr) {}
 
 cGraphics::~cGraphics() {
   Log("Exiting Graphics Module\n");
   Log("%s", kSeparator);
   delete mpRenderer3D;
+  delete mpMaterialHandler;
   Log("%s\n", kSeparator);
 }
 
@@ -24,14 +41,34 @@ bool cGraphics::Init(int alWidth, int alHeight, int alBpp, int abFullscreen, int
   Log("Initializing Graphics Module\n");
   Log("%s", kSeparator);
 
+  // GPU programs and the engine's own textures are then found by bare name.
+  if (apResources) {
+    apResources->AddResourceDir("core/programs", "*.*");
+    apResources->AddResourceDir("core/textures", "*.*");
+  }
+
   Log(" Init low level graphics\n");
   // A display that cannot be opened ends the process inside the back end.
   mpLowLevelGraphics->Init(alWidth, alHeight, alBpp, abFullscreen, alMultisampling, asWindowCaption);
 
   Log(" Creating graphic systems\n");
+  mpMaterialHandler = new cMaterialHandler(this, apResources);
   mpRenderer3D = new cRenderer3D(mpLowLevelGraphics, apResources);
 
+  // Registration order fixes each material's id; a keyword two types accept goes to the
+  // earlier one.
   Log(" Adding engine materials\n");
+  mpMaterialHandler->Add(new cMaterialType_DiffuseAdditive2D());
+  mpMaterialHandler->Add(new cMaterialType_DiffuseAlpha2D());
+  mpMaterialHandler->Add(new cMaterialType_Diffuse2D());
+  mpMaterialHandler->Add(new cMaterialType_Smoke2D());
+  mpMaterialHandler->Add(new cMaterialType_FontNormal());
+  mpMaterialHandler->Add(new cMaterialType_Additive());
+  mpMaterialHandler->Add(new cMaterialType_Alpha());
+  mpMaterialHandler->Add(new cMaterialType_Flat());
+  mpMaterialHandler->Add(new cMaterialType_Modulative());
+  mpMaterialHandler->Add(new cMaterialType_ModulativeX2());
+  mpMaterialHandler->Add(new cMaterialType_EnvMap_Reflect());
 
   Log("%s\n", kSeparator);
   return true;

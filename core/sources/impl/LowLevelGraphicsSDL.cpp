@@ -9,7 +9,9 @@
 #include <set>
 
 #include "graphics/Bitmap2D.h"
+#include "graphics/GpuProgram.h"
 #include "graphics/Texture.h"
+#include "impl/CGProgram.h"
 #include "impl/OcclusionQueryOGL.h"
 #include "impl/PBuffer.h"
 #include "impl/SDLBitmap2D.h"
@@ -501,10 +503,7 @@ iTexture* cLowLevelGraphicsSDL::CreateTexture(const cVector2l& avSize, int alBpp
 }
 
 iGpuProgram* cLowLevelGraphicsSDL::CreateGpuProgram(const tString& asName, eGpuProgramType aType) {
-  // GPU program resources are not built yet; callers treat null as a program that cannot be made.
-  (void)asName;
-  (void)aType;
-  return nullptr;
+  return new cCGProgram(asName, mpGpuProgramContext, aType);
 }
 
 iOcclusionQuery* cLowLevelGraphicsSDL::CreateOcclusionQuery() { return new cOcclusionQueryOGL(); }

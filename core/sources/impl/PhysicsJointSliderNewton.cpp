@@ -8,8 +8,8 @@
 namespace kes {
 
 cPhysicsJointSliderNewton::cPhysicsJointSliderNewton(const tString& asName, iPhysicsBody* apParentBody,
-                                                   iPhysicsBody* apChildBody, iPhysicsWorld* apWorld,
-                                                   const cVector3f& avPivotPoint, const cVector3f& avPinDir)
+                                                     iPhysicsBody* apChildBody, iPhysicsWorld* apWorld,
+                                                     const cVector3f& avPivotPoint, const cVector3f& avPinDir)
     : iPhysicsJointNewton<iPhysicsJointSlider>(asName, apParentBody, apChildBody, apWorld, avPivotPoint) {
   // A pin too short to normalise is kept as given.
   mvPin = avPinDir;
@@ -44,9 +44,7 @@ float cPhysicsJointSliderNewton::GetDistance() {
   return mpKit->SliderGetJointPosit(mpNewtonJoint);
 }
 
-float cPhysicsJointSliderNewton::GetAngle() {
-  return 0;
-}
+float cPhysicsJointSliderNewton::GetAngle() { return 0; }
 
 unsigned cPhysicsJointSliderNewton::LimitCallback(physkit::cKitJoint* apJoint, physkit::cKitJointRow* apRows) {
   cPhysicsJointSliderNewton* pJoint = static_cast<cPhysicsJointSliderNewton*>(FindNewtonJoint(apJoint));

@@ -57,10 +57,14 @@ void cPhysicsMaterialNewton::SetElasticityCombMode(ePhysicsMaterialCombMode aMod
 
 float cPhysicsMaterialNewton::Combine(ePhysicsMaterialCombMode aMode, float afX, float afY) {
   switch (aMode) {
-    case ePhysicsMaterialCombMode_Min: return std::min(afX, afY);
-    case ePhysicsMaterialCombMode_Multiply: return afX * afY;
-    case ePhysicsMaterialCombMode_Max: return std::max(afX, afY);
-    default: return (afX + afY) * 0.5f;
+    case ePhysicsMaterialCombMode_Min:
+      return std::min(afX, afY);
+    case ePhysicsMaterialCombMode_Multiply:
+      return afX * afY;
+    case ePhysicsMaterialCombMode_Max:
+      return std::max(afX, afY);
+    default:
+      return (afX + afY) * 0.5f;
   }
 }
 
@@ -190,11 +194,11 @@ void cPhysicsMaterialNewton::EndContactCallback(physkit::cKitWorld* apKitWorld) 
 
     // A side whose material has no surface makes no effects; the other side then plays alone.
     if (pSurface1) {
-      pSurface1->CreateImpactEffect(mContactData.mfMaxContactNormalSpeed, mContactData.mvContactPosition,
-                                    mlContactNum, pSurface2);
+      pSurface1->CreateImpactEffect(mContactData.mfMaxContactNormalSpeed, mContactData.mvContactPosition, mlContactNum,
+                                    pSurface2);
     } else if (pSurface2) {
-      pSurface2->CreateImpactEffect(mContactData.mfMaxContactNormalSpeed, mContactData.mvContactPosition,
-                                    mlContactNum, nullptr);
+      pSurface2->CreateImpactEffect(mContactData.mfMaxContactNormalSpeed, mContactData.mvContactPosition, mlContactNum,
+                                    nullptr);
     }
 
     int lPrio1 = pSurface1 ? pSurface1->GetPriority() : 0;

@@ -214,8 +214,20 @@ iCollideShape* cPhysicsWorldNewton::CreateCompundShape(tCollideShapeVec& avShape
 //---------------------------------------------------------------------------------------
 // Joints, materials, bodies, characters, controllers
 
+namespace {
+
+// A joint moves its child body; without one it has nothing to act on.
+bool CheckJointChild(const tString& asName, iPhysicsBody* apChildBody) {
+  if (apChildBody != nullptr) return true;
+  Warning("Joint '%s' has no child body and is not created!\n", asName.c_str());
+  return false;
+}
+
+}  // namespace
+
 iPhysicsJointBall* cPhysicsWorldNewton::CreateJointBall(const tString& asName, const cVector3f& avPivotPoint,
                                                         iPhysicsBody* apParentBody, iPhysicsBody* apChildBody) {
+  if (!CheckJointChild(asName, apChildBody)) return nullptr;
   cPhysicsJointBallNewton* pJoint = new cPhysicsJointBallNewton(asName, apParentBody, apChildBody, this, avPivotPoint);
   mlstJoints.push_back(pJoint);
   return pJoint;
@@ -224,6 +236,7 @@ iPhysicsJointBall* cPhysicsWorldNewton::CreateJointBall(const tString& asName, c
 iPhysicsJointHinge* cPhysicsWorldNewton::CreateJointHinge(const tString& asName, const cVector3f& avPivotPoint,
                                                           const cVector3f& avPinDir, iPhysicsBody* apParentBody,
                                                           iPhysicsBody* apChildBody) {
+  if (!CheckJointChild(asName, apChildBody)) return nullptr;
   cPhysicsJointHingeNewton* pJoint =
       new cPhysicsJointHingeNewton(asName, apParentBody, apChildBody, this, avPivotPoint, avPinDir);
   mlstJoints.push_back(pJoint);
@@ -233,6 +246,7 @@ iPhysicsJointHinge* cPhysicsWorldNewton::CreateJointHinge(const tString& asName,
 iPhysicsJointSlider* cPhysicsWorldNewton::CreateJointSlider(const tString& asName, const cVector3f& avPivotPoint,
                                                             const cVector3f& avPinDir, iPhysicsBody* apParentBody,
                                                             iPhysicsBody* apChildBody) {
+  if (!CheckJointChild(asName, apChildBody)) return nullptr;
   cPhysicsJointSliderNewton* pJoint =
       new cPhysicsJointSliderNewton(asName, apParentBody, apChildBody, this, avPivotPoint, avPinDir);
   mlstJoints.push_back(pJoint);
@@ -242,6 +256,7 @@ iPhysicsJointSlider* cPhysicsWorldNewton::CreateJointSlider(const tString& asNam
 iPhysicsJointScrew* cPhysicsWorldNewton::CreateJointScrew(const tString& asName, const cVector3f& avPivotPoint,
                                                           const cVector3f& avPinDir, iPhysicsBody* apParentBody,
                                                           iPhysicsBody* apChildBody) {
+  if (!CheckJointChild(asName, apChildBody)) return nullptr;
   cPhysicsJointScrewNewton* pJoint =
       new cPhysicsJointScrewNewton(asName, apParentBody, apChildBody, this, avPivotPoint, avPinDir);
   mlstJoints.push_back(pJoint);
@@ -298,9 +313,8 @@ void cPhysicsWorldNewton::CastRay(iPhysicsRayCallback* apCallback, const cVector
                       abUsePrefilter ? RayCastPrefilterFunc : nullptr);
 }
 
-bool cPhysicsWorldNewton::CheckShapeCollision(iCollideShape* apShapeA, const cMatrixf& a_mtxA,
-                                              iCollideShape* apShapeB, const cMatrixf& a_mtxB,
-                                              cCollideData& aCollideData, int alMaxPoints) {
+bool cPhysicsWorldNewton::CheckShapeCollision(iCollideShape* apShapeA, const cMatrixf& a_mtxA, iCollideShape* apShapeB,
+                                              const cMatrixf& a_mtxB, cCollideData& aCollideData, int alMaxPoints) {
   // The scratch arrays and the caller's array bound every query.
   const int lMaxPoints = std::min(std::min(alMaxPoints, kMaxScratchPoints), aCollideData.GetMaxSize());
   aCollideData.mlNumOfPoints = 0;
@@ -319,9 +333,10 @@ bool cPhysicsWorldNewton::CheckShapeCollision(iCollideShape* apShapeA, const cMa
   };
 
   if (apShapeA->GetType() != eCollideShapeType_Compound && apShapeB->GetType() != eCollideShapeType_Compound) {
-    int lNum = mpKit->CollisionCollide(mpKitWorld, lMaxPoints, static_cast<cCollideShapeNewton*>(apShapeA)->GetKitCollision(),
-                                       mtxKitA, static_cast<cCollideShapeNewton*>(apShapeB)->GetKitCollision(),
-                                       mtxKitB, mvTempPoints.data(), mvTempNormals.data(), mvTempDepths.data());
+    cKitCollision* pCollA = static_cast<cCollideShapeNewton*>(apShapeA)->GetKitCollision();
+    cKitCollision* pCollB = static_cast<cCollideShapeNewton*>(apShapeB)->GetKitCollision();
+    int lNum = mpKit->CollisionCollide(mpKitWorld, lMaxPoints, pCollA, mtxKitA, pCollB, mtxKitB, mvTempPoints.data(),
+                                       mvTempNormals.data(), mvTempDepths.data());
     if (lNum <= 0) return false;
     lNum = std::min(lNum, lMaxPoints);
     copyPoints(lNum, 0);
@@ -337,9 +352,9 @@ bool cPhysicsWorldNewton::CheckShapeCollision(iCollideShape* apShapeA, const cMa
     cCollideShapeNewton* pSubA = static_cast<cCollideShapeNewton*>(apShapeA->GetSubShape(i));
     for (int j = 0; j < apShapeB->GetSubShapeNum() && lBudget > 0; ++j) {
       cCollideShapeNewton* pSubB = static_cast<cCollideShapeNewton*>(apShapeB->GetSubShape(j));
-      int lNum = mpKit->CollisionCollide(mpKitWorld, lBudget, pSubA->GetKitCollision(), mtxKitA,
-                                         pSubB->GetKitCollision(), mtxKitB, mvTempPoints.data(),
-                                         mvTempNormals.data(), mvTempDepths.data());
+      int lNum =
+          mpKit->CollisionCollide(mpKitWorld, lBudget, pSubA->GetKitCollision(), mtxKitA, pSubB->GetKitCollision(),
+                                  mtxKitB, mvTempPoints.data(), mvTempNormals.data(), mvTempDepths.data());
       if (lNum <= 0) continue;
       lNum = std::min(lNum, lBudget);
       copyPoints(lNum, aCollideData.mlNumOfPoints);

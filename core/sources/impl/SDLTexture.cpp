@@ -515,6 +515,13 @@ unsigned int cSDLTexture::GetTextureHandle() {
 
 //---------------------------------------------------------------------------------------
 
+void cSDLTexture::InitCreation(int alFrame) {
+  if (alFrame < 0 || alFrame >= static_cast<int>(mvTextureHandles.size())) return;
+  const GLenum lGLTarget = TextureTargetToGL(mTarget);
+  glEnable(lGLTarget);
+  glBindTexture(lGLTarget, mvTextureHandles[alFrame]);
+}
+
 unsigned int cSDLTexture::GenerateName() {
   GLuint lName = 0;
   glGenTextures(1, &lName);

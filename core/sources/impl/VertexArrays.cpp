@@ -94,9 +94,7 @@ cColor cVertexArrays::GetColor(tVertexFlag aFlags, tVertexFlag aType, unsigned a
   return cColor(vArray[lPos], vArray[lPos + 1], vArray[lPos + 2], vArray[lPos + 3]);
 }
 
-unsigned int cVertexArrays::GetIndex(unsigned alIdx) const {
-  return alIdx < mvIndices.size() ? mvIndices[alIdx] : 0;
-}
+unsigned int cVertexArrays::GetIndex(unsigned alIdx) const { return alIdx < mvIndices.size() ? mvIndices[alIdx] : 0; }
 
 bool cVertexArrays::CreateTangents(bool abShadowDouble) {
   int lVtxNum = VertexNum(abShadowDouble);
@@ -109,9 +107,10 @@ bool cVertexArrays::CreateTangents(bool abShadowDouble) {
   bool bOk = Array(eVertexFlag_Normal).size() >= lNeed3 && Array(eVertexFlag_Texture0).size() >= lNeed3;
   for (size_t i = 0; bOk && i < mvIndices.size(); ++i) bOk = mvIndices[i] < static_cast<unsigned>(lVtxNum);
   if (!bOk) {
-    Warning("Can't create tangents: the vertex buffer lacks normals or texture coordinates, "
-            "or an index lies past its %d vertices\n",
-            lVtxNum);
+    Warning(
+        "Can't create tangents: the vertex buffer lacks normals or texture coordinates, "
+        "or an index lies past its %d vertices\n",
+        lVtxNum);
     return false;
   }
   if (lVtxNum == 0) return true;

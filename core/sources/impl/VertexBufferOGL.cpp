@@ -103,8 +103,8 @@ void cVertexBufferOGL::SetVertexStates(tVertexFlag aFlags) {
 }
 
 iVertexBuffer* cVertexBufferOGL::CreateCopy(eVertexBufferUsageType aUsageType) {
-  cVertexBufferOGL* pCopy = new cVertexBufferOGL(mpLowLevelGraphics, mVertexFlags, mDrawType, aUsageType,
-                                                 GetVertexNum(), GetIndexNum());
+  cVertexBufferOGL* pCopy =
+      new cVertexBufferOGL(mpLowLevelGraphics, mVertexFlags, mDrawType, aUsageType, GetVertexNum(), GetIndexNum());
   pCopy->mArrays = mArrays;
   pCopy->mbTangents = mbTangents;
   pCopy->mbHasShadowDouble = mbHasShadowDouble;

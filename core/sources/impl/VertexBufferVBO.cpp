@@ -162,8 +162,8 @@ void cVertexBufferVBO::SetVertexStates(tVertexFlag aFlags) {
 }
 
 iVertexBuffer* cVertexBufferVBO::CreateCopy(eVertexBufferUsageType aUsageType) {
-  cVertexBufferVBO* pCopy = new cVertexBufferVBO(mpLowLevelGraphics, mVertexFlags, mDrawType, aUsageType,
-                                                 GetVertexNum(), GetIndexNum());
+  cVertexBufferVBO* pCopy =
+      new cVertexBufferVBO(mpLowLevelGraphics, mVertexFlags, mDrawType, aUsageType, GetVertexNum(), GetIndexNum());
   pCopy->mArrays = mArrays;
   pCopy->mbTangents = mbTangents;
   pCopy->mbHasShadowDouble = mbHasShadowDouble;

@@ -17,6 +17,7 @@
 
 namespace kes {
 
+// clang-format off
 kBeginSerialize(cSaveData_iCharacterBody, iSaveData)
 kSerializeVar(msName, eSerializeType_String)
 kSerializeVar(mfMass, eSerializeType_Float32)
@@ -53,6 +54,7 @@ kSerializeVar(mfGroundFriction, eSerializeType_Float32)
 kSerializeVar(mlBodyId, eSerializeType_Int32)
 kSerializeVarContainer(mvExtraBodyIds, eSerializeType_Int32)
 kEndSerialize()
+// clang-format on
 
 static constexpr float kfPi = 3.14159265f;
 
@@ -317,9 +319,7 @@ void iCharacterBody::SetFeetPosition(const cVector3f& avPos, bool abSmooth) {
   SetPosition(avPos + cVector3f(0, ShapeHeight(GetShape()) / 2, 0), abSmooth);
 }
 
-cVector3f iCharacterBody::GetFeetPosition() const {
-  return mvPosition - cVector3f(0, ShapeHeight(GetShape()) / 2, 0);
-}
+cVector3f iCharacterBody::GetFeetPosition() const { return mvPosition - cVector3f(0, ShapeHeight(GetShape()) / 2, 0); }
 
 cVector3f iCharacterBody::GetVelocity(float afFrameTime) const {
   if (afFrameTime <= 0) return cVector3f(0, 0, 0);
@@ -351,8 +351,8 @@ void iCharacterBody::UpdateAttachment() {
 cVector3f iCharacterBody::TestShapeAt(const cVector3f& avPos, bool* apCollided,
                                       iPhysicsWorldCollisionCallback* apCallback) {
   cVector3f vNewPos = avPos;
-  bool bCollided = mpWorld->CheckShapeWorldCollision(&vNewPos, GetShape(), cMath::MatrixTranslate(avPos), mpBody,
-                                                     false, true, apCallback, mbCollideCharacter, false);
+  bool bCollided = mpWorld->CheckShapeWorldCollision(&vNewPos, GetShape(), cMath::MatrixTranslate(avPos), mpBody, false,
+                                                     true, apCallback, mbCollideCharacter, false);
   if (apCollided) *apCollided = bCollided;
   return vNewPos;
 }
@@ -421,8 +421,8 @@ void iCharacterBody::Update(float afTimeStep) {
   }
 
   // 10. Walking into something: maybe a step.
-  bool bBlocked = vResult.x != mvPosition.x || vResult.z != mvPosition.z ||
-                  (!mbGravityActive && vResult.y != mvPosition.y);
+  bool bBlocked =
+      vResult.x != mvPosition.x || vResult.z != mvPosition.z || (!mbGravityActive && vResult.y != mvPosition.y);
   if (bBlocked) {
     mvPosition = vResult;
     if (mfCheckStepClimbCount <= 0) ClimbStep(vWalk, fT);
@@ -559,8 +559,7 @@ void iCharacterBody::WakeBodiesAbove() {
   }
 
   for (iPhysicsBody* pBody : vCandidates) {
-    if (pBody == mpBody || !pBody->IsActive() || pBody->GetLocalPosition().y < fHeadY || pBody->GetEnabled())
-      continue;
+    if (pBody == mpBody || !pBody->IsActive() || pBody->GetLocalPosition().y < fHeadY || pBody->GetEnabled()) continue;
     if (cMath::CheckCollisionBV(*pBody->GetBoundingVolume(), largeBV)) pBody->SetEnabled(true);
   }
 }
@@ -596,8 +595,7 @@ void iCharacterBody::UpdateEntity() {
 
   if (mlEntitySmoothPosNum > 0) {
     cVector3f vAvg = SmoothPosition(mlstEntityPos, mvPosition, mlEntitySmoothPosNum);
-    cMatrixf mtxEntity =
-        cMath::MatrixMul(m_mtxEntityPostOffset, cMath::MatrixInverse(m_mtxMove.GetRotation()));
+    cMatrixf mtxEntity = cMath::MatrixMul(m_mtxEntityPostOffset, cMath::MatrixInverse(m_mtxMove.GetRotation()));
     mtxEntity.SetTranslation(mtxEntity.GetTranslation() + vAvg);
     mpEntity->SetMatrix(cMath::MatrixMul(mtxEntity, m_mtxEntityOffset));
   } else {

@@ -4,6 +4,7 @@
 #include <tinyxml.h>
 
 #include "physics/LowLevelPhysics.h"
+#include "system/XmlFile.h"
 #include "physics/PhysicsWorld.h"
 #include "physics/SurfaceData.h"
 #include "system/Log.h"
@@ -99,9 +100,12 @@ int ReadRollAxis(const char* apText) {
   int lFlags = 0;
   for (const tString& sWord : vWords) {
     tString sAxis = cString::ToLowerCase(sWord);
-    if (sAxis == "x") lFlags |= 1;
-    else if (sAxis == "y") lFlags |= 2;
-    else if (sAxis == "z") lFlags |= 4;
+    if (sAxis == "x")
+      lFlags |= 1;
+    else if (sAxis == "y")
+      lFlags |= 2;
+    else if (sAxis == "z")
+      lFlags |= 4;
   }
   return lFlags;
 }
@@ -119,7 +123,8 @@ bool cPhysics::LoadSurfaceData(const tString& asFile, cHaptic* apHaptic) {
   (void)apHaptic;
 
   TiXmlDocument xmlDoc;
-  if (!xmlDoc.LoadFile(asFile.c_str())) {
+  tString sReason;
+  if (!LoadXmlFile(xmlDoc, asFile, sReason)) {
     Log("Couldn't load XML file '%s'!\n", asFile.c_str());
     return false;
   }

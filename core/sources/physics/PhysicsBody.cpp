@@ -21,6 +21,7 @@
 
 namespace kes {
 
+// clang-format off
 kBeginSerializeBase(cSaveData_iCollideShape)
 kSerializeVar(mType, eSerializeType_Int32)
 kSerializeVar(m_mtxOffset, eSerializeType_Matrixf)
@@ -46,6 +47,7 @@ kSerializeVar(mbContinuousCollision, eSerializeType_Bool)
 kSerializeVar(mbGravity, eSerializeType_Bool)
 kSerializeVar(mbCollide, eSerializeType_Bool)
 kEndSerialize()
+// clang-format on
 
 // A scrape sound keeps playing this many steps after the last slide, then fades.
 static constexpr int kScrapeSlideSteps = 8;

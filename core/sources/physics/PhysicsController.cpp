@@ -13,6 +13,7 @@
 
 namespace kes {
 
+// clang-format off
 kBeginSerializeBase(cSaveData_iPhysicsController)
 kSerializeVar(msName, eSerializeType_String)
 kSerializeVar(mlBodyId, eSerializeType_Int32)
@@ -33,6 +34,7 @@ kSerializeVar(msNextController, eSerializeType_String)
 kSerializeVar(mbActive, eSerializeType_Bool)
 kSerializeVar(mbPaused, eSerializeType_Bool)
 kEndSerialize()
+// clang-format on
 
 iSaveObject* cSaveData_iPhysicsController::CreateSaveObject(cSaveObjectHandler* apSaveObjectHandler, cGame* apGame) {
   (void)apSaveObjectHandler;
@@ -175,8 +177,7 @@ float iPhysicsController::GetOutputValue(float afError, float afInput, float afT
   return mPidController.Output(afError, afTimeStep);
 }
 
-void iPhysicsController::AddOutputValue(ePhysicsControllerOutput aOutput, ePhysicsControllerAxis aAxis,
-                                        float afValue) {
+void iPhysicsController::AddOutputValue(ePhysicsControllerOutput aOutput, ePhysicsControllerAxis aAxis, float afValue) {
   if (mpBody == nullptr) return;
 
   cVector3f vVec(0, 0, 0);
@@ -259,8 +260,7 @@ void iPhysicsController::SaveDataSetup(cSaveObjectHandler* apSaveObjectHandler, 
   if (pData == nullptr) return;
 
   mpBody = pData->mlBodyId >= 0 ? dynamic_cast<iPhysicsBody*>(apSaveObjectHandler->Get(pData->mlBodyId)) : nullptr;
-  mpJoint =
-      pData->mlJointId >= 0 ? dynamic_cast<iPhysicsJoint*>(apSaveObjectHandler->Get(pData->mlJointId)) : nullptr;
+  mpJoint = pData->mlJointId >= 0 ? dynamic_cast<iPhysicsJoint*>(apSaveObjectHandler->Get(pData->mlJointId)) : nullptr;
 }
 
 }  // namespace kes

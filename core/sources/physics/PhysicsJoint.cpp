@@ -20,6 +20,7 @@
 
 namespace kes {
 
+// clang-format off
 kBeginSerializeBase(cJointLimitEffect)
 kSerializeVar(msSound, eSerializeType_String)
 kSerializeVar(mfMinSpeed, eSerializeType_Float32)
@@ -56,6 +57,7 @@ kSerializeVar(msCallbackMaxFunc, eSerializeType_String)
 kSerializeVar(msCallbackMinFunc, eSerializeType_String)
 kSerializeVar(mbAutoDeleteCallback, eSerializeType_Bool)
 kEndSerialize()
+// clang-format on
 
 // Move sound: fade rates (volume per second) when it starts and when it stops.
 static constexpr float kMoveSoundFadeInSpeed = 3.3f;
@@ -348,8 +350,7 @@ void iPhysicsJoint::OnMaxLimit() {
         if (pNext)
           pNext->SetActive(true);
         else
-          Warning("Controller '%s' does not exist in joint '%s'\n", pCtrl->GetNextController().c_str(),
-                  msName.c_str());
+          Warning("Controller '%s' does not exist in joint '%s'\n", pCtrl->GetNextController().c_str(), msName.c_str());
       }
     }
   }
@@ -373,8 +374,7 @@ void iPhysicsJoint::OnMinLimit() {
         if (pNext)
           pNext->SetActive(true);
         else
-          Warning("Controller '%s' does not exist in joint '%s'\n", pCtrl->GetNextController().c_str(),
-                  msName.c_str());
+          Warning("Controller '%s' does not exist in joint '%s'\n", pCtrl->GetNextController().c_str(), msName.c_str());
       }
     }
   }
@@ -498,8 +498,8 @@ void iPhysicsJoint::LoadFromSaveData(iSaveData* apSaveData) {
   mfMaxMoveVolume = pData->mfMaxMoveVolume;
   mfMiddleMoveSpeed = pData->mfMiddleMoveSpeed;
   mfMiddleMoveVolume = pData->mfMiddleMoveVolume;
-  mMoveSpeedType = pData->mMoveSpeedType == ePhysicsJointSpeed_Angular ? ePhysicsJointSpeed_Angular
-                                                                        : ePhysicsJointSpeed_Linear;
+  mMoveSpeedType =
+      pData->mMoveSpeedType == ePhysicsJointSpeed_Angular ? ePhysicsJointSpeed_Angular : ePhysicsJointSpeed_Linear;
 
   mbBreakable = pData->mbBreakable;
   mfBreakForce = pData->mfBreakForce;

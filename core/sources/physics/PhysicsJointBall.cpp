@@ -6,11 +6,13 @@
 
 namespace kes {
 
+// clang-format off
 kBeginSerialize(cSaveData_iPhysicsJointBall, cSaveData_iPhysicsJoint)
 kSerializeVar(mfMaxConeAngle, eSerializeType_Float32)
 kSerializeVar(mfMaxTwistAngle, eSerializeType_Float32)
 kSerializeVar(mvConePin, eSerializeType_Vector3f)
 kEndSerialize()
+// clang-format on
 
 static iPhysicsJoint* CreateBallFromRecord(cSaveData_iPhysicsJoint* apData, iPhysicsWorld* apWorld,
                                            iPhysicsBody* apParentBody, iPhysicsBody* apChildBody) {

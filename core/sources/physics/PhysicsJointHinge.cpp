@@ -6,10 +6,12 @@
 
 namespace kes {
 
+// clang-format off
 kBeginSerialize(cSaveData_iPhysicsJointHinge, cSaveData_iPhysicsJoint)
 kSerializeVar(mfMaxAngle, eSerializeType_Float32)
 kSerializeVar(mfMinAngle, eSerializeType_Float32)
 kEndSerialize()
+// clang-format on
 
 static iPhysicsJoint* CreateHingeFromRecord(cSaveData_iPhysicsJoint* apData, iPhysicsWorld* apWorld,
                                             iPhysicsBody* apParentBody, iPhysicsBody* apChildBody) {

@@ -6,14 +6,16 @@
 
 namespace kes {
 
+// clang-format off
 kBeginSerialize(cSaveData_iPhysicsJointScrew, cSaveData_iPhysicsJoint)
 kSerializeVar(mfMaxDistance, eSerializeType_Float32)
 kSerializeVar(mfMinDistance, eSerializeType_Float32)
 kSerializeVar(mvPin, eSerializeType_Vector3f)
 kEndSerialize()
+// clang-format on
 
 static iPhysicsJoint* CreateScrewFromRecord(cSaveData_iPhysicsJoint* apData, iPhysicsWorld* apWorld,
-                                           iPhysicsBody* apParentBody, iPhysicsBody* apChildBody) {
+                                            iPhysicsBody* apParentBody, iPhysicsBody* apChildBody) {
   return apWorld->CreateJointScrew(apData->msName, apData->mvStartPivotPoint, apData->mvPinDir, apParentBody,
                                    apChildBody);
 }

@@ -6,16 +6,18 @@
 
 namespace kes {
 
+// clang-format off
 kBeginSerialize(cSaveData_iPhysicsJointSlider, cSaveData_iPhysicsJoint)
 kSerializeVar(mfMaxDistance, eSerializeType_Float32)
 kSerializeVar(mfMinDistance, eSerializeType_Float32)
 kSerializeVar(mvPin, eSerializeType_Vector3f)
 kEndSerialize()
+// clang-format on
 
 static iPhysicsJoint* CreateSliderFromRecord(cSaveData_iPhysicsJoint* apData, iPhysicsWorld* apWorld,
-                                           iPhysicsBody* apParentBody, iPhysicsBody* apChildBody) {
+                                             iPhysicsBody* apParentBody, iPhysicsBody* apChildBody) {
   return apWorld->CreateJointSlider(apData->msName, apData->mvStartPivotPoint, apData->mvPinDir, apParentBody,
-                                   apChildBody);
+                                    apChildBody);
 }
 
 iSaveObject* cSaveData_iPhysicsJointSlider::CreateSaveObject(cSaveObjectHandler* apSaveObjectHandler, cGame* apGame) {

@@ -14,12 +14,7 @@ unsigned int CalendarSeconds() { return static_cast<unsigned int>(std::time(null
 }  // namespace
 
 iResourceBase::iResourceBase(const tString& asName, unsigned long alPrio)
-    : mlPrio(alPrio),
-      mlTime(CalendarSeconds()),
-      mlUserCount(0),
-      mlHandle(0),
-      msName(asName),
-      mbLogDestruction(false) {}
+    : mlPrio(alPrio), mlTime(CalendarSeconds()), mlUserCount(0), mlHandle(0), msName(asName), mbLogDestruction(false) {}
 
 iResourceBase::~iResourceBase() {
   if (mbLogDestruction && mbLogCreateAndDelete) Log("  Destroyed resource '%s'\n", msName.c_str());

@@ -1,30 +1,89 @@
-// Resources module start-up and shut-down.
+// Resources module start-up and shut-down, and the resource folders.
 #include "resources/Resources.h"
 
+#include <tinyxml.h>
+
+#include "resources/FileSearcher.h"
+#include "resources/GpuProgramManager.h"
+#include "resources/ResourceBase.h"
 #include "system/Log.h"
+#include "system/System.h"
+#include "system/XmlFile.h"
 
 namespace kes {
 
 static const char* kSeparator = "--------------------------------------------------------\n";
 
 cResources::cResources(iLowLevelResources* apLowLevelResources, iLowLevelGraphics* apLowLevelGraphics)
-    : iUpdateable("Resources"), mpLowLevelResources(apLowLevelResources), mpLowLevelGraphics(apLowLevelGraphics) {}
+    : iUpdateable("Resources"),
+      mpLowLevelResources(apLowLevelResources),
+      mpLowLevelGraphics(apLowLevelGraphics),
+      mpLowLevelSystem(nullptr),
+      mpFileSearcher(new cFileSearcher(apLowLevelResources)),
+      mpGpuProgramManager(nullptr) {}
 
 cResources::~cResources() {
   Log("Exiting Resources Module\n");
   Log("%s", kSeparator);
+
+  delete mpGpuProgramManager;
+  mlstManagers.clear();
+  Log(" All resources deleted\n");
+
+  delete mpFileSearcher;
   Log("%s\n", kSeparator);
 }
 
 bool cResources::Init(cGraphics* apGraphics, cSystem* apSystem, cSound* apSound, cScene* apScene, cGui* apGui) {
   (void)apGraphics;
-  (void)apSystem;
   (void)apSound;
   (void)apScene;
   (void)apGui;
   Log("Initializing Resources Module\n");
   Log("%s", kSeparator);
+
+  mpLowLevelSystem = apSystem ? apSystem->GetLowLevel() : nullptr;
+
+  Log(" Creating resource managers\n");
+  mpGpuProgramManager =
+      new cGpuProgramManager(mpFileSearcher, mpLowLevelGraphics, mpLowLevelResources, mpLowLevelSystem);
+  mlstManagers.push_back(mpGpuProgramManager);
+
   Log("%s\n", kSeparator);
+  return true;
+}
+
+void cResources::Update(float afTimeStep) {
+  for (iResourceManager* pManager : mlstManagers) pManager->Update(afTimeStep);
+}
+
+//-----------------------------------------------------------------------
+
+bool cResources::AddResourceDir(const tString& asDir, const tString& asMask) {
+  mpFileSearcher->AddDirectory(asDir, asMask);
+  if (iResourceBase::mbLogCreateAndDelete) Log(" Added resource directory '%s'\n", asDir.c_str());
+  return true;
+}
+
+void cResources::ClearResourceDirs() { mpFileSearcher->ClearDirectories(); }
+
+bool cResources::LoadResourceDirsFile(const tString& asFile) {
+  TiXmlDocument xmlDoc;
+  tString sReason;
+  const TiXmlElement* pRoot = LoadXmlFile(xmlDoc, asFile, sReason) ? xmlDoc.RootElement() : nullptr;
+  if (pRoot == nullptr) {
+    Error("Couldn't load XML file '%s'!\n", asFile.c_str());
+    return false;
+  }
+
+  for (const TiXmlElement* pChild = pRoot->FirstChildElement(); pChild; pChild = pChild->NextSiblingElement()) {
+    const char* sAttr = pChild->Attribute("Path");
+    tString sPath = sAttr ? sAttr : "";
+    if (sPath.empty()) continue;
+    // Listed folders are relative to the working directory, whatever the file says.
+    if (sPath[0] == '/' || sPath[0] == '\\') sPath = sPath.substr(1);
+    AddResourceDir(sPath, "*.*");
+  }
   return true;
 }
 

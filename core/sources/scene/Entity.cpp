@@ -5,14 +5,11 @@
 
 namespace kes {
 
-kBeginSerializeVirtual(cSaveData_iEntity, iSaveData)
-kSerializeVar(mlParentNodeId, eSerializeType_Int32)
-kSerializeVar(msName, eSerializeType_String)
-kSerializeVar(mbIsVisible, eSerializeType_Bool)
-kSerializeVar(mbIsActive, eSerializeType_Bool)
-kEndSerialize()
+kBeginSerializeVirtual(cSaveData_iEntity, iSaveData) kSerializeVar(mlParentNodeId, eSerializeType_Int32)
+    kSerializeVar(msName, eSerializeType_String) kSerializeVar(mbIsVisible, eSerializeType_Bool)
+        kSerializeVar(mbIsActive, eSerializeType_Bool) kEndSerialize()
 
-iEntity::iEntity(const tString& asName)
+            iEntity::iEntity(const tString& asName)
     : mpParentNode(nullptr), msName(asName), mbIsVisible(true), mbIsActive(true) {}
 
 iEntity::~iEntity() {

@@ -8,12 +8,10 @@
 
 namespace kes {
 
-kBeginSerializeVirtual(cSaveData_iNode, iSaveData)
-kSerializeVarContainer(mlstEntities, eSerializeType_Int32)
-kSerializeVarContainer(mlstNodes, eSerializeType_Int32)
-kEndSerialize()
+kBeginSerializeVirtual(cSaveData_iNode, iSaveData) kSerializeVarContainer(mlstEntities, eSerializeType_Int32)
+    kSerializeVarContainer(mlstNodes, eSerializeType_Int32) kEndSerialize()
 
-iNode::~iNode() {
+        iNode::~iNode() {
   for (iEntity* pEntity : mlstEntities) pEntity->mpParentNode = nullptr;
   mlstEntities.clear();
   mlstNodes.clear();

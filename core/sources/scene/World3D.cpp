@@ -41,8 +41,7 @@ void cWorld3D::SetPhysicsWorld(iPhysicsWorld* apWorld, bool abAutoDelete) {
   if (mpPhysicsWorld) mpPhysicsWorld->SetWorld3D(this);
 }
 
-cSoundEntity* cWorld3D::CreateSoundEntity(const tString& asName, const tString& asSoundEntity,
-                                          bool abRemoveWhenOver) {
+cSoundEntity* cWorld3D::CreateSoundEntity(const tString& asName, const tString& asSoundEntity, bool abRemoveWhenOver) {
   cSoundEntity* pEntity =
       new cSoundEntity(asName, asSoundEntity, this, mpSound ? mpSound->GetSoundHandler() : nullptr, abRemoveWhenOver);
   mlstSoundEntities.push_back(pEntity);
@@ -67,8 +66,8 @@ bool cWorld3D::SoundEntityExists(cSoundEntity* apEntity) {
   return std::find(mlstSoundEntities.begin(), mlstSoundEntities.end(), apEntity) != mlstSoundEntities.end();
 }
 
-cParticleSystem3D* cWorld3D::CreateParticleSystem(const tString& asName, const tString& asType,
-                                                  const cVector3f& avSize, const cMatrixf& a_mtxTransform) {
+cParticleSystem3D* cWorld3D::CreateParticleSystem(const tString& asName, const tString& asType, const cVector3f& avSize,
+                                                  const cMatrixf& a_mtxTransform) {
   cParticleSystem3D* pPS = new cParticleSystem3D(asName, asType, avSize);
   pPS->SetMatrix(a_mtxTransform);
   mlstParticleSystems.push_back(pPS);

@@ -6,6 +6,7 @@
 
 #include "system/Log.h"
 #include "system/SafeFileWrite.h"
+#include "system/XmlFile.h"
 
 namespace kes {
 
@@ -17,18 +18,16 @@ cConfigFile::~cConfigFile() = default;
 
 bool cConfigFile::Load() {
   const tString sPath = cString::To8Char(msFile);
-  FILE* pFile = std::fopen(sPath.c_str(), "rb");
-  if (pFile == nullptr) {
-    Warning("Could not open settings file '%s'\n", sPath.c_str());
+  tString sText, sReason;
+  if (!ReadWholeFile(sPath, sText, sReason)) {
+    Warning("Could not open settings file '%s': %s\n", sPath.c_str(), sReason.c_str());
     return false;
   }
 
   // Parse into a fresh document so that a bad file leaves the current settings whole.
   std::unique_ptr<TiXmlDocument> pDoc(new TiXmlDocument());
-  const bool bParsed = pDoc->LoadFile(pFile, TIXML_DEFAULT_ENCODING) && !pDoc->Error();
-  std::fclose(pFile);
-  if (!bParsed) {
-    Warning("Could not parse settings file '%s': %s\n", sPath.c_str(), pDoc->ErrorDesc());
+  if (!ParseXmlText(*pDoc, sText, sReason)) {
+    Warning("Could not parse settings file '%s': %s\n", sPath.c_str(), sReason.c_str());
     return false;
   }
   mpXmlDoc = std::move(pDoc);

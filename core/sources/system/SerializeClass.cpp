@@ -13,6 +13,7 @@
 
 #include "system/Log.h"
 #include "system/SafeFileWrite.h"
+#include "system/XmlFile.h"
 
 namespace kes {
 
@@ -45,10 +46,7 @@ constexpr int kMaxParentSteps = 64;
 // levels, so the object limit keeps every file we write within the document limit, and
 // the document limit bounds the parser's recursion on hostile files.
 constexpr int kMaxObjectDepth = 200;
-constexpr int kMaxDocumentDepth = 2 * kMaxObjectDepth + 8;
-
-// Save files are a few hundred kilobytes; the parsed tree takes several times the text.
-constexpr long kMaxFileBytes = 64L * 1024 * 1024;
+static_assert(2 * kMaxObjectDepth + 8 <= kMaxXmlDepth, "saved files must stay loadable");
 
 int glObjectDepth = 0;
 
@@ -78,75 +76,6 @@ void WritePointer(void* apAddress, iSerializable* apObject) { std::memcpy(apAddr
 
 char* MemberAddress(iSerializable* apData, const cSerializeMemberField* apField) {
   return reinterpret_cast<char*>(apData) + apField->mlOffset;
-}
-
-// Finds how deeply the elements of an XML text nest, reading markup the way the parser does
-// in its single-byte mode: comments, CDATA sections, declarations and other "<!" or "<?"
-// markup, and start tags whose quoted attribute values (a quote right after '=') may hold
-// '>'. A '<' inside a start tag is not well-formed XML; it is refused, since there the parser
-// and this scan could disagree on where the tag ends. Returns false with a reason when the
-// text is refused or nests deeper than alLimit.
-bool CheckXmlNesting(const tString& asText, int alLimit, const char** apReason) {
-  const size_t lLen = asText.size();
-  int lDepth = 0;
-  size_t i = 0;
-  while (i < lLen) {
-    if (asText[i] != '<') {
-      ++i;
-      continue;
-    }
-    size_t lEnd;
-    if (asText.compare(i, 4, "<!--") == 0) {
-      lEnd = asText.find("-->", i + 4);
-      if (lEnd == tString::npos) return true;  // the parser stops there too
-      i = lEnd + 3;
-      continue;
-    }
-    if (asText.compare(i, 9, "<![CDATA[") == 0) {
-      lEnd = asText.find("]]>", i + 9);
-      if (lEnd == tString::npos) return true;
-      i = lEnd + 3;
-      continue;
-    }
-    const unsigned char c = i + 1 < lLen ? static_cast<unsigned char>(asText[i + 1]) : 0;
-    const bool bDeclaration = c == '?' && i + 5 <= lLen && strncasecmp(asText.c_str() + i, "<?xml", 5) == 0;
-    const bool bStartTag = std::isalpha(c) || c == '_' || c >= 127;
-    if (bStartTag || bDeclaration) {
-      char lQuote = 0;
-      char lLastMark = 0;
-      size_t j = i + 1;
-      for (; j < lLen; ++j) {
-        const char ch = asText[j];
-        if (ch == '<') {
-          *apReason = "A '<' inside a tag";
-          return false;
-        }
-        if (lQuote) {
-          if (ch == lQuote) lQuote = 0;
-          continue;
-        }
-        if ((ch == '"' || ch == '\'') && lLastMark == '=') {
-          lQuote = ch;
-        } else if (ch == '>') {
-          break;
-        }
-        if (!std::isspace(static_cast<unsigned char>(ch))) lLastMark = ch;
-      }
-      if (j >= lLen) return true;
-      if (bStartTag && asText[j - 1] != '/' && ++lDepth > alLimit) {
-        *apReason = "Elements nested too deeply";
-        return false;
-      }
-      i = j + 1;
-      continue;
-    }
-    if (c == '/' && lDepth > 0) --lDepth;
-    // End tags and other markup run to the next '>'.
-    lEnd = asText.find('>', i + 1);
-    if (lEnd == tString::npos) return true;
-    i = lEnd + 1;
-  }
-  return true;
 }
 
 void WarnMemberKind(const cSerializeMemberField* apField, cSerializeSavedClass* apClass, const char* asTag) {
@@ -739,31 +668,10 @@ void cSerializeClass::SaveContainer(TiXmlElement* apElement, cSerializeMemberFie
 //////////////////////////////////////////////////////////////////////////
 
 bool cSerializeClass::LoadFromFile(iSerializable* apData, const tWString& asFile) {
-  SetUpData();
-  glTabs = 0;
-
   const tString sFile = cString::To8Char(asFile);
-  FILE* pFile = fopen(sFile.c_str(), "rb");
-  if (pFile == nullptr) {
-    Error("Couldn't load saved class file '%s' from %s!\n", sFile.c_str(), "Failed to open file");
-    return false;
-  }
-  tString sText;
-  bool bReadOk = true;
-  char vBuffer[16384];
-  size_t lRead;
-  while ((lRead = fread(vBuffer, 1, sizeof(vBuffer), pFile)) > 0) {
-    if (sText.size() + lRead > static_cast<size_t>(kMaxFileBytes)) {
-      bReadOk = false;
-      break;
-    }
-    sText.append(vBuffer, lRead);
-  }
-  const bool bError = std::ferror(pFile) != 0;
-  fclose(pFile);
-  if (!bReadOk || bError) {
-    Error("Couldn't load saved class file '%s' from %s!\n", sFile.c_str(),
-          bError ? "Failed to read file" : "File larger than 64 MiB");
+  tString sText, sReason;
+  if (!ReadWholeFile(sFile, sText, sReason)) {
+    Error("Couldn't load saved class file '%s' from %s!\n", sFile.c_str(), sReason.c_str());
     return false;
   }
   return LoadFromText(apData, sText, sFile);
@@ -773,34 +681,10 @@ bool cSerializeClass::LoadFromText(iSerializable* apData, const tString& asText,
   SetUpData();
   glTabs = 0;
 
-  // Line ends become "\n", as when the parser reads a file itself. The parser reads a C
-  // string, so the text ends at the first zero byte. A UTF-8 byte order mark is dropped.
-  const size_t lStart = asText.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
-  tString sText;
-  sText.reserve(asText.size());
-  for (size_t i = lStart; i < asText.size() && asText[i] != 0; ++i) {
-    if (asText[i] == '\r') {
-      sText += '\n';
-      if (i + 1 < asText.size() && asText[i + 1] == '\n') ++i;
-    } else {
-      sText += asText[i];
-    }
-  }
-
-  // The parser recurses once per nested element: a hostile file must not exhaust the stack.
-  const char* sReason = nullptr;
-  if (!CheckXmlNesting(sText, kMaxDocumentDepth, &sReason)) {
-    Error("Couldn't load saved class file '%s' from %s!\n", asSourceName.c_str(), sReason);
-    return false;
-  }
-
-  // Single-byte mode: text passes through byte for byte (UTF-8 text included), and the parser
-  // never steps over several bytes at once, which in its UTF-8 mode can skip a quote, a '<' or
-  // the end of the text and so disagree with the nesting check.
   TiXmlDocument xmlDoc;
-  xmlDoc.Parse(sText.c_str(), nullptr, TIXML_ENCODING_LEGACY);
-  if (xmlDoc.Error()) {
-    Error("Couldn't load saved class file '%s' from %s!\n", asSourceName.c_str(), xmlDoc.ErrorDesc());
+  tString sReason;
+  if (!ParseXmlText(xmlDoc, asText, sReason)) {
+    Error("Couldn't load saved class file '%s' from %s!\n", asSourceName.c_str(), sReason.c_str());
     return false;
   }
   TiXmlElement* pRoot = xmlDoc.RootElement();

@@ -97,6 +97,8 @@ class cKitContact {
 //---------------------------------------------------------------------------------------
 /// One constrained motion of a joint, handed to its limit callback each update. The callback
 /// may write the three first fields and ask for the row to be applied through its return value.
+/// A row bounded on one side only is a stop: any speed it leaves towards that side after the
+/// update is taken back, so a stop mends the joint's position without throwing it off the limit.
 struct cKitJointRow {
   /// Acceleration (rad/s^2 for a turning row, m/s^2 for a sliding one) the kit gives the child
   /// relative to the parent along the joint's pin in this update; 0 on entry.
@@ -146,7 +148,7 @@ typedef bool (*tKitRayPrefilterCallback)(cKitBody* apBody, cKitCollision* apColl
 /// negative side (the normal (a, b, c), of unit length, points out of the fluid).
 typedef bool (*tKitBuoyancyPlaneCallback)(int alPieceIndex, void* apContext, const cKitMatrix& a_mtxPiece,
                                           cPlanef& aPlane);
-/// Joint limit callback: once per update for every joint of an awake body that has one, after
+/// Joint limit callback: once per update for every joint that has one and an awake body, after
 /// the force callbacks and before the solver runs. Row i is applied when bit i of the return
 /// value is set (hinge and slider have row 0 only; the corkscrew row 0 slides, row 1 turns).
 typedef unsigned (*tKitJointLimitCallback)(cKitJoint* apJoint, cKitJointRow* apRows);
@@ -174,7 +176,8 @@ class iPhysicsKit {
   /// Solver accuracy: 0 exact (most work), 1 adaptive, n >= 2 a fixed n passes (8 is the fast
   /// setting). The default is 1.
   virtual void SetSolverModel(cKitWorld* apWorld, int alModel) = 0;
-  /// Friction accuracy: 0 exact, 1 adaptive (the default).
+  /// Friction accuracy: 0 exact (two friction directions per contact, the default), 1 adaptive
+  /// (one direction).
   virtual void SetFrictionModel(cKitWorld* apWorld, int alModel) = 0;
   /// The box the world's bodies live in. Kept for reference only: bodies outside it, and an
   /// empty or inverted box, change nothing.
@@ -266,8 +269,8 @@ class iPhysicsKit {
 
   //-- Bodies ----------------------------------------------------------------------------
 
-  /// A new static body (mass 0) at the identity placement, in group 0, awake, auto freeze on with
-  /// thresholds 0.01 and 0.01 over 10 steps, damping 0.1. Takes a reference to the collision.
+  /// A new static body (mass 0) at the identity placement, in group 0, with auto freeze on
+  /// (thresholds 0.01 and 0.01 over 10 steps) and damping 0.1. Takes a reference to the collision.
   virtual cKitBody* CreateBody(cKitWorld* apWorld, cKitCollision* apCollision) = 0;
   /// Frees the body. Joints on it stop acting; their handles stay valid until DestroyJoint or the
   /// world's destruction.
@@ -372,8 +375,10 @@ class iPhysicsKit {
   virtual void HingeSetUserCallback(cKitJoint* apJoint, tKitJointLimitCallback apCallback) = 0;
   virtual void SliderSetUserCallback(cKitJoint* apJoint, tKitJointLimitCallback apCallback) = 0;
   virtual void CorkscrewSetUserCallback(cKitJoint* apJoint, tKitJointLimitCallback apCallback) = 0;
-  /// The acceleration to put in a row so that the joint stands at afAngle (radians) or
-  /// afPosition (m) at the end of the update: ((target - now) / dt - speed) / dt.
+  /// The acceleration to put in a row to stop the joint at afAngle (radians) or afPosition (m):
+  /// it ends the motion along the pin within the update and takes back a fifth of the way from
+  /// where the joint is to the target, (0.2 (target - now) / dt - speed) / dt, so that a joint
+  /// pushed past a limit stays just past it without bouncing off.
   virtual float HingeCalculateStopAlpha(cKitJoint* apJoint, const cKitJointRow* apRow, float afAngle) = 0;
   virtual float SliderCalculateStopAccel(cKitJoint* apJoint, const cKitJointRow* apRow, float afPosition) = 0;
   virtual float CorkscrewCalculateStopAccel(cKitJoint* apJoint, const cKitJointRow* apRow, float afPosition) = 0;

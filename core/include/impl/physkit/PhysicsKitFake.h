@@ -5,7 +5,7 @@
 // joint angles and positions, and which bodies are awake.
 //
 // An update runs, in this order: the force callbacks of awake dynamic bodies (in creation
-// order); the limit callbacks of joints whose child is awake (in creation order); the scripted
+// order); the limit callbacks of joints with an awake body (in creation order); the scripted
 // contacts, pair by pair (begin, process per point, end); then every awake dynamic body moves
 // by its velocity times the step (no rotation) and gets its transform callback. Nothing falls,
 // collides or goes to sleep by itself.

@@ -99,8 +99,9 @@ struct cWorld : public cKitWorld {
   /// Length of the update in progress (or the last one), seconds.
   float mfStep = 1.0f / 60.0f;
   cVector3f mvWorldMin, mvWorldMax;
-  /// Scratch objects for shape tests.
+  /// Scratch objects for shape tests, and the manifolds of the pair the near callback handles.
   btCollisionObject mTestA, mTestB;
+  btManifoldArray mvScratchManifolds;
 
   cWorld();
   ~cWorld() override;
@@ -184,6 +185,10 @@ struct cJoint : public cKitJoint {
   float Omega() const;
   float Position() const;
   float Veloc() const;
+  /// After the solver: a stop row (one bounded on one side) may have moved the joint back
+  /// towards its limit; that correction speed is taken back, so the stop mends the position
+  /// without throwing the joint off the limit.
+  void SettleStops();
   /// Takes the constraint out of the Bullet world and frees it (the handle stays).
   void Detach();
   /// Puts the constraint in the Bullet world with the current collision state.

@@ -13,6 +13,11 @@ const float kPi = 3.14159265358979f;
 /// Cells per axis for buoyancy: 6^3 keeps a floating body's cost near a hundred points per
 /// step while the waterline moves smoothly (each cell counts in proportion to its wet height).
 const int kCellsPerAxis = 6;
+/// Share of a joint's overshoot past a limit that a stop takes back per update. Taking it all at
+/// once would throw the joint back off the limit (a bounce) and let a pushed joint flicker
+/// between "at the limit" and "free"; a fifth, like the solver's own error reduction, brings it
+/// back within a few updates while the joint stays at the limit.
+const float kStopCorrection = 0.2f;
 
 /// Inertia of a primitive about its own centre and axes, mass 1.
 cVector3f PrimitiveInertia(const cKitShapeInfo& aInfo) {
@@ -74,7 +79,7 @@ cKitMatrix KitMatrixMul(const cKitMatrix& a_mtxParent, const cKitMatrix& a_mtxLo
 
 float CalcStopAcceleration(float afValue, float afSpeed, float afTarget, float afTimeStep) {
   if (afTimeStep <= 0) return 0;
-  return ((afTarget - afValue) / afTimeStep - afSpeed) / afTimeStep;
+  return (kStopCorrection * (afTarget - afValue) / afTimeStep - afSpeed) / afTimeStep;
 }
 
 float ShapeVolume(const cKitShapeInfo& aInfo) {

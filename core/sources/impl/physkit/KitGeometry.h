@@ -32,7 +32,7 @@ struct cKitShapeInfo {
 /// The placement of a frame given in a_mtxParent's frame (a_mtxLocal), in world space.
 cKitMatrix KitMatrixMul(const cKitMatrix& a_mtxParent, const cKitMatrix& a_mtxLocal);
 
-/// ((target - value) / dt - speed) / dt; 0 when dt <= 0.
+/// (0.2 (target - value) / dt - speed) / dt; 0 when dt <= 0.
 float CalcStopAcceleration(float afValue, float afSpeed, float afTarget, float afTimeStep);
 
 /// Volume in m^3 (0 for null and tree; a compound sums its parts).

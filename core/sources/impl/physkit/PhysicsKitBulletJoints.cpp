@@ -72,6 +72,47 @@ float cJoint::Veloc() const {
   return vVel.dot(PinWorld());
 }
 
+void cJoint::SettleStops() {
+  if (!mlApplied || !IsActive()) return;
+  btRigidBody* pChild = mpChild->mpRigid.get();
+  btRigidBody* pParent = mpParent && mpParent->IsDynamic() ? mpParent->mpRigid.get() : nullptr;
+  btVector3 vPin = PinWorld();
+  for (int i = 0; i < kKitMaxJointRows; ++i) {
+    if (!(mlApplied & (1u << i))) continue;
+    const cKitJointRow& row = mvRows[i];
+    // The side a stop may push towards; rows bounded on both sides or on neither are left alone.
+    float fSide = 0;
+    if (row.mfMaxFriction <= 0 && row.mfMinFriction < 0) fSide = -1;
+    if (row.mfMinFriction >= 0 && row.mfMaxFriction > 0) fSide = 1;
+    bool bTurning = mKind == eJointKind_Hinge || (mKind == eJointKind_Corkscrew && i == 1);
+    float fSpeed = bTurning ? Omega() : Veloc();
+    if (fSide == 0 || fSpeed * fSide <= 0) continue;
+    if (bTurning) {
+      float fK = vPin.dot(pChild->getInvInertiaTensorWorld() * vPin);
+      if (pParent) fK += vPin.dot(pParent->getInvInertiaTensorWorld() * vPin);
+      if (fK <= 0) continue;
+      btVector3 vImpulse = vPin * (-fSpeed / fK);
+      pChild->applyTorqueImpulse(vImpulse);
+      if (pParent) pParent->applyTorqueImpulse(-vImpulse);
+    } else {
+      btVector3 vPoint = ChildFrame() * mvPivotInChild;
+      btVector3 vRelA = vPoint - pChild->getCenterOfMassPosition();
+      btVector3 vArmA = vRelA.cross(vPin);
+      float fK = pChild->getInvMass() + vArmA.dot(pChild->getInvInertiaTensorWorld() * vArmA);
+      btVector3 vRelB;
+      if (pParent) {
+        vRelB = vPoint - pParent->getCenterOfMassPosition();
+        btVector3 vArmB = vRelB.cross(vPin);
+        fK += pParent->getInvMass() + vArmB.dot(pParent->getInvInertiaTensorWorld() * vArmB);
+      }
+      if (fK <= 0) continue;
+      btVector3 vImpulse = vPin * (-fSpeed / fK);
+      pChild->applyImpulse(vImpulse, vRelA);
+      if (pParent) pParent->applyImpulse(-vImpulse, vRelB);
+    }
+  }
+}
+
 void cJoint::Detach() {
   if (!mpConstraint) return;
   mpWorld->mWorld.removeConstraint(mpConstraint.get());

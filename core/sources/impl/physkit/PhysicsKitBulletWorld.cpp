@@ -50,13 +50,19 @@ void PreTick(btDynamicsWorld* apDynamics, btScalar afStep) {
   for (size_t i = 0; i < pWorld->mvJoints.size(); ++i) {
     cJoint* pJoint = pWorld->mvJoints[i];
     pJoint->mlApplied = 0;
-    if (!pJoint->mpCallback || !pJoint->IsActive() || !pJoint->mpChild->IsAwake()) continue;
+    if (!pJoint->mpCallback || !pJoint->IsActive()) continue;
+    if (!pJoint->mpChild->IsAwake() && !(pJoint->mpParent && pJoint->mpParent->IsAwake())) continue;
     for (cKitJointRow& row : pJoint->mvRows) {
       row = cKitJointRow();
       row.mfTimeStep = afStep;
     }
     pJoint->mlApplied = pJoint->mpCallback(pJoint, pJoint->mvRows);
   }
+}
+
+void PostTick(btDynamicsWorld* apDynamics, btScalar) {
+  cWorld* pWorld = static_cast<cWorld*>(apDynamics->getWorldUserInfo());
+  for (cJoint* pJoint : pWorld->mvJoints) pJoint->SettleStops();
 }
 
 /// Fills a contact of body 0 against body 1 from a manifold point, with the speeds before the
@@ -98,7 +104,8 @@ void NearCallback(btBroadphasePair& aPair, btCollisionDispatcher& aDispatcher, c
   cWorld* pWorld = static_cast<cDispatcher&>(aDispatcher).mpWorld;
   btCollisionObject* pObj0 = static_cast<btCollisionObject*>(aPair.m_pProxy0->m_clientObject);
   btCollisionObject* pObj1 = static_cast<btCollisionObject*>(aPair.m_pProxy1->m_clientObject);
-  btManifoldArray vManifolds;
+  btManifoldArray& vManifolds = pWorld->mvScratchManifolds;
+  vManifolds.resize(0);
   if (!aDispatcher.needsCollision(pObj0, pObj1)) {
     // A pair that stopped colliding (joint, flags) must not keep solving its old points; a
     // pair that merely sleeps keeps them.
@@ -122,6 +129,7 @@ void NearCallback(btBroadphasePair& aPair, btCollisionDispatcher& aDispatcher, c
   }
   btCollisionDispatcher::defaultNearCallback(aPair, aDispatcher, aInfo);
   if (!aPair.m_algorithm) return;
+  vManifolds.resize(0);
   aPair.m_algorithm->getAllContactManifolds(vManifolds);
 
   int lKept = 0;
@@ -197,6 +205,7 @@ cWorld::cWorld() : mDispatcher(&mConfig, this), mWorld(&mDispatcher, &mBroadphas
   mWorld.setGravity(btVector3(0, 0, 0));
   mWorld.setForceUpdateAllAabbs(false);
   mWorld.setInternalTickCallback(PreTick, this, true);
+  mWorld.setInternalTickCallback(PostTick, this, false);
   mDispatcher.setNearCallback(NearCallback);
   mWorld.getSolverInfo().m_solverMode |= SOLVER_USE_2_FRICTION_DIRECTIONS;
 }

@@ -247,9 +247,8 @@ void cPhysicsKitFake::Update(cKitWorld* apWorld, float afTimeStep) {
 
   for (size_t i = 0; i < mvJoints.size(); ++i) {
     cJoint* pJoint = mvJoints[i];
-    if (pJoint->mpWorld != pWorld || !pJoint->mpCallback || !pJoint->mpChild || !pJoint->mpChild->IsSimulated()) {
-      continue;
-    }
+    if (pJoint->mpWorld != pWorld || !pJoint->mpCallback || !pJoint->mpChild) continue;
+    if (!pJoint->mpChild->IsSimulated() && !(pJoint->mpParent && pJoint->mpParent->IsSimulated())) continue;
     for (cKitJointRow& row : pJoint->mvLastRows) {
       row = cKitJointRow();
       row.mfTimeStep = afTimeStep;

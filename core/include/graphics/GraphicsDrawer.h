@@ -1,0 +1,132 @@
+#pragma once
+// The 2D drawer: images and texts queued during a frame at positions in the virtual screen
+// (800 by 600 units, origin top left, y down) and drawn after the 3D frame, sorted by depth
+// and batched by material kind and texture. It also keeps the 2D world's parallax layers.
+
+#include <list>
+#include <map>
+#include <set>
+
+#include "graphics/GraphicsTypes.h"
+#include "math/MathTypes.h"
+#include "system/String.h"
+
+namespace kes {
+
+class iLowLevelGraphics;
+class iBitmap2D;
+class iMaterial;
+class iTexture;
+class cMaterialHandler;
+class cResources;
+class cGfxObject;
+class cBackgroundImage;
+
+/// One queued draw. The gfx object is not owned and must outlive the queue.
+class cGfxBufferObject {
+ public:
+  /// The material of the gfx object.
+  iMaterial* GetMaterial() const;
+
+  cGfxObject* mpObject = nullptr;
+  /// x and y in virtual units; z orders the queue (lower z is drawn first, underneath).
+  cVector3f mvPosition;
+  /// False for an entry queued at the object's own size and colours; the rest below is then
+  /// not used.
+  bool mbIsColorAndSize = false;
+  cColor mColor;
+  /// Width and height in virtual units.
+  cVector2f mvSize;
+  /// Stored with the entry; no caller sets them and drawing does not read them.
+  bool mbFlipH = false;
+  bool mbFlipV = false;
+  /// Radians, about the quad's centre.
+  float mfAngle = 0;
+  /// The material's diffuse texture and batch kind, taken when the entry is queued.
+  iTexture* mpTexture = nullptr;
+  int mlType = 0;
+};
+
+/// The queue's order: depth ascending, then textures grouped (any fixed order), then material
+/// kind descending. Entries equal under it keep the order they were queued in.
+class cGfxBufferCompare {
+ public:
+  bool operator()(const cGfxBufferObject& aObjectA, const cGfxBufferObject& aObjectB) const;
+};
+
+typedef std::multiset<cGfxBufferObject, cGfxBufferCompare> tGfxBufferSet;
+typedef std::list<cGfxObject*> tGfxObjectList;
+typedef std::multimap<float, cBackgroundImage*> tBackgroundImageMap;
+
+/// Calling order in a frame: any number of DrawGfxObject, then one DrawAll. Main thread, with
+/// the OpenGL context.
+class cGraphicsDrawer {
+ public:
+  /// None of the three is owned. The resources module gives the image and texture managers.
+  cGraphicsDrawer(iLowLevelGraphics* apLowLevelGraphics, cMaterialHandler* apMaterialHandler, cResources* apResources);
+  /// Deletes the background layers and every gfx object in the owned list.
+  ~cGraphicsDrawer();
+
+  cGraphicsDrawer(const cGraphicsDrawer&) = delete;
+  cGraphicsDrawer& operator=(const cGraphicsDrawer&) = delete;
+
+  //-------------------------------------------------------------------------------------
+  // Gfx objects. A missing image, texture or material is fatal: the process ends with
+  // "Couldn't load image '%s'!\n", "Couldn't create image\n", "Couldn't create texture
+  // '%s'!\n" or "Couldn't create material '%s'!\n". With abAddToList the drawer keeps the
+  // object and deletes it at its own end; otherwise the caller releases it with
+  // DestroyGfxObject.
+
+  /// An atlas image of the file (found by bare name) drawn with the 2D material of the
+  /// keyword asMaterialName ("diff2d", "diffalpha2d", "fontnormal" …).
+  cGfxObject* CreateGfxObject(const tString& asFileName, const tString& asMaterialName, bool abAddToList = true);
+  /// A copy of the bitmap's pixels packed into the atlas; the caller keeps the bitmap.
+  cGfxObject* CreateGfxObject(iBitmap2D* apBmp, const tString& asMaterialName, bool abAddToList = true);
+  /// A whole 2D texture of the file, one virtual unit square until drawn with a size.
+  cGfxObject* CreateGfxObjectFromTexture(const tString& asFileName, const tString& asMaterialName,
+                                         bool abAddToList = true);
+  /// Takes the object out of the owned list, if there, and deletes it. Null is ignored. The
+  /// object must not be queued.
+  void DestroyGfxObject(cGfxObject* apObject);
+
+  //-------------------------------------------------------------------------------------
+  // Drawing
+
+  /// Queues the object at its own size and colours; avPos in virtual units, z the depth.
+  void DrawGfxObject(cGfxObject* apObject, const cVector3f& avPos);
+  /// Queues the object covering avPos to avPos + avSize (virtual units), every vertex in
+  /// aColor, turned by afAngle radians about its centre. The two flags are stored only.
+  void DrawGfxObject(cGfxObject* apObject, const cVector3f& avPos, const cVector2f& avSize, const cColor& aColor,
+                     bool abFlipH = false, bool abFlipV = false, float afAngle = 0);
+  /// Draws the queue in order and empties it. Leaves depth testing on, the model-view matrix
+  /// at identity and the projection at the virtual screen.
+  void DrawAll();
+
+  //-------------------------------------------------------------------------------------
+  // Background layers of the 2D world (see cBackgroundImage); fatal failures as above.
+
+  cBackgroundImage* AddBackgroundImage(const tString& asFileName, const tString& asMaterialName,
+                                       const cVector3f& avPos, bool abTile, const cVector2f& avSize,
+                                       const cVector2f& avPosPercent, const cVector2f& avVel);
+  void UpdateBackgrounds();
+  /// aCollideRect: the visible area (x, y, w, h) in world units.
+  void DrawBackgrounds(const cRect2f& aCollideRect);
+  void ClearBackgrounds();
+
+  /// Entries queued and not drawn yet.
+  size_t GetQueueSize() const { return m_setGfxBuffer.size(); }
+
+ private:
+  /// The image and its material, as for CreateGfxObject from a file (fatal on failure).
+  iMaterial* CreateImageMaterial(const tString& asFileName, const tString& asMaterialName);
+  void QueueEntry(cGfxBufferObject& aObject);
+
+  iLowLevelGraphics* mpLowLevelGraphics;
+  cMaterialHandler* mpMaterialHandler;
+  cResources* mpResources;
+  tGfxBufferSet m_setGfxBuffer;
+  tGfxObjectList mlstGfxObjects;
+  tBackgroundImageMap m_mapBackgroundImages;
+};
+
+}  // namespace kes

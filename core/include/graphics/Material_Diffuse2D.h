@@ -1,0 +1,38 @@
+#pragma once
+// An opaque 2D material: the image overwrites what lies behind it. Also serves the depth
+// pass of the 2D world, alpha-tested at 0.6.
+
+#include "graphics/MaterialType.h"
+
+namespace kes {
+
+/// Drawn through the 2D protocol in one pass with positions, colours and unit-0 texture
+/// coordinates; sets the back end's fixed-function state itself.
+class cMaterial_Diffuse2D : public iMaterial {
+ public:
+  cMaterial_Diffuse2D(const tString& asName, iLowLevelGraphics* apLowLevelGraphics, cImageManager* apImageManager,
+                      cTextureManager* apTextureManager, cRenderer2D* apRenderer, cGpuProgramManager* apProgramManager,
+                      eMaterialPicture aPicture, cRenderer3D* apRenderer3D);
+
+  void Compile() override {}
+
+  bool StartRendering(eMaterialRenderType aType, iCamera* apCam, iLight* apLight) override;
+  void EndRendering(eMaterialRenderType aType) override;
+  tVtxBatchFlag GetBatchFlags(eMaterialRenderType aType) override;
+  bool NextPass(eMaterialRenderType aType) override;
+  bool HasMultiplePasses(eMaterialRenderType aType) override;
+  int GetType(eMaterialRenderType aType) override;
+  void EditVertexes(eMaterialRenderType aType, iCamera* apCam, iLight* apLight, tVertexVec* apVtxVec,
+                    cVector3f* apTransform, unsigned int alCount) override;
+};
+
+/// Keyword "diff2d".
+class cMaterialType_Diffuse2D : public iMaterialType {
+ public:
+  bool IsCorrect(tString asName) override;
+  iMaterial* Create(const tString& asName, iLowLevelGraphics* apLowLevelGraphics, cImageManager* apImageManager,
+                    cTextureManager* apTextureManager, cRenderer2D* apRenderer, cGpuProgramManager* apProgramManager,
+                    eMaterialPicture aPicture, cRenderer3D* apRenderer3D) override;
+};
+
+}  // namespace kes

@@ -1,0 +1,98 @@
+// Packing images into an atlas frame.
+#include "graphics/FrameBitmap.h"
+
+#include "graphics/Bitmap2D.h"
+#include "graphics/FrameTexture.h"
+#include "graphics/ResourceImage.h"
+#include "graphics/Texture.h"
+#include "math/Math.h"
+
+namespace kes {
+
+cFrameBitmap::cFrameBitmap(iBitmap2D* apBitmap, cFrameTexture* apFrmTex, int alHandle)
+    : mlPicCount(0),
+      mpBitmap(apBitmap),
+      mpFrameTexture(apFrmTex),
+      mlMinHole(6),
+      mlHandle(alHandle),
+      mbIsFull(false),
+      mbIsUpdated(false),
+      mbIsLocked(false) {
+  mpBitmap->FillRect(cRect2l(0, 0, 0, 0), cColor(1, 1, 1, 1));
+  mRects.Insert(cFBitmapRect(0, 0, static_cast<int>(mpBitmap->GetWidth()), static_cast<int>(mpBitmap->GetHeight()), -1));
+}
+
+cFrameBitmap::~cFrameBitmap() { delete mpBitmap; }
+
+bool cFrameBitmap::MinimumFit(cRect2l aSrc, cRect2l aDest) {
+  return aDest.w - aSrc.w < mlMinHole && aDest.h - aSrc.h < mlMinHole;
+}
+
+cResourceImage* cFrameBitmap::AddBitmap(iBitmap2D* apSrc) {
+  const int lW = static_cast<int>(apSrc->GetWidth());
+  const int lH = static_cast<int>(apSrc->GetHeight());
+  // The image's cell: the image with a border of one pixel on every side.
+  const int lCellW = lW + 2;
+  const int lCellH = lH + 2;
+
+  mRects.ClearLeafList();
+  mRects.PopulateLeafList(mRects.GetRoot());
+
+  tRectTreeNode* pLeaf = nullptr;
+  for (tRectTreeNode* pNode : mRects.GetLeafList()) {
+    const cFBitmapRect* pData = pNode->GetData();
+    if (pData->mlHandle >= 0) continue;
+    cRect2l cell(pData->mRect.x, pData->mRect.y, lCellW, lCellH);
+    if (!cMath::BoxFit(cell, pData->mRect)) continue;
+    pLeaf = pNode;
+    break;
+  }
+  mRects.ClearLeafList();
+  if (pLeaf == nullptr) return nullptr;
+
+  cFBitmapRect* pLeafData = pLeaf->GetData();
+  const cRect2l leafRect = pLeafData->mRect;
+  const int lX = leafRect.x;
+  const int lY = leafRect.y;
+
+  if (MinimumFit(cRect2l(lX, lY, lCellW, lCellH), leafRect)) {
+    // The sliver left over is never used.
+    pLeafData->mRect = cRect2l(lX, lY, lCellW, lCellH);
+    pLeafData->mlHandle = 1;
+  } else {
+    tRectTreeNode* pStrip = mRects.InsertAt(cFBitmapRect(lX, lY, leafRect.w, lCellH, -2), pLeaf, 0);
+    mRects.InsertAt(cFBitmapRect(lX, lY + lCellH, leafRect.w, leafRect.h - lCellH, -3), pLeaf, 1);
+    mRects.InsertAt(cFBitmapRect(lX, lY, lCellW, lCellH, 2), pStrip, 0);
+    mRects.InsertAt(cFBitmapRect(lX + lCellW, lY, leafRect.w - lCellW, lCellH, -4), pStrip, 1);
+  }
+
+  // Eight shifted copies first, the image itself last: every border pixel then repeats the
+  // nearest edge pixel of the image, so filtering at the edge never reaches a neighbour.
+  const cVector2l vCopies[9] = {
+      cVector2l(lX, lY),         cVector2l(lX, lY + 2),     cVector2l(lX + 2, lY),
+      cVector2l(lX + 2, lY + 2), cVector2l(lX, lY + 1),     cVector2l(lX + 1, lY),
+      cVector2l(lX + 1, lY + 2), cVector2l(lX + 2, lY + 1), cVector2l(lX + 1, lY + 1)};
+  for (const cVector2l& vPos : vCopies) apSrc->DrawToBitmap(mpBitmap, vPos);
+
+  ++mlPicCount;
+  mpFrameTexture->SetPicCount(mlPicCount);
+
+  cResourceImage* pImage =
+      new cResourceImage(cString::GetFileName(apSrc->GetPath()), mpFrameTexture, this, cRect2l(lX + 1, lY + 1, lW, lH),
+                         cVector2l(static_cast<int>(mpBitmap->GetWidth()), static_cast<int>(mpBitmap->GetHeight())),
+                         mlHandle);
+  mbIsUpdated = true;
+  return pImage;
+}
+
+bool cFrameBitmap::FlushToTexture() {
+  if (!mbIsUpdated) return false;
+  iTexture* pTex = mpFrameTexture->GetTexture();
+  pTex->CreateFromBitmap(mpBitmap);
+  pTex->SetWrapS(eTextureWrap_ClampToEdge);
+  pTex->SetWrapT(eTextureWrap_ClampToEdge);
+  mbIsUpdated = false;
+  return true;
+}
+
+}  // namespace kes

@@ -1,0 +1,149 @@
+#include "system/XmlFile.h"
+
+#include <strings.h>
+#include <tinyxml.h>
+
+#include <cctype>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+namespace kes {
+
+namespace {
+
+// Finds how deeply the elements of an XML text nest, reading markup the way the parser does
+// in its single-byte mode: comments, CDATA sections, declarations and other "<!" or "<?"
+// markup, and start tags whose quoted attribute values (a quote right after '=') may hold
+// '>'. A '<' inside a start tag is not well-formed XML; it is refused, since there the parser
+// and this scan could disagree on where the tag ends. Returns false with a reason when the
+// text is refused or nests deeper than alLimit.
+bool CheckXmlNesting(const tString& asText, int alLimit, const char** apReason) {
+  const size_t lLen = asText.size();
+  int lDepth = 0;
+  size_t i = 0;
+  while (i < lLen) {
+    if (asText[i] != '<') {
+      ++i;
+      continue;
+    }
+    size_t lEnd;
+    if (asText.compare(i, 4, "<!--") == 0) {
+      lEnd = asText.find("-->", i + 4);
+      if (lEnd == tString::npos) return true;  // the parser stops there too
+      i = lEnd + 3;
+      continue;
+    }
+    if (asText.compare(i, 9, "<![CDATA[") == 0) {
+      lEnd = asText.find("]]>", i + 9);
+      if (lEnd == tString::npos) return true;
+      i = lEnd + 3;
+      continue;
+    }
+    const unsigned char c = i + 1 < lLen ? static_cast<unsigned char>(asText[i + 1]) : 0;
+    const bool bDeclaration = c == '?' && i + 5 <= lLen && strncasecmp(asText.c_str() + i, "<?xml", 5) == 0;
+    const bool bStartTag = std::isalpha(c) || c == '_' || c >= 127;
+    if (bStartTag || bDeclaration) {
+      char lQuote = 0;
+      char lLastMark = 0;
+      size_t j = i + 1;
+      for (; j < lLen; ++j) {
+        const char ch = asText[j];
+        if (ch == '<') {
+          *apReason = "A '<' inside a tag";
+          return false;
+        }
+        if (lQuote) {
+          if (ch == lQuote) lQuote = 0;
+          continue;
+        }
+        if ((ch == '"' || ch == '\'') && lLastMark == '=') {
+          lQuote = ch;
+        } else if (ch == '>') {
+          break;
+        }
+        if (!std::isspace(static_cast<unsigned char>(ch))) lLastMark = ch;
+      }
+      if (j >= lLen) return true;
+      if (bStartTag && asText[j - 1] != '/' && ++lDepth > alLimit) {
+        *apReason = "Elements nested too deeply";
+        return false;
+      }
+      i = j + 1;
+      continue;
+    }
+    if (c == '/' && lDepth > 0) --lDepth;
+    // End tags and other markup run to the next '>'.
+    lEnd = asText.find('>', i + 1);
+    if (lEnd == tString::npos) return true;
+    i = lEnd + 1;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool ParseXmlText(TiXmlDocument& aDoc, const tString& asText, tString& asReason) {
+  const size_t lStart = asText.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
+  tString sText;
+  sText.reserve(asText.size());
+  for (size_t i = lStart; i < asText.size() && asText[i] != 0; ++i) {
+    if (asText[i] == '\r') {
+      sText += '\n';
+      if (i + 1 < asText.size() && asText[i + 1] == '\n') ++i;
+    } else {
+      sText += asText[i];
+    }
+  }
+
+  const char* sReason = nullptr;
+  if (!CheckXmlNesting(sText, kMaxXmlDepth, &sReason)) {
+    asReason = sReason;
+    return false;
+  }
+
+  // Single-byte mode: in its UTF-8 mode the parser steps over several bytes after a lead
+  // byte and can skip a quote, a '<' or the end of the text, which would let it disagree
+  // with the nesting check and change text between a save and the next load.
+  aDoc.Clear();
+  aDoc.Parse(sText.c_str(), nullptr, TIXML_ENCODING_LEGACY);
+  if (aDoc.Error()) {
+    asReason = aDoc.ErrorDesc();
+    return false;
+  }
+  return true;
+}
+
+bool ReadWholeFile(const tString& asPath, tString& asText, tString& asReason) {
+  asText.clear();
+  FILE* pFile = fopen(asPath.c_str(), "rb");
+  if (pFile == nullptr) {
+    asReason = "Failed to open file";
+    return false;
+  }
+  bool bTooLarge = false;
+  char vBuffer[16384];
+  size_t lRead;
+  while ((lRead = fread(vBuffer, 1, sizeof(vBuffer), pFile)) > 0) {
+    if (asText.size() + lRead > static_cast<size_t>(kMaxXmlFileBytes)) {
+      bTooLarge = true;
+      break;
+    }
+    asText.append(vBuffer, lRead);
+  }
+  const bool bError = std::ferror(pFile) != 0;
+  fclose(pFile);
+  if (bError || bTooLarge) {
+    asReason = bError ? "Failed to read file" : "File larger than 64 MiB";
+    asText.clear();
+    return false;
+  }
+  return true;
+}
+
+bool LoadXmlFile(TiXmlDocument& aDoc, const tString& asPath, tString& asReason) {
+  tString sText;
+  return ReadWholeFile(asPath, sText, asReason) && ParseXmlText(aDoc, sText, asReason);
+}
+
+}  // namespace kes
