@@ -1,25 +1,38 @@
-// 500 boxes falling onto a static triangle floor for 600 steps of 1/60 s, once through the
-// engine's rigid-body kit (force and transform callbacks, contact callbacks on every pair, its
-// own auto freeze) and once on Bullet directly (world gravity, motion states), in the same run.
-// The goal: the kit within 1.5 times plain Bullet. Both sides sleep after 2 s below 0.1 m/s and
-// 0.1 rad/s, so they do the same work.
+// 500 boxes falling onto a static triangle floor for 600 steps of 1/60 s, in the same run:
+// through the engine's physics world (bodies as entities, materials with contact callbacks,
+// the world's step order), through the rigid-body kit underneath it (force and transform
+// callbacks, contact callbacks on every pair, its own auto freeze) and on Bullet directly
+// (world gravity, motion states). The goal: the physics world within 1.3 times plain Bullet;
+// the program fails when it is missed. The kit's ratio is printed for information. Every side
+// sleeps after 2 s below 0.1 m/s and 0.1 rad/s, so they do the same work.
 
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <memory>
+#include <string>
 #include <vector>
 
+#include "graphics/VertexBuffer.h"
+#include "impl/LowLevelPhysicsNewton.h"
+#include "impl/VertexBufferOGL.h"
 #include "impl/physkit/PhysicsKitBullet.h"
+#include "math/Math.h"
+#include "physics/PhysicsBody.h"
+#include "physics/PhysicsMaterial.h"
+#include "physics/PhysicsWorld.h"
 
 using namespace kes;
 using namespace kes::physkit;
 
 namespace {
 
-constexpr double kGoal = 1.5;
+// The physics world against plain Bullet; the kit's own goal is only reported.
+constexpr double kWorldGoal = 1.3;
+constexpr double kKitGoal = 1.5;
 constexpr int kRuns = 3;
 constexpr int kSteps = 600;
 constexpr float kStep = 1.0f / 60.0f;
@@ -140,7 +153,59 @@ double RunKit(int& alAwake) {
 }
 
 //---------------------------------------------------------------------------------------
+// Through the physics world, as the game uses it.
+
+double RunWorld(int& alAwake) {
+  cLowLevelPhysicsNewton lowLevel;
+  std::unique_ptr<iPhysicsWorld> pWorld(lowLevel.CreateWorld());
+
+  // The kit's own pair values, so that this run simulates the same scene as the kit run.
+  iPhysicsMaterial* pMaterial = pWorld->GetMaterialFromName("Default");
+  pMaterial->SetElasticity(0.4f);
+  pMaterial->SetStaticFriction(0.9f);
+  pMaterial->SetKineticFriction(0.5f);
+
+  // The floor as a mesh would bring it: positions of 4 floats and triangles wound the other way
+  // round, which the mesh shape turns back into the kit's winding.
+  std::vector<cVector3f> vTris = FloorTriangles();
+  const int lVertices = static_cast<int>(vTris.size());
+  cVertexBufferOGL floorBuffer(nullptr, eVertexFlag_Position, eVertexBufferDrawType_Tri, eVertexBufferUsageType_Static,
+                               lVertices, lVertices);
+  for (const cVector3f& v : vTris) floorBuffer.AddVertex(eVertexFlag_Position, v);
+  for (int i = 0; i < lVertices; i += 3) {
+    for (int c = 2; c >= 0; --c) floorBuffer.AddIndex(static_cast<unsigned>(i + c));
+  }
+  pWorld->CreateBody("floor", pWorld->CreateMeshShape(&floorBuffer));
+
+  iCollideShape* pBox = pWorld->CreateBoxShape(cVector3f(kBoxSize, kBoxSize, kBoxSize), nullptr);
+  std::vector<cVector3f> vPositions = BoxPositions();
+  std::vector<iPhysicsBody*> vBodies;
+  for (size_t i = 0; i < vPositions.size(); ++i) {
+    iPhysicsBody* pBody = pWorld->CreateBody("box" + std::to_string(i), pBox);
+    pBody->SetMass(1);
+    pBody->SetMatrix(cMath::MatrixTranslate(vPositions[i]));
+    pBody->SetAutoDisableLinearThreshold(0.01f);
+    pBody->SetAutoDisableAngularThreshold(0.01f);
+    pBody->SetAutoDisableNumSteps(120);
+    vBodies.push_back(pBody);
+  }
+
+  double fStart = Seconds();
+  for (int s = 0; s < kSteps; ++s) pWorld->Update(kStep);
+  double fTime = Seconds() - fStart;
+  alAwake = 0;
+  for (iPhysicsBody* pBody : vBodies) alAwake += pBody->GetEnabled() ? 1 : 0;
+  return fTime;
+}
+
+//---------------------------------------------------------------------------------------
 // On Bullet directly.
+
+// The same scene as the kit makes it: its damping, two friction directions and its pair values.
+// Bullet multiplies the two bodies' values, so each gets the root; the kit's static friction is
+// taken, as a settling pile slides slowly.
+const float kBulletFriction = std::sqrt(0.9f);
+const float kBulletRestitution = std::sqrt(0.4f);
 
 double RunBullet(int& alAwake) {
   btDefaultCollisionConfiguration config;
@@ -149,6 +214,7 @@ double RunBullet(int& alAwake) {
   btSequentialImpulseConstraintSolver solver;
   btDiscreteDynamicsWorld world(&dispatcher, &broadphase, &solver, &config);
   world.setGravity(btVector3(0, -9.81f, 0));
+  world.getSolverInfo().m_solverMode |= SOLVER_USE_2_FRICTION_DIRECTIONS;
 
   btTriangleMesh mesh(true, false);
   std::vector<cVector3f> vTris = FloorTriangles();
@@ -159,6 +225,8 @@ double RunBullet(int& alAwake) {
   }
   btBvhTriangleMeshShape floorShape(&mesh, true, true);
   btRigidBody floor(btRigidBody::btRigidBodyConstructionInfo(0, nullptr, &floorShape));
+  floor.setFriction(kBulletFriction);
+  floor.setRestitution(kBulletRestitution);
   world.addRigidBody(&floor);
 
   btBoxShape boxShape(btVector3(kBoxSize, kBoxSize, kBoxSize) * 0.5f);
@@ -172,6 +240,9 @@ double RunBullet(int& alAwake) {
     vBodies.emplace_back(
         new btRigidBody(btRigidBody::btRigidBodyConstructionInfo(1, vStates.back().get(), &boxShape, vInertia)));
     vBodies.back()->setSleepingThresholds(0.1f, 0.1f);
+    vBodies.back()->setDamping(0.1f, 0.1f);
+    vBodies.back()->setFriction(kBulletFriction);
+    vBodies.back()->setRestitution(kBulletRestitution);
     world.addRigidBody(vBodies.back().get());
   }
 
@@ -190,14 +261,21 @@ double RunBullet(int& alAwake) {
 }  // namespace
 
 int main() {
-  int lKitAwake = 0, lBulletAwake = 0;
+  int lWorldAwake = 0, lKitAwake = 0, lBulletAwake = 0;
+  const double world = BestTime([&] { return RunWorld(lWorldAwake); });
   const double kit = BestTime([&] { return RunKit(lKitAwake); });
   const double bullet = BestTime([&] { return RunBullet(lBulletAwake); });
-  const double ratio = kit / bullet;
+  const double worldRatio = world / bullet;
+  const double kitRatio = kit / bullet;
+  const bool bMet = worldRatio <= kWorldGoal;
   const int lBoxes = kBoxesPerSide * kBoxesPerSide * kLayers;
   std::printf("%d boxes onto a triangle floor, %d steps of 1/60 s, best of %d runs:\n", lBoxes, kSteps, kRuns);
+  std::printf("  physics world     %.3f s (%d boxes still awake)\n", world, lWorldAwake);
   std::printf("  through the kit   %.3f s (%d boxes still awake)\n", kit, lKitAwake);
   std::printf("  Bullet directly   %.3f s (%d boxes still awake)\n", bullet, lBulletAwake);
-  std::printf("  ratio %.2f, goal at most %.1f: %s\n", ratio, kGoal, ratio <= kGoal ? "met" : "MISSED");
-  return ratio <= kGoal ? 0 : 1;
+  std::printf("  kit / Bullet %.2f (kit goal at most %.1f: %s)\n", kitRatio, kKitGoal,
+              kitRatio <= kKitGoal ? "met" : "missed");
+  std::printf("  world / Bullet %.2f, world / kit %.2f, goal at most %.1f: %s\n", worldRatio, world / kit, kWorldGoal,
+              bMet ? "met" : "MISSED");
+  return bMet ? 0 : 1;
 }

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "system/ConfigFile.h"
+#include "system/XmlFile.h"
 #include "system/Log.h"
 
 namespace {
@@ -44,7 +45,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* apData, size_t alSize) {
 
   // Every section and key as the file gives them; only the first section of a name counts.
   TiXmlDocument xmlDoc;
-  if (!xmlDoc.LoadFile(sInput.c_str())) return 0;
+  kes::tString sReason;
+  if (!kes::LoadXmlFile(xmlDoc, sInput, sReason)) return 0;
 
   config.SetString("FuzzLevel", "FuzzKey", "value");
   if (!config.Save()) abort();

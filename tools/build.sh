@@ -15,4 +15,8 @@ case "$kind" in
   *) echo "usage: tools/build.sh release|test|bench|fuzz" >&2; exit 2 ;;
 esac
 cmake -S . -B "$dir" -G Ninja "${flags[@]}" >/dev/null
-cmake --build "$dir" -j "$jobs"
+if [ "$kind" = fuzz ]; then
+  cmake --build "$dir" -j "$jobs" --target fuzz_targets   # only the fuzz targets and what they need
+else
+  cmake --build "$dir" -j "$jobs"
+fi

@@ -1,8 +1,14 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the tests (AddressSanitizer + UBSan) and runs them headless.
+# Installs what is missing, runs every fuzz target for a bounded time (KES_FUZZ_SECONDS per
+# target, default 30; 0 skips fuzzing), then builds the tests (AddressSanitizer + UBSan) and runs
+# them headless. Extra arguments go to ctest.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/setup.sh test
+fuzz_seconds=${KES_FUZZ_SECONDS:-30}
+if [ "$fuzz_seconds" -gt 0 ]; then
+  bash tools/fuzz.sh "$fuzz_seconds"
+fi
 bash tools/build.sh test
 export SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null LANG=C.UTF-8
 ctest --test-dir build-test --output-on-failure -j "$(nproc)" "$@"

@@ -1,0 +1,215 @@
+// The 2D drawer against a plain immediate-mode loop, in the same run: every frame draws 10,000
+// quads of one atlas image and 2,000 characters of text (20 lines of 100), through the drawer
+// (queued, sorted, batched) and as precomputed quads between glBegin and glEnd with the same
+// textures and blending. The goal: the drawer at least as many frames per second as the plain
+// loop; the program fails when it is missed. Run with SDL_VIDEODRIVER=offscreen.
+
+#include <SDL2/SDL.h>
+#include <epoxy/gl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "graphics/FontData.h"
+#include "graphics/GfxObject.h"
+#include "graphics/Graphics.h"
+#include "graphics/GraphicsDrawer.h"
+#include "graphics/Material.h"
+#include "graphics/MaterialHandler.h"
+#include "graphics/ResourceImage.h"
+#include "graphics/Texture.h"
+#include "impl/LowLevelGraphicsSDL.h"
+#include "impl/LowLevelResourcesSDL.h"
+#include "impl/SDLBitmap2D.h"
+#include "resources/ImageManager.h"
+#include "resources/Resources.h"
+#include "system/Log.h"
+
+using namespace kes;
+
+namespace {
+
+constexpr int kQuads = 10000;
+constexpr int kTextLines = 20;
+constexpr int kLineLength = 100;
+constexpr int kFrames = 30;
+constexpr int kRuns = 8;
+const cVector2f kQuadSize(16, 16);
+const cVector2f kFontSize(14, 14);
+
+double Seconds() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
+
+/// The font file: from the project folder when run there, else found from the program's place
+/// (build-bench/bench/ inside the project).
+std::string FontPath() {
+  const std::string sRel = "data/fonts/verdana.fnt";
+  if (access(sRel.c_str(), R_OK) == 0) return sRel;
+  char sSelf[4096];
+  const ssize_t lLen = readlink("/proc/self/exe", sSelf, sizeof(sSelf) - 1);
+  if (lLen <= 0) return sRel;
+  std::string sDir(sSelf, static_cast<size_t>(lLen));
+  for (int i = 0; i < 3; ++i) sDir = sDir.substr(0, sDir.rfind('/'));
+  return sDir + "/" + sRel;
+}
+
+cVector3f QuadPos(int i) { return cVector3f(static_cast<float>((i % 100) * 7), static_cast<float>((i / 100) * 5), 0); }
+
+std::wstring TextLine(int alLine) {
+  std::wstring sLine;
+  for (int i = 0; i < kLineLength; ++i) sLine += static_cast<wchar_t>(L'!' + (alLine * 7 + i * 13) % 94);
+  return sLine;
+}
+
+/// One textured quad of the plain loop.
+struct cPlainQuad {
+  float x, y, w, h;
+  float u0, v0, u1, v1;
+};
+
+/// The glyph quads exactly as the font lays them out, all on the glyphs' one atlas texture.
+std::vector<cPlainQuad> LayOutText(iFontData* apFont, iTexture*& apTex) {
+  std::vector<cPlainQuad> vQuads;
+  for (int l = 0; l < kTextLines; ++l) {
+    float fX = 10;
+    const float fY = 20 + static_cast<float>(l) * 28;
+    for (wchar_t c : TextLine(l)) {
+      cGlyph* pGlyph = apFont->GetGlyph(c);
+      if (pGlyph == nullptr) continue;
+      cResourceImage* pImage = pGlyph->mpGfxObject->GetMaterial()->GetImage(eMaterialTexture_Diffuse);
+      apTex = pImage->GetTexture();
+      const tVertexVec& vVtx = pImage->GetVertexVec();
+      vQuads.push_back({fX + pGlyph->mvOffset.x * kFontSize.x, fY + pGlyph->mvOffset.y * kFontSize.y,
+                        pGlyph->mvSize.x * kFontSize.x, pGlyph->mvSize.y * kFontSize.y, vVtx[0].tex.x, vVtx[0].tex.y,
+                        vVtx[2].tex.x, vVtx[2].tex.y});
+      fX += pGlyph->mfAdvance * kFontSize.x;
+    }
+  }
+  return vQuads;
+}
+
+/// Each quad on its own, as a caller without the drawer would draw an image.
+void PlainQuads(const std::vector<cPlainQuad>& avQuads) {
+  for (const cPlainQuad& q : avQuads) {
+    glBegin(GL_QUADS);
+    glColor4f(1, 1, 1, 1);
+    glTexCoord2f(q.u0, q.v0);
+    glVertex3f(q.x, q.y, 0);
+    glColor4f(1, 1, 1, 1);
+    glTexCoord2f(q.u1, q.v0);
+    glVertex3f(q.x + q.w, q.y, 0);
+    glColor4f(1, 1, 1, 1);
+    glTexCoord2f(q.u1, q.v1);
+    glVertex3f(q.x + q.w, q.y + q.h, 0);
+    glColor4f(1, 1, 1, 1);
+    glTexCoord2f(q.u0, q.v1);
+    glVertex3f(q.x, q.y + q.h, 0);
+    glEnd();
+  }
+}
+
+}  // namespace
+
+int main() {
+  SetLogFile(L"/dev/null");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    fprintf(stderr, "No video: %s\n", SDL_GetError());
+    return 1;
+  }
+
+  int lResult = 0;
+  {
+    cLowLevelGraphicsSDL gfx;
+    cLowLevelResourcesSDL lowRes(&gfx);
+    cResources resources(&lowRes, &gfx);
+    cGraphics graphics(&gfx, &lowRes);
+    graphics.Init(800, 600, 32, 0, 0, "Drawer2DBench", &resources);
+    resources.Init(&graphics, nullptr, nullptr, nullptr, nullptr);
+    cGraphicsDrawer drawer(&gfx, graphics.GetMaterialHandler(), &resources);
+
+    // The image: 16 by 16, opaque, drawn with the alpha-blended 2D material like the interface.
+    iBitmap2D* pBmp = gfx.CreateBitmap2D(cVector2l(16, 16), 32);
+    pBmp->FillRect(cRect2l(0, 0, 0, 0), cColor(0.8f, 0.6f, 0.2f, 1));
+    cGfxObject* pImage = drawer.CreateGfxObject(pBmp, "diffalpha2d", true);
+    delete pBmp;
+
+    std::unique_ptr<iFontData> pFont(gfx.CreateFontData("verdana.fnt"));
+    pFont->Setup(&drawer, &lowRes, nullptr);
+    const std::string sFontPath = FontPath();
+    if (!pFont->CreateFromBitmapFile(sFontPath)) {
+      fprintf(stderr, "Couldn't load the font '%s'\n", sFontPath.c_str());
+      return 1;
+    }
+    std::vector<std::wstring> vLines;
+    for (int l = 0; l < kTextLines; ++l) vLines.push_back(TextLine(l));
+
+    std::function<void()> DrawerFrame = [&]() {
+      for (int i = 0; i < kQuads; ++i) drawer.DrawGfxObject(pImage, QuadPos(i), kQuadSize, cColor(1, 1), false, false, 0);
+      for (int l = 0; l < kTextLines; ++l) {
+        pFont->Draw(cVector3f(10, 20 + static_cast<float>(l) * 28, 1), kFontSize, cColor(1, 1), eFontAlign_Left, L"%ls",
+                    vLines[static_cast<size_t>(l)].c_str());
+      }
+      drawer.DrawAll();
+      glFinish();
+    };
+
+    // The plain loop's geometry, prepared once: it only sends it.
+    resources.GetImageManager()->FlushAll();
+    cResourceImage* pImageRes = pImage->GetMaterial()->GetImage(eMaterialTexture_Diffuse);
+    iTexture* pImageTex = pImageRes->GetTexture();
+    const tVertexVec& vImageVtx = pImageRes->GetVertexVec();
+    std::vector<cPlainQuad> vImageQuads;
+    for (int i = 0; i < kQuads; ++i) {
+      const cVector3f vPos = QuadPos(i);
+      vImageQuads.push_back({vPos.x, vPos.y, kQuadSize.x, kQuadSize.y, vImageVtx[0].tex.x, vImageVtx[0].tex.y,
+                             vImageVtx[2].tex.x, vImageVtx[2].tex.y});
+    }
+    iTexture* pGlyphTex = nullptr;
+    const std::vector<cPlainQuad> vGlyphQuads = LayOutText(pFont.get(), pGlyphTex);
+
+    auto PlainFrame = [&]() {
+      gfx.SetDepthTestActive(false);
+      gfx.SetIdentityMatrix(eMatrix_ModelView);
+      gfx.SetOrthoProjection(gfx.GetVirtualSize(), -1000, 1000);
+      gfx.SetBlendActive(true);
+      gfx.SetBlendFunc(eBlendFunc_SrcAlpha, eBlendFunc_OneMinusSrcAlpha);
+      gfx.SetTexture(0, pImageTex);
+      PlainQuads(vImageQuads);
+      gfx.SetTexture(0, pGlyphTex);
+      PlainQuads(vGlyphQuads);
+      gfx.SetTexture(0, nullptr);
+      gfx.SetBlendActive(false);
+      gfx.SetDepthTestActive(true);
+      glFinish();
+    };
+
+    // The two sides take turns, so that a busy moment of the machine hits both alike; the best
+    // run of each counts.
+    double fPlainBest = 1e30, fDrawerBest = 1e30;
+    for (int r = 0; r < kRuns; ++r) {
+      for (int lSide = 0; lSide < 2; ++lSide) {
+        const std::function<void()>& aFrame = lSide == 0 ? std::function<void()>(PlainFrame) : DrawerFrame;
+        aFrame();  // warm up
+        const double fStart = Seconds();
+        for (int f = 0; f < kFrames; ++f) aFrame();
+        double& fBest = lSide == 0 ? fPlainBest : fDrawerBest;
+        fBest = std::min(fBest, Seconds() - fStart);
+      }
+    }
+    const double fPlain = kFrames / fPlainBest;
+    const double fDrawer = kFrames / fDrawerBest;
+    printf("%d quads + %d characters per frame: drawer %.1f fps, plain immediate loop %.1f fps (ratio %.2f)\n",
+           kQuads, kTextLines * kLineLength, fDrawer, fPlain, fDrawer / fPlain);
+    if (fDrawer < fPlain) {
+      printf("goal missed: the drawer is slower than the plain loop\n");
+      lResult = 1;
+    }
+  }
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  return lResult;
+}
