@@ -40,8 +40,8 @@ constexpr int kTextLines = 20;
 constexpr int kLineLength = 100;
 constexpr int kFrames = 30;
 constexpr int kRuns = 8;
-const cVector2f kQuadSize(16, 16);
-const cVector2f kFontSize(14, 14);
+const cVector2f kQuadSize(4, 4);
+const cVector2f kFontSize(8, 8);
 
 double Seconds() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
 

@@ -51,7 +51,9 @@ struct cGLWindow {
   }
 };
 
-bool IsVertexFile(const std::string& asName) { return asName.size() > 6 && asName.compare(asName.size() - 6, 6, "_vp.cg") == 0; }
+bool IsVertexFile(const std::string& asName) {
+  return asName.size() > 6 && asName.compare(asName.size() - 6, 6, "_vp.cg") == 0;
+}
 
 cGlslProgram* Create(cGlslContext& aContext, const std::string& asName) {
   const eGlslProfile profile = IsVertexFile(asName) ? eGlslProfile_GlslVertex : eGlslProfile_GlslFragment;
@@ -130,6 +132,13 @@ kestest::tRGBA Pixel(int x, int y) {
   unsigned char v[4] = {0, 0, 0, 0};
   glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, v);
   return {v[0], v[1], v[2], v[3]};
+}
+
+// Every channel of the pixel at (x, y) within 5 of the expected value.
+void CheckPixel(int x, int y, const kestest::tRGBA& aExpected) {
+  const kestest::tRGBA pixel = Pixel(x, y);
+  INFO("pixel (", x, ", ", y, ") is ", kestest::Str(pixel));
+  for (int i = 0; i < 4; ++i) CHECK(std::abs(pixel[i] - aExpected[i]) <= 5);
 }
 
 // Clip-space coordinate of the centre of pixel column or row alPixel.
@@ -214,8 +223,7 @@ const cFileSpec kFiles[] = {
     {"PostEffect_Blur_Rect_fp.cg", "", "0:Rect"},
     {"PostEffect_Bloom_vp.cg", "worldViewProj:m4", ""},
     {"PostEffect_Bloom_fp.cg", "", "0:2D 1:Rect"},
-    {"PostEffect_Motion_vp.cg",
-     "worldViewProj:m4 prevWorldViewProj:m4 modelView:m4 prevModelView:m4 blurScale:f", ""},
+    {"PostEffect_Motion_vp.cg", "worldViewProj:m4 prevWorldViewProj:m4 modelView:m4 prevModelView:m4 blurScale:f", ""},
     {"PostEffect_Motion_staticloop_fp.cg", "halfScreenSize:v2", "0:Rect"},
     {"PostEffect_DoF_vp.cg", "worldViewProj:m4", ""},
     {"PostEffect_DoF_fp.cg", "planes:v3 maxBlur:f screenSize:v2", "0:Rect 1:2D"},
@@ -235,16 +243,26 @@ std::map<std::string, std::string> ParsePairs(const char* asText) {
 
 std::string TypeCode(eGlslParamType aType) {
   switch (aType) {
-    case eGlslParamType_Float: return "f";
-    case eGlslParamType_Float2: return "v2";
-    case eGlslParamType_Float3: return "v3";
-    case eGlslParamType_Float4: return "v4";
-    case eGlslParamType_Float4x4: return "m4";
-    case eGlslParamType_Sampler1D: return "1D";
-    case eGlslParamType_Sampler2D: return "2D";
-    case eGlslParamType_SamplerRect: return "Rect";
-    case eGlslParamType_SamplerCube: return "Cube";
-    default: return "other";
+    case eGlslParamType_Float:
+      return "f";
+    case eGlslParamType_Float2:
+      return "v2";
+    case eGlslParamType_Float3:
+      return "v3";
+    case eGlslParamType_Float4:
+      return "v4";
+    case eGlslParamType_Float4x4:
+      return "m4";
+    case eGlslParamType_Sampler1D:
+      return "1D";
+    case eGlslParamType_Sampler2D:
+      return "2D";
+    case eGlslParamType_SamplerRect:
+      return "Rect";
+    case eGlslParamType_SamplerCube:
+      return "Cube";
+    default:
+      return "other";
   }
 }
 
@@ -338,8 +356,8 @@ TEST_CASE("a point light lights a surface by angle and falloff, with normal maps
       float mfTangentX, mfLightX;
       bool mbLit;
     };
-    for (const cCase& c : {cCase{1, 0.5f, true}, cCase{1, -0.5f, false}, cCase{-1, 0.5f, false},
-                           cCase{-1, -0.5f, true}}) {
+    for (const cCase& c :
+         {cCase{1, 0.5f, true}, cCase{1, -0.5f, false}, cCase{-1, 0.5f, false}, cCase{-1, -0.5f, true}}) {
       CAPTURE(c.mfTangentX);
       CAPTURE(c.mfLightX);
       pair.Vertex("LightPos", {c.mfLightX, 0, 0.3f});
@@ -353,6 +371,32 @@ TEST_CASE("a point light lights a surface by angle and falloff, with normal maps
       }
     }
     glDeleteTextures(1, &lNormal);
+  }
+  SUBCASE("spot: the projected texture colours the light, the negative-reject map cuts what lies behind") {
+    cPair pair(context, "Diffuse_Light_Spot_vp.cg", "Diffuse_Light_Spot_fp.cg");
+    std::vector<unsigned char> vSpot = Texel(255, 0, 0);  // left half red, right half green
+    const std::vector<unsigned char> vGreen = Texel(0, 255, 0);
+    vSpot.insert(vSpot.end(), vGreen.begin(), vGreen.end());
+    std::vector<unsigned char> vReject(16 * 4, 255);  // black at 0 and below, white above
+    std::fill(vReject.begin(), vReject.begin() + 4, 0);
+    const GLuint lSpot = MakeTexture(4, GL_TEXTURE_2D, 2, vSpot);
+    const GLuint lReject = MakeTexture(5, GL_TEXTURE_1D, 16, vReject);
+    pair.Vertex("worldViewProj", kIdentity);
+    pair.Vertex("LightPos", {0, 0, 10});
+    pair.Vertex("LightDirMul", {0.001f, 0.001f, 0.001f});
+    pair.Vertex("LightColor", {1, 1, 1, 1});
+    // (s, t, depth, q) = (x + 1, 1, 2y, 2): s / q runs across the texture, the depth is negative below y = 0.
+    pair.Vertex("spotViewProj", {1, 0, 0, 1, 0, 0, 0, 1, 0, 2, 0, 0, 0, 0, 0, 2});
+    glClear(GL_COLOR_BUFFER_BIT);
+    DrawFacingQuad(1);
+    // The light straight above gives N.L and falloff just under 1.
+    const int lLow = kSize / 4, lHigh = 3 * kSize / 4;
+    CheckPixel(lLow, lHigh, {250, 0, 0, 0});
+    CheckPixel(lHigh, lHigh, {0, 250, 0, 0});
+    CheckPixel(lLow, lLow, {0, 0, 0, 0});
+    CheckPixel(lHigh, lLow, {0, 0, 0, 0});
+    glDeleteTextures(1, &lSpot);
+    glDeleteTextures(1, &lReject);
   }
   CHECK(glGetError() == GL_NO_ERROR);
   glDeleteTextures(1, &lWhite);

@@ -9,6 +9,7 @@ namespace kes {
 class iLowLevelGraphics;
 class iLowLevelResources;
 class cResources;
+class cRenderer2D;
 class cRenderer3D;
 class cMaterialHandler;
 
@@ -36,12 +37,15 @@ class cGraphics {
   /// Null until Init.
   cMaterialHandler* GetMaterialHandler() { return mpMaterialHandler; }
   /// Null until Init.
+  cRenderer2D* GetRenderer2D() { return mpRenderer2D; }
+  /// Null until Init.
   cRenderer3D* GetRenderer3D() { return mpRenderer3D; }
 
  private:
   iLowLevelGraphics* mpLowLevelGraphics;
   iLowLevelResources* mpLowLevelResources;
   cMaterialHandler* mpMaterialHandler;
+  cRenderer2D* mpRenderer2D;
   cRenderer3D* mpRenderer3D;
 };
 

@@ -5,7 +5,7 @@
 
 #include <list>
 #include <map>
-#include <set>
+#include <vector>
 
 #include "graphics/GraphicsTypes.h"
 #include "math/MathTypes.h"
@@ -38,8 +38,8 @@ class cGfxBufferObject {
   /// Width and height in virtual units.
   cVector2f mvSize;
   /// Stored with the entry; no caller sets them and drawing does not read them.
-  bool mbFlipH = false;
-  bool mbFlipV = false;
+  bool mbFirstFlag = false;
+  bool mbSecondFlag = false;
   /// Radians, about the quad's centre.
   float mfAngle = 0;
   /// The material's diffuse texture and batch kind, taken when the entry is queued.
@@ -54,7 +54,10 @@ class cGfxBufferCompare {
   bool operator()(const cGfxBufferObject& aObjectA, const cGfxBufferObject& aObjectB) const;
 };
 
-typedef std::multiset<cGfxBufferObject, cGfxBufferCompare> tGfxBufferSet;
+/// The queue keeps entries in queueing order and sorts them stably when drawn: the same order
+/// as an ordered multiset that puts a new entry after all entries equal to it, without a node
+/// allocation per entry.
+typedef std::vector<cGfxBufferObject> tGfxBufferVec;
 typedef std::list<cGfxObject*> tGfxObjectList;
 typedef std::multimap<float, cBackgroundImage*> tBackgroundImageMap;
 
@@ -97,7 +100,7 @@ class cGraphicsDrawer {
   /// Queues the object covering avPos to avPos + avSize (virtual units), every vertex in
   /// aColor, turned by afAngle radians about its centre. The two flags are stored only.
   void DrawGfxObject(cGfxObject* apObject, const cVector3f& avPos, const cVector2f& avSize, const cColor& aColor,
-                     bool abFlipH = false, bool abFlipV = false, float afAngle = 0);
+                     bool abFirstFlag = false, bool abSecondFlag = false, float afAngle = 0);
   /// Draws the queue in order and empties it. Leaves depth testing on, the model-view matrix
   /// at identity and the projection at the virtual screen.
   void DrawAll();
@@ -114,17 +117,19 @@ class cGraphicsDrawer {
   void ClearBackgrounds();
 
   /// Entries queued and not drawn yet.
-  size_t GetQueueSize() const { return m_setGfxBuffer.size(); }
+  size_t GetQueueSize() const { return mvGfxBuffer.size(); }
 
  private:
   /// The image and its material, as for CreateGfxObject from a file (fatal on failure).
   iMaterial* CreateImageMaterial(const tString& asFileName, const tString& asMaterialName);
   void QueueEntry(cGfxBufferObject& aObject);
+  /// Adds one entry's vertices and indices to the back end's batch, the first at alFirstIdx.
+  void AddToBatch(const cGfxBufferObject& aObject, int alFirstIdx);
 
   iLowLevelGraphics* mpLowLevelGraphics;
   cMaterialHandler* mpMaterialHandler;
   cResources* mpResources;
-  tGfxBufferSet m_setGfxBuffer;
+  tGfxBufferVec mvGfxBuffer;
   tGfxObjectList mlstGfxObjects;
   tBackgroundImageMap m_mapBackgroundImages;
 };

@@ -11,6 +11,7 @@ namespace kes {
 class iLowLevelGraphics;
 class iGpuProgram;
 class cCamera3D;
+class cSector;
 
 /// Owned by the 3D renderer. Plain fields that the renderer and its passes write and the
 /// materials read while drawing. Main thread only.
@@ -32,6 +33,11 @@ class cRenderSettings {
 
   /// The vertex program bound now; null for fixed function.
   iGpuProgram* mpVertexProgram = nullptr;
+
+  /// The sector whose objects are being drawn, or null (part of the stand-in).
+  cSector* mpSector = nullptr;
+  /// The ambient light of the frame, multiplied by the sector's (part of the stand-in).
+  cColor mAmbientColor = cColor(0, 0, 0, 1);
 };
 
 }  // namespace kes

@@ -1,6 +1,7 @@
 #pragma once
 // The resources module: the file searcher and the resource managers, a global updateable.
-// Stand-in until the resources module is built: resource folders and the GPU program manager.
+// Stand-in until the resources module is built: resource folders and the image, GPU program,
+// texture and material managers.
 
 #include <list>
 
@@ -15,6 +16,9 @@ class iLowLevelSystem;
 class iResourceManager;
 class cFileSearcher;
 class cGpuProgramManager;
+class cImageManager;
+class cTextureManager;
+class cMaterialManager;
 class cGraphics;
 class cSystem;
 class cSound;
@@ -65,7 +69,15 @@ class cResources : public iUpdateable {
   /// Null before Init.
   iLowLevelSystem* GetLowLevelSystem() { return mpLowLevelSystem; }
   /// Null before Init.
+  cImageManager* GetImageManager() { return mpImageManager; }
+  /// Null before Init.
   cGpuProgramManager* GetGpuProgramManager() { return mpGpuProgramManager; }
+  /// Null before Init (part of the stand-in).
+  cTextureManager* GetTextureManager() { return mpTextureManager; }
+  /// Null before Init (part of the stand-in).
+  cMaterialManager* GetMaterialManager() { return mpMaterialManager; }
+  /// The graphics back end given at construction (part of the stand-in).
+  iLowLevelGraphics* GetLowLevelGraphics() { return mpLowLevelGraphics; }
   /// Not made by this stand-in yet: null until the audio and particle managers exist.
   cSoundEntityManager* GetSoundEntityManager() { return nullptr; }
   cParticleManager* GetParticleManager() { return nullptr; }
@@ -76,7 +88,10 @@ class cResources : public iUpdateable {
   iLowLevelSystem* mpLowLevelSystem;
   cFileSearcher* mpFileSearcher;
   std::list<iResourceManager*> mlstManagers;
+  cImageManager* mpImageManager;
   cGpuProgramManager* mpGpuProgramManager;
+  cTextureManager* mpTextureManager;
+  cMaterialManager* mpMaterialManager;
 };
 
 }  // namespace kes

@@ -5,15 +5,23 @@
 #include "graphics/MaterialHandler.h"
 #include "graphics/Material_Additive.h"
 #include "graphics/Material_Alpha.h"
+#include "graphics/Material_Bump.h"
+#include "graphics/Material_BumpColorSpec.h"
+#include "graphics/Material_BumpSpec.h"
+#include "graphics/Material_BumpSpec2D.h"
+#include "graphics/Material_Diffuse.h"
 #include "graphics/Material_Diffuse2D.h"
 #include "graphics/Material_DiffuseAdditive2D.h"
 #include "graphics/Material_DiffuseAlpha2D.h"
+#include "graphics/Material_DiffuseSpec.h"
 #include "graphics/Material_EnvMap_Reflect.h"
 #include "graphics/Material_Flat.h"
 #include "graphics/Material_FontNormal.h"
 #include "graphics/Material_Modulative.h"
 #include "graphics/Material_ModulativeX2.h"
 #include "graphics/Material_Smoke2D.h"
+#include "graphics/Material_Water.h"
+#include "graphics/Renderer2D.h"
 #include "graphics/Renderer3D.h"
 #include "resources/Resources.h"
 #include "system/Log.h"
@@ -26,11 +34,13 @@ cGraphics::cGraphics(iLowLevelGraphics* apLowLevelGraphics, iLowLevelResources* 
     : mpLowLevelGraphics(apLowLevelGraphics),
       mpLowLevelResources(apLowLevelResources),
       mpMaterialHandler(nullptr),
+      mpRenderer2D(nullptr),
       mpRenderer3D(nullptr) {}
 
 cGraphics::~cGraphics() {
   Log("Exiting Graphics Module\n");
   Log("%s", kSeparator);
+  delete mpRenderer2D;
   delete mpRenderer3D;
   delete mpMaterialHandler;
   Log("%s\n", kSeparator);
@@ -53,22 +63,30 @@ bool cGraphics::Init(int alWidth, int alHeight, int alBpp, int abFullscreen, int
 
   Log(" Creating graphic systems\n");
   mpMaterialHandler = new cMaterialHandler(this, apResources);
+  mpRenderer2D = new cRenderer2D();
   mpRenderer3D = new cRenderer3D(mpLowLevelGraphics, apResources);
 
   // Registration order fixes each material's id; a keyword two types accept goes to the
   // earlier one.
   Log(" Adding engine materials\n");
+  mpMaterialHandler->Add(new cMaterialType_BumpSpec2D());
   mpMaterialHandler->Add(new cMaterialType_DiffuseAdditive2D());
   mpMaterialHandler->Add(new cMaterialType_DiffuseAlpha2D());
   mpMaterialHandler->Add(new cMaterialType_Diffuse2D());
   mpMaterialHandler->Add(new cMaterialType_Smoke2D());
   mpMaterialHandler->Add(new cMaterialType_FontNormal());
+  mpMaterialHandler->Add(new cMaterialType_Diffuse());
+  mpMaterialHandler->Add(new cMaterialType_Bump());
+  mpMaterialHandler->Add(new cMaterialType_DiffuseSpec());
+  mpMaterialHandler->Add(new cMaterialType_BumpSpec());
+  mpMaterialHandler->Add(new cMaterialType_BumpColorSpec());
   mpMaterialHandler->Add(new cMaterialType_Additive());
   mpMaterialHandler->Add(new cMaterialType_Alpha());
   mpMaterialHandler->Add(new cMaterialType_Flat());
   mpMaterialHandler->Add(new cMaterialType_Modulative());
   mpMaterialHandler->Add(new cMaterialType_ModulativeX2());
   mpMaterialHandler->Add(new cMaterialType_EnvMap_Reflect());
+  mpMaterialHandler->Add(new cMaterialType_Water());
 
   Log("%s\n", kSeparator);
   return true;

@@ -7,14 +7,8 @@
 #include "graphics/ResourceImage.h"
 #include "resources/GpuProgramManager.h"
 #include "resources/ImageManager.h"
-#include "system/Log.h"
-
-// The texture manager is built after the materials; until it exists nothing hands a
-// material a managed texture, and the textures of a material are left to whoever set them.
-#if __has_include("resources/TextureManager.h")
 #include "resources/TextureManager.h"
-#define KES_MATERIAL_RELEASES_TEXTURES 1
-#endif
+#include "system/Log.h"
 
 namespace kes {
 
@@ -56,11 +50,9 @@ iMaterial::~iMaterial() {
   for (cResourceImage* pImage : mvImage) {
     if (pImage && mpImageManager) mpImageManager->Destroy(pImage);
   }
-#ifdef KES_MATERIAL_RELEASES_TEXTURES
   for (iTexture* pTexture : mvTexture) {
     if (pTexture && mpTextureManager) mpTextureManager->Destroy(pTexture);
   }
-#endif
   for (auto& vRow : mpProgram) {
     for (iGpuProgram* pProgram : vRow) {
       if (pProgram && mpProgramManager) mpProgramManager->Destroy(pProgram);

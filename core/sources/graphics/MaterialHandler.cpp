@@ -31,10 +31,13 @@ iMaterial* cMaterialHandler::Create(const tString& asName, tString asType, eMate
     cTextureManager* pTextureManager = nullptr;
     cGpuProgramManager* pProgramManager = nullptr;
     if (mpResources) {
+      pImageManager = mpResources->GetImageManager();
+      pTextureManager = mpResources->GetTextureManager();
       pProgramManager = mpResources->GetGpuProgramManager();
     }
-    iMaterial* pMaterial = pType->Create(asName, mpGraphics->GetLowLevel(), pImageManager, pTextureManager, nullptr,
-                                         pProgramManager, aPic, mpGraphics->GetRenderer3D());
+    iMaterial* pMaterial =
+        pType->Create(asName, mpGraphics->GetLowLevel(), pImageManager, pTextureManager, mpGraphics->GetRenderer2D(),
+                      pProgramManager, aPic, mpGraphics->GetRenderer3D());
     pMaterial->SetId(lId);
     return pMaterial;
   }

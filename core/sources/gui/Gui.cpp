@@ -1,6 +1,7 @@
 // GUI module start-up and shut-down.
 #include "gui/Gui.h"
 
+#include "gui/GuiGfxElement.h"
 #include "system/Log.h"
 
 namespace kes {
@@ -12,6 +13,8 @@ cGui::cGui() : iUpdateable("KES_Gui"), mpResources(nullptr), mpGraphics(nullptr)
 cGui::~cGui() {
   Log("Exiting Gui Module\n");
   Log("%s", kSeparator);
+  for (cGuiGfxElement* pGfx : mlstGfxElements) delete pGfx;
+  mlstGfxElements.clear();
   Log("%s\n", kSeparator);
 }
 
@@ -20,6 +23,14 @@ void cGui::Init(cResources* apResources, cGraphics* apGraphics, cSound* apSound,
   mpGraphics = apGraphics;
   mpSound = apSound;
   mpScene = apScene;
+}
+
+cGuiGfxElement* cGui::CreateGfxFilledRect(const cColor& aColor, eGuiMaterial aMaterial, bool abAddToList) {
+  (void)aMaterial;
+  cGuiGfxElement* pGfx = new cGuiGfxElement(this);
+  pGfx->SetColor(aColor);
+  if (abAddToList) mlstGfxElements.push_back(pGfx);
+  return pGfx;
 }
 
 }  // namespace kes

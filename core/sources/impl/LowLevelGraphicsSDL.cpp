@@ -15,6 +15,7 @@
 #include "impl/OcclusionQueryOGL.h"
 #include "impl/PBuffer.h"
 #include "impl/SDLBitmap2D.h"
+#include "impl/SDLFontData.h"
 #include "impl/SDLPixelFormat.h"
 #include "impl/SDLTexture.h"
 #include "impl/VertexBufferOGL.h"
@@ -460,11 +461,7 @@ iBitmap2D* cLowLevelGraphicsSDL::CreateBitmap2DFromSurface(SDL_Surface* apSurfac
   return new cSDLBitmap2D(apSurface, mpPixelFormat, asType);
 }
 
-iFontData* cLowLevelGraphicsSDL::CreateFontData(const tString& asName) {
-  // Bitmap fonts are not built yet; callers treat null as a font that cannot be made.
-  (void)asName;
-  return nullptr;
-}
+iFontData* cLowLevelGraphicsSDL::CreateFontData(const tString& asName) { return new cSDLFontData(asName, this); }
 
 iTexture* cLowLevelGraphicsSDL::CreateTexture(bool abUseMipMaps, eTextureType aType, eTextureTarget aTarget) {
   return new cSDLTexture("", mpPixelFormat, this, aType, abUseMipMaps, aTarget);

@@ -5,7 +5,10 @@
 
 #include "resources/FileSearcher.h"
 #include "resources/GpuProgramManager.h"
+#include "resources/ImageManager.h"
+#include "resources/MaterialManager.h"
 #include "resources/ResourceBase.h"
+#include "resources/TextureManager.h"
 #include "system/Log.h"
 #include "system/System.h"
 #include "system/XmlFile.h"
@@ -20,13 +23,20 @@ cResources::cResources(iLowLevelResources* apLowLevelResources, iLowLevelGraphic
       mpLowLevelGraphics(apLowLevelGraphics),
       mpLowLevelSystem(nullptr),
       mpFileSearcher(new cFileSearcher(apLowLevelResources)),
-      mpGpuProgramManager(nullptr) {}
+      mpImageManager(nullptr),
+      mpGpuProgramManager(nullptr),
+      mpTextureManager(nullptr),
+      mpMaterialManager(nullptr) {}
 
 cResources::~cResources() {
   Log("Exiting Resources Module\n");
   Log("%s", kSeparator);
 
+  // Materials give their textures and programs back, so they go first.
+  delete mpMaterialManager;
+  delete mpTextureManager;
   delete mpGpuProgramManager;
+  delete mpImageManager;
   mlstManagers.clear();
   Log(" All resources deleted\n");
 
@@ -35,7 +45,6 @@ cResources::~cResources() {
 }
 
 bool cResources::Init(cGraphics* apGraphics, cSystem* apSystem, cSound* apSound, cScene* apScene, cGui* apGui) {
-  (void)apGraphics;
   (void)apSound;
   (void)apScene;
   (void)apGui;
@@ -45,9 +54,15 @@ bool cResources::Init(cGraphics* apGraphics, cSystem* apSystem, cSound* apSound,
   mpLowLevelSystem = apSystem ? apSystem->GetLowLevel() : nullptr;
 
   Log(" Creating resource managers\n");
+  mpImageManager = new cImageManager(mpFileSearcher, mpLowLevelGraphics, mpLowLevelResources, mpLowLevelSystem);
+  mlstManagers.push_back(mpImageManager);
   mpGpuProgramManager =
       new cGpuProgramManager(mpFileSearcher, mpLowLevelGraphics, mpLowLevelResources, mpLowLevelSystem);
   mlstManagers.push_back(mpGpuProgramManager);
+  mpTextureManager = new cTextureManager(apGraphics, this);
+  mlstManagers.push_back(mpTextureManager);
+  mpMaterialManager = new cMaterialManager(apGraphics, this);
+  mlstManagers.push_back(mpMaterialManager);
 
   Log("%s\n", kSeparator);
   return true;

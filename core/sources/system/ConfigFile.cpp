@@ -34,9 +34,52 @@ bool cConfigFile::Load() {
   return true;
 }
 
+namespace {
+
+// Whether two documents hold the same sections with the same settings, in the same order.
+bool SameSettings(const TiXmlDocument& aA, const TiXmlDocument& aB) {
+  const TiXmlElement* pA = aA.FirstChildElement();
+  const TiXmlElement* pB = aB.FirstChildElement();
+  for (; pA && pB; pA = pA->NextSiblingElement(), pB = pB->NextSiblingElement()) {
+    if (tString(pA->Value()) != pB->Value()) return false;
+    const TiXmlAttribute* pAttrA = pA->FirstAttribute();
+    const TiXmlAttribute* pAttrB = pB->FirstAttribute();
+    for (; pAttrA && pAttrB; pAttrA = pAttrA->Next(), pAttrB = pAttrB->Next()) {
+      if (tString(pAttrA->Name()) != pAttrB->Name() || tString(pAttrA->Value()) != pAttrB->Value()) return false;
+    }
+    if (pAttrA || pAttrB) return false;
+  }
+  return pA == nullptr && pB == nullptr;
+}
+
+}  // namespace
+
 bool cConfigFile::Save() {
-  const TiXmlDocument* pDoc = mpXmlDoc.get();
-  return SaveFileSafely(cString::To8Char(msFile), [pDoc](FILE* apFile) { return pDoc->SaveFile(apFile); });
+  // The file must read back as it was written: a declaration taken from a damaged file can
+  // print as text that no longer parses, which would cost the user every setting at the next
+  // start. Such declarations are dropped; the settings themselves are elements and attributes,
+  // which always print readably.
+  TiXmlPrinter printer;
+  mpXmlDoc->Accept(&printer);
+  tString sText = printer.CStr();
+  TiXmlDocument checkDoc;
+  tString sReason;
+  if (!ParseXmlText(checkDoc, sText, sReason) || !SameSettings(*mpXmlDoc, checkDoc)) {
+    Warning("Settings file '%s' had an unreadable declaration; it is not written back\n",
+            cString::To8Char(msFile).c_str());
+    TiXmlNode* pNode = mpXmlDoc->FirstChild();
+    while (pNode) {
+      TiXmlNode* pNext = pNode->NextSibling();
+      if (pNode->ToDeclaration() || pNode->ToUnknown()) mpXmlDoc->RemoveChild(pNode);
+      pNode = pNext;
+    }
+    TiXmlPrinter cleanPrinter;
+    mpXmlDoc->Accept(&cleanPrinter);
+    sText = cleanPrinter.CStr();
+  }
+  return SaveFileSafely(cString::To8Char(msFile), [&sText](FILE* apFile) {
+    return std::fwrite(sText.data(), 1, sText.size(), apFile) == sText.size();
+  });
 }
 
 //-----------------------------------------------------------------------

@@ -9,16 +9,17 @@ namespace {
 
 const size_t kMessageBufferSize = 2048;
 
-// Function-local statics so that logging works from other static constructors too;
-// they live until process exit, which closes their files.
+// Made on first use and never destroyed, so that logging works from static constructors and
+// destructors alike; the C library closes their files at process exit, and every message has
+// been flushed by then anyway.
 cLogWriter& EngineLog() {
-  static cLogWriter writer(L"kes.log");
-  return writer;
+  static cLogWriter* const pWriter = new cLogWriter(L"kes.log");
+  return *pWriter;
 }
 
 cLogWriter& UpdateLog() {
-  static cLogWriter writer(L"kes_update.log");
-  return writer;
+  static cLogWriter* const pWriter = new cLogWriter(L"kes_update.log");
+  return *pWriter;
 }
 
 bool gbUpdateLogIsActive = false;

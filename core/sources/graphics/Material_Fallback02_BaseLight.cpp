@@ -1,0 +1,300 @@
+// The second fallback level of the lit materials and its two-unit states.
+#include "graphics/Material_Fallback02_BaseLight.h"
+
+#include <epoxy/gl.h>
+
+#include "graphics/GpuProgram.h"
+#include "graphics/LowLevelGraphics.h"
+#include "graphics/Texture.h"
+#include "resources/GpuProgramManager.h"
+#include "resources/TextureManager.h"
+#include "scene/Light3D.h"
+#include "scene/Light3DSpot.h"
+
+namespace kes {
+
+cGLStateTwoUnits_Diffuse gTwoUnitsDiffuseGLState;
+cGLStateTwoUnits_ATIDiffuse gTwoUnitsATIDiffuseGLState;
+cGLStateTwoUnits_Spot gTwoUnitsSpotGLState;
+
+namespace {
+
+// The flat normal (0, 0, 1) in colour encoding, for the combiners' DOT3 (which expands both
+// arguments from 0..1 to -1..1).
+const cColor kFlatNormalColor(0.5f, 0.5f, 1.0f, 0.0f);
+// The flat normal as an ATI constant, used without expansion.
+const GLfloat kFlatNormal[4] = {0.0f, 0.0f, 1.0f, 0.0f};
+// Argument modifiers that expand a 0..1 colour to -1..1.
+const GLuint kExpand = GL_2X_BIT_ATI | GL_BIAS_BIT_ATI;
+// A register no unit samples into, for the dot product before it is multiplied into register 0.
+const GLuint kDotReg = GL_REG_3_ATI;
+
+bool IsPoint(iLight3D* apLight) { return apLight == nullptr || apLight->GetLightType() == eLight3DType_Point; }
+bool IsSpot(iLight3D* apLight) { return apLight && apLight->GetLightType() == eLight3DType_Spot; }
+
+iTexture* SpotTexture(iLight3D* apLight) {
+  cLight3DSpot* pSpot = IsSpot(apLight) ? dynamic_cast<cLight3DSpot*>(apLight) : nullptr;
+  return pSpot ? pSpot->GetTexture() : nullptr;
+}
+
+}  // namespace
+
+//---------------------------------------------------------------------------------------
+// States
+
+void cGLStateTwoUnits_Diffuse::Bind() {
+  if (mpLowGfx == nullptr) return;
+  mpLowGfx->SetActiveTextureUnit(0);
+  mpLowGfx->SetTextureEnv(eTextureParam_ColorFunc, eTextureFunc_Dot3RGBA);
+  mpLowGfx->SetTextureEnv(eTextureParam_ColorSource1, eTextureSource_Constant);
+  mpLowGfx->SetTextureConstantColor(kFlatNormalColor);
+}
+
+void cGLStateTwoUnits_Diffuse::UnBind() {
+  if (mpLowGfx == nullptr) return;
+  mpLowGfx->SetActiveTextureUnit(0);
+  mpLowGfx->SetTextureEnv(eTextureParam_ColorFunc, eTextureFunc_Modulate);
+  mpLowGfx->SetTextureEnv(eTextureParam_ColorSource1, eTextureSource_Previous);
+}
+
+void cGLStateTwoUnits_ATIDiffuse::InitData() {
+  if (!BeginShader()) return;
+  glSampleMapATI(GL_REG_0_ATI, GL_TEXTURE0_ARB, GL_SWIZZLE_STR_ATI);  // normalisation map
+  glSampleMapATI(GL_REG_1_ATI, GL_TEXTURE1_ARB, GL_SWIZZLE_STR_ATI);  // attenuation
+  glSetFragmentShaderConstantATI(GL_CON_0_ATI, kFlatNormal);
+  // The dot product lands in a spare register: drivers differ on whether the alpha half of an
+  // instruction reads its register before or after the colour half has written it.
+  glColorFragmentOp2ATI(GL_DOT3_ATI, kDotReg, GL_NONE, GL_NONE, GL_REG_0_ATI, GL_NONE, kExpand, GL_CON_0_ATI, GL_NONE,
+                        GL_NONE);
+  glAlphaFragmentOp2ATI(GL_DOT3_ATI, kDotReg, GL_NONE, GL_REG_0_ATI, GL_NONE, kExpand, GL_CON_0_ATI, GL_NONE, GL_NONE);
+  glAlphaFragmentOp2ATI(GL_MUL_ATI, GL_REG_0_ATI, GL_NONE, kDotReg, GL_NONE, GL_NONE, GL_REG_1_ATI, GL_NONE, GL_NONE);
+  EndShader("Creating and binding ATI two unit diffuse shader to %d\n");
+}
+
+//---------------------------------------------------------------------------------------
+// Material
+
+iMaterial_Fallback02_BaseLight::iMaterial_Fallback02_BaseLight(
+    const tString& asName, iLowLevelGraphics* apLowLevelGraphics, cImageManager* apImageManager,
+    cTextureManager* apTextureManager, cRenderer2D* apRenderer, cGpuProgramManager* apProgramManager,
+    eMaterialPicture aPicture, cRenderer3D* apRenderer3D)
+    : iMaterial(asName, apLowLevelGraphics, apImageManager, apTextureManager, apRenderer, apProgramManager, aPicture,
+                apRenderer3D),
+      mpNormalizationMap(nullptr),
+      mpSpotNegativeRejectMap(nullptr) {
+  mbIsTransperant = false;
+  mbIsGlowing = false;
+  mbUsesLights = true;
+  for (iGpuProgram*& pProgram : mvLightPrograms) pProgram = nullptr;
+
+  const bool bATI = mpLowLevelGraphics && mpLowLevelGraphics->GetCaps(eGraphicCaps_ATIFragmentShader) != 0;
+
+  // The states are shared by every material of this level; the first one made builds them.
+  if (mpLowLevelGraphics) {
+    gTwoUnitsDiffuseGLState.InitOnce(mpLowLevelGraphics);
+    gTwoUnitsSpotGLState.InitOnce(mpLowLevelGraphics);
+    if (bATI) gTwoUnitsATIDiffuseGLState.InitOnce(mpLowLevelGraphics);
+  }
+
+  if (mpProgramManager) {
+    const struct {
+      int mlEntry;
+      const char* msFile;
+    } vPrograms[] = {
+        {0, "Fallback02_Diffuse_Light_p1_vp.cg"},      {1, "Fallback02_Diffuse_Light_p2_vp.cg"},
+        {3, "Fallback02_Diffuse_Light_p1_vp.cg"},      {4, "Fallback02_Diffuse_Light_Spot_p2_vp.cg"},
+        {5, "Fallback02_Diffuse_Light_Spot_p3_vp.cg"},
+    };
+    for (const auto& program : vPrograms) {
+      mvLightPrograms[program.mlEntry] =
+          mpProgramManager->CreateProgram(program.msFile, "main", eGpuProgramType_Vertex);
+    }
+  }
+
+  iGLStateProgram* pPass0State =
+      bATI ? static_cast<iGLStateProgram*>(&gTwoUnitsATIDiffuseGLState) : &gTwoUnitsDiffuseGLState;
+  mvLightPrograms[6] = pPass0State;
+  mvLightPrograms[9] = pPass0State;
+
+  if (mpProgramManager) {
+    mpProgram[0][1] = mpProgramManager->CreateProgram("Diffuse_Color_vp.cg", "main", eGpuProgramType_Vertex);
+  }
+  if (mpTextureManager) {
+    mpNormalizationMap = mpTextureManager->CreateCubeMap("Normalization", false, false, eTextureType_Normal, 0);
+    if (mpNormalizationMap) {
+      mpNormalizationMap->SetWrapS(eTextureWrap_ClampToEdge);
+      mpNormalizationMap->SetWrapT(eTextureWrap_ClampToEdge);
+    }
+    mpSpotNegativeRejectMap =
+        mpTextureManager->Create1D("core_spot_negative_reject", false, false, eTextureType_Normal, 0);
+    if (mpSpotNegativeRejectMap) {
+      mpSpotNegativeRejectMap->SetWrapS(eTextureWrap_ClampToEdge);
+      mpSpotNegativeRejectMap->SetWrapT(eTextureWrap_ClampToEdge);
+    }
+  }
+}
+
+iMaterial_Fallback02_BaseLight::~iMaterial_Fallback02_BaseLight() {
+  if (mpTextureManager) {
+    if (mpNormalizationMap) mpTextureManager->Destroy(mpNormalizationMap);
+    if (mpSpotNegativeRejectMap) mpTextureManager->Destroy(mpSpotNegativeRejectMap);
+  }
+  // Entries 0 to 5 are programs of the manager; the GL states above them are shared.
+  if (mpProgramManager) {
+    for (int i = 0; i < 6; ++i) {
+      if (mvLightPrograms[i]) mpProgramManager->Destroy(mvLightPrograms[i]);
+    }
+  }
+}
+
+iTexture* iMaterial_Fallback02_BaseLight::GetAttenuationTexture(iLight3D* apLight) {
+  if (apLight == nullptr) return nullptr;
+  iTexture* pTexture = apLight->GetAttenuationTexture();
+  if (pTexture == nullptr && mpTextureManager && apLight->GetFalloffMap()) {
+    pTexture = mpTextureManager->CreateAttenuation(apLight->GetFalloffMap()->GetName());
+    apLight->SetAttenuationTexture(pTexture);
+  }
+  return pTexture;
+}
+
+//---------------------------------------------------------------------------------------
+// 3D protocol
+
+iGpuProgram* iMaterial_Fallback02_BaseLight::GetVertexProgram(eMaterialRenderType aType, int alPass,
+                                                              iLight3D* apLight) {
+  switch (aType) {
+    case eMaterialRenderType_Z:
+    case eMaterialRenderType_Diffuse:
+      return mpProgram[0][1];
+    case eMaterialRenderType_Light:
+      if (alPass < 0 || alPass >= GetNumOfPasses(aType, apLight)) return nullptr;
+      return mvLightPrograms[(IsPoint(apLight) ? 0 : 3) + alPass];
+    default:
+      return nullptr;
+  }
+}
+
+bool iMaterial_Fallback02_BaseLight::VertexProgramUsesLight(eMaterialRenderType aType, int, iLight3D*) {
+  return aType == eMaterialRenderType_Light;
+}
+
+bool iMaterial_Fallback02_BaseLight::VertexProgramUsesEye(eMaterialRenderType, int, iLight3D*) { return false; }
+
+iGpuProgram* iMaterial_Fallback02_BaseLight::GetFragmentProgram(eMaterialRenderType aType, int alPass,
+                                                                iLight3D* apLight) {
+  if (aType != eMaterialRenderType_Light) return nullptr;
+  if (alPass < 0 || alPass >= GetNumOfPasses(aType, apLight)) return nullptr;
+  return mvLightPrograms[(IsSpot(apLight) ? 9 : 6) + alPass];
+}
+
+eMaterialAlphaMode iMaterial_Fallback02_BaseLight::GetAlphaMode(eMaterialRenderType aType, int, iLight3D*) {
+  if (aType == eMaterialRenderType_Z && mbHasAlpha) return eMaterialAlphaMode_Trans;
+  return eMaterialAlphaMode_Solid;
+}
+
+eMaterialBlendMode iMaterial_Fallback02_BaseLight::GetBlendMode(eMaterialRenderType aType, int alPass,
+                                                                iLight3D* apLight) {
+  switch (aType) {
+    case eMaterialRenderType_Z:
+      return eMaterialBlendMode_Replace;
+    case eMaterialRenderType_Light:
+      // Pass 0 lays the intensity into alpha; a spot light's pass 1 cuts it by the negative-reject
+      // map; the colour pass adds the colour weighted by it.
+      if (alPass == 0) return eMaterialBlendMode_Replace;
+      if (IsPoint(apLight)) return alPass == 1 ? eMaterialBlendMode_DestAlphaAdd : eMaterialBlendMode_Add;
+      if (alPass == 1) return eMaterialBlendMode_Mul;
+      if (alPass == 2) return eMaterialBlendMode_DestAlphaAdd;
+      return eMaterialBlendMode_Add;
+    case eMaterialRenderType_Diffuse:
+      return eMaterialBlendMode_Add;
+    default:
+      return eMaterialBlendMode_None;
+  }
+}
+
+eMaterialChannelMode iMaterial_Fallback02_BaseLight::GetChannelMode(eMaterialRenderType aType, int alPass,
+                                                                    iLight3D* apLight) {
+  if (aType != eMaterialRenderType_Light) return eMaterialChannelMode_RGBA;
+  const int lAlphaPasses = IsPoint(apLight) ? 1 : 2;
+  return alPass >= 0 && alPass < lAlphaPasses ? eMaterialChannelMode_A : eMaterialChannelMode_RGBA;
+}
+
+iTexture* iMaterial_Fallback02_BaseLight::GetTexture(int alUnit, eMaterialRenderType aType, int alPass,
+                                                     iLight3D* apLight) {
+  if (mvTexture.empty()) return nullptr;
+  switch (aType) {
+    case eMaterialRenderType_Z:
+      return alUnit == 0 ? mvTexture[eMaterialTexture_Diffuse] : nullptr;
+    case eMaterialRenderType_Diffuse:
+      return alUnit == 0 ? mvTexture[eMaterialTexture_Illumination] : nullptr;
+    case eMaterialRenderType_Light:
+      break;
+    default:
+      return nullptr;
+  }
+
+  switch (alPass) {
+    case 0:
+      if (alUnit == 0) return mpNormalizationMap;
+      if (alUnit == 1) return GetAttenuationTexture(apLight);
+      return nullptr;
+    case 1:
+      if (alUnit != 0) return nullptr;
+      return IsPoint(apLight) ? mvTexture[eMaterialTexture_Diffuse] : mpSpotNegativeRejectMap;
+    case 2:
+      if (alUnit == 0) return mvTexture[eMaterialTexture_Diffuse];
+      if (alUnit == 1) return SpotTexture(apLight);
+      return nullptr;
+    default:
+      return nullptr;
+  }
+}
+
+eMaterialBlendMode iMaterial_Fallback02_BaseLight::GetTextureBlend(int, eMaterialRenderType, int, iLight3D*) {
+  return eMaterialBlendMode_None;
+}
+
+int iMaterial_Fallback02_BaseLight::GetNumOfPasses(eMaterialRenderType aType, iLight3D* apLight) {
+  switch (aType) {
+    case eMaterialRenderType_Z:
+    case eMaterialRenderType_Diffuse:
+      return 1;
+    case eMaterialRenderType_Light:
+      return IsPoint(apLight) ? 2 : 3;
+    default:
+      return 0;
+  }
+}
+
+bool iMaterial_Fallback02_BaseLight::UsesType(eMaterialRenderType aType) {
+  switch (aType) {
+    case eMaterialRenderType_Z:
+    case eMaterialRenderType_Light:
+      return true;
+    case eMaterialRenderType_Diffuse:
+      return !mvTexture.empty() && mvTexture[eMaterialTexture_Illumination] != nullptr;
+    default:
+      return false;
+  }
+}
+
+tTextureTypeList iMaterial_Fallback02_BaseLight::GetTextureTypes() {
+  tTextureTypeList vTypes;
+  vTypes.push_back(cTextureType("", eMaterialTexture_Diffuse));
+  vTypes.push_back(cTextureType("_illum", eMaterialTexture_Illumination));
+  return vTypes;
+}
+
+//---------------------------------------------------------------------------------------
+// 2D protocol
+
+bool iMaterial_Fallback02_BaseLight::StartRendering(eMaterialRenderType, iCamera*, iLight*) { return false; }
+void iMaterial_Fallback02_BaseLight::EndRendering(eMaterialRenderType) {}
+tVtxBatchFlag iMaterial_Fallback02_BaseLight::GetBatchFlags(eMaterialRenderType) { return 0; }
+bool iMaterial_Fallback02_BaseLight::NextPass(eMaterialRenderType) { return false; }
+bool iMaterial_Fallback02_BaseLight::HasMultiplePasses(eMaterialRenderType) { return false; }
+int iMaterial_Fallback02_BaseLight::GetType(eMaterialRenderType) { return 1; }
+void iMaterial_Fallback02_BaseLight::EditVertexes(eMaterialRenderType, iCamera*, iLight*, tVertexVec*, cVector3f*,
+                                                  unsigned int) {}
+
+}  // namespace kes

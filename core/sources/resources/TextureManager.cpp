@@ -1,0 +1,367 @@
+// The texture manager: flat, animated and cube textures loaded by file name through the
+// resource folders and shared by name, and the light attenuation volumes it computes.
+#include "resources/TextureManager.h"
+
+#include <cmath>
+
+#include "graphics/Bitmap2D.h"
+#include "graphics/Graphics.h"
+#include "graphics/LowLevelGraphics.h"
+#include "graphics/Texture.h"
+#include "resources/FileSearcher.h"
+#include "resources/LowLevelResources.h"
+#include "resources/Resources.h"
+#include "system/Log.h"
+
+namespace kes {
+
+namespace {
+
+// The attenuation volume: kAttenuationSize texels along each axis, two bytes per texel, the
+// light at the centre texel and its range at kAttenuationSize / 2 texels from it.
+const int kAttenuationSize = 16;
+const int kAttenuationChannels = 2;
+const float kAttenuationHalf = kAttenuationSize / 2;
+
+void DeleteBitmaps(tBitmap2DVec& avBitmaps) {
+  for (iBitmap2D* pBitmap : avBitmaps) delete pBitmap;
+  avBitmaps.clear();
+}
+
+}  // namespace
+
+cTextureManager::cTextureManager(cGraphics* apGraphics, cResources* apResources)
+    : iResourceManager(apResources->GetFileSearcher(), apResources->GetLowLevel(), apResources->GetLowLevelSystem()),
+      mpGraphics(apGraphics),
+      mpResources(apResources),
+      mpLowLevelGraphics(apGraphics ? apGraphics->GetLowLevel() : apResources->GetLowLevelGraphics()) {
+  if (mpLowLevelResources) mpLowLevelResources->GetSupportedImageFormats(mlstFileFormats);
+  mvCubeSideSuffixes = {"_pos_x", "_neg_x", "_pos_y", "_neg_y", "_pos_z", "_neg_z"};
+}
+
+cTextureManager::~cTextureManager() {
+  for (auto& entry : m_mapAttenuationTextures) delete entry.second;
+  m_mapAttenuationTextures.clear();
+
+  DestroyAll();
+  Log(" Destroyed all textures\n");
+}
+
+//-----------------------------------------------------------------------
+
+iResourceBase* cTextureManager::Create(const tString& asName) {
+  return CreateFlatTexture(asName, true, false, eTextureType_Normal, eTextureTarget_2D, 0);
+}
+
+iTexture* cTextureManager::Create1D(const tString& asName, bool abUseMipMaps, bool abCompress, eTextureType aType,
+                                    unsigned int alTextureSizeLevel) {
+  (void)abCompress;
+  return CreateFlatTexture(asName, abUseMipMaps, false, aType, eTextureTarget_1D, alTextureSizeLevel);
+}
+
+iTexture* cTextureManager::Create2D(const tString& asName, bool abUseMipMaps, bool abCompress, eTextureType aType,
+                                    unsigned int alTextureSizeLevel, eTextureTarget aTarget) {
+  (void)abCompress;
+  return CreateFlatTexture(asName, abUseMipMaps, false, aType, aTarget, alTextureSizeLevel);
+}
+
+iTexture* cTextureManager::FindTexture2D(const tString& asName, tString& asFilePath) {
+  if (!cString::GetFileExt(asName).empty()) {
+    return static_cast<iTexture*>(FindLoadedResource(asName, asFilePath));
+  }
+
+  // A texture asked for without extension is registered under that bare name, so look there
+  // first: otherwise every such request would load the file again as a new texture.
+  iTexture* pTexture = static_cast<iTexture*>(GetByName(asName));
+  if (pTexture) {
+    asFilePath = "";
+    return pTexture;
+  }
+
+  for (const tString& sFormat : mlstFileFormats) {
+    tString sPath;
+    pTexture = static_cast<iTexture*>(FindLoadedResource(cString::SetFileExt(asName, sFormat), sPath));
+    if (pTexture) {
+      asFilePath = "";
+      return pTexture;
+    }
+    if (!sPath.empty()) {
+      asFilePath = sPath;
+      return nullptr;
+    }
+  }
+  asFilePath = "";
+  return nullptr;
+}
+
+iTexture* cTextureManager::CreateFlatTexture(const tString& asName, bool abUseMipMaps, bool abCompress,
+                                             eTextureType aType, eTextureTarget aTarget,
+                                             unsigned int alTextureSizeLevel) {
+  (void)abCompress;
+  BeginLoad(asName);
+
+  tString sPath;
+  iTexture* pTexture = FindTexture2D(asName, sPath);
+  if (pTexture) {
+    pTexture->IncUserCount();
+    EndLoad();
+    return pTexture;
+  }
+  if (sPath.empty()) {
+    Error("Couldn't texture '%s'\n", asName.c_str());
+    EndLoad();
+    return nullptr;
+  }
+
+  iBitmap2D* pBitmap = mpLowLevelResources ? mpLowLevelResources->LoadBitmap2D(sPath, "") : nullptr;
+  if (pBitmap == nullptr) {
+    Error("Texturemanager Couldn't load bitmap '%s'\n", sPath.c_str());
+    EndLoad();
+    return nullptr;
+  }
+
+  pTexture = mpLowLevelGraphics ? mpLowLevelGraphics->CreateTexture(asName, abUseMipMaps, aType, aTarget) : nullptr;
+  if (pTexture == nullptr) {
+    delete pBitmap;
+    EndLoad();
+    return nullptr;
+  }
+  pTexture->SetSizeLevel(alTextureSizeLevel);
+  if (!pTexture->CreateFromBitmap(pBitmap)) {
+    delete pTexture;
+    delete pBitmap;
+    EndLoad();
+    return nullptr;
+  }
+  delete pBitmap;
+
+  AddResource(pTexture);
+  pTexture->IncUserCount();
+  EndLoad();
+  return pTexture;
+}
+
+//-----------------------------------------------------------------------
+
+iTexture* cTextureManager::CreateAnim2D(const tString& asName, bool abUseMipMaps, bool abCompress, eTextureType aType,
+                                        unsigned int alTextureSizeLevel) {
+  (void)abCompress;
+  BeginLoad(asName);
+
+  iTexture* pTexture = static_cast<iTexture*>(GetByName(asName));
+  if (pTexture) {
+    pTexture->IncUserCount();
+    EndLoad();
+    return pTexture;
+  }
+
+  const tString sExt = cString::GetFileExt(asName);
+  const tString sBase = cString::SetFileExt(cString::GetFileName(asName), "");
+
+  // Frames are numbered from 01: "fire01.jpg" … "fire09.jpg", "fire10.jpg" …; the first
+  // missing number ends the animation.
+  tStringVec vPaths;
+  for (int lFrame = 1;; ++lFrame) {
+    const tString sNumber = (lFrame < 10 ? "0" : "") + cString::ToString(lFrame);
+    const tString sPath = mpFileSearcher ? mpFileSearcher->GetFilePath(sBase + sNumber + "." + sExt) : tString();
+    if (sPath.empty()) break;
+    vPaths.push_back(sPath);
+  }
+
+  if (vPaths.empty()) {
+    Error("No textures found for animation %s\n", asName.c_str());
+    Error("Couldn't texture '%s'\n", asName.c_str());
+    EndLoad();
+    return nullptr;
+  }
+
+  tBitmap2DVec vBitmaps;
+  for (const tString& sPath : vPaths) {
+    iBitmap2D* pBitmap = mpLowLevelResources->LoadBitmap2D(sPath, "");
+    if (pBitmap == nullptr) {
+      Error("Couldn't load bitmap '%s'!\n", sPath.c_str());
+      DeleteBitmaps(vBitmaps);
+      EndLoad();
+      return nullptr;
+    }
+    vBitmaps.push_back(pBitmap);
+  }
+
+  pTexture =
+      mpLowLevelGraphics ? mpLowLevelGraphics->CreateTexture(asName, abUseMipMaps, aType, eTextureTarget_2D) : nullptr;
+  if (pTexture) pTexture->SetSizeLevel(alTextureSizeLevel);
+  if (pTexture == nullptr || !pTexture->CreateAnimFromBitmapVec(vBitmaps)) {
+    Error("Couldn't create animated texture '%s'!\n", asName.c_str());
+    delete pTexture;
+    DeleteBitmaps(vBitmaps);
+    EndLoad();
+    return nullptr;
+  }
+  DeleteBitmaps(vBitmaps);
+
+  AddResource(pTexture);
+  pTexture->IncUserCount();
+  EndLoad();
+  return pTexture;
+}
+
+//-----------------------------------------------------------------------
+
+iTexture* cTextureManager::CreateCubeMap(const tString& asName, bool abUseMipMaps, bool abCompress, eTextureType aType,
+                                         unsigned int alTextureSizeLevel) {
+  (void)abCompress;
+  const tString sName = cString::SetFileExt(asName, "");
+
+  iTexture* pTexture = static_cast<iTexture*>(GetByName(sName));
+  BeginLoad(asName);
+  if (pTexture) {
+    pTexture->IncUserCount();
+    EndLoad();
+    return pTexture;
+  }
+
+  // The faces are found by the format list; the extension of the requested name plays no part.
+  tStringVec vPaths;
+  for (size_t lFace = 0; lFace < mvCubeSideSuffixes.size(); ++lFace) {
+    const tString sFaceName = sName + mvCubeSideSuffixes[lFace];
+    tString sPath;
+    for (const tString& sFormat : mlstFileFormats) {
+      sPath = mpFileSearcher ? mpFileSearcher->GetFilePath(sFaceName + "." + sFormat) : tString();
+      if (!sPath.empty()) break;
+    }
+    if (sPath.empty()) {
+      Error("Couldn't find %d-face '%s', for cubemap '%s'\n", static_cast<int>(lFace), sFaceName.c_str(),
+            sName.c_str());
+      EndLoad();
+      return nullptr;
+    }
+    vPaths.push_back(sPath);
+  }
+
+  tBitmap2DVec vBitmaps;
+  for (const tString& sPath : vPaths) {
+    iBitmap2D* pBitmap = mpLowLevelResources->LoadBitmap2D(sPath, "");
+    if (pBitmap == nullptr) {
+      Error("Couldn't load bitmap '%s'!\n", sPath.c_str());
+      DeleteBitmaps(vBitmaps);
+      EndLoad();
+      return nullptr;
+    }
+    vBitmaps.push_back(pBitmap);
+  }
+
+  pTexture = mpLowLevelGraphics ? mpLowLevelGraphics->CreateTexture(sName, abUseMipMaps, aType, eTextureTarget_CubeMap)
+                                : nullptr;
+  if (pTexture) pTexture->SetSizeLevel(alTextureSizeLevel);
+  if (pTexture == nullptr || !pTexture->CreateCubeFromBitmapVec(vBitmaps)) {
+    Error("Couldn't create cubemap '%s'!\n", sName.c_str());
+    delete pTexture;
+    DeleteBitmaps(vBitmaps);
+    EndLoad();
+    return nullptr;
+  }
+  DeleteBitmaps(vBitmaps);
+
+  AddResource(pTexture);
+  pTexture->IncUserCount();
+  EndLoad();
+  return pTexture;
+}
+
+//-----------------------------------------------------------------------
+
+iTexture* cTextureManager::CreateAttenuation(const tString& asFallOffName) {
+  const tString sLowName = cString::ToLowerCase(asFallOffName);
+  tTextureAttenuationMapIt it = m_mapAttenuationTextures.find(sLowName);
+  if (it != m_mapAttenuationTextures.end()) return it->second;
+
+  tString sPath;
+  if (!cString::GetFileExt(asFallOffName).empty()) {
+    sPath = mpFileSearcher ? mpFileSearcher->GetFilePath(asFallOffName) : tString();
+  } else {
+    for (const tString& sFormat : mlstFileFormats) {
+      sPath = mpFileSearcher ? mpFileSearcher->GetFilePath(cString::SetFileExt(asFallOffName, sFormat)) : tString();
+      if (!sPath.empty()) break;
+    }
+  }
+  if (sPath.empty()) {
+    Log("Couldn't find falloff map file '%s'\n", asFallOffName.c_str());
+    return nullptr;
+  }
+
+  iBitmap2D* pBitmap = mpLowLevelResources->LoadBitmap2D(sPath, "");
+  if (pBitmap == nullptr) {
+    Log("Couldn't load bitmap '%s'\n", asFallOffName.c_str());
+    return nullptr;
+  }
+
+  const int lWidth = static_cast<int>(pBitmap->GetWidth());
+  const int lChannels = pBitmap->GetNumChannels();
+  const unsigned char* pPixels = static_cast<const unsigned char*>(pBitmap->GetRawData());
+  if (lWidth <= 0 || pPixels == nullptr) {
+    Log("Couldn't load bitmap '%s'\n", asFallOffName.c_str());
+    delete pBitmap;
+    return nullptr;
+  }
+
+  iTexture* pTexture = mpLowLevelGraphics ? mpLowLevelGraphics->CreateTexture("Attenuation", false, eTextureType_Normal,
+                                                                              eTextureTarget_3D)
+                                          : nullptr;
+  if (pTexture == nullptr) {
+    delete pBitmap;
+    return nullptr;
+  }
+
+  // Each texel takes the falloff image's first row at its distance from the centre, as a
+  // fraction of the range (0 at the centre, 1 at the range and beyond).
+  std::vector<unsigned char> vData(kAttenuationSize * kAttenuationSize * kAttenuationSize * kAttenuationChannels);
+  for (int z = 0; z < kAttenuationSize; ++z) {
+    for (int y = 0; y < kAttenuationSize; ++y) {
+      for (int x = 0; x < kAttenuationSize; ++x) {
+        const float fX = static_cast<float>(x) - kAttenuationHalf;
+        const float fY = static_cast<float>(y) - kAttenuationHalf;
+        const float fZ = static_cast<float>(z) - kAttenuationHalf;
+        const float fDist = std::sqrt(fX * fX + fY * fY + fZ * fZ);
+        const float fT = fDist > kAttenuationHalf ? 1.0f : fDist * (1.0f / kAttenuationHalf);
+        int lColumn = static_cast<int>(fT * static_cast<float>(lWidth));
+        if (lColumn >= lWidth) lColumn = lWidth - 1;
+        const unsigned char lValue = pPixels[lColumn * lChannels];
+
+        const int lIdx = ((z * kAttenuationSize + y) * kAttenuationSize + x) * kAttenuationChannels;
+        vData[lIdx] = lValue;
+        vData[lIdx + 1] = lValue;
+      }
+    }
+  }
+
+  pTexture->CreateFromArray(vData.data(), kAttenuationChannels,
+                            cVector3<int>(kAttenuationSize, kAttenuationSize, kAttenuationSize));
+  pTexture->SetWrapS(eTextureWrap_ClampToBorder);
+  pTexture->SetWrapT(eTextureWrap_ClampToBorder);
+  pTexture->SetWrapR(eTextureWrap_ClampToBorder);
+
+  delete pBitmap;
+  m_mapAttenuationTextures[sLowName] = pTexture;
+  return pTexture;
+}
+
+//-----------------------------------------------------------------------
+
+void cTextureManager::Destroy(iResourceBase* apResource) {
+  if (apResource == nullptr) return;
+  if (apResource->GetUserCount() > 1) {
+    apResource->DecUserCount();
+    return;
+  }
+  apResource->SetUserCount(0);
+  RemoveResource(apResource);
+  delete apResource;
+}
+
+void cTextureManager::Unload(iResourceBase* apResource) { (void)apResource; }
+
+void cTextureManager::Update(float afTimeStep) {
+  for (auto& entry : m_mapHandleResources) static_cast<iTexture*>(entry.second)->Update(afTimeStep);
+}
+
+}  // namespace kes

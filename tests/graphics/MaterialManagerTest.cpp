@@ -1,0 +1,108 @@
+// The material manager: materials shared by name with user counts, the texture settings that
+// reach every loaded material, and physics surface names read without loading anything.
+#include <doctest/doctest.h>
+
+#include <string>
+
+#include "LitMaterialRig.h"
+#include "graphics/Texture.h"
+#include "resources/MaterialManager.h"
+
+using namespace kes;
+
+TEST_CASE("the same material asked for twice is one material with two users") {
+  kestest::cLitMaterialRig rig;
+  cMaterialManager* pManager = rig.Materials();
+
+  iMaterial* pA = pManager->CreateMaterial("diffuse.mat");
+  iMaterial* pB = static_cast<iMaterial*>(pManager->Create("DIFFUSE.dae"));
+  REQUIRE(pA != nullptr);
+  CHECK(pA == pB);
+  CHECK(pA->GetUserCount() == 2);
+  CHECK(pA->GetTexture(eMaterialTexture_Diffuse)->GetUserCount() == 1);
+
+  pManager->Destroy(pA);
+  CHECK(pManager->GetByName("diffuse.mat") == pA);
+  pManager->Destroy(pA);
+  CHECK(pManager->GetByName("diffuse.mat") == nullptr);
+  CHECK(rig.Textures()->GetByName("wall.png") == nullptr);
+
+  // Left loaded: the module's shut-down deletes it with its textures.
+  REQUIRE(pManager->CreateMaterial("diffuse") != nullptr);
+}
+
+TEST_CASE("texture settings reach loaded materials and later loads, each only when it changes") {
+  kestest::cLitMaterialRig rig;
+  rig.mpLowLevel->m_mapCaps[eGraphicCaps_AnisotropicFiltering] = 1;
+  rig.mpLowLevel->m_mapCaps[eGraphicCaps_MaxAnisotropicDegree] = 8;
+  cMaterialManager* pManager = rig.Materials();
+
+  iMaterial* pMat = pManager->CreateMaterial("diffuse.mat");
+  REQUIRE(pMat != nullptr);
+  iTexture* pDiffuse = pMat->GetTexture(eMaterialTexture_Diffuse);
+  iTexture* pIllum = pMat->GetTexture(eMaterialTexture_Illumination);
+  CHECK(pDiffuse->GetFilter() == eTextureFilter_Bilinear);
+
+  SUBCASE("filter") {
+    pManager->SetTextureFilter(eTextureFilter_Trilinear);
+    CHECK(pDiffuse->GetFilter() == eTextureFilter_Trilinear);
+    CHECK(pIllum->GetFilter() == eTextureFilter_Trilinear);
+
+    // The same filter again touches no texture.
+    pDiffuse->SetFilter(eTextureFilter_Bilinear);
+    pManager->SetTextureFilter(eTextureFilter_Trilinear);
+    CHECK(pDiffuse->GetFilter() == eTextureFilter_Bilinear);
+
+    iMaterial* pLater = pManager->CreateMaterial("targets.mat");
+    REQUIRE(pLater != nullptr);
+    CHECK(pLater->GetTexture(eMaterialTexture_NMap)->GetFilter() == eTextureFilter_Trilinear);
+    pManager->Destroy(pLater);
+  }
+
+  SUBCASE("anisotropy") {
+    for (float fRefused : {0.5f, 9.0f}) {
+      pManager->SetTextureAnisotropy(fRefused);
+      CHECK(pManager->GetTextureAnisotropy() == doctest::Approx(1.0f));
+    }
+    pManager->SetTextureAnisotropy(4.0f);
+    CHECK(pManager->GetTextureAnisotropy() == doctest::Approx(4.0f));
+    CHECK(pDiffuse->GetAnisotropyDegree() == doctest::Approx(4.0f));
+    CHECK(pIllum->GetAnisotropyDegree() == doctest::Approx(4.0f));
+
+    rig.mpLowLevel->m_mapCaps[eGraphicCaps_AnisotropicFiltering] = 0;
+    pManager->SetTextureAnisotropy(2.0f);
+    CHECK(pManager->GetTextureAnisotropy() == doctest::Approx(4.0f));
+  }
+
+  SUBCASE("size level") {
+    pManager->SetTextureSizeLevel(2);
+    iMaterial* pLater = pManager->CreateMaterial("targets.mat");
+    REQUIRE(pLater != nullptr);
+    CHECK(pLater->GetTexture(eMaterialTexture_Diffuse) == pDiffuse);  // already loaded: unchanged
+    CHECK(pLater->GetTexture(eMaterialTexture_Specular)->GetSizeLevel() == 2);
+    pManager->Destroy(pLater);
+  }
+
+  pManager->Destroy(pMat);
+}
+
+TEST_CASE("physics surface names come from the loaded material or its file, loading nothing") {
+  kestest::cLitMaterialRig rig;
+  cMaterialManager* pManager = rig.Materials();
+
+  CHECK(pManager->GetPhysicsMaterialName("diffuse.dae") == "Wood");
+  CHECK(pManager->GetPhysicsMaterialName("defaults") == "Default");
+  CHECK(pManager->GetPhysicsMaterialName("notype") == "Stone");
+  CHECK(pManager->GetPhysicsMaterialName("missing.mat") == "");
+  CHECK(pManager->GetPhysicsMaterialName("broken.mat") == "");
+  CHECK(pManager->GetPhysicsMaterialName("nomain.mat") == "");
+  CHECK(rig.Logged("Main child not found in '" + kestest::DataPath("graphics/mat/nomain.mat") + "'\n"));
+  CHECK(pManager->GetByName("diffuse.mat") == nullptr);
+  CHECK(rig.Textures()->GetByName("wall.png") == nullptr);
+
+  iMaterial* pMat = pManager->CreateMaterial("diffuse.mat");
+  REQUIRE(pMat != nullptr);
+  pMat->SetPhysicsMaterial("Metal");
+  CHECK(pManager->GetPhysicsMaterialName("diffuse.mat") == "Metal");
+  pManager->Destroy(pMat);
+}

@@ -1,0 +1,224 @@
+// The texture manager: names completed by the image-format order, sharing by name with user
+// counts, numbered animation frames, cube faces found by format, attenuation volumes computed
+// from a falloff image, and one log line per failure with the load depth restored.
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_image.h>
+#include <doctest/doctest.h>
+#include <epoxy/gl.h>
+
+#include <string>
+#include <vector>
+
+#include "../graphics/GraphicsRig.h"
+#include "../graphics/TextureImageFiles.h"
+#include "TestSupport.h"
+#include "graphics/Texture.h"
+#include "impl/LowLevelGraphicsSDL.h"
+#include "impl/LowLevelResourcesSDL.h"
+#include "impl/SDLTexture.h"
+#include "resources/Resources.h"
+#include "resources/TextureManager.h"
+
+using namespace kes;
+
+namespace {
+
+// A window's back end, the resources module with its managers, and a fresh resource folder.
+struct cTextureRig {
+  kestest::cSDLVideo mVideo;
+  kestest::cLogCapture mLog{"texman"};
+  cLowLevelGraphicsSDL mGraphics;
+  cLowLevelResourcesSDL mLowLevelResources{&mGraphics};
+  cResources* mpResources = nullptr;
+  std::string msDir;
+
+  cTextureRig() {
+    REQUIRE(mGraphics.Init(64, 64, 32, 0, 0, "kes textures"));
+    mpResources = new cResources(&mLowLevelResources, &mGraphics);
+    mpResources->Init(nullptr, nullptr, nullptr, nullptr, nullptr);
+    msDir = kestest::MakeTempDir("texman");
+  }
+  ~cTextureRig() { delete mpResources; }
+
+  cTextureManager* Manager() { return mpResources->GetTextureManager(); }
+  std::string Path(const std::string& asName) const { return msDir + "/" + asName; }
+  void Picture(const std::string& asName) { REQUIRE(kestest::WritePicture("png", Path(asName))); }
+  // The folder is indexed when registered, so files are written first.
+  void Register() { mpResources->AddResourceDir(msDir, "*.*"); }
+  bool Logged(const std::string& asText) const { return mLog.Text().find(asText) != std::string::npos; }
+};
+
+// A one-row grey image: pixel i has every channel (alpha included) at avValues[i], so the
+// first byte of each pixel is that value whatever the channel order.
+void WriteGreyRow(const std::string& asPath, const std::vector<int>& avValues) {
+  SDL_Surface* pSurface =
+      SDL_CreateRGBSurfaceWithFormat(0, static_cast<int>(avValues.size()), 1, 32, SDL_PIXELFORMAT_ABGR8888);
+  REQUIRE(pSurface != nullptr);
+  for (size_t i = 0; i < avValues.size(); ++i) {
+    const Uint8 v = static_cast<Uint8>(avValues[i]);
+    static_cast<Uint32*>(pSurface->pixels)[i] = SDL_MapRGBA(pSurface->format, v, v, v, v);
+  }
+  REQUIRE(IMG_SavePNG(pSurface, asPath.c_str()) == 0);
+  SDL_FreeSurface(pSurface);
+}
+
+// The 16 by 16 by 16 two-channel texels of a 3D texture.
+std::vector<unsigned char> ReadVolume(iTexture* apTexture) {
+  std::vector<unsigned char> vData(16 * 16 * 16 * 2, 0xAB);
+  glBindTexture(GL_TEXTURE_3D, static_cast<GLuint>(apTexture->GetHandle()));
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glGetTexImage(GL_TEXTURE_3D, 0, GL_LUMINANCE_ALPHA, GL_UNSIGNED_BYTE, vData.data());
+  glBindTexture(GL_TEXTURE_3D, 0);
+  return vData;
+}
+
+int Voxel(const std::vector<unsigned char>& avData, int x, int y, int z) { return avData[((z * 16 + y) * 16 + x) * 2]; }
+
+int Frames(iTexture* apTexture) { return dynamic_cast<cSDLTexture*>(apTexture)->GetFrameNum(); }
+
+}  // namespace
+
+TEST_CASE("flat textures: names without extension follow the format order, and are shared by name") {
+  cTextureRig rig;
+  rig.Picture("wall.png");
+  REQUIRE(kestest::WriteFile(rig.Path("wall.jpg"), "not an image"));  // chosen only by a wrong order
+  rig.Picture("Crate.png");
+  REQUIRE(kestest::WriteFile(rig.Path("broken.png"), "not an image"));
+  rig.Register();
+  cTextureManager* pManager = rig.Manager();
+
+  SUBCASE("PNG comes before JPG, and the bare name finds the texture again") {
+    iTexture* pWall = pManager->Create2D("wall", false, false, eTextureType_Normal, 0);
+    REQUIRE(pWall != nullptr);
+    CHECK(pWall->GetName() == "wall");
+    CHECK(pWall->GetTarget() == eTextureTarget_2D);
+    CHECK(pManager->Create2D("wall", true, true, eTextureType_Normal, 0) == pWall);
+    CHECK(pWall->GetUserCount() == 2);
+    pManager->Destroy(pWall);
+    pManager->Destroy(pWall);
+    CHECK(pManager->GetByName("wall") == nullptr);
+  }
+
+  SUBCASE("two spellings of one name give one texture; the last destroy deletes it") {
+    iTexture* pA = pManager->Create2D("crate.png", true, false, eTextureType_Normal, 0);
+    iTexture* pB = pManager->Create2D("CRATE.PNG", true, false, eTextureType_Normal, 0);
+    REQUIRE(pA != nullptr);
+    CHECK(pA == pB);
+    CHECK(pA->GetUserCount() == 2);
+    pManager->Destroy(pA);
+    CHECK(pManager->GetByName("crate.png") == pA);
+    pManager->Destroy(pA);
+    CHECK(pManager->GetByName("crate.png") == nullptr);
+  }
+
+  SUBCASE("1D and size-levelled textures") {
+    iTexture* p1D = pManager->Create1D("crate.png", false, false, eTextureType_Normal, 0);
+    REQUIRE(p1D != nullptr);
+    CHECK(p1D->GetTarget() == eTextureTarget_1D);
+    pManager->Destroy(p1D);
+
+    iTexture* pSmall = pManager->Create2D("crate.png", false, false, eTextureType_Normal, 1);
+    REQUIRE(pSmall != nullptr);
+    CHECK(pSmall->GetSizeLevel() == 1);
+    pManager->Destroy(pSmall);
+  }
+
+  SUBCASE("missing and undecodable files: one error each, null, load depth restored") {
+    CHECK(pManager->Create2D("nothing.png", false, false, eTextureType_Normal, 0) == nullptr);
+    CHECK(rig.Logged("ERROR: Couldn't texture 'nothing.png'\n"));
+    CHECK(pManager->Create2D("nothing", false, false, eTextureType_Normal, 0) == nullptr);
+    CHECK(rig.Logged("ERROR: Couldn't texture 'nothing'\n"));
+    CHECK(pManager->Create("broken.png") == nullptr);
+    CHECK(rig.Logged("ERROR: Texturemanager Couldn't load bitmap '" + rig.Path("broken.png") + "'\n"));
+    CHECK(iResourceManager::mlTabCount == 0);
+  }
+}
+
+TEST_CASE("animated textures take the numbered frames up to the first gap") {
+  cTextureRig rig;
+  for (int i = 1; i <= 12; ++i) rig.Picture((i < 10 ? "fire0" : "fire") + std::to_string(i) + ".png");
+  for (const char* sFrame : {"smoke01.png", "smoke02.png", "smoke04.png", "steam1.png"}) rig.Picture(sFrame);
+  rig.Register();
+  cTextureManager* pManager = rig.Manager();
+
+  iTexture* pFire = pManager->CreateAnim2D("fire.png", false, false, eTextureType_Normal, 0);
+  REQUIRE(pFire != nullptr);
+  CHECK(Frames(pFire) == 12);
+  CHECK(pManager->CreateAnim2D("FIRE.png", false, false, eTextureType_Normal, 0) == pFire);
+
+  // The manager's step advances the animation: one frame per frame time.
+  pFire->SetFrameTime(0.5f);
+  pManager->Update(0.5f);
+  CHECK(pFire->GetTimeCount() == doctest::Approx(1.0f));
+
+  iTexture* pSmoke = pManager->CreateAnim2D("smoke.png", false, false, eTextureType_Normal, 0);
+  REQUIRE(pSmoke != nullptr);
+  CHECK(Frames(pSmoke) == 2);
+
+  CHECK(pManager->CreateAnim2D("steam.png", false, false, eTextureType_Normal, 0) == nullptr);
+  CHECK(rig.Logged("ERROR: No textures found for animation steam.png\nERROR: Couldn't texture 'steam.png'\n"));
+  CHECK(iResourceManager::mlTabCount == 0);
+
+  pManager->Destroy(pSmoke);
+  pManager->Destroy(pFire);
+  pManager->Destroy(pFire);
+  CHECK(pManager->GetByName("fire.png") == nullptr);
+}
+
+TEST_CASE("cube maps find their six faces by the format order, whatever extension is asked for") {
+  cTextureRig rig;
+  for (const char* sFace : {"_pos_x", "_neg_x", "_pos_y", "_neg_y", "_pos_z", "_neg_z"}) {
+    rig.Picture(std::string("sky") + sFace + ".png");
+    if (std::string(sFace) != "_neg_z") rig.Picture(std::string("hole") + sFace + ".png");
+  }
+  rig.Register();
+  cTextureManager* pManager = rig.Manager();
+
+  iTexture* pSky = pManager->CreateCubeMap("sky.jpg", false, false, eTextureType_Normal, 0);
+  REQUIRE(pSky != nullptr);
+  CHECK(pSky->GetName() == "sky");
+  CHECK(pSky->GetTarget() == eTextureTarget_CubeMap);
+  CHECK(pManager->CreateCubeMap("Sky.dds", false, false, eTextureType_Normal, 0) == pSky);
+  CHECK(pSky->GetUserCount() == 2);
+
+  CHECK(pManager->CreateCubeMap("hole.jpg", false, false, eTextureType_Normal, 0) == nullptr);
+  CHECK(rig.Logged("ERROR: Couldn't find 5-face 'hole_neg_z', for cubemap 'hole'\n"));
+  CHECK(iResourceManager::mlTabCount == 0);
+
+  pManager->Destroy(pSky);
+  pManager->Destroy(pSky);
+}
+
+TEST_CASE("attenuation volumes follow the falloff image's first row by distance from the centre") {
+  cTextureRig rig;
+  std::vector<int> vRamp;
+  for (int i = 0; i < 16; ++i) vRamp.push_back(i * 16);
+  WriteGreyRow(rig.Path("ramp.png"), vRamp);
+  WriteGreyRow(rig.Path("dot.png"), {77});
+  rig.Register();
+  cTextureManager* pManager = rig.Manager();
+
+  iTexture* pRamp = pManager->CreateAttenuation("ramp");
+  REQUIRE(pRamp != nullptr);
+  CHECK(pRamp->GetName() == "Attenuation");
+  CHECK(pRamp->GetTarget() == eTextureTarget_3D);
+  CHECK(pManager->CreateAttenuation("RAMP") == pRamp);
+  CHECK(pRamp->GetUserCount() == 0);
+
+  const std::vector<unsigned char> vRampData = ReadVolume(pRamp);
+  CHECK(Voxel(vRampData, 8, 8, 8) == 0);     // the centre: the leftmost pixel
+  CHECK(Voxel(vRampData, 12, 8, 8) == 128);  // half the range: the middle column
+  CHECK(Voxel(vRampData, 8, 8, 15) == 224);  // 7 texels out: column 14
+  CHECK(Voxel(vRampData, 0, 8, 8) == 240);   // at the range: the rightmost pixel
+  CHECK(Voxel(vRampData, 0, 0, 0) == 240);   // beyond it
+  CHECK(vRampData[1] == vRampData[0]);       // both channels hold the value
+
+  const std::vector<unsigned char> vDot = ReadVolume(pManager->CreateAttenuation("dot.png"));
+  bool bAllDot = true;
+  for (unsigned char v : vDot) bAllDot = bAllDot && v == 77;
+  CHECK(bAllDot);
+
+  CHECK(pManager->CreateAttenuation("nofalloff") == nullptr);
+  CHECK(rig.Logged("Couldn't find falloff map file 'nofalloff'\n"));
+  CHECK_FALSE(rig.Logged("ERROR: Couldn't find falloff"));
+}
