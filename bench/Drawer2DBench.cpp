@@ -38,8 +38,10 @@ namespace {
 constexpr int kQuads = 10000;
 constexpr int kTextLines = 20;
 constexpr int kLineLength = 100;
-constexpr int kFrames = 30;
-constexpr int kRuns = 8;
+constexpr int kFrames = 40;
+constexpr int kRuns = 10;
+// Small, so that the comparison measures how the quads are sent rather than the pixels they
+// fill, which both sides share.
 const cVector2f kQuadSize(4, 4);
 const cVector2f kFontSize(8, 8);
 
@@ -130,9 +132,9 @@ int main() {
     cGraphics graphics(&gfx, &lowRes);
     graphics.Init(800, 600, 32, 0, 0, "Drawer2DBench", &resources);
     resources.Init(&graphics, nullptr, nullptr, nullptr, nullptr);
-    cGraphicsDrawer drawer(&gfx, graphics.GetMaterialHandler(), &resources);
+    cGraphicsDrawer& drawer = *graphics.GetDrawer();
 
-    // The image: 16 by 16, opaque, drawn with the alpha-blended 2D material like the interface.
+    // The image: opaque, drawn with the alpha-blended 2D material as the interface's are.
     iBitmap2D* pBmp = gfx.CreateBitmap2D(cVector2l(16, 16), 32);
     pBmp->FillRect(cRect2l(0, 0, 0, 0), cColor(0.8f, 0.6f, 0.2f, 1));
     cGfxObject* pImage = drawer.CreateGfxObject(pBmp, "diffalpha2d", true);
@@ -148,8 +150,9 @@ int main() {
     std::vector<std::wstring> vLines;
     for (int l = 0; l < kTextLines; ++l) vLines.push_back(TextLine(l));
 
-    std::function<void()> DrawerFrame = [&]() {
-      for (int i = 0; i < kQuads; ++i) drawer.DrawGfxObject(pImage, QuadPos(i), kQuadSize, cColor(1, 1), false, false, 0);
+    auto DrawerFrame = [&]() {
+      for (int i = 0; i < kQuads; ++i)
+        drawer.DrawGfxObject(pImage, QuadPos(i), kQuadSize, cColor(1, 1), false, false, 0);
       for (int l = 0; l < kTextLines; ++l) {
         pFont->Draw(cVector3f(10, 20 + static_cast<float>(l) * 28, 1), kFontSize, cColor(1, 1), eFontAlign_Left, L"%ls",
                     vLines[static_cast<size_t>(l)].c_str());
@@ -190,21 +193,20 @@ int main() {
 
     // The two sides take turns, so that a busy moment of the machine hits both alike; the best
     // run of each counts.
-    double fPlainBest = 1e30, fDrawerBest = 1e30;
+    const std::function<void()> vSides[2] = {PlainFrame, DrawerFrame};
+    double vBest[2] = {1e30, 1e30};
     for (int r = 0; r < kRuns; ++r) {
       for (int lSide = 0; lSide < 2; ++lSide) {
-        const std::function<void()>& aFrame = lSide == 0 ? std::function<void()>(PlainFrame) : DrawerFrame;
-        aFrame();  // warm up
+        vSides[lSide]();  // warm up
         const double fStart = Seconds();
-        for (int f = 0; f < kFrames; ++f) aFrame();
-        double& fBest = lSide == 0 ? fPlainBest : fDrawerBest;
-        fBest = std::min(fBest, Seconds() - fStart);
+        for (int f = 0; f < kFrames; ++f) vSides[lSide]();
+        vBest[lSide] = std::min(vBest[lSide], Seconds() - fStart);
       }
     }
-    const double fPlain = kFrames / fPlainBest;
-    const double fDrawer = kFrames / fDrawerBest;
-    printf("%d quads + %d characters per frame: drawer %.1f fps, plain immediate loop %.1f fps (ratio %.2f)\n",
-           kQuads, kTextLines * kLineLength, fDrawer, fPlain, fDrawer / fPlain);
+    const double fPlain = kFrames / vBest[0];
+    const double fDrawer = kFrames / vBest[1];
+    printf("%d quads + %d characters per frame: drawer %.1f fps, plain immediate loop %.1f fps (ratio %.2f)\n", kQuads,
+           kTextLines * kLineLength, fDrawer, fPlain, fDrawer / fPlain);
     if (fDrawer < fPlain) {
       printf("goal missed: the drawer is slower than the plain loop\n");
       lResult = 1;

@@ -3,6 +3,7 @@
 # Only missing packages are installed, so a prepared machine pays nothing.
 #   tools/setup.sh        build and run dependencies
 #   tools/setup.sh test   also what the tests and fuzzers use
+#   tools/setup.sh assets also what the asset generators under tools/ use
 set -euo pipefail
 
 pkgs=(build-essential cmake ninja-build pkg-config
@@ -12,6 +13,9 @@ pkgs=(build-essential cmake ninja-build pkg-config
       angelscript-dev libtinyxml-dev libbullet-dev)
 if [ "${1:-}" = "test" ]; then
   pkgs+=(doctest-dev clang libclang-rt-14-dev xvfb sox vorbis-tools alsa-utils sound-theme-freedesktop)
+fi
+if [ "${1:-}" = "assets" ]; then
+  pkgs+=(python3-pil fonts-dejavu-core)
 fi
 
 missing=()

@@ -41,11 +41,11 @@ TEST_CASE("images fill a strip from the left, then go below it") {
   struct {
     int w, h, handle, x, y;
   } vCases[] = {
-      {10, 6, 0, 1, 1},   // the first image of an empty manager, in frame 0
-      {8, 6, 0, 13, 1},   // beside it at (W + 3, 1)
-      {4, 4, 0, 23, 1},   // a shorter one goes on in the same strip
-      {5, 9, 0, 1, 9},    // a taller one does not fit the strip and opens the next one below
-      {3, 9, 0, 8, 9},    // which then fills from the left as well
+      {10, 6, 0, 1, 1},  // the first image of an empty manager, in frame 0
+      {8, 6, 0, 13, 1},  // beside it at (W + 3, 1)
+      {4, 4, 0, 23, 1},  // a shorter one goes on in the same strip
+      {5, 9, 0, 1, 9},   // a taller one does not fit the strip and opens the next one below
+      {3, 9, 0, 8, 9},   // which then fills from the left as well
   };
   for (const auto& c : vCases) {
     CAPTURE(c.w);
@@ -64,12 +64,12 @@ TEST_CASE("images fill a strip from the left, then go below it") {
 
 TEST_CASE("a free rectangle less than 6 pixels larger than the cell both ways is given whole") {
   struct {
-    int lSide;               // a square image placed first in an empty manager
-    int lNextHandle, lNextX; // where a 1 by 1 image goes next
+    int lSide;                // a square image placed first in an empty manager
+    int lNextHandle, lNextX;  // where a 1 by 1 image goes next
   } vCases[] = {
-      {510, 1, 1},  // fills the frame exactly
-      {505, 1, 1},  // 5 pixels spare each way: the leftover sliver is never used
-      {504, 0, 507}, // 6 pixels spare: the frame is split and the rest of the strip is free
+      {510, 1, 1},    // fills the frame exactly
+      {505, 1, 1},    // 5 pixels spare each way: the leftover sliver is never used
+      {504, 0, 507},  // 6 pixels spare: the frame is split and the rest of the strip is free
   };
   for (const auto& c : vCases) {
     CAPTURE(c.lSide);
@@ -105,7 +105,8 @@ TEST_CASE("the image's one-pixel border repeats its edge pixels; colour and alph
   cAtlasRig rig("atlas_border");
   // Every pixel different, with alpha varying too.
   auto Src = [](int x, int y) -> tPx {
-    return tPx{static_cast<uint8_t>(40 + 50 * x), static_cast<uint8_t>(30 + 90 * y), 7, static_cast<uint8_t>(60 + 40 * x + 70 * y)};
+    return tPx{static_cast<uint8_t>(40 + 50 * x), static_cast<uint8_t>(30 + 90 * y), 7,
+               static_cast<uint8_t>(60 + 40 * x + 70 * y)};
   };
   iBitmap2D* pFirst = kestest::MakeSolidBitmap(rig.mGfx.mpGfx, 4, 3, tPx{0, 0, 0, 0});
   iBitmap2D* pBmp = kestest::MakeBitmap(rig.mGfx.mpGfx, 3, 2, Src);

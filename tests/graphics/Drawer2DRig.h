@@ -14,12 +14,7 @@
 #include "graphics/FrameBitmap.h"
 #include "graphics/Graphics.h"
 #include "graphics/GraphicsDrawer.h"
-#include "graphics/MaterialHandler.h"
-#include "graphics/Material_Diffuse2D.h"
-#include "graphics/Material_DiffuseAdditive2D.h"
-#include "graphics/Material_DiffuseAlpha2D.h"
-#include "graphics/Material_FontNormal.h"
-#include "graphics/Material_Smoke2D.h"
+#include "gui/Gui.h"
 #include "impl/LowLevelResourcesSDL.h"
 #include "impl/SDLBitmap2D.h"
 #include "resources/FileSearcher.h"
@@ -114,37 +109,31 @@ class cCountingGraphics : public kes::cLowLevelGraphicsSDL {
   }
 };
 
-/// The 2D drawer with everything it draws through: an 800 by 600 window (one virtual unit is
-/// one pixel), the resources module with its image manager over a temporary folder, and the
-/// 2D material types.
+/// The 2D drawer with everything it draws through, made as the engine makes them: the
+/// graphics module opens an 800 by 600 window (one virtual unit is one pixel) and makes the
+/// drawer and the material handler; the resources module has its managers, with resource
+/// folders over a temporary folder; a GUI for the fonts' glyphs.
 struct cDrawerRig {
   cSDLVideo mVideo;
   cCountingGraphics* mpGfx = nullptr;
   kes::cLowLevelResourcesSDL* mpRes = nullptr;
   kes::cResources* mpResources = nullptr;
   kes::cGraphics* mpGraphics = nullptr;
-  kes::cMaterialHandler* mpMaterials = nullptr;
+  kes::cGui mGui;
   kes::cGraphicsDrawer* mpDrawer = nullptr;
   std::string msDir;
 
   explicit cDrawerRig(const std::string& asTag) : msDir(MakeTempDir(asTag)) {
     mpGfx = new cCountingGraphics();
-    REQUIRE(mpGfx->Init(800, 600, 32, 0, 0, "kes 2d test"));
     mpRes = new kes::cLowLevelResourcesSDL(mpGfx);
     mpResources = new kes::cResources(mpRes, mpGfx);
     mpGraphics = new kes::cGraphics(mpGfx, mpRes);
-    mpResources->Init(mpGraphics, nullptr, nullptr, nullptr, nullptr);
-    mpMaterials = new kes::cMaterialHandler(mpGraphics, mpResources);
-    mpMaterials->Add(new kes::cMaterialType_DiffuseAdditive2D());
-    mpMaterials->Add(new kes::cMaterialType_DiffuseAlpha2D());
-    mpMaterials->Add(new kes::cMaterialType_Diffuse2D());
-    mpMaterials->Add(new kes::cMaterialType_Smoke2D());
-    mpMaterials->Add(new kes::cMaterialType_FontNormal());
-    mpDrawer = new kes::cGraphicsDrawer(mpGfx, mpMaterials, mpResources);
+    REQUIRE(mpGraphics->Init(800, 600, 32, 0, 0, "kes 2d test", mpResources));
+    mpResources->Init(mpGraphics, nullptr, nullptr, nullptr, &mGui);
+    mpDrawer = mpGraphics->GetDrawer();
+    REQUIRE(mpDrawer != nullptr);
   }
   ~cDrawerRig() {
-    delete mpDrawer;
-    delete mpMaterials;
     delete mpGraphics;
     delete mpResources;
     delete mpRes;

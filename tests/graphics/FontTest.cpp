@@ -30,13 +30,12 @@ tPx PagePixel(int x, int) {
   return tPx{r, 255, 255, 255};
 }
 
-/// A font rig: the drawer's rig, a GUI, the fixtures copied beside a generated page image.
+/// A font rig: the drawer's rig with the fixtures copied beside a generated page image.
 struct cFontRig : cDrawerRig {
-  cGui mGui;
-
   explicit cFontRig(const std::string& asTag) : cDrawerRig(asTag) {
     for (const char* sFile : {"tiny.fnt", "missingpage.fnt"}) {
-      REQUIRE(kestest::WriteFile(msDir + "/" + sFile, kestest::ReadFile(kestest::DataPath(std::string("graphics/fonts/") + sFile))));
+      REQUIRE(kestest::WriteFile(msDir + "/" + sFile,
+                                 kestest::ReadFile(kestest::DataPath(std::string("graphics/fonts/") + sFile))));
     }
     REQUIRE(kestest::WriteImageFile(msDir + "/tiny_0.png", 32, 20, PagePixel));
   }
@@ -121,15 +120,12 @@ TEST_CASE("lengths sum the advances of the glyphs found; characters without a gl
     const wchar_t* sText;
     float fLength;
   } vCases[] = {
-      {L"A", 11.25f},           // xadvance 18 at size 20 with a line height of 32
-      {L"AB", 19.375f},
-      {L"A B", 24.375f},
-      {L"ADB", 19.375f},        // no "D" in the font
-      {L"C", 6.25f},
-      {L"\U00010041", 11.25f},  // the low 16 bits are "A"
-      {L"\u0BB8", 0},           // code 3000, past the table
-      {L"", 0},
-      {nullptr, 0},
+      {L"A", 11.25f},  // xadvance 18 at size 20 with a line height of 32
+      {L"AB", 19.375f},  {L"A B", 24.375f},
+      {L"ADB", 19.375f},                           // no "D" in the font
+      {L"C", 6.25f},     {L"\U00010041", 11.25f},  // the low 16 bits are "A"
+      {L"\u0BB8", 0},                              // code 3000, past the table
+      {L"", 0},          {nullptr, 0},
   };
   for (const auto& c : vCases) {
     CAPTURE(c.fLength);
@@ -155,7 +151,7 @@ TEST_CASE("text is drawn from the pen position, aligned left, right or centred, 
   pFont->Draw(cVector3f(100, 100, 0), vSize, white, eFontAlign_Left, L"%ls", L"AB");
   pFont->Draw(cVector3f(400, 200, 0), vSize, white, eFontAlign_Right, L"AB");
   pFont->Draw(cVector3f(600.5f, 300, 0), vSize, white, eFontAlign_Center, L"A%c", 'B');
-  pFont->Draw(cVector3f(100, 400, 0), vSize, white, eFontAlign_Left, L"A\u00e9DB");   // no glyph for two of them
+  pFont->Draw(cVector3f(100, 400, 0), vSize, white, eFontAlign_Left, L"A\u00e9DB");  // no glyph for two of them
   pFont->Draw(cVector3f(300, 400, 0), vSize, white, eFontAlign_Left, L"%lc%lc", static_cast<wint_t>(0x10041),
               static_cast<wint_t>(L'B'));
   pFont->Draw(cVector3f(100, 500, 0), vSize, cColor(1, 0, 0, 1), static_cast<eFontAlign>(7), L"AB");  // any other: left
@@ -175,7 +171,7 @@ TEST_CASE("text is drawn from the pen position, aligned left, right or centred, 
     CHECK(Near(rig.Green(x + 22, y + 15), 200));  // "B"
     CHECK(rig.Green(x + 4, y + 2) == 0);          // above "A"'s offset
     CHECK(rig.Green(x - 3, y + 15) == 0);
-    CHECK(rig.Green(x + 29, y + 15) == 0);        // past "B"
+    CHECK(rig.Green(x + 29, y + 15) == 0);  // past "B"
   }
   // Tinted red: no green, red shows the alpha.
   CHECK(rig.Green(104, 510) == 0);
@@ -195,8 +191,8 @@ TEST_CASE("word wrap breaks at blanks and newlines and never loses or repeats te
     float fWidth;
     std::vector<std::wstring> vRows;
   } vCases[] = {
-      {L"A B A", 20, {L"A", L"B", L"A"}},     // one letter fits, a letter, blank and letter do not
-      {L"A B A", 39, {L"A B", L"A"}},         // exactly the width fits
+      {L"A B A", 20, {L"A", L"B", L"A"}},  // one letter fits, a letter, blank and letter do not
+      {L"A B A", 39, {L"A B", L"A"}},      // exactly the width fits
       {L"AB\nBA", 1000, {L"AB", L"BA"}},
       {L"AB\n\nBA", 1000, {L"AB", L"", L"BA"}},
       {L"AB\n", 1000, {L"AB", L""}},
@@ -204,9 +200,9 @@ TEST_CASE("word wrap breaks at blanks and newlines and never loses or repeats te
       {L"", 10, {L""}},
       {L" A", 1000, {L" A"}},
       {L"A BBBBBB A", 30, {L"A", L"BBBBBB", L"A"}},  // a word wider than the row overflows its own row
-      {L"AAAA B", 20, {L"AAAA", L"B"}},               // also as the first word of the text
+      {L"AAAA B", 20, {L"AAAA", L"B"}},              // also as the first word of the text
       {L"AAAA", 20, {L"AAAA"}},
-      {L"A\nBBBB A", 20, {L"A", L"BBBB", L"A"}},      // and as the first word after a newline
+      {L"A\nBBBB A", 20, {L"A", L"BBBB", L"A"}},  // and as the first word after a newline
       {L"C\nBBBB\nA", 20, {L"C", L"BBBB", L"A"}},
       {L"A B C A B", 40, {L"A B", L"C A", L"B"}},
   };
@@ -250,22 +246,34 @@ TEST_CASE("damaged font files fail with a log line naming them, or lose only the
     std::vector<std::string> vLog;
   } vCases[] = {
       {"nothere.fnt", "", false, 0, {"ERROR: Couldn't load angle code font file '@/nothere.fnt'\n"}},
-      {"truncated.fnt", sTiny.substr(0, sTiny.size() / 2), false, 0,
+      {"truncated.fnt",
+       sTiny.substr(0, sTiny.size() / 2),
+       false,
+       0,
        {"ERROR: Couldn't load angle code font file '@/truncated.fnt'\n"}},
       {"garbage.fnt", "\x01\x02 not xml", false, 0, {"ERROR: Couldn't load angle code font file '@/garbage.fnt'\n"}},
-      {"nocommon.fnt", "<font><pages/><chars/></font>", false, 0,
+      {"nocommon.fnt",
+       "<font><pages/><chars/></font>",
+       false,
+       0,
        {"ERROR: Font file '@/nocommon.fnt' has no valid lineHeight and base\n"}},
-      {"missingpage.fnt", "", false, 0,
+      {"missingpage.fnt",
+       "",
+       false,
+       0,
        {"ERROR: Couldn't load bitmap @/missing_1.png for FNT file '@/missingpage.fnt'\n"}},
-      {"nopages.fnt", "<font><common lineHeight=\"32\" base=\"26\"/><chars><char id=\"65\" width=\"2\"/></chars></font>",
-       true, 0, {"WARNING: Char 65 in font file '@/nopages.fnt' names page 0, which is not loaded; skipped\n"}},
+      {"nopages.fnt",
+       "<font><common lineHeight=\"32\" base=\"26\"/><chars><char id=\"65\" width=\"2\"/></chars></font>",
+       true,
+       0,
+       {"WARNING: Char 65 in font file '@/nopages.fnt' names page 0, which is not loaded; skipped\n"}},
       {"badchars.fnt",
-       sHead +
-           "<chars><char id=\"3000\"/><char id=\"-5\"/><char id=\"66\" page=\"1\"/>"
-           "<char id=\"67\" width=\"600\" height=\"2\"/><char id=\"68\" width=\"2\" height=\"-1\"/>"
-           "<char id=\"65\" width=\"16\" height=\"20\" xadvance=\"18\"/><char id=\"65\" width=\"16\" height=\"20\" "
-           "xadvance=\"9\"/></chars></font>",
-       true, 1,
+       sHead + "<chars><char id=\"3000\"/><char id=\"-5\"/><char id=\"66\" page=\"1\"/>"
+               "<char id=\"67\" width=\"600\" height=\"2\"/><char id=\"68\" width=\"2\" height=\"-1\"/>"
+               "<char id=\"65\" width=\"16\" height=\"20\" xadvance=\"18\"/><char id=\"65\" width=\"16\" height=\"20\" "
+               "xadvance=\"9\"/></chars></font>",
+       true,
+       1,
        {"WARNING: Char id 3000 in font file '@/badchars.fnt' is outside 0 to 2999; skipped\n",
         "WARNING: Char id -5 in font file '@/badchars.fnt' is outside 0 to 2999; skipped\n",
         "WARNING: Char 66 in font file '@/badchars.fnt' names page 1, which is not loaded; skipped\n",

@@ -2,7 +2,6 @@
 // queueing order), the quads' places, sizes, tints and rotations read back from the window,
 // batches, uploads of changed atlas frames, the life of gfx objects, and background layers.
 #include <doctest/doctest.h>
-
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -13,6 +12,7 @@
 #include "Drawer2DRig.h"
 #include "graphics/BackgroundImage.h"
 #include "graphics/GfxObject.h"
+#include "graphics/Material.h"
 #include "graphics/ResourceImage.h"
 
 using namespace kes;
@@ -112,7 +112,7 @@ TEST_CASE("quads cover exactly their rectangle, tinted; an angle turns them abou
   CHECK(pWhite->GetSourceFile().empty());
 
   rig.Clear();
-  rig.mpDrawer->DrawGfxObject(pWhite, cVector3f(200, 200, 0));                                // own size
+  rig.mpDrawer->DrawGfxObject(pWhite, cVector3f(200, 200, 0));  // own size
   rig.mpDrawer->DrawGfxObject(pWhite, cVector3f(300, 100, 0), cVector2f(30, 10), cColor(1, 0, 0, 1));
   rig.mpDrawer->DrawGfxObject(pWhite, cVector3f(100, 300, 0), cVector2f(40, 10), cColor(0, 1, 0, 1), false, false,
                               static_cast<float>(M_PI / 2));
@@ -124,14 +124,32 @@ TEST_CASE("quads cover exactly their rectangle, tinted; an angle turns them abou
     tPx col;
   } vCases[] = {
       // The short form: the image at its own 6 by 4 pixels.
-      {200, 200, kWhite}, {205, 203, kWhite}, {206, 200, kBlack}, {200, 204, kBlack}, {199, 200, kBlack},
+      {200, 200, kWhite},
+      {205, 203, kWhite},
+      {206, 200, kBlack},
+      {200, 204, kBlack},
+      {199, 200, kBlack},
       // Size 30 by 10, tinted red: x 300 to 330, y 100 to 110.
-      {300, 100, kRed}, {329, 109, kRed}, {330, 105, kBlack}, {315, 110, kBlack}, {315, 99, kBlack},
+      {300, 100, kRed},
+      {329, 109, kRed},
+      {330, 105, kBlack},
+      {315, 110, kBlack},
+      {315, 99, kBlack},
       // 40 by 10 turned a quarter about its centre (120, 305): x 115 to 125, y 285 to 325.
-      {120, 286, kGreen}, {120, 324, kGreen}, {116, 305, kGreen}, {124, 305, kGreen},
-      {105, 305, kBlack}, {135, 305, kBlack}, {120, 283, kBlack}, {120, 327, kBlack},
+      {120, 286, kGreen},
+      {120, 324, kGreen},
+      {116, 305, kGreen},
+      {124, 305, kGreen},
+      {105, 305, kBlack},
+      {135, 305, kBlack},
+      {120, 283, kBlack},
+      {120, 327, kBlack},
       // The two halves, stretched: no bleeding from the atlas neighbours at the edges.
-      {400, 300, kRed}, {425, 339, kRed}, {455, 300, kBlue}, {479, 339, kBlue}, {480, 320, kBlack},
+      {400, 300, kRed},
+      {425, 339, kRed},
+      {455, 300, kBlue},
+      {479, 339, kBlue},
+      {480, 320, kBlack},
   };
   for (const auto& c : vCases) {
     CAPTURE(c.x);
@@ -346,8 +364,7 @@ TEST_CASE("background layers: movement, tiling columns and the one untiled copy"
   rig.IndexFolder();
 
   cBackgroundImage* pMoving = rig.mpDrawer->AddBackgroundImage("layer.png", "diff2d", cVector3f(0, 0, 3), true,
-                                                               cVector2f(100, 100), cVector2f(1, 1),
-                                                               cVector2f(30, -5));
+                                                               cVector2f(100, 100), cVector2f(1, 1), cVector2f(30, -5));
   const float vX[] = {30, 60, 90, 20, 50};
   for (float fX : vX) {
     rig.mpDrawer->UpdateBackgrounds();

@@ -3,8 +3,11 @@
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
+
+#include "system/String.h"
 
 namespace kestest {
 
@@ -45,5 +48,24 @@ bool FileExists(const std::string& path) {
 std::string DataPath(const std::string& relative) { return std::string(KES_TEST_DATA_DIR) + "/" + relative; }
 
 std::string SourcePath(const std::string& relative) { return std::string(KES_SOURCE_DIR) + "/" + relative; }
+
+std::wstring W(const std::string& s) { return kes::cString::To16Char(s); }
+
+cEnvGuard::cEnvGuard(const char* asName, const char* asValue) : msName(asName) {
+  const char* pOld = getenv(asName);
+  mbHadOld = pOld != nullptr;
+  if (mbHadOld) msOld = pOld;
+  if (asValue)
+    setenv(asName, asValue, 1);
+  else
+    unsetenv(asName);
+}
+
+cEnvGuard::~cEnvGuard() {
+  if (mbHadOld)
+    setenv(msName.c_str(), msOld.c_str(), 1);
+  else
+    unsetenv(msName.c_str());
+}
 
 }  // namespace kestest

@@ -1,6 +1,6 @@
 #pragma once
 // Helpers shared by the tests: a private temporary HOME, file reading and writing,
-// and paths to the source tree's fixtures.
+// paths to the source tree's fixtures, wide texts and scoped environment variables.
 
 #include <string>
 
@@ -23,5 +23,21 @@ bool FileExists(const std::string& path);
 std::string DataPath(const std::string& relative);
 /// Absolute path below the project's source folder.
 std::string SourcePath(const std::string& relative);
+
+/// The wide form of a UTF-8 text, as the engine's wide-string calls take it.
+std::wstring W(const std::string& s);
+
+/// Sets (or with nullptr unsets) an environment variable for one scope, then restores it.
+class cEnvGuard {
+ public:
+  cEnvGuard(const char* asName, const char* asValue);
+  ~cEnvGuard();
+  cEnvGuard(const cEnvGuard&) = delete;
+  cEnvGuard& operator=(const cEnvGuard&) = delete;
+
+ private:
+  std::string msName, msOld;
+  bool mbHadOld;
+};
 
 }  // namespace kestest

@@ -14,10 +14,9 @@
 #include "system/SafeFileWrite.h"
 
 using namespace kes;
+using kestest::W;
 
 namespace {
-
-tWString W(const std::string& s) { return cString::To16Char(s); }
 
 // Points the engine log at a fresh file in `dir` and returns its path.
 std::string FreshLog(const std::string& dir) {

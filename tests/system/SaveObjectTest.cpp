@@ -57,10 +57,9 @@ kEndSerialize()
 }  // namespace ssave
 
 using namespace ssave;
+using kestest::W;
 
 namespace {
-
-tWString W(const std::string& s) { return cString::To16Char(s); }
 
 std::vector<int> Prios(cSaveDataHandler& aHandler) {
   std::vector<int> vPrios;

@@ -79,10 +79,9 @@ cSerializeClass gDupSecond("cRegDuplicate", "", gvDupFields, 8, nullptr);
 }  // namespace sreg
 
 using namespace sreg;
+using kestest::W;
 
 namespace {
-
-tWString W(const std::string& s) { return cString::To16Char(s); }
 
 class cLogCapture {
  public:

@@ -141,10 +141,9 @@ kEndSerialize()
 }  // namespace sxml
 
 using namespace sxml;
+using kestest::W;
 
 namespace {
-
-tWString W(const std::string& s) { return cString::To16Char(s); }
 
 // Points the engine log at a fresh file and reads back what was logged since.
 class cLogCapture {

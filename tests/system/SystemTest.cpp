@@ -25,34 +25,10 @@
 #include "system/System.h"
 
 using kes::tWString;
+using kestest::W;
+using kestest::cEnvGuard;
 
 namespace {
-
-tWString W(const std::string& s) { return kes::cString::To16Char(s); }
-
-// Sets (or with nullptr unsets) an environment variable for one scope.
-class cEnvGuard {
- public:
-  cEnvGuard(const char* asName, const char* asValue) : msName(asName) {
-    const char* pOld = getenv(asName);
-    mbHadOld = pOld != nullptr;
-    if (mbHadOld) msOld = pOld;
-    if (asValue)
-      setenv(asName, asValue, 1);
-    else
-      unsetenv(asName);
-  }
-  ~cEnvGuard() {
-    if (mbHadOld)
-      setenv(msName.c_str(), msOld.c_str(), 1);
-    else
-      unsetenv(msName.c_str());
-  }
-
- private:
-  std::string msName, msOld;
-  bool mbHadOld;
-};
 
 // Points the engine log at a fresh file and answers its path.
 std::string FreshLog() {

@@ -82,8 +82,8 @@ class iFontData : public iResourceBase {
   /// Queues the formatted text on the 2D drawer with the pen starting at avPos (the top of
   /// the line); right alignment ends the text at avPos.x, centre centres it there. A null
   /// format draws nothing.
-  void Draw(const cVector3f& avPos, const cVector2f& avSize, const cColor& aCol, eFontAlign aAlign,
-            const wchar_t* fmt, ...);
+  void Draw(const cVector3f& avPos, const cVector2f& avSize, const cColor& aCol, eFontAlign aAlign, const wchar_t* fmt,
+            ...);
   /// The width of the text at that size.
   float GetLength(const cVector2f& avSize, const wchar_t* asText);
   /// The width of the formatted text (formatted as Draw does); 0 for a null format.
@@ -104,8 +104,8 @@ class iFontData : public iResourceBase {
 
   /// A glyph of the bitmap's pixels (copied into the atlas with the "fontnormal" material).
   /// avOffset, avSize and avFontSize (base, line height) in pixels; alAdvance in pixels.
-  cGlyph* CreateGlyph(iBitmap2D* apBmp, const cVector2l& avOffset, const cVector2l& avSize,
-                      const cVector2l& avFontSize, int alAdvance);
+  cGlyph* CreateGlyph(iBitmap2D* apBmp, const cVector2l& avOffset, const cVector2l& avSize, const cVector2l& avFontSize,
+                      int alAdvance);
   /// Appends a glyph to the table; the font owns it.
   void AddGlyph(cGlyph* apGlyph);
 

@@ -12,6 +12,7 @@ class cResources;
 class cRenderer2D;
 class cRenderer3D;
 class cMaterialHandler;
+class cGraphicsDrawer;
 
 /// Made by the platform setup; the engine root calls Init once and deletes the module at
 /// shut-down. Main thread only.
@@ -36,6 +37,8 @@ class cGraphics {
   iLowLevelGraphics* GetLowLevel() { return mpLowLevelGraphics; }
   /// Null until Init.
   cMaterialHandler* GetMaterialHandler() { return mpMaterialHandler; }
+  /// The 2D drawer; null until Init.
+  cGraphicsDrawer* GetDrawer() { return mpDrawer; }
   /// Null until Init.
   cRenderer2D* GetRenderer2D() { return mpRenderer2D; }
   /// Null until Init.
@@ -44,6 +47,7 @@ class cGraphics {
  private:
   iLowLevelGraphics* mpLowLevelGraphics;
   iLowLevelResources* mpLowLevelResources;
+  cGraphicsDrawer* mpDrawer;
   cMaterialHandler* mpMaterialHandler;
   cRenderer2D* mpRenderer2D;
   cRenderer3D* mpRenderer3D;

@@ -95,7 +95,8 @@ class cGraphicsDrawer {
   //-------------------------------------------------------------------------------------
   // Drawing
 
-  /// Queues the object at its own size and colours; avPos in virtual units, z the depth.
+  /// Queues the object at its own size and colours; avPos in virtual units, z the depth. A
+  /// null object is ignored.
   void DrawGfxObject(cGfxObject* apObject, const cVector3f& avPos);
   /// Queues the object covering avPos to avPos + avSize (virtual units), every vertex in
   /// aColor, turned by afAngle radians about its centre. The two flags are stored only.
@@ -108,9 +109,9 @@ class cGraphicsDrawer {
   //-------------------------------------------------------------------------------------
   // Background layers of the 2D world (see cBackgroundImage); fatal failures as above.
 
-  cBackgroundImage* AddBackgroundImage(const tString& asFileName, const tString& asMaterialName,
-                                       const cVector3f& avPos, bool abTile, const cVector2f& avSize,
-                                       const cVector2f& avPosPercent, const cVector2f& avVel);
+  cBackgroundImage* AddBackgroundImage(const tString& asFileName, const tString& asMaterialName, const cVector3f& avPos,
+                                       bool abTile, const cVector2f& avSize, const cVector2f& avPosPercent,
+                                       const cVector2f& avVel);
   void UpdateBackgrounds();
   /// aCollideRect: the visible area (x, y, w, h) in world units.
   void DrawBackgrounds(const cRect2f& aCollideRect);

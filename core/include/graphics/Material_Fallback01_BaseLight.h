@@ -71,6 +71,10 @@ class iGLState_ATIShader : public iGLStateProgram {
   bool BeginShader();
   /// Closes the definition and logs asLogFormat with the id.
   void EndShader(const char* asLogFormat);
+  /// The whole shader of the diffuse states: alpha = ((2 * normalisation - 1) . (0, 0, 1)) *
+  /// attenuation, the normalisation map on unit 0 and the attenuation on alAttenuationUnit
+  /// (1 or 2); logged with asLogFormat.
+  void BuildFlatNormalDiffuse(int alAttenuationUnit, const char* asLogFormat);
 
   unsigned int mlBind;
 };

@@ -22,7 +22,8 @@ class cGuiGfxElement {
   /// At most this many images and textures fill one element.
   static constexpr int kMaxSlots = 4;
 
-  /// The unit quad, white, no image, no material.
+  /// The unit quad, white, no image, no material. The GUI module is not kept by this
+  /// stand-in: it releases no textures.
   explicit cGuiGfxElement(cGui* apGui);
   ~cGuiGfxElement();
 
@@ -52,7 +53,6 @@ class cGuiGfxElement {
 
  private:
   cVector2f mvImageSize;
-  cGui* mpGui;
   std::vector<cVertex> mvVtx;
   cVector2f mvActiveSize;
   iGuiMaterial* mpMaterial;

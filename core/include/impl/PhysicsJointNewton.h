@@ -2,6 +2,8 @@
 // What every joint kind shares on the rigid-body kit: the kit joint with its world and bodies,
 // the collision state between the two bodies and the stiffness.
 
+#include <cmath>
+
 #include "impl/PhysicsBodyNewton.h"
 #include "impl/PhysicsWorldNewton.h"
 #include "impl/physkit/PhysicsKit.h"
@@ -59,6 +61,50 @@ class iPhysicsJointNewton : public T {
   void DestroyNewtonJoint() {
     if (this->mpParentBody || this->mpChildBody) ReleaseLowLevel();
     mpNewtonJoint = nullptr;
+  }
+
+  /// Sticky ends: a child hanging on the static world (no parent, or a massless one) is held
+  /// still while afValue is within the sticky distance of a limit.
+  void HoldStickyEnds(float afValue, float afMin, float afMax) {
+    iPhysicsBody* pParent = this->mpParentBody;
+    if (pParent != nullptr && pParent->GetMass() != 0) return;
+    float fStickyMax = this->mfStickyMaxDistance;
+    float fStickyMin = this->mfStickyMinDistance;
+    if ((fStickyMax != 0 && fStickyMax > std::fabs(afValue - afMax)) ||
+        (fStickyMin != 0 && fStickyMin > std::fabs(afValue - afMin))) {
+      this->mpChildBody->SetAngularVelocity(cVector3f(0, 0, 0));
+      this->mpChildBody->SetLinearVelocity(cVector3f(0, 0, 0));
+    }
+  }
+
+  /// The limit callback of the kinds that slide along their pin (T has mfMinDistance and
+  /// mfMaxDistance): holds afDist, the position on the pin, between the limits through the
+  /// sliding row (0), stopping it with the kind's apStopAccel. Returns the rows changed.
+  unsigned LimitSlidingRow(physkit::cKitJoint* apJoint, physkit::cKitJointRow* apRows, float afDist,
+                           float (physkit::iPhysicsKit::*apStopAccel)(physkit::cKitJoint*,
+                                                                      const physkit::cKitJointRow*, float)) {
+    const float fMin = this->mfMinDistance;
+    const float fMax = this->mfMaxDistance;
+    if (fMax == 0 && fMin == 0) return 0;
+
+    T::CheckLimitAutoSleep(this, fMin, fMax, afDist);
+
+    if (afDist < fMin) {
+      this->OnMinLimit();
+      apRows[0].mfAccel = (mpKit->*apStopAccel)(apJoint, &apRows[0], fMin);
+      apRows[0].mfMinFriction = 0;
+      return 1;
+    }
+    if (afDist > fMax) {
+      this->OnMaxLimit();
+      apRows[0].mfAccel = (mpKit->*apStopAccel)(apJoint, &apRows[0], fMax);
+      apRows[0].mfMaxFriction = 0;
+      return 1;
+    }
+
+    HoldStickyEnds(afDist, fMin, fMax);
+    this->OnNoLimit();
+    return 0;
   }
 
   physkit::iPhysicsKit* mpKit;

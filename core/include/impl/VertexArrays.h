@@ -24,6 +24,12 @@ class cVertexArrays {
 
   /// Base vertices: positions / 4, halved once a shadow double exists.
   int VertexNum(bool abShadowDouble) const;
+  /// Sizes the flag's array to alSize floats (new ones 0) and the index list to alSize
+  /// indices; a negative size empties them.
+  void ResizeArray(tVertexFlag aType, int alSize);
+  void ResizeIndices(int alSize);
+  /// Around the base vertices' positions (not the shadow copies).
+  cBoundingVolume CreateBoundingVolume(bool abShadowDouble);
 
   cVector3<float> GetVector3(tVertexFlag aFlags, tVertexFlag aType, unsigned alIdx, bool abTangents) const;
   cVector3<float> GetVector4(tVertexFlag aFlags, tVertexFlag aType, unsigned alIdx) const;

@@ -279,6 +279,8 @@ class iPhysicsJoint : public iSaveObject {
   cVector3f RelativeVelocity(bool abAngular) const;
   /// Creates a sound entity in the physics world's 3D world (null without one).
   cSoundEntity* CreateSoundEntity(const tString& asName, const tString& asData);
+  /// A limit was reached: every active controller that ends there hands over to its next one.
+  void HandOverControllersAt(ePhysicsControllerEnd aEnd);
 
   tString msName;
 

@@ -39,7 +39,8 @@ class cImageManager : public iResourceManager {
   /// The image of the file asName (bare name; without extension every supported format is
   /// tried in turn, "BMP" first) with one more user: the loaded one, or the file loaded and
   /// placed in the frame alHandle (-1: the first frame with room, a new one when none has).
-  /// Null, with an error line naming the file, when it can't be found, read or placed.
+  /// Null, with an error line naming the file, when it can't be found, read or placed; a
+  /// request that fails leaves no new frame behind.
   cResourceImage* CreateImage(const tString& asName, int alHandle = -1);
   /// Places a copy of the bitmap's pixels as a new image with one user (asName is not used;
   /// the image's name is the bitmap's file name). Null for a null bitmap or no room. The

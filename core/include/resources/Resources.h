@@ -19,6 +19,7 @@ class cGpuProgramManager;
 class cImageManager;
 class cTextureManager;
 class cMaterialManager;
+class cFontManager;
 class cGraphics;
 class cSystem;
 class cSound;
@@ -76,6 +77,8 @@ class cResources : public iUpdateable {
   cTextureManager* GetTextureManager() { return mpTextureManager; }
   /// Null before Init (part of the stand-in).
   cMaterialManager* GetMaterialManager() { return mpMaterialManager; }
+  /// Null before Init.
+  cFontManager* GetFontManager() { return mpFontManager; }
   /// The graphics back end given at construction (part of the stand-in).
   iLowLevelGraphics* GetLowLevelGraphics() { return mpLowLevelGraphics; }
   /// Not made by this stand-in yet: null until the audio and particle managers exist.
@@ -92,6 +95,7 @@ class cResources : public iUpdateable {
   cGpuProgramManager* mpGpuProgramManager;
   cTextureManager* mpTextureManager;
   cMaterialManager* mpMaterialManager;
+  cFontManager* mpFontManager;
 };
 
 }  // namespace kes

@@ -78,6 +78,14 @@ class cTextureManager : public iResourceManager {
   void Update(float afTimeStep) override;
 
  private:
+  /// The animated (2D target) or cube (cube map target) texture made of avBitmaps, registered
+  /// with one user; null, with asErrorFormat logged with asName, when it can't be made. Deletes
+  /// the bitmaps and ends the load either way.
+  iTexture* CreateFromBitmaps(const tString& asName, bool abUseMipMaps, eTextureType aType, eTextureTarget aTarget,
+                              unsigned int alTextureSizeLevel, tBitmap2DVec& avBitmaps, const char* asErrorFormat);
+  /// The first path of the name with an extension of the image formats, in order; empty for none.
+  tString FindWithImageFormats(const tString& asNameWithoutExt);
+
   tTextureAttenuationMap m_mapAttenuationTextures;
   tStringList mlstFileFormats;
   tStringVec mvCubeSideSuffixes;

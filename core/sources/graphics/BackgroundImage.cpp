@@ -59,7 +59,8 @@ void cBackgroundImage::Draw(const cRect2f& aCollideRect, iLowLevelGraphics* apLo
     TileAxis(fStartY, mvSize.y, aCollideRect.h, fFirstY, lRows);
     for (int i = 0; i < lCols; ++i) {
       for (int j = 0; j < lRows; ++j) {
-        vCopies.push_back(cVector2f(fFirstX + static_cast<float>(i) * mvSize.x, fFirstY + static_cast<float>(j) * mvSize.y));
+        vCopies.push_back(
+            cVector2f(fFirstX + static_cast<float>(i) * mvSize.x, fFirstY + static_cast<float>(j) * mvSize.y));
       }
     }
   }

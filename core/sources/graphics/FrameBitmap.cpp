@@ -19,7 +19,8 @@ cFrameBitmap::cFrameBitmap(iBitmap2D* apBitmap, cFrameTexture* apFrmTex, int alH
       mbIsUpdated(false),
       mbIsLocked(false) {
   mpBitmap->FillRect(cRect2l(0, 0, 0, 0), cColor(1, 1, 1, 1));
-  mRects.Insert(cFBitmapRect(0, 0, static_cast<int>(mpBitmap->GetWidth()), static_cast<int>(mpBitmap->GetHeight()), -1));
+  mRects.Insert(
+      cFBitmapRect(0, 0, static_cast<int>(mpBitmap->GetWidth()), static_cast<int>(mpBitmap->GetHeight()), -1));
 }
 
 cFrameBitmap::~cFrameBitmap() { delete mpBitmap; }
@@ -68,19 +69,17 @@ cResourceImage* cFrameBitmap::AddBitmap(iBitmap2D* apSrc) {
 
   // Eight shifted copies first, the image itself last: every border pixel then repeats the
   // nearest edge pixel of the image, so filtering at the edge never reaches a neighbour.
-  const cVector2l vCopies[9] = {
-      cVector2l(lX, lY),         cVector2l(lX, lY + 2),     cVector2l(lX + 2, lY),
-      cVector2l(lX + 2, lY + 2), cVector2l(lX, lY + 1),     cVector2l(lX + 1, lY),
-      cVector2l(lX + 1, lY + 2), cVector2l(lX + 2, lY + 1), cVector2l(lX + 1, lY + 1)};
+  const cVector2l vCopies[9] = {cVector2l(lX, lY),         cVector2l(lX, lY + 2),     cVector2l(lX + 2, lY),
+                                cVector2l(lX + 2, lY + 2), cVector2l(lX, lY + 1),     cVector2l(lX + 1, lY),
+                                cVector2l(lX + 1, lY + 2), cVector2l(lX + 2, lY + 1), cVector2l(lX + 1, lY + 1)};
   for (const cVector2l& vPos : vCopies) apSrc->DrawToBitmap(mpBitmap, vPos);
 
   ++mlPicCount;
   mpFrameTexture->SetPicCount(mlPicCount);
 
-  cResourceImage* pImage =
-      new cResourceImage(cString::GetFileName(apSrc->GetPath()), mpFrameTexture, this, cRect2l(lX + 1, lY + 1, lW, lH),
-                         cVector2l(static_cast<int>(mpBitmap->GetWidth()), static_cast<int>(mpBitmap->GetHeight())),
-                         mlHandle);
+  cResourceImage* pImage = new cResourceImage(
+      cString::GetFileName(apSrc->GetPath()), mpFrameTexture, this, cRect2l(lX + 1, lY + 1, lW, lH),
+      cVector2l(static_cast<int>(mpBitmap->GetWidth()), static_cast<int>(mpBitmap->GetHeight())), mlHandle);
   mbIsUpdated = true;
   return pImage;
 }

@@ -1,6 +1,7 @@
 // Graphics module start-up and shut-down.
 #include "graphics/Graphics.h"
 
+#include "graphics/GraphicsDrawer.h"
 #include "graphics/LowLevelGraphics.h"
 #include "graphics/MaterialHandler.h"
 #include "graphics/Material_Additive.h"
@@ -33,6 +34,7 @@ static const char* kSeparator = "-----------------------------------------------
 cGraphics::cGraphics(iLowLevelGraphics* apLowLevelGraphics, iLowLevelResources* apLowLevelResources)
     : mpLowLevelGraphics(apLowLevelGraphics),
       mpLowLevelResources(apLowLevelResources),
+      mpDrawer(nullptr),
       mpMaterialHandler(nullptr),
       mpRenderer2D(nullptr),
       mpRenderer3D(nullptr) {}
@@ -42,6 +44,7 @@ cGraphics::~cGraphics() {
   Log("%s", kSeparator);
   delete mpRenderer2D;
   delete mpRenderer3D;
+  delete mpDrawer;
   delete mpMaterialHandler;
   Log("%s\n", kSeparator);
 }
@@ -63,6 +66,7 @@ bool cGraphics::Init(int alWidth, int alHeight, int alBpp, int abFullscreen, int
 
   Log(" Creating graphic systems\n");
   mpMaterialHandler = new cMaterialHandler(this, apResources);
+  mpDrawer = new cGraphicsDrawer(mpLowLevelGraphics, mpMaterialHandler, apResources);
   mpRenderer2D = new cRenderer2D();
   mpRenderer3D = new cRenderer3D(mpLowLevelGraphics, apResources);
 

@@ -1,6 +1,8 @@
 // The 2D drawer: gfx objects, the sorted draw queue and its batches, background layers.
 #include "graphics/GraphicsDrawer.h"
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <functional>
 
@@ -26,7 +28,8 @@ iMaterial* cGfxBufferObject::GetMaterial() const { return mpObject->GetMaterial(
 bool cGfxBufferCompare::operator()(const cGfxBufferObject& aObjectA, const cGfxBufferObject& aObjectB) const {
   if (aObjectA.mvPosition.z != aObjectB.mvPosition.z) return aObjectA.mvPosition.z < aObjectB.mvPosition.z;
   // Only adjacency of equal textures matters; the addresses give a fixed total order.
-  if (aObjectA.mpTexture != aObjectB.mpTexture) return std::greater<iTexture*>()(aObjectA.mpTexture, aObjectB.mpTexture);
+  if (aObjectA.mpTexture != aObjectB.mpTexture)
+    return std::greater<iTexture*>()(aObjectA.mpTexture, aObjectB.mpTexture);
   return aObjectA.mlType > aObjectB.mlType;
 }
 
@@ -34,7 +37,15 @@ bool cGfxBufferCompare::operator()(const cGfxBufferObject& aObjectA, const cGfxB
 
 cGraphicsDrawer::cGraphicsDrawer(iLowLevelGraphics* apLowLevelGraphics, cMaterialHandler* apMaterialHandler,
                                  cResources* apResources)
-    : mpLowLevelGraphics(apLowLevelGraphics), mpMaterialHandler(apMaterialHandler), mpResources(apResources) {}
+    : mpLowLevelGraphics(apLowLevelGraphics), mpMaterialHandler(apMaterialHandler), mpResources(apResources) {
+  // The driver copies every batch drawn from main memory into new storage (megabytes a
+  // frame). With the C library's default of returning the free top of the heap at 128 KiB,
+  // that storage goes back to the system after each frame and is faulted in again in the
+  // next: a software rasteriser then spends three quarters of a 2D frame in page faults.
+  // The heap keeps up to this much free memory instead.
+  static const int kKeptFreeHeap = 64 * 1024 * 1024;
+  mallopt(M_TRIM_THRESHOLD, kKeptFreeHeap);
+}
 
 cGraphicsDrawer::~cGraphicsDrawer() {
   ClearBackgrounds();
@@ -105,6 +116,7 @@ void cGraphicsDrawer::DestroyGfxObject(cGfxObject* apObject) {
 //-----------------------------------------------------------------------
 
 void cGraphicsDrawer::QueueEntry(cGfxBufferObject& aObject) {
+  if (aObject.mpObject == nullptr) return;
   iMaterial* pMat = aObject.mpObject->GetMaterial();
   if (aObject.mpObject->IsImage()) {
     // Images packed into the frame since its last upload become visible.
@@ -163,8 +175,8 @@ void cGraphicsDrawer::AddToBatch(const cGfxBufferObject& aObject, int alFirstIdx
   }
   const cVector3f vCentre(aObject.mvPosition.x + fHW, aObject.mvPosition.y + fHH, aObject.mvPosition.z);
   for (int i = 0; i < 4; ++i) {
-    mpLowLevelGraphics->AddVertexToBatch_Size2D(vVtx[static_cast<size_t>(i)], vCorners[i] + vCentre, aObject.mColor,
-                                                0, 0);
+    mpLowLevelGraphics->AddVertexToBatch_Size2D(vVtx[static_cast<size_t>(i)], vCorners[i] + vCentre, aObject.mColor, 0,
+                                                0);
     mpLowLevelGraphics->AddIndexToBatch(alFirstIdx + i);
   }
 }

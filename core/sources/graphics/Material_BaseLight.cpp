@@ -16,7 +16,8 @@
 #include "graphics/Material_Flat.h"
 #include "resources/GpuProgramManager.h"
 #include "resources/TextureManager.h"
-#include "scene/Light3DSpot.h"
+#include "scene/Light3D.h"
+#include "LitMaterialParts.h"
 
 namespace kes {
 
@@ -91,26 +92,11 @@ iMaterial_BaseLight::iMaterial_BaseLight(const tString& asLightVertexProgram, co
     mpAmbientFragmentProgram = Fragment("Ambient_Color_fp.cg");
   }
 
-  if (mpTextureManager) {
-    mpNormalizationMap = mpTextureManager->CreateCubeMap("Normalization", false, false, eTextureType_Normal, 0);
-    if (mpNormalizationMap) {
-      mpNormalizationMap->SetWrapS(eTextureWrap_ClampToEdge);
-      mpNormalizationMap->SetWrapT(eTextureWrap_ClampToEdge);
-    }
-    mpSpotNegativeRejectMap =
-        mpTextureManager->Create1D("core_spot_negative_reject", false, false, eTextureType_Normal, 0);
-    if (mpSpotNegativeRejectMap) {
-      mpSpotNegativeRejectMap->SetWrapS(eTextureWrap_ClampToEdge);
-      mpSpotNegativeRejectMap->SetWrapT(eTextureWrap_ClampToEdge);
-    }
-  }
+  litparts::Load(mpTextureManager, &mpNormalizationMap, &mpSpotNegativeRejectMap);
 }
 
 iMaterial_BaseLight::~iMaterial_BaseLight() {
-  if (mpTextureManager) {
-    if (mpNormalizationMap) mpTextureManager->Destroy(mpNormalizationMap);
-    if (mpSpotNegativeRejectMap) mpTextureManager->Destroy(mpSpotNegativeRejectMap);
-  }
+  litparts::Release(mpTextureManager, mpNormalizationMap, mpSpotNegativeRejectMap);
   if (mpProgramManager) {
     for (int i = 0; i < kLightProgramCount; ++i) {
       if (mvLightVertexPrograms[i]) mpProgramManager->Destroy(mvLightVertexPrograms[i]);
@@ -202,61 +188,42 @@ eMaterialChannelMode iMaterial_BaseLight::GetChannelMode(eMaterialRenderType aTy
 }
 
 iTexture* iMaterial_BaseLight::GetTexture(int alUnit, eMaterialRenderType aType, int alPass, iLight3D* apLight) {
-  if (mvTexture.empty()) return nullptr;
+  iTexture* pTexture;
+  if (litparts::PassTextureWithoutLight(mvTexture, alUnit, aType, &pTexture)) return pTexture;
 
-  switch (aType) {
-    case eMaterialRenderType_Z:
-      return alUnit == 0 ? mvTexture[eMaterialTexture_Diffuse] : nullptr;
-    case eMaterialRenderType_Diffuse:
-      return alUnit == 0 ? mvTexture[eMaterialTexture_Illumination] : nullptr;
-    case eMaterialRenderType_Light:
-      break;
-    default:
-      return nullptr;
-  }
-
-  const bool bSpot = apLight && apLight->GetLightType() == eLight3DType_Spot;
-  cLight3DSpot* pSpot = bSpot ? static_cast<cLight3DSpot*>(apLight) : nullptr;
-  iTexture* pNormalMap = mbUsesNormalMap ? mvTexture[eMaterialTexture_NMap] : nullptr;
-
-  if (IsTwoPassSpot(apLight)) {
-    if (alPass == 0) {
-      switch (alUnit) {
-        case 0:
-          return apLight->GetFalloffMap();
-        case 1:
-          return mpSpotNegativeRejectMap;
-        default:
-          return nullptr;
-      }
-    }
+  if (IsTwoPassSpot(apLight) && alPass == 0) {
     switch (alUnit) {
       case 0:
-        return mvTexture[eMaterialTexture_Diffuse];
+        return apLight->GetFalloffMap();
       case 1:
-        return pNormalMap;
-      case 2:
-        return mpNormalizationMap;
-      case 3:
-        return pSpot->GetTexture();
+        return mpSpotNegativeRejectMap;
       default:
         return nullptr;
     }
   }
 
+  // The one light pass, and the colour pass of a two-pass spot light, start alike.
   switch (alUnit) {
     case 0:
       return mvTexture[eMaterialTexture_Diffuse];
     case 1:
-      return pNormalMap;
+      return mbUsesNormalMap ? mvTexture[eMaterialTexture_NMap] : nullptr;
     case 2:
       return mpNormalizationMap;
+    default:
+      break;
+  }
+
+  const bool bSpot = litparts::IsSpot(apLight);
+  if (IsTwoPassSpot(apLight)) return alUnit == 3 ? litparts::SpotTexture(apLight) : nullptr;
+
+  switch (alUnit) {
     case 3:
       return apLight ? apLight->GetFalloffMap() : nullptr;
     case 4:
-      return pSpot ? pSpot->GetTexture() : nullptr;
+      return litparts::SpotTexture(apLight);
     case 5:
-      return pSpot ? mpSpotNegativeRejectMap : nullptr;
+      return bSpot ? mpSpotNegativeRejectMap : nullptr;
     case 6:
       return mbUsesSpecularMap ? mvTexture[eMaterialTexture_Specular] : nullptr;
     default:

@@ -7,6 +7,7 @@
 #include "resources/GpuProgramManager.h"
 #include "scene/Camera.h"
 #include "scene/Light.h"
+#include "Material2DParts.h"
 
 namespace kes {
 
@@ -117,7 +118,7 @@ void cMaterial_BumpSpec2D::EndRendering(eMaterialRenderType aType) {
 }
 
 tVtxBatchFlag cMaterial_BumpSpec2D::GetBatchFlags(eMaterialRenderType aType) {
-  tVtxBatchFlag flags = eVtxBatchFlag_Position | eVtxBatchFlag_Color0 | eVtxBatchFlag_Texture0;
+  tVtxBatchFlag flags = mat2d::kBatchFlags;
   if (aType == eMaterialRenderType_Light) flags |= eVtxBatchFlag_Normal;
   return flags;
 }

@@ -2,6 +2,7 @@
 #include "graphics/Material_Diffuse2D.h"
 
 #include "graphics/LowLevelGraphics.h"
+#include "Material2DParts.h"
 
 namespace kes {
 
@@ -24,9 +25,7 @@ cMaterial_Diffuse2D::cMaterial_Diffuse2D(const tString& asName, iLowLevelGraphic
 bool cMaterial_Diffuse2D::StartRendering(eMaterialRenderType aType, iCamera*, iLight*) {
   switch (aType) {
     case eMaterialRenderType_Diffuse:
-      mpLowLevelGraphics->SetBlendActive(true);
-      mpLowLevelGraphics->SetBlendFunc(eBlendFunc_One, eBlendFunc_Zero);
-      mpLowLevelGraphics->SetTexture(0, GetTexture(eMaterialTexture_Diffuse));
+      mat2d::StartBlended(mpLowLevelGraphics, eBlendFunc_One, eBlendFunc_Zero, GetTexture(eMaterialTexture_Diffuse));
       return true;
     case eMaterialRenderType_Z:
       mpLowLevelGraphics->SetBlendActive(false);
@@ -54,7 +53,7 @@ void cMaterial_Diffuse2D::EndRendering(eMaterialRenderType aType) {
 }
 
 tVtxBatchFlag cMaterial_Diffuse2D::GetBatchFlags(eMaterialRenderType) {
-  return eVtxBatchFlag_Position | eVtxBatchFlag_Color0 | eVtxBatchFlag_Texture0;
+  return mat2d::kBatchFlags;
 }
 
 bool cMaterial_Diffuse2D::NextPass(eMaterialRenderType) { return false; }

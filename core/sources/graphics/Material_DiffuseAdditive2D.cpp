@@ -2,6 +2,7 @@
 #include "graphics/Material_DiffuseAdditive2D.h"
 
 #include "graphics/LowLevelGraphics.h"
+#include "Material2DParts.h"
 
 namespace kes {
 
@@ -33,13 +34,11 @@ bool cMaterial_DiffuseAdditive2D::StartRendering(eMaterialRenderType aType, iCam
 void cMaterial_DiffuseAdditive2D::EndRendering(eMaterialRenderType aType) {
   if (aType != eMaterialRenderType_Diffuse) return;
   mpLowLevelGraphics->SetTexture(0, nullptr);
-  mpLowLevelGraphics->SetActiveTextureUnit(0);
-  mpLowLevelGraphics->SetTextureEnv(eTextureParam_ColorOp1, eTextureOp_Color);
-  mpLowLevelGraphics->SetTextureEnv(eTextureParam_ColorFunc, eTextureFunc_Modulate);
+  mat2d::ResetUnit0Color(mpLowLevelGraphics);
 }
 
 tVtxBatchFlag cMaterial_DiffuseAdditive2D::GetBatchFlags(eMaterialRenderType) {
-  return eVtxBatchFlag_Position | eVtxBatchFlag_Color0 | eVtxBatchFlag_Texture0;
+  return mat2d::kBatchFlags;
 }
 
 bool cMaterial_DiffuseAdditive2D::NextPass(eMaterialRenderType) { return false; }

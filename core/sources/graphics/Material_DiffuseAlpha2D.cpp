@@ -2,6 +2,7 @@
 #include "graphics/Material_DiffuseAlpha2D.h"
 
 #include "graphics/LowLevelGraphics.h"
+#include "Material2DParts.h"
 
 namespace kes {
 
@@ -18,9 +19,8 @@ cMaterial_DiffuseAlpha2D::cMaterial_DiffuseAlpha2D(const tString& asName, iLowLe
 
 bool cMaterial_DiffuseAlpha2D::StartRendering(eMaterialRenderType aType, iCamera*, iLight*) {
   if (aType != eMaterialRenderType_Diffuse) return false;
-  mpLowLevelGraphics->SetBlendActive(true);
-  mpLowLevelGraphics->SetBlendFunc(eBlendFunc_SrcAlpha, eBlendFunc_OneMinusSrcAlpha);
-  mpLowLevelGraphics->SetTexture(0, GetTexture(eMaterialTexture_Diffuse));
+  mat2d::StartBlended(mpLowLevelGraphics, eBlendFunc_SrcAlpha, eBlendFunc_OneMinusSrcAlpha,
+                      GetTexture(eMaterialTexture_Diffuse));
   return true;
 }
 
@@ -28,7 +28,7 @@ bool cMaterial_DiffuseAlpha2D::StartRendering(eMaterialRenderType aType, iCamera
 void cMaterial_DiffuseAlpha2D::EndRendering(eMaterialRenderType) {}
 
 tVtxBatchFlag cMaterial_DiffuseAlpha2D::GetBatchFlags(eMaterialRenderType) {
-  return eVtxBatchFlag_Position | eVtxBatchFlag_Color0 | eVtxBatchFlag_Texture0;
+  return mat2d::kBatchFlags;
 }
 
 bool cMaterial_DiffuseAlpha2D::NextPass(eMaterialRenderType) { return false; }

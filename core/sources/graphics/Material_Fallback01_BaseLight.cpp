@@ -10,8 +10,8 @@
 #include "resources/GpuProgramManager.h"
 #include "resources/TextureManager.h"
 #include "scene/Light3D.h"
-#include "scene/Light3DSpot.h"
 #include "system/Log.h"
+#include "LitMaterialParts.h"
 
 namespace kes {
 
@@ -22,11 +22,11 @@ cGLState_ATIBump gATIBumpGLState;
 cGLState_ATISpot gATISpotGLState;
 cGLState_Spot gSpotGLState;
 
+using litparts::IsSpot;
+using litparts::SpotTexture;
+
 namespace {
 
-// The flat normal (0, 0, 1) in colour encoding, for the combiners' DOT3 (which expands both
-// arguments from 0..1 to -1..1).
-const cColor kFlatNormalColor(0.5f, 0.5f, 1.0f, 0.0f);
 // The flat normal as an ATI constant, used without expansion.
 const GLfloat kFlatNormal[4] = {0.0f, 0.0f, 1.0f, 0.0f};
 // Argument modifiers that expand a 0..1 colour to -1..1.
@@ -38,36 +38,19 @@ const char* kPointPass0Program = "Fallback01_Diffuse_Light_p1_vp.cg";
 const char* kPointPass1Program = "Fallback01_Diffuse_Light_p2_vp.cg";
 const char* kSpotPass1Program = "Fallback01_Diffuse_Light_Spot_p2_vp.cg";
 
-bool IsSpot(iLight3D* apLight) { return apLight && apLight->GetLightType() == eLight3DType_Spot; }
 
 // The vertex programs of point lights (and of a pass without a light) start at entry 0, those
 // of every other kind at entry 3.
 int VertexEntry(iLight3D* apLight) { return apLight && apLight->GetLightType() != eLight3DType_Point ? 3 : 0; }
-
-iTexture* SpotTexture(iLight3D* apLight) {
-  cLight3DSpot* pSpot = IsSpot(apLight) ? dynamic_cast<cLight3DSpot*>(apLight) : nullptr;
-  return pSpot ? pSpot->GetTexture() : nullptr;
-}
 
 }  // namespace
 
 //---------------------------------------------------------------------------------------
 // Combiner states
 
-void cGLState_Diffuse::Bind() {
-  if (mpLowGfx == nullptr) return;
-  mpLowGfx->SetActiveTextureUnit(0);
-  mpLowGfx->SetTextureEnv(eTextureParam_ColorFunc, eTextureFunc_Dot3RGBA);
-  mpLowGfx->SetTextureEnv(eTextureParam_ColorSource1, eTextureSource_Constant);
-  mpLowGfx->SetTextureConstantColor(kFlatNormalColor);
-}
+void cGLState_Diffuse::Bind() { litparts::BindFlatNormalDot3(mpLowGfx); }
 
-void cGLState_Diffuse::UnBind() {
-  if (mpLowGfx == nullptr) return;
-  mpLowGfx->SetActiveTextureUnit(0);
-  mpLowGfx->SetTextureEnv(eTextureParam_ColorFunc, eTextureFunc_Modulate);
-  mpLowGfx->SetTextureEnv(eTextureParam_ColorSource1, eTextureSource_Previous);
-}
+void cGLState_Diffuse::UnBind() { litparts::UnBindFlatNormalDot3(mpLowGfx); }
 
 void cGLState_Bump::Bind() {
   if (mpLowGfx == nullptr) return;
@@ -125,18 +108,24 @@ void iGLState_ATIShader::EndShader(const char* asLogFormat) {
   Log(asLogFormat, static_cast<int>(mlBind));
 }
 
-void cGLState_ATIDiffuse::InitData() {
+void iGLState_ATIShader::BuildFlatNormalDiffuse(int alAttenuationUnit, const char* asLogFormat) {
   if (!BeginShader()) return;
+  const GLuint lAttenuationReg = GL_REG_0_ATI + alAttenuationUnit;
   glSampleMapATI(GL_REG_0_ATI, GL_TEXTURE0_ARB, GL_SWIZZLE_STR_ATI);  // normalisation map
-  glSampleMapATI(GL_REG_2_ATI, GL_TEXTURE2_ARB, GL_SWIZZLE_STR_ATI);  // attenuation
+  glSampleMapATI(lAttenuationReg, GL_TEXTURE0_ARB + alAttenuationUnit, GL_SWIZZLE_STR_ATI);  // attenuation
   glSetFragmentShaderConstantATI(GL_CON_0_ATI, kFlatNormal);
   // The dot product lands in a spare register: drivers differ on whether the alpha half of an
   // instruction reads its register before or after the colour half has written it.
   glColorFragmentOp2ATI(GL_DOT3_ATI, kDotReg, GL_NONE, GL_NONE, GL_REG_0_ATI, GL_NONE, kExpand, GL_CON_0_ATI, GL_NONE,
                         GL_NONE);
   glAlphaFragmentOp2ATI(GL_DOT3_ATI, kDotReg, GL_NONE, GL_REG_0_ATI, GL_NONE, kExpand, GL_CON_0_ATI, GL_NONE, GL_NONE);
-  glAlphaFragmentOp2ATI(GL_MUL_ATI, GL_REG_0_ATI, GL_NONE, kDotReg, GL_NONE, GL_NONE, GL_REG_2_ATI, GL_NONE, GL_NONE);
-  EndShader("Creating and binding ATI diffuse shader to %d\n");
+  glAlphaFragmentOp2ATI(GL_MUL_ATI, GL_REG_0_ATI, GL_NONE, kDotReg, GL_NONE, GL_NONE, lAttenuationReg, GL_NONE,
+                        GL_NONE);
+  EndShader(asLogFormat);
+}
+
+void cGLState_ATIDiffuse::InitData() {
+  BuildFlatNormalDiffuse(2, "Creating and binding ATI diffuse shader to %d\n");
 }
 
 void cGLState_ATIBump::InitData() {
@@ -218,26 +207,11 @@ iMaterial_Fallback01_BaseLight::iMaterial_Fallback01_BaseLight(
   if (mpProgramManager) {
     mpProgram[0][1] = mpProgramManager->CreateProgram("Diffuse_Color_vp.cg", "main", eGpuProgramType_Vertex);
   }
-  if (mpTextureManager) {
-    mpNormalizationMap = mpTextureManager->CreateCubeMap("Normalization", false, false, eTextureType_Normal, 0);
-    if (mpNormalizationMap) {
-      mpNormalizationMap->SetWrapS(eTextureWrap_ClampToEdge);
-      mpNormalizationMap->SetWrapT(eTextureWrap_ClampToEdge);
-    }
-    mpSpotNegativeRejectMap =
-        mpTextureManager->Create1D("core_spot_negative_reject", false, false, eTextureType_Normal, 0);
-    if (mpSpotNegativeRejectMap) {
-      mpSpotNegativeRejectMap->SetWrapS(eTextureWrap_ClampToEdge);
-      mpSpotNegativeRejectMap->SetWrapT(eTextureWrap_ClampToEdge);
-    }
-  }
+  litparts::Load(mpTextureManager, &mpNormalizationMap, &mpSpotNegativeRejectMap);
 }
 
 iMaterial_Fallback01_BaseLight::~iMaterial_Fallback01_BaseLight() {
-  if (mpTextureManager) {
-    if (mpNormalizationMap) mpTextureManager->Destroy(mpNormalizationMap);
-    if (mpSpotNegativeRejectMap) mpTextureManager->Destroy(mpSpotNegativeRejectMap);
-  }
+  litparts::Release(mpTextureManager, mpNormalizationMap, mpSpotNegativeRejectMap);
   // Entries 0 to 5 are programs of the manager; the GL states above them are shared.
   if (mpProgramManager) {
     for (int i = 0; i < 6; ++i) {
@@ -247,13 +221,7 @@ iMaterial_Fallback01_BaseLight::~iMaterial_Fallback01_BaseLight() {
 }
 
 iTexture* iMaterial_Fallback01_BaseLight::GetAttenuationTexture(iLight3D* apLight) {
-  if (apLight == nullptr) return nullptr;
-  iTexture* pTexture = apLight->GetAttenuationTexture();
-  if (pTexture == nullptr && mpTextureManager && apLight->GetFalloffMap()) {
-    pTexture = mpTextureManager->CreateAttenuation(apLight->GetFalloffMap()->GetName());
-    apLight->SetAttenuationTexture(pTexture);
-  }
-  return pTexture;
+  return litparts::AttenuationTexture(mpTextureManager, apLight);
 }
 
 //---------------------------------------------------------------------------------------
@@ -316,17 +284,8 @@ eMaterialChannelMode iMaterial_Fallback01_BaseLight::GetChannelMode(eMaterialRen
 
 iTexture* iMaterial_Fallback01_BaseLight::GetTexture(int alUnit, eMaterialRenderType aType, int alPass,
                                                      iLight3D* apLight) {
-  if (mvTexture.empty()) return nullptr;
-  switch (aType) {
-    case eMaterialRenderType_Z:
-      return alUnit == 0 ? mvTexture[eMaterialTexture_Diffuse] : nullptr;
-    case eMaterialRenderType_Diffuse:
-      return alUnit == 0 ? mvTexture[eMaterialTexture_Illumination] : nullptr;
-    case eMaterialRenderType_Light:
-      break;
-    default:
-      return nullptr;
-  }
+  iTexture* pTexture;
+  if (litparts::PassTextureWithoutLight(mvTexture, alUnit, aType, &pTexture)) return pTexture;
 
   if (alPass == 0) {
     switch (alUnit) {

@@ -1,15 +1,13 @@
 // The second fallback level of the lit materials and its two-unit states.
 #include "graphics/Material_Fallback02_BaseLight.h"
 
-#include <epoxy/gl.h>
-
 #include "graphics/GpuProgram.h"
 #include "graphics/LowLevelGraphics.h"
 #include "graphics/Texture.h"
 #include "resources/GpuProgramManager.h"
 #include "resources/TextureManager.h"
 #include "scene/Light3D.h"
-#include "scene/Light3DSpot.h"
+#include "LitMaterialParts.h"
 
 namespace kes {
 
@@ -17,58 +15,24 @@ cGLStateTwoUnits_Diffuse gTwoUnitsDiffuseGLState;
 cGLStateTwoUnits_ATIDiffuse gTwoUnitsATIDiffuseGLState;
 cGLStateTwoUnits_Spot gTwoUnitsSpotGLState;
 
+using litparts::IsSpot;
+using litparts::SpotTexture;
+
 namespace {
 
-// The flat normal (0, 0, 1) in colour encoding, for the combiners' DOT3 (which expands both
-// arguments from 0..1 to -1..1).
-const cColor kFlatNormalColor(0.5f, 0.5f, 1.0f, 0.0f);
-// The flat normal as an ATI constant, used without expansion.
-const GLfloat kFlatNormal[4] = {0.0f, 0.0f, 1.0f, 0.0f};
-// Argument modifiers that expand a 0..1 colour to -1..1.
-const GLuint kExpand = GL_2X_BIT_ATI | GL_BIAS_BIT_ATI;
-// A register no unit samples into, for the dot product before it is multiplied into register 0.
-const GLuint kDotReg = GL_REG_3_ATI;
-
 bool IsPoint(iLight3D* apLight) { return apLight == nullptr || apLight->GetLightType() == eLight3DType_Point; }
-bool IsSpot(iLight3D* apLight) { return apLight && apLight->GetLightType() == eLight3DType_Spot; }
-
-iTexture* SpotTexture(iLight3D* apLight) {
-  cLight3DSpot* pSpot = IsSpot(apLight) ? dynamic_cast<cLight3DSpot*>(apLight) : nullptr;
-  return pSpot ? pSpot->GetTexture() : nullptr;
-}
 
 }  // namespace
 
 //---------------------------------------------------------------------------------------
 // States
 
-void cGLStateTwoUnits_Diffuse::Bind() {
-  if (mpLowGfx == nullptr) return;
-  mpLowGfx->SetActiveTextureUnit(0);
-  mpLowGfx->SetTextureEnv(eTextureParam_ColorFunc, eTextureFunc_Dot3RGBA);
-  mpLowGfx->SetTextureEnv(eTextureParam_ColorSource1, eTextureSource_Constant);
-  mpLowGfx->SetTextureConstantColor(kFlatNormalColor);
-}
+void cGLStateTwoUnits_Diffuse::Bind() { litparts::BindFlatNormalDot3(mpLowGfx); }
 
-void cGLStateTwoUnits_Diffuse::UnBind() {
-  if (mpLowGfx == nullptr) return;
-  mpLowGfx->SetActiveTextureUnit(0);
-  mpLowGfx->SetTextureEnv(eTextureParam_ColorFunc, eTextureFunc_Modulate);
-  mpLowGfx->SetTextureEnv(eTextureParam_ColorSource1, eTextureSource_Previous);
-}
+void cGLStateTwoUnits_Diffuse::UnBind() { litparts::UnBindFlatNormalDot3(mpLowGfx); }
 
 void cGLStateTwoUnits_ATIDiffuse::InitData() {
-  if (!BeginShader()) return;
-  glSampleMapATI(GL_REG_0_ATI, GL_TEXTURE0_ARB, GL_SWIZZLE_STR_ATI);  // normalisation map
-  glSampleMapATI(GL_REG_1_ATI, GL_TEXTURE1_ARB, GL_SWIZZLE_STR_ATI);  // attenuation
-  glSetFragmentShaderConstantATI(GL_CON_0_ATI, kFlatNormal);
-  // The dot product lands in a spare register: drivers differ on whether the alpha half of an
-  // instruction reads its register before or after the colour half has written it.
-  glColorFragmentOp2ATI(GL_DOT3_ATI, kDotReg, GL_NONE, GL_NONE, GL_REG_0_ATI, GL_NONE, kExpand, GL_CON_0_ATI, GL_NONE,
-                        GL_NONE);
-  glAlphaFragmentOp2ATI(GL_DOT3_ATI, kDotReg, GL_NONE, GL_REG_0_ATI, GL_NONE, kExpand, GL_CON_0_ATI, GL_NONE, GL_NONE);
-  glAlphaFragmentOp2ATI(GL_MUL_ATI, GL_REG_0_ATI, GL_NONE, kDotReg, GL_NONE, GL_NONE, GL_REG_1_ATI, GL_NONE, GL_NONE);
-  EndShader("Creating and binding ATI two unit diffuse shader to %d\n");
+  BuildFlatNormalDiffuse(1, "Creating and binding ATI two unit diffuse shader to %d\n");
 }
 
 //---------------------------------------------------------------------------------------
@@ -119,26 +83,11 @@ iMaterial_Fallback02_BaseLight::iMaterial_Fallback02_BaseLight(
   if (mpProgramManager) {
     mpProgram[0][1] = mpProgramManager->CreateProgram("Diffuse_Color_vp.cg", "main", eGpuProgramType_Vertex);
   }
-  if (mpTextureManager) {
-    mpNormalizationMap = mpTextureManager->CreateCubeMap("Normalization", false, false, eTextureType_Normal, 0);
-    if (mpNormalizationMap) {
-      mpNormalizationMap->SetWrapS(eTextureWrap_ClampToEdge);
-      mpNormalizationMap->SetWrapT(eTextureWrap_ClampToEdge);
-    }
-    mpSpotNegativeRejectMap =
-        mpTextureManager->Create1D("core_spot_negative_reject", false, false, eTextureType_Normal, 0);
-    if (mpSpotNegativeRejectMap) {
-      mpSpotNegativeRejectMap->SetWrapS(eTextureWrap_ClampToEdge);
-      mpSpotNegativeRejectMap->SetWrapT(eTextureWrap_ClampToEdge);
-    }
-  }
+  litparts::Load(mpTextureManager, &mpNormalizationMap, &mpSpotNegativeRejectMap);
 }
 
 iMaterial_Fallback02_BaseLight::~iMaterial_Fallback02_BaseLight() {
-  if (mpTextureManager) {
-    if (mpNormalizationMap) mpTextureManager->Destroy(mpNormalizationMap);
-    if (mpSpotNegativeRejectMap) mpTextureManager->Destroy(mpSpotNegativeRejectMap);
-  }
+  litparts::Release(mpTextureManager, mpNormalizationMap, mpSpotNegativeRejectMap);
   // Entries 0 to 5 are programs of the manager; the GL states above them are shared.
   if (mpProgramManager) {
     for (int i = 0; i < 6; ++i) {
@@ -148,13 +97,7 @@ iMaterial_Fallback02_BaseLight::~iMaterial_Fallback02_BaseLight() {
 }
 
 iTexture* iMaterial_Fallback02_BaseLight::GetAttenuationTexture(iLight3D* apLight) {
-  if (apLight == nullptr) return nullptr;
-  iTexture* pTexture = apLight->GetAttenuationTexture();
-  if (pTexture == nullptr && mpTextureManager && apLight->GetFalloffMap()) {
-    pTexture = mpTextureManager->CreateAttenuation(apLight->GetFalloffMap()->GetName());
-    apLight->SetAttenuationTexture(pTexture);
-  }
-  return pTexture;
+  return litparts::AttenuationTexture(mpTextureManager, apLight);
 }
 
 //---------------------------------------------------------------------------------------
@@ -221,17 +164,8 @@ eMaterialChannelMode iMaterial_Fallback02_BaseLight::GetChannelMode(eMaterialRen
 
 iTexture* iMaterial_Fallback02_BaseLight::GetTexture(int alUnit, eMaterialRenderType aType, int alPass,
                                                      iLight3D* apLight) {
-  if (mvTexture.empty()) return nullptr;
-  switch (aType) {
-    case eMaterialRenderType_Z:
-      return alUnit == 0 ? mvTexture[eMaterialTexture_Diffuse] : nullptr;
-    case eMaterialRenderType_Diffuse:
-      return alUnit == 0 ? mvTexture[eMaterialTexture_Illumination] : nullptr;
-    case eMaterialRenderType_Light:
-      break;
-    default:
-      return nullptr;
-  }
+  iTexture* pTexture;
+  if (litparts::PassTextureWithoutLight(mvTexture, alUnit, aType, &pTexture)) return pTexture;
 
   switch (alPass) {
     case 0:

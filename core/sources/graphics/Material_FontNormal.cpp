@@ -2,6 +2,7 @@
 #include "graphics/Material_FontNormal.h"
 
 #include "graphics/LowLevelGraphics.h"
+#include "Material2DParts.h"
 
 namespace kes {
 
@@ -18,9 +19,8 @@ cMaterial_FontNormal::cMaterial_FontNormal(const tString& asName, iLowLevelGraph
 
 bool cMaterial_FontNormal::StartRendering(eMaterialRenderType aType, iCamera*, iLight*) {
   if (aType != eMaterialRenderType_Diffuse) return false;
-  mpLowLevelGraphics->SetBlendActive(true);
-  mpLowLevelGraphics->SetBlendFunc(eBlendFunc_SrcAlpha, eBlendFunc_OneMinusSrcAlpha);
-  mpLowLevelGraphics->SetTexture(0, GetTexture(eMaterialTexture_Diffuse));
+  mat2d::StartBlended(mpLowLevelGraphics, eBlendFunc_SrcAlpha, eBlendFunc_OneMinusSrcAlpha,
+                      GetTexture(eMaterialTexture_Diffuse));
   return true;
 }
 
@@ -28,7 +28,7 @@ bool cMaterial_FontNormal::StartRendering(eMaterialRenderType aType, iCamera*, i
 void cMaterial_FontNormal::EndRendering(eMaterialRenderType) {}
 
 tVtxBatchFlag cMaterial_FontNormal::GetBatchFlags(eMaterialRenderType) {
-  return eVtxBatchFlag_Position | eVtxBatchFlag_Color0 | eVtxBatchFlag_Texture0;
+  return mat2d::kBatchFlags;
 }
 
 bool cMaterial_FontNormal::NextPass(eMaterialRenderType) { return false; }

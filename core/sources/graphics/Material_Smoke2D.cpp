@@ -2,6 +2,7 @@
 #include "graphics/Material_Smoke2D.h"
 
 #include "graphics/LowLevelGraphics.h"
+#include "Material2DParts.h"
 
 namespace kes {
 
@@ -18,24 +19,19 @@ cMaterial_Smoke2D::cMaterial_Smoke2D(const tString& asName, iLowLevelGraphics* a
 
 bool cMaterial_Smoke2D::StartRendering(eMaterialRenderType aType, iCamera*, iLight*) {
   if (aType != eMaterialRenderType_Diffuse) return false;
-  mpLowLevelGraphics->SetBlendActive(true);
-  mpLowLevelGraphics->SetBlendFunc(eBlendFunc_Zero, eBlendFunc_OneMinusSrcColor);
-  mpLowLevelGraphics->SetTexture(0, GetTexture(eMaterialTexture_Diffuse));
-  mpLowLevelGraphics->SetActiveTextureUnit(0);
-  mpLowLevelGraphics->SetTextureEnv(eTextureParam_ColorOp1, eTextureOp_Color);
-  mpLowLevelGraphics->SetTextureEnv(eTextureParam_ColorFunc, eTextureFunc_Modulate);
+  mat2d::StartBlended(mpLowLevelGraphics, eBlendFunc_Zero, eBlendFunc_OneMinusSrcColor,
+                      GetTexture(eMaterialTexture_Diffuse));
+  mat2d::ResetUnit0Color(mpLowLevelGraphics);
   return true;
 }
 
 void cMaterial_Smoke2D::EndRendering(eMaterialRenderType aType) {
   if (aType != eMaterialRenderType_Diffuse) return;
-  mpLowLevelGraphics->SetActiveTextureUnit(0);
-  mpLowLevelGraphics->SetTextureEnv(eTextureParam_ColorOp1, eTextureOp_Color);
-  mpLowLevelGraphics->SetTextureEnv(eTextureParam_ColorFunc, eTextureFunc_Modulate);
+  mat2d::ResetUnit0Color(mpLowLevelGraphics);
 }
 
 tVtxBatchFlag cMaterial_Smoke2D::GetBatchFlags(eMaterialRenderType) {
-  return eVtxBatchFlag_Position | eVtxBatchFlag_Color0 | eVtxBatchFlag_Texture0;
+  return mat2d::kBatchFlags;
 }
 
 bool cMaterial_Smoke2D::NextPass(eMaterialRenderType) { return false; }

@@ -5,8 +5,8 @@
 
 namespace kes {
 
-cGuiGfxElement::cGuiGfxElement(cGui* apGui)
-    : mpGui(apGui), mpMaterial(nullptr), mvTextures{}, mvImages{}, mlTextureNum(0) {
+cGuiGfxElement::cGuiGfxElement(cGui* apGui) : mpMaterial(nullptr), mvTextures{}, mvImages{}, mlTextureNum(0) {
+  (void)apGui;
   const cColor white(1, 1, 1, 1);
   const cVector3f vCorners[4] = {cVector3f(0, 0, 0), cVector3f(1, 0, 0), cVector3f(1, 1, 0), cVector3f(0, 1, 0)};
   for (const cVector3f& vCorner : vCorners) mvVtx.push_back(cVertex(vCorner, vCorner, white));

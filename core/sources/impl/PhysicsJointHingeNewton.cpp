@@ -71,18 +71,7 @@ unsigned cPhysicsJointHingeNewton::LimitCallback(physkit::cKitJoint* apJoint, ph
     return 1;
   }
 
-  // Sticky ends only hold a child that hangs on the static world.
-  iPhysicsBody* pParent = pJoint->mpParentBody;
-  if (pParent == nullptr || pParent->GetMass() == 0) {
-    float fStickyMax = pJoint->mfStickyMaxDistance;
-    float fStickyMin = pJoint->mfStickyMinDistance;
-    if ((fStickyMax != 0 && fStickyMax > std::fabs(fAngle - pJoint->mfMaxAngle)) ||
-        (fStickyMin != 0 && fStickyMin > std::fabs(fAngle - pJoint->mfMinAngle))) {
-      pJoint->mpChildBody->SetAngularVelocity(cVector3f(0, 0, 0));
-      pJoint->mpChildBody->SetLinearVelocity(cVector3f(0, 0, 0));
-    }
-  }
-
+  pJoint->HoldStickyEnds(fAngle, pJoint->mfMinAngle, pJoint->mfMaxAngle);
   pJoint->OnNoLimit();
   pJoint->mfPreviousAngle = fAngle;
   return 0;

@@ -1,10 +1,6 @@
 // The screw (the kit's corkscrew) on the rigid-body kit and its limit callback.
 #include "impl/PhysicsJointScrewNewton.h"
 
-#include <cmath>
-
-#include "physics/PhysicsBody.h"
-
 namespace kes {
 
 cPhysicsJointScrewNewton::cPhysicsJointScrewNewton(const tString& asName, iPhysicsBody* apParentBody,
@@ -53,40 +49,9 @@ unsigned cPhysicsJointScrewNewton::LimitCallback(physkit::cKitJoint* apJoint, ph
   cPhysicsJointScrewNewton* pJoint = static_cast<cPhysicsJointScrewNewton*>(FindNewtonJoint(apJoint));
   if (pJoint == nullptr || pJoint->mpChildBody == nullptr) return 0;
 
-  physkit::iPhysicsKit* pKit = pJoint->mpKit;
-  float fDist = pKit->CorkscrewGetJointPosit(apJoint);
-  if (pJoint->mfMaxDistance == 0 && pJoint->mfMinDistance == 0) return 0;
-
-  CheckLimitAutoSleep(pJoint, pJoint->mfMinDistance, pJoint->mfMaxDistance, fDist);
-
   // Only the sliding row (0) is limited.
-  if (fDist < pJoint->mfMinDistance) {
-    pJoint->OnMinLimit();
-    apRows[0].mfAccel = pKit->CorkscrewCalculateStopAccel(apJoint, &apRows[0], pJoint->mfMinDistance);
-    apRows[0].mfMinFriction = 0;
-    return 1;
-  }
-  if (fDist > pJoint->mfMaxDistance) {
-    pJoint->OnMaxLimit();
-    apRows[0].mfAccel = pKit->CorkscrewCalculateStopAccel(apJoint, &apRows[0], pJoint->mfMaxDistance);
-    apRows[0].mfMaxFriction = 0;
-    return 1;
-  }
-
-  // Sticky ends only hold a child that hangs on the static world.
-  iPhysicsBody* pParent = pJoint->mpParentBody;
-  if (pParent == nullptr || pParent->GetMass() == 0) {
-    float fStickyMax = pJoint->mfStickyMaxDistance;
-    float fStickyMin = pJoint->mfStickyMinDistance;
-    if ((fStickyMax != 0 && fStickyMax > std::fabs(fDist - pJoint->mfMaxDistance)) ||
-        (fStickyMin != 0 && fStickyMin > std::fabs(fDist - pJoint->mfMinDistance))) {
-      pJoint->mpChildBody->SetAngularVelocity(cVector3f(0, 0, 0));
-      pJoint->mpChildBody->SetLinearVelocity(cVector3f(0, 0, 0));
-    }
-  }
-
-  pJoint->OnNoLimit();
-  return 0;
+  float fDist = pJoint->mpKit->CorkscrewGetJointPosit(apJoint);
+  return pJoint->LimitSlidingRow(apJoint, apRows, fDist, &physkit::iPhysicsKit::CorkscrewCalculateStopAccel);
 }
 
 }  // namespace kes

@@ -156,8 +156,8 @@ bool cSDLFontData::CreateFromBitmapFile(const tString& asFileName) {
     CopyGlyphPixels(static_cast<cSDLBitmap2D*>(vPages[static_cast<size_t>(lPage)]), static_cast<cSDLBitmap2D*>(pBmp),
                     srcRect);
 
-    cGlyph* pGlyph = CreateGlyph(pBmp, cVector2l(lXOffset, lYOffset), cVector2l(lW, lH), cVector2l(lBase, lLineHeight),
-                                 lAdvance);
+    cGlyph* pGlyph =
+        CreateGlyph(pBmp, cVector2l(lXOffset, lYOffset), cVector2l(lW, lH), cVector2l(lBase, lLineHeight), lAdvance);
     delete pBmp;
     // A char listed twice keeps its last entry.
     delete mvGlyphs[static_cast<size_t>(lId)];

@@ -3,6 +3,7 @@
 
 #include <epoxy/gl.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "math/Math.h"
@@ -67,6 +68,19 @@ void cVertexArrays::AddColor(tVertexFlag aType, const cColor& aColor) {
 int cVertexArrays::VertexNum(bool abShadowDouble) const {
   int lNum = static_cast<int>(Array(eVertexFlag_Position).size()) / 4;
   return abShadowDouble ? lNum / 2 : lNum;
+}
+
+void cVertexArrays::ResizeArray(tVertexFlag aType, int alSize) {
+  Array(aType).resize(static_cast<size_t>(std::max(alSize, 0)), 0.0f);
+}
+
+void cVertexArrays::ResizeIndices(int alSize) { mvIndices.resize(static_cast<size_t>(std::max(alSize, 0))); }
+
+cBoundingVolume cVertexArrays::CreateBoundingVolume(bool abShadowDouble) {
+  cBoundingVolume bv;
+  bv.AddArrayPoints(Array(eVertexFlag_Position).data(), VertexNum(abShadowDouble));
+  bv.CreateFromPoints(4);
+  return bv;
 }
 
 cVector3<float> cVertexArrays::GetVector3(tVertexFlag aFlags, tVertexFlag aType, unsigned alIdx,

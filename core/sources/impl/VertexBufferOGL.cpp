@@ -112,12 +112,7 @@ iVertexBuffer* cVertexBufferOGL::CreateCopy(eVertexBufferUsageType aUsageType) {
   return pCopy;
 }
 
-cBoundingVolume cVertexBufferOGL::CreateBoundingVolume() {
-  cBoundingVolume bv;
-  bv.AddArrayPoints(mArrays.Array(eVertexFlag_Position).data(), GetVertexNum());
-  bv.CreateFromPoints(4);
-  return bv;
-}
+cBoundingVolume cVertexBufferOGL::CreateBoundingVolume() { return mArrays.CreateBoundingVolume(mbHasShadowDouble); }
 
 float* cVertexBufferOGL::GetArray(tVertexFlag aType) { return mArrays.Array(aType).data(); }
 
@@ -127,11 +122,9 @@ int cVertexBufferOGL::GetVertexNum() { return mArrays.VertexNum(mbHasShadowDoubl
 
 int cVertexBufferOGL::GetIndexNum() { return static_cast<int>(mArrays.mvIndices.size()); }
 
-void cVertexBufferOGL::ResizeArray(tVertexFlag aType, int alSize) {
-  mArrays.Array(aType).resize(static_cast<size_t>(std::max(alSize, 0)), 0.0f);
-}
+void cVertexBufferOGL::ResizeArray(tVertexFlag aType, int alSize) { mArrays.ResizeArray(aType, alSize); }
 
-void cVertexBufferOGL::ResizeIndices(int alSize) { mArrays.mvIndices.resize(static_cast<size_t>(std::max(alSize, 0))); }
+void cVertexBufferOGL::ResizeIndices(int alSize) { mArrays.ResizeIndices(alSize); }
 
 cVector3<float> cVertexBufferOGL::GetVector3(tVertexFlag aType, unsigned alIdx) {
   return mArrays.GetVector3(mVertexFlags, aType, alIdx, mbTangents);

@@ -171,12 +171,7 @@ iVertexBuffer* cVertexBufferVBO::CreateCopy(eVertexBufferUsageType aUsageType) {
   return pCopy;
 }
 
-cBoundingVolume cVertexBufferVBO::CreateBoundingVolume() {
-  cBoundingVolume bv;
-  bv.AddArrayPoints(mArrays.Array(eVertexFlag_Position).data(), GetVertexNum());
-  bv.CreateFromPoints(4);
-  return bv;
-}
+cBoundingVolume cVertexBufferVBO::CreateBoundingVolume() { return mArrays.CreateBoundingVolume(mbHasShadowDouble); }
 
 float* cVertexBufferVBO::GetArray(tVertexFlag aType) { return mArrays.Array(aType).data(); }
 
@@ -186,11 +181,9 @@ int cVertexBufferVBO::GetVertexNum() { return mArrays.VertexNum(mbHasShadowDoubl
 
 int cVertexBufferVBO::GetIndexNum() { return static_cast<int>(mArrays.mvIndices.size()); }
 
-void cVertexBufferVBO::ResizeArray(tVertexFlag aType, int alSize) {
-  mArrays.Array(aType).resize(static_cast<size_t>(std::max(alSize, 0)), 0.0f);
-}
+void cVertexBufferVBO::ResizeArray(tVertexFlag aType, int alSize) { mArrays.ResizeArray(aType, alSize); }
 
-void cVertexBufferVBO::ResizeIndices(int alSize) { mArrays.mvIndices.resize(static_cast<size_t>(std::max(alSize, 0))); }
+void cVertexBufferVBO::ResizeIndices(int alSize) { mArrays.ResizeIndices(alSize); }
 
 cVector3<float> cVertexBufferVBO::GetVector3(tVertexFlag aType, unsigned alIdx) {
   return mArrays.GetVector3(mVertexFlags, aType, alIdx, mbTangents);

@@ -340,19 +340,7 @@ void iPhysicsJoint::OnMaxLimit() {
     if (mpCallback) mpCallback->OnMaxLimit(this);
 
     // A callback may itself have handled the limit (it changed the controllers).
-    if (!mbLimitReached) {
-      for (tPhysicsControllerMapIt it = m_mapControllers.begin(); it != m_mapControllers.end(); ++it) {
-        iPhysicsController* pCtrl = it->second;
-        if (!pCtrl->IsActive() || pCtrl->GetEndType() != ePhysicsControllerEnd_OnMax) continue;
-
-        pCtrl->SetActive(false);
-        iPhysicsController* pNext = GetController(pCtrl->GetNextController());
-        if (pNext)
-          pNext->SetActive(true);
-        else
-          Warning("Controller '%s' does not exist in joint '%s'\n", pCtrl->GetNextController().c_str(), msName.c_str());
-      }
-    }
+    if (!mbLimitReached) HandOverControllersAt(ePhysicsControllerEnd_OnMax);
   }
 
   LimitEffect(&mMaxLimit);
@@ -364,22 +352,24 @@ void iPhysicsJoint::OnMinLimit() {
   if (!mbLimitReached) {
     if (mpCallback) mpCallback->OnMinLimit(this);
 
-    if (!mbLimitReached) {
-      for (tPhysicsControllerMapIt it = m_mapControllers.begin(); it != m_mapControllers.end(); ++it) {
-        iPhysicsController* pCtrl = it->second;
-        if (!pCtrl->IsActive() || pCtrl->GetEndType() != ePhysicsControllerEnd_OnMin) continue;
-
-        pCtrl->SetActive(false);
-        iPhysicsController* pNext = GetController(pCtrl->GetNextController());
-        if (pNext)
-          pNext->SetActive(true);
-        else
-          Warning("Controller '%s' does not exist in joint '%s'\n", pCtrl->GetNextController().c_str(), msName.c_str());
-      }
-    }
+    if (!mbLimitReached) HandOverControllersAt(ePhysicsControllerEnd_OnMin);
   }
 
   LimitEffect(&mMinLimit);
+}
+
+void iPhysicsJoint::HandOverControllersAt(ePhysicsControllerEnd aEnd) {
+  for (tPhysicsControllerMapIt it = m_mapControllers.begin(); it != m_mapControllers.end(); ++it) {
+    iPhysicsController* pCtrl = it->second;
+    if (!pCtrl->IsActive() || pCtrl->GetEndType() != aEnd) continue;
+
+    pCtrl->SetActive(false);
+    iPhysicsController* pNext = GetController(pCtrl->GetNextController());
+    if (pNext)
+      pNext->SetActive(true);
+    else
+      Warning("Controller '%s' does not exist in joint '%s'\n", pCtrl->GetNextController().c_str(), msName.c_str());
+  }
 }
 
 void iPhysicsJoint::OnNoLimit() { mbLimitReached = false; }

@@ -88,7 +88,8 @@ cResourceImage* cImageManager::FindImage(const tString& asName, tString& asFileP
   asFilePath = "";
   for (const tString& sFormat : mlstFileFormats) {
     tString sPath;
-    cResourceImage* pImage = static_cast<cResourceImage*>(FindLoadedResource(cString::SetFileExt(asName, sFormat), sPath));
+    cResourceImage* pImage =
+        static_cast<cResourceImage*>(FindLoadedResource(cString::SetFileExt(asName, sFormat), sPath));
     if (pImage != nullptr || !sPath.empty()) {
       asFilePath = sPath;
       return pImage;

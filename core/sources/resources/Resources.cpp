@@ -4,6 +4,7 @@
 #include <tinyxml.h>
 
 #include "resources/FileSearcher.h"
+#include "resources/FontManager.h"
 #include "resources/GpuProgramManager.h"
 #include "resources/ImageManager.h"
 #include "resources/MaterialManager.h"
@@ -26,13 +27,16 @@ cResources::cResources(iLowLevelResources* apLowLevelResources, iLowLevelGraphic
       mpImageManager(nullptr),
       mpGpuProgramManager(nullptr),
       mpTextureManager(nullptr),
-      mpMaterialManager(nullptr) {}
+      mpMaterialManager(nullptr),
+      mpFontManager(nullptr) {}
 
 cResources::~cResources() {
   Log("Exiting Resources Module\n");
   Log("%s", kSeparator);
 
-  // Materials give their textures and programs back, so they go first.
+  // Fonts give their glyphs' images back, materials their textures and programs, so they go
+  // first.
+  delete mpFontManager;
   delete mpMaterialManager;
   delete mpTextureManager;
   delete mpGpuProgramManager;
@@ -47,7 +51,6 @@ cResources::~cResources() {
 bool cResources::Init(cGraphics* apGraphics, cSystem* apSystem, cSound* apSound, cScene* apScene, cGui* apGui) {
   (void)apSound;
   (void)apScene;
-  (void)apGui;
   Log("Initializing Resources Module\n");
   Log("%s", kSeparator);
 
@@ -59,6 +62,8 @@ bool cResources::Init(cGraphics* apGraphics, cSystem* apSystem, cSound* apSound,
   mpGpuProgramManager =
       new cGpuProgramManager(mpFileSearcher, mpLowLevelGraphics, mpLowLevelResources, mpLowLevelSystem);
   mlstManagers.push_back(mpGpuProgramManager);
+  mpFontManager = new cFontManager(apGraphics, apGui, this);
+  mlstManagers.push_back(mpFontManager);
   mpTextureManager = new cTextureManager(apGraphics, this);
   mlstManagers.push_back(mpTextureManager);
   mpMaterialManager = new cMaterialManager(apGraphics, this);

@@ -28,6 +28,21 @@ void DeleteBitmaps(tBitmap2DVec& avBitmaps) {
   avBitmaps.clear();
 }
 
+// Loads every file in order. At the first that can't be read: logs it, deletes the bitmaps
+// loaded so far and returns false.
+bool LoadBitmaps(iLowLevelResources* apLowLevelResources, const tStringVec& avPaths, tBitmap2DVec& avBitmaps) {
+  for (const tString& sPath : avPaths) {
+    iBitmap2D* pBitmap = apLowLevelResources ? apLowLevelResources->LoadBitmap2D(sPath, "") : nullptr;
+    if (pBitmap == nullptr) {
+      Error("Couldn't load bitmap '%s'!\n", sPath.c_str());
+      DeleteBitmaps(avBitmaps);
+      return false;
+    }
+    avBitmaps.push_back(pBitmap);
+  }
+  return true;
+}
+
 }  // namespace
 
 cTextureManager::cTextureManager(cGraphics* apGraphics, cResources* apResources)
@@ -176,33 +191,13 @@ iTexture* cTextureManager::CreateAnim2D(const tString& asName, bool abUseMipMaps
   }
 
   tBitmap2DVec vBitmaps;
-  for (const tString& sPath : vPaths) {
-    iBitmap2D* pBitmap = mpLowLevelResources->LoadBitmap2D(sPath, "");
-    if (pBitmap == nullptr) {
-      Error("Couldn't load bitmap '%s'!\n", sPath.c_str());
-      DeleteBitmaps(vBitmaps);
-      EndLoad();
-      return nullptr;
-    }
-    vBitmaps.push_back(pBitmap);
-  }
-
-  pTexture =
-      mpLowLevelGraphics ? mpLowLevelGraphics->CreateTexture(asName, abUseMipMaps, aType, eTextureTarget_2D) : nullptr;
-  if (pTexture) pTexture->SetSizeLevel(alTextureSizeLevel);
-  if (pTexture == nullptr || !pTexture->CreateAnimFromBitmapVec(vBitmaps)) {
-    Error("Couldn't create animated texture '%s'!\n", asName.c_str());
-    delete pTexture;
-    DeleteBitmaps(vBitmaps);
+  if (!LoadBitmaps(mpLowLevelResources, vPaths, vBitmaps)) {
     EndLoad();
     return nullptr;
   }
-  DeleteBitmaps(vBitmaps);
 
-  AddResource(pTexture);
-  pTexture->IncUserCount();
-  EndLoad();
-  return pTexture;
+  return CreateFromBitmaps(asName, abUseMipMaps, aType, eTextureTarget_2D, alTextureSizeLevel, vBitmaps,
+                           "Couldn't create animated texture '%s'!\n");
 }
 
 //-----------------------------------------------------------------------
@@ -224,11 +219,7 @@ iTexture* cTextureManager::CreateCubeMap(const tString& asName, bool abUseMipMap
   tStringVec vPaths;
   for (size_t lFace = 0; lFace < mvCubeSideSuffixes.size(); ++lFace) {
     const tString sFaceName = sName + mvCubeSideSuffixes[lFace];
-    tString sPath;
-    for (const tString& sFormat : mlstFileFormats) {
-      sPath = mpFileSearcher ? mpFileSearcher->GetFilePath(sFaceName + "." + sFormat) : tString();
-      if (!sPath.empty()) break;
-    }
+    const tString sPath = FindWithImageFormats(sFaceName);
     if (sPath.empty()) {
       Error("Couldn't find %d-face '%s', for cubemap '%s'\n", static_cast<int>(lFace), sFaceName.c_str(),
             sName.c_str());
@@ -239,28 +230,33 @@ iTexture* cTextureManager::CreateCubeMap(const tString& asName, bool abUseMipMap
   }
 
   tBitmap2DVec vBitmaps;
-  for (const tString& sPath : vPaths) {
-    iBitmap2D* pBitmap = mpLowLevelResources->LoadBitmap2D(sPath, "");
-    if (pBitmap == nullptr) {
-      Error("Couldn't load bitmap '%s'!\n", sPath.c_str());
-      DeleteBitmaps(vBitmaps);
-      EndLoad();
-      return nullptr;
-    }
-    vBitmaps.push_back(pBitmap);
-  }
-
-  pTexture = mpLowLevelGraphics ? mpLowLevelGraphics->CreateTexture(sName, abUseMipMaps, aType, eTextureTarget_CubeMap)
-                                : nullptr;
-  if (pTexture) pTexture->SetSizeLevel(alTextureSizeLevel);
-  if (pTexture == nullptr || !pTexture->CreateCubeFromBitmapVec(vBitmaps)) {
-    Error("Couldn't create cubemap '%s'!\n", sName.c_str());
-    delete pTexture;
-    DeleteBitmaps(vBitmaps);
+  if (!LoadBitmaps(mpLowLevelResources, vPaths, vBitmaps)) {
     EndLoad();
     return nullptr;
   }
-  DeleteBitmaps(vBitmaps);
+
+  return CreateFromBitmaps(sName, abUseMipMaps, aType, eTextureTarget_CubeMap, alTextureSizeLevel, vBitmaps,
+                           "Couldn't create cubemap '%s'!\n");
+}
+
+iTexture* cTextureManager::CreateFromBitmaps(const tString& asName, bool abUseMipMaps, eTextureType aType,
+                                             eTextureTarget aTarget, unsigned int alTextureSizeLevel,
+                                             tBitmap2DVec& avBitmaps, const char* asErrorFormat) {
+  iTexture* pTexture =
+      mpLowLevelGraphics ? mpLowLevelGraphics->CreateTexture(asName, abUseMipMaps, aType, aTarget) : nullptr;
+  if (pTexture) pTexture->SetSizeLevel(alTextureSizeLevel);
+  bool bMade = false;
+  if (pTexture) {
+    bMade = aTarget == eTextureTarget_CubeMap ? pTexture->CreateCubeFromBitmapVec(avBitmaps)
+                                              : pTexture->CreateAnimFromBitmapVec(avBitmaps);
+  }
+  DeleteBitmaps(avBitmaps);
+  if (!bMade) {
+    Error(asErrorFormat, asName.c_str());
+    delete pTexture;
+    EndLoad();
+    return nullptr;
+  }
 
   AddResource(pTexture);
   pTexture->IncUserCount();
@@ -269,6 +265,15 @@ iTexture* cTextureManager::CreateCubeMap(const tString& asName, bool abUseMipMap
 }
 
 //-----------------------------------------------------------------------
+
+tString cTextureManager::FindWithImageFormats(const tString& asNameWithoutExt) {
+  if (mpFileSearcher == nullptr) return "";
+  for (const tString& sFormat : mlstFileFormats) {
+    tString sPath = mpFileSearcher->GetFilePath(asNameWithoutExt + "." + sFormat);
+    if (!sPath.empty()) return sPath;
+  }
+  return "";
+}
 
 iTexture* cTextureManager::CreateAttenuation(const tString& asFallOffName) {
   const tString sLowName = cString::ToLowerCase(asFallOffName);
@@ -279,10 +284,7 @@ iTexture* cTextureManager::CreateAttenuation(const tString& asFallOffName) {
   if (!cString::GetFileExt(asFallOffName).empty()) {
     sPath = mpFileSearcher ? mpFileSearcher->GetFilePath(asFallOffName) : tString();
   } else {
-    for (const tString& sFormat : mlstFileFormats) {
-      sPath = mpFileSearcher ? mpFileSearcher->GetFilePath(cString::SetFileExt(asFallOffName, sFormat)) : tString();
-      if (!sPath.empty()) break;
-    }
+    sPath = FindWithImageFormats(asFallOffName);
   }
   if (sPath.empty()) {
     Log("Couldn't find falloff map file '%s'\n", asFallOffName.c_str());
