@@ -5,6 +5,7 @@
 #include <epoxy/gl.h>
 
 #include <cmath>
+#include <initializer_list>
 #include <map>
 #include <string>
 #include <vector>
@@ -235,6 +236,16 @@ void CheckUnlitPasses(iMaterial* apMat, iTexture* apDiffuse) {
   CHECK(apMat->GetType(eMaterialRenderType_Diffuse) == 1);
 }
 
+// None of the programs, nor the normalisation map, is loaded any more.
+void CheckReleased(std::initializer_list<const char*> alstPrograms) {
+  cGpuProgramManager* pPrograms = Rig().mpResources->GetGpuProgramManager();
+  for (const char* sProgram : alstPrograms) {
+    CAPTURE(sProgram);
+    CHECK(pPrograms->GetByName(sProgram) == nullptr);
+  }
+  CHECK(Rig().Textures()->GetByName("Normalization") == nullptr);
+}
+
 }  // namespace
 
 TEST_CASE("the lit keywords give the fallback level that the card and the shader quality allow") {
@@ -343,13 +354,8 @@ TEST_CASE("the first fallback level draws a light in two passes through alpha") 
   }
 
   // Every program and map went back to its manager with the last material.
-  cGpuProgramManager* pPrograms = Rig().mpResources->GetGpuProgramManager();
-  for (const char* sProgram : {"Fallback01_Diffuse_Light_p1_vp.cg", "Fallback01_Diffuse_Light_p2_vp.cg",
-                               "Fallback01_Diffuse_Light_Spot_p2_vp.cg", "Diffuse_Color_vp.cg"}) {
-    CAPTURE(sProgram);
-    CHECK(pPrograms->GetByName(sProgram) == nullptr);
-  }
-  CHECK(Rig().Textures()->GetByName("Normalization") == nullptr);
+  CheckReleased({"Fallback01_Diffuse_Light_p1_vp.cg", "Fallback01_Diffuse_Light_p2_vp.cg",
+                 "Fallback01_Diffuse_Light_Spot_p2_vp.cg", "Diffuse_Color_vp.cg"});
   CHECK(Rig().Textures()->GetByName("core_spot_negative_reject") == nullptr);
 
   // Only the light programs want the eye, and only when asked to.
@@ -419,13 +425,8 @@ TEST_CASE("the second fallback level draws a point light in two passes and a spo
     CheckUnlitPasses(pMat, pDiffuse);
     delete pMat;
   }
-  cGpuProgramManager* pPrograms = Rig().mpResources->GetGpuProgramManager();
-  for (const char* sProgram : {"Fallback02_Diffuse_Light_p1_vp.cg", "Fallback02_Diffuse_Light_p2_vp.cg",
-                               "Fallback02_Diffuse_Light_Spot_p2_vp.cg", "Fallback02_Diffuse_Light_Spot_p3_vp.cg"}) {
-    CAPTURE(sProgram);
-    CHECK(pPrograms->GetByName(sProgram) == nullptr);
-  }
-  CHECK(Rig().Textures()->GetByName("Normalization") == nullptr);
+  CheckReleased({"Fallback02_Diffuse_Light_p1_vp.cg", "Fallback02_Diffuse_Light_p2_vp.cg",
+                 "Fallback02_Diffuse_Light_Spot_p2_vp.cg", "Fallback02_Diffuse_Light_Spot_p3_vp.cg"});
 }
 
 TEST_CASE("the GL states are built once, by the first fallback material, whatever the number made") {

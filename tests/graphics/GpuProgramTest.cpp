@@ -17,6 +17,7 @@ using namespace kes;
 using kestest::Near;
 using kestest::Str;
 using kestest::tRGBA;
+using namespace kestest::rgba;
 
 namespace {
 
@@ -24,7 +25,6 @@ std::string Fixture(const std::string& asName) { return kestest::DataPath("graph
 
 // The centres of the window's quarters (pixels from the top-left corner).
 const int kLeft = 200, kRight = 600, kTop = 150, kBottom = 450;
-const tRGBA kBlack = {0, 0, 0, 255};
 
 // Identity matrices, no depth test or culling: clip space is the window.
 void ResetState(kestest::cGfxRig& aRig) {

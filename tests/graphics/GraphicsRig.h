@@ -83,6 +83,15 @@ struct cGfxRig {
   }
 };
 
+/// Opaque colours the drawing tests compare pixels with.
+namespace rgba {
+const tRGBA kBlack = {0, 0, 0, 255};
+const tRGBA kWhite = {255, 255, 255, 255};
+const tRGBA kRed = {255, 0, 0, 255};
+const tRGBA kGreen = {0, 255, 0, 255};
+const tRGBA kBlue = {0, 0, 255, 255};
+}  // namespace rgba
+
 /// Channels within 2 of each other (rasterisers may round differently).
 inline bool Near(const tRGBA& a, const tRGBA& b) {
   for (int i = 0; i < 4; ++i) {

@@ -48,19 +48,6 @@ struct cQualityScope {
   ~cQualityScope() { kes::iMaterial::mQuality = mlOld; }
 };
 
-/// Writes a one-row image whose pixel i has every channel at avValues[i].
-inline void WriteGreyRow(const std::string& asPath, const std::vector<int>& avValues) {
-  SDL_Surface* pSurface =
-      SDL_CreateRGBSurfaceWithFormat(0, static_cast<int>(avValues.size()), 1, 32, SDL_PIXELFORMAT_ABGR8888);
-  REQUIRE(pSurface != nullptr);
-  for (size_t i = 0; i < avValues.size(); ++i) {
-    const Uint8 v = static_cast<Uint8>(avValues[i]);
-    static_cast<Uint32*>(pSurface->pixels)[i] = SDL_MapRGBA(pSurface->format, v, v, v, v);
-  }
-  REQUIRE(IMG_SavePNG(pSurface, asPath.c_str()) == 0);
-  SDL_FreeSurface(pSurface);
-}
-
 /// Back end, resources module and graphics module, started in the engine's order, with the
 /// lit types in the registry. The textures the fixtures name are made in a fresh folder:
 /// "wall.png", "glow.png" and "spot.png" (the four-colour picture), the faces of the cube map "sky",
@@ -100,7 +87,7 @@ struct cLitMaterialRig {
     }
     std::vector<int> vRamp;
     for (int i = 0; i < 16; ++i) vRamp.push_back(255 - i * 17);
-    WriteGreyRow(msTextureDir + "/ramp.png", vRamp);
+    REQUIRE(WriteGreyRow(msTextureDir + "/ramp.png", vRamp));
 
     mpResources->AddResourceDir(SourcePath("data/core/programs"), "*.*");
     mpResources->AddResourceDir(SourcePath("data/core/textures"), "*.*");

@@ -321,4 +321,19 @@ inline bool WritePicture(const std::string& asKind, const std::string& asPath) {
   return false;
 }
 
+/// A one-row image: pixel i has every channel (alpha included) at avValues[i], so the first
+/// byte of each pixel is that value whatever the channel order. False when it can't be written.
+inline bool WriteGreyRow(const std::string& asPath, const std::vector<int>& avValues) {
+  SDL_Surface* pSurface =
+      SDL_CreateRGBSurfaceWithFormat(0, static_cast<int>(avValues.size()), 1, 32, SDL_PIXELFORMAT_ABGR8888);
+  if (pSurface == nullptr) return false;
+  for (size_t i = 0; i < avValues.size(); ++i) {
+    const Uint8 v = static_cast<Uint8>(avValues[i]);
+    static_cast<Uint32*>(pSurface->pixels)[i] = SDL_MapRGBA(pSurface->format, v, v, v, v);
+  }
+  const bool bSaved = IMG_SavePNG(pSurface, asPath.c_str()) == 0;
+  SDL_FreeSurface(pSurface);
+  return bSaved;
+}
+
 }  // namespace kestest

@@ -26,6 +26,13 @@ typedef std::function<iVertexBuffer*(tVertexFlag, eVertexBufferDrawType, eVertex
 struct cKind {
   const char* msName;
   tFactory mFactory;
+
+  std::unique_ptr<iVertexBuffer> Make(tVertexFlag aFlags, eVertexBufferDrawType aDraw = eVertexBufferDrawType_Tri,
+                                      eVertexBufferUsageType aUsage = eVertexBufferUsageType_Static) const {
+    return std::unique_ptr<iVertexBuffer>(mFactory(aFlags, aDraw, aUsage));
+  }
+  /// A static triangle buffer holding one quad (AddQuad below).
+  std::unique_ptr<iVertexBuffer> Quad(float x, float y, float w, float h, const cColor& aCol) const;
 };
 
 std::vector<cKind> Kinds(iLowLevelGraphics* apGfx) {
@@ -61,6 +68,12 @@ void AddQuad(iVertexBuffer* apVb, float x, float y, float w, float h, const cCol
   }
 }
 
+std::unique_ptr<iVertexBuffer> cKind::Quad(float x, float y, float w, float h, const cColor& aCol) const {
+  std::unique_ptr<iVertexBuffer> pVb = Make(kQuadFlags);
+  AddQuad(pVb.get(), x, y, w, h, aCol);
+  return pVb;
+}
+
 void DrawBuffer(cGfxRig& aRig, iVertexBuffer* apVb, eVertexBufferDrawType aType = eVertexBufferDrawType_LastEnum) {
   aRig.Setup2D();
   apVb->Bind();
@@ -87,8 +100,7 @@ TEST_CASE("filling and reading the arrays in main memory") {
   for (const cKind& kind : Kinds(nullptr)) {
     std::string sKind = kind.msName;
     CAPTURE(sKind);
-    std::unique_ptr<iVertexBuffer> pVb(kind.mFactory(eVertexFlag_Position | eVertexFlag_Normal,
-                                                     eVertexBufferDrawType_Tri, eVertexBufferUsageType_Static));
+    std::unique_ptr<iVertexBuffer> pVb = kind.Make(eVertexFlag_Position | eVertexFlag_Normal);
     CHECK(pVb->GetElementNum() == -1);
     CHECK_FALSE(pVb->GetTangents());
     pVb->AddVertex(eVertexFlag_Position, cVector3f(1, 2, 3));
@@ -125,8 +137,7 @@ TEST_CASE("colour arrays: four floats per vertex as written") {
   for (const cKind& kind : Kinds(nullptr)) {
     std::string sKind = kind.msName;
     CAPTURE(sKind);
-    std::unique_ptr<iVertexBuffer> pVb(kind.mFactory(eVertexFlag_Color0 | eVertexFlag_Color1, eVertexBufferDrawType_Tri,
-                                                     eVertexBufferUsageType_Static));
+    std::unique_ptr<iVertexBuffer> pVb = kind.Make(eVertexFlag_Color0 | eVertexFlag_Color1);
     pVb->AddColor(eVertexFlag_Color0, cColor(0.1f, 0.2f, 0.3f, 0.4f));
     pVb->AddVertex(eVertexFlag_Color1, cVector3f(0.5f, 0.6f, 0.7f));
     CHECK(pVb->GetColor(eVertexFlag_Color0, 0) == cColor(0.1f, 0.2f, 0.3f, 0.4f));
@@ -139,8 +150,8 @@ TEST_CASE("a shadow double appends a w = 0 copy of every vertex and keeps the ve
   for (const cKind& kind : Kinds(rig.mpGfx)) {
     std::string sKind = kind.msName;
     CAPTURE(sKind);
-    std::unique_ptr<iVertexBuffer> pVb(
-        kind.mFactory(eVertexFlag_Position, eVertexBufferDrawType_Tri, eVertexBufferUsageType_Dynamic));
+    std::unique_ptr<iVertexBuffer> pVb =
+        kind.Make(eVertexFlag_Position, eVertexBufferDrawType_Tri, eVertexBufferUsageType_Dynamic);
     for (int i = 0; i < 3; ++i) pVb->AddVertex(eVertexFlag_Position, cVector3f(i, 2.0f * i, 3.0f * i));
     CHECK(pVb->GetVertexNum() == 3);
     pVb->CreateShadowDouble(true);
@@ -175,8 +186,7 @@ TEST_CASE("Compile with tangents adds texture 1 with tangent and handedness") {
       std::string sKind = kind.msName, sCase = c.msName;
       CAPTURE(sKind);
       CAPTURE(sCase);
-      std::unique_ptr<iVertexBuffer> pVb(
-          kind.mFactory(kQuadFlags, eVertexBufferDrawType_Tri, eVertexBufferUsageType_Static));
+      std::unique_ptr<iVertexBuffer> pVb = kind.Make(kQuadFlags);
       AddQuad(pVb.get(), 0, 0, 2, 2, cColor(1, 1, 1, 1), c.mfU0, c.mfU1);
       REQUIRE(pVb->Compile(eVertexCompileFlag_CreateTangents));
       CHECK(pVb->GetTangents());
@@ -210,8 +220,7 @@ TEST_CASE("tangents of a buffer without normals or with stray indices: a warning
     std::string sKind = kind.msName;
     CAPTURE(sKind);
     kestest::cLogCapture log("tangents");
-    std::unique_ptr<iVertexBuffer> pVb(
-        kind.mFactory(eVertexFlag_Position, eVertexBufferDrawType_Tri, eVertexBufferUsageType_Static));
+    std::unique_ptr<iVertexBuffer> pVb = kind.Make(eVertexFlag_Position);
     for (int i = 0; i < 3; ++i) pVb->AddVertex(eVertexFlag_Position, cVector3f(i, 0, 0));
     for (unsigned i : {0u, 1u, 7u}) pVb->AddIndex(i);
     CHECK(pVb->Compile(eVertexCompileFlag_CreateTangents));
@@ -234,9 +243,7 @@ TEST_CASE("buffer objects and client arrays draw the same image") {
   for (const cKind& kind : Kinds(rig.mpGfx)) {
     std::string sKind = kind.msName;
     CAPTURE(sKind);
-    std::unique_ptr<iVertexBuffer> pVb(
-        kind.mFactory(kQuadFlags, eVertexBufferDrawType_Tri, eVertexBufferUsageType_Static));
-    AddQuad(pVb.get(), 4, 4, 40, 20, cColor(1, 0, 0, 1));
+    std::unique_ptr<iVertexBuffer> pVb = kind.Quad(4, 4, 40, 20, cColor(1, 0, 0, 1));
     AddQuad(pVb.get(), 20, 30, 30, 30, cColor(0, 1, 1, 1), 0, 2);
     REQUIRE(pVb->Compile(eVertexCompileFlag_CreateTangents));
     rig.Setup2D();
@@ -262,8 +269,7 @@ TEST_CASE("Draw honours the element number and the draw type") {
     std::string sKind = kind.msName;
     CAPTURE(sKind);
     // Six quads of two triangles: 36 indices.
-    std::unique_ptr<iVertexBuffer> pVb(
-        kind.mFactory(kQuadFlags, eVertexBufferDrawType_Tri, eVertexBufferUsageType_Static));
+    std::unique_ptr<iVertexBuffer> pVb = kind.Make(kQuadFlags);
     for (int i = 0; i < 6; ++i) AddQuad(pVb.get(), 10.0f * i, 0, 8, 8, cColor(1, 1, 1, 1));
     REQUIRE(pVb->GetIndexNum() == 36);
     REQUIRE(pVb->Compile(0));
@@ -281,8 +287,7 @@ TEST_CASE("Draw honours the element number and the draw type") {
 
     // A quad buffer: its own type draws the whole quad; 7 draws triangles, so its four
     // indices make one triangle (the upper-right half).
-    std::unique_ptr<iVertexBuffer> pQuad(
-        kind.mFactory(kQuadFlags, eVertexBufferDrawType_Quad, eVertexBufferUsageType_Static));
+    std::unique_ptr<iVertexBuffer> pQuad = kind.Make(kQuadFlags, eVertexBufferDrawType_Quad);
     AddQuad(pQuad.get(), 0, 0, 64, 64, cColor(1, 1, 1, 1), 0, 1, true);
     REQUIRE(pQuad->Compile(0));
     DrawBuffer(rig, pQuad.get(), eVertexBufferDrawType_LastEnum);
@@ -341,9 +346,7 @@ TEST_CASE("Transform moves positions and copies, turns normals and tangents and 
   for (const cKind& kind : Kinds(rig.mpGfx)) {
     std::string sKind = kind.msName;
     CAPTURE(sKind);
-    std::unique_ptr<iVertexBuffer> pVb(
-        kind.mFactory(kQuadFlags, eVertexBufferDrawType_Tri, eVertexBufferUsageType_Static));
-    AddQuad(pVb.get(), 0, 0, 8, 8, cColor(1, 1, 1, 1));
+    std::unique_ptr<iVertexBuffer> pVb = kind.Quad(0, 0, 8, 8, cColor(1, 1, 1, 1));
     pVb->CreateShadowDouble(false);
     REQUIRE(pVb->Compile(eVertexCompileFlag_CreateTangents));
 
@@ -363,9 +366,7 @@ TEST_CASE("Transform moves positions and copies, turns normals and tangents and 
     }
     // The buffer objects got the new positions: the quad now lies elsewhere on screen.
     cMatrixf mtxMove(1, 0, 0, 40, 0, 1, 0, 40, 0, 0, 1, 0, 0, 0, 0, 1);
-    std::unique_ptr<iVertexBuffer> pSmall(
-        kind.mFactory(kQuadFlags, eVertexBufferDrawType_Tri, eVertexBufferUsageType_Static));
-    AddQuad(pSmall.get(), 0, 0, 8, 8, cColor(1, 1, 1, 1));
+    std::unique_ptr<iVertexBuffer> pSmall = kind.Quad(0, 0, 8, 8, cColor(1, 1, 1, 1));
     REQUIRE(pSmall->Compile(0));
     pSmall->Transform(mtxMove);
     DrawBuffer(rig, pSmall.get());
@@ -379,9 +380,7 @@ TEST_CASE("CreateCopy: same class, flags, draw type and arrays, the given usage,
   for (const cKind& kind : Kinds(rig.mpGfx)) {
     std::string sKind = kind.msName;
     CAPTURE(sKind);
-    std::unique_ptr<iVertexBuffer> pVb(
-        kind.mFactory(kQuadFlags, eVertexBufferDrawType_Tri, eVertexBufferUsageType_Static));
-    AddQuad(pVb.get(), 8, 8, 16, 16, cColor(0, 1, 0, 1));
+    std::unique_ptr<iVertexBuffer> pVb = kind.Quad(8, 8, 16, 16, cColor(0, 1, 0, 1));
     pVb->CreateShadowDouble(false);
     REQUIRE(pVb->Compile(eVertexCompileFlag_CreateTangents));
 
@@ -409,8 +408,7 @@ TEST_CASE("the bounding volume encloses the base vertices") {
   for (const cKind& kind : Kinds(nullptr)) {
     std::string sKind = kind.msName;
     CAPTURE(sKind);
-    std::unique_ptr<iVertexBuffer> pVb(
-        kind.mFactory(eVertexFlag_Position, eVertexBufferDrawType_Tri, eVertexBufferUsageType_Static));
+    std::unique_ptr<iVertexBuffer> pVb = kind.Make(eVertexFlag_Position);
     pVb->AddVertex(eVertexFlag_Position, cVector3f(-1, 2, 3));
     pVb->AddVertex(eVertexFlag_Position, cVector3f(4, -5, 6));
     pVb->AddVertex(eVertexFlag_Position, cVector3f(0, 0, -7));

@@ -17,14 +17,9 @@ using kestest::cGfxRig;
 using kestest::cLogCapture;
 using kestest::Near;
 using kestest::tRGBA;
+using namespace kestest::rgba;
 
 namespace {
-
-const tRGBA kBlack = {0, 0, 0, 255};
-const tRGBA kWhite = {255, 255, 255, 255};
-const tRGBA kRed = {255, 0, 0, 255};
-const tRGBA kGreen = {0, 255, 0, 255};
-const tRGBA kBlue = {0, 0, 255, 255};
 
 const tVtxBatchFlag kPosCol = eVtxBatchFlag_Position | eVtxBatchFlag_Color0;
 

@@ -24,13 +24,9 @@ using kestest::cGfxRig;
 using kestest::cLogCapture;
 using kestest::Near;
 using kestest::tRGBA;
+using namespace kestest::rgba;
 
 namespace {
-
-const tRGBA kBlack = {0, 0, 0, 255};
-const tRGBA kWhite = {255, 255, 255, 255};
-const tRGBA kRed = {255, 0, 0, 255};
-const tRGBA kGreen = {0, 255, 0, 255};
 
 GLint GetInt(GLenum aName) {
   GLint l = 0;

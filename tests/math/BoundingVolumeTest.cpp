@@ -2,30 +2,19 @@
 
 #include <cmath>
 
+#include "MathChecks.h"
 #include "TestSupport.h"
 #include "math/BoundingVolume.h"
 #include "math/Math.h"
 #include "system/SerializeClass.h"
 
 using namespace kes;
+using mathtest::Box;
+using mathtest::CheckVec;
 
 namespace {
 
 const float kPi = 3.14159265f;
-
-void CheckVec(const cVector3f& a, const cVector3f& b, float eps = 1e-5f) {
-  INFO(a.ToString() << " vs " << b.ToString());
-  CHECK(std::fabs(a.x - b.x) <= eps);
-  CHECK(std::fabs(a.y - b.y) <= eps);
-  CHECK(std::fabs(a.z - b.z) <= eps);
-}
-
-cBoundingVolume Box(const cVector3f& pos, float size) {
-  cBoundingVolume bv;
-  bv.SetSize(cVector3f(size, size, size));
-  bv.SetPosition(pos);
-  return bv;
-}
 
 }  // namespace
 

@@ -2,10 +2,12 @@
 
 #include <cmath>
 
+#include "MathChecks.h"
 #include "math/Frustum.h"
 #include "math/Math.h"
 
 using namespace kes;
+using mathtest::Box;
 
 namespace {
 
@@ -17,19 +19,7 @@ cMatrixf Perspective(float fovY, float aspect, float zNear, float zFar) {
                   2 * zFar * zNear / (zNear - zFar), 0, 0, -1, 0);
 }
 
-void CheckVec(const cVector3f& a, const cVector3f& b, float eps = 1e-4f) {
-  INFO(a.ToString() << " vs " << b.ToString());
-  CHECK(std::fabs(a.x - b.x) <= eps);
-  CHECK(std::fabs(a.y - b.y) <= eps);
-  CHECK(std::fabs(a.z - b.z) <= eps);
-}
-
-cBoundingVolume Box(const cVector3f& pos, float size) {
-  cBoundingVolume bv;
-  bv.SetSize(cVector3f(size, size, size));
-  bv.SetPosition(pos);
-  return bv;
-}
+void CheckVec(const cVector3f& a, const cVector3f& b, float eps = 1e-4f) { mathtest::CheckVec(a, b, eps); }
 
 // fov 90 degrees, aspect 1, near 1, far 11, at the origin looking down -z.
 cFrustum MakeFrustum(bool infiniteFar = false) {

@@ -48,20 +48,6 @@ struct cTextureRig {
   bool Logged(const std::string& asText) const { return mLog.Text().find(asText) != std::string::npos; }
 };
 
-// A one-row grey image: pixel i has every channel (alpha included) at avValues[i], so the
-// first byte of each pixel is that value whatever the channel order.
-void WriteGreyRow(const std::string& asPath, const std::vector<int>& avValues) {
-  SDL_Surface* pSurface =
-      SDL_CreateRGBSurfaceWithFormat(0, static_cast<int>(avValues.size()), 1, 32, SDL_PIXELFORMAT_ABGR8888);
-  REQUIRE(pSurface != nullptr);
-  for (size_t i = 0; i < avValues.size(); ++i) {
-    const Uint8 v = static_cast<Uint8>(avValues[i]);
-    static_cast<Uint32*>(pSurface->pixels)[i] = SDL_MapRGBA(pSurface->format, v, v, v, v);
-  }
-  REQUIRE(IMG_SavePNG(pSurface, asPath.c_str()) == 0);
-  SDL_FreeSurface(pSurface);
-}
-
 // The 16 by 16 by 16 two-channel texels of a 3D texture.
 std::vector<unsigned char> ReadVolume(iTexture* apTexture) {
   std::vector<unsigned char> vData(16 * 16 * 16 * 2, 0xAB);
@@ -193,8 +179,8 @@ TEST_CASE("attenuation volumes follow the falloff image's first row by distance 
   cTextureRig rig;
   std::vector<int> vRamp;
   for (int i = 0; i < 16; ++i) vRamp.push_back(i * 16);
-  WriteGreyRow(rig.Path("ramp.png"), vRamp);
-  WriteGreyRow(rig.Path("dot.png"), {77});
+  REQUIRE(kestest::WriteGreyRow(rig.Path("ramp.png"), vRamp));
+  REQUIRE(kestest::WriteGreyRow(rig.Path("dot.png"), {77}));
   rig.Register();
   cTextureManager* pManager = rig.Manager();
 

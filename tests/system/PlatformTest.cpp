@@ -15,8 +15,8 @@
 #include "system/Platform.h"
 
 using kes::tWString;
-using kestest::W;
 using kestest::cEnvGuard;
+using kestest::W;
 
 namespace {
 

@@ -12,6 +12,7 @@
 #include <clocale>
 #include <cstdlib>
 #include <ctime>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -25,8 +26,8 @@
 #include "system/System.h"
 
 using kes::tWString;
-using kestest::W;
 using kestest::cEnvGuard;
+using kestest::W;
 
 namespace {
 
@@ -58,6 +59,28 @@ int RecordingEntry(const kes::tString& asLine) {
   gsEntryLine = asLine;
   ++gEntryCalls;
   return 7;
+}
+
+// Runs aChild in a forked process whose stderr goes to a file below a folder named after
+// asTag and whose locale can't be set; aChild must not return. The process must end with
+// status 1 after printing the locale message.
+void CheckExitOnUnknownLocale(const std::string& asTag, const std::function<void()>& aChild) {
+  const std::string errPath = kestest::MakeTempDir(asTag) + "/stderr.txt";
+  const pid_t pid = fork();
+  REQUIRE(pid >= 0);
+  if (pid == 0) {
+    if (!freopen(errPath.c_str(), "w", stderr)) _exit(3);
+    unsetenv("LC_ALL");
+    unsetenv("LC_CTYPE");
+    setenv("LANG", "xx_NOWHERE.NOCHARSET", 1);
+    aChild();
+    _exit(4);
+  }
+  int status = 0;
+  REQUIRE(waitpid(pid, &status, 0) == pid);
+  REQUIRE(WIFEXITED(status));
+  CHECK(WEXITSTATUS(status) == 1);
+  CHECK(kestest::ReadFile(errPath) == "Can't set the specified locale! Check LANG, LC_CTYPE, LC_ALL.\n");
 }
 
 }  // namespace
@@ -110,46 +133,22 @@ TEST_CASE("RunProcessEntry") {
     REQUIRE(chdir(startDir.c_str()) == 0);
   }
   SUBCASE("an unknown locale ends the process with status 1 and the message") {
-    const std::string errPath = kestest::MakeTempDir("locale") + "/stderr.txt";
-    const pid_t pid = fork();
-    REQUIRE(pid >= 0);
-    if (pid == 0) {
-      if (!freopen(errPath.c_str(), "w", stderr)) _exit(3);
-      unsetenv("LC_ALL");
-      unsetenv("LC_CTYPE");
-      setenv("LANG", "xx_NOWHERE.NOCHARSET", 1);
+    CheckExitOnUnknownLocale("locale", [] {
       const char* argv[] = {"kesgame", "-cwd"};
       const int result = kes::RunProcessEntry(2, argv, &RecordingEntry);
       fflush(stderr);
       _exit(gEntryCalls == 0 ? result : 4);
-    }
-    int status = 0;
-    REQUIRE(waitpid(pid, &status, 0) == pid);
-    REQUIRE(WIFEXITED(status));
-    CHECK(WEXITSTATUS(status) == 1);
-    CHECK(kestest::ReadFile(errPath) == "Can't set the specified locale! Check LANG, LC_CTYPE, LC_ALL.\n");
+    });
   }
 }
 
 TEST_CASE("the program exits with status 1 on an unknown locale") {
   const std::string program = std::string(KES_BINARY_DIR) + "/kesgame";
   REQUIRE(kestest::FileExists(program));
-  const std::string errPath = kestest::MakeTempDir("program") + "/stderr.txt";
-  const pid_t pid = fork();
-  REQUIRE(pid >= 0);
-  if (pid == 0) {
-    if (!freopen(errPath.c_str(), "w", stderr)) _exit(3);
-    unsetenv("LC_ALL");
-    unsetenv("LC_CTYPE");
-    setenv("LANG", "xx_NOWHERE.NOCHARSET", 1);
+  CheckExitOnUnknownLocale("program", [&program] {
     execl(program.c_str(), program.c_str(), "-cwd", static_cast<char*>(nullptr));
     _exit(4);
-  }
-  int status = 0;
-  REQUIRE(waitpid(pid, &status, 0) == pid);
-  REQUIRE(WIFEXITED(status));
-  CHECK(WEXITSTATUS(status) == 1);
-  CHECK(kestest::ReadFile(errPath) == "Can't set the specified locale! Check LANG, LC_CTYPE, LC_ALL.\n");
+  });
 }
 
 TEST_CASE("the system back end starts the engine log and answers the clock and date") {

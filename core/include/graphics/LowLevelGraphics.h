@@ -21,7 +21,6 @@ class cSDLPixelFormat;
 
 typedef std::vector<cVector2l> tVector2lVec;
 typedef std::vector<cVector3f> tVector3fVec;
-typedef std::vector<cVertex> tVertexVec;
 
 /// Every operation that touches OpenGL is valid only after Init and only on the thread that ran it.
 /// Objects returned by the Create operations belong to the caller unless said otherwise.

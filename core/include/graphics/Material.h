@@ -30,8 +30,6 @@ class cRenderer3D;
 class cRenderSettings;
 class cResourceImage;
 
-typedef std::vector<cVertex> tVertexVec;
-
 //---------------------------------------------------------------------------------------
 // Enumerations. Values are stored and compared as 32-bit integers.
 

@@ -218,6 +218,11 @@ class cLowLevelGraphicsSDL : public iLowLevelGraphics {
   /// Room for one more vertex; warns once per filling when there is none.
   bool HasBatchVertexRoom();
   float* NextBatchVertex();
+  /// Copies the batch into its buffer objects (made on first use) when it changed since the
+  /// last copy; false when the context has no buffer objects and the batch is drawn from memory.
+  bool UploadBatch();
+  /// Points the arrays at the batch in memory, with no buffer object bound.
+  void SetBatchClientPointers();
   void DrawQuadImmediate(const tVertexVec& avVtx, const float* apDepth, const cColor* apColor);
 
   int mlScreenWidth;
@@ -244,6 +249,13 @@ class cLowLevelGraphicsSDL : public iLowLevelGraphics {
   int mlTexCoordArrayCount[kMaxTextureUnits];  // in floats
   int mlBatchArraySize;
   bool mbBatchFullWarned;
+  int mlBatchMaxIndex;  // the largest index added since the batch was emptied, -1 for none
+  bool mbBatchIndicesInOrder;  // the indices are 0, 1, 2 ... as quads and sprites add them
+  // The batch is drawn from buffer objects of its full capacity: a driver copies client
+  // arrays into fresh storage on every draw, which costs more than the draw itself.
+  unsigned int mlBatchVertexBuffer;
+  unsigned int mlBatchIndexBuffer;
+  bool mbBatchUploaded;  // the buffer objects hold the batch as it is now
 
   bool mbClearColor;
   bool mbClearDepth;

@@ -81,8 +81,8 @@ class iPhysicsJointNewton : public T {
   /// mfMaxDistance): holds afDist, the position on the pin, between the limits through the
   /// sliding row (0), stopping it with the kind's apStopAccel. Returns the rows changed.
   unsigned LimitSlidingRow(physkit::cKitJoint* apJoint, physkit::cKitJointRow* apRows, float afDist,
-                           float (physkit::iPhysicsKit::*apStopAccel)(physkit::cKitJoint*,
-                                                                      const physkit::cKitJointRow*, float)) {
+                           float (physkit::iPhysicsKit::*apStopAccel)(physkit::cKitJoint*, const physkit::cKitJointRow*,
+                                                                      float)) {
     const float fMin = this->mfMinDistance;
     const float fMax = this->mfMaxDistance;
     if (fMax == 0 && fMin == 0) return 0;

@@ -38,13 +38,6 @@ bool cGfxBufferCompare::operator()(const cGfxBufferObject& aObjectA, const cGfxB
 cGraphicsDrawer::cGraphicsDrawer(iLowLevelGraphics* apLowLevelGraphics, cMaterialHandler* apMaterialHandler,
                                  cResources* apResources)
     : mpLowLevelGraphics(apLowLevelGraphics), mpMaterialHandler(apMaterialHandler), mpResources(apResources) {
-  // The driver copies every batch drawn from main memory into new storage (megabytes a
-  // frame). With the C library's default of returning the free top of the heap at 128 KiB,
-  // that storage goes back to the system after each frame and is faulted in again in the
-  // next: a software rasteriser then spends three quarters of a 2D frame in page faults.
-  // The heap keeps up to this much free memory instead.
-  static const int kKeptFreeHeap = 64 * 1024 * 1024;
-  mallopt(M_TRIM_THRESHOLD, kKeptFreeHeap);
 }
 
 cGraphicsDrawer::~cGraphicsDrawer() {

@@ -1,8 +1,10 @@
 // The pieces the lit 3D material levels share.
 #include "LitMaterialParts.h"
 
+#include "graphics/GpuProgram.h"
 #include "graphics/LowLevelGraphics.h"
 #include "graphics/Texture.h"
+#include "resources/GpuProgramManager.h"
 #include "resources/TextureManager.h"
 #include "scene/Light3D.h"
 #include "scene/Light3DSpot.h"
@@ -37,6 +39,13 @@ void Release(cTextureManager* apTextureManager, iTexture* apNormalizationMap, iT
   if (apTextureManager == nullptr) return;
   if (apNormalizationMap) apTextureManager->Destroy(apNormalizationMap);
   if (apSpotNegativeRejectMap) apTextureManager->Destroy(apSpotNegativeRejectMap);
+}
+
+void ReleasePrograms(cGpuProgramManager* apProgramManager, iGpuProgram* const* apPrograms, int alCount) {
+  if (apProgramManager == nullptr) return;
+  for (int i = 0; i < alCount; ++i) {
+    if (apPrograms[i]) apProgramManager->Destroy(apPrograms[i]);
+  }
 }
 
 bool IsSpot(iLight3D* apLight) { return apLight && apLight->GetLightType() == eLight3DType_Spot; }

@@ -15,6 +15,9 @@ void Load(cTextureManager* apTextureManager, iTexture** appNormalizationMap, iTe
 /// Gives back what Load made.
 void Release(cTextureManager* apTextureManager, iTexture* apNormalizationMap, iTexture* apSpotNegativeRejectMap);
 
+/// Gives each non-null program of the first alCount entries back to the manager, in order.
+void ReleasePrograms(cGpuProgramManager* apProgramManager, iGpuProgram* const* apPrograms, int alCount);
+
 bool IsSpot(iLight3D* apLight);
 /// The projected texture of a spot light; null for other kinds and a spot without one.
 iTexture* SpotTexture(iLight3D* apLight);

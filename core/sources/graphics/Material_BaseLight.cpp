@@ -2,6 +2,7 @@
 // and the choice of class for a lit keyword.
 #include "graphics/Material_BaseLight.h"
 
+#include "LitMaterialParts.h"
 #include "graphics/AmbProgramSetup.h"
 #include "graphics/GpuProgram.h"
 #include "graphics/LowLevelGraphics.h"
@@ -17,7 +18,6 @@
 #include "resources/GpuProgramManager.h"
 #include "resources/TextureManager.h"
 #include "scene/Light3D.h"
-#include "LitMaterialParts.h"
 
 namespace kes {
 

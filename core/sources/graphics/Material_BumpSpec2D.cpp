@@ -1,13 +1,13 @@
 // The 2D world's lit material.
 #include "graphics/Material_BumpSpec2D.h"
 
+#include "Material2DParts.h"
 #include "graphics/GpuProgram.h"
 #include "graphics/LowLevelGraphics.h"
 #include "graphics/Renderer2D.h"
 #include "resources/GpuProgramManager.h"
 #include "scene/Camera.h"
 #include "scene/Light.h"
-#include "Material2DParts.h"
 
 namespace kes {
 

@@ -1,8 +1,8 @@
 // An opaque 2D material, and the alpha-tested depth pass of the 2D world.
 #include "graphics/Material_Diffuse2D.h"
 
-#include "graphics/LowLevelGraphics.h"
 #include "Material2DParts.h"
+#include "graphics/LowLevelGraphics.h"
 
 namespace kes {
 
@@ -52,9 +52,7 @@ void cMaterial_Diffuse2D::EndRendering(eMaterialRenderType aType) {
   }
 }
 
-tVtxBatchFlag cMaterial_Diffuse2D::GetBatchFlags(eMaterialRenderType) {
-  return mat2d::kBatchFlags;
-}
+tVtxBatchFlag cMaterial_Diffuse2D::GetBatchFlags(eMaterialRenderType) { return mat2d::kBatchFlags; }
 
 bool cMaterial_Diffuse2D::NextPass(eMaterialRenderType) { return false; }
 bool cMaterial_Diffuse2D::HasMultiplePasses(eMaterialRenderType) { return false; }

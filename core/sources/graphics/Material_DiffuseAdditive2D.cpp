@@ -1,8 +1,8 @@
 // The additive 2D material.
 #include "graphics/Material_DiffuseAdditive2D.h"
 
-#include "graphics/LowLevelGraphics.h"
 #include "Material2DParts.h"
+#include "graphics/LowLevelGraphics.h"
 
 namespace kes {
 
@@ -37,9 +37,7 @@ void cMaterial_DiffuseAdditive2D::EndRendering(eMaterialRenderType aType) {
   mat2d::ResetUnit0Color(mpLowLevelGraphics);
 }
 
-tVtxBatchFlag cMaterial_DiffuseAdditive2D::GetBatchFlags(eMaterialRenderType) {
-  return mat2d::kBatchFlags;
-}
+tVtxBatchFlag cMaterial_DiffuseAdditive2D::GetBatchFlags(eMaterialRenderType) { return mat2d::kBatchFlags; }
 
 bool cMaterial_DiffuseAdditive2D::NextPass(eMaterialRenderType) { return false; }
 bool cMaterial_DiffuseAdditive2D::HasMultiplePasses(eMaterialRenderType) { return false; }

@@ -1,8 +1,8 @@
 // The 2D material blended by alpha.
 #include "graphics/Material_DiffuseAlpha2D.h"
 
-#include "graphics/LowLevelGraphics.h"
 #include "Material2DParts.h"
+#include "graphics/LowLevelGraphics.h"
 
 namespace kes {
 
@@ -27,9 +27,7 @@ bool cMaterial_DiffuseAlpha2D::StartRendering(eMaterialRenderType aType, iCamera
 // Blending and the texture stay: the next material's StartRendering sets what it needs.
 void cMaterial_DiffuseAlpha2D::EndRendering(eMaterialRenderType) {}
 
-tVtxBatchFlag cMaterial_DiffuseAlpha2D::GetBatchFlags(eMaterialRenderType) {
-  return mat2d::kBatchFlags;
-}
+tVtxBatchFlag cMaterial_DiffuseAlpha2D::GetBatchFlags(eMaterialRenderType) { return mat2d::kBatchFlags; }
 
 bool cMaterial_DiffuseAlpha2D::NextPass(eMaterialRenderType) { return false; }
 bool cMaterial_DiffuseAlpha2D::HasMultiplePasses(eMaterialRenderType) { return false; }

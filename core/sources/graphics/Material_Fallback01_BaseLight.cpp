@@ -4,6 +4,7 @@
 #include <SDL.h>
 #include <epoxy/gl.h>
 
+#include "LitMaterialParts.h"
 #include "graphics/GpuProgram.h"
 #include "graphics/LowLevelGraphics.h"
 #include "graphics/Texture.h"
@@ -11,7 +12,6 @@
 #include "resources/TextureManager.h"
 #include "scene/Light3D.h"
 #include "system/Log.h"
-#include "LitMaterialParts.h"
 
 namespace kes {
 
@@ -37,7 +37,6 @@ const GLuint kDotReg = GL_REG_3_ATI;
 const char* kPointPass0Program = "Fallback01_Diffuse_Light_p1_vp.cg";
 const char* kPointPass1Program = "Fallback01_Diffuse_Light_p2_vp.cg";
 const char* kSpotPass1Program = "Fallback01_Diffuse_Light_Spot_p2_vp.cg";
-
 
 // The vertex programs of point lights (and of a pass without a light) start at entry 0, those
 // of every other kind at entry 3.
@@ -110,9 +109,10 @@ void iGLState_ATIShader::EndShader(const char* asLogFormat) {
 
 void iGLState_ATIShader::BuildFlatNormalDiffuse(int alAttenuationUnit, const char* asLogFormat) {
   if (!BeginShader()) return;
+  // The attenuation is sampled into the register of its own unit.
   const GLuint lAttenuationReg = GL_REG_0_ATI + alAttenuationUnit;
   glSampleMapATI(GL_REG_0_ATI, GL_TEXTURE0_ARB, GL_SWIZZLE_STR_ATI);  // normalisation map
-  glSampleMapATI(lAttenuationReg, GL_TEXTURE0_ARB + alAttenuationUnit, GL_SWIZZLE_STR_ATI);  // attenuation
+  glSampleMapATI(lAttenuationReg, GL_TEXTURE0_ARB + alAttenuationUnit, GL_SWIZZLE_STR_ATI);
   glSetFragmentShaderConstantATI(GL_CON_0_ATI, kFlatNormal);
   // The dot product lands in a spare register: drivers differ on whether the alpha half of an
   // instruction reads its register before or after the colour half has written it.
@@ -124,9 +124,7 @@ void iGLState_ATIShader::BuildFlatNormalDiffuse(int alAttenuationUnit, const cha
   EndShader(asLogFormat);
 }
 
-void cGLState_ATIDiffuse::InitData() {
-  BuildFlatNormalDiffuse(2, "Creating and binding ATI diffuse shader to %d\n");
-}
+void cGLState_ATIDiffuse::InitData() { BuildFlatNormalDiffuse(2, "Creating and binding ATI diffuse shader to %d\n"); }
 
 void cGLState_ATIBump::InitData() {
   if (!BeginShader()) return;
@@ -213,11 +211,7 @@ iMaterial_Fallback01_BaseLight::iMaterial_Fallback01_BaseLight(
 iMaterial_Fallback01_BaseLight::~iMaterial_Fallback01_BaseLight() {
   litparts::Release(mpTextureManager, mpNormalizationMap, mpSpotNegativeRejectMap);
   // Entries 0 to 5 are programs of the manager; the GL states above them are shared.
-  if (mpProgramManager) {
-    for (int i = 0; i < 6; ++i) {
-      if (mvLightPrograms[i]) mpProgramManager->Destroy(mvLightPrograms[i]);
-    }
-  }
+  litparts::ReleasePrograms(mpProgramManager, mvLightPrograms, 6);
 }
 
 iTexture* iMaterial_Fallback01_BaseLight::GetAttenuationTexture(iLight3D* apLight) {

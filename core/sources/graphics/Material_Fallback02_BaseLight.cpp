@@ -1,13 +1,13 @@
 // The second fallback level of the lit materials and its two-unit states.
 #include "graphics/Material_Fallback02_BaseLight.h"
 
+#include "LitMaterialParts.h"
 #include "graphics/GpuProgram.h"
 #include "graphics/LowLevelGraphics.h"
 #include "graphics/Texture.h"
 #include "resources/GpuProgramManager.h"
 #include "resources/TextureManager.h"
 #include "scene/Light3D.h"
-#include "LitMaterialParts.h"
 
 namespace kes {
 
@@ -89,11 +89,7 @@ iMaterial_Fallback02_BaseLight::iMaterial_Fallback02_BaseLight(
 iMaterial_Fallback02_BaseLight::~iMaterial_Fallback02_BaseLight() {
   litparts::Release(mpTextureManager, mpNormalizationMap, mpSpotNegativeRejectMap);
   // Entries 0 to 5 are programs of the manager; the GL states above them are shared.
-  if (mpProgramManager) {
-    for (int i = 0; i < 6; ++i) {
-      if (mvLightPrograms[i]) mpProgramManager->Destroy(mvLightPrograms[i]);
-    }
-  }
+  litparts::ReleasePrograms(mpProgramManager, mvLightPrograms, 6);
 }
 
 iTexture* iMaterial_Fallback02_BaseLight::GetAttenuationTexture(iLight3D* apLight) {

@@ -1,8 +1,8 @@
 // The 2D material of font glyphs.
 #include "graphics/Material_FontNormal.h"
 
-#include "graphics/LowLevelGraphics.h"
 #include "Material2DParts.h"
+#include "graphics/LowLevelGraphics.h"
 
 namespace kes {
 
@@ -27,9 +27,7 @@ bool cMaterial_FontNormal::StartRendering(eMaterialRenderType aType, iCamera*, i
 // Blending and the texture stay: the next material's StartRendering sets what it needs.
 void cMaterial_FontNormal::EndRendering(eMaterialRenderType) {}
 
-tVtxBatchFlag cMaterial_FontNormal::GetBatchFlags(eMaterialRenderType) {
-  return mat2d::kBatchFlags;
-}
+tVtxBatchFlag cMaterial_FontNormal::GetBatchFlags(eMaterialRenderType) { return mat2d::kBatchFlags; }
 
 bool cMaterial_FontNormal::NextPass(eMaterialRenderType) { return false; }
 bool cMaterial_FontNormal::HasMultiplePasses(eMaterialRenderType) { return false; }

@@ -1,8 +1,8 @@
 // The 2D material that darkens by the image's colour.
 #include "graphics/Material_Smoke2D.h"
 
-#include "graphics/LowLevelGraphics.h"
 #include "Material2DParts.h"
+#include "graphics/LowLevelGraphics.h"
 
 namespace kes {
 
@@ -30,9 +30,7 @@ void cMaterial_Smoke2D::EndRendering(eMaterialRenderType aType) {
   mat2d::ResetUnit0Color(mpLowLevelGraphics);
 }
 
-tVtxBatchFlag cMaterial_Smoke2D::GetBatchFlags(eMaterialRenderType) {
-  return mat2d::kBatchFlags;
-}
+tVtxBatchFlag cMaterial_Smoke2D::GetBatchFlags(eMaterialRenderType) { return mat2d::kBatchFlags; }
 
 bool cMaterial_Smoke2D::NextPass(eMaterialRenderType) { return false; }
 bool cMaterial_Smoke2D::HasMultiplePasses(eMaterialRenderType) { return false; }

@@ -5,6 +5,9 @@
 #include <SDL.h>
 #include <epoxy/gl.h>
 
+#include <malloc.h>
+
+#include <cstdint>
 #include <cstdlib>
 #include <set>
 
@@ -104,6 +107,11 @@ cLowLevelGraphicsSDL::cLowLevelGraphicsSDL()
       mlBatchStride(kBatchStride),
       mlBatchArraySize(kBatchSize),
       mbBatchFullWarned(false),
+      mlBatchMaxIndex(-1),
+      mbBatchIndicesInOrder(true),
+      mlBatchVertexBuffer(0),
+      mlBatchIndexBuffer(0),
+      mbBatchUploaded(false),
       mbClearColor(true),
       mbClearDepth(true),
       mbClearStencil(false),
@@ -127,6 +135,10 @@ cLowLevelGraphicsSDL::cLowLevelGraphicsSDL()
 }
 
 cLowLevelGraphicsSDL::~cLowLevelGraphicsSDL() {
+  if (mpGLContext != nullptr && SDL_GL_GetCurrentContext() == mpGLContext) {
+    if (mlBatchVertexBuffer != 0) glDeleteBuffers(1, &mlBatchVertexBuffer);
+    if (mlBatchIndexBuffer != 0) glDeleteBuffers(1, &mlBatchIndexBuffer);
+  }
   if (mpGLContext) SDL_GL_DeleteContext(mpGLContext);
   if (mpWindow) SDL_DestroyWindow(mpWindow);
 
@@ -161,6 +173,18 @@ bool cLowLevelGraphicsSDL::Init(int alWidth, int alHeight, int alBpp, int abFull
   mlScreenHeight = alHeight;
   mlBpp = alBpp;
   mlMultisampling = alMultisampling;
+
+  // A software rasteriser allocates its binning memory for each frame (megabytes for a busy
+  // 2D frame) and frees it once the frame is drawn. With the C library's default of handing
+  // more than 128 KiB of free heap top back to the system, that memory is faulted in again
+  // in every frame, which costs more than the drawing itself. The heap keeps up to
+  // kKeptFreeHeap instead. Setting this turns off the library's own raising of the size from
+  // which blocks get their own mapping, so that size is set to the library's own ceiling:
+  // else every larger temporary block of the driver would be mapped and faulted in anew.
+  static const int kKeptFreeHeap = 64 * 1024 * 1024;
+  static const int kOwnMappingFrom = 32 * 1024 * 1024;
+  mallopt(M_TRIM_THRESHOLD, kKeptFreeHeap);
+  mallopt(M_MMAP_THRESHOLD, kOwnMappingFrom);
 
   // Immediate mode, client arrays, matrix stacks and texture combiners need the
   // compatibility profile; shadow volumes need the stencil bits.
@@ -823,6 +847,7 @@ bool cLowLevelGraphicsSDL::HasBatchVertexRoom() {
 float* cLowLevelGraphicsSDL::NextBatchVertex() {
   float* pVtx = mpVertexArray + mlVertexCount;
   mlVertexCount += mlBatchStride;
+  mbBatchUploaded = false;
   return pVtx;
 }
 
@@ -885,6 +910,9 @@ void cLowLevelGraphicsSDL::AddIndexToBatch(int alIndex) {
     return;
   }
   mpIndexArray[mlIndexCount++] = static_cast<unsigned int>(alIndex);
+  if (alIndex > mlBatchMaxIndex) mlBatchMaxIndex = alIndex;
+  if (alIndex != mlIndexCount - 1) mbBatchIndicesInOrder = false;
+  mbBatchUploaded = false;
 }
 
 void cLowLevelGraphicsSDL::AddTexCoordToBatch(unsigned int alUnit, const cVector3f& avCoord) {
@@ -926,6 +954,55 @@ static void SetClientState(GLenum aArray, bool abX) {
   }
 }
 
+bool cLowLevelGraphicsSDL::UploadBatch() {
+  if (!mExt.mbVertexBufferObject) return false;
+  if (mlBatchVertexBuffer == 0) {
+    glGenBuffers(1, &mlBatchVertexBuffer);
+    glGenBuffers(1, &mlBatchIndexBuffer);
+    if (mlBatchVertexBuffer == 0 || mlBatchIndexBuffer == 0) {
+      mExt.mbVertexBufferObject = false;
+      return false;
+    }
+    // Storage for the batch's full capacity, made once and written over for every batch.
+    // Asking for new storage per batch (orphaning) makes a software rasteriser allocate and
+    // fault in a megabyte per flush, which costs more than the copy it saves.
+    glBindBuffer(GL_ARRAY_BUFFER, mlBatchVertexBuffer);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(sizeof(float)) * mlBatchStride * mlBatchArraySize, nullptr,
+                 GL_STREAM_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mlBatchIndexBuffer);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(sizeof(unsigned int)) * mlBatchArraySize, nullptr,
+                 GL_STREAM_DRAW);
+    mbBatchUploaded = false;
+  }
+  glBindBuffer(GL_ARRAY_BUFFER, mlBatchVertexBuffer);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mlBatchIndexBuffer);
+  // A batch flushed again for another pass is already there.
+  if (mbBatchUploaded) return true;
+
+  // Only the vertices the indices reach are sent; a slot may still hold a vertex from before
+  // the last clearing, and is drawn as it would be from memory.
+  glBufferSubData(GL_ARRAY_BUFFER, 0,
+                  static_cast<GLsizeiptr>(sizeof(float)) * mlBatchStride * (mlBatchMaxIndex + 1), mpVertexArray);
+  // Indices in order are drawn without an index array.
+  if (!mbBatchIndicesInOrder) {
+    glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(sizeof(unsigned int)) * mlIndexCount,
+                    mpIndexArray);
+  }
+  mbBatchUploaded = true;
+  return true;
+}
+
+void cLowLevelGraphicsSDL::SetBatchClientPointers() {
+  const GLsizei lStride = static_cast<GLsizei>(sizeof(float)) * mlBatchStride;
+  glVertexPointer(3, GL_FLOAT, lStride, &mpVertexArray[0]);
+  glColorPointer(4, GL_FLOAT, lStride, &mpVertexArray[3]);
+  glNormalPointer(GL_FLOAT, lStride, &mpVertexArray[10]);
+  for (int i = 0; i < 3; ++i) {
+    glClientActiveTextureARB(GL_TEXTURE0_ARB + i);
+    glTexCoordPointer(3, GL_FLOAT, lStride, &mpVertexArray[7]);
+  }
+}
+
 void cLowLevelGraphicsSDL::FlushBatch(unsigned int alGLMode, tVtxBatchFlag aTypeFlags, bool abAutoClear) {
   SetClientState(GL_VERTEX_ARRAY, (aTypeFlags & eVtxBatchFlag_Position) != 0);
   SetClientState(GL_COLOR_ARRAY, (aTypeFlags & eVtxBatchFlag_Color0) != 0);
@@ -936,22 +1013,43 @@ void cLowLevelGraphicsSDL::FlushBatch(unsigned int alGLMode, tVtxBatchFlag aType
     SetClientState(GL_TEXTURE_COORD_ARRAY, (aTypeFlags & vTexFlags[i]) != 0);
   }
 
-  const GLsizei lStride = static_cast<GLsizei>(sizeof(float)) * mlBatchStride;
-  glVertexPointer(3, GL_FLOAT, lStride, &mpVertexArray[0]);
-  glColorPointer(4, GL_FLOAT, lStride, &mpVertexArray[3]);
-  glNormalPointer(GL_FLOAT, lStride, &mpVertexArray[10]);
-  for (int i = 0; i < 3; ++i) {
-    glClientActiveTextureARB(GL_TEXTURE0_ARB + i);
-    glTexCoordPointer(3, GL_FLOAT, lStride, &mpVertexArray[7]);
+  if (mlIndexCount > 0) {
+    const bool bBuffers = UploadBatch();
+    if (bBuffers) {
+      const GLsizei lStride = static_cast<GLsizei>(sizeof(float)) * mlBatchStride;
+      auto Offset = [](int alFloats) {
+        return reinterpret_cast<const GLvoid*>(sizeof(float) * static_cast<uintptr_t>(alFloats));
+      };
+      glVertexPointer(3, GL_FLOAT, lStride, Offset(0));
+      glColorPointer(4, GL_FLOAT, lStride, Offset(3));
+      glNormalPointer(GL_FLOAT, lStride, Offset(10));
+      for (int i = 0; i < 3; ++i) {
+        glClientActiveTextureARB(GL_TEXTURE0_ARB + i);
+        glTexCoordPointer(3, GL_FLOAT, lStride, Offset(7));
+      }
+    } else {
+      SetBatchClientPointers();
+    }
+    if (mbBatchIndicesInOrder) {
+      glDrawArrays(alGLMode, 0, mlIndexCount);
+    } else {
+      // The range spares the driver a pass over the indices to find it.
+      glDrawRangeElements(alGLMode, 0, static_cast<GLuint>(mlBatchMaxIndex), mlIndexCount, GL_UNSIGNED_INT,
+                          bBuffers ? nullptr : mpIndexArray);
+    }
+    if (bBuffers) {
+      // Nothing else in the back end expects a buffer object bound; the arrays go back to memory.
+      glBindBuffer(GL_ARRAY_BUFFER, 0);
+      glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+      SetBatchClientPointers();
+    }
+  } else {
+    SetBatchClientPointers();
   }
 
-  glDrawElements(alGLMode, mlIndexCount, GL_UNSIGNED_INT, mpIndexArray);
-
   if (abAutoClear) {
-    mlVertexCount = 0;
-    mlIndexCount = 0;
+    ClearBatch();
     for (int i = 0; i < kMaxTextureUnits; ++i) mlTexCoordArrayCount[i] = 0;
-    mbBatchFullWarned = false;
   }
 }
 
@@ -966,6 +1064,9 @@ void cLowLevelGraphicsSDL::FlushQuadBatch(tVtxBatchFlag aTypeFlags, bool abAutoC
 void cLowLevelGraphicsSDL::ClearBatch() {
   mlVertexCount = 0;
   mlIndexCount = 0;
+  mlBatchMaxIndex = -1;
+  mbBatchIndicesInOrder = true;
+  mbBatchUploaded = false;
   mbBatchFullWarned = false;
 }
 
