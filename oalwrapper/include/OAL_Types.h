@@ -18,14 +18,14 @@ class cOAL_SourceManager;
 class cOAL_Stream;
 
 /// Format argument of the load operations.
-enum eOAL_SampleFormat {
+enum eOAL_SampleFormat : int {
   eOAL_SampleFormat_Detect = 0,  ///< decide from the file name or the leading bytes
   eOAL_SampleFormat_Ogg = 1,
   eOAL_SampleFormat_Wav = 2,
   eOAL_SampleFormat_Invalid = 255,
 };
 
-enum eOAL_DistanceModel {
+enum eOAL_DistanceModel : int {
   eOAL_DistanceModel_Inverse = 0,
   eOAL_DistanceModel_Inverse_Clamped = 1,
   eOAL_DistanceModel_Linear = 2,
@@ -36,13 +36,13 @@ enum eOAL_DistanceModel {
 };
 
 /// Where the library's log lines go.
-enum eOAL_LogOutput {
+enum eOAL_LogOutput : int {
   eOAL_LogOutput_File = 0,     ///< appended to the numbered log file in the home folder
   eOAL_LogOutput_Console = 1,  ///< standard output
 };
 
 /// Verbosity of a message, and the highest verbosity written.
-enum eOAL_LogVerbose {
+enum eOAL_LogVerbose : int {
   eOAL_LogVerbose_None = 0,
   eOAL_LogVerbose_Low = 1,
   eOAL_LogVerbose_Medium = 2,
@@ -50,20 +50,20 @@ enum eOAL_LogVerbose {
 };
 
 /// Kind of a message; chooses its prefix.
-enum eOAL_LogMsg {
+enum eOAL_LogMsg : int {
   eOAL_LogMsg_Text = 0,
   eOAL_LogMsg_Command = 1,
   eOAL_LogMsg_Info = 2,
   eOAL_LogMsg_Error = 3,
 };
 
-enum eOAL_AudioDataType {
+enum eOAL_AudioDataType : int {
   eOAL_AudioDataType_Sample = 1,
   eOAL_AudioDataType_Stream = 2,
 };
 
 /// Which cached source value cOAL_Source::LowLevelSet hands to OpenAL.
-enum eOAL_SourceParam {
+enum eOAL_SourceParam : int {
   eOAL_SourceParam_Gain = 0,
   eOAL_SourceParam_Pitch = 1,
   eOAL_SourceParam_Position = 2,

@@ -20,7 +20,7 @@ class cGfxObject;
 class cGui;
 class cGuiGfxElement;
 
-enum eFontAlign { eFontAlign_Left = 0, eFontAlign_Right = 1, eFontAlign_Center = 2, eFontAlign_LastEnum };
+enum eFontAlign : int { eFontAlign_Left = 0, eFontAlign_Right = 1, eFontAlign_Center = 2, eFontAlign_LastEnum };
 
 /// One character. Measures are in units of the font size: a text drawn at size (sx, sy) has
 /// a glyph sx * size.x wide and a line sy high.

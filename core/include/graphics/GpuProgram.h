@@ -11,7 +11,7 @@ namespace kes {
 class iTexture;
 
 /// The fixed-function matrix a state-matrix parameter is taken from.
-enum eGpuProgramMatrix {
+enum eGpuProgramMatrix : int {
   eGpuProgramMatrix_ModelView = 0,
   eGpuProgramMatrix_Projection = 1,
   eGpuProgramMatrix_Texture = 2,  // of the active texture unit
@@ -20,7 +20,7 @@ enum eGpuProgramMatrix {
 };
 
 /// What is done to a state matrix before it reaches the parameter.
-enum eGpuProgramMatrixOp {
+enum eGpuProgramMatrixOp : int {
   eGpuProgramMatrixOp_Identity = 0,
   eGpuProgramMatrixOp_Transpose = 1,
   eGpuProgramMatrixOp_Inverse = 2,

@@ -9,7 +9,7 @@ typedef unsigned int tFlag;
 
 //---------------------------------------------------------------------------------------
 /// Capability ids answered by iLowLevelGraphics::GetCaps. Unknown ids answer 0.
-enum eGraphicCaps {
+enum eGraphicCaps : int {
   eGraphicCaps_TextureRectangle = 0,            // always 1
   eGraphicCaps_VertexBufferObject = 1,          // 0/1
   eGraphicCaps_TwoSidedStencil = 2,             // 0/1
@@ -29,10 +29,10 @@ enum eGraphicCaps {
 //---------------------------------------------------------------------------------------
 /// The matrix stack a matrix operation works on. Any other value leaves the current stack
 /// selected.
-enum eMatrix { eMatrix_ModelView = 0, eMatrix_Projection = 1, eMatrix_Texture = 2, eMatrix_LastEnum };
+enum eMatrix : int { eMatrix_ModelView = 0, eMatrix_Projection = 1, eMatrix_Texture = 2, eMatrix_LastEnum };
 
 /// Comparison functions; depth, alpha and stencil tests share the same values.
-enum eDepthTestFunc {
+enum eDepthTestFunc : int {
   eDepthTestFunc_Never = 0,
   eDepthTestFunc_Less = 1,
   eDepthTestFunc_LessOrEqual = 2,
@@ -44,7 +44,7 @@ enum eDepthTestFunc {
   eDepthTestFunc_LastEnum
 };
 
-enum eAlphaTestFunc {
+enum eAlphaTestFunc : int {
   eAlphaTestFunc_Never = 0,
   eAlphaTestFunc_Less = 1,
   eAlphaTestFunc_LessOrEqual = 2,
@@ -56,7 +56,7 @@ enum eAlphaTestFunc {
   eAlphaTestFunc_LastEnum
 };
 
-enum eStencilFunc {
+enum eStencilFunc : int {
   eStencilFunc_Never = 0,
   eStencilFunc_Less = 1,
   eStencilFunc_LessOrEqual = 2,
@@ -68,7 +68,7 @@ enum eStencilFunc {
   eStencilFunc_LastEnum
 };
 
-enum eStencilOp {
+enum eStencilOp : int {
   eStencilOp_Keep = 0,
   eStencilOp_Zero = 1,
   eStencilOp_Replace = 2,
@@ -80,7 +80,7 @@ enum eStencilOp {
   eStencilOp_LastEnum
 };
 
-enum eBlendFunc {
+enum eBlendFunc : int {
   eBlendFunc_Zero = 0,
   eBlendFunc_One = 1,
   eBlendFunc_SrcColor = 2,
@@ -96,7 +96,7 @@ enum eBlendFunc {
 };
 
 /// Which winding is culled; the culled face is always the back face.
-enum eCullMode {
+enum eCullMode : int {
   eCullMode_Clockwise = 0,         // front faces are counter-clockwise
   eCullMode_CounterClockwise = 1,  // front faces are clockwise
   eCullMode_LastEnum
@@ -105,7 +105,7 @@ enum eCullMode {
 //---------------------------------------------------------------------------------------
 // Texture combiner settings (SetTextureEnv).
 
-enum eTextureParam {
+enum eTextureParam : int {
   eTextureParam_ColorFunc = 0,
   eTextureParam_AlphaFunc = 1,
   eTextureParam_ColorSource0 = 2,
@@ -126,7 +126,7 @@ enum eTextureParam {
 };
 
 /// The value of the colour and alpha function params.
-enum eTextureFunc {
+enum eTextureFunc : int {
   eTextureFunc_Modulate = 0,
   eTextureFunc_Replace = 1,
   eTextureFunc_Add = 2,
@@ -139,7 +139,7 @@ enum eTextureFunc {
 };
 
 /// The value of the source params.
-enum eTextureSource {
+enum eTextureSource : int {
   eTextureSource_Texture = 0,
   eTextureSource_Constant = 1,
   eTextureSource_Primary = 2,
@@ -148,7 +148,7 @@ enum eTextureSource {
 };
 
 /// The value of the operand params.
-enum eTextureOp {
+enum eTextureOp : int {
   eTextureOp_Color = 0,
   eTextureOp_OneMinusColor = 1,
   eTextureOp_Alpha = 2,
@@ -159,7 +159,7 @@ enum eTextureOp {
 //---------------------------------------------------------------------------------------
 
 /// Pixel layout of data handed to a texture.
-enum eColorDataFormat {
+enum eColorDataFormat : int {
   eColorDataFormat_RGB = 0,
   eColorDataFormat_RGBA = 1,
   eColorDataFormat_ALPHA = 2,
@@ -168,7 +168,7 @@ enum eColorDataFormat {
   eColorDataFormat_LastEnum
 };
 
-enum eTextureTarget {
+enum eTextureTarget : int {
   eTextureTarget_1D = 0,
   eTextureTarget_2D = 1,
   eTextureTarget_Rect = 2,
@@ -178,10 +178,10 @@ enum eTextureTarget {
 };
 
 /// A texture holds an image, or is a target to render into.
-enum eTextureType { eTextureType_Normal = 0, eTextureType_RenderTarget = 1, eTextureType_LastEnum };
+enum eTextureType : int { eTextureType_Normal = 0, eTextureType_RenderTarget = 1, eTextureType_LastEnum };
 
 /// Any other value means repeat.
-enum eTextureWrap {
+enum eTextureWrap : int {
   eTextureWrap_Repeat = 0,
   eTextureWrap_Clamp = 1,
   eTextureWrap_ClampToEdge = 2,
@@ -190,7 +190,7 @@ enum eTextureWrap {
 };
 
 /// Minifying filter of mipmapped textures: between the two nearest levels or within one.
-enum eTextureFilter {
+enum eTextureFilter : int {
   eTextureFilter_Bilinear = 0,   // GL_LINEAR_MIPMAP_NEAREST
   eTextureFilter_Trilinear = 1,  // GL_LINEAR_MIPMAP_LINEAR (and any other value)
   eTextureFilter_LastEnum
@@ -198,7 +198,7 @@ enum eTextureFilter {
 
 /// Primitives of a vertex buffer. As a draw argument, LastEnum stands for the buffer's own
 /// type; any other value draws triangles.
-enum eVertexBufferDrawType {
+enum eVertexBufferDrawType : int {
   eVertexBufferDrawType_Tri = 0,
   eVertexBufferDrawType_Quad = 1,
   eVertexBufferDrawType_LineStrip = 2,
@@ -206,7 +206,7 @@ enum eVertexBufferDrawType {
 };
 
 /// How often a vertex buffer's data changes; any other value is static.
-enum eVertexBufferUsageType {
+enum eVertexBufferUsageType : int {
   eVertexBufferUsageType_Static = 0,
   eVertexBufferUsageType_Dynamic = 1,
   eVertexBufferUsageType_Stream = 2,
@@ -214,7 +214,7 @@ enum eVertexBufferUsageType {
 };
 
 /// The kind of a GPU program.
-enum eGpuProgramType { eGpuProgramType_Vertex = 0, eGpuProgramType_Fragment = 1, eGpuProgramType_LastEnum };
+enum eGpuProgramType : int { eGpuProgramType_Vertex = 0, eGpuProgramType_Fragment = 1, eGpuProgramType_LastEnum };
 
 //---------------------------------------------------------------------------------------
 /// Bits that choose the client arrays a flush of the back end's vertex batch uses. They are

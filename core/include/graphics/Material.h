@@ -34,7 +34,7 @@ class cResourceImage;
 // Enumerations. Values are stored and compared as 32-bit integers.
 
 /// The texture slots; every material has exactly seven.
-enum eMaterialTexture {
+enum eMaterialTexture : int {
   eMaterialTexture_Diffuse = 0,
   eMaterialTexture_NMap = 1,
   eMaterialTexture_Specular = 2,
@@ -47,7 +47,7 @@ enum eMaterialTexture {
 
 /// The render pass a material is asked about. Any other value gets the null, false or zero
 /// answer of each query.
-enum eMaterialRenderType {
+enum eMaterialRenderType : int {
   eMaterialRenderType_Z = 0,        // depth pass
   eMaterialRenderType_Light = 1,    // the pass of one light
   eMaterialRenderType_Diffuse = 2,  // the unlit colour pass; the 2D drawer always uses it
@@ -55,13 +55,13 @@ enum eMaterialRenderType {
 };
 
 /// What the slots hold: atlas images (2D drawing) or textures (every material file).
-enum eMaterialPicture { eMaterialPicture_Image = 0, eMaterialPicture_Texture = 1, eMaterialPicture_LastEnum };
+enum eMaterialPicture : int { eMaterialPicture_Image = 0, eMaterialPicture_Texture = 1, eMaterialPicture_LastEnum };
 
 /// Trans is applied as an alpha test that passes at alpha >= 0.6.
-enum eMaterialAlphaMode { eMaterialAlphaMode_Solid = 0, eMaterialAlphaMode_Trans = 1, eMaterialAlphaMode_LastEnum };
+enum eMaterialAlphaMode : int { eMaterialAlphaMode_Solid = 0, eMaterialAlphaMode_Trans = 1, eMaterialAlphaMode_LastEnum };
 
 /// Blending of a pass, with its (source, destination) factors.
-enum eMaterialBlendMode {
+enum eMaterialBlendMode : int {
   eMaterialBlendMode_None = 0,          // blending off
   eMaterialBlendMode_Add = 1,           // (One, One)
   eMaterialBlendMode_Mul = 2,           // (Zero, SrcColor)
@@ -73,7 +73,7 @@ enum eMaterialBlendMode {
 };
 
 /// The colour-write mask of a pass.
-enum eMaterialChannelMode {
+enum eMaterialChannelMode : int {
   eMaterialChannelMode_RGBA = 0,
   eMaterialChannelMode_RGB = 1,  // alpha not written
   eMaterialChannelMode_A = 2,    // only alpha written

@@ -28,7 +28,7 @@ class iMaterialType {
 
 /// The five lit keywords: "diffuse", "bump", "diffusespecular", "bumpspecular",
 /// "bumpcolorspecular".
-enum eLitMaterialKind {
+enum eLitMaterialKind : int {
   eLitMaterialKind_Diffuse = 0,
   eLitMaterialKind_Bump = 1,
   eLitMaterialKind_DiffuseSpec = 2,
@@ -38,7 +38,7 @@ enum eLitMaterialKind {
 };
 
 /// The classes a lit type can create.
-enum eLitMaterialClass {
+enum eLitMaterialClass : int {
   eLitMaterialClass_Diffuse = 0,             // cMaterial_Diffuse
   eLitMaterialClass_Bump = 1,                // cMaterial_Bump
   eLitMaterialClass_DiffuseSpec = 2,         // cMaterial_DiffuseSpec

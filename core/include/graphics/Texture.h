@@ -19,7 +19,7 @@ typedef std::vector<iBitmap2D*> tBitmap2DVec;
 
 /// How an animated texture runs past its last frame: loop back to the first, or turn and
 /// run backwards (any value other than loop does that).
-enum eTextureAnimMode {
+enum eTextureAnimMode : int {
   eTextureAnimMode_None = 0,
   eTextureAnimMode_Loop = 1,
   eTextureAnimMode_Oscillate = 2,

@@ -5,7 +5,7 @@
 namespace kes {
 
 /// The GUI module's five blend materials, by slot.
-enum eGuiMaterial {
+enum eGuiMaterial : int {
   eGuiMaterial_Diffuse = 0,
   eGuiMaterial_Alpha = 1,
   eGuiMaterial_FontNormal = 2,

@@ -6,7 +6,7 @@ namespace kes {
 
 /// The engine's key codes (0 to 133). A keyboard binding stores one of these in its
 /// low 8 bits, with the modifier bits (eKeyModifier) above.
-enum eKey {
+enum eKey : int {
   eKey_BackSpace,
   eKey_Tab,
   eKey_Clear,
@@ -147,7 +147,7 @@ static_assert(eKey_None == 133 && eKey_LastEnum == 134, "key codes are stored in
 
 /// Modifier bits. They sit above the key codes, so key + modifiers is one binding code.
 /// "Command" is the GUI (Super) key.
-enum eKeyModifier {
+enum eKeyModifier : int {
   eKeyModifier_None = 0,
   eKeyModifier_Ctrl = 0x100,
   eKeyModifier_Shift = 0x200,
@@ -157,7 +157,7 @@ enum eKeyModifier {
 
 /// Mouse buttons; the two wheel directions count as buttons that are down only in the
 /// logic step in which the wheel turned.
-enum eMButton {
+enum eMButton : int {
   eMButton_Left,
   eMButton_Middle,
   eMButton_Right,
@@ -170,7 +170,7 @@ enum eMButton {
   eMButton_LastEnum
 };
 
-enum eInputDeviceType { eInputDeviceType_Keyboard, eInputDeviceType_Mouse, eInputDeviceType_LastEnum };
+enum eInputDeviceType : int { eInputDeviceType_Keyboard, eInputDeviceType_Mouse, eInputDeviceType_LastEnum };
 
 /// One queued key press. A key-down gives an entry with its key and no character; typed
 /// text gives one entry per character with the key eKey_None.

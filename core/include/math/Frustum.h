@@ -13,7 +13,7 @@ namespace kes {
 class cShadowVolumeBV;
 
 /// Opposite planes are neighbours, so the planes can be taken as three pairs.
-enum eFrustumPlane {
+enum eFrustumPlane : int {
   eFrustumPlane_Left = 0,
   eFrustumPlane_Right = 1,
   eFrustumPlane_Bottom = 2,
@@ -23,7 +23,7 @@ enum eFrustumPlane {
   eFrustumPlane_LastEnum
 };
 
-enum eFrustumCollision {
+enum eFrustumCollision : int {
   eFrustumCollision_Inside = 0,
   eFrustumCollision_Outside = 1,
   eFrustumCollision_Intersect = 2,

@@ -19,7 +19,7 @@ namespace kes {
 class cBoundingVolume;
 
 /// Order in which the three axis rotations of an Euler triple apply, first letter first.
-enum eEulerRotationOrder {
+enum eEulerRotationOrder : int {
   eEulerRotationOrder_XYZ = 0,
   eEulerRotationOrder_XZY = 1,
   eEulerRotationOrder_YXZ = 2,

@@ -24,7 +24,7 @@ class cCamera3D;
 class iCharacterBody;
 
 /// Walking directions; every per-direction member is indexed by them.
-enum eCharDir { eCharDir_Forward = 0, eCharDir_Right = 1, eCharDir_LastEnum = 2 };
+enum eCharDir : int { eCharDir_Forward = 0, eCharDir_Right = 1, eCharDir_LastEnum = 2 };
 
 //---------------------------------------------------------------------------------------
 /// What a user of a character is told; not owned by the character.

@@ -11,7 +11,7 @@ namespace kes {
 class iPhysicsWorld;
 
 /// Shape kinds; the values are stored in save records.
-enum eCollideShapeType {
+enum eCollideShapeType : int {
   eCollideShapeType_Null = 0,
   eCollideShapeType_Box = 1,
   eCollideShapeType_Sphere = 2,

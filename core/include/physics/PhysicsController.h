@@ -19,14 +19,14 @@ class iPhysicsBody;
 class iPhysicsJoint;
 
 /// The control law; any value other than Pid acts as a spring.
-enum ePhysicsControllerType {
+enum ePhysicsControllerType : int {
   ePhysicsControllerType_Pid = 0,
   ePhysicsControllerType_Spring = 1,
   ePhysicsControllerType_LastEnum = 2
 };
 
 /// What is measured; LastEnum reads zero.
-enum ePhysicsControllerInput {
+enum ePhysicsControllerInput : int {
   ePhysicsControllerInput_JointAngle = 0,
   ePhysicsControllerInput_JointDist = 1,
   ePhysicsControllerInput_LinearSpeed = 2,
@@ -35,7 +35,7 @@ enum ePhysicsControllerInput {
 };
 
 /// A component of a vector; LastEnum selects none (input 0, no output).
-enum ePhysicsControllerAxis {
+enum ePhysicsControllerAxis : int {
   ePhysicsControllerAxis_X = 0,
   ePhysicsControllerAxis_Y = 1,
   ePhysicsControllerAxis_Z = 2,
@@ -43,7 +43,7 @@ enum ePhysicsControllerAxis {
 };
 
 /// What the output is applied as; LastEnum applies nothing.
-enum ePhysicsControllerOutput {
+enum ePhysicsControllerOutput : int {
   ePhysicsControllerOutput_Force = 0,
   ePhysicsControllerOutput_Torque = 1,
   ePhysicsControllerOutput_LastEnum = 2
@@ -51,7 +51,7 @@ enum ePhysicsControllerOutput {
 
 /// When the controller hands over to its next one: never, at its destination (by itself),
 /// or when its joint reaches the minimum or maximum limit (done by the joint).
-enum ePhysicsControllerEnd {
+enum ePhysicsControllerEnd : int {
   ePhysicsControllerEnd_Null = 0,
   ePhysicsControllerEnd_OnDest = 1,
   ePhysicsControllerEnd_OnMin = 2,

@@ -23,7 +23,7 @@ class iPhysicsController;
 class cSoundEntity;
 
 /// The value GetType returns.
-enum ePhysicsJointType {
+enum ePhysicsJointType : int {
   ePhysicsJointType_Ball = 0,
   ePhysicsJointType_Hinge = 1,
   ePhysicsJointType_Slider = 2,
@@ -32,7 +32,7 @@ enum ePhysicsJointType {
 };
 
 /// Which relative speed of the two bodies drives the move sound.
-enum ePhysicsJointSpeed { ePhysicsJointSpeed_Linear = 0, ePhysicsJointSpeed_Angular = 1, ePhysicsJointSpeed_LastEnum };
+enum ePhysicsJointSpeed : int { ePhysicsJointSpeed_Linear = 0, ePhysicsJointSpeed_Angular = 1, ePhysicsJointSpeed_LastEnum };
 
 //---------------------------------------------------------------------------------------
 /// What is heard when a joint hits a limit.

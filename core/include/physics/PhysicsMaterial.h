@@ -12,7 +12,7 @@ class cSurfaceData;
 
 /// How two materials' values are combined for their pair. Ordered: when two materials
 /// disagree, the larger mode wins.
-enum ePhysicsMaterialCombMode {
+enum ePhysicsMaterialCombMode : int {
   ePhysicsMaterialCombMode_Average = 0,
   ePhysicsMaterialCombMode_Min = 1,
   ePhysicsMaterialCombMode_Multiply = 2,

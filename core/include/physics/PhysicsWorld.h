@@ -87,7 +87,7 @@ class iPhysicsWorldCollisionCallback {
   virtual void OnCollision(iPhysicsBody* apBody, cCollideData* apCollideData) = 0;
 };
 
-enum ePhysicsAccuracy {
+enum ePhysicsAccuracy : int {
   ePhysicsAccuracy_Low = 0,
   ePhysicsAccuracy_Medium = 1,
   ePhysicsAccuracy_High = 2,

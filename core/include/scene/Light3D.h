@@ -11,7 +11,7 @@ namespace kes {
 class iTexture;
 
 /// The kinds of 3D light; the lit materials choose their programs by it.
-enum eLight3DType { eLight3DType_Point = 0, eLight3DType_Spot = 1, eLight3DType_LastEnum };
+enum eLight3DType : int { eLight3DType_Point = 0, eLight3DType_Spot = 1, eLight3DType_LastEnum };
 
 /// The stand-in owns none of its textures: whoever sets them releases them.
 class iLight3D : public iLight {

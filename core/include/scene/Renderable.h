@@ -16,7 +16,7 @@ class cCamera3D;
 class cRenderList;
 
 /// What GetRenderType answers.
-enum eRenderableType {
+enum eRenderableType : int {
   eRenderableType_Normal = 0,      // ordinary drawable: sub mesh entities, particle emitters
   eRenderableType_Flat = 1,        // flat drawable: billboards, beams
   eRenderableType_Mesh = 2,        // container: the render list adds its sub mesh entities

@@ -10,7 +10,7 @@ namespace kes {
 
 class cWorld3D;
 
-enum eSoundEntityType {
+enum eSoundEntityType : int {
   eSoundEntityType_Main = 0,
   eSoundEntityType_Start = 1,
   eSoundEntityType_Stop = 2,

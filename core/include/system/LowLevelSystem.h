@@ -13,7 +13,7 @@ namespace kes {
 
 /// Calling-convention numbers that AddScriptFunc accepts. Every function offered to scripts
 /// is a wrapper that takes the script engine's generic call record, so this is the only one.
-enum eScriptFuncConv {
+enum eScriptFuncConv : int {
   eScriptFuncConv_Generic = 5,
 };
 

@@ -39,7 +39,7 @@ class TiXmlElement;
 namespace kes {
 
 /// Value type codes; they are also written to the files.
-enum eSerializeType {
+enum eSerializeType : int {
   eSerializeType_Bool = 1,
   eSerializeType_Int32 = 2,
   eSerializeType_Float32 = 3,
@@ -60,7 +60,7 @@ enum eSerializeType {
 };
 
 /// Member kinds.
-enum eSerializeMainType {
+enum eSerializeMainType : int {
   eSerializeMainType_Null = 0,       // the end record
   eSerializeMainType_Variable = 1,   // one value, nested object or object pointer
   eSerializeMainType_Array = 2,      // a fixed C array

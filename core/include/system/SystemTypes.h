@@ -29,7 +29,7 @@ typedef cCalendarDate cDate;
 
 /// Message-box kinds: 1 shows an error box, 2 a warning box, every other value an
 /// information box.
-enum eMsgBoxType {
+enum eMsgBoxType : int {
   eMsgBoxType_Default = 0,
   eMsgBoxType_Error = 1,
   eMsgBoxType_Warning = 2,
@@ -37,7 +37,7 @@ enum eMsgBoxType {
 };
 
 /// Kinds of per-user folders for GetSystemSpecialPath.
-enum eSystemPath {
+enum eSystemPath : int {
   eSystemPath_Personal = 0,            ///< the user's preferences folder (settings, logs, saves)
   eSystemPath_ApplicationSupport = 1,  ///< the user's application data folder
 };

@@ -1,8 +1,6 @@
 // The 2D drawer: gfx objects, the sorted draw queue and its batches, background layers.
 #include "graphics/GraphicsDrawer.h"
 
-#include <malloc.h>
-
 #include <algorithm>
 #include <functional>
 
@@ -37,8 +35,7 @@ bool cGfxBufferCompare::operator()(const cGfxBufferObject& aObjectA, const cGfxB
 
 cGraphicsDrawer::cGraphicsDrawer(iLowLevelGraphics* apLowLevelGraphics, cMaterialHandler* apMaterialHandler,
                                  cResources* apResources)
-    : mpLowLevelGraphics(apLowLevelGraphics), mpMaterialHandler(apMaterialHandler), mpResources(apResources) {
-}
+    : mpLowLevelGraphics(apLowLevelGraphics), mpMaterialHandler(apMaterialHandler), mpResources(apResources) {}
 
 cGraphicsDrawer::~cGraphicsDrawer() {
   ClearBackgrounds();

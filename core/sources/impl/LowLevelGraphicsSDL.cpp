@@ -4,7 +4,6 @@
 
 #include <SDL.h>
 #include <epoxy/gl.h>
-
 #include <malloc.h>
 
 #include <cstdint>

@@ -5,11 +5,11 @@
 namespace kes {
 
 /// The pipeline stage a program runs in. A stage without a program runs fixed-function.
-enum eGlslStage { eGlslStage_None = -1, eGlslStage_Vertex = 0, eGlslStage_Fragment = 1, eGlslStage_LastEnum = 2 };
+enum eGlslStage : int { eGlslStage_None = -1, eGlslStage_Vertex = 0, eGlslStage_Fragment = 1, eGlslStage_LastEnum = 2 };
 
 /// Profiles a program can be compiled for. Only the two GLSL profiles can run here; the
 /// others exist so that settings naming them can be recognised and reported unavailable.
-enum eGlslProfile {
+enum eGlslProfile : int {
   eGlslProfile_Unknown = 0,
   eGlslProfile_GlslVertex,    // "GLSLV"
   eGlslProfile_GlslFragment,  // "GLSLF"
@@ -25,14 +25,14 @@ enum eGlslProfile {
 };
 
 /// How the program text handed to a context is given. Only source text is compiled here.
-enum eGlslSourceKind {
+enum eGlslSourceKind : int {
   eGlslSourceKind_Text,
   eGlslSourceKind_Precompiled,
 };
 
 /// The type of a named program parameter. Arrays, integer and boolean uniforms, other
 /// matrix sizes and the remaining sampler kinds are "Other": no setter accepts them.
-enum eGlslParamType {
+enum eGlslParamType : int {
   eGlslParamType_Other,
   eGlslParamType_Float,
   eGlslParamType_Float2,
@@ -47,7 +47,7 @@ enum eGlslParamType {
 
 /// The fixed-function matrix a state-matrix parameter is taken from. The texture matrix is
 /// the one of the active texture unit.
-enum eGlslStateMatrix {
+enum eGlslStateMatrix : int {
   eGlslStateMatrix_ModelView,
   eGlslStateMatrix_Projection,
   eGlslStateMatrix_Texture,
@@ -56,7 +56,7 @@ enum eGlslStateMatrix {
 };
 
 /// What is done to a state matrix before it is stored in the parameter.
-enum eGlslMatrixOp {
+enum eGlslMatrixOp : int {
   eGlslMatrixOp_Identity,
   eGlslMatrixOp_Transpose,
   eGlslMatrixOp_Inverse,
@@ -65,7 +65,7 @@ enum eGlslMatrixOp {
 };
 
 /// Errors a context keeps pending until they are taken (the last one wins).
-enum eGlslError {
+enum eGlslError : int {
   eGlslError_None,
   eGlslError_NoGLContext,         // a call needing OpenGL came while no GL context was current
   eGlslError_ProfileUnavailable,  // unknown profile, or one the current GL context cannot run
