@@ -285,13 +285,13 @@ TEST_CASE("every program file compiles and declares exactly the parameters and u
   cGlslContext context;
 
   std::set<std::string> setListed;
-  for (const cFileSpec& spec : kFiles) setListed.insert(spec.msFile);
+  for (const cFileSpec& entry : kFiles) setListed.insert(entry.msFile);
   CHECK(setListed.size() == 57);
   CHECK(ProgramFilesOnDisk() == setListed);
 
-  for (const cFileSpec& spec : kFiles) {
-    CAPTURE(spec.msFile);
-    cGlslProgram* pProgram = Create(context, spec.msFile);
+  for (const cFileSpec& entry : kFiles) {
+    CAPTURE(entry.msFile);
+    cGlslProgram* pProgram = Create(context, entry.msFile);
     CAPTURE(context.GetCompilerLog());
     CHECK(context.TakeError() == eGlslError_None);
     if (!pProgram) continue;
@@ -309,8 +309,8 @@ TEST_CASE("every program file compiles and declares exactly the parameters and u
         mapUniforms[pParameter->GetName()] = TypeCode(pParameter->GetType());
       }
     }
-    CHECK(mapUniforms == ParsePairs(spec.msUniforms));
-    CHECK(mapSamplers == ParsePairs(spec.msSamplers));
+    CHECK(mapUniforms == ParsePairs(entry.msUniforms));
+    CHECK(mapSamplers == ParsePairs(entry.msSamplers));
     delete pProgram;
   }
   CHECK(glGetError() == GL_NO_ERROR);
