@@ -28,23 +28,24 @@ class cGfxBufferObject {
   /// The material of the gfx object.
   iMaterial* GetMaterial() const;
 
+  // Laid out to fill one 64-byte cache line: the queue is walked entry by entry every frame.
   cGfxObject* mpObject = nullptr;
-  /// x and y in virtual units; z orders the queue (lower z is drawn first, underneath).
-  cVector3f mvPosition;
-  /// False for an entry queued at the object's own size and colours; the rest below is then
-  /// not used.
-  bool mbIsColorAndSize = false;
-  cColor mColor;
-  /// Width and height in virtual units.
-  cVector2f mvSize;
-  /// Stored with the entry; no caller sets them and drawing does not read them.
-  bool mbFirstFlag = false;
-  bool mbSecondFlag = false;
-  /// Radians, about the quad's centre.
-  float mfAngle = 0;
   /// The material's diffuse texture and batch kind, taken when the entry is queued.
   iTexture* mpTexture = nullptr;
   int mlType = 0;
+  /// x and y in virtual units; z orders the queue (lower z is drawn first, underneath).
+  cVector3f mvPosition;
+  cColor mColor;
+  /// Width and height in virtual units.
+  cVector2f mvSize;
+  /// Radians, about the quad's centre.
+  float mfAngle = 0;
+  /// False for an entry queued at the object's own size and colours; colour, size and angle are
+  /// then not used.
+  bool mbIsColorAndSize = false;
+  /// Stored with the entry; no caller sets them and drawing does not read them.
+  bool mbFirstFlag = false;
+  bool mbSecondFlag = false;
 };
 
 /// The queue's order: depth ascending, then textures grouped (any fixed order), then material
@@ -123,7 +124,9 @@ class cGraphicsDrawer {
  private:
   /// The image and its material, as for CreateGfxObject from a file (fatal on failure).
   iMaterial* CreateImageMaterial(const tString& asFileName, const tString& asMaterialName);
-  void QueueEntry(cGfxBufferObject& aObject);
+  /// Appends an entry for the object at avPos with the material's texture and kind; null (and
+  /// nothing queued) for a null object.
+  cGfxBufferObject* QueueEntry(cGfxObject* apObject, const cVector3f& avPos);
   /// Adds one entry's vertices and indices to the back end's batch, the first at alFirstIdx.
   void AddToBatch(const cGfxBufferObject& aObject, int alFirstIdx);
 

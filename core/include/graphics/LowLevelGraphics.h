@@ -233,6 +233,15 @@ class iLowLevelGraphics {
   virtual void AddVertexToBatch_Raw(const cVector3f& /*avPos*/, const cColor& /*aColor*/,
                                     const cVector3f& /*avTex*/) {}
   virtual void AddIndexToBatch(int /*alIndex*/) {}
+  /// A 2D quad in one call: for each corner i of four, as AddVertexToBatch_Size2D(apVtx[i], apPos[i],
+  /// aColor, 0, 0) followed by AddIndexToBatch(alFirstIdx + i), which is what this default does.
+  virtual void AddQuadToBatch_Size2D(const cVertex* apVtx, const cVector3f* apPos, const cColor& aColor,
+                                     int alFirstIdx) {
+    for (int i = 0; i < 4; ++i) {
+      AddVertexToBatch_Size2D(apVtx[i], apPos[i], aColor, 0, 0);
+      AddIndexToBatch(alFirstIdx + i);
+    }
+  }
   /// Texture coordinates for a unit's own array (see SetBatchTextureUnitActive).
   virtual void AddTexCoordToBatch(unsigned int /*alUnit*/, const cVector3f& /*avCoord*/) {}
   /// Points a unit's texture coordinates at its own array (true) or at the batched vertices'

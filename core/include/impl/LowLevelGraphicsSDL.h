@@ -145,6 +145,8 @@ class cLowLevelGraphicsSDL : public iLowLevelGraphics {
   void AddVertexToBatch_Raw(const cVector3f& avPos, const cColor& aColor, const cVector3f& avTex) override;
   /// Indices outside the batch's 20000 vertex slots are refused with a warning.
   void AddIndexToBatch(int alIndex) override;
+  void AddQuadToBatch_Size2D(const cVertex* apVtx, const cVector3f* apPos, const cColor& aColor,
+                             int alFirstIdx) override;
   void AddTexCoordToBatch(unsigned int alUnit, const cVector3f& avCoord) override;
   void SetBatchTextureUnitActive(unsigned int alUnit, bool abActive) override;
   void FlushTriBatch(tVtxBatchFlag aTypeFlags, bool abAutoClear = true) override;

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <iterator>
 
 #include "graphics/BackgroundImage.h"
 #include "graphics/FrameBitmap.h"
@@ -20,6 +21,8 @@
 namespace kes {
 
 //-----------------------------------------------------------------------
+
+static_assert(sizeof(cGfxBufferObject) <= 64, "a queue entry fits a cache line");
 
 iMaterial* cGfxBufferObject::GetMaterial() const { return mpObject->GetMaterial(); }
 
@@ -105,40 +108,36 @@ void cGraphicsDrawer::DestroyGfxObject(cGfxObject* apObject) {
 
 //-----------------------------------------------------------------------
 
-void cGraphicsDrawer::QueueEntry(cGfxBufferObject& aObject) {
-  if (aObject.mpObject == nullptr) return;
-  iMaterial* pMat = aObject.mpObject->GetMaterial();
-  if (aObject.mpObject->IsImage()) {
+cGfxBufferObject* cGraphicsDrawer::QueueEntry(cGfxObject* apObject, const cVector3f& avPos) {
+  if (apObject == nullptr) return nullptr;
+  iMaterial* pMat = apObject->GetMaterial();
+  if (apObject->IsImage()) {
     // Images packed into the frame since its last upload become visible.
     cResourceImage* pImage = pMat->GetImage(eMaterialTexture_Diffuse);
     cFrameBitmap* pFrame = pImage != nullptr ? pImage->GetFrameBitmap() : nullptr;
     if (pFrame != nullptr) pFrame->FlushToTexture();
   }
-  aObject.mpTexture = pMat->GetTexture(eMaterialTexture_Diffuse);
-  aObject.mlType = pMat->GetType(eMaterialRenderType_Diffuse);
-  mvGfxBuffer.push_back(aObject);
-}
-
-void cGraphicsDrawer::DrawGfxObject(cGfxObject* apObject, const cVector3f& avPos) {
-  cGfxBufferObject entry;
+  // Built in place: the queue keeps its storage from frame to frame, so queueing allocates nothing.
+  cGfxBufferObject& entry = mvGfxBuffer.emplace_back();
   entry.mpObject = apObject;
   entry.mvPosition = avPos;
-  entry.mbIsColorAndSize = false;
-  QueueEntry(entry);
+  entry.mpTexture = pMat->GetTexture(eMaterialTexture_Diffuse);
+  entry.mlType = pMat->GetType(eMaterialRenderType_Diffuse);
+  return &entry;
 }
+
+void cGraphicsDrawer::DrawGfxObject(cGfxObject* apObject, const cVector3f& avPos) { QueueEntry(apObject, avPos); }
 
 void cGraphicsDrawer::DrawGfxObject(cGfxObject* apObject, const cVector3f& avPos, const cVector2f& avSize,
                                     const cColor& aColor, bool abFirstFlag, bool abSecondFlag, float afAngle) {
-  cGfxBufferObject entry;
-  entry.mpObject = apObject;
-  entry.mvPosition = avPos;
-  entry.mbIsColorAndSize = true;
-  entry.mColor = aColor;
-  entry.mvSize = avSize;
-  entry.mbFirstFlag = abFirstFlag;
-  entry.mbSecondFlag = abSecondFlag;
-  entry.mfAngle = afAngle;
-  QueueEntry(entry);
+  cGfxBufferObject* pEntry = QueueEntry(apObject, avPos);
+  if (pEntry == nullptr) return;
+  pEntry->mbIsColorAndSize = true;
+  pEntry->mColor = aColor;
+  pEntry->mvSize = avSize;
+  pEntry->mbFirstFlag = abFirstFlag;
+  pEntry->mbSecondFlag = abSecondFlag;
+  pEntry->mfAngle = afAngle;
 }
 
 void cGraphicsDrawer::AddToBatch(const cGfxBufferObject& aObject, int alFirstIdx) {
@@ -157,18 +156,24 @@ void cGraphicsDrawer::AddToBatch(const cGfxBufferObject& aObject, int alFirstIdx
   // to the position plus the size before turning.
   const float fHW = aObject.mvSize.x * 0.5f;
   const float fHH = aObject.mvSize.y * 0.5f;
-  cVector3f vCorners[4] = {cVector3f(-fHW, -fHH, 0), cVector3f(fHW, -fHH, 0), cVector3f(fHW, fHH, 0),
-                           cVector3f(-fHW, fHH, 0)};
-  if (aObject.mfAngle != 0) {
-    const cMatrixf mtxRot = cMath::MatrixRotateZ(aObject.mfAngle);
-    for (cVector3f& vCorner : vCorners) vCorner = cMath::MatrixMul(mtxRot, vCorner);
-  }
   const cVector3f vCentre(aObject.mvPosition.x + fHW, aObject.mvPosition.y + fHH, aObject.mvPosition.z);
-  for (int i = 0; i < 4; ++i) {
-    mpLowLevelGraphics->AddVertexToBatch_Size2D(vVtx[static_cast<size_t>(i)], vCorners[i] + vCentre, aObject.mColor, 0,
-                                                0);
-    mpLowLevelGraphics->AddIndexToBatch(alFirstIdx + i);
+  cVector3f vCorners[4];
+  if (aObject.mfAngle != 0) {
+    const cVector3f vOffsets[4] = {cVector3f(-fHW, -fHH, 0), cVector3f(fHW, -fHH, 0), cVector3f(fHW, fHH, 0),
+                                   cVector3f(-fHW, fHH, 0)};
+    const cMatrixf mtxRot = cMath::MatrixRotateZ(aObject.mfAngle);
+    for (int i = 0; i < 4; ++i) vCorners[i] = cMath::MatrixMul(mtxRot, vOffsets[i]) + vCentre;
+  } else {
+    const float fX0 = vCentre.x - fHW, fX1 = vCentre.x + fHW;
+    const float fY0 = vCentre.y - fHH, fY1 = vCentre.y + fHH;
+    const float fZ = vCentre.z + 0.0f;
+    vCorners[0] = cVector3f(fX0, fY0, fZ);
+    vCorners[1] = cVector3f(fX1, fY0, fZ);
+    vCorners[2] = cVector3f(fX1, fY1, fZ);
+    vCorners[3] = cVector3f(fX0, fY1, fZ);
   }
+  // One call for the quad: a call per vertex and index was most of the drawer's own cost.
+  mpLowLevelGraphics->AddQuadToBatch_Size2D(vVtx.data(), vCorners, aObject.mColor, alFirstIdx);
 }
 
 void cGraphicsDrawer::DrawAll() {
@@ -193,7 +198,6 @@ void cGraphicsDrawer::DrawAll() {
 
     const iTexture* pBatchTex = it->mpTexture;
     const int lBatchType = it->mlType;
-    iMaterial* pLastMat = pMat;
     int lIdxAdd = 0;
     do {
       const int lNumVtx = static_cast<int>(it->mpObject->GetVertexVec().size());
@@ -202,9 +206,10 @@ void cGraphicsDrawer::DrawAll() {
       if (lIdxAdd > 0 && lIdxAdd + lNumVtx > iLowLevelGraphics::kBatchSize) break;
       AddToBatch(*it, lIdxAdd);
       lIdxAdd += lNumVtx;
-      pLastMat = it->GetMaterial();
       ++it;
     } while (it != mvGfxBuffer.end() && it->mlType == lBatchType && it->mpTexture == pBatchTex);
+    // The run's last entry's material ends it (the first entry always goes in, so there is one).
+    iMaterial* pLastMat = std::prev(it)->GetMaterial();
 
     do {
       mpLowLevelGraphics->FlushQuadBatch(pLastMat->GetBatchFlags(kType), false);

@@ -914,6 +914,28 @@ void cLowLevelGraphicsSDL::AddIndexToBatch(int alIndex) {
   mbBatchUploaded = false;
 }
 
+void cLowLevelGraphicsSDL::AddQuadToBatch_Size2D(const cVertex* apVtx, const cVector3f* apPos, const cColor& aColor,
+                                                 int alFirstIdx) {
+  const bool bFits = mlVertexCount + 4 * mlBatchStride <= mlBatchArraySize * mlBatchStride &&
+                     mlIndexCount + 4 <= mlBatchArraySize && alFirstIdx >= 0 && alFirstIdx + 3 < mlBatchArraySize;
+  if (!bFits) {
+    // Vertex by vertex, so that what still fits goes in and the rest is warned about as usual.
+    iLowLevelGraphics::AddQuadToBatch_Size2D(apVtx, apPos, aColor, alFirstIdx);
+    return;
+  }
+  float* pVtx = mpVertexArray + mlVertexCount;
+  for (int i = 0; i < 4; ++i) WriteBatchVertex(pVtx + i * mlBatchStride, apPos[i], aColor, apVtx[i].tex);
+  mlVertexCount += 4 * mlBatchStride;
+
+  unsigned int* pIdx = mpIndexArray + mlIndexCount;
+  for (int i = 0; i < 4; ++i) pIdx[i] = static_cast<unsigned int>(alFirstIdx + i);
+  // Each index equals its own place exactly when the first one does.
+  if (alFirstIdx != mlIndexCount) mbBatchIndicesInOrder = false;
+  mlIndexCount += 4;
+  if (alFirstIdx + 3 > mlBatchMaxIndex) mlBatchMaxIndex = alFirstIdx + 3;
+  mbBatchUploaded = false;
+}
+
 void cLowLevelGraphicsSDL::AddTexCoordToBatch(unsigned int alUnit, const cVector3f& avCoord) {
   if (alUnit >= static_cast<unsigned int>(kMaxTextureUnits)) return;
   int& lCount = mlTexCoordArrayCount[alUnit];
