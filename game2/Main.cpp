@@ -10,17 +10,12 @@
 int kesMain(const kes::tString& asCommandLine) {
   (void)asCommandLine;
 
-  kes::tWString sUserPath = kes::GetSystemSpecialPath(kes::eSystemPath_Personal);
-  if (sUserPath.empty() || (sUserPath.back() != L'/' && sUserPath.back() != L'\\')) sUserPath += L"/";
-
-  const wchar_t* vFolders[] = {L"Brassmoth", L"Brassmoth/Gloamfen/", L"Brassmoth/Gloamfen/Cindervale/"};
-  for (const wchar_t* sFolder : vFolders) {
-    const kes::tWString sPath = sUserPath + sFolder;
-    if (!kes::FolderExists(sPath)) kes::CreateFolder(sPath);
+  // Without a user folder the game runs all the same, writing nothing.
+  const kes::tWString sGameFolder = kes::PrepareUserFolder(L"Brassmoth/Gloamfen/Cindervale/");
+  if (!sGameFolder.empty()) {
+    kes::SetLogFile(sGameFolder + L"kes.log");
+    kes::SetUpdateLogFile(sGameFolder + L"kes_update.log");
   }
-  const kes::tWString sGameFolder = sUserPath + L"Brassmoth/Gloamfen/Cindervale/";
-  kes::SetLogFile(sGameFolder + L"kes.log");
-  kes::SetUpdateLogFile(sGameFolder + L"kes_update.log");
 
   kes::cSetupVarContainer vars;
   vars.AddInt("ScreenWidth", 800);

@@ -9,8 +9,9 @@
 namespace kes {
 
 /// One log file. The file opens on the first write (or a change of name) and every
-/// opening truncates it. While it cannot be opened, writes are dropped and the open is
-/// retried on the next write.
+/// opening truncates it. Only a regular file is opened, never through a symbolic link. While
+/// it cannot be opened, writes are dropped and the open is retried on the next write. An
+/// empty name, or file writing turned off (SetFileWritingEnabled), keeps the log closed.
 class cLogWriter {
  public:
   explicit cLogWriter(const tWString& asFileName);

@@ -54,12 +54,26 @@ void SetApplicationClockForTests(tApplicationClockFunc apClock);
 // ---- Per-user folders ---------------------------------------------------------------
 
 /// eSystemPath_Personal: $XDG_CONFIG_HOME, else $HOME/.config; eSystemPath_ApplicationSupport:
-/// $XDG_DATA_HOME, else $HOME/.local/share. The folder is created with any missing parents
-/// (failures are ignored) and returned without a trailing separator. Any other kind gives ""
-/// and creates nothing.
+/// $XDG_DATA_HOME, else $HOME/.local/share (HOME, when empty or relative, comes from the
+/// password database). The folder is created with any missing parents, private to the user
+/// (0700), and returned without a trailing separator. When there is no home folder, or the
+/// folder cannot be made or written in or is too long a path, a line on standard error says
+/// why and the answer is "". Any other kind gives "" and creates nothing.
 tWString GetSystemSpecialPath(eSystemPath aPathType);
 /// The worker behind GetSystemSpecialPath for its two kinds.
 tWString OSXUserPath(bool abApplicationSupport);
+
+typedef tString (*tHomeLookupFunc)();
+/// Replaces the password-database lookup of the user's home folder ("" for no entry);
+/// nullptr restores the real one. For tests only.
+void SetHomeLookupForTests(tHomeLookupFunc apLookup);
+
+/// Makes the game's own folder asGameFolder (relative, levels separated by "/", such as
+/// "Brassmoth/Gloamfen/Cindervale/") below the user's preferences folder, each missing level
+/// private to the user (0700), and answers its full path ending in "/". When there is no such
+/// folder the program may write in, standard error says so, writing files is turned off for
+/// the run (no log file, no settings, no saves: SetFileWritingEnabled) and the answer is "".
+tWString PrepareUserFolder(const tWString& asGameFolder);
 
 // ---- Clipboard ----------------------------------------------------------------------
 

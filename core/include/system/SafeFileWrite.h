@@ -15,8 +15,16 @@ namespace kes {
 /// link at asPath is followed, so its target is replaced and the link kept). An existing
 /// file keeps its permission bits. Returns true when the new content is in place; on any
 /// failure (folder missing or read-only, disk full, aWriter returning false) a warning
-/// naming the file is logged, the temporary file is removed and the old file, if any, is
-/// left untouched.
+/// naming the file and, where the system gave one, the reason ("No space left on device") is
+/// logged, the temporary file is removed and the old file, if any, is left untouched.
+/// Temporary files of asPath ("<name>.tmp<pid>_<n>") left by processes that no longer run,
+/// such as a save killed half-way, are removed first.
 bool SaveFileSafely(const tString& asPath, const std::function<bool(FILE*)>& aWriter);
+
+/// Turns writing files on (the default) or off for the whole process. While it is off,
+/// SaveFileSafely writes nothing and answers false and the log files are not opened: the
+/// start-up turns it off when the user has no folder the program may write to.
+void SetFileWritingEnabled(bool abEnabled);
+bool IsFileWritingEnabled();
 
 }  // namespace kes

@@ -1,7 +1,13 @@
 #include "system/Log.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdarg>
 #include <cstdlib>
+
+#include "system/SafeFileWrite.h"
 
 namespace kes {
 
@@ -47,7 +53,24 @@ void cLogWriter::Write(const tString& asMessage) {
 
 void cLogWriter::ReopenFile() {
   if (mpFile) fclose(mpFile);
-  mpFile = fopen(cString::To8Char(msFileName).c_str(), "w");
+  mpFile = nullptr;
+  if (msFileName.empty() || !IsFileWritingEnabled()) return;
+
+  // A symbolic link at the log's place could send the log over any file of the user, and a
+  // FIFO or a device would block the start-up or swallow the log: only a regular file is
+  // taken, and it is truncated only once it is known to be one.
+  const int lFd =
+      open(cString::To8Char(msFileName).c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+  if (lFd < 0) return;
+  struct stat info;
+  const int lFlags = fcntl(lFd, F_GETFL);
+  if (fstat(lFd, &info) != 0 || !S_ISREG(info.st_mode) || lFlags < 0 ||
+      fcntl(lFd, F_SETFL, lFlags & ~O_NONBLOCK) != 0 || ftruncate(lFd, 0) != 0) {
+    close(lFd);
+    return;
+  }
+  mpFile = fdopen(lFd, "w");
+  if (!mpFile) close(lFd);
 }
 
 void cLogWriter::Clear() {

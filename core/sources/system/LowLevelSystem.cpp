@@ -9,7 +9,9 @@
 
 #include <atomic>
 #include <cerrno>
+#include <climits>
 #include <cstdarg>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <cwchar>
@@ -18,6 +20,7 @@
 #include <vector>
 
 #include "system/Log.h"
+#include "system/SafeFileWrite.h"
 
 extern char** environ;
 
@@ -36,10 +39,7 @@ tString AbsoluteEnv(const char* asName) {
   return pValue;
 }
 
-tString HomeFolder() {
-  const char* pHome = getenv("HOME");
-  if (pHome != nullptr && pHome[0] != '\0') return pHome;
-
+tString PasswordDatabaseHome() {
   long lSize = sysconf(_SC_GETPW_R_SIZE_MAX);
   if (lSize <= 0) lSize = 16384;
   std::vector<char> vBuffer(static_cast<size_t>(lSize));
@@ -53,16 +53,56 @@ tString HomeFolder() {
   return pResult->pw_dir;
 }
 
+std::atomic<tHomeLookupFunc> gpHomeLookup{nullptr};
+
+// Only an absolute home counts: a relative one would put the user's files wherever the
+// program happens to run.
+tString HomeFolder() {
+  const char* pHome = getenv("HOME");
+  if (pHome != nullptr && pHome[0] == '/') return pHome;
+  const tHomeLookupFunc pLookup = gpHomeLookup.load();
+  const tString sHome = pLookup != nullptr ? pLookup() : PasswordDatabaseHome();
+  return !sHome.empty() && sHome[0] == '/' ? sHome : tString();
+}
+
 void StripTrailingSeparators(tString& asPath) {
   while (asPath.size() > 1 && asPath.back() == '/') asPath.pop_back();
 }
 
-// Creates the folder and every missing parent. Errors are ignored: the caller returns the
-// path all the same. 0700 because these folders hold the user's private files.
+// Creates the folder and every missing parent, private to the user (0700) because these
+// folders hold the user's own files. Failures on the way are left to the final check.
 void CreateFolderWithParents(const tString& asPath) {
   for (size_t lPos = 1; lPos <= asPath.size(); ++lPos) {
     if (lPos == asPath.size() || asPath[lPos] == '/') mkdir(asPath.substr(0, lPos).c_str(), 0700);
   }
+}
+
+// Room left below PATH_MAX for what the program puts into a user folder ("Brassmoth/.../save/
+// auto/" and a save's name of date and time): a folder deeper than this could not hold them.
+const size_t kUserFileRoom = 256;
+
+// Creates asPath with its parents and answers whether it is a folder the program can write in;
+// when not, says why on standard error, since no log can be open yet.
+bool MakeWritableFolder(const tString& asPath) {
+  if (asPath.size() + kUserFileRoom >= PATH_MAX) {
+    std::fprintf(stderr, "The user folder '%s' is too long a path\n", asPath.c_str());
+    return false;
+  }
+  CreateFolderWithParents(asPath);
+  struct stat info;
+  if (stat(asPath.c_str(), &info) != 0) {
+    std::fprintf(stderr, "Couldn't make the user folder '%s': %s\n", asPath.c_str(), std::strerror(errno));
+    return false;
+  }
+  if (!S_ISDIR(info.st_mode)) {
+    std::fprintf(stderr, "The user folder '%s' is not a folder\n", asPath.c_str());
+    return false;
+  }
+  if (access(asPath.c_str(), W_OK | X_OK) != 0) {
+    std::fprintf(stderr, "Can't write in the user folder '%s': %s\n", asPath.c_str(), std::strerror(errno));
+    return false;
+  }
+  return true;
 }
 
 // ---- Message boxes ------------------------------------------------------------------
@@ -166,12 +206,47 @@ tWString OSXUserPath(bool abApplicationSupport) {
   tString sPath = AbsoluteEnv(abApplicationSupport ? "XDG_DATA_HOME" : "XDG_CONFIG_HOME");
   if (sPath.empty()) {
     const tString sHome = HomeFolder();
-    if (sHome.empty()) return tWString();
+    if (sHome.empty()) {
+      std::fputs("Couldn't find the user's home folder: HOME is not set and the password database has no entry\n",
+                 stderr);
+      return tWString();
+    }
     sPath = sHome + (abApplicationSupport ? "/.local/share" : "/.config");
   }
   StripTrailingSeparators(sPath);
-  CreateFolderWithParents(sPath);
+  if (!MakeWritableFolder(sPath)) return tWString();
   return cString::To16Char(sPath);
+}
+
+void SetHomeLookupForTests(tHomeLookupFunc apLookup) { gpHomeLookup.store(apLookup); }
+
+tWString PrepareUserFolder(const tWString& asGameFolder) {
+  const tWString sBase = GetSystemSpecialPath(eSystemPath_Personal);
+  bool bMade = !sBase.empty();
+  tString sPath = cString::To8Char(sBase) + "/";
+  const tString sGameFolder = cString::To8Char(asGameFolder);
+  for (size_t lStart = 0; bMade && lStart < sGameFolder.size();) {
+    size_t lEnd = sGameFolder.find('/', lStart);
+    if (lEnd == tString::npos) lEnd = sGameFolder.size();
+    if (lEnd > lStart) {
+      sPath += sGameFolder.substr(lStart, lEnd - lStart) + "/";
+      if (mkdir(sPath.c_str(), 0700) != 0 && errno != EEXIST) {
+        std::fprintf(stderr, "Couldn't make the folder '%s': %s\n", sPath.c_str(), std::strerror(errno));
+        bMade = false;
+      }
+    }
+    lStart = lEnd + 1;
+  }
+  if (bMade) {
+    StripTrailingSeparators(sPath);
+    bMade = MakeWritableFolder(sPath);
+  }
+  if (!bMade) {
+    std::fputs("No user folder: running without a log file, settings or saved games\n", stderr);
+    SetFileWritingEnabled(false);
+    return tWString();
+  }
+  return cString::To16Char(sPath + "/");
 }
 
 // ---- Clipboard ----------------------------------------------------------------------

@@ -1,6 +1,8 @@
 #include "system/SafeFileWrite.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -16,6 +18,10 @@ namespace kes {
 
 namespace {
 
+std::atomic<bool> gbFileWritingEnabled{true};
+
+const char kTempMark[] = ".tmp";
+
 // The file that is really replaced: the target of a symbolic link, so the link survives.
 tString ResolveTarget(const tString& asPath) {
   struct stat linkInfo;
@@ -30,12 +36,56 @@ int CreateTempFile(const tString& asTarget, tString& asTempOut) {
   // Unique within the process; the process id makes it unique between processes.
   static std::atomic<unsigned int> glCounter{0};
   for (int lTry = 0; lTry < 100; ++lTry) {
-    asTempOut = asTarget + ".tmp" + std::to_string(static_cast<long>(getpid())) + "_" + std::to_string(glCounter++);
+    asTempOut = asTarget + kTempMark + std::to_string(static_cast<long>(getpid())) + "_" + std::to_string(glCounter++);
     // 0666 lets the umask decide, as for a file created with fopen.
     const int lFd = open(asTempOut.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (lFd >= 0 || errno != EEXIST) return lFd;
   }
   return -1;
+}
+
+// The process id in asName when it is asBase followed by ".tmp<pid>_<n>", the name of a temporary
+// file of this writer; 0 for any other name.
+pid_t TempFileOwner(const tString& asName, const tString& asBase) {
+  const size_t lPrefix = asBase.size() + sizeof(kTempMark) - 1;
+  if (asName.size() <= lPrefix || asName.compare(0, asBase.size(), asBase) != 0 ||
+      asName.compare(asBase.size(), sizeof(kTempMark) - 1, kTempMark) != 0) {
+    return 0;
+  }
+  size_t lPos = lPrefix;
+  long long lPid = 0;
+  for (; lPos < asName.size() && asName[lPos] >= '0' && asName[lPos] <= '9'; ++lPos) {
+    lPid = lPid * 10 + (asName[lPos] - '0');
+    if (lPid > INT_MAX) return 0;
+  }
+  if (lPos == lPrefix || lPos >= asName.size() || asName[lPos] != '_') return 0;
+  const size_t lCounterStart = ++lPos;
+  for (; lPos < asName.size() && asName[lPos] >= '0' && asName[lPos] <= '9'; ++lPos) {
+  }
+  if (lPos == lCounterStart || lPos != asName.size()) return 0;
+  return static_cast<pid_t>(lPid);
+}
+
+// A process killed while saving leaves its temporary file beside the target. Such files are
+// removed once their process is gone; those of running processes (this one included, whose
+// other threads may be saving right now) may still become the file and are left alone.
+void RemoveStaleTempFiles(const tString& asTarget) {
+  const size_t lSlash = asTarget.rfind('/');
+  const tString sFolder = lSlash == tString::npos ? tString(".") : asTarget.substr(0, lSlash + 1);
+  const tString sBase = lSlash == tString::npos ? asTarget : asTarget.substr(lSlash + 1);
+  DIR* pDir = opendir(sFolder.c_str());
+  if (pDir == nullptr) return;
+  const pid_t lSelf = getpid();
+  while (const dirent* pEntry = readdir(pDir)) {
+    const pid_t lOwner = TempFileOwner(pEntry->d_name, sBase);
+    if (lOwner <= 0 || lOwner == lSelf) continue;
+    if (kill(lOwner, 0) == 0 || errno != ESRCH) continue;
+    if (unlinkat(dirfd(pDir), pEntry->d_name, 0) == 0) {
+      Log("Removed '%s%s', left by an ended process\n", lSlash == tString::npos ? "" : sFolder.c_str(),
+          pEntry->d_name);
+    }
+  }
+  closedir(pDir);
 }
 
 // Makes the rename itself durable; failure only weakens crash safety, so it is not an error.
@@ -50,8 +100,17 @@ void SyncFolder(const tString& asTarget) {
 
 }  // namespace
 
+void SetFileWritingEnabled(bool abEnabled) { gbFileWritingEnabled.store(abEnabled); }
+
+bool IsFileWritingEnabled() { return gbFileWritingEnabled.load(); }
+
 bool SaveFileSafely(const tString& asPath, const std::function<bool(FILE*)>& aWriter) {
+  if (!IsFileWritingEnabled()) {
+    Warning("Could not write '%s': writing files is off\n", asPath.c_str());
+    return false;
+  }
   const tString sTarget = ResolveTarget(asPath);
+  RemoveStaleTempFiles(sTarget);
   tString sTemp;
   const int lFd = CreateTempFile(sTarget, sTemp);
   if (lFd < 0) {
@@ -71,8 +130,10 @@ bool SaveFileSafely(const tString& asPath, const std::function<bool(FILE*)>& aWr
     return false;
   }
 
+  // A write error inside aWriter leaves the stream's error flag and errno, which tell why.
+  errno = 0;
   const bool bWritten = aWriter(pFile);
-  int lErr = 0;
+  int lErr = !bWritten && std::ferror(pFile) ? errno : 0;
   bool bOk = bWritten;
   if (bOk && (std::fflush(pFile) != 0 || std::ferror(pFile))) {
     lErr = errno;
@@ -93,7 +154,7 @@ bool SaveFileSafely(const tString& asPath, const std::function<bool(FILE*)>& aWr
 
   if (!bOk) {
     unlink(sTemp.c_str());
-    if (!bWritten) {
+    if (!bWritten && lErr == 0) {
       Warning("Could not write '%s': writing the content failed\n", asPath.c_str());
     } else {
       Warning("Could not write '%s': %s\n", asPath.c_str(), std::strerror(lErr));
