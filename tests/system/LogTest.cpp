@@ -1,4 +1,6 @@
 #include <doctest/doctest.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -64,4 +66,50 @@ TEST_CASE("FatalError writes its line and ends the process with status 1") {
     CHECK(WEXITSTATUS(status) == 1);
   }
   CHECK(kestest::ReadFile(dir + "/fatal.log") == "FATAL ERROR: gone now\n");
+}
+
+TEST_CASE("the log opens only a regular file, never through a link, and never blocks") {
+  const std::string dir = kestest::MakeTempDir("logkind");
+
+  SUBCASE("a regular file is truncated") {
+    REQUIRE(kestest::WriteFile(dir + "/kes.log", "from the last run\n"));
+    SetLogFile(cString::To16Char(dir + "/kes.log"));
+    Log("new\n");
+    CHECK(kestest::ReadFile(dir + "/kes.log") == "new\n");
+  }
+  SUBCASE("a symbolic link, to a file or dangling, is not followed") {
+    REQUIRE(kestest::WriteFile(dir + "/precious", "keep"));
+    REQUIRE(symlink((dir + "/precious").c_str(), (dir + "/kes.log").c_str()) == 0);
+    REQUIRE(symlink((dir + "/nothing").c_str(), (dir + "/dangling.log").c_str()) == 0);
+    for (const char* name : {"/kes.log", "/dangling.log"}) {
+      SetLogFile(cString::To16Char(dir + name));
+      Log("sent through the link\n");
+    }
+    CHECK(kestest::ReadFile(dir + "/precious") == "keep");
+    CHECK_FALSE(kestest::FileExists(dir + "/nothing"));
+  }
+  SUBCASE("a FIFO is refused, with or without a reader") {
+    const std::string fifo = dir + "/kes.log";
+    REQUIRE(mkfifo(fifo.c_str(), 0600) == 0);
+    // Without a reader an open for writing waits for one: a child tries, with an alarm as guard.
+    const pid_t pid = fork();
+    REQUIRE(pid >= 0);
+    if (pid == 0) {
+      alarm(10);
+      SetLogFile(cString::To16Char(fifo));
+      Log("nobody reads this\n");
+      _exit(0);
+    }
+    int status = 0;
+    REQUIRE(waitpid(pid, &status, 0) == pid);
+    CHECK(WIFEXITED(status));
+
+    const int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    REQUIRE(reader >= 0);
+    SetLogFile(cString::To16Char(fifo));
+    Log("read by nobody\n");
+    char buffer[64];
+    CHECK(read(reader, buffer, sizeof(buffer)) <= 0);
+    close(reader);
+  }
 }

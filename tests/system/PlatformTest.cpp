@@ -1,18 +1,25 @@
 // File and folder helpers, the wildcard mask, and the per-user folders.
 #include <doctest/doctest.h>
+#include <fcntl.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/time.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <string>
 #include <vector>
 
 #include "TestSupport.h"
+#include "system/Log.h"
 #include "system/LowLevelSystem.h"
 #include "system/Platform.h"
+#include "system/SafeFileWrite.h"
 
 using kes::tWString;
 using kestest::cEnvGuard;
@@ -31,6 +38,44 @@ std::vector<std::string> Sorted(const kes::tWStringList& list) {
   std::sort(v.begin(), v.end());
   return v;
 }
+
+int FolderMode(const std::string& path) {
+  struct stat info;
+  return stat(path.c_str(), &info) == 0 ? static_cast<int>(info.st_mode & 07777) : -1;
+}
+
+// Sends standard error to a file for one scope.
+class cStderrCapture {
+ public:
+  explicit cStderrCapture(const std::string& asPath) : msPath(asPath) {
+    std::fflush(stderr);
+    mlSaved = dup(STDERR_FILENO);
+    const int lFd = open(asPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    dup2(lFd, STDERR_FILENO);
+    close(lFd);
+  }
+  ~cStderrCapture() {
+    std::fflush(stderr);
+    dup2(mlSaved, STDERR_FILENO);
+    close(mlSaved);
+  }
+  std::string Text() const {
+    std::fflush(stderr);
+    return kestest::ReadFile(msPath);
+  }
+
+ private:
+  std::string msPath;
+  int mlSaved;
+};
+
+kes::tString NoPasswordEntry() { return kes::tString(); }
+
+// Takes the password database away for one scope, so that an empty HOME leaves no home at all.
+struct cNoPasswordEntry {
+  cNoPasswordEntry() { kes::SetHomeLookupForTests(&NoPasswordEntry); }
+  ~cNoPasswordEntry() { kes::SetHomeLookupForTests(nullptr); }
+};
 
 }  // namespace
 
@@ -283,5 +328,118 @@ TEST_CASE("GetSystemSpecialPath makes and answers the per-user folders") {
     cEnvGuard data("XDG_DATA_HOME", nullptr);
     CHECK(kes::GetSystemSpecialPath(static_cast<kes::eSystemPath>(2)).empty());
     CHECK_FALSE(kestest::FileExists(home));
+  }
+}
+
+TEST_CASE("a user folder that cannot be found, made or written in answers empty and says why") {
+  const std::string root = kestest::MakeTempDir("nouser");
+  REQUIRE(kestest::WriteFile(root + "/file", "x"));
+  std::string longPath = root;
+  while (longPath.size() <= PATH_MAX) longPath += "/long_folder_name";
+  cNoPasswordEntry noEntry;
+
+  struct Case {
+    const char* what;
+    std::string home, config, reason;
+  };
+  const Case cases[] = {
+      {"the XDG path is a file", root, root + "/file", "is not a folder"},
+      {"the XDG path is below a file", root, root + "/file/sub", "Not a directory"},
+      {"the XDG path is past PATH_MAX", root, longPath, "too long"},
+      {"HOME is empty and no password entry", "", "", "home folder"},
+      {"HOME is relative and no password entry", "relative_home", "", "home folder"},
+  };
+  for (const Case& c : cases) {
+    CAPTURE(std::string(c.what));
+    cEnvGuard home("HOME", c.home.c_str());
+    cEnvGuard config("XDG_CONFIG_HOME", c.config.empty() ? nullptr : c.config.c_str());
+    cStderrCapture err(root + "/stderr.txt");
+    CHECK(kes::GetSystemSpecialPath(kes::eSystemPath_Personal).empty());
+    CHECK(err.Text().find(c.reason) != std::string::npos);
+  }
+  CHECK_FALSE(kestest::FileExists("relative_home"));
+  CHECK_FALSE(kestest::FileExists(root + "/long_folder_name"));
+}
+
+TEST_CASE("a read-only user folder answers empty") {
+  // Permission bits do not stop the superuser, so a child process drops to another user.
+  char tmpl[] = "/tmp/kes_readonly_XXXXXX";
+  REQUIRE(mkdtemp(tmpl) != nullptr);
+  const std::string dir = tmpl;
+  REQUIRE(chmod(dir.c_str(), 0755) == 0);
+  REQUIRE(mkdir((dir + "/ro").c_str(), 0500) == 0);
+  const bool bRoot = geteuid() == 0;
+  if (bRoot) REQUIRE(chown((dir + "/ro").c_str(), 65534, 65534) == 0);
+
+  for (const std::string& config : {dir + "/ro", dir + "/ro/sub"}) {
+    CAPTURE(config);
+    const pid_t pid = fork();
+    REQUIRE(pid >= 0);
+    if (pid == 0) {
+      if (bRoot && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(3);
+      prctl(PR_SET_DUMPABLE, 1);
+      if (!freopen("/dev/null", "w", stderr)) _exit(4);
+      setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+      _exit(kes::GetSystemSpecialPath(kes::eSystemPath_Personal).empty() ? 0 : 1);
+    }
+    int status = 0;
+    REQUIRE(waitpid(pid, &status, 0) == pid);
+    REQUIRE(WIFEXITED(status));
+    CHECK(WEXITSTATUS(status) == 0);
+  }
+  CHECK_FALSE(kestest::FileExists(dir + "/ro/sub"));
+  rmdir((dir + "/ro").c_str());
+  rmdir(dir.c_str());
+}
+
+TEST_CASE("PrepareUserFolder makes the game's folders private to the user, or turns writing off") {
+  const std::string root = kestest::MakeTempDir("prepare");
+  cNoPasswordEntry noEntry;
+  cStderrCapture err(root + "/stderr.txt");
+
+  SUBCASE("every new level is 0700 whatever the umask, and the answer ends in a separator") {
+    cEnvGuard config("XDG_CONFIG_HOME", (root + "/cfg").c_str());
+    const mode_t oldMask = umask(0);
+    CHECK(kes::PrepareUserFolder(L"Maker/Game/Part/") == W(root + "/cfg/Maker/Game/Part/"));
+    umask(oldMask);
+    for (const char* level : {"/cfg", "/cfg/Maker", "/cfg/Maker/Game", "/cfg/Maker/Game/Part"}) {
+      CAPTURE(level);
+      CHECK(FolderMode(root + level) == 0700);
+    }
+    CHECK(kes::PrepareUserFolder(L"Maker/Game/Part/") == W(root + "/cfg/Maker/Game/Part/"));
+    CHECK(kes::IsFileWritingEnabled());
+    CHECK(err.Text().empty());
+  }
+
+  // Without a folder: a line on standard error, and no log, settings or saves written anywhere.
+  REQUIRE(kestest::WriteFile(root + "/file", "x"));
+  REQUIRE(mkdir((root + "/cfg2").c_str(), 0700) == 0);
+  REQUIRE(kestest::WriteFile(root + "/cfg2/KesNoSuchGame", "x"));
+  struct Case {
+    const char* what;
+    const char* home;
+    std::string config;
+  };
+  const Case cases[] = {
+      {"no home and no password entry", "", ""},
+      {"the preferences folder is a file", "/nowhere", root + "/file"},
+      {"a level of the game's folder is a file", "/nowhere", root + "/cfg2"},
+  };
+  for (const Case& c : cases) {
+    CAPTURE(std::string(c.what));
+    cEnvGuard home("HOME", c.home);
+    cEnvGuard config("XDG_CONFIG_HOME", c.config.empty() ? nullptr : c.config.c_str());
+    const std::string logDir = kestest::MakeTempDir("prepare_log");
+    CHECK(kes::PrepareUserFolder(L"KesNoSuchGame/Part/").empty());
+    CHECK(err.Text().find("No user folder: running without a log file, settings or saved games\n") !=
+          std::string::npos);
+    CHECK_FALSE(kes::IsFileWritingEnabled());
+    kes::SetLogFile(W(logDir + "/kes.log"));
+    kes::Log("dropped\n");
+    CHECK_FALSE(kes::SaveFileSafely(logDir + "/settings.cfg", [](FILE*) { return true; }));
+    CHECK_FALSE(kestest::FileExists(logDir + "/kes.log"));
+    CHECK_FALSE(kestest::FileExists(logDir + "/settings.cfg"));
+    CHECK_FALSE(kestest::FileExists("/KesNoSuchGame"));
+    kes::SetFileWritingEnabled(true);
   }
 }

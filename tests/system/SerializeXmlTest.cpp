@@ -1,5 +1,9 @@
 #include <doctest/doctest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <csignal>
 #include <functional>
 #include <string>
 
@@ -518,6 +522,49 @@ TEST_CASE("files that cannot be written or read, and a pointer cycle") {
   CHECK(sText.find("<class_ptr type=\"cXmlNode\" name=\"mpNext\">") != std::string::npos);
   pLoop->mpNext = nullptr;
   delete pLoop;
+}
+
+TEST_CASE("a save replaces the file whole and a failed or killed save keeps the old one") {
+  // A second hard link shows where the bytes went: a save that writes in place changes what
+  // both names show, a replacing save leaves the link with the old content.
+  const std::string sDir = kestest::MakeTempDir("serreplace");
+  const std::string sPath = sDir + "/save.xml";
+  const std::string sLink = sDir + "/link.xml";
+  const std::string sOld = "<SaveGame>old</SaveGame>";
+  REQUIRE(kestest::WriteFile(sPath, sOld));
+  REQUIRE(link(sPath.c_str(), sLink.c_str()) == 0);
+  cXmlRecord r;
+  FillRecord(r);
+
+  // A file size limit below the document's size fails the writes the way a full disk does
+  // (with SIGXFSZ ignored) or kills the process in the middle of the save (its default).
+  for (const bool bKilled : {false, true}) {
+    CAPTURE(bKilled);
+    const pid_t pid = fork();
+    REQUIRE(pid >= 0);
+    if (pid == 0) {
+      const rlimit noCore{0, 0};
+      setrlimit(RLIMIT_CORE, &noCore);
+      std::signal(SIGXFSZ, bKilled ? SIG_DFL : SIG_IGN);
+      const rlimit limit{256, RLIM_INFINITY};
+      setrlimit(RLIMIT_FSIZE, &limit);
+      _exit(cSerializeClass::SaveToFile(&r, W(sPath), "SaveGame") ? 0 : 1);
+    }
+    int status = 0;
+    REQUIRE(waitpid(pid, &status, 0) == pid);
+    if (bKilled) {
+      CHECK(WIFSIGNALED(status));
+    } else {
+      REQUIRE(WIFEXITED(status));
+      CHECK(WEXITSTATUS(status) == 1);
+    }
+    CHECK(kestest::ReadFile(sPath) == sOld);
+    CHECK(kestest::ReadFile(sLink) == sOld);
+  }
+
+  REQUIRE(cSerializeClass::SaveToFile(&r, W(sPath), "SaveGame"));
+  CHECK(kestest::ReadFile(sPath).find("cXmlRecord") != std::string::npos);
+  CHECK(kestest::ReadFile(sLink) == sOld);
 }
 
 TEST_CASE("the trace logs every step, indented by depth") {

@@ -1,0 +1,149 @@
+// The safe file writer: temporary files left by killed saves, the reason of a failed write,
+// and the switch that turns writing off.
+#include <dirent.h>
+#include <doctest/doctest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "TestSupport.h"
+#include "system/Log.h"
+#include "system/SafeFileWrite.h"
+
+using namespace kes;
+using kestest::W;
+
+namespace {
+
+std::vector<std::string> FolderEntries(const std::string& dir) {
+  std::vector<std::string> names;
+  if (DIR* d = opendir(dir.c_str())) {
+    while (dirent* e = readdir(d)) {
+      if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0) names.push_back(e->d_name);
+    }
+    closedir(d);
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// The id of a process that has ended and been reaped.
+pid_t EndedProcess() {
+  const pid_t pid = fork();
+  if (pid == 0) _exit(0);
+  waitpid(pid, nullptr, 0);
+  return pid;
+}
+
+bool WriteText(FILE* apFile, const std::string& asText) {
+  return std::fwrite(asText.data(), 1, asText.size(), apFile) == asText.size();
+}
+
+}  // namespace
+
+TEST_CASE("temporary files of ended processes go at the next save of the same file") {
+  const std::string dir = kestest::MakeTempDir("safe_stale");
+  const std::string path = dir + "/save.xml";
+  const std::string log = dir + "/kes.log";
+  REQUIRE(kestest::WriteFile(path, "old"));
+
+  // A save killed half-way leaves its temporary file and the old file.
+  const pid_t killed = fork();
+  REQUIRE(killed >= 0);
+  if (killed == 0) {
+    SaveFileSafely(path, [](FILE* f) {
+      std::fputs("partial", f);
+      std::fflush(f);
+      raise(SIGKILL);
+      return true;
+    });
+    _exit(0);
+  }
+  int status = 0;
+  REQUIRE(waitpid(killed, &status, 0) == killed);
+  REQUIRE(WIFSIGNALED(status));
+  const std::string leftOver = "save.xml.tmp" + std::to_string(killed) + "_0";
+  REQUIRE(FolderEntries(dir) == std::vector<std::string>{"save.xml", leftOver});
+  CHECK(kestest::ReadFile(path) == "old");
+
+  // Names that are not this file's temporary files of an ended process stay: those of a running
+  // process (the init process, this one), of another file, and look-alikes.
+  const std::string ended = std::to_string(EndedProcess());
+  const std::vector<std::string> kept = {"other.xml.tmp" + ended + "_0", "save.xml.tmp" + ended + "_",
+                                         "save.xml.tmp" + ended + "_1x", "save.xml.tmp_1",
+                                         "save.xml.tmp1_0", "save.xml.tmp" + std::to_string(getpid()) + "_7"};
+  for (const std::string& name : kept) REQUIRE(kestest::WriteFile(dir + "/" + name, "x"));
+  REQUIRE(kestest::WriteFile(dir + "/save.xml.tmp" + ended + "_3", "x"));
+
+  SetLogFile(W(log));
+  REQUIRE(SaveFileSafely(path, [](FILE* f) { return WriteText(f, "new"); }));
+  CHECK(kestest::ReadFile(path) == "new");
+  std::vector<std::string> expected = kept;
+  expected.push_back("kes.log");
+  expected.push_back("save.xml");
+  std::sort(expected.begin(), expected.end());
+  CHECK(FolderEntries(dir) == expected);
+  CHECK(kestest::ReadFile(log).find(dir + "/" + leftOver) != std::string::npos);
+}
+
+TEST_CASE("a failed write names the file and the system's reason") {
+  const std::string dir = kestest::MakeTempDir("safe_reason");
+  const std::string path = dir + "/settings.cfg";
+  const std::string logDir = kestest::MakeTempDir("safe_reason_log");
+  const std::string log = logDir + "/kes.log";
+  REQUIRE(kestest::WriteFile(path, "old"));
+
+  // A file size limit fails the writes as a full disk does, with errno set ("File too large").
+  // Content larger than the stream's buffer fails inside the writer, smaller content when the
+  // stream is flushed. The limit leaves room for the log line.
+  for (const size_t size : {size_t(2000), size_t(64 * 1024)}) {
+    CAPTURE(size);
+    SetLogFile(W(logDir + "/other.log"));
+    SetLogFile(W(log));
+    rlimit old;
+    REQUIRE(getrlimit(RLIMIT_FSIZE, &old) == 0);
+    const rlimit limit{1024, old.rlim_max};
+    void (*oldHandler)(int) = std::signal(SIGXFSZ, SIG_IGN);
+    REQUIRE(setrlimit(RLIMIT_FSIZE, &limit) == 0);
+    const bool saved = SaveFileSafely(path, [size](FILE* f) {
+      return WriteText(f, std::string(size, 'x')) && std::ferror(f) == 0;
+    });
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
+
+    CHECK_FALSE(saved);
+    CHECK(kestest::ReadFile(path) == "old");
+    CHECK(FolderEntries(dir) == std::vector<std::string>{"settings.cfg"});
+    CHECK(kestest::ReadFile(log) == "WARNING: Could not write '" + path + "': " + std::strerror(EFBIG) + "\n");
+  }
+
+  SUBCASE("a writer that fails without a write error says so") {
+    SetLogFile(W(logDir + "/other.log"));
+    SetLogFile(W(log));
+    CHECK_FALSE(SaveFileSafely(path, [](FILE*) { return false; }));
+    CHECK(kestest::ReadFile(log) == "WARNING: Could not write '" + path + "': writing the content failed\n");
+  }
+}
+
+TEST_CASE("with writing turned off nothing is written, not even the log") {
+  const std::string dir = kestest::MakeTempDir("safe_off");
+  SetLogFile(W(dir + "/before.log"));
+  SetFileWritingEnabled(false);
+  CHECK_FALSE(IsFileWritingEnabled());
+  SetLogFile(W(dir + "/kes.log"));
+  Log("dropped\n");
+  CHECK_FALSE(SaveFileSafely(dir + "/settings.cfg", [](FILE* f) { return WriteText(f, "new"); }));
+  SetFileWritingEnabled(true);
+  CHECK(FolderEntries(dir) == std::vector<std::string>{"before.log"});
+
+  // Back on, the log opens again at the next message.
+  Log("kept\n");
+  CHECK(kestest::ReadFile(dir + "/kes.log") == "kept\n");
+}
