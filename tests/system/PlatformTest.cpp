@@ -356,6 +356,10 @@ TEST_CASE("a user folder that cannot be found, made or written in answers empty 
     cStderrCapture err(root + "/stderr.txt");
     CHECK(kes::GetSystemSpecialPath(kes::eSystemPath_Personal).empty());
     CHECK(err.Text().find(c.reason) != std::string::npos);
+    CHECK(err.Text().find("No user folder: running without a log file, settings or saved games\n") !=
+          std::string::npos);
+    CHECK_FALSE(kes::IsFileWritingEnabled());
+    kes::SetFileWritingEnabled(true);
   }
   CHECK_FALSE(kestest::FileExists("relative_home"));
   CHECK_FALSE(kestest::FileExists(root + "/long_folder_name"));
@@ -437,6 +441,8 @@ TEST_CASE("PrepareUserFolder makes the game's folders private to the user, or tu
     kes::SetLogFile(W(logDir + "/kes.log"));
     kes::Log("dropped\n");
     CHECK_FALSE(kes::SaveFileSafely(logDir + "/settings.cfg", [](FILE*) { return true; }));
+    CHECK_FALSE(kes::CreateFolder(W(logDir + "/save")));
+    CHECK_FALSE(kestest::FileExists(logDir + "/save"));
     CHECK_FALSE(kestest::FileExists(logDir + "/kes.log"));
     CHECK_FALSE(kestest::FileExists(logDir + "/settings.cfg"));
     CHECK_FALSE(kestest::FileExists("/KesNoSuchGame"));

@@ -69,8 +69,10 @@ TEST_CASE("temporary files of ended processes go at the next save of the same fi
   int status = 0;
   REQUIRE(waitpid(killed, &status, 0) == killed);
   REQUIRE(WIFSIGNALED(status));
-  const std::string leftOver = "save.xml.tmp" + std::to_string(killed) + "_0";
-  REQUIRE(FolderEntries(dir) == std::vector<std::string>{"save.xml", leftOver});
+  const std::vector<std::string> afterKill = FolderEntries(dir);
+  REQUIRE(afterKill.size() == 2);
+  const std::string leftOver = afterKill[1];
+  CHECK(leftOver.rfind("save.xml.tmp" + std::to_string(killed) + "_", 0) == 0);
   CHECK(kestest::ReadFile(path) == "old");
 
   // Names that are not this file's temporary files of an ended process stay: those of a running

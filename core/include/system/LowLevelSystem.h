@@ -57,8 +57,9 @@ void SetApplicationClockForTests(tApplicationClockFunc apClock);
 /// $XDG_DATA_HOME, else $HOME/.local/share (HOME, when empty or relative, comes from the
 /// password database). The folder is created with any missing parents, private to the user
 /// (0700), and returned without a trailing separator. When there is no home folder, or the
-/// folder cannot be made or written in or is too long a path, a line on standard error says
-/// why and the answer is "". Any other kind gives "" and creates nothing.
+/// folder cannot be made or written in or is too long a path, standard error says why, writing
+/// files is turned off for the run (SetFileWritingEnabled: no log file, settings or saves) and
+/// the answer is "". Any other kind gives "" and creates nothing.
 tWString GetSystemSpecialPath(eSystemPath aPathType);
 /// The worker behind GetSystemSpecialPath for its two kinds.
 tWString OSXUserPath(bool abApplicationSupport);

@@ -20,7 +20,8 @@ void RemoveFile(const tWString& asFileName);
 /// or the target can't be written (a warning names the file).
 bool CloneFile(const tWString& asSrcFileName, const tWString& asDestFileName, bool abFailIfExists);
 /// Creates one folder with the permissions 0755 less the file-creation mask. Missing parent
-/// folders are not created. True on success.
+/// folders are not created, nor any folder while writing files is off (SetFileWritingEnabled).
+/// True on success.
 bool CreateFolder(const tWString& asPath);
 /// True when anything (folder or file) exists at the path.
 bool FolderExists(const tWString& asPath);

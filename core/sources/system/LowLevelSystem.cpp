@@ -77,6 +77,13 @@ void CreateFolderWithParents(const tString& asPath) {
   }
 }
 
+// Everything the program writes belongs in the user's folders; without one it writes nothing
+// rather than scatter its files elsewhere (the file-system root, the working directory).
+void RunWithoutUserFolder() {
+  std::fputs("No user folder: running without a log file, settings or saved games\n", stderr);
+  SetFileWritingEnabled(false);
+}
+
 // Room left below PATH_MAX for what the program puts into a user folder ("Brassmoth/.../save/
 // auto/" and a save's name of date and time): a folder deeper than this could not hold them.
 const size_t kUserFileRoom = 256;
@@ -209,12 +216,16 @@ tWString OSXUserPath(bool abApplicationSupport) {
     if (sHome.empty()) {
       std::fputs("Couldn't find the user's home folder: HOME is not set and the password database has no entry\n",
                  stderr);
+      RunWithoutUserFolder();
       return tWString();
     }
     sPath = sHome + (abApplicationSupport ? "/.local/share" : "/.config");
   }
   StripTrailingSeparators(sPath);
-  if (!MakeWritableFolder(sPath)) return tWString();
+  if (!MakeWritableFolder(sPath)) {
+    RunWithoutUserFolder();
+    return tWString();
+  }
   return cString::To16Char(sPath);
 }
 
@@ -222,7 +233,8 @@ void SetHomeLookupForTests(tHomeLookupFunc apLookup) { gpHomeLookup.store(apLook
 
 tWString PrepareUserFolder(const tWString& asGameFolder) {
   const tWString sBase = GetSystemSpecialPath(eSystemPath_Personal);
-  bool bMade = !sBase.empty();
+  if (sBase.empty()) return tWString();
+  bool bMade = true;
   tString sPath = cString::To8Char(sBase) + "/";
   const tString sGameFolder = cString::To8Char(asGameFolder);
   for (size_t lStart = 0; bMade && lStart < sGameFolder.size();) {
@@ -242,8 +254,7 @@ tWString PrepareUserFolder(const tWString& asGameFolder) {
     bMade = MakeWritableFolder(sPath);
   }
   if (!bMade) {
-    std::fputs("No user folder: running without a log file, settings or saved games\n", stderr);
-    SetFileWritingEnabled(false);
+    RunWithoutUserFolder();
     return tWString();
   }
   return cString::To16Char(sPath + "/");
