@@ -78,9 +78,12 @@ TEST_CASE("temporary files of ended processes go at the next save of the same fi
   // Names that are not this file's temporary files of an ended process stay: those of a running
   // process (the init process, this one), of another file, and look-alikes.
   const std::string ended = std::to_string(EndedProcess());
-  const std::vector<std::string> kept = {"other.xml.tmp" + ended + "_0", "save.xml.tmp" + ended + "_",
-                                         "save.xml.tmp" + ended + "_1x", "save.xml.tmp_1",
-                                         "save.xml.tmp1_0", "save.xml.tmp" + std::to_string(getpid()) + "_7"};
+  const std::vector<std::string> kept = {"other.xml.tmp" + ended + "_0",
+                                         "save.xml.tmp" + ended + "_",
+                                         "save.xml.tmp" + ended + "_1x",
+                                         "save.xml.tmp_1",
+                                         "save.xml.tmp1_0",
+                                         "save.xml.tmp" + std::to_string(getpid()) + "_7"};
   for (const std::string& name : kept) REQUIRE(kestest::WriteFile(dir + "/" + name, "x"));
   REQUIRE(kestest::WriteFile(dir + "/save.xml.tmp" + ended + "_3", "x"));
 
@@ -114,9 +117,8 @@ TEST_CASE("a failed write names the file and the system's reason") {
     const rlimit limit{1024, old.rlim_max};
     void (*oldHandler)(int) = std::signal(SIGXFSZ, SIG_IGN);
     REQUIRE(setrlimit(RLIMIT_FSIZE, &limit) == 0);
-    const bool saved = SaveFileSafely(path, [size](FILE* f) {
-      return WriteText(f, std::string(size, 'x')) && std::ferror(f) == 0;
-    });
+    const bool saved =
+        SaveFileSafely(path, [size](FILE* f) { return WriteText(f, std::string(size, 'x')) && std::ferror(f) == 0; });
     setrlimit(RLIMIT_FSIZE, &old);
     std::signal(SIGXFSZ, oldHandler);
 

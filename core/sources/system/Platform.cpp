@@ -74,9 +74,7 @@ bool CloneFile(const tWString& asSrcFileName, const tWString& asDestFileName, bo
   return bCopied;
 }
 
-bool CreateFolder(const tWString& asPath) {
-  return IsFileWritingEnabled() && mkdir(ToPath(asPath).c_str(), 0755) == 0;
-}
+bool CreateFolder(const tWString& asPath) { return IsFileWritingEnabled() && mkdir(ToPath(asPath).c_str(), 0755) == 0; }
 
 bool FolderExists(const tWString& asPath) {
   struct stat info;

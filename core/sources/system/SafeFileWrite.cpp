@@ -81,8 +81,7 @@ void RemoveStaleTempFiles(const tString& asTarget) {
     if (lOwner <= 0 || lOwner == lSelf) continue;
     if (kill(lOwner, 0) == 0 || errno != ESRCH) continue;
     if (unlinkat(dirfd(pDir), pEntry->d_name, 0) == 0) {
-      Log("Removed '%s%s', left by an ended process\n", lSlash == tString::npos ? "" : sFolder.c_str(),
-          pEntry->d_name);
+      Log("Removed '%s%s', left by an ended process\n", lSlash == tString::npos ? "" : sFolder.c_str(), pEntry->d_name);
     }
   }
   closedir(pDir);
