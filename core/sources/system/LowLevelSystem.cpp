@@ -214,8 +214,10 @@ tWString OSXUserPath(bool abApplicationSupport) {
   if (sPath.empty()) {
     const tString sHome = HomeFolder();
     if (sHome.empty()) {
-      std::fputs("Couldn't find the user's home folder: HOME is not set and the password database has no entry\n",
-                 stderr);
+      std::fputs(
+          "Couldn't find the user's home folder: HOME is empty or relative and the password database has "
+          "no entry\n",
+          stderr);
       RunWithoutUserFolder();
       return tWString();
     }
@@ -235,7 +237,8 @@ tWString PrepareUserFolder(const tWString& asGameFolder) {
   const tWString sBase = GetSystemSpecialPath(eSystemPath_Personal);
   if (sBase.empty()) return tWString();
   bool bMade = true;
-  tString sPath = cString::To8Char(sBase) + "/";
+  tString sPath = cString::To8Char(sBase);
+  if (sPath.back() != '/') sPath += "/";  // the base is "/" itself
   const tString sGameFolder = cString::To8Char(asGameFolder);
   for (size_t lStart = 0; bMade && lStart < sGameFolder.size();) {
     size_t lEnd = sGameFolder.find('/', lStart);
