@@ -92,26 +92,27 @@ iPhysicsKit* gpKit = nullptr;
 std::vector<cKitMatrix> gvPlacements;
 int glContacts = 0;
 
-void KitGravity(cKitBody* apBody) {
+void KitGravity(cKitBody* apBody, void*) {
   float fMass, fIxx, fIyy, fIzz;
   gpKit->BodyGetMassMatrix(apBody, fMass, fIxx, fIyy, fIzz);
   gpKit->BodyAddForce(apBody, cVector3f(0, -9.81f * fMass, 0));
 }
-void KitPlace(cKitBody* apBody, const cKitMatrix& a_mtxMatrix) {
-  gvPlacements[reinterpret_cast<size_t>(gpKit->BodyGetUserData(apBody))] = a_mtxMatrix;
+void KitPlace(cKitBody* apBody, void* apUserData, const cKitMatrix& a_mtxMatrix) {
+  (void)apBody;
+  gvPlacements[reinterpret_cast<size_t>(apUserData)] = a_mtxMatrix;
 }
-int KitBegin(cKitWorld*, cKitBody*, cKitBody*) { return 1; }
-int KitProcess(cKitWorld*, const cKitContact* apContact) {
+int KitBegin(cKitWorld*, void*, cKitBody*, cKitBody*) { return 1; }
+int KitProcess(cKitWorld*, void*, const cKitContact* apContact) {
   glContacts += gpKit->ContactGetNormalSpeed(apContact) > 0 ? 1 : 0;
   return 1;
 }
-void KitEnd(cKitWorld*) {}
+void KitEnd(cKitWorld*, void*) {}
 
 double RunKit(int& alAwake) {
   cPhysicsKitBullet kit;
   gpKit = &kit;
   cKitWorld* pWorld = kit.CreateWorld();
-  kit.MaterialSetCollisionCallback(pWorld, 0, 0, KitBegin, KitProcess, KitEnd);
+  kit.MaterialSetCollisionCallback(pWorld, 0, 0, nullptr, KitBegin, KitProcess, KitEnd);
 
   cKitCollision* pTree = kit.CreateTree();
   kit.TreeBeginBuild(pTree);

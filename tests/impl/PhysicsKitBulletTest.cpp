@@ -20,7 +20,7 @@ const cVector3f kGravity(0, -9.81f, 0);
 iPhysicsKit* gpKit = nullptr;
 
 /// The force callback of the engine in small: gravity times mass.
-void ApplyGravity(cKitBody* apBody) {
+void ApplyGravity(cKitBody* apBody, void*) {
   float fMass, fIxx, fIyy, fIzz;
   gpKit->BodyGetMassMatrix(apBody, fMass, fIxx, fIyy, fIzz);
   gpKit->BodyAddForce(apBody, kGravity * fMass);
@@ -136,13 +136,13 @@ struct cContactLog {
 };
 cContactLog* gpContacts = nullptr;
 
-int LogBegin(cKitWorld*, cKitBody* apBody0, cKitBody*) {
+int LogBegin(cKitWorld*, void*, cKitBody* apBody0, cKitBody*) {
   gpContacts->mpBody0 = apBody0;
   gpContacts->mlBegins++;
   return gpContacts->mbVeto ? 0 : 1;
 }
 
-int LogProcess(cKitWorld*, const cKitContact* apContact) {
+int LogProcess(cKitWorld*, void*, const cKitContact* apContact) {
   cContactLog& log = *gpContacts;
   log.mlProcessed++;
   log.mfMaxNormalSpeed = std::max(log.mfMaxNormalSpeed, log.mpKit->ContactGetNormalSpeed(apContact));
@@ -153,7 +153,7 @@ int LogProcess(cKitWorld*, const cKitContact* apContact) {
   return 1;
 }
 
-void LogEnd(cKitWorld*) { gpContacts->mlEnds++; }
+void LogEnd(cKitWorld*, void*) { gpContacts->mlEnds++; }
 
 }  // namespace
 
@@ -175,7 +175,7 @@ TEST_CASE("A box dropped on a triangle floor comes to rest on it and falls aslee
 namespace {
 cKitMatrix gLastTransform;
 int glTransformCalls = 0;
-void LogTransform(cKitBody*, const cKitMatrix& a_mtxMatrix) {
+void LogTransform(cKitBody*, void*, const cKitMatrix& a_mtxMatrix) {
   gLastTransform = a_mtxMatrix;
   ++glTransformCalls;
 }
@@ -493,8 +493,8 @@ bool WaterAtZero(int, void*, const cKitMatrix&, cPlanef& aPlane) {
   aPlane = cPlanef(0, 1, 0, 0);
   return true;
 }
-void FloatInWater(cKitBody* apBody) {
-  ApplyGravity(apBody);
+void FloatInWater(cKitBody* apBody, void*) {
+  ApplyGravity(apBody, nullptr);
   gpKit->BodyAddBuoyancyForce(apBody, 100, 1, 1, kGravity, WaterAtZero, nullptr);
 }
 }  // namespace
@@ -525,7 +525,7 @@ TEST_CASE("Contact callbacks see the approach speed before the solver, and begin
   log.mpKit = &scene.kit;
   gpContacts = &log;
   int lGroup = scene.kit.MaterialCreateGroupID(scene.mpWorld);
-  scene.kit.MaterialSetCollisionCallback(scene.mpWorld, 0, lGroup, LogBegin, LogProcess, LogEnd);
+  scene.kit.MaterialSetCollisionCallback(scene.mpWorld, 0, lGroup, nullptr, LogBegin, LogProcess, LogEnd);
 
   SUBCASE("a box dropped from 1.25 m hits at about 5 m/s") {
     cKitBody* pBox = scene.MakeBox(cVector3f(1, 1, 1), cVector3f(0, 1.75f, 0), 1);
@@ -618,18 +618,18 @@ unsigned LimitCallback(cKitJoint* apJoint, cKitJointRow* apRows, float afValue, 
   return 0;
 }
 
-unsigned HingeLimit(cKitJoint* apJoint, cKitJointRow* apRows) {
+unsigned HingeLimit(cKitJoint* apJoint, void*, cKitJointRow* apRows) {
   return LimitCallback(apJoint, apRows, gpKit->HingeGetJointAngle(apJoint), true);
 }
-unsigned SliderLimit(cKitJoint* apJoint, cKitJointRow* apRows) {
+unsigned SliderLimit(cKitJoint* apJoint, void*, cKitJointRow* apRows) {
   return LimitCallback(apJoint, apRows, gpKit->SliderGetJointPosit(apJoint), false);
 }
-unsigned CorkscrewLimit(cKitJoint* apJoint, cKitJointRow* apRows) {
+unsigned CorkscrewLimit(cKitJoint* apJoint, void*, cKitJointRow* apRows) {
   return LimitCallback(apJoint, apRows, gpKit->CorkscrewGetJointPosit(apJoint), false);
 }
 
 cVector3f gvPush, gvTwist;
-void PushAndTwist(cKitBody* apBody) {
+void PushAndTwist(cKitBody* apBody, void*) {
   gpKit->BodyAddForce(apBody, gvPush);
   gpKit->BodyAddTorque(apBody, gvTwist);
 }
@@ -749,7 +749,7 @@ TEST_CASE("The collision state of a joint decides whether its two bodies touch")
     log.mpKit = &scene.kit;
     gpContacts = &log;
     int lGroup = scene.kit.MaterialCreateGroupID(scene.mpWorld);
-    scene.kit.MaterialSetCollisionCallback(scene.mpWorld, 0, lGroup, LogBegin, LogProcess, LogEnd);
+    scene.kit.MaterialSetCollisionCallback(scene.mpWorld, 0, lGroup, nullptr, LogBegin, LogProcess, LogEnd);
     // An arm hanging from a hinge inside a static block, well above the floor.
     cKitBody* pBlock = scene.MakeBox(cVector3f(1, 1, 1), cVector3f(0, 5.5f, 0), 0);
     cKitBody* pArm = scene.MakeBox(cVector3f(0.4f, 2, 0.4f), cVector3f(0, 5.4f, 0), 1);

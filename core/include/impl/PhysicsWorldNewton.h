@@ -77,9 +77,6 @@ class cPhysicsWorldNewton : public iPhysicsWorld {
   physkit::iPhysicsKit* GetKit() const { return mpKit; }
   physkit::cKitWorld* GetKitWorld() const { return mpKitWorld; }
 
-  /// The world running on a kit world, or null; lets kit callbacks find their world.
-  static cPhysicsWorldNewton* GetFromKitWorld(physkit::cKitWorld* apKitWorld);
-
   /// Room in the scratch arrays of the shape queries, in points.
   static constexpr int kMaxScratchPoints = 500;
 

@@ -11,11 +11,6 @@
 
 namespace kes {
 
-iPhysicsBody* cPhysicsMaterialNewton::mpContactBody1 = nullptr;
-iPhysicsBody* cPhysicsMaterialNewton::mpContactBody2 = nullptr;
-int cPhysicsMaterialNewton::mlContactNum = 0;
-cPhysicsContactData cPhysicsMaterialNewton::mContactData;
-
 cPhysicsMaterialNewton::cPhysicsMaterialNewton(const tString& asName, physkit::iPhysicsKit* apKit,
                                                physkit::cKitWorld* apKitWorld, iPhysicsWorld* apWorld, int alMatId)
     : iPhysicsMaterial(asName, apWorld),
@@ -87,7 +82,7 @@ void cPhysicsMaterialNewton::UpdateMaterials() {
                                       Combine(frictionMode, mfKineticFriction, pMat->mfKineticFriction));
 
     mpKit->MaterialSetContinuousCollisionMode(mpKitWorld, mlMaterialID, pMat->mlMaterialID, true);
-    mpKit->MaterialSetCollisionCallback(mpKitWorld, mlMaterialID, pMat->mlMaterialID, BeginContactCallback,
+    mpKit->MaterialSetCollisionCallback(mpKitWorld, mlMaterialID, pMat->mlMaterialID, this, BeginContactCallback,
                                         ProcessContactCallback, EndContactCallback);
   }
 }
@@ -96,11 +91,6 @@ void cPhysicsMaterialNewton::UpdateMaterials() {
 // Contact callbacks
 
 namespace {
-
-physkit::iPhysicsKit* KitOf(physkit::cKitWorld* apKitWorld) {
-  cPhysicsWorldNewton* pWorld = cPhysicsWorldNewton::GetFromKitWorld(apKitWorld);
-  return pWorld ? pWorld->GetKit() : nullptr;
-}
 
 // Plays a surface's impact and scrape for one body of the pair.
 void PlaySurface(cSurfaceData* apSurface, const cPhysicsContactData& aData, int alContacts, iPhysicsBody* apBody,
@@ -115,21 +105,24 @@ void PlaySurface(cSurfaceData* apSurface, const cPhysicsContactData& aData, int 
 
 }  // namespace
 
-int cPhysicsMaterialNewton::BeginContactCallback(physkit::cKitWorld* apKitWorld, physkit::cKitBody* apBody0,
-                                                 physkit::cKitBody* apBody1) {
-  mlContactNum = 0;
-  mContactData = cPhysicsContactData();
-  mpContactBody1 = nullptr;
-  mpContactBody2 = nullptr;
+int cPhysicsMaterialNewton::BeginContactCallback(physkit::cKitWorld* apKitWorld, void* apPairData,
+                                                 physkit::cKitBody* apBody0, physkit::cKitBody* apBody1) {
+  (void)apKitWorld;
+  cPhysicsMaterialNewton* pMat = static_cast<cPhysicsMaterialNewton*>(apPairData);
+  if (pMat == nullptr) return 1;
+  pMat->mlContactNum = 0;
+  pMat->mContactData = cPhysicsContactData();
+  pMat->mpContactBody1 = nullptr;
+  pMat->mpContactBody2 = nullptr;
 
-  physkit::iPhysicsKit* pKit = KitOf(apKitWorld);
+  physkit::iPhysicsKit* pKit = pMat->mpKit;
   if (pKit == nullptr) return 1;
   iPhysicsBody* pBody1 = static_cast<iPhysicsBody*>(pKit->BodyGetUserData(apBody0));
   iPhysicsBody* pBody2 = static_cast<iPhysicsBody*>(pKit->BodyGetUserData(apBody1));
   // A kit body that is none of ours collides silently.
   if (pBody1 == nullptr || pBody2 == nullptr) return 1;
-  mpContactBody1 = pBody1;
-  mpContactBody2 = pBody2;
+  pMat->mpContactBody1 = pBody1;
+  pMat->mpContactBody2 = pBody2;
 
   if (!pBody1->GetCollide() || !pBody2->GetCollide()) return 0;
   if (!pBody1->IsActive() || !pBody2->IsActive()) return 0;
@@ -143,30 +136,34 @@ int cPhysicsMaterialNewton::BeginContactCallback(physkit::cKitWorld* apKitWorld,
   return pBody2->OnBeginCollision(pBody1) ? 1 : 0;
 }
 
-int cPhysicsMaterialNewton::ProcessContactCallback(physkit::cKitWorld* apKitWorld,
+int cPhysicsMaterialNewton::ProcessContactCallback(physkit::cKitWorld* apKitWorld, void* apPairData,
                                                    const physkit::cKitContact* apContact) {
-  if (mpContactBody1 == nullptr) return 1;
-  physkit::iPhysicsKit* pKit = KitOf(apKitWorld);
+  (void)apKitWorld;
+  cPhysicsMaterialNewton* pMat = static_cast<cPhysicsMaterialNewton*>(apPairData);
+  if (pMat == nullptr) return 1;
+  if (pMat->mpContactBody1 == nullptr) return 1;
+  physkit::iPhysicsKit* pKit = pMat->mpKit;
   if (pKit == nullptr) return 1;
 
   float fNormalSpeed = pKit->ContactGetNormalSpeed(apContact);
-  if (fNormalSpeed > mContactData.mfMaxContactNormalSpeed) mContactData.mfMaxContactNormalSpeed = fNormalSpeed;
+  if (fNormalSpeed > pMat->mContactData.mfMaxContactNormalSpeed)
+    pMat->mContactData.mfMaxContactNormalSpeed = fNormalSpeed;
 
   for (int i = 0; i < 2; ++i) {
     float fTangentSpeed = pKit->ContactGetTangentSpeed(apContact, i);
-    if (std::fabs(fTangentSpeed) > std::fabs(mContactData.mfMaxContactTangentSpeed)) {
-      mContactData.mfMaxContactTangentSpeed = fTangentSpeed;
+    if (std::fabs(fTangentSpeed) > std::fabs(pMat->mContactData.mfMaxContactTangentSpeed)) {
+      pMat->mContactData.mfMaxContactTangentSpeed = fTangentSpeed;
     }
   }
 
-  mContactData.mvForce += pKit->ContactGetForce(apContact);
+  pMat->mContactData.mvForce += pKit->ContactGetForce(apContact);
 
   cVector3f vPos, vNormal;
   pKit->ContactGetPositionAndNormal(apContact, vPos, vNormal);
-  mContactData.mvContactPosition += vPos;
-  mContactData.mvContactNormal += vNormal;
+  pMat->mContactData.mvContactPosition += vPos;
+  pMat->mContactData.mvContactNormal += vNormal;
 
-  iPhysicsWorld* pWorld = mpContactBody1->GetWorld();
+  iPhysicsWorld* pWorld = pMat->mpContactBody1->GetWorld();
   if (pWorld && pWorld->GetSaveContactPoints()) {
     cCollidePoint point;
     point.mvPoint = vPos;
@@ -175,49 +172,51 @@ int cPhysicsMaterialNewton::ProcessContactCallback(physkit::cKitWorld* apKitWorl
     pWorld->GetContactPoints()->push_back(point);
   }
 
-  ++mlContactNum;
+  ++pMat->mlContactNum;
   return 1;
 }
 
-void cPhysicsMaterialNewton::EndContactCallback(physkit::cKitWorld* apKitWorld) {
+void cPhysicsMaterialNewton::EndContactCallback(physkit::cKitWorld* apKitWorld, void* apPairData) {
   (void)apKitWorld;
-  if (mlContactNum > 0 && mpContactBody1 && mpContactBody2) {
-    iPhysicsBody* pBody1 = mpContactBody1;
-    iPhysicsBody* pBody2 = mpContactBody2;
+  cPhysicsMaterialNewton* pMat = static_cast<cPhysicsMaterialNewton*>(apPairData);
+  if (pMat == nullptr) return;
+  if (pMat->mlContactNum > 0 && pMat->mpContactBody1 && pMat->mpContactBody2) {
+    iPhysicsBody* pBody1 = pMat->mpContactBody1;
+    iPhysicsBody* pBody2 = pMat->mpContactBody2;
     iPhysicsMaterial* pMat1 = pBody1->GetMaterial();
     iPhysicsMaterial* pMat2 = pBody2->GetMaterial();
     cSurfaceData* pSurface1 = pMat1 ? pMat1->GetSurfaceData() : nullptr;
     cSurfaceData* pSurface2 = pMat2 ? pMat2->GetSurfaceData() : nullptr;
 
-    mContactData.mvContactNormal /= static_cast<float>(mlContactNum);
-    mContactData.mvContactPosition /= static_cast<float>(mlContactNum);
+    pMat->mContactData.mvContactNormal /= static_cast<float>(pMat->mlContactNum);
+    pMat->mContactData.mvContactPosition /= static_cast<float>(pMat->mlContactNum);
 
     // A side whose material has no surface makes no effects; the other side then plays alone.
     if (pSurface1) {
-      pSurface1->CreateImpactEffect(mContactData.mfMaxContactNormalSpeed, mContactData.mvContactPosition, mlContactNum,
-                                    pSurface2);
+      pSurface1->CreateImpactEffect(pMat->mContactData.mfMaxContactNormalSpeed, pMat->mContactData.mvContactPosition,
+                                    pMat->mlContactNum, pSurface2);
     } else if (pSurface2) {
-      pSurface2->CreateImpactEffect(mContactData.mfMaxContactNormalSpeed, mContactData.mvContactPosition, mlContactNum,
-                                    nullptr);
+      pSurface2->CreateImpactEffect(pMat->mContactData.mfMaxContactNormalSpeed, pMat->mContactData.mvContactPosition,
+                                    pMat->mlContactNum, nullptr);
     }
 
     int lPrio1 = pSurface1 ? pSurface1->GetPriority() : 0;
     int lPrio2 = pSurface2 ? pSurface2->GetPriority() : 0;
     if (pSurface1 && (pSurface2 == nullptr || lPrio1 >= lPrio2)) {
-      PlaySurface(pSurface1, mContactData, mlContactNum, pBody1, pBody2);
+      PlaySurface(pSurface1, pMat->mContactData, pMat->mlContactNum, pBody1, pBody2);
     }
     if (pSurface2 && (pSurface1 == nullptr || lPrio2 >= lPrio1) && pMat2 != pMat1) {
-      PlaySurface(pSurface2, mContactData, mlContactNum, pBody2, pBody1);
+      PlaySurface(pSurface2, pMat->mContactData, pMat->mlContactNum, pBody2, pBody1);
     }
 
-    pBody1->OnCollide(pBody2, &mContactData);
-    pBody2->OnCollide(pBody1, &mContactData);
+    pBody1->OnCollide(pBody2, &pMat->mContactData);
+    pBody2->OnCollide(pBody1, &pMat->mContactData);
   }
 
-  mpContactBody1 = nullptr;
-  mpContactBody2 = nullptr;
-  mlContactNum = 0;
-  mContactData = cPhysicsContactData();
+  pMat->mpContactBody1 = nullptr;
+  pMat->mpContactBody2 = nullptr;
+  pMat->mlContactNum = 0;
+  pMat->mContactData = cPhysicsContactData();
 }
 
 }  // namespace kes

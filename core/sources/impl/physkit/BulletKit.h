@@ -74,6 +74,7 @@ struct cPairSettings {
   tKitContactBeginCallback mpBegin = nullptr;
   tKitContactProcessCallback mpProcess = nullptr;
   tKitContactEndCallback mpEnd = nullptr;
+  void* mpPairData = nullptr;
 };
 
 /// The dispatcher of a world, so that its near callback can find the world.

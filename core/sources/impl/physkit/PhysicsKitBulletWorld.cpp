@@ -45,7 +45,7 @@ void PreTick(btDynamicsWorld* apDynamics, btScalar afStep) {
   pWorld->mfStep = afStep;
   for (size_t i = 0; i < pWorld->mvBodies.size(); ++i) {
     cBody* pBody = pWorld->mvBodies[i];
-    if (pBody->mpForceCallback && pBody->IsAwake()) pBody->mpForceCallback(pBody);
+    if (pBody->mpForceCallback && pBody->IsAwake()) pBody->mpForceCallback(pBody, pBody->mpUserData);
   }
   for (size_t i = 0; i < pWorld->mvJoints.size(); ++i) {
     cJoint* pJoint = pWorld->mvJoints[i];
@@ -56,7 +56,7 @@ void PreTick(btDynamicsWorld* apDynamics, btScalar afStep) {
       row = cKitJointRow();
       row.mfTimeStep = afStep;
     }
-    pJoint->mlApplied = pJoint->mpCallback(pJoint, pJoint->mvRows);
+    pJoint->mlApplied = pJoint->mpCallback(pJoint, pJoint->mpUserData, pJoint->mvRows);
   }
 }
 
@@ -119,7 +119,7 @@ void NearCallback(btBroadphasePair& aPair, btCollisionDispatcher& aDispatcher, c
   cBody* pBody1 = BodyOf(pObj1);
   const cPairSettings& pair = pWorld->Pair(pBody0->mlGroup, pBody1->mlGroup);
 
-  if (pair.mpBegin && pair.mpBegin(pWorld, pBody0, pBody1) == 0) {
+  if (pair.mpBegin && pair.mpBegin(pWorld, pair.mpPairData, pBody0, pBody1) == 0) {
     // Points kept from earlier updates would still be solved: drop them.
     if (aPair.m_algorithm) {
       aPair.m_algorithm->getAllContactManifolds(vManifolds);
@@ -141,14 +141,14 @@ void NearCallback(btBroadphasePair& aPair, btCollisionDispatcher& aDispatcher, c
       cContact contact;
       ReadContact(pWorld, point, bSwapped, pBody0, pBody1, pair, contact);
       if (point.getDistance() > kContactSlop) continue;
-      if (pair.mpProcess && pair.mpProcess(pWorld, &contact) == 0) {
+      if (pair.mpProcess && pair.mpProcess(pWorld, pair.mpPairData, &contact) == 0) {
         pManifold->removeContactPoint(p);
         continue;
       }
       ++lKept;
     }
   }
-  if (lKept > 0 && pair.mpEnd) pair.mpEnd(pWorld);
+  if (lKept > 0 && pair.mpEnd) pair.mpEnd(pWorld, pair.mpPairData);
 }
 
 /// Freezes every island whose awake bodies have all rested for their step counts.
@@ -248,7 +248,7 @@ void cPhysicsKitBullet::Update(cKitWorld* apWorld, float afTimeStep) {
   for (size_t i = 0; i < pWorld->mvBodies.size(); ++i) {
     cBody* pBody = pWorld->mvBodies[i];
     if (!pBody->mpTransformCallback || !pBody->IsDynamic() || !(pBody->mbWasAwake || pBody->IsAwake())) continue;
-    pBody->mpTransformCallback(pBody, FromBt(pBody->GetFrame()));
+    pBody->mpTransformCallback(pBody, pBody->mpUserData, FromBt(pBody->GetFrame()));
   }
 }
 
@@ -330,7 +330,7 @@ void cPhysicsKitBullet::MaterialSetContinuousCollisionMode(cKitWorld* apWorld, i
   EditBoth(World(apWorld), alGroup0, alGroup1, [abOn](cPairSettings& p) { p.mbContinuous = abOn; });
 }
 
-void cPhysicsKitBullet::MaterialSetCollisionCallback(cKitWorld* apWorld, int alGroup0, int alGroup1,
+void cPhysicsKitBullet::MaterialSetCollisionCallback(cKitWorld* apWorld, int alGroup0, int alGroup1, void* apPairData,
                                                      tKitContactBeginCallback apBegin,
                                                      tKitContactProcessCallback apProcess,
                                                      tKitContactEndCallback apEnd) {
@@ -338,6 +338,7 @@ void cPhysicsKitBullet::MaterialSetCollisionCallback(cKitWorld* apWorld, int alG
     p.mpBegin = apBegin;
     p.mpProcess = apProcess;
     p.mpEnd = apEnd;
+    p.mpPairData = apPairData;
   });
 }
 
