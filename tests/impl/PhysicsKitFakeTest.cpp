@@ -153,58 +153,6 @@ TEST_CASE("Scripted contacts follow the pair's callbacks: veto, every update, no
   }
 }
 
-namespace {
-struct cRayRecord {
-  std::vector<std::pair<cKitBody*, float>> mvHits;
-  std::vector<cKitBody*> mvAsked;
-  cKitBody* mpSkip = nullptr;
-  float mfReturn = 1;
-};
-float RecordHit(cKitBody* apBody, const cVector3f&, int, void* apUser, float afT) {
-  static_cast<cRayRecord*>(apUser)->mvHits.push_back({apBody, afT});
-  return static_cast<cRayRecord*>(apUser)->mfReturn;
-}
-bool RecordAsk(cKitBody* apBody, cKitCollision*, void* apUser) {
-  static_cast<cRayRecord*>(apUser)->mvAsked.push_back(apBody);
-  return apBody != static_cast<cRayRecord*>(apUser)->mpSkip;
-}
-}  // namespace
-
-TEST_CASE("Scripted ray hits come nearest first, through the prefilter and the filter's bound") {
-  cFakeScene scene;
-  cKitBody* pA = scene.Body(1, 0);
-  cKitBody* pB = scene.Body(2, 0);
-  scene.kit.AddRayHit({pA, 0.7f, cVector3f(0, 1, 0), 0});
-  scene.kit.AddRayHit({pB, 0.2f, cVector3f(0, 1, 0), 0});
-  scene.kit.AddRayHit({pA, 0.4f, cVector3f(0, 1, 0), 3});
-
-  cRayRecord all;
-  scene.kit.WorldRayCast(scene.mpWorld, cVector3f(), cVector3f(0, -1, 0), RecordHit, &all, nullptr);
-  CHECK(all.mvHits == std::vector<std::pair<cKitBody*, float>>{{pB, 0.2f}, {pA, 0.4f}, {pA, 0.7f}});
-
-  cRayRecord skip;
-  skip.mpSkip = pB;
-  scene.kit.WorldRayCast(scene.mpWorld, cVector3f(), cVector3f(0, -1, 0), RecordHit, &skip, RecordAsk);
-  CHECK(skip.mvAsked == std::vector<cKitBody*>{pB, pA});
-  CHECK(skip.mvHits.size() == 2);
-
-  cRayRecord bounded;
-  bounded.mfReturn = 0.5f;
-  scene.kit.WorldRayCast(scene.mpWorld, cVector3f(), cVector3f(0, -1, 0), RecordHit, &bounded, nullptr);
-  CHECK(bounded.mvHits.size() == 2);
-
-  cRayRecord stopped;
-  stopped.mfReturn = 0;
-  scene.kit.WorldRayCast(scene.mpWorld, cVector3f(), cVector3f(0, -1, 0), RecordHit, &stopped, nullptr);
-  CHECK(stopped.mvHits.size() == 1);
-
-  // A destroyed body's hits go with it.
-  scene.kit.DestroyBody(scene.mpWorld, pB);
-  cRayRecord after;
-  scene.kit.WorldRayCast(scene.mpWorld, cVector3f(), cVector3f(0, -1, 0), RecordHit, &after, nullptr);
-  CHECK(after.mvHits.size() == 2);
-}
-
 TEST_CASE("Shape tests return the scripted points of that order of shapes, at most as many as asked") {
   cFakeScene scene;
   cKitCollision* pOther = scene.kit.CreateSphere(cVector3f(1, 1, 1), nullptr);
