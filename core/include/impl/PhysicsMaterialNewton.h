@@ -48,8 +48,8 @@ class cPhysicsMaterialNewton : public iPhysicsMaterial {
   static float Combine(ePhysicsMaterialCombMode aMode, float afX, float afY);
 
   //------------------------------------------------------------------------------------
-  // The kit's contact callbacks; their pair data is the material that set them, which holds
-  // the state of the body pair being handled (the kit handles one pair at a time).
+  // The kit's contact callbacks; their pair data is the world, which holds the state of the
+  // body pair being handled and outlives every material.
 
   static int BeginContactCallback(physkit::cKitWorld* apKitWorld, void* apPairData, physkit::cKitBody* apBody0,
                                   physkit::cKitBody* apBody1);
@@ -66,11 +66,6 @@ class cPhysicsMaterialNewton : public iPhysicsMaterial {
   float mfElasticity;
   float mfStaticFriction;
   float mfKineticFriction;
-
-  iPhysicsBody* mpContactBody1 = nullptr;
-  iPhysicsBody* mpContactBody2 = nullptr;
-  int mlContactNum = 0;
-  cPhysicsContactData mContactData;
 };
 
 }  // namespace kes

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "physics/PhysicsMaterial.h"
 #include "physics/PhysicsWorld.h"
 
 namespace kes {
@@ -14,6 +15,14 @@ class cKitWorld;
 class cKitBody;
 class cKitCollision;
 }  // namespace physkit
+
+/// The body pair the kit's contact callbacks are handling in a world (one pair at a time).
+struct cPhysicsContactPairState {
+  iPhysicsBody* mpBody1 = nullptr;
+  iPhysicsBody* mpBody2 = nullptr;
+  int mlContactNum = 0;
+  cPhysicsContactData mContactData;
+};
 
 class cPhysicsWorldNewton : public iPhysicsWorld {
  public:
@@ -76,6 +85,8 @@ class cPhysicsWorldNewton : public iPhysicsWorld {
 
   physkit::iPhysicsKit* GetKit() const { return mpKit; }
   physkit::cKitWorld* GetKitWorld() const { return mpKitWorld; }
+  /// Written by the materials' contact callbacks, whose pair data is this world.
+  cPhysicsContactPairState& GetContactState() { return mContactState; }
 
   /// Room in the scratch arrays of the shape queries, in points.
   static constexpr int kMaxScratchPoints = 500;
@@ -91,6 +102,7 @@ class cPhysicsWorldNewton : public iPhysicsWorld {
   cVector3f mvGravity;
   float mfMaxTimeStep;
   ePhysicsAccuracy mAccuracy;
+  cPhysicsContactPairState mContactState;
 };
 
 }  // namespace kes

@@ -82,7 +82,8 @@ void cPhysicsMaterialNewton::UpdateMaterials() {
                                       Combine(frictionMode, mfKineticFriction, pMat->mfKineticFriction));
 
     mpKit->MaterialSetContinuousCollisionMode(mpKitWorld, mlMaterialID, pMat->mlMaterialID, true);
-    mpKit->MaterialSetCollisionCallback(mpKitWorld, mlMaterialID, pMat->mlMaterialID, this, BeginContactCallback,
+    mpKit->MaterialSetCollisionCallback(mpKitWorld, mlMaterialID, pMat->mlMaterialID,
+                                        static_cast<cPhysicsWorldNewton*>(mpWorld), BeginContactCallback,
                                         ProcessContactCallback, EndContactCallback);
   }
 }
@@ -108,21 +109,22 @@ void PlaySurface(cSurfaceData* apSurface, const cPhysicsContactData& aData, int 
 int cPhysicsMaterialNewton::BeginContactCallback(physkit::cKitWorld* apKitWorld, void* apPairData,
                                                  physkit::cKitBody* apBody0, physkit::cKitBody* apBody1) {
   (void)apKitWorld;
-  cPhysicsMaterialNewton* pMat = static_cast<cPhysicsMaterialNewton*>(apPairData);
-  if (pMat == nullptr) return 1;
-  pMat->mlContactNum = 0;
-  pMat->mContactData = cPhysicsContactData();
-  pMat->mpContactBody1 = nullptr;
-  pMat->mpContactBody2 = nullptr;
+  cPhysicsWorldNewton* pWorldNewton = static_cast<cPhysicsWorldNewton*>(apPairData);
+  if (pWorldNewton == nullptr) return 1;
+  cPhysicsContactPairState& state = pWorldNewton->GetContactState();
+  state.mlContactNum = 0;
+  state.mContactData = cPhysicsContactData();
+  state.mpBody1 = nullptr;
+  state.mpBody2 = nullptr;
 
-  physkit::iPhysicsKit* pKit = pMat->mpKit;
+  physkit::iPhysicsKit* pKit = pWorldNewton->GetKit();
   if (pKit == nullptr) return 1;
   iPhysicsBody* pBody1 = static_cast<iPhysicsBody*>(pKit->BodyGetUserData(apBody0));
   iPhysicsBody* pBody2 = static_cast<iPhysicsBody*>(pKit->BodyGetUserData(apBody1));
   // A kit body that is none of ours collides silently.
   if (pBody1 == nullptr || pBody2 == nullptr) return 1;
-  pMat->mpContactBody1 = pBody1;
-  pMat->mpContactBody2 = pBody2;
+  state.mpBody1 = pBody1;
+  state.mpBody2 = pBody2;
 
   if (!pBody1->GetCollide() || !pBody2->GetCollide()) return 0;
   if (!pBody1->IsActive() || !pBody2->IsActive()) return 0;
@@ -139,31 +141,32 @@ int cPhysicsMaterialNewton::BeginContactCallback(physkit::cKitWorld* apKitWorld,
 int cPhysicsMaterialNewton::ProcessContactCallback(physkit::cKitWorld* apKitWorld, void* apPairData,
                                                    const physkit::cKitContact* apContact) {
   (void)apKitWorld;
-  cPhysicsMaterialNewton* pMat = static_cast<cPhysicsMaterialNewton*>(apPairData);
-  if (pMat == nullptr) return 1;
-  if (pMat->mpContactBody1 == nullptr) return 1;
-  physkit::iPhysicsKit* pKit = pMat->mpKit;
+  cPhysicsWorldNewton* pWorldNewton = static_cast<cPhysicsWorldNewton*>(apPairData);
+  if (pWorldNewton == nullptr) return 1;
+  cPhysicsContactPairState& state = pWorldNewton->GetContactState();
+  if (state.mpBody1 == nullptr) return 1;
+  physkit::iPhysicsKit* pKit = pWorldNewton->GetKit();
   if (pKit == nullptr) return 1;
 
   float fNormalSpeed = pKit->ContactGetNormalSpeed(apContact);
-  if (fNormalSpeed > pMat->mContactData.mfMaxContactNormalSpeed)
-    pMat->mContactData.mfMaxContactNormalSpeed = fNormalSpeed;
+  if (fNormalSpeed > state.mContactData.mfMaxContactNormalSpeed)
+    state.mContactData.mfMaxContactNormalSpeed = fNormalSpeed;
 
   for (int i = 0; i < 2; ++i) {
     float fTangentSpeed = pKit->ContactGetTangentSpeed(apContact, i);
-    if (std::fabs(fTangentSpeed) > std::fabs(pMat->mContactData.mfMaxContactTangentSpeed)) {
-      pMat->mContactData.mfMaxContactTangentSpeed = fTangentSpeed;
+    if (std::fabs(fTangentSpeed) > std::fabs(state.mContactData.mfMaxContactTangentSpeed)) {
+      state.mContactData.mfMaxContactTangentSpeed = fTangentSpeed;
     }
   }
 
-  pMat->mContactData.mvForce += pKit->ContactGetForce(apContact);
+  state.mContactData.mvForce += pKit->ContactGetForce(apContact);
 
   cVector3f vPos, vNormal;
   pKit->ContactGetPositionAndNormal(apContact, vPos, vNormal);
-  pMat->mContactData.mvContactPosition += vPos;
-  pMat->mContactData.mvContactNormal += vNormal;
+  state.mContactData.mvContactPosition += vPos;
+  state.mContactData.mvContactNormal += vNormal;
 
-  iPhysicsWorld* pWorld = pMat->mpContactBody1->GetWorld();
+  iPhysicsWorld* pWorld = state.mpBody1->GetWorld();
   if (pWorld && pWorld->GetSaveContactPoints()) {
     cCollidePoint point;
     point.mvPoint = vPos;
@@ -172,51 +175,52 @@ int cPhysicsMaterialNewton::ProcessContactCallback(physkit::cKitWorld* apKitWorl
     pWorld->GetContactPoints()->push_back(point);
   }
 
-  ++pMat->mlContactNum;
+  ++state.mlContactNum;
   return 1;
 }
 
 void cPhysicsMaterialNewton::EndContactCallback(physkit::cKitWorld* apKitWorld, void* apPairData) {
   (void)apKitWorld;
-  cPhysicsMaterialNewton* pMat = static_cast<cPhysicsMaterialNewton*>(apPairData);
-  if (pMat == nullptr) return;
-  if (pMat->mlContactNum > 0 && pMat->mpContactBody1 && pMat->mpContactBody2) {
-    iPhysicsBody* pBody1 = pMat->mpContactBody1;
-    iPhysicsBody* pBody2 = pMat->mpContactBody2;
+  cPhysicsWorldNewton* pWorldNewton = static_cast<cPhysicsWorldNewton*>(apPairData);
+  if (pWorldNewton == nullptr) return;
+  cPhysicsContactPairState& state = pWorldNewton->GetContactState();
+  if (state.mlContactNum > 0 && state.mpBody1 && state.mpBody2) {
+    iPhysicsBody* pBody1 = state.mpBody1;
+    iPhysicsBody* pBody2 = state.mpBody2;
     iPhysicsMaterial* pMat1 = pBody1->GetMaterial();
     iPhysicsMaterial* pMat2 = pBody2->GetMaterial();
     cSurfaceData* pSurface1 = pMat1 ? pMat1->GetSurfaceData() : nullptr;
     cSurfaceData* pSurface2 = pMat2 ? pMat2->GetSurfaceData() : nullptr;
 
-    pMat->mContactData.mvContactNormal /= static_cast<float>(pMat->mlContactNum);
-    pMat->mContactData.mvContactPosition /= static_cast<float>(pMat->mlContactNum);
+    state.mContactData.mvContactNormal /= static_cast<float>(state.mlContactNum);
+    state.mContactData.mvContactPosition /= static_cast<float>(state.mlContactNum);
 
     // A side whose material has no surface makes no effects; the other side then plays alone.
     if (pSurface1) {
-      pSurface1->CreateImpactEffect(pMat->mContactData.mfMaxContactNormalSpeed, pMat->mContactData.mvContactPosition,
-                                    pMat->mlContactNum, pSurface2);
+      pSurface1->CreateImpactEffect(state.mContactData.mfMaxContactNormalSpeed, state.mContactData.mvContactPosition,
+                                    state.mlContactNum, pSurface2);
     } else if (pSurface2) {
-      pSurface2->CreateImpactEffect(pMat->mContactData.mfMaxContactNormalSpeed, pMat->mContactData.mvContactPosition,
-                                    pMat->mlContactNum, nullptr);
+      pSurface2->CreateImpactEffect(state.mContactData.mfMaxContactNormalSpeed, state.mContactData.mvContactPosition,
+                                    state.mlContactNum, nullptr);
     }
 
     int lPrio1 = pSurface1 ? pSurface1->GetPriority() : 0;
     int lPrio2 = pSurface2 ? pSurface2->GetPriority() : 0;
     if (pSurface1 && (pSurface2 == nullptr || lPrio1 >= lPrio2)) {
-      PlaySurface(pSurface1, pMat->mContactData, pMat->mlContactNum, pBody1, pBody2);
+      PlaySurface(pSurface1, state.mContactData, state.mlContactNum, pBody1, pBody2);
     }
     if (pSurface2 && (pSurface1 == nullptr || lPrio2 >= lPrio1) && pMat2 != pMat1) {
-      PlaySurface(pSurface2, pMat->mContactData, pMat->mlContactNum, pBody2, pBody1);
+      PlaySurface(pSurface2, state.mContactData, state.mlContactNum, pBody2, pBody1);
     }
 
-    pBody1->OnCollide(pBody2, &pMat->mContactData);
-    pBody2->OnCollide(pBody1, &pMat->mContactData);
+    pBody1->OnCollide(pBody2, &state.mContactData);
+    pBody2->OnCollide(pBody1, &state.mContactData);
   }
 
-  pMat->mpContactBody1 = nullptr;
-  pMat->mpContactBody2 = nullptr;
-  pMat->mlContactNum = 0;
-  pMat->mContactData = cPhysicsContactData();
+  state.mpBody1 = nullptr;
+  state.mpBody2 = nullptr;
+  state.mlContactNum = 0;
+  state.mContactData = cPhysicsContactData();
 }
 
 }  // namespace kes
