@@ -21,6 +21,9 @@ struct cPhysicsContactPairState {
   iPhysicsBody* mpBody1 = nullptr;
   iPhysicsBody* mpBody2 = nullptr;
   int mlContactNum = 0;
+  /// False when nothing reads the pair's contact data (no surface, no listener, no saved
+  /// points): the points are then only counted.
+  bool mbGather = false;
   cPhysicsContactData mContactData;
 };
 

@@ -202,6 +202,7 @@ class iPhysicsBody : public iEntity3D {
   cNode3D* GetNode() const { return mpNode; }
 
   void AddBodyCallback(iPhysicsBodyCallback* apCallback);
+  bool HasBodyCallbacks() const { return !mlstBodyCallbacks.empty(); }
   /// Removes the first entry equal to apCallback.
   void RemoveBodyCallback(iPhysicsBodyCallback* apCallback);
   /// Asks every listener, even after one said no; false when any did.

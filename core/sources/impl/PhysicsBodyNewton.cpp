@@ -261,8 +261,8 @@ void cPhysicsBodyNewton::OnUpdateCallback(physkit::cKitBody* apBody, void* apUse
                                vGravity, BuoyancyPlaneCallback, pBody);
   }
 
-  pKit->BodyAddForce(apBody, pBody->mvTotalForce);
-  pKit->BodyAddTorque(apBody, pBody->mvTotalTorque);
+  if (pBody->mvTotalForce != cVector3f(0, 0, 0)) pKit->BodyAddForce(apBody, pBody->mvTotalForce);
+  if (pBody->mvTotalTorque != cVector3f(0, 0, 0)) pKit->BodyAddTorque(apBody, pBody->mvTotalTorque);
 
   if (pBody->mfMaxLinearSpeed > 0) {
     cVector3f vVel = pBody->GetLinearVelocity();

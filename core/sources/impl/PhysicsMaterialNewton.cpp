@@ -113,6 +113,7 @@ int cPhysicsMaterialNewton::BeginContactCallback(physkit::cKitWorld* apKitWorld,
   if (pWorldNewton == nullptr) return 1;
   cPhysicsContactPairState& state = pWorldNewton->GetContactState();
   state.mlContactNum = 0;
+  state.mbGather = false;
   state.mContactData = cPhysicsContactData();
   state.mpBody1 = nullptr;
   state.mpBody2 = nullptr;
@@ -135,7 +136,13 @@ int cPhysicsMaterialNewton::BeginContactCallback(physkit::cKitWorld* apKitWorld,
   if (pBody2->IsCharacter() && !pBody1->GetCollideCharacter()) return 0;
 
   if (!pBody1->OnBeginCollision(pBody2)) return 0;
-  return pBody2->OnBeginCollision(pBody1) ? 1 : 0;
+  if (!pBody2->OnBeginCollision(pBody1)) return 0;
+
+  iPhysicsMaterial* pMat1 = pBody1->GetMaterial();
+  iPhysicsMaterial* pMat2 = pBody2->GetMaterial();
+  state.mbGather = pBody1->HasBodyCallbacks() || pBody2->HasBodyCallbacks() || (pMat1 && pMat1->GetSurfaceData()) ||
+                   (pMat2 && pMat2->GetSurfaceData()) || pWorldNewton->GetSaveContactPoints();
+  return 1;
 }
 
 int cPhysicsMaterialNewton::ProcessContactCallback(physkit::cKitWorld* apKitWorld, void* apPairData,
@@ -145,6 +152,10 @@ int cPhysicsMaterialNewton::ProcessContactCallback(physkit::cKitWorld* apKitWorl
   if (pWorldNewton == nullptr) return 1;
   cPhysicsContactPairState& state = pWorldNewton->GetContactState();
   if (state.mpBody1 == nullptr) return 1;
+  if (!state.mbGather) {
+    ++state.mlContactNum;
+    return 1;
+  }
   physkit::iPhysicsKit* pKit = pWorldNewton->GetKit();
   if (pKit == nullptr) return 1;
 
