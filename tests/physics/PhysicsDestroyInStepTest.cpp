@@ -61,7 +61,9 @@ TEST_CASE("a hinge limit listener may destroy its joint; the joint goes when the
   });
   pHinge->SetCallback(&action, false);
 
-  for (int i = 0; i < 60 && action.mlFired == 0; ++i) rig.world->Update(kStep);
+  // Steps of several sub-steps: the kit steps on after the listener has run, with the joint
+  // still in it but idle.
+  for (int i = 0; i < 30 && action.mlFired == 0; ++i) rig.world->Update(2.5f * kStep);
   REQUIRE(action.mlFired == 1);
   CHECK(bStillThereInStep);
   CHECK(rig.world->GetJoint("door_hinge") == nullptr);
