@@ -1,17 +1,19 @@
-// 500 boxes falling onto a static triangle floor for 600 steps of 1/60 s, in the same run:
-// through the engine's physics world (bodies as entities, materials with contact callbacks,
-// the world's step order), through the rigid-body kit underneath it (force and transform
-// callbacks, contact callbacks on every pair, its own auto freeze) and on Bullet directly
-// (world gravity, motion states). The goal: the physics world within 1.3 times plain Bullet;
-// the program fails when it is missed. The kit's ratio is printed for information. Every side
-// sleeps after 2 s below 0.1 m/s and 0.1 rad/s, so they do the same work.
+// 500 boxes falling onto a static floor of 3,200 triangles for 600 steps of 1/60 s, in the same
+// run: through the engine's physics world (bodies as entities, materials with contact
+// callbacks, the world's step order), through the rigid-body kit underneath it (force and
+// transform callbacks, contact callbacks on every pair, its own auto freeze) and on Bullet
+// directly (world gravity, motion states). The sides take turns, round after round, in an order
+// that alternates, and the median of the rounds' ratios is the figure. The goal: the physics
+// world within 1.1 times plain Bullet; the kit's ratio is printed for information. Every side
+// sleeps after 2 s below 0.1 m/s and 0.1 rad/s, so they do the same work, and the end states of
+// the pile are compared, so that a side that simulated something else fails the program too.
 
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <ctime>
 #include <memory>
 #include <string>
 #include <vector>
@@ -31,26 +33,56 @@ using namespace kes::physkit;
 namespace {
 
 // The physics world against plain Bullet; the kit's own goal is only reported.
-constexpr double kWorldGoal = 1.3;
+constexpr double kWorldGoal = 1.1;
 constexpr double kKitGoal = 1.5;
-constexpr int kRuns = 3;
+constexpr int kRounds = 7;
 constexpr int kSteps = 600;
 constexpr float kStep = 1.0f / 60.0f;
 constexpr int kBoxesPerSide = 10;
 constexpr int kLayers = 5;
 constexpr float kBoxSize = 0.5f;
 constexpr float kSpacing = 0.8f;
-// The floor: 40 x 40 m in cells of 2 m, two triangles each.
-constexpr int kFloorCells = 20;
-constexpr float kFloorCell = 2.0f;
+// The floor: 40 x 40 m in cells of 1 m, two triangles each: 3,200 triangles.
+constexpr int kFloorCells = 40;
+constexpr float kFloorCell = 1.0f;
+// How far the piles' end states may differ and still be the same scene: the mean height and
+// the mean spread from the pile's centre (m), and the share of boxes still awake.
+constexpr float kSameHeight = 0.05f;
+constexpr float kSameSpread = 0.25f;
+constexpr float kSameAwake = 0.1f;
 
-double Seconds() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
+// Processor time of this thread: the machine may be shared, and waiting for a core is no work
+// of either side.
+double Seconds() {
+  timespec t;
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
 
-template <typename Work>
-double BestTime(Work work) {
-  double best = 1e30;
-  for (int run = 0; run < kRuns; ++run) best = std::min(best, work());
-  return best;
+/// Where a side's boxes ended up, and its time.
+struct cEndState {
+  double mfSeconds = 0;
+  int mlAwake = 0;
+  float mfMeanHeight = 0;
+  float mfMeanSpread = 0;
+  float mfLowest = 0;
+
+  void Measure(const std::vector<cVector3f>& avPositions) {
+    mfMeanHeight = mfMeanSpread = 0;
+    mfLowest = 1e30f;
+    for (const cVector3f& p : avPositions) {
+      mfMeanHeight += p.y;
+      mfMeanSpread += std::sqrt(p.x * p.x + p.z * p.z);
+      mfLowest = std::min(mfLowest, p.y);
+    }
+    mfMeanHeight /= static_cast<float>(avPositions.size());
+    mfMeanSpread /= static_cast<float>(avPositions.size());
+  }
+};
+
+double Median(std::vector<double> avValues) {
+  std::sort(avValues.begin(), avValues.end());
+  return avValues[avValues.size() / 2];
 }
 
 /// Floor triangles, each three corners, clockwise seen from above.
@@ -92,26 +124,27 @@ iPhysicsKit* gpKit = nullptr;
 std::vector<cKitMatrix> gvPlacements;
 int glContacts = 0;
 
-void KitGravity(cKitBody* apBody) {
+void KitGravity(cKitBody* apBody, void*) {
   float fMass, fIxx, fIyy, fIzz;
   gpKit->BodyGetMassMatrix(apBody, fMass, fIxx, fIyy, fIzz);
   gpKit->BodyAddForce(apBody, cVector3f(0, -9.81f * fMass, 0));
 }
-void KitPlace(cKitBody* apBody, const cKitMatrix& a_mtxMatrix) {
-  gvPlacements[reinterpret_cast<size_t>(gpKit->BodyGetUserData(apBody))] = a_mtxMatrix;
+void KitPlace(cKitBody* apBody, void* apUserData, const cKitMatrix& a_mtxMatrix) {
+  (void)apBody;
+  gvPlacements[reinterpret_cast<size_t>(apUserData)] = a_mtxMatrix;
 }
-int KitBegin(cKitWorld*, cKitBody*, cKitBody*) { return 1; }
-int KitProcess(cKitWorld*, const cKitContact* apContact) {
+int KitBegin(cKitWorld*, void*, cKitBody*, cKitBody*) { return 1; }
+int KitProcess(cKitWorld*, void*, const cKitContact* apContact) {
   glContacts += gpKit->ContactGetNormalSpeed(apContact) > 0 ? 1 : 0;
   return 1;
 }
-void KitEnd(cKitWorld*) {}
+void KitEnd(cKitWorld*, void*) {}
 
-double RunKit(int& alAwake) {
+cEndState RunKit() {
   cPhysicsKitBullet kit;
   gpKit = &kit;
   cKitWorld* pWorld = kit.CreateWorld();
-  kit.MaterialSetCollisionCallback(pWorld, 0, 0, KitBegin, KitProcess, KitEnd);
+  kit.MaterialSetCollisionCallback(pWorld, 0, 0, nullptr, KitBegin, KitProcess, KitEnd);
 
   cKitCollision* pTree = kit.CreateTree();
   kit.TreeBeginBuild(pTree);
@@ -144,18 +177,25 @@ double RunKit(int& alAwake) {
   glContacts = 0;
   double fStart = Seconds();
   for (int s = 0; s < kSteps; ++s) kit.Update(pWorld, kStep);
-  double fTime = Seconds() - fStart;
-  alAwake = 0;
-  for (cKitBody* pBody : vBodies) alAwake += kit.BodyIsAwake(pBody) ? 1 : 0;
+  cEndState state;
+  state.mfSeconds = Seconds() - fStart;
+  std::vector<cVector3f> vEnd;
+  for (cKitBody* pBody : vBodies) {
+    state.mlAwake += kit.BodyIsAwake(pBody) ? 1 : 0;
+    cKitMatrix mtx;
+    kit.BodyGetMatrix(pBody, mtx);
+    vEnd.push_back(mtx.GetPosition());
+  }
+  state.Measure(vEnd);
   kit.DestroyWorld(pWorld);
   gpKit = nullptr;
-  return fTime;
+  return state;
 }
 
 //---------------------------------------------------------------------------------------
 // Through the physics world, as the game uses it.
 
-double RunWorld(int& alAwake) {
+cEndState RunWorld() {
   cLowLevelPhysicsNewton lowLevel;
   std::unique_ptr<iPhysicsWorld> pWorld(lowLevel.CreateWorld());
 
@@ -182,8 +222,11 @@ double RunWorld(int& alAwake) {
   std::vector<iPhysicsBody*> vBodies;
   for (size_t i = 0; i < vPositions.size(); ++i) {
     iPhysicsBody* pBody = pWorld->CreateBody("box" + std::to_string(i), pBox);
-    pBody->SetMass(1);
+    // Placed before it gets its mass, as the other sides make their boxes, so that every side
+    // builds its pile in the same order (a pile is chaotic: the order of its pairs changes
+    // where every box ends up).
     pBody->SetMatrix(cMath::MatrixTranslate(vPositions[i]));
+    pBody->SetMass(1);
     pBody->SetAutoDisableLinearThreshold(0.01f);
     pBody->SetAutoDisableAngularThreshold(0.01f);
     pBody->SetAutoDisableNumSteps(120);
@@ -192,10 +235,15 @@ double RunWorld(int& alAwake) {
 
   double fStart = Seconds();
   for (int s = 0; s < kSteps; ++s) pWorld->Update(kStep);
-  double fTime = Seconds() - fStart;
-  alAwake = 0;
-  for (iPhysicsBody* pBody : vBodies) alAwake += pBody->GetEnabled() ? 1 : 0;
-  return fTime;
+  cEndState state;
+  state.mfSeconds = Seconds() - fStart;
+  std::vector<cVector3f> vEnd;
+  for (iPhysicsBody* pBody : vBodies) {
+    state.mlAwake += pBody->GetEnabled() ? 1 : 0;
+    vEnd.push_back(pBody->GetLocalPosition());
+  }
+  state.Measure(vEnd);
+  return state;
 }
 
 //---------------------------------------------------------------------------------------
@@ -207,7 +255,7 @@ double RunWorld(int& alAwake) {
 const float kBulletFriction = std::sqrt(0.9f);
 const float kBulletRestitution = std::sqrt(0.4f);
 
-double RunBullet(int& alAwake) {
+cEndState RunBullet() {
   btDefaultCollisionConfiguration config;
   btCollisionDispatcher dispatcher(&config);
   btDbvtBroadphase broadphase;
@@ -248,34 +296,69 @@ double RunBullet(int& alAwake) {
 
   double fStart = Seconds();
   for (int s = 0; s < kSteps; ++s) world.stepSimulation(kStep, 0, kStep);
-  double fTime = Seconds() - fStart;
-  alAwake = 0;
+  cEndState state;
+  state.mfSeconds = Seconds() - fStart;
+  std::vector<cVector3f> vEnd;
   for (auto& pBody : vBodies) {
-    alAwake += pBody->isActive() ? 1 : 0;
+    state.mlAwake += pBody->isActive() ? 1 : 0;
+    const btVector3& p = pBody->getWorldTransform().getOrigin();
+    vEnd.push_back(cVector3f(p.x(), p.y(), p.z()));
     world.removeRigidBody(pBody.get());
   }
   world.removeRigidBody(&floor);
-  return fTime;
+  state.Measure(vEnd);
+  return state;
+}
+
+/// Whether two sides' piles ended up alike; prints the difference when not.
+bool SameScene(const char* asName, const cEndState& aSide, const cEndState& aBullet, int alBoxes) {
+  const float fAwakeShare = std::fabs(aSide.mlAwake - aBullet.mlAwake) / static_cast<float>(alBoxes);
+  const bool bSame = std::fabs(aSide.mfMeanHeight - aBullet.mfMeanHeight) <= kSameHeight &&
+                     std::fabs(aSide.mfMeanSpread - aBullet.mfMeanSpread) <= kSameSpread && fAwakeShare <= kSameAwake &&
+                     aSide.mfLowest > 0 && aBullet.mfLowest > 0;
+  if (!bSame) std::printf("  %s and Bullet did not end in the same state\n", asName);
+  return bSame;
 }
 
 }  // namespace
 
 int main() {
-  int lWorldAwake = 0, lKitAwake = 0, lBulletAwake = 0;
-  const double world = BestTime([&] { return RunWorld(lWorldAwake); });
-  const double kit = BestTime([&] { return RunKit(lKitAwake); });
-  const double bullet = BestTime([&] { return RunBullet(lBulletAwake); });
-  const double worldRatio = world / bullet;
-  const double kitRatio = kit / bullet;
-  const bool bMet = worldRatio <= kWorldGoal;
   const int lBoxes = kBoxesPerSide * kBoxesPerSide * kLayers;
-  std::printf("%d boxes onto a triangle floor, %d steps of 1/60 s, best of %d runs:\n", lBoxes, kSteps, kRuns);
-  std::printf("  physics world     %.3f s (%d boxes still awake)\n", world, lWorldAwake);
-  std::printf("  through the kit   %.3f s (%d boxes still awake)\n", kit, lKitAwake);
-  std::printf("  Bullet directly   %.3f s (%d boxes still awake)\n", bullet, lBulletAwake);
-  std::printf("  kit / Bullet %.2f (kit goal at most %.1f: %s)\n", kitRatio, kKitGoal,
+  std::vector<double> vWorldRatios, vKitRatios;
+  cEndState world, kit, bullet;
+  for (int r = 0; r < kRounds; ++r) {
+    // Odd rounds run the sides the other way round, so neither always runs on a warmer machine.
+    if (r % 2 == 0) {
+      world = RunWorld();
+      kit = RunKit();
+      bullet = RunBullet();
+    } else {
+      bullet = RunBullet();
+      kit = RunKit();
+      world = RunWorld();
+    }
+    vWorldRatios.push_back(world.mfSeconds / bullet.mfSeconds);
+    vKitRatios.push_back(kit.mfSeconds / bullet.mfSeconds);
+  }
+  const double worldRatio = Median(vWorldRatios);
+  const double kitRatio = Median(vKitRatios);
+
+  std::printf("%d boxes onto a floor of %d triangles, %d steps of 1/60 s, %d alternating rounds:\n", lBoxes,
+              kFloorCells * kFloorCells * 2, kSteps, kRounds);
+  auto printSide = [](const char* asName, const cEndState& aState) {
+    std::printf("  %-16s last %.3f s; end: %3d awake, mean height %.3f m, mean spread %.3f m, lowest %.3f m\n", asName,
+                aState.mfSeconds, aState.mlAwake, aState.mfMeanHeight, aState.mfMeanSpread, aState.mfLowest);
+  };
+  printSide("physics world", world);
+  printSide("through the kit", kit);
+  printSide("Bullet directly", bullet);
+  const bool bSame = SameScene("the physics world", world, bullet, lBoxes) & SameScene("the kit", kit, bullet, lBoxes);
+  std::printf("  same scene on every side: %s\n", bSame ? "yes" : "NO");
+  std::printf("  kit / Bullet median %.3f (kit goal at most %.1f: %s)\n", kitRatio, kKitGoal,
               kitRatio <= kKitGoal ? "met" : "missed");
-  std::printf("  world / Bullet %.2f, world / kit %.2f, goal at most %.1f: %s\n", worldRatio, world / kit, kWorldGoal,
-              bMet ? "met" : "MISSED");
-  return bMet ? 0 : 1;
+  const bool bMet = worldRatio <= kWorldGoal;
+  std::printf("  world / Bullet median %.3f (rounds %.3f to %.3f), goal at most %.1f: %s\n", worldRatio,
+              *std::min_element(vWorldRatios.begin(), vWorldRatios.end()),
+              *std::max_element(vWorldRatios.begin(), vWorldRatios.end()), kWorldGoal, bMet ? "met" : "MISSED");
+  return bMet && bSame ? 0 : 1;
 }

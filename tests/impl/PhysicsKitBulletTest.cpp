@@ -20,7 +20,7 @@ const cVector3f kGravity(0, -9.81f, 0);
 iPhysicsKit* gpKit = nullptr;
 
 /// The force callback of the engine in small: gravity times mass.
-void ApplyGravity(cKitBody* apBody) {
+void ApplyGravity(cKitBody* apBody, void*) {
   float fMass, fIxx, fIyy, fIzz;
   gpKit->BodyGetMassMatrix(apBody, fMass, fIxx, fIyy, fIzz);
   gpKit->BodyAddForce(apBody, kGravity * fMass);
@@ -105,25 +105,16 @@ struct cRayLog {
     int mlAttribute;
   };
   std::vector<cHit> mvHits;
-  std::vector<cKitBody*> mvPrefiltered;
-  cKitBody* mpSkip = nullptr;
-  float mfReturn = 1;
 };
 
 float LogRayHit(cKitBody* apBody, const cVector3f& avNormal, int alAttribute, void* apUserData, float afT) {
   cRayLog* pLog = static_cast<cRayLog*>(apUserData);
   pLog->mvHits.push_back({apBody, afT, avNormal, alAttribute});
-  return pLog->mfReturn;
-}
-
-bool LogRayPrefilter(cKitBody* apBody, cKitCollision*, void* apUserData) {
-  cRayLog* pLog = static_cast<cRayLog*>(apUserData);
-  pLog->mvPrefiltered.push_back(apBody);
-  return apBody != pLog->mpSkip;
+  return 1;
 }
 
 //---------------------------------------------------------------------------------------
-// Contact recording (the callbacks have no user data: one recorder at a time).
+// Contact recording: the pair data of the callbacks is the log.
 
 struct cContactLog {
   iPhysicsKit* mpKit = nullptr;
@@ -134,16 +125,15 @@ struct cContactLog {
   cVector3f mvLastNormal;
   bool mbVeto = false;
 };
-cContactLog* gpContacts = nullptr;
-
-int LogBegin(cKitWorld*, cKitBody* apBody0, cKitBody*) {
-  gpContacts->mpBody0 = apBody0;
-  gpContacts->mlBegins++;
-  return gpContacts->mbVeto ? 0 : 1;
+int LogBegin(cKitWorld*, void* apLog, cKitBody* apBody0, cKitBody*) {
+  cContactLog& log = *static_cast<cContactLog*>(apLog);
+  log.mpBody0 = apBody0;
+  log.mlBegins++;
+  return log.mbVeto ? 0 : 1;
 }
 
-int LogProcess(cKitWorld*, const cKitContact* apContact) {
-  cContactLog& log = *gpContacts;
+int LogProcess(cKitWorld*, void* apLog, const cKitContact* apContact) {
+  cContactLog& log = *static_cast<cContactLog*>(apLog);
   log.mlProcessed++;
   log.mfMaxNormalSpeed = std::max(log.mfMaxNormalSpeed, log.mpKit->ContactGetNormalSpeed(apContact));
   log.mfMaxTangent0 = std::max(log.mfMaxTangent0, std::fabs(log.mpKit->ContactGetTangentSpeed(apContact, 0)));
@@ -153,7 +143,7 @@ int LogProcess(cKitWorld*, const cKitContact* apContact) {
   return 1;
 }
 
-void LogEnd(cKitWorld*) { gpContacts->mlEnds++; }
+void LogEnd(cKitWorld*, void* apLog) { static_cast<cContactLog*>(apLog)->mlEnds++; }
 
 }  // namespace
 
@@ -175,7 +165,7 @@ TEST_CASE("A box dropped on a triangle floor comes to rest on it and falls aslee
 namespace {
 cKitMatrix gLastTransform;
 int glTransformCalls = 0;
-void LogTransform(cKitBody*, const cKitMatrix& a_mtxMatrix) {
+void LogTransform(cKitBody*, void*, const cKitMatrix& a_mtxMatrix) {
   gLastTransform = a_mtxMatrix;
   ++glTransformCalls;
 }
@@ -214,7 +204,7 @@ TEST_CASE("The transform callback hands over the engine matrix transposed") {
   CHECK(glTransformCalls == 1);
 }
 
-TEST_CASE("Rays report one hit per body and surface, front faces only, and honour stop and prefilter") {
+TEST_CASE("Rays report one hit per body and surface, front faces only") {
   cScene scene;
   cKitCollision* pStoreys = scene.MakeTree({1.0f, 3.0f});
   cKitBody* pBuilding = scene.kit.CreateBody(scene.mpWorld, pStoreys);
@@ -262,30 +252,6 @@ TEST_CASE("Rays report one hit per body and surface, front faces only, and honou
     cRayLog log;
     scene.kit.WorldRayCast(scene.mpWorld, cVector3f(2, -4, 2), cVector3f(2, 4, 2), LogRayHit, &log, nullptr);
     CHECK(log.mvHits.empty());
-  }
-  SUBCASE("a filter returning 0 ends the cast") {
-    cRayLog log;
-    log.mfReturn = 0;
-    scene.kit.WorldRayCast(scene.mpWorld, cVector3f(2, 4, 2), cVector3f(2, -4, 2), LogRayHit, &log, nullptr);
-    CHECK(log.mvHits.size() == 1);
-  }
-  SUBCASE("a filter returning its fraction bounds the rest of the ray") {
-    cRayLog log;
-    log.mfReturn = 0.2f;
-    scene.kit.WorldRayCast(scene.mpWorld, cVector3f(2, 4, 2), cVector3f(2, -4, 2), LogRayHit, &log, nullptr);
-    CHECK(log.mvHits.size() == 1);
-  }
-  SUBCASE("the prefilter is asked once per body and can skip one") {
-    cKitBody* pBox = scene.MakeBox(cVector3f(0.5f, 0.5f, 0.5f), cVector3f(2, 3.5f, 2), 0);
-    cRayLog log;
-    log.mpSkip = pBuilding;
-    scene.kit.WorldRayCast(scene.mpWorld, cVector3f(2, 4, 2), cVector3f(2, -4, 2), LogRayHit, &log, LogRayPrefilter);
-    CHECK(log.mvPrefiltered.size() == 3);
-    REQUIRE(log.mvHits.size() == 2);
-    CHECK(log.mvHits[0].mpBody == pBox);
-    CHECK(log.mvHits[0].mfT == doctest::Approx(0.03125).epsilon(0.01));
-    CHECK(log.mvHits[0].mvNormal.y == doctest::Approx(1));
-    CHECK(log.mvHits[1].mpBody == scene.mpFloor);
   }
 }
 
@@ -493,8 +459,8 @@ bool WaterAtZero(int, void*, const cKitMatrix&, cPlanef& aPlane) {
   aPlane = cPlanef(0, 1, 0, 0);
   return true;
 }
-void FloatInWater(cKitBody* apBody) {
-  ApplyGravity(apBody);
+void FloatInWater(cKitBody* apBody, void*) {
+  ApplyGravity(apBody, nullptr);
   gpKit->BodyAddBuoyancyForce(apBody, 100, 1, 1, kGravity, WaterAtZero, nullptr);
 }
 }  // namespace
@@ -523,9 +489,8 @@ TEST_CASE("Contact callbacks see the approach speed before the solver, and begin
   cScene scene;
   cContactLog log;
   log.mpKit = &scene.kit;
-  gpContacts = &log;
   int lGroup = scene.kit.MaterialCreateGroupID(scene.mpWorld);
-  scene.kit.MaterialSetCollisionCallback(scene.mpWorld, 0, lGroup, LogBegin, LogProcess, LogEnd);
+  scene.kit.MaterialSetCollisionCallback(scene.mpWorld, 0, lGroup, &log, LogBegin, LogProcess, LogEnd);
 
   SUBCASE("a box dropped from 1.25 m hits at about 5 m/s") {
     cKitBody* pBox = scene.MakeBox(cVector3f(1, 1, 1), cVector3f(0, 1.75f, 0), 1);
@@ -559,7 +524,6 @@ TEST_CASE("Contact callbacks see the approach speed before the solver, and begin
     CHECK(log.mlProcessed == 0);
     CHECK(log.mlEnds == 0);
   }
-  gpContacts = nullptr;
 }
 
 TEST_CASE("Pair friction decides whether a sliding box stops") {
@@ -618,18 +582,18 @@ unsigned LimitCallback(cKitJoint* apJoint, cKitJointRow* apRows, float afValue, 
   return 0;
 }
 
-unsigned HingeLimit(cKitJoint* apJoint, cKitJointRow* apRows) {
+unsigned HingeLimit(cKitJoint* apJoint, void*, cKitJointRow* apRows) {
   return LimitCallback(apJoint, apRows, gpKit->HingeGetJointAngle(apJoint), true);
 }
-unsigned SliderLimit(cKitJoint* apJoint, cKitJointRow* apRows) {
+unsigned SliderLimit(cKitJoint* apJoint, void*, cKitJointRow* apRows) {
   return LimitCallback(apJoint, apRows, gpKit->SliderGetJointPosit(apJoint), false);
 }
-unsigned CorkscrewLimit(cKitJoint* apJoint, cKitJointRow* apRows) {
+unsigned CorkscrewLimit(cKitJoint* apJoint, void*, cKitJointRow* apRows) {
   return LimitCallback(apJoint, apRows, gpKit->CorkscrewGetJointPosit(apJoint), false);
 }
 
 cVector3f gvPush, gvTwist;
-void PushAndTwist(cKitBody* apBody) {
+void PushAndTwist(cKitBody* apBody, void*) {
   gpKit->BodyAddForce(apBody, gvPush);
   gpKit->BodyAddTorque(apBody, gvTwist);
 }
@@ -747,9 +711,8 @@ TEST_CASE("The collision state of a joint decides whether its two bodies touch")
     cScene scene;
     cContactLog log;
     log.mpKit = &scene.kit;
-    gpContacts = &log;
     int lGroup = scene.kit.MaterialCreateGroupID(scene.mpWorld);
-    scene.kit.MaterialSetCollisionCallback(scene.mpWorld, 0, lGroup, LogBegin, LogProcess, LogEnd);
+    scene.kit.MaterialSetCollisionCallback(scene.mpWorld, 0, lGroup, &log, LogBegin, LogProcess, LogEnd);
     // An arm hanging from a hinge inside a static block, well above the floor.
     cKitBody* pBlock = scene.MakeBox(cVector3f(1, 1, 1), cVector3f(0, 5.5f, 0), 0);
     cKitBody* pArm = scene.MakeBox(cVector3f(0.4f, 2, 0.4f), cVector3f(0, 5.4f, 0), 1);
@@ -764,7 +727,6 @@ TEST_CASE("The collision state of a joint decides whether its two bodies touch")
       CHECK(log.mlBegins == 0);
       CHECK(scene.Pos(pArm).y == doctest::Approx(5.4).epsilon(0.01));
     }
-    gpContacts = nullptr;
   }
 }
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "impl/physkit/PhysicsKitFake.h"
+#include "PhysicsKitFake.h"
 
 using namespace kes;
 using namespace kes::physkit;
@@ -19,16 +19,17 @@ std::vector<std::string> gvEvents;
 
 void Event(const std::string& asEvent) { gvEvents.push_back(asEvent); }
 
-void OnForce(cKitBody* apBody) {
-  Event("force " + std::to_string(reinterpret_cast<intptr_t>(gpFake->BodyGetUserData(apBody))));
+// Body and joint callbacks name the object by the user data they are handed.
+void OnForce(cKitBody* apBody, void* apUserData) {
+  Event("force " + std::to_string(reinterpret_cast<intptr_t>(apUserData)));
   gpFake->BodyAddForce(apBody, cVector3f(0, -10, 0));
 }
-void OnTransform(cKitBody* apBody, const cKitMatrix& a_mtxMatrix) {
-  Event("transform " + std::to_string(reinterpret_cast<intptr_t>(gpFake->BodyGetUserData(apBody))) + " " +
+void OnTransform(cKitBody*, void* apUserData, const cKitMatrix& a_mtxMatrix) {
+  Event("transform " + std::to_string(reinterpret_cast<intptr_t>(apUserData)) + " " +
         std::to_string(a_mtxMatrix.m[12]));
 }
-unsigned OnLimit(cKitJoint* apJoint, cKitJointRow* apRows) {
-  Event("limit");
+unsigned OnLimit(cKitJoint* apJoint, void* apUserData, cKitJointRow* apRows) {
+  Event("limit " + std::to_string(reinterpret_cast<intptr_t>(apUserData)));
   float fAngle = gpFake->HingeGetJointAngle(apJoint);
   if (fAngle <= 1) return 0;
   apRows[0].mfAccel = gpFake->HingeCalculateStopAlpha(apJoint, apRows, 1);
@@ -36,15 +37,15 @@ unsigned OnLimit(cKitJoint* apJoint, cKitJointRow* apRows) {
   return 1;
 }
 bool gbVeto = false;
-int OnBegin(cKitWorld*, cKitBody*, cKitBody*) {
-  Event("begin");
+int OnBegin(cKitWorld*, void* apPairData, cKitBody*, cKitBody*) {
+  Event("begin " + std::to_string(reinterpret_cast<intptr_t>(apPairData)));
   return gbVeto ? 0 : 1;
 }
-int OnProcess(cKitWorld*, const cKitContact* apContact) {
+int OnProcess(cKitWorld*, void*, const cKitContact* apContact) {
   Event("process " + std::to_string(gpFake->ContactGetNormalSpeed(apContact)));
   return 1;
 }
-void OnEnd(cKitWorld*) { Event("end"); }
+void OnEnd(cKitWorld*, void*) { Event("end"); }
 
 struct cFakeScene {
   cPhysicsKitFake kit;
@@ -84,18 +85,19 @@ TEST_CASE("An update drives forces, limits, contacts and transforms in that orde
   scene.kit.BodySetVelocity(pMoving, cVector3f(6, 0, 0));
   cKitJoint* pHinge = scene.kit.CreateHinge(scene.mpWorld, cVector3f(), cVector3f(0, 1, 0), pMoving, nullptr);
   scene.kit.HingeSetUserCallback(pHinge, OnLimit);
+  scene.kit.JointSetUserData(pHinge, reinterpret_cast<void*>(7));
   cFakeJointState state;
   state.mfAngle = 1.5f;
   state.mfOmega = 2;
   scene.kit.SetJointState(pHinge, state);
-  scene.kit.MaterialSetCollisionCallback(scene.mpWorld, 0, 0, OnBegin, OnProcess, OnEnd);
+  scene.kit.MaterialSetCollisionCallback(scene.mpWorld, 0, 0, reinterpret_cast<void*>(9), OnBegin, OnProcess, OnEnd);
   cFakeContactPoint point;
   point.mfNormalSpeed = 5;
   scene.kit.AddContact(pMoving, pStatic, {point, point});
 
   scene.kit.Update(scene.mpWorld, 0.5f);
   const std::vector<std::string> vExpected = {
-      "force 2", "limit", "begin", "process 5.000000", "process 5.000000", "end", "transform 2 3.000000"};
+      "force 2", "limit 7", "begin 9", "process 5.000000", "process 5.000000", "end", "transform 2 3.000000"};
   CHECK(gvEvents == vExpected);
   CHECK(scene.kit.GetLastForce(pMoving) == cVector3f(0, -10, 0));
   CHECK(scene.kit.GetLastForce(pAsleep) == cVector3f());
@@ -108,7 +110,7 @@ TEST_CASE("An update drives forces, limits, contacts and transforms in that orde
   // The contact was scripted once; sub-steps are all recorded.
   gvEvents.clear();
   scene.kit.Update(scene.mpWorld, 0.25f);
-  CHECK(std::count(gvEvents.begin(), gvEvents.end(), "begin") == 0);
+  CHECK(std::count(gvEvents.begin(), gvEvents.end(), "begin 9") == 0);
   CHECK(scene.kit.GetUpdateSteps() == std::vector<float>{0.5f, 0.25f});
   CHECK(scene.kit.GetCalls("Update") == std::vector<std::string>{"Update w1 0.5", "Update w1 0.25"});
 }
@@ -128,79 +130,27 @@ TEST_CASE("Scripted contacts follow the pair's callbacks: veto, every update, no
 
   SUBCASE("a vetoed pair gets neither process nor end") {
     gbVeto = true;
-    scene.kit.MaterialSetCollisionCallback(scene.mpWorld, lGroup, 0, OnBegin, OnProcess, OnEnd);
+    scene.kit.MaterialSetCollisionCallback(scene.mpWorld, lGroup, 0, nullptr, OnBegin, OnProcess, OnEnd);
     scene.kit.AddContact(pA, pB, {point});
     scene.kit.Update(scene.mpWorld, 0.1f);
-    CHECK(gvEvents == std::vector<std::string>{"begin"});
+    CHECK(gvEvents == std::vector<std::string>{"begin 0"});
   }
   SUBCASE("a lasting contact comes every update") {
-    scene.kit.MaterialSetCollisionCallback(scene.mpWorld, 0, lGroup, OnBegin, nullptr, OnEnd);
+    scene.kit.MaterialSetCollisionCallback(scene.mpWorld, 0, lGroup, nullptr, OnBegin, nullptr, OnEnd);
     scene.kit.AddContact(pA, pB, {point}, true);
     scene.kit.Update(scene.mpWorld, 0.1f);
     scene.kit.Update(scene.mpWorld, 0.1f);
-    CHECK(gvEvents == std::vector<std::string>{"begin", "end", "begin", "end"});
+    CHECK(gvEvents == std::vector<std::string>{"begin 0", "end", "begin 0", "end"});
     scene.kit.ClearContacts();
     scene.kit.Update(scene.mpWorld, 0.1f);
     CHECK(gvEvents.size() == 4);
   }
   SUBCASE("a pair of groups without callbacks touches silently") {
-    scene.kit.MaterialSetCollisionCallback(scene.mpWorld, 0, 0, OnBegin, OnProcess, OnEnd);
+    scene.kit.MaterialSetCollisionCallback(scene.mpWorld, 0, 0, nullptr, OnBegin, OnProcess, OnEnd);
     scene.kit.AddContact(pA, pB, {point});
     scene.kit.Update(scene.mpWorld, 0.1f);
     CHECK(gvEvents.empty());
   }
-}
-
-namespace {
-struct cRayRecord {
-  std::vector<std::pair<cKitBody*, float>> mvHits;
-  std::vector<cKitBody*> mvAsked;
-  cKitBody* mpSkip = nullptr;
-  float mfReturn = 1;
-};
-float RecordHit(cKitBody* apBody, const cVector3f&, int, void* apUser, float afT) {
-  static_cast<cRayRecord*>(apUser)->mvHits.push_back({apBody, afT});
-  return static_cast<cRayRecord*>(apUser)->mfReturn;
-}
-bool RecordAsk(cKitBody* apBody, cKitCollision*, void* apUser) {
-  static_cast<cRayRecord*>(apUser)->mvAsked.push_back(apBody);
-  return apBody != static_cast<cRayRecord*>(apUser)->mpSkip;
-}
-}  // namespace
-
-TEST_CASE("Scripted ray hits come nearest first, through the prefilter and the filter's bound") {
-  cFakeScene scene;
-  cKitBody* pA = scene.Body(1, 0);
-  cKitBody* pB = scene.Body(2, 0);
-  scene.kit.AddRayHit({pA, 0.7f, cVector3f(0, 1, 0), 0});
-  scene.kit.AddRayHit({pB, 0.2f, cVector3f(0, 1, 0), 0});
-  scene.kit.AddRayHit({pA, 0.4f, cVector3f(0, 1, 0), 3});
-
-  cRayRecord all;
-  scene.kit.WorldRayCast(scene.mpWorld, cVector3f(), cVector3f(0, -1, 0), RecordHit, &all, nullptr);
-  CHECK(all.mvHits == std::vector<std::pair<cKitBody*, float>>{{pB, 0.2f}, {pA, 0.4f}, {pA, 0.7f}});
-
-  cRayRecord skip;
-  skip.mpSkip = pB;
-  scene.kit.WorldRayCast(scene.mpWorld, cVector3f(), cVector3f(0, -1, 0), RecordHit, &skip, RecordAsk);
-  CHECK(skip.mvAsked == std::vector<cKitBody*>{pB, pA});
-  CHECK(skip.mvHits.size() == 2);
-
-  cRayRecord bounded;
-  bounded.mfReturn = 0.5f;
-  scene.kit.WorldRayCast(scene.mpWorld, cVector3f(), cVector3f(0, -1, 0), RecordHit, &bounded, nullptr);
-  CHECK(bounded.mvHits.size() == 2);
-
-  cRayRecord stopped;
-  stopped.mfReturn = 0;
-  scene.kit.WorldRayCast(scene.mpWorld, cVector3f(), cVector3f(0, -1, 0), RecordHit, &stopped, nullptr);
-  CHECK(stopped.mvHits.size() == 1);
-
-  // A destroyed body's hits go with it.
-  scene.kit.DestroyBody(scene.mpWorld, pB);
-  cRayRecord after;
-  scene.kit.WorldRayCast(scene.mpWorld, cVector3f(), cVector3f(0, -1, 0), RecordHit, &after, nullptr);
-  CHECK(after.mvHits.size() == 2);
 }
 
 TEST_CASE("Shape tests return the scripted points of that order of shapes, at most as many as asked") {

@@ -9,11 +9,11 @@
 #include <memory>
 #include <string>
 
+#include "PhysicsKitFake.h"
 #include "TestSupport.h"
 #include "impl/LowLevelPhysicsNewton.h"
 #include "impl/PhysicsWorldNewton.h"
 #include "impl/physkit/PhysicsKitBullet.h"
-#include "impl/physkit/PhysicsKitFake.h"
 #include "physics/Physics.h"
 #include "physics/PhysicsWorld.h"
 #include "scene/World3D.h"

@@ -97,8 +97,8 @@ class cPhysicsBodyNewton : public iPhysicsBody {
  private:
   friend class cPhysicsBodyNewtonCallback;
 
-  static void OnUpdateCallback(physkit::cKitBody* apBody);
-  static void OnTransformCallback(physkit::cKitBody* apBody, const physkit::cKitMatrix& a_mtxMatrix);
+  static void OnUpdateCallback(physkit::cKitBody* apBody, void* apUserData);
+  static void OnTransformCallback(physkit::cKitBody* apBody, void* apUserData, const physkit::cKitMatrix& a_mtxMatrix);
 
   physkit::iPhysicsKit* mpKit;
   physkit::cKitBody* mpNewtonBody;

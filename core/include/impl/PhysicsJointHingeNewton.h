@@ -27,7 +27,7 @@ class cPhysicsJointHingeNewton : public iPhysicsJointNewton<iPhysicsJointHinge> 
 
  private:
   /// Called by the kit in every update; returns whether the row was changed.
-  static unsigned LimitCallback(physkit::cKitJoint* apJoint, physkit::cKitJointRow* apRows);
+  static unsigned LimitCallback(physkit::cKitJoint* apJoint, void* apUserData, physkit::cKitJointRow* apRows);
 
   /// The angle seen by the previous limit callback.
   float mfPreviousAngle;

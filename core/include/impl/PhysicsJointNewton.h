@@ -11,15 +11,9 @@
 
 namespace kes {
 
-/// The kit's limit callbacks give only the kit joint; these find the joint object made on it.
-/// A kit joint is registered by its kind right after it is made and unregistered when it is
-/// released.
-void RegisterNewtonJoint(physkit::cKitJoint* apKitJoint, iPhysicsJoint* apJoint);
-void UnregisterNewtonJoint(physkit::cKitJoint* apKitJoint);
-/// Null for a kit joint that is not (or no longer) registered.
-iPhysicsJoint* FindNewtonJoint(physkit::cKitJoint* apKitJoint);
-
-/// T is the kind's interface (iPhysicsJointHinge, ...), which this derives from.
+/// T is the kind's interface (iPhysicsJointHinge, ...), which this derives from. The kinds with
+/// a limit callback give the kit joint their own object as user data, which the kit hands back
+/// to the callback.
 template <class T>
 class iPhysicsJointNewton : public T {
  public:
@@ -49,7 +43,6 @@ class iPhysicsJointNewton : public T {
   /// kind's destructor leaves the kit alone.
   void ReleaseLowLevel() override {
     if (mpNewtonJoint == nullptr) return;
-    UnregisterNewtonJoint(mpNewtonJoint);
     mpKit->DestroyJoint(mpNewtonWorld, mpNewtonJoint);
     mpNewtonJoint = nullptr;
   }

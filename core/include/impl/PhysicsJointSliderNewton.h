@@ -27,7 +27,7 @@ class cPhysicsJointSliderNewton : public iPhysicsJointNewton<iPhysicsJointSlider
 
  private:
   /// Called by the kit in every update; returns which rows were changed.
-  static unsigned LimitCallback(physkit::cKitJoint* apJoint, physkit::cKitJointRow* apRows);
+  static unsigned LimitCallback(physkit::cKitJoint* apJoint, void* apUserData, physkit::cKitJointRow* apRows);
 };
 
 }  // namespace kes

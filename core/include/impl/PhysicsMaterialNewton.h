@@ -48,13 +48,14 @@ class cPhysicsMaterialNewton : public iPhysicsMaterial {
   static float Combine(ePhysicsMaterialCombMode aMode, float afX, float afY);
 
   //------------------------------------------------------------------------------------
-  // The kit's contact callbacks. One body pair is handled at a time: the contact state is
-  // module-wide, so two kit worlds must not be updated at the same time.
+  // The kit's contact callbacks; their pair data is the world, which holds the state of the
+  // body pair being handled and outlives every material.
 
-  static int BeginContactCallback(physkit::cKitWorld* apKitWorld, physkit::cKitBody* apBody0,
+  static int BeginContactCallback(physkit::cKitWorld* apKitWorld, void* apPairData, physkit::cKitBody* apBody0,
                                   physkit::cKitBody* apBody1);
-  static int ProcessContactCallback(physkit::cKitWorld* apKitWorld, const physkit::cKitContact* apContact);
-  static void EndContactCallback(physkit::cKitWorld* apKitWorld);
+  static int ProcessContactCallback(physkit::cKitWorld* apKitWorld, void* apPairData,
+                                    const physkit::cKitContact* apContact);
+  static void EndContactCallback(physkit::cKitWorld* apKitWorld, void* apPairData);
 
  private:
   physkit::iPhysicsKit* mpKit;
@@ -65,11 +66,6 @@ class cPhysicsMaterialNewton : public iPhysicsMaterial {
   float mfElasticity;
   float mfStaticFriction;
   float mfKineticFriction;
-
-  static iPhysicsBody* mpContactBody1;
-  static iPhysicsBody* mpContactBody2;
-  static int mlContactNum;
-  static cPhysicsContactData mContactData;
 };
 
 }  // namespace kes

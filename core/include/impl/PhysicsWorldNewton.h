@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "physics/PhysicsMaterial.h"
 #include "physics/PhysicsWorld.h"
 
 namespace kes {
@@ -14,6 +15,17 @@ class cKitWorld;
 class cKitBody;
 class cKitCollision;
 }  // namespace physkit
+
+/// The body pair the kit's contact callbacks are handling in a world (one pair at a time).
+struct cPhysicsContactPairState {
+  iPhysicsBody* mpBody1 = nullptr;
+  iPhysicsBody* mpBody2 = nullptr;
+  int mlContactNum = 0;
+  /// False when nothing reads the pair's contact data (no surface, no listener, no saved
+  /// points): the points are then only counted.
+  bool mbGather = false;
+  cPhysicsContactData mContactData;
+};
 
 class cPhysicsWorldNewton : public iPhysicsWorld {
  public:
@@ -76,9 +88,8 @@ class cPhysicsWorldNewton : public iPhysicsWorld {
 
   physkit::iPhysicsKit* GetKit() const { return mpKit; }
   physkit::cKitWorld* GetKitWorld() const { return mpKitWorld; }
-
-  /// The world running on a kit world, or null; lets kit callbacks find their world.
-  static cPhysicsWorldNewton* GetFromKitWorld(physkit::cKitWorld* apKitWorld);
+  /// Written by the materials' contact callbacks, whose pair data is this world.
+  cPhysicsContactPairState& GetContactState() { return mContactState; }
 
   /// Room in the scratch arrays of the shape queries, in points.
   static constexpr int kMaxScratchPoints = 500;
@@ -94,6 +105,7 @@ class cPhysicsWorldNewton : public iPhysicsWorld {
   cVector3f mvGravity;
   float mfMaxTimeStep;
   ePhysicsAccuracy mAccuracy;
+  cPhysicsContactPairState mContactState;
 };
 
 }  // namespace kes

@@ -202,6 +202,7 @@ class iPhysicsBody : public iEntity3D {
   cNode3D* GetNode() const { return mpNode; }
 
   void AddBodyCallback(iPhysicsBodyCallback* apCallback);
+  bool HasBodyCallbacks() const { return !mlstBodyCallbacks.empty(); }
   /// Removes the first entry equal to apCallback.
   void RemoveBodyCallback(iPhysicsBodyCallback* apCallback);
   /// Asks every listener, even after one said no; false when any did.
@@ -275,6 +276,11 @@ class iPhysicsBody : public iEntity3D {
   void* GetUserData() const { return mpUserData; }
 
   void SetCharacterBody(iCharacterBody* apCharBody) { mpCharacterBody = apCharBody; }
+
+  /// Set by the world when the body is destroyed while the kit steps: the body is inactive,
+  /// takes no more callbacks and is deleted once the step has ended.
+  void SetDestroyPending() { mbDestroyPending = true; }
+  bool IsDestroyPending() const { return mbDestroyPending; }
   iCharacterBody* GetCharacterBody() const { return mpCharacterBody; }
 
  protected:
@@ -312,6 +318,7 @@ class iPhysicsBody : public iEntity3D {
   tPhysicsBodyCallbackList mlstBodyCallbacks;
   void* mpUserData;
   bool mbCollide;
+  bool mbDestroyPending = false;
 };
 
 typedef std::list<iPhysicsBody*> tPhysicsBodyList;

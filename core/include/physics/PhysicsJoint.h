@@ -32,7 +32,11 @@ enum ePhysicsJointType : int {
 };
 
 /// Which relative speed of the two bodies drives the move sound.
-enum ePhysicsJointSpeed : int { ePhysicsJointSpeed_Linear = 0, ePhysicsJointSpeed_Angular = 1, ePhysicsJointSpeed_LastEnum };
+enum ePhysicsJointSpeed : int {
+  ePhysicsJointSpeed_Linear = 0,
+  ePhysicsJointSpeed_Angular = 1,
+  ePhysicsJointSpeed_LastEnum
+};
 
 //---------------------------------------------------------------------------------------
 /// What is heard when a joint hits a limit.
@@ -147,6 +151,10 @@ class iPhysicsJoint : public iSaveObject {
   /// Frees the kit constraint at once; run when one of the joint's bodies is destroyed, so
   /// the constraint never refers to a body that is gone.
   virtual void ReleaseLowLevel() = 0;
+  /// Set by the world when the joint is destroyed while the kit steps: the joint does nothing
+  /// more and is deleted once the step has ended.
+  void SetDestroyPending() { mbDestroyPending = true; }
+  bool IsDestroyPending() const { return mbDestroyPending; }
 
   //------------------------------------------------------------------------------------
   // Bodies
@@ -337,6 +345,9 @@ class iPhysicsJoint : public iSaveObject {
   bool mbAutoDeleteCallback;
 
   int mlLimitStepCount;
+
+ private:
+  bool mbDestroyPending = false;
 };
 
 typedef std::list<iPhysicsJoint*> tPhysicsJointList;

@@ -107,7 +107,9 @@ class iPhysicsWorld {
   // Stepping
 
   /// One engine step of afTimeStep seconds: controllers, character bodies, bodies' pre-step,
-  /// Simulate, joints (broken ones deleted at once), bodies' post-step.
+  /// Simulate, joints (broken ones deleted at once), bodies' post-step. Bodies, joints and
+  /// character bodies destroyed during it (from a kit callback, a listener or a script run from
+  /// one) leave the world when it ends, never under the kit's feet.
   void Update(float afTimeStep);
   /// Advances the kit in sub-steps of at most the maximum step.
   virtual void Simulate(float afTimeStep) = 0;
@@ -239,6 +241,13 @@ class iPhysicsWorld {
   cWorld3D* GetWorld3D() const { return mpWorld3D; }
   void SetWorld3D(cWorld3D* apWorld) { mpWorld3D = apWorld; }
 
+  /// True while Update or Simulate runs.
+  bool IsStepping() const { return mlStepDepth > 0; }
+  /// Deletes the world once the running step has ended (what destroying a stepping world does);
+  /// the rest of the step is skipped.
+  void DeleteAfterStep() { mbDeleteAfterStep = true; }
+  bool IsDeletePending() const { return mbDeleteAfterStep; }
+
   iPhysicsWorld(const iPhysicsWorld&) = delete;
   iPhysicsWorld& operator=(const iPhysicsWorld&) = delete;
 
@@ -256,7 +265,22 @@ class iPhysicsWorld {
   tCollidePointVec mvContactPoints;
   bool mbSaveContactPoints;
 
+  /// Bracket every kit step. LeaveStep destroys what was destroyed during the outermost step
+  /// and returns true when the world itself must now be deleted by the caller (delete this,
+  /// touching nothing after).
+  void EnterStep() { ++mlStepDepth; }
+  bool LeaveStep();
+
  private:
+  /// Destroys what waited for the end of the step.
+  void DestroyPending();
+
+  int mlStepDepth = 0;
+  bool mbDeleteAfterStep = false;
+  std::vector<iPhysicsBody*> mvPendingBodies;
+  std::vector<iPhysicsJoint*> mvPendingJoints;
+  std::vector<iCharacterBody*> mvPendingCharBodies;
+
   // The shape-against-world query keeps one collide data for every body it tests.
   cCollideData mWorldCollideData;
 };

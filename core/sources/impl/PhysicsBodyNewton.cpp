@@ -1,8 +1,6 @@
 // Physics bodies on the rigid-body kit: the kit body, its callbacks and the gathered forces.
 #include "impl/PhysicsBodyNewton.h"
 
-#include <unordered_map>
-
 #include "graphics/LowLevelGraphics.h"
 #include "impl/CollideShapeNewton.h"
 #include "impl/PhysicsMaterialNewton.h"
@@ -15,13 +13,9 @@ namespace kes {
 
 bool cPhysicsBodyNewton::mbUseCallback = true;
 
-// Every kit body alive in any world; the kit's body callbacks carry neither the kit nor the
-// world, so the body object is found here.
-static std::unordered_map<physkit::cKitBody*, cPhysicsBodyNewton*> gmapNewtonBodies;
-
-static cPhysicsBodyNewton* FindBody(physkit::cKitBody* apBody) {
-  auto it = gmapNewtonBodies.find(apBody);
-  return it == gmapNewtonBodies.end() ? nullptr : it->second;
+// The kit hands body callbacks the body's user data: the body as an iPhysicsBody.
+static cPhysicsBodyNewton* BodyFromUserData(void* apUserData) {
+  return static_cast<cPhysicsBodyNewton*>(static_cast<iPhysicsBody*>(apUserData));
 }
 
 //---------------------------------------------------------------------------------------
@@ -52,7 +46,6 @@ cPhysicsBodyNewton::cPhysicsBodyNewton(const tString& asName, iPhysicsWorld* apW
 
   cCollideShapeNewton* pShape = static_cast<cCollideShapeNewton*>(apShape);
   mpNewtonBody = mpKit->CreateBody(mpNewtonWorld, pShape->GetKitCollision());
-  gmapNewtonBodies[mpNewtonBody] = this;
 
   mpCallback = new cPhysicsBodyNewtonCallback();
   AddCallback(mpCallback);
@@ -227,7 +220,6 @@ void cPhysicsBodyNewton::ClearForces() {
 
 void cPhysicsBodyNewton::DeleteLowLevel() {
   if (mpNewtonBody) {
-    gmapNewtonBodies.erase(mpNewtonBody);
     mpKit->DestroyBody(mpNewtonWorld, mpNewtonBody);
     mpNewtonBody = nullptr;
   }
@@ -250,8 +242,8 @@ static bool BuoyancyPlaneCallback(int alPieceIndex, void* apContext, const physk
   return true;
 }
 
-void cPhysicsBodyNewton::OnUpdateCallback(physkit::cKitBody* apBody) {
-  cPhysicsBodyNewton* pBody = FindBody(apBody);
+void cPhysicsBodyNewton::OnUpdateCallback(physkit::cKitBody* apBody, void* apUserData) {
+  cPhysicsBodyNewton* pBody = BodyFromUserData(apUserData);
   if (pBody == nullptr || !pBody->IsActive()) return;
   physkit::iPhysicsKit* pKit = pBody->mpKit;
 
@@ -269,8 +261,8 @@ void cPhysicsBodyNewton::OnUpdateCallback(physkit::cKitBody* apBody) {
                                vGravity, BuoyancyPlaneCallback, pBody);
   }
 
-  pKit->BodyAddForce(apBody, pBody->mvTotalForce);
-  pKit->BodyAddTorque(apBody, pBody->mvTotalTorque);
+  if (pBody->mvTotalForce != cVector3f(0, 0, 0)) pKit->BodyAddForce(apBody, pBody->mvTotalForce);
+  if (pBody->mvTotalTorque != cVector3f(0, 0, 0)) pKit->BodyAddTorque(apBody, pBody->mvTotalTorque);
 
   if (pBody->mfMaxLinearSpeed > 0) {
     cVector3f vVel = pBody->GetLinearVelocity();
@@ -291,9 +283,11 @@ void cPhysicsBodyNewton::OnUpdateCallback(physkit::cKitBody* apBody) {
   }
 }
 
-void cPhysicsBodyNewton::OnTransformCallback(physkit::cKitBody* apBody, const physkit::cKitMatrix& a_mtxMatrix) {
-  cPhysicsBodyNewton* pBody = FindBody(apBody);
-  if (pBody == nullptr) return;
+void cPhysicsBodyNewton::OnTransformCallback(physkit::cKitBody* apBody, void* apUserData,
+                                             const physkit::cKitMatrix& a_mtxMatrix) {
+  (void)apBody;
+  cPhysicsBodyNewton* pBody = BodyFromUserData(apUserData);
+  if (pBody == nullptr || pBody->IsDestroyPending()) return;
 
   pBody->m_mtxLocalTransform = a_mtxMatrix.ToEngine();
 

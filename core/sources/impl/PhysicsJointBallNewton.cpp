@@ -8,7 +8,6 @@ cPhysicsJointBallNewton::cPhysicsJointBallNewton(const tString& asName, iPhysics
                                                  const cVector3f& avPivotPoint)
     : iPhysicsJointNewton<iPhysicsJointBall>(asName, apParentBody, apChildBody, apWorld, avPivotPoint) {
   mpNewtonJoint = mpKit->CreateBall(mpNewtonWorld, avPivotPoint, mpNewtonChildBody, mpNewtonParentBody);
-  RegisterNewtonJoint(mpNewtonJoint, this);
 
   mvPinDir = cVector3f(0, 0, 0);
   mvPivotPoint = avPivotPoint;

@@ -19,7 +19,6 @@ cPhysicsJointHingeNewton::cPhysicsJointHingeNewton(const tString& asName, iPhysi
   // The kit takes the child first and the parent (or null for the world) second.
   mpNewtonJoint = mpKit->CreateHinge(mpNewtonWorld, avPivotPoint, avPinDir, mpNewtonChildBody, mpNewtonParentBody);
   mpKit->JointSetUserData(mpNewtonJoint, this);
-  RegisterNewtonJoint(mpNewtonJoint, this);
   mpKit->HingeSetUserCallback(mpNewtonJoint, LimitCallback);
 
   mvPinDir = avPinDir;
@@ -45,9 +44,10 @@ float cPhysicsJointHingeNewton::GetAngle() {
   return mpKit->HingeGetJointAngle(mpNewtonJoint);
 }
 
-unsigned cPhysicsJointHingeNewton::LimitCallback(physkit::cKitJoint* apJoint, physkit::cKitJointRow* apRows) {
-  cPhysicsJointHingeNewton* pJoint = static_cast<cPhysicsJointHingeNewton*>(FindNewtonJoint(apJoint));
-  if (pJoint == nullptr || pJoint->mpChildBody == nullptr) return 0;
+unsigned cPhysicsJointHingeNewton::LimitCallback(physkit::cKitJoint* apJoint, void* apUserData,
+                                                 physkit::cKitJointRow* apRows) {
+  cPhysicsJointHingeNewton* pJoint = static_cast<cPhysicsJointHingeNewton*>(apUserData);
+  if (pJoint == nullptr || pJoint->IsDestroyPending() || pJoint->mpChildBody == nullptr) return 0;
   if (pJoint->mfMaxAngle == 0 && pJoint->mfMinAngle == 0) return 0;
 
   physkit::iPhysicsKit* pKit = pJoint->mpKit;

@@ -14,7 +14,6 @@ cPhysicsJointScrewNewton::cPhysicsJointScrewNewton(const tString& asName, iPhysi
   // The kit takes the child first and the parent (or null for the world) second.
   mpNewtonJoint = mpKit->CreateCorkscrew(mpNewtonWorld, avPivotPoint, avPinDir, mpNewtonChildBody, mpNewtonParentBody);
   mpKit->JointSetUserData(mpNewtonJoint, this);
-  RegisterNewtonJoint(mpNewtonJoint, this);
   mpKit->CorkscrewSetUserCallback(mpNewtonJoint, LimitCallback);
 
   mfMaxDistance = 0;
@@ -45,9 +44,10 @@ float cPhysicsJointScrewNewton::GetAngle() {
   return mpKit->CorkscrewGetJointAngle(mpNewtonJoint);
 }
 
-unsigned cPhysicsJointScrewNewton::LimitCallback(physkit::cKitJoint* apJoint, physkit::cKitJointRow* apRows) {
-  cPhysicsJointScrewNewton* pJoint = static_cast<cPhysicsJointScrewNewton*>(FindNewtonJoint(apJoint));
-  if (pJoint == nullptr || pJoint->mpChildBody == nullptr) return 0;
+unsigned cPhysicsJointScrewNewton::LimitCallback(physkit::cKitJoint* apJoint, void* apUserData,
+                                                 physkit::cKitJointRow* apRows) {
+  cPhysicsJointScrewNewton* pJoint = static_cast<cPhysicsJointScrewNewton*>(apUserData);
+  if (pJoint == nullptr || pJoint->IsDestroyPending() || pJoint->mpChildBody == nullptr) return 0;
 
   // Only the sliding row (0) is limited.
   float fDist = pJoint->mpKit->CorkscrewGetJointPosit(apJoint);

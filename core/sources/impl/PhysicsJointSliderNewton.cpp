@@ -14,7 +14,6 @@ cPhysicsJointSliderNewton::cPhysicsJointSliderNewton(const tString& asName, iPhy
   // The kit takes the child first and the parent (or null for the world) second.
   mpNewtonJoint = mpKit->CreateSlider(mpNewtonWorld, avPivotPoint, avPinDir, mpNewtonChildBody, mpNewtonParentBody);
   mpKit->JointSetUserData(mpNewtonJoint, this);
-  RegisterNewtonJoint(mpNewtonJoint, this);
   mpKit->SliderSetUserCallback(mpNewtonJoint, LimitCallback);
 
   mfMaxDistance = 0;
@@ -42,9 +41,10 @@ float cPhysicsJointSliderNewton::GetDistance() {
 
 float cPhysicsJointSliderNewton::GetAngle() { return 0; }
 
-unsigned cPhysicsJointSliderNewton::LimitCallback(physkit::cKitJoint* apJoint, physkit::cKitJointRow* apRows) {
-  cPhysicsJointSliderNewton* pJoint = static_cast<cPhysicsJointSliderNewton*>(FindNewtonJoint(apJoint));
-  if (pJoint == nullptr || pJoint->mpChildBody == nullptr) return 0;
+unsigned cPhysicsJointSliderNewton::LimitCallback(physkit::cKitJoint* apJoint, void* apUserData,
+                                                  physkit::cKitJointRow* apRows) {
+  cPhysicsJointSliderNewton* pJoint = static_cast<cPhysicsJointSliderNewton*>(apUserData);
+  if (pJoint == nullptr || pJoint->IsDestroyPending() || pJoint->mpChildBody == nullptr) return 0;
 
   // Only the sliding row (0) is limited.
   float fDist = pJoint->mpKit->SliderGetJointPosit(apJoint);

@@ -11,11 +11,6 @@
 
 namespace kes {
 
-iPhysicsBody* cPhysicsMaterialNewton::mpContactBody1 = nullptr;
-iPhysicsBody* cPhysicsMaterialNewton::mpContactBody2 = nullptr;
-int cPhysicsMaterialNewton::mlContactNum = 0;
-cPhysicsContactData cPhysicsMaterialNewton::mContactData;
-
 cPhysicsMaterialNewton::cPhysicsMaterialNewton(const tString& asName, physkit::iPhysicsKit* apKit,
                                                physkit::cKitWorld* apKitWorld, iPhysicsWorld* apWorld, int alMatId)
     : iPhysicsMaterial(asName, apWorld),
@@ -87,7 +82,8 @@ void cPhysicsMaterialNewton::UpdateMaterials() {
                                       Combine(frictionMode, mfKineticFriction, pMat->mfKineticFriction));
 
     mpKit->MaterialSetContinuousCollisionMode(mpKitWorld, mlMaterialID, pMat->mlMaterialID, true);
-    mpKit->MaterialSetCollisionCallback(mpKitWorld, mlMaterialID, pMat->mlMaterialID, BeginContactCallback,
+    mpKit->MaterialSetCollisionCallback(mpKitWorld, mlMaterialID, pMat->mlMaterialID,
+                                        static_cast<cPhysicsWorldNewton*>(mpWorld), BeginContactCallback,
                                         ProcessContactCallback, EndContactCallback);
   }
 }
@@ -96,11 +92,6 @@ void cPhysicsMaterialNewton::UpdateMaterials() {
 // Contact callbacks
 
 namespace {
-
-physkit::iPhysicsKit* KitOf(physkit::cKitWorld* apKitWorld) {
-  cPhysicsWorldNewton* pWorld = cPhysicsWorldNewton::GetFromKitWorld(apKitWorld);
-  return pWorld ? pWorld->GetKit() : nullptr;
-}
 
 // Plays a surface's impact and scrape for one body of the pair.
 void PlaySurface(cSurfaceData* apSurface, const cPhysicsContactData& aData, int alContacts, iPhysicsBody* apBody,
@@ -115,21 +106,26 @@ void PlaySurface(cSurfaceData* apSurface, const cPhysicsContactData& aData, int 
 
 }  // namespace
 
-int cPhysicsMaterialNewton::BeginContactCallback(physkit::cKitWorld* apKitWorld, physkit::cKitBody* apBody0,
-                                                 physkit::cKitBody* apBody1) {
-  mlContactNum = 0;
-  mContactData = cPhysicsContactData();
-  mpContactBody1 = nullptr;
-  mpContactBody2 = nullptr;
+int cPhysicsMaterialNewton::BeginContactCallback(physkit::cKitWorld* apKitWorld, void* apPairData,
+                                                 physkit::cKitBody* apBody0, physkit::cKitBody* apBody1) {
+  (void)apKitWorld;
+  cPhysicsWorldNewton* pWorldNewton = static_cast<cPhysicsWorldNewton*>(apPairData);
+  if (pWorldNewton == nullptr) return 1;
+  cPhysicsContactPairState& state = pWorldNewton->GetContactState();
+  state.mlContactNum = 0;
+  state.mbGather = false;
+  state.mContactData = cPhysicsContactData();
+  state.mpBody1 = nullptr;
+  state.mpBody2 = nullptr;
 
-  physkit::iPhysicsKit* pKit = KitOf(apKitWorld);
+  physkit::iPhysicsKit* pKit = pWorldNewton->GetKit();
   if (pKit == nullptr) return 1;
   iPhysicsBody* pBody1 = static_cast<iPhysicsBody*>(pKit->BodyGetUserData(apBody0));
   iPhysicsBody* pBody2 = static_cast<iPhysicsBody*>(pKit->BodyGetUserData(apBody1));
   // A kit body that is none of ours collides silently.
   if (pBody1 == nullptr || pBody2 == nullptr) return 1;
-  mpContactBody1 = pBody1;
-  mpContactBody2 = pBody2;
+  state.mpBody1 = pBody1;
+  state.mpBody2 = pBody2;
 
   if (!pBody1->GetCollide() || !pBody2->GetCollide()) return 0;
   if (!pBody1->IsActive() || !pBody2->IsActive()) return 0;
@@ -140,33 +136,48 @@ int cPhysicsMaterialNewton::BeginContactCallback(physkit::cKitWorld* apKitWorld,
   if (pBody2->IsCharacter() && !pBody1->GetCollideCharacter()) return 0;
 
   if (!pBody1->OnBeginCollision(pBody2)) return 0;
-  return pBody2->OnBeginCollision(pBody1) ? 1 : 0;
+  if (!pBody2->OnBeginCollision(pBody1)) return 0;
+
+  iPhysicsMaterial* pMat1 = pBody1->GetMaterial();
+  iPhysicsMaterial* pMat2 = pBody2->GetMaterial();
+  state.mbGather = pBody1->HasBodyCallbacks() || pBody2->HasBodyCallbacks() || (pMat1 && pMat1->GetSurfaceData()) ||
+                   (pMat2 && pMat2->GetSurfaceData()) || pWorldNewton->GetSaveContactPoints();
+  return 1;
 }
 
-int cPhysicsMaterialNewton::ProcessContactCallback(physkit::cKitWorld* apKitWorld,
+int cPhysicsMaterialNewton::ProcessContactCallback(physkit::cKitWorld* apKitWorld, void* apPairData,
                                                    const physkit::cKitContact* apContact) {
-  if (mpContactBody1 == nullptr) return 1;
-  physkit::iPhysicsKit* pKit = KitOf(apKitWorld);
+  (void)apKitWorld;
+  cPhysicsWorldNewton* pWorldNewton = static_cast<cPhysicsWorldNewton*>(apPairData);
+  if (pWorldNewton == nullptr) return 1;
+  cPhysicsContactPairState& state = pWorldNewton->GetContactState();
+  if (state.mpBody1 == nullptr) return 1;
+  if (!state.mbGather) {
+    ++state.mlContactNum;
+    return 1;
+  }
+  physkit::iPhysicsKit* pKit = pWorldNewton->GetKit();
   if (pKit == nullptr) return 1;
 
   float fNormalSpeed = pKit->ContactGetNormalSpeed(apContact);
-  if (fNormalSpeed > mContactData.mfMaxContactNormalSpeed) mContactData.mfMaxContactNormalSpeed = fNormalSpeed;
+  if (fNormalSpeed > state.mContactData.mfMaxContactNormalSpeed)
+    state.mContactData.mfMaxContactNormalSpeed = fNormalSpeed;
 
   for (int i = 0; i < 2; ++i) {
     float fTangentSpeed = pKit->ContactGetTangentSpeed(apContact, i);
-    if (std::fabs(fTangentSpeed) > std::fabs(mContactData.mfMaxContactTangentSpeed)) {
-      mContactData.mfMaxContactTangentSpeed = fTangentSpeed;
+    if (std::fabs(fTangentSpeed) > std::fabs(state.mContactData.mfMaxContactTangentSpeed)) {
+      state.mContactData.mfMaxContactTangentSpeed = fTangentSpeed;
     }
   }
 
-  mContactData.mvForce += pKit->ContactGetForce(apContact);
+  state.mContactData.mvForce += pKit->ContactGetForce(apContact);
 
   cVector3f vPos, vNormal;
   pKit->ContactGetPositionAndNormal(apContact, vPos, vNormal);
-  mContactData.mvContactPosition += vPos;
-  mContactData.mvContactNormal += vNormal;
+  state.mContactData.mvContactPosition += vPos;
+  state.mContactData.mvContactNormal += vNormal;
 
-  iPhysicsWorld* pWorld = mpContactBody1->GetWorld();
+  iPhysicsWorld* pWorld = state.mpBody1->GetWorld();
   if (pWorld && pWorld->GetSaveContactPoints()) {
     cCollidePoint point;
     point.mvPoint = vPos;
@@ -175,49 +186,52 @@ int cPhysicsMaterialNewton::ProcessContactCallback(physkit::cKitWorld* apKitWorl
     pWorld->GetContactPoints()->push_back(point);
   }
 
-  ++mlContactNum;
+  ++state.mlContactNum;
   return 1;
 }
 
-void cPhysicsMaterialNewton::EndContactCallback(physkit::cKitWorld* apKitWorld) {
+void cPhysicsMaterialNewton::EndContactCallback(physkit::cKitWorld* apKitWorld, void* apPairData) {
   (void)apKitWorld;
-  if (mlContactNum > 0 && mpContactBody1 && mpContactBody2) {
-    iPhysicsBody* pBody1 = mpContactBody1;
-    iPhysicsBody* pBody2 = mpContactBody2;
+  cPhysicsWorldNewton* pWorldNewton = static_cast<cPhysicsWorldNewton*>(apPairData);
+  if (pWorldNewton == nullptr) return;
+  cPhysicsContactPairState& state = pWorldNewton->GetContactState();
+  if (state.mlContactNum > 0 && state.mpBody1 && state.mpBody2) {
+    iPhysicsBody* pBody1 = state.mpBody1;
+    iPhysicsBody* pBody2 = state.mpBody2;
     iPhysicsMaterial* pMat1 = pBody1->GetMaterial();
     iPhysicsMaterial* pMat2 = pBody2->GetMaterial();
     cSurfaceData* pSurface1 = pMat1 ? pMat1->GetSurfaceData() : nullptr;
     cSurfaceData* pSurface2 = pMat2 ? pMat2->GetSurfaceData() : nullptr;
 
-    mContactData.mvContactNormal /= static_cast<float>(mlContactNum);
-    mContactData.mvContactPosition /= static_cast<float>(mlContactNum);
+    state.mContactData.mvContactNormal /= static_cast<float>(state.mlContactNum);
+    state.mContactData.mvContactPosition /= static_cast<float>(state.mlContactNum);
 
     // A side whose material has no surface makes no effects; the other side then plays alone.
     if (pSurface1) {
-      pSurface1->CreateImpactEffect(mContactData.mfMaxContactNormalSpeed, mContactData.mvContactPosition, mlContactNum,
-                                    pSurface2);
+      pSurface1->CreateImpactEffect(state.mContactData.mfMaxContactNormalSpeed, state.mContactData.mvContactPosition,
+                                    state.mlContactNum, pSurface2);
     } else if (pSurface2) {
-      pSurface2->CreateImpactEffect(mContactData.mfMaxContactNormalSpeed, mContactData.mvContactPosition, mlContactNum,
-                                    nullptr);
+      pSurface2->CreateImpactEffect(state.mContactData.mfMaxContactNormalSpeed, state.mContactData.mvContactPosition,
+                                    state.mlContactNum, nullptr);
     }
 
     int lPrio1 = pSurface1 ? pSurface1->GetPriority() : 0;
     int lPrio2 = pSurface2 ? pSurface2->GetPriority() : 0;
     if (pSurface1 && (pSurface2 == nullptr || lPrio1 >= lPrio2)) {
-      PlaySurface(pSurface1, mContactData, mlContactNum, pBody1, pBody2);
+      PlaySurface(pSurface1, state.mContactData, state.mlContactNum, pBody1, pBody2);
     }
     if (pSurface2 && (pSurface1 == nullptr || lPrio2 >= lPrio1) && pMat2 != pMat1) {
-      PlaySurface(pSurface2, mContactData, mlContactNum, pBody2, pBody1);
+      PlaySurface(pSurface2, state.mContactData, state.mlContactNum, pBody2, pBody1);
     }
 
-    pBody1->OnCollide(pBody2, &mContactData);
-    pBody2->OnCollide(pBody1, &mContactData);
+    pBody1->OnCollide(pBody2, &state.mContactData);
+    pBody2->OnCollide(pBody1, &state.mContactData);
   }
 
-  mpContactBody1 = nullptr;
-  mpContactBody2 = nullptr;
-  mlContactNum = 0;
-  mContactData = cPhysicsContactData();
+  state.mpBody1 = nullptr;
+  state.mpBody2 = nullptr;
+  state.mlContactNum = 0;
+  state.mContactData = cPhysicsContactData();
 }
 
 }  // namespace kes

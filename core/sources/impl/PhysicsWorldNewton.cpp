@@ -2,7 +2,6 @@
 #include "impl/PhysicsWorldNewton.h"
 
 #include <algorithm>
-#include <map>
 
 #include "graphics/VertexBuffer.h"
 #include "impl/CharacterBodyNewton.h"
@@ -28,10 +27,6 @@ using physkit::cKitMatrix;
 using physkit::iPhysicsKit;
 
 namespace {
-
-// Every live world by its kit world, so that kit callbacks (which only get the kit world) find
-// their world. Written at world construction and destruction only.
-std::map<physkit::cKitWorld*, cPhysicsWorldNewton*> gmapWorlds;
 
 // One ray cast's request.
 struct cRayCastState {
@@ -78,11 +73,6 @@ bool RayCastPrefilterFunc(cKitBody* apKitBody, cKitCollision* apCollision, void*
 
 }  // namespace
 
-cPhysicsWorldNewton* cPhysicsWorldNewton::GetFromKitWorld(physkit::cKitWorld* apKitWorld) {
-  auto it = gmapWorlds.find(apKitWorld);
-  return it == gmapWorlds.end() ? nullptr : it->second;
-}
-
 cPhysicsWorldNewton::cPhysicsWorldNewton(iPhysicsKit* apKit)
     : mpKit(apKit),
       mpKitWorld(apKit->CreateWorld()),
@@ -94,8 +84,6 @@ cPhysicsWorldNewton::cPhysicsWorldNewton(iPhysicsKit* apKit)
       mvGravity(0, -9.81f, 0),
       mfMaxTimeStep(1.0f / 60.0f),
       mAccuracy(ePhysicsAccuracy_Medium) {
-  gmapWorlds[mpKitWorld] = this;
-
   cPhysicsMaterialNewton* pDefault =
       new cPhysicsMaterialNewton("Default", mpKit, mpKitWorld, this, mpKit->MaterialGetDefaultGroupID(mpKitWorld));
   m_mapMaterials.insert(tPhysicsMaterialMap::value_type("Default", pDefault));
@@ -104,7 +92,6 @@ cPhysicsWorldNewton::cPhysicsWorldNewton(iPhysicsKit* apKit)
 
 cPhysicsWorldNewton::~cPhysicsWorldNewton() {
   DestroyAll();
-  gmapWorlds.erase(mpKitWorld);
   mpKit->DestroyWorld(mpKitWorld);
 }
 
@@ -112,16 +99,18 @@ cPhysicsWorldNewton::~cPhysicsWorldNewton() {
 // Stepping and settings
 
 void cPhysicsWorldNewton::Simulate(float afTimeStep) {
+  EnterStep();
   float fRemaining = afTimeStep;
   if (mfMaxTimeStep > 0) {
-    while (fRemaining > mfMaxTimeStep) {
+    while (fRemaining > mfMaxTimeStep && !IsDeletePending()) {
       mpKit->Update(mpKitWorld, mfMaxTimeStep);
       fRemaining -= mfMaxTimeStep;
     }
   }
-  mpKit->Update(mpKitWorld, fRemaining);
+  if (!IsDeletePending()) mpKit->Update(mpKitWorld, fRemaining);
 
   for (iPhysicsBody* pBody : mlstBodies) static_cast<cPhysicsBodyNewton*>(pBody)->ClearForces();
+  if (LeaveStep()) delete this;
 }
 
 void cPhysicsWorldNewton::SetWorldSize(const cVector3f& avMin, const cVector3f& avMax) {

@@ -4,10 +4,10 @@
 #include <tinyxml.h>
 
 #include "physics/LowLevelPhysics.h"
-#include "system/XmlFile.h"
 #include "physics/PhysicsWorld.h"
 #include "physics/SurfaceData.h"
 #include "system/Log.h"
+#include "system/XmlFile.h"
 
 namespace kes {
 
@@ -55,6 +55,11 @@ void cPhysics::DestroyWorld(iPhysicsWorld* apWorld) {
       mlstWorlds.erase(it);
       break;
     }
+  }
+  // A world destroyed from inside its own step goes when the step has ended.
+  if (apWorld->IsStepping()) {
+    apWorld->DeleteAfterStep();
+    return;
   }
   delete apWorld;
 }

@@ -323,13 +323,15 @@ void iPhysicsBody::LoadFromSaveData(iSaveData* apSaveData) {
   mbIsCharacter = pData->mbIsCharacter;
   mbCollideCharacter = pData->mbCollideCharacter;
 
+  // The mass goes first: a body is made static and a static body keeps no velocity, so the
+  // saved velocities would be lost if they were set before it.
+  SetMass(pData->mfMass);
   SetLinearVelocity(pData->mvLinearVelocity);
   SetAngularVelocity(pData->mvAngularVelocity);
   SetLinearDamping(pData->mfLinearDamping);
   SetAngularDamping(pData->mfAngularDamping);
   SetMaxLinearSpeed(pData->mfMaxLinearSpeed);
   SetMaxAngularSpeed(pData->mfMaxAngularSpeed);
-  SetMass(pData->mfMass);
   SetEnabled(pData->mbEnabled);
   SetAutoDisable(pData->mbAutoDisable);
   SetContinuousCollision(pData->mbContinuousCollision);

@@ -2,6 +2,7 @@
 // shape-against-world query and teardown.
 #include "physics/PhysicsWorld.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "graphics/LowLevelGraphics.h"
@@ -32,6 +33,11 @@ void RemoveFirst(LIST& aList, T* apObject) {
   }
 }
 
+template <class LIST, class T>
+bool Contains(const LIST& aList, T* apObject) {
+  return std::find(aList.begin(), aList.end(), apObject) != aList.end();
+}
+
 template <class LIST>
 typename LIST::value_type FindByName(LIST& aList, const tString& asName) {
   for (auto pObject : aList) {
@@ -59,6 +65,7 @@ iPhysicsWorld::~iPhysicsWorld() {}
 // Stepping
 
 void iPhysicsWorld::Update(float afTimeStep) {
+  EnterStep();
   mvContactPoints.clear();
 
   for (iPhysicsController* pController : mlstControllers) pController->Update(afTimeStep);
@@ -66,10 +73,18 @@ void iPhysicsWorld::Update(float afTimeStep) {
   for (iPhysicsBody* pBody : mlstBodies) pBody->UpdateBeforeSimulate(afTimeStep);
 
   Simulate(afTimeStep);
+  if (mbDeleteAfterStep) {
+    if (LeaveStep()) delete this;
+    return;
+  }
 
   tPhysicsJointListIt it = mlstJoints.begin();
   while (it != mlstJoints.end()) {
     iPhysicsJoint* pJoint = *it;
+    if (pJoint->IsDestroyPending()) {
+      ++it;
+      continue;
+    }
     pJoint->OnPhysicsUpdate();
     if (pJoint->CheckBreakage()) {
       it = mlstJoints.erase(it);
@@ -80,6 +95,32 @@ void iPhysicsWorld::Update(float afTimeStep) {
   }
 
   for (iPhysicsBody* pBody : mlstBodies) pBody->UpdateAfterSimulate(afTimeStep);
+
+  if (LeaveStep()) delete this;
+}
+
+bool iPhysicsWorld::LeaveStep() {
+  if (--mlStepDepth > 0) return false;
+  DestroyPending();
+  return mbDeleteAfterStep;
+}
+
+void iPhysicsWorld::DestroyPending() {
+  // Joints first: a joint takes itself off its bodies, so a body destroyed next finds none of
+  // them. Each destroy only acts on what is still in the world.
+  std::vector<iPhysicsJoint*> vJoints;
+  vJoints.swap(mvPendingJoints);
+  for (iPhysicsJoint* pJoint : vJoints) {
+    if (Contains(mlstJoints, pJoint)) DestroyJoint(pJoint);
+  }
+  std::vector<iCharacterBody*> vCharBodies;
+  vCharBodies.swap(mvPendingCharBodies);
+  for (iCharacterBody* pCharBody : vCharBodies) {
+    if (Contains(mlstCharBodies, pCharBody)) DestroyCharacterBody(pCharBody);
+  }
+  std::vector<iPhysicsBody*> vBodies;
+  vBodies.swap(mvPendingBodies);
+  for (iPhysicsBody* pBody : vBodies) DestroyBody(pBody);
 }
 
 //---------------------------------------------------------------------------------------
@@ -95,6 +136,14 @@ void iPhysicsWorld::DestroyShape(iCollideShape* apShape) {
 }
 
 void iPhysicsWorld::DestroyBody(iPhysicsBody* apBody) {
+  if (apBody == nullptr) return;
+  if (IsStepping()) {
+    if (apBody->IsDestroyPending() || !Contains(mlstBodies, apBody)) return;
+    apBody->SetDestroyPending();
+    apBody->SetActive(false);
+    mvPendingBodies.push_back(apBody);
+    return;
+  }
   for (tPhysicsBodyListIt it = mlstBodies.begin(); it != mlstBodies.end(); ++it) {
     if (*it != apBody) continue;
     if (mpWorld3D) mpWorld3D->GetPortalContainer()->RemoveEntity(apBody);
@@ -107,12 +156,25 @@ void iPhysicsWorld::DestroyBody(iPhysicsBody* apBody) {
 
 void iPhysicsWorld::DestroyJoint(iPhysicsJoint* apJoint) {
   if (apJoint == nullptr) return;
+  if (IsStepping()) {
+    if (apJoint->IsDestroyPending() || !Contains(mlstJoints, apJoint)) return;
+    apJoint->SetDestroyPending();
+    mvPendingJoints.push_back(apJoint);
+    return;
+  }
   RemoveFirst(mlstJoints, apJoint);
   delete apJoint;
 }
 
 void iPhysicsWorld::DestroyCharacterBody(iCharacterBody* apCharBody) {
   if (apCharBody == nullptr) return;
+  if (IsStepping()) {
+    if (Contains(mlstCharBodies, apCharBody) &&
+        std::find(mvPendingCharBodies.begin(), mvPendingCharBodies.end(), apCharBody) == mvPendingCharBodies.end()) {
+      mvPendingCharBodies.push_back(apCharBody);
+    }
+    return;
+  }
   RemoveFirst(mlstCharBodies, apCharBody);
   delete apCharBody;
 }

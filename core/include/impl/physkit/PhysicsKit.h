@@ -2,7 +2,7 @@
 // The rigid-body kit: the small set of operations the physics back end builds on (worlds,
 // material pairs with contact callbacks, collisions, bodies, ray casts, shape tests and joints
 // with limit callbacks). Two kits implement it: cPhysicsKitBullet for the game and
-// cPhysicsKitFake, a scripted stand-in for tests.
+// cPhysicsKitFake, a scripted stand-in the tests build in.
 //
 // Conventions that hold for every operation:
 // - Units are metres, kilograms, seconds and radians; vectors are in world space unless a call
@@ -15,7 +15,11 @@
 //   the creator holds one reference (given back with ReleaseCollision), every body and every
 //   compound made from a collision holds another.
 // - Everything runs on the main thread. Callbacks run inside Update, one at a time; from inside
-//   a callback no body, joint or world may be created or destroyed and no ray cast started.
+//   a callback no body, joint or world may be created or destroyed and no ray cast started
+//   (callers that must destroy something from a callback keep it until Update has returned).
+// - Every callback is handed its context: body and joint callbacks the user data of their body
+//   or joint, contact callbacks the pair data given with them, so no caller needs a table from
+//   handles to its own objects.
 
 #include <vector>
 
@@ -121,17 +125,20 @@ const int kKitMaxJointRows = 2;
 /// Once per update for every awake dynamic body that has one, before anything moves. Forces and
 /// torques are added here (BodyAddForce, BodyAddTorque, BodyAddBuoyancyForce); velocities may be
 /// set.
-typedef void (*tKitForceAndTorqueCallback)(cKitBody* apBody);
-/// After the update for every dynamic body that moved in it, with its new placement.
-typedef void (*tKitTransformCallback)(cKitBody* apBody, const cKitMatrix& a_mtxMatrix);
+/// apUserData is the body's user data (BodySetUserData).
+typedef void (*tKitForceAndTorqueCallback)(cKitBody* apBody, void* apUserData);
+/// After the update for every dynamic body that moved in it, with its new placement and the
+/// body's user data.
+typedef void (*tKitTransformCallback)(cKitBody* apBody, void* apUserData, const cKitMatrix& a_mtxMatrix);
 /// A pair of bodies whose bounds touch in this update; 0 makes the kit ignore the pair in this
-/// update (no contacts, no process or end callbacks), anything else lets it go on.
-typedef int (*tKitContactBeginCallback)(cKitWorld* apWorld, cKitBody* apBody0, cKitBody* apBody1);
+/// update (no contacts, no process or end callbacks), anything else lets it go on. apPairData is
+/// what MaterialSetCollisionCallback was given for the pair of material groups.
+typedef int (*tKitContactBeginCallback)(cKitWorld* apWorld, void* apPairData, cKitBody* apBody0, cKitBody* apBody1);
 /// Once per contact point of an accepted pair, right after its begin callback; 0 drops the
 /// point, anything else keeps it.
-typedef int (*tKitContactProcessCallback)(cKitWorld* apWorld, const cKitContact* apContact);
+typedef int (*tKitContactProcessCallback)(cKitWorld* apWorld, void* apPairData, const cKitContact* apContact);
 /// Once after the last process callback of a pair that had at least one contact point.
-typedef void (*tKitContactEndCallback)(cKitWorld* apWorld);
+typedef void (*tKitContactEndCallback)(cKitWorld* apWorld, void* apPairData);
 /// Ray filter: one call per hit, in order of increasing fraction. afT is the hit's fraction of
 /// the ray (0 at the start, 1 at the end), avNormal the surface normal facing the ray's start,
 /// alFaceAttribute the face attribute of a triangle-tree hit (0 for other collisions). The
@@ -151,7 +158,8 @@ typedef bool (*tKitBuoyancyPlaneCallback)(int alPieceIndex, void* apContext, con
 /// Joint limit callback: once per update for every joint that has one and an awake body, after
 /// the force callbacks and before the solver runs. Row i is applied when bit i of the return
 /// value is set (hinge and slider have row 0 only; the corkscrew row 0 slides, row 1 turns).
-typedef unsigned (*tKitJointLimitCallback)(cKitJoint* apJoint, cKitJointRow* apRows);
+/// apUserData is the joint's user data (JointSetUserData).
+typedef unsigned (*tKitJointLimitCallback)(cKitJoint* apJoint, void* apUserData, cKitJointRow* apRows);
 /// Polygon visit: one call per polygon of a body's collision, vertices in world space.
 typedef void (*tKitPolygonCallback)(void* apUserData, int alVertexCount, const cVector3f* apVertices,
                                     int alFaceAttribute);
@@ -203,9 +211,9 @@ class iPhysicsKit {
   /// Continuous collision for the pair (off until set). Kept for reference: the kit sweeps every
   /// body whose own mode is on (BodySetContinuousCollisionMode), whatever its pairs say.
   virtual void MaterialSetContinuousCollisionMode(cKitWorld* apWorld, int alGroup0, int alGroup1, bool abOn) = 0;
-  /// The three contact callbacks of the pair (null for none); with no callbacks the pair still
-  /// collides silently.
-  virtual void MaterialSetCollisionCallback(cKitWorld* apWorld, int alGroup0, int alGroup1,
+  /// The three contact callbacks of the pair (null for none) and the pair data they are handed;
+  /// with no callbacks the pair still collides silently.
+  virtual void MaterialSetCollisionCallback(cKitWorld* apWorld, int alGroup0, int alGroup1, void* apPairData,
                                             tKitContactBeginCallback apBegin, tKitContactProcessCallback apProcess,
                                             tKitContactEndCallback apEnd) = 0;
   /// Approach speed along the contact normal, measured before the solver: positive when the

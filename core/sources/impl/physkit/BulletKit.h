@@ -74,6 +74,7 @@ struct cPairSettings {
   tKitContactBeginCallback mpBegin = nullptr;
   tKitContactProcessCallback mpProcess = nullptr;
   tKitContactEndCallback mpEnd = nullptr;
+  void* mpPairData = nullptr;
 };
 
 /// The dispatcher of a world, so that its near callback can find the world.
@@ -102,6 +103,8 @@ struct cWorld : public cKitWorld {
   /// Scratch objects for shape tests, and the manifolds of the pair the near callback handles.
   btCollisionObject mTestA, mTestB;
   btManifoldArray mvScratchManifolds;
+  /// Per island tag, during auto freezing: -1 not seen, 0 an awake body still moves, 1 ready.
+  std::vector<signed char> mvIslandReady;
 
   cWorld();
   ~cWorld() override;

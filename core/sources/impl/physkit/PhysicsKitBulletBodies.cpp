@@ -66,6 +66,7 @@ void cBody::SetFrame(const btTransform& aFrame) {
 }
 
 btVector3 cBody::VelocityAt(const btVector3& avPoint) const {
+  if (mpRigid->isStaticObject()) return btVector3(0, 0, 0);
   return mpRigid->getVelocityInLocalPoint(avPoint - mpRigid->getCenterOfMassPosition());
 }
 
@@ -166,6 +167,8 @@ cVector3f cPhysicsKitBullet::BodyGetAngularDamping(cKitBody* apBody) { return Bo
 
 void cPhysicsKitBullet::BodySetCentreOfMass(cKitBody* apBody, const cVector3f& avCentre) {
   cBody* pBody = Body(apBody);
+  // Taking a body out of the world and back costs its broadphase pairs: only a real change does.
+  if (avCentre == pBody->mvCentreOfMass && (avCentre == cVector3f()) == !pBody->mpShifted) return;
   btTransform frame = pBody->GetFrame();
   Rebuild(pBody, [&]() {
     pBody->mvCentreOfMass = avCentre;

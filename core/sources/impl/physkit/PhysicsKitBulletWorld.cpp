@@ -45,7 +45,7 @@ void PreTick(btDynamicsWorld* apDynamics, btScalar afStep) {
   pWorld->mfStep = afStep;
   for (size_t i = 0; i < pWorld->mvBodies.size(); ++i) {
     cBody* pBody = pWorld->mvBodies[i];
-    if (pBody->mpForceCallback && pBody->IsAwake()) pBody->mpForceCallback(pBody);
+    if (pBody->mpForceCallback && pBody->IsAwake()) pBody->mpForceCallback(pBody, pBody->mpUserData);
   }
   for (size_t i = 0; i < pWorld->mvJoints.size(); ++i) {
     cJoint* pJoint = pWorld->mvJoints[i];
@@ -56,7 +56,7 @@ void PreTick(btDynamicsWorld* apDynamics, btScalar afStep) {
       row = cKitJointRow();
       row.mfTimeStep = afStep;
     }
-    pJoint->mlApplied = pJoint->mpCallback(pJoint, pJoint->mvRows);
+    pJoint->mlApplied = pJoint->mpCallback(pJoint, pJoint->mpUserData, pJoint->mvRows);
   }
 }
 
@@ -65,37 +65,44 @@ void PostTick(btDynamicsWorld* apDynamics, btScalar) {
   for (cJoint* pJoint : pWorld->mvJoints) pJoint->SettleStops();
 }
 
-/// Fills a contact of body 0 against body 1 from a manifold point, with the speeds before the
-/// solver, and gives the point the pair's friction and elasticity.
-void ReadContact(cWorld* apWorld, btManifoldPoint& aPoint, bool abSwapped, cBody* apBody0, cBody* apBody1,
-                 const cPairSettings& aPair, cContact& aContact) {
-  btVector3 vNormal = abSwapped ? -aPoint.m_normalWorldOnB : aPoint.m_normalWorldOnB;
-  btVector3 vPos = (aPoint.getPositionWorldOnA() + aPoint.getPositionWorldOnB()) * 0.5f;
-  btVector3 vRel = apBody0->VelocityAt(vPos) - apBody1->VelocityAt(vPos);
-  float fNormal = vRel.dot(vNormal);
-  btVector3 vTangent = vRel - vNormal * fNormal;
+/// Gives a manifold point the pair's elasticity and friction: the static value while the two
+/// bodies slide slower than kStaticFrictionSpeed there. Returns the velocity of body 0 relative
+/// to body 1 at the point, measured before the solver.
+btVector3 PrepareContact(btManifoldPoint& aPoint, const btVector3& avNormal, cBody* apBody0, cBody* apBody1,
+                         const cPairSettings& aPair, const btVector3& avPos) {
+  btVector3 vRel = apBody0->VelocityAt(avPos) - apBody1->VelocityAt(avPos);
+  btVector3 vTangent = vRel - avNormal * vRel.dot(avNormal);
+  aPoint.m_combinedRestitution = aPair.mfElasticity;
+  aPoint.m_combinedFriction = vTangent.length2() < kStaticFrictionSpeed * kStaticFrictionSpeed
+                                  ? aPair.mfStaticFriction
+                                  : aPair.mfKineticFriction;
+  return vRel;
+}
+
+/// Fills the contact of body 0 against body 1 that the process callback is shown.
+void ReadContact(cWorld* apWorld, const btManifoldPoint& aPoint, bool abSwapped, const btVector3& avNormal,
+                 const btVector3& avPos, const btVector3& avRel, cContact& aContact) {
+  float fNormal = avRel.dot(avNormal);
+  btVector3 vTangent = avRel - avNormal * fNormal;
   float fSlide = vTangent.length();
   btVector3 vT1, vT2;
   if (fSlide > 1e-6f) {
     vT1 = vTangent / fSlide;
-    vT2 = vNormal.cross(vT1);
+    vT2 = avNormal.cross(vT1);
   } else {
-    btPlaneSpace1(vNormal, vT1, vT2);
+    btPlaneSpace1(avNormal, vT1, vT2);
   }
   aContact.mfNormalSpeed = -fNormal;
   aContact.mfTangentSpeed[0] = vTangent.dot(vT1);
   aContact.mfTangentSpeed[1] = vTangent.dot(vT2);
-  aContact.mvPosition = FromBt(vPos);
-  aContact.mvNormal = FromBt(vNormal);
+  aContact.mvPosition = FromBt(avPos);
+  aContact.mvNormal = FromBt(avNormal);
 
   float fStep = apWorld->mfStep > 0 ? apWorld->mfStep : 1.0f / 60.0f;
   btVector3 vImpulse = aPoint.m_normalWorldOnB * aPoint.m_appliedImpulse +
                        aPoint.m_lateralFrictionDir1 * aPoint.m_appliedImpulseLateral1 +
                        aPoint.m_lateralFrictionDir2 * aPoint.m_appliedImpulseLateral2;
   aContact.mvForce = FromBt((abSwapped ? -vImpulse : vImpulse) / fStep);
-
-  aPoint.m_combinedRestitution = aPair.mfElasticity;
-  aPoint.m_combinedFriction = fSlide < kStaticFrictionSpeed ? aPair.mfStaticFriction : aPair.mfKineticFriction;
 }
 
 /// Runs every overlapping pair through the pair's begin callback, lets Bullet make its contact
@@ -119,7 +126,7 @@ void NearCallback(btBroadphasePair& aPair, btCollisionDispatcher& aDispatcher, c
   cBody* pBody1 = BodyOf(pObj1);
   const cPairSettings& pair = pWorld->Pair(pBody0->mlGroup, pBody1->mlGroup);
 
-  if (pair.mpBegin && pair.mpBegin(pWorld, pBody0, pBody1) == 0) {
+  if (pair.mpBegin && pair.mpBegin(pWorld, pair.mpPairData, pBody0, pBody1) == 0) {
     // Points kept from earlier updates would still be solved: drop them.
     if (aPair.m_algorithm) {
       aPair.m_algorithm->getAllContactManifolds(vManifolds);
@@ -138,22 +145,34 @@ void NearCallback(btBroadphasePair& aPair, btCollisionDispatcher& aDispatcher, c
     bool bSwapped = pManifold->getBody0() != pObj0;
     for (int p = pManifold->getNumContacts() - 1; p >= 0; --p) {
       btManifoldPoint& point = pManifold->getContactPoint(p);
-      cContact contact;
-      ReadContact(pWorld, point, bSwapped, pBody0, pBody1, pair, contact);
+      const btVector3 vNormal = bSwapped ? -point.m_normalWorldOnB : point.m_normalWorldOnB;
+      const btVector3 vPos = (point.getPositionWorldOnA() + point.getPositionWorldOnB()) * 0.5f;
+      const btVector3 vRel = PrepareContact(point, vNormal, pBody0, pBody1, pair, vPos);
       if (point.getDistance() > kContactSlop) continue;
-      if (pair.mpProcess && pair.mpProcess(pWorld, &contact) == 0) {
-        pManifold->removeContactPoint(p);
-        continue;
+      if (pair.mpProcess) {
+        cContact contact;
+        ReadContact(pWorld, point, bSwapped, vNormal, vPos, vRel, contact);
+        if (pair.mpProcess(pWorld, pair.mpPairData, &contact) == 0) {
+          pManifold->removeContactPoint(p);
+          continue;
+        }
       }
       ++lKept;
     }
   }
-  if (lKept > 0 && pair.mpEnd) pair.mpEnd(pWorld);
+  if (lKept > 0 && pair.mpEnd) pair.mpEnd(pWorld, pair.mpPairData);
 }
 
 /// Freezes every island whose awake bodies have all rested for their step counts.
 void AutoFreeze(cWorld* apWorld) {
-  std::map<int, bool> mapReady;
+  // Island tags are small indices (negative for a body in no island, which stands alone).
+  std::vector<signed char>& vReady = apWorld->mvIslandReady;
+  vReady.assign(apWorld->mvBodies.size() + 1, -1);
+  auto readyOf = [&vReady](int alTag) -> signed char* {
+    if (alTag < 0) return nullptr;
+    if (static_cast<size_t>(alTag) >= vReady.size()) vReady.resize(alTag + 1, -1);
+    return &vReady[alTag];
+  };
   for (cBody* pBody : apWorld->mvBodies) {
     if (!pBody->IsAwake()) continue;
     btRigidBody* pRigid = pBody->mpRigid.get();
@@ -161,15 +180,14 @@ void AutoFreeze(cWorld* apWorld) {
                     pRigid->getAngularVelocity().length2() < pBody->mfFreezeAngular;
     pBody->mlRestSteps = bResting ? pBody->mlRestSteps + 1 : 0;
     bool bReady = pBody->mbAutoFreeze && pBody->mlRestSteps >= pBody->mlFreezeSteps;
-    auto it = mapReady.find(pRigid->getIslandTag());
-    if (it == mapReady.end()) {
-      mapReady[pRigid->getIslandTag()] = bReady;
-    } else {
-      it->second = it->second && bReady;
-    }
+    signed char* pReady = readyOf(pRigid->getIslandTag());
+    if (pReady) *pReady = (*pReady != 0 && bReady) ? 1 : 0;
   }
   for (cBody* pBody : apWorld->mvBodies) {
-    if (!pBody->IsAwake() || !mapReady[pBody->mpRigid->getIslandTag()]) continue;
+    if (!pBody->IsAwake()) continue;
+    const int lTag = pBody->mpRigid->getIslandTag();
+    const bool bAlone = pBody->mbAutoFreeze && pBody->mlRestSteps >= pBody->mlFreezeSteps;
+    if (lTag < 0 ? !bAlone : vReady[lTag] != 1) continue;
     pBody->mpRigid->forceActivationState(ISLAND_SLEEPING);
     pBody->mpRigid->setLinearVelocity(btVector3(0, 0, 0));
     pBody->mpRigid->setAngularVelocity(btVector3(0, 0, 0));
@@ -248,7 +266,7 @@ void cPhysicsKitBullet::Update(cKitWorld* apWorld, float afTimeStep) {
   for (size_t i = 0; i < pWorld->mvBodies.size(); ++i) {
     cBody* pBody = pWorld->mvBodies[i];
     if (!pBody->mpTransformCallback || !pBody->IsDynamic() || !(pBody->mbWasAwake || pBody->IsAwake())) continue;
-    pBody->mpTransformCallback(pBody, FromBt(pBody->GetFrame()));
+    pBody->mpTransformCallback(pBody, pBody->mpUserData, FromBt(pBody->GetFrame()));
   }
 }
 
@@ -330,7 +348,7 @@ void cPhysicsKitBullet::MaterialSetContinuousCollisionMode(cKitWorld* apWorld, i
   EditBoth(World(apWorld), alGroup0, alGroup1, [abOn](cPairSettings& p) { p.mbContinuous = abOn; });
 }
 
-void cPhysicsKitBullet::MaterialSetCollisionCallback(cKitWorld* apWorld, int alGroup0, int alGroup1,
+void cPhysicsKitBullet::MaterialSetCollisionCallback(cKitWorld* apWorld, int alGroup0, int alGroup1, void* apPairData,
                                                      tKitContactBeginCallback apBegin,
                                                      tKitContactProcessCallback apProcess,
                                                      tKitContactEndCallback apEnd) {
@@ -338,6 +356,7 @@ void cPhysicsKitBullet::MaterialSetCollisionCallback(cKitWorld* apWorld, int alG
     p.mpBegin = apBegin;
     p.mpProcess = apProcess;
     p.mpEnd = apEnd;
+    p.mpPairData = apPairData;
   });
 }
 

@@ -1,6 +1,6 @@
 // The scripted kit for tests: state kept as set, calls recorded, contacts, rays, shape tests
 // and joint states played back as the test scripted them.
-#include "impl/physkit/PhysicsKitFake.h"
+#include "PhysicsKitFake.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -38,6 +38,7 @@ struct cPhysicsKitFake::cWorld : public cKitWorld {
     tKitContactBeginCallback mpBegin = nullptr;
     tKitContactProcessCallback mpProcess = nullptr;
     tKitContactEndCallback mpEnd = nullptr;
+    void* mpPairData = nullptr;
   };
   int mlId = 0;
   int mlGroups = 1;
@@ -242,7 +243,8 @@ void cPhysicsKitFake::Update(cKitWorld* apWorld, float afTimeStep) {
 
   for (size_t i = 0; i < mvBodies.size(); ++i) {
     cBody* pBody = mvBodies[i];
-    if (pBody->mpWorld == pWorld && pBody->IsSimulated() && pBody->mpForceCallback) pBody->mpForceCallback(pBody);
+    if (pBody->mpWorld == pWorld && pBody->IsSimulated() && pBody->mpForceCallback)
+      pBody->mpForceCallback(pBody, pBody->mpUserData);
   }
 
   for (size_t i = 0; i < mvJoints.size(); ++i) {
@@ -253,7 +255,7 @@ void cPhysicsKitFake::Update(cKitWorld* apWorld, float afTimeStep) {
       row = cKitJointRow();
       row.mfTimeStep = afTimeStep;
     }
-    pJoint->mlLastResult = pJoint->mpCallback(pJoint, pJoint->mvLastRows);
+    pJoint->mlLastResult = pJoint->mpCallback(pJoint, pJoint->mpUserData, pJoint->mvLastRows);
   }
 
   DeliverContacts(pWorld);
@@ -266,7 +268,7 @@ void cPhysicsKitFake::Update(cKitWorld* apWorld, float afTimeStep) {
     pBody->mvForce = pBody->mvTorque = cVector3f();
     if (!pBody->IsSimulated()) continue;
     pBody->m_mtxMatrix.SetPosition(pBody->m_mtxMatrix.GetPosition() + pBody->mvVelocity * afTimeStep);
-    if (pBody->mpTransformCallback) pBody->mpTransformCallback(pBody, pBody->m_mtxMatrix);
+    if (pBody->mpTransformCallback) pBody->mpTransformCallback(pBody, pBody->mpUserData, pBody->m_mtxMatrix);
   }
 }
 
@@ -277,16 +279,16 @@ void cPhysicsKitFake::DeliverContacts(cWorld* apWorld) {
     auto it = apWorld->m_mapPairs.find(cWorld::Key(pPair->mpBody0->mlGroup, pPair->mpBody1->mlGroup));
     bool bAccepted = true;
     if (it != apWorld->m_mapPairs.end() && it->second.mpBegin) {
-      bAccepted = it->second.mpBegin(apWorld, pPair->mpBody0, pPair->mpBody1) != 0;
+      bAccepted = it->second.mpBegin(apWorld, it->second.mpPairData, pPair->mpBody0, pPair->mpBody1) != 0;
     }
     if (bAccepted && it != apWorld->m_mapPairs.end()) {
       int lKept = 0;
       for (const cFakeContactPoint& point : pPair->mvPoints) {
         cContact contact;
         contact.mPoint = point;
-        if (!it->second.mpProcess || it->second.mpProcess(apWorld, &contact) != 0) ++lKept;
+        if (!it->second.mpProcess || it->second.mpProcess(apWorld, it->second.mpPairData, &contact) != 0) ++lKept;
       }
-      if (lKept > 0 && it->second.mpEnd) it->second.mpEnd(apWorld);
+      if (lKept > 0 && it->second.mpEnd) it->second.mpEnd(apWorld, it->second.mpPairData);
     }
     if (!pPair->mbEveryUpdate) {
       EraseValue(mvPairs, pPair);
@@ -349,7 +351,7 @@ void cPhysicsKitFake::MaterialSetContinuousCollisionMode(cKitWorld* apWorld, int
          std::to_string(alGroup1) + " " + Flag(abOn));
 }
 
-void cPhysicsKitFake::MaterialSetCollisionCallback(cKitWorld* apWorld, int alGroup0, int alGroup1,
+void cPhysicsKitFake::MaterialSetCollisionCallback(cKitWorld* apWorld, int alGroup0, int alGroup1, void* apPairData,
                                                    tKitContactBeginCallback apBegin,
                                                    tKitContactProcessCallback apProcess, tKitContactEndCallback apEnd) {
   Record("MaterialSetCollisionCallback " + Name(apWorld) + " " + std::to_string(alGroup0) + " " +
@@ -358,6 +360,7 @@ void cPhysicsKitFake::MaterialSetCollisionCallback(cKitWorld* apWorld, int alGro
   pair.mpBegin = apBegin;
   pair.mpProcess = apProcess;
   pair.mpEnd = apEnd;
+  pair.mpPairData = apPairData;
 }
 
 float cPhysicsKitFake::ContactGetNormalSpeed(const cKitContact* apContact) {

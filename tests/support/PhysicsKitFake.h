@@ -123,8 +123,9 @@ class cPhysicsKitFake : public iPhysicsKit {
   void MaterialSetDefaultFriction(cKitWorld* apWorld, int alGroup0, int alGroup1, float afStatic,
                                   float afKinetic) override;
   void MaterialSetContinuousCollisionMode(cKitWorld* apWorld, int alGroup0, int alGroup1, bool abOn) override;
-  void MaterialSetCollisionCallback(cKitWorld* apWorld, int alGroup0, int alGroup1, tKitContactBeginCallback apBegin,
-                                    tKitContactProcessCallback apProcess, tKitContactEndCallback apEnd) override;
+  void MaterialSetCollisionCallback(cKitWorld* apWorld, int alGroup0, int alGroup1, void* apPairData,
+                                    tKitContactBeginCallback apBegin, tKitContactProcessCallback apProcess,
+                                    tKitContactEndCallback apEnd) override;
   float ContactGetNormalSpeed(const cKitContact* apContact) override;
   float ContactGetTangentSpeed(const cKitContact* apContact, int alIndex) override;
   cVector3f ContactGetForce(const cKitContact* apContact) override;
