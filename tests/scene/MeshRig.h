@@ -112,7 +112,7 @@ inline kes::cMesh* MakeBentBar(kes::iLowLevelGraphics* apGfx, float afHalfWidth 
   cSubMesh* pSub = pMesh->CreateSubMesh("Bar");
   iVertexBuffer* pVb = MakeBuffer(apGfx, vPoints, vIndices);
   if (abShadowDouble) pVb->CreateShadowDouble(false);
-  pVb->Compile(0);
+  pVb->Compile(kes::eVertexCompileFlag_CreateTangents);
   pSub->SetVertexBuffer(pVb);
   for (size_t i = 0; i < vPoints.size(); ++i) {
     const int lVtx = static_cast<int>(i);
