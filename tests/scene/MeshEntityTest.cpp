@@ -15,6 +15,7 @@
 #include "scene/SubMeshEntity.h"
 #include "scene/World3D.h"
 #include "sound/SoundEntity.h"
+#include "system/SerializeClass.h"
 
 using namespace kes;
 using meshrig::CheckVec;
@@ -359,4 +360,43 @@ TEST_CASE("A missing material is reported; the entity gives back its user of the
   }
   CHECK(pMesh->GetUserCount() == 1);
   CHECK(manager.GetByName("bar") == pMesh);
+}
+
+TEST_CASE("Save records: registered under their names and parents, and a round trip through a file") {
+  const struct {
+    const char* msName;
+    const char* msParent;
+  } vClasses[] = {{"cSaveData_cMeshEntity", "cSaveData_iRenderable"},
+                  {"cSaveData_cSubMeshEntity", "cSaveData_iRenderable"},
+                  {"cSaveData_cAnimationState", ""}};
+  for (const auto& c : vClasses) {
+    cSerializeSavedClass* pClass = cSerializeClass::GetClass(c.msName);
+    REQUIRE(pClass != nullptr);
+    CHECK(std::string(pClass->msParentName) == c.msParent);
+  }
+
+  cHeadlessGfx gfx;
+  std::unique_ptr<cMesh> pMesh(meshrig::MakeBentBar(&gfx));
+  cMeshEntity entity("e", pMesh.get(), nullptr, nullptr, nullptr);
+  entity.SetCastsShadows(true);
+  entity.PlayName("Bend", true, true);
+  entity.GetAnimationState(0)->SetTimePosition(0.3f);
+  cSaveData_cMeshEntity data;
+  entity.SaveToSaveData(&data);
+  CHECK(data.msMeshName == "bar");
+  CHECK(data.mlBodyId == -1);
+  CHECK(data.mvSubEntities.Size() == 1);
+  CHECK(data.mvAnimStates.Size() == 1);
+
+  const std::string sFile = kestest::MakeTempDir("meshentity_save") + "/entity.sav";
+  REQUIRE(cSerializeClass::SaveToFile(&data, cString::To16Char(sFile), "Save"));
+  cSaveData_cMeshEntity loaded;
+  REQUIRE(cSerializeClass::LoadFromFile(&loaded, cString::To16Char(sFile)));
+  cMeshEntity restored("e", pMesh.get(), nullptr, nullptr, nullptr);
+  restored.LoadFromSaveData(&loaded);
+  CHECK(restored.IsShadowCaster());
+  CHECK(restored.GetAnimationState(0)->IsActive());
+  CHECK(restored.GetAnimationState(0)->IsLooping());
+  CHECK(restored.GetAnimationState(0)->GetTimePosition() == doctest::Approx(0.3f));
+  CHECK(loaded.CreateSaveObject(nullptr, nullptr) == nullptr);  // no world makes mesh entities yet
 }

@@ -9,16 +9,24 @@
 
 namespace kes {
 
-kBeginSerialize(cSaveData_cAnimationState, iSaveData) kSerializeVar(msName, eSerializeType_String)
-    kSerializeVar(msAnimationName, eSerializeType_String) kSerializeVar(mfDefaultSpeed, eSerializeType_Float32)
-        kSerializeVar(mfLength, eSerializeType_Float32) kSerializeVar(mfWeight, eSerializeType_Float32)
-            kSerializeVar(mfSpeed, eSerializeType_Float32) kSerializeVar(mfTimePos, eSerializeType_Float32)
-                kSerializeVar(mbActive, eSerializeType_Bool) kSerializeVar(mbLoop, eSerializeType_Bool)
-                    kSerializeVar(mbPaused, eSerializeType_Bool)
-                        kSerializeVar(mfFadeStep, eSerializeType_Float32) kEndSerialize()
+// Registered without a parent name: states are saved inside their mesh entity's record.
+// clang-format off
+kBeginSerializeBase(cSaveData_cAnimationState)
+kSerializeVar(msName, eSerializeType_String)
+kSerializeVar(msAnimationName, eSerializeType_String)
+kSerializeVar(mfDefaultSpeed, eSerializeType_Float32)
+kSerializeVar(mfLength, eSerializeType_Float32)
+kSerializeVar(mfWeight, eSerializeType_Float32)
+kSerializeVar(mfSpeed, eSerializeType_Float32)
+kSerializeVar(mfTimePos, eSerializeType_Float32)
+kSerializeVar(mbActive, eSerializeType_Bool)
+kSerializeVar(mbLoop, eSerializeType_Bool)
+kSerializeVar(mbPaused, eSerializeType_Bool)
+kSerializeVar(mfFadeStep, eSerializeType_Float32)
+kEndSerialize()
+// clang-format on
 
-                            iSaveObject* cSaveData_cAnimationState::CreateSaveObject(
-                                cSaveObjectHandler* apSaveObjectHandler, cGame* apGame) {
+iSaveObject* cSaveData_cAnimationState::CreateSaveObject(cSaveObjectHandler* apSaveObjectHandler, cGame* apGame) {
   (void)apSaveObjectHandler;
   (void)apGame;
   return nullptr;

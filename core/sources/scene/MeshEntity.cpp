@@ -30,13 +30,17 @@ constexpr int klMaxHiddenUpdates = 30;
 constexpr int klThrottledUpdateInterval = 20;
 }  // namespace
 
-kBeginSerialize(cSaveData_cMeshEntity, cSaveData_iRenderable) kSerializeVar(msMeshName, eSerializeType_String)
-    kSerializeVar(mbCastShadows, eSerializeType_Bool) kSerializeVar(mlBodyId, eSerializeType_Int32)
-        kSerializeClassContainer(mvSubEntities, cSaveData_cSubMeshEntity, eSerializeType_Class)
-            kSerializeClassContainer(mvAnimStates, cSaveData_cAnimationState, eSerializeType_Class) kEndSerialize()
+// clang-format off
+kBeginSerialize(cSaveData_cMeshEntity, cSaveData_iRenderable)
+kSerializeVar(msMeshName, eSerializeType_String)
+kSerializeVar(mbCastShadows, eSerializeType_Bool)
+kSerializeVar(mlBodyId, eSerializeType_Int32)
+kSerializeClassContainer(mvSubEntities, cSaveData_cSubMeshEntity, eSerializeType_Class)
+kSerializeClassContainer(mvAnimStates, cSaveData_cAnimationState, eSerializeType_Class)
+kEndSerialize()
+// clang-format on
 
-                iSaveObject* cSaveData_cMeshEntity::CreateSaveObject(cSaveObjectHandler* apSaveObjectHandler,
-                                                                     cGame* apGame) {
+iSaveObject* cSaveData_cMeshEntity::CreateSaveObject(cSaveObjectHandler* apSaveObjectHandler, cGame* apGame) {
   // The world that would make the entity does not create mesh entities yet.
   (void)apSaveObjectHandler;
   (void)apGame;

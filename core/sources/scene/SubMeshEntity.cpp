@@ -17,12 +17,16 @@
 
 namespace kes {
 
-kBeginSerialize(cSaveData_cSubMeshEntity, cSaveData_iRenderable) kSerializeVar(msMaterial, eSerializeType_String)
-    kSerializeVar(mbCastShadows, eSerializeType_Bool) kSerializeVar(mlBodyId, eSerializeType_Int32)
-        kSerializeVar(mbUpdateBody, eSerializeType_Bool) kEndSerialize()
+// clang-format off
+kBeginSerialize(cSaveData_cSubMeshEntity, cSaveData_iRenderable)
+kSerializeVar(msMaterial, eSerializeType_String)
+kSerializeVar(mbCastShadows, eSerializeType_Bool)
+kSerializeVar(mlBodyId, eSerializeType_Int32)
+kSerializeVar(mbUpdateBody, eSerializeType_Bool)
+kEndSerialize()
+// clang-format on
 
-            iSaveObject* cSaveData_cSubMeshEntity::CreateSaveObject(cSaveObjectHandler* apSaveObjectHandler,
-                                                                    cGame* apGame) {
+iSaveObject* cSaveData_cSubMeshEntity::CreateSaveObject(cSaveObjectHandler* apSaveObjectHandler, cGame* apGame) {
   (void)apSaveObjectHandler;
   (void)apGame;
   return nullptr;
