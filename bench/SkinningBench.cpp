@@ -176,8 +176,8 @@ int main() {
 
   // Both sides must have computed the same vertices for the comparison to mean anything.
   const float* pSkinned = pSub->GetVertexBuffer()->GetArray(eVertexFlag_Position);
-  PlainSkin(pPos, pNorm, pTan, pWeights, pBones, entity.GetSkinningMatrices().data(), vDstPos.data(),
-            vDstNorm.data(), vDstTan.data());
+  PlainSkin(pPos, pNorm, pTan, pWeights, pBones, entity.GetSkinningMatrices().data(), vDstPos.data(), vDstNorm.data(),
+            vDstTan.data());
   float fMaxDiff = 0;
   for (int i = 0; i < kVertices * 4; ++i) {
     if (i % 4 != 3) fMaxDiff = std::max(fMaxDiff, std::abs(pSkinned[i] - vDstPos[i]));

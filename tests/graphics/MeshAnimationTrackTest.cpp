@@ -47,8 +47,7 @@ TEST_CASE("Sampling a track of keys at 0 and 1 in an animation of length 1") {
     cKeyFrame* mpB;
     cVector3f mvTrans;
   } vCases[] = {
-      {0.25f, 0.25f, pA, pB, cVector3f(1, 2, 0)},
-      {0.0f, 0, pA, pA, cVector3f(0, 0, 0)},
+      {0.25f, 0.25f, pA, pB, cVector3f(1, 2, 0)}, {0.0f, 0, pA, pA, cVector3f(0, 0, 0)},
       {-3.0f, 0, pA, pA, cVector3f(0, 0, 0)},  // negative: the first key
       {1.0f, 0, pB, pA, cVector3f(4, 8, 0)},   // the end: the last key
       {7.0f, 0, pB, pA, cVector3f(4, 8, 0)},   // past the end: clamped

@@ -55,9 +55,7 @@ struct cManagerRig {
     mpManager->SetMeshLoaderHandler(&handler);
   }
   ~cManagerRig() { delete mpManager; }
-  void Write(const std::string& asName, const std::string& asText) {
-    std::ofstream(msDir + "/" + asName) << asText;
-  }
+  void Write(const std::string& asName, const std::string& asText) { std::ofstream(msDir + "/" + asName) << asText; }
   void Index() { resources.AddResourceDir(msDir, "*.*"); }
 };
 

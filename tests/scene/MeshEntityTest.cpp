@@ -18,8 +18,8 @@
 #include "system/SerializeClass.h"
 
 using namespace kes;
-using meshrig::CheckVec;
 using meshrig::cHeadlessGfx;
+using meshrig::CheckVec;
 using meshrig::cLogCapture;
 
 namespace {
@@ -29,8 +29,8 @@ namespace {
 cMesh* MakeNodeModel(iLowLevelGraphics* apGfx, bool abWithJoint = false) {
   cMesh* pMesh = new cMesh("door", nullptr, nullptr);
   cSubMesh* pSub = pMesh->CreateSubMesh("DoorMesh");
-  pSub->SetVertexBuffer(meshrig::MakeBuffer(apGfx, {cVector3f(-1, 0, 0), cVector3f(1, 0, 0), cVector3f(0, 2, 0)},
-                                            {0, 1, 2}));
+  pSub->SetVertexBuffer(
+      meshrig::MakeBuffer(apGfx, {cVector3f(-1, 0, 0), cVector3f(1, 0, 0), cVector3f(0, 2, 0)}, {0, 1, 2}));
   cNode3D* pNode = pMesh->GetRootNode()->CreateChild3D("door");
   pNode->SetSource("DoorMesh");
   pNode->SetMatrix(cMath::MatrixTranslate(cVector3f(5, 0, 0)));

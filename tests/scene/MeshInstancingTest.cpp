@@ -33,8 +33,8 @@ cMesh* MakeRigidModel(iLowLevelGraphics* apGfx, const std::vector<std::pair<cons
     pSub->SetNodeName(part.first);
     pSub->SetModelScale(cVector3f(1, 1, 1));
     pSub->SetLocalTransform(cMath::MatrixTranslate(cVector3f(fX, 0, 0)));
-    pSub->SetVertexBuffer(meshrig::MakeBuffer(apGfx, {cVector3f(0, 0, 0), cVector3f(1, 0, 0), cVector3f(0, 1, 0)},
-                                              {0, 1, 2}));
+    pSub->SetVertexBuffer(
+        meshrig::MakeBuffer(apGfx, {cVector3f(0, 0, 0), cVector3f(1, 0, 0), cVector3f(0, 1, 0)}, {0, 1, 2}));
     cNode3D* pNode = pMesh->GetRootNode()->CreateChild3D(part.first);
     pNode->SetSource(part.first);
     pNode->SetMatrix(pSub->GetLocalTransform());
@@ -67,7 +67,8 @@ TEST_CASE("Joint descriptions: kinds, limits, world placement and names") {
   pHinge->mfMax = 60;
   pHinge->mvPivot = cVector3f(1, 2, 3);
   pHinge->mvPinDir = cVector3f(0, 1, 0);
-  auto* pHingeJoint = dynamic_cast<iPhysicsJointHinge*>(mesh.CreateJointInWorld("e_", pHinge, pA, pB, mtxWorld, rig.world));
+  auto* pHingeJoint =
+      dynamic_cast<iPhysicsJointHinge*>(mesh.CreateJointInWorld("e_", pHinge, pA, pB, mtxWorld, rig.world));
   REQUIRE(pHingeJoint != nullptr);
   CHECK(pHingeJoint->GetName() == "e_hinge");
   CHECK(pHingeJoint->GetMinAngle() == doctest::Approx(cMath::ToRad(-30)));

@@ -76,9 +76,7 @@ class cSubMesh {
   /// Four floats per vertex; null until compiled.
   const float* GetVertexWeightArray() const { return mvVertexWeights.empty() ? nullptr : mvVertexWeights.data(); }
   /// Four bytes per vertex, parallel to the weights; null until compiled.
-  const unsigned char* GetVertexBoneArray() const {
-    return mvVertexBones.empty() ? nullptr : mvVertexBones.data();
-  }
+  const unsigned char* GetVertexBoneArray() const { return mvVertexBones.empty() ? nullptr : mvVertexBones.data(); }
 
   /// Called by the loaders once buffer, edges and triangles are set; nothing reads a result.
   void Compile() {}

@@ -33,8 +33,9 @@ class cAnimationEvent {
 /// Save record of cAnimationState. States are recreated by their mesh entity, never by the
 /// save system.
 class cSaveData_cAnimationState : public iSaveData {
-  kSerializableClassInit(cSaveData_cAnimationState) public
-      : iSaveObject* CreateSaveObject(cSaveObjectHandler* apSaveObjectHandler, cGame* apGame) override;
+  kSerializableClassInit(cSaveData_cAnimationState)
+ public:
+  iSaveObject* CreateSaveObject(cSaveObjectHandler* apSaveObjectHandler, cGame* apGame) override;
   /// 2.
   int GetSaveCreatePrio() override;
 

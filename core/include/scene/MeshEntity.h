@@ -38,8 +38,9 @@ typedef std::vector<cBoneState*> tBoneStateVec;
 //---------------------------------------------------------------------------------------
 /// Save record of cMeshEntity.
 class cSaveData_cMeshEntity : public cSaveData_iRenderable {
-  kSerializableClassInit(cSaveData_cMeshEntity) public
-      : iSaveObject* CreateSaveObject(cSaveObjectHandler* apSaveObjectHandler, cGame* apGame) override;
+  kSerializableClassInit(cSaveData_cMeshEntity)
+ public:
+  iSaveObject* CreateSaveObject(cSaveObjectHandler* apSaveObjectHandler, cGame* apGame) override;
   /// 2.
   int GetSaveCreatePrio() override;
 

@@ -18,8 +18,9 @@ class iPhysicsBody;
 //---------------------------------------------------------------------------------------
 /// Save record of cSubMeshEntity; its mesh entity's record recreates the entity.
 class cSaveData_cSubMeshEntity : public cSaveData_iRenderable {
-  kSerializableClassInit(cSaveData_cSubMeshEntity) public
-      : iSaveObject* CreateSaveObject(cSaveObjectHandler* apSaveObjectHandler, cGame* apGame) override;
+  kSerializableClassInit(cSaveData_cSubMeshEntity)
+ public:
+  iSaveObject* CreateSaveObject(cSaveObjectHandler* apSaveObjectHandler, cGame* apGame) override;
   /// 0.
   int GetSaveCreatePrio() override;
 

@@ -108,9 +108,9 @@ iVertexBuffer* cMeshCreator::CreateBoxVertexBuffer(cVector3f avSize) {
 
 iVertexBuffer* cMeshCreator::CreateSkyBoxVertexBuffer(float afSize) {
   if (mpLowLevelGraphics == nullptr) return nullptr;
-  iVertexBuffer* pVtxBuff = mpLowLevelGraphics->CreateVertexBuffer(
-      eVertexFlag_Position | eVertexFlag_Color0 | eVertexFlag_Texture0, eVertexBufferDrawType_Quad,
-      eVertexBufferUsageType_Static, 0, 0);
+  iVertexBuffer* pVtxBuff =
+      mpLowLevelGraphics->CreateVertexBuffer(eVertexFlag_Position | eVertexFlag_Color0 | eVertexFlag_Texture0,
+                                             eVertexBufferDrawType_Quad, eVertexBufferUsageType_Static, 0, 0);
   if (pVtxBuff == nullptr) return nullptr;
 
   ForEachFace([&](int x, int y, int z) {

@@ -32,7 +32,8 @@ iPhysicsBody* FindBody(const tPhysicsBodyVec& avBodies, const tString& asName) {
 // A model scale left at zero by a loader would make the inverse singular; such an axis is
 // taken as unscaled.
 cMatrixf SafeInverseScale(const cVector3f& avScale) {
-  return cMath::MatrixScale(cVector3f(avScale.x != 0 ? 1.0f / avScale.x : 1.0f, avScale.y != 0 ? 1.0f / avScale.y : 1.0f,
+  return cMath::MatrixScale(cVector3f(avScale.x != 0 ? 1.0f / avScale.x : 1.0f,
+                                      avScale.y != 0 ? 1.0f / avScale.y : 1.0f,
                                       avScale.z != 0 ? 1.0f / avScale.z : 1.0f));
 }
 
@@ -140,12 +141,11 @@ void cMesh::CreateNodeBodies(tPhysicsBodyVec* apBodies, cMeshEntity* apEntity, i
 
     tCollideShapeVec vShapes;
     if (!sGroup.empty()) {
-      const cMatrixf mtxInvSub = cMath::MatrixInverse(
-          cMath::MatrixMul(pSub->GetWorldMatrix(), SafeInverseScale(pSubMesh->GetModelScale())));
+      const cMatrixf mtxInvSub =
+          cMath::MatrixInverse(cMath::MatrixMul(pSub->GetWorldMatrix(), SafeInverseScale(pSubMesh->GetModelScale())));
       for (cMeshCollider* pCollider : mvColliders) {
         if (pCollider->msGroup != sGroup) continue;
-        vShapes.push_back(
-            ShapeFromCollider(pCollider, cMath::MatrixMul(mtxInvSub, pCollider->m_mtxOffset), apWorld));
+        vShapes.push_back(ShapeFromCollider(pCollider, cMath::MatrixMul(mtxInvSub, pCollider->m_mtxOffset), apWorld));
       }
     }
     iCollideShape* pShape = CombineShapes(vShapes, apWorld);
@@ -326,8 +326,8 @@ cParticleSystem3D* cMesh::CreateParticleSystemInWorld(const tString& asNamePrefi
 
 cSoundEntity* cMesh::CreateSoundEntityInWorld(const tString& asNamePrefix, cMeshSoundEntity* apMeshSound,
                                               cMeshEntity* apEntity, cWorld3D* apWorld) {
-  cSoundEntity* pSound = apWorld->CreateSoundEntity(asNamePrefix + "_" + apMeshSound->msName, apMeshSound->msType,
-                                                    false);
+  cSoundEntity* pSound =
+      apWorld->CreateSoundEntity(asNamePrefix + "_" + apMeshSound->msName, apMeshSound->msType, false);
   if (pSound == nullptr) {
     Error("Couldn't create sound entity '%s'\n", apMeshSound->msType.c_str());
     return nullptr;

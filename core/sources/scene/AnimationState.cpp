@@ -36,8 +36,7 @@ int cSaveData_cAnimationState::GetSaveCreatePrio() { return 2; }
 
 //---------------------------------------------------------------------------------------
 
-cAnimationState::cAnimationState(cAnimation* apAnimation, const tString& asName,
-                                 cAnimationManager* apAnimationManager)
+cAnimationState::cAnimationState(cAnimation* apAnimation, const tString& asName, cAnimationManager* apAnimationManager)
     : msName(asName),
       mpAnimationManager(apAnimationManager),
       mpAnimation(apAnimation),

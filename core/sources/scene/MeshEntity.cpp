@@ -106,7 +106,8 @@ cMeshEntity::cMeshEntity(const tString& asName, cMesh* apMesh, cMaterialManager*
     cAnimation* pAnim = mpMesh->GetAnimation(i);
     cAnimationState* pState = new cAnimationState(pAnim, pAnim->GetName(), nullptr);
     mvAnimationStates.push_back(pState);
-    m_mapAnimationStateIndices.insert(std::make_pair(pState->GetName(), static_cast<int>(mvAnimationStates.size()) - 1));
+    m_mapAnimationStateIndices.insert(
+        std::make_pair(pState->GetName(), static_cast<int>(mvAnimationStates.size()) - 1));
   }
 
   cSkeleton* pSkeleton = mpMesh->GetSkeleton();
@@ -366,7 +367,8 @@ cMatrixf cMeshEntity::CalculateTransformFromSkeleton(cVector3f* apPostion, cVect
   cBone* pBone = boneIt.Next();
 
   const cMatrixf& mtxInvBind = pBone->GetInvWorldTransform();
-  const float fBindAngle = cMath::GetAngleFromPoints2D(cVector2f(0, 0), cVector2f(-mtxInvBind.m[2][0], -mtxInvBind.m[2][2]));
+  const float fBindAngle =
+      cMath::GetAngleFromPoints2D(cVector2f(0, 0), cVector2f(-mtxInvBind.m[2][0], -mtxInvBind.m[2][2]));
   const cMatrixf mtxInvState = cMath::MatrixInverse(pBoneState->GetWorldMatrix());
   const float fStateAngle =
       cMath::GetAngleFromPoints2D(cVector2f(0, 0), cVector2f(-mtxInvState.m[2][0], -mtxInvState.m[2][2]));
