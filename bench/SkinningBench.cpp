@@ -98,35 +98,42 @@ cMesh* MakeMesh(iLowLevelGraphics* apGfx) {
   return pMesh;
 }
 
-inline void Skin(float* d, const float* m, const float* p, float w, bool abFirst, bool abPoint) {
-  const float t = abPoint ? 1.0f : 0.0f;
-  const float x = w * (m[0] * p[0] + m[1] * p[1] + m[2] * p[2] + m[3] * t);
-  const float y = w * (m[4] * p[0] + m[5] * p[1] + m[6] * p[2] + m[7] * t);
-  const float z = w * (m[8] * p[0] + m[9] * p[1] + m[10] * p[2] + m[11] * t);
-  if (abFirst) {
-    d[0] = x;
-    d[1] = y;
-    d[2] = z;
-  } else {
-    d[0] += x;
-    d[1] += y;
-    d[2] += z;
-  }
-}
-
-/// The reference: the same four products per vertex, straight through the arrays.
+/// The reference: the four weighted products per vertex summed in locals, straight through
+/// the arrays, with nothing of the entity around it.
 void PlainSkin(const float* apPos, const float* apNorm, const float* apTan, const float* apWeights,
                const unsigned char* apBones, const cMatrixf* apMatrices, float* apDstPos, float* apDstNorm,
                float* apDstTan) {
   for (int v = 0; v < kVertices; ++v) {
     const float* w = apWeights + v * 4;
     const unsigned char* b = apBones + v * 4;
+    const float* p = apPos + v * 4;
+    const float* n = apNorm + v * 3;
+    const float* t = apTan + v * 4;
+    float px = 0, py = 0, pz = 0, nx = 0, ny = 0, nz = 0, tx = 0, ty = 0, tz = 0;
     for (int i = 0; i < 4; ++i) {
       const float* m = apMatrices[b[i]].GetArray();
-      Skin(apDstPos + v * 4, m, apPos + v * 4, w[i], i == 0, true);
-      Skin(apDstNorm + v * 3, m, apNorm + v * 3, w[i], i == 0, false);
-      Skin(apDstTan + v * 4, m, apTan + v * 4, w[i], i == 0, false);
+      px += w[i] * (m[0] * p[0] + m[1] * p[1] + m[2] * p[2] + m[3]);
+      py += w[i] * (m[4] * p[0] + m[5] * p[1] + m[6] * p[2] + m[7]);
+      pz += w[i] * (m[8] * p[0] + m[9] * p[1] + m[10] * p[2] + m[11]);
+      nx += w[i] * (m[0] * n[0] + m[1] * n[1] + m[2] * n[2]);
+      ny += w[i] * (m[4] * n[0] + m[5] * n[1] + m[6] * n[2]);
+      nz += w[i] * (m[8] * n[0] + m[9] * n[1] + m[10] * n[2]);
+      tx += w[i] * (m[0] * t[0] + m[1] * t[1] + m[2] * t[2]);
+      ty += w[i] * (m[4] * t[0] + m[5] * t[1] + m[6] * t[2]);
+      tz += w[i] * (m[8] * t[0] + m[9] * t[1] + m[10] * t[2]);
     }
+    float* dp = apDstPos + v * 4;
+    dp[0] = px;
+    dp[1] = py;
+    dp[2] = pz;
+    float* dn = apDstNorm + v * 3;
+    dn[0] = nx;
+    dn[1] = ny;
+    dn[2] = nz;
+    float* dt = apDstTan + v * 4;
+    dt[0] = tx;
+    dt[1] = ty;
+    dt[2] = tz;
   }
 }
 

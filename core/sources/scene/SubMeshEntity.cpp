@@ -142,26 +142,58 @@ tTriangleDataVec* cSubMeshEntity::GetTriangleVecPtr() {
 
 namespace {
 
-// dst = w (M p) for a point (translation included) and w (R v) for directions.
-inline void SetPoint(float* apDst, const float* m, const float* p, float w) {
-  apDst[0] = w * (m[0] * p[0] + m[1] * p[1] + m[2] * p[2] + m[3]);
-  apDst[1] = w * (m[4] * p[0] + m[5] * p[1] + m[6] * p[2] + m[7]);
-  apDst[2] = w * (m[8] * p[0] + m[9] * p[1] + m[10] * p[2] + m[11]);
-}
-inline void AddPoint(float* apDst, const float* m, const float* p, float w) {
-  apDst[0] += w * (m[0] * p[0] + m[1] * p[1] + m[2] * p[2] + m[3]);
-  apDst[1] += w * (m[4] * p[0] + m[5] * p[1] + m[6] * p[2] + m[7]);
-  apDst[2] += w * (m[8] * p[0] + m[9] * p[1] + m[10] * p[2] + m[11]);
-}
-inline void SetDir(float* apDst, const float* m, const float* v, float w) {
-  apDst[0] = w * (m[0] * v[0] + m[1] * v[1] + m[2] * v[2]);
-  apDst[1] = w * (m[4] * v[0] + m[5] * v[1] + m[6] * v[2]);
-  apDst[2] = w * (m[8] * v[0] + m[9] * v[1] + m[10] * v[2]);
-}
-inline void AddDir(float* apDst, const float* m, const float* v, float w) {
-  apDst[0] += w * (m[0] * v[0] + m[1] * v[1] + m[2] * v[2]);
-  apDst[1] += w * (m[4] * v[0] + m[5] * v[1] + m[6] * v[2]);
-  apDst[2] += w * (m[8] * v[0] + m[9] * v[1] + m[10] * v[2]);
+// The skinning of one buffer: every vertex whose first weight is not 0 becomes the weighted
+// sum of its bones' matrices applied to it, positions with translation, normals and tangents
+// (xyz only) with the rotation part; the sum stops at the first zero weight. Sums are kept in
+// locals and stored once, and the array kinds are fixed per instantiation, so the loop has no
+// per-vertex tests beyond the weights.
+template <bool tNormals, bool tTangents>
+void SkinVertices(int alVtxNum, const float* __restrict apWeights, const unsigned char* __restrict apBones,
+                  const cMatrixf* __restrict apMatrices, const float* __restrict apSrcPos, float* __restrict apDstPos,
+                  const float* __restrict apSrcNorm, float* __restrict apDstNorm, const float* __restrict apSrcTan,
+                  float* __restrict apDstTan) {
+  for (int lVtx = 0; lVtx < alVtxNum; ++lVtx) {
+    const float* w = apWeights + lVtx * klMaxVertexBones;
+    if (w[0] == 0) continue;
+    const unsigned char* b = apBones + lVtx * klMaxVertexBones;
+    const float* p = apSrcPos + lVtx * 4;
+    const float* n = tNormals ? apSrcNorm + lVtx * 3 : nullptr;
+    const float* t = tTangents ? apSrcTan + lVtx * 4 : nullptr;
+    float px = 0, py = 0, pz = 0, nx = 0, ny = 0, nz = 0, tx = 0, ty = 0, tz = 0;
+    for (int i = 0; i < klMaxVertexBones && w[i] != 0; ++i) {
+      const float* m = apMatrices[b[i]].GetArray();
+      const float f = w[i];
+      px += f * (m[0] * p[0] + m[1] * p[1] + m[2] * p[2] + m[3]);
+      py += f * (m[4] * p[0] + m[5] * p[1] + m[6] * p[2] + m[7]);
+      pz += f * (m[8] * p[0] + m[9] * p[1] + m[10] * p[2] + m[11]);
+      if (tNormals) {
+        nx += f * (m[0] * n[0] + m[1] * n[1] + m[2] * n[2]);
+        ny += f * (m[4] * n[0] + m[5] * n[1] + m[6] * n[2]);
+        nz += f * (m[8] * n[0] + m[9] * n[1] + m[10] * n[2]);
+      }
+      if (tTangents) {
+        tx += f * (m[0] * t[0] + m[1] * t[1] + m[2] * t[2]);
+        ty += f * (m[4] * t[0] + m[5] * t[1] + m[6] * t[2]);
+        tz += f * (m[8] * t[0] + m[9] * t[1] + m[10] * t[2]);
+      }
+    }
+    float* dp = apDstPos + lVtx * 4;
+    dp[0] = px;
+    dp[1] = py;
+    dp[2] = pz;
+    if (tNormals) {
+      float* dn = apDstNorm + lVtx * 3;
+      dn[0] = nx;
+      dn[1] = ny;
+      dn[2] = nz;
+    }
+    if (tTangents) {
+      float* dt = apDstTan + lVtx * 4;
+      dt[0] = tx;
+      dt[1] = ty;
+      dt[2] = tz;
+    }
+  }
 }
 
 }  // namespace
@@ -202,23 +234,18 @@ void cSubMeshEntity::UpdateGraphics(cCamera3D* apCamera, float afFrameTime, cRen
 
   const cMatrixf* pMatrices = vMatrices.data();
   const int lVtxNum = mpDynVtxBuffer->GetVertexNum();
-  for (int lVtx = 0; lVtx < lVtxNum; ++lVtx) {
-    const float* pW = pWeights + lVtx * klMaxVertexBones;
-    if (pW[0] == 0) continue;
-    const unsigned char* pB = pBones + lVtx * klMaxVertexBones;
-    const float* p = pSrcPos + lVtx * 4;
-    float* dp = pDstPos + lVtx * 4;
-
-    const float* m = pMatrices[pB[0]].GetArray();
-    SetPoint(dp, m, p, pW[0]);
-    if (pSrcNorm) SetDir(pDstNorm + lVtx * 3, m, pSrcNorm + lVtx * 3, pW[0]);
-    if (pSrcTan) SetDir(pDstTan + lVtx * 4, m, pSrcTan + lVtx * 4, pW[0]);
-    for (int i = 1; i < klMaxVertexBones && pW[i] != 0; ++i) {
-      m = pMatrices[pB[i]].GetArray();
-      AddPoint(dp, m, p, pW[i]);
-      if (pSrcNorm) AddDir(pDstNorm + lVtx * 3, m, pSrcNorm + lVtx * 3, pW[i]);
-      if (pSrcTan) AddDir(pDstTan + lVtx * 4, m, pSrcTan + lVtx * 4, pW[i]);
-    }
+  if (pSrcNorm && pSrcTan) {
+    SkinVertices<true, true>(lVtxNum, pWeights, pBones, pMatrices, pSrcPos, pDstPos, pSrcNorm, pDstNorm, pSrcTan,
+                             pDstTan);
+  } else if (pSrcNorm) {
+    SkinVertices<true, false>(lVtxNum, pWeights, pBones, pMatrices, pSrcPos, pDstPos, pSrcNorm, pDstNorm, nullptr,
+                              nullptr);
+  } else if (pSrcTan) {
+    SkinVertices<false, true>(lVtxNum, pWeights, pBones, pMatrices, pSrcPos, pDstPos, nullptr, nullptr, pSrcTan,
+                              pDstTan);
+  } else {
+    SkinVertices<false, false>(lVtxNum, pWeights, pBones, pMatrices, pSrcPos, pDstPos, nullptr, nullptr, nullptr,
+                               nullptr);
   }
 
   const bool bShadows = mpMeshEntity->IsShadowCaster();
