@@ -134,3 +134,43 @@ TEST_CASE("A ragdoll falls onto a floor, rests, drives its bones and blends back
   physrig::CheckVec(vBodies[3]->GetWorldPosition(),
                     cMath::MatrixMul(pTip->GetWorldMatrix(), pTip->GetBodyMatrix()).GetTranslation(), 1e-4f);
 }
+
+TEST_CASE("Bone colliders against a shape, and the placement read back from the skeleton") {
+  meshrig::cHeadlessGfx gfx;
+  physrig::cBulletRig rig(false);
+  std::unique_ptr<cMesh> pMesh(MakeRagdollModel(&gfx));
+  cMeshEntity entity("guard", pMesh.get(), nullptr, nullptr, nullptr);
+  cMatrixf mtxWorld = cMath::MatrixRotateY(0.5f);
+  mtxWorld.SetTranslation(cVector3f(3, 0, 1));
+  entity.SetMatrix(mtxWorld);
+  pMesh->CreateJointsAndBodies(nullptr, &entity, nullptr, mtxWorld, rig.world);
+
+  // A small ball at the tip's collider touches that bone only.
+  iCollideShape* pBall = rig.world->CreateSphereShape(cVector3f(0.05f, 0.05f, 0.05f), nullptr);
+  const cMatrixf mtxAtTip = cMath::MatrixTranslate(cMath::MatrixMul(mtxWorld, cVector3f(0, 1.5f, 0)));
+  std::vector<cVector3f> vPoints;
+  std::vector<int> vBones;
+  CHECK(entity.CheckColliderShapeCollision(rig.world, pBall, mtxAtTip, &vPoints, &vBones));
+  CHECK(vBones == std::vector<int>{1});
+  CHECK(vPoints.size() == 1);
+  CHECK(entity.CheckColliderShapeCollision(rig.world, pBall, mtxAtTip, nullptr, nullptr));
+  CHECK_FALSE(entity.CheckColliderShapeCollision(rig.world, pBall, cMath::MatrixTranslate(cVector3f(30, 0, 0)),
+                                                 &vPoints, &vBones));
+
+  // Turned by 0.5 about y from the rest pose, standing at the entity's origin.
+  cVector3f vPos, vAngles;
+  cMatrixf mtxPlace = entity.CalculateTransformFromSkeleton(&vPos, &vAngles);
+  physrig::CheckVec(vPos, cVector3f(3, 0, 1));
+  physrig::CheckVec(mtxPlace.GetTranslation(), cVector3f(3, 0, 1));
+  const cMatrixf mtxExpected = cMath::MatrixRotateY(0.5f);
+  for (int r = 0; r < 3; ++r) {
+    for (int c = 0; c < 3; ++c) CHECK(mtxPlace.m[r][c] == doctest::Approx(mtxExpected.m[r][c]).epsilon(1e-4));
+  }
+  CHECK(vAngles.x == 0);
+
+  // Aligning puts every ragdoll body back on its bone.
+  entity.GetBoneState(1)->GetBody()->SetMatrix(cMath::MatrixTranslate(cVector3f(0, 9, 0)));
+  entity.AlignBodiesToSkeleton(false);
+  physrig::CheckVec(entity.GetBoneState(1)->GetBody()->GetWorldPosition(),
+                    cMath::MatrixMul(mtxWorld, cVector3f(0, 1.5f, 0)), 1e-4f);
+}
