@@ -51,7 +51,7 @@ bool Lit(cGfxRig& aRig, float x, float y) {
 
 TEST_CASE("A bar bent by 90 degrees is drawn bent, and its shadow half follows") {
   cGfxRig rig(kSize, kSize);
-  std::unique_ptr<cMesh> pMesh(meshrig::MakeBentBar(rig.mpGfx, 0.1f, 8, meshrig::kHalfPi, false, true));
+  std::unique_ptr<cMesh> pMesh(meshrig::MakeBentBar(rig.mpGfx, 0.1f, 8, meshrig::kHalfPi, false, false));
   iVertexBuffer* pSource = pMesh->GetSubMesh(0)->GetVertexBuffer();
 
   // The model as loaded: straight up from the origin to y = 2.
@@ -78,7 +78,8 @@ TEST_CASE("A bar bent by 90 degrees is drawn bent, and its shadow half follows")
   CHECK_FALSE(Lit(rig, 0, 1.6f));
   CHECK_FALSE(Lit(rig, 0.6f, 1.0f));
 
-  // The far-cap copies (w = 0) sit where the skinned vertices are.
+  // The model was loaded without a shadow double; the skinned copy has one all the same, and
+  // its far-cap copies (w = 0) sit where the skinned vertices are.
   iVertexBuffer* pSkinned = pSub->GetVertexBuffer();
   const int lNum = pSkinned->GetVertexNum();
   const float* pPos = pSkinned->GetArray(eVertexFlag_Position);

@@ -60,7 +60,7 @@ cSubMeshEntity::cSubMeshEntity(const tString& asName, cMeshEntity* apMeshEntity,
     mpDynVtxBuffer = pSrc->CreateCopy(eVertexBufferUsageType_Dynamic);
     // The skinning writes the shadow double whenever the owner casts shadows; a copy of a
     // buffer made without one gets it here, so that write always has room.
-    mpDynVtxBuffer->CreateShadowDouble(false);
+    mpDynVtxBuffer->CreateShadowDouble(true);
     mvDynTriangles = *apSubMesh->GetTriangleVecPtr();
 
     const unsigned char* pBones = apSubMesh->GetVertexBoneArray();
