@@ -144,7 +144,7 @@ class cMesh : public iResourceBase {
   iPhysicsJoint* CreateJointInWorld(const tString& asNamePrefix, cMeshJoint* apMeshJoint, iPhysicsBody* apParentBody,
                                     iPhysicsBody* apChildBody, const cMatrixf& a_mtxWorld, iPhysicsWorld* apWorld);
   /// Static bodies that follow the sub mesh entities of a node-animated model, plus one for
-  /// the group-less colliders; appended to avBodies.
+  /// the group-less colliders; appended to apBodies when given.
   void CreateNodeBodies(tPhysicsBodyVec* apBodies, cMeshEntity* apEntity, iPhysicsWorld* apWorld,
                         const cMatrixf& a_mtxWorld);
   /// Ragdoll and collider bodies per bone (skeletal models) or one body per sub mesh group,
