@@ -27,6 +27,8 @@ class cScene;
 class cGui;
 class cSoundEntityManager;
 class cParticleManager;
+class cMeshManager;
+class cAnimationManager;
 
 class cResources : public iUpdateable {
  public:
@@ -84,6 +86,9 @@ class cResources : public iUpdateable {
   /// Not made by this stand-in yet: null until the audio and particle managers exist.
   cSoundEntityManager* GetSoundEntityManager() { return nullptr; }
   cParticleManager* GetParticleManager() { return nullptr; }
+  /// Not made by this stand-in yet: null until the model managers are registered here.
+  cMeshManager* GetMeshManager() { return nullptr; }
+  cAnimationManager* GetAnimationManager() { return nullptr; }
 
  private:
   iLowLevelResources* mpLowLevelResources;

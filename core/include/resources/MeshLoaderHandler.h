@@ -1,0 +1,46 @@
+#pragma once
+// The registry of model loaders: picks a loader by the file's lower-case extension and
+// keeps the list of every extension the loaders read, in registration order.
+// Stand-in until the resources module is built: model loading only (no worlds).
+
+#include <list>
+#include <vector>
+
+#include "system/String.h"
+
+namespace kes {
+
+class iMeshLoader;
+class cMesh;
+class cMaterialManager;
+class cMeshManager;
+class cAnimationManager;
+
+class cMeshLoaderHandler {
+ public:
+  /// None of the managers is owned; they are handed to every loader added.
+  cMeshLoaderHandler(cMaterialManager* apMaterialManager, cMeshManager* apMeshManager,
+                     cAnimationManager* apAnimationManager);
+  /// Deletes every registered loader.
+  ~cMeshLoaderHandler();
+
+  cMeshLoaderHandler(const cMeshLoaderHandler&) = delete;
+  cMeshLoaderHandler& operator=(const cMeshLoaderHandler&) = delete;
+
+  /// Takes ownership, hands the loader the managers and appends its extensions.
+  void AddLoader(iMeshLoader* apLoader);
+  /// The first loader supporting the path's lower-case extension loads it; null, with
+  /// "No loader for '%s' found!", when none does.
+  cMesh* LoadMesh(const tString& asFile, unsigned int alFlags);
+
+  /// The extensions of all loaders in registration order.
+  std::vector<tString> mvSupportedTypes;
+
+ private:
+  std::list<iMeshLoader*> mlstLoaders;
+  cMaterialManager* mpMaterialManager;
+  cMeshManager* mpMeshManager;
+  cAnimationManager* mpAnimationManager;
+};
+
+}  // namespace kes
