@@ -116,6 +116,7 @@ class iEntity3D : public iEntity, public iHapticEntity {
 
   /// Not owned while added.
   void AddCallback(iEntityCallback* apCallback);
+  bool HasCallback(iEntityCallback* apCallback) const;
   /// Unlinks the first entry holding apCallback and then DELETES it: the entity takes
   /// ownership at removal. Never pass a callback held by value or shared between entities.
   void RemoveCallback(iEntityCallback* apCallback);

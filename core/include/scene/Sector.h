@@ -75,6 +75,8 @@ class cSector {
   void SetAmbientColor(const cColor& aColor) { mAmbientColor = aColor; }
 
  private:
+  /// Adds this sector to the entity's sector list unless it is there already.
+  void RecordIn(iEntity3D* apEntity);
   /// Grows the box per axis to enclose the world box avMin..avMax.
   void GrowBox(const cVector3f& avMin, const cVector3f& avMax);
 

@@ -34,7 +34,7 @@ class cSectorVisibilityContainer {
  public:
   /// A chain of portals longer than this is not followed. Real maps see through a handful
   /// of portals; the bound only keeps a cyclic portal graph from recursing without end.
-  static const int kMaxSearchDepth = 64;
+  static constexpr int kMaxSearchDepth = 64;
 
   explicit cSectorVisibilityContainer(eSectorVisibilityType aType);
   /// Deletes every sector visibility and every set.

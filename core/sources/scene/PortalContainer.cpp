@@ -2,6 +2,8 @@
 // frustum, the shadow casters offered to lights and the entity iterator.
 #include "scene/PortalContainer.h"
 
+#include <algorithm>
+
 #include "graphics/RenderList.h"
 #include "math/Frustum.h"
 #include "math/Math.h"
@@ -165,9 +167,10 @@ void cPortalContainer::FileObject(iRenderable* apObject, bool abStatic) {
   }
 
   if (!bAdded) {
-    if (abStatic)
-      mlstStaticObjects.push_back(apObject);
-    else
+    if (abStatic) {
+      if (std::find(mlstStaticObjects.begin(), mlstStaticObjects.end(), apObject) == mlstStaticObjects.end())
+        mlstStaticObjects.push_back(apObject);
+    } else
       m_setDynamicObjects.insert(apObject);
   }
 }
@@ -178,7 +181,10 @@ bool cPortalContainer::Add(iRenderable* apObject, bool abStatic) {
     return false;
   }
   // Without sectors nothing ever needs re-filing: everything lies outside sectors.
-  if (!abStatic && !m_mapSectors.empty()) apObject->AddCallback(mpDynamicCallback);
+  if (!abStatic && !m_mapSectors.empty() && !apObject->HasCallback(mpDynamicCallback))
+    apObject->AddCallback(mpDynamicCallback);
+  // A dynamic object added again is filed anew rather than twice.
+  if (!abStatic) UnfileDynamic(apObject);
   FileObject(apObject, abStatic);
   return true;
 }
@@ -230,7 +236,8 @@ bool cPortalContainer::AddEntity(iEntity3D* apEntity) {
     Warning("Trying to add NULL object to portal container!\n");
     return false;
   }
-  if (!m_mapSectors.empty()) apEntity->AddCallback(mpEntityCallback);
+  if (!m_mapSectors.empty() && !apEntity->HasCallback(mpEntityCallback)) apEntity->AddCallback(mpEntityCallback);
+  UnfileEntity(apEntity);
   FileEntity(apEntity);
   return true;
 }

@@ -1,6 +1,8 @@
 // Sectors: filing by box, portals, and the direct recursive walk.
 #include "scene/Sector.h"
 
+#include <algorithm>
+
 #include "graphics/RenderList.h"
 #include "math/Frustum.h"
 #include "math/Math.h"
@@ -53,23 +55,28 @@ cPortal* cSector::GetPortal(int alId) {
   return nullptr;
 }
 
+void cSector::RecordIn(iEntity3D* apEntity) {
+  tSectorList* pList = apEntity->GetRenderContainerDataList();
+  if (std::find(pList->begin(), pList->end(), this) == pList->end()) pList->push_back(this);
+}
+
 bool cSector::TryToAdd(iRenderable* apObject, bool abStatic) {
   if (IsEmpty() || !apObject->CollidesWithBV(&mBV)) return false;
-  apObject->GetRenderContainerDataList()->push_back(this);
+  RecordIn(apObject);
   (abStatic ? m_setStaticObjects : m_setDynamicObjects).insert(apObject);
   return true;
 }
 
 bool cSector::TryToAddEntity(iEntity3D* apEntity) {
   if (IsEmpty() || !cMath::CheckCollisionBV(*apEntity->GetBoundingVolume(), mBV)) return false;
-  apEntity->GetRenderContainerDataList()->push_back(this);
+  RecordIn(apEntity);
   m_setEntities.insert(apEntity);
   return true;
 }
 
 void cSector::AddStaticObject(iRenderable* apObject) {
   m_setStaticObjects.insert(apObject);
-  apObject->GetRenderContainerDataList()->push_back(this);
+  RecordIn(apObject);
   apObject->SetCurrentSector(this);
   cBoundingVolume* pBV = apObject->GetBoundingVolume();
   GrowBox(pBV->GetMin(), pBV->GetMax());
