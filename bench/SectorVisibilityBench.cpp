@@ -2,12 +2,11 @@
 // rooms: through the portal container (sectors, portals and their shadow volumes) beside a
 // reference that tests every object of the world against the frustum, both filling a render
 // list, alternating, median of the runs. Before every timed query the caches are flushed, so
-// that a small world, which would otherwise stay in the cache, is measured like a large one. The rooms form a grid with a doorway in every
-// shared wall, the doorways of successive walls staggered as in a real building, so that a
-// view reaches a few rooms deep; the camera stands near a corner looking along the long side.
-// The goal: the portal query's time per visible object in the largest world stays within
-// 3 times that in the smallest (the time follows what is seen, not the world's size); the
-// program fails when it is missed.
+// that a small world, which would otherwise stay in the cache, is measured like a large one. The rooms form a grid with
+// a doorway in every shared wall, the doorways of successive walls staggered as in a real building, so that a view
+// reaches a few rooms deep; the camera stands near a corner looking along the long side. The goal: the portal query's
+// time per visible object in the largest world stays within 3 times that in the smallest (the time follows what is
+// seen, not the world's size); the program fails when it is missed.
 
 #include <algorithm>
 #include <chrono>
@@ -185,10 +184,11 @@ cResult Run(int alCols, int alRows, int alObjects) {
     vReference.push_back(Seconds() - t0);
     lFrustumVisible = list.GetObjectNum();
   }
-  printf("%7d objects in %3d rooms (built in %.2f s): portals %8.3f ms for %5d visible (%.3f us each); "
-         "frustum only %8.3f ms for %6d\n",
-         alObjects, alCols * alRows, fBuild, Median(vPortal) * 1e3, lVisible, Median(vPortal) * 1e6 / lVisible,
-         Median(vReference) * 1e3, lFrustumVisible);
+  printf(
+      "%7d objects in %3d rooms (built in %.2f s): portals %8.3f ms for %5d visible (%.3f us each); "
+      "frustum only %8.3f ms for %6d\n",
+      alObjects, alCols * alRows, fBuild, Median(vPortal) * 1e3, lVisible, Median(vPortal) * 1e6 / lVisible,
+      Median(vReference) * 1e3, lFrustumVisible);
   return {alObjects, alCols * alRows, lVisible, lFrustumVisible, Median(vPortal), Median(vReference)};
 }
 

@@ -15,9 +15,11 @@ namespace kes {
 class iEntity3D;
 
 /// How the view and move matrices are made: from the angles, or left as they are.
-enum eCameraRotateMode : int { eCameraRotateMode_EulerAngles = 0,
-                                 eCameraRotateMode_Matrix = 1,
-                                 eCameraRotateMode_LastEnum };
+enum eCameraRotateMode : int {
+  eCameraRotateMode_EulerAngles = 0,
+  eCameraRotateMode_Matrix = 1,
+  eCameraRotateMode_LastEnum
+};
 
 /// Whether free movement follows the pitch (fly) or stays horizontal (walk).
 enum eCameraMoveMode : int { eCameraMoveMode_Walk = 0, eCameraMoveMode_Fly = 1, eCameraMoveMode_LastEnum };

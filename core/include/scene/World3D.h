@@ -10,12 +10,12 @@
 #include <memory>
 #include <vector>
 
+#include "game/ScriptVar.h"
 #include "math/MathTypes.h"
 #include "scene/AreaEntity.h"
 #include "scene/StartPosEntity.h"
 #include "system/Container.h"
 #include "system/SaveData.h"
-#include "game/ScriptVar.h"
 #include "system/String.h"
 
 namespace kes {
@@ -294,9 +294,9 @@ class cWorld3D {
   /// The container of that name, else a new one over the type's nodes with its edges from
   /// the cache file beside the map (or built and saved there when the cache is older than
   /// the map). Null with a warning when the map has no node of the type.
-  cAINodeContainer* CreateAINodeContainer(const tString& asName, const tString& asNodeName,
-                                          const cVector3f& avSize, bool abNodeIsAtCenter, int alMinEdges,
-                                          int alMaxEdges, float afMaxEdgeDistance, float afMaxHeight);
+  cAINodeContainer* CreateAINodeContainer(const tString& asName, const tString& asNodeName, const cVector3f& avSize,
+                                          bool abNodeIsAtCenter, int alMinEdges, int alMaxEdges,
+                                          float afMaxEdgeDistance, float afMaxHeight);
   cAStarHandler* CreateAStarHandler(cAINodeContainer* apContainer);
 
   //------------------------------------------------------------------------------------

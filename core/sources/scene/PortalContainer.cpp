@@ -314,12 +314,10 @@ void cPortalContainer::GetVisible(cFrustum* apFrustum, cRenderList* apRenderList
     cSector* pSector = pVisSector->GetSector();
     mlstVisibleSectors.push_back(pSector->GetName());
     for (iRenderable* pObject : *pSector->GetStaticSet()) {
-      if (pVisSector->IntersectionBV(pObject->GetBoundingVolume()))
-        AddToRenderList(pObject, apFrustum, apRenderList);
+      if (pVisSector->IntersectionBV(pObject->GetBoundingVolume())) AddToRenderList(pObject, apFrustum, apRenderList);
     }
     for (iRenderable* pObject : *pSector->GetDynamicSet()) {
-      if (pVisSector->IntersectionBV(pObject->GetBoundingVolume()))
-        AddToRenderList(pObject, apFrustum, apRenderList);
+      if (pVisSector->IntersectionBV(pObject->GetBoundingVolume())) AddToRenderList(pObject, apFrustum, apRenderList);
     }
   }
 

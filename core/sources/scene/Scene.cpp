@@ -180,8 +180,7 @@ cVector3f cScene::GetCameraPosition() {
 // Worlds
 
 cWorld3D* cScene::CreateWorld3D(const tString& asName) {
-  cWorld3D* pWorld =
-      new cWorld3D(asName, mpGraphics, mpResources, mpSound, mpPhysics, this, mpSystem, mpAI, mpHaptic);
+  cWorld3D* pWorld = new cWorld3D(asName, mpGraphics, mpResources, mpSound, mpPhysics, this, mpSystem, mpAI, mpHaptic);
   mlstWorld3D.push_back(pWorld);
   return pWorld;
 }

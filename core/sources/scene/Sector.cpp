@@ -18,7 +18,7 @@ cSector::cSector(const tString& asName, cPortalContainer* apContainer)
     : mpContainer(apContainer), msName(asName), mlVisitStamp(-1), mAmbientColor(1, 1, 1, 1) {
   mBV.SetPosition(cVector3f(0, 0, 0));
   mBV.SetLocalMinMax(cVector3f(kEmptyBoxExtent, kEmptyBoxExtent, kEmptyBoxExtent),
-                    cVector3f(-kEmptyBoxExtent, -kEmptyBoxExtent, -kEmptyBoxExtent));
+                     cVector3f(-kEmptyBoxExtent, -kEmptyBoxExtent, -kEmptyBoxExtent));
 }
 
 cSector::~cSector() { STLDeleteAll(mlstPortals); }

@@ -400,8 +400,8 @@ cBeam* cWorld3D::GetBeam(const tString& asName) { return FindByName(mlstBeams, a
 //---------------------------------------------------------------------------------------
 // Particle systems
 
-cParticleSystem3D* cWorld3D::CreateParticleSystem(const tString& asName, const tString& asType,
-                                                  const cVector3f& avSize, const cMatrixf& a_mtxTransform) {
+cParticleSystem3D* cWorld3D::CreateParticleSystem(const tString& asName, const tString& asType, const cVector3f& avSize,
+                                                  const cMatrixf& a_mtxTransform) {
   cParticleManager* pManager = mpResources ? mpResources->GetParticleManager() : nullptr;
   cParticleSystem3D* pPS = nullptr;
   if (pManager) {
@@ -456,15 +456,14 @@ cColliderEntity* cWorld3D::GetColliderEntity(const tString& asName) { return Fin
 //---------------------------------------------------------------------------------------
 // Sound entities
 
-cSoundEntity* cWorld3D::CreateSoundEntity(const tString& asName, const tString& asSoundEntity,
-                                          bool abRemoveWhenOver) {
+cSoundEntity* cWorld3D::CreateSoundEntity(const tString& asName, const tString& asSoundEntity, bool abRemoveWhenOver) {
   cSoundEntityManager* pManager = mpResources ? mpResources->GetSoundEntityManager() : nullptr;
   if (pManager && pManager->CreateSoundEntity(asSoundEntity) == nullptr) {
     Log("Cannot find sound entity '%s'\n", asSoundEntity.c_str());
     return nullptr;
   }
-  cSoundEntity* pEntity = new cSoundEntity(asName, asSoundEntity, this,
-                                           mpSound ? mpSound->GetSoundHandler() : nullptr, abRemoveWhenOver);
+  cSoundEntity* pEntity =
+      new cSoundEntity(asName, asSoundEntity, this, mpSound ? mpSound->GetSoundHandler() : nullptr, abRemoveWhenOver);
   mlstSoundEntities.push_back(pEntity);
   return pEntity;
 }
@@ -503,9 +502,7 @@ cStartPosEntity* cWorld3D::CreateStartPos(const tString& asName) {
   return pStart;
 }
 
-cStartPosEntity* cWorld3D::GetStartPosEntity(const tString& asName) {
-  return FindByName(mlstStartPosEntities, asName);
-}
+cStartPosEntity* cWorld3D::GetStartPosEntity(const tString& asName) { return FindByName(mlstStartPosEntities, asName); }
 
 cStartPosEntity* cWorld3D::GetFirstStartPosEntity() {
   return mlstStartPosEntities.empty() ? nullptr : mlstStartPosEntities.front();
