@@ -443,3 +443,38 @@ TEST_CASE("an empty sector takes nothing") {
   CHECK(container.GetDynamicOutsideSectors()->count(&box) == 1);
   container.Remove(&box);
 }
+
+TEST_CASE("a query from a volume and the direct walk through the sectors") {
+  cThreeRooms map;
+  // A point light's volume in A: A is its start sector; B is reached through A->B.
+  cBoundingVolume lightBV;
+  lightBV.SetSize(cVector3f(12, 2, 2));
+  lightBV.SetPosition(cVector3f(8, 1.5f, 5));
+  std::unique_ptr<cSectorVisibilityContainer> pVis(map.container.CreateVisibiltyFromBV(&lightBV));
+  CHECK(pVis->GetType() == eSectorVisibilityType_BV);
+  CHECK(pVis->IsStartSector(map.container.GetSector("A")));
+  cSectorVisibility* pB = pVis->GetSectorVisibilty(map.container.GetSector("B"));
+  REQUIRE(pB->GetSetNum() == 1);
+  cBoundingVolume inLight, outOfLight;
+  inLight.SetSize(cVector3f(0.5f, 0.5f, 0.5f));
+  inLight.SetPosition(cVector3f(12, 1.5f, 5));
+  outOfLight.SetSize(cVector3f(0.5f, 0.5f, 0.5f));
+  outOfLight.SetPosition(cVector3f(19, 1.5f, 9));
+  CHECK(pB->IntersectionBV(&inLight));
+  CHECK_FALSE(pB->IntersectionBV(&outOfLight));
+  // A sector the search never reached answers the viewpoint test alone.
+  CHECK(pVis->GetSectorVisibilty(map.container.GetSector("C"))->GetSetNum() == 0);
+
+  // The direct walk visits each sector once, following the portal lists.
+  map.Object("inB", cVector3f(15, 1.5f, 5));
+  cCamera3D camera;
+  camera.SetPosition(kEye);
+  camera.SetYaw(kLookPlusX);
+  cRenderList list;
+  list.Clear();
+  map.container.GetSector("A")->GetVisible(camera.GetFrustum(), &list, nullptr);
+  CHECK(map.container.GetVisibleSectorNames() == std::list<tString>{"A", "B", "C"});
+  bool bSeen = false;
+  for (iRenderable* pObject : list.GetObjects()) bSeen = bSeen || pObject->GetName() == "inB";
+  CHECK(bSeen);
+}

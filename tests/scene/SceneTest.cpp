@@ -20,6 +20,7 @@
 #include "scene/World3D.h"
 #include "sound/LowLevelSound.h"
 #include "sound/Sound.h"
+#include "system/SaveDataHandler.h"
 #include "system/Script.h"
 
 using namespace kes;
@@ -244,4 +245,12 @@ TEST_CASE("script variables by name in any letter case") {
   CHECK(pData->mlstAreaEntities.Size() == 1);
   CHECK(pData->mlstScriptVars.Size() == 1);
   CHECK(pData->GetSaveCreatePrio() == 4);
+
+  // Objects whose records are abstract give none; the world's own record comes last.
+  pWorld->AddMeshEntity(new scenetest::cBoxRenderable("crate", cVector3f(0, 0, 0), cVector3f(1, 1, 1)), false);
+  cSaveDataHandler handler;
+  pWorld->AddSaveData(&handler);
+  REQUIRE(handler.Size() == 1);
+  std::unique_ptr<iSaveData> pOwn(handler.GetIterator().Next());
+  CHECK(dynamic_cast<cSaveData_cWorld3D*>(pOwn.get()) != nullptr);
 }

@@ -46,6 +46,8 @@ class cColliderEntity;
 class cSoundEntity;
 class cAINodeContainer;
 class cAStarHandler;
+class cAINodeGeneratorParams;
+class cSaveDataHandler;
 
 //---------------------------------------------------------------------------------------
 // Lists and iterators. Every list keeps creation order.
@@ -298,6 +300,8 @@ class cWorld3D {
                                           bool abNodeIsAtCenter, int alMinEdges, int alMaxEdges,
                                           float afMaxEdgeDistance, float afMaxHeight);
   cAStarHandler* CreateAStarHandler(cAINodeContainer* apContainer);
+  /// Hands this world and the parameters to the AI module's node generator.
+  void GenerateAINodes(cAINodeGeneratorParams* apParams);
 
   //------------------------------------------------------------------------------------
   // Save record
@@ -305,6 +309,9 @@ class cWorld3D {
   /// A new record of the start positions, areas (in name order) and the scene's local
   /// variables; the caller owns it.
   cSaveData_cWorld3D* CreateSaveData();
+  /// Hands the handler the records of every saved mesh entity, billboard, light, sound
+  /// entity and particle system, then the world's own record.
+  void AddSaveData(cSaveDataHandler* apHandler);
 
  private:
   /// Removes the first entry holding apObject; false when there is none.

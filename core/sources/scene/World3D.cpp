@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "ai/AI.h"
 #include "ai/AINodeContainer.h"
 #include "ai/AStarHandler.h"
 #include "game/Game.h"
@@ -572,8 +573,34 @@ cAStarHandler* cWorld3D::CreateAStarHandler(cAINodeContainer* apContainer) {
   return pHandler;
 }
 
+void cWorld3D::GenerateAINodes(cAINodeGeneratorParams* apParams) {
+  if (mpAI) mpAI->GetNodeGenerator()->Generate(this, apParams);
+}
+
 //---------------------------------------------------------------------------------------
 // Save record
+
+namespace {
+template <class LIST>
+void AddObjectSaveData(LIST& aList, cSaveDataHandler* apHandler) {
+  for (auto pObject : aList) {
+    if (!pObject->IsSaved()) continue;
+    iSaveData* pData = pObject->CreateSaveData();
+    if (pData == nullptr) continue;
+    pObject->SaveToSaveData(pData);
+    apHandler->Add(pData);
+  }
+}
+}  // namespace
+
+void cWorld3D::AddSaveData(cSaveDataHandler* apHandler) {
+  AddObjectSaveData(mlstMeshEntities, apHandler);
+  AddObjectSaveData(mlstBillboards, apHandler);
+  AddObjectSaveData(mlstLights, apHandler);
+  AddObjectSaveData(mlstSoundEntities, apHandler);
+  AddObjectSaveData(mlstParticleSystems, apHandler);
+  apHandler->Add(CreateSaveData());
+}
 
 cSaveData_cWorld3D* cWorld3D::CreateSaveData() {
   cSaveData_cWorld3D* pData = new cSaveData_cWorld3D();
