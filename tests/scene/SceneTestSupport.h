@@ -7,8 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "TestSupport.h"
 #include "math/Math.h"
 #include "scene/Entity3D.h"
+#include "scene/Renderable.h"
+#include "system/Log.h"
+#include "system/String.h"
 
 namespace scenetest {
 
@@ -32,6 +36,59 @@ class cRecordingCallback : public kes::iEntityCallback {
   std::vector<std::string>* mpLog;
   std::string msTag;
   bool* mpDeleted;
+};
+
+/// A drawable box of a given size, placed by its position; counts its logic updates.
+class cBoxRenderable : public kes::iRenderable {
+ public:
+  cBoxRenderable(const kes::tString& asName, const kes::cVector3f& avPos, const kes::cVector3f& avSize,
+                 kes::eRenderableType aType = kes::eRenderableType_Normal)
+      : kes::iRenderable(asName), mType(aType) {
+    mBoundingVolume.SetSize(avSize);
+    SetPosition(avPos);
+  }
+  /// A box from its corners.
+  static cBoxRenderable* FromMinMax(const kes::tString& asName, const kes::cVector3f& avMin,
+                                    const kes::cVector3f& avMax) {
+    return new cBoxRenderable(asName, (avMin + avMax) * 0.5f, avMax - avMin);
+  }
+  kes::tString GetEntityType() override { return "Box"; }
+  kes::iMaterial* GetMaterial() override { return nullptr; }
+  kes::iVertexBuffer* GetVertexBuffer() override { return nullptr; }
+  bool IsShadowCaster() override { return true; }
+  kes::cMatrixf* GetModelMatrix(kes::cCamera3D*) override { return nullptr; }
+  kes::eRenderableType GetRenderType() override { return mType; }
+  int GetMatrixUpdateCount() override { return GetTransformUpdateCount(); }
+  void UpdateLogic(float) override {
+    ++mlUpdates;
+    if (mpLog) mpLog->push_back(msLogTag + ":" + GetName());
+  }
+
+  kes::eRenderableType mType;
+  int mlUpdates = 0;
+  std::vector<std::string>* mpLog = nullptr;
+  std::string msLogTag;
+};
+
+/// Points the engine log at a fresh file and reads it back.
+class cLogCapture {
+ public:
+  explicit cLogCapture(const std::string& asTag) {
+    msPath = kestest::MakeTempDir(asTag) + "/kes.log";
+    kes::SetLogFile(kes::cString::To16Char(msPath));
+  }
+  std::string Text() const { return kestest::ReadFile(msPath); }
+  bool Has(const std::string& asLine) const { return Text().find(asLine) != std::string::npos; }
+  /// How often the text occurs in the log.
+  int Count(const std::string& asText) const {
+    std::string sLog = Text();
+    int lCount = 0;
+    for (size_t pos = sLog.find(asText); pos != std::string::npos; pos = sLog.find(asText, pos + 1)) ++lCount;
+    return lCount;
+  }
+
+ private:
+  std::string msPath;
 };
 
 inline void CheckMatrix(const kes::cMatrixf& a, const kes::cMatrixf& b, float eps = 1e-5f) {

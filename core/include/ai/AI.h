@@ -2,6 +2,7 @@
 // The AI module: owns the path-node generator; a global updateable with no work per step.
 // Stand-in until the AI module is built: the updateable alone.
 
+#include "ai/AINodeGenerator.h"
 #include "game/Updateable.h"
 
 namespace kes {
@@ -13,6 +14,12 @@ class cAI : public iUpdateable {
 
   /// Nothing to set up.
   void Init() {}
+
+  /// The module's one node generator.
+  cAINodeGenerator* GetNodeGenerator() { return &mNodeGenerator; }
+
+ private:
+  cAINodeGenerator mNodeGenerator;
 };
 
 }  // namespace kes

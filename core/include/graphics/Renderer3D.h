@@ -1,7 +1,8 @@
 #pragma once
 // The 3D renderer: draws the current world through the camera, pass by pass.
-// Stand-in: no world is drawn and no occlusion query is issued yet; it holds the render
-// settings and the fog ramp textures that the materials read.
+// Stand-in: it builds the frame's render list from the world's render container, but no
+// world is drawn and no occlusion query is issued yet; it holds the render settings and the
+// fog ramp textures that the materials read.
 
 namespace kes {
 
@@ -9,6 +10,9 @@ class iLowLevelGraphics;
 class iTexture;
 class cResources;
 class cRenderSettings;
+class cRenderList;
+class cWorld3D;
+class cCamera3D;
 
 class cRenderer3D {
  public:
@@ -20,6 +24,14 @@ class cRenderer3D {
 
   cRenderer3D(const cRenderer3D&) = delete;
   cRenderer3D& operator=(const cRenderer3D&) = delete;
+
+  /// Starts a new frame's list and fills it with what the camera's frustum sees of the
+  /// world's render container. afFrameTime in seconds.
+  void UpdateRenderList(cWorld3D* apWorld, cCamera3D* apCamera, float afFrameTime);
+  /// Draws the list (nothing yet).
+  void RenderWorld(cWorld3D* apWorld, cCamera3D* apCamera, float afFrameTime);
+  /// Owned by the renderer; never null.
+  cRenderList* GetRenderList() { return mpRenderList; }
 
   /// Collects the results of the occlusion queries issued in the frame just shown.
   void FetchOcclusionQueries() {}
@@ -35,6 +47,7 @@ class cRenderer3D {
   iLowLevelGraphics* mpLowLevelGraphics;
   cResources* mpResources;
   cRenderSettings* mpRenderSettings;
+  cRenderList* mpRenderList;
   iTexture* mpFogLinearSolidTexture;
   iTexture* mpFogLinearAddTexture;
   iTexture* mpFogLinearAlphaTexture;

@@ -4,6 +4,7 @@
 // texture and material managers.
 
 #include <list>
+#include <map>
 
 #include "game/Updateable.h"
 #include "system/String.h"
@@ -29,6 +30,9 @@ class cSoundEntityManager;
 class cParticleManager;
 class cMeshManager;
 class cAnimationManager;
+class cScriptManager;
+class cMeshLoaderHandler;
+class iEntity3DLoader;
 
 class cResources : public iUpdateable {
  public:
@@ -89,6 +93,18 @@ class cResources : public iUpdateable {
   /// Not made by this stand-in yet: null until the model managers are registered here.
   cMeshManager* GetMeshManager() { return nullptr; }
   cAnimationManager* GetAnimationManager() { return nullptr; }
+  /// Made at construction (stand-ins until scripting and the model loaders exist).
+  cScriptManager* GetScriptManager() { return mpScriptManager; }
+  cMeshLoaderHandler* GetMeshLoaderHandler() { return mpMeshLoaderHandler; }
+
+  ////////////////////////////////////////////////////////
+  // Entity loaders
+
+  /// Takes ownership; registered under its name exactly as spelled (the first one wins).
+  void AddEntity3DLoader(iEntity3DLoader* apLoader);
+  /// The loader registered under exactly asType, or null with the warning
+  /// "No loader for type '%s' found!\n".
+  iEntity3DLoader* GetEntity3DLoader(const tString& asType);
 
  private:
   iLowLevelResources* mpLowLevelResources;
@@ -101,6 +117,9 @@ class cResources : public iUpdateable {
   cTextureManager* mpTextureManager;
   cMaterialManager* mpMaterialManager;
   cFontManager* mpFontManager;
+  cScriptManager* mpScriptManager;
+  cMeshLoaderHandler* mpMeshLoaderHandler;
+  std::map<tString, iEntity3DLoader*> m_mapEntity3DLoaders;
 };
 
 }  // namespace kes

@@ -7,6 +7,7 @@
 #include <list>
 
 #include "math/BoundingVolume.h"
+#include "haptic/HapticSceneLink.h"
 #include "math/MathTypes.h"
 #include "scene/Entity.h"
 #include "system/Container.h"
@@ -46,7 +47,8 @@ class cSaveData_iEntity3D : public cSaveData_iEntity {
 };
 
 //---------------------------------------------------------------------------------------
-class iEntity3D : public iEntity {
+/// Force-feedback shapes can follow any 3D entity (iHapticEntity).
+class iEntity3D : public iEntity, public iHapticEntity {
  public:
   /// Identity transforms, no parent, no children, update count 0.
   explicit iEntity3D(const tString& asName);
@@ -71,9 +73,10 @@ class iEntity3D : public iEntity {
   // Transforms. Every setter ends in SetTransformUpdated(true).
 
   const cMatrixf& GetLocalMatrix() const { return m_mtxLocalTransform; }
+  const cMatrixf& GetLocalMatrix() override { return m_mtxLocalTransform; }
   cVector3f GetLocalPosition() const { return m_mtxLocalTransform.GetTranslation(); }
   /// Brings the cached world transform up to date first.
-  const cMatrixf& GetWorldMatrix();
+  const cMatrixf& GetWorldMatrix() override;
   cVector3f GetWorldPosition();
 
   void SetMatrix(const cMatrixf& a_mtxTransform);
@@ -92,6 +95,7 @@ class iEntity3D : public iEntity {
   void SetTransformUpdated(bool abCallbacks = true);
   bool GetTransformUpdated() const { return mbTransformUpdated; }
   int GetTransformUpdateCount() const { return mlTransformUpdateCount; }
+  int GetTransformUpdateCount() override { return mlTransformUpdateCount; }
 
   /// Recomputes the world transform when it is stale: node world × local when the entity
   /// hangs on a node, else parent world × local, else local.
@@ -112,6 +116,7 @@ class iEntity3D : public iEntity {
 
   /// Not owned while added.
   void AddCallback(iEntityCallback* apCallback);
+  bool HasCallback(iEntityCallback* apCallback) const;
   /// Unlinks the first entry holding apCallback and then DELETES it: the entity takes
   /// ownership at removal. Never pass a callback held by value or shared between entities.
   void RemoveCallback(iEntityCallback* apCallback);

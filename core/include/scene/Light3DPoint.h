@@ -8,7 +8,8 @@ namespace kes {
 
 class cLight3DPoint : public iLight3D {
  public:
-  explicit cLight3DPoint(const tString& asName) : iLight3D(asName, eLight3DType_Point) {}
+  explicit cLight3DPoint(const tString& asName, cResources* apResources = nullptr)
+      : iLight3D(asName, eLight3DType_Point, apResources) {}
 };
 
 }  // namespace kes

@@ -9,8 +9,8 @@ namespace kes {
 
 class cLight3DSpot : public iLight3D {
  public:
-  explicit cLight3DSpot(const tString& asName)
-      : iLight3D(asName, eLight3DType_Spot), m_mtxViewProj(cMatrixf::Identity) {}
+  explicit cLight3DSpot(const tString& asName, cResources* apResources = nullptr)
+      : iLight3D(asName, eLight3DType_Spot, apResources), m_mtxViewProj(cMatrixf::Identity) {}
 
   /// The texture projected through the cone, or null. Not owned by the stand-in.
   iTexture* GetTexture() const { return mpTexture; }

@@ -1,26 +1,94 @@
 #pragma once
-// A sector of a 3D world: a room of the portal container, with the ambient colour of its
-// lighting.
-// Stand-in until the portal container is built: only the ambient colour.
+// A sector of a 3D world: a named room of the portal container, with the fixed geometry,
+// the movable drawables and the entities that touch its box, the portals that lead out of
+// it, and the ambient colour of its lighting.
 
+#include <set>
+
+#include "math/BoundingVolume.h"
 #include "math/MathTypes.h"
+#include "scene/Portal.h"
 #include "system/String.h"
 
 namespace kes {
 
+class iRenderable;
+class iEntity3D;
+class cPortalContainer;
+class cFrustum;
+class cRenderList;
+
+typedef std::set<iRenderable*> tRenderableSet;
+typedef tRenderableSet::iterator tRenderableSetIt;
+typedef std::set<iEntity3D*> tEntity3DSet;
+typedef tEntity3DSet::iterator tEntity3DSetIt;
+
+/// Made by the portal container (AddSector), which owns it. Owns its portals; never the
+/// objects filed in it.
 class cSector {
  public:
-  explicit cSector(const tString& asId) : msId(asId) {}
+  /// An empty sector: its box is inverted (minimum above maximum) until static geometry or
+  /// a portal is added. The container is not owned.
+  explicit cSector(const tString& asName, cPortalContainer* apContainer = nullptr);
+  /// Deletes the portals.
+  ~cSector();
 
-  const tString& GetId() const { return msId; }
+  cSector(const cSector&) = delete;
+  cSector& operator=(const cSector&) = delete;
+
+  const tString& GetName() const { return msName; }
+  cPortalContainer* GetContainer() const { return mpContainer; }
+
+  /// Takes ownership; the portal's sector becomes this one and the box grows around it.
+  void AddPortal(cPortal* apPortal);
+  /// The first portal with the id, or null.
+  cPortal* GetPortal(int alId);
+  tPortalList* GetPortalList() { return &mlstPortals; }
+
+  /// Files the drawable here (static or dynamic set) when it touches the box; true then.
+  bool TryToAdd(iRenderable* apObject, bool abStatic);
+  /// Files the entity here when its box touches the sector's box; true then.
+  bool TryToAddEntity(iEntity3D* apEntity);
+  void RemoveDynamic(iRenderable* apObject) { m_setDynamicObjects.erase(apObject); }
+  void RemoveEntity(iEntity3D* apEntity) { m_setEntities.erase(apEntity); }
+  /// Files fixed geometry unconditionally and grows the box around it (map loading).
+  void AddStaticObject(iRenderable* apObject);
+
+  /// A direct recursive walk through the portals, marking each sector visited with the
+  /// container's iteration count; apPortal is the portal looked through, or null at the
+  /// start. The container's GetVisible uses the sector visibility search instead.
+  void GetVisible(cFrustum* apFrustum, cRenderList* apRenderList, cPortal* apPortal);
+
+  /// The sector's box, in world space (the transform is the identity).
+  cBoundingVolume* GetBV() { return &mBV; }
+  /// No geometry and no portal has grown the box yet. Its stored box is inverted, which the
+  /// volume would read as a box spanning the whole map, so empty sectors take nothing.
+  bool IsEmpty() const;
+  tRenderableSet* GetStaticSet() { return &m_setStaticObjects; }
+  tRenderableSet* GetDynamicSet() { return &m_setDynamicObjects; }
+  tEntity3DSet* GetEntitySet() { return &m_setEntities; }
+
+  int GetVisitStamp() const { return mlVisitStamp; }
 
   /// Multiplied into the renderer's ambient colour for objects drawn in this sector.
   const cColor& GetAmbientColor() const { return mAmbientColor; }
   void SetAmbientColor(const cColor& aColor) { mAmbientColor = aColor; }
 
  private:
-  tString msId;
-  cColor mAmbientColor = cColor(1, 1, 1, 1);
+  /// Adds this sector to the entity's sector list unless it is there already.
+  void RecordIn(iEntity3D* apEntity);
+  /// Grows the box per axis to enclose the world box avMin..avMax.
+  void GrowBox(const cVector3f& avMin, const cVector3f& avMax);
+
+  cPortalContainer* mpContainer;
+  tString msName;
+  cBoundingVolume mBV;
+  int mlVisitStamp;
+  tRenderableSet m_setStaticObjects;
+  tRenderableSet m_setDynamicObjects;
+  tEntity3DSet m_setEntities;
+  tPortalList mlstPortals;
+  cColor mAmbientColor;
 };
 
 }  // namespace kes

@@ -1,13 +1,21 @@
 #pragma once
-// A 3D world: owns everything a map holds (entities, lights, particle systems, sound
-// entities, its portal container and physics world) and updates it each step.
-// Stand-in until the 3D world is built: only the portal container, the physics world link,
-// and the sound entities and particle systems the physics creates.
+// The 3D world of one map: the factory and owner of everything placed in it (mesh entities,
+// lights, billboards, beams, particle systems, collider entities, sound entities, start
+// positions, areas, path-node containers and A* handlers), the holder of its portal
+// container, root node, map script and physics world, and the object whose Update moves
+// the map forward by one step.
 
 #include <list>
+#include <map>
+#include <memory>
+#include <vector>
 
+#include "game/ScriptVar.h"
 #include "math/MathTypes.h"
+#include "scene/AreaEntity.h"
+#include "scene/StartPosEntity.h"
 #include "system/Container.h"
+#include "system/SaveData.h"
 #include "system/String.h"
 
 namespace kes {
@@ -21,62 +29,326 @@ class cSystem;
 class cAI;
 class cHaptic;
 class iPhysicsWorld;
+class iPhysicsBody;
 class cPortalContainer;
-class cSoundEntity;
+class iRenderableContainer;
+class iRenderable;
+class iEntity3D;
+class cNode3D;
+class iScript;
+class iLight3D;
+class cLight3DPoint;
+class cLight3DSpot;
+class cBillboard;
+class cBeam;
 class cParticleSystem3D;
+class cColliderEntity;
+class cSoundEntity;
+class cAINodeContainer;
+class cAStarHandler;
+class cAINodeGeneratorParams;
+class cSaveDataHandler;
 
-typedef std::list<cSoundEntity*> tSoundEntityList;
-typedef tSoundEntityList::iterator tSoundEntityListIt;
-typedef cSTLIterator<cSoundEntity*, tSoundEntityList, tSoundEntityListIt> cSoundEntityIterator;
+//---------------------------------------------------------------------------------------
+// Lists and iterators. Every list keeps creation order.
+
+/// Mesh entities are held as drawables until the mesh entity class is wired in here.
+typedef std::list<iRenderable*> tMeshEntityList;
+typedef tMeshEntityList::iterator tMeshEntityListIt;
+typedef cSTLIterator<iRenderable*, tMeshEntityList, tMeshEntityListIt> cMeshEntityIterator;
+
+typedef std::list<iLight3D*> tLight3DList;
+typedef tLight3DList::iterator tLight3DListIt;
+typedef cSTLIterator<iLight3D*, tLight3DList, tLight3DListIt> cLight3DListIterator;
+
+typedef std::list<cBillboard*> tBillboardList;
+typedef tBillboardList::iterator tBillboardListIt;
+typedef cSTLIterator<cBillboard*, tBillboardList, tBillboardListIt> cBillboardIterator;
+
+typedef std::list<cBeam*> tBeamList;
+typedef tBeamList::iterator tBeamListIt;
+typedef cSTLIterator<cBeam*, tBeamList, tBeamListIt> cBeamIterator;
 
 typedef std::list<cParticleSystem3D*> tParticleSystem3DList;
 typedef tParticleSystem3DList::iterator tParticleSystem3DListIt;
 typedef cSTLIterator<cParticleSystem3D*, tParticleSystem3DList, tParticleSystem3DListIt> cParticleSystem3DIterator;
 
+typedef std::list<cColliderEntity*> tColliderEntityList;
+typedef tColliderEntityList::iterator tColliderEntityListIt;
+
+typedef std::list<cSoundEntity*> tSoundEntityList;
+typedef tSoundEntityList::iterator tSoundEntityListIt;
+typedef cSTLIterator<cSoundEntity*, tSoundEntityList, tSoundEntityListIt> cSoundEntityIterator;
+
+typedef std::list<cStartPosEntity*> tStartPosEntityList;
+typedef tStartPosEntityList::iterator tStartPosEntityListIt;
+
+typedef std::map<tString, cAreaEntity*> tAreaEntityMap;
+typedef tAreaEntityMap::iterator tAreaEntityMapIt;
+
+typedef std::list<cAINodeContainer*> tAINodeContainerList;
+typedef tAINodeContainerList::iterator tAINodeContainerListIt;
+
+typedef std::list<cAStarHandler*> tAStarHandlerList;
+typedef tAStarHandlerList::iterator tAStarHandlerListIt;
+
+/// A path node of the map before it joins a node container: where it is and its name.
+class cTempAINode {
+ public:
+  cTempAINode(const cVector3f& avPos, const tString& asName) : mvPos(avPos), msName(asName) {}
+  cVector3f mvPos;
+  tString msName;
+};
+typedef std::list<cTempAINode> tTempAINodeList;
+typedef tTempAINodeList::iterator tTempAINodeListIt;
+typedef std::map<tString, tTempAINodeList> tTempNodeContainerMap;
+
+//---------------------------------------------------------------------------------------
+/// Save record of a world's start positions, areas and the scene's local script variables.
+/// Registered as "cSaveData_cWorld3D"; nothing in the system writes or reads one yet.
+// clang-format off
+class cSaveData_cWorld3D : public iSaveData {
+  kSerializableClassInit(cSaveData_cWorld3D)
+
+ public:
+  /// Works on the scene's current world: adds the start positions, areas and variables.
+  /// Returns null: the world itself is not recreated.
+  iSaveObject* CreateSaveObject(cSaveObjectHandler* apSaveObjectHandler, cGame* apGame) override;
+  /// 4: after the objects the world holds.
+  int GetSaveCreatePrio() override;
+
+  cContainerList<cStartPosEntity> mlstStartpos;
+  cContainerList<cAreaEntity> mlstAreaEntities;
+  cContainerList<cScriptVar> mlstScriptVars;
+};
+// clang-format on
+
+//---------------------------------------------------------------------------------------
+/// Made and destroyed by the scene (CreateWorld3D, DestroyWorld3D). Objects made by a create
+/// operation are owned by the world and released by its destroy operation or with the world.
+/// Look-ups by name are exact (letter case matters) and return the first created. Main
+/// thread only.
 class cWorld3D {
  public:
-  /// The modules are not owned. Makes the (empty) portal container.
+  /// The modules are not owned; any may be null in tests. Makes the root node and the empty
+  /// portal container.
   cWorld3D(const tString& asName, cGraphics* apGraphics, cResources* apResources, cSound* apSound, cPhysics* apPhysics,
            cScene* apScene, cSystem* apSystem, cAI* apAI, cHaptic* apHaptic);
-  /// Deletes what the world owns; an owned physics world is destroyed through the physics module.
+  /// Deletes, in this order: mesh entities, lights, billboards, beams, collider entities,
+  /// particle systems, start positions, areas, node containers, A* handlers, temporary node
+  /// lists, the map script, an owned physics world, sound entities, the portal container and
+  /// the root node.
   ~cWorld3D();
 
-  const tString& GetName() const { return msName; }
-  cSound* GetSound() const { return mpSound; }
+  cWorld3D(const cWorld3D&) = delete;
+  cWorld3D& operator=(const cWorld3D&) = delete;
 
-  /// Stores both; a non-null physics world is told this world as its 3D world.
+  //------------------------------------------------------------------------------------
+  // Identity and modules
+
+  const tString& GetName() const { return msName; }
+  /// The map's file name; the path-node caches are named after it.
+  const tString& GetFileName() const { return msFileName; }
+  void SetFileName(const tString& asFile) { msFileName = asFile; }
+  cSound* GetSound() const { return mpSound; }
+  cScene* GetScene() const { return mpScene; }
+  cResources* GetResources() const { return mpResources; }
+  cNode3D* GetRootNode() const { return mpRootNode; }
+
+  /// The map script, set by the scene; owned (released through the script manager).
+  iScript* GetScript() const { return mpScript; }
+  void SetScript(iScript* apScript) { mpScript = apScript; }
+
+  //------------------------------------------------------------------------------------
+  // Stepping
+
+  /// One logic step (afTimeStep in seconds): physics, active mesh entities, particle systems
+  /// (dead ones removed), active lights, sound entities (finished ones marked for removal
+  /// deleted, active or not).
+  void Update(float afTimeStep);
+  /// Runs the physics and the particle systems ahead by afTime in steps of afStep with the
+  /// sound handler silent, so that things settle before the first frame.
+  void PreUpdate(float afTime, float afStep);
+  void UpdateEntities(float afTimeStep);
+  void UpdateBodies(float afTimeStep);
+  void UpdateParticles(float afTimeStep);
+  void UpdateLights(float afTimeStep);
+  void UpdateSoundEntities(float afTimeStep);
+
+  //------------------------------------------------------------------------------------
+  // Physics and containers
+
+  /// A non-null physics world is told this world; with abAutoDelete the world destroys it.
   void SetPhysicsWorld(iPhysicsWorld* apWorld, bool abAutoDelete = true);
   iPhysicsWorld* GetPhysicsWorld() const { return mpPhysicsWorld; }
   cPortalContainer* GetPortalContainer() const { return mpPortalContainer; }
+  iRenderableContainer* GetRenderContainer() const;
 
-  /// A sound entity of the data, owned by the world (not filed in the portal container).
+  /// Compiles the portal container and gives the physics world the map's bounds: the sector
+  /// boxes (or, without sectors, what lies outside them) widened by 10 on every side. A box
+  /// that stays inverted (an empty map) is passed on as it is.
+  void SetUpData();
+  /// Maps are loaded by the model loaders; always false.
+  bool CreateFromFile(const tString& asFile);
+
+  //------------------------------------------------------------------------------------
+  // Entity files
+
+  /// Makes an entity from the entity file asFile ("ent" extension) through the loader of the
+  /// file's type. Null with a log line when the file is missing, unreadable or of no known
+  /// type, or when the loader fails.
+  iEntity3D* CreateEntity(const tString& asName, const cMatrixf& a_mtxTransform, const tString& asFile,
+                          bool abLoadReferences);
+
+  //------------------------------------------------------------------------------------
+  // Mesh entities. Mesh entities are made by the mesh module; AddMeshEntity is the world's
+  // part of their creation: it takes ownership, files the entity when asked.
+
+  void AddMeshEntity(iRenderable* apEntity, bool abAddToContainer);
+  /// Null is ignored.
+  void DestroyMeshEntity(iRenderable* apEntity);
+  iRenderable* GetMeshEntity(const tString& asName);
+  cMeshEntityIterator GetMeshEntityIterator() { return cMeshEntityIterator(&mlstMeshEntities); }
+  /// Debugging aid: the world box of every mesh entity (static ones with abStatic).
+  void DrawMeshBoundingBoxes(const cColor& aColor, bool abStatic);
+
+  //------------------------------------------------------------------------------------
+  // Lights
+
+  cLight3DPoint* CreateLightPoint(const tString& asName, bool abAddToContainer = true);
+  /// A texture that cannot be made leaves the light without one (with a warning).
+  cLight3DSpot* CreateLightSpot(const tString& asName, const tString& asGobo = "", bool abAddToContainer = true);
+  void DestroyLight(iLight3D* apLight);
+  iLight3D* GetLight(const tString& asName);
+  cLight3DListIterator GetLightIterator() { return cLight3DListIterator(&mlstLights); }
+
+  //------------------------------------------------------------------------------------
+  // Billboards and beams
+
+  /// a_mtxTransform, when given, becomes the local matrix.
+  cBillboard* CreateBillboard(const tString& asName, const cVector2f& avSize, const tString& asMaterial = "",
+                              bool abAddToContainer = true, cMatrixf* a_mtxTransform = nullptr);
+  void DestroyBillboard(cBillboard* apObject);
+  cBillboard* GetBillboard(const tString& asName);
+  cBillboardIterator GetBillboardIterator() { return cBillboardIterator(&mlstBillboards); }
+
+  cBeam* CreateBeam(const tString& asName);
+  void DestroyBeam(cBeam* apObject);
+  cBeam* GetBeam(const tString& asName);
+  cBeamIterator GetBeamIterator() { return cBeamIterator(&mlstBeams); }
+
+  //------------------------------------------------------------------------------------
+  // Particle systems. The world may delete a system on its own when it dies: callers that
+  // keep a pointer ask ParticleSystemExists first.
+
+  /// Null, with a log line, when the type cannot be made.
+  cParticleSystem3D* CreateParticleSystem(const tString& asName, const tString& asType, const cVector3f& avSize,
+                                          const cMatrixf& a_mtxTransform);
+  /// Null is ignored.
+  void DestroyParticleSystem(cParticleSystem3D* apPS);
+  cParticleSystem3D* GetParticleSystem(const tString& asName);
+  bool ParticleSystemExists(cParticleSystem3D* apPS);
+  cParticleSystem3DIterator GetParticleSystemIterator() { return cParticleSystem3DIterator(&mlstParticleSystems); }
+
+  //------------------------------------------------------------------------------------
+  // Collider entities: physics bodies no model owns. Not filed in the portal container.
+
+  cColliderEntity* CreateColliderEntity(const tString& asName, iPhysicsBody* apBody);
+  /// Destroys the body too.
+  void DestroyColliderEntity(cColliderEntity* apCollider);
+  cColliderEntity* GetColliderEntity(const tString& asName);
+
+  //------------------------------------------------------------------------------------
+  // Sound entities. Not filed in the portal container. The world deletes a finished sound
+  // marked for removal on its own: callers that keep a pointer ask SoundEntityExists first.
+
+  /// Null, with a log line, when the data cannot be found.
   cSoundEntity* CreateSoundEntity(const tString& asName, const tString& asSoundEntity, bool abRemoveWhenOver);
   /// Does nothing for an entity the world no longer holds.
   void DestroySoundEntity(cSoundEntity* apEntity);
   cSoundEntity* GetSoundEntity(const tString& asName);
   bool SoundEntityExists(cSoundEntity* apEntity);
   cSoundEntityIterator GetSoundEntityIterator() { return cSoundEntityIterator(&mlstSoundEntities); }
+  /// Clears the bodies' scrape and roll sounds and the joints' sounds, then deletes every
+  /// sound entity.
+  void DestroyAllSoundEntities();
 
-  /// A particle system of the type, placed with a_mtxTransform and owned by the world.
-  cParticleSystem3D* CreateParticleSystem(const tString& asName, const tString& asType, const cVector3f& avSize,
-                                          const cMatrixf& a_mtxTransform);
-  void DestroyParticleSystem(cParticleSystem3D* apPS);
-  cParticleSystem3D* GetParticleSystem(const tString& asName);
-  bool ParticleSystemExists(cParticleSystem3D* apPS);
-  cParticleSystem3DIterator GetParticleSystemIterator() { return cParticleSystem3DIterator(&mlstParticleSystems); }
+  //------------------------------------------------------------------------------------
+  // Start positions and areas (records; deleted with the world)
 
-  cWorld3D(const cWorld3D&) = delete;
-  cWorld3D& operator=(const cWorld3D&) = delete;
+  cStartPosEntity* CreateStartPos(const tString& asName);
+  cStartPosEntity* GetStartPosEntity(const tString& asName);
+  /// The first created, or null.
+  cStartPosEntity* GetFirstStartPosEntity();
+
+  /// A name already present keeps its first record in the map; the new one is still returned
+  /// (and deleted with the world).
+  cAreaEntity* CreateAreaEntity(const tString& asName);
+  cAreaEntity* GetAreaEntity(const tString& asName);
+  tAreaEntityMap* GetAreaEntityMap() { return &m_mapAreaEntities; }
+
+  //------------------------------------------------------------------------------------
+  // Path nodes
+
+  void AddAINode(const tString& asName, const tString& asType, const cVector3f& avPosition);
+  /// The nodes of the type not yet in a container, made empty when missing.
+  tTempAINodeList* GetAINodeList(const tString& asType);
+  /// The container of that name, else a new one over the type's nodes with its edges from
+  /// the cache file beside the map (or built and saved there when the cache is older than
+  /// the map). Null with a warning when the map has no node of the type.
+  cAINodeContainer* CreateAINodeContainer(const tString& asName, const tString& asNodeName, const cVector3f& avSize,
+                                          bool abNodeIsAtCenter, int alMinEdges, int alMaxEdges,
+                                          float afMaxEdgeDistance, float afMaxHeight);
+  cAStarHandler* CreateAStarHandler(cAINodeContainer* apContainer);
+  /// Hands this world and the parameters to the AI module's node generator.
+  void GenerateAINodes(cAINodeGeneratorParams* apParams);
+
+  //------------------------------------------------------------------------------------
+  // Save record
+
+  /// A new record of the start positions, areas (in name order) and the scene's local
+  /// variables; the caller owns it.
+  cSaveData_cWorld3D* CreateSaveData();
+  /// Hands the handler the records of every saved mesh entity, billboard, light, sound
+  /// entity and particle system, then the world's own record.
+  void AddSaveData(cSaveDataHandler* apHandler);
 
  private:
+  /// Removes the first entry holding apObject; false when there is none.
+  template <class LIST, class T>
+  static bool Unlink(LIST& aList, T apObject);
+
   tString msName;
+  tString msFileName;
+  cGraphics* mpGraphics;
   cSound* mpSound;
+  cResources* mpResources;
   cPhysics* mpPhysics;
+  cScene* mpScene;
+  cSystem* mpSystem;
+  cAI* mpAI;
+  cHaptic* mpHaptic;
+
   iPhysicsWorld* mpPhysicsWorld;
   bool mbAutoDeletePhysicsWorld;
   cPortalContainer* mpPortalContainer;
-  tSoundEntityList mlstSoundEntities;
+  iScript* mpScript;
+
+  tLight3DList mlstLights;
+  tMeshEntityList mlstMeshEntities;
+  tBillboardList mlstBillboards;
+  tBeamList mlstBeams;
   tParticleSystem3DList mlstParticleSystems;
+  tColliderEntityList mlstColliders;
+  tSoundEntityList mlstSoundEntities;
+  tStartPosEntityList mlstStartPosEntities;
+  tAreaEntityMap m_mapAreaEntities;
+  std::list<cAreaEntity*> mlstShadowedAreas;  // same-named records the map does not hold
+  tAINodeContainerList mlstAINodeContainers;
+  tAStarHandlerList mlstAStarHandlers;
+  tTempNodeContainerMap m_mapTempNodes;
+
+  cNode3D* mpRootNode;
 };
 
 }  // namespace kes

@@ -50,6 +50,8 @@ class cSoundEntity : public iEntity3D {
     return aType == eSoundEntityType_Main && !mbStopped ? &mMainEntry : nullptr;
   }
 
+  /// Stops every sound of the entity at once.
+  void Stop() { mbStopped = true; }
   bool IsStopped() const { return mbStopped; }
   bool GetRemoveWhenOver() const { return mbRemoveWhenOver; }
   const tString& GetDataName() const { return msDataName; }

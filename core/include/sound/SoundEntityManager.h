@@ -6,10 +6,17 @@
 
 namespace kes {
 
+class cSoundEntityData;
+
 class cSoundEntityManager {
  public:
   /// Loads the data and its sounds ahead of use.
   void Preload(const tString& asFile) { (void)asFile; }
+  /// The data of that name, or null after logging why (the stand-in has none).
+  cSoundEntityData* CreateSoundEntity(const tString& asName) {
+    (void)asName;
+    return nullptr;
+  }
 };
 
 }  // namespace kes

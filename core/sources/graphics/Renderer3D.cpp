@@ -4,8 +4,12 @@
 #include <vector>
 
 #include "graphics/LowLevelGraphics.h"
+#include "graphics/RenderList.h"
 #include "graphics/RenderSettings.h"
 #include "graphics/Texture.h"
+#include "scene/Camera3D.h"
+#include "scene/RenderableContainer.h"
+#include "scene/World3D.h"
 
 namespace kes {
 
@@ -51,6 +55,7 @@ cRenderer3D::cRenderer3D(iLowLevelGraphics* apLowLevelGraphics, cResources* apRe
     : mpLowLevelGraphics(apLowLevelGraphics),
       mpResources(apResources),
       mpRenderSettings(new cRenderSettings()),
+      mpRenderList(new cRenderList()),
       mpFogLinearSolidTexture(nullptr),
       mpFogLinearAddTexture(nullptr),
       mpFogLinearAlphaTexture(nullptr) {
@@ -67,6 +72,20 @@ cRenderer3D::~cRenderer3D() {
   delete mpFogLinearAddTexture;
   delete mpFogLinearAlphaTexture;
   delete mpRenderSettings;
+  delete mpRenderList;
+}
+
+void cRenderer3D::UpdateRenderList(cWorld3D* apWorld, cCamera3D* apCamera, float afFrameTime) {
+  mpRenderList->Clear();
+  mpRenderList->SetCamera(apCamera);
+  mpRenderList->SetFrameTime(afFrameTime);
+  apWorld->GetRenderContainer()->GetVisible(apCamera->GetFrustum(), mpRenderList);
+}
+
+void cRenderer3D::RenderWorld(cWorld3D* apWorld, cCamera3D* apCamera, float afFrameTime) {
+  (void)apWorld;
+  (void)apCamera;
+  (void)afFrameTime;
 }
 
 }  // namespace kes

@@ -7,8 +7,11 @@
 namespace kes {
 
 cMeshLoaderHandler::cMeshLoaderHandler(cMaterialManager* apMaterialManager, cMeshManager* apMeshManager,
-                                       cAnimationManager* apAnimationManager)
-    : mpMaterialManager(apMaterialManager), mpMeshManager(apMeshManager), mpAnimationManager(apAnimationManager) {}
+                                       cAnimationManager* apAnimationManager, cScene* apScene)
+    : mpMaterialManager(apMaterialManager),
+      mpMeshManager(apMeshManager),
+      mpAnimationManager(apAnimationManager),
+      mpScene(apScene) {}
 
 cMeshLoaderHandler::~cMeshLoaderHandler() {
   for (iMeshLoader* pLoader : mlstLoaders) delete pLoader;
@@ -22,13 +25,23 @@ void cMeshLoaderHandler::AddLoader(iMeshLoader* apLoader) {
   apLoader->AddSupportedTypes(&mvSupportedTypes);
 }
 
-cMesh* cMeshLoaderHandler::LoadMesh(const tString& asFile, unsigned int alFlags) {
+iMeshLoader* cMeshLoaderHandler::FindLoader(const tString& asFile) {
   const tString sExt = cString::ToLowerCase(cString::GetFileExt(asFile));
   for (iMeshLoader* pLoader : mlstLoaders) {
-    if (pLoader->IsSupported(sExt)) return pLoader->LoadMesh(asFile, alFlags);
+    if (pLoader->IsSupported(sExt)) return pLoader;
   }
   Log("No loader for '%s' found!\n", sExt.c_str());
   return nullptr;
+}
+
+cMesh* cMeshLoaderHandler::LoadMesh(const tString& asFile, unsigned int alFlags) {
+  iMeshLoader* pLoader = FindLoader(asFile);
+  return pLoader ? pLoader->LoadMesh(asFile, alFlags) : nullptr;
+}
+
+cWorld3D* cMeshLoaderHandler::LoadWorld(const tString& asFile, int alFlags) {
+  iMeshLoader* pLoader = FindLoader(asFile);
+  return pLoader ? pLoader->LoadWorld(asFile, mpScene, alFlags) : nullptr;
 }
 
 }  // namespace kes

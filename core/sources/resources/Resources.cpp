@@ -6,11 +6,14 @@
 #include "resources/FileSearcher.h"
 #include "resources/FontManager.h"
 #include "resources/GpuProgramManager.h"
+#include "resources/EntityLoader.h"
 #include "resources/ImageManager.h"
 #include "resources/MaterialManager.h"
+#include "resources/MeshLoaderHandler.h"
 #include "resources/ResourceBase.h"
 #include "resources/TextureManager.h"
 #include "system/Log.h"
+#include "system/ScriptManager.h"
 #include "system/System.h"
 #include "system/XmlFile.h"
 
@@ -28,7 +31,9 @@ cResources::cResources(iLowLevelResources* apLowLevelResources, iLowLevelGraphic
       mpGpuProgramManager(nullptr),
       mpTextureManager(nullptr),
       mpMaterialManager(nullptr),
-      mpFontManager(nullptr) {}
+      mpFontManager(nullptr),
+      mpScriptManager(new cScriptManager(mpFileSearcher)),
+      mpMeshLoaderHandler(new cMeshLoaderHandler(nullptr, nullptr, nullptr)) {}
 
 cResources::~cResources() {
   Log("Exiting Resources Module\n");
@@ -42,6 +47,9 @@ cResources::~cResources() {
   delete mpGpuProgramManager;
   delete mpImageManager;
   mlstManagers.clear();
+  delete mpScriptManager;
+  delete mpMeshLoaderHandler;
+  for (auto& entry : m_mapEntity3DLoaders) delete entry.second;
   Log(" All resources deleted\n");
 
   delete mpFileSearcher;
@@ -50,7 +58,7 @@ cResources::~cResources() {
 
 bool cResources::Init(cGraphics* apGraphics, cSystem* apSystem, cSound* apSound, cScene* apScene, cGui* apGui) {
   (void)apSound;
-  (void)apScene;
+  mpMeshLoaderHandler->SetScene(apScene);
   Log("Initializing Resources Module\n");
   Log("%s", kSeparator);
 
@@ -71,6 +79,19 @@ bool cResources::Init(cGraphics* apGraphics, cSystem* apSystem, cSound* apSound,
 
   Log("%s\n", kSeparator);
   return true;
+}
+
+void cResources::AddEntity3DLoader(iEntity3DLoader* apLoader) {
+  if (!m_mapEntity3DLoaders.insert(std::make_pair(apLoader->GetName(), apLoader)).second) delete apLoader;
+}
+
+iEntity3DLoader* cResources::GetEntity3DLoader(const tString& asType) {
+  auto it = m_mapEntity3DLoaders.find(asType);
+  if (it == m_mapEntity3DLoaders.end()) {
+    Warning("No loader for type '%s' found!\n", asType.c_str());
+    return nullptr;
+  }
+  return it->second;
 }
 
 void cResources::Update(float afTimeStep) {

@@ -133,6 +133,13 @@ bool iEntity3D::IsChild(iEntity3D* apEntity) const {
   return std::find(mlstChildren.begin(), mlstChildren.end(), apEntity) != mlstChildren.end();
 }
 
+bool iEntity3D::HasCallback(iEntityCallback* apCallback) const {
+  for (iEntityCallback* pCallback : mlstCallbacks) {
+    if (pCallback == apCallback) return true;
+  }
+  return false;
+}
+
 void iEntity3D::AddCallback(iEntityCallback* apCallback) { mlstCallbacks.push_back(apCallback); }
 
 void iEntity3D::RemoveCallback(iEntityCallback* apCallback) {

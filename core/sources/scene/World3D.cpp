@@ -1,39 +1,217 @@
-// The 3D world: stand-in until the 3D world is built.
+// The 3D world: the factory operations, the step update, map set-up, entity files, path
+// nodes and the world's save record.
 #include "scene/World3D.h"
+
+#include <tinyxml.h>
 
 #include <algorithm>
 
+#include "ai/AI.h"
+#include "ai/AINodeContainer.h"
+#include "ai/AStarHandler.h"
+#include "game/Game.h"
+#include "graphics/Beam.h"
+#include "graphics/Billboard.h"
+#include "graphics/Graphics.h"
+#include "graphics/LowLevelGraphics.h"
+#include "graphics/ParticleManager.h"
 #include "graphics/ParticleSystem3D.h"
 #include "physics/Physics.h"
+#include "physics/PhysicsBody.h"
+#include "physics/PhysicsJoint.h"
 #include "physics/PhysicsWorld.h"
+#include "resources/EntityLoader.h"
+#include "resources/FileSearcher.h"
+#include "resources/MaterialManager.h"
+#include "resources/Resources.h"
+#include "resources/TextureManager.h"
+#include "scene/ColliderEntity.h"
+#include "scene/Light3DPoint.h"
+#include "scene/Light3DSpot.h"
+#include "scene/Node3D.h"
 #include "scene/PortalContainer.h"
+#include "scene/Scene.h"
 #include "sound/Sound.h"
 #include "sound/SoundEntity.h"
+#include "sound/SoundEntityManager.h"
+#include "sound/SoundHandler.h"
+#include "system/Log.h"
+#include "system/Platform.h"
+#include "system/SaveDataHandler.h"
+#include "system/Script.h"
+#include "system/ScriptManager.h"
+#include "system/XmlFile.h"
 
 namespace kes {
+
+// clang-format off
+kBeginSerialize(cSaveData_cWorld3D, iSaveData)
+kSerializeClassContainer(mlstStartpos, cStartPosEntity, eSerializeType_Class)
+kSerializeClassContainer(mlstAreaEntities, cAreaEntity, eSerializeType_Class)
+kSerializeClassContainer(mlstScriptVars, cScriptVar, eSerializeType_Class)
+kEndSerialize()
+// clang-format on
+
+namespace {
+
+// The physics world's bounds reach this far past the map's geometry on every side.
+const float kWorldSizeMargin = 10.0f;
+
+/// The first object in the list whose name is exactly asName, or null.
+template <class LIST>
+typename LIST::value_type FindByName(LIST& aList, const tString& asName) {
+  for (auto pObject : aList) {
+    if (pObject->GetName() == asName) return pObject;
+  }
+  return nullptr;
+}
+
+void GrowBox(cVector3f& avMin, cVector3f& avMax, const cVector3f& avBoxMin, const cVector3f& avBoxMax) {
+  avMin.x = std::min(avMin.x, avBoxMin.x);
+  avMin.y = std::min(avMin.y, avBoxMin.y);
+  avMin.z = std::min(avMin.z, avBoxMin.z);
+  avMax.x = std::max(avMax.x, avBoxMax.x);
+  avMax.y = std::max(avMax.y, avBoxMax.y);
+  avMax.z = std::max(avMax.z, avBoxMax.z);
+}
+
+/// Whether date a is strictly later than date b (UTC calendar fields).
+bool DateIsLater(const cCalendarDate& a, const cCalendarDate& b) {
+  const int vA[6] = {a.year, a.month, a.month_day, a.hours, a.minutes, a.seconds};
+  const int vB[6] = {b.year, b.month, b.month_day, b.hours, b.minutes, b.seconds};
+  for (int i = 0; i < 6; ++i) {
+    if (vA[i] != vB[i]) return vA[i] > vB[i];
+  }
+  return false;
+}
+
+}  // namespace
+
+template <class LIST, class T>
+bool cWorld3D::Unlink(LIST& aList, T apObject) {
+  auto it = std::find(aList.begin(), aList.end(), apObject);
+  if (it == aList.end()) return false;
+  aList.erase(it);
+  return true;
+}
+
+//---------------------------------------------------------------------------------------
+// Construction
 
 cWorld3D::cWorld3D(const tString& asName, cGraphics* apGraphics, cResources* apResources, cSound* apSound,
                    cPhysics* apPhysics, cScene* apScene, cSystem* apSystem, cAI* apAI, cHaptic* apHaptic)
     : msName(asName),
+      mpGraphics(apGraphics),
       mpSound(apSound),
+      mpResources(apResources),
       mpPhysics(apPhysics),
+      mpScene(apScene),
+      mpSystem(apSystem),
+      mpAI(apAI),
+      mpHaptic(apHaptic),
       mpPhysicsWorld(nullptr),
       mbAutoDeletePhysicsWorld(false),
-      mpPortalContainer(new cPortalContainer()) {
-  (void)apGraphics;
-  (void)apResources;
-  (void)apScene;
-  (void)apSystem;
-  (void)apAI;
-  (void)apHaptic;
-}
+      mpPortalContainer(new cPortalContainer()),
+      mpScript(nullptr),
+      mpRootNode(new cNode3D("", true)) {}
 
 cWorld3D::~cWorld3D() {
-  STLDeleteAll(mlstSoundEntities);
+  STLDeleteAll(mlstMeshEntities);
+  STLDeleteAll(mlstLights);
+  STLDeleteAll(mlstBillboards);
+  STLDeleteAll(mlstBeams);
+  STLDeleteAll(mlstColliders);
   STLDeleteAll(mlstParticleSystems);
+  STLDeleteAll(mlstStartPosEntities);
+  STLMapDeleteAll(m_mapAreaEntities);
+  STLDeleteAll(mlstShadowedAreas);
+  STLDeleteAll(mlstAINodeContainers);
+  STLDeleteAll(mlstAStarHandlers);
+  m_mapTempNodes.clear();
+
+  if (mpScript) {
+    cScriptManager* pManager = mpResources ? mpResources->GetScriptManager() : nullptr;
+    if (pManager)
+      pManager->Destroy(mpScript);
+    else
+      delete mpScript;
+  }
+
   if (mpPhysicsWorld && mbAutoDeletePhysicsWorld && mpPhysics) mpPhysics->DestroyWorld(mpPhysicsWorld);
+
+  STLDeleteAll(mlstSoundEntities);
   delete mpPortalContainer;
+  delete mpRootNode;
 }
+
+//---------------------------------------------------------------------------------------
+// Stepping
+
+void cWorld3D::Update(float afTimeStep) {
+  if (mpPhysicsWorld) mpPhysicsWorld->Update(afTimeStep);
+  UpdateEntities(afTimeStep);
+  UpdateParticles(afTimeStep);
+  UpdateLights(afTimeStep);
+  UpdateSoundEntities(afTimeStep);
+}
+
+void cWorld3D::UpdateEntities(float afTimeStep) {
+  for (iRenderable* pEntity : mlstMeshEntities) {
+    if (pEntity->IsActive()) pEntity->UpdateLogic(afTimeStep);
+  }
+}
+
+void cWorld3D::UpdateBodies(float afTimeStep) { (void)afTimeStep; }
+
+void cWorld3D::UpdateParticles(float afTimeStep) {
+  tParticleSystem3DListIt it = mlstParticleSystems.begin();
+  while (it != mlstParticleSystems.end()) {
+    cParticleSystem3D* pPS = *it;
+    pPS->UpdateLogic(afTimeStep);
+    if (pPS->IsDead()) {
+      it = mlstParticleSystems.erase(it);
+      for (int i = 0; i < pPS->GetEmitterNum(); ++i) mpPortalContainer->Remove(pPS->GetEmitter(i));
+      delete pPS;
+    } else {
+      ++it;
+    }
+  }
+}
+
+void cWorld3D::UpdateLights(float afTimeStep) {
+  for (iLight3D* pLight : mlstLights) {
+    if (pLight->IsActive()) pLight->UpdateLogic(afTimeStep);
+  }
+}
+
+void cWorld3D::UpdateSoundEntities(float afTimeStep) {
+  tSoundEntityListIt it = mlstSoundEntities.begin();
+  while (it != mlstSoundEntities.end()) {
+    cSoundEntity* pSound = *it;
+    if (pSound->IsActive()) pSound->UpdateLogic(afTimeStep);
+    if (pSound->IsStopped() && pSound->GetRemoveWhenOver()) {
+      it = mlstSoundEntities.erase(it);
+      delete pSound;
+    } else {
+      ++it;
+    }
+  }
+}
+
+void cWorld3D::PreUpdate(float afTime, float afStep) {
+  cSoundHandler* pHandler = mpSound ? mpSound->GetSoundHandler() : nullptr;
+  if (pHandler) pHandler->SetSilent(true);
+  // A step that is not positive would never use the time up.
+  while (afTime > 0 && afStep > 0) {
+    if (mpPhysicsWorld) mpPhysicsWorld->Update(afStep);
+    UpdateParticles(afStep);
+    afTime -= afStep;
+  }
+  if (pHandler) pHandler->SetSilent(false);
+}
+
+//---------------------------------------------------------------------------------------
+// Physics and containers
 
 void cWorld3D::SetPhysicsWorld(iPhysicsWorld* apWorld, bool abAutoDelete) {
   mpPhysicsWorld = apWorld;
@@ -41,7 +219,250 @@ void cWorld3D::SetPhysicsWorld(iPhysicsWorld* apWorld, bool abAutoDelete) {
   if (mpPhysicsWorld) mpPhysicsWorld->SetWorld3D(this);
 }
 
+iRenderableContainer* cWorld3D::GetRenderContainer() const { return mpPortalContainer; }
+
+void cWorld3D::SetUpData() {
+  mpPortalContainer->Compile();
+
+  cVector3f vMin, vMax;
+  tSectorMap* pSectors = mpPortalContainer->GetSectorMap();
+  if (!pSectors->empty()) {
+    tSectorMapIt it = pSectors->begin();
+    vMin = it->second->GetBV()->GetMin();
+    vMax = it->second->GetBV()->GetMax();
+    for (++it; it != pSectors->end(); ++it)
+      GrowBox(vMin, vMax, it->second->GetBV()->GetMin(), it->second->GetBV()->GetMax());
+  } else {
+    vMin = cVector3f(10000, 10000, 100000);
+    vMax = cVector3f(-10000, -10000, -100000);
+    for (iRenderable* pObject : *mpPortalContainer->GetDynamicOutsideSectors())
+      GrowBox(vMin, vMax, pObject->GetBoundingVolume()->GetMin(), pObject->GetBoundingVolume()->GetMax());
+    for (iRenderable* pObject : *mpPortalContainer->GetStaticOutsideSectors())
+      GrowBox(vMin, vMax, pObject->GetBoundingVolume()->GetMin(), pObject->GetBoundingVolume()->GetMax());
+  }
+
+  vMin -= cVector3f(kWorldSizeMargin, kWorldSizeMargin, kWorldSizeMargin);
+  vMax += cVector3f(kWorldSizeMargin, kWorldSizeMargin, kWorldSizeMargin);
+
+  // The physics layer stores an inverted box and reports it, but never lets it limit the
+  // simulation.
+  if (mpPhysicsWorld) mpPhysicsWorld->SetWorldSize(vMin, vMax);
+}
+
+bool cWorld3D::CreateFromFile(const tString& asFile) {
+  (void)asFile;
+  return false;
+}
+
+//---------------------------------------------------------------------------------------
+// Entity files
+
+iEntity3D* cWorld3D::CreateEntity(const tString& asName, const cMatrixf& a_mtxTransform, const tString& asFile,
+                                  bool abLoadReferences) {
+  tString sFileName = cString::SetFileExt(asFile, "ent");
+  tString sPath = mpResources ? mpResources->GetFileSearcher()->GetFilePath(sFileName) : "";
+  if (sPath.empty()) {
+    Log("Entity file '%s' was not found!\n", sFileName.c_str());
+    return nullptr;
+  }
+
+  TiXmlDocument doc;
+  tString sReason;
+  if (!LoadXmlFile(doc, sPath, sReason)) {
+    Log("Couldn't load '%s'!\n", sPath.c_str());
+    return nullptr;
+  }
+
+  TiXmlElement* pRoot = doc.RootElement();
+  TiXmlElement* pMain = pRoot ? pRoot->FirstChildElement("MAIN") : nullptr;
+  const char* sType = pMain ? pMain->Attribute("Type") : nullptr;
+  tString sTypeName = sType ? sType : "";
+
+  iEntity3DLoader* pLoader = mpResources->GetEntity3DLoader(sTypeName);
+  if (pLoader == nullptr) {
+    Log("Couldn't find loader for type '%s' in file '%s'\n", sTypeName.c_str(), sFileName.c_str());
+    return nullptr;
+  }
+
+  iEntity3D* pEntity = pLoader->Load(asName, pRoot, a_mtxTransform, this, sFileName, abLoadReferences);
+  if (pEntity) pEntity->SetSourceFile(sFileName);
+  return pEntity;
+}
+
+//---------------------------------------------------------------------------------------
+// Mesh entities
+
+void cWorld3D::AddMeshEntity(iRenderable* apEntity, bool abAddToContainer) {
+  mlstMeshEntities.push_back(apEntity);
+  if (abAddToContainer) mpPortalContainer->Add(apEntity, false);
+}
+
+void cWorld3D::DestroyMeshEntity(iRenderable* apEntity) {
+  if (apEntity == nullptr) return;
+  if (!Unlink(mlstMeshEntities, apEntity)) return;
+  mpPortalContainer->Remove(apEntity);
+  delete apEntity;
+}
+
+iRenderable* cWorld3D::GetMeshEntity(const tString& asName) { return FindByName(mlstMeshEntities, asName); }
+
+void cWorld3D::DrawMeshBoundingBoxes(const cColor& aColor, bool abStatic) {
+  iLowLevelGraphics* pLowLevel = mpGraphics ? mpGraphics->GetLowLevel() : nullptr;
+  if (pLowLevel == nullptr) return;
+  for (iRenderable* pEntity : mlstMeshEntities) {
+    if (!abStatic && pEntity->IsStatic()) continue;
+    cBoundingVolume* pBV = pEntity->GetBoundingVolume();
+    pLowLevel->DrawBoxMaxMin(pBV->GetMax(), pBV->GetMin(), aColor);
+  }
+}
+
+//---------------------------------------------------------------------------------------
+// Lights
+
+cLight3DPoint* cWorld3D::CreateLightPoint(const tString& asName, bool abAddToContainer) {
+  cLight3DPoint* pLight = new cLight3DPoint(asName, mpResources);
+  mlstLights.push_back(pLight);
+  if (abAddToContainer) mpPortalContainer->Add(pLight, false);
+  pLight->SetWorld3D(this);
+  return pLight;
+}
+
+cLight3DSpot* cWorld3D::CreateLightSpot(const tString& asName, const tString& asGobo, bool abAddToContainer) {
+  cLight3DSpot* pLight = new cLight3DSpot(asName, mpResources);
+  mlstLights.push_back(pLight);
+
+  if (!asGobo.empty()) {
+    cTextureManager* pManager = mpResources ? mpResources->GetTextureManager() : nullptr;
+    iTexture* pTexture = pManager ? pManager->Create2D(asGobo, true, false, eTextureType_Normal, 0) : nullptr;
+    if (pTexture)
+      pLight->SetTexture(pTexture);
+    else
+      Warning("Couldn't load texture '%s' for light '%s'", asGobo.c_str(), asName.c_str());
+  }
+
+  if (abAddToContainer) mpPortalContainer->Add(pLight, false);
+  pLight->SetWorld3D(this);
+  return pLight;
+}
+
+void cWorld3D::DestroyLight(iLight3D* apLight) {
+  if (apLight == nullptr) return;
+  mpPortalContainer->Remove(apLight);
+  if (!Unlink(mlstLights, apLight)) return;
+  delete apLight;
+}
+
+iLight3D* cWorld3D::GetLight(const tString& asName) { return FindByName(mlstLights, asName); }
+
+//---------------------------------------------------------------------------------------
+// Billboards and beams
+
+cBillboard* cWorld3D::CreateBillboard(const tString& asName, const cVector2f& avSize, const tString& asMaterial,
+                                      bool abAddToContainer, cMatrixf* a_mtxTransform) {
+  cBillboard* pBillboard = new cBillboard(asName, avSize, mpResources, mpGraphics);
+  if (a_mtxTransform) pBillboard->SetMatrix(*a_mtxTransform);
+
+  if (!asMaterial.empty()) {
+    cMaterialManager* pManager = mpResources ? mpResources->GetMaterialManager() : nullptr;
+    iMaterial* pMaterial = pManager ? pManager->CreateMaterial(asMaterial) : nullptr;
+    pBillboard->SetMaterial(pMaterial);
+  }
+
+  mlstBillboards.push_back(pBillboard);
+  if (abAddToContainer) mpPortalContainer->Add(pBillboard, false);
+  return pBillboard;
+}
+
+void cWorld3D::DestroyBillboard(cBillboard* apObject) {
+  if (apObject == nullptr) return;
+  mpPortalContainer->Remove(apObject);
+  if (!Unlink(mlstBillboards, apObject)) return;
+  delete apObject;
+}
+
+cBillboard* cWorld3D::GetBillboard(const tString& asName) { return FindByName(mlstBillboards, asName); }
+
+cBeam* cWorld3D::CreateBeam(const tString& asName) {
+  cBeam* pBeam = new cBeam(asName, mpResources, mpGraphics);
+  mlstBeams.push_back(pBeam);
+  mpPortalContainer->Add(pBeam, false);
+  return pBeam;
+}
+
+void cWorld3D::DestroyBeam(cBeam* apObject) {
+  if (apObject == nullptr) return;
+  mpPortalContainer->Remove(apObject);
+  if (!Unlink(mlstBeams, apObject)) return;
+  delete apObject;
+}
+
+cBeam* cWorld3D::GetBeam(const tString& asName) { return FindByName(mlstBeams, asName); }
+
+//---------------------------------------------------------------------------------------
+// Particle systems
+
+cParticleSystem3D* cWorld3D::CreateParticleSystem(const tString& asName, const tString& asType, const cVector3f& avSize,
+                                                  const cMatrixf& a_mtxTransform) {
+  cParticleManager* pManager = mpResources ? mpResources->GetParticleManager() : nullptr;
+  cParticleSystem3D* pPS = nullptr;
+  if (pManager) {
+    pPS = pManager->CreatePS3D(asName, asType, avSize, a_mtxTransform);
+  } else {
+    // No particle manager yet (a world without resources, or before the particle module
+    // exists): an empty system of the type.
+    pPS = new cParticleSystem3D(asName, asType, avSize);
+    pPS->SetMatrix(a_mtxTransform);
+  }
+  if (pPS == nullptr) {
+    Log("Couldn't create particle system '%s' of type '%s'\n", asName.c_str(), asType.c_str());
+    return nullptr;
+  }
+
+  for (int i = 0; i < pPS->GetEmitterNum(); ++i) mpPortalContainer->Add(pPS->GetEmitter(i), false);
+  mlstParticleSystems.push_back(pPS);
+  return pPS;
+}
+
+void cWorld3D::DestroyParticleSystem(cParticleSystem3D* apPS) {
+  if (apPS == nullptr) return;
+  if (!Unlink(mlstParticleSystems, apPS)) return;
+  for (int i = 0; i < apPS->GetEmitterNum(); ++i) mpPortalContainer->Remove(apPS->GetEmitter(i));
+  delete apPS;
+}
+
+cParticleSystem3D* cWorld3D::GetParticleSystem(const tString& asName) {
+  return FindByName(mlstParticleSystems, asName);
+}
+
+bool cWorld3D::ParticleSystemExists(cParticleSystem3D* apPS) {
+  return std::find(mlstParticleSystems.begin(), mlstParticleSystems.end(), apPS) != mlstParticleSystems.end();
+}
+
+//---------------------------------------------------------------------------------------
+// Collider entities
+
+cColliderEntity* cWorld3D::CreateColliderEntity(const tString& asName, iPhysicsBody* apBody) {
+  cColliderEntity* pCollider = new cColliderEntity(asName, apBody, mpPhysicsWorld);
+  mlstColliders.push_back(pCollider);
+  return pCollider;
+}
+
+void cWorld3D::DestroyColliderEntity(cColliderEntity* apCollider) {
+  if (apCollider == nullptr || !Unlink(mlstColliders, apCollider)) return;
+  delete apCollider;
+}
+
+cColliderEntity* cWorld3D::GetColliderEntity(const tString& asName) { return FindByName(mlstColliders, asName); }
+
+//---------------------------------------------------------------------------------------
+// Sound entities
+
 cSoundEntity* cWorld3D::CreateSoundEntity(const tString& asName, const tString& asSoundEntity, bool abRemoveWhenOver) {
+  cSoundEntityManager* pManager = mpResources ? mpResources->GetSoundEntityManager() : nullptr;
+  if (pManager && pManager->CreateSoundEntity(asSoundEntity) == nullptr) {
+    Log("Cannot find sound entity '%s'\n", asSoundEntity.c_str());
+    return nullptr;
+  }
   cSoundEntity* pEntity =
       new cSoundEntity(asName, asSoundEntity, this, mpSound ? mpSound->GetSoundHandler() : nullptr, abRemoveWhenOver);
   mlstSoundEntities.push_back(pEntity);
@@ -49,46 +470,175 @@ cSoundEntity* cWorld3D::CreateSoundEntity(const tString& asName, const tString& 
 }
 
 void cWorld3D::DestroySoundEntity(cSoundEntity* apEntity) {
-  tSoundEntityListIt it = std::find(mlstSoundEntities.begin(), mlstSoundEntities.end(), apEntity);
-  if (it == mlstSoundEntities.end()) return;
-  mlstSoundEntities.erase(it);
+  if (!Unlink(mlstSoundEntities, apEntity)) return;
   delete apEntity;
 }
 
-cSoundEntity* cWorld3D::GetSoundEntity(const tString& asName) {
-  for (cSoundEntity* pEntity : mlstSoundEntities) {
-    if (pEntity->GetName() == asName) return pEntity;
-  }
-  return nullptr;
-}
+cSoundEntity* cWorld3D::GetSoundEntity(const tString& asName) { return FindByName(mlstSoundEntities, asName); }
 
 bool cWorld3D::SoundEntityExists(cSoundEntity* apEntity) {
   return std::find(mlstSoundEntities.begin(), mlstSoundEntities.end(), apEntity) != mlstSoundEntities.end();
 }
 
-cParticleSystem3D* cWorld3D::CreateParticleSystem(const tString& asName, const tString& asType, const cVector3f& avSize,
-                                                  const cMatrixf& a_mtxTransform) {
-  cParticleSystem3D* pPS = new cParticleSystem3D(asName, asType, avSize);
-  pPS->SetMatrix(a_mtxTransform);
-  mlstParticleSystems.push_back(pPS);
-  return pPS;
+void cWorld3D::DestroyAllSoundEntities() {
+  if (mpPhysicsWorld) {
+    cPhysicsBodyIterator bodyIt = mpPhysicsWorld->GetBodyIterator();
+    while (bodyIt.HasNext()) {
+      iPhysicsBody* pBody = bodyIt.Next();
+      pBody->SetScrapeSoundEntity(nullptr);
+      pBody->SetRollSoundEntity(nullptr);
+    }
+    cPhysicsJointIterator jointIt = mpPhysicsWorld->GetJointIterator();
+    while (jointIt.HasNext()) jointIt.Next()->SetSound(nullptr);
+  }
+  STLDeleteAll(mlstSoundEntities);
 }
 
-void cWorld3D::DestroyParticleSystem(cParticleSystem3D* apPS) {
-  if (apPS == nullptr) return;
-  mlstParticleSystems.remove(apPS);
-  delete apPS;
+//---------------------------------------------------------------------------------------
+// Start positions and areas
+
+cStartPosEntity* cWorld3D::CreateStartPos(const tString& asName) {
+  cStartPosEntity* pStart = new cStartPosEntity(asName);
+  mlstStartPosEntities.push_back(pStart);
+  return pStart;
 }
 
-cParticleSystem3D* cWorld3D::GetParticleSystem(const tString& asName) {
-  for (cParticleSystem3D* pPS : mlstParticleSystems) {
-    if (pPS->GetName() == asName) return pPS;
+cStartPosEntity* cWorld3D::GetStartPosEntity(const tString& asName) { return FindByName(mlstStartPosEntities, asName); }
+
+cStartPosEntity* cWorld3D::GetFirstStartPosEntity() {
+  return mlstStartPosEntities.empty() ? nullptr : mlstStartPosEntities.front();
+}
+
+cAreaEntity* cWorld3D::CreateAreaEntity(const tString& asName) {
+  cAreaEntity* pArea = new cAreaEntity(asName);
+  if (!m_mapAreaEntities.insert(tAreaEntityMap::value_type(asName, pArea)).second) mlstShadowedAreas.push_back(pArea);
+  return pArea;
+}
+
+cAreaEntity* cWorld3D::GetAreaEntity(const tString& asName) {
+  tAreaEntityMapIt it = m_mapAreaEntities.find(asName);
+  return it == m_mapAreaEntities.end() ? nullptr : it->second;
+}
+
+//---------------------------------------------------------------------------------------
+// Path nodes
+
+void cWorld3D::AddAINode(const tString& asName, const tString& asType, const cVector3f& avPosition) {
+  GetAINodeList(asType)->push_back(cTempAINode(avPosition, asName));
+}
+
+tTempAINodeList* cWorld3D::GetAINodeList(const tString& asType) { return &m_mapTempNodes[asType]; }
+
+cAINodeContainer* cWorld3D::CreateAINodeContainer(const tString& asName, const tString& asNodeName,
+                                                  const cVector3f& avSize, bool abNodeIsAtCenter, int alMinEdges,
+                                                  int alMaxEdges, float afMaxEdgeDistance, float afMaxHeight) {
+  for (cAINodeContainer* pContainer : mlstAINodeContainers) {
+    if (pContainer->GetName() == asName) return pContainer;
+  }
+
+  tString sMapPath = mpResources ? mpResources->GetFileSearcher()->GetFilePath(msFileName) : "";
+  tString sCacheFile = cString::SetFileExt(cString::SetFileExt(sMapPath, "") + "_" + asName, "nodes");
+
+  auto typeIt = m_mapTempNodes.find(asNodeName);
+  if (typeIt == m_mapTempNodes.end()) {
+    Warning("AI node type '%s' does not exist!\n", asNodeName.c_str());
+    return nullptr;
+  }
+
+  cAINodeContainer* pContainer = new cAINodeContainer(asName, asNodeName, this, avSize);
+  mlstAINodeContainers.push_back(pContainer);
+  pContainer->SetNodeIsAtCenter(abNodeIsAtCenter);
+  pContainer->SetMinEdges(alMinEdges);
+  pContainer->SetMaxEdges(alMaxEdges);
+  pContainer->SetMaxEdgeDistance(afMaxEdgeDistance);
+  pContainer->SetMaxHeight(afMaxHeight);
+  pContainer->ReserveSpace(typeIt->second.size());
+  for (const cTempAINode& node : typeIt->second) pContainer->AddNode(node.msName, node.mvPos, nullptr);
+
+  const tWString sCacheW = cString::To16Char(sCacheFile);
+  const tWString sMapW = cString::To16Char(sMapPath);
+  if (FileExists(sCacheW) && DateIsLater(FileModifiedDate(sCacheW), FileModifiedDate(sMapW))) {
+    pContainer->LoadFromFile(sCacheFile);
+  } else {
+    Log("Rebuilding node connections and saving to '%s'\n", sCacheFile.c_str());
+    pContainer->Compile();
+    pContainer->SaveToFile(sCacheFile);
+  }
+  return pContainer;
+}
+
+cAStarHandler* cWorld3D::CreateAStarHandler(cAINodeContainer* apContainer) {
+  cAStarHandler* pHandler = new cAStarHandler(apContainer);
+  mlstAStarHandlers.push_back(pHandler);
+  return pHandler;
+}
+
+void cWorld3D::GenerateAINodes(cAINodeGeneratorParams* apParams) {
+  if (mpAI) mpAI->GetNodeGenerator()->Generate(this, apParams);
+}
+
+//---------------------------------------------------------------------------------------
+// Save record
+
+namespace {
+template <class LIST>
+void AddObjectSaveData(LIST& aList, cSaveDataHandler* apHandler) {
+  for (auto pObject : aList) {
+    if (!pObject->IsSaved()) continue;
+    iSaveData* pData = pObject->CreateSaveData();
+    if (pData == nullptr) continue;
+    pObject->SaveToSaveData(pData);
+    apHandler->Add(pData);
+  }
+}
+}  // namespace
+
+void cWorld3D::AddSaveData(cSaveDataHandler* apHandler) {
+  AddObjectSaveData(mlstMeshEntities, apHandler);
+  AddObjectSaveData(mlstBillboards, apHandler);
+  AddObjectSaveData(mlstLights, apHandler);
+  AddObjectSaveData(mlstSoundEntities, apHandler);
+  AddObjectSaveData(mlstParticleSystems, apHandler);
+  apHandler->Add(CreateSaveData());
+}
+
+cSaveData_cWorld3D* cWorld3D::CreateSaveData() {
+  cSaveData_cWorld3D* pData = new cSaveData_cWorld3D();
+  for (cStartPosEntity* pStart : mlstStartPosEntities) pData->mlstStartpos.Add(*pStart);
+  for (auto& entry : m_mapAreaEntities) pData->mlstAreaEntities.Add(*entry.second);
+  if (mpScene) {
+    for (auto& entry : *mpScene->GetLocalVarMap()) pData->mlstScriptVars.Add(entry.second);
+  }
+  return pData;
+}
+
+iSaveObject* cSaveData_cWorld3D::CreateSaveObject(cSaveObjectHandler* apSaveObjectHandler, cGame* apGame) {
+  (void)apSaveObjectHandler;
+  cScene* pScene = apGame ? apGame->GetScene() : nullptr;
+  cWorld3D* pWorld = pScene ? pScene->GetWorld3D() : nullptr;
+  if (pWorld == nullptr) return nullptr;
+
+  cContainerListIterator<cStartPosEntity> startIt = mlstStartpos.GetIterator();
+  while (startIt.HasNext()) {
+    cStartPosEntity& saved = startIt.Next();
+    pWorld->CreateStartPos(saved.msName)->SetMatrix(saved.m_mtxTransform);
+  }
+  cContainerListIterator<cAreaEntity> areaIt = mlstAreaEntities.GetIterator();
+  while (areaIt.HasNext()) {
+    cAreaEntity& saved = areaIt.Next();
+    cAreaEntity* pArea = pWorld->CreateAreaEntity(saved.msName);
+    pArea->msType = saved.msType;
+    pArea->m_mtxTransform = saved.m_mtxTransform;
+    pArea->mvSize = saved.mvSize;
+  }
+  cContainerListIterator<cScriptVar> varIt = mlstScriptVars.GetIterator();
+  while (varIt.HasNext()) {
+    cScriptVar& saved = varIt.Next();
+    pScene->CreateLocalVar(saved.msName)->mlVal = saved.mlVal;
   }
   return nullptr;
 }
 
-bool cWorld3D::ParticleSystemExists(cParticleSystem3D* apPS) {
-  return std::find(mlstParticleSystems.begin(), mlstParticleSystems.end(), apPS) != mlstParticleSystems.end();
-}
+int cSaveData_cWorld3D::GetSaveCreatePrio() { return 4; }
 
 }  // namespace kes
