@@ -46,11 +46,13 @@ cGuiGfxElement::~cGuiGfxElement() {
   mvAnimations.clear();
 
   // Atlas images belong to the image manager; only plain textures are this element's users.
-  if (!mvImageBuffer.empty() || mpGui == nullptr || mpGui->GetResources() == nullptr) return;
-  cTextureManager* pManager = mpGui->GetResources()->GetTextureManager();
-  if (pManager == nullptr) return;
+  // The GUI module is reached only then: font glyphs, which hold atlas images, may outlive it.
+  if (!mvImageBuffer.empty()) return;
   for (int i = 0; i < mlTextureNum && i < kMaxSlots; ++i) {
-    if (mvTextures[i] != nullptr && mvImages[i] == nullptr) pManager->Destroy(mvTextures[i]);
+    if (mvTextures[i] == nullptr || mvImages[i] != nullptr) continue;
+    cResources* pResources = mpGui != nullptr ? mpGui->GetResources() : nullptr;
+    cTextureManager* pManager = pResources != nullptr ? pResources->GetTextureManager() : nullptr;
+    if (pManager != nullptr) pManager->Destroy(mvTextures[i]);
   }
 }
 
