@@ -44,8 +44,8 @@ struct cSettingsWindow {
     mpWindow = apSet->CreateWidgetWindow(cVector3f(100, 80, 0), cVector2f(400, 300), L"Settings");
     mpButton = apSet->CreateWidgetButton(cVector3f(20, 40, 1), cVector2f(100, 30), L"Apply", mpWindow);
     mpCheck = apSet->CreateWidgetCheckBox(cVector3f(20, 90, 1), cVector2f(150, 14), L"Sound", mpWindow);
-    mpSlider = apSet->CreateWidgetSlider(eWidgetSliderOrientation_Horizontal, cVector3f(20, 120, 1),
-                                         cVector2f(200, 16), 10, mpWindow);
+    mpSlider = apSet->CreateWidgetSlider(eWidgetSliderOrientation_Horizontal, cVector3f(20, 120, 1), cVector2f(200, 16),
+                                         10, mpWindow);
     mpSlider->SetValue(3);
     mpList = apSet->CreateWidgetListBox(cVector3f(20, 150, 1), cVector2f(150, 100), mpWindow);
     for (const wchar_t* sItem : {L"Low", L"Medium", L"High"}) mpList->AddItem(sItem);
@@ -139,7 +139,10 @@ TEST_CASE("text glyph by glyph, the pointer of the focused set, inactive sets") 
   iFontData* pData = pFont->mpFont;
 
   // A character the font lacks leaves no gap.
-  pSet->DrawFont(L"A\x4e00" L"B", pData, cVector3f(100, 100, 0), cVector2f(12, 12), cColor(1, 1));
+  pSet->DrawFont(
+      L"A\x4e00"
+      L"B",
+      pData, cVector3f(100, 100, 0), cVector2f(12, 12), cColor(1, 1));
   std::vector<float> vX;
   for (const cGuiRenderObject& object : pSet->GetRenderObjects()) vX.push_back(object.mvPos.x);
   REQUIRE(vX.size() == 2);
@@ -185,15 +188,15 @@ TEST_CASE("a settings window is drawn where its layout puts it; a pressed button
 
   const tRGB buttonUp = Skin(0.35f, 0.37f, 0.47f);
   CHECK(Near(rig.Pixel(124, 124), buttonUp));
-  CHECK(Near(rig.Pixel(120, 135), tRGB{190, 190, 210}));   // the button's left border
+  CHECK(Near(rig.Pixel(120, 135), tRGB{190, 190, 210}));        // the button's left border
   CHECK(Near(rig.Pixel(480, 360), Skin(0.16f, 0.17f, 0.24f)));  // window background
   CHECK(Near(rig.Pixel(480, 90), Skin(0.27f, 0.31f, 0.47f)));   // title bar
   CHECK(Near(rig.Pixel(101, 81), tRGB{160, 170, 205}));         // window corner
-  CHECK(rig.Pixel(120, 176)[0] > 120);                     // check box edge
-  CHECK(Near(rig.Pixel(125, 175), tRGB{30, 30, 38}));      // unchecked inside
+  CHECK(rig.Pixel(120, 176)[0] > 120);                          // check box edge
+  CHECK(Near(rig.Pixel(125, 175), tRGB{30, 30, 38}));           // unchecked inside
   CHECK(Near(rig.Pixel(440, 240), Skin(0.06f, 0.06f, 0.08f)));  // text box inside
   CHECK(Near(rig.Pixel(245, 325), Skin(0.09f, 0.10f, 0.12f)));  // list box background
-  CHECK(Near(rig.Pixel(262, 300), buttonUp));  // the list's slider bar fills its track: all items fit
+  CHECK(Near(rig.Pixel(262, 300), buttonUp));                   // the list's slider bar fills its track: all items fit
   // The selected row's bar is the half-transparent selection over the list.
   const tRGB list = Skin(0.09f, 0.10f, 0.12f);
   const tRGB sel = Skin(0.25f, 0.45f, 0.85f);
@@ -234,8 +237,8 @@ TEST_CASE("a frame clips what lies outside it") {
   cGuiSet* pSet = rig.FocusedSet();
   pSet->SetDrawMouse(false);
   cWidgetFrame* pFrame = pSet->CreateWidgetFrame(cVector3f(600, 400, 0), cVector2f(100, 100), false);
-  cWidgetImage* pImage = pSet->CreateWidgetImage("", cVector3f(50, 50, 1), cVector2f(100, 100),
-                                                 eGuiMaterial_Alpha, false, pFrame);
+  cWidgetImage* pImage =
+      pSet->CreateWidgetImage("", cVector3f(50, 50, 1), cVector2f(100, 100), eGuiMaterial_Alpha, false, pFrame);
   pImage->SetImage(rig.mpGui->CreateGfxFilledRect(cColor(1, 0, 0, 1), eGuiMaterial_Diffuse));
   rig.DrawFrame();
   CHECK(rig.Pixel(690, 490) == tRGB{255, 0, 0});
@@ -244,8 +247,8 @@ TEST_CASE("a frame clips what lies outside it") {
 
   // A clipping widget entirely outside its parent's region draws nothing inside it.
   cWidgetFrame* pNested = pSet->CreateWidgetFrame(cVector3f(200, 0, 0), cVector2f(50, 50), false, pFrame);
-  cWidgetImage* pHidden = pSet->CreateWidgetImage("", cVector3f(0, 0, 1), cVector2f(50, 50), eGuiMaterial_Alpha,
-                                                  false, pNested);
+  cWidgetImage* pHidden =
+      pSet->CreateWidgetImage("", cVector3f(0, 0, 1), cVector2f(50, 50), eGuiMaterial_Alpha, false, pNested);
   pHidden->SetImage(rig.mpGui->CreateGfxFilledRect(cColor(0, 1, 0, 1), eGuiMaterial_Diffuse));
   rig.DrawFrame();
   CHECK(rig.Pixel(820 - 20, 420) == tRGB{0, 0, 0});

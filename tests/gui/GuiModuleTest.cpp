@@ -204,8 +204,8 @@ TEST_CASE("element animation steps through the image buffer") {
   }
 
   SUBCASE("a single image, an empty buffer and a zero frame length stay in range") {
-    for (eGuiGfxAnimationType type : {eGuiGfxAnimationType_Oscillate, eGuiGfxAnimationType_Random,
-                                       eGuiGfxAnimationType_StopAtEnd}) {
+    for (eGuiGfxAnimationType type :
+         {eGuiGfxAnimationType_Oscillate, eGuiGfxAnimationType_Random, eGuiGfxAnimationType_StopAtEnd}) {
       cGuiGfxElement* pOne = pGui->CreateGfxImageBuffer("one.png", eGuiMaterial_Alpha, true, cColor(1, 1), false);
       pOne->GetAnimation(0)->SetType(type);
       CHECK(steps(pOne, 1.0f, 5) == std::vector<int>(5, 0));

@@ -75,8 +75,9 @@ class cRecordingGraphics : public kes::cLowLevelGraphicsSDL {
 inline bool WriteSolidImage(const std::string& asPath, int alW, int alH, int r, int g, int b, int a = 255) {
   SDL_Surface* pSurface = SDL_CreateRGBSurfaceWithFormat(0, alW, alH, 32, SDL_PIXELFORMAT_ABGR8888);
   if (pSurface == nullptr) return false;
-  SDL_FillRect(pSurface, nullptr, SDL_MapRGBA(pSurface->format, static_cast<Uint8>(r), static_cast<Uint8>(g),
-                                              static_cast<Uint8>(b), static_cast<Uint8>(a)));
+  SDL_FillRect(pSurface, nullptr,
+               SDL_MapRGBA(pSurface->format, static_cast<Uint8>(r), static_cast<Uint8>(g), static_cast<Uint8>(b),
+                           static_cast<Uint8>(a)));
   const int lResult = IMG_SavePNG(pSurface, asPath.c_str());
   SDL_FreeSurface(pSurface);
   return lResult == 0;

@@ -173,8 +173,7 @@ TEST_CASE("routing: newest first, focus hand-over, enter and leave") {
   cMessageLog log;
   for (iWidget* pWidget : {static_cast<iWidget*>(pOld), static_cast<iWidget*>(pNew), static_cast<iWidget*>(pOther)}) {
     for (eGuiMessage msg : {eGuiMessage_MouseEnter, eGuiMessage_MouseLeave, eGuiMessage_MouseMove,
-                            eGuiMessage_MouseDown, eGuiMessage_GotFocus, eGuiMessage_LostFocus,
-                            eGuiMessage_KeyPress}) {
+                            eGuiMessage_MouseDown, eGuiMessage_GotFocus, eGuiMessage_LostFocus, eGuiMessage_KeyPress}) {
       log.Listen(pWidget, msg);
     }
   }
@@ -297,9 +296,9 @@ TEST_CASE("routing: the attention widget and the pointer") {
   cWidgetWindow* pWindow = pSet->CreateWidgetWindow(cVector3f(200, 0, 0), cVector2f(200, 200), L"Modal");
   cProbe* pInside = AddProbe(pSet, cVector3f(10, 40, 1), cVector2f(50, 50), pWindow);
   cMessageLog log;
-  for (eGuiMessage msg : {eGuiMessage_MouseEnter, eGuiMessage_MouseDown, eGuiMessage_MouseUp,
-                          eGuiMessage_MouseDoubleClick, eGuiMessage_KeyPress, eGuiMessage_GotFocus,
-                          eGuiMessage_LostFocus}) {
+  for (eGuiMessage msg :
+       {eGuiMessage_MouseEnter, eGuiMessage_MouseDown, eGuiMessage_MouseUp, eGuiMessage_MouseDoubleClick,
+        eGuiMessage_KeyPress, eGuiMessage_GotFocus, eGuiMessage_LostFocus}) {
     log.Listen(pOutside, msg);
     log.Listen(pInside, msg);
   }

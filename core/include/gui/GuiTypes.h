@@ -102,7 +102,12 @@ enum eGuiSkinGfx : int {
 static_assert(eGuiSkinGfx_LastEnum == 63, "skin gfx kinds are counted by skin files and widgets");
 
 /// The fonts of a skin.
-enum eGuiSkinFont : int { eGuiSkinFont_Default, eGuiSkinFont_Disabled, eGuiSkinFont_WindowLabel, eGuiSkinFont_LastEnum };
+enum eGuiSkinFont : int {
+  eGuiSkinFont_Default,
+  eGuiSkinFont_Disabled,
+  eGuiSkinFont_WindowLabel,
+  eGuiSkinFont_LastEnum
+};
 
 /// The numeric attributes of a skin; each is a vector of three floats.
 enum eGuiSkinAttribute : int {

@@ -155,8 +155,8 @@ class iWidget {
 
   /// The nine-piece frame at avPos with size avSize; a null background is left out, as is any
   /// null border or corner.
-  void DrawBordersAndCorners(cGuiGfxElement* apBackground, cGuiGfxElement** apBorderVec,
-                             cGuiGfxElement** apCornerVec, const cVector3f& avPosition, const cVector2f& avSize);
+  void DrawBordersAndCorners(cGuiGfxElement* apBackground, cGuiGfxElement** apBorderVec, cGuiGfxElement** apCornerVec,
+                             const cVector3f& avPosition, const cVector2f& avSize);
   /// Text in a skin font; nothing when the skin lacks the font.
   void DrawSkinText(const tWString& asText, eGuiSkinFont aFont, const cVector3f& avPosition,
                     eFontAlign aAlign = eFontAlign_Left);

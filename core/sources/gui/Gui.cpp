@@ -23,6 +23,7 @@ namespace {
 const char* const kSeparator = "--------------------------------------------------------\n";
 
 // The names skin files use, in value order of the kinds.
+// clang-format off
 const char* const kSkinFontNames[eGuiSkinFont_LastEnum] = {"Default", "Disabled", "WindowLabel"};
 const char* const kSkinAttributeNames[eGuiSkinAttribute_LastEnum] = {
     "WindowLabelTextOffset", "ButtonPressedContentOffset", "SliderButtonSize",
@@ -58,6 +59,7 @@ const char* const kSkinGfxNames[eGuiSkinGfx_LastEnum] = {
     "ButtonDownBorderRight", "ButtonDownBorderLeft",    "ButtonDownBorderUp",    "ButtonDownBorderDown",
     "ButtonDownCornerLU",    "ButtonDownCornerRU",      "ButtonDownCornerRD",    "ButtonDownCornerLD",
     "ButtonDownBackground"};
+// clang-format on
 
 bool IsMaterialKind(eGuiMaterial aType) { return aType >= eGuiMaterial_Diffuse && aType < eGuiMaterial_LastEnum; }
 }  // namespace
@@ -111,7 +113,8 @@ void cGui::Init(cResources* apResources, cGraphics* apGraphics, cSound* apSound,
 }
 
 void cGui::GenerateSkinTypeStrings() {
-  for (int i = 0; i < eGuiSkinFont_LastEnum; ++i) m_mapSkinFontStrings[kSkinFontNames[i]] = static_cast<eGuiSkinFont>(i);
+  for (int i = 0; i < eGuiSkinFont_LastEnum; ++i)
+    m_mapSkinFontStrings[kSkinFontNames[i]] = static_cast<eGuiSkinFont>(i);
   for (int i = 0; i < eGuiSkinAttribute_LastEnum; ++i) {
     m_mapSkinAttributeStrings[kSkinAttributeNames[i]] = static_cast<eGuiSkinAttribute>(i);
   }
@@ -129,9 +132,9 @@ cGuiSkin* cGui::CreateSkin(const tString& asFile) {
   }
 
   cGuiSkin* pSkin = new cGuiSkin(sName, this);
-  const tString sPath =
-      mpResources != nullptr && mpResources->GetFileSearcher() != nullptr ? mpResources->GetFileSearcher()->GetFilePath(asFile)
-                                                                          : tString();
+  const tString sPath = mpResources != nullptr && mpResources->GetFileSearcher() != nullptr
+                            ? mpResources->GetFileSearcher()->GetFilePath(asFile)
+                            : tString();
   if (!pSkin->LoadFromFile(sPath.empty() ? asFile : sPath)) {
     delete pSkin;
     return nullptr;
@@ -240,8 +243,8 @@ cGuiGfxElement* cGui::CreateGfxImage(const tString& asFile, eGuiMaterial aMateri
 cGuiGfxElement* cGui::CreateGfxTexture(const tString& asFile, eGuiMaterial aMaterial, const cColor& aColor,
                                        bool abMipMaps, bool abAddToList) {
   cTextureManager* pTextures = mpResources != nullptr ? mpResources->GetTextureManager() : nullptr;
-  iTexture* pTexture =
-      pTextures != nullptr ? pTextures->Create2D(asFile, abMipMaps, false, eTextureType_Normal, 0, eTextureTarget_2D)
+  iTexture* pTexture = pTextures != nullptr
+                           ? pTextures->Create2D(asFile, abMipMaps, false, eTextureType_Normal, 0, eTextureTarget_2D)
                            : nullptr;
   if (pTexture == nullptr) {
     Error("Could not load texture '%s'!\n", asFile.c_str());

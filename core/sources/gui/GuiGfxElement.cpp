@@ -207,7 +207,8 @@ void cGuiGfxElement::Update(float afTimeStep) {
 void cGuiGfxElement::Flush() {
   if (mbFlushed) return;
   for (int i = 0; i < kMaxSlots; ++i) {
-    if (mvImages[i] != nullptr && mvImages[i]->GetFrameBitmap() != nullptr) mvImages[i]->GetFrameBitmap()->FlushToTexture();
+    if (mvImages[i] != nullptr && mvImages[i]->GetFrameBitmap() != nullptr)
+      mvImages[i]->GetFrameBitmap()->FlushToTexture();
   }
   for (cResourceImage* pImage : mvImageBuffer) {
     if (pImage != nullptr && pImage->GetFrameBitmap() != nullptr) pImage->GetFrameBitmap()->FlushToTexture();

@@ -16,7 +16,8 @@ cGuiMaterial_Diffuse::cGuiMaterial_Diffuse(iLowLevelGraphics* apLowLevelGraphics
     : iGuiMaterial("Diffuse", apLowLevelGraphics) {}
 void cGuiMaterial_Diffuse::BeforeRender() { SetBlend(mpLowLevelGraphics, eBlendFunc_One, eBlendFunc_Zero); }
 
-cGuiMaterial_Alpha::cGuiMaterial_Alpha(iLowLevelGraphics* apLowLevelGraphics) : iGuiMaterial("Alpha", apLowLevelGraphics) {}
+cGuiMaterial_Alpha::cGuiMaterial_Alpha(iLowLevelGraphics* apLowLevelGraphics)
+    : iGuiMaterial("Alpha", apLowLevelGraphics) {}
 void cGuiMaterial_Alpha::BeforeRender() {
   SetBlend(mpLowLevelGraphics, eBlendFunc_SrcAlpha, eBlendFunc_OneMinusSrcAlpha);
 }

@@ -14,8 +14,8 @@
 namespace kes {
 
 cGuiPopUpMessageBox::cGuiPopUpMessageBox(cGuiSet* apSet, const tWString& asLabel, const tWString& asText,
-                                         const tWString& asButton1, const tWString& asButton2,
-                                         void* apCallbackObject, tGuiCallbackFunc apCallback)
+                                         const tWString& asButton1, const tWString& asButton2, void* apCallbackObject,
+                                         tGuiCallbackFunc apCallback)
     : iGuiPopUp(apSet),
       mpWindow(nullptr),
       mvButtons{nullptr, nullptr},
@@ -36,9 +36,9 @@ cGuiPopUpMessageBox::cGuiPopUpMessageBox(cGuiSet* apSet, const tWString& asLabel
   const float fHeight = fFontHeight + 90;
   const cVector2f& vVirtual = mpSet->GetVirtualSize();
 
-  mpWindow = mpSet->CreateWidgetWindow(
-      cVector3f(vVirtual.x * 0.5f - fWidth * 0.5f, vVirtual.y * 0.5f - fHeight * 0.5f, 18),
-      cVector2f(fWidth, fHeight), asLabel, nullptr, "");
+  mpWindow =
+      mpSet->CreateWidgetWindow(cVector3f(vVirtual.x * 0.5f - fWidth * 0.5f, vVirtual.y * 0.5f - fHeight * 0.5f, 18),
+                                cVector2f(fWidth, fHeight), asLabel, nullptr, "");
 
   const float fButtonY = fFontHeight + 50;
   if (!asButton2.empty()) {

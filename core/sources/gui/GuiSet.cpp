@@ -32,8 +32,8 @@ class cWidgetRoot : public iWidget {
 };
 }  // namespace
 
-cGuiSet::cGuiSet(const tString& asName, cGui* apGui, cGuiSkin* apSkin, cResources* apResources,
-                 cGraphics* apGraphics, cSound* apSound, cScene* apScene)
+cGuiSet::cGuiSet(const tString& asName, cGui* apGui, cGuiSkin* apSkin, cResources* apResources, cGraphics* apGraphics,
+                 cSound* apSound, cScene* apScene)
     : mpGui(apGui),
       mpSkin(nullptr),
       msName(asName),
@@ -134,8 +134,8 @@ void cGuiSet::AddNewWidget(iWidget* apWidget, iWidget* apParent, const tString& 
   apWidget->Init();
 }
 
-cWidgetWindow* cGuiSet::CreateWidgetWindow(const cVector3f& avLocalPos, const cVector2f& avSize,
-                                           const tWString& asText, iWidget* apParent, const tString& asName) {
+cWidgetWindow* cGuiSet::CreateWidgetWindow(const cVector3f& avLocalPos, const cVector2f& avSize, const tWString& asText,
+                                           iWidget* apParent, const tString& asName) {
   cWidgetWindow* pWidget = new cWidgetWindow(this, mpSkin);
   pWidget->SetPosition(avLocalPos);
   pWidget->SetSize(avSize);
@@ -154,8 +154,8 @@ cWidgetFrame* cGuiSet::CreateWidgetFrame(const cVector3f& avLocalPos, const cVec
   return pWidget;
 }
 
-cWidgetButton* cGuiSet::CreateWidgetButton(const cVector3f& avLocalPos, const cVector2f& avSize,
-                                           const tWString& asText, iWidget* apParent, const tString& asName) {
+cWidgetButton* cGuiSet::CreateWidgetButton(const cVector3f& avLocalPos, const cVector2f& avSize, const tWString& asText,
+                                           iWidget* apParent, const tString& asName) {
   cWidgetButton* pWidget = new cWidgetButton(this, mpSkin);
   pWidget->SetPosition(avLocalPos);
   pWidget->SetSize(avSize);
@@ -226,8 +226,8 @@ cWidgetImage* cGuiSet::CreateWidgetImage(const tString& asFile, const cVector3f&
   return pWidget;
 }
 
-cWidgetListBox* cGuiSet::CreateWidgetListBox(const cVector3f& avLocalPos, const cVector2f& avSize,
-                                             iWidget* apParent, const tString& asName) {
+cWidgetListBox* cGuiSet::CreateWidgetListBox(const cVector3f& avLocalPos, const cVector2f& avSize, iWidget* apParent,
+                                             const tString& asName) {
   cWidgetListBox* pWidget = new cWidgetListBox(this, mpSkin);
   pWidget->SetPosition(avLocalPos);
   pWidget->SetSize(avSize);
@@ -300,12 +300,18 @@ void cGuiSet::DestroyPopUp(iGuiPopUp* apPopUp) {
 
 bool cGuiSet::SendMessage(eGuiMessage aMessage, cGuiMessageData& aData) {
   switch (aMessage) {
-    case eGuiMessage_MouseMove: return OnMouseMove(aData);
-    case eGuiMessage_MouseDown: return OnMouseDown(aData);
-    case eGuiMessage_MouseUp: return OnMouseUp(aData);
-    case eGuiMessage_MouseDoubleClick: return OnMouseDoubleClick(aData);
-    case eGuiMessage_KeyPress: return OnKeyPress(aData);
-    default: return false;
+    case eGuiMessage_MouseMove:
+      return OnMouseMove(aData);
+    case eGuiMessage_MouseDown:
+      return OnMouseDown(aData);
+    case eGuiMessage_MouseUp:
+      return OnMouseUp(aData);
+    case eGuiMessage_MouseDoubleClick:
+      return OnMouseDoubleClick(aData);
+    case eGuiMessage_KeyPress:
+      return OnKeyPress(aData);
+    default:
+      return false;
   }
 }
 

@@ -82,7 +82,8 @@ void cGuiSet::DrawFont(const tWString& asText, iFontData* apFont, const cVector3
   for (wchar_t c : asText) {
     if (c == 0) break;
     const cGlyph* pGlyph = apFont->GetGlyph(static_cast<int>(c));
-    if (pGlyph == nullptr || static_cast<int>(c) < apFont->GetFirstChar() || static_cast<int>(c) > apFont->GetLastChar()) {
+    if (pGlyph == nullptr || static_cast<int>(c) < apFont->GetFirstChar() ||
+        static_cast<int>(c) > apFont->GetLastChar()) {
       continue;
     }
     DrawGfx(pGlyph->mpGuiGfx,
@@ -161,10 +162,9 @@ void cGuiSet::RenderClipRegion() {
     if ((bFirst || pMaterial != pPrevMaterial) && pMaterial != nullptr) pMaterial->BeforeRender();
     if ((bFirst || pRegion != pPrevRegion) && pRegion->mRect.w > 0) {
       pLowLevel->SetScissorActive(true);
-      pLowLevel->SetScissorRect(cRect2l(static_cast<int>(pRegion->mRect.x * fScaleX),
-                                        static_cast<int>(pRegion->mRect.y * fScaleY),
-                                        static_cast<int>(pRegion->mRect.w * fScaleX),
-                                        static_cast<int>(pRegion->mRect.h * fScaleY)));
+      pLowLevel->SetScissorRect(
+          cRect2l(static_cast<int>(pRegion->mRect.x * fScaleX), static_cast<int>(pRegion->mRect.y * fScaleY),
+                  static_cast<int>(pRegion->mRect.w * fScaleX), static_cast<int>(pRegion->mRect.h * fScaleY)));
     }
     pLowLevel->SetTexture(0, pTexture);
     bFirst = false;

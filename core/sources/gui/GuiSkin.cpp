@@ -50,8 +50,9 @@ bool cGuiSkin::LoadFromFile(const tString& asPath) {
     const eGuiSkinFont type = mpGui->GetSkinFontFromString(entry.msType);
     if (type == eGuiSkinFont_LastEnum) continue;
     cGuiSkinFont* pFont = new cGuiSkinFont(mpGui);
-    pFont->mpFont =
-        pFonts != nullptr ? pFonts->CreateFontData(entry.msFile, kFontGlyphSize, kFontFirstChar, kFontLastChar) : nullptr;
+    pFont->mpFont = pFonts != nullptr
+                        ? pFonts->CreateFontData(entry.msFile, kFontGlyphSize, kFontFirstChar, kFontLastChar)
+                        : nullptr;
     pFont->mvSize = entry.mvSize;
     pFont->mColor = entry.mColor;
     delete mvFonts[type];

@@ -97,16 +97,35 @@ bool iWidget::ProcessMessage(eGuiMessage aMessage, cGuiMessageData& aData) {
   bool bHandled = OnMessage(aMessage, aData);
   if (!bHandled) {
     switch (aMessage) {
-      case eGuiMessage_MouseMove: bHandled = OnMouseMove(aData); break;
-      case eGuiMessage_MouseDown: bHandled = OnMouseDown(aData); break;
-      case eGuiMessage_MouseUp: bHandled = OnMouseUp(aData); break;
-      case eGuiMessage_MouseDoubleClick: bHandled = OnMouseDoubleClick(aData); break;
-      case eGuiMessage_MouseEnter: bHandled = OnMouseEnter(aData); break;
-      case eGuiMessage_MouseLeave: bHandled = OnMouseLeave(aData); break;
-      case eGuiMessage_GotFocus: bHandled = OnGotFocus(aData); break;
-      case eGuiMessage_LostFocus: bHandled = OnLostFocus(aData); break;
-      case eGuiMessage_KeyPress: bHandled = OnKeyPress(aData); break;
-      default: break;
+      case eGuiMessage_MouseMove:
+        bHandled = OnMouseMove(aData);
+        break;
+      case eGuiMessage_MouseDown:
+        bHandled = OnMouseDown(aData);
+        break;
+      case eGuiMessage_MouseUp:
+        bHandled = OnMouseUp(aData);
+        break;
+      case eGuiMessage_MouseDoubleClick:
+        bHandled = OnMouseDoubleClick(aData);
+        break;
+      case eGuiMessage_MouseEnter:
+        bHandled = OnMouseEnter(aData);
+        break;
+      case eGuiMessage_MouseLeave:
+        bHandled = OnMouseLeave(aData);
+        break;
+      case eGuiMessage_GotFocus:
+        bHandled = OnGotFocus(aData);
+        break;
+      case eGuiMessage_LostFocus:
+        bHandled = OnLostFocus(aData);
+        break;
+      case eGuiMessage_KeyPress:
+        bHandled = OnKeyPress(aData);
+        break;
+      default:
+        break;
     }
   }
 
@@ -256,7 +275,9 @@ void iWidget::SetText(const tWString& asText) {
 
 //-----------------------------------------------------------------------
 
-cGuiGfxElement* iWidget::SkinGfx(eGuiSkinGfx aType) const { return mpSkin != nullptr ? mpSkin->GetGfx(aType) : nullptr; }
+cGuiGfxElement* iWidget::SkinGfx(eGuiSkinGfx aType) const {
+  return mpSkin != nullptr ? mpSkin->GetGfx(aType) : nullptr;
+}
 
 cVector3f iWidget::SkinAttribute(eGuiSkinAttribute aType) const {
   return mpSkin != nullptr ? mpSkin->GetAttribute(aType) : cVector3f(0, 0, 0);
@@ -292,12 +313,12 @@ void iWidget::DrawBordersAndCorners(cGuiGfxElement* apBackground, cGuiGfxElement
     mpSet->DrawGfx(apBackground, cVector3f(vLU.x, vLU.y, 0), cVector2f(w - vRD.x - vLU.x, h - vRD.y - vLU.y), white,
                    own);
   }
-  mpSet->DrawGfx(pR, cVector3f(w - ActiveSize(pR).x, vRU.y, 0), cVector2f(ImageSize(pR).x, h - (vRD.y + vRU.y)),
-                 white, own);
+  mpSet->DrawGfx(pR, cVector3f(w - ActiveSize(pR).x, vRU.y, 0), cVector2f(ImageSize(pR).x, h - (vRD.y + vRU.y)), white,
+                 own);
   mpSet->DrawGfx(pL, cVector3f(0, vLU.y, 0), cVector2f(ImageSize(pL).x, h - (vLD.y + vLU.y)), white, own);
   mpSet->DrawGfx(pU, cVector3f(vLU.x, 0, 0), cVector2f(w - (vLU.x + vRU.x), ImageSize(pU).y), white, own);
-  mpSet->DrawGfx(pD, cVector3f(vLD.x, h - ActiveSize(pD).y, 0), cVector2f(w - (vRD.x + vLD.x), ImageSize(pD).y),
-                 white, own);
+  mpSet->DrawGfx(pD, cVector3f(vLD.x, h - ActiveSize(pD).y, 0), cVector2f(w - (vRD.x + vLD.x), ImageSize(pD).y), white,
+                 own);
 
   mpSet->DrawGfx(apCornerVec[0], cVector3f(0, 0, 0), ImageSize(apCornerVec[0]), white, own);
   mpSet->DrawGfx(apCornerVec[1], cVector3f(w - vRU.x, 0, 0), ImageSize(apCornerVec[1]), white, own);
@@ -307,8 +328,7 @@ void iWidget::DrawBordersAndCorners(cGuiGfxElement* apBackground, cGuiGfxElement
   mpSet->SetDrawOffset(cVector3f(0, 0, 0));
 }
 
-void iWidget::DrawSkinText(const tWString& asText, eGuiSkinFont aFont, const cVector3f& avPosition,
-                           eFontAlign aAlign) {
+void iWidget::DrawSkinText(const tWString& asText, eGuiSkinFont aFont, const cVector3f& avPosition, eFontAlign aAlign) {
   cGuiSkinFont* pFont = mpSkin != nullptr ? mpSkin->GetFont(aFont) : nullptr;
   if (pFont == nullptr || pFont->mpFont == nullptr) return;
   mpSet->DrawFont(asText, pFont->mpFont, avPosition, pFont->mvSize, pFont->mColor, aAlign, eGuiMaterial_FontNormal);

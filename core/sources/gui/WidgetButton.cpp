@@ -41,7 +41,8 @@ void cWidgetButton::OnLoadGraphics() {
 
 void cWidgetButton::OnDraw(float /*afTimeStep*/, cGuiClipRegion* /*apClipRegion*/) {
   const cVector3f vPos = GetGlobalPosition();
-  const cVector3f vOffset = mbPressed ? SkinAttribute(eGuiSkinAttribute_ButtonPressedContentOffset) : cVector3f(0, 0, 0);
+  const cVector3f vOffset =
+      mbPressed ? SkinAttribute(eGuiSkinAttribute_ButtonPressedContentOffset) : cVector3f(0, 0, 0);
 
   if (mpImage != nullptr) {
     const cVector2f vImage = mpImage->GetImageSize();

@@ -106,8 +106,8 @@ void cWidgetComboBox::OnInit() {
   mpButton->SetImage(SkinGfx(eGuiSkinGfx_ComboBoxButtonIcon), false);
   mpButton->AddCallback(eGuiMessage_MouseDown, this, ButtonPress_static_gui);
 
-  mpSlider = mpSet->CreateWidgetSlider(eWidgetSliderOrientation_Vertical, cVector3f(0, 0, 0), cVector2f(0, 0), 0, this,
-                                       "");
+  mpSlider =
+      mpSet->CreateWidgetSlider(eWidgetSliderOrientation_Vertical, cVector3f(0, 0, 0), cVector2f(0, 0), 0, this, "");
   mpSlider->AddCallback(eGuiMessage_SliderMove, this, SliderMove_static_gui);
   mpSlider->AddCallback(eGuiMessage_LostFocus, this, SliderLostFocus_static_gui);
   mpSlider->SetEnabled(false);
@@ -133,8 +133,8 @@ void cWidgetComboBox::OnChangeSize() {
 
   const cVector2f vBack = mpText->GetBackgroundSize();
   mpButton->SetSize(cVector2f(mfButtonWidth, vBack.y));
-  mpButton->SetPosition(cVector3f(mvSize.x - (mvSize.x - vBack.x) * 0.5f - mfButtonWidth,
-                                  (mvSize.y - vBack.y) * 0.5f, 0.3f));
+  mpButton->SetPosition(
+      cVector3f(mvSize.x - (mvSize.x - vBack.x) * 0.5f - mfButtonWidth, (mvSize.y - vBack.y) * 0.5f, 0.3f));
 
   mpSlider->SetBarValueSize(mlMaxItems);
   mpSlider->SetMaxValue(GetItemNum() - mlMaxItems);
@@ -166,8 +166,7 @@ void cWidgetComboBox::OpenMenu() {
     const cVector2f vBorderUp = ActiveSize(mvGfxBorders[2]);
     mpSlider->SetEnabled(true);
     mpSlider->SetVisible(true);
-    mpSlider->SetPosition(
-        cVector3f(mvSize.x - kMenuSliderWidth - vBorderLeft.x, fFieldHeight + vBorderLeft.y, 1.2f));
+    mpSlider->SetPosition(cVector3f(mvSize.x - kMenuSliderWidth - vBorderLeft.x, fFieldHeight + vBorderLeft.y, 1.2f));
     mpSlider->SetSize(cVector2f(kMenuSliderWidth, mfMenuHeight - vBorderLeft.y - vBorderUp.y));
     mpSlider->SetBarValueSize(mlMaxItems);
     mpSlider->SetMaxValue(GetItemNum() - mlMaxItems);

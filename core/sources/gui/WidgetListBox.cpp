@@ -59,8 +59,8 @@ void cWidgetListBox::ScrollTo(int alIdx) {
 //-----------------------------------------------------------------------
 
 void cWidgetListBox::OnInit() {
-  mpSlider = mpSet->CreateWidgetSlider(eWidgetSliderOrientation_Vertical, cVector3f(0, 0, 0), cVector2f(0, 0), 0, this,
-                                       "");
+  mpSlider =
+      mpSet->CreateWidgetSlider(eWidgetSliderOrientation_Vertical, cVector3f(0, 0, 0), cVector2f(0, 0), 0, this, "");
   mpSlider->AddCallback(eGuiMessage_SliderMove, this, MoveSlider_static_gui);
   AddCallback(eGuiMessage_OnDraw, this, DrawText_static_gui);
   OnChangeSize();

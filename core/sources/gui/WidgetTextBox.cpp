@@ -158,8 +158,7 @@ void cWidgetTextBox::OnLoadGraphics() {
 
 void cWidgetTextBox::OnChangeSize() {
   mvSize.y = ActiveSize(mvGfxBorders[0]).y + ActiveSize(mvGfxBorders[2]).y + mvDefaultFontSize.y + 4;
-  mfMaxTextSize =
-      mvSize.x - ActiveSize(mvGfxBorders[0]).x - ActiveSize(mvGfxBorders[1]).x - 6 - mfMaxTextSizeNeg;
+  mfMaxTextSize = mvSize.x - ActiveSize(mvGfxBorders[0]).x - ActiveSize(mvGfxBorders[1]).x - 6 - mfMaxTextSizeNeg;
   OnChangeText();
 }
 
