@@ -412,3 +412,30 @@ TEST_CASE("message boxes: layout, answers, attention and deferred deletion") {
   // The first box is still open when the set goes; it goes with it.
   rig.mpGui->DestroySet(pSet);
 }
+
+TEST_CASE("a message box whose earlier attention widget was destroyed gives back none") {
+  cGuiRig rig("gui_msgbox_prev");
+  rig.IndexFolders();
+  cGuiSet* pSet = rig.FocusedSet();
+  // The pointer starts at a defined place.
+  CHECK(pSet->GetMousePos() == cVector2f(0, 0));
+
+  cWidgetWindow* pDialog = pSet->CreateWidgetWindow(cVector3f(0, 0, 0), cVector2f(100, 100), L"Dialog");
+  pSet->SetAttentionWidget(pDialog);
+  pSet->CreatePopUpMessageBox(L"Sure?", L"", L"OK", L"", nullptr, nullptr);
+  iWidget* pBox = pSet->GetAttentionWidget();
+  REQUIRE(pBox != pDialog);
+  pSet->DestroyWidget(pDialog);
+
+  iWidget* pButton = nullptr;
+  for (iWidget* pChild : pBox->GetChildren()) {
+    if (pChild->GetType() == eWidgetType_Button) pButton = pChild;
+  }
+  REQUIRE(pButton != nullptr);
+  const cVector3f vPos = pButton->GetGlobalPosition();
+  CHECK(rig.Click(vPos.x + 5, vPos.y + 5));
+  CHECK(pSet->GetAttentionWidget() == nullptr);
+  CHECK(!rig.Click(700, 10));
+  pSet->Update(0.01f);
+  CHECK(pSet->GetRootWidget()->GetChildren().empty());
+}

@@ -18,6 +18,14 @@ iGuiMaterial* MaterialOf(const cGuiRenderObject& aObject) {
   return aObject.mpCustomMaterial != nullptr ? aObject.mpCustomMaterial : aObject.mpGfx->GetMaterial();
 }
 
+/// A pixel coordinate as an int, limited so that no float outside the int range is converted.
+int ToPixel(float afX) {
+  if (afX != afX) return 0;
+  if (afX < -1e9f) return -1000000000;
+  if (afX > 1e9f) return 1000000000;
+  return static_cast<int>(afX);
+}
+
 // Vertex arrays the GUI's quads use: position, colour and texture unit 0 coordinates.
 constexpr tVtxBatchFlag kGuiBatchFlags = eVtxBatchFlag_Position | eVtxBatchFlag_Color0 | eVtxBatchFlag_Texture0;
 }  // namespace
@@ -162,9 +170,8 @@ void cGuiSet::RenderClipRegion() {
     if ((bFirst || pMaterial != pPrevMaterial) && pMaterial != nullptr) pMaterial->BeforeRender();
     if ((bFirst || pRegion != pPrevRegion) && pRegion->mRect.w > 0) {
       pLowLevel->SetScissorActive(true);
-      pLowLevel->SetScissorRect(
-          cRect2l(static_cast<int>(pRegion->mRect.x * fScaleX), static_cast<int>(pRegion->mRect.y * fScaleY),
-                  static_cast<int>(pRegion->mRect.w * fScaleX), static_cast<int>(pRegion->mRect.h * fScaleY)));
+      pLowLevel->SetScissorRect(cRect2l(ToPixel(pRegion->mRect.x * fScaleX), ToPixel(pRegion->mRect.y * fScaleY),
+                                        ToPixel(pRegion->mRect.w * fScaleX), ToPixel(pRegion->mRect.h * fScaleY)));
     }
     pLowLevel->SetTexture(0, pTexture);
     bFirst = false;

@@ -262,7 +262,7 @@ bool cWidgetComboBox::OnMouseMove(cGuiMessageData& aData) {
 
   const float fRowHeight = RowHeight();
   float fRow = fRowHeight > 0 ? (vLocal.y - (fFieldHeight + 2 + ActiveSize(mvGfxCorners[0]).y)) / fRowHeight : 0.0f;
-  if (fRow < 0) fRow = 0;
+  if (!(fRow > 0)) fRow = 0;  // also a row of no number
   const int lItems = GetItemNum();
   int lIdx = fRow + static_cast<float>(mlFirstItem) >= static_cast<float>(lItems)
                  ? lItems - 1

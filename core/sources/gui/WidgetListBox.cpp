@@ -138,7 +138,7 @@ bool cWidgetListBox::OnMouseDown(cGuiMessageData& aData) {
   const cVector3f vLocal = WorldToLocalPosition(cVector3f(aData.mvPos.x, aData.mvPos.y, 0));
   const float fRowHeight = RowHeight();
   float fRow = fRowHeight > 0 ? (vLocal.y - 2) / fRowHeight : 0.0f;
-  if (fRow < 0) fRow = 0;
+  if (!(fRow > 0)) fRow = 0;  // also a row of no number
   // Limited in float, so that no value outside the int range is converted.
   const int lItems = GetItemNum();
   int lIdx = fRow + static_cast<float>(mlFirstItem) >= static_cast<float>(lItems)
