@@ -11,6 +11,7 @@
 #include "gui/GuiClipRegion.h"
 #include "gui/GuiGfxElement.h"
 #include "gui/GuiSkinFont.h"
+#include "math/Math.h"
 
 using namespace kes;
 using kestest::cGuiRig;
@@ -303,4 +304,21 @@ TEST_CASE("the settings window matches its reference picture") {
   }
   SDL_FreeSurface(pRef);
   CHECK(lDifferent <= 40);
+}
+
+TEST_CASE("a 3D set lies on a plane: virtual y grows downwards, world y upwards") {
+  cGuiRig rig("gui_3d");
+  rig.IndexFolders();
+  cGuiSet* pSet = rig.mpGui->CreateSet("plane", nullptr);
+  pSet->SetIs3D(true);
+  pSet->Set3DSize(cVector3f(800, 600, 2000));
+  pSet->DrawGfx(rig.mpGui->CreateGfxFilledRect(cColor(1, 1), eGuiMaterial_Alpha), cVector3f(0, 0, 0),
+                cVector2f(10, 10));
+  rig.mpGfx->ClearRecords();
+  pSet->Render();
+  const cVector3f vWorld = cMath::MatrixMul(rig.mpGfx->m_mtxModelView, cVector3f(120, 45, 0));
+  CHECK(vWorld.x == doctest::Approx(120));
+  CHECK(vWorld.y == doctest::Approx(-45));
+  // Culling follows the set while it renders and is on again after.
+  CHECK(rig.mpGfx->mvCullStates == std::vector<bool>{false, true});
 }

@@ -45,6 +45,8 @@ class cRecordingGraphics : public kes::cLowLevelGraphicsSDL {
   std::vector<kes::cRect2l> mvScissorRects;
   int mlQuadFlushes = 0;
   int mlVertices = 0;
+  kes::cMatrixf m_mtxModelView;
+  std::vector<bool> mvCullStates;
 
   void SetBlendFunc(kes::eBlendFunc aSrc, kes::eBlendFunc aDest) override {
     mvBlendFuncs.push_back(std::make_pair(aSrc, aDest));
@@ -63,7 +65,16 @@ class cRecordingGraphics : public kes::cLowLevelGraphicsSDL {
     ++mlVertices;
     kes::cLowLevelGraphicsSDL::AddVertexToBatch_Raw(avPos, aColor, avTex);
   }
+  void SetMatrix(kes::eMatrix aType, const kes::cMatrixf& a_mtxA) override {
+    if (aType == kes::eMatrix_ModelView) m_mtxModelView = a_mtxA;
+    kes::cLowLevelGraphicsSDL::SetMatrix(aType, a_mtxA);
+  }
+  void SetCullActive(bool abX) override {
+    mvCullStates.push_back(abX);
+    kes::cLowLevelGraphicsSDL::SetCullActive(abX);
+  }
   void ClearRecords() {
+    mvCullStates.clear();
     mvBlendFuncs.clear();
     mvScissorRects.clear();
     mlQuadFlushes = 0;
