@@ -340,9 +340,6 @@ TEST_CASE("list boxes: rows, selection by click and keys, scrolling") {
   pList->SetSelectedItem(2, true);
   CHECK(pList->GetFirstItem() == 2);
   CHECK(log.Values(eGuiMessage_SelectionChange).back() == 2);
-  pList->SetSelectedItem(20, false);
-  CHECK(pList->GetSelectedItem() == 2);
-  CHECK(guiLog.Has("WARNING: List box '' has no item 20 to select!\n"));
 
   // A click below the last row of a short list selects the last item.
   while (pList->GetItemNum() > 3) pList->RemoveItem(pList->GetItemNum() - 1);

@@ -18,8 +18,8 @@ class cWidgetListBox : public iWidget, public iWidgetItemContainer {
   /// Destroys the slider, unless the whole set is going.
   ~cWidgetListBox() override;
 
-  /// -1 clears the selection; with abMoveList the list scrolls to show the item. An index
-  /// outside -1 .. items - 1 is refused with a warning.
+  /// -1 clears the selection; with abMoveList the list scrolls to show the item. The index is
+  /// not checked against the items: rows only compare it.
   void SetSelectedItem(int alX, bool abMoveList = false);
   int GetSelectedItem() const { return mlSelectedItem; }
   int GetFirstItem() const { return mlFirstItem; }

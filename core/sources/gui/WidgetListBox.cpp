@@ -4,7 +4,6 @@
 #include "gui/GuiGfxElement.h"
 #include "gui/GuiSet.h"
 #include "gui/WidgetSlider.h"
-#include "system/Log.h"
 
 namespace kes {
 
@@ -36,10 +35,6 @@ void cWidgetListBox::SendSelectionChange() {
 
 void cWidgetListBox::SetSelectedItem(int alX, bool abMoveList) {
   if (alX == mlSelectedItem) return;
-  if (alX < -1 || alX >= GetItemNum()) {
-    Warning("List box '%s' has no item %d to select!\n", msName.c_str(), alX);
-    return;
-  }
   mlSelectedItem = alX;
   if (abMoveList) ScrollTo(alX);
   SendSelectionChange();
