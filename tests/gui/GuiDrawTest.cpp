@@ -269,6 +269,8 @@ TEST_CASE("the settings window matches its reference picture") {
   rig.DrawFrame();
   const std::vector<unsigned char> vScreen = rig.Screen();
 
+  // After a deliberate change of the skin or the drawing, run this test once with
+  // KES_WRITE_GUI_REFERENCE=1 to write a new reference, and look at it before committing it.
   const std::string sReference = kestest::DataPath("gui/settings_window.png");
   if (std::getenv("KES_WRITE_GUI_REFERENCE") != nullptr) {
     SDL_Surface* pOut = SDL_CreateRGBSurfaceWithFormat(0, 800, 600, 24, SDL_PIXELFORMAT_RGB24);
