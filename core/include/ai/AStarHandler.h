@@ -68,6 +68,9 @@ class cAStarHandler {
   /// Not owned; null for none.
   void SetCallback(iAStarCallback* apCallback) { mpCallback = apCallback; }
   cAINodeContainer* GetContainer() const { return mpContainer; }
+  /// The goal-side entry of the path the last search found; null after a straight way or a
+  /// failed search. Valid until the next GetPath.
+  const cAStarNode* GetResult() const { return mpGoalNode; }
 
  private:
   /// Opens an entry for a node that has none yet; an open or closed entry stays as it is.
