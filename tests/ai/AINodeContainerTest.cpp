@@ -98,10 +98,9 @@ TEST_CASE("the body filter flags and the user's callback decide which hits block
     unsigned flags;
     bool free;
   } cases[] = {
-      {pStatic, 0, false},    {pStatic, 1, true},    {pStatic, 2, false},    {pStatic, 4, false},
-      {pDynamic, 0, false},   {pDynamic, 1, false},  {pDynamic, 2, true},    {pDynamic, 4, false},
-      {pCharacter, 1, true},  {pCharacter, 2, true}, {pCharacter, 4, false}, {pVolatile, 4, true},
-      {pVolatile, 2, false},  {pGhost, 0, true},     {pStatic, 7, true},
+      {pStatic, 0, false},    {pStatic, 1, true},   {pStatic, 2, false},   {pStatic, 4, false},   {pDynamic, 0, false},
+      {pDynamic, 1, false},   {pDynamic, 2, true},  {pDynamic, 4, false},  {pCharacter, 1, true}, {pCharacter, 2, true},
+      {pCharacter, 4, false}, {pVolatile, 4, true}, {pVolatile, 2, false}, {pGhost, 0, true},     {pStatic, 7, true},
   };
   for (const auto& c : cases) {
     INFO(c.body->GetName() << " flags " << c.flags);
@@ -164,8 +163,8 @@ TEST_CASE("the node grid files every node and the iterator finds all nodes near 
     open.container.BuildNodeGridMap();
     // 300 nodes, 6 a cell: k = trunc(sqrt(50) + 0.5) = 7, grid size 8, 9 x 9 cells.
     CHECK(open.container.GetGridSize()[0] == 8);
-    for (const cVector3f& vPos : {cVector3f(0, 0, 0), cVector3f(-20, 0, -5), cVector3f(19, 3, 14),
-                                  cVector3f(100, 0, 100)}) {
+    for (const cVector3f& vPos :
+         {cVector3f(0, 0, 0), cVector3f(-20, 0, -5), cVector3f(19, 3, 14), cVector3f(100, 0, 100)}) {
       for (float fRadius : {0.5f, 3.0f, 12.0f}) {
         INFO(vPos.ToString() << " radius " << fRadius);
         std::multiset<cAINode*> setYielded;
@@ -347,12 +346,10 @@ TEST_CASE("damaged caches are reported by name and rebuilt, never half-loaded") 
       {"empty", "", "Couldn't open XML file"},
       {"truncated", "<AINodes>" + sGoodNode + "<Node Name=\"b\"><Edge Node=\"a\" Dist", "Couldn't open XML file"},
       {"another root", "<AiNodes>" + sGoodNode + "</AiNodes>", "no 'AINodes' root"},
-      {"a distance that is no number", "<AINodes>" + sGoodNode +
-                                           "<Node Name=\"b\"><Edge Node=\"a\" Distance=\"nan\" /></Node></AINodes>",
-       "no length"},
-      {"a negative distance", "<AINodes>" + sGoodNode +
-                                  "<Node Name=\"b\"><Edge Node=\"a\" Distance=\"-2\" /></Node></AINodes>",
-       "no length"},
+      {"a distance that is no number",
+       "<AINodes>" + sGoodNode + "<Node Name=\"b\"><Edge Node=\"a\" Distance=\"nan\" /></Node></AINodes>", "no length"},
+      {"a negative distance",
+       "<AINodes>" + sGoodNode + "<Node Name=\"b\"><Edge Node=\"a\" Distance=\"-2\" /></Node></AINodes>", "no length"},
       {"binary", std::string("\x00\xff\xfe<AINodes>", 12), "Couldn't open XML file"},
   };
   for (const auto& c : cases) {

@@ -179,8 +179,9 @@ TEST_CASE("the node file is loaded when a whole second newer than the map, else 
       CHECK(gen.Casts() > 0);
       CHECK(lstNodes.size() == 1);
       // Written again: the one node the list holds, wall push and all.
-      CHECK(kestest::ReadFile(sNodes) == "<AiNodes>\n    <Node Pos=\"9.000000 9.000000 9.000000\" Name=\"old\" />\n"
-                                         "</AiNodes>\n");
+      CHECK(kestest::ReadFile(sNodes) ==
+            "<AiNodes>\n    <Node Pos=\"9.000000 9.000000 9.000000\" Name=\"old\" />\n"
+            "</AiNodes>\n");
     }
   }
 }

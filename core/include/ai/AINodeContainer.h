@@ -95,8 +95,7 @@ class cAINodeContainer {
  public:
   /// apWorld's physics world answers the free-path rays (none: every way is free).
   /// avCollideSize: the size of the characters that walk the nodes, x width, y height, metres.
-  cAINodeContainer(const tString& asName, const tString& asNodeType, cWorld3D* apWorld,
-                   const cVector3f& avCollideSize);
+  cAINodeContainer(const tString& asName, const tString& asNodeType, cWorld3D* apWorld, const cVector3f& avCollideSize);
   ~cAINodeContainer();
 
   cAINodeContainer(const cAINodeContainer&) = delete;

@@ -20,8 +20,7 @@ namespace kes {
 namespace {
 
 /// Side and up factors of the free-path rays: centre, right, left, above, below.
-const cVector2f gvPosAdds[5] = {cVector2f(0, 0), cVector2f(1, 0), cVector2f(-1, 0), cVector2f(0, 1),
-                                cVector2f(0, -1)};
+const cVector2f gvPosAdds[5] = {cVector2f(0, 0), cVector2f(1, 0), cVector2f(-1, 0), cVector2f(0, 1), cVector2f(0, -1)};
 
 bool DateIsLater(const cDate& aA, const cDate& aB) {
   const int vA[6] = {aA.year, aA.month, aA.month_day, aA.hours, aA.minutes, aA.seconds};

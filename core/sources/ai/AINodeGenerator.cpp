@@ -105,8 +105,7 @@ bool cAINodeGenerator::OnIntersect(iPhysicsBody* apBody, cPhysicsRayParams* apPa
 }
 
 void cAINodeGenerator::PushFromWalls(iPhysicsWorld* apPhysicsWorld) {
-  static const cVector3f vDirs[4] = {cVector3f(1, 0, 0), cVector3f(-1, 0, 0), cVector3f(0, 0, 1),
-                                     cVector3f(0, 0, -1)};
+  static const cVector3f vDirs[4] = {cVector3f(1, 0, 0), cVector3f(-1, 0, 0), cVector3f(0, 0, 1), cVector3f(0, 0, -1)};
   const float fWallDist = mpParams->mfMinWallDist;
   for (cTempAiNode& node : *mpNodeList) {
     for (const cVector3f& vDir : vDirs) {
