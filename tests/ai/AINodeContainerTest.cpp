@@ -163,8 +163,8 @@ TEST_CASE("the node grid files every node and the iterator finds all nodes near 
     open.container.BuildNodeGridMap();
     // 300 nodes, 6 a cell: k = trunc(sqrt(50) + 0.5) = 7, grid size 8, 9 x 9 cells.
     CHECK(open.container.GetGridSize()[0] == 8);
-    for (const cVector3f& vPos :
-         {cVector3f(0, 0, 0), cVector3f(-20, 0, -5), cVector3f(19, 3, 14), cVector3f(100, 0, 100)}) {
+    for (const cVector3f& vPos : {cVector3f(0, 0, 0), cVector3f(-20, 0, -5), cVector3f(19, 3, 14),
+                                  cVector3f(100, 0, 100), cVector3f(1e30f, 0, -1e30f)}) {
       for (float fRadius : {0.5f, 3.0f, 12.0f}) {
         INFO(vPos.ToString() << " radius " << fRadius);
         std::multiset<cAINode*> setYielded;
@@ -328,6 +328,17 @@ TEST_CASE("the cache is loaded only when a whole second newer than the map, else
     CHECK(log.Has("Rebuilding node connections and saving to '" + sCache + "'\n") == !c.loaded);
     if (!c.loaded) CHECK(kestest::ReadFile(sCache).find("Distance=\"1.000000\"") != std::string::npos);
   }
+
+  // A world whose map is not found has no place for a cache: the edges are compiled, no file
+  // is read or written.
+  cLogCapture log("ai_cache_nomap_log");
+  cOpenContainer open;
+  open.container.AddNode("a", cVector3f(0, 0, 0));
+  open.container.AddNode("b", cVector3f(1, 0, 0));
+  open.container.LoadOrBuildEdges(cAINodeContainer::GetCacheFileName("", "enemy"), "");
+  CHECK(open.container.GetNode(0)->GetEdgeNum() == 1);
+  CHECK_FALSE(log.Has("Rebuilding"));
+  CHECK_FALSE(kestest::FileExists("_enemy.nodes"));
 }
 
 TEST_CASE("damaged caches are reported by name and rebuilt, never half-loaded") {
