@@ -10,6 +10,7 @@
 
 #include "../physics/PhysWorldRig.h"
 #include "SceneTestSupport.h"
+#include "ai/AINode.h"
 #include "ai/AINodeContainer.h"
 #include "graphics/Beam.h"
 #include "graphics/Billboard.h"
@@ -283,8 +284,8 @@ TEST_CASE("path-node containers are made from the map's nodes of a type") {
   cAINodeContainer* pDogs = world.CreateAINodeContainer("dogs", "enemy", cVector3f(1, 1, 1), false, 2, 6, 5, 0.41f);
   REQUIRE(pDogs != nullptr);
   REQUIRE(pDogs->GetNodeNum() == 2);
-  CHECK(pDogs->GetNodeName(0) == "n1");
-  CHECK(pDogs->GetNodeName(1) == "n2");
+  CHECK(pDogs->GetNode(0)->GetName() == "n1");
+  CHECK(pDogs->GetNode(1)->GetName() == "n2");
   CHECK(pDogs->GetMaxEdges() == 6);
   CHECK(pDogs->GetMaxHeight() == doctest::Approx(0.41f));
   CHECK(log.Has("Rebuilding node connections and saving to '" + files.msDir + "/level_dogs.nodes'\n"));

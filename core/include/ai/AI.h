@@ -1,25 +1,30 @@
 #pragma once
 // The AI module: owns the path-node generator; a global updateable with no work per step.
-// Stand-in until the AI module is built: the updateable alone.
 
-#include "ai/AINodeGenerator.h"
 #include "game/Updateable.h"
 
 namespace kes {
 
+class cAINodeGenerator;
+
 class cAI : public iUpdateable {
  public:
-  cAI() : iUpdateable("KES_AI") {}
-  virtual ~cAI() = default;
+  cAI();
+  virtual ~cAI();
+
+  cAI(const cAI&) = delete;
+  cAI& operator=(const cAI&) = delete;
 
   /// Nothing to set up.
   void Init() {}
+  void Update(float afTimeStep) override;
+  void Reset() override;
 
-  /// The module's one node generator.
-  cAINodeGenerator* GetNodeGenerator() { return &mNodeGenerator; }
+  /// Owned by the module.
+  cAINodeGenerator* GetNodeGenerator() const { return mpAINodeGenerator; }
 
  private:
-  cAINodeGenerator mNodeGenerator;
+  cAINodeGenerator* mpAINodeGenerator;
 };
 
 }  // namespace kes

@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "ai/AINodeGenerator.h"
 #include "game/ScriptVar.h"
 #include "math/MathTypes.h"
 #include "scene/AreaEntity.h"
@@ -92,16 +93,7 @@ typedef tAINodeContainerList::iterator tAINodeContainerListIt;
 typedef std::list<cAStarHandler*> tAStarHandlerList;
 typedef tAStarHandlerList::iterator tAStarHandlerListIt;
 
-/// A path node of the map before it joins a node container: where it is and its name.
-class cTempAINode {
- public:
-  cTempAINode(const cVector3f& avPos, const tString& asName) : mvPos(avPos), msName(asName) {}
-  cVector3f mvPos;
-  tString msName;
-};
-typedef std::list<cTempAINode> tTempAINodeList;
-typedef tTempAINodeList::iterator tTempAINodeListIt;
-typedef std::map<tString, tTempAINodeList> tTempNodeContainerMap;
+typedef std::map<tString, tTempAiNodeList> tTempNodeContainerMap;
 
 //---------------------------------------------------------------------------------------
 /// Save record of a world's start positions, areas and the scene's local script variables.
@@ -128,7 +120,7 @@ class cSaveData_cWorld3D : public iSaveData {
 /// operation are owned by the world and released by its destroy operation or with the world.
 /// Look-ups by name are exact (letter case matters) and return the first created. Main
 /// thread only.
-class cWorld3D {
+class cWorld3D : public iAINodeGeneratorWorld {
  public:
   /// The modules are not owned; any may be null in tests. Makes the root node and the empty
   /// portal container.
@@ -181,6 +173,7 @@ class cWorld3D {
   /// A non-null physics world is told this world; with abAutoDelete the world destroys it.
   void SetPhysicsWorld(iPhysicsWorld* apWorld, bool abAutoDelete = true);
   iPhysicsWorld* GetPhysicsWorld() const { return mpPhysicsWorld; }
+  iPhysicsWorld* GetPhysicsWorld() override { return mpPhysicsWorld; }
   cPortalContainer* GetPortalContainer() const { return mpPortalContainer; }
   iRenderableContainer* GetRenderContainer() const;
 
@@ -292,7 +285,10 @@ class cWorld3D {
 
   void AddAINode(const tString& asName, const tString& asType, const cVector3f& avPosition);
   /// The nodes of the type not yet in a container, made empty when missing.
-  tTempAINodeList* GetAINodeList(const tString& asType);
+  tTempAiNodeList* GetAINodeList(const tString& asType) override;
+  /// The full path of the map file the world was made from, as the file searcher finds it;
+  /// empty when the world has no file name or the file is not found.
+  tString GetMapPath() override;
   /// The container of that name, else a new one over the type's nodes with its edges from
   /// the cache file beside the map (or built and saved there when the cache is older than
   /// the map). Null with a warning when the map has no node of the type.

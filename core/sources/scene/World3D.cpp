@@ -524,10 +524,15 @@ cAreaEntity* cWorld3D::GetAreaEntity(const tString& asName) {
 // Path nodes
 
 void cWorld3D::AddAINode(const tString& asName, const tString& asType, const cVector3f& avPosition) {
-  GetAINodeList(asType)->push_back(cTempAINode(avPosition, asName));
+  GetAINodeList(asType)->push_back(cTempAiNode(avPosition, asName));
 }
 
-tTempAINodeList* cWorld3D::GetAINodeList(const tString& asType) { return &m_mapTempNodes[asType]; }
+tTempAiNodeList* cWorld3D::GetAINodeList(const tString& asType) { return &m_mapTempNodes[asType]; }
+
+tString cWorld3D::GetMapPath() {
+  if (mpResources == nullptr || msFileName.empty()) return "";
+  return mpResources->GetFileSearcher()->GetFilePath(msFileName);
+}
 
 cAINodeContainer* cWorld3D::CreateAINodeContainer(const tString& asName, const tString& asNodeName,
                                                   const cVector3f& avSize, bool abNodeIsAtCenter, int alMinEdges,
@@ -535,9 +540,6 @@ cAINodeContainer* cWorld3D::CreateAINodeContainer(const tString& asName, const t
   for (cAINodeContainer* pContainer : mlstAINodeContainers) {
     if (pContainer->GetName() == asName) return pContainer;
   }
-
-  tString sMapPath = mpResources ? mpResources->GetFileSearcher()->GetFilePath(msFileName) : "";
-  tString sCacheFile = cString::SetFileExt(cString::SetFileExt(sMapPath, "") + "_" + asName, "nodes");
 
   auto typeIt = m_mapTempNodes.find(asNodeName);
   if (typeIt == m_mapTempNodes.end()) {
@@ -553,17 +555,10 @@ cAINodeContainer* cWorld3D::CreateAINodeContainer(const tString& asName, const t
   pContainer->SetMaxEdgeDistance(afMaxEdgeDistance);
   pContainer->SetMaxHeight(afMaxHeight);
   pContainer->ReserveSpace(typeIt->second.size());
-  for (const cTempAINode& node : typeIt->second) pContainer->AddNode(node.msName, node.mvPos, nullptr);
+  for (const cTempAiNode& node : typeIt->second) pContainer->AddNode(node.msName, node.mvPos, nullptr);
 
-  const tWString sCacheW = cString::To16Char(sCacheFile);
-  const tWString sMapW = cString::To16Char(sMapPath);
-  if (FileExists(sCacheW) && DateIsLater(FileModifiedDate(sCacheW), FileModifiedDate(sMapW))) {
-    pContainer->LoadFromFile(sCacheFile);
-  } else {
-    Log("Rebuilding node connections and saving to '%s'\n", sCacheFile.c_str());
-    pContainer->Compile();
-    pContainer->SaveToFile(sCacheFile);
-  }
+  const tString sMapPath = GetMapPath();
+  pContainer->LoadOrBuildEdges(cAINodeContainer::GetCacheFileName(sMapPath, asName), sMapPath);
   return pContainer;
 }
 
