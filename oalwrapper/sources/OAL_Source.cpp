@@ -125,8 +125,10 @@ int cOAL_Source::BindData(cOAL_Stream* apStream) {
   Stop(true);
   // The bound test comes first: a stream playing elsewhere is the updater's to touch.
   if (!apStream || apStream->GetBoundSource() != nullptr || !apStream->GetStatus()) return -1;
-  mlPriority = 256;
+  // The rewind can fail on a damaged file; such a stream is refused like one that failed before.
   apStream->Seek(0, true);
+  if (!apStream->GetStatus()) return -1;
+  mlPriority = 256;
   if (!BindCommon(apStream)) return -1;
   IncRefCount();
   return GetPackedHandle(mlRefCount, mlId);
@@ -292,6 +294,11 @@ void cOAL_Source::Update() {
   if (status == eStatus_Free) return;
   if (mpAudioData && mpAudioData->GetStatus()) {
     mpAudioData->Update();
+    // A stream whose decoder failed during the refill ends here instead of playing on.
+    if (!mpAudioData->GetStatus()) {
+      Stop(true);
+      return;
+    }
     if (status == eStatus_Starved) LowLevelPlay();
   } else {
     Stop(true);
