@@ -108,6 +108,7 @@ int cOAL_SourceManager::GetVoicesNeeded(int alNumChannels) const {
 
 cOAL_Source* cOAL_SourceManager::GetAvailableSource(unsigned int alPriority, int alNumChannels) {
   const int needed = GetVoicesNeeded(alNumChannels);
+  if (mlAvailableVoices.load() < needed) ReclaimFinishedVoices();
   unsigned int threshold = alPriority;
   while (mlAvailableVoices.load() < needed) {
     cOAL_Source* victim = nullptr;
@@ -135,6 +136,18 @@ cOAL_Source* cOAL_SourceManager::GetAvailableSource(unsigned int alPriority, int
     if (status == cOAL_Source::eStatus_Free) return source;
   }
   return nullptr;
+}
+
+void cOAL_SourceManager::ReclaimFinishedVoices() {
+  for (cOAL_Source* source : mvSources) {
+    source->Lock();
+    // A sound that played to its end leaves its source free but still bound; its handle stays
+    // valid (and answers "not playing") until the source is given another sound.
+    if (source->IsInUse() && source->GetAudioData() && source->GetSourceStatus() == cOAL_Source::eStatus_Free) {
+      source->Stop(true);
+    }
+    source->Unlock();
+  }
 }
 
 void cOAL_SourceManager::LockStreamList() {
