@@ -22,16 +22,44 @@ ALCdevice* CurrentDevice() {
 
 }  // namespace
 
+std::recursive_mutex& OAL_ALMutex() {
+  static std::recursive_mutex mutex;
+  return mutex;
+}
+
+int OAL_ReadALCError() {
+  ALCdevice* device = CurrentDevice();
+  return device ? alcGetError(device) : ALC_NO_ERROR;
+}
+
 bool OAL_GetALError() {
+  const std::lock_guard<std::recursive_mutex> lock(OAL_ALMutex());
   geALErrorState = alGetError();
   return geALErrorState.load() != AL_NO_ERROR;
 }
 
 bool OAL_GetALCError() {
+  const std::lock_guard<std::recursive_mutex> lock(OAL_ALMutex());
   ALCdevice* device = CurrentDevice();
   if (!device) return false;
   geALCErrorState = alcGetError(device);
   return geALCErrorState.load() != ALC_NO_ERROR;
+}
+
+bool OAL_ReportALErrorCode(int alError, const char* asCheck, const char* asLabel) {
+  geALErrorState = alError;
+  if (alError == AL_NO_ERROR) return false;
+  iOAL_LoggerObject::LogMsg("", eOAL_LogVerbose_None, eOAL_LogMsg_Error, "%s: %s raised %s\n", asCheck, asLabel,
+                            OAL_GetALErrorString().c_str());
+  return true;
+}
+
+bool OAL_ReportALCErrorCode(int alError, const char* asCheck, const char* asLabel) {
+  geALCErrorState = alError;
+  if (alError == ALC_NO_ERROR) return false;
+  iOAL_LoggerObject::LogMsg("", eOAL_LogVerbose_None, eOAL_LogMsg_Error, "%s: %s raised %s\n", asCheck, asLabel,
+                            OAL_GetALCErrorString().c_str());
+  return true;
 }
 
 std::string OAL_GetALErrorString() {
@@ -68,27 +96,35 @@ std::string OAL_GetALCErrorString() {
   }
 }
 
-void ClearALErrors(const std::string&) { alGetError(); }
+void ClearALErrors(const std::string&) {
+  const std::lock_guard<std::recursive_mutex> lock(OAL_ALMutex());
+  alGetError();
+}
 
 void ClearALCErrors(const std::string&) {
-  if (ALCdevice* device = CurrentDevice()) alcGetError(device);
+  const std::lock_guard<std::recursive_mutex> lock(OAL_ALMutex());
+  OAL_ReadALCError();
 }
 
 bool CheckALErrors(const std::string&, const std::string&) { return OAL_GetALError(); }
 bool CheckALCErrors(const std::string&) { return OAL_GetALCError(); }
 
 bool ReportALError(const char* asCheck, const char* asLabel) {
-  if (!OAL_GetALError()) return false;
-  iOAL_LoggerObject::LogMsg("", eOAL_LogVerbose_None, eOAL_LogMsg_Error, "%s: %s raised %s\n", asCheck, asLabel,
-                            OAL_GetALErrorString().c_str());
-  return true;
+  ALenum error = AL_NO_ERROR;
+  {
+    const std::lock_guard<std::recursive_mutex> lock(OAL_ALMutex());
+    error = alGetError();
+  }
+  return OAL_ReportALErrorCode(error, asCheck, asLabel);
 }
 
 bool ReportALCError(const char* asCheck, const char* asLabel) {
-  if (!OAL_GetALCError()) return false;
-  iOAL_LoggerObject::LogMsg("", eOAL_LogVerbose_None, eOAL_LogMsg_Error, "%s: %s raised %s\n", asCheck, asLabel,
-                            OAL_GetALCErrorString().c_str());
-  return true;
+  int error = ALC_NO_ERROR;
+  {
+    const std::lock_guard<std::recursive_mutex> lock(OAL_ALMutex());
+    error = OAL_ReadALCError();
+  }
+  return OAL_ReportALCErrorCode(error, asCheck, asLabel);
 }
 
 std::wstring GetExtensionW(const std::wstring& asFilename) {

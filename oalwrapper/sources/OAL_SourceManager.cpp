@@ -34,9 +34,9 @@ bool cOAL_SourceManager::Initialize(bool abVoiceManagement, int alNumSourcesHint
   const int probeLimit = std::min(alNumSourcesHint, kMaxSources);
   std::vector<ALuint> lTempSource(static_cast<size_t>(std::max(probeLimit, 0)));
   while (mlNumOfVoices < probeLimit) {
-    ClearALErrors();
-    alGenSources(1, &lTempSource[mlNumOfVoices]);
-    if (ReportALError("alGenSources(1,&lTempSource[mlNumOfVoices])", "cOAL_SourceManager::Initialize")) break;
+    if (OAL_ALCall("alGenSources(1,&lTempSource[mlNumOfVoices])", "cOAL_SourceManager::Initialize",
+                   [&] { alGenSources(1, &lTempSource[mlNumOfVoices]); }))
+      break;
     iOAL_LoggerObject::LogMsg("", eOAL_LogVerbose_High, eOAL_LogMsg_Info, "Source Object successfully created\n");
     ++mlNumOfVoices;
   }
@@ -44,9 +44,8 @@ bool cOAL_SourceManager::Initialize(bool abVoiceManagement, int alNumSourcesHint
 
   iOAL_LoggerObject::LogMsg("", eOAL_LogVerbose_Medium, eOAL_LogMsg_Info, "Created %d Low Level Sources, %d hinted\n",
                             mlNumOfVoices, alNumSourcesHint);
-  ClearALErrors();
-  alDeleteSources(mlNumOfVoices, lTempSource.data());
-  ReportALError("alDeleteSources ( mlNumOfVoices, lTempSource )", "cOAL_SourceManager::Initialize");
+  OAL_ALCall("alDeleteSources ( mlNumOfVoices, lTempSource )", "cOAL_SourceManager::Initialize",
+             [&] { alDeleteSources(mlNumOfVoices, lTempSource.data()); });
 
   mbVoiceManagement = abVoiceManagement;
   mbUseThread = abUseThreading;
