@@ -20,7 +20,47 @@ ALCdevice* CurrentDevice() {
   return context ? alcGetContextsDevice(context) : nullptr;
 }
 
+// The names of error codes, from the code itself: the shared last-error field may already hold the
+// other thread's code by the time a log line is written.
+std::string ALErrorName(int alError) {
+  switch (alError) {
+    case AL_INVALID_NAME:
+      return "AL_INVALID_NAME";
+    case AL_INVALID_ENUM:
+      return "AL_INVALID_ENUM";
+    case AL_INVALID_VALUE:
+      return "AL_INVALID_VALUE";
+    case AL_INVALID_OPERATION:
+      return "AL_INVALID_OPERATION";
+    case AL_OUT_OF_MEMORY:
+      return "AL_OUT_OF_MEMORY";
+    default:
+      return "AL_NO_ERROR";
+  }
+}
+
+std::string ALCErrorName(int alError) {
+  switch (alError) {
+    case ALC_INVALID_DEVICE:
+      return "ALC_INVALID_DEVICE";
+    case ALC_INVALID_CONTEXT:
+      return "ALC_INVALID_CONTEXT";
+    case ALC_INVALID_ENUM:
+      return "ALC_INVALID_ENUM";
+    case ALC_INVALID_VALUE:
+      return "ALC_INVALID_VALUE";
+    case ALC_OUT_OF_MEMORY:
+      return "ALC_OUT_OF_MEMORY";
+    default:
+      return "ALC_NO_ERROR";
+  }
+}
+
 }  // namespace
+
+std::string OAL_GetALErrorString() { return ALErrorName(geALErrorState.load()); }
+
+std::string OAL_GetALCErrorString() { return ALCErrorName(geALCErrorState.load()); }
 
 std::recursive_mutex& OAL_ALMutex() {
   static std::recursive_mutex mutex;
@@ -50,7 +90,7 @@ bool OAL_ReportALErrorCode(int alError, const char* asCheck, const char* asLabel
   geALErrorState = alError;
   if (alError == AL_NO_ERROR) return false;
   iOAL_LoggerObject::LogMsg("", eOAL_LogVerbose_None, eOAL_LogMsg_Error, "%s: %s raised %s\n", asCheck, asLabel,
-                            OAL_GetALErrorString().c_str());
+                            ALErrorName(alError).c_str());
   return true;
 }
 
@@ -58,42 +98,8 @@ bool OAL_ReportALCErrorCode(int alError, const char* asCheck, const char* asLabe
   geALCErrorState = alError;
   if (alError == ALC_NO_ERROR) return false;
   iOAL_LoggerObject::LogMsg("", eOAL_LogVerbose_None, eOAL_LogMsg_Error, "%s: %s raised %s\n", asCheck, asLabel,
-                            OAL_GetALCErrorString().c_str());
+                            ALCErrorName(alError).c_str());
   return true;
-}
-
-std::string OAL_GetALErrorString() {
-  switch (geALErrorState.load()) {
-    case AL_INVALID_NAME:
-      return "AL_INVALID_NAME";
-    case AL_INVALID_ENUM:
-      return "AL_INVALID_ENUM";
-    case AL_INVALID_VALUE:
-      return "AL_INVALID_VALUE";
-    case AL_INVALID_OPERATION:
-      return "AL_INVALID_OPERATION";
-    case AL_OUT_OF_MEMORY:
-      return "AL_OUT_OF_MEMORY";
-    default:
-      return "AL_NO_ERROR";
-  }
-}
-
-std::string OAL_GetALCErrorString() {
-  switch (geALCErrorState.load()) {
-    case ALC_INVALID_DEVICE:
-      return "ALC_INVALID_DEVICE";
-    case ALC_INVALID_CONTEXT:
-      return "ALC_INVALID_CONTEXT";
-    case ALC_INVALID_ENUM:
-      return "ALC_INVALID_ENUM";
-    case ALC_INVALID_VALUE:
-      return "ALC_INVALID_VALUE";
-    case ALC_OUT_OF_MEMORY:
-      return "ALC_OUT_OF_MEMORY";
-    default:
-      return "ALC_NO_ERROR";
-  }
 }
 
 void ClearALErrors(const std::string&) {
