@@ -3,8 +3,8 @@
 // must do), and compares the times. Runs alternate between the sides and the median of the
 // per-round ratios is printed, so that a slow moment of the machine hits both sides alike.
 // Two library paths are measured:
-//   - the file loaded whole as one sample (decode into memory, one OpenAL upload);
-//     goal: at most 1.2 times the plain loop;
+//   - the file loaded whole as one sample (decode into memory, one OpenAL upload, which copies the
+//     50 MB into fresh memory of OpenAL's own); goal: at most 1.2 times the plain loop;
 //   - the file decoded as a stream, piece by piece through its ring of OpenAL buffers, the way the
 //     updater refills one (the null device takes the uploads); goal: at most 1.2 times the loop.
 // Both library paths must decode exactly as many bytes as the loop.
