@@ -1,14 +1,14 @@
 #pragma once
 // Error checks around OpenAL calls, and the string and file helpers the loaders share.
 //
-// The check pattern used everywhere in the library: clear pending errors, make the call, then
-// ReportALError (or ReportALCError) with the call's check text and the operation's label. An error
-// is logged as "%s: %s raised %s\n" at verbosity 0 and the operation goes on.
+// The check pattern used everywhere in the library: clear pending errors, make the call, read the
+// error, with the call's check text and the operation's label. An error is logged as
+// "%s: %s raised %s\n" at verbosity 0 and the operation goes on.
 //
 // OpenAL keeps one error state per context (and one per device for ALC), which the main thread and
-// the stream updater share. So the library makes every OpenAL call and reads the error it raised
-// under one lock, OAL_ALCall and OAL_ALCCall: an error raised by one thread can then never show up
-// in, or be cleared from, the other thread's check.
+// the stream updater share. So the library makes every OpenAL call, with the clear before and the
+// read after it, under one lock (OAL_ALCall, OAL_ALCCall): an error raised by one thread can then
+// never show up in, or be cleared from, the other thread's check.
 
 #include <AL/al.h>
 
