@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets (build-fuzz/) and runs each one for a number of seconds on a copy of
-# its committed seed corpus (fuzz/corpus/<Name>/). Fails when any target finds a crash, a leak or
+# its committed seed corpus (fuzz/corpus/<Name>/), with its dictionary (fuzz/<Name>.dict) when it
+# has one. Fails when any target finds a crash, a leak or
 # a hang; what it found is kept in build-fuzz/fuzz-findings/<Name>/.
 #   tools/fuzz.sh [seconds per target, default 30] [target names ..., default all]
 set -euo pipefail
@@ -32,8 +33,10 @@ for target in "${targets[@]}"; do
   findings=build-fuzz/fuzz-findings/$target
   mkdir -p "$corpus" "$findings"
   if [ -d "fuzz/corpus/$target" ]; then cp -R "fuzz/corpus/$target/." "$corpus/"; fi
-  echo "== $target: ${seconds}s from $(find "$corpus" -type f | wc -l) seeds"
-  if "$exe" -max_total_time="$seconds" -timeout=20 -print_final_stats=1 \
+  options=()
+  if [ -f "fuzz/$target.dict" ]; then options+=(-dict="fuzz/$target.dict"); fi
+  echo "== $target: ${seconds}s from $(find "$corpus" -type f | wc -l) seeds${options[*]:+, with its dictionary}"
+  if "$exe" -max_total_time="$seconds" -timeout=20 -print_final_stats=1 "${options[@]}" \
       -artifact_prefix="$findings/" "$corpus" >"$work/$target.log" 2>&1; then
     grep -E "^stat::number_of_executed_units|^#[0-9]+.*DONE" "$work/$target.log" | tail -2 || true
   else

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, runs every fuzz target for a bounded time (KES_FUZZ_SECONDS per
 # target, default 30; 0 skips fuzzing), then builds the tests (AddressSanitizer + UBSan) and runs
-# them headless. Extra arguments go to ctest.
+# them headless, then the audio library's tests under ThreadSanitizer (tools/test_tsan.sh;
+# KES_TSAN=0 skips them). Extra arguments go to the main ctest run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/setup.sh test
@@ -12,3 +13,6 @@ fi
 bash tools/build.sh test
 export SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null LANG=C.UTF-8
 ctest --test-dir build-test --output-on-failure -j "$(nproc)" "$@"
+if [ "${KES_TSAN:-1}" != 0 ]; then
+  bash tools/test_tsan.sh
+fi

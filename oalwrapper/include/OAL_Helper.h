@@ -1,12 +1,20 @@
 #pragma once
 // Error checks around OpenAL calls, and the string and file helpers the loaders share.
 //
-// The check pattern used everywhere in the library: clear pending errors, make the call, then
-// ReportALError (or ReportALCError) with the call's check text and the operation's label. An error
-// is logged as "%s: %s raised %s\n" at verbosity 0 and the operation goes on.
+// The check pattern used everywhere in the library: clear pending errors, make the call, read the
+// error, with the call's check text and the operation's label. An error is logged as
+// "%s: %s raised %s\n" at verbosity 0 and the operation goes on.
+//
+// OpenAL keeps one error state per context (and one per device for ALC), which the main thread and
+// the stream updater share. So the library makes every OpenAL call, with the clear before and the
+// read after it, under one lock (OAL_ALCall, OAL_ALCCall): an error raised by one thread can then
+// never show up in, or be cleared from, the other thread's check.
+
+#include <AL/al.h>
 
 #include <atomic>
 #include <cstdio>
+#include <mutex>
 #include <string>
 
 /// Last AL and ALC error codes read; shared by both library threads.
@@ -30,6 +38,50 @@ bool CheckALCErrors(const std::string& asMsg = "");
 /// Returns true when an error was pending.
 bool ReportALError(const char* asCheck, const char* asLabel);
 bool ReportALCError(const char* asCheck, const char* asLabel);
+
+/// The library's lock around OpenAL calls and their error reads. Recursive, and always taken last:
+/// nothing else is locked while it is held, except the log's own lock.
+std::recursive_mutex& OAL_ALMutex();
+
+/// Logs an error code read by one of the calls below (when it is not "no error"); true when it is one.
+bool OAL_ReportALErrorCode(int alError, const char* asCheck, const char* asLabel);
+bool OAL_ReportALCErrorCode(int alError, const char* asCheck, const char* asLabel);
+/// alcGetError of the current context's device; ALC_NO_ERROR without one. Call under the lock.
+int OAL_ReadALCError();
+
+/// Makes one OpenAL call under the lock with the errors cleared before and read after it, then
+/// logs an error it raised with the check text and label. True when the call raised an error.
+template <typename Call>
+bool OAL_ALCall(const char* asCheck, const char* asLabel, Call&& aCall) {
+  ALenum error = AL_NO_ERROR;
+  {
+    const std::lock_guard<std::recursive_mutex> lock(OAL_ALMutex());
+    alGetError();
+    aCall();
+    error = alGetError();
+  }
+  return OAL_ReportALErrorCode(error, asCheck, asLabel);
+}
+
+/// The same for an ALC call, with the error of the current context's device.
+template <typename Call>
+bool OAL_ALCCall(const char* asCheck, const char* asLabel, Call&& aCall) {
+  int error = 0;
+  {
+    const std::lock_guard<std::recursive_mutex> lock(OAL_ALMutex());
+    OAL_ReadALCError();
+    aCall();
+    error = OAL_ReadALCError();
+  }
+  return OAL_ReportALCErrorCode(error, asCheck, asLabel);
+}
+
+/// Runs OpenAL calls that raise no error (the alIs* queries) under the lock, for their result.
+template <typename Call>
+auto OAL_ALLocked(Call&& aCall) {
+  const std::lock_guard<std::recursive_mutex> lock(OAL_ALMutex());
+  return aCall();
+}
 
 /// The text after the last dot (the whole name without one), lower-cased.
 std::string GetExtension(const std::string& asFilename);

@@ -1,10 +1,37 @@
 #pragma once
 // An Ogg Vorbis file or memory image decoded whole into a sample.
 
+#include <cstddef>
+#include <new>
+#include <utility>
 #include <vector>
 
 #include "OAL_Sample.h"
 #include "OAL_Vorbis.h"
+
+/// Memory for decoded audio. Elements a resize adds are left uninitialised (the decoder overwrites
+/// them at once), and large blocks get their own mapping with transparent huge pages asked for:
+/// first writes to fresh small pages cost, for a long file, a good part of the decoding itself.
+struct tOAL_PCMAllocator {
+  using value_type = char;
+  template <typename U>
+  struct rebind {
+    using other = tOAL_PCMAllocator;
+  };
+  tOAL_PCMAllocator() = default;
+  char* allocate(size_t alCount);
+  void deallocate(char* apBlock, size_t alCount) noexcept;
+  template <typename U>
+  void construct(U* apAt) noexcept {
+    ::new (static_cast<void*>(apAt)) U;
+  }
+  template <typename U, typename... Args>
+  void construct(U* apAt, Args&&... aArgs) {
+    ::new (static_cast<void*>(apAt)) U(std::forward<Args>(aArgs)...);
+  }
+  bool operator==(const tOAL_PCMAllocator&) const { return true; }
+  bool operator!=(const tOAL_PCMAllocator&) const { return false; }
+};
 
 /// A whole-file decode: 16-bit signed little-endian PCM, channels interleaved.
 struct tOAL_DecodedOgg {
@@ -13,7 +40,7 @@ struct tOAL_DecodedOgg {
   int mlFormat = 0;        ///< OpenAL buffer format
   int mlSamples = 0;       ///< sample frames announced by the file
   double mfTotalTime = 0;  ///< seconds
-  std::vector<char> mvPCM;
+  std::vector<char, tOAL_PCMAllocator> mvPCM;
 };
 
 class cOAL_OggSample : public cOAL_Sample {
@@ -26,7 +53,7 @@ class cOAL_OggSample : public cOAL_Sample {
   bool LoadOgg(OggVorbis_File* apOggFile);
 
   /// Whole-file decode of an opened decoder; always clears it. Never writes past the length the
-  /// file announces, and fails on any decoder error.
+  /// file announces, and fails on any decoder error or on more audio than one buffer can take.
   static bool Decode(OggVorbis_File* apOggFile, tOAL_DecodedOgg& aOut);
   /// Opens and decodes a file, or an image in memory.
   static bool DecodeFile(const std::wstring& asFilename, tOAL_DecodedOgg& aOut);

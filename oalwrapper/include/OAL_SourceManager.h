@@ -36,8 +36,9 @@ class cOAL_SourceManager {
   /// The source a handle names, or null for a negative or out-of-range index or, unless
   /// abSkipRefCountCheck, a stale reference count.
   cOAL_Source* GetSource(int alSourceHandle, bool abSkipRefCountCheck = false);
-  /// A free source for a sound of that priority and channel count, pre-empting sounds of strictly
-  /// lower priority while voices are short; null when none can be had.
+  /// A free source for a sound of that priority and channel count. While voices are short, sounds
+  /// that ended on their own give theirs back first, then sounds of strictly lower priority are
+  /// pre-empted; null when none can be had.
   cOAL_Source* GetAvailableSource(unsigned int alPriority, int alNumChannels);
 
   static int GetUnpackedSourceId(int alHandle) { return alHandle & 0xFFF; }
@@ -66,6 +67,8 @@ class cOAL_SourceManager {
 
  private:
   static int UpdaterThread(void* apData);
+  /// Stops the sources whose sounds ended on their own, which gives their voices back.
+  void ReclaimFinishedVoices();
 
   bool mbVoiceManagement = true;
   int mlNumOfVoices = 0;

@@ -11,28 +11,29 @@ cOAL_Buffer::cOAL_Buffer(iOAL_AudioData* apParent) : iOAL_LowLevelObject("Buffer
 cOAL_Buffer::~cOAL_Buffer() { DestroyLowLevelID(); }
 
 bool cOAL_Buffer::CreateLowLevelID() {
-  ClearALErrors();
-  alGenBuffers(1, &mlObjectId);
-  if (ReportALError("alGenBuffers( 1, &mlObjectId);", "\"cOAL_Buffer::CreateLowLevelID()\"")) return false;
+  if (OAL_ALCall("alGenBuffers( 1, &mlObjectId);", "\"cOAL_Buffer::CreateLowLevelID()\"",
+                 [&] { alGenBuffers(1, &mlObjectId); }))
+    return false;
   return IsValidObject();
 }
 
 bool cOAL_Buffer::DestroyLowLevelID() {
   if (!IsValidObject()) return true;
-  ClearALErrors();
-  alDeleteBuffers(1, &mlObjectId);
-  return !ReportALError("alDeleteBuffers( 1, &mlObjectId )", "\"cOAL_Buffer::DestroyLowLevelID()\"");
+  return !OAL_ALCall("alDeleteBuffers( 1, &mlObjectId )", "\"cOAL_Buffer::DestroyLowLevelID()\"",
+                     [&] { alDeleteBuffers(1, &mlObjectId); });
 }
 
-bool cOAL_Buffer::IsValidObject() { return alIsBuffer(mlObjectId) == AL_TRUE; }
+bool cOAL_Buffer::IsValidObject() {
+  return OAL_ALLocked([&] { return alIsBuffer(mlObjectId) == AL_TRUE; });
+}
 
 bool cOAL_Buffer::Feed(const void* apPCMData, int alDataSize, double afStartTime) {
   mfStartTime = afStartTime;
-  ClearALErrors();
-  alBufferData(mlObjectId, mpParent->GetFormat(), apPCMData, alDataSize, mpParent->GetFrequency());
-  if (ReportALError("alBufferData(mlObjectId, mpParent->GetFormat(), apPCMData, alDataSize, "
-                    "mpParent->GetFrequency())",
-                    "cOAL_Buffer::Feed")) {
+  if (OAL_ALCall("alBufferData(mlObjectId, mpParent->GetFormat(), apPCMData, alDataSize, "
+                 "mpParent->GetFrequency())",
+                 "cOAL_Buffer::Feed", [&] {
+                   alBufferData(mlObjectId, mpParent->GetFormat(), apPCMData, alDataSize, mpParent->GetFrequency());
+                 })) {
     return false;
   }
   mpParent->IncBuffersUsed();

@@ -60,7 +60,8 @@ bool cOAL_Device::Init(cOAL_Init_Params& acParams) {
   LOG(eOAL_LogVerbose_High, eOAL_LogMsg_Info, "\tSetting queue length to %d buffers\n", cOAL_Stream::mlBufferCount);
 
   LOG(eOAL_LogVerbose_Low, eOAL_LogMsg_Info, "Attempting to open device...\n");
-  mpDevice = alcOpenDevice(acParams.msDeviceName.empty() ? nullptr : acParams.msDeviceName.c_str());
+  mpDevice = OAL_ALLocked(
+      [&] { return alcOpenDevice(acParams.msDeviceName.empty() ? nullptr : acParams.msDeviceName.c_str()); });
   if (!mpDevice) {
     LOG(eOAL_LogVerbose_Low, eOAL_LogMsg_Error, "Error opening device\n");
     return false;
@@ -69,21 +70,18 @@ bool cOAL_Device::Init(cOAL_Init_Params& acParams) {
 
   LOG(eOAL_LogVerbose_Low, eOAL_LogMsg_Info, "Checking present ALC extensions\n");
   for (int i = 0; i < 4; ++i) {
-    ClearALCErrors();
-    mvbExtensionPresent[i] = alcIsExtensionPresent(mpDevice, sExtensionNames[i]) == ALC_TRUE;
-    ReportALCError("(alcIsExtensionPresent(mpDevice,sExtensionNames[i].c_str()) == ALC_TRUE)", label);
+    OAL_ALCCall("(alcIsExtensionPresent(mpDevice,sExtensionNames[i].c_str()) == ALC_TRUE)", label,
+                [&] { mvbExtensionPresent[i] = alcIsExtensionPresent(mpDevice, sExtensionNames[i]) == ALC_TRUE; });
     if (mvbExtensionPresent[i]) LOG(eOAL_LogVerbose_High, eOAL_LogMsg_Info, "\t%s\n", sExtensionNames[i]);
   }
 
   const ALCint attributes[] = {ALC_FREQUENCY, acParams.mlOutputFreq, ALC_MAX_AUXILIARY_SENDS, acParams.mlNumSendsHint,
                                0};
   LOG(eOAL_LogVerbose_Low, eOAL_LogMsg_Info, "Creating context\n");
-  ClearALCErrors();
-  mpContext = alcCreateContext(mpDevice, attributes);
-  ReportALCError("alcCreateContext ( mpDevice, lAttrList )", label);
-  ClearALCErrors();
-  alcMakeContextCurrent(mpContext);
-  const bool contextFailed = ReportALCError("alcMakeContextCurrent ( mpContext )", label);
+  OAL_ALCCall("alcCreateContext ( mpDevice, lAttrList )", label,
+              [&] { mpContext = alcCreateContext(mpDevice, attributes); });
+  const bool contextFailed =
+      OAL_ALCCall("alcMakeContextCurrent ( mpContext )", label, [&] { alcMakeContextCurrent(mpContext); });
   // A context that was never made leaves nothing current, so no error can be read back: test it too.
   if (contextFailed || !mpContext) {
     LOG(eOAL_LogVerbose_Low, eOAL_LogMsg_Error, "Error creating context\n");
@@ -92,9 +90,8 @@ bool cOAL_Device::Init(cOAL_Init_Params& acParams) {
 
   LOG(eOAL_LogVerbose_Low, eOAL_LogMsg_Info, "Checking present AL extensions\n");
   for (int i = 4; i < kNumExtensions; ++i) {
-    ClearALErrors();
-    mvbExtensionPresent[i] = alIsExtensionPresent(sExtensionNames[i]) == AL_TRUE;
-    ReportALError("(alIsExtensionPresent(sExtensionNames[i].c_str()) == AL_TRUE)", label);
+    OAL_ALCall("(alIsExtensionPresent(sExtensionNames[i].c_str()) == AL_TRUE)", label,
+               [&] { mvbExtensionPresent[i] = alIsExtensionPresent(sExtensionNames[i]) == AL_TRUE; });
     if (mvbExtensionPresent[i]) LOG(eOAL_LogVerbose_High, eOAL_LogMsg_Info, "\t%s\n", sExtensionNames[i]);
   }
 
@@ -102,27 +99,22 @@ bool cOAL_Device::Init(cOAL_Init_Params& acParams) {
   for (const std::string& name : GetOutputDevices()) LOG(eOAL_LogVerbose_Low, eOAL_LogMsg_Info, "\t%s\n", name.c_str());
 
   LOG(eOAL_LogVerbose_Low, eOAL_LogMsg_Info, "Retrieving info\n");
-  ClearALCErrors();
-  const ALCchar* deviceName = alcGetString(mpDevice, ALC_DEVICE_SPECIFIER);
+  const ALCchar* deviceName = nullptr;
+  OAL_ALCCall("alcGetString(mpDevice, ALC_DEVICE_SPECIFIER)", label,
+              [&] { deviceName = alcGetString(mpDevice, ALC_DEVICE_SPECIFIER); });
   msDeviceName = deviceName ? deviceName : "";
-  ReportALCError("alcGetString(mpDevice, ALC_DEVICE_SPECIFIER)", label);
-  ClearALCErrors();
-  const ALchar* vendor = alGetString(AL_VENDOR);
+  const ALchar* vendor = nullptr;
+  OAL_ALCCall("alGetString( AL_VENDOR )", label, [&] { vendor = alGetString(AL_VENDOR); });
   msVendorName = vendor ? vendor : "";
-  ReportALCError("alGetString( AL_VENDOR )", label);
-  ClearALCErrors();
-  const ALchar* renderer = alGetString(AL_RENDERER);
+  const ALchar* renderer = nullptr;
+  OAL_ALCCall("alGetString ( AL_RENDERER )", label, [&] { renderer = alGetString(AL_RENDERER); });
   msRendererName = renderer ? renderer : "";
-  ReportALCError("alGetString ( AL_RENDERER )", label);
-  ClearALCErrors();
-  alcGetIntegerv(mpDevice, ALC_MAJOR_VERSION, sizeof(ALCint), &mlMajorVersion);
-  ReportALCError("alcGetIntegerv ( mpDevice, ALC_MAJOR_VERSION, sizeof(ALCint), &mlMajorVersion )", label);
-  ClearALCErrors();
-  alcGetIntegerv(mpDevice, ALC_MINOR_VERSION, sizeof(ALCint), &mlMinorVersion);
-  ReportALCError("alcGetIntegerv ( mpDevice, ALC_MINOR_VERSION, sizeof(ALCint), &mlMinorVersion )", label);
-  ClearALCErrors();
-  alcGetIntegerv(mpDevice, ALC_MAX_AUXILIARY_SENDS, sizeof(ALCint), &mlEFXSends);
-  ReportALCError("alcGetIntegerv ( mpDevice, ALC_MAX_AUXILIARY_SENDS, sizeof(ALCint), &mlEFXSends)", label);
+  OAL_ALCCall("alcGetIntegerv ( mpDevice, ALC_MAJOR_VERSION, sizeof(ALCint), &mlMajorVersion )", label,
+              [&] { alcGetIntegerv(mpDevice, ALC_MAJOR_VERSION, sizeof(ALCint), &mlMajorVersion); });
+  OAL_ALCCall("alcGetIntegerv ( mpDevice, ALC_MINOR_VERSION, sizeof(ALCint), &mlMinorVersion )", label,
+              [&] { alcGetIntegerv(mpDevice, ALC_MINOR_VERSION, sizeof(ALCint), &mlMinorVersion); });
+  OAL_ALCCall("alcGetIntegerv ( mpDevice, ALC_MAX_AUXILIARY_SENDS, sizeof(ALCint), &mlEFXSends)", label,
+              [&] { alcGetIntegerv(mpDevice, ALC_MAX_AUXILIARY_SENDS, sizeof(ALCint), &mlEFXSends); });
 
   LOG(eOAL_LogVerbose_High, eOAL_LogMsg_Info, "Device name: %s\n", msDeviceName.c_str());
   LOG(eOAL_LogVerbose_High, eOAL_LogMsg_Info, "OpenAL version: %d.%d\n", mlMajorVersion, mlMinorVersion);
@@ -185,43 +177,41 @@ void cOAL_Device::Close() {
   mbEFXActive = false;
 
   LOG(eOAL_LogVerbose_Low, eOAL_LogMsg_Info, "Cleaning up Context and closing Low Level Device...\n");
-  ClearALCErrors();
-  alcMakeContextCurrent(nullptr);
-  ReportALCError("alcMakeContextCurrent ( NULL )", label);
+  OAL_ALCCall("alcMakeContextCurrent ( NULL )", label, [&] { alcMakeContextCurrent(nullptr); });
   if (mpContext) {
-    alcDestroyContext(mpContext);
+    OAL_ALLocked([&] { alcDestroyContext(mpContext); });
     mpContext = nullptr;
   }
   // With no context current the ALC checks cannot see an error; the device's own answer tells.
   bool closed = true;
   if (mpDevice) {
-    closed = alcCloseDevice(mpDevice) == ALC_TRUE;
+    closed = OAL_ALLocked([&] { return alcCloseDevice(mpDevice) == ALC_TRUE; });
     mpDevice = nullptr;
   }
   if (closed) LOG(eOAL_LogVerbose_Low, eOAL_LogMsg_Info, "Done\n");
 }
 
 bool cOAL_Device::RegainContext() {
-  ClearALCErrors();
   if (!mpContext) return false;
-  const bool current = alcMakeContextCurrent(mpContext) == AL_TRUE;
-  ReportALCError("(alcMakeContextCurrent(mpContext) == AL_TRUE)", "\"cOAL_Device::RegainContext\"");
+  bool current = false;
+  OAL_ALCCall("(alcMakeContextCurrent(mpContext) == AL_TRUE)", "\"cOAL_Device::RegainContext\"",
+              [&] { current = alcMakeContextCurrent(mpContext) == AL_TRUE; });
   if (!current) return false;
-  alcProcessContext(mpContext);
-  ReportALCError("alcProcessContext(mpContext)", "\"cOAL_Device::RegainContext\"");
+  OAL_ALCCall("alcProcessContext(mpContext)", "\"cOAL_Device::RegainContext\"", [&] { alcProcessContext(mpContext); });
   return true;
 }
 
 std::list<std::string> cOAL_Device::GetOutputDevices() {
   const char* label = "cOAL_Device::GetOutputDevices";
   std::list<std::string> devices;
-  ClearALCErrors();
-  const bool enumeration = alcIsExtensionPresent(nullptr, "ALC_ENUMERATION_EXT") == AL_TRUE;
-  ReportALCError("alcIsExtensionPresent(NULL, (const ALCchar*)\"ALC_ENUMERATION_EXT\") == AL_TRUE", label);
-  const bool enumerateAll = alcIsExtensionPresent(nullptr, "ALC_ENUMERATE_ALL_EXT") == AL_TRUE;
-  ReportALCError("alcIsExtensionPresent(NULL, (const ALCchar*)\"ALC_ENUMERATE_ALL_EXT\") == AL_TRUE", label);
+  bool enumeration = false, enumerateAll = false;
+  OAL_ALCCall("alcIsExtensionPresent(NULL, (const ALCchar*)\"ALC_ENUMERATION_EXT\") == AL_TRUE", label,
+              [&] { enumeration = alcIsExtensionPresent(nullptr, "ALC_ENUMERATION_EXT") == AL_TRUE; });
+  OAL_ALCCall("alcIsExtensionPresent(NULL, (const ALCchar*)\"ALC_ENUMERATE_ALL_EXT\") == AL_TRUE", label,
+              [&] { enumerateAll = alcIsExtensionPresent(nullptr, "ALC_ENUMERATE_ALL_EXT") == AL_TRUE; });
   if (!enumeration) return devices;
-  const ALCchar* list = alcGetString(nullptr, enumerateAll ? ALC_ALL_DEVICES_SPECIFIER : ALC_DEVICE_SPECIFIER);
+  const ALCchar* list = OAL_ALLocked(
+      [&] { return alcGetString(nullptr, enumerateAll ? ALC_ALL_DEVICES_SPECIFIER : ALC_DEVICE_SPECIFIER); });
   while (list && *list) {
     devices.emplace_back(list);
     list += std::strlen(list) + 1;
@@ -230,8 +220,7 @@ std::list<std::string> cOAL_Device::GetOutputDevices() {
 }
 
 std::string cOAL_Device::GetDefaultDeviceName() {
-  ClearALCErrors();
-  const ALCchar* name = alcGetString(nullptr, ALC_DEFAULT_DEVICE_SPECIFIER);
+  const ALCchar* name = OAL_ALLocked([] { return alcGetString(nullptr, ALC_DEFAULT_DEVICE_SPECIFIER); });
   return name ? name : "";
 }
 
@@ -354,31 +343,27 @@ void cOAL_Device::UnloadStream(cOAL_Stream* apStream) {
 void cOAL_Device::SetListenerGain(float afGain) {
   if (!(afGain >= 0)) afGain = 0;
   if (afGain > 1) afGain = 1;
-  ClearALErrors();
-  alListenerf(AL_GAIN, afGain);
-  ReportALError("alListenerf ( AL_GAIN, afGain )", "\"cOAL_Device::SetListenerGain()\"");
+  OAL_ALCall("alListenerf ( AL_GAIN, afGain )", "\"cOAL_Device::SetListenerGain()\"",
+             [&] { alListenerf(AL_GAIN, afGain); });
 }
 
 void cOAL_Device::SetListenerPosition(const float* apPos) {
   if (!apPos) return;
-  ClearALErrors();
-  alListenerfv(AL_POSITION, apPos);
-  ReportALError("alListenerfv ( AL_POSITION, apPos )", "\"cOAL_Device::SetListenerPosition()\"");
+  OAL_ALCall("alListenerfv ( AL_POSITION, apPos )", "\"cOAL_Device::SetListenerPosition()\"",
+             [&] { alListenerfv(AL_POSITION, apPos); });
 }
 
 void cOAL_Device::SetListenerVelocity(const float* apVel) {
   if (!apVel) return;
-  ClearALErrors();
-  alListenerfv(AL_VELOCITY, apVel);
-  ReportALError("alListenerfv (AL_VELOCITY,apVel)", "\"cOAL_Device::SetListenerVelocity()\"");
+  OAL_ALCall("alListenerfv (AL_VELOCITY,apVel)", "\"cOAL_Device::SetListenerVelocity()\"",
+             [&] { alListenerfv(AL_VELOCITY, apVel); });
 }
 
 void cOAL_Device::SetListenerOrientation(const float* apForward, const float* apUp) {
   if (!apForward || !apUp) return;
   const float orientation[6] = {apForward[0], apForward[1], apForward[2], apUp[0], apUp[1], apUp[2]};
-  ClearALErrors();
-  alListenerfv(AL_ORIENTATION, orientation);
-  ReportALError("alListenerfv ( AL_ORIENTATION, fOrientation )", "\"cOAL_Device::SetListenerOrientation()\"");
+  OAL_ALCall("alListenerfv ( AL_ORIENTATION, fOrientation )", "\"cOAL_Device::SetListenerOrientation()\"",
+             [&] { alListenerfv(AL_ORIENTATION, orientation); });
 }
 
 void cOAL_Device::SetDistanceModel(eOAL_DistanceModel aModel) {
@@ -406,9 +391,7 @@ void cOAL_Device::SetDistanceModel(eOAL_DistanceModel aModel) {
       model = AL_NONE;
       break;
   }
-  ClearALErrors();
-  alDistanceModel(model);
-  ReportALError("alDistanceModel(distModel)", "\"OAL_SetDistanceModel\"");
+  OAL_ALCall("alDistanceModel(distModel)", "\"OAL_SetDistanceModel\"", [&] { alDistanceModel(model); });
 }
 
 int cOAL_Device::PlaySample(int alSource, cOAL_Sample* apSample, int alPriority, float afVolume, bool abStartPaused) {

@@ -41,9 +41,9 @@ bool cOAL_EFXManager::Initialize(int alNumSlotsHint, int alNumSends, bool abUseT
   ALuint lTempSlot[kMaxSlots];
   const int probeLimit = std::min(alNumSlotsHint, kMaxSlots);
   while (mlNumSlots < probeLimit) {
-    ClearALErrors();
-    alGenAuxiliaryEffectSlots(1, &lTempSlot[mlNumSlots]);
-    if (ReportALError("alGenAuxiliaryEffectSlots(1,&lTempSlot[mlNumSlots])", "cOAL_EFXManager::Initialize")) break;
+    if (OAL_ALCall("alGenAuxiliaryEffectSlots(1,&lTempSlot[mlNumSlots])", "cOAL_EFXManager::Initialize",
+                   [&] { alGenAuxiliaryEffectSlots(1, &lTempSlot[mlNumSlots]); }))
+      break;
     Log(eOAL_LogVerbose_High, eOAL_LogMsg_Info, "Effect Slot Object successfully created\n");
     ++mlNumSlots;
   }
@@ -53,9 +53,8 @@ bool cOAL_EFXManager::Initialize(int alNumSlotsHint, int alNumSends, bool abUseT
   }
   iOAL_LoggerObject::LogMsg("", eOAL_LogVerbose_Medium, eOAL_LogMsg_Info,
                             "Created %d Low Level Effect Slots, %d hinted\n", mlNumSlots, alNumSlotsHint);
-  ClearALErrors();
-  alDeleteAuxiliaryEffectSlots(mlNumSlots, lTempSlot);
-  ReportALError("alDeleteAuxiliaryEffectSlots ( mlNumSlots, lTempSlot )", "cOAL_EFXManager::Initialize");
+  OAL_ALCall("alDeleteAuxiliaryEffectSlots ( mlNumSlots, lTempSlot )", "cOAL_EFXManager::Initialize",
+             [&] { alDeleteAuxiliaryEffectSlots(mlNumSlots, lTempSlot); });
 
   mlNumSends = alNumSends;
   mbUsingThread = abUseThreading;

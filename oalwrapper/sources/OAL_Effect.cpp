@@ -24,18 +24,19 @@ void cOAL_Effect::Unlock() {
 }
 
 bool cOAL_Effect::CreateLowLevelID() {
-  ClearALErrors();
-  alGenEffects(1, &mlEffectId);
-  if (ReportALError("alGenEffects ( 1, &mlEffectId );", "\"cOAL_Effect::CreateLowLevelID()\"")) return false;
+  if (OAL_ALCall("alGenEffects ( 1, &mlEffectId );", "\"cOAL_Effect::CreateLowLevelID()\"",
+                 [&] { alGenEffects(1, &mlEffectId); }))
+    return false;
   mlObjectId = mlEffectId;
   return IsValidObject();
 }
 
 bool cOAL_Effect::DestroyLowLevelID() {
   if (!IsValidObject()) return true;
-  ClearALErrors();
-  alDeleteEffects(1, &mlEffectId);
-  return !ReportALError("alDeleteEffects( 1, &mlEffectId )", "\"cOAL_Effect::DestroyLowLevelID()\"");
+  return !OAL_ALCall("alDeleteEffects( 1, &mlEffectId )", "\"cOAL_Effect::DestroyLowLevelID()\"",
+                     [&] { alDeleteEffects(1, &mlEffectId); });
 }
 
-bool cOAL_Effect::IsValidObject() { return alIsEffect(mlEffectId) == AL_TRUE; }
+bool cOAL_Effect::IsValidObject() {
+  return OAL_ALLocked([&] { return alIsEffect(mlEffectId) == AL_TRUE; });
+}

@@ -20,36 +20,36 @@ cOAL_EffectSlot::~cOAL_EffectSlot() {
 }
 
 bool cOAL_EffectSlot::CreateLowLevelID() {
-  ClearALErrors();
-  alGenAuxiliaryEffectSlots(1, &mlObjectId);
-  if (ReportALError("alGenAuxiliaryEffectSlots(1,&mlObjectId)", "\"cOAL_EffectSlot::CreateLowLevelID()\"")) {
+  if (OAL_ALCall("alGenAuxiliaryEffectSlots(1,&mlObjectId)", "\"cOAL_EffectSlot::CreateLowLevelID()\"",
+                 [&] { alGenAuxiliaryEffectSlots(1, &mlObjectId); })) {
     return false;
   }
   return IsValidObject();
 }
 
 bool cOAL_EffectSlot::DestroyLowLevelID() {
-  ClearALErrors();
-  alDeleteAuxiliaryEffectSlots(1, &mlObjectId);
-  if (ReportALError("alDeleteAuxiliaryEffectSlots(1,&mlObjectId)", "\"cOAL_EffectSlot::DestroyLowLevelID()\"")) {
+  if (OAL_ALCall("alDeleteAuxiliaryEffectSlots(1,&mlObjectId)", "\"cOAL_EffectSlot::DestroyLowLevelID()\"",
+                 [&] { alDeleteAuxiliaryEffectSlots(1, &mlObjectId); })) {
     return false;
   }
   return !IsValidObject();
 }
 
-bool cOAL_EffectSlot::IsValidObject() { return alIsAuxiliaryEffectSlot(mlObjectId) == AL_TRUE; }
+bool cOAL_EffectSlot::IsValidObject() {
+  return OAL_ALLocked([&] { return alIsAuxiliaryEffectSlot(mlObjectId) == AL_TRUE; });
+}
 
 bool cOAL_EffectSlot::AttachEffect(cOAL_Effect* apEffect) {
   // Under the slot's lock, so that once an effect is detached the slot updater no longer holds it.
   Lock();
   mpEffect = apEffect;
-  ClearALErrors();
-  alAuxiliaryEffectSloti(mlObjectId, AL_EFFECTSLOT_EFFECT,
-                         mpEffect ? static_cast<ALint>(mpEffect->GetEffectID()) : AL_EFFECT_NULL);
-  const bool failed = ReportALError(
+  const bool failed = OAL_ALCall(
       "alAuxiliaryEffectSloti (mlObjectId, AL_EFFECTSLOT_EFFECT, ((mpEffect == NULL)? "
       "AL_EFFECT_NULL : mpEffect->GetEffectID()) )",
-      "\"cOAL_EffectSlot::AttachEffect()\"");
+      "\"cOAL_EffectSlot::AttachEffect()\"", [&] {
+        alAuxiliaryEffectSloti(mlObjectId, AL_EFFECTSLOT_EFFECT,
+                               mpEffect ? static_cast<ALint>(mpEffect->GetEffectID()) : AL_EFFECT_NULL);
+      });
   Unlock();
   return !failed;
 }
@@ -57,15 +57,14 @@ bool cOAL_EffectSlot::AttachEffect(cOAL_Effect* apEffect) {
 void cOAL_EffectSlot::SetGain(float afGain) {
   if (!(afGain >= 0)) afGain = 0;
   if (afGain > 1) afGain = 1;
-  ClearALErrors();
-  alAuxiliaryEffectSlotf(mlObjectId, AL_EFFECTSLOT_GAIN, afGain);
-  ReportALError("alAuxiliaryEffectSlotf (mlObjectId, AL_EFFECTSLOT_GAIN, afGain)", "\"\"");
+  OAL_ALCall("alAuxiliaryEffectSlotf (mlObjectId, AL_EFFECTSLOT_GAIN, afGain)", "\"\"",
+             [&] { alAuxiliaryEffectSlotf(mlObjectId, AL_EFFECTSLOT_GAIN, afGain); });
 }
 
 void cOAL_EffectSlot::SetAutoAdjust(bool abAuto) {
-  ClearALErrors();
-  alAuxiliaryEffectSloti(mlObjectId, AL_EFFECTSLOT_AUXILIARY_SEND_AUTO, abAuto ? AL_TRUE : AL_FALSE);
-  ReportALError("alAuxiliaryEffectSloti (mlObjectId, AL_EFFECTSLOT_AUXILIARY_SEND_AUTO, (ALboolean) abAuto)", "\"\"");
+  OAL_ALCall("alAuxiliaryEffectSloti (mlObjectId, AL_EFFECTSLOT_AUXILIARY_SEND_AUTO, (ALboolean) abAuto)", "\"\"", [&] {
+    alAuxiliaryEffectSloti(mlObjectId, AL_EFFECTSLOT_AUXILIARY_SEND_AUTO, abAuto ? AL_TRUE : AL_FALSE);
+  });
 }
 
 bool cOAL_EffectSlot::Reset() {
@@ -77,9 +76,9 @@ void cOAL_EffectSlot::Update() {
   if (!mpEffect) return;
   mpEffect->Lock();
   if (mpEffect->GetNeedsUpdate()) {
-    ClearALErrors();
-    alAuxiliaryEffectSloti(mlObjectId, AL_EFFECTSLOT_EFFECT, static_cast<ALint>(mpEffect->GetEffectID()));
-    ReportALError("alAuxiliaryEffectSloti(mlObjectId, AL_EFFECTSLOT_EFFECT, mpEffect->GetEffectID())", "\"\"");
+    OAL_ALCall("alAuxiliaryEffectSloti(mlObjectId, AL_EFFECTSLOT_EFFECT, mpEffect->GetEffectID())", "\"\"", [&] {
+      alAuxiliaryEffectSloti(mlObjectId, AL_EFFECTSLOT_EFFECT, static_cast<ALint>(mpEffect->GetEffectID()));
+    });
     mpEffect->SetNeedsUpdate(false);
   }
   mpEffect->Unlock();

@@ -19,19 +19,17 @@ void ClampValue(float* apValue, float afMin, float afMax) {
 
 cOAL_Effect_Reverb::cOAL_Effect_Reverb(bool abSkipEAX) {
   if (!abSkipEAX) {
-    ClearALErrors();
-    alEffecti(mlEffectId, AL_EFFECT_TYPE, AL_EFFECT_EAXREVERB);
-    if (!ReportALError("alEffecti(mlEffectId, AL_EFFECT_TYPE, AL_EFFECT_EAXREVERB)",
-                       "\"cOAL_Effect_Reverb::cOAL_Effect_Reverb\"")) {
+    if (!OAL_ALCall("alEffecti(mlEffectId, AL_EFFECT_TYPE, AL_EFFECT_EAXREVERB)",
+                    "\"cOAL_Effect_Reverb::cOAL_Effect_Reverb\"",
+                    [&] { alEffecti(mlEffectId, AL_EFFECT_TYPE, AL_EFFECT_EAXREVERB); })) {
       mbEAXReverb = true;
       mbStatus = true;
       return;
     }
   }
-  ClearALErrors();
-  alEffecti(mlEffectId, AL_EFFECT_TYPE, AL_EFFECT_REVERB);
-  mbStatus = !ReportALError("alEffecti ( mlEffectId, AL_EFFECT_TYPE, AL_EFFECT_REVERB)",
-                            "\"cOAL_Effect_Reverb::cOAL_Effect_Reverb\"");
+  mbStatus = !OAL_ALCall("alEffecti ( mlEffectId, AL_EFFECT_TYPE, AL_EFFECT_REVERB)",
+                         "\"cOAL_Effect_Reverb::cOAL_Effect_Reverb\"",
+                         [&] { alEffecti(mlEffectId, AL_EFFECT_TYPE, AL_EFFECT_REVERB); });
 }
 
 void cOAL_Effect_Reverb::SetFloat(float& afField, float afValue, float afMin, float afMax, ALenum aEAXParam,
@@ -42,9 +40,7 @@ void cOAL_Effect_Reverb::SetFloat(float& afField, float afValue, float afMin, fl
   ClampValue(&afField, afMin, afMax);
   const ALenum lParameter = mbEAXReverb ? aEAXParam : aStandardParam;
   if (lParameter != 0) {
-    ClearALErrors();
-    alEffectf(mlEffectId, lParameter, afField);
-    ReportALError(asCheck, kLabel);
+    OAL_ALCall(asCheck, kLabel, [&] { alEffectf(mlEffectId, lParameter, afField); });
   }
   mbNeedsUpdate = true;
   Unlock();
@@ -58,9 +54,7 @@ void cOAL_Effect_Reverb::SetPan(float* apField, const float* apValue, ALenum aEA
     ClampValue(&apField[i], -1, 1);
   }
   if (mbEAXReverb) {
-    ClearALErrors();
-    alEffectfv(mlEffectId, aEAXParam, apField);
-    ReportALError(asCheck, kLabel);
+    OAL_ALCall(asCheck, kLabel, [&] { alEffectfv(mlEffectId, aEAXParam, apField); });
   }
   mbNeedsUpdate = true;
   Unlock();
@@ -179,10 +173,10 @@ void cOAL_Effect_Reverb::SetDecayHFLimit(char abDecayHFLimit) {
   if (limit == mbDecayHFLimit) return;
   Lock();
   mbDecayHFLimit = limit;
-  ClearALErrors();
-  alEffecti(mlEffectId, mbEAXReverb ? AL_EAXREVERB_DECAY_HFLIMIT : AL_REVERB_DECAY_HFLIMIT,
-            mbDecayHFLimit ? AL_TRUE : AL_FALSE);
-  ReportALError("alEffectf( mlEffectId, lParameter, mbDecayHFLimit)", kLabel);
+  OAL_ALCall("alEffectf( mlEffectId, lParameter, mbDecayHFLimit)", kLabel, [&] {
+    alEffecti(mlEffectId, mbEAXReverb ? AL_EAXREVERB_DECAY_HFLIMIT : AL_REVERB_DECAY_HFLIMIT,
+              mbDecayHFLimit ? AL_TRUE : AL_FALSE);
+  });
   mbNeedsUpdate = true;
   Unlock();
 }

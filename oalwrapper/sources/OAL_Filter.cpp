@@ -33,35 +33,34 @@ cOAL_Filter::cOAL_Filter() : iOAL_LowLevelObject("Filter") { mbStatus = CreateLo
 cOAL_Filter::~cOAL_Filter() { DestroyLowLevelID(); }
 
 bool cOAL_Filter::CreateLowLevelID() {
-  ClearALErrors();
-  alGenFilters(1, &mlObjectId);
-  if (ReportALError("alGenFilters ( 1, &mlObjectId );", "\"cOAL_Filter::CreateLowLevelID()\"")) return false;
+  if (OAL_ALCall("alGenFilters ( 1, &mlObjectId );", "\"cOAL_Filter::CreateLowLevelID()\"",
+                 [&] { alGenFilters(1, &mlObjectId); }))
+    return false;
   return IsValidObject();
 }
 
 bool cOAL_Filter::DestroyLowLevelID() {
   if (!IsValidObject()) return true;
-  ClearALErrors();
-  alDeleteFilters(1, &mlObjectId);
-  return !ReportALError("alDeleteFilters( 1, &mlObjectId )", "\"cOAL_Filter::DestroyLowLevelID()\"");
+  return !OAL_ALCall("alDeleteFilters( 1, &mlObjectId )", "\"cOAL_Filter::DestroyLowLevelID()\"",
+                     [&] { alDeleteFilters(1, &mlObjectId); });
 }
 
-bool cOAL_Filter::IsValidObject() { return alIsFilter(mlObjectId) == AL_TRUE; }
+bool cOAL_Filter::IsValidObject() {
+  return OAL_ALLocked([&] { return alIsFilter(mlObjectId) == AL_TRUE; });
+}
 
 void cOAL_Filter::SetType(_eOALFilterType aType) {
   mType = aType;
   const ALint lType = OpenALType(aType);
-  ClearALErrors();
-  alFilteri(mlObjectId, AL_FILTER_TYPE, lType);
-  mbStatus = !ReportALError("alFilteri (mlObjectId, AL_FILTER_TYPE, lType)", "cOAL_Filter::SetType");
+  mbStatus = !OAL_ALCall("alFilteri (mlObjectId, AL_FILTER_TYPE, lType)", "cOAL_Filter::SetType",
+                         [&] { alFilteri(mlObjectId, AL_FILTER_TYPE, lType); });
 }
 
 void cOAL_Filter::SetGain(float afGain) {
   if (mType == eOALFilterType_Null) return;
   mfGain = Clamp01(afGain);
-  ClearALErrors();
-  alFilterf(mlObjectId, 0x0001, mfGain);
-  ReportALError("alFilterf (mlObjectId, 0x0001, mfGain)", "cOAL_Filter::SetGain");
+  OAL_ALCall("alFilterf (mlObjectId, 0x0001, mfGain)", "cOAL_Filter::SetGain",
+             [&] { alFilterf(mlObjectId, 0x0001, mfGain); });
 }
 
 void cOAL_Filter::SetGainHF(float afGainHF) {
@@ -74,9 +73,8 @@ void cOAL_Filter::SetGainHF(float afGainHF) {
     return;
   }
   mfGainHF = Clamp01(afGainHF);
-  ClearALErrors();
-  alFilterf(mlObjectId, lParam, mfGainHF);
-  ReportALError("alFilterf (mlObjectId, lParam, mfGainHF)", "cOAL_Filter::SetGainHF");
+  OAL_ALCall("alFilterf (mlObjectId, lParam, mfGainHF)", "cOAL_Filter::SetGainHF",
+             [&] { alFilterf(mlObjectId, lParam, mfGainHF); });
 }
 
 void cOAL_Filter::SetGainLF(float afGainLF) {
@@ -89,7 +87,6 @@ void cOAL_Filter::SetGainLF(float afGainLF) {
     return;
   }
   mfGainLF = Clamp01(afGainLF);
-  ClearALErrors();
-  alFilterf(mlObjectId, lParam, mfGainLF);
-  ReportALError("alFilterf(mlObjectId, lParam, mfGainLF)", "cOAL_Filter::SetGainLF");
+  OAL_ALCall("alFilterf(mlObjectId, lParam, mfGainLF)", "cOAL_Filter::SetGainLF",
+             [&] { alFilterf(mlObjectId, lParam, mfGainLF); });
 }

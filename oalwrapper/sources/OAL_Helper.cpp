@@ -20,22 +20,10 @@ ALCdevice* CurrentDevice() {
   return context ? alcGetContextsDevice(context) : nullptr;
 }
 
-}  // namespace
-
-bool OAL_GetALError() {
-  geALErrorState = alGetError();
-  return geALErrorState.load() != AL_NO_ERROR;
-}
-
-bool OAL_GetALCError() {
-  ALCdevice* device = CurrentDevice();
-  if (!device) return false;
-  geALCErrorState = alcGetError(device);
-  return geALCErrorState.load() != ALC_NO_ERROR;
-}
-
-std::string OAL_GetALErrorString() {
-  switch (geALErrorState.load()) {
+// The names of error codes, from the code itself: the shared last-error field may already hold the
+// other thread's code by the time a log line is written.
+std::string ALErrorName(int alError) {
+  switch (alError) {
     case AL_INVALID_NAME:
       return "AL_INVALID_NAME";
     case AL_INVALID_ENUM:
@@ -51,8 +39,8 @@ std::string OAL_GetALErrorString() {
   }
 }
 
-std::string OAL_GetALCErrorString() {
-  switch (geALCErrorState.load()) {
+std::string ALCErrorName(int alError) {
+  switch (alError) {
     case ALC_INVALID_DEVICE:
       return "ALC_INVALID_DEVICE";
     case ALC_INVALID_CONTEXT:
@@ -68,27 +56,81 @@ std::string OAL_GetALCErrorString() {
   }
 }
 
-void ClearALErrors(const std::string&) { alGetError(); }
+}  // namespace
+
+std::string OAL_GetALErrorString() { return ALErrorName(geALErrorState.load()); }
+
+std::string OAL_GetALCErrorString() { return ALCErrorName(geALCErrorState.load()); }
+
+std::recursive_mutex& OAL_ALMutex() {
+  static std::recursive_mutex mutex;
+  return mutex;
+}
+
+int OAL_ReadALCError() {
+  ALCdevice* device = CurrentDevice();
+  return device ? alcGetError(device) : ALC_NO_ERROR;
+}
+
+bool OAL_GetALError() {
+  const std::lock_guard<std::recursive_mutex> lock(OAL_ALMutex());
+  geALErrorState = alGetError();
+  return geALErrorState.load() != AL_NO_ERROR;
+}
+
+bool OAL_GetALCError() {
+  const std::lock_guard<std::recursive_mutex> lock(OAL_ALMutex());
+  ALCdevice* device = CurrentDevice();
+  if (!device) return false;
+  geALCErrorState = alcGetError(device);
+  return geALCErrorState.load() != ALC_NO_ERROR;
+}
+
+bool OAL_ReportALErrorCode(int alError, const char* asCheck, const char* asLabel) {
+  geALErrorState = alError;
+  if (alError == AL_NO_ERROR) return false;
+  iOAL_LoggerObject::LogMsg("", eOAL_LogVerbose_None, eOAL_LogMsg_Error, "%s: %s raised %s\n", asCheck, asLabel,
+                            ALErrorName(alError).c_str());
+  return true;
+}
+
+bool OAL_ReportALCErrorCode(int alError, const char* asCheck, const char* asLabel) {
+  geALCErrorState = alError;
+  if (alError == ALC_NO_ERROR) return false;
+  iOAL_LoggerObject::LogMsg("", eOAL_LogVerbose_None, eOAL_LogMsg_Error, "%s: %s raised %s\n", asCheck, asLabel,
+                            ALCErrorName(alError).c_str());
+  return true;
+}
+
+void ClearALErrors(const std::string&) {
+  const std::lock_guard<std::recursive_mutex> lock(OAL_ALMutex());
+  alGetError();
+}
 
 void ClearALCErrors(const std::string&) {
-  if (ALCdevice* device = CurrentDevice()) alcGetError(device);
+  const std::lock_guard<std::recursive_mutex> lock(OAL_ALMutex());
+  OAL_ReadALCError();
 }
 
 bool CheckALErrors(const std::string&, const std::string&) { return OAL_GetALError(); }
 bool CheckALCErrors(const std::string&) { return OAL_GetALCError(); }
 
 bool ReportALError(const char* asCheck, const char* asLabel) {
-  if (!OAL_GetALError()) return false;
-  iOAL_LoggerObject::LogMsg("", eOAL_LogVerbose_None, eOAL_LogMsg_Error, "%s: %s raised %s\n", asCheck, asLabel,
-                            OAL_GetALErrorString().c_str());
-  return true;
+  ALenum error = AL_NO_ERROR;
+  {
+    const std::lock_guard<std::recursive_mutex> lock(OAL_ALMutex());
+    error = alGetError();
+  }
+  return OAL_ReportALErrorCode(error, asCheck, asLabel);
 }
 
 bool ReportALCError(const char* asCheck, const char* asLabel) {
-  if (!OAL_GetALCError()) return false;
-  iOAL_LoggerObject::LogMsg("", eOAL_LogVerbose_None, eOAL_LogMsg_Error, "%s: %s raised %s\n", asCheck, asLabel,
-                            OAL_GetALCErrorString().c_str());
-  return true;
+  int error = ALC_NO_ERROR;
+  {
+    const std::lock_guard<std::recursive_mutex> lock(OAL_ALMutex());
+    error = OAL_ReadALCError();
+  }
+  return OAL_ReportALCErrorCode(error, asCheck, asLabel);
 }
 
 std::wstring GetExtensionW(const std::wstring& asFilename) {

@@ -3,9 +3,12 @@
 
 #include <AL/al.h>
 
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <climits>
 #include <cstdio>
+#include <exception>
 
 #include "OAL_Buffer.h"
 #include "OAL_Helper.h"
@@ -15,9 +18,13 @@ namespace {
 
 // ov_read is asked for at most this many bytes at a time.
 constexpr int kReadChunk = 4096;
-// Memory reserved up front is capped, so that a length announced by a damaged file costs nothing
-// until that much audio is really decoded.
-constexpr size_t kMaxReserve = 64u << 20;
+// The most decoded bytes one OpenAL buffer takes (its size is an int).
+constexpr uint64_t kMaxPCMBytes = INT_MAX;
+// Blocks from this size on get their own mapping; smaller ones come from the heap.
+constexpr size_t kMapFrom = 4u << 20;
+constexpr size_t kHugePage = 2u << 20;
+
+size_t MappedSize(size_t alBytes) { return (alBytes + kHugePage - 1) / kHugePage * kHugePage; }
 
 bool OpenFileDecoder(const std::wstring& asFilename, OggVorbis_File& aFile) {
   FILE* file = OpenFileW(asFilename, L"rb");
@@ -30,6 +37,25 @@ bool OpenFileDecoder(const std::wstring& asFilename, OggVorbis_File& aFile) {
 }
 
 }  // namespace
+
+char* tOAL_PCMAllocator::allocate(size_t alCount) {
+  if (alCount < kMapFrom) return static_cast<char*>(::operator new(alCount));
+  // Reserved lazily: a length announced by a damaged file costs only address space until that
+  // much audio is really decoded.
+  void* block = mmap(nullptr, MappedSize(alCount), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE,
+                     -1, 0);
+  if (block == MAP_FAILED) throw std::bad_alloc();
+  madvise(block, MappedSize(alCount), MADV_HUGEPAGE);
+  return static_cast<char*>(block);
+}
+
+void tOAL_PCMAllocator::deallocate(char* apBlock, size_t alCount) noexcept {
+  if (alCount < kMapFrom) {
+    ::operator delete(apBlock);
+  } else {
+    munmap(apBlock, MappedSize(alCount));
+  }
+}
 
 bool cOAL_OggSample::Decode(OggVorbis_File* apOggFile, tOAL_DecodedOgg& aOut) {
   aOut = tOAL_DecodedOgg();
@@ -46,16 +72,26 @@ bool cOAL_OggSample::Decode(OggVorbis_File* apOggFile, tOAL_DecodedOgg& aOut) {
   aOut.mfTotalTime = ov_time_total(apOggFile, -1);
 
   const int frameBytes = 2 * aOut.mlChannels;
-  const uint64_t capacity = static_cast<uint64_t>(static_cast<uint32_t>(aOut.mlSamples)) * frameBytes;
-  aOut.mvPCM.reserve(static_cast<size_t>(std::min<uint64_t>(capacity, kMaxReserve)));
-  uint64_t used = 0;
-  int section = 0;
+  const uint64_t announced = static_cast<uint64_t>(static_cast<uint32_t>(aOut.mlSamples)) * frameBytes;
+  const uint64_t capacity = std::min(announced, kMaxPCMBytes / frameBytes * frameBytes);
   bool ok = true;
-  for (;;) {
+  uint64_t used = 0;
+  try {
+    // One block for the whole announced length, grown into without being initialised: the decode
+    // writes each byte once.
+    aOut.mvPCM.reserve(static_cast<size_t>(capacity));
+  } catch (const std::exception&) {
+    ok = false;
+  }
+  int section = 0;
+  while (ok) {
     // Never more than the room left, in whole frames: the decode stops at the announced length.
-    const uint64_t room = capacity - used;
-    const int want = static_cast<int>(std::min<uint64_t>(kReadChunk, room)) / frameBytes * frameBytes;
-    if (want == 0) break;
+    const int want = static_cast<int>(std::min<uint64_t>(kReadChunk, capacity - used)) / frameBytes * frameBytes;
+    if (want == 0) {
+      // Full up: fine at the announced length, too long for one buffer below it.
+      ok = capacity == announced;
+      break;
+    }
     aOut.mvPCM.resize(static_cast<size_t>(used + want));
     const long result = ov_read(apOggFile, aOut.mvPCM.data() + used, want, 0, 2, 1, &section);
     if (result == 0) break;

@@ -3,17 +3,18 @@
 
 #include <AL/al.h>
 
+#include <algorithm>
 #include <cstdio>
 
 #include "OAL_Buffer.h"
 #include "OAL_Helper.h"
+#include "OAL_LoggerObject.h"
 
 namespace {
 
-// Consecutive failed decoder requests (errors or holes) after which a piece ends. A hole or a
-// damaged packet costs one request; a decoder that keeps failing at the same place would
-// otherwise never let the reading end.
-constexpr int kMaxFailedReads = 64;
+// Consecutive holes after which a piece ends. A hole costs one request; a file made of little else
+// would otherwise keep the reading going for as long as it lasts.
+constexpr int kMaxHoles = 64;
 
 }  // namespace
 
@@ -49,34 +50,47 @@ bool cOAL_OggStream::CreateFromFile(const std::wstring& asFilename) {
   }
   mlChannels = info->channels;
   mlFrequency = static_cast<int>(info->rate);
+  mlTotalFrames = total;
   mlSamples = static_cast<int>(static_cast<uint32_t>(total));
   mlFormat = mlChannels == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16;
   mfTotalTime = ov_time_total(&mOggFile, -1);
   return true;
 }
 
+void cOAL_OggStream::Fail(const char* asWhat, long alCode) {
+  mbStatus = false;
+  mbEOF = true;
+  iOAL_LoggerObject::LogMsg("", eOAL_LogVerbose_None, eOAL_LogMsg_Error, "Stream \"%s\": %s failed (%ld), stopped\n",
+                            WString2String(msFilename).c_str(), asWhat, alCode);
+}
+
 bool cOAL_OggStream::Stream(cOAL_Buffer* apDestBuffer) {
   const double startTime = GetTime();
-  if (mlRingBufferSize <= 0 || !mbFileOpened) {
+  // A decoder that reported an error is never asked again: on damaged setup data libvorbis can
+  // divide by zero in the next packet it decodes.
+  if (mlRingBufferSize <= 0 || !mbFileOpened || !mbStatus) {
     mbEOF = true;
     return false;
   }
   const int frameBytes = 2 * (mlChannels > 0 ? mlChannels : 1);
   char* pcm = reinterpret_cast<char*>(mpPCMBuffer.data());
   int read = 0;
-  int failures = 0;
+  int holes = 0;
   while (read < mlRingBufferSize) {
     // Whole frames only: the decoder refuses a request smaller than one frame.
     const int want = (mlRingBufferSize - read) / frameBytes * frameBytes;
     if (want == 0) break;
     const long result = ov_read(&mOggFile, pcm + read, want, 0, 2, 1, &mlCurrentSection);
     if (result == 0) break;
-    if (result < 0) {
-      if (result != OV_HOLE) mbStatus = false;
-      if (++failures >= kMaxFailedReads) break;
+    if (result == OV_HOLE) {
+      if (++holes >= kMaxHoles) break;
       continue;
     }
-    failures = 0;
+    if (result < 0) {
+      Fail("decoding", result);
+      return false;
+    }
+    holes = 0;
     read += static_cast<int>(result);
   }
   if (read > 0) {
@@ -91,9 +105,12 @@ void cOAL_OggStream::Seek(float afWhere, bool abForceRebuffer) {
   mbEOF = false;
   if (!(afWhere >= 0)) afWhere = 0;  // also catches NaN
   if (afWhere > 1) afWhere = 1;
-  if (mbFileOpened) {
+  // A file without samples has nowhere to go, and libvorbisfile reads out of bounds when asked;
+  // a failed decoder is left alone.
+  if (mbFileOpened && mbStatus && mlTotalFrames > 0) {
     const ogg_int64_t target = static_cast<ogg_int64_t>(static_cast<float>(mlSamples) * afWhere);
-    ov_pcm_seek_page_lap(&mOggFile, target);
+    const int result = ov_pcm_seek_page_lap(&mOggFile, std::min<ogg_int64_t>(target, mlTotalFrames));
+    if (result != 0) Fail("seeking", result);
   }
   if (abForceRebuffer) mbNeedsRebuffering = true;
 }

@@ -125,8 +125,10 @@ int cOAL_Source::BindData(cOAL_Stream* apStream) {
   Stop(true);
   // The bound test comes first: a stream playing elsewhere is the updater's to touch.
   if (!apStream || apStream->GetBoundSource() != nullptr || !apStream->GetStatus()) return -1;
-  mlPriority = 256;
+  // The rewind can fail on a damaged file; such a stream is refused like one that failed before.
   apStream->Seek(0, true);
+  if (!apStream->GetStatus()) return -1;
+  mlPriority = 256;
   if (!BindCommon(apStream)) return -1;
   IncRefCount();
   return GetPackedHandle(mlRefCount, mlId);
@@ -150,9 +152,8 @@ void cOAL_Source::Pause(bool abPaused) {
 void cOAL_Source::SetLoop(bool abLoop) {
   mbLoop = abLoop;
   if (GetSourceType() != eOAL_AudioDataType_Sample) return;
-  ClearALErrors();
-  alSourcei(mlObjectId, AL_LOOPING, static_cast<ALint>(abLoop));
-  ReportALError("alSourcei(mlObjectId, AL_LOOPING, (ALint)abLoop)", "\"cOAL_Source::SetLoop()\"");
+  OAL_ALCall("alSourcei(mlObjectId, AL_LOOPING, (ALint)abLoop)", "\"cOAL_Source::SetLoop()\"",
+             [&] { alSourcei(mlObjectId, AL_LOOPING, static_cast<ALint>(abLoop)); });
 }
 
 void cOAL_Source::SetGain(float afGain) {
@@ -195,20 +196,17 @@ void cOAL_Source::SetPositionRelative(bool abRelative) {
 }
 
 void cOAL_Source::SetMinMaxDistance(float afMin, float afMax) {
-  ClearALErrors();
-  alSourcef(mlObjectId, AL_REFERENCE_DISTANCE, afMin);
-  ReportALError("alSourcef(mlObjectId, AL_REFERENCE_DISTANCE, afMin)", "\"cOAL_Source::SeMinMaxDistance()\"");
-  ClearALErrors();
-  alSourcef(mlObjectId, AL_MAX_DISTANCE, afMax);
-  ReportALError("alSourcef(mlObjectId, AL_MAX_DISTANCE, afMax)", "\"cOAL_Source::SeMinMaxDistance()\"");
+  OAL_ALCall("alSourcef(mlObjectId, AL_REFERENCE_DISTANCE, afMin)", "\"cOAL_Source::SeMinMaxDistance()\"",
+             [&] { alSourcef(mlObjectId, AL_REFERENCE_DISTANCE, afMin); });
+  OAL_ALCall("alSourcef(mlObjectId, AL_MAX_DISTANCE, afMax)", "\"cOAL_Source::SeMinMaxDistance()\"",
+             [&] { alSourcef(mlObjectId, AL_MAX_DISTANCE, afMax); });
 }
 
 void cOAL_Source::SetElapsedTime(double afTime) {
   const int type = GetSourceType();
   if (type == eOAL_AudioDataType_Sample) {
-    ClearALErrors();
-    alSourcef(mlObjectId, AL_SEC_OFFSET, static_cast<float>(afTime));
-    ReportALError("alSourcef(mlObjectId, AL_SEC_OFFSET, (float)afTime)", "\"cOAL_Source::SetElapsedTime()\"");
+    OAL_ALCall("alSourcef(mlObjectId, AL_SEC_OFFSET, (float)afTime)", "\"cOAL_Source::SetElapsedTime()\"",
+               [&] { alSourcef(mlObjectId, AL_SEC_OFFSET, static_cast<float>(afTime)); });
   } else if (type == eOAL_AudioDataType_Stream) {
     const double total = mpAudioData->GetTotalTime();
     const double fraction = total > 0 ? static_cast<double>(static_cast<float>(afTime)) / total : 0;
@@ -221,9 +219,8 @@ double cOAL_Source::GetElapsedTime() {
   double time = mpAudioData->GetProcessedBuffersTime();
   if (gpDevice && gpDevice->IsExtensionPresent(4)) {
     float offset = 0;
-    ClearALErrors();
-    alGetSourcef(mlObjectId, AL_SEC_OFFSET, &offset);
-    ReportALError("alGetSourcef(mlObjectId,AL_SEC_OFFSET, &fTime)", "\"cOAL_Source::GetElapsedTime()\"");
+    OAL_ALCall("alGetSourcef(mlObjectId,AL_SEC_OFFSET, &fTime)", "\"cOAL_Source::GetElapsedTime()\"",
+               [&] { alGetSourcef(mlObjectId, AL_SEC_OFFSET, &offset); });
     time += offset;
   }
   const double total = mpAudioData->GetTotalTime();
@@ -236,9 +233,8 @@ double cOAL_Source::GetTotalTime() { return mpAudioData ? mpAudioData->GetTotalT
 int cOAL_Source::GetSourceStatus() {
   if (!mpAudioData) return eStatus_Free;
   ALint state = AL_INITIAL;
-  ClearALErrors();
-  alGetSourcei(mlObjectId, AL_SOURCE_STATE, &state);
-  ReportALError("alGetSourcei(mlObjectId, AL_SOURCE_STATE, &lStatus)", "cOAL_Source::GetSourceStatus");
+  OAL_ALCall("alGetSourcei(mlObjectId, AL_SOURCE_STATE, &lStatus)", "cOAL_Source::GetSourceStatus",
+             [&] { alGetSourcei(mlObjectId, AL_SOURCE_STATE, &state); });
   if ((state == AL_INITIAL || state == AL_STOPPED) && !mbPaused) {
     if (!mbPlaying || !mpAudioData->HasBufferUnderrun()) return eStatus_Free;
     return eStatus_Starved;
@@ -250,41 +246,36 @@ int cOAL_Source::GetSourceType() { return mpAudioData ? mpAudioData->GetType() :
 
 int cOAL_Source::GetProcessedBuffers() {
   ALint processed = 0;
-  ClearALErrors();
-  alGetSourcei(mlObjectId, AL_BUFFERS_PROCESSED, &processed);
-  ReportALError("alGetSourcei( mlObjectId, AL_BUFFERS_PROCESSED, &lProcessedBuffers )",
-                "cOAL_Source::GetProcessedBuffers");
+  OAL_ALCall("alGetSourcei( mlObjectId, AL_BUFFERS_PROCESSED, &lProcessedBuffers )", "cOAL_Source::GetProcessedBuffers",
+             [&] { alGetSourcei(mlObjectId, AL_BUFFERS_PROCESSED, &processed); });
   return processed;
 }
 
 int cOAL_Source::GetQueuedBuffers() {
   ALint queued = 0;
-  ClearALErrors();
-  alGetSourcei(mlObjectId, AL_BUFFERS_QUEUED, &queued);
-  ReportALError("alGetSourcei( mlObjectId, AL_BUFFERS_QUEUED, &lQueuedBuffers )", "cOAL_Source::GetQueuedBuffers");
+  OAL_ALCall("alGetSourcei( mlObjectId, AL_BUFFERS_QUEUED, &lQueuedBuffers )", "cOAL_Source::GetQueuedBuffers",
+             [&] { alGetSourcei(mlObjectId, AL_BUFFERS_QUEUED, &queued); });
   return queued;
 }
 
 void cOAL_Source::Queue(cOAL_Buffer* apBuffer) {
   if (!apBuffer) return;
-  ClearALErrors();
-  alSourceQueueBuffers(mlObjectId, 1, apBuffer->GetObjectIDPointer());
-  ReportALError("alSourceQueueBuffers( mlObjectId, 1, apBuffer->GetObjectIDPointer())", "cOAL_Source::Queue");
+  OAL_ALCall("alSourceQueueBuffers( mlObjectId, 1, apBuffer->GetObjectIDPointer())", "cOAL_Source::Queue",
+             [&] { alSourceQueueBuffers(mlObjectId, 1, apBuffer->GetObjectIDPointer()); });
 }
 
 void cOAL_Source::DetachBuffers(const char* asLabel) {
   if (GetQueuedBuffers() == 0) return;
-  ClearALErrors();
-  alSourcei(mlObjectId, AL_BUFFER, AL_NONE);
-  ReportALError("alSourcei (mlObjectId,AL_BUFFER,AL_NONE)", asLabel);
+  OAL_ALCall("alSourcei (mlObjectId,AL_BUFFER,AL_NONE)", asLabel, [&] { alSourcei(mlObjectId, AL_BUFFER, AL_NONE); });
 }
 
 cOAL_Buffer* cOAL_Source::Unqueue() {
   ALuint buffer = 0;
-  ClearALErrors();
-  alSourceUnqueueBuffers(mlObjectId, 1, &buffer);
-  if (ReportALError("alSourceUnqueueBuffers(mlObjectId,1,&lTempBuffer)", "cOAL_Source::Unqueue")) return nullptr;
-  return mpAudioData ? mpAudioData->GetBufferByID(buffer) : nullptr;
+  // What was unqueued is told by the name OpenAL wrote, not by the error check: a buffer taken
+  // off the source and not handed back would be lost to the ring for good.
+  OAL_ALCall("alSourceUnqueueBuffers(mlObjectId,1,&lTempBuffer)", "cOAL_Source::Unqueue",
+             [&] { alSourceUnqueueBuffers(mlObjectId, 1, &buffer); });
+  return buffer != 0 && mpAudioData ? mpAudioData->GetBufferByID(buffer) : nullptr;
 }
 
 void cOAL_Source::Update() {
@@ -292,6 +283,11 @@ void cOAL_Source::Update() {
   if (status == eStatus_Free) return;
   if (mpAudioData && mpAudioData->GetStatus()) {
     mpAudioData->Update();
+    // A stream whose decoder failed during the refill ends here instead of playing on.
+    if (!mpAudioData->GetStatus()) {
+      Stop(true);
+      return;
+    }
     if (status == eStatus_Starved) LowLevelPlay();
   } else {
     Stop(true);
@@ -300,47 +296,39 @@ void cOAL_Source::Update() {
 
 void cOAL_Source::LowLevelPlay() {
   if (!IsValidObject() || !mpAudioData) return;
-  ClearALErrors();
-  alSourcePlay(mlObjectId);
-  ReportALError("alSourcePlay(mlObjectId)", "cOAL_Source::LowLevelPlay");
+  OAL_ALCall("alSourcePlay(mlObjectId)", "cOAL_Source::LowLevelPlay", [&] { alSourcePlay(mlObjectId); });
 }
 
 void cOAL_Source::LowLevelStop() {
   if (!IsValidObject()) return;
-  ClearALErrors();
-  alSourceStop(mlObjectId);
-  ReportALError("alSourceStop(mlObjectId)", "cOAL_Source::LowLevelStop");
+  OAL_ALCall("alSourceStop(mlObjectId)", "cOAL_Source::LowLevelStop", [&] { alSourceStop(mlObjectId); });
 }
 
 void cOAL_Source::LowLevelPause() {
   if (!IsValidObject()) return;
-  ClearALErrors();
-  alSourcePause(mlObjectId);
-  ReportALError("alSourcePause(mlObjectId)", "cOAL_Source::LowLevelPause");
+  OAL_ALCall("alSourcePause(mlObjectId)", "cOAL_Source::LowLevelPause", [&] { alSourcePause(mlObjectId); });
 }
 
 bool cOAL_Source::LowLevelSet(eOAL_SourceParam aParam) {
   if (aParam > eOAL_SourceParam_Buffer || aParam < eOAL_SourceParam_Gain) return true;
   if (!IsValidObject()) return false;
   const char* label = "cOAL_Source::LowLevelSet";
-  ClearALErrors();
   switch (aParam) {
     case eOAL_SourceParam_Gain:
-      alSourcef(mlObjectId, AL_GAIN, mfGain);
-      return !ReportALError("alSourcef( mlObjectId, AL_GAIN, mfGain )", label);
+      return !OAL_ALCall("alSourcef( mlObjectId, AL_GAIN, mfGain )", label,
+                         [&] { alSourcef(mlObjectId, AL_GAIN, mfGain); });
     case eOAL_SourceParam_Pitch:
-      alSourcef(mlObjectId, AL_PITCH, mfPitch);
-      return !ReportALError("alSourcef( mlObjectId, AL_PITCH, mfPitch )", label);
+      return !OAL_ALCall("alSourcef( mlObjectId, AL_PITCH, mfPitch )", label,
+                         [&] { alSourcef(mlObjectId, AL_PITCH, mfPitch); });
     case eOAL_SourceParam_Position:
-      alSourcefv(mlObjectId, AL_POSITION, mvPos);
-      return !ReportALError("alSourcefv ( mlObjectId, AL_POSITION, mvPos )", label);
+      return !OAL_ALCall("alSourcefv ( mlObjectId, AL_POSITION, mvPos )", label,
+                         [&] { alSourcefv(mlObjectId, AL_POSITION, mvPos); });
     case eOAL_SourceParam_Relative:
-      alSourcei(mlObjectId, AL_SOURCE_RELATIVE, mbRelativePosition ? AL_TRUE : AL_FALSE);
-      return !ReportALError("alSourcei ( mlObjectId, AL_SOURCE_RELATIVE, mbRelativePosition ? AL_TRUE : AL_FALSE )",
-                            label);
+      return !OAL_ALCall("alSourcei ( mlObjectId, AL_SOURCE_RELATIVE, mbRelativePosition ? AL_TRUE : AL_FALSE )", label,
+                         [&] { alSourcei(mlObjectId, AL_SOURCE_RELATIVE, mbRelativePosition ? AL_TRUE : AL_FALSE); });
     case eOAL_SourceParam_Velocity:
-      alSourcefv(mlObjectId, AL_VELOCITY, mvVel);
-      return !ReportALError("alSourcefv ( mlObjectId, AL_VELOCITY, mvVel )", label);
+      return !OAL_ALCall("alSourcefv ( mlObjectId, AL_VELOCITY, mvVel )", label,
+                         [&] { alSourcefv(mlObjectId, AL_VELOCITY, mvVel); });
     case eOAL_SourceParam_Buffer: {
       if (!mpAudioData) return false;
       bool ok = true;
@@ -350,11 +338,10 @@ bool cOAL_Source::LowLevelSet(eOAL_SourceParam aParam) {
         int used = mpAudioData->GetBuffersUsed();
         if (used > mpAudioData->GetBufferCount()) used = mpAudioData->GetBufferCount();
         if (used > 0) {
-          alSourceQueueBuffers(mlObjectId, used, mpAudioData->GetOALBufferPointer());
-          ok = !ReportALError(
+          ok = !OAL_ALCall(
               "alSourceQueueBuffers(mlObjectId, mpAudioData->GetBuffersUsed(), "
               "mpAudioData->GetOALBufferPointer())",
-              label);
+              label, [&] { alSourceQueueBuffers(mlObjectId, used, mpAudioData->GetOALBufferPointer()); });
         }
       }
       if (mpSourceManager && mlVoicesTaken == 0) {
@@ -370,9 +357,8 @@ bool cOAL_Source::LowLevelSet(eOAL_SourceParam aParam) {
 void cOAL_Source::LowLevelSetMuted(bool abMuted) {
   if (!IsValidObject()) return;
   if (abMuted) {
-    ClearALErrors();
-    alSourcef(mlObjectId, AL_GAIN, kMinGain);
-    ReportALError("alSourcef(mlObjectId, AL_GAIN, 0.00001f)", "cOAL_Source::LowLevelSetMuted");
+    OAL_ALCall("alSourcef(mlObjectId, AL_GAIN, 0.00001f)", "cOAL_Source::LowLevelSetMuted",
+               [&] { alSourcef(mlObjectId, AL_GAIN, kMinGain); });
   } else {
     LowLevelSet(eOAL_SourceParam_Gain);
   }
@@ -381,21 +367,17 @@ void cOAL_Source::LowLevelSetMuted(bool abMuted) {
 void cOAL_Source::IncRefCount() { mlRefCount = mlRefCount >= kMaxRefCount ? 0 : mlRefCount + 1; }
 
 bool cOAL_Source::CreateLowLevelID() {
-  ClearALErrors();
-  alGenSources(1, &mlObjectId);
-  return !ReportALError("alGenSources(1, &mlObjectId)", "CreateLowLevelID");
+  return !OAL_ALCall("alGenSources(1, &mlObjectId)", "CreateLowLevelID", [&] { alGenSources(1, &mlObjectId); });
 }
 
 bool cOAL_Source::DestroyLowLevelID() {
-  ClearALErrors();
-  alDeleteSources(1, &mlObjectId);
-  return !ReportALError("alDeleteSources(1, &mlObjectId)", "DestroyLowLevelID");
+  return !OAL_ALCall("alDeleteSources(1, &mlObjectId)", "DestroyLowLevelID", [&] { alDeleteSources(1, &mlObjectId); });
 }
 
 bool cOAL_Source::IsValidObject() {
-  ClearALErrors();
-  const bool valid = alIsSource(mlObjectId) == AL_TRUE;
-  ReportALError("(alIsSource(mlObjectId) == AL_TRUE)", "cOAL_Source::IsValidObject");
+  bool valid = false;
+  OAL_ALCall("(alIsSource(mlObjectId) == AL_TRUE)", "cOAL_Source::IsValidObject",
+             [&] { valid = alIsSource(mlObjectId) == AL_TRUE; });
   return valid;
 }
 
@@ -405,9 +387,8 @@ void cOAL_Source::SetDirectFilter(cOAL_Filter* apFilter) {
   if (!EFXUsable()) return;
   mpDirectFilter = apFilter;
   const ALint filter = apFilter ? static_cast<ALint>(apFilter->GetObjectID()) : AL_FILTER_NULL;
-  ClearALErrors();
-  alSourcei(mlObjectId, AL_DIRECT_FILTER, filter);
-  ReportALError("alSourcei(mlObjectId, AL_DIRECT_FILTER, lFilter)", "\"cOAL_Source::SetDirectFilter()\"");
+  OAL_ALCall("alSourcei(mlObjectId, AL_DIRECT_FILTER, lFilter)", "\"cOAL_Source::SetDirectFilter()\"",
+             [&] { alSourcei(mlObjectId, AL_DIRECT_FILTER, filter); });
 }
 
 void cOAL_Source::SetFilterEnabled(bool abEnabled, int alWhich) {
@@ -442,10 +423,8 @@ void cOAL_Source::SetAuxSend(int alSendId, cOAL_EffectSlot* apSlot, cOAL_Filter*
   send->SetFilter(apFilter);
   const ALint slot = apSlot ? static_cast<ALint>(apSlot->GetObjectID()) : AL_EFFECTSLOT_NULL;
   const ALint filter = apFilter ? static_cast<ALint>(apFilter->GetObjectID()) : AL_FILTER_NULL;
-  ClearALErrors();
-  alSource3i(mlObjectId, AL_AUXILIARY_SEND_FILTER, slot, alSendId, filter);
-  ReportALError("alSource3i(mlObjectId, AL_AUXILIARY_SEND_FILTER, pSend->GetSlot(), alSendId, pSend->GetFilter())",
-                "\"\"");
+  OAL_ALCall("alSource3i(mlObjectId, AL_AUXILIARY_SEND_FILTER, pSend->GetSlot(), alSendId, pSend->GetFilter())", "\"\"",
+             [&] { alSource3i(mlObjectId, AL_AUXILIARY_SEND_FILTER, slot, alSendId, filter); });
 }
 
 void cOAL_Source::SetAuxSendSlot(int alSendId, cOAL_EffectSlot* apSlot) {
@@ -467,16 +446,14 @@ void cOAL_Source::UpdateFiltering() {
 void cOAL_Source::UpdateFiltering(unsigned int) {
   if (!EFXUsable()) return;
   if (mpDirectFilter) {
-    ClearALErrors();
-    alSourcei(mlObjectId, AL_DIRECT_FILTER, static_cast<ALint>(mpDirectFilter->GetObjectID()));
-    ReportALError("alSourcei(mlObjectId, AL_DIRECT_FILTER, mpDirectFilter->GetObjectID());", "\"\"");
+    OAL_ALCall("alSourcei(mlObjectId, AL_DIRECT_FILTER, mpDirectFilter->GetObjectID());", "\"\"",
+               [&] { alSourcei(mlObjectId, AL_DIRECT_FILTER, static_cast<ALint>(mpDirectFilter->GetObjectID())); });
   }
   for (size_t i = 0; i < mvSends.size(); ++i) {
     cOAL_SourceSend* send = mvSends[i];
     const ALint slot = send->GetSlot() ? static_cast<ALint>(send->GetSlot()->GetObjectID()) : AL_EFFECTSLOT_NULL;
     const ALint filter = send->GetFilter() ? static_cast<ALint>(send->GetFilter()->GetObjectID()) : AL_FILTER_NULL;
-    ClearALErrors();
-    alSource3i(mlObjectId, AL_AUXILIARY_SEND_FILTER, slot, static_cast<ALint>(i), filter);
-    ReportALError("alSource3i(mlObjectId, AL_AUXILIARY_SEND_FILTER, pSend->GetSlot(), i, pSend->GetFilter())", "\"\"");
+    OAL_ALCall("alSource3i(mlObjectId, AL_AUXILIARY_SEND_FILTER, pSend->GetSlot(), i, pSend->GetFilter())", "\"\"",
+               [&] { alSource3i(mlObjectId, AL_AUXILIARY_SEND_FILTER, slot, static_cast<ALint>(i), filter); });
   }
 }

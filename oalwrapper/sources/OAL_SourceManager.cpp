@@ -34,9 +34,9 @@ bool cOAL_SourceManager::Initialize(bool abVoiceManagement, int alNumSourcesHint
   const int probeLimit = std::min(alNumSourcesHint, kMaxSources);
   std::vector<ALuint> lTempSource(static_cast<size_t>(std::max(probeLimit, 0)));
   while (mlNumOfVoices < probeLimit) {
-    ClearALErrors();
-    alGenSources(1, &lTempSource[mlNumOfVoices]);
-    if (ReportALError("alGenSources(1,&lTempSource[mlNumOfVoices])", "cOAL_SourceManager::Initialize")) break;
+    if (OAL_ALCall("alGenSources(1,&lTempSource[mlNumOfVoices])", "cOAL_SourceManager::Initialize",
+                   [&] { alGenSources(1, &lTempSource[mlNumOfVoices]); }))
+      break;
     iOAL_LoggerObject::LogMsg("", eOAL_LogVerbose_High, eOAL_LogMsg_Info, "Source Object successfully created\n");
     ++mlNumOfVoices;
   }
@@ -44,9 +44,8 @@ bool cOAL_SourceManager::Initialize(bool abVoiceManagement, int alNumSourcesHint
 
   iOAL_LoggerObject::LogMsg("", eOAL_LogVerbose_Medium, eOAL_LogMsg_Info, "Created %d Low Level Sources, %d hinted\n",
                             mlNumOfVoices, alNumSourcesHint);
-  ClearALErrors();
-  alDeleteSources(mlNumOfVoices, lTempSource.data());
-  ReportALError("alDeleteSources ( mlNumOfVoices, lTempSource )", "cOAL_SourceManager::Initialize");
+  OAL_ALCall("alDeleteSources ( mlNumOfVoices, lTempSource )", "cOAL_SourceManager::Initialize",
+             [&] { alDeleteSources(mlNumOfVoices, lTempSource.data()); });
 
   mbVoiceManagement = abVoiceManagement;
   mbUseThread = abUseThreading;
@@ -108,6 +107,7 @@ int cOAL_SourceManager::GetVoicesNeeded(int alNumChannels) const {
 
 cOAL_Source* cOAL_SourceManager::GetAvailableSource(unsigned int alPriority, int alNumChannels) {
   const int needed = GetVoicesNeeded(alNumChannels);
+  if (mlAvailableVoices.load() < needed) ReclaimFinishedVoices();
   unsigned int threshold = alPriority;
   while (mlAvailableVoices.load() < needed) {
     cOAL_Source* victim = nullptr;
@@ -135,6 +135,18 @@ cOAL_Source* cOAL_SourceManager::GetAvailableSource(unsigned int alPriority, int
     if (status == cOAL_Source::eStatus_Free) return source;
   }
   return nullptr;
+}
+
+void cOAL_SourceManager::ReclaimFinishedVoices() {
+  for (cOAL_Source* source : mvSources) {
+    source->Lock();
+    // A sound that played to its end leaves its source free but still bound; its handle stays
+    // valid (and answers "not playing") until the source is given another sound.
+    if (source->IsInUse() && source->GetAudioData() && source->GetSourceStatus() == cOAL_Source::eStatus_Free) {
+      source->Stop(true);
+    }
+    source->Unlock();
+  }
 }
 
 void cOAL_SourceManager::LockStreamList() {

@@ -56,8 +56,11 @@ void cOAL_Stream::Update() {
     source->DetachBuffers("cOAL_Stream::Update");
     // Each successful Stream has fed its buffer, which counted it.
     for (cOAL_Buffer* buffer : mvBuffers) {
-      if (Stream(buffer)) source->Queue(buffer);
+      if (!Stream(buffer)) break;
+      source->Queue(buffer);
     }
+    // A failed stream is left to its source, which stops at its next update.
+    if (!mbStatus) return;
     if (mlBuffersUsed != 0) mbNeedsRebuffering = false;
     if (playing && !paused) source->LowLevelPlay();
   }
@@ -73,6 +76,8 @@ void cOAL_Stream::Update() {
 
     if (Stream(buffer)) {
       source->Queue(buffer);
+    } else if (!mbStatus) {
+      return;
     } else if (mbEOF && (mbLoop.load() || source->GetLoop())) {
       // Loop within the same ring: the buffer goes back with the start of the data. A stream that
       // yields nothing even from its start leaves the buffer out rather than replay stale content.

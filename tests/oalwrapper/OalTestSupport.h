@@ -105,6 +105,67 @@ inline std::string MakeOgg(const std::string& dir, const std::string& name, doub
   return ogg;
 }
 
+// The checksum of an Ogg page (polynomial 0x04c11db7, no reflection), computed with its field zeroed.
+inline uint32_t OggChecksum(const std::string& page) {
+  uint32_t crc = 0;
+  for (unsigned char byte : page) {
+    crc ^= static_cast<uint32_t>(byte) << 24;
+    for (int bit = 0; bit < 8; ++bit) crc = (crc & 0x80000000u) ? (crc << 1) ^ 0x04c11db7u : crc << 1;
+  }
+  return crc;
+}
+
+// Where each Ogg page of a file begins.
+inline std::vector<size_t> PageOffsets(const std::string& ogg) {
+  std::vector<size_t> offsets;
+  for (size_t pos = 0; pos + 27 <= ogg.size();) {
+    const size_t segments = static_cast<unsigned char>(ogg[pos + 26]);
+    size_t length = 27 + segments;
+    for (size_t i = 0; i < segments && pos + 27 + i < ogg.size(); ++i) {
+      length += static_cast<unsigned char>(ogg[pos + 27 + i]);
+    }
+    offsets.push_back(pos);
+    pos += length;
+  }
+  return offsets;
+}
+
+// Recomputes the checksum of the page that begins at the offset, after its bytes were changed.
+inline void FixPageChecksum(std::string& ogg, size_t page) {
+  const std::vector<size_t> pages = PageOffsets(ogg);
+  const auto it = std::find(pages.begin(), pages.end(), page);
+  const size_t end = it + 1 == pages.end() ? ogg.size() : *(it + 1);
+  for (int i = 0; i < 4; ++i) ogg[page + 22 + i] = 0;
+  const uint32_t crc = OggChecksum(ogg.substr(page, end - page));
+  for (int i = 0; i < 4; ++i) ogg[page + 22 + i] = static_cast<char>((crc >> (8 * i)) & 0xFF);
+}
+
+// The file with one byte changed in its header pages (those before the first page with a granule
+// position), picked by the seed, and the page's checksum made right again, so that the damage
+// reaches the decoder instead of being dropped by the page reader.
+inline std::string FlipHeaderByte(std::string ogg, uint32_t seed) {
+  std::vector<size_t> headers;
+  for (size_t page : PageOffsets(ogg)) {
+    uint64_t granule = 0;
+    for (int i = 0; i < 8; ++i) granule |= static_cast<uint64_t>(static_cast<unsigned char>(ogg[page + 6 + i])) << (8 * i);
+    if (granule != 0) break;
+    headers.push_back(page);
+  }
+  if (headers.empty()) return ogg;
+  seed = seed * 1664525u + 1013904223u;
+  const size_t page = headers[(seed >> 8) % headers.size()];
+  const size_t body = page + 27 + static_cast<unsigned char>(ogg[page + 26]);
+  size_t length = 0;
+  for (size_t i = page + 27; i < body; ++i) length += static_cast<unsigned char>(ogg[i]);
+  if (length == 0) return ogg;
+  seed = seed * 1664525u + 1013904223u;
+  const size_t at = body + (seed >> 8) % length;
+  seed = seed * 1664525u + 1013904223u;
+  ogg[at] = static_cast<char>(ogg[at] ^ (1 + (seed >> 8) % 255));
+  FixPageChecksum(ogg, page);
+  return ogg;
+}
+
 /// Little-endian 16-bit samples of a byte string.
 inline std::vector<int16_t> Samples16(const std::string& bytes) {
   std::vector<int16_t> out(bytes.size() / 2);

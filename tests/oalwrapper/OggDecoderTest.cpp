@@ -32,38 +32,11 @@ void CheckAgainstReference(const std::string& file, const std::string& tmp) {
   CHECK(decoded.mlFormat == (decoded.mlChannels == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16));
 }
 
-// The checksum of an Ogg page (polynomial 0x04c11db7, no reflection), computed with its field zeroed.
-uint32_t OggChecksum(const std::string& page) {
-  uint32_t crc = 0;
-  for (unsigned char byte : page) {
-    crc ^= static_cast<uint32_t>(byte) << 24;
-    for (int bit = 0; bit < 8; ++bit) crc = (crc & 0x80000000u) ? (crc << 1) ^ 0x04c11db7u : crc << 1;
-  }
-  return crc;
-}
-
-// Where each Ogg page of a file begins.
-std::vector<size_t> PageOffsets(const std::string& ogg) {
-  std::vector<size_t> offsets;
-  for (size_t pos = 0; pos + 27 <= ogg.size();) {
-    const size_t segments = static_cast<unsigned char>(ogg[pos + 26]);
-    size_t length = 27 + segments;
-    for (size_t i = 0; i < segments && pos + 27 + i < ogg.size(); ++i) {
-      length += static_cast<unsigned char>(ogg[pos + 27 + i]);
-    }
-    offsets.push_back(pos);
-    pos += length;
-  }
-  return offsets;
-}
-
 // Rewrites the granule position of the last page and its checksum: the file announces that length.
 std::string WithLastGranule(std::string ogg, uint64_t granule) {
   const size_t last = PageOffsets(ogg).back();
   for (int i = 0; i < 8; ++i) ogg[last + 6 + i] = static_cast<char>((granule >> (8 * i)) & 0xFF);
-  for (int i = 0; i < 4; ++i) ogg[last + 22 + i] = 0;
-  const uint32_t crc = OggChecksum(ogg.substr(last));
-  for (int i = 0; i < 4; ++i) ogg[last + 22 + i] = static_cast<char>((crc >> (8 * i)) & 0xFF);
+  FixPageChecksum(ogg, last);
   return ogg;
 }
 

@@ -108,6 +108,29 @@ TEST_CASE("when voices run short the first source with the lowest priority below
   CHECK(OAL_Source_IsPlaying(s0));
 }
 
+TEST_CASE("sounds that ended on their own give their voices back to the next sounds") {
+  Library library(TestParams(4));
+  REQUIRE(Pool()->GetVoiceManagement());
+  cOAL_Sample* mono = LoadTone(1, 0.05);
+  cOAL_Sample* stereo = LoadTone(2, 0.05);
+  std::vector<int> first;
+  for (int i = 0; i < 4; ++i) first.push_back(OAL_Sample_Play(-3, mono, 1.0f, false, 10));
+  for (int handle : first) REQUIRE(handle >= 0);
+  CHECK(Pool()->GetAvailableVoices() == 0);
+  REQUIRE(WaitUntil([&] { return std::none_of(first.begin(), first.end(), OAL_Source_IsPlaying); }, 5));
+
+  // Same priority, so nothing may be pre-empted: only the ended sounds' voices can serve.
+  const int wide = OAL_Sample_Play(-3, stereo, 1.0f, true, 10);
+  const int narrow1 = OAL_Sample_Play(-3, mono, 1.0f, true, 10);
+  const int narrow2 = OAL_Sample_Play(-3, mono, 1.0f, true, 10);
+  CHECK(wide >= 0);
+  CHECK(narrow1 >= 0);
+  CHECK(narrow2 >= 0);
+  CHECK(Pool()->GetAvailableVoices() == 0);
+  CHECK(OAL_Sample_Play(-3, mono, 1.0f, true, 10) == -1);  // and no more than there are
+  for (int handle : first) CHECK_FALSE(OAL_Source_IsPlaying(handle));
+}
+
 TEST_CASE("a stream request pre-empts samples but never another stream") {
   if (!HaveTool("oggenc")) {
     MESSAGE("skipped: oggenc is missing");

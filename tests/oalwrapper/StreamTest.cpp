@@ -201,6 +201,9 @@ TEST_CASE("a stream decodes its whole length piece by piece, and an empty file p
   CHECK(empty->NeedsRebuffering());
   CHECK(empty->GetBuffersUsed() == 0);
   CHECK_FALSE(OAL_Source_IsPlaying(handle));
+  // It is never sought (the decoder cannot seek in nothing), so a seek leaves it usable.
+  empty->Seek(0.5f, true);
+  CHECK(empty->GetStatus());
 
   // As a sample it loads, and playing it queues no buffer.
   cOAL_Sample* emptySample = OAL_Sample_Load(dir + "/empty.ogg");

@@ -4,7 +4,9 @@
 
 #include <algorithm>
 
+#include "OAL_Source.h"
 #include "OAL_SourceManager.h"
+#include "OAL_Stream.h"
 #include "OalTestSupport.h"
 
 using namespace oaltest;
@@ -93,4 +95,40 @@ TEST_CASE("streams are played, sought, stopped and unloaded while the updater re
     // The library is closed with streams still playing.
   }
   CHECK(CountThreads("OAL Updater") == 0);
+}
+
+TEST_CASE("errors the main thread raises never cost the updater a buffer of the ring") {
+  if (!HaveTool("oggenc")) {
+    MESSAGE("skipped: oggenc is missing");
+    return;
+  }
+  const std::string ogg = MakeOgg(kestest::MakeTempDir("thread_errors"), "music", 1.0, 2, 44100);
+  REQUIRE_FALSE(ogg.empty());
+  cOAL_Init_Params params = TestParams(4, true);
+  params.mlUpdateFreq = 1000;
+  params.mlStreamingBufferSize = 4096;  // 23 ms of 44100 Hz stereo: the ring turns often
+  params.mlStreamingBufferCount = 4;
+  Library library(params, false);  // without logging the main thread raises errors all the time
+  cOAL_Stream* music = OAL_Stream_Load(ogg);
+  REQUIRE(music != nullptr);
+  OAL_Stream_SetLoop(music, true);
+  const int handle = OAL_Stream_Play(-3, music, 1.0f, false);
+  REQUIRE(handle >= 0);
+  cOAL_Source* source = gpDevice->GetSource(handle);
+  REQUIRE(source != nullptr);
+
+  // A position OpenAL refuses: every call raises AL_INVALID_VALUE on the main thread, outside the
+  // music source's lock, while the updater unqueues and queues.
+  const float bad[3] = {std::nanf(""), 0, 0};
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(1500);
+  while (std::chrono::steady_clock::now() < end) OAL_Listener_SetAttributes(bad, nullptr, nullptr, nullptr);
+
+  CHECK(OAL_Source_IsPlaying(handle));
+  const double before = OAL_Source_GetElapsedTime(handle);
+  Sleep(0.3);
+  source->Lock();
+  const int queued = source->GetQueuedBuffers();
+  source->Unlock();
+  CHECK(queued == music->GetBufferCount());
+  CHECK(OAL_Source_GetElapsedTime(handle) != doctest::Approx(before).epsilon(0.01));  // and it still plays
 }

@@ -1,0 +1,9 @@
+#!/usr/bin/env bash
+# Builds the audio library's tests with ThreadSanitizer (build-tsan/, a project of its own in
+# tests/oalwrapper/tsan/) and runs them headless with the suppressions in tests/oalwrapper/tsan.supp.
+# Fails on any test failure or data race. Extra arguments go to ctest.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+cmake -S tests/oalwrapper/tsan -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build-tsan -j "$(nproc)"
+ctest --test-dir build-tsan --output-on-failure -j "$(nproc)" "$@"
