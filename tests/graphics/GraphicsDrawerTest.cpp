@@ -158,6 +158,45 @@ TEST_CASE("quads cover exactly their rectangle, tinted; an angle turns them abou
   }
 }
 
+TEST_CASE("the long form's first flag moves the fourth corner on by the size; the second changes nothing") {
+  cDrawerRig rig("drawer_flags");
+  cGfxObject* pWhite = rig.SolidObject(4, 4, kWhite);
+
+  // 40 by 20 each. With the first flag the corners are (x, y), (x + 40, y), (x + 40, y + 20)
+  // and (x + 40, y + 40): the quad becomes the triangle under the diagonal of slope 1.
+  rig.Clear();
+  rig.mpDrawer->DrawGfxObject(pWhite, cVector3f(100, 100, 0), cVector2f(40, 20), cColor(1, 0, 0, 1));
+  rig.mpDrawer->DrawGfxObject(pWhite, cVector3f(300, 100, 0), cVector2f(40, 20), cColor(0, 1, 0, 1), true, false);
+  rig.mpDrawer->DrawGfxObject(pWhite, cVector3f(500, 100, 0), cVector2f(40, 20), cColor(0, 0, 1, 1), false, true);
+  // Turned half a turn the rectangle is the same, and the corner moves on in screen space.
+  rig.mpDrawer->DrawGfxObject(pWhite, cVector3f(300, 300, 0), cVector2f(40, 20), cColor(1, 1, 1, 1), true, false,
+                              static_cast<float>(M_PI));
+  rig.mpDrawer->DrawAll();
+
+  struct {
+    int dx, dy;
+    bool inPlain, inFlagged;
+  } vCases[] = {
+      {20, 5, true, true},     // above the diagonal: in both
+      {2, 18, true, false},    // bottom left: only in the plain quad
+      {38, 30, false, true},   // below the plain quad, left of x + 40: only in the flagged one
+      {38, 41, false, false},  // past the moved corner
+      {41, 10, false, false},
+  };
+  for (const auto& c : vCases) {
+    CAPTURE(c.dx);
+    CAPTURE(c.dy);
+    CHECK((rig.Pixel(100 + c.dx, 100 + c.dy) == kRed) == c.inPlain);
+    CHECK((rig.Pixel(500 + c.dx, 100 + c.dy) == kBlue) == c.inPlain);
+    CHECK((rig.Pixel(300 + c.dx, 100 + c.dy) == kGreen) == c.inFlagged);
+  }
+  // Half a turn: the fourth corner starts at the top right, (340, 300), and ends at (380, 320);
+  // the quad covers the triangle (300, 300), (300, 320), (380, 320).
+  CHECK(rig.Pixel(302, 318) == kWhite);
+  CHECK(rig.Pixel(338, 302) == kBlack);  // inside the turned rectangle, above the new edge
+  CHECK(rig.Pixel(360, 318) == kWhite);  // right of the rectangle
+}
+
 TEST_CASE("DrawAll draws in the virtual screen's units and leaves depth testing on") {
   cDrawerRig rig("drawer_virtual");
   cGfxObject* pWhite = rig.SolidObject(2, 2, kWhite);

@@ -172,6 +172,10 @@ void cGraphicsDrawer::AddToBatch(const cGfxBufferObject& aObject, int alFirstIdx
     vCorners[2] = cVector3f(fX1, fY1, fZ);
     vCorners[3] = cVector3f(fX0, fY1, fZ);
   }
+  if (aObject.mbFirstFlag) {
+    vCorners[3].x += aObject.mvSize.x;
+    vCorners[3].y += aObject.mvSize.y;
+  }
   // One call for the quad: a call per vertex and index was most of the drawer's own cost.
   mpLowLevelGraphics->AddQuadToBatch_Size2D(vVtx.data(), vCorners, aObject.mColor, alFirstIdx);
 }
