@@ -286,6 +286,26 @@ TEST_CASE("queueing an image uploads its changed atlas frame once") {
   CHECK(rig.Pixel(11, 1) == kBlue);
 }
 
+TEST_CASE("a uniformly translucent image draws uniformly in its own colour, at its edges too") {
+  // Blending the atlas copies over the frame's white fill would wash such an image towards
+  // white, more at its corners (four overlapping border copies) than inside (nine).
+  cDrawerRig rig("drawer_translucent");
+  cGfxObject* pFaint = rig.SolidObject(5, 4, tPx{255, 0, 0, 51}, "diffalpha2d");
+  rig.Clear();
+  rig.mpDrawer->DrawGfxObject(pFaint, cVector3f(100, 100, 0));
+  rig.mpDrawer->DrawAll();
+  for (int y = 100; y < 104; ++y) {
+    for (int x = 100; x < 105; ++x) {
+      CAPTURE(x);
+      CAPTURE(y);
+      const tPx px = rig.Pixel(x, y);
+      CHECK(std::abs(px[0] - 51) <= 1);  // a fifth of the red over black
+      CHECK(px[1] == 0);
+      CHECK(px[2] == 0);
+    }
+  }
+}
+
 TEST_CASE("gfx objects from image files, their release, and the owned list") {
   cDrawerRig rig("drawer_files");
   REQUIRE(kestest::WriteImageFile(rig.msDir + "/cross.png", 3, 3, [](int, int) { return kGreen; }));
