@@ -8,6 +8,7 @@
 
 #include <SDL2/SDL.h>
 #include <epoxy/gl.h>
+#include <malloc.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -132,6 +133,10 @@ std::vector<unsigned char> FramePixels(iLowLevelGraphics& aGfx, const std::funct
 }  // namespace
 
 int main() {
+  // The heap settings of the game's process entry (core/entry/main.cpp), so that the driver's
+  // per-frame memory behaves as in the game.
+  mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024);
+  mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
   SetLogFile(L"/dev/null");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     fprintf(stderr, "No video: %s\n", SDL_GetError());

@@ -4,7 +4,6 @@
 
 #include <SDL.h>
 #include <epoxy/gl.h>
-#include <malloc.h>
 
 #include <cstdint>
 #include <cstdlib>
@@ -172,18 +171,6 @@ bool cLowLevelGraphicsSDL::Init(int alWidth, int alHeight, int alBpp, int abFull
   mlScreenHeight = alHeight;
   mlBpp = alBpp;
   mlMultisampling = alMultisampling;
-
-  // A software rasteriser allocates its binning memory for each frame (megabytes for a busy
-  // 2D frame) and frees it once the frame is drawn. With the C library's default of handing
-  // more than 128 KiB of free heap top back to the system, that memory is faulted in again
-  // in every frame, which costs more than the drawing itself. The heap keeps up to
-  // kKeptFreeHeap instead. Setting this turns off the library's own raising of the size from
-  // which blocks get their own mapping, so that size is set to the library's own ceiling:
-  // else every larger temporary block of the driver would be mapped and faulted in anew.
-  static const int kKeptFreeHeap = 64 * 1024 * 1024;
-  static const int kOwnMappingFrom = 32 * 1024 * 1024;
-  mallopt(M_TRIM_THRESHOLD, kKeptFreeHeap);
-  mallopt(M_MMAP_THRESHOLD, kOwnMappingFrom);
 
   // Immediate mode, client arrays, matrix stacks and texture combiners need the
   // compatibility profile; shadow volumes need the stencil bits.
