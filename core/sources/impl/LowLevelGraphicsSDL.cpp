@@ -907,7 +907,10 @@ void cLowLevelGraphicsSDL::AddQuadToBatch_Size2D(const cVertex* apVtx, const cVe
                      mlIndexCount + 4 <= mlBatchArraySize && alFirstIdx >= 0 && alFirstIdx + 3 < mlBatchArraySize;
   if (!bFits) {
     // Vertex by vertex, so that what still fits goes in and the rest is warned about as usual.
-    iLowLevelGraphics::AddQuadToBatch_Size2D(apVtx, apPos, aColor, alFirstIdx);
+    for (int i = 0; i < 4; ++i) {
+      AddVertexToBatch_Size2D(apVtx[i], apPos[i], aColor, 0, 0);
+      AddIndexToBatch(alFirstIdx + i);
+    }
     return;
   }
   float* pVtx = mpVertexArray + mlVertexCount;
