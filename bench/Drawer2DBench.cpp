@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -42,14 +43,30 @@ namespace {
 constexpr int kQuads = 10000;
 constexpr int kTextLines = 20;
 constexpr int kLineLength = 100;
-constexpr int kFrames = 40;
-constexpr int kRuns = 11;
+// Many short runs: on a busy machine a short run is hit by a busy moment as a whole or not at
+// all, and the median of many ratios shrugs such runs off.
+constexpr int kFrames = 10;
+constexpr int kRuns = 41;
 // Small, so that the comparison measures how the quads are sent rather than the pixels they
 // fill, which both sides share.
 const cVector2f kQuadSize(4, 4);
 const cVector2f kFontSize(8, 8);
 
 double Seconds() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
+
+/// Processor time of the whole process, the rasteriser's threads included.
+double CpuSeconds() {
+  timespec t;
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+/// Sorts the values and answers their median.
+double Median(std::vector<double>& avValues) {
+  std::sort(avValues.begin(), avValues.end());
+  const size_t n = avValues.size();
+  return n % 2 ? avValues[n / 2] : 0.5 * (avValues[n / 2 - 1] + avValues[n / 2]);
+}
 
 /// The font file: from the project folder when run there, else found from the program's place
 /// (build-bench/bench/ inside the project).
@@ -234,26 +251,28 @@ int main() {
     // The two sides take turns, the side that starts alternating too, so that a busy moment of
     // the machine hits both alike; each run gives one ratio, and the median of them counts.
     const std::function<void()> vSides[2] = {PlainFrame, DrawerFrame};
-    std::vector<double> vRatios;
+    std::vector<double> vRatios, vCpuRatios;
     double vTotal[2] = {0, 0};
     for (int r = 0; r < kRuns; ++r) {
-      double vTime[2] = {0, 0};
+      double vTime[2] = {0, 0}, vCpu[2] = {0, 0};
       for (int k = 0; k < 2; ++k) {
         const int lSide = (r + k) % 2;
         vSides[lSide]();  // warm up
-        const double fStart = Seconds();
+        const double fStart = Seconds(), fCpuStart = CpuSeconds();
         for (int f = 0; f < kFrames; ++f) vSides[lSide]();
         vTime[lSide] = Seconds() - fStart;
+        vCpu[lSide] = CpuSeconds() - fCpuStart;
         vTotal[lSide] += vTime[lSide];
       }
       vRatios.push_back(vTime[0] / vTime[1]);  // the drawer's speed over the plain loop's
+      vCpuRatios.push_back(vCpu[0] / vCpu[1]);
     }
-    std::sort(vRatios.begin(), vRatios.end());
-    const double fMedian = kRuns % 2 ? vRatios[kRuns / 2] : 0.5 * (vRatios[kRuns / 2 - 1] + vRatios[kRuns / 2]);
+    const double fMedian = Median(vRatios);
     printf("%d quads + %d characters per frame: drawer %.1f fps, plain loop batched per texture %.1f fps "
-           "(means); median ratio of %d runs %.2f (range %.2f to %.2f)\n",
+           "(means); median ratio of %d runs %.2f (range %.2f to %.2f); processor time, all threads: "
+           "median ratio %.2f\n",
            kQuads, kTextLines * kLineLength, kRuns * kFrames / vTotal[1], kRuns * kFrames / vTotal[0], kRuns, fMedian,
-           vRatios.front(), vRatios.back());
+           vRatios.front(), vRatios.back(), Median(vCpuRatios));
     if (fMedian < 1.0) {
       printf("goal missed: the drawer is slower than the plain loop\n");
       lResult = 1;
