@@ -13,9 +13,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
-#include <cstdio>
 #include <functional>
 #include <memory>
 #include <string>
@@ -268,11 +268,12 @@ int main() {
       vCpuRatios.push_back(vCpu[0] / vCpu[1]);
     }
     const double fMedian = Median(vRatios);
-    printf("%d quads + %d characters per frame: drawer %.1f fps, plain loop batched per texture %.1f fps "
-           "(means); median ratio of %d runs %.2f (range %.2f to %.2f); processor time, all threads: "
-           "median ratio %.2f\n",
-           kQuads, kTextLines * kLineLength, kRuns * kFrames / vTotal[1], kRuns * kFrames / vTotal[0], kRuns, fMedian,
-           vRatios.front(), vRatios.back(), Median(vCpuRatios));
+    printf(
+        "%d quads + %d characters per frame: drawer %.1f fps, plain loop batched per texture %.1f fps "
+        "(means); median ratio of %d runs %.2f (range %.2f to %.2f); processor time, all threads: "
+        "median ratio %.2f\n",
+        kQuads, kTextLines * kLineLength, kRuns * kFrames / vTotal[1], kRuns * kFrames / vTotal[0], kRuns, fMedian,
+        vRatios.front(), vRatios.back(), Median(vCpuRatios));
     if (fMedian < 1.0) {
       printf("goal missed: the drawer is slower than the plain loop\n");
       lResult = 1;

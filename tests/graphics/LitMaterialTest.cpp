@@ -13,11 +13,11 @@
 #include "LitMaterialRig.h"
 #include "graphics/AmbProgramSetup.h"
 #include "graphics/GpuProgram.h"
+#include "graphics/MaterialType.h"
 #include "graphics/Material_BaseLight.h"
 #include "graphics/Material_Fallback01_Bump.h"
 #include "graphics/Material_Fallback01_Diffuse.h"
 #include "graphics/Material_Fallback02_Diffuse.h"
-#include "graphics/MaterialType.h"
 #include "graphics/Material_Flat.h"
 #include "graphics/Renderer2D.h"
 #include "scene/Camera.h"
@@ -97,11 +97,10 @@ struct cTextures {
 
 TEST_CASE("a lit keyword gives the class the card and the quality allow, at each create") {
   kestest::cLitMaterialRig rig;
-  const eLitMaterialClass D = eLitMaterialClass_Diffuse, B = eLitMaterialClass_Bump,
-                          DS = eLitMaterialClass_DiffuseSpec, BS = eLitMaterialClass_BumpSpec,
-                          BCS = eLitMaterialClass_BumpColorSpec, F1D = eLitMaterialClass_Fallback01_Diffuse,
-                          F1B = eLitMaterialClass_Fallback01_Bump, F2 = eLitMaterialClass_Fallback02_Diffuse,
-                          FL = eLitMaterialClass_Flat;
+  const eLitMaterialClass D = eLitMaterialClass_Diffuse, B = eLitMaterialClass_Bump, DS = eLitMaterialClass_DiffuseSpec,
+                          BS = eLitMaterialClass_BumpSpec, BCS = eLitMaterialClass_BumpColorSpec,
+                          F1D = eLitMaterialClass_Fallback01_Diffuse, F1B = eLitMaterialClass_Fallback01_Bump,
+                          F2 = eLitMaterialClass_Fallback02_Diffuse, FL = eLitMaterialClass_Flat;
   struct cCard {
     int mbFragment;
     int mlUnits;
