@@ -8,8 +8,10 @@
 #include <cmath>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "Drawer2DRig.h"
+#include "RecordingGraphics.h"
 #include "graphics/BackgroundImage.h"
 #include "graphics/GfxObject.h"
 #include "graphics/Material.h"
@@ -212,6 +214,11 @@ TEST_CASE("DrawAll draws in the virtual screen's units and leaves depth testing 
   // An empty queue only sets the state.
   rig.mpDrawer->DrawAll();
   CHECK(glIsEnabled(GL_DEPTH_TEST) == GL_TRUE);
+  kestest::cRecordingGraphics recorder;
+  recorder.mvVirtualSize = cVector2f(640, 480);
+  cGraphicsDrawer(&recorder, nullptr, nullptr).DrawAll();
+  CHECK(recorder.mvCalls == std::vector<std::string>{"SetDepthTestActive(0)", "SetIdentityMatrix(0)",
+                                                     "SetOrthoProjection(_, -1000, 1000)", "SetDepthTestActive(1)"});
 }
 
 TEST_CASE("a run of one texture and kind is one batch; a longer run than the back end's batch is split") {
