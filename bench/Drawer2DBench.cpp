@@ -1,16 +1,21 @@
 // The 2D drawer against a plain immediate-mode loop, in the same run: every frame draws 10,000
 // quads of one atlas image and 2,000 characters of text (20 lines of 100), through the drawer
-// (queued, sorted, batched) and as precomputed quads between glBegin and glEnd with the same
-// textures and blending. The goal: the drawer at least as many frames per second as the plain
-// loop; the program fails when it is missed. Run with SDL_VIDEODRIVER=offscreen.
+// (queued, sorted, batched) and as precomputed quads with the same textures and blending, one
+// glBegin/glEnd per texture. Both sides' frames are read back and must match; the sides take
+// turns and the median of the runs' speed ratios is the figure. The goal: the drawer at least
+// as fast as the plain loop; the program fails when it is missed or the pictures differ. Run
+// with SDL_VIDEODRIVER=offscreen.
 
 #include <SDL2/SDL.h>
 #include <epoxy/gl.h>
+#include <malloc.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <ctime>
 #include <functional>
 #include <memory>
 #include <string>
@@ -38,14 +43,30 @@ namespace {
 constexpr int kQuads = 10000;
 constexpr int kTextLines = 20;
 constexpr int kLineLength = 100;
-constexpr int kFrames = 40;
-constexpr int kRuns = 10;
+// Many short runs: on a busy machine a short run is hit by a busy moment as a whole or not at
+// all, and the median of many ratios shrugs such runs off.
+constexpr int kFrames = 10;
+constexpr int kRuns = 41;
 // Small, so that the comparison measures how the quads are sent rather than the pixels they
 // fill, which both sides share.
 const cVector2f kQuadSize(4, 4);
 const cVector2f kFontSize(8, 8);
 
 double Seconds() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
+
+/// Processor time of the whole process, the rasteriser's threads included.
+double CpuSeconds() {
+  timespec t;
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+/// Sorts the values and answers their median.
+double Median(std::vector<double>& avValues) {
+  std::sort(avValues.begin(), avValues.end());
+  const size_t n = avValues.size();
+  return n % 2 ? avValues[n / 2] : 0.5 * (avValues[n / 2 - 1] + avValues[n / 2]);
+}
 
 /// The font file: from the project folder when run there, else found from the program's place
 /// (build-bench/bench/ inside the project).
@@ -95,29 +116,44 @@ std::vector<cPlainQuad> LayOutText(iFontData* apFont, iTexture*& apTex) {
   return vQuads;
 }
 
-/// Each quad on its own, as a caller without the drawer would draw an image.
+/// All quads of one texture between one glBegin and glEnd, each in its colour.
 void PlainQuads(const std::vector<cPlainQuad>& avQuads) {
+  glBegin(GL_QUADS);
   for (const cPlainQuad& q : avQuads) {
-    glBegin(GL_QUADS);
     glColor4f(1, 1, 1, 1);
     glTexCoord2f(q.u0, q.v0);
     glVertex3f(q.x, q.y, 0);
-    glColor4f(1, 1, 1, 1);
     glTexCoord2f(q.u1, q.v0);
     glVertex3f(q.x + q.w, q.y, 0);
-    glColor4f(1, 1, 1, 1);
     glTexCoord2f(q.u1, q.v1);
     glVertex3f(q.x + q.w, q.y + q.h, 0);
-    glColor4f(1, 1, 1, 1);
     glTexCoord2f(q.u0, q.v1);
     glVertex3f(q.x, q.y + q.h, 0);
-    glEnd();
   }
+  glEnd();
+}
+
+/// The frame one side draws onto black, read back.
+std::vector<unsigned char> FramePixels(iLowLevelGraphics& aGfx, const std::function<void()>& aSide) {
+  aGfx.SetClearColor(cColor(0, 0, 0, 1));
+  aGfx.SetClearColorActive(true);
+  aGfx.ClearScreen();
+  aSide();
+  const cVector2f vSize = aGfx.GetScreenSize();
+  const int lW = static_cast<int>(vSize.x), lH = static_cast<int>(vSize.y);
+  std::vector<unsigned char> vPixels(static_cast<size_t>(lW * lH * 4));
+  glReadBuffer(GL_BACK);
+  glReadPixels(0, 0, lW, lH, GL_RGBA, GL_UNSIGNED_BYTE, vPixels.data());
+  return vPixels;
 }
 
 }  // namespace
 
 int main() {
+  // The heap settings of the game's process entry (core/entry/main.cpp), so that the driver's
+  // per-frame memory behaves as in the game.
+  mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024);
+  mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
   SetLogFile(L"/dev/null");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     fprintf(stderr, "No video: %s\n", SDL_GetError());
@@ -191,23 +227,54 @@ int main() {
       glFinish();
     };
 
-    // The two sides take turns, so that a busy moment of the machine hits both alike; the best
-    // run of each counts.
-    const std::function<void()> vSides[2] = {PlainFrame, DrawerFrame};
-    double vBest[2] = {1e30, 1e30};
-    for (int r = 0; r < kRuns; ++r) {
-      for (int lSide = 0; lSide < 2; ++lSide) {
-        vSides[lSide]();  // warm up
-        const double fStart = Seconds();
-        for (int f = 0; f < kFrames; ++f) vSides[lSide]();
-        vBest[lSide] = std::min(vBest[lSide], Seconds() - fStart);
+    // The same work: both sides must leave the same picture.
+    const std::vector<unsigned char> vPlainPx = FramePixels(gfx, PlainFrame);
+    const std::vector<unsigned char> vDrawerPx = FramePixels(gfx, DrawerFrame);
+    int lDiffering = 0, lMaxDiff = 0, lLit = 0;
+    for (size_t i = 0; i < vPlainPx.size(); i += 4) {
+      int lDiff = 0;
+      for (size_t c = 0; c < 3; ++c) lDiff = std::max(lDiff, std::abs(vPlainPx[i + c] - vDrawerPx[i + c]));
+      if (lDiff > 0 && ++lDiffering <= 5) {
+        const size_t lPx = i / 4;
+        printf("  pixel (%zu, %zu) from the bottom left: plain %d %d %d, drawer %d %d %d\n", lPx % 800, lPx / 800,
+               vPlainPx[i], vPlainPx[i + 1], vPlainPx[i + 2], vDrawerPx[i], vDrawerPx[i + 1], vDrawerPx[i + 2]);
       }
+      lMaxDiff = std::max(lMaxDiff, lDiff);
+      if (vPlainPx[i] != 0 || vPlainPx[i + 1] != 0 || vPlainPx[i + 2] != 0) ++lLit;
     }
-    const double fPlain = kFrames / vBest[0];
-    const double fDrawer = kFrames / vBest[1];
-    printf("%d quads + %d characters per frame: drawer %.1f fps, plain immediate loop %.1f fps (ratio %.2f)\n", kQuads,
-           kTextLines * kLineLength, fDrawer, fPlain, fDrawer / fPlain);
-    if (fDrawer < fPlain) {
+    printf("pictures: %d pixels drawn, %d differ (largest difference %d of 255)\n", lLit, lDiffering, lMaxDiff);
+    if (lDiffering > 0 || lLit == 0) {
+      printf("the two sides draw different pictures: no comparison\n");
+      lResult = 1;
+    }
+
+    // The two sides take turns, the side that starts alternating too, so that a busy moment of
+    // the machine hits both alike; each run gives one ratio, and the median of them counts.
+    const std::function<void()> vSides[2] = {PlainFrame, DrawerFrame};
+    std::vector<double> vRatios, vCpuRatios;
+    double vTotal[2] = {0, 0};
+    for (int r = 0; r < kRuns; ++r) {
+      double vTime[2] = {0, 0}, vCpu[2] = {0, 0};
+      for (int k = 0; k < 2; ++k) {
+        const int lSide = (r + k) % 2;
+        vSides[lSide]();  // warm up
+        const double fStart = Seconds(), fCpuStart = CpuSeconds();
+        for (int f = 0; f < kFrames; ++f) vSides[lSide]();
+        vTime[lSide] = Seconds() - fStart;
+        vCpu[lSide] = CpuSeconds() - fCpuStart;
+        vTotal[lSide] += vTime[lSide];
+      }
+      vRatios.push_back(vTime[0] / vTime[1]);  // the drawer's speed over the plain loop's
+      vCpuRatios.push_back(vCpu[0] / vCpu[1]);
+    }
+    const double fMedian = Median(vRatios);
+    printf(
+        "%d quads + %d characters per frame: drawer %.1f fps, plain loop batched per texture %.1f fps "
+        "(means); median ratio of %d runs %.2f (range %.2f to %.2f); processor time, all threads: "
+        "median ratio %.2f\n",
+        kQuads, kTextLines * kLineLength, kRuns * kFrames / vTotal[1], kRuns * kFrames / vTotal[0], kRuns, fMedian,
+        vRatios.front(), vRatios.back(), Median(vCpuRatios));
+    if (fMedian < 1.0) {
       printf("goal missed: the drawer is slower than the plain loop\n");
       lResult = 1;
     }

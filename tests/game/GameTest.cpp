@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "RecordingGraphics.h"
 #include "TestSupport.h"
 #include "ai/AI.h"
 #include "game/Game.h"
@@ -42,27 +43,13 @@ uint64_t gNowMs = 0;
 bool gbTicking = false;
 uint64_t TickingClock() { return gbTicking ? gNowMs++ : gNowMs; }
 
-class cFakeGraphics : public kes::iLowLevelGraphics {
+class cFakeGraphics : public kestest::cRecordingGraphics {
  public:
-  bool Init(int alWidth, int alHeight, int, int, int, const kes::tString&) override {
-    mvSize = kes::cVector2<float>(static_cast<float>(alWidth), static_cast<float>(alHeight));
-    return true;
-  }
-  void ShowCursor(bool) override {}
-  void LockInput(bool) override {}
-  void SetWindowCaption(const kes::tString&) override {}
-  int GetMultisampling() override { return 0; }
-  kes::cVector2<float> GetScreenSize() override { return mvSize; }
-  kes::cVector2<float> GetVirtualSize() override { return kes::cVector2<float>(800, 600); }
-  void SetVirtualSize(kes::cVector2<float>) override {}
-  void FlushRendering() override {}
   void SwapBuffers() override {
+    cRecordingGraphics::SwapBuffers();
     gEvents.push_back("swap");
     gbTicking = true;
   }
-
- private:
-  kes::cVector2<float> mvSize;
 };
 
 // The SDL setup's factories with the window replaced by cFakeGraphics; events come from

@@ -142,3 +142,35 @@ TEST_CASE("the frame counter measures over its update rate") {
   counter.AddFrame();
   CHECK(counter.GetFPS() == doctest::Approx(20.0));
 }
+
+TEST_CASE("the frame counter measures across the 32-bit tick wrap and far beyond it") {
+  // Spans that start below 2^32 ms and end above it, and spans days past it where a
+  // 32-bit float of the clock would only resolve steps of several hundred milliseconds.
+  struct cCase {
+    uint64_t startMs;
+    const char* what;
+  };
+  const cCase cases[] = {{0xFFFFFFFFull - 100, "across the wrap"},
+                         {(1ull << 33) + 7, "twice the wrap"},
+                         {(1ull << 40) + 3, "years of running"}};
+  for (const cCase& c : cases) {
+    CAPTURE(c.what);
+    cClockRig clock(c.startMs);
+    kes::cFPSCounter counter(nullptr);
+    counter.SetUpdateRate(0.25f);
+
+    gNowMs = c.startMs + 200;
+    for (int i = 0; i < 10; ++i) counter.AddFrame();
+    CHECK(counter.GetFPS() == 60.0f);  // 200 ms: still short of the update rate
+
+    gNowMs = c.startMs + 250;
+    counter.AddFrame();
+    CHECK(counter.GetFPS() == doctest::Approx(44.0));  // 11 frames in 0.25 s
+
+    gNowMs = c.startMs + 400;
+    for (int i = 0; i < 3; ++i) counter.AddFrame();
+    gNowMs = c.startMs + 750;
+    counter.AddFrame();
+    CHECK(counter.GetFPS() == doctest::Approx(8.0));  // 4 frames in 0.5 s
+  }
+}

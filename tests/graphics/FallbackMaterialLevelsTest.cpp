@@ -1,6 +1,7 @@
-// The two fallback levels of the lit materials: the class each lit keyword gives, what each
-// level answers per light kind and pass, the shared combiner and ATI states (built once, bound
-// and unbound cleanly), the attenuation texture kept on the light, and one light drawn for real.
+// The two fallback levels of the lit materials (which class a keyword gives is tested with the
+// lit materials): what each level answers per light kind and pass, the shared combiner and ATI
+// states (built once, bound and unbound cleanly), the attenuation texture kept on the light, and
+// one light drawn for real.
 #include <doctest/doctest.h>
 #include <epoxy/gl.h>
 
@@ -126,14 +127,6 @@ struct cScopedCaps {
 
 std::string NameOf(iResourceBase* apRes) { return apRes ? apRes->GetName() : std::string("(null)"); }
 
-std::string ClassOf(iMaterial* apMat) {
-  if (dynamic_cast<cMaterial_Fallback01_Bump*>(apMat)) return "Fallback01_Bump";
-  if (dynamic_cast<cMaterial_Fallback01_Diffuse*>(apMat)) return "Fallback01_Diffuse";
-  if (dynamic_cast<cMaterial_Fallback02_Diffuse*>(apMat)) return "Fallback02_Diffuse";
-  if (dynamic_cast<cMaterial_Flat*>(apMat)) return "Flat";
-  return "other";
-}
-
 /// The state a level binds in light pass 0 for a card with or without the ATI fragment shader.
 iGpuProgram* Pass0State(int alLevel, bool abBump, bool abATI) {
   if (alLevel == 2) return abATI ? static_cast<iGpuProgram*>(&gTwoUnitsATIDiffuseGLState) : &gTwoUnitsDiffuseGLState;
@@ -247,43 +240,6 @@ void CheckReleased(std::initializer_list<const char*> alstPrograms) {
 }
 
 }  // namespace
-
-TEST_CASE("the lit keywords give the fallback level that the card and the shader quality allow") {
-  Rig();
-  struct cCase {
-    int mlQuality;
-    int mlFragmentPrograms;
-    int mlImageUnits;
-    const char* msKeyword;
-    const char* msClass;
-  };
-  const cCase vCases[] = {
-      {2, 1, 32, "bump", "Fallback01_Bump"},
-      {2, 1, 32, "bumpspecular", "Fallback01_Bump"},
-      {2, 1, 32, "bumpcolorspecular", "Fallback01_Bump"},
-      {2, 1, 32, "diffuse", "Fallback01_Diffuse"},
-      {2, 1, 32, "DiffuseSpecular", "Fallback01_Diffuse"},
-      {3, 0, 3, "BUMP", "Fallback01_Bump"},
-      {3, 0, 2, "bumpcolorspecular", "Fallback02_Diffuse"},
-      {2, 1, 2, "diffuse", "Fallback02_Diffuse"},
-      {1, 1, 32, "bumpspecular", "Fallback02_Diffuse"},
-      {1, 1, 32, "bump", "Fallback02_Diffuse"},
-      {1, 0, 32, "diffusespecular", "Fallback02_Diffuse"},
-      {0, 1, 32, "bump", "Flat"},
-  };
-  for (const cCase& c : vCases) {
-    CAPTURE(c.msKeyword);
-    CAPTURE(c.mlQuality);
-    CAPTURE(c.mlImageUnits);
-    cScopedCaps caps(
-        {{eGraphicCaps_FragmentProgram, c.mlFragmentPrograms}, {eGraphicCaps_MaxTextureImageUnits, c.mlImageUnits}},
-        c.mlQuality);
-    iMaterial* pMat = Rig().mpGraphics->GetMaterialHandler()->Create(c.msKeyword, eMaterialPicture_Texture);
-    REQUIRE(pMat != nullptr);
-    CHECK(ClassOf(pMat) == c.msClass);
-    delete pMat;
-  }
-}
 
 TEST_CASE("the first fallback level draws a light in two passes through alpha") {
   cLights lights;

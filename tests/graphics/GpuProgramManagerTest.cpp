@@ -6,6 +6,7 @@
 #include <string>
 
 #include "GraphicsRig.h"
+#include "RecordingGraphics.h"
 #include "graphics/Texture.h"
 #include "impl/CGProgram.h"
 #include "impl/LowLevelResourcesSDL.h"
@@ -23,10 +24,11 @@ using kestest::tRGBA;
 namespace {
 
 // The part of a graphics back end the manager uses: it makes the programs.
-class cProgramMaker : public iLowLevelGraphics {
+class cProgramMaker : public kestest::cRecordingGraphics {
  public:
   explicit cProgramMaker(cGlslContext* apContext) : mpContext(apContext) {}
   iGpuProgram* CreateGpuProgram(const tString& asName, eGpuProgramType aType) override {
+    cRecordingGraphics::CreateGpuProgram(asName, aType);
     return new cCGProgram(asName, mpContext, aType);
   }
 

@@ -8,8 +8,10 @@
 #include <cmath>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "Drawer2DRig.h"
+#include "RecordingGraphics.h"
 #include "graphics/BackgroundImage.h"
 #include "graphics/GfxObject.h"
 #include "graphics/Material.h"
@@ -158,6 +160,45 @@ TEST_CASE("quads cover exactly their rectangle, tinted; an angle turns them abou
   }
 }
 
+TEST_CASE("the long form's first flag moves the fourth corner on by the size; the second changes nothing") {
+  cDrawerRig rig("drawer_flags");
+  cGfxObject* pWhite = rig.SolidObject(4, 4, kWhite);
+
+  // 40 by 20 each. With the first flag the corners are (x, y), (x + 40, y), (x + 40, y + 20)
+  // and (x + 40, y + 40): the quad becomes the triangle under the diagonal of slope 1.
+  rig.Clear();
+  rig.mpDrawer->DrawGfxObject(pWhite, cVector3f(100, 100, 0), cVector2f(40, 20), cColor(1, 0, 0, 1));
+  rig.mpDrawer->DrawGfxObject(pWhite, cVector3f(300, 100, 0), cVector2f(40, 20), cColor(0, 1, 0, 1), true, false);
+  rig.mpDrawer->DrawGfxObject(pWhite, cVector3f(500, 100, 0), cVector2f(40, 20), cColor(0, 0, 1, 1), false, true);
+  // Turned half a turn the rectangle is the same, and the corner moves on in screen space.
+  rig.mpDrawer->DrawGfxObject(pWhite, cVector3f(300, 300, 0), cVector2f(40, 20), cColor(1, 1, 1, 1), true, false,
+                              static_cast<float>(M_PI));
+  rig.mpDrawer->DrawAll();
+
+  struct {
+    int dx, dy;
+    bool inPlain, inFlagged;
+  } vCases[] = {
+      {20, 5, true, true},     // above the diagonal: in both
+      {2, 18, true, false},    // bottom left: only in the plain quad
+      {38, 30, false, true},   // below the plain quad, left of x + 40: only in the flagged one
+      {38, 41, false, false},  // past the moved corner
+      {41, 10, false, false},
+  };
+  for (const auto& c : vCases) {
+    CAPTURE(c.dx);
+    CAPTURE(c.dy);
+    CHECK((rig.Pixel(100 + c.dx, 100 + c.dy) == kRed) == c.inPlain);
+    CHECK((rig.Pixel(500 + c.dx, 100 + c.dy) == kBlue) == c.inPlain);
+    CHECK((rig.Pixel(300 + c.dx, 100 + c.dy) == kGreen) == c.inFlagged);
+  }
+  // Half a turn: the fourth corner starts at the top right, (340, 300), and ends at (380, 320);
+  // the quad covers the triangle (300, 300), (300, 320), (380, 320).
+  CHECK(rig.Pixel(302, 318) == kWhite);
+  CHECK(rig.Pixel(338, 302) == kBlack);  // inside the turned rectangle, above the new edge
+  CHECK(rig.Pixel(360, 318) == kWhite);  // right of the rectangle
+}
+
 TEST_CASE("DrawAll draws in the virtual screen's units and leaves depth testing on") {
   cDrawerRig rig("drawer_virtual");
   cGfxObject* pWhite = rig.SolidObject(2, 2, kWhite);
@@ -173,6 +214,11 @@ TEST_CASE("DrawAll draws in the virtual screen's units and leaves depth testing 
   // An empty queue only sets the state.
   rig.mpDrawer->DrawAll();
   CHECK(glIsEnabled(GL_DEPTH_TEST) == GL_TRUE);
+  kestest::cRecordingGraphics recorder;
+  recorder.mvVirtualSize = cVector2f(640, 480);
+  cGraphicsDrawer(&recorder, nullptr, nullptr).DrawAll();
+  CHECK(recorder.mvCalls == std::vector<std::string>{"SetDepthTestActive(0)", "SetIdentityMatrix(0)",
+                                                     "SetOrthoProjection(_, -1000, 1000)", "SetDepthTestActive(1)"});
 }
 
 TEST_CASE("a run of one texture and kind is one batch; a longer run than the back end's batch is split") {
@@ -245,6 +291,26 @@ TEST_CASE("queueing an image uploads its changed atlas frame once") {
   rig.Clear();
   rig.mpDrawer->DrawAll();
   CHECK(rig.Pixel(11, 1) == kBlue);
+}
+
+TEST_CASE("a uniformly translucent image draws uniformly in its own colour, at its edges too") {
+  // Blending the atlas copies over the frame's white fill would wash such an image towards
+  // white, more at its corners (four overlapping border copies) than inside (nine).
+  cDrawerRig rig("drawer_translucent");
+  cGfxObject* pFaint = rig.SolidObject(5, 4, tPx{255, 0, 0, 51}, "diffalpha2d");
+  rig.Clear();
+  rig.mpDrawer->DrawGfxObject(pFaint, cVector3f(100, 100, 0));
+  rig.mpDrawer->DrawAll();
+  for (int y = 100; y < 104; ++y) {
+    for (int x = 100; x < 105; ++x) {
+      CAPTURE(x);
+      CAPTURE(y);
+      const tPx px = rig.Pixel(x, y);
+      CHECK(std::abs(px[0] - 51) <= 1);  // a fifth of the red over black
+      CHECK(px[1] == 0);
+      CHECK(px[2] == 0);
+    }
+  }
 }
 
 TEST_CASE("gfx objects from image files, their release, and the owned list") {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "GraphicsRig.h"
+#include "MaterialTestRig.h"
 #include "TextureImageFiles.h"
 #include "graphics/Graphics.h"
 #include "graphics/Material.h"
@@ -31,16 +32,6 @@
 
 namespace kestest {
 
-/// The SDL back end answering chosen capabilities in place of the card's.
-class cLitCapsGfx : public kes::cLowLevelGraphicsSDL {
- public:
-  int GetCaps(kes::eGraphicCaps aType) override {
-    auto it = m_mapCaps.find(aType);
-    return it != m_mapCaps.end() ? it->second : kes::cLowLevelGraphicsSDL::GetCaps(aType);
-  }
-  std::map<kes::eGraphicCaps, int> m_mapCaps;
-};
-
 /// Sets the shared shader quality for one scope.
 struct cQualityScope {
   int mlOld;
@@ -56,7 +47,7 @@ struct cQualityScope {
 struct cLitMaterialRig {
   cSDLVideo mVideo;
   cLogCapture mLog{"litmat"};
-  cLitCapsGfx* mpLowLevel = nullptr;
+  cCapsGfxSDL* mpLowLevel = nullptr;
   kes::cLowLevelResourcesSDL* mpLowLevelResources = nullptr;
   kes::cResources* mpResources = nullptr;
   kes::cGraphics* mpGraphics = nullptr;
@@ -67,7 +58,7 @@ struct cLitMaterialRig {
   /// alImageUnits above 0 replaces the card's count of texture image units.
   explicit cLitMaterialRig(int alImageUnits = 0, int alWidth = 64, int alHeight = 64)
       : mlWidth(alWidth), mlHeight(alHeight) {
-    mpLowLevel = new cLitCapsGfx();
+    mpLowLevel = new cCapsGfxSDL();
     if (alImageUnits > 0) mpLowLevel->m_mapCaps[kes::eGraphicCaps_MaxTextureImageUnits] = alImageUnits;
     mpLowLevelResources = new kes::cLowLevelResourcesSDL(mpLowLevel);
     mpResources = new kes::cResources(mpLowLevelResources, mpLowLevel);

@@ -7,11 +7,13 @@
 
 #include <array>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "LitMaterialRig.h"
 #include "graphics/AmbProgramSetup.h"
 #include "graphics/GpuProgram.h"
+#include "graphics/MaterialType.h"
 #include "graphics/Material_BaseLight.h"
 #include "graphics/Material_Fallback01_Bump.h"
 #include "graphics/Material_Fallback01_Diffuse.h"
@@ -26,9 +28,19 @@ using namespace kes;
 
 namespace {
 
-template <class T>
-bool Is(iMaterial* apMat) {
-  return dynamic_cast<T*>(apMat) != nullptr;
+/// The lit class a material is, by its exact type; -1 for any other.
+int ClassOf(iMaterial* apMat) {
+  const std::type_info& type = typeid(*apMat);
+  if (type == typeid(cMaterial_Diffuse)) return eLitMaterialClass_Diffuse;
+  if (type == typeid(cMaterial_Bump)) return eLitMaterialClass_Bump;
+  if (type == typeid(cMaterial_DiffuseSpec)) return eLitMaterialClass_DiffuseSpec;
+  if (type == typeid(cMaterial_BumpSpec)) return eLitMaterialClass_BumpSpec;
+  if (type == typeid(cMaterial_BumpColorSpec)) return eLitMaterialClass_BumpColorSpec;
+  if (type == typeid(cMaterial_Fallback01_Diffuse)) return eLitMaterialClass_Fallback01_Diffuse;
+  if (type == typeid(cMaterial_Fallback01_Bump)) return eLitMaterialClass_Fallback01_Bump;
+  if (type == typeid(cMaterial_Fallback02_Diffuse)) return eLitMaterialClass_Fallback02_Diffuse;
+  if (type == typeid(cMaterial_Flat)) return eLitMaterialClass_Flat;
+  return -1;
 }
 
 // A lit class built directly with the rig's systems.
@@ -85,83 +97,58 @@ struct cTextures {
 
 TEST_CASE("a lit keyword gives the class the card and the quality allow, at each create") {
   kestest::cLitMaterialRig rig;
+  const eLitMaterialClass D = eLitMaterialClass_Diffuse, B = eLitMaterialClass_Bump, DS = eLitMaterialClass_DiffuseSpec,
+                          BS = eLitMaterialClass_BumpSpec, BCS = eLitMaterialClass_BumpColorSpec,
+                          F1D = eLitMaterialClass_Fallback01_Diffuse, F1B = eLitMaterialClass_Fallback01_Bump,
+                          F2 = eLitMaterialClass_Fallback02_Diffuse, FL = eLitMaterialClass_Flat;
   struct cCard {
-    int mlQuality;
     int mbFragment;
     int mlUnits;
     int mbVertex;
+    int mlQuality;
     // Expected for diffuse, bump, diffusespecular, bumpspecular, bumpcolorspecular.
-    bool (*mvIs[5])(iMaterial*);
+    eLitMaterialClass mvClass[5];
   };
   const cCard vCards[] = {
-      {3,
-       1,
-       32,
-       1,
-       {Is<cMaterial_Diffuse>, Is<cMaterial_Bump>, Is<cMaterial_DiffuseSpec>, Is<cMaterial_BumpSpec>,
-        Is<cMaterial_BumpColorSpec>}},
-      {3,
-       1,
-       7,
-       1,
-       {Is<cMaterial_Diffuse>, Is<cMaterial_Bump>, Is<cMaterial_DiffuseSpec>, Is<cMaterial_BumpSpec>,
-        Is<cMaterial_BumpColorSpec>}},
-      {3,
-       1,
-       6,
-       1,
-       {Is<cMaterial_Diffuse>, Is<cMaterial_Bump>, Is<cMaterial_DiffuseSpec>, Is<cMaterial_BumpSpec>,
-        Is<cMaterial_Bump>}},
-      {3,
-       0,
-       32,
-       1,
-       {Is<cMaterial_Fallback01_Diffuse>, Is<cMaterial_Fallback01_Bump>, Is<cMaterial_Fallback01_Diffuse>,
-        Is<cMaterial_Fallback01_Bump>, Is<cMaterial_Fallback01_Bump>}},
-      {2,
-       1,
-       32,
-       1,
-       {Is<cMaterial_Fallback01_Diffuse>, Is<cMaterial_Fallback01_Bump>, Is<cMaterial_Fallback01_Diffuse>,
-        Is<cMaterial_Fallback01_Bump>, Is<cMaterial_Fallback01_Bump>}},
-      {2,
-       1,
-       2,
-       1,
-       {Is<cMaterial_Fallback02_Diffuse>, Is<cMaterial_Fallback02_Diffuse>, Is<cMaterial_Fallback02_Diffuse>,
-        Is<cMaterial_Fallback02_Diffuse>, Is<cMaterial_Fallback02_Diffuse>}},
-      {1,
-       1,
-       32,
-       1,
-       {Is<cMaterial_Fallback02_Diffuse>, Is<cMaterial_Fallback02_Diffuse>, Is<cMaterial_Fallback02_Diffuse>,
-        Is<cMaterial_Fallback02_Diffuse>, Is<cMaterial_Fallback02_Diffuse>}},
-      {1,
-       1,
-       32,
-       0,
-       {Is<cMaterial_Flat>, Is<cMaterial_Flat>, Is<cMaterial_Flat>, Is<cMaterial_Flat>, Is<cMaterial_Flat>}},
-      {0,
-       1,
-       32,
-       1,
-       {Is<cMaterial_Flat>, Is<cMaterial_Flat>, Is<cMaterial_Flat>, Is<cMaterial_Flat>, Is<cMaterial_Flat>}},
+      // Full classes: fragment programs and quality 3; the colour-specular one needs 7 units.
+      {1, 32, 1, 3, {D, B, DS, BS, BCS}},
+      {1, 7, 1, 3, {D, B, DS, BS, BCS}},
+      {1, 6, 1, 3, {D, B, DS, BS, B}},
+      {1, 2, 0, 3, {D, B, DS, BS, B}},
+      // First fallback: 3 image units and quality 2 or more.
+      {1, 32, 1, 2, {F1D, F1B, F1D, F1B, F1B}},
+      {0, 32, 1, 3, {F1D, F1B, F1D, F1B, F1B}},
+      {1, 3, 1, 2, {F1D, F1B, F1D, F1B, F1B}},
+      {0, 3, 0, 3, {F1D, F1B, F1D, F1B, F1B}},
+      // Second fallback: vertex programs and quality 1 or more.
+      {1, 2, 1, 2, {F2, F2, F2, F2, F2}},
+      {0, 2, 1, 3, {F2, F2, F2, F2, F2}},
+      {1, 32, 1, 1, {F2, F2, F2, F2, F2}},
+      {0, 32, 1, 1, {F2, F2, F2, F2, F2}},
+      // Flat: nothing else applies.
+      {1, 32, 0, 1, {FL, FL, FL, FL, FL}},
+      {1, 32, 1, 0, {FL, FL, FL, FL, FL}},
+      {0, 2, 0, 3, {FL, FL, FL, FL, FL}},
   };
   const char* vKeywords[] = {"Diffuse", "BUMP", "diffusespecular", "BumpSpecular", "bumpcolorspecular"};
+  const eLitMaterialKind vKinds[] = {eLitMaterialKind_Diffuse, eLitMaterialKind_Bump, eLitMaterialKind_DiffuseSpec,
+                                     eLitMaterialKind_BumpSpec, eLitMaterialKind_BumpColorSpec};
 
+  // One card after the other on one handler: the class is chosen at each create.
   for (const cCard& card : vCards) {
-    CAPTURE(card.mlQuality);
     CAPTURE(card.mbFragment);
     CAPTURE(card.mlUnits);
     CAPTURE(card.mbVertex);
+    CAPTURE(card.mlQuality);
     kestest::cQualityScope quality(card.mlQuality);
     rig.mpLowLevel->m_mapCaps[eGraphicCaps_FragmentProgram] = card.mbFragment;
     rig.mpLowLevel->m_mapCaps[eGraphicCaps_MaxTextureImageUnits] = card.mlUnits;
     rig.mpLowLevel->m_mapCaps[eGraphicCaps_VertexProgram] = card.mbVertex;
     for (int i = 0; i < 5; ++i) {
       CAPTURE(vKeywords[i]);
+      CHECK(ChooseLitMaterialClass(vKinds[i], rig.mpLowLevel) == card.mvClass[i]);
       iMaterial* pMat = rig.Create(vKeywords[i]);
-      CHECK(card.mvIs[i](pMat));
+      CHECK(ClassOf(pMat) == card.mvClass[i]);
       delete pMat;
     }
   }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "MaterialTestRig.h"
+#include "RecordingGraphics.h"
 #include "graphics/GLStateProgram.h"
 #include "graphics/LowLevelGraphics.h"
 #include "graphics/Renderer3D.h"
@@ -110,8 +111,8 @@ TEST_CASE("a combiner state is a parameterless fragment program set up once") {
   reflect.UnBind();
 
   cCountingState state;
-  iLowLevelGraphics lowLevelA;
-  iLowLevelGraphics lowLevelB;
+  kestest::cRecordingGraphics lowLevelA;
+  kestest::cRecordingGraphics lowLevelB;
   state.InitOnce(&lowLevelA);
   state.InitOnce(&lowLevelB);
   CHECK(state.mlInits == 1);

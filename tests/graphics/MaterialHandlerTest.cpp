@@ -1,11 +1,12 @@
 // The material handler: keywords in any case, ids by registry position, the first type that
-// knows a keyword wins; and the class the lit types choose from the card and the quality.
+// knows a keyword wins, and what it hands the types it asks.
 #include <doctest/doctest.h>
 
 #include <string>
 #include <vector>
 
 #include "MaterialTestRig.h"
+#include "RecordingGraphics.h"
 #include "graphics/Graphics.h"
 #include "graphics/LowLevelGraphics.h"
 #include "graphics/MaterialHandler.h"
@@ -33,26 +34,6 @@
 using namespace kes;
 
 namespace {
-
-// A back end without a window whose capabilities the test chooses.
-class cCapsGfx : public iLowLevelGraphics {
- public:
-  int GetCaps(eGraphicCaps aType) override {
-    switch (aType) {
-      case eGraphicCaps_FragmentProgram:
-        return mbFragmentPrograms ? 1 : 0;
-      case eGraphicCaps_VertexProgram:
-        return mbVertexPrograms ? 1 : 0;
-      case eGraphicCaps_MaxTextureImageUnits:
-        return mlImageUnits;
-      default:
-        return 0;
-    }
-  }
-  bool mbFragmentPrograms = true;
-  bool mbVertexPrograms = true;
-  int mlImageUnits = 32;
-};
 
 // A type that accepts one keyword and notes what it was asked to build.
 class cRecordingType : public iMaterialType {
@@ -158,7 +139,7 @@ TEST_CASE("an unknown keyword gives null and logs nothing") {
 }
 
 TEST_CASE("the first registered type that knows a keyword builds it with the modules' systems") {
-  cCapsGfx lowLevel;
+  kestest::cRecordingGraphics lowLevel;
   cGraphics graphics(&lowLevel, nullptr);
   std::vector<std::string> vCalls;
 
@@ -210,57 +191,4 @@ TEST_CASE("the handler hands new materials the managers and renderers of both mo
   CHECK(pType->mpLastProgramManager == rig.mpResources->GetGpuProgramManager());
   CHECK(pType->mpLastRenderer3D == rig.mpGraphics->GetRenderer3D());
   delete pMat;
-}
-
-TEST_CASE("the lit types choose their class from the card and the shader quality") {
-  struct cCase {
-    bool mbFragment;
-    int mlUnits;
-    bool mbVertex;
-    int mlQuality;
-    eLitMaterialKind mKind;
-    eLitMaterialClass mExpected;
-  };
-  const cCase vCases[] = {
-      // Full classes: fragment programs and quality 3.
-      {true, 32, true, 3, eLitMaterialKind_Diffuse, eLitMaterialClass_Diffuse},
-      {true, 32, true, 3, eLitMaterialKind_Bump, eLitMaterialClass_Bump},
-      {true, 32, true, 3, eLitMaterialKind_DiffuseSpec, eLitMaterialClass_DiffuseSpec},
-      {true, 32, true, 3, eLitMaterialKind_BumpSpec, eLitMaterialClass_BumpSpec},
-      {true, 7, true, 3, eLitMaterialKind_BumpColorSpec, eLitMaterialClass_BumpColorSpec},
-      {true, 6, true, 3, eLitMaterialKind_BumpColorSpec, eLitMaterialClass_Bump},
-      {true, 2, false, 3, eLitMaterialKind_Diffuse, eLitMaterialClass_Diffuse},
-      // First fallback: 3 image units and quality 2 or more.
-      {true, 32, true, 2, eLitMaterialKind_Diffuse, eLitMaterialClass_Fallback01_Diffuse},
-      {true, 32, true, 2, eLitMaterialKind_DiffuseSpec, eLitMaterialClass_Fallback01_Diffuse},
-      {true, 3, true, 2, eLitMaterialKind_Bump, eLitMaterialClass_Fallback01_Bump},
-      {true, 3, true, 2, eLitMaterialKind_BumpSpec, eLitMaterialClass_Fallback01_Bump},
-      {true, 3, true, 2, eLitMaterialKind_BumpColorSpec, eLitMaterialClass_Fallback01_Bump},
-      {false, 3, false, 3, eLitMaterialKind_Bump, eLitMaterialClass_Fallback01_Bump},
-      // Second fallback: vertex programs and quality 1 or more.
-      {true, 2, true, 2, eLitMaterialKind_Bump, eLitMaterialClass_Fallback02_Diffuse},
-      {true, 2, true, 2, eLitMaterialKind_DiffuseSpec, eLitMaterialClass_Fallback02_Diffuse},
-      {true, 32, true, 1, eLitMaterialKind_BumpColorSpec, eLitMaterialClass_Fallback02_Diffuse},
-      {false, 2, true, 3, eLitMaterialKind_Diffuse, eLitMaterialClass_Fallback02_Diffuse},
-      // Flat: nothing else applies.
-      {true, 32, true, 0, eLitMaterialKind_Bump, eLitMaterialClass_Flat},
-      {true, 32, true, 0, eLitMaterialKind_BumpColorSpec, eLitMaterialClass_Flat},
-      {true, 32, false, 1, eLitMaterialKind_Diffuse, eLitMaterialClass_Flat},
-      {false, 2, false, 3, eLitMaterialKind_BumpSpec, eLitMaterialClass_Flat},
-  };
-  cCapsGfx lowLevel;
-  const int lOldQuality = iMaterial::mQuality;
-  for (const cCase& c : vCases) {
-    CAPTURE(c.mbFragment);
-    CAPTURE(c.mlUnits);
-    CAPTURE(c.mbVertex);
-    CAPTURE(c.mlQuality);
-    CAPTURE(static_cast<int>(c.mKind));
-    lowLevel.mbFragmentPrograms = c.mbFragment;
-    lowLevel.mlImageUnits = c.mlUnits;
-    lowLevel.mbVertexPrograms = c.mbVertex;
-    iMaterial::mQuality = c.mlQuality;
-    CHECK(ChooseLitMaterialClass(c.mKind, &lowLevel) == c.mExpected);
-  }
-  iMaterial::mQuality = lOldQuality;
 }

@@ -149,6 +149,46 @@ TEST_CASE("Batch vertices: the offset, the 2D corner and the raw forms") {
     CHECK(Near(rig.Pixel(145, 110), kBlack));
     delete pTex;
   }
+  SUBCASE("whole 2D quads: the compact batch they start draws as the full one, also once widened") {
+    iTexture* pTex = RedGreenTexture(rig.mpGfx);
+    rig->SetTexture(0, pTex);
+    const tVertexVec vSquare = Square(0, 0, 1, cColor(0, 0, 0, 1));
+    auto Corners = [](float x, float y) {
+      return std::vector<cVector3f>{cVector3f(x, y, 0), cVector3f(x + 40, y, 0), cVector3f(x + 40, y + 20, 0),
+                                    cVector3f(x, y + 20, 0)};
+    };
+    // What widens a compact batch: another form of add, a quad with a texture depth, normals.
+    for (int lWiden = 0; lWiden < 4; ++lWiden) {
+      CAPTURE(lWiden);
+      rig->ClearScreen();
+      rig->AddQuadToBatch_Size2D(vSquare.data(), Corners(100, 100).data(), cColor(1, 1, 1, 1), 0);
+      rig->AddQuadToBatch_Size2D(vSquare.data(), Corners(100, 200).data(), cColor(1, 0, 0, 1), 4);
+      tVtxBatchFlag flags = kPosCol | eVtxBatchFlag_Texture0;
+      if (lWiden == 1) {
+        for (const cVertex& vtx : Square(300, 100, 20, cColor(1, 1, 1, 1))) rig->AddVertexToBatch(vtx);
+        for (int i = 8; i < 12; ++i) rig->AddIndexToBatch(i);
+      } else if (lWiden == 2) {
+        tVertexVec vDeep = vSquare;
+        for (cVertex& vtx : vDeep) vtx.tex.z = 0.5f;
+        rig->AddQuadToBatch_Size2D(vDeep.data(), Corners(300, 100).data(), cColor(1, 1, 1, 1), 8);
+      } else if (lWiden == 3) {
+        flags |= eVtxBatchFlag_Normal;
+      }
+      rig->FlushQuadBatch(flags, true);
+      CHECK(Near(rig.Pixel(105, 110), kRed));
+      CHECK(Near(rig.Pixel(135, 110), kGreen));
+      CHECK(Near(rig.Pixel(145, 110), kBlack));
+      CHECK(Near(rig.Pixel(105, 210), kRed));
+      CHECK(Near(rig.Pixel(135, 210), kBlack));  // the green texel tinted red
+      CHECK(Near(rig.Pixel(120, 225), kBlack));
+      if (lWiden == 1 || lWiden == 2) {
+        CHECK(Near(rig.Pixel(305, 110), kRed));
+        CHECK(Near(rig.Pixel(315, 110), lWiden == 1 ? kGreen : kRed));
+      }
+    }
+    rig->SetTexture(0, nullptr);
+    delete pTex;
+  }
   SUBCASE("raw vertices keep the normals an earlier batch left in their slots") {
     // A light shining along the view axis: a normal facing the viewer is lit, one facing
     // away is dark.

@@ -43,8 +43,10 @@ class cGfxBufferObject {
   /// False for an entry queued at the object's own size and colours; colour, size and angle are
   /// then not used.
   bool mbIsColorAndSize = false;
-  /// Stored with the entry; no caller sets them and drawing does not read them.
+  /// When set, the fourth corner (the one that starts at the bottom left) is moved on by the
+  /// width and height after turning; the game's callers leave it clear.
   bool mbFirstFlag = false;
+  /// Stored with the entry; drawing does not read it.
   bool mbSecondFlag = false;
 };
 
@@ -100,7 +102,9 @@ class cGraphicsDrawer {
   /// null object is ignored.
   void DrawGfxObject(cGfxObject* apObject, const cVector3f& avPos);
   /// Queues the object covering avPos to avPos + avSize (virtual units), every vertex in
-  /// aColor, turned by afAngle radians about its centre. The two flags are stored only.
+  /// aColor, turned by afAngle radians about its centre. abFirstFlag moves the fourth corner
+  /// (bottom left before turning) on by the width and height, after the turn; abSecondFlag is
+  /// stored only.
   void DrawGfxObject(cGfxObject* apObject, const cVector3f& avPos, const cVector2f& avSize, const cColor& aColor,
                      bool abFirstFlag = false, bool abSecondFlag = false, float afAngle = 0);
   /// Draws the queue in order and empties it. Leaves depth testing on, the model-view matrix

@@ -191,6 +191,11 @@ class cLowLevelGraphicsSDL : public iLowLevelGraphics {
 
   /// Floats per batched vertex: position 3, colour 4, texture coordinate 3, normal 3.
   static constexpr int kBatchStride = 13;
+  /// Floats per vertex of a batch that AddQuadToBatch_Size2D started with flat texture
+  /// coordinates: position 3, colour 4, texture coordinate 2. The 2D drawer's batches stay in
+  /// this layout, which the driver reads and copies a third faster; any other add, or a flush
+  /// with normals, widens the batch first (texture depth and normals 0).
+  static constexpr int kCompactBatchStride = 9;
   static constexpr int kMaxTextureUnits = 8;
   static constexpr int kMaxClipPlanes = 6;
 
@@ -225,6 +230,9 @@ class cLowLevelGraphicsSDL : public iLowLevelGraphics {
   bool UploadBatch();
   /// Points the arrays at the batch in memory, with no buffer object bound.
   void SetBatchClientPointers();
+  /// Turns a compact batch into the full layout of kBatchStride floats per vertex.
+  void WidenBatch();
+  int BatchTexCoordSize() const { return mlBatchStride == kBatchStride ? 3 : 2; }
   void DrawQuadImmediate(const tVertexVec& avVtx, const float* apDepth, const cColor* apColor);
 
   int mlScreenWidth;
@@ -245,7 +253,7 @@ class cLowLevelGraphicsSDL : public iLowLevelGraphics {
   int mlVertexCount;  // in floats
   unsigned int* mpIndexArray;
   int mlIndexCount;
-  int mlBatchStride;
+  int mlBatchStride;  // kBatchStride, or kCompactBatchStride while only 2D quads fill the batch
   float* mpTexCoordArray[kMaxTextureUnits];
   bool mbTexCoordArrayActive[kMaxTextureUnits];
   int mlTexCoordArrayCount[kMaxTextureUnits];  // in floats

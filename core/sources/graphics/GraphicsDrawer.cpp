@@ -164,13 +164,19 @@ void cGraphicsDrawer::AddToBatch(const cGfxBufferObject& aObject, int alFirstIdx
     const cMatrixf mtxRot = cMath::MatrixRotateZ(aObject.mfAngle);
     for (int i = 0; i < 4; ++i) vCorners[i] = cMath::MatrixMul(mtxRot, vOffsets[i]) + vCentre;
   } else {
-    const float fX0 = vCentre.x - fHW, fX1 = vCentre.x + fHW;
-    const float fY0 = vCentre.y - fHH, fY1 = vCentre.y + fHH;
-    const float fZ = vCentre.z + 0.0f;
+    // Straight from the position rather than about the centre: (x + w/2) - w/2 need not give x
+    // back in floats, and the quad must cover exactly x to x + w.
+    const float fX0 = aObject.mvPosition.x, fX1 = aObject.mvPosition.x + aObject.mvSize.x;
+    const float fY0 = aObject.mvPosition.y, fY1 = aObject.mvPosition.y + aObject.mvSize.y;
+    const float fZ = aObject.mvPosition.z;
     vCorners[0] = cVector3f(fX0, fY0, fZ);
     vCorners[1] = cVector3f(fX1, fY0, fZ);
     vCorners[2] = cVector3f(fX1, fY1, fZ);
     vCorners[3] = cVector3f(fX0, fY1, fZ);
+  }
+  if (aObject.mbFirstFlag) {
+    vCorners[3].x += aObject.mvSize.x;
+    vCorners[3].y += aObject.mvSize.y;
   }
   // One call for the quad: a call per vertex and index was most of the drawer's own cost.
   mpLowLevelGraphics->AddQuadToBatch_Size2D(vVtx.data(), vCorners, aObject.mColor, alFirstIdx);

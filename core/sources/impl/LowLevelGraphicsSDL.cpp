@@ -4,10 +4,10 @@
 
 #include <SDL.h>
 #include <epoxy/gl.h>
-#include <malloc.h>
 
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <set>
 
 #include "graphics/Bitmap2D.h"
@@ -118,7 +118,7 @@ cLowLevelGraphicsSDL::cLowLevelGraphicsSDL()
       mpGpuProgramContext(nullptr) {
   // Zeroed rather than left raw: a flush may send slots (such as normals) that the add
   // operations leave as they were.
-  mpVertexArray = static_cast<float*>(calloc(static_cast<size_t>(mlBatchArraySize * mlBatchStride), sizeof(float)));
+  mpVertexArray = static_cast<float*>(calloc(static_cast<size_t>(mlBatchArraySize * kBatchStride), sizeof(float)));
   mpIndexArray = static_cast<unsigned int*>(calloc(static_cast<size_t>(mlBatchArraySize), sizeof(unsigned int)));
   for (int i = 0; i < kMaxTextureUnits; ++i) {
     mpTexCoordArray[i] = static_cast<float*>(calloc(static_cast<size_t>(mlBatchArraySize * 3), sizeof(float)));
@@ -172,18 +172,6 @@ bool cLowLevelGraphicsSDL::Init(int alWidth, int alHeight, int alBpp, int abFull
   mlScreenHeight = alHeight;
   mlBpp = alBpp;
   mlMultisampling = alMultisampling;
-
-  // A software rasteriser allocates its binning memory for each frame (megabytes for a busy
-  // 2D frame) and frees it once the frame is drawn. With the C library's default of handing
-  // more than 128 KiB of free heap top back to the system, that memory is faulted in again
-  // in every frame, which costs more than the drawing itself. The heap keeps up to
-  // kKeptFreeHeap instead. Setting this turns off the library's own raising of the size from
-  // which blocks get their own mapping, so that size is set to the library's own ceiling:
-  // else every larger temporary block of the driver would be mapped and faulted in anew.
-  static const int kKeptFreeHeap = 64 * 1024 * 1024;
-  static const int kOwnMappingFrom = 32 * 1024 * 1024;
-  mallopt(M_TRIM_THRESHOLD, kKeptFreeHeap);
-  mallopt(M_MMAP_THRESHOLD, kOwnMappingFrom);
 
   // Immediate mode, client arrays, matrix stacks and texture combiners need the
   // compatibility profile; shadow volumes need the stencil bits.
@@ -864,6 +852,7 @@ static void WriteBatchVertex(float* apDest, const cVector3f& avPos, const cColor
 }
 
 void cLowLevelGraphicsSDL::AddVertexToBatch(const cVertex& aVtx) {
+  if (mlBatchStride != kBatchStride) WidenBatch();
   if (!HasBatchVertexRoom()) return;
   float* pVtx = NextBatchVertex();
   WriteBatchVertex(pVtx, aVtx.pos, aVtx.col, aVtx.tex);
@@ -873,6 +862,7 @@ void cLowLevelGraphicsSDL::AddVertexToBatch(const cVertex& aVtx) {
 }
 
 void cLowLevelGraphicsSDL::AddVertexToBatch(const cVertex& aVtx, const cVector3f& avTransform) {
+  if (mlBatchStride != kBatchStride) WidenBatch();
   if (!HasBatchVertexRoom()) return;
   float* pVtx = NextBatchVertex();
   WriteBatchVertex(pVtx, aVtx.pos + avTransform, aVtx.col, aVtx.tex);
@@ -888,11 +878,13 @@ void cLowLevelGraphicsSDL::AddVertexToBatch(const cVertex& aVtx, const cMatrixf&
 
 void cLowLevelGraphicsSDL::AddVertexToBatch_Size2D(const cVertex& aVtx, const cVector3f& avPos, const cColor& aColor,
                                                    float afW, float afH) {
+  if (mlBatchStride != kBatchStride) WidenBatch();
   if (!HasBatchVertexRoom()) return;
   WriteBatchVertex(NextBatchVertex(), cVector3f(avPos.x + afW, avPos.y + afH, avPos.z), aColor, aVtx.tex);
 }
 
 void cLowLevelGraphicsSDL::AddVertexToBatch_Raw(const cVector3f& avPos, const cColor& aColor, const cVector3f& avTex) {
+  if (mlBatchStride != kBatchStride) WidenBatch();
   if (!HasBatchVertexRoom()) return;
   WriteBatchVertex(NextBatchVertex(), avPos, aColor, avTex);
 }
@@ -916,15 +908,38 @@ void cLowLevelGraphicsSDL::AddIndexToBatch(int alIndex) {
 
 void cLowLevelGraphicsSDL::AddQuadToBatch_Size2D(const cVertex* apVtx, const cVector3f* apPos, const cColor& aColor,
                                                  int alFirstIdx) {
+  // A batch that 2D quads with flat texture coordinates start is kept compact; anything else
+  // added widens it.
+  const bool bFlatTex = apVtx[0].tex.z == 0 && apVtx[1].tex.z == 0 && apVtx[2].tex.z == 0 && apVtx[3].tex.z == 0;
+  if (mlVertexCount == 0 && bFlatTex) mlBatchStride = kCompactBatchStride;
+  if (mlBatchStride != kBatchStride && !bFlatTex) WidenBatch();
+
   const bool bFits = mlVertexCount + 4 * mlBatchStride <= mlBatchArraySize * mlBatchStride &&
                      mlIndexCount + 4 <= mlBatchArraySize && alFirstIdx >= 0 && alFirstIdx + 3 < mlBatchArraySize;
   if (!bFits) {
     // Vertex by vertex, so that what still fits goes in and the rest is warned about as usual.
-    iLowLevelGraphics::AddQuadToBatch_Size2D(apVtx, apPos, aColor, alFirstIdx);
+    for (int i = 0; i < 4; ++i) {
+      AddVertexToBatch_Size2D(apVtx[i], apPos[i], aColor, 0, 0);
+      AddIndexToBatch(alFirstIdx + i);
+    }
     return;
   }
   float* pVtx = mpVertexArray + mlVertexCount;
-  for (int i = 0; i < 4; ++i) WriteBatchVertex(pVtx + i * mlBatchStride, apPos[i], aColor, apVtx[i].tex);
+  if (mlBatchStride == kCompactBatchStride) {
+    for (int i = 0; i < 4; ++i, pVtx += kCompactBatchStride) {
+      pVtx[0] = apPos[i].x;
+      pVtx[1] = apPos[i].y;
+      pVtx[2] = apPos[i].z;
+      pVtx[3] = aColor.r;
+      pVtx[4] = aColor.g;
+      pVtx[5] = aColor.b;
+      pVtx[6] = aColor.a;
+      pVtx[7] = apVtx[i].tex.x;
+      pVtx[8] = apVtx[i].tex.y;
+    }
+  } else {
+    for (int i = 0; i < 4; ++i) WriteBatchVertex(pVtx + i * mlBatchStride, apPos[i], aColor, apVtx[i].tex);
+  }
   mlVertexCount += 4 * mlBatchStride;
 
   unsigned int* pIdx = mpIndexArray + mlIndexCount;
@@ -933,6 +948,22 @@ void cLowLevelGraphicsSDL::AddQuadToBatch_Size2D(const cVertex* apVtx, const cVe
   if (alFirstIdx != mlIndexCount) mbBatchIndicesInOrder = false;
   mlIndexCount += 4;
   if (alFirstIdx + 3 > mlBatchMaxIndex) mlBatchMaxIndex = alFirstIdx + 3;
+  mbBatchUploaded = false;
+}
+
+void cLowLevelGraphicsSDL::WidenBatch() {
+  // From the last vertex down, so that no vertex is overwritten before it has moved; a vertex
+  // may overlap its own new place, hence the copy.
+  const int lVertices = mlVertexCount / kCompactBatchStride;
+  for (int v = lVertices - 1; v >= 0; --v) {
+    float vCompact[kCompactBatchStride];
+    std::memcpy(vCompact, mpVertexArray + v * kCompactBatchStride, sizeof(vCompact));
+    float* pDest = mpVertexArray + v * kBatchStride;
+    std::memcpy(pDest, vCompact, sizeof(vCompact));
+    for (int i = kCompactBatchStride; i < kBatchStride; ++i) pDest[i] = 0;
+  }
+  mlVertexCount = lVertices * kBatchStride;
+  mlBatchStride = kBatchStride;
   mbBatchUploaded = false;
 }
 
@@ -962,7 +993,8 @@ void cLowLevelGraphicsSDL::SetBatchTextureUnitActive(unsigned int alUnit, bool a
   if (abActive) {
     glTexCoordPointer(3, GL_FLOAT, 0, mpTexCoordArray[alUnit]);
   } else {
-    glTexCoordPointer(3, GL_FLOAT, static_cast<GLsizei>(sizeof(float)) * mlBatchStride, &mpVertexArray[7]);
+    glTexCoordPointer(BatchTexCoordSize(), GL_FLOAT, static_cast<GLsizei>(sizeof(float)) * mlBatchStride,
+                      &mpVertexArray[7]);
   }
   mbTexCoordArrayActive[alUnit] = abActive;
 }
@@ -988,7 +1020,7 @@ bool cLowLevelGraphicsSDL::UploadBatch() {
     // Asking for new storage per batch (orphaning) makes a software rasteriser allocate and
     // fault in a megabyte per flush, which costs more than the copy it saves.
     glBindBuffer(GL_ARRAY_BUFFER, mlBatchVertexBuffer);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(sizeof(float)) * mlBatchStride * mlBatchArraySize, nullptr,
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(sizeof(float)) * kBatchStride * mlBatchArraySize, nullptr,
                  GL_STREAM_DRAW);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mlBatchIndexBuffer);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(sizeof(unsigned int)) * mlBatchArraySize, nullptr,
@@ -1020,11 +1052,13 @@ void cLowLevelGraphicsSDL::SetBatchClientPointers() {
   glNormalPointer(GL_FLOAT, lStride, &mpVertexArray[10]);
   for (int i = 0; i < 3; ++i) {
     glClientActiveTextureARB(GL_TEXTURE0_ARB + i);
-    glTexCoordPointer(3, GL_FLOAT, lStride, &mpVertexArray[7]);
+    glTexCoordPointer(BatchTexCoordSize(), GL_FLOAT, lStride, &mpVertexArray[7]);
   }
 }
 
 void cLowLevelGraphicsSDL::FlushBatch(unsigned int alGLMode, tVtxBatchFlag aTypeFlags, bool abAutoClear) {
+  // The compact layout has no normals.
+  if ((aTypeFlags & eVtxBatchFlag_Normal) != 0 && mlBatchStride != kBatchStride) WidenBatch();
   SetClientState(GL_VERTEX_ARRAY, (aTypeFlags & eVtxBatchFlag_Position) != 0);
   SetClientState(GL_COLOR_ARRAY, (aTypeFlags & eVtxBatchFlag_Color0) != 0);
   SetClientState(GL_NORMAL_ARRAY, (aTypeFlags & eVtxBatchFlag_Normal) != 0);
@@ -1046,7 +1080,7 @@ void cLowLevelGraphicsSDL::FlushBatch(unsigned int alGLMode, tVtxBatchFlag aType
       glNormalPointer(GL_FLOAT, lStride, Offset(10));
       for (int i = 0; i < 3; ++i) {
         glClientActiveTextureARB(GL_TEXTURE0_ARB + i);
-        glTexCoordPointer(3, GL_FLOAT, lStride, Offset(7));
+        glTexCoordPointer(BatchTexCoordSize(), GL_FLOAT, lStride, Offset(7));
       }
     } else {
       SetBatchClientPointers();
@@ -1084,6 +1118,7 @@ void cLowLevelGraphicsSDL::FlushQuadBatch(tVtxBatchFlag aTypeFlags, bool abAutoC
 
 void cLowLevelGraphicsSDL::ClearBatch() {
   mlVertexCount = 0;
+  mlBatchStride = kBatchStride;
   mlIndexCount = 0;
   mlBatchMaxIndex = -1;
   mbBatchIndicesInOrder = true;

@@ -5,12 +5,16 @@
 
 namespace kes {
 
-kBeginSerializeVirtual(cSaveData_iEntity, iSaveData) kSerializeVar(mlParentNodeId, eSerializeType_Int32)
-    kSerializeVar(msName, eSerializeType_String) kSerializeVar(mbIsVisible, eSerializeType_Bool)
-        kSerializeVar(mbIsActive, eSerializeType_Bool) kEndSerialize()
+// clang-format off
+kBeginSerializeVirtual(cSaveData_iEntity, iSaveData)
+kSerializeVar(mlParentNodeId, eSerializeType_Int32)
+kSerializeVar(msName, eSerializeType_String)
+kSerializeVar(mbIsVisible, eSerializeType_Bool)
+kSerializeVar(mbIsActive, eSerializeType_Bool)
+kEndSerialize()
+// clang-format on
 
-            iEntity::iEntity(const tString& asName)
-    : mpParentNode(nullptr), msName(asName), mbIsVisible(true), mbIsActive(true) {}
+iEntity::iEntity(const tString& asName) : mpParentNode(nullptr), msName(asName), mbIsVisible(true), mbIsActive(true) {}
 
 iEntity::~iEntity() {
   if (mpParentNode) mpParentNode->RemoveEntity(this);

@@ -12,12 +12,17 @@
 
 namespace kes {
 
+// clang-format off
 kBeginSerializeVirtual(cSaveData_iEntity3D, cSaveData_iEntity)
-    kSerializeVar(m_mtxLocalTransform, eSerializeType_Matrixf) kSerializeVar(mBoundingVolume, eSerializeType_Class)
-        kSerializeVar(msSourceFile, eSerializeType_String) kSerializeVar(mlParentId, eSerializeType_Int32)
-            kSerializeVarContainer(mlstChildren, eSerializeType_Int32) kEndSerialize()
+kSerializeVar(m_mtxLocalTransform, eSerializeType_Matrixf)
+kSerializeVar(mBoundingVolume, eSerializeType_Class)
+kSerializeVar(msSourceFile, eSerializeType_String)
+kSerializeVar(mlParentId, eSerializeType_Int32)
+kSerializeVarContainer(mlstChildren, eSerializeType_Int32)
+kEndSerialize()
+// clang-format on
 
-                iEntity3D::iEntity3D(const tString& asName)
+iEntity3D::iEntity3D(const tString& asName)
     : iEntity(asName),
       mbUpdateBoundingVolume(true),
       mbApplyTransformToBV(true),

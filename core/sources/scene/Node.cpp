@@ -8,10 +8,14 @@
 
 namespace kes {
 
-kBeginSerializeVirtual(cSaveData_iNode, iSaveData) kSerializeVarContainer(mlstEntities, eSerializeType_Int32)
-    kSerializeVarContainer(mlstNodes, eSerializeType_Int32) kEndSerialize()
+// clang-format off
+kBeginSerializeVirtual(cSaveData_iNode, iSaveData)
+kSerializeVarContainer(mlstEntities, eSerializeType_Int32)
+kSerializeVarContainer(mlstNodes, eSerializeType_Int32)
+kEndSerialize()
+// clang-format on
 
-        iNode::~iNode() {
+iNode::~iNode() {
   for (iEntity* pEntity : mlstEntities) pEntity->mpParentNode = nullptr;
   mlstEntities.clear();
   mlstNodes.clear();

@@ -6,12 +6,17 @@
 
 namespace kes {
 
-kBeginSerialize(cSaveData_cNode3D, cSaveData_iNode) kSerializeVar(msName, eSerializeType_String)
-    kSerializeVar(msSource, eSerializeType_String) kSerializeVar(mbAutoDeleteChildren, eSerializeType_Bool)
-        kSerializeVar(m_mtxLocalTransform, eSerializeType_Matrixf) kSerializeVar(mlParentId,
-                                                                                 eSerializeType_Int32) kEndSerialize()
+// clang-format off
+kBeginSerialize(cSaveData_cNode3D, cSaveData_iNode)
+kSerializeVar(msName, eSerializeType_String)
+kSerializeVar(msSource, eSerializeType_String)
+kSerializeVar(mbAutoDeleteChildren, eSerializeType_Bool)
+kSerializeVar(m_mtxLocalTransform, eSerializeType_Matrixf)
+kSerializeVar(mlParentId, eSerializeType_Int32)
+kEndSerialize()
+// clang-format on
 
-            iSaveObject* cSaveData_cNode3D::CreateSaveObject(cSaveObjectHandler* apSaveObjectHandler, cGame* apGame) {
+iSaveObject* cSaveData_cNode3D::CreateSaveObject(cSaveObjectHandler* apSaveObjectHandler, cGame* apGame) {
   (void)apGame;
   cNode3D* pNode = new cNode3D(msName, mbAutoDeleteChildren);
   pNode->LoadFromSaveData(this);

@@ -6,10 +6,15 @@
 
 namespace kes {
 
-kBeginSerializeVirtual(cSaveData_iRenderable, cSaveData_iEntity3D) kSerializeVar(mbStatic, eSerializeType_Bool)
-    kSerializeVar(mbRendered, eSerializeType_Bool) kSerializeVar(mfZ, eSerializeType_Float32) kEndSerialize()
+// clang-format off
+kBeginSerializeVirtual(cSaveData_iRenderable, cSaveData_iEntity3D)
+kSerializeVar(mbStatic, eSerializeType_Bool)
+kSerializeVar(mbRendered, eSerializeType_Bool)
+kSerializeVar(mfZ, eSerializeType_Float32)
+kEndSerialize()
+// clang-format on
 
-        iRenderable::iRenderable(const tString& asName)
+iRenderable::iRenderable(const tString& asName)
     : iEntity3D(asName),
       mlInvModelCount(-1),
       mbStatic(false),
