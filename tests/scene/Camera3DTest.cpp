@@ -2,6 +2,8 @@
 // plane, movement in fly and walk mode, screen-to-world directions and attached entities.
 #include <doctest/doctest.h>
 
+#include "RecordingGraphics.h"
+
 #include <cmath>
 
 #include "SceneTestSupport.h"
@@ -18,11 +20,8 @@ namespace {
 const float kPi = 3.14159265f;
 const float kHalfPi = 1.5707964f;
 
-/// Only the virtual screen size matters to UnProject.
-class cVirtualScreen : public iLowLevelGraphics {
- public:
-  cVector2f GetVirtualSize() override { return cVector2f(800, 600); }
-};
+/// Only the virtual screen size (800 by 600) matters to UnProject.
+using cVirtualScreen = kestest::cRecordingGraphics;
 
 }  // namespace
 

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <string>
 
+#include "RecordingGraphics.h"
 #include "TestSupport.h"
 #include "graphics/Animation.h"
 #include "graphics/LowLevelGraphics.h"
@@ -24,7 +25,7 @@ namespace meshrig {
 constexpr float kHalfPi = 1.57079633f;
 
 /// Vertex buffers with arrays in main memory only; nothing is sent to a card.
-class cHeadlessGfx : public kes::iLowLevelGraphics {
+class cHeadlessGfx : public kestest::cRecordingGraphics {
  public:
   kes::iVertexBuffer* CreateVertexBuffer(kes::tVertexFlag aFlags, kes::eVertexBufferDrawType aDrawType,
                                          kes::eVertexBufferUsageType aUsageType, int alReserveVtxSize = 0,
