@@ -3,7 +3,7 @@
 // locale, sub-strings, file-path parts, splitting and number parsing with defaults.
 //
 // 8-bit strings hold names, keys, file names and XML attribute text; wide strings hold
-// displayed text and user paths. Numbers are always read with atoi/atof and written
+// displayed text and user paths. Numbers are always read in the C conventions and written
 // with "%d"/"%f", so the decimal separator is a full stop whatever the user's locale.
 
 #include <string>
@@ -34,11 +34,13 @@ class cString {
   ////////////////////////////////////////////////////////
   // Conversion
 
-  /// 8-bit text to wide text through the character locale (LC_CTYPE).
-  /// Text the locale cannot decode is converted byte by byte (each byte one character).
+  /// 8-bit text to wide text through the character locale (LC_CTYPE). Each byte the locale
+  /// cannot decode becomes the wide character U+DC00 + byte, which To8Char turns back into
+  /// that byte, so every byte string (a file name that is not valid UTF-8) survives the round
+  /// trip unchanged.
   static tWString To16Char(const tString& asString);
-  /// Wide text to 8-bit text through the character locale. Characters the locale
-  /// cannot encode become '?'.
+  /// Wide text to 8-bit text through the character locale. Characters the locale cannot
+  /// encode become '?', with a warning naming the text.
   static tString To8Char(const tWString& awsString);
   /// One wide character per integer of the text (default separators): "72 105" gives L"Hi".
   static tWString Get16BitFromArray(const tString& asArray);
@@ -110,9 +112,9 @@ class cString {
 
   /// Appends the words of the text: maximal runs of non-separators, never empty words.
   static tStringVec& GetStringVec(const tString& asData, tStringVec& avVec, const tString* apSeparators = nullptr);
-  /// atoi of every word.
+  /// The integer of every word, as ToInt (clamped to int's range with a warning).
   static tIntVec& GetIntVec(const tString& asData, tIntVec& avVec, const tString* apSeparators = nullptr);
-  /// atoi of every word, stored as unsigned.
+  /// The integer of every word, as ToInt, stored as unsigned.
   static tUIntVec& GetUIntVec(const tString& asData, tUIntVec& avVec, const tString* apSeparators = nullptr);
   /// atof of every word, stored as float.
   static tFloatVec& GetFloatVec(const tString& asData, tFloatVec& avVec, const tString* apSeparators = nullptr);
@@ -128,12 +130,16 @@ class cString {
   // Single values with a default for a null pointer (missing attribute)
 
   static tString ToString(const char* asString, const tString& asDefault);
-  /// atoi of the text: "12abc" gives 12, "abc" gives 0 (not the default).
-  static int ToInt(const char* asString, int alDefault);
-  /// atof of the text as float.
-  static float ToFloat(const char* asString, float afDefault);
+  /// The leading integer of the text: "12abc" gives 12, "abc" gives 0 (not the default). A
+  /// value outside int's range is clamped to it with a warning naming asKey (when given).
+  static int ToInt(const char* asString, int alDefault, const char* asKey = nullptr);
+  /// The leading float of the text ("x" gives 0). A value that is not a finite float ("nan",
+  /// "inf", "1e999") is refused with a warning naming asKey (when given): the default is kept.
+  static float ToFloat(const char* asString, float afDefault, const char* asKey = nullptr);
   /// True exactly when the lower-cased text is "true" ("1" and "yes" are false).
   static bool ToBool(const char* asString, bool abDefault);
+  /// The float parsers below refuse a text holding a value that is not a finite float: the
+  /// default is kept, with a warning.
   /// Exactly four floats (red, green, blue, alpha, default separators); otherwise the default.
   static cColor ToColor(const char* asString, const cColor& aDefault);
   /// Exactly two / three floats; otherwise the default.
