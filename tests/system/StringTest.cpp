@@ -34,6 +34,13 @@ TEST_CASE("every byte string survives the round trip through wide text") {
     CAPTURE(text);
     CHECK(cString::To8Char(cString::To16Char(text)) == text);
   }
+  bool bLossless = false;
+  CHECK(cString::To8Char(cString::To16Char("x\xFF"), bLossless) == "x\xFF");
+  CHECK(bLossless);
+  CHECK(cString::To8Char(tWString(1, static_cast<wchar_t>(0xD800)), bLossless) == "?");
+  CHECK_FALSE(bLossless);
+  // Embedded zero bytes are kept too.
+  CHECK(cString::To8Char(cString::To16Char(std::string("a\0b", 3))) == std::string("a\0b", 3));
   // Valid text still decodes to its characters; only the bad byte is escaped.
   const tWString wide = cString::To16Char("\xC3\xA4\xFF");
   REQUIRE(wide.size() == 2);

@@ -64,6 +64,8 @@ class cConfigFile {
   const char* GetCharArray(const tString& asLevel, const tString& asName);
 
  private:
+  /// The path as 8-bit text; logs a name the locale cannot convert.
+  tString PathText() const;
   TiXmlElement* FindLevel(const tString& asLevel);
   void SetText(const tString& asLevel, const tString& asName, const tString& asVal);
 

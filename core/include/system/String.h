@@ -40,8 +40,12 @@ class cString {
   /// trip unchanged.
   static tWString To16Char(const tString& asString);
   /// Wide text to 8-bit text through the character locale. Characters the locale cannot
-  /// encode become '?', with a warning naming the text.
+  /// encode become '?'. Nothing is logged here (the log converts its own file name with this):
+  /// callers that must know use the variant below.
   static tString To8Char(const tWString& awsString);
+  /// As above; abLossless tells whether every character was converted, so that a caller can
+  /// log a name it could not convert.
+  static tString To8Char(const tWString& awsString, bool& abLossless);
   /// One wide character per integer of the text (default separators): "72 105" gives L"Hi".
   static tWString Get16BitFromArray(const tString& asArray);
 

@@ -21,8 +21,16 @@ cConfigFile::~cConfigFile() = default;
 
 //-----------------------------------------------------------------------
 
+tString cConfigFile::PathText() const {
+  bool bLossless = true;
+  const tString sPath = cString::To8Char(msFile, bLossless);
+  if (!bLossless) Warning("Settings file name '%s' has characters this locale cannot write; '?' stands for them\n",
+                          sPath.c_str());
+  return sPath;
+}
+
 bool cConfigFile::Load() {
-  const tString sPath = cString::To8Char(msFile);
+  const tString sPath = PathText();
   tString sText, sReason;
   if (!ReadWholeFile(sPath, sText, sReason)) {
     Warning("Could not open settings file '%s': %s\n", sPath.c_str(), sReason.c_str());
@@ -107,7 +115,7 @@ tString cConfigFile::SaveToText() {
 }
 
 bool cConfigFile::Save() {
-  const tString sPath = cString::To8Char(msFile);
+  const tString sPath = PathText();
   if (mbKeepFile) {
     Warning("Settings file '%s' was not read; it is not written over until a setting changes\n", sPath.c_str());
     return false;

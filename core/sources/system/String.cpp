@@ -236,11 +236,16 @@ tWString cString::To16Char(const tString& asString) {
 }
 
 tString cString::To8Char(const tWString& awsString) {
+  bool bLossless = true;
+  return To8Char(awsString, bLossless);
+}
+
+tString cString::To8Char(const tWString& awsString, bool& abLossless) {
+  abLossless = true;
   tString out;
   out.reserve(awsString.size());
   std::mbstate_t state{};
   char buf[MB_LEN_MAX];
-  int lLost = 0;
   for (wchar_t wc : awsString) {
     if (IsByteEscape(wc)) {
       out.push_back(static_cast<char>(static_cast<unsigned char>(wc - kByteEscapeFirst)));
@@ -250,14 +255,10 @@ tString cString::To8Char(const tWString& awsString) {
     if (n == static_cast<size_t>(-1)) {
       out.push_back('?');
       state = std::mbstate_t{};
-      ++lLost;
+      abLossless = false;
     } else {
       out.append(buf, n);
     }
-  }
-  if (lLost > 0) {
-    Warning("Text '%s' has %d character(s) the character locale cannot encode; they became '?'\n", out.c_str(),
-            lLost);
   }
   return out;
 }
