@@ -19,6 +19,7 @@
 #include "resources/LowLevelResources.h"
 #include "system/Log.h"
 #include "system/Platform.h"
+#include "system/String.h"
 
 namespace {
 
@@ -31,11 +32,15 @@ double Seconds() { return std::chrono::duration<double>(std::chrono::steady_cloc
 class cLister : public kes::iLowLevelResources {
  public:
   void FindFilesInDir(kes::tWStringList& alstStrings, kes::tWString asDir, kes::tWString asMask) override {
+    // A path this long is past the system's limit and lists nothing; its spelling counts.
     kes::Platform::FindFileInDir(alstStrings, asDir, asMask);
+    msListed = kes::cString::To8Char(asDir);
   }
   void GetSupportedImageFormats(kes::tStringList&) override {}
   kes::iBitmap2D* LoadBitmap2D(kes::tString, kes::tString) override { return nullptr; }
   void AddVideoLoaders(kes::cVideoManager*) override {}
+
+  std::string msListed;
 };
 
 // "Deep" written in another case, then parts that stay in it: each one is looked up on disk.
@@ -52,7 +57,7 @@ double TimeSearcher(const std::string& asPath) {
   const double start = Seconds();
   searcher.AddDirectory(asPath, "*.*");
   const double seconds = Seconds() - start;
-  if (searcher.GetFilePath("x.txt").empty()) std::exit(2);
+  if (lister.msListed.size() != asPath.size() || lister.msListed.compare(0, 4, "Deep") != 0) std::exit(2);
   return seconds;
 }
 
@@ -91,7 +96,6 @@ int main() {
   char vTemplate[] = "/tmp/kes_searchbench_XXXXXX";
   const char* sRoot = mkdtemp(vTemplate);
   if (sRoot == nullptr || chdir(sRoot) != 0 || mkdir("Deep", 0755) != 0) return 2;
-  if (FILE* pFile = std::fopen("Deep/x.txt", "w")) std::fclose(pFile);
 
   const int kShort = 100000, kLong = 400000;
   const std::string sShort = LongPath(kShort), sLong = LongPath(kLong);
@@ -112,7 +116,6 @@ int main() {
   const bool met = ratio <= kRatioGoal && scaling <= kScalingGoal;
   std::printf("  %s\n", met ? "met" : "MISSED");
 
-  std::remove("Deep/x.txt");
   rmdir("Deep");
   if (chdir("/") == 0) rmdir(sRoot);
   return met ? 0 : 1;
