@@ -106,7 +106,8 @@ TEST_CASE("an image whose header declares too many pixels is refused before deco
     cLogCapture log;
     std::unique_ptr<iBitmap2D> pBmp(resources.LoadBitmap2D(sPath));
     CHECK(pBmp == nullptr);
-    CHECK(log.Text() == "WARNING: Image '" + sPath + "' is " + c.msSize + " pixels, more than 64 megapixels; not loaded\n");
+    CHECK(log.Text() ==
+          "WARNING: Image '" + sPath + "' is " + c.msSize + " pixels, more than 64 megapixels; not loaded\n");
   }
 
   // 8192 x 8192 is the budget itself: the header passes, and the cut data then fails to decode.
@@ -121,8 +122,8 @@ TEST_CASE("an image whose header declares too many pixels is refused before deco
 }
 
 TEST_CASE("header sizes match what the decoder makes, and data in no known format has none") {
-  for (const char* sKind : {"png", "pngrgb", "png8", "jpg", "bmp24", "bmp32", "bmp8", "tga24", "tgarle", "pcx", "gif",
-                            "tif", "lbm"}) {
+  for (const char* sKind :
+       {"png", "pngrgb", "png8", "jpg", "bmp24", "bmp32", "bmp8", "tga24", "tgarle", "pcx", "gif", "tif", "lbm"}) {
     CAPTURE(sKind);
     const std::string sPath = kestest::MakeTempDir("sized") + "/p.img";
     REQUIRE(kestest::WritePicture(sKind, sPath));

@@ -280,9 +280,10 @@ TEST_CASE("numbers out of range are clamped, non-finite floats keep the default,
   const std::string dir = kestest::MakeTempDir("config_numbers");
   const std::string log = FreshLog(dir);
   cConfigFile config(W(dir + "/settings.cfg"));
-  REQUIRE(config.LoadFromText("<N Big=\"99999999999\" Low=\"-99999999999\" Max=\"2147483647\" Nan=\"nan\" "
-                              "Inf=\"-inf\" Huge=\"1e999\" Over=\"1e39\" Tiny=\"1e-7\" />",
-                              "numbers"));
+  REQUIRE(
+      config.LoadFromText("<N Big=\"99999999999\" Low=\"-99999999999\" Max=\"2147483647\" Nan=\"nan\" "
+                          "Inf=\"-inf\" Huge=\"1e999\" Over=\"1e39\" Tiny=\"1e-7\" />",
+                          "numbers"));
   CHECK(config.GetInt("N", "Big", 0) == INT_MAX);
   CHECK(config.GetInt("N", "Low", 0) == INT_MIN);
   CHECK(config.GetInt("N", "Max", 0) == INT_MAX);
@@ -299,9 +300,11 @@ TEST_CASE("numbers out of range are clamped, non-finite floats keep the default,
     float value;
     const char* text;
   };
-  const FloatCase floats[] = {{0.75f, "0.75"},       {800.0f, "800.0"},         {1e-7f, "1.0e-07"},
-                              {0.1f, "0.1"},         {-0.0f, "-0.0"},           {3.4028235e38f, "3.4028235e+38"},
-                              {1.4e-45f, "1.0e-45"}, {16777217.0f, "16777216.0"}, {1.0f / 3, "0.33333334"}};
+  const FloatCase floats[] = {{0.75f, "0.75"},         {800.0f, "800.0"},
+                              {1e-7f, "1.0e-07"},      {0.1f, "0.1"},
+                              {-0.0f, "-0.0"},         {3.4028235e38f, "3.4028235e+38"},
+                              {1.4e-45f, "1.0e-45"},   {16777217.0f, "16777216.0"},
+                              {1.0f / 3, "0.33333334"}};
   for (const FloatCase& c : floats) {
     CAPTURE(c.text);
     config.SetFloat("F", "Value", c.value);

@@ -27,8 +27,8 @@ TEST_CASE("conversion between 8-bit and wide text") {
 
 TEST_CASE("every byte string survives the round trip through wide text") {
   // Names that are not valid UTF-8: lone high bytes, cut sequences, overlong and surrogate forms.
-  std::vector<std::string> texts = {"x\xFFy", "\xC3", "a\xE2\x82", "\xC0\xAF", "\xED\xB3\xBF", "\xF8\x88\x80\x80\x80",
-                                    "\xC3\xA4\xFF\xC3\xA4"};
+  std::vector<std::string> texts = {
+      "x\xFFy", "\xC3", "a\xE2\x82", "\xC0\xAF", "\xED\xB3\xBF", "\xF8\x88\x80\x80\x80", "\xC3\xA4\xFF\xC3\xA4"};
   for (int b = 1; b < 256; ++b) texts.push_back(std::string(1, static_cast<char>(b)) + "z");
   for (const std::string& text : texts) {
     CAPTURE(text);

@@ -14,10 +14,11 @@ struct cImageHeaderSize {
 };
 
 /// Reads the declared size of a PNG, JPEG, BMP, GIF, PCX, IFF (LBM) or TIFF file from its first
-/// bytes, recognised by their signatures; TGA files have none, so abTga says to read the data
-/// as TGA and nothing else (the file's extension names it, and the decoder then takes it as TGA). For a GIF the larger of the screen and its
-/// first frame counts. False when the data is in none of these formats or its header is cut
-/// short or malformed: its size is then unknown. Never reads outside apData[0, alSize).
+/// bytes, recognised by their signatures. TGA files have none: abTga says to read the data as
+/// TGA and nothing else (the file's extension names it, and the decoder then takes it as TGA).
+/// For a GIF the larger of the screen and its first frame counts. False when the data is in
+/// none of these formats or its header is cut short or malformed: its size is then unknown.
+/// Never reads outside apData[0, alSize).
 bool ReadImageHeaderSize(const uint8_t* apData, size_t alSize, bool abTga, cImageHeaderSize& aSize);
 
 }  // namespace kes

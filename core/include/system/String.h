@@ -123,10 +123,11 @@ class cString {
   /// atof of every word, stored as float.
   static tFloatVec& GetFloatVec(const tString& asData, tFloatVec& avVec, const tString* apSeparators = nullptr);
 
-  /// Fast readers for long blank-separated (character 32) number lists: fill exactly
-  /// alSize values of apArray without allocating. A number longer than 19 characters is
-  /// cut to its first 19. When the text ends before alSize numbers were read, the rest of
-  /// the array is set to 0 and a warning is logged. A null apString counts as empty text.
+  /// Fast readers for long blank-separated (character 32) number lists: fill exactly alSize
+  /// values of apArray without allocating (integers clamped to int's range, as ToInt). A
+  /// number longer than 19 characters is cut to its first 19. When the text ends before alSize
+  /// numbers were read, the rest of the array is set to 0 and a warning is logged. A null
+  /// apString counts as empty text.
   static void UIntStringToArray(unsigned int* apArray, const char* apString, int alSize);
   static void FloatStringToArray(float* apArray, const char* apString, int alSize);
 

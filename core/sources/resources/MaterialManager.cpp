@@ -123,7 +123,8 @@ iMaterial* cMaterialManager::LoadFromFile(const tString& asName, const tString& 
     const bool bCompress = cString::ToBool(pUnit->Attribute("Compress"), false);
     const eTextureWrap wrap = GetWrap(Attribute(pUnit, "Wrap", ""));
     const eTextureAnimMode animMode = GetAnimMode(Attribute(pUnit, "AnimMode", "None"));
-    const float fFrameTime = cString::ToFloat(pUnit->Attribute("AnimFrameTime"), 1, ("AnimFrameTime in '" + asPath + "'").c_str());
+    const float fFrameTime =
+        cString::ToFloat(pUnit->Attribute("AnimFrameTime"), 1, ("AnimFrameTime in '" + asPath + "'").c_str());
     if (sFile.empty()) continue;
 
     iTexture* pTexture = nullptr;

@@ -1,8 +1,7 @@
 #include "system/ConfigFile.h"
 
-#include <tinyxml.h>
-
 #include <sys/stat.h>
+#include <tinyxml.h>
 
 #include <charconv>
 #include <cmath>
@@ -14,8 +13,7 @@
 
 namespace kes {
 
-cConfigFile::cConfigFile(const tWString& asFile)
-    : msFile(asFile), mpXmlDoc(new TiXmlDocument()), mbKeepFile(false) {}
+cConfigFile::cConfigFile(const tWString& asFile) : msFile(asFile), mpXmlDoc(new TiXmlDocument()), mbKeepFile(false) {}
 
 cConfigFile::~cConfigFile() = default;
 
@@ -24,8 +22,8 @@ cConfigFile::~cConfigFile() = default;
 tString cConfigFile::PathText() const {
   bool bLossless = true;
   const tString sPath = cString::To8Char(msFile, bLossless);
-  if (!bLossless) Warning("Settings file name '%s' has characters this locale cannot write; '?' stands for them\n",
-                          sPath.c_str());
+  if (!bLossless)
+    Warning("Settings file name '%s' has characters this locale cannot write; '?' stands for them\n", sPath.c_str());
   return sPath;
 }
 
@@ -121,9 +119,8 @@ bool cConfigFile::Save() {
     return false;
   }
   const tString sText = SaveToText();
-  return SaveFileSafely(sPath, [&sText](FILE* apFile) {
-    return std::fwrite(sText.data(), 1, sText.size(), apFile) == sText.size();
-  });
+  return SaveFileSafely(
+      sPath, [&sText](FILE* apFile) { return std::fwrite(sText.data(), 1, sText.size(), apFile) == sText.size(); });
 }
 
 //-----------------------------------------------------------------------

@@ -2,8 +2,8 @@
 
 #include <cctype>
 #include <cerrno>
-#include <cmath>
 #include <climits>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -31,8 +31,7 @@ int ParseInt(const char* asText, const char* asKey) {
   const long long lValue = std::strtoll(asText, &pEnd, 10);
   if (errno != ERANGE && lValue >= INT_MIN && lValue <= INT_MAX) return static_cast<int>(lValue);
   const int lClamped = (lValue < 0) ? INT_MIN : INT_MAX;
-  Warning("Integer '%s'%s%s is out of range; %d is used\n", asText, asKey ? " of " : "", asKey ? asKey : "",
-          lClamped);
+  Warning("Integer '%s'%s%s is out of range; %d is used\n", asText, asKey ? " of " : "", asKey ? asKey : "", lClamped);
   return lClamped;
 }
 
@@ -44,8 +43,7 @@ bool ParseFiniteFloat(const char* asText, const char* asKey, float& afOut) {
     afOut = fValue;
     return true;
   }
-  Warning("Number '%s'%s%s is not a finite number; it is not used\n", asText, asKey ? " of " : "",
-          asKey ? asKey : "");
+  Warning("Number '%s'%s%s is not a finite number; it is not used\n", asText, asKey ? " of " : "", asKey ? asKey : "");
   return false;
 }
 
@@ -354,8 +352,9 @@ tIntVec& cString::GetIntVec(const tString& asData, tIntVec& avVec, const tString
 }
 
 tUIntVec& cString::GetUIntVec(const tString& asData, tUIntVec& avVec, const tString* apSeparators) {
-  SplitWords(asData, apSeparators,
-             [&](const tString& sWord) { avVec.push_back(static_cast<unsigned int>(ParseInt(sWord.c_str(), nullptr))); });
+  SplitWords(asData, apSeparators, [&](const tString& sWord) {
+    avVec.push_back(static_cast<unsigned int>(ParseInt(sWord.c_str(), nullptr)));
+  });
   return avVec;
 }
 
@@ -367,7 +366,7 @@ tFloatVec& cString::GetFloatVec(const tString& asData, tFloatVec& avVec, const t
 
 void cString::UIntStringToArray(unsigned int* apArray, const char* apString, int alSize) {
   StringToArray(apArray, apString, alSize, "UIntStringToArray",
-                [](const char* s) { return static_cast<unsigned int>(std::atoi(s)); });
+                [](const char* s) { return static_cast<unsigned int>(ParseInt(s, nullptr)); });
 }
 
 void cString::FloatStringToArray(float* apArray, const char* apString, int alSize) {
