@@ -86,6 +86,8 @@ TEST_CASE("an image whose header declares too many pixels is refused before deco
        "12000 x 12000"},
       {"bmp24", "BMP", [](std::vector<uint8_t>& v) { Set32LE(v, 18, 0x7fffffff), Set32LE(v, 22, 2); },
        "2147483647 x 2"},
+      {"png", "PNG", [](std::vector<uint8_t>& v) { Set32BE(v, 16, 0xFFFFFFFF), Set32BE(v, 20, 0xFFFFFFFF); },
+       "4294967295 x 4294967295"},
       {"tga32", "tga", [](std::vector<uint8_t>& v) { Set16LE(v, 12, 65535), Set16LE(v, 14, 65535); }, "65535 x 65535"},
       // The screen stays small; the first frame is what the decoder makes.
       {"gif", "gif", [](std::vector<uint8_t>& v) { Set16LE(v, 30, 65535), Set16LE(v, 32, 40000); }, "65535 x 40000"},

@@ -105,8 +105,8 @@ bool ImageSizeAllowed(const tString& asPath, int64_t alWidth, int64_t alHeight) 
             static_cast<long long>(lMaxSide));
     return false;
   }
-  // Both sides are below 2^32, so the product cannot overflow.
-  if (alWidth * alHeight > kMaxImagePixels) {
+  // Each side is checked first, so the product stays far inside 64 bits.
+  if (alWidth > kMaxImagePixels || alHeight > kMaxImagePixels || alWidth * alHeight > kMaxImagePixels) {
     Warning("Image '%s' is %lld x %lld pixels, more than %lld megapixels; not loaded\n", asPath.c_str(),
             static_cast<long long>(alWidth), static_cast<long long>(alHeight),
             static_cast<long long>(kMaxImagePixels / (1024 * 1024)));
