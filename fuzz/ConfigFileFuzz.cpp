@@ -1,8 +1,8 @@
-// Feeds arbitrary bytes to the settings-file reader. A file that loads must save, and the saved
-// file must load again with every setting of every section unchanged.
+// Feeds arbitrary bytes to the settings-file reader, in memory through the same path that Load
+// and Save take. A text that loads must save, and the saved text must load again with every
+// setting of every section unchanged.
 
 #include <tinyxml.h>
-#include <unistd.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -11,48 +11,32 @@
 #include <string>
 
 #include "system/ConfigFile.h"
-#include "system/XmlFile.h"
 #include "system/Log.h"
-
-namespace {
-
-std::string gsFolder;
-
-bool WriteBytes(const std::string& asPath, const uint8_t* apData, size_t alSize) {
-  FILE* pFile = fopen(asPath.c_str(), "wb");
-  if (!pFile) return false;
-  const bool bOk = fwrite(apData, 1, alSize, pFile) == alSize;
-  return fclose(pFile) == 0 && bOk;
-}
-
-}  // namespace
+#include "system/XmlFile.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   kes::SetLogFile(L"/dev/null");
-  char vTemplate[] = "/tmp/kes_cfgfuzz_XXXXXX";
-  const char* sFolder = mkdtemp(vTemplate);
-  if (!sFolder) abort();
-  gsFolder = sFolder;
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* apData, size_t alSize) {
-  const std::string sInput = gsFolder + "/input.cfg";
-  if (!WriteBytes(sInput, apData, alSize)) abort();
+  const std::string sInput(reinterpret_cast<const char*>(apData), alSize);
 
-  kes::cConfigFile config(kes::cString::To16Char(sInput));
-  if (!config.Load()) return 0;
+  // Never written to disk: the path only names the file in log lines.
+  kes::cConfigFile config(L"fuzz.cfg");
+  if (!config.LoadFromText(sInput, "fuzz.cfg")) return 0;
 
-  // Every section and key as the file gives them; only the first section of a name counts.
+  // Every section and key as the text gives them; only the first section of a name counts.
   TiXmlDocument xmlDoc;
   kes::tString sReason;
-  if (!kes::LoadXmlFile(xmlDoc, sInput, sReason)) return 0;
+  if (!kes::ParseXmlText(xmlDoc, sInput, sReason)) abort();  // the same reader accepted it above
 
   config.SetString("FuzzLevel", "FuzzKey", "value");
-  if (!config.Save()) abort();
-  kes::cConfigFile copy(kes::cString::To16Char(sInput));
-  if (!copy.Load()) {
-    fprintf(stderr, "A saved settings file did not load\n");
+  config.SetFloat("FuzzLevel", "FuzzFloat", static_cast<float>(alSize) / 7.0f);
+  const std::string sSaved = config.SaveToText();
+  kes::cConfigFile copy(L"copy.cfg");
+  if (!copy.LoadFromText(sSaved, "copy.cfg")) {
+    fprintf(stderr, "A saved settings text did not load\n");
     abort();
   }
   for (TiXmlElement* pLevel = xmlDoc.FirstChildElement(); pLevel; pLevel = pLevel->NextSiblingElement()) {
@@ -63,8 +47,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* apData, size_t alSize) {
         fprintf(stderr, "Setting %s/%s changed on a save and load\n", pLevel->Value(), pAttr->Name());
         abort();
       }
+      // Numbers read from any text never wrap and never come back non-finite.
+      const float fValue = copy.GetFloat(pLevel->Value(), pAttr->Name(), 0.0f);
+      if (fValue != fValue || fValue - fValue != 0.0f) abort();
+      (void)copy.GetInt(pLevel->Value(), pAttr->Name(), 0);
     }
   }
-  if (copy.GetString("FuzzLevel", "FuzzKey", "") != config.GetString("FuzzLevel", "FuzzKey", "")) abort();
+  if (copy.GetString("FuzzLevel", "FuzzKey", "") != "value") abort();
+  if (copy.GetFloat("FuzzLevel", "FuzzFloat", -1) != static_cast<float>(alSize) / 7.0f) abort();
   return 0;
 }

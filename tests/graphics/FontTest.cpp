@@ -279,6 +279,20 @@ TEST_CASE("damaged font files fail with a log line naming them, or lose only the
         "WARNING: Char 66 in font file '@/badchars.fnt' names page 1, which is not loaded; skipped\n",
         "WARNING: Char 67 in font file '@/badchars.fnt' has a size of 600 x 2 pixels; skipped\n",
         "WARNING: Char 68 in font file '@/badchars.fnt' has a size of 2 x -1 pixels; skipped\n"}},
+      // The page is 32 x 20 pixels; rectangles reaching off it (or overflowing int) are skipped.
+      {"offpage.fnt",
+       sHead + "<chars><char id=\"65\" x=\"2147483647\" y=\"0\" width=\"510\" height=\"2\"/>"
+               "<char id=\"66\" x=\"0\" y=\"2147483647\" width=\"2\" height=\"510\"/>"
+               "<char id=\"67\" x=\"-1\" width=\"2\" height=\"2\"/><char id=\"68\" x=\"17\" width=\"16\" height=\"2\"/>"
+               "<char id=\"69\" y=\"19\" width=\"2\" height=\"2\"/><char id=\"70\" x=\"16\" y=\"18\" width=\"16\" "
+               "height=\"2\"/></chars></font>",
+       true,
+       1,
+       {"WARNING: Char 65 in font file '@/offpage.fnt' has a size of 510 x 2 pixels; skipped\n",
+        "WARNING: Char 66 in font file '@/offpage.fnt' has a size of 2 x 510 pixels; skipped\n",
+        "WARNING: Char 67 in font file '@/offpage.fnt' has a size of 2 x 2 pixels; skipped\n",
+        "WARNING: Char 68 in font file '@/offpage.fnt' has a size of 16 x 2 pixels; skipped\n",
+        "WARNING: Char 69 in font file '@/offpage.fnt' has a size of 2 x 2 pixels; skipped\n"}},
   };
   for (const auto& c : vCases) {
     CAPTURE(c.sFile);

@@ -200,3 +200,64 @@ TEST_CASE("the folder list file registers its folders in order") {
   }
   iResourceBase::mbLogCreateAndDelete = false;
 }
+
+TEST_CASE("listed folders outside the working folder are refused with a warning") {
+  cWorkingFolder work;
+  MakeFolder("inside");
+  MakeFile("inside/a.txt");
+  const std::string sLog = work.msRoot + "/kes.log";
+  SetLogFile(cString::To16Char(sLog));
+
+  cListingBackEnd lister;
+  cResources resources(&lister, nullptr);
+  REQUIRE(kestest::WriteFile("resources.cfg",
+                             "<Resources>\n"
+                             "  <Directory Path=\"//etc\" />\n"
+                             "  <Directory Path=\"\\\\etc\" />\n"
+                             "  <Directory Path=\"../../../etc\" />\n"
+                             "  <Directory Path=\"inside/../..\\etc\" />\n"
+                             "  <Directory Path=\"./inside/../inside\" />\n"
+                             "</Resources>\n"));
+  CHECK(resources.LoadResourceDirsFile("resources.cfg"));
+  CHECK(lister.mvListed == std::vector<std::string>{"./inside/../inside"});
+  CHECK(resources.GetFileSearcher()->GetFilePath("a.txt") == "./inside/../inside/a.txt");
+  const std::string sText = kestest::ReadFile(sLog);
+  for (const char* sPath : {"/etc", "\\etc", "../../../etc", "inside/../..\\etc"}) {
+    CAPTURE(sPath);
+    CHECK(sText.find(std::string("WARNING: Resource folder '") + sPath +
+                     "' in 'resources.cfg' is outside the game's folder; skipped\n") != std::string::npos);
+  }
+}
+
+TEST_CASE("a folder path of very many parts resolves in one pass") {
+  // Each part used to cost the length of the whole path (about a minute for 100,000 parts here).
+  cWorkingFolder work;
+  MakeFolder("Deep");
+  MakeFile("Deep/x.txt");
+  std::string sPath = "deep";
+  for (int i = 0; i < 200000; ++i) sPath += "/.";
+  cListingBackEnd lister;
+  cFileSearcher searcher(&lister);
+  searcher.AddDirectory(sPath, "*.*");
+  REQUIRE(lister.mvListed.size() == 1);
+  CHECK(lister.mvListed[0].size() == sPath.size());
+  CHECK(lister.mvListed[0].compare(0, 4, "Deep") == 0);
+
+  // A missing part ends the search on disk; the rest is kept as written.
+  std::string sMissing = "nothere";
+  for (int i = 0; i < 200000; ++i) sMissing += "/Part";
+  searcher.AddDirectory(sMissing, "*.*");
+  CHECK(lister.mvListed.back() == sMissing);
+}
+
+TEST_CASE("a file whose name is not valid UTF-8 is found and opens") {
+  cWorkingFolder work;
+  MakeFolder("tex\xFF");
+  MakeFile("tex\xFF/wall\xFF\xFE.png");
+  cListingBackEnd lister;
+  cFileSearcher searcher(&lister);
+  searcher.AddDirectory("tex\xFF", "*.*");
+  const std::string sPath = searcher.GetFilePath("wall\xFF\xFE.png");
+  CHECK(sPath == "tex\xFF/wall\xFF\xFE.png");
+  CHECK(kestest::FileExists(sPath));
+}

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <climits>
 #include <csignal>
 #include <cstring>
 
@@ -63,12 +64,12 @@ TEST_CASE("settings start empty, are set in memory and saved as one element per 
   CHECK(config.GetFloat("Screen", "Gamma", 0) == 0.75f);
   CHECK_FALSE(config.GetBool("Game", "ShowHints", true));
   CHECK(config.GetString("Game", "Language", "") == "english.lang");
-  CHECK(std::string(config.GetCharArray("Screen", "Gamma")) == "0.750000");
+  CHECK(std::string(config.GetCharArray("Screen", "Gamma")) == "0.75");
   CHECK_FALSE(kestest::FileExists(path));  // nothing reaches the file before Save
 
   REQUIRE(config.Save());
   CHECK(kestest::ReadFile(path) ==
-        "<Screen Width=\"1280\" Gamma=\"0.750000\" />\n"
+        "<Screen Width=\"1280\" Gamma=\"0.75\" />\n"
         "<Game ShowHints=\"false\" Language=\"english.lang\" />\n");
   CHECK(FolderEntries(dir).size() == 1);  // no temporary file left behind
 }
@@ -97,7 +98,7 @@ TEST_CASE("a multi-section file round-trips, using the first of duplicate levels
   CHECK(kestest::ReadFile(path) ==
         "<?xml version=\"1.0\" ?>\n"
         "<!-- user settings -->\n"
-        "<Screen Width=\"1024\" Height=\"600\" Gamma=\"1.250000\" />\n"
+        "<Screen Width=\"1024\" Height=\"600\" Gamma=\"1.25\" />\n"
         "<Game Difficulty=\"3\" Name=\"first &amp; best\" />\n"
         "<Game Difficulty=\"2\" />\n"
         "<Sound Volume=\"0.5\" On=\"TRUE\" Mute=\"1\" Channels=\"many\" />\n"
@@ -238,5 +239,78 @@ TEST_CASE("hostile settings files are refused or read back unchanged, never cras
     cConfigFile cfg(W(dir + "/bytes.cfg"));
     REQUIRE(cfg.Load());
     CHECK(cfg.GetString("Keys", "Forward", "") == value);
+  }
+}
+
+TEST_CASE("text the parser stops at fails the load, and the file is kept until a setting changes") {
+  const std::string dir = kestest::MakeTempDir("config_unparsed");
+  const std::string path = dir + "/settings.cfg";
+  const char* const texts[] = {
+      "<Screen Width=\"1024\" />\nstray words\n<Game Difficulty=\"3\" />\n",
+      "<Screen Width=\"1024\" />\n<!-- never closed\n<Game Difficulty=\"3\" />\n",
+      "<!DOCTYPE cfg [ <!ENTITY e \"x\"> ]>\n<Screen Width=\"1024\" />\n<Game Difficulty=\"3\" />\n",
+      "<Screen Width=\"1024\" />\n<![CDATA[ never closed\n<Game Difficulty=\"3\" />\n"};
+  for (const char* text : texts) {
+    CAPTURE(text);
+    REQUIRE(kestest::WriteFile(path, text));
+    const std::string log = FreshLog(dir);
+    cConfigFile config(W(path));
+    CHECK_FALSE(config.Load());
+    CHECK(kestest::ReadFile(log).find(path) != std::string::npos);
+    CHECK(config.GetInt("Screen", "Width", 800) == 800);
+
+    // Saving what little is known would write the loss of every setting.
+    CHECK_FALSE(config.Save());
+    CHECK(kestest::ReadFile(path) == text);
+    config.SetInt("Game", "Difficulty", 2);
+    REQUIRE(config.Save());
+    CHECK(kestest::ReadFile(path) == "<Game Difficulty=\"2\" />\n");
+  }
+
+  // A good file read after a bad one may be saved again.
+  REQUIRE(kestest::WriteFile(path, "<Screen Width=\"1\" /> x"));
+  cConfigFile config(W(path));
+  CHECK_FALSE(config.Load());
+  REQUIRE(kestest::WriteFile(path, "<Screen Width=\"1\" />"));
+  REQUIRE(config.Load());
+  CHECK(config.Save());
+}
+
+TEST_CASE("numbers out of range are clamped, non-finite floats keep the default, floats read back equal") {
+  const std::string dir = kestest::MakeTempDir("config_numbers");
+  const std::string log = FreshLog(dir);
+  cConfigFile config(W(dir + "/settings.cfg"));
+  REQUIRE(
+      config.LoadFromText("<N Big=\"99999999999\" Low=\"-99999999999\" Max=\"2147483647\" Nan=\"nan\" "
+                          "Inf=\"-inf\" Huge=\"1e999\" Over=\"1e39\" Tiny=\"1e-7\" />",
+                          "numbers"));
+  CHECK(config.GetInt("N", "Big", 0) == INT_MAX);
+  CHECK(config.GetInt("N", "Low", 0) == INT_MIN);
+  CHECK(config.GetInt("N", "Max", 0) == INT_MAX);
+  for (const char* key : {"Nan", "Inf", "Huge", "Over"}) {
+    CAPTURE(key);
+    CHECK(config.GetFloat("N", key, 0.25f) == 0.25f);
+    CHECK(kestest::ReadFile(log).find(std::string("N/") + key) != std::string::npos);
+  }
+  CHECK(kestest::ReadFile(log).find("N/Big") != std::string::npos);
+  CHECK(kestest::ReadFile(log).find("N/Max") == std::string::npos);
+  CHECK(config.GetFloat("N", "Tiny", 0) == 1e-7f);
+
+  struct FloatCase {
+    float value;
+    const char* text;
+  };
+  const FloatCase floats[] = {{0.75f, "0.75"},         {800.0f, "800.0"},
+                              {1e-7f, "1.0e-07"},      {0.1f, "0.1"},
+                              {-0.0f, "-0.0"},         {3.4028235e38f, "3.4028235e+38"},
+                              {1.4e-45f, "1.0e-45"},   {16777217.0f, "16777216.0"},
+                              {1.0f / 3, "0.33333334"}};
+  for (const FloatCase& c : floats) {
+    CAPTURE(c.text);
+    config.SetFloat("F", "Value", c.value);
+    CHECK(std::string(config.GetCharArray("F", "Value")) == c.text);
+    cConfigFile reread(W(dir + "/other.cfg"));
+    REQUIRE(reread.LoadFromText(config.SaveToText(), "saved"));
+    CHECK(reread.GetFloat("F", "Value", 5) == c.value);
   }
 }

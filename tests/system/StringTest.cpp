@@ -1,5 +1,7 @@
 #include <doctest/doctest.h>
 
+#include <climits>
+#include <string>
 #include <vector>
 
 #include "TestSupport.h"
@@ -16,12 +18,34 @@ TEST_CASE("conversion between 8-bit and wide text") {
   CHECK(cString::To16Char("a\xC3\x84\xE2\x82\xAC") == L"a\u00C4\u20AC");
   CHECK(cString::To8Char(L"a\u00C4\u20AC") == "a\xC3\x84\xE2\x82\xAC");
   // Text the locale cannot convert still gives a string, never a crash.
-  CHECK(cString::To16Char("x\xFFy") == tWString(L"x\u00FFy"));
   CHECK(cString::To8Char(tWString(1, static_cast<wchar_t>(0xD800)) + L"z") == "?z");
 
   CHECK(cString::Get16BitFromArray("72 105") == L"Hi");
   CHECK(cString::Get16BitFromArray(" 228, 8364 ") == L"\u00E4\u20AC");
   CHECK(cString::Get16BitFromArray("").empty());
+}
+
+TEST_CASE("every byte string survives the round trip through wide text") {
+  // Names that are not valid UTF-8: lone high bytes, cut sequences, overlong and surrogate forms.
+  std::vector<std::string> texts = {
+      "x\xFFy", "\xC3", "a\xE2\x82", "\xC0\xAF", "\xED\xB3\xBF", "\xF8\x88\x80\x80\x80", "\xC3\xA4\xFF\xC3\xA4"};
+  for (int b = 1; b < 256; ++b) texts.push_back(std::string(1, static_cast<char>(b)) + "z");
+  for (const std::string& text : texts) {
+    CAPTURE(text);
+    CHECK(cString::To8Char(cString::To16Char(text)) == text);
+  }
+  bool bLossless = false;
+  CHECK(cString::To8Char(cString::To16Char("x\xFF"), bLossless) == "x\xFF");
+  CHECK(bLossless);
+  CHECK(cString::To8Char(tWString(1, static_cast<wchar_t>(0xD800)), bLossless) == "?");
+  CHECK_FALSE(bLossless);
+  // Embedded zero bytes are kept too.
+  CHECK(cString::To8Char(cString::To16Char(std::string("a\0b", 3))) == std::string("a\0b", 3));
+  // Valid text still decodes to its characters; only the bad byte is escaped.
+  const tWString wide = cString::To16Char("\xC3\xA4\xFF");
+  REQUIRE(wide.size() == 2);
+  CHECK(wide[0] == L'\u00E4');
+  CHECK(wide[1] != L'\u00FF');
 }
 
 TEST_CASE("sub-strings, last character and last occurrence") {
@@ -242,6 +266,21 @@ TEST_CASE("single values fall back to the default only for a missing text") {
   CHECK(cString::ToFloat("1e2", 0) == 100.0f);
   CHECK(cString::ToFloat("x", 3) == 0.0f);
   CHECK(cString::ToFloat(nullptr, 3) == 3.0f);
+
+  // Out-of-range integers clamp instead of wrapping; non-finite floats keep the default.
+  CHECK(cString::ToInt("99999999999", 5) == INT_MAX);
+  CHECK(cString::ToInt("-99999999999999999999999", 5) == INT_MIN);
+  CHECK(cString::ToInt("2147483647", 5) == INT_MAX);
+  CHECK(cString::ToInt("-2147483648", 5) == INT_MIN);
+  tIntVec ints;
+  CHECK(cString::GetIntVec("1 99999999999 -3", ints) == tIntVec{1, INT_MAX, -3});
+  for (const char* bad : {"nan", "-NaN", "inf", "-infinity", "1e999", "1e39", "-1e39"}) {
+    CAPTURE(bad);
+    CHECK(cString::ToFloat(bad, 3) == 3.0f);
+    CHECK(cString::ToVector3f((std::string("1 ") + bad + " 2").c_str(), cVector3f(7, 7, 7)) == cVector3f(7, 7, 7));
+  }
+  CHECK(cString::ToFloat("3.4e38", 3) == 3.4e38f);
+  CHECK(cString::ToFloat("1e-50", 3) == 0.0f);  // underflow is a finite zero
 
   CHECK(cString::ToString("abc", "def") == "abc");
   CHECK(cString::ToString(nullptr, "def") == "def");

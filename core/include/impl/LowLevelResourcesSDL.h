@@ -26,6 +26,9 @@ class cLowLevelResourcesSDL : public iLowLevelResources {
   /// SDL2_image, which knows the format by content. Palette, BGR24 and ARGB8888 images stay
   /// as decoded; 32-bit RGB without alpha becomes RGB24 (ARGB8888 for ".bmp"); any other
   /// format is kept with a warning. The bitmap records the path and the path's extension.
+  /// The size is read from the file's header before decoding: a file whose size can't be read
+  /// gives null, and an image with more than 64 megapixels, or a side longer than the current
+  /// GL context's largest texture, gives null with a warning naming the file.
   iBitmap2D* LoadBitmap2D(tString asFilePath, tString asType = "") override;
   /// Adds nothing: there is no video loader.
   void AddVideoLoaders(cVideoManager* apManager) override;

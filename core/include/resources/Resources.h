@@ -63,7 +63,9 @@ class cResources : public iUpdateable {
   void ClearResourceDirs();
   /// Registers the folders a folder list file names ("resources.cfg": one child element of
   /// the root per folder, attribute "Path", relative to the working directory; a leading
-  /// separator is dropped; an empty or missing Path is skipped), in file order. False, with
+  /// separator is dropped; an empty or missing Path is skipped; a Path leading outside the
+  /// working directory, such as "//etc" or "../../etc", is skipped with a warning), in file
+  /// order. False, with
   /// an error line, and nothing registered when the file can't be read or parsed or has no
   /// root element.
   bool LoadResourceDirsFile(const tString& asFile);

@@ -14,8 +14,8 @@ namespace kes {
 /// Settings are addressed by level and key, names matched exactly (with case). When several
 /// top-level elements share a name only the first counts, for reads and writes; everything
 /// else in the file (other elements, comments, declarations) is kept and written back.
-/// Values are text: ints "%d", floats "%f" with a full stop, bools "true"/"false".
-/// Main thread only.
+/// Values are text: ints "%d"; floats in the shortest form that reads back equal, with a full
+/// stop ("0.75", "800.0", "1.0e-07"); bools "true"/"false". Main thread only.
 class cConfigFile {
  public:
   /// Stores the path; nothing is read until Load.
@@ -27,23 +27,33 @@ class cConfigFile {
   cConfigFile& operator=(const cConfigFile&) = delete;
 
   /// Reads the file, replacing the settings held so far. A missing, empty or malformed file
-  /// logs a warning naming it, returns false and leaves the settings held so far unchanged
-  /// (a file is never half-applied).
+  /// (text after the settings that the parser could not read counts as malformed) logs a
+  /// warning naming it, returns false and leaves the settings held so far unchanged (a file is
+  /// never half-applied). A file that is there but could not be read or parsed is then kept:
+  /// Save refuses to write over it until a setting changes.
   bool Load();
+  /// Load from text in memory; asName names it in the log. Load reads the file into memory
+  /// and calls this.
+  bool LoadFromText(const tString& asText, const tString& asName);
   /// Writes all settings to the file, replacing it only once the new content is safely on
-  /// disk. False (with a warning naming the file) when it cannot be written; the old file
-  /// then stays as it was.
+  /// disk. False (with a warning naming the file) when it cannot be written, or when it is
+  /// kept after a failed Load; the old file then stays as it was.
   bool Save();
+  /// The text Save writes.
+  tString SaveToText();
 
   /// Sets one setting in memory, creating the level and key when missing. A new key goes
-  /// after the level's existing ones; an existing key keeps its place.
+  /// after the level's existing ones; an existing key keeps its place. A new value lets Save
+  /// write over a file that failed to load.
   void SetString(const tString& asLevel, const tString& asName, const tString& asVal);
   void SetInt(const tString& asLevel, const tString& asName, int alVal);
   void SetFloat(const tString& asLevel, const tString& asName, float afVal);
   void SetBool(const tString& asLevel, const tString& asName, bool abVal);
 
   /// The default when the level or key is missing. A present but malformed number reads as
-  /// 0, a bool as false (true only for "true" in any case).
+  /// 0, a bool as false (true only for "true" in any case). An integer out of int's range is
+  /// clamped and a float that is not finite ("nan", "inf", "1e999") gives the default, each
+  /// with a warning naming the level and key.
   tString GetString(const tString& asLevel, const tString& asName, const tString& asDefault);
   int GetInt(const tString& asLevel, const tString& asName, int alDefault);
   float GetFloat(const tString& asLevel, const tString& asName, float afDefault);
@@ -54,11 +64,15 @@ class cConfigFile {
   const char* GetCharArray(const tString& asLevel, const tString& asName);
 
  private:
+  /// The path as 8-bit text; logs a name the locale cannot convert.
+  tString PathText() const;
   TiXmlElement* FindLevel(const tString& asLevel);
   void SetText(const tString& asLevel, const tString& asName, const tString& asVal);
 
   tWString msFile;
   std::unique_ptr<TiXmlDocument> mpXmlDoc;
+  /// Set when a file that is there failed to load; cleared by a load or a changed setting.
+  bool mbKeepFile;
 };
 
 }  // namespace kes

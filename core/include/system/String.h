@@ -3,7 +3,7 @@
 // locale, sub-strings, file-path parts, splitting and number parsing with defaults.
 //
 // 8-bit strings hold names, keys, file names and XML attribute text; wide strings hold
-// displayed text and user paths. Numbers are always read with atoi/atof and written
+// displayed text and user paths. Numbers are always read in the C conventions and written
 // with "%d"/"%f", so the decimal separator is a full stop whatever the user's locale.
 
 #include <string>
@@ -34,12 +34,18 @@ class cString {
   ////////////////////////////////////////////////////////
   // Conversion
 
-  /// 8-bit text to wide text through the character locale (LC_CTYPE).
-  /// Text the locale cannot decode is converted byte by byte (each byte one character).
+  /// 8-bit text to wide text through the character locale (LC_CTYPE). Each byte the locale
+  /// cannot decode becomes the wide character U+DC00 + byte, which To8Char turns back into
+  /// that byte, so every byte string (a file name that is not valid UTF-8) survives the round
+  /// trip unchanged.
   static tWString To16Char(const tString& asString);
-  /// Wide text to 8-bit text through the character locale. Characters the locale
-  /// cannot encode become '?'.
+  /// Wide text to 8-bit text through the character locale. Characters the locale cannot
+  /// encode become '?'. Nothing is logged here (the log converts its own file name with this):
+  /// callers that must know use the variant below.
   static tString To8Char(const tWString& awsString);
+  /// As above; abLossless tells whether every character was converted, so that a caller can
+  /// log a name it could not convert.
+  static tString To8Char(const tWString& awsString, bool& abLossless);
   /// One wide character per integer of the text (default separators): "72 105" gives L"Hi".
   static tWString Get16BitFromArray(const tString& asArray);
 
@@ -110,17 +116,22 @@ class cString {
 
   /// Appends the words of the text: maximal runs of non-separators, never empty words.
   static tStringVec& GetStringVec(const tString& asData, tStringVec& avVec, const tString* apSeparators = nullptr);
-  /// atoi of every word.
+  /// The integer of every word, as ToInt (clamped to int's range with a warning).
   static tIntVec& GetIntVec(const tString& asData, tIntVec& avVec, const tString* apSeparators = nullptr);
-  /// atoi of every word, stored as unsigned.
+  /// The integer of every word, as ToInt, stored as unsigned.
   static tUIntVec& GetUIntVec(const tString& asData, tUIntVec& avVec, const tString* apSeparators = nullptr);
   /// atof of every word, stored as float.
   static tFloatVec& GetFloatVec(const tString& asData, tFloatVec& avVec, const tString* apSeparators = nullptr);
+  /// True when a word of the text reads as a number that is not finite as a float ("nan",
+  /// "inf", "1e999"): the readers that refuse such values answer their default instead, which
+  /// a file reader may need to tell from a malformed value.
+  static bool HasNonFiniteNumber(const tString& asData);
 
-  /// Fast readers for long blank-separated (character 32) number lists: fill exactly
-  /// alSize values of apArray without allocating. A number longer than 19 characters is
-  /// cut to its first 19. When the text ends before alSize numbers were read, the rest of
-  /// the array is set to 0 and a warning is logged. A null apString counts as empty text.
+  /// Fast readers for long blank-separated (character 32) number lists: fill exactly alSize
+  /// values of apArray without allocating (integers clamped to int's range, as ToInt). A
+  /// number longer than 19 characters is cut to its first 19. When the text ends before alSize
+  /// numbers were read, the rest of the array is set to 0 and a warning is logged. A null
+  /// apString counts as empty text.
   static void UIntStringToArray(unsigned int* apArray, const char* apString, int alSize);
   static void FloatStringToArray(float* apArray, const char* apString, int alSize);
 
@@ -128,12 +139,16 @@ class cString {
   // Single values with a default for a null pointer (missing attribute)
 
   static tString ToString(const char* asString, const tString& asDefault);
-  /// atoi of the text: "12abc" gives 12, "abc" gives 0 (not the default).
-  static int ToInt(const char* asString, int alDefault);
-  /// atof of the text as float.
-  static float ToFloat(const char* asString, float afDefault);
+  /// The leading integer of the text: "12abc" gives 12, "abc" gives 0 (not the default). A
+  /// value outside int's range is clamped to it with a warning naming asKey (when given).
+  static int ToInt(const char* asString, int alDefault, const char* asKey = nullptr);
+  /// The leading float of the text ("x" gives 0). A value that is not a finite float ("nan",
+  /// "inf", "1e999") is refused with a warning naming asKey (when given): the default is kept.
+  static float ToFloat(const char* asString, float afDefault, const char* asKey = nullptr);
   /// True exactly when the lower-cased text is "true" ("1" and "yes" are false).
   static bool ToBool(const char* asString, bool abDefault);
+  /// The float parsers below refuse a text holding a value that is not a finite float: the
+  /// default is kept, with a warning.
   /// Exactly four floats (red, green, blue, alpha, default separators); otherwise the default.
   static cColor ToColor(const char* asString, const cColor& aDefault);
   /// Exactly two / three floats; otherwise the default.

@@ -17,7 +17,8 @@ constexpr int kMaxXmlDepth = 408;
 
 /// Parses XML text into aDoc. The text ends at its first zero byte, a UTF-8 byte order mark
 /// is dropped and line ends become "\n", as when the parser reads a file itself. Bytes pass
-/// through unchanged (UTF-8 text included). False with a reason (the parser's error text or
+/// through unchanged (UTF-8 text included). A text the parser does not read to its end (stray
+/// top-level text, an unclosed comment, a DOCTYPE subset) is refused. False with a reason (the parser's error text or
 /// why the text was refused) in asReason; aDoc's earlier content is then undefined.
 bool ParseXmlText(TiXmlDocument& aDoc, const tString& asText, tString& asReason);
 

@@ -326,8 +326,9 @@ bool cAINodeContainer::LoadFromFile(const tString& asFile) {
         ++lSkippedEdges;
         continue;
       }
-      edge.mfDistance = cString::ToFloat(pEdgeElem->Attribute("Distance"), 0);
-      if (!std::isfinite(edge.mfDistance) || edge.mfDistance < 0) {
+      const char* pDistance = pEdgeElem->Attribute("Distance");
+      edge.mfDistance = cString::ToFloat(pDistance, 0);
+      if ((pDistance && cString::HasNonFiniteNumber(pDistance)) || edge.mfDistance < 0) {
         Warning("Couldn't open XML file %s\n", asFile.c_str());
         Warning("'%s' has an edge distance that is no length ('%s')\n", asFile.c_str(),
                 pEdgeElem->Attribute("Distance"));

@@ -163,8 +163,11 @@ bool cAINodeGenerator::LoadFromFile() {
   tTempAiNodeList lstNodes;
   for (const TiXmlElement* pNodeElem = pRoot->FirstChildElement("Node"); pNodeElem;
        pNodeElem = pNodeElem->NextSiblingElement("Node")) {
-    const cVector3f vPos = cString::ToVector3f(pNodeElem->Attribute("Pos"), cVector3f(0, 0, 0));
-    if (!std::isfinite(vPos.x) || !std::isfinite(vPos.y) || !std::isfinite(vPos.z)) {
+    // The vector parser would quietly give the origin for "nan" or "inf", as it does for a
+    // malformed position: a number that is not finite is caught here, a malformed one is kept.
+    const char* pPos = pNodeElem->Attribute("Pos");
+    const cVector3f vPos = cString::ToVector3f(pPos, cVector3f(0, 0, 0));
+    if (pPos && cString::HasNonFiniteNumber(pPos)) {
       Warning("Couldn't open XML file %s\n", msNodeFile.c_str());
       Warning("'%s' has a node at no real position ('%s')\n", msNodeFile.c_str(), pNodeElem->Attribute("Pos"));
       return false;

@@ -3,12 +3,14 @@
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
+#include <epoxy/gl.h>
 
 #include <climits>
 #include <vector>
 
 #include "graphics/Bitmap2D.h"
 #include "impl/LowLevelGraphicsSDL.h"
+#include "resources/ImageHeader.h"
 #include "system/Log.h"
 #include "system/Platform.h"
 
@@ -67,24 +69,71 @@ bool IsTruncatedTga(const std::vector<unsigned char>& avData) {
   }
 }
 
-// Decodes with SDL2_image from memory, the extension as the format hint (TGA files have no
-// signature). Null when the file can't be read or decoded.
-SDL_Surface* LoadWithSDLImage(const tString& asPath, const tString& asExt) {
+// The most pixels an image may have, whatever the graphics card takes: 64 megapixels, four
+// times the largest texture the game ships (4096 x 4096), so 256 MiB at 32 bits per pixel.
+const int64_t kMaxImagePixels = 8192LL * 8192LL;
+
+// Reads the whole file; false when it can't be read or is empty or too large to address.
+bool ReadImageFile(const tString& asPath, std::vector<unsigned char>& avData) {
   SDL_RWops* pFile = SDL_RWFromFile(asPath.c_str(), "rb");
-  if (pFile == nullptr) return nullptr;
+  if (pFile == nullptr) return false;
   Sint64 lSize = SDL_RWsize(pFile);
   if (lSize <= 0 || lSize > INT_MAX) {
     SDL_RWclose(pFile);
-    return nullptr;
+    return false;
   }
-  std::vector<unsigned char> vData(static_cast<size_t>(lSize));
-  size_t lRead = SDL_RWread(pFile, vData.data(), 1, vData.size());
+  avData.resize(static_cast<size_t>(lSize));
+  size_t lRead = SDL_RWread(pFile, avData.data(), 1, avData.size());
   SDL_RWclose(pFile);
-  if (lRead != vData.size() || IsTruncatedJpeg(vData)) return nullptr;
-  if (cString::ToLowerCase(asExt) == "tga" && IsTruncatedTga(vData)) return nullptr;
+  return lRead == avData.size();
+}
+
+// The largest texture side the current GL context takes; 0 without a context.
+int64_t MaxTextureSide() {
+  if (SDL_GL_GetCurrentContext() == nullptr) return 0;
+  GLint lMax = 0;
+  glGetIntegerv(GL_MAX_TEXTURE_SIZE, &lMax);
+  return lMax;
+}
+
+// Whether an image of this size may be made, with a warning naming the file when it may not.
+bool ImageSizeAllowed(const tString& asPath, int64_t alWidth, int64_t alHeight) {
+  const int64_t lMaxSide = MaxTextureSide();
+  if (lMaxSide > 0 && (alWidth > lMaxSide || alHeight > lMaxSide)) {
+    Warning("Image '%s' is %lld x %lld pixels, larger than the largest texture (%lld pixels a side); not loaded\n",
+            asPath.c_str(), static_cast<long long>(alWidth), static_cast<long long>(alHeight),
+            static_cast<long long>(lMaxSide));
+    return false;
+  }
+  // Each side is checked first, so the product stays far inside 64 bits.
+  if (alWidth > kMaxImagePixels || alHeight > kMaxImagePixels || alWidth * alHeight > kMaxImagePixels) {
+    Warning("Image '%s' is %lld x %lld pixels, more than %lld megapixels; not loaded\n", asPath.c_str(),
+            static_cast<long long>(alWidth), static_cast<long long>(alHeight),
+            static_cast<long long>(kMaxImagePixels / (1024 * 1024)));
+    return false;
+  }
+  return true;
+}
+
+// Decodes from memory: lower-case "bmp" with SDL's BMP reader, anything else with SDL2_image,
+// the extension as the format hint (TGA files have no signature). The size is read from the
+// header first, so an image too large is refused before it is decoded. Null when the file
+// can't be read, its size can't be known or is too large, or it can't be decoded.
+SDL_Surface* DecodeImage(const tString& asPath, const tString& asExt) {
+  std::vector<unsigned char> vData;
+  if (!ReadImageFile(asPath, vData)) return nullptr;
+  const bool bTga = cString::ToLowerCase(asExt) == "tga";
+  cImageHeaderSize size;
+  if (!ReadImageHeaderSize(vData.data(), vData.size(), bTga, size)) return nullptr;
+  if (!ImageSizeAllowed(asPath, size.mlWidth, size.mlHeight)) return nullptr;
 
   SDL_RWops* pMem = SDL_RWFromConstMem(vData.data(), static_cast<int>(vData.size()));
   if (pMem == nullptr) return nullptr;
+  if (asExt == "bmp") return SDL_LoadBMP_RW(pMem, 1);
+  if (IsTruncatedJpeg(vData) || (bTga && IsTruncatedTga(vData))) {
+    SDL_RWclose(pMem);
+    return nullptr;
+  }
   return IMG_LoadTyped_RW(pMem, 1, asExt.c_str());
 }
 
@@ -115,14 +164,13 @@ iBitmap2D* cLowLevelResourcesSDL::LoadBitmap2D(tString asFilePath, tString asTyp
   if (!asType.empty()) asFilePath = cString::SetFileExt(asFilePath, asType);
   tString sExt = cString::GetFileExt(asFilePath);
 
-  SDL_Surface* pSurface = nullptr;
-  if (sExt == "bmp") {
-    SDL_RWops* pRW = SDL_RWFromFile(asFilePath.c_str(), "rb");
-    if (pRW != nullptr) pSurface = SDL_LoadBMP_RW(pRW, 1);
-  } else {
-    pSurface = LoadWithSDLImage(asFilePath, sExt);
-  }
+  SDL_Surface* pSurface = DecodeImage(asFilePath, sExt);
   if (pSurface == nullptr) return nullptr;
+  // The header and the decoder agree on the size for every format read; this guards the rest.
+  if (!ImageSizeAllowed(asFilePath, pSurface->w, pSurface->h)) {
+    SDL_FreeSurface(pSurface);
+    return nullptr;
+  }
 
   switch (pSurface->format->format) {
     case SDL_PIXELFORMAT_INDEX8:

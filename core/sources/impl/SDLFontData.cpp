@@ -145,7 +145,13 @@ bool cSDLFontData::CreateFromBitmapFile(const tString& asFileName) {
               lPage);
       continue;
     }
-    if (lW < 0 || lH < 0 || lW > kMaxGlyphSide || lH > kMaxGlyphSide) {
+    // The rectangle must lie on its page: the blit's own clipping adds x and width as ints,
+    // which a hostile file can overflow. Written as subtractions, which cannot.
+    const iBitmap2D* pPageBmp = vPages[static_cast<size_t>(lPage)];
+    const int lPageW = static_cast<int>(pPageBmp->GetWidth());
+    const int lPageH = static_cast<int>(pPageBmp->GetHeight());
+    if (lW < 0 || lH < 0 || lW > kMaxGlyphSide || lH > kMaxGlyphSide || lX < 0 || lY < 0 || lX > lPageW - lW ||
+        lY > lPageH - lH) {
       Warning("Char %d in font file '%s' has a size of %d x %d pixels; skipped\n", lId, asFileName.c_str(), lW, lH);
       continue;
     }

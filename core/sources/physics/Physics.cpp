@@ -95,7 +95,7 @@ ePhysicsMaterialCombMode cPhysics::GetCombMode(const char* apMode) {
 namespace {
 
 float ReadFloat(TiXmlElement* apElem, const char* asAttr, float afDefault) {
-  return cString::ToFloat(apElem->Attribute(asAttr), afDefault);
+  return cString::ToFloat(apElem->Attribute(asAttr), afDefault, asAttr);
 }
 
 int ReadRollAxis(const char* apText) {

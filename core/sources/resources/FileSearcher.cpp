@@ -2,7 +2,9 @@
 #include "resources/FileSearcher.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "resources/LowLevelResources.h"
 #include "system/SystemTypes.h"
@@ -11,29 +13,31 @@ namespace kes {
 
 namespace {
 
-bool IsFolder(const tString& asPath) {
-  struct stat info;
-  return stat(asPath.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+// Appends a folder name to a path, with one "/" between them.
+void AppendPart(tString& asPath, const tString& asName) {
+  if (!asPath.empty() && asPath.back() != '/') asPath.push_back('/');
+  asPath += asName;
 }
 
-tString JoinPath(const tString& asFolder, const tString& asName) {
-  if (asFolder.empty()) return asName;
-  return asFolder.back() == '/' ? asFolder + asName : asFolder + "/" + asName;
-}
-
-// The folder inside asParent whose name equals asName ignoring letter case; "" when there is
-// none. Of several such folders the one that sorts first is taken, so the answer does not
-// depend on the order the system lists them in.
-tString FindFolderIgnoringCase(const tString& asParent, const tString& asName) {
-  DIR* pDir = opendir(asParent.empty() ? "." : asParent.c_str());
-  if (pDir == nullptr) return tString();
+// The folder inside the open folder alParentFd whose name equals asName ignoring letter case;
+// "" when there is none. Of several such folders the one that sorts first is taken, so the
+// answer does not depend on the order the system lists them in.
+tString FindFolderIgnoringCase(int alParentFd, const tString& asName) {
+  const int lListFd = openat(alParentFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (lListFd < 0) return tString();
+  DIR* pDir = fdopendir(lListFd);
+  if (pDir == nullptr) {
+    close(lListFd);
+    return tString();
+  }
   const tString sWanted = cString::ToLowerCase(asName);
   tString sFound;
   while (struct dirent* pEntry = readdir(pDir)) {
     const tString sEntry = pEntry->d_name;
-    if (cString::ToLowerCase(sEntry) != sWanted) continue;
+    if (sEntry.size() != sWanted.size() || cString::ToLowerCase(sEntry) != sWanted) continue;
     if (!sFound.empty() && sEntry >= sFound) continue;
-    if (IsFolder(JoinPath(asParent, sEntry))) sFound = sEntry;
+    struct stat info;
+    if (fstatat(alParentFd, sEntry.c_str(), &info, 0) == 0 && S_ISDIR(info.st_mode)) sFound = sEntry;
   }
   closedir(pDir);
   return sFound;
@@ -42,29 +46,36 @@ tString FindFolderIgnoringCase(const tString& asParent, const tString& asName) {
 // asPath ("/" separators) spelled as the folders are on disk. Each part that doesn't exist as
 // written is looked for ignoring case; once a part can't be found at all, the rest is kept as
 // given. Repeated separators collapse and trailing ones go, so every spelling of one folder
-// gives the same text.
+// gives the same text. The walk holds the folder reached so far open and looks each part up
+// inside it, so a path of N parts costs O(N), however long.
 tString ResolveFolderCase(const tString& asPath) {
-  tString sResolved = (!asPath.empty() && asPath[0] == '/') ? "/" : "";
-  bool bOnDisk = true;
+  const bool bAbsolute = !asPath.empty() && asPath[0] == '/';
+  tString sResolved = bAbsolute ? "/" : "";
+  int lDirFd = open(bAbsolute ? "/" : ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  tString sPart;
   size_t lStart = 0;
   while (lStart <= asPath.size()) {
     size_t lEnd = asPath.find('/', lStart);
     if (lEnd == tString::npos) lEnd = asPath.size();
-    const tString sPart = asPath.substr(lStart, lEnd - lStart);
+    sPart.assign(asPath, lStart, lEnd - lStart);
     lStart = lEnd + 1;
     if (sPart.empty()) continue;
 
-    tString sNext = JoinPath(sResolved, sPart);
-    if (bOnDisk && sPart != "." && sPart != ".." && !IsFolder(sNext)) {
-      const tString sOnDisk = FindFolderIgnoringCase(sResolved, sPart);
-      if (sOnDisk.empty()) {
-        bOnDisk = false;
-      } else {
-        sNext = JoinPath(sResolved, sOnDisk);
+    if (lDirFd >= 0) {
+      int lNextFd = openat(lDirFd, sPart.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+      if (lNextFd < 0 && sPart != "." && sPart != "..") {
+        const tString sOnDisk = FindFolderIgnoringCase(lDirFd, sPart);
+        if (!sOnDisk.empty()) {
+          sPart = sOnDisk;
+          lNextFd = openat(lDirFd, sPart.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        }
       }
+      close(lDirFd);
+      lDirFd = lNextFd;
     }
-    sResolved = sNext;
+    AppendPart(sResolved, sPart);
   }
+  if (lDirFd >= 0) close(lDirFd);
   return sResolved;
 }
 
@@ -86,7 +97,9 @@ void cFileSearcher::AddDirectory(tString asPath, tString asMask) {
   for (const tWString& sWName : lstFileNames) {
     const tString sName = cString::To8Char(sWName);
     // A multimap inserts after equal keys, so the first folder's file stays first.
-    m_mapFiles.insert(tFilePathMap::value_type(cString::ToLowerCase(sName), JoinPath(sDir, sName)));
+    tString sFilePath = sDir;
+    AppendPart(sFilePath, sName);
+    m_mapFiles.insert(tFilePathMap::value_type(cString::ToLowerCase(sName), sFilePath));
   }
 }
 

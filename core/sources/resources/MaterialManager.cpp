@@ -88,7 +88,7 @@ iMaterial* cMaterialManager::LoadFromFile(const tString& asName, const tString& 
 
   const bool bUseAlpha = cString::ToBool(pMain->Attribute("UseAlpha"), false);
   const bool bDepthTest = cString::ToBool(pMain->Attribute("DepthTest"), true);
-  const float fValue = cString::ToFloat(pMain->Attribute("Value"), 1);
+  const float fValue = cString::ToFloat(pMain->Attribute("Value"), 1, ("Value in '" + asPath + "'").c_str());
   const tString sPhysicsMaterial = Attribute(pMain, "PhysicsMaterial", "Default");
 
   cMaterialHandler* pHandler = mpGraphics ? mpGraphics->GetMaterialHandler() : nullptr;
@@ -123,7 +123,8 @@ iMaterial* cMaterialManager::LoadFromFile(const tString& asName, const tString& 
     const bool bCompress = cString::ToBool(pUnit->Attribute("Compress"), false);
     const eTextureWrap wrap = GetWrap(Attribute(pUnit, "Wrap", ""));
     const eTextureAnimMode animMode = GetAnimMode(Attribute(pUnit, "AnimMode", "None"));
-    const float fFrameTime = cString::ToFloat(pUnit->Attribute("AnimFrameTime"), 1);
+    const float fFrameTime =
+        cString::ToFloat(pUnit->Attribute("AnimFrameTime"), 1, ("AnimFrameTime in '" + asPath + "'").c_str());
     if (sFile.empty()) continue;
 
     iTexture* pTexture = nullptr;

@@ -19,6 +19,31 @@
 
 namespace kes {
 
+namespace {
+
+// Whether a relative folder path ("/" or "\\" separators) leads out of the folder it starts
+// in: it is absolute after all (a second leading separator), or more of its ".." parts climb
+// than the parts before them descend. Judged on the text alone, in one pass.
+bool LeavesWorkingFolder(const tString& asPath) {
+  if (!asPath.empty() && (asPath[0] == '/' || asPath[0] == '\\')) return true;
+  long lDepth = 0;
+  size_t lStart = 0;
+  while (lStart <= asPath.size()) {
+    size_t lEnd = asPath.find_first_of("/\\", lStart);
+    if (lEnd == tString::npos) lEnd = asPath.size();
+    const size_t lLen = lEnd - lStart;
+    if (lLen == 2 && asPath.compare(lStart, 2, "..") == 0) {
+      if (--lDepth < 0) return true;
+    } else if (lLen > 0 && !(lLen == 1 && asPath[lStart] == '.')) {
+      ++lDepth;
+    }
+    lStart = lEnd + 1;
+  }
+  return false;
+}
+
+}  // namespace
+
 static const char* kSeparator = "--------------------------------------------------------\n";
 
 cResources::cResources(iLowLevelResources* apLowLevelResources, iLowLevelGraphics* apLowLevelGraphics)
@@ -123,6 +148,10 @@ bool cResources::LoadResourceDirsFile(const tString& asFile) {
     if (sPath.empty()) continue;
     // Listed folders are relative to the working directory, whatever the file says.
     if (sPath[0] == '/' || sPath[0] == '\\') sPath = sPath.substr(1);
+    if (LeavesWorkingFolder(sPath)) {
+      Warning("Resource folder '%s' in '%s' is outside the game's folder; skipped\n", sPath.c_str(), asFile.c_str());
+      continue;
+    }
     AddResourceDir(sPath, "*.*");
   }
   return true;

@@ -1,7 +1,10 @@
 #include "system/ConfigFile.h"
 
+#include <sys/stat.h>
 #include <tinyxml.h>
 
+#include <charconv>
+#include <cmath>
 #include <cstdio>
 
 #include "system/Log.h"
@@ -10,31 +13,60 @@
 
 namespace kes {
 
-cConfigFile::cConfigFile(const tWString& asFile) : msFile(asFile), mpXmlDoc(new TiXmlDocument()) {}
+cConfigFile::cConfigFile(const tWString& asFile) : msFile(asFile), mpXmlDoc(new TiXmlDocument()), mbKeepFile(false) {}
 
 cConfigFile::~cConfigFile() = default;
 
 //-----------------------------------------------------------------------
 
+tString cConfigFile::PathText() const {
+  bool bLossless = true;
+  const tString sPath = cString::To8Char(msFile, bLossless);
+  if (!bLossless)
+    Warning("Settings file name '%s' has characters this locale cannot write; '?' stands for them\n", sPath.c_str());
+  return sPath;
+}
+
 bool cConfigFile::Load() {
-  const tString sPath = cString::To8Char(msFile);
+  const tString sPath = PathText();
   tString sText, sReason;
   if (!ReadWholeFile(sPath, sText, sReason)) {
     Warning("Could not open settings file '%s': %s\n", sPath.c_str(), sReason.c_str());
+    // A file that is there but can't be read must not be replaced by what little is known.
+    struct stat info;
+    if (stat(sPath.c_str(), &info) == 0) mbKeepFile = true;
     return false;
   }
+  return LoadFromText(sText, sPath);
+}
 
+bool cConfigFile::LoadFromText(const tString& asText, const tString& asName) {
   // Parse into a fresh document so that a bad file leaves the current settings whole.
   std::unique_ptr<TiXmlDocument> pDoc(new TiXmlDocument());
-  if (!ParseXmlText(*pDoc, sText, sReason)) {
-    Warning("Could not parse settings file '%s': %s\n", sPath.c_str(), sReason.c_str());
+  tString sReason;
+  if (!ParseXmlText(*pDoc, asText, sReason)) {
+    Warning("Could not parse settings file '%s': %s\n", asName.c_str(), sReason.c_str());
+    mbKeepFile = true;
     return false;
   }
   mpXmlDoc = std::move(pDoc);
+  mbKeepFile = false;
   return true;
 }
 
 namespace {
+
+// The shortest text that reads back as the same float, always with a full stop ("800.0",
+// "1.0e-07"), whatever the locale: "%f" would turn values below 1e-6 into 0.
+tString FloatToText(float afVal) {
+  char vBuf[64];
+  const std::to_chars_result res = std::to_chars(vBuf, vBuf + sizeof(vBuf), afVal);
+  tString sText(vBuf, res.ptr);
+  if (!std::isfinite(afVal) || sText.find('.') != tString::npos) return sText;
+  const size_t lExp = sText.find('e');
+  sText.insert(lExp == tString::npos ? sText.size() : lExp, ".0");
+  return sText;
+}
 
 // Whether two documents hold the same sections with the same settings, in the same order.
 bool SameSettings(const TiXmlDocument& aA, const TiXmlDocument& aB) {
@@ -54,7 +86,7 @@ bool SameSettings(const TiXmlDocument& aA, const TiXmlDocument& aB) {
 
 }  // namespace
 
-bool cConfigFile::Save() {
+tString cConfigFile::SaveToText() {
   // The file must read back as it was written: a declaration taken from a damaged file can
   // print as text that no longer parses, which would cost the user every setting at the next
   // start. Such declarations are dropped; the settings themselves are elements and attributes,
@@ -77,9 +109,18 @@ bool cConfigFile::Save() {
     mpXmlDoc->Accept(&cleanPrinter);
     sText = cleanPrinter.CStr();
   }
-  return SaveFileSafely(cString::To8Char(msFile), [&sText](FILE* apFile) {
-    return std::fwrite(sText.data(), 1, sText.size(), apFile) == sText.size();
-  });
+  return sText;
+}
+
+bool cConfigFile::Save() {
+  const tString sPath = PathText();
+  if (mbKeepFile) {
+    Warning("Settings file '%s' was not read; it is not written over until a setting changes\n", sPath.c_str());
+    return false;
+  }
+  const tString sText = SaveToText();
+  return SaveFileSafely(
+      sPath, [&sText](FILE* apFile) { return std::fwrite(sText.data(), 1, sText.size(), apFile) == sText.size(); });
 }
 
 //-----------------------------------------------------------------------
@@ -93,8 +134,7 @@ void cConfigFile::SetInt(const tString& asLevel, const tString& asName, int alVa
 }
 
 void cConfigFile::SetFloat(const tString& asLevel, const tString& asName, float afVal) {
-  // The full "%f" text, however long: huge values are kept exactly rather than cut.
-  SetText(asLevel, asName, cString::ToString(afVal));
+  SetText(asLevel, asName, FloatToText(afVal));
 }
 
 void cConfigFile::SetBool(const tString& asLevel, const tString& asName, bool abVal) {
@@ -108,11 +148,11 @@ tString cConfigFile::GetString(const tString& asLevel, const tString& asName, co
 }
 
 int cConfigFile::GetInt(const tString& asLevel, const tString& asName, int alDefault) {
-  return cString::ToInt(GetCharArray(asLevel, asName), alDefault);
+  return cString::ToInt(GetCharArray(asLevel, asName), alDefault, (asLevel + "/" + asName).c_str());
 }
 
 float cConfigFile::GetFloat(const tString& asLevel, const tString& asName, float afDefault) {
-  return cString::ToFloat(GetCharArray(asLevel, asName), afDefault);
+  return cString::ToFloat(GetCharArray(asLevel, asName), afDefault, (asLevel + "/" + asName).c_str());
 }
 
 bool cConfigFile::GetBool(const tString& asLevel, const tString& asName, bool abDefault) {
@@ -134,7 +174,10 @@ void cConfigFile::SetText(const tString& asLevel, const tString& asName, const t
     pLevel = new TiXmlElement(asLevel.c_str());
     mpXmlDoc->LinkEndChild(pLevel);
   }
+  const char* sOld = pLevel->Attribute(asName.c_str());
+  if (sOld != nullptr && asVal == sOld) return;
   pLevel->SetAttribute(asName.c_str(), asVal.c_str());
+  mbKeepFile = false;
 }
 
 }  // namespace kes

@@ -1,7 +1,9 @@
 #include "system/String.h"
 
 #include <cctype>
+#include <cerrno>
 #include <climits>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -15,6 +17,47 @@ namespace kes {
 namespace {
 
 const char* const kDefaultSeparators = " \n\t,";
+
+// Bytes that the character locale cannot decode become the wide characters U+DC00 + byte:
+// lone low surrogates, which no decoder produces from valid text.
+const wchar_t kByteEscapeFirst = 0xDC00;
+bool IsByteEscape(wchar_t aC) { return aC >= kByteEscapeFirst && aC <= kByteEscapeFirst + 0xFF; }
+
+// Integer text read as atoi does (blanks, a sign, digits; none gives 0), with a value out of
+// int's range clamped to it and a warning.
+int ParseInt(const char* asText, const char* asKey) {
+  errno = 0;
+  char* pEnd = nullptr;
+  const long long lValue = std::strtoll(asText, &pEnd, 10);
+  if (errno != ERANGE && lValue >= INT_MIN && lValue <= INT_MAX) return static_cast<int>(lValue);
+  const int lClamped = (lValue < 0) ? INT_MIN : INT_MAX;
+  Warning("Integer '%s'%s%s is out of range; %d is used\n", asText, asKey ? " of " : "", asKey ? asKey : "", lClamped);
+  return lClamped;
+}
+
+// Float text read as atof does; false (with a warning) when it is not a finite float: "nan",
+// "inf", or a value beyond float's range such as 1e999.
+bool ParseFiniteFloat(const char* asText, const char* asKey, float& afOut) {
+  const float fValue = static_cast<float>(std::strtod(asText, nullptr));
+  if (std::isfinite(fValue)) {
+    afOut = fValue;
+    return true;
+  }
+  Warning("Number '%s'%s%s is not a finite number; it is not used\n", asText, asKey ? " of " : "", asKey ? asKey : "");
+  return false;
+}
+
+// Float list text: every word must be a finite float, else the whole list is refused.
+bool ParseFiniteFloats(const char* asText, tFloatVec& avValues) {
+  tStringVec vWords;
+  cString::GetStringVec(asText, vWords);
+  for (const tString& sWord : vWords) {
+    float fValue = 0;
+    if (!ParseFiniteFloat(sWord.c_str(), nullptr, fValue)) return false;
+    avValues.push_back(fValue);
+  }
+  return true;
+}
 
 // Splits in one pass; `aAdd` receives every non-empty word in order.
 template <class Add>
@@ -160,35 +203,57 @@ void StringToArray(T* apArray, const char* apString, int alSize, const char* asW
 }  // namespace
 
 tWString cString::To16Char(const tString& asString) {
-  const size_t len = std::mbstowcs(nullptr, asString.c_str(), 0);
-  if (len != static_cast<size_t>(-1)) {
-    tWString out(len, L'\0');
-    std::mbstowcs(&out[0], asString.c_str(), len + 1);
-    return out;
-  }
-  // Not valid in the current locale: keep every byte as one character, so nothing is lost.
+  // Decoded one character at a time so that a byte the locale cannot decode (a file name that
+  // is not valid UTF-8) keeps its place as an escape character, which To8Char turns back into
+  // the same byte: every byte string survives the round trip.
   tWString out;
   out.reserve(asString.size());
-  for (unsigned char c : asString) out.push_back(static_cast<wchar_t>(c));
+  std::mbstate_t state{};
+  const char* pC = asString.data();
+  size_t lLeft = asString.size();
+  while (lLeft > 0) {
+    wchar_t wc = 0;
+    const size_t n = std::mbrtowc(&wc, pC, lLeft, &state);
+    if (n == static_cast<size_t>(-1) || n == static_cast<size_t>(-2) || IsByteEscape(wc)) {
+      // An invalid or cut-short sequence, or one that decodes into the escape range itself.
+      out.push_back(static_cast<wchar_t>(kByteEscapeFirst + static_cast<unsigned char>(*pC)));
+      state = std::mbstate_t{};
+      ++pC;
+      --lLeft;
+    } else if (n == 0) {
+      out.push_back(L'\0');  // an embedded zero byte
+      ++pC;
+      --lLeft;
+    } else {
+      out.push_back(wc);
+      pC += n;
+      lLeft -= n;
+    }
+  }
   return out;
 }
 
 tString cString::To8Char(const tWString& awsString) {
-  const size_t len = std::wcstombs(nullptr, awsString.c_str(), 0);
-  if (len != static_cast<size_t>(-1)) {
-    tString out(len, '\0');
-    std::wcstombs(&out[0], awsString.c_str(), len + 1);
-    return out;
-  }
-  // Some character has no encoding in this locale: convert one by one.
+  bool bLossless = true;
+  return To8Char(awsString, bLossless);
+}
+
+tString cString::To8Char(const tWString& awsString, bool& abLossless) {
+  abLossless = true;
   tString out;
+  out.reserve(awsString.size());
   std::mbstate_t state{};
   char buf[MB_LEN_MAX];
   for (wchar_t wc : awsString) {
+    if (IsByteEscape(wc)) {
+      out.push_back(static_cast<char>(static_cast<unsigned char>(wc - kByteEscapeFirst)));
+      continue;
+    }
     const size_t n = std::wcrtomb(buf, wc, &state);
     if (n == static_cast<size_t>(-1)) {
       out.push_back('?');
       state = std::mbstate_t{};
+      abLossless = false;
     } else {
       out.append(buf, n);
     }
@@ -282,13 +347,14 @@ tStringVec& cString::GetStringVec(const tString& asData, tStringVec& avVec, cons
 }
 
 tIntVec& cString::GetIntVec(const tString& asData, tIntVec& avVec, const tString* apSeparators) {
-  SplitWords(asData, apSeparators, [&](const tString& sWord) { avVec.push_back(std::atoi(sWord.c_str())); });
+  SplitWords(asData, apSeparators, [&](const tString& sWord) { avVec.push_back(ParseInt(sWord.c_str(), nullptr)); });
   return avVec;
 }
 
 tUIntVec& cString::GetUIntVec(const tString& asData, tUIntVec& avVec, const tString* apSeparators) {
-  SplitWords(asData, apSeparators,
-             [&](const tString& sWord) { avVec.push_back(static_cast<unsigned int>(std::atoi(sWord.c_str()))); });
+  SplitWords(asData, apSeparators, [&](const tString& sWord) {
+    avVec.push_back(static_cast<unsigned int>(ParseInt(sWord.c_str(), nullptr)));
+  });
   return avVec;
 }
 
@@ -298,9 +364,17 @@ tFloatVec& cString::GetFloatVec(const tString& asData, tFloatVec& avVec, const t
   return avVec;
 }
 
+bool cString::HasNonFiniteNumber(const tString& asData) {
+  tFloatVec vValues;
+  for (float fValue : GetFloatVec(asData, vValues)) {
+    if (!std::isfinite(fValue)) return true;
+  }
+  return false;
+}
+
 void cString::UIntStringToArray(unsigned int* apArray, const char* apString, int alSize) {
   StringToArray(apArray, apString, alSize, "UIntStringToArray",
-                [](const char* s) { return static_cast<unsigned int>(std::atoi(s)); });
+                [](const char* s) { return static_cast<unsigned int>(ParseInt(s, nullptr)); });
 }
 
 void cString::FloatStringToArray(float* apArray, const char* apString, int alSize) {
@@ -314,10 +388,14 @@ tString cString::ToString(const char* asString, const tString& asDefault) {
   return asString ? tString(asString) : asDefault;
 }
 
-int cString::ToInt(const char* asString, int alDefault) { return asString ? std::atoi(asString) : alDefault; }
+int cString::ToInt(const char* asString, int alDefault, const char* asKey) {
+  return asString ? ParseInt(asString, asKey) : alDefault;
+}
 
-float cString::ToFloat(const char* asString, float afDefault) {
-  return asString ? static_cast<float>(std::atof(asString)) : afDefault;
+float cString::ToFloat(const char* asString, float afDefault, const char* asKey) {
+  float fValue = afDefault;
+  if (asString && ParseFiniteFloat(asString, asKey, fValue)) return fValue;
+  return afDefault;
 }
 
 bool cString::ToBool(const char* asString, bool abDefault) {
@@ -330,7 +408,7 @@ bool cString::ToBool(const char* asString, bool abDefault) {
 cColor cString::ToColor(const char* asString, const cColor& aDefault) {
   if (!asString) return aDefault;
   tFloatVec vValues;
-  GetFloatVec(asString, vValues);
+  if (!ParseFiniteFloats(asString, vValues)) return aDefault;
   if (vValues.size() != 4) return aDefault;
   return cColor(vValues[0], vValues[1], vValues[2], vValues[3]);
 }
@@ -338,7 +416,7 @@ cColor cString::ToColor(const char* asString, const cColor& aDefault) {
 cVector2<float> cString::ToVector2f(const char* asString, const cVector2<float>& avDefault) {
   if (!asString) return avDefault;
   tFloatVec vValues;
-  GetFloatVec(asString, vValues);
+  if (!ParseFiniteFloats(asString, vValues)) return avDefault;
   if (vValues.size() != 2) return avDefault;
   return cVector2<float>(vValues[0], vValues[1]);
 }
@@ -346,7 +424,7 @@ cVector2<float> cString::ToVector2f(const char* asString, const cVector2<float>&
 cVector3<float> cString::ToVector3f(const char* asString, const cVector3<float>& avDefault) {
   if (!asString) return avDefault;
   tFloatVec vValues;
-  GetFloatVec(asString, vValues);
+  if (!ParseFiniteFloats(asString, vValues)) return avDefault;
   if (vValues.size() != 3) return avDefault;
   return cVector3<float>(vValues[0], vValues[1], vValues[2]);
 }
@@ -370,7 +448,7 @@ cVector3<int> cString::ToVector3l(const char* asString, const cVector3<int>& avD
 cMatrix<float> cString::ToMatrixf(const char* asString, const cMatrix<float>& amtxDefault) {
   if (!asString) return amtxDefault;
   tFloatVec vValues;
-  GetFloatVec(asString, vValues);
+  if (!ParseFiniteFloats(asString, vValues)) return amtxDefault;
   if (vValues.size() != 16) return amtxDefault;
   return cMatrix<float>(vValues.data());
 }

@@ -3,6 +3,7 @@
 #include <strings.h>
 #include <tinyxml.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
@@ -30,13 +31,20 @@ bool CheckXmlNesting(const tString& asText, int alLimit, const char** apReason) 
     size_t lEnd;
     if (asText.compare(i, 4, "<!--") == 0) {
       lEnd = asText.find("-->", i + 4);
-      if (lEnd == tString::npos) return true;  // the parser stops there too
+      if (lEnd == tString::npos) {
+        // The parser would take the rest of the text as the comment, without an error.
+        *apReason = "A comment that is never closed";
+        return false;
+      }
       i = lEnd + 3;
       continue;
     }
     if (asText.compare(i, 9, "<![CDATA[") == 0) {
       lEnd = asText.find("]]>", i + 9);
-      if (lEnd == tString::npos) return true;
+      if (lEnd == tString::npos) {
+        *apReason = "A CDATA section that is never closed";
+        return false;
+      }
       i = lEnd + 3;
       continue;
     }
@@ -106,9 +114,18 @@ bool ParseXmlText(TiXmlDocument& aDoc, const tString& asText, tString& asReason)
   // byte and can skip a quote, a '<' or the end of the text, which would let it disagree
   // with the nesting check and change text between a save and the next load.
   aDoc.Clear();
-  aDoc.Parse(sText.c_str(), nullptr, TIXML_ENCODING_LEGACY);
+  const char* pRest = aDoc.Parse(sText.c_str(), nullptr, TIXML_ENCODING_LEGACY);
   if (aDoc.Error()) {
     asReason = aDoc.ErrorDesc();
+    return false;
+  }
+  // The parser stops without an error at top-level text it cannot place (stray words, the
+  // rest of a DOCTYPE subset); what follows would be silently lost.
+  while (pRest && *pRest && std::isspace(static_cast<unsigned char>(*pRest))) ++pRest;
+  if (pRest && *pRest) {
+    const size_t lOffset = static_cast<size_t>(pRest - sText.c_str());
+    const long lLine = 1 + std::count(sText.begin(), sText.begin() + static_cast<long>(lOffset), '\n');
+    asReason = "Text the parser could not read at line " + std::to_string(lLine);
     return false;
   }
   return true;

@@ -1,0 +1,122 @@
+// Registers resource folders given by very long paths, and compares the time with a plain walk
+// doing the same file-system work: splitting the path and looking every part up from the
+// folder reached before it. Goals: the searcher takes at most twice the plain walk, and a path
+// four times as long takes at most five times as long (the work is linear in the path).
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <list>
+#include <string>
+#include <vector>
+
+#include "resources/FileSearcher.h"
+#include "resources/LowLevelResources.h"
+#include "system/Log.h"
+#include "system/Platform.h"
+#include "system/String.h"
+
+namespace {
+
+constexpr double kRatioGoal = 2.0;
+constexpr double kScalingGoal = 5.0;
+constexpr int kRuns = 5;
+
+double Seconds() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
+
+class cLister : public kes::iLowLevelResources {
+ public:
+  void FindFilesInDir(kes::tWStringList& alstStrings, kes::tWString asDir, kes::tWString asMask) override {
+    // A path this long is past the system's limit and lists nothing; its spelling counts.
+    kes::Platform::FindFileInDir(alstStrings, asDir, asMask);
+    msListed = kes::cString::To8Char(asDir);
+  }
+  void GetSupportedImageFormats(kes::tStringList&) override {}
+  kes::iBitmap2D* LoadBitmap2D(kes::tString, kes::tString) override { return nullptr; }
+  void AddVideoLoaders(kes::cVideoManager*) override {}
+
+  std::string msListed;
+};
+
+// "Deep" written in another case, then parts that stay in it: each one is looked up on disk.
+std::string LongPath(int alParts) {
+  std::string sPath = "deep";
+  sPath.reserve(2 * static_cast<size_t>(alParts) + 4);
+  for (int i = 0; i < alParts; ++i) sPath += "/.";
+  return sPath;
+}
+
+double TimeSearcher(const std::string& asPath) {
+  cLister lister;
+  kes::cFileSearcher searcher(&lister);
+  const double start = Seconds();
+  searcher.AddDirectory(asPath, "*.*");
+  const double seconds = Seconds() - start;
+  if (lister.msListed.size() != asPath.size() || lister.msListed.compare(0, 4, "Deep") != 0) std::exit(2);
+  return seconds;
+}
+
+// The same work without the searcher: split, look each part up from the folder held open.
+double TimeReference(const std::string& asPath) {
+  const double start = Seconds();
+  int lDirFd = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  std::string sPart, sOut;
+  size_t lStart = 0;
+  while (lStart <= asPath.size()) {
+    size_t lEnd = asPath.find('/', lStart);
+    if (lEnd == std::string::npos) lEnd = asPath.size();
+    sPart.assign(asPath, lStart, lEnd - lStart);
+    lStart = lEnd + 1;
+    const int lNext = openat(lDirFd, sPart == "deep" ? "Deep" : sPart.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    close(lDirFd);
+    lDirFd = lNext;
+    sOut += '/';
+    sOut += sPart;
+  }
+  if (lDirFd >= 0) close(lDirFd);
+  const double seconds = Seconds() - start;
+  if (sOut.size() != asPath.size() + 1) std::exit(2);
+  return seconds;
+}
+
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+}  // namespace
+
+int main() {
+  kes::SetLogFile(L"/dev/null");
+  char vTemplate[] = "/tmp/kes_searchbench_XXXXXX";
+  const char* sRoot = mkdtemp(vTemplate);
+  if (sRoot == nullptr || chdir(sRoot) != 0 || mkdir("Deep", 0755) != 0) return 2;
+
+  const int kShort = 100000, kLong = 400000;
+  const std::string sShort = LongPath(kShort), sLong = LongPath(kLong);
+  std::vector<double> vSearchShort, vSearchLong, vRefLong;
+  for (int run = 0; run < kRuns; ++run) {  // alternating sides
+    vRefLong.push_back(TimeReference(sLong));
+    vSearchLong.push_back(TimeSearcher(sLong));
+    vSearchShort.push_back(TimeSearcher(sShort));
+  }
+  const double searchShort = Median(vSearchShort), searchLong = Median(vSearchLong), refLong = Median(vRefLong);
+  const double ratio = searchLong / refLong, scaling = searchLong / searchShort;
+  std::printf("registering a folder path, median of %d runs:\n", kRuns);
+  std::printf("  searcher, %d parts        %.3f s\n", kShort, searchShort);
+  std::printf("  searcher, %d parts        %.3f s\n", kLong, searchLong);
+  std::printf("  plain walk, %d parts      %.3f s\n", kLong, refLong);
+  std::printf("  ratio to the walk %.2f, goal at most %.1f\n", ratio, kRatioGoal);
+  std::printf("  four times the parts take %.2f times as long, goal at most %.1f\n", scaling, kScalingGoal);
+  const bool met = ratio <= kRatioGoal && scaling <= kScalingGoal;
+  std::printf("  %s\n", met ? "met" : "MISSED");
+
+  rmdir("Deep");
+  if (chdir("/") == 0) rmdir(sRoot);
+  return met ? 0 : 1;
+}

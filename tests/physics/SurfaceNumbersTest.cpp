@@ -1,0 +1,34 @@
+// Numbers in the surface file that are not finite keep their defaults, with the key named.
+#include <doctest/doctest.h>
+
+#include <string>
+
+#include "PhysWorldRig.h"
+#include "physics/SurfaceData.h"
+
+using namespace kes;
+using physrig::cFakeRig;
+using physrig::cLogCapture;
+
+TEST_CASE("surface values that are not finite keep their defaults, with a warning naming the key") {
+  cLogCapture log("surfacenumbers");
+  cFakeRig rig;
+  const std::string sPath = kestest::MakeTempDir("surfacenumbers") + "/materials.cfg";
+  REQUIRE(kestest::WriteFile(sPath,
+                             "<Materials><Material Name=\"Odd\" Elasticity=\"nan\" StaticFriction=\"inf\" "
+                             "KineticFriction=\"1e999\" MinScrapeSpeed=\"-inf\" Priority=\"99999999999\" "
+                             "MaxScrapeFreq=\"1.5\" /></Materials>"));
+  REQUIRE(rig.physics.LoadSurfaceData(sPath));
+  cSurfaceData* pOdd = rig.physics.GetSurfaceData("Odd");
+  REQUIRE(pOdd != nullptr);
+  CHECK(pOdd->GetElasticity() == 0.5f);
+  CHECK(pOdd->GetStaticFriction() == 0.3f);
+  CHECK(pOdd->GetKineticFriction() == 0.3f);
+  CHECK(pOdd->GetMinScrapeSpeed() == 0.7f);
+  CHECK(pOdd->GetMaxScrapeFreq() == 1.5f);
+  CHECK(pOdd->GetPriority() == 2147483647);
+  for (const char* sKey : {"Elasticity", "StaticFriction", "KineticFriction", "MinScrapeSpeed"}) {
+    CAPTURE(sKey);
+    CHECK(log.Has(std::string(" of ") + sKey + " is not a finite number; it is not used\n"));
+  }
+}
