@@ -2,6 +2,7 @@
 // Particle emitters, the part independent of drawing: the particle record, the shared
 // definition emitters are made from, and the fixed pool in which particles are born and die.
 
+#include <cstddef>
 #include <vector>
 
 #include "math/MathTypes.h"
@@ -19,11 +20,13 @@ typedef std::vector<iMaterial*> tMaterialVec;
 //---------------------------------------------------------------------------------------
 /// One particle. A record belongs to one pool slot for the emitter's life and is reused by
 /// every particle born in it; SetParticleDefaults sets every field a particle uses.
-class cParticle {
+class alignas(64) cParticle {
  public:
+  // The fields every motion step reads come first and fill exactly two cache lines, so that
+  // a step over many particles touches as few lines as it can; collision, sub-division, spin
+  // and revolution data follow.
   cVector3f mvPos{0, 0, 0};             // world space, or the system's space (local coordinates)
   cVector3f mvLastPos{0, 0, 0};         // before the latest motion step
-  cVector3f mvLastCollidePos{0, 0, 0};  // start of the next collision ray
   cVector3f mvAcc{0, 0, 0};             // units per second squared
   cVector3f mvVel{0, 0, 0};             // units per second
   float mfSpeedMul = 0;                 // velocity scale per second
@@ -38,6 +41,7 @@ class cParticle {
   float mfLifeSizeMiddleEnd = 0;
   float mfLifeColorMiddleStart = 0;
   float mfLifeColorMiddleEnd = 0;
+  cVector3f mvLastCollidePos{0, 0, 0};  // start of the next collision ray
   int mlSubDivNum = 0;                  // index into the emitter's sub-divisions
   float mfBounceAmount = 0;             // fraction of the speed kept by a bounce
   int mlBounceCount = 0;                // collisions the particle survives
@@ -46,6 +50,7 @@ class cParticle {
   float mfSpinFactor = 0;               // spin per unit of speed (spin that follows movement)
   cVector3f mvRevolutionVel{0, 0, 0};   // Euler angles per second about the origin
 };
+static_assert(offsetof(cParticle, mvLastCollidePos) == 128, "the per-step fields fill two cache lines");
 
 //---------------------------------------------------------------------------------------
 /// The loaded definition of one kind of emitter: its material frames and warm-up settings.

@@ -32,7 +32,6 @@ class cParticleEmitter3D_UserData : public iParticleEmitter3D {
  private:
   /// The emitter's matrix in the particles' space: world, or relative to the system.
   const cMatrixf& SpaceMatrix();
-  void UpdatePhases(cParticle* apParticle) const;
 
   cParticleEmitterData3D_UserData* mpData;
   float mfTime;            // time waited of the start offset, seconds

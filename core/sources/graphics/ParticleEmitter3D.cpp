@@ -43,6 +43,17 @@ inline cVector3f Transform(const cMatrixf& m, const cVector3f& p) {
                    m.m[2][0] * p.x + m.m[2][1] * p.y + m.m[2][2] * p.z + m.m[2][3]);
 }
 
+// The colour is read into locals first: stores into the float arrays could otherwise alias it.
+inline void SetColor(float* apCol, const cColor& aColor) {
+  const float r = aColor.r, g = aColor.g, b = aColor.b, a = aColor.a;
+  for (int j = 0; j < 4; ++j) {
+    apCol[j * 4 + 0] = r;
+    apCol[j * 4 + 1] = g;
+    apCol[j * 4 + 2] = b;
+    apCol[j * 4 + 3] = a;
+  }
+}
+
 inline void SetPos(float* apPos, const cVector3f& v) {
   apPos[0] = v.x;
   apPos[1] = v.y;
@@ -184,34 +195,46 @@ void iParticleEmitter3D::WriteQuads(cCamera3D* apCamera) {
     mlAxisMatrixCount = GetTransformUpdateCount();
   }
 
-  for (unsigned int i = 0; i < lNum; ++i) {
-    const cParticle* pParticle = mvParticles[i];
-    float* pP = pPos + i * 16;
-
-    switch (mDrawType) {
-      case ePEDrawType_Point: {
-        const cVector3f v = Transform(mtxToView, pParticle->mvPos);
-        float fX = w * pParticle->mvSize.x, fY = h * pParticle->mvSize.y;
-        if (mbUsePartSpin) {
-          const float s = std::sin(pParticle->mfSpin), c = std::cos(pParticle->mfSpin);
+  // One loop per draw kind keeps the kind test out of the per-particle work.
+  cParticle* const* pParticles = mvParticles.data();
+  switch (mDrawType) {
+    case ePEDrawType_Point:
+      if (mbUsePartSpin) {
+        for (unsigned int i = 0; i < lNum; ++i) {
+          const cParticle& p = *pParticles[i];
+          const cVector3f v = Transform(mtxToView, p.mvPos);
+          const float fX = w * p.mvSize.x, fY = h * p.mvSize.y;
+          const float s = std::sin(p.mfSpin), c = std::cos(p.mfSpin);
           // The corners (+x, -y), (-x, -y), (-x, +y), (+x, +y) turned about the view Z axis.
-          const float ax = c * fX + s * fY, ay = s * fX - c * fY;  // (+x, -y)
+          const float ax = c * fX + s * fY, ay = s * fX - c * fY;    // (+x, -y)
           const float bx = -c * fX + s * fY, by = -s * fX - c * fY;  // (-x, -y)
+          float* pP = pPos + i * 16;
           SetPos(pP + 0, cVector3f(v.x + ax, v.y + ay, v.z));
           SetPos(pP + 4, cVector3f(v.x + bx, v.y + by, v.z));
           SetPos(pP + 8, cVector3f(v.x - ax, v.y - ay, v.z));
           SetPos(pP + 12, cVector3f(v.x - bx, v.y - by, v.z));
-        } else {
+          SetColor(pCol + i * 16, p.mColor);
+        }
+      } else {
+        for (unsigned int i = 0; i < lNum; ++i) {
+          const cParticle& p = *pParticles[i];
+          const cVector3f v = Transform(mtxToView, p.mvPos);
+          const float fX = w * p.mvSize.x, fY = h * p.mvSize.y;
+          float* pP = pPos + i * 16;
           SetPos(pP + 0, cVector3f(v.x + fX, v.y - fY, v.z));
           SetPos(pP + 4, cVector3f(v.x - fX, v.y - fY, v.z));
           SetPos(pP + 8, cVector3f(v.x - fX, v.y + fY, v.z));
           SetPos(pP + 12, cVector3f(v.x + fX, v.y + fY, v.z));
+          SetColor(pCol + i * 16, p.mColor);
         }
-        break;
       }
-      case ePEDrawType_Line: {
-        const cVector3f v = Transform(mtxToView, pParticle->mvPos);
-        const cVector3f l = Transform(mtxToView, pParticle->mvLastPos);
+      break;
+
+    case ePEDrawType_Line:
+      for (unsigned int i = 0; i < lNum; ++i) {
+        const cParticle& p = *pParticles[i];
+        const cVector3f v = Transform(mtxToView, p.mvPos);
+        const cVector3f l = Transform(mtxToView, p.mvLastPos);
         cVector3f vDir(0, 1, 0);
         cVector2f vPerp(1, 0);
         if (!(v == l)) {
@@ -221,43 +244,45 @@ void iParticleEmitter3D::WriteQuads(cCamera3D* apCamera) {
           const float fLen = vPerp.Length();
           if (fLen > 1e-8f) vPerp = cVector2f(vPerp.x / fLen, vPerp.y / fLen);
         }
-        const cVector3f a = vDir * (h * pParticle->mvSize.y);
-        const cVector3f b(vPerp.x * w * pParticle->mvSize.x, vPerp.y * w * pParticle->mvSize.x, 0);
+        const cVector3f a = vDir * (h * p.mvSize.y);
+        const cVector3f b(vPerp.x * w * p.mvSize.x, vPerp.y * w * p.mvSize.x, 0);
+        float* pP = pPos + i * 16;
         SetPos(pP + 0, l - a + b);
         SetPos(pP + 4, l - a - b);
         SetPos(pP + 8, v + a - b);
         SetPos(pP + 12, v + a + b);
-        break;
+        SetColor(pCol + i * 16, p.mColor);
       }
-      case ePEDrawType_Axis: {
-        const cVector3f p = Transform(mtxToWorld, pParticle->mvPos);
-        const cVector3f a = mvAxisRight * pParticle->mvSize.x;
-        const cVector3f b = mvAxisForward * pParticle->mvSize.y;
-        SetPos(pP + 0, p + a + b);
-        SetPos(pP + 4, p - a + b);
-        SetPos(pP + 8, p - a - b);
-        SetPos(pP + 12, p + a - b);
-        break;
+      break;
+
+    case ePEDrawType_Axis:
+      for (unsigned int i = 0; i < lNum; ++i) {
+        const cParticle& p = *pParticles[i];
+        const cVector3f vP = Transform(mtxToWorld, p.mvPos);
+        const cVector3f a = mvAxisRight * p.mvSize.x;
+        const cVector3f b = mvAxisForward * p.mvSize.y;
+        float* pP = pPos + i * 16;
+        SetPos(pP + 0, vP + a + b);
+        SetPos(pP + 4, vP - a + b);
+        SetPos(pP + 8, vP - a - b);
+        SetPos(pP + 12, vP + a - b);
+        SetColor(pCol + i * 16, p.mColor);
       }
-      default: {
-        const cVector3f v = Transform(mtxToView, pParticle->mvPos);
+      break;
+
+    default:
+      for (unsigned int i = 0; i < lNum; ++i) {
+        const cVector3f v = Transform(mtxToView, pParticles[i]->mvPos);
+        float* pP = pPos + i * 16;
         SetPos(pP + 0, cVector3f(v.x + w, v.y - h, v.z));
         SetPos(pP + 4, cVector3f(v.x - w, v.y - h, v.z));
         SetPos(pP + 8, cVector3f(v.x - w, v.y + h, v.z));
         SetPos(pP + 12, cVector3f(v.x + w, v.y + h, v.z));
-        break;
+        SetColor(pCol + i * 16, pParticles[i]->mColor);
       }
-    }
-
-    const cColor& col = pParticle->mColor;
-    float* pC = pCol + i * 16;
-    for (int j = 0; j < 4; ++j) {
-      pC[j * 4 + 0] = col.r;
-      pC[j * 4 + 1] = col.g;
-      pC[j * 4 + 2] = col.b;
-      pC[j * 4 + 3] = col.a;
-    }
+      break;
   }
+
 }
 
 //---------------------------------------------------------------------------------------

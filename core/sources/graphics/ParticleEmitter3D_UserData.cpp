@@ -26,6 +26,63 @@ cVector2f RandRectVector2(const cVector2f& avMin, const cVector2f& avMax) {
 // a / b, or 0 when b is 0: a phase of no length has no fraction.
 inline float Fraction(float a, float b) { return b != 0 ? a / b : 0; }
 
+// The colour and size factors of the three phases, read once per step: the particle stores
+// could otherwise alias the settings and force a reload per particle.
+struct sPhases {
+  cColor mStartColor, mMiddleColor, mEndColor;
+  float mfStartSize, mfMiddleSize, mfEndSize;
+  bool mbMultiplyAlpha;
+
+  explicit sPhases(const cParticleEmitterSettings& s)
+      : mStartColor(s.mStartRelColor),
+        mMiddleColor(s.mMiddleRelColor),
+        mEndColor(s.mEndRelColor),
+        mfStartSize(s.mfStartRelSize),
+        mfMiddleSize(s.mfMiddleRelSize),
+        mfEndSize(s.mfEndRelSize),
+        mbMultiplyAlpha(s.mbMultiplyRGBWithAlpha) {}
+};
+
+// Colour and size of the particle for its life left: blends from the start phase into the
+// middle one, holds it, then blends into the end phase.
+inline void UpdatePhases(cParticle& p, const sPhases& aPhases) {
+  const float fLife = p.mfLife;
+  {
+    const float fT1 = p.mfLifeColorMiddleStart, fT2 = p.mfLifeColorMiddleEnd;
+    const cColor c0 = p.mStartColor;
+    cColor col;
+    if (fLife > fT1) {
+      const float f = Fraction(fLife - fT1, p.mfStartLife - fT1);
+      col = c0 * aPhases.mStartColor * f + c0 * aPhases.mMiddleColor * (1 - f);
+    } else if (fLife > fT2) {
+      col = c0 * aPhases.mMiddleColor;
+    } else {
+      const float f = Fraction(fLife, fT2);
+      col = c0 * aPhases.mMiddleColor * f + c0 * aPhases.mEndColor * (1 - f);
+    }
+    if (aPhases.mbMultiplyAlpha) {
+      col.r *= col.a;
+      col.g *= col.a;
+      col.b *= col.a;
+    }
+    p.mColor = col;
+  }
+  {
+    const float fT1 = p.mfLifeSizeMiddleStart, fT2 = p.mfLifeSizeMiddleEnd;
+    float fRel;
+    if (fLife > fT1) {
+      const float f = Fraction(fLife - fT1, p.mfStartLife - fT1);
+      fRel = aPhases.mfStartSize * f + aPhases.mfMiddleSize * (1 - f);
+    } else if (fLife > fT2) {
+      fRel = aPhases.mfMiddleSize;
+    } else {
+      const float f = Fraction(fLife, fT2);
+      fRel = aPhases.mfMiddleSize * f + aPhases.mfEndSize * (1 - f);
+    }
+    p.mvSize = cVector2f(p.mvStartSize.x * fRel, p.mvStartSize.y * fRel);
+  }
+}
+
 }  // namespace
 
 cParticleEmitter3D_UserData::cParticleEmitter3D_UserData(const tString& asName, tMaterialVec* apMaterials,
@@ -145,48 +202,6 @@ void cParticleEmitter3D_UserData::SetParticleDefaults(cParticle* apParticle) {
 
 //---------------------------------------------------------------------------------------
 
-void cParticleEmitter3D_UserData::UpdatePhases(cParticle* apParticle) const {
-  const cParticleEmitterSettings& s = mpData->mSettings;
-  cParticle& p = *apParticle;
-  const float fLife = p.mfLife;
-
-  // Colour
-  {
-    const float fT1 = p.mfLifeColorMiddleStart, fT2 = p.mfLifeColorMiddleEnd;
-    const cColor& c0 = p.mStartColor;
-    if (fLife > fT1) {
-      const float f = Fraction(fLife - fT1, p.mfStartLife - fT1);
-      p.mColor = c0 * s.mStartRelColor * f + c0 * s.mMiddleRelColor * (1 - f);
-    } else if (fLife > fT2) {
-      p.mColor = c0 * s.mMiddleRelColor;
-    } else {
-      const float f = Fraction(fLife, fT2);
-      p.mColor = c0 * s.mMiddleRelColor * f + c0 * s.mEndRelColor * (1 - f);
-    }
-    if (s.mbMultiplyRGBWithAlpha) {
-      p.mColor.r *= p.mColor.a;
-      p.mColor.g *= p.mColor.a;
-      p.mColor.b *= p.mColor.a;
-    }
-  }
-
-  // Size
-  {
-    const float fT1 = p.mfLifeSizeMiddleStart, fT2 = p.mfLifeSizeMiddleEnd;
-    float fRel;
-    if (fLife > fT1) {
-      const float f = Fraction(fLife - fT1, p.mfStartLife - fT1);
-      fRel = s.mfStartRelSize * f + s.mfMiddleRelSize * (1 - f);
-    } else if (fLife > fT2) {
-      fRel = s.mfMiddleRelSize;
-    } else {
-      const float f = Fraction(fLife, fT2);
-      fRel = s.mfMiddleRelSize * f + s.mfEndRelSize * (1 - f);
-    }
-    p.mvSize = cVector2f(p.mvStartSize.x * fRel, p.mvStartSize.y * fRel);
-  }
-}
-
 void cParticleEmitter3D_UserData::UpdateMotion(float afTimeStep) {
   const cParticleEmitterSettings& s = mpData->mSettings;
   const float t = afTimeStep;
@@ -250,6 +265,9 @@ void cParticleEmitter3D_UserData::UpdateMotion(float afTimeStep) {
   const float fCenterPull = s.mvGravityAcc.y * t;
   const bool bAnimSubDiv = s.mSubDivType == ePESubDivType_Animation && mvSubDivUV.size() > 1;
   const float fSubDivNum = static_cast<float>(mvSubDivUV.size());
+  const sPhases phases(s);
+  const int lGravityType = s.mGravityType;
+  const bool bMovementSpin = s.mPartSpinType == ePEPartSpinType_Movement;
 
   for (unsigned int i = 0; i < mlNumOfParticles; ++i) {
     cParticle* pParticle = mvParticles[i];
@@ -259,11 +277,11 @@ void cParticleEmitter3D_UserData::UpdateMotion(float afTimeStep) {
     p.mvPos += p.mvVel * t;
     p.mvVel += p.mvAcc * t;
 
-    if (s.mGravityType == ePEGravityType_Center) {
+    if (lGravityType == ePEGravityType_Center) {
       cVector3f vDir = p.mvPos - vCenter;
       vDir.Normalise();
       p.mvVel += vDir * fCenterPull;
-    } else if (s.mGravityType == ePEGravityType_Vector) {
+    } else if (lGravityType == ePEGravityType_Vector) {
       p.mvVel += vGravityStep;
     }
 
@@ -276,7 +294,7 @@ void cParticleEmitter3D_UserData::UpdateMotion(float afTimeStep) {
 
     if (mbUsePartSpin) {
       p.mfSpin += p.mfSpinVel * t;
-      if (s.mPartSpinType == ePEPartSpinType_Movement) p.mfSpinVel = p.mvVel.Length() * p.mfSpinFactor;
+      if (bMovementSpin) p.mfSpinVel = p.mvVel.Length() * p.mfSpinFactor;
       if (p.mfSpin >= kTwoPi) {
         p.mfSpin -= kTwoPi;
       } else if (p.mfSpin <= -kTwoPi) {
@@ -324,7 +342,7 @@ void cParticleEmitter3D_UserData::UpdateMotion(float afTimeStep) {
       p.mlSubDivNum = static_cast<int>(std::max(0.0f, fSubDivNum * (1 - fAge) - 0.0001f));
     }
 
-    UpdatePhases(pParticle);
+    UpdatePhases(p, phases);
   }
 
   if (mvMaterials && mvMaterials->size() > 1) {
