@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "graphics/FlatEffectFiles.h"
 #include "graphics/Graphics.h"
 #include "graphics/LowLevelGraphics.h"
 #include "graphics/Material.h"
@@ -103,18 +104,15 @@ bool cBeam::LoadXMLProperties(const tString& asFile) {
     return false;
   }
 
-  const tString sMaterial = cString::ToString(pMain->Attribute("Material"), "");
-  const cVector2f vSize = cString::ToVector2f(pMain->Attribute("Size"), cVector2f(1, 1));
-  const bool bTileHeight = cString::ToBool(pMain->Attribute("TileHeight"), true);
-  const bool bMultiply = cString::ToBool(pMain->Attribute("MultiplyAlphaWithColor"), false);
-  const cColor startColor = cString::ToColor(pMain->Attribute("StartColor"), cColor(1, 1, 1, 1));
-  const cColor endColor = cString::ToColor(pMain->Attribute("EndColor"), cColor(1, 1, 1, 1));
+  cBeamFileSettings settings;
+  settings.LoadFromElement(pMain);
+  const tString& sMaterial = settings.msMaterial;
 
-  SetSize(vSize);
-  SetTileHeight(bTileHeight);
-  SetMultiplyAlphaWithColor(bMultiply);
-  SetColor(startColor);
-  mpEnd->SetColor(endColor);
+  SetSize(settings.mvSize);
+  SetTileHeight(settings.mbTileHeight);
+  SetMultiplyAlphaWithColor(settings.mbMultiplyAlphaWithColor);
+  SetColor(settings.mStartColor);
+  mpEnd->SetColor(settings.mEndColor);
 
   iMaterial* pMaterial = mpMaterialManager ? mpMaterialManager->CreateMaterial(sMaterial) : nullptr;
   if (pMaterial == nullptr) {

@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "CameraView.h"
+#include "graphics/FlatEffectFiles.h"
 #include "graphics/Graphics.h"
 #include "graphics/LowLevelGraphics.h"
 #include "graphics/Material.h"
@@ -222,12 +223,7 @@ bool cBillboard::IsVisible() {
 }
 
 eBillboardType cBillboard::ToType(const char* apString) {
-  if (apString == nullptr) return eBillboardType_Point;
-  const tString sType = cString::ToLowerCase(apString);
-  if (sType == "point") return eBillboardType_Point;
-  if (sType == "axis") return eBillboardType_Axis;
-  Warning("Invalid billboard type '%s'\n", apString);
-  return eBillboardType_Point;
+  return cBillboardFileSettings::ToType(apString) == eBillboardType_Axis ? eBillboardType_Axis : eBillboardType_Point;
 }
 
 //---------------------------------------------------------------------------------------
@@ -253,29 +249,24 @@ void cBillboard::LoadXMLProperties(const tString& asFile) {
     return;
   }
 
-  mType = ToType(pMain->Attribute("Type"));
-  const tString sMaterial = cString::ToString(pMain->Attribute("Material"), "");
-  const bool bUseOffset = cString::ToBool(pMain->Attribute("UseOffset"), false);
-  const bool bIsHalo = cString::ToBool(pMain->Attribute("IsHalo"), false);
+  cBillboardFileSettings settings;
+  settings.LoadFromElement(pMain);
+  mType = settings.mType == eBillboardType_Axis ? eBillboardType_Axis : eBillboardType_Point;
+  if (!settings.mbUseOffset) mfForwardOffset = 0;
 
-  if (!bUseOffset) mfForwardOffset = 0;
-
-  iMaterial* pMaterial = mpMaterialManager ? mpMaterialManager->CreateMaterial(sMaterial) : nullptr;
+  iMaterial* pMaterial = mpMaterialManager ? mpMaterialManager->CreateMaterial(settings.msMaterial) : nullptr;
   if (pMaterial) {
     // A second file replaces the material of the first: its user is given back.
     if (mpMaterial && mpMaterialManager) mpMaterialManager->Destroy(mpMaterial);
     mpMaterial = pMaterial;
   } else {
-    Error("Couldn't load material '%s' in billboard file '%s'", sMaterial.c_str(), sName.c_str());
+    Error("Couldn't load material '%s' in billboard file '%s'", settings.msMaterial.c_str(), sName.c_str());
   }
 
-  SetIsHalo(bIsHalo);
-  if (bIsHalo) {
-    mbHaloSourceIsParent = cString::ToBool(pMain->Attribute("HaloSourceIsParent"), false);
-    if (!mbHaloSourceIsParent) {
-      // Fewer (or more) than three numbers keep the unit box.
-      SetHaloSourceSize(cString::ToVector3f(pMain->Attribute("HaloSourceSize"), cVector3f(1, 1, 1)));
-    }
+  SetIsHalo(settings.mbIsHalo);
+  if (settings.mbIsHalo) {
+    mbHaloSourceIsParent = settings.mbHaloSourceIsParent;
+    if (!mbHaloSourceIsParent) SetHaloSourceSize(settings.mvHaloSourceSize);
   }
 }
 
