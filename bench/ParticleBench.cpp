@@ -66,8 +66,8 @@ struct sPlain {
 
 float Frac(float a, float b) { return b != 0 ? a / b : 0; }
 
-void PlainStep(std::vector<sPlain>& avParticles, const cParticleEmitterSettings& s, const cMatrixf& m,
-               float* apPos, float* apCol) {
+void PlainStep(std::vector<sPlain>& avParticles, const cParticleEmitterSettings& s, const cMatrixf& m, float* apPos,
+               float* apCol) {
   const float t = kStep;
   const cVector3f vGravity = s.mvGravityAcc * t;
   for (size_t i = 0; i < avParticles.size(); ++i) {
@@ -152,9 +152,21 @@ int main() {
   std::vector<sPlain> vPlain(kParticles);
   for (int i = 0; i < kParticles; ++i) {
     const cParticle* p = pEmitter->GetParticle(static_cast<unsigned int>(i));
-    vPlain[i] = {p->mvPos, p->mvLastPos, p->mvVel, p->mvAcc, p->mfSpeedMul, p->mfLife, p->mfStartLife,
-                 p->mfLifeColorMiddleStart, p->mfLifeColorMiddleEnd, p->mfLifeSizeMiddleStart,
-                 p->mfLifeSizeMiddleEnd, p->mStartColor, p->mColor, p->mvStartSize, p->mvSize};
+    vPlain[i] = {p->mvPos,
+                 p->mvLastPos,
+                 p->mvVel,
+                 p->mvAcc,
+                 p->mfSpeedMul,
+                 p->mfLife,
+                 p->mfStartLife,
+                 p->mfLifeColorMiddleStart,
+                 p->mfLifeColorMiddleEnd,
+                 p->mfLifeSizeMiddleStart,
+                 p->mfLifeSizeMiddleEnd,
+                 p->mStartColor,
+                 p->mColor,
+                 p->mvStartSize,
+                 p->mvSize};
   }
   std::vector<float> vPos(kParticles * 16), vCol(kParticles * 16);
   const cMatrixf mtxView = cMath::MatrixTranslate(camera.GetPosition() * -1.0f);

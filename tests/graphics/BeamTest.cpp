@@ -14,7 +14,9 @@ namespace {
 
 cCountingBuffer* Buffer(cBeam& aBeam) { return static_cast<cCountingBuffer*>(aBeam.GetVertexBuffer()); }
 
-float TexV(cBeam& aBeam, int alVertex) { return aBeam.GetVertexBuffer()->GetArray(eVertexFlag_Texture0)[alVertex * 3 + 1]; }
+float TexV(cBeam& aBeam, int alVertex) {
+  return aBeam.GetVertexBuffer()->GetArray(eVertexFlag_Texture0)[alVertex * 3 + 1];
+}
 
 }  // namespace
 
@@ -86,8 +88,9 @@ TEST_CASE("Beam colours are written once per change; black beams are invisible")
 
 TEST_CASE("Beam files") {
   cRig rig("beam_file");
-  rig.Write("laser.beam", "<Beam><MAIN Material='laser.mat' Size='0.25 2' TileHeight='false' "
-                          "MultiplyAlphaWithColor='true' StartColor='1 0 0 0.5' EndColor='0 1 0 1'/></Beam>");
+  rig.Write("laser.beam",
+            "<Beam><MAIN Material='laser.mat' Size='0.25 2' TileHeight='false' "
+            "MultiplyAlphaWithColor='true' StartColor='1 0 0 0.5' EndColor='0 1 0 1'/></Beam>");
   rig.Write("nomain.beam", "<Beam><Other/></Beam>");
   rig.Index();
   cBeam beam("ray", &rig.resources, &rig.graphics);

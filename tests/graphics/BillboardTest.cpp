@@ -67,8 +67,9 @@ TEST_CASE("Billboard colours: written only on change, times the halo alpha; blac
 
 TEST_CASE("Billboard files") {
   cRig rig("bb_file");
-  rig.Write("glow.bnt", "<Billboard><MAIN Type='Axis' Material='glow.mat' IsHalo='true' "
-                        "HaloSourceSize='2 4 6'/></Billboard>");
+  rig.Write("glow.bnt",
+            "<Billboard><MAIN Type='Axis' Material='glow.mat' IsHalo='true' "
+            "HaloSourceSize='2 4 6'/></Billboard>");
   rig.Write("offset.bnt", "<Billboard><MAIN Type='point' UseOffset='TRUE'/></Billboard>");
   rig.Write("beam.bnt", "<Billboard><MAIN Type='beam'/></Billboard>");
   rig.Write("nomain.bnt", "<Billboard><Main Type='axis'/></Billboard>");

@@ -25,8 +25,8 @@ struct cDropCase {
   std::unique_ptr<iParticleEmitter3D> mpEmitter;
 
   explicit cDropCase(const std::string& asCollision) {
-    iPhysicsBody* pFloor = mPhysics.world->CreateBody("floor", mPhysics.world->CreateBoxShape(cVector3f(10, 1, 10),
-                                                                                              nullptr));
+    iPhysicsBody* pFloor =
+        mPhysics.world->CreateBody("floor", mPhysics.world->CreateBoxShape(cVector3f(10, 1, 10), nullptr));
     pFloor->SetPosition(cVector3f(0, -0.5f, 0));
     mPhysics.world->Update(kStep);
 
@@ -69,8 +69,8 @@ TEST_CASE("Collisions need a rate, and a particle without collisions left dies a
   for (int lMax : {0, 1}) {
     CAPTURE(lMax);
     const std::string sMax = std::to_string(lMax);
-    cDropCase drop("Collides='true' CollisionUpdateRate='60' MinCollisionMax='" + sMax + "' MaxCollisionMax='" +
-                   sMax + "'");
+    cDropCase drop("Collides='true' CollisionUpdateRate='60' MinCollisionMax='" + sMax + "' MaxCollisionMax='" + sMax +
+                   "'");
     drop.Run(0.45f);
     CHECK(drop.mpEmitter->GetParticleNum() == 1);
     drop.Run(0.1f);

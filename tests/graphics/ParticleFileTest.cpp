@@ -72,8 +72,8 @@ TEST_CASE("Particle file attributes: defaults, keywords in any case, degrees, cl
        ePECoordSystem_Local, ePEGravityType_Center, ePEType_Beam},
       {"DrawType='LINE' CoordSystem='world' GravityType='vector' PEType='sparkle'", ePEDrawType_Line,
        ePECoordSystem_World, ePEGravityType_Vector, ePEType_Normal},
-      {"DrawType='Axis' CoordSystem='' GravityType='up'", ePEDrawType_Axis, ePECoordSystem_World,
-       ePEGravityType_None, ePEType_Normal},
+      {"DrawType='Axis' CoordSystem='' GravityType='up'", ePEDrawType_Axis, ePECoordSystem_World, ePEGravityType_None,
+       ePEType_Normal},
   };
   for (const auto& c : keywords) {
     CAPTURE(c.sAttributes);
@@ -141,8 +141,9 @@ TEST_CASE("An emitter without attributes gives birth once after about a second a
 
 TEST_CASE("Deaths with and without respawn") {
   cRig rig("pf_respawn");
-  const std::string sCommon = "MaxParticleNum='1' ParticlesPerSecond='100' MinLifeSpan='0.5' MaxLifeSpan='0.5' "
-                              "MinStartVel='2 0 0' MaxStartVel='2 0 0' MinStartPos='0 1 0' MaxStartPos='0 1 0' ";
+  const std::string sCommon =
+      "MaxParticleNum='1' ParticlesPerSecond='100' MinLifeSpan='0.5' MaxLifeSpan='0.5' "
+      "MinStartVel='2 0 0' MaxStartVel='2 0 0' MinStartPos='0 1 0' MaxStartPos='0 1 0' ";
 
   SUBCASE("a life used up exactly is reborn at a fresh position in the same step") {
     cEmitterCase e(rig, sCommon + "Respawn='true'");
@@ -190,12 +191,14 @@ TEST_CASE("Motion: centre gravity, pauses, colour and size phases, animated sub-
   const std::string sOne = "MaxParticleNum='1' ParticlesPerSecond='100' MinLifeSpan='1' MaxLifeSpan='1' ";
 
   SUBCASE("centre gravity pulls towards the emitter with the y of GravityAcc") {
-    cEmitterCase pull(rig, sOne + "MinStartPos='1 0 0' MaxStartPos='1 0 0' GravityType='center' "
-                                  "GravityAcc='0 -2 0'");
+    cEmitterCase pull(rig, sOne +
+                               "MinStartPos='1 0 0' MaxStartPos='1 0 0' GravityType='center' "
+                               "GravityAcc='0 -2 0'");
     pull->UpdateLogic(0.1f);
     CheckVec(pull.First()->mvVel, cVector3f(-0.2f, 0, 0));
-    cEmitterCase none(rig, sOne + "MinStartPos='1 0 0' MaxStartPos='1 0 0' GravityType='center' "
-                                  "GravityAcc='2 0 0'");
+    cEmitterCase none(rig, sOne +
+                               "MinStartPos='1 0 0' MaxStartPos='1 0 0' GravityType='center' "
+                               "GravityAcc='2 0 0'");
     none->UpdateLogic(0.1f);
     CheckVec(none.First()->mvVel, cVector3f(0, 0, 0));
   }
@@ -205,8 +208,9 @@ TEST_CASE("Motion: centre gravity, pauses, colour and size phases, animated sub-
     off->UpdateLogic(0.1f);
     CHECK(off->GetParticleNum() == 1);
     CHECK_FALSE(off->IsPaused());
-    cEmitterCase on(rig, sOne + "MinPauseLength='0.5' MaxPauseLength='0.5' MinPauseInterval='1' "
-                                "MaxPauseInterval='1'");
+    cEmitterCase on(rig, sOne +
+                             "MinPauseLength='0.5' MaxPauseLength='0.5' MinPauseInterval='1' "
+                             "MaxPauseInterval='1'");
     on->UpdateLogic(0.125f);
     CHECK(on->IsPaused());
     CHECK(on->GetParticleNum() == 0);
@@ -218,10 +222,11 @@ TEST_CASE("Motion: centre gravity, pauses, colour and size phases, animated sub-
   }
 
   SUBCASE("colour and size blend through their start, middle and end phases") {
-    cEmitterCase e(rig, sOne + "MinStartColor='1 1 1 1' MaxStartColor='1 1 1 1' StartRelColor='1 1 1 1' "
-                               "MiddleRelColor='0.5 0.5 0.5 0.5' EndRelColor='0 0 0 0' MiddleRelColorTime='0.25' "
-                               "MiddleRelColorLength='0.5' StartRelSize='2' MiddleRelSize='1' EndRelSize='0' "
-                               "MiddleRelSizeTime='0.25' MiddleRelSizeLength='0.5'");
+    cEmitterCase e(rig, sOne +
+                            "MinStartColor='1 1 1 1' MaxStartColor='1 1 1 1' StartRelColor='1 1 1 1' "
+                            "MiddleRelColor='0.5 0.5 0.5 0.5' EndRelColor='0 0 0 0' MiddleRelColorTime='0.25' "
+                            "MiddleRelColorLength='0.5' StartRelSize='2' MiddleRelSize='1' EndRelSize='0' "
+                            "MiddleRelSizeTime='0.25' MiddleRelSizeLength='0.5'");
     struct {
       float fStep, fColor, fSize;
     } phases[] = {{0.1f, 0.8f, 1.6f}, {0.4f, 0.5f, 1.0f}, {0.4f, 0.2f, 0.4f}};
@@ -235,9 +240,10 @@ TEST_CASE("Motion: centre gravity, pauses, colour and size phases, animated sub-
   }
 
   SUBCASE("a phase of no length gives the end values, not 0/0") {
-    cEmitterCase e(rig, "MaxParticleNum='1' ParticlesPerSecond='100' Respawn='true' MiddleRelColorTime='0.5' "
-                        "MiddleRelColorLength='0.5' EndRelColor='0.25 0.25 0.25 1' StartRelSize='1' "
-                        "EndRelSize='3'");
+    cEmitterCase e(rig,
+                   "MaxParticleNum='1' ParticlesPerSecond='100' Respawn='true' MiddleRelColorTime='0.5' "
+                   "MiddleRelColorLength='0.5' EndRelColor='0.25 0.25 0.25 1' StartRelSize='1' "
+                   "EndRelSize='3'");
     e->UpdateLogic(0.1f);
     REQUIRE(e->GetParticleNum() == 1);
     CHECK(e.First()->mColor.r == doctest::Approx(0.25f));
@@ -257,8 +263,9 @@ TEST_CASE("Motion: centre gravity, pauses, colour and size phases, animated sub-
 
 TEST_CASE("An emitter is placed by the offsets and sized for its volume margin") {
   cRig rig("pf_offset");
-  cEmitterCase e(rig, "PosOffset='1 2 3' AngleOffset='0 90 0' MaxStartSize='2 1' StartRelSize='0.5' "
-                      "MiddleRelSize='3' EndRelSize='1'");
+  cEmitterCase e(rig,
+                 "PosOffset='1 2 3' AngleOffset='0 90 0' MaxStartSize='2 1' StartRelSize='0.5' "
+                 "MiddleRelSize='3' EndRelSize='1'");
   const cMatrixf& mtx = e->GetLocalMatrix();
   CheckVec(mtx.GetTranslation(), cVector3f(1, 2, 3));
   CheckVec(cMath::MatrixMul(mtx.GetRotation(), cVector3f(1, 0, 0)), cVector3f(0, 0, -1));
@@ -338,6 +345,7 @@ TEST_CASE("Particle manager failures are logged and make nothing") {
   CHECK(rig.Create("x", "empty") == nullptr);
   CHECK(rig.Create("y", "empty") == nullptr);
   CHECK(rig.log.Count("Particle system 'empty' has no emitters.") == 2);
+  CHECK(rig.manager.GetByName("empty")->GetUserCount() == 0);  // no user kept for a system not made
 
   cParticleSystem3D placeholder("p", "anything", cVector3f(1, 1, 1));
   CHECK(placeholder.IsDead());

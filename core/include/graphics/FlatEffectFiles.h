@@ -13,8 +13,8 @@ namespace kes {
 /// The "MAIN" attributes of a beam file; every one optional.
 class cBeamFileSettings {
  public:
-  tString msMaterial;               // passed to the material manager as written
-  cVector2f mvSize{1, 1};           // x: strip width; y: length of one texture repeat
+  tString msMaterial;      // passed to the material manager as written
+  cVector2f mvSize{1, 1};  // x: strip width; y: length of one texture repeat
   bool mbTileHeight = true;
   bool mbMultiplyAlphaWithColor = false;
   cColor mStartColor{1, 1, 1, 1};
@@ -31,7 +31,7 @@ class cBillboardFileSettings {
   tString msMaterial;
   bool mbUseOffset = false;
   bool mbIsHalo = false;
-  bool mbHaloSourceIsParent = false;  // read only for a halo
+  bool mbHaloSourceIsParent = false;    // read only for a halo
   cVector3f mvHaloSourceSize{1, 1, 1};  // read only for a halo not measuring its parent
 
   /// Reads the attributes of apMain; missing or unparsable values keep the defaults, and an

@@ -25,19 +25,19 @@ class alignas(64) cParticle {
   // The fields every motion step reads come first and fill exactly two cache lines, so that
   // a step over many particles touches as few lines as it can; collision, sub-division, spin
   // and revolution data follow.
-  cVector3f mvPos{0, 0, 0};             // world space, or the system's space (local coordinates)
-  cVector3f mvLastPos{0, 0, 0};         // before the latest motion step
-  cVector3f mvAcc{0, 0, 0};             // units per second squared
-  cVector3f mvVel{0, 0, 0};             // units per second
-  float mfSpeedMul = 0;                 // velocity scale per second
-  float mfMaxSpeed = 0;                 // 0 or less: no cap
+  cVector3f mvPos{0, 0, 0};      // world space, or the system's space (local coordinates)
+  cVector3f mvLastPos{0, 0, 0};  // before the latest motion step
+  cVector3f mvAcc{0, 0, 0};      // units per second squared
+  cVector3f mvVel{0, 0, 0};      // units per second
+  float mfSpeedMul = 0;          // velocity scale per second
+  float mfMaxSpeed = 0;          // 0 or less: no cap
   cColor mStartColor;
   cColor mColor;
   cVector2f mvStartSize{0, 0};
-  cVector2f mvSize{0, 0};               // x across, y along or up
-  float mfStartLife = 0;                // seconds
-  float mfLife = 0;                     // seconds left
-  float mfLifeSizeMiddleStart = 0;      // life left when the middle size phase begins
+  cVector2f mvSize{0, 0};           // x across, y along or up
+  float mfStartLife = 0;            // seconds
+  float mfLife = 0;                 // seconds left
+  float mfLifeSizeMiddleStart = 0;  // life left when the middle size phase begins
   float mfLifeSizeMiddleEnd = 0;
   float mfLifeColorMiddleStart = 0;
   float mfLifeColorMiddleEnd = 0;

@@ -51,8 +51,8 @@ class iParticleEmitter3D : public iParticleEmitter, public iRenderable {
   /// Builds the pool of alMaxParticles slots and the stream vertex buffer with 4 vertices and
   /// 6 indices per slot. avSize is not used. apGraphics must give a back end that makes
   /// vertex buffers.
-  iParticleEmitter3D(const tString& asName, tMaterialVec* apMaterials, unsigned int alMaxParticles,
-                     cVector3f avSize, cGraphics* apGraphics, cResources* apResources);
+  iParticleEmitter3D(const tString& asName, tMaterialVec* apMaterials, unsigned int alMaxParticles, cVector3f avSize,
+                     cGraphics* apGraphics, cResources* apResources);
   ~iParticleEmitter3D() override;
 
   void Render() override {}

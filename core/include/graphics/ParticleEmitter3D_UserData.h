@@ -12,8 +12,8 @@ class cParticleEmitterData3D_UserData;
 class cParticleEmitter3D_UserData : public iParticleEmitter3D {
  public:
   /// apData is not owned and must outlive the emitter; its materials are drawn with.
-  cParticleEmitter3D_UserData(const tString& asName, tMaterialVec* apMaterials, cVector3f avSize,
-                              cGraphics* apGraphics, cResources* apResources, cParticleEmitterData3D_UserData* apData);
+  cParticleEmitter3D_UserData(const tString& asName, tMaterialVec* apMaterials, cVector3f avSize, cGraphics* apGraphics,
+                              cResources* apResources, cParticleEmitterData3D_UserData* apData);
   ~cParticleEmitter3D_UserData() override {}
 
   /// Stops respawning: every death from now on lowers max particles, so the emitter dies out.

@@ -45,8 +45,8 @@ void cBillboardFileSettings::LoadFromElement(TiXmlElement* apMain) {
   mbHaloSourceIsParent = cString::ToBool(apMain->Attribute("HaloSourceIsParent"), false);
   if (mbHaloSourceIsParent) return;
   // Fewer (or more) than three numbers keep the unit box.
-  mvHaloSourceSize = FiniteOr(cString::ToVector3f(apMain->Attribute("HaloSourceSize"), cVector3f(1, 1, 1)),
-                              cVector3f(1, 1, 1));
+  mvHaloSourceSize =
+      FiniteOr(cString::ToVector3f(apMain->Attribute("HaloSourceSize"), cVector3f(1, 1, 1)), cVector3f(1, 1, 1));
 }
 
 int cBillboardFileSettings::ToType(const char* apString) {

@@ -23,8 +23,7 @@ kSerializeVar(mbDying, eSerializeType_Bool)
 kEndSerialize()
 // clang-format on
 
-iSaveObject* cSaveData_iParticleEmitter3D::CreateSaveObject(cSaveObjectHandler* apSaveObjectHandler,
-                                                            cGame* apGame) {
+iSaveObject* cSaveData_iParticleEmitter3D::CreateSaveObject(cSaveObjectHandler* apSaveObjectHandler, cGame* apGame) {
   (void)apSaveObjectHandler;
   (void)apGame;
   return nullptr;
@@ -85,8 +84,7 @@ iParticleEmitter3D::iParticleEmitter3D(const tString& asName, tMaterialVec* apMa
   iLowLevelGraphics* pLowLevel = apGraphics ? apGraphics->GetLowLevel() : nullptr;
   if (pLowLevel) {
     mpVtxBuffer = pLowLevel->CreateVertexBuffer(kEmitterVtxFlags, eVertexBufferDrawType_Tri,
-                                                eVertexBufferUsageType_Stream, alMaxParticles * 4,
-                                                alMaxParticles * 6);
+                                                eVertexBufferUsageType_Stream, alMaxParticles * 4, alMaxParticles * 6);
   }
   if (mpVtxBuffer == nullptr) return;
 
@@ -282,7 +280,6 @@ void iParticleEmitter3D::WriteQuads(cCamera3D* apCamera) {
       }
       break;
   }
-
 }
 
 //---------------------------------------------------------------------------------------

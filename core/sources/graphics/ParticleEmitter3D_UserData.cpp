@@ -144,9 +144,8 @@ void cParticleEmitter3D_UserData::SetParticleDefaults(cParticle* apParticle) {
   p.mvSize = cVector2f(p.mvStartSize.x * s.mfStartRelSize, p.mvStartSize.y * s.mfStartRelSize);
 
   if (mvSubDivUV.size() > 1) {
-    p.mlSubDivNum = s.mSubDivType == ePESubDivType_Animation
-                        ? 0
-                        : cMath::RandRectl(0, static_cast<int>(mvSubDivUV.size()) - 1);
+    p.mlSubDivNum =
+        s.mSubDivType == ePESubDivType_Animation ? 0 : cMath::RandRectl(0, static_cast<int>(mvSubDivUV.size()) - 1);
   }
 
   p.mfBounceAmount = cMath::RandRectf(s.mfMinBounceAmount, s.mfMaxBounceAmount);

@@ -62,7 +62,11 @@ cParticleSystem3D* cParticleManager::CreatePS3D(const tString& asName, const tSt
 
   pData->IncUserCount();
   cParticleSystem3D* pPS = pData->Create(asName, avSize, a_mtxTransform);
-  if (pPS == nullptr) return nullptr;
+  if (pPS == nullptr) {
+    // No system holds the user, so none would ever give it back.
+    pData->DecUserCount();
+    return nullptr;
+  }
 
   pPS->SetDataName(asType);
   pPS->SetDataSize(avSize);
