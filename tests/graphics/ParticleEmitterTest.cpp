@@ -4,8 +4,10 @@
 #include <doctest/doctest.h>
 
 #include "ParticleRig.h"
+#include "graphics/ParticleSystem3D.h"
 #include "graphics/RenderList.h"
 #include "graphics/VertexBuffer.h"
+#include "math/Math.h"
 #include "scene/Camera3D.h"
 
 using namespace kes;
@@ -233,4 +235,24 @@ TEST_CASE("Life flags: dying, dead, killed at once, and inactive emitters") {
   CHECK(emitter.IsVisible());
   CHECK(emitter.GetEntityType() == "ParticleEmitter3D");
   CHECK(emitter.GetMaterial() == nullptr);
+}
+
+TEST_CASE("Particles in local coordinates follow their system when drawn and in the volume") {
+  cRig rig("pe_local");
+  cCamera3D camera;
+  cParticleSystem3D system("ps", "local", cVector3f(1, 1, 1));
+  cPlainEmitter* pEmitter = new cPlainEmitter(1, &rig.graphics);
+  system.AddEmitter(pEmitter);
+  pEmitter->SetParentSystem(&system);
+  pEmitter->SetCoordSystem(ePECoordSystem_Local);
+  system.SetMatrix(cMath::MatrixTranslate(cVector3f(10, 0, 0)));
+
+  pEmitter->Add(cVector3f(0, 1, 0));
+  pEmitter->Update(0.1f);
+  pEmitter->UpdateGraphics(&camera, 0, nullptr);
+  CheckVec(Pos(pEmitter->GetVertexBuffer(), 0), cVector3f(11, 0, 0));
+
+  cBoundingVolume* pBV = pEmitter->GetBoundingVolume();
+  CheckVec(pBV->GetLocalMin(), cVector3f(0, 1, 0));
+  CheckVec(pBV->GetMin(), cVector3f(10, 1, 0));
 }

@@ -13,6 +13,7 @@
 #include "graphics/ParticleManager.h"
 #include "graphics/ParticleSystem3D.h"
 #include "graphics/ParticleSystemData3D.h"
+#include "graphics/RenderList.h"
 #include "math/Math.h"
 
 using namespace kes;
@@ -184,6 +185,24 @@ TEST_CASE("Deaths with and without respawn") {
     e->UpdateLogic(0.2f);
     CHECK(e->IsDead());
   }
+}
+
+TEST_CASE("A respawning emitter out of every render list for 120 updates sleeps until drawn") {
+  cRig rig("pf_sleep");
+  cEmitterCase e(rig,
+                 "MaxParticleNum='1' Respawn='true' ParticlesPerSecond='100' MinLifeSpan='100' "
+                 "MaxLifeSpan='100' MinStartVel='1 0 0' MaxStartVel='1 0 0'");
+  e->SetLastRenderCount(cRenderList::mlGlobalRenderCount - 1);  // not in the current list
+  for (int i = 0; i < 121; ++i) e->UpdateLogic(0.01f);
+  CHECK(e->GetFramesNotRendered() == 121);
+  const float fX = e.First()->mvPos.x;
+  e->UpdateLogic(0.01f);
+  CHECK(e.First()->mvPos.x == fX);  // asleep
+
+  e->SetLastRenderCount(cRenderList::mlGlobalRenderCount);
+  e->UpdateLogic(0.01f);
+  CHECK(e->GetFramesNotRendered() == 0);
+  CHECK(e.First()->mvPos.x > fX);
 }
 
 TEST_CASE("Motion: centre gravity, pauses, colour and size phases, animated sub-divisions") {

@@ -104,6 +104,7 @@ class cPlainEmitter : public kes::iParticleEmitter3D {
   void SetDrawSize(const kes::cVector2f& avSize) { mvDrawSize = avSize; }
   void SetMaxDrawSize(const kes::cVector2f& avSize) { mvMaxDrawSize = avSize; }
   void SetSpin(bool abX) { mbUsePartSpin = abX; }
+  void SetCoordSystem(int alX) { mCoordSystem = alX; }
   /// A live particle at avPos with the size and colour given.
   kes::cParticle* Add(const kes::cVector3f& avPos, const kes::cVector2f& avSize = kes::cVector2f(1, 1),
                       const kes::cColor& aColor = kes::cColor(1, 1, 1, 1)) {
