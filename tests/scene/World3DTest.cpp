@@ -14,6 +14,7 @@
 #include "ai/AINodeContainer.h"
 #include "graphics/Beam.h"
 #include "graphics/Billboard.h"
+#include "graphics/ParticleEmitter3D.h"
 #include "graphics/ParticleSystem3D.h"
 #include "impl/LowLevelResourcesSDL.h"
 #include "physics/CollideShape.h"
@@ -73,6 +74,15 @@ class cTestLoader : public iEntity3DLoader {
   tString msFileName;
 };
 
+/// An emitter without particles or drawing: alive until killed, dead as soon as it is.
+class cQuietEmitter : public iParticleEmitter3D {
+ public:
+  explicit cQuietEmitter(const tString& asName)
+      : iParticleEmitter3D(asName, nullptr, 0, cVector3f(1, 1, 1), nullptr, nullptr) {}
+  void UpdateMotion(float afTimeStep) override { (void)afTimeStep; }
+  void SetParticleDefaults(cParticle* apParticle) override { (void)apParticle; }
+};
+
 }  // namespace
 
 TEST_CASE("a step updates physics, mesh entities, particle systems, lights and sound entities in that order") {
@@ -81,10 +91,13 @@ TEST_CASE("a step updates physics, mesh entities, particle systems, lights and s
   std::vector<std::string> vLog;
 
   cParticleSystem3D* pDying = world.CreateParticleSystem("dying", "smoke", cVector3f(1, 1, 1), cMatrixf::Identity);
-  cBoxRenderable* pEmitter = new cBoxRenderable("emitter", cVector3f(0, 0, 0), cVector3f(1, 1, 1));
+  cQuietEmitter* pEmitter = new cQuietEmitter("emitter");
   pDying->AddEmitter(pEmitter);
   world.GetPortalContainer()->Add(pEmitter, false);
   cParticleSystem3D* pLiving = world.CreateParticleSystem("living", "smoke", cVector3f(1, 1, 1), cMatrixf::Identity);
+  cQuietEmitter* pLivingEmitter = new cQuietEmitter("living emitter");
+  pLiving->AddEmitter(pLivingEmitter);
+  world.GetPortalContainer()->Add(pLivingEmitter, false);
 
   cSoundEntity* pOver = world.CreateSoundEntity("over", "bell", true);
   cSoundEntity* pKept = world.CreateSoundEntity("kept", "bell", false);

@@ -1,43 +1,97 @@
 #pragma once
-// A particle system placed in a 3D world: a set of emitters made from one particle file.
-// Stand-in until particle systems are built: it keeps its type, its size and the emitters
-// given to it (drawables it owns), emits nothing and is dead once killed.
+// A particle system placed in a 3D world: the emitters of one particle file as child entities
+// that follow its transform. It warms them up, updates them, and is dead when they all are.
 
 #include <vector>
 
-#include "scene/Renderable.h"
+#include "graphics/ParticleEmitter3D.h"
+#include "scene/Entity3D.h"
+#include "system/Container.h"
 
 namespace kes {
 
+class cResources;
+class cGraphics;
+class cParticleManager;
+class cParticleSystemData3D;
+
+//---------------------------------------------------------------------------------------
+/// Save record of a particle system: its type and size and, per emitter, whether it was
+/// active and dying. Loading recreates the system from the file and applies the flags.
+class cSaveData_cParticleSystem3D : public cSaveData_iEntity3D {
+  kSerializableClassInit(cSaveData_cParticleSystem3D)
+ public:
+  /// The system, made again by the current world of the game's scene; null without one.
+  iSaveObject* CreateSaveObject(cSaveObjectHandler* apSaveObjectHandler, cGame* apGame) override;
+  /// 3.
+  int GetSaveCreatePrio() override;
+
+  tString msDataName;
+  cVector3f mvDataSize{0, 0, 0};
+  cContainerVec<cSaveData_ParticleEmitter3D> mvEmitters;
+};
+
+//---------------------------------------------------------------------------------------
 class cParticleSystem3D : public iEntity3D {
  public:
-  cParticleSystem3D(const tString& asName, const tString& asType, const cVector3f& avSize)
-      : iEntity3D(asName), msType(asType), mvSize(avSize) {}
-  /// Deletes the emitters.
-  ~cParticleSystem3D() override {
-    for (iRenderable* pEmitter : mvEmitters) delete pEmitter;
-  }
+  /// Made by cParticleSystemData3D::Create; no emitters yet, no manager. apData may be null.
+  cParticleSystem3D(const tString& asName, cParticleSystemData3D* apData, cResources* apResources,
+                    cGraphics* apGraphics);
+  /// A system of the type that no particle file backs: it has no emitters and is dead from
+  /// the start. For worlds that place systems without a particle manager.
+  cParticleSystem3D(const tString& asName, const tString& asDataName, const cVector3f& avDataSize);
+  /// Deletes the emitters and gives one user of the data back to the manager (when set).
+  ~cParticleSystem3D() override;
 
   tString GetEntityType() override { return "ParticleSystem3D"; }
+  /// While active: warms every emitter up on the first update, then steps them by
+  /// afTimeStep seconds.
+  void UpdateLogic(float afTimeStep) override;
+  /// Passes a change on to every emitter.
+  void SetVisible(bool abVisible) override;
 
-  /// The particle file's type name.
-  const tString& GetType() const { return msType; }
-  const cVector3f& GetSize() const { return mvSize; }
+  /// Every emitter dead (true without emitters).
+  bool IsDead();
+  /// Every emitter dying (true without emitters).
+  bool IsDying();
+  /// Lets the emitters die out; the system is no longer saved.
+  void Kill();
+  /// Ends every emitter at once; the system is no longer saved.
+  void KillInstantly();
 
-  /// Takes ownership of a drawable emitter.
-  void AddEmitter(iRenderable* apEmitter) { mvEmitters.push_back(apEmitter); }
+  /// alIdx must be below GetEmitterNum.
+  iParticleEmitter3D* GetEmitter(int alIdx) const { return mvEmitters[static_cast<size_t>(alIdx)]; }
   int GetEmitterNum() const { return static_cast<int>(mvEmitters.size()); }
-  iRenderable* GetEmitter(int alIdx) { return mvEmitters[alIdx]; }
+  /// Appends an emitter (owned from now on) as a child entity; its parent system is not set.
+  void AddEmitter(iParticleEmitter3D* apEmitter);
 
-  /// Stops emitting; the system is dead (the stand-in has no particles left to fade).
-  void Kill() { mbDead = true; }
-  bool IsDead() const { return mbDead; }
+  cParticleSystemData3D* GetData() const { return mpData; }
+  /// The type exactly as asked for.
+  const tString& GetDataName() const { return msDataName; }
+  void SetDataName(const tString& asName) { msDataName = asName; }
+  /// The type name (the same as GetDataName).
+  const tString& GetType() const { return msDataName; }
+  const cVector3f& GetDataSize() const { return mvDataSize; }
+  void SetDataSize(const cVector3f& avSize) { mvDataSize = avSize; }
+  /// The manager that made the system; it gets the data's user back at deletion.
+  void SetParticleManager(cParticleManager* apManager) { mpParticleManager = apManager; }
+  cParticleManager* GetParticleManager() const { return mpParticleManager; }
+
+  iSaveData* CreateSaveData() override;
+  void SaveToSaveData(iSaveData* apSaveData) override;
+  /// A record whose emitter count differs from the system's kills the system at once.
+  void LoadFromSaveData(iSaveData* apSaveData) override;
+  void SaveDataSetup(cSaveObjectHandler* apSaveObjectHandler, cGame* apGame) override;
 
  private:
-  tString msType;
-  cVector3f mvSize;
-  std::vector<iRenderable*> mvEmitters;
-  bool mbDead = false;
+  cResources* mpResources;
+  cGraphics* mpGraphics;
+  cParticleManager* mpParticleManager;
+  cParticleSystemData3D* mpData;
+  std::vector<iParticleEmitter3D*> mvEmitters;
+  tString msDataName;
+  cVector3f mvDataSize{0, 0, 0};
+  bool mbFirstUpdate;
 };
 
 }  // namespace kes

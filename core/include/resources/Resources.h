@@ -89,9 +89,10 @@ class cResources : public iUpdateable {
   cFontManager* GetFontManager() { return mpFontManager; }
   /// The graphics back end given at construction (part of the stand-in).
   iLowLevelGraphics* GetLowLevelGraphics() { return mpLowLevelGraphics; }
-  /// Not made by this stand-in yet: null until the audio and particle managers exist.
+  /// Not made by this stand-in yet: null until the audio manager exists.
   cSoundEntityManager* GetSoundEntityManager() { return nullptr; }
-  cParticleManager* GetParticleManager() { return nullptr; }
+  /// Null before Init.
+  cParticleManager* GetParticleManager() { return mpParticleManager; }
   /// Not made by this stand-in yet: null until the model managers are registered here.
   cMeshManager* GetMeshManager() { return nullptr; }
   cAnimationManager* GetAnimationManager() { return nullptr; }
@@ -122,6 +123,7 @@ class cResources : public iUpdateable {
   cScriptManager* mpScriptManager;
   cMeshLoaderHandler* mpMeshLoaderHandler;
   std::map<tString, iEntity3DLoader*> m_mapEntity3DLoaders;
+  cParticleManager* mpParticleManager;
 };
 
 }  // namespace kes

@@ -1,4 +1,4 @@
-// The render list's frame counting.
+// The render list's frame counting and queued occlusion queries.
 #include "graphics/RenderList.h"
 
 #include "scene/Renderable.h"
@@ -18,9 +18,10 @@ bool cRenderList::Add(iRenderable* apObject) {
 
 void cRenderList::Clear() {
   ++mlGlobalRenderCount;
-  mlPrevFrameCount = mlFrameCount;
+  mlLastFrameCount = mlFrameCount;
   ++mlFrameCount;
   mvObjects.clear();
+  mvOcclusionQueries.clear();
 }
 
 }  // namespace kes

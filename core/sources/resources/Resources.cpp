@@ -3,6 +3,7 @@
 
 #include <tinyxml.h>
 
+#include "graphics/ParticleManager.h"
 #include "resources/FileSearcher.h"
 #include "resources/FontManager.h"
 #include "resources/GpuProgramManager.h"
@@ -58,7 +59,8 @@ cResources::cResources(iLowLevelResources* apLowLevelResources, iLowLevelGraphic
       mpMaterialManager(nullptr),
       mpFontManager(nullptr),
       mpScriptManager(new cScriptManager(mpFileSearcher)),
-      mpMeshLoaderHandler(new cMeshLoaderHandler(nullptr, nullptr, nullptr)) {}
+      mpMeshLoaderHandler(new cMeshLoaderHandler(nullptr, nullptr, nullptr)),
+      mpParticleManager(nullptr) {}
 
 cResources::~cResources() {
   Log("Exiting Resources Module\n");
@@ -66,6 +68,7 @@ cResources::~cResources() {
 
   // Fonts give their glyphs' images back, materials their textures and programs, so they go
   // first.
+  delete mpParticleManager;
   delete mpFontManager;
   delete mpMaterialManager;
   delete mpTextureManager;
@@ -101,6 +104,8 @@ bool cResources::Init(cGraphics* apGraphics, cSystem* apSystem, cSound* apSound,
   mlstManagers.push_back(mpTextureManager);
   mpMaterialManager = new cMaterialManager(apGraphics, this);
   mlstManagers.push_back(mpMaterialManager);
+  mpParticleManager = new cParticleManager(apGraphics, this);
+  mlstManagers.push_back(mpParticleManager);
 
   Log("%s\n", kSeparator);
   return true;

@@ -15,6 +15,7 @@
 #include "graphics/Graphics.h"
 #include "graphics/LowLevelGraphics.h"
 #include "graphics/ParticleManager.h"
+#include "graphics/ParticleEmitter3D.h"
 #include "graphics/ParticleSystem3D.h"
 #include "physics/Physics.h"
 #include "physics/PhysicsBody.h"
@@ -418,7 +419,11 @@ cParticleSystem3D* cWorld3D::CreateParticleSystem(const tString& asName, const t
     return nullptr;
   }
 
-  for (int i = 0; i < pPS->GetEmitterNum(); ++i) mpPortalContainer->Add(pPS->GetEmitter(i), false);
+  // Emitters collide their particles with this world's physics.
+  for (int i = 0; i < pPS->GetEmitterNum(); ++i) {
+    pPS->GetEmitter(i)->SetWorld(this);
+    mpPortalContainer->Add(pPS->GetEmitter(i), false);
+  }
   mlstParticleSystems.push_back(pPS);
   return pPS;
 }
