@@ -19,15 +19,7 @@ namespace kestest {
 
 typedef std::array<int, 4> tRGBA;
 
-/// Points the engine log at a fresh file of its own; Text() reads what was written since.
-struct cLogCapture {
-  std::string msPath;
-  explicit cLogCapture(const std::string& asTag) {
-    msPath = MakeTempDir(asTag) + "/kes.log";
-    kes::SetLogFile(kes::cString::To16Char(msPath));
-  }
-  std::string Text() const { return ReadFile(msPath); }
-};
+using kestest::cLogCapture;
 
 /// SDL's video subsystem and its OpenGL library, loaded on first use and kept to the end of
 /// the process. SDL would otherwise unload the OpenGL driver with the last window, and the

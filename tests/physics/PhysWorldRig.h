@@ -25,19 +25,7 @@
 
 namespace physrig {
 
-/// Points the engine log at a fresh file and reads it back.
-class cLogCapture {
- public:
-  explicit cLogCapture(const std::string& asTag) {
-    msPath = kestest::MakeTempDir(asTag) + "/kes.log";
-    kes::SetLogFile(kes::cString::To16Char(msPath));
-  }
-  std::string Text() const { return kestest::ReadFile(msPath); }
-  bool Has(const std::string& asLine) const { return Text().find(asLine) != std::string::npos; }
-
- private:
-  std::string msPath;
-};
+using kestest::cLogCapture;
 
 /// Destruction runs the physics module first, so bodies still find the 3D world's sounds.
 template <class KIT>

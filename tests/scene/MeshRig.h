@@ -34,25 +34,7 @@ class cHeadlessGfx : public kestest::cRecordingGraphics {
   }
 };
 
-/// Points the engine log at a fresh file and reads it back.
-class cLogCapture {
- public:
-  explicit cLogCapture(const std::string& asTag) {
-    msPath = kestest::MakeTempDir(asTag) + "/kes.log";
-    kes::SetLogFile(kes::cString::To16Char(msPath));
-  }
-  std::string Text() const { return kestest::ReadFile(msPath); }
-  bool Has(const std::string& asText) const { return Text().find(asText) != std::string::npos; }
-  int Count(const std::string& asText) const {
-    const std::string sText = Text();
-    int lCount = 0;
-    for (size_t lPos = sText.find(asText); lPos != std::string::npos; lPos = sText.find(asText, lPos + 1)) ++lCount;
-    return lCount;
-  }
-
- private:
-  std::string msPath;
-};
+using kestest::cLogCapture;
 
 inline kes::cVector3f Pos(kes::iVertexBuffer* apVb, int alIdx) {
   const float* p = apVb->GetArray(kes::eVertexFlag_Position) + alIdx * 4;

@@ -70,26 +70,7 @@ class cBoxRenderable : public kes::iRenderable {
   std::string msLogTag;
 };
 
-/// Points the engine log at a fresh file and reads it back.
-class cLogCapture {
- public:
-  explicit cLogCapture(const std::string& asTag) {
-    msPath = kestest::MakeTempDir(asTag) + "/kes.log";
-    kes::SetLogFile(kes::cString::To16Char(msPath));
-  }
-  std::string Text() const { return kestest::ReadFile(msPath); }
-  bool Has(const std::string& asLine) const { return Text().find(asLine) != std::string::npos; }
-  /// How often the text occurs in the log.
-  int Count(const std::string& asText) const {
-    std::string sLog = Text();
-    int lCount = 0;
-    for (size_t pos = sLog.find(asText); pos != std::string::npos; pos = sLog.find(asText, pos + 1)) ++lCount;
-    return lCount;
-  }
-
- private:
-  std::string msPath;
-};
+using kestest::cLogCapture;
 
 inline void CheckMatrix(const kes::cMatrixf& a, const kes::cMatrixf& b, float eps = 1e-5f) {
   INFO(a.ToFileString() << " vs " << b.ToFileString());

@@ -1,5 +1,7 @@
 #include "TestSupport.h"
 
+#include "system/Log.h"
+
 #include <sys/stat.h>
 
 #include <cstdio>
@@ -66,6 +68,17 @@ cEnvGuard::~cEnvGuard() {
     setenv(msName.c_str(), msOld.c_str(), 1);
   else
     unsetenv(msName.c_str());
+}
+
+cLogCapture::cLogCapture(const std::string& asTag) : msPath(MakeTempDir(asTag) + "/kes.log") {
+  kes::SetLogFile(W(msPath));
+}
+
+int cLogCapture::Count(const std::string& asText) const {
+  const std::string sText = Text();
+  int lCount = 0;
+  for (size_t lPos = sText.find(asText); lPos != std::string::npos; lPos = sText.find(asText, lPos + 1)) ++lCount;
+  return lCount;
 }
 
 }  // namespace kestest

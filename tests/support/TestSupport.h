@@ -1,6 +1,7 @@
 #pragma once
 // Helpers shared by the tests: a private temporary HOME, file reading and writing,
-// paths to the source tree's fixtures, wide texts and scoped environment variables.
+// paths to the source tree's fixtures, wide texts, scoped environment variables and a capture of
+// the engine log.
 
 #include <string>
 
@@ -38,6 +39,21 @@ class cEnvGuard {
  private:
   std::string msName, msOld;
   bool mbHadOld;
+};
+
+/// Points the engine log at a fresh file of its own (below MakeTempDir(tag)) and reads back what
+/// was written since.
+class cLogCapture {
+ public:
+  explicit cLogCapture(const std::string& asTag = "log");
+  std::string Text() const { return ReadFile(msPath); }
+  bool Has(const std::string& asText) const { return Text().find(asText) != std::string::npos; }
+  /// How often the text occurs in the log.
+  int Count(const std::string& asText) const;
+  const std::string& Path() const { return msPath; }
+
+ private:
+  std::string msPath;
 };
 
 }  // namespace kestest

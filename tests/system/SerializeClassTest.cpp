@@ -83,14 +83,7 @@ using kestest::W;
 
 namespace {
 
-class cLogCapture {
- public:
-  cLogCapture() : msPath(kestest::MakeTempDir("reglog") + "/kes.log") { SetLogFile(W(msPath)); }
-  std::string Text() const { return kestest::ReadFile(msPath); }
-
- private:
-  std::string msPath;
-};
+using kestest::cLogCapture;
 
 std::vector<std::string> MemberNames(cSerializeSavedClass* apClass) {
   std::vector<std::string> vNames;

@@ -149,21 +149,7 @@ using kestest::W;
 
 namespace {
 
-// Points the engine log at a fresh file and reads back what was logged since.
-class cLogCapture {
- public:
-  cLogCapture() : msPath(kestest::MakeTempDir("serlog") + "/kes.log") { SetLogFile(W(msPath)); }
-  std::string Text() const { return kestest::ReadFile(msPath); }
-  int Count(const std::string& asNeedle) const {
-    const std::string sText = Text();
-    int lCount = 0;
-    for (size_t pos = sText.find(asNeedle); pos != std::string::npos; pos = sText.find(asNeedle, pos + 1)) ++lCount;
-    return lCount;
-  }
-
- private:
-  std::string msPath;
-};
+using kestest::cLogCapture;
 
 void FillRecord(cXmlRecord& r) {
   r.mlBaseA = 7;
