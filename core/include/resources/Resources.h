@@ -27,6 +27,7 @@ class cSound;
 class cScene;
 class cGui;
 class cSoundEntityManager;
+class cSoundManager;
 class cParticleManager;
 class cMeshManager;
 class cAnimationManager;
@@ -87,8 +88,10 @@ class cResources : public iUpdateable {
   cFontManager* GetFontManager() { return mpFontManager; }
   /// The graphics back end given at construction (part of the stand-in).
   iLowLevelGraphics* GetLowLevelGraphics() { return mpLowLevelGraphics; }
-  /// Not made by this stand-in yet: null until the audio and particle managers exist.
-  cSoundEntityManager* GetSoundEntityManager() { return nullptr; }
+  /// Made by Init when it is given the sound module; null otherwise.
+  cSoundManager* GetSoundManager() { return mpSoundManager; }
+  cSoundEntityManager* GetSoundEntityManager() { return mpSoundEntityManager; }
+  /// Not made by this stand-in yet: null until the particle manager exists.
   cParticleManager* GetParticleManager() { return nullptr; }
   /// Not made by this stand-in yet: null until the model managers are registered here.
   cMeshManager* GetMeshManager() { return nullptr; }
@@ -117,6 +120,8 @@ class cResources : public iUpdateable {
   cTextureManager* mpTextureManager;
   cMaterialManager* mpMaterialManager;
   cFontManager* mpFontManager;
+  cSoundManager* mpSoundManager;
+  cSoundEntityManager* mpSoundEntityManager;
   cScriptManager* mpScriptManager;
   cMeshLoaderHandler* mpMeshLoaderHandler;
   std::map<tString, iEntity3DLoader*> m_mapEntity3DLoaders;

@@ -12,6 +12,8 @@
 #include "resources/MeshLoaderHandler.h"
 #include "resources/ResourceBase.h"
 #include "resources/TextureManager.h"
+#include "sound/SoundEntityManager.h"
+#include "sound/SoundManager.h"
 #include "system/Log.h"
 #include "system/ScriptManager.h"
 #include "system/System.h"
@@ -32,6 +34,8 @@ cResources::cResources(iLowLevelResources* apLowLevelResources, iLowLevelGraphic
       mpTextureManager(nullptr),
       mpMaterialManager(nullptr),
       mpFontManager(nullptr),
+      mpSoundManager(nullptr),
+      mpSoundEntityManager(nullptr),
       mpScriptManager(new cScriptManager(mpFileSearcher)),
       mpMeshLoaderHandler(new cMeshLoaderHandler(nullptr, nullptr, nullptr)) {}
 
@@ -42,6 +46,9 @@ cResources::~cResources() {
   // Fonts give their glyphs' images back, materials their textures and programs, so they go
   // first.
   delete mpFontManager;
+  // Sound entity data hold no sound data, and the sound data go last of the sound side.
+  delete mpSoundEntityManager;
+  delete mpSoundManager;
   delete mpMaterialManager;
   delete mpTextureManager;
   delete mpGpuProgramManager;
@@ -57,7 +64,6 @@ cResources::~cResources() {
 }
 
 bool cResources::Init(cGraphics* apGraphics, cSystem* apSystem, cSound* apSound, cScene* apScene, cGui* apGui) {
-  (void)apSound;
   mpMeshLoaderHandler->SetScene(apScene);
   Log("Initializing Resources Module\n");
   Log("%s", kSeparator);
@@ -76,6 +82,12 @@ bool cResources::Init(cGraphics* apGraphics, cSystem* apSystem, cSound* apSound,
   mlstManagers.push_back(mpTextureManager);
   mpMaterialManager = new cMaterialManager(apGraphics, this);
   mlstManagers.push_back(mpMaterialManager);
+  if (apSound) {
+    mpSoundManager = new cSoundManager(apSound, this);
+    mlstManagers.push_back(mpSoundManager);
+    mpSoundEntityManager = new cSoundEntityManager(apSound, this);
+    mlstManagers.push_back(mpSoundEntityManager);
+  }
 
   Log("%s\n", kSeparator);
   return true;
