@@ -226,6 +226,7 @@ struct cSoundRig {
   cFakeChannel* Fake(kes::iSoundChannel* apChannel) { return static_cast<cFakeChannel*>(apChannel); }
   /// The path of the file the channel plays.
   std::string FileOf(kes::iSoundChannel* apChannel) {
+    if (apChannel == nullptr) return "(none)";
     return kes::cString::GetFileName(static_cast<cFakeData*>(apChannel->GetData())->msPath);
   }
   void Step(float afTime, float afStep = 1.0f / 60) {
