@@ -298,3 +298,25 @@ TEST_CASE("the save record holds six members; a finished one-shot is not recreat
   record.mbRemoveWhenOver = true;
   CHECK(record.CreateSaveObject(nullptr, nullptr) == nullptr);
 }
+
+TEST_CASE("a looping entity that finds every voice taken waits for one instead of stopping for good") {
+  cLogCapture log("entity_novoice");
+  cEntityRig rig("entity_novoice");
+  rig.Write("engine.snt", Snt("hum", "MaxDistance=\"50\""));
+  rig.Write("drip.snt", Snt("click", "MaxDistance=\"50\" Interval=\"0.2\" Random=\"0\""));
+  rig.Write("click.snt", Snt("click", "Loop=\"false\" MaxDistance=\"50\""));
+  rig.Ready();
+  rig.lowSound.mlVoiceLimit = 0;
+  cSoundEntity* pEngine = rig.Make("engine", false, "engine");
+  cSoundEntity* pDrip = rig.Make("drip", false, "drip");
+  cSoundEntity* pClick = rig.Make("click", false, "click");
+  rig.Run(1);
+  CHECK_FALSE(pEngine->IsStopped());
+  CHECK_FALSE(pDrip->IsStopped());
+  CHECK(pClick->IsStopped());  // a one-shot that cannot play is over
+  CHECK(log.Count("Couldn't play sound 'hum'") == 0);
+  rig.lowSound.mlVoiceLimit = -1;
+  rig.Run(0.4f);
+  CHECK(rig.Main(pEngine) != nullptr);
+  CHECK(rig.Count("click1.wav") >= 1);
+}

@@ -97,6 +97,10 @@ class cSoundHandler {
   /// A new, paused channel that no entry holds (the caller owns it), or null.
   iSoundChannel* CreateChannel(const tString& asName, int alPriority);
 
+  /// True when the last Play, PlayGui or CreateChannel found the sound but no free voice, so that
+  /// a caller can tell a crowded pool (worth a retry) from a missing sound.
+  bool GetLastPlayHadNoVoice() const { return mbLastPlayHadNoVoice; }
+
   /// Stops the first entry of that name; false when there is none.
   bool Stop(const tString& asName);
   /// Stops nothing; false.
@@ -157,6 +161,7 @@ class cSoundHandler {
   cSoundRayCallback mSoundRayCallback;
   std::map<tString, int> m_mapPreviousEntryNumbers;
   int mlIdCount = 0;
+  bool mbLastPlayHadNoVoice = false;
 };
 
 }  // namespace kes

@@ -115,6 +115,12 @@ bool cSoundEntity::PlaySound(const tString& asName, bool abLoop, eSoundEntityTyp
       mpSoundHandler->Play(asName, abLoop, mfVolume, vPos, mpData->GetMinDistance(), mpData->GetMaxDistance(),
                            eSoundDest_World, bRelative, true, mpData->GetPriority(), eSoundDest_World);
   mvSounds[aType] = pSound;
+  if (pSound == nullptr && aType == eSoundEntityType_Main && mpData->GetLoop() && mpSoundHandler->GetLastPlayHadNoVoice()) {
+    // Every voice is taken by more important sounds: a looping entity waits for one as if its
+    // voice had been taken, instead of stopping for good; a missed repeat is just skipped.
+    if (mpData->GetInterval() == 0) mbPrioRemove = true;
+    return false;
+  }
   if (pSound == nullptr) {
     if (!mbPrioRemove) {
       Error("Couldn't play sound '%s' for sound entity %s\n", asName.c_str(), msName.c_str());

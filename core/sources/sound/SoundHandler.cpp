@@ -203,6 +203,7 @@ iSoundChannel* cSoundHandler::PlayStream(const tString& asFileName, bool abLoop,
 }
 
 iSoundChannel* cSoundHandler::CreateChannel(const tString& asName, int alPriority) {
+  mbLastPlayHadNoVoice = false;
   cSoundManager* pManager = mpResources ? mpResources->GetSoundManager() : nullptr;
   if (pManager == nullptr) return nullptr;
 
@@ -233,14 +234,16 @@ iSoundChannel* cSoundHandler::CreateChannel(const tString& asName, int alPriorit
     }
   }
 
-  if (pData) return pData->CreateChannel(alPriority);
-
-  pData = pManager->CreateSoundData("stream_" + asName, true, false);
   if (pData == nullptr) {
-    Error("Couldn't stream sound '%s'\n", asName.c_str());
-    return nullptr;
+    pData = pManager->CreateSoundData("stream_" + asName, true, false);
+    if (pData == nullptr) {
+      Error("Couldn't stream sound '%s'\n", asName.c_str());
+      return nullptr;
+    }
   }
-  return pData->CreateChannel(alPriority);
+  iSoundChannel* pChannel = pData->CreateChannel(alPriority);
+  mbLastPlayHadNoVoice = pChannel == nullptr;
+  return pChannel;
 }
 
 //---------------------------------------------------------------------------------------
