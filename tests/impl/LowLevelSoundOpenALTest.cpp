@@ -3,6 +3,8 @@
 // gated sound environments.
 #include <doctest/doctest.h>
 
+#include <clocale>
+
 #include "../oalwrapper/OalTestSupport.h"
 #include "../sound/SoundTestRig.h"
 #include "OAL_Effect_Reverb.h"
@@ -262,4 +264,18 @@ TEST_CASE("environments: read once in any case, type checked, blended by the fad
   CHECK(backEnd.GetEnvVolume() == 1);
   backEnd.Enable(nullptr);
   OAL_Effect_Destroy(pEffect);
+}
+
+TEST_CASE("a file name the locale cannot convert is refused with a warning") {
+  cLogCapture log("openal_locale");
+  cOpenALRig rig("openal_locale");
+  rig.Write("s\xc3\xb6n1.wav", Tone(0.2));
+  rig.Index();
+  std::setlocale(LC_CTYPE, "C");
+  CHECK(rig.sound.GetSoundHandler()->PlayGui("s\xc3\xb6n", false, 1) == nullptr);
+  std::setlocale(LC_CTYPE, "C.UTF-8");
+  CHECK(log.Has("WARNING: Sound file name '" + rig.msDir +
+                "/s\xc3\xb6n1.wav' can't be converted by the current locale!\n"));
+  // Under a UTF-8 locale the same file plays.
+  CHECK(rig.sound.GetSoundHandler()->PlayGui("s\xc3\xb6n", false, 1) != nullptr);
 }
