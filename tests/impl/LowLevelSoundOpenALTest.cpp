@@ -103,7 +103,8 @@ TEST_CASE("no device at all: the fatal line and exit status 1") {
   vSelf[lLength] = '\0';
   const std::string sCommand = "ALSOFT_DRIVERS=nosuchdriver KES_CHILD_LOG='" + sLog + "' '" + std::string(vSelf) +
                                "' --no-skip=true --test-case='child: no device at all ends the process' "
-                               "> '" + sDir + "/out.txt' 2>&1";
+                               "> '" +
+                               sDir + "/out.txt' 2>&1";
   const int lStatus = std::system(sCommand.c_str());
   CHECK(WIFEXITED(lStatus));
   CHECK(WEXITSTATUS(lStatus) == 1);
@@ -251,9 +252,8 @@ TEST_CASE("environments: read once in any case, type checked, blended by the fad
     float mfT;
     float mfDensity;
     float mfGain;
-  } cases[] = {{pHall, pCave, 0, 0.8f, 0.6f},      {pHall, pCave, 1, 0.2f, 0.2f},
-               {pHall, pCave, 0.5f, 0.5f, 0.4f},   {nullptr, pHall, 0.5f, 0.4f, 0.3f},
-               {pHall, pCave, -2, 0.8f, 0.6f},     {pHall, pCave, 7, 0.2f, 0.2f}};
+  } cases[] = {{pHall, pCave, 0, 0.8f, 0.6f},      {pHall, pCave, 1, 0.2f, 0.2f},  {pHall, pCave, 0.5f, 0.5f, 0.4f},
+               {nullptr, pHall, 0.5f, 0.4f, 0.3f}, {pHall, pCave, -2, 0.8f, 0.6f}, {pHall, pCave, 7, 0.2f, 0.2f}};
   for (const auto& c : cases) {
     CAPTURE(c.mfT);
     backEnd.FadeSoundEnvironment(c.mpFrom, c.mpTo, c.mfT);

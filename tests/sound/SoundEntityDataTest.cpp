@@ -11,12 +11,14 @@ TEST_CASE("an empty PROPERTIES element gives the file defaults; a full one every
   cSoundRig rig("snt_defaults");
   rig.Write("plain.snt", Snt("hum", ""));
   rig.Write("full.snt",
-            Snt("a", "Use3D=\"false\" Loop=\"FALSE\" Stream=\"no\" Blockable=\"True\" BlockVolumeMul=\"0.25\" "
-                     "Volume=\"0.5\" MaxDistance=\"20\" MinDistance=\"3\" FadeStart=\"false\" FadeStop=\"false\" "
-                     "Random=\"0.3\" Interval=\"2.5\" Priority=\"7\"",
+            Snt("a",
+                "Use3D=\"false\" Loop=\"FALSE\" Stream=\"no\" Blockable=\"True\" BlockVolumeMul=\"0.25\" "
+                "Volume=\"0.5\" MaxDistance=\"20\" MinDistance=\"3\" FadeStart=\"false\" FadeStop=\"false\" "
+                "Random=\"0.3\" Interval=\"2.5\" Priority=\"7\"",
                 "b", "c"));
-  rig.Write("wild.snt", Snt("w", "Volume=\"7\" MaxDistance=\"nan\" MinDistance=\"-4\" Random=\"inf\" "
-                                 "Interval=\"-1\" BlockVolumeMul=\"2\" Priority=\"99999999999\""));
+  rig.Write("wild.snt", Snt("w",
+                            "Volume=\"7\" MaxDistance=\"nan\" MinDistance=\"-4\" Random=\"inf\" "
+                            "Interval=\"-1\" BlockVolumeMul=\"2\" Priority=\"99999999999\""));
   rig.Index();
 
   cSoundEntityData* pPlain = rig.EntityManager()->CreateSoundEntity("plain");

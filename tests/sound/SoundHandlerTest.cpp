@@ -30,8 +30,8 @@ iSoundChannel* PlayWorld(cSoundRig& aRig, const std::string& asName, const cVect
 TEST_CASE("a base name picks random variants; three or more never repeat back to back") {
   cMath::Randomize(7);
   cSoundRig rig("handler_variants");
-  for (const char* sFile : {"drip1.wav", "drip2.wav", "drip3.wav", "tick1.wav", "tick2.ogg", "shot2.wav",
-                            "shot.wav", "hum0.wav", "hum01.wav", "hum1.wav"})
+  for (const char* sFile : {"drip1.wav", "drip2.wav", "drip3.wav", "tick1.wav", "tick2.ogg", "shot2.wav", "shot.wav",
+                            "hum0.wav", "hum01.wav", "hum1.wav"})
     rig.Write(sFile);
   rig.Index();
 

@@ -109,8 +109,7 @@ std::string Record(const std::string& asChildCase) {
                      "[general]\nchannels = stereo\nsample-type = int16\nfrequency = 44100\n"
                      "output-limiter = false\ndither = false\nhrtf = false\n[wave]\nfile = " +
                          sOutput + "\n");
-  const bool bPassed =
-      oaltest::RunChildCase(asChildCase, "ALSOFT_DRIVERS=wave ALSOFT_CONF='" + sDir + "/alsoft.conf'");
+  const bool bPassed = oaltest::RunChildCase(asChildCase, "ALSOFT_DRIVERS=wave ALSOFT_CONF='" + sDir + "/alsoft.conf'");
   CHECK(bPassed);
   return sOutput;
 }
@@ -178,8 +177,9 @@ TEST_CASE("music fades in and out over the time asked") {
 TEST_CASE("child: a sound becomes blocked" * doctest::skip()) {
   cHearingRig rig;
   rig.Write("drone1.wav", ToneWav(1));
-  rig.Write("drone.snt", soundtest::Snt("drone", "MinDistance=\"4\" MaxDistance=\"20\" Blockable=\"true\" "
-                                                 "BlockVolumeMul=\"0\""));
+  rig.Write("drone.snt", soundtest::Snt("drone",
+                                        "MinDistance=\"4\" MaxDistance=\"20\" Blockable=\"true\" "
+                                        "BlockVolumeMul=\"0\""));
   rig.resources.AddResourceDir(rig.msDir, "*");
   iPhysicsBody* pWall =
       rig.pPhysicsWorld->CreateBody("wall", rig.pPhysicsWorld->CreateBoxShape(cVector3f(4, 4, 0.2f), nullptr));

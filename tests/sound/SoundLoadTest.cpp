@@ -33,11 +33,10 @@ TEST_CASE("200 sound entities and music for 10 minutes stay within the channels 
   };
   for (int i = 0; i < 4; ++i) {
     const std::string sSound = std::string("hum_") + static_cast<char>('a' + i);
-    Write(sSound + "1.wav",
-          oaltest::Wav(1, 22050, 16, oaltest::Tone16(200 + 50 * i, 22050, 0.5, 1, 0.3)));
+    Write(sSound + "1.wav", oaltest::Wav(1, 22050, 16, oaltest::Tone16(200 + 50 * i, 22050, 0.5, 1, 0.3)));
     Write("loop" + std::to_string(i) + ".snt",
-          soundtest::Snt(sSound, "MinDistance=\"2\" MaxDistance=\"" + std::to_string(8 + 4 * i) +
-                                                         "\" Priority=\"" + std::to_string(i * 20) + "\""));
+          soundtest::Snt(sSound, "MinDistance=\"2\" MaxDistance=\"" + std::to_string(8 + 4 * i) + "\" Priority=\"" +
+                                     std::to_string(i * 20) + "\""));
   }
   Write("drip1.wav", oaltest::Wav(1, 22050, 16, oaltest::Tone16(900, 22050, 0.1, 1, 0.3)));
   Write("drip2.wav", oaltest::Wav(1, 22050, 16, oaltest::Tone16(950, 22050, 0.1, 1, 0.3)));
@@ -66,8 +65,8 @@ TEST_CASE("200 sound entities and music for 10 minutes stay within the channels 
   std::vector<cSoundEntity*> vLoops;
   for (int i = 0; i < 200; ++i) {
     const bool bDrip = i % 4 == 3;
-    cSoundEntity* pEntity = pWorld->CreateSoundEntity("s" + std::to_string(i),
-                                                      bDrip ? "drip" : "loop" + std::to_string(i % 4), false);
+    cSoundEntity* pEntity =
+        pWorld->CreateSoundEntity("s" + std::to_string(i), bDrip ? "drip" : "loop" + std::to_string(i % 4), false);
     REQUIRE(pEntity != nullptr);
     pEntity->SetPosition(cVector3f(static_cast<float>(i % 20) * 5, 0, static_cast<float>(i / 20) * 5));
     if (!bDrip) vLoops.push_back(pEntity);

@@ -125,8 +125,8 @@ class cFakeLowLevelSound : public kes::iLowLevelSound {
     mvListenerUp = avUp;
     mvListenerRight = kes::cMath::Vector3Cross(avForward, avUp);
     const kes::cVector3f &r = mvListenerRight, &u = avUp, &f = avForward;
-    m_mtxListener = kes::cMath::MatrixInverse(
-        kes::cMatrixf(r.x, r.y, r.z, 0, u.x, u.y, u.z, 0, -f.x, -f.y, -f.z, 0, 0, 0, 0, 1));
+    m_mtxListener =
+        kes::cMath::MatrixInverse(kes::cMatrixf(r.x, r.y, r.z, 0, u.x, u.y, u.z, 0, -f.x, -f.y, -f.z, 0, 0, 0, 0, 1));
     m_mtxListener.SetTranslation(avPos);
   }
   void SetListenerPosition(const kes::cVector3f& avPos) override { mvListenerPosition = avPos; }

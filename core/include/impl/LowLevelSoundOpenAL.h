@@ -41,8 +41,7 @@ class cLowLevelSoundOpenAL : public iLowLevelSound {
   void SetEnvVolume(float afEnvVolume) override;
   iSoundEnvironment* LoadSoundEnvironment(const tString& asFilePath) override;
   void SetSoundEnvironment(iSoundEnvironment* apSoundEnv) override;
-  void FadeSoundEnvironment(iSoundEnvironment* apSourceSoundEnv, iSoundEnvironment* apDestSoundEnv,
-                            float afT) override;
+  void FadeSoundEnvironment(iSoundEnvironment* apSourceSoundEnv, iSoundEnvironment* apDestSoundEnv, float afT) override;
 
   bool IsInitialized() const { return mbInitialized; }
 

@@ -1,8 +1,8 @@
 #pragma once
 // A reverb preset read from a sound environment file (root "SoundEnvironment", type "OpenAL").
 
-#include "sound/SoundEnvironment.h"
 #include "math/MathTypes.h"
+#include "sound/SoundEnvironment.h"
 
 namespace kes {
 

@@ -21,8 +21,7 @@ class iSoundChannelCallback {
 /// sound data manager. Main thread only.
 class iSoundChannel {
  public:
-  iSoundChannel(iSoundData* apData, cSoundManager* apSoundManager)
-      : mpData(apData), mpSoundManager(apSoundManager) {}
+  iSoundChannel(iSoundData* apData, cSoundManager* apSoundManager) : mpData(apData), mpSoundManager(apSoundManager) {}
   virtual ~iSoundChannel() {}
 
   iSoundChannel(const iSoundChannel&) = delete;

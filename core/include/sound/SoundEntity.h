@@ -45,10 +45,11 @@ class cSoundEntityChannelCallback : public iSoundChannelCallback {
 
 /// Save record of a sound entity.
 class cSaveData_cSoundEntity : public cSaveData_iEntity3D {
-  kSerializableClassInit(cSaveData_cSoundEntity) public :
-      /// Recreated in the scene's current world; a stopped record that removes itself when over
-      /// gives null.
-      iSaveObject* CreateSaveObject(cSaveObjectHandler* apSaveObjectHandler, cGame* apGame) override;
+  kSerializableClassInit(cSaveData_cSoundEntity)
+ public:
+  /// Recreated in the scene's current world; a stopped record that removes itself when over
+  /// gives null.
+  iSaveObject* CreateSaveObject(cSaveObjectHandler* apSaveObjectHandler, cGame* apGame) override;
   /// 3.
   int GetSaveCreatePrio() override;
 

@@ -86,8 +86,8 @@ class cSoundHandler {
   /// alPriorityModifier, +100 inside the minimum distance, +10 inside the maximum); every other
   /// sound gets 255. Null (with a warning) when nothing of that name plays.
   iSoundChannel* Play(const tString& asName, bool abLoop, float afVolume, const cVector3f& avPos, float afMinDist,
-                      float afMaxDist, eSoundDest mType, bool abRelative, bool ab3D = false,
-                      int alPriorityModifier = 0, eSoundDest aEffectType = eSoundDest_World);
+                      float afMaxDist, eSoundDest mType, bool abRelative, bool ab3D = false, int alPriorityModifier = 0,
+                      eSoundDest aEffectType = eSoundDest_World);
   /// An interface sound at a listener-relative position.
   iSoundChannel* PlayGui(const tString& asName, bool abLoop, float afVolume,
                          const cVector3f& avPos = cVector3f(0, 0, 1), eSoundDest aEffectType = eSoundDest_Gui);

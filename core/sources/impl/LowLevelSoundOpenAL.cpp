@@ -25,8 +25,8 @@ void cLowLevelSoundOpenAL::GetSupportedFormats(tStringList& alstFormats) {
   for (int i = 0; i < kMaxFormats && !mvFormats[i].empty(); ++i) alstFormats.push_back(mvFormats[i]);
 }
 
-iSoundData* cLowLevelSoundOpenAL::LoadSoundData(const tString& asName, const tString& asFilePath,
-                                                const tString& asType, bool abStream, bool abLoopStream) {
+iSoundData* cLowLevelSoundOpenAL::LoadSoundData(const tString& asName, const tString& asFilePath, const tString& asType,
+                                                bool abStream, bool abLoopStream) {
   (void)asType;
   // The library widens paths through the process locale; a path the locale cannot convert
   // would name no file.
@@ -177,8 +177,7 @@ iSoundEnvironment* cLowLevelSoundOpenAL::LoadSoundEnvironment(const tString& asF
 void cLowLevelSoundOpenAL::SetSoundEnvironment(iSoundEnvironment* apSoundEnv) {
   if (!mbEnvironmentActive) return;
   static const cOpenALSoundEnvironment kSilent;
-  const cOpenALSoundEnvironment* pEnv =
-      apSoundEnv ? static_cast<const cOpenALSoundEnvironment*>(apSoundEnv) : &kSilent;
+  const cOpenALSoundEnvironment* pEnv = apSoundEnv ? static_cast<const cOpenALSoundEnvironment*>(apSoundEnv) : &kSilent;
 
   OAL_Effect_Reverb_SetDensity(mpEffect, pEnv->mfDensity);
   OAL_Effect_Reverb_SetDiffusion(mpEffect, pEnv->mfDiffusion);
@@ -204,8 +203,8 @@ void cLowLevelSoundOpenAL::SetSoundEnvironment(iSoundEnvironment* apSoundEnv) {
   if (apSoundEnv) OAL_EffectSlot_AttachEffect(0, mpEffect);
 }
 
-void cLowLevelSoundOpenAL::FadeSoundEnvironment(iSoundEnvironment* apSourceSoundEnv,
-                                                iSoundEnvironment* apDestSoundEnv, float afT) {
+void cLowLevelSoundOpenAL::FadeSoundEnvironment(iSoundEnvironment* apSourceSoundEnv, iSoundEnvironment* apDestSoundEnv,
+                                                float afT) {
   if (!mbEnvironmentActive) return;
   if (apSourceSoundEnv == nullptr && apDestSoundEnv == nullptr) return;
   const float fT = afT < 0 ? 0 : (afT > 1 ? 1 : afT);

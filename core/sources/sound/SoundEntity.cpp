@@ -115,7 +115,8 @@ bool cSoundEntity::PlaySound(const tString& asName, bool abLoop, eSoundEntityTyp
       mpSoundHandler->Play(asName, abLoop, mfVolume, vPos, mpData->GetMinDistance(), mpData->GetMaxDistance(),
                            eSoundDest_World, bRelative, true, mpData->GetPriority(), eSoundDest_World);
   mvSounds[aType] = pSound;
-  if (pSound == nullptr && aType == eSoundEntityType_Main && mpData->GetLoop() && mpSoundHandler->GetLastPlayHadNoVoice()) {
+  if (pSound == nullptr && aType == eSoundEntityType_Main && mpData->GetLoop() &&
+      mpSoundHandler->GetLastPlayHadNoVoice()) {
     // Every voice is taken by more important sounds: a looping entity waits for one as if its
     // voice had been taken, instead of stopping for good; a missed repeat is just skipped.
     if (mpData->GetInterval() == 0) mbPrioRemove = true;

@@ -64,7 +64,7 @@ bool cSoundEntityData::CreateFromFile(const tString& asFile) {
   const char* sPrio = pProps->Attribute("Priority");
   const long lPrio = sPrio ? std::strtol(sPrio, nullptr, 10) : 0;
   mlPriority = static_cast<int>(lPrio < -kMaxPriorityBase ? -kMaxPriorityBase
-                                                           : (lPrio > kMaxPriorityBase ? kMaxPriorityBase : lPrio));
+                                                          : (lPrio > kMaxPriorityBase ? kMaxPriorityBase : lPrio));
   return true;
 }
 
