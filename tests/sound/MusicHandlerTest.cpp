@@ -154,10 +154,9 @@ TEST_CASE("a song that cannot be loaded or gets no voice leaves no current song"
   rig.lowSound.mlVoiceLimit = 1;
   CHECK_FALSE(pMusic->Play("tense", 1, 1, true));
   CHECK(log.Has("ERROR: Couldn't stream music 'tense'!\n"));
-  // "tense" stays loaded without users until a channel of it ends or the manager goes; the next
-  // request finds it instead of loading it again.
-  CHECK(rig.lowSound.mlDataAlive == 2);
+  // The stream loaded for it does not stay behind without a channel.
+  CHECK(rig.lowSound.mlDataAlive == 1);
+  CHECK(rig.Manager()->GetByName("tense.ogg") == nullptr);
   rig.lowSound.mlVoiceLimit = -1;
   CHECK(pMusic->Play("tense", 1, 1, true));
-  CHECK(rig.lowSound.mvLoads.size() == 2);
 }

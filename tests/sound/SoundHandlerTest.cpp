@@ -326,3 +326,17 @@ TEST_CASE("occlusion: one ray in 30 in-range updates; blocked fades out in 0.55 
   }
   pHandler->SetWorld3D(nullptr);
 }
+
+TEST_CASE("a stream that gets no voice is not left loaded") {
+  cLogCapture log("handler_stream_novoice");
+  cSoundRig rig("handler_stream_novoice");
+  rig.Write("stream_wind.ogg");
+  rig.Write("voice.ogg");
+  rig.Index();
+  rig.lowSound.mlVoiceLimit = 0;
+  CHECK(rig.Handler()->PlayGui("wind", true, 1) == nullptr);
+  CHECK(rig.Handler()->PlayStream("voice", false, 1) == nullptr);
+  CHECK(log.Has("ERROR: Can't create sound channel for 'voice'\n"));
+  CHECK(rig.Handler()->GetLastPlayHadNoVoice());
+  CHECK(rig.lowSound.mlDataAlive == 0);
+}

@@ -27,6 +27,7 @@ int BusyVoices() {
 
 TEST_CASE("200 sound entities and music for 10 minutes stay within the channels and leave nothing behind") {
   cMath::Randomize(3);
+  soundtest::cLogCapture log("sound_load");
   const std::string sDir = kestest::MakeTempDir("sound_load");
   auto Write = [&](const std::string& asName, const std::string& asText) {
     REQUIRE(kestest::WriteFile(sDir + "/" + asName, asText));
@@ -68,7 +69,8 @@ TEST_CASE("200 sound entities and music for 10 minutes stay within the channels 
     cSoundEntity* pEntity =
         pWorld->CreateSoundEntity("s" + std::to_string(i), bDrip ? "drip" : "loop" + std::to_string(i % 4), false);
     REQUIRE(pEntity != nullptr);
-    pEntity->SetPosition(cVector3f(static_cast<float>(i % 20) * 5, 0, static_cast<float>(i / 20) * 5));
+    // 2 units apart on a 40 by 20 grid: far more sounds in range than voices.
+    pEntity->SetPosition(cVector3f(static_cast<float>(i % 20) * 2, 0, static_cast<float>(i / 20) * 2));
     if (!bDrip) vLoops.push_back(pEntity);
   }
   cMusicHandler* pMusic = sound.GetMusicHandler();
@@ -79,7 +81,7 @@ TEST_CASE("200 sound entities and music for 10 minutes stay within the channels 
   for (int lStep = 0; lStep < lSteps; ++lStep) {
     // The listener walks a loop through the grid once a minute.
     const float fAngle = lStep * kStep / 60 * 2 * 3.14159265f;
-    const cVector3f vPos(47.5f + 30 * std::cos(fAngle), 0, 22.5f + 15 * std::sin(fAngle));
+    const cVector3f vPos(19 + 25 * std::cos(fAngle), 0, 9 + 15 * std::sin(fAngle));
     lowSound.SetListenerAttributes(vPos, cVector3f(0, 0, 0), cVector3f(0, 0, 1), cVector3f(0, 1, 0));
     pWorld->UpdateSoundEntities(kStep);
     sound.Update(kStep);
@@ -90,13 +92,15 @@ TEST_CASE("200 sound entities and music for 10 minutes stay within the channels 
     }
   }
   CHECK(lMaxBusy <= lVoices);
-  CHECK(lMaxBusy > lVoices / 2);  // the pool was really under pressure
+  CHECK(lMaxBusy == lVoices);  // the pool was full
+  CHECK(log.Has("WARNING: Can't find sound 'hum_a' (may also be due too many sounds playing).\n"));
+  CHECK_FALSE(log.Has("Couldn't play sound"));
   if (bMusic) CHECK(pMusic->GetCurrentSong() != nullptr);
 
   // Every looping entity is still alive: playing, out of range, or waiting for a voice.
   for (cSoundEntity* pEntity : vLoops) CHECK_FALSE(pEntity->IsStopped());
   // With the crowd gone, the few in range get their voices back within a retry.
-  const cVector3f vCentre(47.5f, 0, 22.5f);
+  const cVector3f vCentre(19, 0, 9);
   lowSound.SetListenerAttributes(vCentre, cVector3f(0, 0, 0), cVector3f(0, 0, 1), cVector3f(0, 1, 0));
   std::vector<cSoundEntity*> vKept;
   for (cSoundEntity* pEntity : vLoops) {

@@ -32,6 +32,9 @@ class cSoundManager : public iResourceManager {
   /// without users.
   void Destroy(iResourceBase* apResource) override;
   void DestroyAll() override;
+  /// Removes and deletes a stream that has no users, as its last channel would have: for callers
+  /// that loaded a stream and then got no channel of it. Samples and used streams stay.
+  void DestroyUnusedStream(iSoundData* apData);
   void Unload(iResourceBase* apResource) override;
 
   /// A loaded data of that name, or null with the path of the file that would be loaded ("" when

@@ -39,6 +39,8 @@ bool cMusicHandler::LoadAndStart(const tString& asFileName, cMusicEntry* apSong,
   iSoundChannel* pStream = pData->CreateChannel(kStreamPrio);
   if (pStream == nullptr) {
     Error("Couldn't stream music '%s'!\n", asFileName.c_str());
+    // Without a channel nothing would ever unload the stream.
+    pManager->DestroyUnusedStream(pData);
     return false;
   }
   apSong->msFileName = asFileName;

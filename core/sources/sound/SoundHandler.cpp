@@ -174,6 +174,8 @@ iSoundChannel* cSoundHandler::PlayStream(const tString& asFileName, bool abLoop,
   iSoundChannel* pSound = pData->CreateChannel(kStreamPrio);
   if (pSound == nullptr) {
     Error("Can't create sound channel for '%s'\n", asFileName.c_str());
+    // Without a channel nothing would ever unload the stream.
+    pManager->DestroyUnusedStream(pData);
     return nullptr;
   }
 
@@ -243,6 +245,8 @@ iSoundChannel* cSoundHandler::CreateChannel(const tString& asName, int alPriorit
   }
   iSoundChannel* pChannel = pData->CreateChannel(alPriority);
   mbLastPlayHadNoVoice = pChannel == nullptr;
+  // A stream without a channel would never be unloaded.
+  if (pChannel == nullptr) pManager->DestroyUnusedStream(pData);
   return pChannel;
 }
 

@@ -70,6 +70,12 @@ void cSoundManager::DestroyAll() {
   }
 }
 
+void cSoundManager::DestroyUnusedStream(iSoundData* apData) {
+  if (apData == nullptr || !apData->IsStream() || apData->HasUsers()) return;
+  RemoveResource(apData);
+  delete apData;
+}
+
 void cSoundManager::Unload(iResourceBase* apResource) { (void)apResource; }
 
 }  // namespace kes
