@@ -1,6 +1,7 @@
 #pragma once
-// A physics module with one world on the scripted kit (or on the Bullet kit), a stand-in 3D
-// world that owns the world's effects, and log capture, for the world, material, shape and
+// A physics module with one world on the scripted kit (or on the Bullet kit), a 3D world that
+// owns the world's effects, with a sound module over a recording back end whose sound entity
+// files exist for the names the tests use, and log capture, for the world, material, shape and
 // surface tests.
 
 #include <doctest/doctest.h>
@@ -10,6 +11,7 @@
 #include <string>
 
 #include "PhysicsKitFake.h"
+#include "../sound/SoundTestRig.h"
 #include "TestSupport.h"
 #include "impl/LowLevelPhysicsNewton.h"
 #include "impl/PhysicsWorldNewton.h"
@@ -27,13 +29,25 @@ namespace physrig {
 
 using kestest::cLogCapture;
 
+/// The sound entity data names the physics and world tests play.
+inline soundtest::cSoundRig* MakeSoundRig() {
+  soundtest::cSoundRig* pRig = new soundtest::cSoundRig("physrig_sounds");
+  soundtest::WriteLoopingEntities(*pRig, {"impact_metal_med", "impact_metal_hard", "impact_wood", "slide_loop",
+                                          "slide_stop", "door_stop", "scrape_metal", "roll_metal", "bang", "creak",
+                                          "metal", "bell", "snap", "hum"});
+  pRig->Index();
+  return pRig;
+}
+
 /// Destruction runs the physics module first, so bodies still find the 3D world's sounds.
 template <class KIT>
 struct cRig {
   KIT kit;
   kes::cLowLevelPhysicsNewton lowLevel{&kit};
-  kes::cSound sound{nullptr};
-  kes::cWorld3D world3D{"map", nullptr, nullptr, &sound, nullptr, nullptr, nullptr, nullptr, nullptr};
+  std::unique_ptr<soundtest::cSoundRig> soundRig{MakeSoundRig()};
+  kes::cSound& sound = soundRig->sound;
+  kes::cWorld3D world3D{"map",   nullptr, &soundRig->resources, &sound, nullptr, nullptr, nullptr, nullptr,
+                        nullptr};
   kes::cPhysics physics{&lowLevel};
   kes::cPhysicsWorldNewton* world = nullptr;
 
@@ -49,7 +63,7 @@ struct cRig {
     int lCount = 0;
     kes::cSoundEntityIterator it = world3D.GetSoundEntityIterator();
     while (it.HasNext()) {
-      if (it.Next()->GetDataName() == asData) ++lCount;
+      if (it.Next()->GetData()->GetName() == asData + ".snt") ++lCount;
     }
     return lCount;
   }

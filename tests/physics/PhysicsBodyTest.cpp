@@ -179,6 +179,8 @@ TEST_CASE("a scrape sound lasts 8 steps after the last slide, then fades out") {
   iPhysicsBody* pBody = MakeBox(rig.world, "box", 1, cVector3f(0, 0, 0));
   iPhysicsBody* pOther = MakeBox(rig.world, "floor", 0, cVector3f(0, -1, 0));
   cSoundEntity* pSound = rig.world3D.CreateSoundEntity("Scrape", "scrape_metal", true);
+  REQUIRE(pSound != nullptr);
+  pSound->Play();  // as the sound's first update in the world would
   pBody->SetScrapeSoundEntity(pSound);
   pBody->SetScrapeBody(pOther);
 

@@ -244,7 +244,7 @@ TEST_CASE("a scrape starts at its minimum speed, follows the speed and fades bel
   slide(1.2f);
   cSoundEntity* pScrape = pBody->GetScrapeSoundEntity();
   REQUIRE(pScrape != nullptr);
-  CHECK(pScrape->GetDataName() == "scrape_metal");
+  CHECK(pScrape->GetData()->GetName() == "scrape_metal.snt");
   CHECK(pBody->GetScrapeBody() == pFloor);
   CHECK(pBody->HasSlide());
   CHECK_FALSE(pScrape->IsSaved());
@@ -314,7 +314,7 @@ TEST_CASE("the roll sound follows the rotation about the surface's roll axes") {
   pMetal->UpdateRollEffect(pBall);
   cSoundEntity* pRoll = pBall->GetRollSoundEntity();
   REQUIRE(pRoll != nullptr);
-  CHECK(pRoll->GetDataName() == "roll_metal");
+  CHECK(pRoll->GetData()->GetName() == "roll_metal.snt");
   physrig::CheckVec(pRoll->GetWorldPosition(), cVector3f(0, 3, 0));
 
   pBall->SetAngularVelocity(cVector3f(0.9f, 0, 0));

@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "../sound/SoundTestRig.h"
 #include "MeshRig.h"
 #include "graphics/BoneState.h"
 #include "graphics/RenderList.h"
@@ -192,7 +193,10 @@ TEST_CASE("Fading the ragdoll out: weight falls by step / time, then the ragdoll
 
 TEST_CASE("Events fire for times in [previous, current) of a playing state") {
   cHeadlessGfx gfx;
-  cWorld3D world("map", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+  soundtest::cSoundRig sounds("meshentity_events");
+  soundtest::WriteLoopingEntities(sounds, {"step0", "step1"});
+  sounds.Index();
+  cWorld3D world("map", nullptr, &sounds.resources, &sounds.sound, nullptr, nullptr, nullptr, nullptr, nullptr);
   std::unique_ptr<cMesh> pMesh(meshrig::MakeBentBar(&gfx));
   {
     cMeshEntity entity("e", pMesh.get(), nullptr, nullptr, nullptr);
@@ -214,7 +218,7 @@ TEST_CASE("Events fire for times in [previous, current) of a playing state") {
       cSoundEntityIterator it = world.GetSoundEntityIterator();
       while (it.HasNext()) {
         cSoundEntity* pSound = it.Next();
-        if (pSound->GetDataName() == asData && pSound->GetName() == "AnimEvent") ++lCount;
+        if (pSound->GetData()->GetName() == asData + ".snt" && pSound->GetName() == "AnimEvent") ++lCount;
       }
       return lCount;
     };

@@ -18,6 +18,7 @@
 #include "scene/Camera3D.h"
 #include "scene/Scene.h"
 #include "scene/World3D.h"
+#include "../sound/SoundTestRig.h"
 #include "sound/LowLevelSound.h"
 #include "sound/Sound.h"
 #include "system/SaveDataHandler.h"
@@ -29,9 +30,8 @@ using scenetest::cLogCapture;
 namespace {
 
 /// Records where the listener is put.
-class cListenerSound : public iLowLevelSound {
+class cListenerSound : public soundtest::cFakeLowLevelSound {
  public:
-  bool Init(bool, bool, bool, int, int, bool, bool, int, int, int, int, bool, const tString&) override { return true; }
   void SetListenerAttributes(const cVector3f& avPos, const cVector3f&, const cVector3f& avForward,
                              const cVector3f& avUp) override {
     ++mlAttributeCalls;

@@ -309,9 +309,10 @@ TEST_CASE("path-node containers are made from the map's nodes of a type") {
 TEST_CASE("bad input to the world's create operations") {
   cLogCapture log("world_bad");
   physrig::cFakeRig rig;
-  // Without a sound-entity manager the stand-in path makes the entity; with resources but
-  // no data the entity is refused (covered once the audio data exists).
+  // Sound entity data the folders hold make an entity; a name they lack is refused.
   CHECK(rig.world3D.CreateSoundEntity("s", "bell", true) != nullptr);
+  CHECK(rig.world3D.CreateSoundEntity("s", "nosuch", true) == nullptr);
+  CHECK(log.Has("ERROR: Cannot find sound entity 'nosuch'\n"));
   rig.world3D.DestroySoundEntity(nullptr);
   rig.world3D.DestroyColliderEntity(nullptr);
   rig.world3D.DestroyLight(nullptr);

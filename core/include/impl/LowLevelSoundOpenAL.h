@@ -1,20 +1,64 @@
 #pragma once
-// The sound back end on OpenAL.
-// Stand-in until the audio module is built: it opens no device.
+// The sound back end on the OpenAL wrapper library: device start-up, the listener, the master
+// volume, sample and stream loading, and sound environments.
 
 #include "sound/LowLevelSound.h"
 
+class cOAL_Effect_Reverb;
+
 namespace kes {
 
+/// Distance attenuation is the sound handler's own: start-up sets the library's distance model to
+/// none. Main thread only.
 class cLowLevelSoundOpenAL : public iLowLevelSound {
  public:
-  cLowLevelSoundOpenAL() = default;
-  ~cLowLevelSoundOpenAL() override = default;
+  cLowLevelSoundOpenAL();
+  /// Closes the library when it was started.
+  ~cLowLevelSoundOpenAL() override;
 
+  /// "WAV", then "OGG".
+  void GetSupportedFormats(tStringList& alstFormats) override;
+  iSoundData* LoadSoundData(const tString& asName, const tString& asFilePath, const tString& asType, bool abStream,
+                            bool abLoopStream) override;
+  void UpdateSound(float afTimeStep) override;
+
+  void SetListenerAttributes(const cVector3f& avPos, const cVector3f& avVel, const cVector3f& avForward,
+                             const cVector3f& avUp) override;
+  void SetListenerPosition(const cVector3f& avPos) override;
+  void SetListenerAttenuation(bool abEnabled) override;
+  void SetSetRolloffFactor(float afFactor) override;
+  void SetVolume(float afVolume) override;
+
+  /// Opens the device named by asDeviceName (empty: the system's default); when that fails, tries
+  /// the default device once more, and ends the process when that fails too. A stream update
+  /// frequency or buffer count below 1 is taken as 1.
   bool Init(bool abUseHardware, bool abForceGeneric, bool abUseEnvAudio, int alMaxChannels, int alStreamUpdateFreq,
             bool abUseThreading, bool abUseVoiceManagement, int alMaxMonoSourceHint, int alMaxStereoSourceHint,
             int alStreamingBufferSize, int alStreamingBufferCount, bool abEnableLowLevelLog,
             const tString& asDeviceName) override;
+
+  /// The four environment operations do nothing (or give null) while environments are off.
+  void SetEnvVolume(float afEnvVolume) override;
+  iSoundEnvironment* LoadSoundEnvironment(const tString& asFilePath) override;
+  void SetSoundEnvironment(iSoundEnvironment* apSoundEnv) override;
+  void FadeSoundEnvironment(iSoundEnvironment* apSourceSoundEnv, iSoundEnvironment* apDestSoundEnv, float afT) override;
+
+  bool IsInitialized() const { return mbInitialized; }
+
+ protected:
+  /// For back ends that run the reverb effect: turns the environment operations on with the
+  /// effect they set (not owned).
+  void SetEnvironmentEffect(cOAL_Effect_Reverb* apEffect) {
+    mpEffect = apEffect;
+    mbEnvironmentActive = apEffect != nullptr;
+  }
+
+ private:
+  static constexpr int kMaxFormats = 30;
+  tString mvFormats[kMaxFormats];
+  bool mbLogSounds = false;
+  bool mbInitialized = false;
+  cOAL_Effect_Reverb* mpEffect = nullptr;
 };
 
 }  // namespace kes

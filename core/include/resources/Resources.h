@@ -27,6 +27,7 @@ class cSound;
 class cScene;
 class cGui;
 class cSoundEntityManager;
+class cSoundManager;
 class cParticleManager;
 class cMeshManager;
 class cAnimationManager;
@@ -89,8 +90,9 @@ class cResources : public iUpdateable {
   cFontManager* GetFontManager() { return mpFontManager; }
   /// The graphics back end given at construction (part of the stand-in).
   iLowLevelGraphics* GetLowLevelGraphics() { return mpLowLevelGraphics; }
-  /// Not made by this stand-in yet: null until the audio manager exists.
-  cSoundEntityManager* GetSoundEntityManager() { return nullptr; }
+  /// Made by Init when it is given the sound module; null otherwise.
+  cSoundManager* GetSoundManager() { return mpSoundManager; }
+  cSoundEntityManager* GetSoundEntityManager() { return mpSoundEntityManager; }
   /// Null before Init.
   cParticleManager* GetParticleManager() { return mpParticleManager; }
   /// Not made by this stand-in yet: null until the model managers are registered here.
@@ -120,6 +122,8 @@ class cResources : public iUpdateable {
   cTextureManager* mpTextureManager;
   cMaterialManager* mpMaterialManager;
   cFontManager* mpFontManager;
+  cSoundManager* mpSoundManager;
+  cSoundEntityManager* mpSoundEntityManager;
   cScriptManager* mpScriptManager;
   cMeshLoaderHandler* mpMeshLoaderHandler;
   std::map<tString, iEntity3DLoader*> m_mapEntity3DLoaders;

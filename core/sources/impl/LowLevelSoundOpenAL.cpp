@@ -1,10 +1,243 @@
-// The OpenAL sound back end.
+// The OpenAL back end: device start-up with its fallback, the listener, loading and environments.
 #include "impl/LowLevelSoundOpenAL.h"
+
+#include <cstdlib>
+
+#include "OAL.h"
+#include "OAL_Effect_Reverb.h"
+#include "impl/OpenALSoundData.h"
+#include "impl/OpenALSoundEnvironment.h"
+#include "math/Math.h"
+#include "system/Log.h"
 
 namespace kes {
 
-bool cLowLevelSoundOpenAL::Init(bool, bool, bool, int, int, bool, bool, int, int, int, int, bool, const tString&) {
+cLowLevelSoundOpenAL::cLowLevelSoundOpenAL() {
+  mvFormats[0] = "WAV";
+  mvFormats[1] = "OGG";
+}
+
+cLowLevelSoundOpenAL::~cLowLevelSoundOpenAL() {
+  if (mbInitialized) OAL_Close();
+}
+
+void cLowLevelSoundOpenAL::GetSupportedFormats(tStringList& alstFormats) {
+  for (int i = 0; i < kMaxFormats && !mvFormats[i].empty(); ++i) alstFormats.push_back(mvFormats[i]);
+}
+
+iSoundData* cLowLevelSoundOpenAL::LoadSoundData(const tString& asName, const tString& asFilePath, const tString& asType,
+                                                bool abStream, bool abLoopStream) {
+  (void)asType;
+  // The library widens paths through the process locale; a path the locale cannot convert
+  // would name no file.
+  if (std::mbstowcs(nullptr, asFilePath.c_str(), 0) == static_cast<size_t>(-1)) {
+    Warning("Sound file name '%s' can't be converted by the current locale!\n", asFilePath.c_str());
+    return nullptr;
+  }
+  cOpenALSoundData* pData = new cOpenALSoundData(asName, abStream);
+  pData->SetLoopStream(abLoopStream);
+  if (!pData->CreateFromFile(asFilePath)) {
+    delete pData;
+    return nullptr;
+  }
+  return pData;
+}
+
+void cLowLevelSoundOpenAL::UpdateSound(float afTimeStep) {
+  (void)afTimeStep;
+  OAL_Update();
+}
+
+//---------------------------------------------------------------------------------------
+// Listener
+
+void cLowLevelSoundOpenAL::SetListenerAttributes(const cVector3f& avPos, const cVector3f& avVel,
+                                                 const cVector3f& avForward, const cVector3f& avUp) {
+  mvListenerPosition = avPos;
+  mvListenerVelocity = avVel;
+  mvListenerForward = avForward;
+  mvListenerUp = avUp;
+  mvListenerRight = cMath::Vector3Cross(mvListenerForward, mvListenerUp);
+
+  const cVector3f& r = mvListenerRight;
+  const cVector3f& u = mvListenerUp;
+  const cVector3f& f = mvListenerForward;
+  m_mtxListener = cMatrixf(r.x, r.y, r.z, 0, u.x, u.y, u.z, 0, -f.x, -f.y, -f.z, 0, 0, 0, 0, 1);
+  m_mtxListener = cMath::MatrixInverse(m_mtxListener);
+  m_mtxListener.SetTranslation(mvListenerPosition);
+
+  const cVector3f vForward = mvListenerForward * -1;
+  OAL_Listener_SetAttributes(&mvListenerPosition.x, &mvListenerVelocity.x, &vForward.x, &mvListenerUp.x);
+}
+
+void cLowLevelSoundOpenAL::SetListenerPosition(const cVector3f& avPos) {
+  mvListenerPosition = avPos;
+  const cVector3f vForward = mvListenerForward * -1;
+  OAL_Listener_SetAttributes(&mvListenerPosition.x, &mvListenerVelocity.x, &vForward.x, &mvListenerUp.x);
+}
+
+void cLowLevelSoundOpenAL::SetListenerAttenuation(bool abEnabled) { mbListenerAttenuation = abEnabled; }
+
+void cLowLevelSoundOpenAL::SetSetRolloffFactor(float afFactor) { OAL_SetRollOffFactor(afFactor); }
+
+void cLowLevelSoundOpenAL::SetVolume(float afVolume) {
+  mfVolume = afVolume;
+  OAL_Listener_SetMasterVolume(afVolume);
+}
+
+//---------------------------------------------------------------------------------------
+// Start-up
+
+bool cLowLevelSoundOpenAL::Init(bool abUseHardware, bool abForceGeneric, bool abUseEnvAudio, int alMaxChannels,
+                                int alStreamUpdateFreq, bool abUseThreading, bool abUseVoiceManagement,
+                                int alMaxMonoSourceHint, int alMaxStereoSourceHint, int alStreamingBufferSize,
+                                int alStreamingBufferCount, bool abEnableLowLevelLog, const tString& asDeviceName) {
+  (void)abUseHardware;
+  (void)abForceGeneric;
+  (void)abUseEnvAudio;
+  mbLogSounds = abEnableLowLevelLog;
+  Log(" Initializing OpenAL.\n");
+
+  cOAL_Init_Params params;
+  params.msDeviceName = asDeviceName;
+  params.mlMinMajorVersion = 1;
+  params.mlMinMinorVersion = 1;
+  params.mlOutputFreq = 44100;
+  params.mbUseThread = abUseThreading;
+  // Settings come from a user-editable file: a frequency or buffer count below 1 would divide
+  // by zero or size the stream rings negatively.
+  params.mlUpdateFreq = alStreamUpdateFreq < 1 ? 1 : alStreamUpdateFreq;
+  params.mlNumSourcesHint = alMaxChannels;
+  params.mbVoiceManagement = abUseVoiceManagement;
+  params.mlMinMonoSourcesHint = alMaxMonoSourceHint;
+  params.mlMinStereoSourcesHint = alMaxStereoSourceHint;
+  params.mlStreamingBufferSize = alStreamingBufferSize;
+  params.mlStreamingBufferCount = alStreamingBufferCount < 1 ? 1 : alStreamingBufferCount;
+  params.mbUseEFX = false;
+  params.mlNumSlotsHint = 4;
+  params.mlNumSendsHint = 4;
+  params.mlSlotUpdateFreq = 15;
+
+  if (mbLogSounds) Log("  Sound logging enabled\n");
+  Log("  Trying to open audio device... ");
+
+  OAL_SetupLogging(mbLogSounds, eOAL_LogOutput_File, eOAL_LogVerbose_High, "KES_OpenAL");
+
+  mbInitialized = OAL_Init(params);
+  if (!mbInitialized) {
+    Error("Failed to inialize Audio Trying fallback driver\n");
+    params.msDeviceName = "";
+    mbInitialized = OAL_Init(params);
+  }
+  if (!mbInitialized) FatalError("Failed! Check your OpenAL installation\n");
+
+  Log("Success!\n");
+  OAL_SetDistanceModel(eOAL_DistanceModel_None);
+  Log("  Device name: %s\n", OAL_Info_GetDeviceName());
+  Log("  Number of mono sources: %d\n", OAL_Info_GetNumSources());
+  Log("  Vendor name: %s\n", OAL_Info_GetVendorName());
+  Log("  Renderer: %s\n", OAL_Info_GetRendererName());
+  Log("  OpenAL Version Supported: %d.%d\n", OAL_Info_GetMajorVersion(), OAL_Info_GetMinorVersion());
+  Log("  EFX: %d\n", OAL_Info_IsEFXActive() ? 1 : 0);
+  Log("  Output Devices: \n");
+  for (const std::string& sDevice : OAL_Info_GetOutputDevices()) Log("    %s\n", sDevice.c_str());
+
+  mvListenerForward = cVector3f(0, 0, 1);
+  mvListenerUp = cVector3f(0, 1, 0);
+  const cVector3f vZero(0, 0, 0);
+  OAL_Listener_SetAttributes(&vZero.x, &vZero.x, &mvListenerForward.x, &mvListenerUp.x);
+  SetVolume(1);
   return true;
+}
+
+//---------------------------------------------------------------------------------------
+// Sound environments
+
+void cLowLevelSoundOpenAL::SetEnvVolume(float afEnvVolume) {
+  if (!mbEnvironmentActive) return;
+  mfEnvVolume = afEnvVolume < 0 ? 0 : (afEnvVolume > 1 ? 1 : afEnvVolume);
+  OAL_EffectSlot_SetGain(0, mfEnvVolume);
+}
+
+iSoundEnvironment* cLowLevelSoundOpenAL::LoadSoundEnvironment(const tString& asFilePath) {
+  if (!mbEnvironmentActive) return nullptr;
+  iSoundEnvironment* pEnv = GetSoundEnvironmentFromFileName(asFilePath);
+  if (pEnv) return pEnv;
+
+  cOpenALSoundEnvironment* pOALEnv = new cOpenALSoundEnvironment();
+  if (!pOALEnv->CreateFromFile(asFilePath)) {
+    delete pOALEnv;
+    return nullptr;
+  }
+  pOALEnv->SetFileName(cString::ToLowerCase(asFilePath));
+  mlstSoundEnv.push_back(pOALEnv);
+  return pOALEnv;
+}
+
+void cLowLevelSoundOpenAL::SetSoundEnvironment(iSoundEnvironment* apSoundEnv) {
+  if (!mbEnvironmentActive) return;
+  static const cOpenALSoundEnvironment kSilent;
+  const cOpenALSoundEnvironment* pEnv = apSoundEnv ? static_cast<const cOpenALSoundEnvironment*>(apSoundEnv) : &kSilent;
+
+  OAL_Effect_Reverb_SetDensity(mpEffect, pEnv->mfDensity);
+  OAL_Effect_Reverb_SetDiffusion(mpEffect, pEnv->mfDiffusion);
+  OAL_Effect_Reverb_SetEchoTime(mpEffect, pEnv->mfEchoTime);
+  OAL_Effect_Reverb_SetEchoDepth(mpEffect, pEnv->mfEchoDepth);
+  OAL_Effect_Reverb_SetModulationTime(mpEffect, pEnv->mfModulationTime);
+  OAL_Effect_Reverb_SetModulationDepth(mpEffect, pEnv->mfModulationDepth);
+  OAL_Effect_Reverb_SetGain(mpEffect, pEnv->mfGain);
+  OAL_Effect_Reverb_SetGainHF(mpEffect, pEnv->mfGainHF);
+  OAL_Effect_Reverb_SetGainLF(mpEffect, pEnv->mfGainLF);
+  OAL_Effect_Reverb_SetReflectionsDelay(mpEffect, pEnv->mfReflectionsDelay);
+  OAL_Effect_Reverb_SetReflectionsGain(mpEffect, pEnv->mfReflectionsGain);
+  OAL_Effect_Reverb_SetLateReverbGain(mpEffect, pEnv->mfLateReverbGain);
+  OAL_Effect_Reverb_SetLateReverbDelay(mpEffect, pEnv->mfLateReverbDelay);
+  OAL_Effect_Reverb_SetHFReference(mpEffect, pEnv->mfHFReference);
+  OAL_Effect_Reverb_SetLFReference(mpEffect, pEnv->mfLFReference);
+  OAL_Effect_Reverb_SetAirAbsorptionGainHF(mpEffect, pEnv->mfAirAbsorptionGainHF);
+  OAL_Effect_Reverb_SetDecayTime(mpEffect, pEnv->mfDecayTime);
+  OAL_Effect_Reverb_SetDecayHFRatio(mpEffect, pEnv->mfDecayHFRatio);
+  OAL_Effect_Reverb_SetDecayLFRatio(mpEffect, pEnv->mfDecayLFRatio);
+  OAL_Effect_Reverb_SetDecayHFLimit(mpEffect, static_cast<char>(pEnv->mlDecayHFLimit & 0xff));
+  OAL_Effect_Reverb_SetRoomRolloffFactor(mpEffect, pEnv->mfRoomRolloffFactor);
+  if (apSoundEnv) OAL_EffectSlot_AttachEffect(0, mpEffect);
+}
+
+void cLowLevelSoundOpenAL::FadeSoundEnvironment(iSoundEnvironment* apSourceSoundEnv, iSoundEnvironment* apDestSoundEnv,
+                                                float afT) {
+  if (!mbEnvironmentActive) return;
+  if (apSourceSoundEnv == nullptr && apDestSoundEnv == nullptr) return;
+  const float fT = afT < 0 ? 0 : (afT > 1 ? 1 : afT);
+  static const cOpenALSoundEnvironment kSilent;
+  const cOpenALSoundEnvironment* pSrc =
+      apSourceSoundEnv ? static_cast<const cOpenALSoundEnvironment*>(apSourceSoundEnv) : &kSilent;
+  const cOpenALSoundEnvironment* pDst =
+      apDestSoundEnv ? static_cast<const cOpenALSoundEnvironment*>(apDestSoundEnv) : &kSilent;
+
+  cOpenALSoundEnvironment blend;
+  auto mix = [fT](float afA, float afB) { return afA * (1 - fT) + afB * fT; };
+  blend.mfDensity = mix(pSrc->mfDensity, pDst->mfDensity);
+  blend.mfDiffusion = mix(pSrc->mfDiffusion, pDst->mfDiffusion);
+  blend.mfGain = mix(pSrc->mfGain, pDst->mfGain);
+  blend.mfGainHF = mix(pSrc->mfGainHF, pDst->mfGainHF);
+  blend.mfGainLF = mix(pSrc->mfGainLF, pDst->mfGainLF);
+  blend.mfDecayTime = mix(pSrc->mfDecayTime, pDst->mfDecayTime);
+  blend.mfDecayHFRatio = mix(pSrc->mfDecayHFRatio, pDst->mfDecayHFRatio);
+  blend.mfDecayLFRatio = mix(pSrc->mfDecayLFRatio, pDst->mfDecayLFRatio);
+  blend.mfReflectionsGain = mix(pSrc->mfReflectionsGain, pDst->mfReflectionsGain);
+  blend.mfReflectionsDelay = mix(pSrc->mfReflectionsDelay, pDst->mfReflectionsDelay);
+  blend.mfLateReverbGain = mix(pSrc->mfLateReverbGain, pDst->mfLateReverbGain);
+  blend.mfLateReverbDelay = mix(pSrc->mfLateReverbDelay, pDst->mfLateReverbDelay);
+  blend.mfEchoTime = mix(pSrc->mfEchoTime, pDst->mfEchoTime);
+  blend.mfEchoDepth = mix(pSrc->mfEchoDepth, pDst->mfEchoDepth);
+  blend.mfModulationTime = mix(pSrc->mfModulationTime, pDst->mfModulationTime);
+  blend.mfModulationDepth = mix(pSrc->mfModulationDepth, pDst->mfModulationDepth);
+  blend.mfAirAbsorptionGainHF = mix(pSrc->mfAirAbsorptionGainHF, pDst->mfAirAbsorptionGainHF);
+  blend.mfHFReference = mix(pSrc->mfHFReference, pDst->mfHFReference);
+  blend.mfLFReference = mix(pSrc->mfLFReference, pDst->mfLFReference);
+  blend.mfRoomRolloffFactor = mix(pSrc->mfRoomRolloffFactor, pDst->mfRoomRolloffFactor);
+  blend.mlDecayHFLimit = apDestSoundEnv ? pDst->mlDecayHFLimit : pSrc->mlDecayHFLimit;
+  SetSoundEnvironment(&blend);
 }
 
 }  // namespace kes

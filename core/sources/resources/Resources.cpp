@@ -13,6 +13,8 @@
 #include "resources/MeshLoaderHandler.h"
 #include "resources/ResourceBase.h"
 #include "resources/TextureManager.h"
+#include "sound/SoundEntityManager.h"
+#include "sound/SoundManager.h"
 #include "system/Log.h"
 #include "system/ScriptManager.h"
 #include "system/System.h"
@@ -58,6 +60,8 @@ cResources::cResources(iLowLevelResources* apLowLevelResources, iLowLevelGraphic
       mpTextureManager(nullptr),
       mpMaterialManager(nullptr),
       mpFontManager(nullptr),
+      mpSoundManager(nullptr),
+      mpSoundEntityManager(nullptr),
       mpScriptManager(new cScriptManager(mpFileSearcher)),
       mpMeshLoaderHandler(new cMeshLoaderHandler(nullptr, nullptr, nullptr)),
       mpParticleManager(nullptr) {}
@@ -70,6 +74,9 @@ cResources::~cResources() {
   // first.
   delete mpParticleManager;
   delete mpFontManager;
+  // Sound entity data hold no sound data, and the sound data go last of the sound side.
+  delete mpSoundEntityManager;
+  delete mpSoundManager;
   delete mpMaterialManager;
   delete mpTextureManager;
   delete mpGpuProgramManager;
@@ -85,7 +92,6 @@ cResources::~cResources() {
 }
 
 bool cResources::Init(cGraphics* apGraphics, cSystem* apSystem, cSound* apSound, cScene* apScene, cGui* apGui) {
-  (void)apSound;
   mpMeshLoaderHandler->SetScene(apScene);
   Log("Initializing Resources Module\n");
   Log("%s", kSeparator);
@@ -106,6 +112,12 @@ bool cResources::Init(cGraphics* apGraphics, cSystem* apSystem, cSound* apSound,
   mlstManagers.push_back(mpMaterialManager);
   mpParticleManager = new cParticleManager(apGraphics, this);
   mlstManagers.push_back(mpParticleManager);
+  if (apSound) {
+    mpSoundManager = new cSoundManager(apSound, this);
+    mlstManagers.push_back(mpSoundManager);
+    mpSoundEntityManager = new cSoundEntityManager(apSound, this);
+    mlstManagers.push_back(mpSoundEntityManager);
+  }
 
   Log("%s\n", kSeparator);
   return true;

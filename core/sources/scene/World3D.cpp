@@ -34,6 +34,7 @@
 #include "scene/Scene.h"
 #include "sound/Sound.h"
 #include "sound/SoundEntity.h"
+#include "sound/SoundEntityData.h"
 #include "sound/SoundEntityManager.h"
 #include "sound/SoundHandler.h"
 #include "system/Log.h"
@@ -464,12 +465,13 @@ cColliderEntity* cWorld3D::GetColliderEntity(const tString& asName) { return Fin
 
 cSoundEntity* cWorld3D::CreateSoundEntity(const tString& asName, const tString& asSoundEntity, bool abRemoveWhenOver) {
   cSoundEntityManager* pManager = mpResources ? mpResources->GetSoundEntityManager() : nullptr;
-  if (pManager && pManager->CreateSoundEntity(asSoundEntity) == nullptr) {
-    Log("Cannot find sound entity '%s'\n", asSoundEntity.c_str());
+  cSoundHandler* pHandler = mpSound ? mpSound->GetSoundHandler() : nullptr;
+  cSoundEntityData* pData = pManager && pHandler ? pManager->CreateSoundEntity(asSoundEntity) : nullptr;
+  if (pData == nullptr) {
+    Error("Cannot find sound entity '%s'\n", asSoundEntity.c_str());
     return nullptr;
   }
-  cSoundEntity* pEntity =
-      new cSoundEntity(asName, asSoundEntity, this, mpSound ? mpSound->GetSoundHandler() : nullptr, abRemoveWhenOver);
+  cSoundEntity* pEntity = new cSoundEntity(asName, pData, pManager, this, pHandler, abRemoveWhenOver);
   mlstSoundEntities.push_back(pEntity);
   return pEntity;
 }

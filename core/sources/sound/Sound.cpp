@@ -1,7 +1,8 @@
-// Sound module start-up and shut-down.
+// Sound module start-up, per-step update and shut-down.
 #include "sound/Sound.h"
 
 #include "sound/LowLevelSound.h"
+#include "sound/MusicHandler.h"
 #include "sound/SoundHandler.h"
 #include "system/Log.h"
 
@@ -13,12 +14,14 @@ cSound::cSound(iLowLevelSound* apLowLevelSound)
     : iUpdateable("KES_Sound"),
       mpLowLevelSound(apLowLevelSound),
       mpResources(nullptr),
-      mpSoundHandler(new cSoundHandler()) {}
+      mpSoundHandler(nullptr),
+      mpMusicHandler(nullptr) {}
 
 cSound::~cSound() {
   Log("Exiting Sound Module\n");
-  delete mpSoundHandler;
   Log("%s", kSeparator);
+  delete mpSoundHandler;
+  delete mpMusicHandler;
   Log("%s\n", kSeparator);
 }
 
@@ -29,11 +32,21 @@ bool cSound::Init(cResources* apResources, bool abUseHardware, bool abForceGener
   mpResources = apResources;
   Log("Initializing Sound Module\n");
   Log("%s", kSeparator);
-  mpLowLevelSound->Init(abUseHardware, abForceGeneric, abUseEnvAudio, alMaxChannels, alStreamUpdateFreq, abUseThreading,
-                        abUseVoiceManagement, alMaxMonoSourceHint, alMaxStereoSourceHint, alStreamingBufferSize,
-                        alStreamingBufferCount, abEnableLowLevelLog, asDeviceName);
+  if (mpLowLevelSound) {
+    mpLowLevelSound->Init(abUseHardware, abForceGeneric, abUseEnvAudio, alMaxChannels, alStreamUpdateFreq,
+                          abUseThreading, abUseVoiceManagement, alMaxMonoSourceHint, alMaxStereoSourceHint,
+                          alStreamingBufferSize, alStreamingBufferCount, abEnableLowLevelLog, asDeviceName);
+  }
+  mpSoundHandler = new cSoundHandler(mpLowLevelSound, mpResources);
+  mpMusicHandler = new cMusicHandler(mpLowLevelSound, mpResources);
   Log("%s\n", kSeparator);
   return true;
+}
+
+void cSound::Update(float afTimeStep) {
+  if (mpSoundHandler) mpSoundHandler->Update(afTimeStep);
+  if (mpMusicHandler) mpMusicHandler->Update(afTimeStep);
+  if (mpLowLevelSound) mpLowLevelSound->UpdateSound(afTimeStep);
 }
 
 }  // namespace kes

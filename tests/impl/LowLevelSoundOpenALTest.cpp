@@ -1,0 +1,281 @@
+// The OpenAL back end on OpenAL Soft's null device: start-up and its fallback, the listener,
+// channels as the library sees them, samples and streams, files that cannot be decoded, and the
+// gated sound environments.
+#include <doctest/doctest.h>
+
+#include <clocale>
+
+#include "../oalwrapper/OalTestSupport.h"
+#include "../sound/SoundTestRig.h"
+#include "OAL_Effect_Reverb.h"
+#include "impl/LowLevelSoundOpenAL.h"
+#include "impl/OpenALSoundChannel.h"
+#include "impl/OpenALSoundData.h"
+#include "impl/OpenALSoundEnvironment.h"
+
+using namespace kes;
+using soundtest::cLogCapture;
+
+namespace {
+
+/// The OpenAL back end, the sound module and the resources module over one folder.
+struct cOpenALRig {
+  std::string msDir;
+  cLowLevelSoundOpenAL lowSound;
+  cLowLevelResourcesSDL lowResources{nullptr};
+  cResources resources{&lowResources, nullptr};
+  cSound sound{&lowSound};
+
+  explicit cOpenALRig(const std::string& asTag, const std::string& asDevice = "", int alFreq = 10,
+                      int alBufferCount = 2)
+      : msDir(kestest::MakeTempDir(asTag)) {
+    resources.Init(nullptr, nullptr, &sound, nullptr, nullptr);
+    sound.Init(&resources, true, false, false, 16, alFreq, true, true, 0, 0, 262144, alBufferCount, false, asDevice);
+  }
+  void Write(const std::string& asName, const std::string& asBytes) {
+    REQUIRE(kestest::WriteFile(msDir + "/" + asName, asBytes));
+  }
+  void Index() { resources.AddResourceDir(msDir, "*"); }
+};
+
+std::string Tone(double afSeconds, int alChannels = 1) {
+  return oaltest::Wav(alChannels, 22050, 16, oaltest::Tone16(440, 22050, afSeconds, alChannels, 0.4));
+}
+
+/// Environments switched on with an effect the test made, as a back end running EFX would.
+class cEnvBackEnd : public cLowLevelSoundOpenAL {
+ public:
+  void Enable(cOAL_Effect_Reverb* apEffect) { SetEnvironmentEffect(apEffect); }
+};
+
+std::string EnvFile(const std::string& asType, float afDensity, float afGain) {
+  return "<SoundEnvironment><Main Type=\"" + asType + "\" Name=\"hall\"/><Parameters Density=\"" +
+         std::to_string(afDensity) + "\" Gain=\"" + std::to_string(afGain) +
+         "\" DecayHFLimit=\"1\" ReflectionsPan=\"1 2 3\"/></SoundEnvironment>";
+}
+
+}  // namespace
+
+TEST_CASE("start-up logs the device; the name \"NULL\" fails first and falls back") {
+  cLogCapture log("openal_init");
+  {
+    cOpenALRig rig("openal_init", "NULL", 0, -3);  // settings below 1 are taken as 1
+    CHECK(rig.lowSound.IsInitialized());
+  }
+  const std::string sLog = log.Text();
+  const char* vLines[] = {"Initializing Sound Module\n",
+                          " Initializing OpenAL.\n",
+                          "  Trying to open audio device... ",
+                          "ERROR: Failed to inialize Audio Trying fallback driver\n",
+                          "Success!\n",
+                          "  Device name: ",
+                          "  Number of mono sources: ",
+                          "  Vendor name: ",
+                          "  Renderer: ",
+                          "  OpenAL Version Supported: 1.1\n",
+                          "  EFX: 0\n",
+                          "  Output Devices: \n",
+                          "Exiting Sound Module\n"};
+  size_t lPos = 0;
+  for (const char* sLine : vLines) {
+    CAPTURE(sLine);
+    const size_t lFound = sLog.find(sLine, lPos);
+    CHECK(lFound != std::string::npos);
+    if (lFound != std::string::npos) lPos = lFound;
+  }
+  CHECK(OAL_Info_GetStreamBufferCount() == 1);
+}
+
+TEST_CASE("child: no device at all ends the process" * doctest::skip()) {
+  const char* sLog = std::getenv("KES_CHILD_LOG");
+  REQUIRE(sLog != nullptr);
+  SetLogFile(cString::To16Char(sLog));
+  cOpenALRig rig("openal_nodevice");
+  FAIL("start-up went on without a device");
+}
+
+TEST_CASE("no device at all: the fatal line and exit status 1") {
+  const std::string sDir = kestest::MakeTempDir("openal_fatal");
+  const std::string sLog = sDir + "/kes.log";
+  char vSelf[4096];
+  const ssize_t lLength = readlink("/proc/self/exe", vSelf, sizeof(vSelf) - 1);
+  REQUIRE(lLength > 0);
+  vSelf[lLength] = '\0';
+  const std::string sCommand = "ALSOFT_DRIVERS=nosuchdriver KES_CHILD_LOG='" + sLog + "' '" + std::string(vSelf) +
+                               "' --no-skip=true --test-case='child: no device at all ends the process' "
+                               "> '" +
+                               sDir + "/out.txt' 2>&1";
+  const int lStatus = std::system(sCommand.c_str());
+  CHECK(WIFEXITED(lStatus));
+  CHECK(WEXITSTATUS(lStatus) == 1);
+  const std::string sText = kestest::ReadFile(sLog);
+  CHECK(sText.find("ERROR: Failed to inialize Audio Trying fallback driver\n") != std::string::npos);
+  CHECK(sText.find("FATAL ERROR: Failed! Check your OpenAL installation\n") != std::string::npos);
+}
+
+TEST_CASE("the listener matrix maps relative positions; moving the listener keeps its translation") {
+  cOpenALRig rig("openal_listener");
+  cLowLevelSoundOpenAL& low = rig.lowSound;
+  low.SetListenerAttributes(cVector3f(1, 2, 3), cVector3f(0, 0, 0), cVector3f(1, 0, 0), cVector3f(0, 1, 0));
+  const cVector3f vFront = cMath::MatrixMul(low.GetListenerMatrix(), cVector3f(0, 0, 1));
+  CHECK(vFront.x == doctest::Approx(0));  // position - forward
+  CHECK(vFront.y == doctest::Approx(2));
+  CHECK(vFront.z == doctest::Approx(3));
+  const cVector3f vRight = cMath::MatrixMul(low.GetListenerMatrix(), cVector3f(1, 0, 0));
+  CHECK(vRight.z == doctest::Approx(4));  // right = forward x up = (0, 0, 1)
+  low.SetListenerPosition(cVector3f(9, 9, 9));
+  CHECK(low.GetListenerPosition().x == 9);
+  CHECK(low.GetListenerMatrix().GetTranslation().x == doctest::Approx(1));
+  low.SetVolume(0.5f);
+  CHECK(low.GetVolume() == 0.5f);
+}
+
+TEST_CASE("channels: priority limited to 255, Stop leaves handle -1, values kept as given") {
+  cOpenALRig rig("openal_channel");
+  rig.Write("tone1.wav", Tone(2));
+  rig.Write("song.ogg", "");
+  rig.Index();
+  iSoundData* pData = rig.resources.GetSoundManager()->CreateSoundData("tone1", false);
+  REQUIRE(pData != nullptr);
+  CHECK_FALSE(pData->IsStereo());
+  cOpenALSoundChannel* pChannel = static_cast<cOpenALSoundChannel*>(pData->CreateChannel(10));
+  REQUIRE(pChannel != nullptr);
+  CHECK(pData->GetUserCount() == 1);
+  CHECK(pChannel->GetPaused());
+  CHECK(pChannel->IsPlaying());  // paused counts as busy
+
+  pChannel->SetPriorityModifier(100);
+  pChannel->SetPriority(200);
+  CHECK(pChannel->GetPriority() == 255);
+  pChannel->SetPriorityModifier(0);
+  pChannel->SetPriority(255);
+  CHECK(pChannel->GetPriority() == 255);
+  pChannel->SetPriority(40);
+  CHECK(pChannel->GetPriority() == 40);
+
+  pChannel->SetVolume(3);
+  CHECK(pChannel->GetVolume() == 3);
+  CHECK(OAL_Source_GetGain(pChannel->GetHandle()) == doctest::Approx(1));
+  pChannel->SetSpeed(20);
+  CHECK(pChannel->GetSpeed() == 20);
+  CHECK(OAL_Source_GetPitch(pChannel->GetHandle()) == doctest::Approx(10));
+
+  pChannel->Play();
+  CHECK(pChannel->IsPlaying());
+  CHECK(pChannel->GetTotalTime() == doctest::Approx(2).epsilon(0.01));
+  pChannel->Stop();
+  CHECK(pChannel->GetHandle() == -1);
+  CHECK_FALSE(pChannel->IsPlaying());
+  pChannel->Stop();
+  CHECK(pChannel->GetStopUsed());
+  delete pChannel;
+  CHECK(pData->GetUserCount() == 0);
+}
+
+TEST_CASE("a stream keeps the loop flag it was made with; its last channel unloads it") {
+  if (!oaltest::HaveTool("oggenc")) return;
+  cOpenALRig rig("openal_stream");
+  REQUIRE(!oaltest::MakeOgg(rig.msDir, "song", 1, 2).empty());
+  std::remove((rig.msDir + "/song.wav").c_str());
+  rig.Index();
+  cSoundManager* pManager = rig.resources.GetSoundManager();
+  iSoundData* pSong = pManager->CreateSoundData("song", true, true);
+  REQUIRE(pSong != nullptr);
+  CHECK(pSong->IsStereo());
+  CHECK(pManager->CreateSoundData("song", true, false) == pSong);
+  CHECK(pSong->GetLoopStream());
+  iSoundChannel* pChannel = pSong->CreateChannel(256);
+  REQUIRE(pChannel != nullptr);
+  delete pChannel;
+  CHECK(pManager->GetByName("song.ogg") == nullptr);
+}
+
+TEST_CASE("files that cannot be decoded are named in the log; the sounds fail") {
+  cLogCapture log("openal_bad");
+  cOpenALRig rig("openal_bad");
+  rig.Write("junk1.wav", "RIFF....WAVEjunkjunk");
+  rig.Write("stream_junk2.ogg", "OggS not really");
+  rig.Index();
+  CHECK(rig.sound.GetSoundHandler()->PlayGui("junk", false, 1) == nullptr);
+  CHECK(log.Has("ERROR: Couldn't load sound data '" + rig.msDir + "/junk1.wav'\n"));
+  CHECK(rig.sound.GetSoundHandler()->PlayStream("stream_junk2", false, 1) == nullptr);
+  CHECK(log.Has("ERROR: Couldn't load sound stream '" + rig.msDir + "/stream_junk2.ogg'\n"));
+  CHECK(log.Has("ERROR: Couldn't load stream 'stream_junk2'\n"));
+}
+
+TEST_CASE("with environments off every environment operation does nothing and reads no file") {
+  cOpenALRig rig("openal_env_off");
+  rig.Write("hall.env", EnvFile("OpenAL", 0.5f, 0.5f));
+  CHECK_FALSE(rig.lowSound.IsEnvironmentActive());
+  CHECK(rig.lowSound.LoadSoundEnvironment(rig.msDir + "/hall.env") == nullptr);
+  rig.lowSound.SetEnvVolume(0.5f);
+  CHECK(rig.lowSound.GetEnvVolume() == 0);
+  rig.lowSound.SetSoundEnvironment(nullptr);
+  rig.lowSound.FadeSoundEnvironment(nullptr, nullptr, 0.5f);
+  CHECK(rig.lowSound.GetSoundEnvironmentFromFileName(rig.msDir + "/hall.env") == nullptr);
+}
+
+TEST_CASE("environments: read once in any case, type checked, blended by the fade amount") {
+  oaltest::Library library([] {
+    cOAL_Init_Params params = oaltest::TestParams(8);
+    params.mbUseEFX = true;
+    return params;
+  }());
+  REQUIRE(OAL_Info_IsEFXActive());
+  cOAL_Effect_Reverb* pEffect = OAL_Effect_Reverb_Create();
+  REQUIRE(pEffect != nullptr);
+  cEnvBackEnd backEnd;
+  backEnd.Enable(pEffect);
+  const std::string sDir = kestest::MakeTempDir("openal_env_on");
+  kestest::WriteFile(sDir + "/Hall.env", EnvFile("OpenAL", 0.8f, 0.6f));
+  kestest::WriteFile(sDir + "/cave.env", EnvFile("OpenAL", 0.2f, 0.2f));
+  kestest::WriteFile(sDir + "/other.env", EnvFile("EAX", 0.5f, 0.5f));
+  kestest::WriteFile(sDir + "/nomain.env", "<SoundEnvironment><Parameters Density=\"1\"/></SoundEnvironment>");
+
+  iSoundEnvironment* pHall = backEnd.LoadSoundEnvironment(sDir + "/Hall.env");
+  REQUIRE(pHall != nullptr);
+  CHECK(pHall->GetName() == "hall");
+  CHECK(static_cast<cOpenALSoundEnvironment*>(pHall)->mvReflectionsPan.z == 3);
+  std::remove((sDir + "/Hall.env").c_str());  // a second load must not read the file again
+  std::string sUpper = sDir + "/HALL.ENV";
+  CHECK(backEnd.LoadSoundEnvironment(sDir + "/hall.env") == pHall);
+  CHECK(backEnd.GetSoundEnvironmentFromFileName(sUpper) == pHall);
+  CHECK(backEnd.LoadSoundEnvironment(sDir + "/other.env") == nullptr);
+  CHECK(backEnd.LoadSoundEnvironment(sDir + "/nomain.env") == nullptr);
+  CHECK(backEnd.LoadSoundEnvironment(sDir + "/missing.env") == nullptr);
+  iSoundEnvironment* pCave = backEnd.LoadSoundEnvironment(sDir + "/cave.env");
+  REQUIRE(pCave != nullptr);
+
+  struct {
+    iSoundEnvironment* mpFrom;
+    iSoundEnvironment* mpTo;
+    float mfT;
+    float mfDensity;
+    float mfGain;
+  } cases[] = {{pHall, pCave, 0, 0.8f, 0.6f},      {pHall, pCave, 1, 0.2f, 0.2f},  {pHall, pCave, 0.5f, 0.5f, 0.4f},
+               {nullptr, pHall, 0.5f, 0.4f, 0.3f}, {pHall, pCave, -2, 0.8f, 0.6f}, {pHall, pCave, 7, 0.2f, 0.2f}};
+  for (const auto& c : cases) {
+    CAPTURE(c.mfT);
+    backEnd.FadeSoundEnvironment(c.mpFrom, c.mpTo, c.mfT);
+    CHECK(pEffect->GetDensity() == doctest::Approx(c.mfDensity));
+    CHECK(pEffect->GetGain() == doctest::Approx(c.mfGain));
+  }
+  backEnd.SetEnvVolume(3);
+  CHECK(backEnd.GetEnvVolume() == 1);
+  backEnd.Enable(nullptr);
+  OAL_Effect_Destroy(pEffect);
+}
+
+TEST_CASE("a file name the locale cannot convert is refused with a warning") {
+  cLogCapture log("openal_locale");
+  cOpenALRig rig("openal_locale");
+  rig.Write("s\xc3\xb6n1.wav", Tone(0.2));
+  rig.Index();
+  std::setlocale(LC_CTYPE, "C");
+  CHECK(rig.sound.GetSoundHandler()->PlayGui("s\xc3\xb6n", false, 1) == nullptr);
+  std::setlocale(LC_CTYPE, "C.UTF-8");
+  CHECK(log.Has("WARNING: Sound file name '" + rig.msDir +
+                "/s\xc3\xb6n1.wav' can't be converted by the current locale!\n"));
+  // Under a UTF-8 locale the same file plays.
+  CHECK(rig.sound.GetSoundHandler()->PlayGui("s\xc3\xb6n", false, 1) != nullptr);
+}
