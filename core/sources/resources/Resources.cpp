@@ -32,7 +32,7 @@ cResources::cResources(iLowLevelResources* apLowLevelResources, iLowLevelGraphic
       mpTextureManager(nullptr),
       mpMaterialManager(nullptr),
       mpFontManager(nullptr),
-      mpScriptManager(new cScriptManager(mpFileSearcher)),
+      mpScriptManager(new cScriptManager(nullptr, this)),
       mpMeshLoaderHandler(new cMeshLoaderHandler(nullptr, nullptr, nullptr)) {}
 
 cResources::~cResources() {
