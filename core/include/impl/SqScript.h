@@ -38,6 +38,8 @@ class cSqScript : public iScript {
   static unsigned int GetRunTimeBudget() { return mlRunTimeBudget; }
 
  private:
+  /// Whether the text holds anything but blanks and comments.
+  bool HasCode(const tString& asText) const;
   /// Runs a prepared context with the time budget, and logs a stopped run or an exception.
   void Execute(AngelScript::asIScriptContext* apContext, const tString& asWhat);
   /// Logs a run that stopped abnormally, once per distinct message so that a per-frame call

@@ -12,9 +12,10 @@
 namespace kes {
 
 namespace {
-// Generous for any sensible script, small enough that runaway recursion ends quickly.
-const AngelScript::asPWORD kMaxScriptStackBytes = 4 * 1024 * 1024;
-const AngelScript::asPWORD kMaxScriptCallDepth = 10000;
+// Generous for any sensible script, small enough that runaway recursion ends within
+// milliseconds: the engine's cost of unwinding grows steeply with the depth.
+const AngelScript::asPWORD kMaxScriptStackBytes = 1024 * 1024;
+const AngelScript::asPWORD kMaxScriptCallDepth = 1000;
 }  // namespace
 
 cLowLevelSystemSDL::cLowLevelSystemSDL()

@@ -60,6 +60,19 @@ bool cSqScript::LoadCharBuffer(const tString& asFile, tString& asText) {
   return bOk;
 }
 
+bool cSqScript::HasCode(const tString& asText) const {
+  size_t lPos = 0;
+  while (lPos < asText.size()) {
+    AngelScript::asUINT lLength = 0;
+    const AngelScript::asETokenClass tokenClass =
+        mpScriptEngine->ParseToken(asText.c_str() + lPos, asText.size() - lPos, &lLength);
+    if (lLength == 0 || (tokenClass != AngelScript::asTC_WHITESPACE && tokenClass != AngelScript::asTC_COMMENT))
+      return true;
+    lPos += lLength;
+  }
+  return false;
+}
+
 bool cSqScript::CreateFromFile(const tString& asFile) {
   SetFilePath(asFile);
   tString sText;
@@ -69,9 +82,9 @@ bool cSqScript::CreateFromFile(const tString& asFile) {
   }
 
   AngelScript::asIScriptModule* pModule = mpScriptEngine->GetModule(msModuleName.c_str(), AngelScript::asGM_ALWAYS_CREATE);
-  // A length of 0 would make the engine read up to a terminating zero, so an empty file
-  // is passed as the (terminated) empty text without a length.
-  if (pModule == nullptr || pModule->AddScriptSection("main", sText.c_str(), sText.size(), 0) < 0) {
+  // The engine refuses to build a section without declarations ("Nothing was built"), while
+  // a module without sections builds: a file of only blanks and comments is an empty script.
+  if (pModule == nullptr || (HasCode(sText) && pModule->AddScriptSection("main", sText.c_str(), sText.size(), 0) < 0)) {
     Error("Couldn't add script '%s'!\n", asFile.c_str());
     return false;
   }
