@@ -143,8 +143,8 @@ TEST_CASE("utility functions: texts, numbers, random values and translation") {
     const char* msFind;
     bool mbFound;
   } contains[] = {
-      {"abc", "", true}, {"", "", false}, {"", "a", false}, {"abcabc", "bc", true}, {"abc", "x", false},
-      {"abc", "abcd", false},
+      {"abc", "", true},      {"", "", false},     {"", "a", false},
+      {"abcabc", "bc", true}, {"abc", "x", false}, {"abc", "abcd", false},
   };
   for (const auto& c : contains) {
     CAPTURE(c.msText);

@@ -13,7 +13,7 @@ namespace {
 
 AngelScript::asIScriptModule* FindModule(cScriptRig& rig, iScript* apScript) {
   return rig.lowSystem.GetScriptEngine()->GetModule(static_cast<cSqScript*>(apScript)->GetModuleName().c_str(),
-                                                   AngelScript::asGM_ONLY_IF_EXISTS);
+                                                    AngelScript::asGM_ONLY_IF_EXISTS);
 }
 
 }  // namespace
@@ -159,8 +159,9 @@ TEST_CASE("a script that loops or recurses forever is stopped and named in the l
   CHECK(pScript->Run("Forever()"));
   CHECK(pScript->Run(pScript->GetFuncHandle("Forever")));
   CHECK(std::chrono::steady_clock::now() - start < std::chrono::seconds(20));
-  CHECK(rig.log.Has("ERROR: Script 'runaway.ksc' stopped in 'void Forever()' running 'Forever()': it ran longer "
-                    "than 200 ms\n"));
+  CHECK(
+      rig.log.Has("ERROR: Script 'runaway.ksc' stopped in 'void Forever()' running 'Forever()': it ran longer "
+                  "than 200 ms\n"));
   CHECK(rig.log.Has("ERROR: Script 'runaway.ksc' stopped in 'void Forever()' running 'Forever'"));
 
   CHECK(pScript->Run("Deep(0)"));

@@ -169,10 +169,10 @@ TEST_CASE("functions whose engine side is missing warn once each and change noth
   rig.Run("Renderer()");
   rig.Run("Lights()");
   rig.Run("Sounds()");
-  for (const char* sFunc : {"SetAmbientColor", "SetSkybox", "SetSkyboxActive", "SetSkyboxColor", "SetFogActive",
-                            "SetFogCulling", "SetFogProperties", "FadeLight3D", "AttachBillboardToLight3D",
-                            "SetLight3DFlicker", "SetLight3DFlickerActive", "SetLight3DOnlyAffectInSector",
-                            "PlaySoundEntity", "PreloadSound", "PlayMusic", "StopMusic", "PlayGuiSound"}) {
+  for (const char* sFunc :
+       {"SetAmbientColor", "SetSkybox", "SetSkyboxActive", "SetSkyboxColor", "SetFogActive", "SetFogCulling",
+        "SetFogProperties", "FadeLight3D", "AttachBillboardToLight3D", "SetLight3DFlicker", "SetLight3DFlickerActive",
+        "SetLight3DOnlyAffectInSector", "PlaySoundEntity", "PreloadSound", "PlayMusic", "StopMusic", "PlayGuiSound"}) {
     CAPTURE(sFunc);
     // Once per run of the program: an earlier test may have had the line already.
     CHECK(rig.log.Count(std::string("Script function '") + sFunc + "' does nothing in this build\n") <= 1);

@@ -17,8 +17,8 @@ class cScriptFuncs {
   /// exist: keeps the modules (not owned) for the functions and registers every engine script
   /// function with the system back end. False when the script engine refused one (each
   /// refusal is logged with its declaration); the engine is then unusable for scripts.
-  static bool Init(cGraphics* apGraphics, cResources* apResources, cSystem* apSystem, cInput* apInput,
-                   cScene* apScene, cSound* apSound, cGame* apGame);
+  static bool Init(cGraphics* apGraphics, cResources* apResources, cSystem* apSystem, cInput* apInput, cScene* apScene,
+                   cSound* apSound, cGame* apGame);
 };
 
 }  // namespace kes

@@ -33,8 +33,8 @@ void LineCallback(AngelScript::asIScriptContext* apContext, void* apParam) {
 
 }  // namespace
 
-cSqScript::cSqScript(const tString& asName, AngelScript::asIScriptEngine* apScriptEngine,
-                     cScriptOutput* apScriptOutput, int alHandle)
+cSqScript::cSqScript(const tString& asName, AngelScript::asIScriptEngine* apScriptEngine, cScriptOutput* apScriptOutput,
+                     int alHandle)
     : iScript(asName),
       mpScriptEngine(apScriptEngine),
       mpScriptOutput(apScriptOutput),
@@ -81,7 +81,8 @@ bool cSqScript::CreateFromFile(const tString& asFile) {
     return false;
   }
 
-  AngelScript::asIScriptModule* pModule = mpScriptEngine->GetModule(msModuleName.c_str(), AngelScript::asGM_ALWAYS_CREATE);
+  AngelScript::asIScriptModule* pModule =
+      mpScriptEngine->GetModule(msModuleName.c_str(), AngelScript::asGM_ALWAYS_CREATE);
   // The engine refuses to build a section without declarations ("Nothing was built"), while
   // a module without sections builds: a file of only blanks and comments is an empty script.
   if (pModule == nullptr || (HasCode(sText) && pModule->AddScriptSection("main", sText.c_str(), sText.size(), 0) < 0)) {
@@ -113,7 +114,8 @@ void cSqScript::AddArg(const tString& asArg) { (void)asArg; }
 
 bool cSqScript::Run(const tString& asCommand) {
   if (mpScriptEngine == nullptr || m_setFailedCommands.count(asCommand)) return true;
-  AngelScript::asIScriptModule* pModule = mpScriptEngine->GetModule(msModuleName.c_str(), AngelScript::asGM_ONLY_IF_EXISTS);
+  AngelScript::asIScriptModule* pModule =
+      mpScriptEngine->GetModule(msModuleName.c_str(), AngelScript::asGM_ONLY_IF_EXISTS);
   if (pModule == nullptr) return true;
 
   // Compiled as the body of a function in the module's scope, with the text on a line of its

@@ -81,7 +81,9 @@ void FloatToString_Generic(AngelScript::asIScriptGeneric* apGen) {
   ReturnString(apGen, sText);
 }
 
-void IntToString_Generic(AngelScript::asIScriptGeneric* apGen) { ReturnString(apGen, std::to_string(ArgInt(apGen, 0))); }
+void IntToString_Generic(AngelScript::asIScriptGeneric* apGen) {
+  ReturnString(apGen, std::to_string(ArgInt(apGen, 0)));
+}
 
 void RandFloat_Generic(AngelScript::asIScriptGeneric* apGen) {
   apGen->SetReturnFloat(cMath::RandRectf(ArgFloat(apGen, 0), ArgFloat(apGen, 1)));
