@@ -74,6 +74,8 @@ TEST_CASE("scripts have modules of their own, run texts and functions by id, and
   CHECK(pA->Run(pA->GetFuncHandle("Nope")));
   CHECK(pB->Run(lCount));  // another module's function is not run here
   CHECK(rig.mlInt == 3);
+  CHECK(pA->Run(pA->GetFuncHandle("CountBy")));  // nor one that needs an argument
+  CHECK(rig.mlInt == 3);
 
   // A text that does not compile is reported as run; its messages wait in the collector
   // until the next build, and running it again adds nothing.

@@ -138,6 +138,8 @@ bool cSqScript::Run(int alHandle) {
   if (mpScriptEngine == nullptr || mpContext == nullptr) return true;
   AngelScript::asIScriptFunction* pFunc = mpScriptEngine->GetFunctionById(alHandle);
   if (pFunc == nullptr || pFunc->GetModuleName() == nullptr || msModuleName != pFunc->GetModuleName()) return true;
+  // No arguments can be given, and a parameter left unset (a null string object) would crash.
+  if (pFunc->GetParamCount() != 0) return true;
   // The script's own context is busy when a function it runs leads back here.
   const bool bNested = mpContext->GetState() == AngelScript::asEXECUTION_ACTIVE ||
                        mpContext->GetState() == AngelScript::asEXECUTION_SUSPENDED;
