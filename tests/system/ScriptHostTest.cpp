@@ -166,6 +166,8 @@ TEST_CASE("a script that loops or recurses forever is stopped and named in the l
                   "than 200 ms\n"));
   CHECK(rig.log.Has("ERROR: Script 'runaway.ksc' stopped in 'void Forever()' running 'Forever'"));
 
+  // Ended by the stack bounds, well within the default budget.
+  cSqScript::SetRunTimeBudget(lBudget);
   CHECK(pScript->Run("Deep(0)"));
   CHECK(rig.log.Has("ERROR: Script 'runaway.ksc' raised 'Stack overflow' in 'void Deep(int)' running 'Deep(0)'\n"));
   // Logged once however often it happens.
@@ -175,7 +177,6 @@ TEST_CASE("a script that loops or recurses forever is stopped and named in the l
   // The script and the engine still work.
   pScript->Run("Fine()");
   CHECK(rig.mlInt == 7);
-  cSqScript::SetRunTimeBudget(lBudget);
   rig.Manager()->Destroy(pScript);
 }
 
