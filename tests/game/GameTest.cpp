@@ -29,6 +29,8 @@
 #include "scene/Scene.h"
 #include "sound/Sound.h"
 #include "system/Log.h"
+#include "system/Script.h"
+#include "system/ScriptManager.h"
 #include "system/System.h"
 
 namespace {
@@ -278,4 +280,53 @@ TEST_CASE("the update log is emptied on every 500th logic step") {
     CHECK(kestest::ReadFile(sUpdateLog) == (c.bEmptied ? "" : "old"));
   }
   kes::SetUpdateLogActive(false);
+}
+
+// Jumps the clock half a second in its first step, optionally resetting the logic timer from a
+// script there, and ends the loop at the third frame.
+class cJumpingStep : public kes::iUpdateable {
+ public:
+  cJumpingStep(kes::cGame* apGame, kes::iScript* apScript)
+      : kes::iUpdateable("jumper"), mpGame(apGame), mpScript(apScript) {}
+  void Update(float) override {
+    if (++mlSteps != 1) return;
+    gNowMs += 500;
+    if (mpScript) mpScript->Run("ResetLogicTimer()");
+  }
+  void OnDraw() override {
+    mvStepsAtDraw.push_back(mlSteps);
+    if (mvStepsAtDraw.size() == 3) mpGame->Exit();
+  }
+  std::vector<int> mvStepsAtDraw;
+
+ private:
+  kes::cGame* mpGame;
+  kes::iScript* mpScript;
+  int mlSteps = 0;
+};
+
+TEST_CASE("a script resetting the logic timer drops the steps a long action would make up") {
+  cGameRig rig;
+  kestest::WriteFile(rig.msDir + "/reset.ksc", "void Unused() {}");
+  for (bool bReset : {false, true}) {
+    CAPTURE(bReset);
+    kes::cSetupVarContainer vars;
+    vars.AddInt("LogicUpdateRate", 60);
+    auto* pGame = new kes::cGame(new cFakeSetup(), vars);
+    pGame->GetResources()->AddResourceDir(rig.msDir, "*");
+    kes::iScript* pScript = bReset ? pGame->GetResources()->GetScriptManager()->CreateScript("reset") : nullptr;
+    CHECK((pScript != nullptr) == bReset);
+    cJumpingStep jumper(pGame, pScript);
+    pGame->GetUpdater()->AddUpdate("Default", &jumper);
+    pGame->Run();
+    REQUIRE(jumper.mvStepsAtDraw.size() == 3);
+    // Half a second is 30 steps at 60 a second; after a reset only the few the clock
+    // ticks on while the loop reads it.
+    if (bReset)
+      CHECK(jumper.mvStepsAtDraw[1] <= 5);
+    else
+      CHECK(jumper.mvStepsAtDraw[1] >= 25);
+    if (pScript) pGame->GetResources()->GetScriptManager()->Destroy(pScript);
+    delete pGame;
+  }
 }

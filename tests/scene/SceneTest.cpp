@@ -11,6 +11,7 @@
 #include "game/Updateable.h"
 #include "game/Updater.h"
 #include "impl/LowLevelResourcesSDL.h"
+#include "impl/LowLevelSystemSDL.h"
 #include "resources/MeshLoader.h"
 #include "resources/MeshLoaderHandler.h"
 #include "resources/Resources.h"
@@ -23,6 +24,7 @@
 #include "sound/Sound.h"
 #include "system/SaveDataHandler.h"
 #include "system/Script.h"
+#include "system/System.h"
 
 using namespace kes;
 using scenetest::cLogCapture;
@@ -76,14 +78,19 @@ struct cSceneRig {
   physkit::cPhysicsKitFake kit;
   cLowLevelPhysicsNewton lowPhysics{&kit};
   cPhysics physics{&lowPhysics};
+  cLowLevelSystemSDL lowSystem;
+  cSystem system{&lowSystem};
   cLowLevelResourcesSDL lowResources{nullptr};
   cResources resources{&lowResources, nullptr};
+  int mlScriptUpdates = 0;
   cScene scene{nullptr, &resources, &sound, &physics, nullptr, nullptr, nullptr};
   cTestMapLoader* pLoader = new cTestMapLoader();
 
   cSceneRig() {
     kestest::WriteFile(msDir + "/level.map", "ok");
-    kestest::WriteFile(msDir + "/level.ksc", "void OnUpdate() {}");
+    kestest::WriteFile(msDir + "/level.ksc", "void OnUpdate() { gScriptUpdates++; }");
+    lowSystem.AddScriptVar("int gScriptUpdates", &mlScriptUpdates);
+    resources.Init(nullptr, &system, nullptr, nullptr, nullptr);
     kestest::WriteFile(msDir + "/noscript.map", "ok");
     kestest::WriteFile(msDir + "/broken.map", "fail");
     resources.AddResourceDir(msDir, "*");
@@ -155,7 +162,7 @@ TEST_CASE("a step moves the listener with the 3D camera and advances the map whi
   // Without a camera nothing happens at all.
   scene.Update(1.0f / 60);
   CHECK(rig.lowSound.mlAttributeCalls == 0);
-  CHECK(pWorld->GetScript()->GetRunCommands().empty());
+  CHECK(rig.mlScriptUpdates == 0);
 
   cCamera3D* pCamera = scene.CreateCamera3D(eCameraMoveMode_Walk);
   pCamera->SetPosition(cVector3f(1, 2, 3));
@@ -166,13 +173,13 @@ TEST_CASE("a step moves the listener with the 3D camera and advances the map whi
   scenetest::CheckVec(rig.lowSound.mvPos, cVector3f(1, 2, 3));
   scenetest::CheckVec(rig.lowSound.mvForward, cVector3f(-1, 0, 0));  // the negated view direction
   scenetest::CheckVec(rig.lowSound.mvUp, cVector3f(0, 1, 0));
-  CHECK(pWorld->GetScript()->GetRunCommands() == std::vector<tString>{"OnUpdate()"});
+  CHECK(rig.mlScriptUpdates == 1);
   CHECK(rig.kit.CountCalls("Update") == 0);  // the test map has no physics world
 
   scene.SetUpdateMap(false);
   scene.Update(1.0f / 60);
   CHECK(rig.lowSound.mlAttributeCalls == 2);
-  CHECK(pWorld->GetScript()->GetRunCommands().size() == 1);
+  CHECK(rig.mlScriptUpdates == 1);
 
   scene.SetCameraIsListener(false);
   scene.Update(1.0f / 60);

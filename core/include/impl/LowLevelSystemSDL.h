@@ -24,6 +24,9 @@ class cLowLevelSystemSDL : public iLowLevelSystem {
   unsigned int GetTime() override;
   cCalendarDate GetDate() override;
 
+  /// A cSqScript on this back end's engine; the first script gets handle 0.
+  iScript* CreateScript(const tString& asName) override;
+
   /// Only eScriptFuncConv_Generic is accepted; any other number is refused with the error
   /// line, since the script engine would otherwise reject every later build.
   bool AddScriptFunc(const tString& asFuncDecl, void* apFunc, int alCallConv) override;

@@ -98,7 +98,7 @@ class cResources : public iUpdateable {
   /// Not made by this stand-in yet: null until the model managers are registered here.
   cMeshManager* GetMeshManager() { return nullptr; }
   cAnimationManager* GetAnimationManager() { return nullptr; }
-  /// Made at construction (stand-ins until scripting and the model loaders exist).
+  /// Made at construction; the script manager makes scripts only after Init.
   cScriptManager* GetScriptManager() { return mpScriptManager; }
   cMeshLoaderHandler* GetMeshLoaderHandler() { return mpMeshLoaderHandler; }
 

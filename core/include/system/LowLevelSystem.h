@@ -11,6 +11,8 @@
 
 namespace kes {
 
+class iScript;
+
 /// Calling-convention numbers that AddScriptFunc accepts. Every function offered to scripts
 /// is a wrapper that takes the script engine's generic call record, so this is the only one.
 enum eScriptFuncConv : int {
@@ -27,6 +29,9 @@ class iLowLevelSystem {
   /// The local date and time now.
   virtual cCalendarDate GetDate() = 0;
 
+  /// A new, empty script under asName (nothing compiled yet), owned by the caller. Each
+  /// script gets a module of its own, named uniquely for the run.
+  virtual iScript* CreateScript(const tString& asName) = 0;
   /// Registers a global script function from its declaration, such as "void Print (string)".
   /// alCallConv is an eScriptFuncConv number. False, with an error line naming the
   /// declaration, when the script engine refuses it.

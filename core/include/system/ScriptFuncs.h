@@ -1,6 +1,5 @@
 #pragma once
 // The engine's own script functions and their registration with the script engine.
-// Stand-in until the scripting module is built: it keeps the modules and registers nothing.
 
 namespace kes {
 
@@ -14,9 +13,11 @@ class cGame;
 
 class cScriptFuncs {
  public:
-  /// Called once by the engine root during start-up, after its modules and the logic
-  /// timer exist. The modules are not owned.
-  static void Init(cGraphics* apGraphics, cResources* apResources, cSystem* apSystem, cInput* apInput, cScene* apScene,
+  /// Called once by the engine root during start-up, after its modules and the logic timer
+  /// exist: keeps the modules (not owned) for the functions and registers every engine script
+  /// function with the system back end. False when the script engine refused one (each
+  /// refusal is logged with its declaration); the engine is then unusable for scripts.
+  static bool Init(cGraphics* apGraphics, cResources* apResources, cSystem* apSystem, cInput* apInput, cScene* apScene,
                    cSound* apSound, cGame* apGame);
 };
 

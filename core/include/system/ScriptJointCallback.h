@@ -1,8 +1,6 @@
 #pragma once
 // The joint limit listener that calls the map scripts: at a joint's maximum or minimum limit
 // it runs the named function of the current map's script with the joint's name.
-// Stand-in until the scripting module is built: it keeps its two function names (which the
-// joint's save record stores) and runs nothing.
 
 #include "physics/PhysicsJoint.h"
 #include "system/String.h"
@@ -16,8 +14,10 @@ class cScriptJointCallback : public iPhysicsJointCallback {
   /// Both function names empty; the scene is not owned.
   explicit cScriptJointCallback(cScene* apScene) : mpScene(apScene) {}
 
-  void OnMinLimit(iPhysicsJoint* apJoint) override { (void)apJoint; }
-  void OnMaxLimit(iPhysicsJoint* apJoint) override { (void)apJoint; }
+  /// Run `msMinFunc("<joint name>")` / `msMaxFunc(...)` in the map script; an empty name runs
+  /// nothing. Without a current 3D world or map script a warning names the joint and function.
+  void OnMinLimit(iPhysicsJoint* apJoint) override;
+  void OnMaxLimit(iPhysicsJoint* apJoint) override;
   bool IsScript() override { return true; }
 
   /// Script function run at the maximum limit; empty for none.
@@ -26,6 +26,8 @@ class cScriptJointCallback : public iPhysicsJointCallback {
   tString msMinFunc;
 
  private:
+  void RunCommand(const tString& asFunc, iPhysicsJoint* apJoint);
+
   cScene* mpScene;
 };
 

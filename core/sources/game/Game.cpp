@@ -119,7 +119,9 @@ void cGame::GameInit(iLowLevelGameSetup* apGameSetup, cSetupVarContainer& aVars)
   mpLogicTimer = mpSystem->CreateLogicTimer(static_cast<unsigned int>(lUpdateRate > 0 ? lUpdateRate : 0));
 
   Log(" Initializing script functions\n");
-  cScriptFuncs::Init(mpGraphics, mpResources, mpSystem, mpInput, mpScene, mpSound, this);
+  // A refused registration leaves the script engine unable to build any script.
+  if (!cScriptFuncs::Init(mpGraphics, mpResources, mpSystem, mpInput, mpScene, mpSound, this))
+    FatalError("Couldn't register the engine's script functions\n");
 
   mbGameIsDone = false;
   mfFrameTime = 0;

@@ -5,10 +5,18 @@
 
 #include <ctime>
 
+#include "impl/SqScript.h"
 #include "system/Log.h"
 #include "system/ScriptOutput.h"
 
 namespace kes {
+
+namespace {
+// Generous for any sensible script, small enough that runaway recursion ends within
+// milliseconds: the engine's cost of unwinding grows steeply with the depth.
+const AngelScript::asPWORD kMaxScriptStackBytes = 1024 * 1024;
+const AngelScript::asPWORD kMaxScriptCallDepth = 1000;
+}  // namespace
 
 cLowLevelSystemSDL::cLowLevelSystemSDL()
     : mpScriptEngine(AngelScript::asCreateScriptEngine(ANGELSCRIPT_VERSION)),
@@ -19,6 +27,10 @@ cLowLevelSystemSDL::cLowLevelSystemSDL()
     mpScriptEngine->SetMessageCallback(asMETHOD(cScriptOutput, AddMessage), mpScriptOutput,
                                        AngelScript::asCALL_THISCALL);
     AngelScript::RegisterStdString(mpScriptEngine);
+    // Bounds for scripts that recurse without end: the run stops with a stack-overflow
+    // exception instead of exhausting the memory.
+    mpScriptEngine->SetEngineProperty(AngelScript::asEP_MAX_STACK_SIZE, kMaxScriptStackBytes);
+    mpScriptEngine->SetEngineProperty(AngelScript::asEP_MAX_CALL_STACK_SIZE, kMaxScriptCallDepth);
   }
   Log("-------- THE KES ENGINE LOG ------------\n\n");
   if (mpScriptEngine == nullptr) Error("Couldn't create the script engine!\n");
@@ -45,6 +57,10 @@ cCalendarDate cLowLevelSystemSDL::GetDate() {
   date.week_day = tmLocal.tm_wday;
   date.year_day = tmLocal.tm_yday;
   return date;
+}
+
+iScript* cLowLevelSystemSDL::CreateScript(const tString& asName) {
+  return new cSqScript(asName, mpScriptEngine, mpScriptOutput, mlHandleCount++);
 }
 
 bool cLowLevelSystemSDL::AddScriptFunc(const tString& asFuncDecl, void* apFunc, int alCallConv) {

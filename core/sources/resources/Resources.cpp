@@ -62,7 +62,7 @@ cResources::cResources(iLowLevelResources* apLowLevelResources, iLowLevelGraphic
       mpFontManager(nullptr),
       mpSoundManager(nullptr),
       mpSoundEntityManager(nullptr),
-      mpScriptManager(new cScriptManager(mpFileSearcher)),
+      mpScriptManager(new cScriptManager(nullptr, this)),
       mpMeshLoaderHandler(new cMeshLoaderHandler(nullptr, nullptr, nullptr)),
       mpParticleManager(nullptr) {}
 

@@ -1,0 +1,63 @@
+#pragma once
+// The script engine's implementation of a script: one module of its own, built from one file
+// as the section "main", and run by text or by function id.
+
+#include <angelscript.h>
+
+#include <set>
+
+#include "system/Script.h"
+
+namespace kes {
+
+class cScriptOutput;
+
+class cSqScript : public iScript {
+ public:
+  /// The engine and the collector are not owned. The module is named
+  /// "Module_<random>_<handle>"; the handle alone keeps it unique.
+  cSqScript(const tString& asName, AngelScript::asIScriptEngine* apScriptEngine, cScriptOutput* apScriptOutput,
+            int alHandle);
+  /// Discards the module and releases the context.
+  ~cSqScript() override;
+
+  bool CreateFromFile(const tString& asFile) override;
+  int GetFuncHandle(const tString& asFunc) override;
+  void AddArg(const tString& asArg) override;
+  bool Run(const tString& asCommand) override;
+  bool Run(int alHandle) override;
+
+  const tString& GetModuleName() const { return msModuleName; }
+
+  /// Reads the whole file at asFile into asText; false when it can't be opened or read.
+  static bool LoadCharBuffer(const tString& asFile, tString& asText);
+
+  /// How long one run may execute script code before it is stopped, in milliseconds. A
+  /// script that loops forever would otherwise hang the game.
+  static void SetRunTimeBudget(unsigned int alMillisecs) { mlRunTimeBudget = alMillisecs; }
+  static unsigned int GetRunTimeBudget() { return mlRunTimeBudget; }
+
+ private:
+  /// Whether the text holds anything but blanks and comments.
+  bool HasCode(const tString& asText) const;
+  /// Runs a prepared context with the time budget, and logs a stopped run or an exception.
+  void Execute(AngelScript::asIScriptContext* apContext, const tString& asWhat);
+  /// Logs a run that stopped abnormally, once per distinct message so that a per-frame call
+  /// can't flood the log.
+  void ReportOnce(const tString& asMessage);
+
+  AngelScript::asIScriptEngine* mpScriptEngine;
+  cScriptOutput* mpScriptOutput;
+  AngelScript::asIScriptContext* mpContext;
+  int mlHandle;
+  tString msModuleName;
+
+  /// Texts that failed to compile in this module: the module never changes after its build,
+  /// so they would fail again, and each attempt would add lines to the collector.
+  std::set<tString> m_setFailedCommands;
+  std::set<tString> m_setReported;
+
+  static unsigned int mlRunTimeBudget;
+};
+
+}  // namespace kes

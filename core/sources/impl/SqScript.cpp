@@ -1,0 +1,177 @@
+#include "impl/SqScript.h"
+
+#include <chrono>
+#include <cstdio>
+
+#include "math/Math.h"
+#include "system/Log.h"
+#include "system/ScriptOutput.h"
+
+namespace kes {
+
+unsigned int cSqScript::mlRunTimeBudget = 5000;
+
+namespace {
+
+/// What the line callback of one run needs: when the run began, and where it was stopped.
+struct cRunWatch {
+  std::chrono::steady_clock::time_point mStart;
+  unsigned int mlBudget = 0;
+  bool mbTimedOut = false;
+  tString msStoppedIn;
+};
+
+void LineCallback(AngelScript::asIScriptContext* apContext, void* apParam) {
+  cRunWatch* pWatch = static_cast<cRunWatch*>(apParam);
+  const auto elapsed = std::chrono::steady_clock::now() - pWatch->mStart;
+  if (std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count() < pWatch->mlBudget) return;
+  pWatch->mbTimedOut = true;
+  AngelScript::asIScriptFunction* pFunc = apContext->GetFunction();
+  pWatch->msStoppedIn = pFunc && pFunc->GetDeclaration() ? pFunc->GetDeclaration() : "";
+  apContext->Abort();
+}
+
+}  // namespace
+
+cSqScript::cSqScript(const tString& asName, AngelScript::asIScriptEngine* apScriptEngine, cScriptOutput* apScriptOutput,
+                     int alHandle)
+    : iScript(asName),
+      mpScriptEngine(apScriptEngine),
+      mpScriptOutput(apScriptOutput),
+      mpContext(apScriptEngine ? apScriptEngine->CreateContext() : nullptr),
+      mlHandle(alHandle) {
+  msModuleName = "Module_" + std::to_string(cMath::RandRectl(0, 1000000)) + "_" + std::to_string(mlHandle);
+}
+
+cSqScript::~cSqScript() {
+  if (mpContext) mpContext->Release();
+  if (mpScriptEngine) mpScriptEngine->DiscardModule(msModuleName.c_str());
+}
+
+bool cSqScript::LoadCharBuffer(const tString& asFile, tString& asText) {
+  asText.clear();
+  FILE* pFile = std::fopen(asFile.c_str(), "rb");
+  if (pFile == nullptr) return false;
+  char vBuffer[8192];
+  size_t lRead;
+  while ((lRead = std::fread(vBuffer, 1, sizeof(vBuffer), pFile)) > 0) asText.append(vBuffer, lRead);
+  const bool bOk = std::ferror(pFile) == 0;
+  std::fclose(pFile);
+  return bOk;
+}
+
+bool cSqScript::HasCode(const tString& asText) const {
+  size_t lPos = 0;
+  while (lPos < asText.size()) {
+    AngelScript::asUINT lLength = 0;
+    const AngelScript::asETokenClass tokenClass =
+        mpScriptEngine->ParseToken(asText.c_str() + lPos, asText.size() - lPos, &lLength);
+    if (lLength == 0 || (tokenClass != AngelScript::asTC_WHITESPACE && tokenClass != AngelScript::asTC_COMMENT))
+      return true;
+    lPos += lLength;
+  }
+  return false;
+}
+
+bool cSqScript::CreateFromFile(const tString& asFile) {
+  SetFilePath(asFile);
+  tString sText;
+  if (mpScriptEngine == nullptr || !LoadCharBuffer(asFile, sText)) {
+    Error("Couldn't load script '%s'!\n", asFile.c_str());
+    return false;
+  }
+
+  AngelScript::asIScriptModule* pModule =
+      mpScriptEngine->GetModule(msModuleName.c_str(), AngelScript::asGM_ALWAYS_CREATE);
+  // The engine refuses to build a section without declarations ("Nothing was built"), while
+  // a module without sections builds: a file of only blanks and comments is an empty script.
+  if (pModule == nullptr || (HasCode(sText) && pModule->AddScriptSection("main", sText.c_str(), sText.size(), 0) < 0)) {
+    Error("Couldn't add script '%s'!\n", asFile.c_str());
+    return false;
+  }
+
+  if (pModule->Build() >= 0) {
+    mpScriptOutput->Clear();
+    return true;
+  }
+
+  Error("Couldn't build script '%s'!\n", asFile.c_str());
+  Log("------- SCRIPT OUTPUT BEGIN --------------------------\n");
+  mpScriptOutput->Display();
+  mpScriptOutput->Clear();
+  Log("------- SCRIPT OUTPUT END ----------------------------\n");
+  return false;
+}
+
+int cSqScript::GetFuncHandle(const tString& asFunc) {
+  AngelScript::asIScriptModule* pModule =
+      mpScriptEngine ? mpScriptEngine->GetModule(msModuleName.c_str(), AngelScript::asGM_ONLY_IF_EXISTS) : nullptr;
+  AngelScript::asIScriptFunction* pFunc = pModule ? pModule->GetFunctionByName(asFunc.c_str()) : nullptr;
+  return pFunc ? pFunc->GetId() : -1;
+}
+
+void cSqScript::AddArg(const tString& asArg) { (void)asArg; }
+
+bool cSqScript::Run(const tString& asCommand) {
+  if (mpScriptEngine == nullptr || m_setFailedCommands.count(asCommand)) return true;
+  AngelScript::asIScriptModule* pModule =
+      mpScriptEngine->GetModule(msModuleName.c_str(), AngelScript::asGM_ONLY_IF_EXISTS);
+  if (pModule == nullptr) return true;
+
+  // Compiled as the body of a function in the module's scope, with the text on a line of its
+  // own (row 1 of the section "ExecuteString") and closed with a semicolon.
+  const tString sCode = "void ExecuteString() {\n" + asCommand + "\n;}";
+  AngelScript::asIScriptFunction* pFunc = nullptr;
+  if (pModule->CompileFunction("ExecuteString", sCode.c_str(), -1, 0, &pFunc) < 0) {
+    m_setFailedCommands.insert(asCommand);
+    return true;
+  }
+  // A context of the pool, so that a run may start while another one is executing.
+  AngelScript::asIScriptContext* pContext = mpScriptEngine->RequestContext();
+  if (pContext && pContext->Prepare(pFunc) >= 0) Execute(pContext, asCommand);
+  if (pContext) mpScriptEngine->ReturnContext(pContext);
+  pFunc->Release();
+  return true;
+}
+
+bool cSqScript::Run(int alHandle) {
+  if (mpScriptEngine == nullptr || mpContext == nullptr) return true;
+  AngelScript::asIScriptFunction* pFunc = mpScriptEngine->GetFunctionById(alHandle);
+  if (pFunc == nullptr || pFunc->GetModuleName() == nullptr || msModuleName != pFunc->GetModuleName()) return true;
+  // No arguments can be given, and a parameter left unset (a null string object) would crash.
+  if (pFunc->GetParamCount() != 0) return true;
+  // The script's own context is busy when a function it runs leads back here.
+  const bool bNested = mpContext->GetState() == AngelScript::asEXECUTION_ACTIVE ||
+                       mpContext->GetState() == AngelScript::asEXECUTION_SUSPENDED;
+  AngelScript::asIScriptContext* pContext = bNested ? mpScriptEngine->RequestContext() : mpContext;
+  if (pContext == nullptr) return true;
+  if (pContext->Prepare(pFunc) >= 0) Execute(pContext, pFunc->GetName());
+  if (bNested) mpScriptEngine->ReturnContext(pContext);
+  return true;
+}
+
+void cSqScript::Execute(AngelScript::asIScriptContext* apContext, const tString& asWhat) {
+  cRunWatch watch;
+  watch.mStart = std::chrono::steady_clock::now();
+  watch.mlBudget = mlRunTimeBudget;
+  apContext->SetLineCallback(AngelScript::asFunctionPtr(LineCallback), &watch, AngelScript::asCALL_CDECL);
+  const int lResult = apContext->Execute();
+  if (watch.mbTimedOut) {
+    ReportOnce("Script '" + GetName() + "' stopped in '" + watch.msStoppedIn + "' running '" + asWhat +
+               "': it ran longer than " + std::to_string(mlRunTimeBudget) + " ms\n");
+  } else if (lResult == AngelScript::asEXECUTION_EXCEPTION) {
+    AngelScript::asIScriptFunction* pFunc = apContext->GetExceptionFunction();
+    const char* sException = apContext->GetExceptionString();
+    ReportOnce("Script '" + GetName() + "' raised '" + tString(sException ? sException : "") + "' in '" +
+               tString(pFunc && pFunc->GetDeclaration() ? pFunc->GetDeclaration() : "") + "' running '" + asWhat +
+               "'\n");
+  }
+  apContext->ClearLineCallback();
+}
+
+void cSqScript::ReportOnce(const tString& asMessage) {
+  if (!m_setReported.insert(asMessage).second) return;
+  Error("%s", asMessage.c_str());
+}
+
+}  // namespace kes

@@ -1,0 +1,192 @@
+// The script host: scripts built from files into modules of their own, shared by name through
+// the script manager, run by text and by function id; bad script files, endless loops and
+// endless recursion.
+#include <chrono>
+
+#include "ScriptRig.h"
+#include "impl/SqScript.h"
+
+using namespace kes;
+using scriptrig::cScriptRig;
+
+namespace {
+
+AngelScript::asIScriptModule* FindModule(cScriptRig& rig, iScript* apScript) {
+  return rig.lowSystem.GetScriptEngine()->GetModule(static_cast<cSqScript*>(apScript)->GetModuleName().c_str(),
+                                                    AngelScript::asGM_ONLY_IF_EXISTS);
+}
+
+}  // namespace
+
+TEST_CASE("the manager shares a script by name with the .ksc extension, and the last user deletes it") {
+  cScriptRig rig;
+  iScript* pScript = rig.Manager()->CreateScript("host_a");
+  REQUIRE(pScript != nullptr);
+  CHECK(pScript->GetName() == "host_a.ksc");
+  CHECK(pScript->GetFilePath() == kestest::DataPath("scripts") + "/host_a.ksc");
+  CHECK(rig.Manager()->CreateScript("HOST_A.txt") == pScript);
+  CHECK(pScript->GetUserCount() == 2);
+
+  const tString sModule = static_cast<cSqScript*>(pScript)->GetModuleName();
+  rig.Manager()->Destroy(pScript);
+  CHECK(rig.Manager()->GetByName("host_a.ksc") == pScript);
+  CHECK(FindModule(rig, pScript) != nullptr);
+  rig.Manager()->Destroy(pScript);
+  CHECK(rig.Manager()->GetByName("host_a.ksc") == nullptr);
+  CHECK(rig.lowSystem.GetScriptEngine()->GetModule(sModule.c_str(), AngelScript::asGM_ONLY_IF_EXISTS) == nullptr);
+
+  // A script nobody counts goes at once.
+  iScript* pOther = rig.Manager()->CreateScript("host_b");
+  REQUIRE(pOther != nullptr);
+  pOther->SetUserCount(0);
+  rig.Manager()->Destroy(pOther);
+  CHECK(rig.Manager()->GetByName("host_b.ksc") == nullptr);
+
+  CHECK(rig.Manager()->CreateScript("missing.lvl") == nullptr);
+  CHECK(rig.log.Has("ERROR: Couldn't create script 'missing.ksc'\n"));
+}
+
+TEST_CASE("scripts have modules of their own, run texts and functions by id, and report nothing to callers") {
+  cScriptRig rig;
+  iScript* pA = rig.Manager()->CreateScript("host_a.ksc");
+  iScript* pB = rig.Manager()->CreateScript("host_b.ksc");
+  REQUIRE(pA != nullptr);
+  REQUIRE(pB != nullptr);
+  const tString sModuleA = static_cast<cSqScript*>(pA)->GetModuleName();
+  const tString sModuleB = static_cast<cSqScript*>(pB)->GetModuleName();
+  CHECK(sModuleA.rfind("Module_", 0) == 0);
+  CHECK(sModuleA.substr(sModuleA.size() - 2) == "_0");
+  CHECK(sModuleB.substr(sModuleB.size() - 2) == "_1");
+
+  CHECK(pA->Run("Same()"));
+  CHECK(rig.msText == "a");
+  CHECK(pB->Run("Same()"));
+  CHECK(rig.msText == "b");
+
+  // Texts see the module's variables; functions run by id take no arguments.
+  CHECK(pA->Run("Count(); Count()"));
+  CHECK(rig.mlInt == 2);
+  const int lCount = pA->GetFuncHandle("Count");
+  CHECK(lCount >= 0);
+  CHECK(pA->Run(lCount));
+  CHECK(rig.mlInt == 3);
+  CHECK(pA->GetFuncHandle("Nope") < 0);
+  CHECK(pA->Run(pA->GetFuncHandle("Nope")));
+  CHECK(pB->Run(lCount));  // another module's function is not run here
+  CHECK(rig.mlInt == 3);
+  CHECK(pA->Run(pA->GetFuncHandle("CountBy")));  // nor one that needs an argument
+  CHECK(rig.mlInt == 3);
+
+  // A text that does not compile is reported as run; its messages wait in the collector
+  // until the next build, and running it again adds nothing.
+  cScriptOutput* pOutput = rig.lowSystem.GetScriptOutput();
+  CHECK(pA->Run("Nope()"));
+  const tString sMessages = pOutput->GetMessage();
+  CHECK(sMessages.rfind("ExecuteString (1, 1) : ERR  : ", 0) == 0);
+  for (int i = 0; i < 100; ++i) pA->Run("Nope()");
+  CHECK(pOutput->GetMessage() == sMessages);
+  iScript* pEmpty = rig.Manager()->CreateScript("empty");
+  REQUIRE(pEmpty != nullptr);
+  CHECK(pOutput->GetMessage().empty());
+
+  rig.Manager()->Destroy(pEmpty);
+  rig.Manager()->Destroy(pB);
+  rig.Manager()->Destroy(pA);
+}
+
+TEST_CASE("a script that doesn't build is logged with its file and line and is not kept") {
+  cScriptRig rig;
+  const std::string sPath = rig.msTempDir + "/broken.ksc";
+  kestest::WriteFile(sPath, "void OnStart() {\n  int x = ;\n}\n");
+  rig.AddTempDir();
+  CHECK(rig.Manager()->CreateScript("broken") == nullptr);
+  const std::string sLog = rig.log.Text();
+  const size_t lError = sLog.find("ERROR: Couldn't build script '" + sPath + "'!\n");
+  const size_t lBegin = sLog.find("------- SCRIPT OUTPUT BEGIN --------------------------\n");
+  const size_t lLine = sLog.find("main (2, ");
+  const size_t lEnd = sLog.find("------- SCRIPT OUTPUT END ----------------------------\n");
+  CHECK(lError != std::string::npos);
+  CHECK(lError < lBegin);
+  CHECK(lBegin < lLine);
+  CHECK(lLine < lEnd);
+  CHECK(lEnd != std::string::npos);
+  CHECK(sLog.find(") : ERR  : ", lLine) < lEnd);
+  CHECK(rig.Manager()->GetByName("broken.ksc") == nullptr);
+  CHECK(rig.lowSystem.GetScriptOutput()->GetMessage().empty());
+
+  // Not cached: mended, the file is read and built again.
+  kestest::WriteFile(sPath, "void OnStart() { gInt = 5; }\n");
+  iScript* pScript = rig.Manager()->CreateScript("broken");
+  REQUIRE(pScript != nullptr);
+  pScript->Run("OnStart()");
+  CHECK(rig.mlInt == 5);
+  rig.Manager()->Destroy(pScript);
+}
+
+TEST_CASE("bad script files are reported with their names and nothing breaks") {
+  cScriptRig rig;
+  // Every byte value, zeros included.
+  std::string sBinary;
+  for (int i = 0; i < 1024; ++i) sBinary += static_cast<char>((i * 37) & 0xff);
+  kestest::WriteFile(rig.msTempDir + "/binary.ksc", sBinary);
+  rig.AddTempDir();
+
+  CHECK(rig.Manager()->CreateScript("binary") == nullptr);
+  CHECK(rig.log.Has("ERROR: Couldn't build script '" + rig.msTempDir + "/binary.ksc'!\n"));
+  CHECK(rig.Manager()->CreateScript("unknown_call") == nullptr);
+  CHECK(rig.log.Has("ERROR: Couldn't build script '" + kestest::DataPath("scripts") + "/unknown_call.ksc'!\n"));
+  CHECK(rig.log.Has("NoSuchEngineFunction"));
+
+  // An empty file is an empty script.
+  iScript* pEmpty = rig.Manager()->CreateScript("empty");
+  REQUIRE(pEmpty != nullptr);
+  CHECK(pEmpty->Run("gInt = 3"));
+  CHECK(rig.mlInt == 3);
+  rig.Manager()->Destroy(pEmpty);
+
+  // A file that can't be read is logged with its path.
+  cSqScript script("unreadable.ksc", rig.lowSystem.GetScriptEngine(), rig.lowSystem.GetScriptOutput(), 99);
+  CHECK_FALSE(script.CreateFromFile(rig.msTempDir + "/none.ksc"));
+  CHECK(rig.log.Has("ERROR: Couldn't load script '" + rig.msTempDir + "/none.ksc'!\n"));
+}
+
+TEST_CASE("a script that loops or recurses forever is stopped and named in the log") {
+  cScriptRig rig;
+  const unsigned int lBudget = cSqScript::GetRunTimeBudget();
+  cSqScript::SetRunTimeBudget(200);
+  iScript* pScript = rig.Manager()->CreateScript("runaway");
+  REQUIRE(pScript != nullptr);
+
+  const auto start = std::chrono::steady_clock::now();
+  CHECK(pScript->Run("Forever()"));
+  CHECK(pScript->Run(pScript->GetFuncHandle("Forever")));
+  CHECK(std::chrono::steady_clock::now() - start < std::chrono::seconds(20));
+  CHECK(
+      rig.log.Has("ERROR: Script 'runaway.ksc' stopped in 'void Forever()' running 'Forever()': it ran longer "
+                  "than 200 ms\n"));
+  CHECK(rig.log.Has("ERROR: Script 'runaway.ksc' stopped in 'void Forever()' running 'Forever'"));
+
+  // Ended by the stack bounds, well within the default budget.
+  cSqScript::SetRunTimeBudget(lBudget);
+  CHECK(pScript->Run("Deep(0)"));
+  CHECK(rig.log.Has("ERROR: Script 'runaway.ksc' raised 'Stack overflow' in 'void Deep(int)' running 'Deep(0)'\n"));
+  // Logged once however often it happens.
+  pScript->Run("Deep(0)");
+  CHECK(rig.log.Count("raised 'Stack overflow'") == 1);
+
+  // The script and the engine still work.
+  pScript->Run("Fine()");
+  CHECK(rig.mlInt == 7);
+  rig.Manager()->Destroy(pScript);
+}
+
+TEST_CASE("a map without OnUpdate runs every frame without growing the message collector") {
+  cScriptRig rig;
+  rig.MakeMap("map_no_update");
+  cScriptOutput* pOutput = rig.lowSystem.GetScriptOutput();
+  rig.Run("OnUpdate()");
+  const size_t lSize = pOutput->GetMessage().size();
+  CHECK(lSize > 0);
+  for (int i = 0; i < 1000; ++i) rig.Run("OnUpdate()");
+  CHECK(pOutput->GetMessage().size() == lSize);
+}

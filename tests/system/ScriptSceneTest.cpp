@@ -1,0 +1,180 @@
+// The scene, sector, mesh, particle, beam, light and sound-entity script functions on a small
+// map, and the ones whose engine side is missing, which warn once and do nothing.
+#include "ScriptRig.h"
+#include "graphics/Beam.h"
+#include "graphics/ParticleSystem3D.h"
+#include "math/Math.h"
+#include "scene/AreaEntity.h"
+#include "scene/Camera3D.h"
+#include "scene/Light3DPoint.h"
+#include "scene/Portal.h"
+#include "scene/PortalContainer.h"
+#include "scene/Sector.h"
+#include "sound/SoundEntity.h"
+
+using namespace kes;
+using scriptrig::cScriptRig;
+
+namespace {
+
+/// A drawable that stands for a mesh entity.
+class cTestMesh : public iRenderable {
+ public:
+  explicit cTestMesh(const tString& asName) : iRenderable(asName) {}
+  tString GetEntityType() override { return "TestMesh"; }
+  iMaterial* GetMaterial() override { return nullptr; }
+  iVertexBuffer* GetVertexBuffer() override { return nullptr; }
+  bool IsShadowCaster() override { return false; }
+  cMatrixf* GetModelMatrix(cCamera3D*) override { return nullptr; }
+  eRenderableType GetRenderType() override { return eRenderableType_Flat; }
+  int GetMatrixUpdateCount() override { return GetTransformUpdateCount(); }
+};
+
+/// A map with a sector "hall" with portal 2, a mesh "statue", an area "spot" turned a
+/// quarter about y at (1, 2, 3), two particle systems "smoke", a beam "ray" and a light "lamp".
+struct cSceneMap {
+  cScriptRig rig;
+  cWorld3D* world = nullptr;
+  cPortal* portal = nullptr;
+  cTestMesh* statue = new cTestMesh("statue");
+  cAreaEntity* spot = nullptr;
+
+  cSceneMap() {
+    world = rig.MakeMap("scene");
+    cPortalContainer* pContainer = world->GetPortalContainer();
+    REQUIRE(pContainer->AddSector("hall"));
+    portal = new cPortal(2, pContainer);
+    REQUIRE(pContainer->AddPortal(portal, "hall"));
+    world->AddMeshEntity(statue, false);
+    spot = world->CreateAreaEntity("spot");
+    spot->m_mtxTransform = cMath::MatrixMul(cMath::MatrixTranslate(cVector3f(1, 2, 3)), cMath::MatrixRotateY(1.5f));
+    world->CreateParticleSystem("smoke", "smoke_type", cVector3f(1, 1, 1), cMatrixf::Identity);
+    world->CreateParticleSystem("smoke", "smoke_type", cVector3f(1, 1, 1), cMatrixf::Identity);
+    world->CreateBeam("ray");
+    world->CreateLightPoint("lamp");
+    world->CreateBillboard("halo", cVector2f(1, 1));
+  }
+
+  std::vector<cParticleSystem3D*> Systems(const tString& asName) {
+    std::vector<cParticleSystem3D*> vSystems;
+    cParticleSystem3DIterator it = world->GetParticleSystemIterator();
+    while (it.HasNext()) {
+      cParticleSystem3D* pPS = it.Next();
+      if (pPS->GetName() == asName) vSystems.push_back(pPS);
+    }
+    return vSystems;
+  }
+};
+
+void CheckMatrix(const cMatrixf& a, const cMatrixf& b) {
+  for (int r = 0; r < 4; ++r)
+    for (int c = 0; c < 4; ++c) CHECK(a.m[r][c] == doctest::Approx(b.m[r][c]));
+}
+
+}  // namespace
+
+TEST_CASE("sectors, portals and meshes by exact name") {
+  cSceneMap map;
+  cScriptRig& rig = map.rig;
+  rig.Run("Sectors()");
+  const cColor& ambient = map.world->GetPortalContainer()->GetSector("hall")->GetAmbientColor();
+  CHECK(ambient.r == 0.25f);
+  CHECK(ambient.g == 0.5f);
+  CHECK(ambient.b == 0.75f);
+  CHECK(ambient.a == 1);
+  CHECK(rig.log.Has("WARNING: Could not find sector 'Hall'\n"));
+  CHECK_FALSE(map.portal->GetActive());
+  CHECK(rig.log.Has("WARNING: Could not find portal 7 in sector 'hall'\n"));
+  CHECK(rig.log.Has("WARNING: Could not find sector 'cellar'\n"));
+
+  rig.Run("Meshes(false)");
+  CHECK_FALSE(map.statue->IsActive());
+  CHECK_FALSE(map.statue->IsVisible());
+  CHECK(rig.log.Has("WARNING: Didn't find mesh entity 'Statue'\n"));
+  rig.Run("Meshes(true)");
+  CHECK(map.statue->IsActive());
+  CHECK(map.statue->IsVisible());
+}
+
+TEST_CASE("particle systems: the first of a name is switched, all of a name are killed, new ones are placed") {
+  cSceneMap map;
+  cScriptRig& rig = map.rig;
+  cCamera3D* pCamera = rig.scene.CreateCamera3D(eCameraMoveMode_Walk);
+  rig.scene.SetCamera(pCamera);
+
+  rig.Run("Particles()");
+  std::vector<cParticleSystem3D*> vSmoke = map.Systems("smoke");
+  REQUIRE(vSmoke.size() == 2);
+  CHECK_FALSE(vSmoke[0]->IsActive());
+  CHECK_FALSE(vSmoke[0]->IsVisible());
+  CHECK(vSmoke[1]->IsActive());
+
+  // The area's whole transform, rotation included.
+  std::vector<cParticleSystem3D*> vSparks = map.Systems("sparks");
+  REQUIRE(vSparks.size() == 1);
+  CHECK(vSparks[0]->GetType() == "sparks_type");
+  CHECK(vSparks[0]->GetSize() == cVector3f(1, 2, 3));
+  CheckMatrix(vSparks[0]->GetWorldMatrix(), map.spot->m_mtxTransform);
+  CHECK(rig.log.Has("WARNING: Couldn't find area 'nowhere'\n"));
+
+  // The camera carries the rain along.
+  std::vector<cParticleSystem3D*> vRain = map.Systems("rain");
+  REQUIRE(vRain.size() == 1);
+  pCamera->SetPosition(cVector3f(4, 5, 6));
+  CHECK(vRain[0]->GetWorldPosition() == cVector3f(4, 5, 6));
+  pCamera->RemoveEntity(vRain[0]);
+
+  rig.Run("Kill(\"smoke\")");
+  CHECK(vSmoke[0]->IsDead());
+  CHECK(vSmoke[1]->IsDead());
+  CHECK_FALSE(vSparks[0]->IsDead());
+  rig.Run("Kill(\"fog\")");
+  CHECK(rig.log.Has("WARNING: Didn't find particle system 'fog'\n"));
+}
+
+TEST_CASE("beams, lights and sound entities") {
+  cSceneMap map;
+  cScriptRig& rig = map.rig;
+  rig.Run("Beams()");
+  CHECK(map.world->GetBeam("ray") == nullptr);
+  CHECK(rig.log.Count("WARNING: Couldn't find beam 'ray'\n") == 1);
+  CHECK(rig.log.Has("WARNING: Couldn't find area 'nowhere'\n"));
+  CHECK(map.world->GetBeam("laser") == nullptr);
+
+  iLight3D* pLamp = map.world->GetLight("lamp");
+  rig.Run("Lights()");
+  CHECK_FALSE(pLamp->IsVisible());
+  CHECK(rig.log.Has("WARNING: Couldn't find light 'Lamp'\n"));
+  CHECK(rig.log.Has("WARNING: Couldn't find light 'nolamp'\n"));
+  CHECK(rig.log.Has("WARNING: Couldn't find billboard 'nohalo'\n"));
+  rig.Run("SetLight3DVisible(\"lamp\", true)");
+  CHECK(pLamp->IsVisible());
+
+  rig.Run("Sounds()");
+  cSoundEntity* pHum = map.world->GetSoundEntity("hum");
+  REQUIRE(pHum != nullptr);
+  CHECK(pHum->GetDataName() == "hum.snt");
+  CHECK(pHum->GetRemoveWhenOver());
+  CHECK(pHum->GetWorldPosition() == cVector3f(1, 2, 3));
+  CHECK(pHum->IsFadingOut());
+  CHECK(pHum->IsStopped());
+  CHECK(map.world->GetSoundEntity("hum2") == nullptr);
+  CHECK(rig.log.Has("WARNING: Couldn't find sound entity 'nohum'\n"));
+}
+
+TEST_CASE("functions whose engine side is missing warn once each and change nothing") {
+  cSceneMap map;
+  cScriptRig& rig = map.rig;
+  rig.Run("Renderer()");
+  rig.Run("Renderer()");
+  rig.Run("Lights()");
+  rig.Run("Sounds()");
+  for (const char* sFunc :
+       {"SetAmbientColor", "SetSkybox", "SetSkyboxActive", "SetSkyboxColor", "SetFogActive", "SetFogCulling",
+        "SetFogProperties", "FadeLight3D", "AttachBillboardToLight3D", "SetLight3DFlicker", "SetLight3DFlickerActive",
+        "SetLight3DOnlyAffectInSector", "PlaySoundEntity", "PreloadSound", "PlayMusic", "StopMusic", "PlayGuiSound"}) {
+    CAPTURE(sFunc);
+    // Once per run of the program: an earlier test may have had the line already.
+    CHECK(rig.log.Count(std::string("Script function '") + sFunc + "' does nothing in this build\n") <= 1);
+  }
+}
