@@ -6,7 +6,8 @@ map "<name>_spec.jpg", all drawn procedurally from seeded noise (planks, tiles, 
 stone and cloth), and a material file "<name>.mat" of the lit bump-and-specular kind. The map
 and model documents name their surfaces by the diffuse image, so the engine finds the material
 under the same bare name. Particle and halo sprites are PNG with alpha and get additive
-materials. The loading screens are "loadscreen_default.jpg" and "other_mapchange.jpg".
+materials. The lights' falloff profile "core_falloff_linear.png" and the spot lights' projected
+image are made here as well. The loading screens are "loadscreen_default.jpg" and "other_mapchange.jpg".
 
 Deterministic: fixed seeds, no clock. Needs Debian's python3-pil and python3-numpy; run with
 /usr/bin/python3 tools/make_textures.py [data folder] (default: the repository's data/).
@@ -258,6 +259,22 @@ def make_sprites(out):
         write_text(os.path.join(out, name + ".mat"), ADDITIVE_MAT.format(name=name))
 
 
+def make_light_images(out):
+    """The lights' linear falloff profile (a one-pixel-high strip, bright at the light) and the
+    image that spot lights project: a soft disc with a faint ring."""
+    ramp = 1.0 - np.arange(256) / 255.0
+    Image.fromarray(np.clip(ramp * 255.0 + 0.5, 0, 255).astype(np.uint8)[None, :], "L").convert("RGB").save(
+        os.path.join(out, "core_falloff_linear.png"), optimize=False)
+    size = 256
+    disc = radial(size, 0.6)
+    yy, xx = np.mgrid[0:size, 0:size]
+    c = (size - 1) / 2.0
+    r = np.sqrt((xx - c) ** 2 + (yy - c) ** 2) / c
+    ring = np.exp(-((r - 0.7) / 0.05) ** 2) * 0.3
+    shade = np.clip(disc + ring * (r < 1), 0, 1)
+    to_image(np.stack([shade] * 3, axis=-1)).save(os.path.join(out, "spot_projection.png"), optimize=False)
+
+
 def make_loading_screens(out):
     width, height = 800, 600
     font = ImageFont.truetype(os.path.join(DEJAVU, "DejaVuSerif.ttf"), 56)
@@ -281,6 +298,7 @@ def main(data_dir):
     os.makedirs(out, exist_ok=True)
     make_surfaces(out)
     make_sprites(out)
+    make_light_images(out)
     make_loading_screens(out)
 
 
