@@ -7,7 +7,8 @@ stone and cloth), and a material file "<name>.mat" of the lit bump-and-specular 
 and model documents name their surfaces by the diffuse image, so the engine finds the material
 under the same bare name. Particle and halo sprites are PNG with alpha and get additive
 materials. The lights' falloff profile "core_falloff_linear.png" and the spot lights' projected
-image are made here as well. The loading screens are "loadscreen_default.jpg" and "other_mapchange.jpg".
+image are made here as well. The loading screens are "loadscreen_default.jpg" and "other_mapchange.jpg"; the menu's
+"menu_background.jpg" and "title_logo.jpg" are drawn the same way.
 
 Deterministic: fixed seeds, no clock. Needs Debian's python3-pil and python3-numpy; run with
 /usr/bin/python3 tools/make_textures.py [data folder] (default: the repository's data/).
@@ -280,7 +281,9 @@ def make_loading_screens(out):
     font = ImageFont.truetype(os.path.join(DEJAVU, "DejaVuSerif.ttf"), 56)
     small = ImageFont.truetype(os.path.join(DEJAVU, "DejaVuSans.ttf"), 20)
     for name, seed, tint, line in (("loadscreen_default.jpg", 41, (60, 45, 30), "Gloamfen"),
-                                   ("other_mapchange.jpg", 42, (30, 40, 55), "Onward")):
+                                   ("other_mapchange.jpg", 42, (30, 40, 55), "Onward"),
+                                   ("menu_background.jpg", 43, (40, 35, 45), ""),
+                                   ("title_logo.jpg", 44, (70, 50, 25), "GLOAMFEN")):
         rng = np.random.default_rng(seed)
         base = fractal(rng, 1024, 4, 6)[:height, :width]
         yy = np.arange(height)[:, None] / height
@@ -289,7 +292,8 @@ def make_loading_screens(out):
         draw = ImageDraw.Draw(img)
         box = draw.textbbox((0, 0), line, font=font)
         draw.text(((width - box[2]) // 2, height // 2 - 60), line, font=font, fill=(220, 200, 170))
-        draw.text((width // 2 - 40, height - 60), "loading", font=small, fill=(160, 150, 130))
+        if name.startswith("loadscreen") or name.startswith("other"):
+            draw.text((width // 2 - 40, height - 60), "loading", font=small, fill=(160, 150, 130))
         img.save(os.path.join(out, name), quality=JPEG_QUALITY)
 
 
