@@ -13,7 +13,6 @@ here too. The map generator (tools/make_maps.py) uses the document writer of thi
 
 Deterministic, no dependencies; run with /usr/bin/python3 tools/make_models.py [data folder].
 """
-import math
 import os
 import sys
 

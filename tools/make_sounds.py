@@ -29,17 +29,6 @@ def seconds(t):
     return np.arange(int(RATE * t)) / RATE
 
 
-def lowpass(x, cutoff):
-    """One-pole low-pass, run forwards."""
-    a = np.exp(-2 * np.pi * cutoff / RATE)
-    y = np.empty_like(x)
-    acc = 0.0
-    for i, v in enumerate(x):
-        acc = (1 - a) * v + a * acc
-        y[i] = acc
-    return y
-
-
 def fast_lowpass(x, width):
     """A moving average over width samples: cheap smoothing for long signals."""
     kernel = np.ones(width) / width
@@ -157,7 +146,8 @@ def music(rng):
         n = int(2.5 * RATE)
         tt = np.arange(n) / RATE
         f = hz(note)
-        bell = (np.sin(2 * np.pi * f * tt) + 0.4 * np.sin(2 * np.pi * 2.76 * f * tt) * np.exp(-tt * 3)) * np.exp(-tt * 1.6)
+        bell = np.sin(2 * np.pi * f * tt) + 0.4 * np.sin(2 * np.pi * 2.76 * f * tt) * np.exp(-tt * 3)
+        bell *= np.exp(-tt * 1.6)
         end = min(len(out), start + n)
         out[start:end] += bell[:end - start] * 0.25
     fade = np.minimum(1, t / 2.0) * np.minimum(1, np.maximum(0, (len(t) / RATE - t) / 3.0))
