@@ -3,7 +3,8 @@
 
 Everything is synthesised from seeded noise and sine partials: impacts on wood and metal,
 footsteps on each surface kind that the physics surfaces name, door creaks and thuds, a lamp
-switch, two looping ambiences (an electric hum and a fire) and "music_gloam.ogg", a slow
+switch, the player's, the items' and the interface's sounds (heartbeat, ear ring, scares, water,
+clicks, page turns, wind, rain, thunder), two looping ambiences (an electric hum and a fire) and "music_gloam.ogg", a slow
 piece of a little over a minute. Short sounds are 16-bit mono WAV; the loops and the music are
 Ogg Vorbis at a modest quality, encoded by Debian's oggenc with a fixed stream serial so the
 files come out the same every time. Every sound has a sound entity file "<name>.snt" (3D,
@@ -82,6 +83,73 @@ def creak(rng, length):
     grain = (rng.random(len(t)) < 0.02) * rng.standard_normal(len(t))
     env = np.minimum(1, t * 8) * np.minimum(1, (length - t) * 5)
     return normalise(fast_lowpass(tone + grain * 0.5, 3) * env, 0.6)
+
+
+def swell(rng, length, low, high, noise_amount):
+    """A rising and falling drone: a chord of sines with breathy noise (scares, saves, menus)."""
+    t = seconds(length)
+    env = np.sin(np.pi * t / length) ** 2
+    tone = sum(np.sin(2 * np.pi * f * t) for f in (low, low * 1.5, high))
+    air = fast_lowpass(rng.standard_normal(len(t)), 20) * noise_amount * 4
+    return normalise((tone + air) * env, 0.6)
+
+
+def swish(rng, length, width):
+    """A brushed noise burst: page turns, wind, water."""
+    t = seconds(length)
+    env = np.sin(np.pi * t / length)
+    return normalise(fast_lowpass(rng.standard_normal(len(t)), width) * env, 0.6)
+
+
+def bubbles(rng, length):
+    t = seconds(length)
+    out = np.zeros(len(t))
+    for _ in range(int(length * 12)):
+        at = int(rng.integers(0, len(t) - 2000))
+        f = rng.uniform(300, 900)
+        tt = np.arange(2000) / RATE
+        out[at:at + 2000] += np.sin(2 * np.pi * f * (1 + tt * 3) * tt) * np.exp(-tt * 40)
+    return normalise(out, 0.5)
+
+
+def interface_sounds(rng):
+    """The sounds the player, the items and the interface play by name."""
+    click = [(2600, 0.6, 80), (4100, 0.3, 100)]
+    thump = [(60, 1.0, 12), (120, 0.5, 20)]
+    beat = impact(rng, 0.35, thump, 0.2, 30, 600)
+    heartbeat = np.zeros(int(RATE * 1.0))
+    heartbeat[:len(beat)] += beat
+    heartbeat[int(RATE * 0.3):int(RATE * 0.3) + len(beat)] += beat * 0.7
+    t = seconds(3.0)
+    ring = np.sin(2 * np.pi * 3100 * t) * np.exp(-t * 1.2)
+    rain = swish(rng, 3.0, 2)
+    thunder = fast_lowpass(rng.standard_normal(int(RATE * 3.0)), 80) * np.exp(-seconds(3.0) * 1.2)
+    return {
+        "player_fall_damage": impact(rng, 0.8, [(70, 1.0, 10), (150, 0.6, 18)], 1.0, 15, 900),
+        "player_heartbeat": normalise(heartbeat, 0.7),
+        "player_ear_ring": normalise(ring, 0.4),
+        "player_hidden_on": swell(rng, 1.2, 110, 330, 0.5),
+        "player_hidden_off": swell(rng, 1.0, 147, 440, 0.5),
+        "player_scare_low": swell(rng, 2.5, 55, 116.5, 1.0),
+        "player_scare_mid": swell(rng, 2.0, 82.4, 174.6, 1.0),
+        "horror_save": swell(rng, 2.5, 220, 659.3, 0.3),
+        "horror_flashback1": swell(rng, 3.0, 73.4, 155.6, 1.2),
+        "item_flashlight_nopower": impact(rng, 0.15, click, 0.6, 120, 8000),
+        "item_flashlight_flicker": impact(rng, 0.1, [(3100, 0.6, 120)], 0.5, 150, 8000),
+        "water_swim": swish(rng, 0.8, 6),
+        "water_no_air": bubbles(rng, 1.0),
+        "water_drown": bubbles(rng, 2.0),
+        "gui_menu_click": impact(rng, 0.1, click, 0.4, 140, 8000),
+        "gui_numpanel_button": impact(rng, 0.12, [(1500, 0.6, 60)], 0.3, 120, 8000),
+        "gui_type": impact(rng, 0.06, [(3500, 0.5, 200)], 0.6, 200, 9000),
+        "gui_notebook_open": swish(rng, 0.5, 3),
+        "gui_notebook_close": swish(rng, 0.4, 4),
+        "gui_notebook_page": swish(rng, 0.35, 2),
+        "gui_notebook_add_note": swell(rng, 0.8, 440, 880, 0.1),
+        "gui_wind1": swish(rng, 4.0, 60),
+        "gui_rain1": rain,
+        "gui_thunder1": normalise(thunder, 0.8),
+    }
 
 
 def loop_crossfade(x, fade):
@@ -206,6 +274,7 @@ def main(data_dir):
     for kind in STEP_TYPES:
         for gait, strength in (("walk", 0.7), ("run", 1.0), ("sneak", 0.35)):
             shorts["player_step_%s_%s" % (gait, kind)] = step(rng, kind, strength)
+    shorts.update(interface_sounds(rng))
     for name, samples in shorts.items():
         write_wav(os.path.join(out, name + ".wav"), samples)
         files[name] = snt(name, max_dist=15.0 if name.startswith("impact") else 10.0)
