@@ -97,6 +97,8 @@ def reference_problems(data):
                         need(name, "_".join(words[first:-1]) + ".lnt", ["entities", "maps"])
     for name, path in xml_files("entities", ".ent"):
         need(name, ET.parse(path).getroot().find("GRAPHICS").get("ModelFile"), ["models"])
+    for name, path in xml_files("entities", ".hud"):
+        need(name, ET.parse(path).getroot().find("MAIN").get("ModelFile"), ["models"])
     for name, path in xml_files("entities", ".bnt"):
         need(name, ET.parse(path).getroot().find("MAIN").get("Material"), ["textures"])
     for name, path in xml_files("particles", ".ps"):

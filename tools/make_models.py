@@ -1,6 +1,7 @@
 #!/usr/bin/python3
 """Makes the game's models and entity files: a crate, a swinging door, a hanging lamp with a
-halo, and a cloth banner that is skinned to three bones and sways (the skinned, animated model).
+halo, and a cloth banner that is skinned to three bones and sways (the skinned, animated model);
+and the hand-held lights the player's hands show, with their hud model files (".hud").
 
 The models are COLLADA 1.4 documents written inside the subset the engine's importer reads:
 Y up, only translate/rotate/scale transforms, one "triangles" element per geometry with
@@ -431,6 +432,37 @@ def banner_model():
     return doc
 
 
+def hud_light_model(body_size, body_surface, light):
+    """A hand-held light seen in front of the camera: a body reaching forward (-Z) and its light
+    at the front end. light: (node name, kind, colour, radius, angle)."""
+    doc = Document()
+    w, h, length = body_size
+    doc.node(Node("body", instance=doc.geometry("body", box((-w / 2, -h / 2, -length), (w / 2, h / 2, 0.0), 0.2),
+                                               body_surface)))
+    name, kind, colour, radius, angle = light
+    doc.node(Node(name, translate=(0, 0, -length - 0.02), scale=(radius, 0.5, 0.0),
+                  instance=doc.light("hud-light", kind, colour, angle)))
+    return doc
+
+
+HUD_MODELS = [
+    # model file, hud file, name, body, light
+    ("hud_flashlight", "hud_object_flashlight", "Flashlight", (0.05, 0.05, 0.22), "metal_dark",
+     ("Beam", "spot", (0.95, 0.92, 0.8), 12.0, 50.0)),
+    ("hud_glowstick", "hud_object_glowstick", "Glowstick", (0.025, 0.025, 0.18), "lamp_halo",
+     ("Glow", "point", (0.35, 0.9, 0.4), 4.0, 0.0)),
+    ("hud_flare", "hud_object_flare", "Flare", (0.03, 0.03, 0.25), "metal_dark",
+     ("Flame", "point", (1.0, 0.35, 0.25), 6.0, 0.0)),
+]
+
+HUD_FILE = """<HudModel>
+  <MAIN Type="normal" Name="{name}" ModelFile="{model}.dae" EquipTime="0.3" UnequipTime="0.3"
+        EquipPose_Pos="0.22 -0.22 -0.3" EquipPose_Rot="0 0 0" UnequipPose_Pos="0.22 -0.6 -0.3"
+        UnequipPose_Rot="-40 0 0" EquipSound="lamp_switch" UnequipSound="lamp_switch" />
+</HudModel>
+"""
+
+
 # --- entity, light and billboard files -----------------------------------------------------
 
 CRATE_ENT = """<Entity>
@@ -502,6 +534,9 @@ def main(data_dir):
     for name, maker in (("crate", crate_model), ("door", door_model), ("lamp", lamp_model),
                         ("banner", banner_model)):
         write_text(os.path.join(models, name + ".dae"), maker().text())
+    for model, hud, name, body, surface, light in HUD_MODELS:
+        write_text(os.path.join(models, model + ".dae"), hud_light_model(body, surface, light).text())
+        write_text(os.path.join(entities, hud + ".hud"), HUD_FILE.format(name=name, model=model))
     for name, text in (("crate.ent", CRATE_ENT), ("door.ent", DOOR_ENT), ("lamp.ent", LAMP_ENT),
                        ("banner.ent", BANNER_ENT), ("lamp_light.lnt", LAMP_LIGHT_LNT),
                        ("lamp_halo.bnt", LAMP_HALO_BNT)):
