@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """Makes the game's models and entity files: a crate, a swinging door, a hanging lamp with a
 halo, and a cloth banner that is skinned to three bones and sways (the skinned, animated model);
-and the hand-held lights the player's hands show, with their hud model files (".hud").
+the hand-held lights the player's hands show, with their hud model files (".hud"), and the
+flare the player throws ("items_flare_thrown.ent").
 
 The models are COLLADA 1.4 documents written inside the subset the engine's importer reads:
 Y up, only translate/rotate/scale transforms, one "triangles" element per geometry with
@@ -432,6 +433,17 @@ def banner_model():
     return doc
 
 
+def flare_model():
+    """The lit flare the player throws: a short stick with its collider and a red point light."""
+    doc = Document()
+    stick = box((-0.02, -0.02, -0.12), (0.02, 0.02, 0.12), 0.24)
+    doc.node(Node("flare", instance=doc.geometry("flare", stick, "metal_dark")))
+    doc.node(Node("_collider_box_flare", instance=doc.geometry("flare_collider", stick, "metal_dark")))
+    doc.node(Node("Flame", translate=(0, 0, 0.14), scale=(6.0, 0.3, 0.0),
+                  instance=doc.light("flare-light", "point", (1.0, 0.35, 0.25))))
+    return doc
+
+
 def hud_light_model(body_size, body_surface, light):
     """A hand-held light seen in front of the camera: a body reaching forward (-Z) and its light
     at the front end. light: (node name, kind, colour, radius, angle)."""
@@ -516,6 +528,14 @@ BANNER_ENT = """<Entity>
 </Entity>
 """
 
+FLARE_ENT = """<Entity>
+  <MAIN Type="Object" Subtype="Flare" Name="flare" />
+  <GRAPHICS ModelFile="flare.dae" CastShadows="false" />
+  <PHYSICS Collides="true" HasPhysics="true" Material="Metal" Mass="0.3" />
+  <GAME InteractMode="Grab" CanBeThrown="true" PickAtPoint="false" />
+</Entity>
+"""
+
 LAMP_LIGHT_LNT = """<Light>
   <MAIN CastsShadows="true" Specular="0.6" />
 </Light>
@@ -532,13 +552,13 @@ def main(data_dir):
     models = os.path.join(data_dir, "models")
     entities = os.path.join(data_dir, "entities")
     for name, maker in (("crate", crate_model), ("door", door_model), ("lamp", lamp_model),
-                        ("banner", banner_model)):
+                        ("banner", banner_model), ("flare", flare_model)):
         write_text(os.path.join(models, name + ".dae"), maker().text())
     for model, hud, name, body, surface, light in HUD_MODELS:
         write_text(os.path.join(models, model + ".dae"), hud_light_model(body, surface, light).text())
         write_text(os.path.join(entities, hud + ".hud"), HUD_FILE.format(name=name, model=model))
     for name, text in (("crate.ent", CRATE_ENT), ("door.ent", DOOR_ENT), ("lamp.ent", LAMP_ENT),
-                       ("banner.ent", BANNER_ENT), ("lamp_light.lnt", LAMP_LIGHT_LNT),
+                       ("banner.ent", BANNER_ENT), ("items_flare_thrown.ent", FLARE_ENT), ("lamp_light.lnt", LAMP_LIGHT_LNT),
                        ("lamp_halo.bnt", LAMP_HALO_BNT)):
         write_text(os.path.join(entities, name), text)
 
