@@ -558,8 +558,8 @@ def main(data_dir):
         write_text(os.path.join(models, model + ".dae"), hud_light_model(body, surface, light).text())
         write_text(os.path.join(entities, hud + ".hud"), HUD_FILE.format(name=name, model=model))
     for name, text in (("crate.ent", CRATE_ENT), ("door.ent", DOOR_ENT), ("lamp.ent", LAMP_ENT),
-                       ("banner.ent", BANNER_ENT), ("items_flare_thrown.ent", FLARE_ENT), ("lamp_light.lnt", LAMP_LIGHT_LNT),
-                       ("lamp_halo.bnt", LAMP_HALO_BNT)):
+                       ("banner.ent", BANNER_ENT), ("items_flare_thrown.ent", FLARE_ENT),
+                       ("lamp_light.lnt", LAMP_LIGHT_LNT), ("lamp_halo.bnt", LAMP_HALO_BNT)):
         write_text(os.path.join(entities, name), text)
 
 

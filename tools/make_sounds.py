@@ -5,9 +5,9 @@ Everything is synthesised from seeded noise and sine partials: impacts on wood a
 footsteps on each surface kind that the physics surfaces name, door creaks and thuds, a lamp
 switch, the player's, the items' and the interface's sounds (heartbeat, ear ring, scares, water,
 clicks, page turns, wind, rain, thunder), two looping ambiences (an electric hum and a fire)
-and "music_gloam.ogg", a slow piece of a little over a minute. Short sounds are 16-bit mono WAV; the loops and the music are
-Ogg Vorbis at a modest quality, encoded by Debian's oggenc with a fixed stream serial so the
-files come out the same every time. Every sound has a sound entity file "<name>.snt" (3D,
+and "music_gloam.ogg", a slow piece of a little over a minute. Short sounds are 16-bit mono
+WAV; the loops and the music are Ogg Vorbis at a modest quality, encoded by Debian's oggenc
+with a fixed stream serial so the files come out the same every time. Every sound has a sound entity file "<name>.snt" (3D,
 looping where it loops), and footsteps follow the names the player asks for,
 "player_step_<walk|run|sneak>_<step type>".
 
