@@ -7,9 +7,9 @@ switch, the player's, the items' and the interface's sounds (heartbeat, ear ring
 clicks, page turns, wind, rain, thunder), two looping ambiences (an electric hum and a fire)
 and "music_gloam.ogg", a slow piece of a little over a minute. Short sounds are 16-bit mono
 WAV; the loops and the music are Ogg Vorbis at a modest quality, encoded by Debian's oggenc
-with a fixed stream serial so the files come out the same every time. Every sound has a sound entity file "<name>.snt" (3D,
-looping where it loops), and footsteps follow the names the player asks for,
-"player_step_<walk|run|sneak>_<step type>".
+with a fixed stream serial so the files come out the same every time. Every sound has a sound
+entity file "<name>.snt" (3D, looping where it loops), and footsteps follow the names the
+player asks for, "player_step_<walk|run|sneak>_<step type>".
 
 Needs Debian's python3-numpy and vorbis-tools; run with
 /usr/bin/python3 tools/make_sounds.py [data folder] (default: the repository's data/).
