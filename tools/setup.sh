@@ -15,7 +15,7 @@ if [ "${1:-}" = "test" ]; then
   pkgs+=(doctest-dev clang libclang-rt-14-dev xvfb sox vorbis-tools alsa-utils sound-theme-freedesktop)
 fi
 if [ "${1:-}" = "assets" ]; then
-  pkgs+=(python3-pil fonts-dejavu-core)
+  pkgs+=(python3-pil python3-numpy fonts-dejavu-core vorbis-tools)
 fi
 
 missing=()

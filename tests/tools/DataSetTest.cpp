@@ -1,0 +1,221 @@
+// The game's data set under data/ is made by the generators under tools/; these tests make it
+// again in a temporary folder and hold the committed files to what comes out, and read the
+// settings the game starts with through the engine's own settings reader.
+#include <angelscript.h>
+#include <angelscript/scriptstdstring.h>
+#include <doctest/doctest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "TestSupport.h"
+#include "system/ConfigFile.h"
+
+using namespace kes;
+using kestest::W;
+
+namespace {
+
+const std::string kData = std::string(KES_SOURCE_DIR) + "/data/";
+
+// Runs a command and returns its exit status, with everything it printed in `output`.
+int RunCommand(const std::string& command, std::string& output) {
+  output.clear();
+  FILE* pipe = popen((command + " 2>&1").c_str(), "r");
+  if (pipe == nullptr) return -1;
+  char buffer[512];
+  while (fgets(buffer, sizeof(buffer), pipe) != nullptr) output += buffer;
+  const int status = pclose(pipe);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+}  // namespace
+
+TEST_CASE("the committed data set is what the generators make, and its names resolve") {
+  // The generators need Debian's Python with numpy and PIL and the Vorbis encoder
+  // (bash tools/setup.sh assets); they take a few seconds.
+  std::string output;
+  const int status =
+      RunCommand("/usr/bin/python3 " + std::string(KES_SOURCE_DIR) + "/tools/make_data.py --check", output);
+  INFO(output);
+  CHECK(status == 0);
+  CHECK(output.find(" 0 problems") != std::string::npos);
+}
+
+TEST_CASE("the default settings start windowed in the warehouse with the playable tuning") {
+  cConfigFile settings(W(kData + "config/default_settings.cfg"));
+  REQUIRE(settings.Load());
+  CHECK_FALSE(settings.GetBool("Screen", "FullScreen", true));
+  CHECK(settings.GetInt("Screen", "Width", 0) == 800);
+  CHECK(settings.GetInt("Screen", "Height", 0) == 600);
+  CHECK_FALSE(settings.GetBool("Game", "ShowPreMenu", true));
+  CHECK_FALSE(settings.GetBool("Game", "ShowMenu", true));
+  CHECK(settings.GetString("Map", "File", "") == "map01_warehouse.dae");
+  CHECK(settings.GetString("Map", "StartPos", "") == "PlayerStart");
+  CHECK(settings.GetString("Game", "LanguageFile", "") == "english.lang");
+
+  // Zero speeds or a missing holding force would leave the player unable to move or grab.
+  cConfigFile game(W(kData + "config/game.cfg"));
+  REQUIRE(game.Load());
+  for (const char* section : {"Movement_Walk", "Movement_Run", "Movement_Crouch"}) {
+    INFO(section);
+    CHECK(game.GetFloat(section, "ForwardSpeed", 0) > 0);
+    CHECK(game.GetFloat(section, "ForwardAcc", 0) > 0);
+  }
+  CHECK(game.GetFloat("Player", "Height", 0) > game.GetFloat("Player", "CrouchHeight", 0));
+  CHECK(game.GetFloat("Interaction_Grab", "MaxPidForce", 0) > 0);
+}
+
+namespace {
+
+// Stands in for every script function: the test only compiles the scripts.
+void NoOp(AngelScript::asIScriptGeneric*) {}
+
+// The engine's script functions, as the engine registers them, and the game's functions that
+// the data set's scripts call.
+const char* const kScriptFunctions[] = {
+    "void Print (string)",
+    "string FloatToString (float)",
+    "string IntToString (int)",
+    "float RandFloat (float,float)",
+    "int RandInt (int,int)",
+    "bool StringContains (string,string)",
+    "void ResetLogicTimer ()",
+    "void SetAmbientColor (float,float,float)",
+    "void SetSkybox (string)",
+    "void SetSkyboxActive (bool)",
+    "void SetSkyboxColor (float,float,float,float)",
+    "void CreateParticleSystemOnCamera (string,string)",
+    "void SetFogActive (bool)",
+    "void SetFogCulling (bool)",
+    "void SetFogProperties (float,float,float,float,float)",
+    "void SetSectorProperties (string,float,float,float)",
+    "void SetSectorPortalActive (string,int,bool)",
+    "void PreloadSound (string)",
+    "string Translate (string,string)",
+    "void SetMeshActive (string,bool)",
+    "void CreateBeam (string,string,string,string)",
+    "void DestroyBeam (string)",
+    "void SetParticleSystemActive (string,bool)",
+    "void CreateParticleSystem (string,string,string,float,float,float)",
+    "void KillParticleSystem (string)",
+    "void FadeLight3D (string,float,float,float,float,float,float)",
+    "void AttachBillboardToLight3D (string,string,bool)",
+    "void SetLight3DVisible (string,bool)",
+    "void SetLight3DFlickerActive (string,bool)",
+    "void SetLight3DFlicker (string,float,float,float,float,float,float,float,string,string,float,float,string,"
+    "string,bool,float,float)",
+    "void SetLight3DOnlyAffectInSector (string,bool)",
+    "void PlayMusic (string,float,float,bool)",
+    "void StopMusic (float)",
+    "void PlaySoundEntity (string,bool)",
+    "void StopSoundEntity (string,bool)",
+    "void FadeInSoundEntity (string,float)",
+    "void FadeOutSoundEntity (string,float)",
+    "void PlayGuiSound (string,float)",
+    "void CreateSoundEntity (string,string,string)",
+    "void SetJointCallback (string,string,string)",
+    "void BreakJoint (string)",
+    "float GetJointProperty (string,string)",
+    "float GetBodyProperty (string,string)",
+    "void SetBodyProperty (string,string,float)",
+    "void SetJointProperty (string,string,float)",
+    "void AttachBodiesWithJoint (string,string,string)",
+    "void SetJointControllerActive (string,string,bool)",
+    "void ChangeJointController (string,string)",
+    "void SetJointControllerPropertyFloat (string,string,string,float)",
+    "void AddBodyForce (string,string,float,float,float)",
+    "void AddBodyImpulse (string,string,float,float,float)",
+    "void CreateLocalVar (string,int)",
+    "void SetLocalVar (string,int)",
+    "void AddLocalVar (string,int)",
+    "int GetLocalVar (string)",
+    "void CreateGlobalVar (string,int)",
+    "void SetGlobalVar (string,int)",
+    "void AddGlobalVar (string,int)",
+    "int GetGlobalVar (string)",
+    // game
+    "void CreateTimer (string,float,string,bool)",
+    "void AddEntityCollideCallback (string,string,string,string)",
+    "void SetupLink (string,string,string,string,string,float,float,string)",
+    "void ChangeMap (string,string,string,string,float,float,string,string,string)",
+    "void PlayGameMusic (string,float,float,bool,int)",
+    "void SetLampLit (string,bool,bool)",
+};
+
+std::string ReadFile(const std::string& path) {
+  std::string text;
+  if (FILE* f = fopen(path.c_str(), "rb")) {
+    char buffer[4096];
+    size_t n;
+    while ((n = fread(buffer, 1, sizeof(buffer), f)) > 0) text.append(buffer, n);
+    fclose(f);
+  }
+  return text;
+}
+
+struct Messages {
+  std::string text;
+  void Add(const AngelScript::asSMessageInfo* msg) {
+    text += std::string(msg->section) + " (" + std::to_string(msg->row) + "): " + msg->message + "\n";
+  }
+};
+
+// The quoted names after `call(` at argument `index` (0-based) in a script text.
+std::vector<std::string> QuotedArguments(const std::string& text, const std::string& call, int index) {
+  std::vector<std::string> names;
+  for (size_t at = text.find(call + "("); at != std::string::npos; at = text.find(call + "(", at + 1)) {
+    size_t pos = at + call.size() + 1;
+    for (int i = 0; i < index; ++i) pos = text.find(',', pos) + 1;
+    const size_t open = text.find('"', pos);
+    const size_t close = text.find('"', open + 1);
+    names.push_back(text.substr(open + 1, close - open - 1));
+  }
+  return names;
+}
+
+}  // namespace
+
+TEST_CASE("the map and global scripts compile and name callbacks they define") {
+  AngelScript::asIScriptEngine* engine = AngelScript::asCreateScriptEngine(ANGELSCRIPT_VERSION);
+  REQUIRE(engine != nullptr);
+  Messages messages;
+  using AngelScript::asSMethodPtr;  // named unqualified by asMETHOD
+  engine->SetMessageCallback(asMETHOD(Messages, Add), &messages, AngelScript::asCALL_THISCALL);
+  AngelScript::RegisterStdString(engine);
+  for (const char* decl : kScriptFunctions) {
+    INFO(decl);
+    CHECK(engine->RegisterGlobalFunction(decl, AngelScript::asFUNCTION(NoOp), AngelScript::asCALL_GENERIC) >= 0);
+  }
+
+  for (const char* file : {"maps/map01_warehouse.ksc", "maps/map02_vault.ksc", "scripts/global_script.ksc"}) {
+    INFO(std::string(file));
+    const std::string text = ReadFile(kData + file);
+    REQUIRE_FALSE(text.empty());
+    AngelScript::asIScriptModule* module = engine->GetModule(file, AngelScript::asGM_ALWAYS_CREATE);
+    module->AddScriptSection(file, text.c_str(), text.size());
+    messages.text.clear();
+    const int built = module->Build();
+    INFO(messages.text);
+    REQUIRE(built >= 0);
+
+    // What the game runs in a script: its hooks, its timers' callbacks with the timer's name and
+    // its collide callbacks with the two entities' names.
+    const bool isMap = std::string(file).rfind("maps/", 0) == 0;
+    for (const char* hook : isMap
+                                ? std::vector<const char*>{"void OnStart()", "void OnLoad()", "void OnExit()"}
+                                : std::vector<const char*>{"void OnInit()", "void OnMapStart()", "void OnMapLoad()"}) {
+      CHECK_MESSAGE(module->GetFunctionByDecl(hook) != nullptr, hook);
+    }
+    for (const std::string& callback : QuotedArguments(text, "CreateTimer", 2)) {
+      CHECK_MESSAGE(module->GetFunctionByDecl(("void " + callback + "(string &in)").c_str()) != nullptr, callback);
+    }
+    for (const std::string& callback : QuotedArguments(text, "AddEntityCollideCallback", 3)) {
+      CHECK_MESSAGE(module->GetFunctionByDecl(("void " + callback + "(string &in, string &in)").c_str()) != nullptr,
+                    callback);
+    }
+  }
+  engine->ShutDownAndRelease();
+}

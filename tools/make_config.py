@@ -1,0 +1,267 @@
+#!/usr/bin/python3
+"""Writes the game's text data: the settings files, the resource folder list, the language
+file, the physics surfaces, the global script and the enemies' sound list.
+
+- "resources.cfg" (in the data folder, which is the game's working folder): every folder of
+  the data set that files are looked up in by bare name.
+- "config/default_settings.cfg": the settings a first start uses (windowed 800x600, straight
+  into "map01_warehouse.dae" at "PlayerStart"); "config/game.cfg": the player's tuning;
+  "config/startup.cfg": the pre-menu's logo list.
+- "lang/english.lang": every text category the game translates from.
+- "materials.cfg": the physics surfaces (wood, tile, stone, metal and the default one) with
+  their step types, impact and hit sounds.
+- "scripts/global_script.ksc": the global script with its start-up and map hooks.
+- "sounds/EnemySounds.dat": the sound name prefixes enemies listen for.
+
+Deterministic, no dependencies; run with /usr/bin/python3 tools/make_config.py [data folder].
+"""
+import os
+import sys
+
+RESOURCES = ["fonts", "gui", "textures", "interface", "models", "entities", "maps", "particles", "sounds", "music",
+             "lang", "scripts", "config"]
+
+RESOURCES_CFG = "<Resources>\n%s</Resources>\n" % "".join('  <Directory Path="/%s" />\n' % d for d in RESOURCES)
+
+DEFAULT_SETTINGS = """<Screen Width="800" Height="600" FullScreen="false" Vsync="false" />
+<Sound Volume="1.0" DeviceName="NULL" UseSoundHardware="false" UseEnvironmentalAudio="false"
+       MaxSoundChannels="32" StreamUpdateFreq="10" UseThreading="true" MaxMonoChannelsHint="0"
+       MaxStereoChannelsHint="0" LowLevelSoundLogging="false" ForceGeneric="false" />
+<Physics Accuracy="2" UpdatesPerSec="60.0" />
+<Graphics FSAA="0" PostEffects="false" ShaderQuality="3" TextureSizeLevel="0" TextureFilter="1"
+          TextureAnisotropy="1.0" Gamma="1.0" Shadows="2" Bloom="false" MotionBlur="false"
+          MotionBlurAmount="0.3" Refractions="false" DepthOfField="false" LimitFPS="true"
+          NoiseFilter="false" ForceFP="AUTO" ForceVP="AUTO" />
+<Game ShowPreMenu="false" ShowMenu="false" ShowIntro="false" Subtitles="true" SimpleWeaponSwing="false"
+      DisablePersonalNotes="false" AllowQuickSave="false" FlashItems="true" ShowCrossHair="true"
+      SimpleSwingInOptions="false" AskTutorial="false" LanguageFile="english.lang" CurrentUser="default"
+      Difficulty="1" />
+<Map File="map01_warehouse.dae" StartPos="PlayerStart" GlobalScript="global_script.ksc" />
+<Controls ToggleCrouch="true" InvertMouseY="false" />
+<Debug LogResources="false" DebugInteraction="false" ShowHealth="false" ShowSoundsPlaying="false"
+       StartShooter="false" />
+<Demo WebPageOnExit="" />
+"""
+
+GAME_CFG = """<Player Width="0.5" Height="1.8" CameraHeightAdd="0.6" Mass="50" CrouchHeight="1.0"
+        MaxJumpCount="0.25" MaxGrabDist="2.2" MaxMoveDist="2.0" MaxPushDist="2.0" MaxPushSpeed="2.5"
+        MaxUseItemDist="2.0" Not_M="10000" Coll_M="10000" MaxPushMass="60" PushForce="400"
+        MaxStepSize="0.35" StepClimbSpeed="1.5" GroundFriction="12" AirFriction="0.5" JumpStartForce="6"
+        FallSpeed_Min="7" FallSpeed_Med="10" FallSpeed_Max="14" FallDamage_Min="10" FallDamage_Med="30"
+        FallDamage_Max="70" FallSound_Min="impact_wood" FallSound_Med="impact_wood_heavy"
+        FallSound_Max="impact_wood_heavy" />
+<Movement_Walk ForwardSpeed="2.2" BackwardSpeed="1.6" SidewaySpeed="1.8" ForwardAcc="8" ForwardDeacc="10"
+               SidewayAcc="8" SidewayDeacc="10" MaxHeadMove="0.035" MinHeadMove="-0.035" HeadMoveSpeed="8" />
+<Movement_Run ForwardSpeed="4.0" BackwardSpeed="2.4" SidewaySpeed="2.8" ForwardAcc="10" ForwardDeacc="12"
+              SidewayAcc="10" SidewayDeacc="12" MaxHeadMove="0.05" MinHeadMove="-0.05" HeadMoveSpeed="11" />
+<Movement_Crouch ForwardSpeed="1.0" BackwardSpeed="0.8" SidewaySpeed="0.8" ForwardAcc="6" ForwardDeacc="8"
+                 SidewayAcc="6" SidewayDeacc="8" MaxHeadMove="0.02" MinHeadMove="-0.02" HeadMoveSpeed="6" />
+<Movement_Jump ForwardSpeed="2.2" BackwardSpeed="1.6" SidewaySpeed="1.8" ForwardAcc="2" ForwardDeacc="1"
+               SidewayAcc="2" SidewayDeacc="1" />
+<Movement_Climb UpSpeed="1.2" DownSpeed="1.5" StepLength="0.4" DefaultAttachSound="impact_metal"
+                DefaultClimbUpSound="player_step_walk_metal" DefaultClimbDownSound="player_step_walk_metal" />
+<Interaction_Grab MaxPidForce="600" MinThrowMass="0.5" MaxThrowMass="20" MinThrowImpulse="2"
+                  MaxThrowImpulse="8" />
+<Items FlareGlowTime="30" />
+"""
+
+STARTUP_CFG = """<StartUp>
+  <Main ShowText="false" />
+  <Logos>
+    <Logo File="title_logo.jpg" />
+  </Logos>
+</StartUp>
+"""
+
+# Category -> [(entry, text)]. Texts use the language file's escapes: [br] breaks a line.
+LANGUAGE = [
+    ("StartUp", [
+        ("Error_NoVertexShader", "Your graphics card does not support the programs this game needs."),
+        ("ErrorAdd01", "Please check that the latest drivers for your graphics card are installed."),
+        ("ErrorAdd02", "The game will try to start with simpler graphics."),
+        ("Error_FewTextureUnits", "Your graphics card has too few texture units for this game."),
+        ("Error_BadVertexShader", "A graphics program could not be set up."),
+        ("Error_BadVertexShader02", "Lower the shader quality in the settings file and start again."),
+        ("Error_BadVertexShader03", "If that does not help, update the drivers of your graphics card."),
+        ("Error_BadVertexShader04", "The game will now close."),
+    ]),
+    ("LoadTexts", [
+        ("Loading", "Loading..."),
+        ("ClickToContinue", "Click to continue"),
+        ("Warehouse", "The warehouse. The lamps still hum, though nobody has worked here for years."),
+        ("Vault", "Below the floor lies the vault, colder than anything above it."),
+    ]),
+    ("MainMenu", [
+        ("Start Game", "Start Game"), ("Continue", "Continue"), ("Resume", "Resume"),
+        ("Load Game", "Load Game"), ("Options", "Options"), ("Exit", "Exit"), ("Credits", "Credits"),
+        ("Easy", "Easy"), ("Normal", "Normal"), ("Hard", "Hard"), ("On", "On"), ("Off", "Off"),
+        ("Empty", "Empty"), ("Default", "Default"),
+        ("TipDifficultyEasy", "Fewer dangers, more time."),
+        ("TipDifficultyNormal", "The game as it is meant to be played."),
+        ("TipDifficultyHard", "For those who know the dark."),
+        ("PreMenuText", "Gloamfen.[br]Some doors are better left shut."),
+        ("CreditsText", "Gloamfen[br][br]Made with the KES engine.[br]All art, sound and music generated."),
+        ("DemoEndText", "Thank you for playing."),
+        ("StoryIntro", "The letter said only: come to the warehouse at dusk."),
+        ("MapLoadText", "Loading..."),
+    ]),
+    ("DeathMenu", [
+        ("YouAreDead", "You are dead."),
+        ("Continue", "Continue"),
+        ("BackToMainMenu", "Back to the main menu"),
+    ]),
+    ("ButtonNames", [
+        ("LeftMouse", "Left mouse button"), ("RightMouse", "Right mouse button"),
+        ("MiddleMouse", "Middle mouse button"), ("WheelUp", "Wheel up"), ("WheelDown", "Wheel down"),
+        ("None", "None"), ("Space", "Space"), ("Escape", "Escape"), ("Return", "Return"), ("Tab", "Tab"),
+        ("LeftShift", "Left Shift"), ("RightShift", "Right Shift"), ("LeftControl", "Left Ctrl"),
+        ("RightControl", "Right Ctrl"), ("LeftAlt", "Left Alt"), ("RightAlt", "Right Alt"),
+        ("Up", "Up"), ("Down", "Down"), ("Left", "Left"), ("Right", "Right"),
+        ("BackSpace", "Backspace"), ("Delete", "Delete"), ("Insert", "Insert"), ("Home", "Home"),
+        ("End", "End"), ("PageUp", "Page Up"), ("PageDown", "Page Down"),
+    ]),
+    ("Intro", [
+        ("Intro01", "Dusk was falling over the fen."),
+        ("Intro02", "The warehouse door stood open."),
+    ]),
+    ("Ending", [
+        ("Ending01", "The lamps went out one by one."),
+        ("MessageSent", "Message sent."),
+        ("SecretFound", "You found a secret."),
+    ]),
+    ("Stats", [
+        ("Statistics", "Statistics"),
+        ("PlayTime", "Time played"),
+        ("Secrets", "Secrets found"),
+    ]),
+    ("DemoEnd", [
+        ("DemoEndText", "This is where the demo ends."),
+    ]),
+    ("Inventory", [
+        ("CannotCombineItems", "These cannot be combined."),
+        ("CannotUseItem", "That does not work here."),
+        ("Combine", "Combine"), ("with", "with"), ("on myself", "on myself"),
+        ("Health", "Health"), ("HealthFine", "Fine"), ("HealthCaution", "Caution"), ("HealthDanger", "Danger"),
+        ("Flashlight", "Flashlight"), ("FlashlightDesc1", "A flashlight."),
+        ("FlashlightDesc2", "It needs batteries to shine."),
+        ("BatteryOnFlashlight", "The flashlight has new batteries."),
+        ("GlowStick", "Glow stick"),
+    ]),
+    ("Notebook", [
+        ("Front", "Notebook"), ("TaskList", "Tasks"), ("NoteList", "Notes"), ("PickedNotes", "Picked notes"),
+        ("AddTask", "New task added to the notebook."),
+    ]),
+    ("Notes", [
+        ("Note01_Name", "A torn page"),
+        ("Note01_Text", "The vault key is kept where the light never stops humming."),
+    ]),
+    ("Save", [
+        ("DefaultDesc", "Saved game"),
+        ("AfterSave_Default", "The game has been saved."),
+    ]),
+    ("Player", [
+        ("UseItemTooFar", "It is too far away."),
+        ("ObjectTooFar", "It is too far away."),
+        ("CannotUseItem", "That does not work here."),
+    ]),
+    ("GUI", [
+        ("AddNoteToNotebook", "The note was added to the notebook."),
+        ("CloseDoc", "Close"),
+    ]),
+    ("Levels", [
+        ("Warehouse", "The Warehouse"),
+        ("Vault", "The Vault"),
+    ]),
+]
+
+
+def language_file():
+    lines = ['<?xml version="1.0" encoding="UTF-8"?>', "<Language>"]
+    for category, entries in LANGUAGE:
+        lines.append('  <CATEGORY Name="%s">' % category)
+        for name, text in entries:
+            text = text.replace("&", "&amp;").replace("<", "&lt;").replace(">", "&gt;")
+            lines.append('    <Entry Name="%s">%s</Entry>' % (name, text))
+        lines.append("  </CATEGORY>")
+    lines.append("</Language>")
+    return "\n".join(lines) + "\n"
+
+
+MATERIALS_CFG = """<PhysicsMaterials>
+  <Material Name="Default" Elasticity="0.2" KineticFriction="0.6" StaticFriction="0.7" Priority="0"
+            ElasticityMode="Average" FrictionMode="Average">
+    <Impact MinSpeed="2" SoundName="impact_wood" PSName="" />
+    <Hit MinSpeed="1" SoundName="impact_wood" PSName="" />
+  </Material>
+  <Material Name="Wood" Elasticity="0.25" KineticFriction="0.5" StaticFriction="0.6" Priority="2"
+            ElasticityMode="Average" FrictionMode="Average" StepType="wood" ScrapeSoundName="door_creak"
+            MinScrapeSpeed="0.5">
+    <Impact MinSpeed="4" SoundName="impact_wood_heavy" PSName="" />
+    <Impact MinSpeed="1" SoundName="impact_wood" PSName="" />
+    <Hit MinSpeed="1" SoundName="impact_wood" PSName="" />
+  </Material>
+  <Material Name="Tile" Elasticity="0.3" KineticFriction="0.4" StaticFriction="0.5" Priority="1"
+            ElasticityMode="Average" FrictionMode="Min" StepType="tile">
+    <Impact MinSpeed="1" SoundName="impact_wood" PSName="" />
+  </Material>
+  <Material Name="Stone" Elasticity="0.2" KineticFriction="0.7" StaticFriction="0.8" Priority="1"
+            ElasticityMode="Min" FrictionMode="Average" StepType="stone">
+    <Impact MinSpeed="1" SoundName="impact_wood_heavy" PSName="" />
+  </Material>
+  <Material Name="Metal" Elasticity="0.4" KineticFriction="0.3" StaticFriction="0.4" Priority="3"
+            ElasticityMode="Max" FrictionMode="Average" StepType="metal">
+    <Impact MinSpeed="1" SoundName="impact_metal" PSName="" />
+    <Hit MinSpeed="1" SoundName="impact_metal" PSName="" />
+  </Material>
+</PhysicsMaterials>
+"""
+
+GLOBAL_SCRIPT = """// The global script: runs for the whole game, beside each map's own script.
+
+void OnInit()
+{
+	Print("Gloamfen global script started\\n");
+}
+
+void OnUpdate()
+{
+}
+
+void OnMapStart()
+{
+}
+
+void OnMapLoad()
+{
+}
+"""
+
+ENEMY_SOUNDS = """<EnemySounds>
+  <Sound name="impact" />
+  <Sound name="door" />
+  <Sound name="player_step_run" />
+  <Sound name="player_step_walk" />
+</EnemySounds>
+"""
+
+
+def write_text(path, text):
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "w", encoding="utf-8", newline="\n") as f:
+        f.write(text)
+
+
+def main(data_dir):
+    for rel, text in (("resources.cfg", RESOURCES_CFG),
+                      ("config/default_settings.cfg", DEFAULT_SETTINGS),
+                      ("config/game.cfg", GAME_CFG),
+                      ("config/startup.cfg", STARTUP_CFG),
+                      ("lang/english.lang", language_file()),
+                      ("materials.cfg", MATERIALS_CFG),
+                      ("scripts/global_script.ksc", GLOBAL_SCRIPT),
+                      ("sounds/EnemySounds.dat", ENEMY_SOUNDS)):
+        write_text(os.path.join(data_dir, rel), text)
+
+
+if __name__ == "__main__":
+    main(sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "data"))

@@ -1,0 +1,160 @@
+#!/usr/bin/python3
+"""Makes the game's whole data set under data/ with the generators beside this file, or checks
+that the committed data set is what they make.
+
+  /usr/bin/python3 tools/make_data.py            regenerate into data/
+  /usr/bin/python3 tools/make_data.py OUT        generate into the folder OUT
+  /usr/bin/python3 tools/make_data.py --check    generate into a temporary folder and compare
+                                                 with data/; exit status 1 on any difference
+
+The check compares every generated file byte for byte with the committed one, reports
+committed files in the generated folders that no generator makes any more, and follows the
+names that data files give for each other (materials to textures, maps to entity, sound,
+particle and light files, entity files to models, sound entities to sounds, scripts to maps and
+music) to the files they need. Install what the
+generators need with `bash tools/setup.sh assets`. (The fonts, the GUI skin and the engine's
+core textures have their own generators, tools/make_fonts.py, tools/make_gui_skin.py and
+tools/make_core_textures.py.)
+"""
+import filecmp
+import os
+import sys
+import tempfile
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+
+import make_config  # noqa: E402
+import make_interface  # noqa: E402
+import make_maps  # noqa: E402
+import make_models  # noqa: E402
+import make_sounds  # noqa: E402
+import make_textures  # noqa: E402
+
+DATA = os.path.normpath(os.path.join(HERE, "..", "data"))
+GENERATORS = [make_textures, make_interface, make_models, make_maps, make_sounds, make_config]
+# Folders whose every file is generated here (a committed file that is not generated is stale).
+OWNED_FOLDERS = ["textures", "interface", "models", "entities", "maps", "particles", "sounds", "music", "lang",
+                 "scripts", "config"]
+
+
+def generate(out):
+    for generator in GENERATORS:
+        generator.main(out)
+
+
+def files_below(root):
+    found = set()
+    for folder, _, names in os.walk(root):
+        for name in names:
+            found.add(os.path.relpath(os.path.join(folder, name), root))
+    return found
+
+
+def find(data, name, folders):
+    return any(os.path.isfile(os.path.join(data, folder, name)) for folder in folders)
+
+
+def reference_problems(data):
+    """Names one data file gives for another, followed to the file they need."""
+    import re
+    import xml.etree.ElementTree as ET
+
+    problems = []
+
+    def need(what, name, folders):
+        if not find(data, name, folders):
+            problems.append("%s names '%s', which is not in data/%s" % (what, name, "|".join(folders)))
+
+    def xml_files(folder, ext):
+        for name in sorted(os.listdir(os.path.join(data, folder))):
+            if name.endswith(ext):
+                yield name, os.path.join(data, folder, name)
+
+    for name, path in xml_files("textures", ".mat"):
+        for unit in ET.parse(path).getroot().find("TextureUnits"):
+            need(name, unit.get("File"), ["textures"])
+    for folder in ("models", "maps"):
+        for name, path in xml_files(folder, ".dae"):
+            text = open(path, encoding="utf-8").read()
+            for image in re.findall(r"<init_from>([^<]+)\.jpg</init_from>", text):
+                need(name, image + ".mat", ["textures"])
+            for node in re.findall(r'<node id="([^"]+)"', text):
+                words = [w for w in node.split("_") if w]
+                kind = words[0].lower() if node.startswith("_") else ""
+                if kind == "ref":
+                    need(name, "_".join(words[1:-1]) + ".ent", ["entities"])
+                elif kind == "sound":
+                    need(name, "_".join(words[1:-1]) + ".snt", ["sounds"])
+                elif kind == "ps":
+                    need(name, "_".join(words[1:-1]) + ".ps", ["particles"])
+                elif kind == "bb":
+                    need(name, "_".join(words[1:-1]) + ".bnt", ["entities"])
+                elif not kind and len(words) >= 2 and ("-light" in text or "-spot" in text):
+                    first = 1 if words[0].lower() == "dynamic" else 0
+                    if len(words) - first >= 2 and re.search(r'<node id="%s"[^>]*>(?:(?!</node>).)*instance_light'
+                                                             % re.escape(node), text, re.S):
+                        need(name, "_".join(words[first:-1]) + ".lnt", ["entities", "maps"])
+    for name, path in xml_files("entities", ".ent"):
+        need(name, ET.parse(path).getroot().find("GRAPHICS").get("ModelFile"), ["models"])
+    for name, path in xml_files("entities", ".hud"):
+        need(name, ET.parse(path).getroot().find("MAIN").get("ModelFile"), ["models"])
+    for name, path in xml_files("entities", ".bnt"):
+        need(name, ET.parse(path).getroot().find("MAIN").get("Material"), ["textures"])
+    for name, path in xml_files("particles", ".ps"):
+        for emitter in ET.parse(path).getroot():
+            need(name, emitter.get("Material") + ".mat", ["textures"])
+    for name, path in xml_files("sounds", ".snt"):
+        sound = ET.parse(path).getroot().find("MAIN").get("MainSound")
+        if not (find(data, sound + ".wav", ["sounds"]) or find(data, sound + ".ogg", ["sounds", "music"])):
+            problems.append("%s names the sound '%s', which is not in data/sounds" % (name, sound))
+    for material in ET.parse(os.path.join(data, "materials.cfg")).getroot():
+        for effect in material:
+            need("materials.cfg", effect.get("SoundName") + ".snt", ["sounds"])
+    for name, path in xml_files("maps", ".ksc"):
+        text = open(path, encoding="utf-8").read()
+        for map_file in re.findall(r'"([^"]+\.dae)"', text):
+            need(name, map_file, ["maps"])
+        for music_file in re.findall(r'PlayGameMusic\("([^"]+)"', text):
+            need(name, music_file, ["music"])
+        for snt_file in re.findall(r'CreateSoundEntity\("[^"]*", "([^"]+)"', text):
+            need(name, snt_file + ".snt", ["sounds"])
+    settings = open(os.path.join(data, "config", "default_settings.cfg"), encoding="utf-8").read()
+    need("default_settings.cfg", re.search(r'<Map File="([^"]+)"', settings).group(1), ["maps"])
+    for image in ("loadscreen_default.jpg", "other_mapchange.jpg", "core_falloff_linear.png"):
+        need("the game", image, ["textures"])
+    return problems
+
+
+def check():
+    with tempfile.TemporaryDirectory() as tmp:
+        generate(tmp)
+        made = files_below(tmp)
+        problems = []
+        for rel in sorted(made):
+            committed = os.path.join(DATA, rel)
+            if not os.path.isfile(committed):
+                problems.append("missing from data/: " + rel)
+            elif not filecmp.cmp(os.path.join(tmp, rel), committed, shallow=False):
+                problems.append("differs from what the generators make: data/" + rel)
+        for folder in OWNED_FOLDERS:
+            for rel in sorted(files_below(os.path.join(DATA, folder))):
+                rel = os.path.join(folder, rel)
+                if rel not in made:
+                    problems.append("no generator makes: data/" + rel)
+    problems += reference_problems(DATA)
+    for line in problems:
+        print(line)
+    print("%d generated files checked, %d problems" % (len(made), len(problems)))
+    return 1 if problems else 0
+
+
+def main(args):
+    if args and args[0] == "--check":
+        return check()
+    generate(args[0] if args else DATA)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1:]))

@@ -1,0 +1,196 @@
+#!/usr/bin/python3
+"""Makes the images the game's interface loads by name: screen effects, the player's overlays
+and crosshairs, film-grain noise, the inventory, notebook and number-panel pictures, and the
+menu's pictures. All are drawn from simple shapes and seeded noise in the game's own muted
+palette; the names (and formats, where the game gives an extension) are the ones the game asks
+for. Crosshairs and other images named without an extension are PNG with alpha.
+
+Deterministic. Needs Debian's python3-pil and python3-numpy; run with
+/usr/bin/python3 tools/make_interface.py [data folder] (default: the repository's data/).
+"""
+import os
+import sys
+
+import numpy as np
+from PIL import Image, ImageDraw
+
+INK = (225, 210, 180)
+PANEL = (28, 24, 22)
+EDGE = (120, 100, 70)
+
+
+def radial(w, h):
+    yy, xx = np.mgrid[0:h, 0:w]
+    return np.sqrt(((xx - (w - 1) / 2) / (w / 2)) ** 2 + ((yy - (h - 1) / 2) / (h / 2)) ** 2)
+
+
+def rgb_image(arr):
+    return Image.fromarray(np.clip(arr * 255 + 0.5, 0, 255).astype(np.uint8), "RGB")
+
+
+def vignette(w, h, colour, strength):
+    """Overlays drawn additively or multiplied over the view: colour towards the edges."""
+    r = np.clip(radial(w, h) - 0.3, 0, 1) ** 1.5 * strength
+    base = np.array(colour, dtype=float)[None, None, :] / 255.0
+    return rgb_image(base * r[..., None] + (1 - r[..., None]) * (1.0 if sum(colour) > 300 else 0.0))
+
+
+def splash(rng, w, h, colour):
+    """Blotches around the edges of the view (blood, frost, poison)."""
+    img = Image.new("RGB", (w, h), (0, 0, 0))
+    draw = ImageDraw.Draw(img)
+    for _ in range(40):
+        x, y = rng.integers(0, w), rng.integers(0, h)
+        if abs(x - w / 2) < w / 4 and abs(y - h / 2) < h / 4:
+            continue
+        r = int(rng.integers(4, w // 10))
+        shade = tuple(int(c * rng.uniform(0.5, 1.0)) for c in colour)
+        draw.ellipse((x - r, y - r, x + r, y + r), fill=shade)
+    return img
+
+
+def panel(w, h, fill=PANEL, edge=EDGE, border=3):
+    img = Image.new("RGB", (w, h), fill)
+    draw = ImageDraw.Draw(img)
+    for i in range(border):
+        draw.rectangle((i, i, w - 1 - i, h - 1 - i), outline=edge)
+    return img
+
+
+def crosshair(kind, size=32):
+    img = Image.new("RGBA", (size, size), (0, 0, 0, 0))
+    draw = ImageDraw.Draw(img)
+    c, ink = size // 2, INK + (230,)
+    if kind == "inactive":
+        draw.ellipse((c - 2, c - 2, c + 2, c + 2), fill=INK + (120,))
+    elif kind == "active":
+        draw.ellipse((c - 4, c - 4, c + 4, c + 4), outline=ink, width=2)
+    elif kind == "invalid":
+        draw.line((c - 6, c - 6, c + 6, c + 6), fill=(200, 60, 50, 230), width=2)
+        draw.line((c - 6, c + 6, c + 6, c - 6), fill=(200, 60, 50, 230), width=2)
+    elif kind == "grab":
+        for dx in (-6, -2, 2, 6):
+            draw.line((c + dx, c - 8, c + dx, c + 2), fill=ink, width=2)
+        draw.rectangle((c - 7, c + 2, c + 7, c + 8), fill=ink)
+    elif kind == "examine":
+        draw.ellipse((c - 8, c - 8, c + 4, c + 4), outline=ink, width=2)
+        draw.line((c + 3, c + 3, c + 9, c + 9), fill=ink, width=3)
+    elif kind == "pointer":
+        draw.polygon([(2, 2), (2, 22), (8, 16), (14, 26), (17, 24), (11, 14), (19, 14)], fill=ink,
+                     outline=(20, 20, 20, 255))
+    elif kind == "doorlink":
+        draw.rectangle((c - 6, c - 10, c + 6, c + 10), outline=ink, width=2)
+        draw.ellipse((c + 2, c - 1, c + 4, c + 1), fill=ink)
+    elif kind == "pickup":
+        draw.polygon([(c, c + 9), (c - 8, c - 1), (c - 3, c - 1), (c - 3, c - 9), (c + 3, c - 9), (c + 3, c - 1),
+                      (c + 8, c - 1)], fill=ink)
+    elif kind == "ladder":
+        draw.line((c - 5, c - 10, c - 5, c + 10), fill=ink, width=2)
+        draw.line((c + 5, c - 10, c + 5, c + 10), fill=ink, width=2)
+        for y in (-6, 0, 6):
+            draw.line((c - 5, c + y, c + 5, c + y), fill=ink, width=2)
+    else:  # cross
+        draw.line((c - 8, c, c + 8, c), fill=ink, width=2)
+        draw.line((c, c - 8, c, c + 8), fill=ink, width=2)
+    return img
+
+
+def noise(rng, size=128):
+    grain = rng.random((size, size))
+    return Image.fromarray((grain * 255).astype(np.uint8), "L").convert("RGB")
+
+
+def bar(w, h, colour):
+    img = Image.new("RGB", (w, h), (0, 0, 0))
+    draw = ImageDraw.Draw(img)
+    for x in range(w):
+        t = x / max(1, w - 1)
+        draw.line((x, 0, x, h - 1), fill=tuple(int(c * (0.6 + 0.4 * t)) for c in colour))
+    return img
+
+
+def menu_picture(rng, w, h, tint, title=None):
+    yy = np.arange(h)[:, None] / h
+    base = rng.random((h // 8 + 1, w // 8 + 1))
+    base = np.kron(base, np.ones((8, 8)))[:h, :w]
+    shade = np.clip(0.15 + base * 0.1 + (1 - yy) * 0.25, 0, 1)
+    img = rgb_image(np.array(tint, dtype=float)[None, None, :] / 255.0 * shade[..., None] * 2)
+    if title:
+        draw = ImageDraw.Draw(img)
+        draw.rectangle((w // 4, h // 2 - 4, 3 * w // 4, h // 2 + 4), fill=INK)
+    return img
+
+
+def make(out):
+    rng = np.random.default_rng(501)
+    images = {
+        "effect_black.bmp": Image.new("RGB", (16, 16), (0, 0, 0)),
+        "effect_white.jpg": Image.new("RGB", (16, 16), (255, 255, 255)),
+        "player_hurt.bmp": vignette(256, 256, (200, 20, 10), 1.0),
+        "player_lowoxygen.bmp": vignette(256, 256, (40, 60, 160), 1.0),
+        "player_hit_blood_splash.bmp": splash(rng, 256, 256, (170, 10, 10)),
+        "player_hit_ice.bmp": splash(rng, 256, 256, (150, 200, 255)),
+        "player_hit_poison.bmp": splash(rng, 256, 256, (60, 170, 40)),
+        "player_death_fade.bmp": vignette(256, 256, (120, 0, 0), 1.0),
+        "player_death_black.bmp": Image.new("RGB", (16, 16), (0, 0, 0)),
+        "player_in_shadow.jpg": vignette(256, 256, (20, 30, 60), 0.8),
+        "player_crosshair_pointer.bmp": crosshair("pointer").convert("RGB"),
+        "inventory_background.bmp": panel(256, 256),
+        "inventory_slot.bmp": panel(64, 64, (40, 34, 30)),
+        "inventory_slot_double.bmp": panel(128, 64, (40, 34, 30)),
+        "inventory_battery_meter.bmp": panel(32, 128, (20, 20, 20)),
+        "inventory_battery_meter_bar.bmp": bar(32, 16, (120, 200, 90)),
+        "inventory_health_fine.bmp": bar(64, 16, (90, 170, 80)),
+        "inventory_health_caution.bmp": bar(64, 16, (200, 170, 60)),
+        "inventory_health_danger.bmp": bar(64, 16, (190, 50, 40)),
+        "notebook_background.bmp": panel(256, 256, (190, 175, 140), (110, 90, 60)),
+        "notebook_front.bmp": panel(256, 256, (90, 60, 40), (60, 40, 25), 6),
+        "notebook_open.bmp": panel(256, 256, (200, 185, 150), (110, 90, 60)),
+        "notebook_tab.bmp": panel(64, 32, (150, 120, 80), (90, 70, 45)),
+        "notebook_textback.bmp": panel(128, 128, (210, 195, 160), (150, 130, 100), 1),
+        "notebook_listtextback.bmp": panel(128, 32, (210, 195, 160), (150, 130, 100), 1),
+        "notebook_nextpage.bmp": panel(32, 32, (150, 120, 80), (90, 70, 45)),
+        "notebook_prevpage.bmp": panel(32, 32, (150, 120, 80), (90, 70, 45)),
+        "numpanel_panel.bmp": panel(256, 256, (50, 52, 55), (110, 115, 120), 4),
+        "menu_background_ingame.jpg": menu_picture(rng, 800, 600, (60, 50, 45)),
+        "menu_logo.jpg": menu_picture(rng, 512, 128, (90, 70, 40), title=True),
+        "title_logo_clean.jpg": menu_picture(rng, 800, 600, (70, 50, 25)),
+        "title_ep1.jpg": menu_picture(rng, 512, 128, (70, 50, 25), title=True),
+        "menu_gamma.bmp": bar(256, 32, (255, 255, 255)),
+        "menu_list_border_bottom.bmp": panel(16, 4, EDGE, EDGE, 1),
+        "menu_list_border_top.bmp": panel(16, 4, EDGE, EDGE, 1),
+        "menu_list_border_left.bmp": panel(4, 16, EDGE, EDGE, 1),
+        "menu_list_down.bmp": panel(16, 16, (60, 50, 40)),
+        "menu_list_up.bmp": panel(16, 16, (60, 50, 40)),
+        "menu_list_slide.bmp": panel(16, 16, (30, 26, 22), (30, 26, 22), 1),
+        "menu_list_slider_button.bmp": panel(16, 16, (110, 90, 60)),
+        "menu_rain_drop.jpg": Image.new("RGB", (4, 16), (120, 130, 140)),
+        "menu_rain_splash.jpg": Image.new("RGB", (16, 8), (100, 110, 120)),
+        "menu_snow_flake.jpg": Image.new("RGB", (8, 8), (220, 220, 230)),
+        "gui_scanline.tga": Image.fromarray(np.tile(np.array([[255], [180]], dtype=np.uint8), (8, 64)), "L")
+        .convert("RGBA"),
+        "player_gasmask.tga": Image.fromarray(np.dstack([np.zeros((256, 256, 3), np.uint8),
+                                                        (np.clip(radial(256, 256) - 0.7, 0, 0.3) / 0.3 * 255)
+                                                        .astype(np.uint8)]), "RGBA"),
+    }
+    for kind in ("inactive", "active", "invalid", "grab", "examine", "pointer", "doorlink", "pickup", "ladder",
+                 "cross"):
+        images["player_crosshair_%s.png" % kind] = crosshair(kind)
+    for i in range(6):
+        images["effect_noise%02d.png" % i] = noise(rng)
+    for name, img in images.items():
+        path = os.path.join(out, name)
+        if name.endswith(".jpg"):
+            img.save(path, quality=85)
+        else:
+            img.save(path)
+
+
+def main(data_dir):
+    out = os.path.join(data_dir, "interface")
+    os.makedirs(out, exist_ok=True)
+    make(out)
+
+
+if __name__ == "__main__":
+    main(sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "data"))

@@ -1,0 +1,361 @@
+#!/usr/bin/python3
+"""Makes the game's two maps, their scripts, and the particle and light files they name.
+
+"map01_warehouse.dae" is the start map: three rooms (Hall, Office, Store) joined by portals,
+a swinging door between the Hall and the Office, static floors, walls and ceilings (each a
+static mesh with its triangle-mesh body), an invisible shelf collider, point and spot lights
+(some casting shadows), a ceiling lamp with its halo, a brazier with fire, drifting dust,
+sound entities, crates, a swaying banner, start positions, trigger areas and a level link.
+"map02_vault.dae" is the smaller second map (Vault and Niche), reached through a map change
+and left the same way. Each map has its script "<map>.ksc": timers make lights flicker and
+fade, a trigger area plays a sound, and a global variable counts the visits to the vault
+across map changes.
+
+The documents follow the importer's naming rules (see tools/make_models.py for the writer):
+room nodes "_room<Sector>" hold their static meshes and portals "_portal<id>_room<Target>",
+whose geometry's normals face into the room that holds them; everything else sits outside
+the rooms at the top level. Coordinates are metres, Y up.
+
+Deterministic, no dependencies; run with /usr/bin/python3 tools/make_maps.py [data folder].
+"""
+import os
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from make_models import Document, Mesh, Node, box, write_text  # noqa: E402
+
+
+def wall_quad(mesh, side, x0, x1, z0, z1, ta, tb, ya, yb, tile):
+    """One inward-facing piece of a room's wall, from ta to tb along the wall and ya to yb up."""
+    size = ((tb - ta) / tile, (yb - ya) / tile)
+    origin = (ta / tile, ya / tile)
+    if side == "north":    # z = z0, faces +Z
+        mesh.add_quad((ta, ya, z0), (tb, ya, z0), (tb, yb, z0), (ta, yb, z0), (0, 0, 1), size, origin)
+    elif side == "south":  # z = z1, faces -Z
+        mesh.add_quad((tb, ya, z1), (ta, ya, z1), (ta, yb, z1), (tb, yb, z1), (0, 0, -1), size, origin)
+    elif side == "west":   # x = x0, faces +X
+        mesh.add_quad((x0, ya, tb), (x0, ya, ta), (x0, yb, ta), (x0, yb, tb), (1, 0, 0), size, origin)
+    else:                  # east, x = x1, faces -X
+        mesh.add_quad((x1, ya, ta), (x1, ya, tb), (x1, yb, tb), (x1, yb, ta), (-1, 0, 0), size, origin)
+
+
+def room(doc, sector, x0, x1, z0, z1, height, surfaces, openings, portals):
+    """A room node with floor, walls (openings cut out) and ceiling as separate static meshes.
+    openings: {side: [(from, to, top)]}; portals: [(id, target, side, from, to, top)]."""
+    floor_s, wall_s, ceil_s = surfaces
+    low = sector.lower()
+    node = doc.node(Node("_room" + sector))
+    floor = Mesh()
+    floor.add_quad((x0, 0, z1), (x1, 0, z1), (x1, 0, z0), (x0, 0, z0), (0, 1, 0),
+                   ((x1 - x0) / 2, (z1 - z0) / 2), (x0 / 2, -z1 / 2))
+    node.add(Node(low + "_floor", instance=doc.geometry(low + "_floor", floor, floor_s)))
+    walls = Mesh()
+    for side in ("north", "south", "west", "east"):
+        t0, t1 = (x0, x1) if side in ("north", "south") else (z0, z1)
+        cuts = sorted(openings.get(side, []))
+        pos = t0
+        for a, b, top in cuts:
+            if a > pos:
+                wall_quad(walls, side, x0, x1, z0, z1, pos, a, 0, height, 2.0)
+            wall_quad(walls, side, x0, x1, z0, z1, a, b, top, height, 2.0)
+            pos = b
+        if pos < t1:
+            wall_quad(walls, side, x0, x1, z0, z1, pos, t1, 0, height, 2.0)
+    node.add(Node(low + "_walls", instance=doc.geometry(low + "_walls", walls, wall_s)))
+    ceiling = Mesh()
+    ceiling.add_quad((x0, height, z0), (x1, height, z0), (x1, height, z1), (x0, height, z1), (0, -1, 0),
+                     ((x1 - x0) / 2, (z1 - z0) / 2))
+    node.add(Node(low + "_ceiling", instance=doc.geometry(low + "_ceiling", ceiling, ceil_s)))
+    for pid, target, side, a, b, top in portals:
+        quad = Mesh()
+        wall_quad(quad, side, x0, x1, z0, z1, a, b, 0, top, 1.0)
+        gid = "portal%d" % pid
+        node.add(Node("_portal%d_room%s" % (pid, target), instance=doc.geometry(gid, quad, wall_s)))
+    return node
+
+
+def unit_cube(doc, gid, surface="metal_dark"):
+    return doc.geometry(gid, box((-0.5, -0.5, -0.5), (0.5, 0.5, 0.5)), surface)
+
+
+def area(doc, kind, name, pos, size):
+    """Areas and colliders take their size from their geometry times their scale."""
+    doc.node(Node("_area_%s_%s" % (kind, name), translate=pos, scale=size,
+                  instance=unit_cube(doc, "area_" + name)))
+
+
+def warehouse():
+    doc = Document()
+    # Hall x 0..8, z 0..8; Office x 8..14, z 1..7; Store x 0..8, z -6..0.
+    door = (3.4, 4.6, 2.2)
+    arch = (3.0, 5.0, 2.6)
+    room(doc, "Hall", 0, 8, 0, 8, 3.5, ("floor_tiles", "wall_plaster", "ceiling_concrete"),
+         {"east": [door], "north": [arch]},
+         [(1, "Office", "east") + door, (3, "Store", "north") + arch])
+    room(doc, "Office", 8, 14, 1, 7, 3.0, ("floor_planks", "wall_stone", "ceiling_concrete"),
+         {"west": [door]}, [(2, "Hall", "west") + door])
+    room(doc, "Store", 0, 8, -6, 0, 3.5, ("floor_planks", "wall_stone", "ceiling_concrete"),
+         {"south": [arch]}, [(4, "Hall", "south") + arch])
+
+    # Furniture outside the rooms: a shelf drawn without a body, held by an invisible collider.
+    shelf = box((0.2, 0.0, -5.9), (2.8, 2.0, -5.3), 1.0)
+    doc.node(Node("store_shelf_nocollide", instance=doc.geometry("store_shelf", shelf, "metal_plate")))
+    doc.node(Node("_collider_box_StoreShelf", translate=(1.5, 1.0, -5.6), scale=(2.6, 2.0, 0.6),
+                  instance=unit_cube(doc, "shelf_collider", "metal_plate")))
+    doc.node(Node("brazier", instance=doc.geometry("brazier", box((6.2, 0.0, -4.8), (6.8, 0.5, -4.2), 0.6),
+                                                   "metal_dark")))
+
+    # Lights. Point light scale: radius, specular, shadows (0.1 or more casts).
+    doc.node(Node("dynamic_HallLight", translate=(4, 3.1, 4), scale=(9.0, 0.4, 1.0),
+                  instance=doc.light("hall-light", "point", (1.0, 0.9, 0.75))))
+    doc.node(Node("spot_shadow_OfficeSpot", translate=(11, 2.9, 4), rotate=[(1, 0, 0, -90)], scale=(7.0, 1.0, 1.0),
+                  instance=doc.light("office-spot", "spot", (0.75, 0.85, 1.0), 70.0)))
+    doc.node(Node("OfficeFill", translate=(13, 2.5, 2), scale=(6.0, 0.2, 0.0),
+                  instance=doc.light("office-fill", "point", (0.3, 0.3, 0.38))))
+    doc.node(Node("dynamic_StoreLight", translate=(4, 3.0, -3), scale=(8.0, 0.3, 0.0),
+                  instance=doc.light("store-light", "point", (0.8, 0.8, 0.7))))
+    doc.node(Node("dynamic_FireLight", translate=(6.5, 1.2, -4.5), scale=(4.5, 0.2, 0.5),
+                  instance=doc.light("fire-light", "point", (1.0, 0.55, 0.2))))
+
+    # Placed objects.
+    doc.node(Node("_ps_fire_BrazierFire", translate=(6.5, 0.5, -4.5), scale=(1, 1, 1)))
+    doc.node(Node("_ps_dust_HallDust", translate=(4, 1.5, 4), scale=(1, 1, 1)))
+    doc.node(Node("_sound_ambience_hum_HallHum", translate=(4, 2, 4)))
+    doc.node(Node("_sound_fire_loop_FireSound", translate=(6.5, 0.6, -4.5)))
+    doc.node(Node("_ref_lamp_Lamp1", translate=(1.5, 3.5, 6.5)))
+    doc.node(Node("_ref_crate_Crate1", translate=(1.5, 0.36, 1.5), rotate=[(0, 1, 0, 20)]))
+    doc.node(Node("_ref_crate_Crate2", translate=(1.0, 0.36, -4.6)))
+    doc.node(Node("_ref_crate_Crate3", translate=(1.1, 1.07, -4.6), rotate=[(0, 1, 0, 35)]))
+    doc.node(Node("_ref_door_OfficeDoor", translate=(8, 0, 3.4)))
+    doc.node(Node("_ref_banner_Banner1", translate=(4, 3.3, 7.95), rotate=[(0, 1, 0, 180)]))
+    doc.node(Node("_start_PlayerStart", translate=(4, 0.9, 6.5)))
+    doc.node(Node("_start_FromVault", translate=(5.5, 0.9, -3), rotate=[(0, 1, 0, 90)]))
+    area(doc, "script", "HallTrigger", (6.8, 1.0, 4.0), (1.6, 2.0, 2.0))
+    area(doc, "script", "ExitTrigger", (7.2, 1.0, -1.0), (1.2, 2.0, 1.2))
+    area(doc, "link", "ToVault", (7.85, 1.1, -2.0), (0.3, 2.2, 1.2))
+    return doc
+
+
+def vault():
+    doc = Document()
+    # Vault x 0..6, z 0..6; Niche x 6..9, z 2..4.
+    arch = (2.4, 3.6, 2.2)
+    room(doc, "Vault", 0, 6, 0, 6, 4.0, ("floor_tiles", "wall_stone", "ceiling_concrete"),
+         {"east": [arch]}, [(1, "Niche", "east") + arch])
+    room(doc, "Niche", 6, 9, 2, 4, 2.5, ("floor_planks", "wall_stone", "ceiling_concrete"),
+         {"west": [arch]}, [(2, "Vault", "west") + arch])
+    doc.node(Node("dynamic_VaultLight", translate=(3, 3.6, 3), scale=(9.0, 0.5, 1.0),
+                  instance=doc.light("vault-light", "point", (0.65, 0.75, 0.9))))
+    doc.node(Node("NicheGlow", translate=(8.2, 2.0, 3), scale=(3.5, 0.2, 0.0),
+                  instance=doc.light("niche-glow", "point", (0.9, 0.5, 0.3))))
+    doc.node(Node("_ps_dust_VaultDust", translate=(3, 2.0, 3), scale=(1, 1, 1)))
+    doc.node(Node("_sound_ambience_hum_VaultHum", translate=(3, 2, 3)))
+    doc.node(Node("_ref_crate_VaultCrate", translate=(1.0, 0.36, 4.8)))
+    doc.node(Node("_start_FromWarehouse", translate=(3, 0.9, 1.5), rotate=[(0, 1, 0, 180)]))
+    area(doc, "script", "ReturnTrigger", (8.4, 1.0, 3.0), (1.0, 2.0, 1.6))
+    area(doc, "link", "ToWarehouse", (0.15, 1.1, 3.0), (0.3, 2.2, 1.2))
+    return doc
+
+
+WAREHOUSE_KSC = """// The warehouse, where the game starts.
+// Timers keep the hall light flickering on and off and the store light fading; walking into
+// the hall trigger bangs; the exit trigger and the link lead to the vault.
+
+void OnStart()
+{
+	CreateGlobalVar("VaultVisits", 0);
+	CreateLocalVar("HallFlickerOn", 0);
+	CreateLocalVar("StoreBright", 1);
+	CreateLocalVar("HallTriggered", 0);
+	AddEntityCollideCallback("Enter", "Player", "HallTrigger", "HallTriggerEnter");
+	AddEntityCollideCallback("Enter", "Player", "ExitTrigger", "ExitTriggerEnter");
+	SetupLink("ToVault", "map02_vault.dae", "FromWarehouse", "door_open", "", 1.0f, 1.0f, "other_mapchange.jpg");
+}
+
+void OnLoad()
+{
+	SetLight3DFlicker("FireLight", 0.6f, 0.3f, 0.1f, 0.2f, 3.0f, 0.05f, 0.3f, "", "", 0.02f, 0.1f, "", "",
+		true, 0.05f, 0.05f);
+	SetLight3DFlickerActive("FireLight", true);
+	CreateTimer("HallFlicker", 3.0f, "HallLightTimer", false);
+	CreateTimer("StoreFade", 2.0f, "StoreLightTimer", false);
+	PlayGameMusic("music_gloam.ogg", 0.5f, 0.3f, true, 1);
+	// Coming back from the vault: the lamp over the entrance is lit as a welcome.
+	if(GetGlobalVar("VaultVisits") > 0)
+	{
+		SetLampLit("Lamp1", true, true);
+		Print("Back from the vault, visit " + IntToString(GetGlobalVar("VaultVisits")) + "\\n");
+	}
+}
+
+void OnUpdate()
+{
+}
+
+void OnExit()
+{
+}
+
+// Every four seconds the hall light starts or stops flickering.
+void HallLightTimer(string &in asTimer)
+{
+	AddLocalVar("HallFlickerOn", 1);
+	if(GetLocalVar("HallFlickerOn") % 2 == 1)
+	{
+		SetLight3DFlicker("HallLight", 0.15f, 0.12f, 0.1f, 0.1f, 3.0f, 0.1f, 0.6f, "", "", 0.05f, 0.2f, "", "",
+			true, 0.05f, 0.1f);
+		SetLight3DFlickerActive("HallLight", true);
+	}
+	else
+	{
+		SetLight3DFlickerActive("HallLight", false);
+	}
+	CreateTimer("HallFlicker", 4.0f, "HallLightTimer", false);
+}
+
+// The store light slowly fades down and back up again.
+void StoreLightTimer(string &in asTimer)
+{
+	if(GetLocalVar("StoreBright") == 1)
+	{
+		FadeLight3D("StoreLight", 0.25f, 0.25f, 0.3f, 0.1f, 5.0f, 2.5f);
+		SetLocalVar("StoreBright", 0);
+	}
+	else
+	{
+		FadeLight3D("StoreLight", 0.8f, 0.8f, 0.7f, 0.3f, 8.0f, 2.5f);
+		SetLocalVar("StoreBright", 1);
+	}
+	CreateTimer("StoreFade", 3.0f, "StoreLightTimer", false);
+}
+
+void HallTriggerEnter(string &in asParent, string &in asChild)
+{
+	AddLocalVar("HallTriggered", 1);
+	CreateSoundEntity("HallBang", "impact_metal", "HallTrigger");
+}
+
+void ExitTriggerEnter(string &in asParent, string &in asChild)
+{
+	ChangeMap("map02_vault.dae", "FromWarehouse", "door_open", "", 1.0f, 1.0f, "LoadTexts", "Vault", "");
+}
+
+// Called by hand (the console or a test): swing the office door open or shut.
+void OpenOfficeDoor()
+{
+	ChangeJointController("OfficeDoor_Hinge", "Open");
+}
+
+void CloseOfficeDoor()
+{
+	ChangeJointController("OfficeDoor_Hinge", "Close");
+}
+
+void LampOn()
+{
+	SetLampLit("Lamp1", true, true);
+}
+
+void LampOff()
+{
+	SetLampLit("Lamp1", false, true);
+}
+"""
+
+VAULT_KSC = """// The vault: a cold room and a niche. Every visit is counted in a global variable that the
+// warehouse reads when the player returns.
+
+void OnStart()
+{
+	AddEntityCollideCallback("Enter", "Player", "ReturnTrigger", "ReturnTriggerEnter");
+	SetupLink("ToWarehouse", "map01_warehouse.dae", "FromVault", "door_open", "", 1.0f, 1.0f, "");
+}
+
+void OnLoad()
+{
+	AddGlobalVar("VaultVisits", 1);
+	CreateTimer("VaultPulse", 2.0f, "VaultPulseTimer", false);
+}
+
+void OnUpdate()
+{
+}
+
+void OnExit()
+{
+}
+
+void VaultPulseTimer(string &in asTimer)
+{
+	FadeLight3D("VaultLight", 0.4f, 0.5f, 0.7f, 0.3f, 7.0f, 1.5f);
+	CreateTimer("VaultPulseBack", 1.5f, "VaultPulseBackTimer", false);
+}
+
+void VaultPulseBackTimer(string &in asTimer)
+{
+	FadeLight3D("VaultLight", 0.65f, 0.75f, 0.9f, 0.5f, 9.0f, 1.5f);
+	CreateTimer("VaultPulse", 2.0f, "VaultPulseTimer", false);
+}
+
+void ReturnTriggerEnter(string &in asParent, string &in asChild)
+{
+	PlayGuiSound("impact_wood", 0.8f);
+	ChangeMap("map01_warehouse.dae", "FromVault", "", "", 1.0f, 1.0f, "LoadTexts", "Warehouse", "");
+}
+"""
+
+SPOT_SHADOW_LNT = """<Light>
+  <MAIN CastsShadows="true" Specular="1" ProjectionImage="spot_projection.png" Aspect="1"
+        NearClipPlane="0.1" />
+</Light>
+"""
+
+FIRE_PS = """<ParticleSystem>
+  <ParticleEmitter Name="flames" MaxParticleNum="40" Respawn="true" ParticlesPerSecond="30"
+    WarmUpTime="1" Material="fire_particle" StartPosType="box" MinStartPos="-0.15 0 -0.15"
+    MaxStartPos="0.15 0.05 0.15" StartVelType="box" MinStartVel="-0.05 0.6 -0.05" MaxStartVel="0.05 1.1 0.05"
+    MinSpeedMultiply="0.9" MaxSpeedMultiply="0.95" GravityType="none" CoordSystem="world"
+    UsePartSpin="true" PartSpinType="constant" MinSpinRange="-1" MaxSpinRange="1"
+    MinLifeSpan="0.5" MaxLifeSpan="0.9" DrawType="point" MinStartSize="0.25 0.25" MaxStartSize="0.4 0.4"
+    StartRelSize="0.6" MiddleRelSize="1" MiddleRelSizeTime="0.3" MiddleRelSizeLength="0.2" EndRelSize="0.2"
+    MultiplyRGBWithAlpha="true" MinStartColor="1 0.8 0.5 1" MaxStartColor="1 0.6 0.3 1"
+    StartRelColor="0.2 0.2 0.2 0.2" MiddleRelColor="1 1 1 1" MiddleRelColorTime="0.2"
+    MiddleRelColorLength="0.3" EndRelColor="0 0 0 0" />
+  <ParticleEmitter Name="sparks" MaxParticleNum="12" Respawn="true" ParticlesPerSecond="6"
+    Material="fire_particle" StartPosType="sphere" MinStartRadius="0" MaxStartRadius="0.1"
+    StartVelType="sphere" MinStartVelAngles="-30 0" MaxStartVelAngles="30 360" MinStartVelSpeed="1"
+    MaxStartVelSpeed="2" GravityType="vector" GravityAcc="0 -1.5 0" MinLifeSpan="0.8" MaxLifeSpan="1.4"
+    DrawType="line" MinStartSize="0.02 0.02" MaxStartSize="0.03 0.03" StartRelSize="1" MiddleRelSize="1"
+    EndRelSize="0.5" MultiplyRGBWithAlpha="true" MinStartColor="1 0.7 0.3 1" MaxStartColor="1 0.9 0.5 1"
+    StartRelColor="1 1 1 1" MiddleRelColor="1 1 1 1" EndRelColor="0 0 0 0" />
+</ParticleSystem>
+"""
+
+DUST_PS = """<ParticleSystem>
+  <ParticleEmitter Name="motes" MaxParticleNum="60" Respawn="true" ParticlesPerSecond="8"
+    WarmUpTime="4" WarmUpStepsPerSec="20" Material="dust_particle" StartPosType="box"
+    MinStartPos="-3 -1.2 -3" MaxStartPos="3 1.2 3" StartVelType="box" MinStartVel="-0.05 -0.03 -0.05"
+    MaxStartVel="0.05 0.02 0.05" MinSpeedMultiply="1" MaxSpeedMultiply="1" GravityType="none"
+    CoordSystem="world" UsePartSpin="true" PartSpinType="constant" MinSpinRange="-0.2" MaxSpinRange="0.2"
+    MinLifeSpan="6" MaxLifeSpan="10" DrawType="point" MinStartSize="0.05 0.05" MaxStartSize="0.12 0.12"
+    StartRelSize="1" MiddleRelSize="1" EndRelSize="1" MultiplyRGBWithAlpha="true"
+    MinStartColor="0.5 0.48 0.45 0.5" MaxStartColor="0.7 0.68 0.62 0.7" StartRelColor="0 0 0 0"
+    MiddleRelColor="1 1 1 1" MiddleRelColorTime="0.2" MiddleRelColorLength="0.6" EndRelColor="0 0 0 0" />
+</ParticleSystem>
+"""
+
+
+def main(data_dir):
+    maps = os.path.join(data_dir, "maps")
+    write_text(os.path.join(maps, "map01_warehouse.dae"), warehouse().text())
+    write_text(os.path.join(maps, "map01_warehouse.ksc"), WAREHOUSE_KSC)
+    write_text(os.path.join(maps, "map02_vault.dae"), vault().text())
+    write_text(os.path.join(maps, "map02_vault.ksc"), VAULT_KSC)
+    write_text(os.path.join(maps, "spot_shadow.lnt"), SPOT_SHADOW_LNT)
+    particles = os.path.join(data_dir, "particles")
+    write_text(os.path.join(particles, "fire.ps"), FIRE_PS)
+    write_text(os.path.join(particles, "dust.ps"), DUST_PS)
+
+
+if __name__ == "__main__":
+    main(sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "data"))
