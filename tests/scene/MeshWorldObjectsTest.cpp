@@ -152,8 +152,8 @@ TEST_CASE("References of a model: attached with a parent, placed in the world wi
   pGhost->msName = "ghost";
   pGhost->msFile = "ghost";
 
-  const cMatrixf mtxWorld = cMath::MatrixMul(cMath::MatrixTranslate(cVector3f(10, 0, 0)),
-                                             cMath::MatrixRotateY(1.57079633f));
+  const cMatrixf mtxWorld =
+      cMath::MatrixMul(cMath::MatrixTranslate(cVector3f(10, 0, 0)), cMath::MatrixRotateY(1.57079633f));
   iEntity3D* pMade = place.mesh->CreateReferenceInWorld("robot", pLid, place.entity.get(), &place.world, mtxWorld);
   REQUIRE(pMade != nullptr);
   CHECK(pMade->GetName() == "robot_lid");

@@ -341,8 +341,8 @@ cSoundEntity* cMesh::CreateSoundEntityInWorld(const tString& asNamePrefix, cMesh
 
 cBillboard* cMesh::CreateBillboardInWorld(const tString& asNamePrefix, cMeshBillboard* apMeshBillboard,
                                           cMeshEntity* apEntity, cWorld3D* apWorld) {
-  cBillboard* pBillboard =
-      apWorld->CreateBillboard(asNamePrefix + "_" + apMeshBillboard->msName, apMeshBillboard->mvSize, "", true, nullptr);
+  cBillboard* pBillboard = apWorld->CreateBillboard(asNamePrefix + "_" + apMeshBillboard->msName,
+                                                    apMeshBillboard->mvSize, "", true, nullptr);
   pBillboard->SetAxis(apMeshBillboard->mvAxis);
   pBillboard->SetPosition(apMeshBillboard->mvPosition);
   pBillboard->SetForwardOffset(apMeshBillboard->mfOffset);
@@ -363,8 +363,8 @@ cBeam* cMesh::CreateBeamInWorld(const tString& asNamePrefix, cMeshBeam* apMeshBe
   return pBeam;
 }
 
-iEntity3D* cMesh::CreateReferenceInWorld(const tString& asNamePrefix, cMeshReference* apMeshRef,
-                                         cMeshEntity* apEntity, cWorld3D* apWorld, const cMatrixf& a_mtxWorld) {
+iEntity3D* cMesh::CreateReferenceInWorld(const tString& asNamePrefix, cMeshReference* apMeshRef, cMeshEntity* apEntity,
+                                         cWorld3D* apWorld, const cMatrixf& a_mtxWorld) {
   const tString sName = asNamePrefix + "_" + apMeshRef->msName;
   if (apMeshRef->msParent.empty()) {
     return apWorld->CreateEntity(sName, cMath::MatrixMul(a_mtxWorld, apMeshRef->m_mtxTransform), apMeshRef->msFile,
