@@ -154,7 +154,8 @@ int main() {
   // per-frame memory behaves as in the game.
   mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024);
   mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
-  SetLogFile(L"/dev/null");
+  // No log file: messages are dropped without an open call each.
+  SetLogFile(L"");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     fprintf(stderr, "No video: %s\n", SDL_GetError());
     return 1;

@@ -92,7 +92,8 @@ double Median(std::vector<double> v) {
 }  // namespace
 
 int main() {
-  kes::SetLogFile(L"/dev/null");
+  // No log file: messages are dropped without an open call each.
+  kes::SetLogFile(L"");
   char vTemplate[] = "/tmp/kes_searchbench_XXXXXX";
   const char* sRoot = mkdtemp(vTemplate);
   if (sRoot == nullptr || chdir(sRoot) != 0 || mkdir("Deep", 0755) != 0) return 2;

@@ -68,7 +68,8 @@ void AddNodes(kes::cAINodeContainer& aContainer) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  kes::SetLogFile(L"/dev/null");
+  // No log file: messages are dropped without an open call each.
+  kes::SetLogFile(L"");
   char vTemplate[] = "/tmp/kes_ainodefuzz_XXXXXX";
   const char* sFolder = mkdtemp(vTemplate);
   if (!sFolder) abort();

@@ -15,7 +15,8 @@
 #include "system/XmlFile.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  kes::SetLogFile(L"/dev/null");
+  // No log file: messages are dropped without an open call each.
+  kes::SetLogFile(L"");
   return 0;
 }
 

@@ -29,7 +29,8 @@ bool SameFloat(float a, float b) { return a == b || (std::isnan(a) && std::isnan
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  kes::SetLogFile(L"/dev/null");
+  // No log file: messages are dropped without an open call each.
+  kes::SetLogFile(L"");
   char vTemplate[] = "/tmp/kes_skinfuzz_XXXXXX";
   const char* sFolder = mkdtemp(vTemplate);
   if (!sFolder) abort();

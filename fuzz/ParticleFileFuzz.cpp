@@ -28,7 +28,8 @@ bool Finite(const kes::cVector3f& v) { return std::isfinite(v.x) && std::isfinit
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  kes::SetLogFile(L"/dev/null");
+  // No log file: messages are dropped without an open call each.
+  kes::SetLogFile(L"");
   return 0;
 }
 

@@ -144,8 +144,9 @@ std::string SaveToText(kes::iSerializable* apData) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  // Warnings are expected by the thousand; keep them off the disk.
-  kes::SetLogFile(L"/dev/null");
+  // Warnings are expected by the thousand; no log file keeps them off the disk and costs no
+  // open call per message.
+  kes::SetLogFile(L"");
   return 0;
 }
 

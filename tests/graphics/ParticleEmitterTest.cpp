@@ -240,7 +240,7 @@ TEST_CASE("Life flags: dying, dead, killed at once, and inactive emitters") {
 TEST_CASE("Particles in local coordinates follow their system when drawn and in the volume") {
   cRig rig("pe_local");
   cCamera3D camera;
-  cParticleSystem3D system("ps", "local", cVector3f(1, 1, 1));
+  cParticleSystem3D system("ps", nullptr, nullptr, &rig.graphics);
   cPlainEmitter* pEmitter = new cPlainEmitter(1, &rig.graphics);
   system.AddEmitter(pEmitter);
   pEmitter->SetParentSystem(&system);

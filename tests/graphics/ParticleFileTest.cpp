@@ -366,9 +366,10 @@ TEST_CASE("Particle manager failures are logged and make nothing") {
   CHECK(rig.log.Count("Particle system 'empty' has no emitters.") == 2);
   CHECK(rig.manager.GetByName("empty")->GetUserCount() == 0);  // no user kept for a system not made
 
-  cParticleSystem3D placeholder("p", "anything", cVector3f(1, 1, 1));
-  CHECK(placeholder.IsDead());
-  CHECK(placeholder.IsDying());
+  // A system without emitters is dead and dying from the start.
+  cParticleSystem3D bare("p", nullptr, &rig.resources, &rig.graphics);
+  CHECK(bare.IsDead());
+  CHECK(bare.IsDying());
 }
 
 TEST_CASE("Systems warm up on their first active update, die out when killed, and save their emitters") {

@@ -12,6 +12,9 @@
 #include "gui/GuiGfxElement.h"
 #include "gui/GuiSkinFont.h"
 #include "math/Math.h"
+#include "scene/Camera2D.h"
+#include "scene/Camera3D.h"
+#include "scene/Scene.h"
 
 using namespace kes;
 using kestest::cGuiRig;
@@ -54,6 +57,13 @@ struct cSettingsWindow {
     mpText = apSet->CreateWidgetTextBox(cVector3f(200, 150, 1), cVector2f(150, 20), L"Name", mpWindow);
   }
 };
+
+void CheckView(const cVector3f& aGot, const cVector3f& aWanted) {
+  INFO(aGot.ToString() << " vs " << aWanted.ToString());
+  CHECK(aGot.x == doctest::Approx(aWanted.x).epsilon(1e-4));
+  CHECK(aGot.y == doctest::Approx(aWanted.y).epsilon(1e-4));
+  CHECK(aGot.z == doctest::Approx(aWanted.z).epsilon(1e-4));
+}
 
 }  // namespace
 
@@ -323,4 +333,36 @@ TEST_CASE("a 3D set lies on a plane: virtual y grows downwards, world y upwards"
   CHECK(vWorld.y == doctest::Approx(-45));
   // Culling follows the set while it renders and is on again after.
   CHECK(rig.mpGfx->mvCullStates == std::vector<bool>{false, true});
+}
+
+TEST_CASE("a 3D set is seen through the scene's current 3D camera") {
+  cGuiRig rig("gui_3d_camera");
+  rig.IndexFolders();
+  cScene scene(rig.mpGraphics, rig.mpResources, nullptr, nullptr, nullptr, nullptr, nullptr);
+  cGui gui;
+  gui.Init(rig.mpResources, rig.mpGraphics, nullptr, &scene);
+  cGuiSet* pSet = gui.CreateSet("plane", nullptr);
+  pSet->SetIs3D(true);
+  pSet->Set3DSize(cVector3f(800, 600, 2000));
+  pSet->Set3DTransform(cMath::MatrixTranslate(cVector3f(0, 0, -4)));
+  cGuiGfxElement* pRect = gui.CreateGfxFilledRect(cColor(1, 1), eGuiMaterial_Alpha);
+  // Virtual (120, 45) lies at the world point (120, -45, -4).
+  auto ViewOf = [&]() {
+    pSet->DrawGfx(pRect, cVector3f(0, 0, 0), cVector2f(10, 10));
+    pSet->Render();
+    return cMath::MatrixMul(rig.mpGfx->m_mtxModelView, cVector3f(120, 45, 0));
+  };
+
+  // No camera yet, then a 2D one: the plane stays in view space.
+  CheckView(ViewOf(), cVector3f(120, -45, -4));
+  scene.SetCamera(scene.CreateCamera2D(800, 600));
+  CheckView(ViewOf(), cVector3f(120, -45, -4));
+
+  cCamera3D* pCamera = scene.CreateCamera3D(eCameraMoveMode_Fly);
+  pCamera->SetPosition(cVector3f(100, -40, 6));
+  scene.SetCamera(pCamera);
+  CheckView(ViewOf(), cVector3f(20, -5, -10));
+  // Turned half round about y, the camera sees the plane behind it.
+  pCamera->SetYaw(3.14159265f);
+  CheckView(ViewOf(), cVector3f(-20, -5, 10));
 }

@@ -51,7 +51,10 @@ struct cRig {
   kes::cPhysics physics{&lowLevel};
   kes::cPhysicsWorldNewton* world = nullptr;
 
-  explicit cRig(bool abWith3DWorld = true) {
+  /// apResources (kept by the caller, outliving the rig) gives the 3D world its particle and
+  /// other managers; without it the world makes no particle systems.
+  explicit cRig(bool abWith3DWorld = true, kes::cResources* apResources = nullptr)
+      : world3D{"map", nullptr, apResources, &sound, nullptr, nullptr, nullptr, nullptr, nullptr} {
     world = static_cast<kes::cPhysicsWorldNewton*>(physics.CreateWorld(false));
     if (abWith3DWorld) {
       world3D.SetPhysicsWorld(world, false);

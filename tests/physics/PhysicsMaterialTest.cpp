@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "../scene/ParticleWorldSupport.h"
 #include "PhysWorldRig.h"
 #include "graphics/ParticleSystem3D.h"
 #include "impl/PhysicsBodyNewton.h"
@@ -58,7 +59,8 @@ class cListener : public iPhysicsBodyCallback {
 };
 
 struct cContactScene {
-  cFakeRig rig;
+  particleworld::cQuietParticles particles{"sparks", "sparks_big", "splinters"};
+  cFakeRig rig{true, &particles.resources};
   iPhysicsBody* pCrate;
   iPhysicsBody* pFloor;
   cListener crateListener, floorListener;
@@ -179,7 +181,7 @@ TEST_CASE("the surface of higher priority plays its impact; equal priorities bot
       CHECK(scene.rig.CountSounds("impact_wood") == 0);
       cParticleSystem3D* pPS = scene.rig.world3D.GetParticleSystem("ImpactPS");
       REQUIRE(pPS != nullptr);
-      CHECK(pPS->GetType() == "splinters");
+      CHECK(pPS->GetDataName() == "splinters");
       CHECK(scene.pCrate->HasImpact());
       CHECK_FALSE(scene.pFloor->HasImpact());
     }

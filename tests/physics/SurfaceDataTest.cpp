@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "../scene/ParticleWorldSupport.h"
 #include "PhysWorldRig.h"
 #include "graphics/ParticleSystem3D.h"
 #include "physics/CollideShape.h"
@@ -160,7 +161,8 @@ TEST_CASE("effect entries are taken in file order by minimum speed") {
 }
 
 TEST_CASE("impact sounds obey the limiter; impact particle systems do not") {
-  cFakeRig rig;
+  particleworld::cQuietParticles particles{"sparks", "sparks_big", "splinters"};
+  cFakeRig rig{true, &particles.resources};
   cSurfaceData* pMetal = LoadFixture(rig.physics);
   iPhysicsBody* pBody = MakeBody(rig, "crate", 1);
 
@@ -179,7 +181,7 @@ TEST_CASE("impact sounds obey the limiter; impact particle systems do not") {
   while (it.HasNext()) {
     cParticleSystem3D* pPS = it.Next();
     CHECK(pPS->GetName() == "ImpactPS");
-    CHECK(pPS->GetType() == "sparks");
+    CHECK(pPS->GetDataName() == "sparks");
     ++lSystems;
   }
   CHECK(lSystems == 7);
@@ -195,7 +197,8 @@ TEST_CASE("impact sounds obey the limiter; impact particle systems do not") {
 }
 
 TEST_CASE("the impact particle system is chosen across both surfaces by priority") {
-  cFakeRig rig;
+  particleworld::cQuietParticles particles{"sparks", "sparks_big", "splinters"};
+  cFakeRig rig{true, &particles.resources};
   cSurfaceData* pMetal = LoadFixture(rig.physics);
   cSurfaceData* pWood = rig.physics.GetSurfaceData("Wood");
   struct {
@@ -218,7 +221,7 @@ TEST_CASE("the impact particle system is chosen across both surfaces by priority
     cParticleSystem3D* pPS = rig.world3D.GetParticleSystem("ImpactPS");
     if (c.expected) {
       REQUIRE(pPS != nullptr);
-      CHECK(pPS->GetType() == c.expected);
+      CHECK(pPS->GetDataName() == c.expected);
     } else {
       CHECK(pPS == nullptr);
     }

@@ -6,6 +6,7 @@
 
 #include "../physics/PhysWorldRig.h"
 #include "MeshRig.h"
+#include "ParticleWorldSupport.h"
 #include "graphics/BoneState.h"
 #include "graphics/ParticleSystem3D.h"
 #include "physics/CollideShape.h"
@@ -219,7 +220,8 @@ TEST_CASE("Node-model bodies follow their sub mesh entities; group-less collider
 
 TEST_CASE("Particle systems and sound entities are named after the instance and attached") {
   cHeadlessGfx gfx;
-  physrig::cFakeRig rig;
+  particleworld::cQuietParticles particles{"fire"};
+  physrig::cFakeRig rig{true, &particles.resources};
   std::unique_ptr<cMesh> pMesh(meshrig::MakeBentBar(&gfx));
   cMeshParticleSystem* pPS = pMesh->CreateParticleSystem();
   pPS->msName = "smoke";
@@ -235,7 +237,7 @@ TEST_CASE("Particle systems and sound entities are named after the instance and 
     cParticleSystem3D* pSystem = pMesh->CreateParticleSystemInWorld("robot", pPS, &entity, &rig.world3D);
     REQUIRE(pSystem != nullptr);
     CHECK(pSystem->GetName() == "robot_smoke");
-    CHECK(pSystem->GetType() == "fire.ps");
+    CHECK(pSystem->GetDataName() == "fire.ps");
     CHECK(pSystem->GetParentNode() == entity.GetBoneState(1));
     cSoundEntity* pMade = pMesh->CreateSoundEntityInWorld("robot", pSound, &entity, &rig.world3D);
     REQUIRE(pMade != nullptr);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "../physics/PhysWorldRig.h"
+#include "ParticleWorldSupport.h"
 #include "SceneTestSupport.h"
 #include "ai/AINode.h"
 #include "ai/AINodeContainer.h"
@@ -74,30 +75,23 @@ class cTestLoader : public iEntity3DLoader {
   tString msFileName;
 };
 
-/// An emitter without particles or drawing: alive until killed, dead as soon as it is.
-class cQuietEmitter : public iParticleEmitter3D {
- public:
-  explicit cQuietEmitter(const tString& asName)
-      : iParticleEmitter3D(asName, nullptr, 0, cVector3f(1, 1, 1), nullptr, nullptr) {}
-  void UpdateMotion(float afTimeStep) override { (void)afTimeStep; }
-  void SetParticleDefaults(cParticle* apParticle) override { (void)apParticle; }
-};
-
 }  // namespace
 
 TEST_CASE("a step updates physics, mesh entities, particle systems, lights and sound entities in that order") {
-  physrig::cFakeRig rig;
+  particleworld::cQuietParticles particles{"smoke"};
+  physrig::cFakeRig rig{true, &particles.resources};
   cWorld3D& world = rig.world3D;
   std::vector<std::string> vLog;
 
   cParticleSystem3D* pDying = world.CreateParticleSystem("dying", "smoke", cVector3f(1, 1, 1), cMatrixf::Identity);
-  cQuietEmitter* pEmitter = new cQuietEmitter("emitter");
-  pDying->AddEmitter(pEmitter);
-  world.GetPortalContainer()->Add(pEmitter, false);
-  cParticleSystem3D* pLiving = world.CreateParticleSystem("living", "smoke", cVector3f(1, 1, 1), cMatrixf::Identity);
-  cQuietEmitter* pLivingEmitter = new cQuietEmitter("living emitter");
-  pLiving->AddEmitter(pLivingEmitter);
-  world.GetPortalContainer()->Add(pLivingEmitter, false);
+  cParticleSystem3D* pLiving = world.CreateParticleSystem("living", "Smoke.ps", cVector3f(1, 1, 1), cMatrixf::Identity);
+  REQUIRE(pDying != nullptr);
+  REQUIRE(pLiving != nullptr);
+  REQUIRE(pDying->GetEmitterNum() == 1);
+  iParticleEmitter3D* pEmitter = pDying->GetEmitter(0);
+  // The world files the emitters in its container and gives them itself for collisions.
+  CHECK(world.GetPortalContainer()->GetDynamicOutsideSectors()->count(pEmitter) == 1);
+  CHECK(pEmitter->GetWorld() == &world);
 
   cSoundEntity* pOver = world.CreateSoundEntity("over", "bell", true);
   cSoundEntity* pKept = world.CreateSoundEntity("kept", "bell", false);
@@ -317,5 +311,15 @@ TEST_CASE("bad input to the world's create operations") {
   rig.world3D.DestroyColliderEntity(nullptr);
   rig.world3D.DestroyLight(nullptr);
   CHECK(rig.world3D.CreateFromFile("level.dae") == false);
+  // A world without a particle manager makes no particle systems; one with a manager none of
+  // a type it cannot find.
+  CHECK(rig.world3D.CreateParticleSystem("fire", "flames", cVector3f(1, 1, 1), cMatrixf::Identity) == nullptr);
+  CHECK(log.Has("Couldn't create particle system 'fire' of type 'flames'\n"));
+  particleworld::cQuietParticles particles{"smoke"};
+  physrig::cFakeRig withParticles{true, &particles.resources};
+  CHECK(withParticles.world3D.CreateParticleSystem("fog", "mist", cVector3f(1, 1, 1), cMatrixf::Identity) == nullptr);
+  CHECK(log.Has("Couldn't find particle system file 'mist.ps'\n"));
+  CHECK(log.Has("Couldn't create particle system 'fog' of type 'mist'\n"));
+  CHECK(withParticles.world3D.GetParticleSystem("fog") == nullptr);
   CHECK(rig.world3D.GetAINodeList("new")->empty());
 }

@@ -22,6 +22,9 @@ class cSubMesh;
 class cSkeleton;
 class cAnimation;
 class cNode3D;
+class iEntity3D;
+class cBillboard;
+class cBeam;
 class cMeshEntity;
 class cWorld3D;
 class cParticleSystem3D;
@@ -160,6 +163,19 @@ class cMesh : public iResourceBase {
   /// null (logged) when the world can't make it.
   cSoundEntity* CreateSoundEntityInWorld(const tString& asNamePrefix, cMeshSoundEntity* apMeshSound,
                                          cMeshEntity* apEntity, cWorld3D* apWorld);
+  /// The world's billboard of the record's size, axis, position and offset, with its file
+  /// read, attached to its parent. Never null.
+  cBillboard* CreateBillboardInWorld(const tString& asNamePrefix, cMeshBillboard* apMeshBillboard,
+                                     cMeshEntity* apEntity, cWorld3D* apWorld);
+  /// The world's beam with its file read; its start hangs on the start parent and its end on
+  /// the end parent, so it may span two moving parts. Never null.
+  cBeam* CreateBeamInWorld(const tString& asNamePrefix, cMeshBeam* apMeshBeam, cMeshEntity* apEntity,
+                           cWorld3D* apWorld);
+  /// The entity of the record's entity file: attached to its parent (the record's transform
+  /// then local to it), or without a parent placed at a_mtxWorld times that transform. Null
+  /// (logged by the world) when the file cannot be made into an entity.
+  iEntity3D* CreateReferenceInWorld(const tString& asNamePrefix, cMeshReference* apMeshRef, cMeshEntity* apEntity,
+                                    cWorld3D* apWorld, const cMatrixf& a_mtxWorld);
 
   cMaterialManager* GetMaterialManager() const { return mpMaterialManager; }
   cAnimationManager* GetAnimationManager() const { return mpAnimationManager; }

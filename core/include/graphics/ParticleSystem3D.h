@@ -37,9 +37,6 @@ class cParticleSystem3D : public iEntity3D {
   /// Made by cParticleSystemData3D::Create; no emitters yet, no manager. apData may be null.
   cParticleSystem3D(const tString& asName, cParticleSystemData3D* apData, cResources* apResources,
                     cGraphics* apGraphics);
-  /// A system of the type that no particle file backs: it has no emitters and is dead from
-  /// the start. For worlds that place systems without a particle manager.
-  cParticleSystem3D(const tString& asName, const tString& asDataName, const cVector3f& avDataSize);
   /// Deletes the emitters and gives one user of the data back to the manager (when set).
   ~cParticleSystem3D() override;
 
@@ -69,8 +66,6 @@ class cParticleSystem3D : public iEntity3D {
   /// The type exactly as asked for.
   const tString& GetDataName() const { return msDataName; }
   void SetDataName(const tString& asName) { msDataName = asName; }
-  /// The type name (the same as GetDataName).
-  const tString& GetType() const { return msDataName; }
   const cVector3f& GetDataSize() const { return mvDataSize; }
   void SetDataSize(const cVector3f& avSize) { mvDataSize = avSize; }
   /// The manager that made the system; it gets the data's user back at deletion.

@@ -234,7 +234,8 @@ class cWorld3D : public iAINodeGeneratorWorld {
   // Particle systems. The world may delete a system on its own when it dies: callers that
   // keep a pointer ask ParticleSystemExists first.
 
-  /// Null, with a log line, when the type cannot be made.
+  /// Null, with a log line, when the type cannot be made (always in a world without a
+  /// particle manager).
   cParticleSystem3D* CreateParticleSystem(const tString& asName, const tString& asType, const cVector3f& avSize,
                                           const cMatrixf& a_mtxTransform);
   /// Null is ignored.

@@ -6,7 +6,6 @@
 
 #include <algorithm>
 
-#include "CameraView.h"
 #include "graphics/FlatEffectFiles.h"
 #include "graphics/Graphics.h"
 #include "graphics/LowLevelGraphics.h"
@@ -18,6 +17,7 @@
 #include "resources/FileSearcher.h"
 #include "resources/MaterialManager.h"
 #include "resources/Resources.h"
+#include "scene/Camera3D.h"
 #include "system/Log.h"
 #include "system/XmlFile.h"
 
@@ -289,7 +289,7 @@ cMatrixf* cBillboard::GetModelMatrix(cCamera3D* apCamera) {
     vRight.Normalise();
     vForward = cMath::Vector3Cross(vRight, vUp);
   } else {
-    const cMatrixf mtxView = GetCameraViewMatrix(apCamera);
+    const cMatrixf mtxView = apCamera->GetViewMatrix();
     const cVector3f vCamUp(mtxView.m[1][0], mtxView.m[1][1], mtxView.m[1][2]);
     vForward = vToCam;
     vRight = cMath::Vector3Cross(vCamUp, vForward);

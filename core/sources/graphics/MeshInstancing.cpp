@@ -2,6 +2,8 @@
 // group, joints, and the particle systems and sound entities a model carries.
 #include <cmath>
 
+#include "graphics/Beam.h"
+#include "graphics/Billboard.h"
 #include "graphics/BoneState.h"
 #include "graphics/Mesh.h"
 #include "graphics/ParticleSystem3D.h"
@@ -335,6 +337,42 @@ cSoundEntity* cMesh::CreateSoundEntityInWorld(const tString& asNamePrefix, cMesh
   pSound->SetPosition(apMeshSound->mvPosition);
   apEntity->AttachEntityToParent(pSound, apMeshSound->msParent);
   return pSound;
+}
+
+cBillboard* cMesh::CreateBillboardInWorld(const tString& asNamePrefix, cMeshBillboard* apMeshBillboard,
+                                          cMeshEntity* apEntity, cWorld3D* apWorld) {
+  cBillboard* pBillboard = apWorld->CreateBillboard(asNamePrefix + "_" + apMeshBillboard->msName,
+                                                    apMeshBillboard->mvSize, "", true, nullptr);
+  pBillboard->SetAxis(apMeshBillboard->mvAxis);
+  pBillboard->SetPosition(apMeshBillboard->mvPosition);
+  pBillboard->SetForwardOffset(apMeshBillboard->mfOffset);
+  // The file decides whether the offset set above is kept ("UseOffset").
+  pBillboard->LoadXMLProperties(apMeshBillboard->msFile);
+  apEntity->AttachEntityToParent(pBillboard, apMeshBillboard->msParent);
+  return pBillboard;
+}
+
+cBeam* cMesh::CreateBeamInWorld(const tString& asNamePrefix, cMeshBeam* apMeshBeam, cMeshEntity* apEntity,
+                                cWorld3D* apWorld) {
+  cBeam* pBeam = apWorld->CreateBeam(asNamePrefix + "_" + apMeshBeam->msName);
+  pBeam->SetPosition(apMeshBeam->mvStartPosition);
+  pBeam->GetEnd()->SetPosition(apMeshBeam->mvEndPosition);
+  pBeam->LoadXMLProperties(apMeshBeam->msFile);
+  apEntity->AttachEntityToParent(pBeam, apMeshBeam->msStartParent);
+  apEntity->AttachEntityToParent(pBeam->GetEnd(), apMeshBeam->msEndParent);
+  return pBeam;
+}
+
+iEntity3D* cMesh::CreateReferenceInWorld(const tString& asNamePrefix, cMeshReference* apMeshRef, cMeshEntity* apEntity,
+                                         cWorld3D* apWorld, const cMatrixf& a_mtxWorld) {
+  const tString sName = asNamePrefix + "_" + apMeshRef->msName;
+  if (apMeshRef->msParent.empty()) {
+    return apWorld->CreateEntity(sName, cMath::MatrixMul(a_mtxWorld, apMeshRef->m_mtxTransform), apMeshRef->msFile,
+                                 true);
+  }
+  iEntity3D* pEntity = apWorld->CreateEntity(sName, apMeshRef->m_mtxTransform, apMeshRef->msFile, true);
+  if (pEntity) apEntity->AttachEntityToParent(pEntity, apMeshRef->msParent);
+  return pEntity;
 }
 
 }  // namespace kes

@@ -4,12 +4,12 @@
 
 #include <cmath>
 
-#include "CameraView.h"
 #include "graphics/Graphics.h"
 #include "graphics/LowLevelGraphics.h"
 #include "graphics/ParticleSystem3D.h"
 #include "graphics/VertexBuffer.h"
 #include "math/Math.h"
+#include "scene/Camera3D.h"
 
 namespace kes {
 
@@ -182,7 +182,7 @@ void iParticleEmitter3D::WriteQuads(cCamera3D* apCamera) {
   // Particles in local coordinates are first taken into the world by the system's matrix.
   cMatrixf mtxToWorld = cMatrixf::Identity;
   if (mCoordSystem == ePECoordSystem_Local && mpParentSystem) mtxToWorld = mpParentSystem->GetWorldMatrix();
-  const cMatrixf mtxToView = cMath::MatrixMul(GetCameraViewMatrix(apCamera), mtxToWorld);
+  const cMatrixf mtxToView = cMath::MatrixMul(apCamera->GetViewMatrix(), mtxToWorld);
 
   const float w = mvDrawSize.x, h = mvDrawSize.y;
 
@@ -313,7 +313,7 @@ cMatrixf* iParticleEmitter3D::GetModelMatrix(cCamera3D* apCamera) {
   } else if (mDrawType == ePEDrawType_Axis) {
     m_mtxTemp = cMatrixf::Identity;
   } else {
-    m_mtxTemp = cMath::MatrixInverse(GetCameraViewMatrix(apCamera));
+    m_mtxTemp = cMath::MatrixInverse(apCamera->GetViewMatrix());
   }
   return &m_mtxTemp;
 }

@@ -49,12 +49,6 @@ cParticleSystem3D::cParticleSystem3D(const tString& asName, cParticleSystemData3
       mpData(apData),
       mbFirstUpdate(true) {}
 
-cParticleSystem3D::cParticleSystem3D(const tString& asName, const tString& asDataName, const cVector3f& avDataSize)
-    : cParticleSystem3D(asName, nullptr, nullptr, nullptr) {
-  msDataName = asDataName;
-  mvDataSize = avDataSize;
-}
-
 cParticleSystem3D::~cParticleSystem3D() {
   for (iParticleEmitter3D* pEmitter : mvEmitters) delete pEmitter;
   if (mpParticleManager && mpData) mpParticleManager->Destroy(mpData);

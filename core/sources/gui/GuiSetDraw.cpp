@@ -10,6 +10,8 @@
 #include "gui/GuiSet.h"
 #include "gui/Widget.h"
 #include "math/Math.h"
+#include "scene/Camera3D.h"
+#include "scene/Scene.h"
 
 namespace kes {
 
@@ -129,9 +131,13 @@ void cGuiSet::Render() {
     const float fDepth = mfVirtualMaxZ - mfVirtualMinZ;
     const cVector3f vScale(mv3DSize.x / mvVirtualSize.x, -mv3DSize.y / mvVirtualSize.y,
                            fDepth != 0 ? mv3DSize.z / fDepth : 0.0f);
-    // The scene offers no camera yet, so the plane is placed in the view space; once there
-    // is a current camera its view matrix goes in front of this one.
-    const cMatrixf mtxModel = cMath::MatrixMul(m_mtx3DTransform, cMath::MatrixScale(vScale));
+    // The plane lies in the world as seen by the scene's camera. Without a current 3D camera
+    // (no scene, none set, or a 2D one) it is placed in view space.
+    cMatrixf mtxModel = cMath::MatrixMul(m_mtx3DTransform, cMath::MatrixScale(vScale));
+    iCamera* pCamera = mpScene != nullptr ? mpScene->GetCamera() : nullptr;
+    if (pCamera != nullptr && pCamera->GetType() == eCameraType_3D) {
+      mtxModel = cMath::MatrixMul(static_cast<cCamera3D*>(pCamera)->GetViewMatrix(), mtxModel);
+    }
     pLowLevel->SetMatrix(eMatrix_ModelView, mtxModel);
     pLowLevel->SetCullActive(mbCullBackface);
   } else {

@@ -406,15 +406,7 @@ cBeam* cWorld3D::GetBeam(const tString& asName) { return FindByName(mlstBeams, a
 cParticleSystem3D* cWorld3D::CreateParticleSystem(const tString& asName, const tString& asType, const cVector3f& avSize,
                                                   const cMatrixf& a_mtxTransform) {
   cParticleManager* pManager = mpResources ? mpResources->GetParticleManager() : nullptr;
-  cParticleSystem3D* pPS = nullptr;
-  if (pManager) {
-    pPS = pManager->CreatePS3D(asName, asType, avSize, a_mtxTransform);
-  } else {
-    // No particle manager yet (a world without resources, or before the particle module
-    // exists): an empty system of the type.
-    pPS = new cParticleSystem3D(asName, asType, avSize);
-    pPS->SetMatrix(a_mtxTransform);
-  }
+  cParticleSystem3D* pPS = pManager ? pManager->CreatePS3D(asName, asType, avSize, a_mtxTransform) : nullptr;
   if (pPS == nullptr) {
     Log("Couldn't create particle system '%s' of type '%s'\n", asName.c_str(), asType.c_str());
     return nullptr;

@@ -1,0 +1,51 @@
+#pragma once
+// A resources module whose particle manager knows a few particle types without any file, for
+// the tests that need a world able to make particle systems but draw no particles.
+
+#include <initializer_list>
+
+#include "graphics/ParticleEmitter.h"
+#include "graphics/ParticleEmitter3D.h"
+#include "graphics/ParticleManager.h"
+#include "graphics/ParticleSystemData3D.h"
+#include "impl/LowLevelResourcesSDL.h"
+#include "resources/Resources.h"
+
+namespace particleworld {
+
+/// An emitter without particles or drawing: alive until killed, dead as soon as it is.
+class cQuietEmitter : public kes::iParticleEmitter3D {
+ public:
+  explicit cQuietEmitter(const kes::tString& asName)
+      : kes::iParticleEmitter3D(asName, nullptr, 0, kes::cVector3f(1, 1, 1), nullptr, nullptr) {}
+  void UpdateMotion(float afTimeStep) override { (void)afTimeStep; }
+  void SetParticleDefaults(kes::cParticle* apParticle) override { (void)apParticle; }
+};
+
+/// The definition of one quiet emitter.
+class cQuietEmitterData : public kes::iParticleEmitterData {
+ public:
+  explicit cQuietEmitterData(kes::cResources* apResources) : kes::iParticleEmitterData("quiet", apResources, nullptr) {}
+  kes::iParticleEmitter3D* Create(const kes::tString& asName, kes::cVector3f avSize) override {
+    (void)avSize;
+    return new cQuietEmitter(asName);
+  }
+};
+
+/// Resources with managers but no graphics; every type named at construction is a cached
+/// particle system of one quiet emitter (look-ups are by lower-case name without extension).
+struct cQuietParticles {
+  kes::cLowLevelResourcesSDL lowLevel{nullptr};
+  kes::cResources resources{&lowLevel, nullptr};
+
+  explicit cQuietParticles(std::initializer_list<const char*> avTypes) {
+    resources.Init(nullptr, nullptr, nullptr, nullptr, nullptr);
+    for (const char* sType : avTypes) {
+      kes::cParticleSystemData3D* pData = new kes::cParticleSystemData3D(sType, &resources, nullptr);
+      pData->AddEmitterData(new cQuietEmitterData(&resources));
+      resources.GetParticleManager()->AddData3D(pData);
+    }
+  }
+};
+
+}  // namespace particleworld
