@@ -14,6 +14,7 @@
 #include <memory>
 #include <vector>
 
+#include "RecordingGraphics.h"
 #include "graphics/Graphics.h"
 #include "graphics/LowLevelGraphics.h"
 #include "graphics/ParticleEmitter3D.h"
@@ -37,7 +38,7 @@ constexpr float kStep = 1.0f / 60;
 double Seconds() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
 
 /// Buffers in main memory only, so both sides measure the arithmetic alone.
-class cHeadlessGfx : public iLowLevelGraphics {
+class cHeadlessGfx : public kestest::cRecordingGraphics {
  public:
   iVertexBuffer* CreateVertexBuffer(tVertexFlag aFlags, eVertexBufferDrawType aDrawType,
                                     eVertexBufferUsageType aUsageType, int alReserveVtxSize = 0,

@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+#include "RecordingGraphics.h"
 #include "graphics/Animation.h"
 #include "graphics/LowLevelGraphics.h"
 #include "graphics/Mesh.h"
@@ -37,7 +38,7 @@ constexpr float kGoal = 1.3f;
 double Seconds() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
 
 /// Buffers in main memory only, so both sides measure the arithmetic alone.
-class cHeadlessGfx : public iLowLevelGraphics {
+class cHeadlessGfx : public kestest::cRecordingGraphics {
  public:
   iVertexBuffer* CreateVertexBuffer(tVertexFlag aFlags, eVertexBufferDrawType aDrawType,
                                     eVertexBufferUsageType aUsageType, int alReserveVtxSize = 0,
