@@ -1,0 +1,177 @@
+// The spot light's matrices, frustum, projected texture and light-file attributes.
+#include "scene/Light3DSpot.h"
+
+#include <tinyxml.h>
+
+#include <cmath>
+
+#include "graphics/Texture.h"
+#include "math/Frustum.h"
+#include "math/Math.h"
+#include "resources/TextureManager.h"
+#include "scene/PortalContainer.h"
+#include "scene/World3D.h"
+
+namespace kes {
+
+namespace {
+cMatrixf MakeTextureUnitFix() {
+  return cMatrixf(0.5f, 0, 0, 0.5f, 0, -0.5f, 0, 0.5f, 0, 0, 0.5f, 0.5f, 0, 0, 0, 1);
+}
+}  // namespace
+
+const cMatrixf g_mtxTextureUnitFix = MakeTextureUnitFix();
+
+cLight3DSpot::cLight3DSpot(const tString& asName, cResources* apResources)
+    : iLight3D(asName, apResources),
+      m_mtxProjection(cMatrixf::Identity),
+      m_mtxViewProj(cMatrixf::Identity),
+      m_mtxView(cMatrixf::Identity),
+      mpFrustum(new cFrustum()),
+      mpTexture(nullptr),
+      mfFOV(cMath::ToRad(60.0f)),
+      mfAspect(1.0f),
+      mfNearClipPlane(0.1f),
+      mbProjectionUpdated(true),
+      mbViewProjUpdated(true),
+      mbFrustumUpdated(true),
+      mlViewProjMatrixCount(-1),
+      mlViewMatrixCount(-1),
+      mlFrustumCount(-1) {
+  mfFarAttenuation = 100;
+  mLightType = eLight3DType_Spot;
+  UpdateBoundingVolume();
+}
+
+cLight3DSpot::~cLight3DSpot() {
+  if (mpTexture && mpTextureManager) mpTextureManager->Destroy(mpTexture);
+  delete mpFrustum;
+}
+
+void cLight3DSpot::SetTexture(iTexture* apTexture) {
+  if (mpTexture && mpTextureManager && mpTexture != apTexture) mpTextureManager->Destroy(mpTexture);
+  mpTexture = apTexture;
+  if (mpTexture) {
+    mpTexture->SetWrapS(eTextureWrap_ClampToBorder);
+    mpTexture->SetWrapT(eTextureWrap_ClampToBorder);
+  }
+}
+
+void cLight3DSpot::SetFarAttenuation(float afX) {
+  mfFarAttenuation = afX;
+  mbProjectionUpdated = true;
+  UpdateBoundingVolume();
+  SetTransformUpdated();
+}
+
+void cLight3DSpot::SetNearAttenuation(float afX) {
+  mfNearAttenuation = afX;
+  if (mfNearAttenuation > mfFarAttenuation) SetFarAttenuation(mfNearAttenuation);
+}
+
+void cLight3DSpot::SetFOV(float afAngle) {
+  mfFOV = afAngle;
+  mbProjectionUpdated = true;
+}
+
+void cLight3DSpot::SetAspect(float afAspect) {
+  mfAspect = afAspect;
+  mbProjectionUpdated = true;
+}
+
+void cLight3DSpot::SetNearClipPlane(float afX) {
+  mfNearClipPlane = afX;
+  mbProjectionUpdated = true;
+}
+
+void cLight3DSpot::UpdateProjection() {
+  if (!mbProjectionUpdated) return;
+  const float n = mfNearClipPlane, f = mfFarAttenuation;
+  const float t = n * std::tan(mfFOV * 0.5f);
+  const float a = mfAspect;
+  const float fDepth = f - n != 0 ? f - n : 1e-6f;
+  m_mtxProjection = cMatrixf(n / (a * t), 0, 0, 0, 0, n / t, 0, 0, 0, 0, -(f + n) / fDepth, -2 * f * n / fDepth, 0, 0,
+                             -1, 0);
+  mbProjectionUpdated = false;
+  mbViewProjUpdated = true;
+  mbFrustumUpdated = true;
+}
+
+void cLight3DSpot::UpdateView() {
+  if (mlViewMatrixCount == GetTransformUpdateCount()) return;
+  mlViewMatrixCount = GetTransformUpdateCount();
+  m_mtxView = cMath::MatrixInverse(GetWorldMatrix());
+}
+
+const cMatrixf& cLight3DSpot::GetViewMatrix() {
+  UpdateView();
+  return m_mtxView;
+}
+
+const cMatrixf& cLight3DSpot::GetProjectionMatrix() {
+  UpdateProjection();
+  return m_mtxProjection;
+}
+
+const cMatrixf& cLight3DSpot::GetViewProjMatrix() {
+  if (mlViewProjMatrixCount == GetTransformUpdateCount() && !mbViewProjUpdated && !mbProjectionUpdated)
+    return m_mtxViewProj;
+  UpdateProjection();
+  UpdateView();
+  m_mtxViewProj = cMath::MatrixMul(g_mtxTextureUnitFix, cMath::MatrixMul(m_mtxProjection, m_mtxView));
+  mlViewProjMatrixCount = GetTransformUpdateCount();
+  mbViewProjUpdated = false;
+  return m_mtxViewProj;
+}
+
+cFrustum* cLight3DSpot::GetFrustum() {
+  if (mlFrustumCount == GetTransformUpdateCount() && !mbFrustumUpdated && !mbProjectionUpdated) return mpFrustum;
+  UpdateProjection();
+  UpdateView();
+  mpFrustum->SetViewProjMatrix(m_mtxProjection, m_mtxView, mfFarAttenuation, mfNearClipPlane, mfFOV, mfAspect,
+                               GetWorldPosition(), false);
+  mlFrustumCount = GetTransformUpdateCount();
+  mbFrustumUpdated = false;
+  return mpFrustum;
+}
+
+bool cLight3DSpot::CollidesWithBV(cBoundingVolume* apBV) {
+  if (!cMath::CheckCollisionBV(*GetBoundingVolume(), *apBV)) return false;
+  return GetFrustum()->CollideBoundingVolume(apBV) != eFrustumCollision_Outside;
+}
+
+cSectorVisibilityContainer* cLight3DSpot::CreateSectorVisibility() {
+  if (mpWorld3D == nullptr || mpWorld3D->GetPortalContainer() == nullptr) return nullptr;
+  return mpWorld3D->GetPortalContainer()->CreateVisibiltyFromFrustum(GetFrustum());
+}
+
+void cLight3DSpot::UpdateBoundingVolume() { mBoundingVolume = GetFrustum()->GetBoundingVolume(); }
+
+void cLight3DSpot::ExtraXMLProperties(TiXmlElement* apMainElem) {
+  const tString sTexture = cString::ToString(apMainElem->Attribute("ProjectionImage"), "");
+  const tString sMode = cString::ToLowerCase(cString::ToString(apMainElem->Attribute("ProjectionAnimMode"), "None"));
+  const float fFrameTime = cString::ToFloat(apMainElem->Attribute("ProjectionFrameTime"), 1.0f);
+  eTextureAnimMode animMode = eTextureAnimMode_None;
+  if (sMode == "loop") animMode = eTextureAnimMode_Loop;
+  else if (sMode == "oscillate") animMode = eTextureAnimMode_Oscillate;
+
+  if (!sTexture.empty() && mpTextureManager) {
+    iTexture* pTexture = nullptr;
+    if (animMode != eTextureAnimMode_None) {
+      pTexture = mpTextureManager->CreateAnim2D(sTexture, true, false, eTextureType_Normal, 0);
+      if (pTexture) {
+        pTexture->SetAnimMode(animMode);
+        pTexture->SetFrameTime(fFrameTime);
+      }
+    } else {
+      pTexture = mpTextureManager->Create2D(sTexture, true, false, eTextureType_Normal, 0);
+    }
+    if (pTexture) SetTexture(pTexture);
+  }
+
+  mfAspect = cString::ToFloat(apMainElem->Attribute("Aspect"), mfAspect);
+  mfNearClipPlane = cString::ToFloat(apMainElem->Attribute("NearClipPlane"), mfNearClipPlane);
+  mbProjectionUpdated = true;
+}
+
+}  // namespace kes
