@@ -33,16 +33,16 @@ using namespace kes;
 
 constexpr float kPi = 3.14159265f;
 
-/// The lit-material rig at 128 by 128, a world holding the scene, a camera looking straight
-/// down from avEye, and helpers to add boxes and lights.
+/// The lit-material rig (128 by 128 unless asked; the post effects' blur needs at least 256), a
+/// world holding the scene, a camera looking straight down, and helpers to add boxes and lights.
 struct cRenderScene {
-  kestest::cLitMaterialRig rig{0, 128, 128};
+  kestest::cLitMaterialRig rig;
   std::unique_ptr<cWorld3D> world;
   cCamera3D camera;
   std::vector<iMaterial*> mvMaterials;
   std::vector<cMesh*> mvMeshes;
 
-  cRenderScene() {
+  explicit cRenderScene(int alSize = 128) : rig(0, alSize, alSize) {
     world.reset(new cWorld3D("render", rig.mpGraphics, rig.mpResources, nullptr, nullptr, nullptr, nullptr, nullptr,
                              nullptr));
     camera.SetAspect(1);
