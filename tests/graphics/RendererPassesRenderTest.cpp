@@ -162,3 +162,36 @@ TEST_CASE("the rendering log shows the passes in order, for the one frame asked"
   scene.Frame();
   CHECK(scene.rig.LogText().size() == lBefore);
 }
+
+TEST_CASE("debug drawing: shadow volume edges, the frustum and the renderer's debug bits draw and restore state") {
+  cRenderScene scene;
+  scene.Floor(scene.Material("diffuse"));
+  scene.PointLight(cVector3f(0, 4, 0), 10, false);
+  scene.Frame();
+
+  // The light's bounding box (bit 64) is drawn without depth test over the floor.
+  scene.Renderer()->SetDebugFlags(eRendererDebugFlag_DrawLightBoundingBox | eRendererDebugFlag_DrawBoundingBox |
+                                  eRendererDebugFlag_DrawNormals);
+  scene.Frame();
+  scene.Renderer()->SetDebugFlags(0);
+  GLboolean bDepthMask = GL_FALSE;
+  glGetBooleanv(GL_DEPTH_WRITEMASK, &bDepthMask);
+  CHECK(bDepthMask == GL_TRUE);
+  CHECK(glIsEnabled(GL_DEPTH_TEST));
+
+  // A box's shadow volume and the camera's frustum as lines, with the state put back.
+  cBoundingVolume box;
+  box.SetSize(cVector3f(1, 1, 1));
+  box.SetPosition(cVector3f(0, 2, 0));
+  scene.rig.mpLowLevel->SetMatrix(eMatrix_ModelView, scene.camera.GetViewMatrix());
+  box.DrawEdges(cVector3f(0, 4, 0), 10, scene.rig.mpLowLevel);
+  CHECK_FALSE(glIsEnabled(GL_BLEND));
+  glGetBooleanv(GL_DEPTH_WRITEMASK, &bDepthMask);
+  CHECK(bDepthMask == GL_TRUE);
+  box.DrawEdges(cVector3f(0, 2, 0), 10, scene.rig.mpLowLevel);  // light inside: nothing
+
+  cCamera3D other;
+  other.SetPosition(cVector3f(0, 2, 0));
+  other.GetFrustum()->Draw(scene.rig.mpLowLevel);
+  CHECK(glGetError() == GL_NO_ERROR);
+}
