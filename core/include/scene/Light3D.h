@@ -13,8 +13,6 @@
 #include "scene/Renderable.h"
 #include "system/String.h"
 
-class TiXmlElement;
-
 namespace kes {
 
 class iTexture;
@@ -27,6 +25,7 @@ class cRenderList;
 class cRenderSettings;
 class cBillboard;
 class cSectorVisibilityContainer;
+class cLightFileProperties;
 
 /// The kinds of 3D light; the lit materials choose their programs by it.
 enum eLight3DType : int { eLight3DType_Point = 0, eLight3DType_Spot = 1, eLight3DType_LastEnum };
@@ -137,7 +136,8 @@ class iLight3D : public iLight, public iRenderable {
  protected:
   /// The kinds: the query over the portal container, the volume and the screen rectangle.
   virtual cSectorVisibilityContainer* CreateSectorVisibility() = 0;
-  virtual void ExtraXMLProperties(TiXmlElement* apMainElem) { (void)apMainElem; }
+  /// The kind's own attributes of the light file.
+  virtual void ExtraXMLProperties(const cLightFileProperties& aProps) { (void)aProps; }
   virtual void UpdateBoundingVolume() = 0;
   /// False when the light's volume gives no rectangle (the whole screen is used then).
   virtual bool CreateClipRect(cRect2l& aClipRect, cRenderSettings* apSettings, iLowLevelGraphics* apLowLevel);

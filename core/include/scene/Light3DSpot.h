@@ -51,7 +51,7 @@ class cLight3DSpot : public iLight3D {
   /// A copy of the frustum's volume.
   void UpdateBoundingVolume() override;
   /// "ProjectionImage", "ProjectionAnimMode", "ProjectionFrameTime", "Aspect", "NearClipPlane".
-  void ExtraXMLProperties(TiXmlElement* apMainElem) override;
+  void ExtraXMLProperties(const cLightFileProperties& aProps) override;
 
  private:
   void UpdateProjection();

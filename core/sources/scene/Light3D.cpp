@@ -2,8 +2,6 @@
 // stencil shadow volumes.
 #include "scene/Light3D.h"
 
-#include <tinyxml.h>
-
 #include <algorithm>
 
 #include "graphics/Billboard.h"
@@ -21,6 +19,7 @@
 #include "resources/Resources.h"
 #include "resources/TextureManager.h"
 #include "scene/Camera3D.h"
+#include "scene/LightFile.h"
 #include "scene/MeshEntity.h"
 #include "scene/SectorVisibility.h"
 #include "scene/SectorVisibilityContainer.h"
@@ -162,29 +161,21 @@ bool iLight3D::LoadXMLProperties(const tString& asFile) {
     Error("Couldn't find file '%s'\n", asFile.c_str());
     return false;
   }
-  TiXmlDocument doc;
-  tString sReason;
-  if (!LoadXmlFile(doc, sPath, sReason)) {
+  tString sText, sReason;
+  cLightFileProperties props;
+  if (!ReadWholeFile(sPath, sText, sReason)) {
     Error("Couldn't load file '%s'\n", asFile.c_str());
     return false;
   }
-  TiXmlElement* pRoot = doc.RootElement();
-  TiXmlElement* pMain = pRoot ? pRoot->FirstChildElement("MAIN") : nullptr;
-  if (pMain == nullptr) {
-    Error("Cannot find main element in %s\n", asFile.c_str());
-    return false;
-  }
+  if (!ParseLightFile(sText, asFile, props)) return false;
 
-  mbCastShadows = cString::ToBool(pMain->Attribute("CastsShadows"), mbCastShadows);
-  mDiffuseColor.a = cString::ToFloat(pMain->Attribute("Specular"), mDiffuseColor.a);
-
-  const tString sFalloff = cString::ToString(pMain->Attribute("FalloffImage"), "");
-  if (!sFalloff.empty() && mpTextureManager) {
-    iTexture* pTexture = mpTextureManager->Create1D(sFalloff, false, false, eTextureType_Normal, 0);
+  if (props.mbHasCastsShadows) mbCastShadows = props.mbCastsShadows;
+  if (props.mbHasSpecular) mDiffuseColor.a = props.mfSpecular;
+  if (!props.msFalloffImage.empty() && mpTextureManager) {
+    iTexture* pTexture = mpTextureManager->Create1D(props.msFalloffImage, false, false, eTextureType_Normal, 0);
     if (pTexture) SetFalloffMap(pTexture);
   }
-
-  ExtraXMLProperties(pMain);
+  ExtraXMLProperties(props);
   return true;
 }
 

@@ -1,14 +1,13 @@
 // The spot light's matrices, frustum, projected texture and light-file attributes.
 #include "scene/Light3DSpot.h"
 
-#include <tinyxml.h>
-
 #include <cmath>
 
 #include "graphics/Texture.h"
 #include "math/Frustum.h"
 #include "math/Math.h"
 #include "resources/TextureManager.h"
+#include "scene/LightFile.h"
 #include "scene/PortalContainer.h"
 #include "scene/World3D.h"
 
@@ -147,30 +146,24 @@ cSectorVisibilityContainer* cLight3DSpot::CreateSectorVisibility() {
 
 void cLight3DSpot::UpdateBoundingVolume() { mBoundingVolume = GetFrustum()->GetBoundingVolume(); }
 
-void cLight3DSpot::ExtraXMLProperties(TiXmlElement* apMainElem) {
-  const tString sTexture = cString::ToString(apMainElem->Attribute("ProjectionImage"), "");
-  const tString sMode = cString::ToLowerCase(cString::ToString(apMainElem->Attribute("ProjectionAnimMode"), "None"));
-  const float fFrameTime = cString::ToFloat(apMainElem->Attribute("ProjectionFrameTime"), 1.0f);
-  eTextureAnimMode animMode = eTextureAnimMode_None;
-  if (sMode == "loop") animMode = eTextureAnimMode_Loop;
-  else if (sMode == "oscillate") animMode = eTextureAnimMode_Oscillate;
-
-  if (!sTexture.empty() && mpTextureManager) {
+void cLight3DSpot::ExtraXMLProperties(const cLightFileProperties& aProps) {
+  const eTextureAnimMode animMode = static_cast<eTextureAnimMode>(aProps.mlProjectionAnimMode);
+  if (!aProps.msProjectionImage.empty() && mpTextureManager) {
     iTexture* pTexture = nullptr;
     if (animMode != eTextureAnimMode_None) {
-      pTexture = mpTextureManager->CreateAnim2D(sTexture, true, false, eTextureType_Normal, 0);
+      pTexture = mpTextureManager->CreateAnim2D(aProps.msProjectionImage, true, false, eTextureType_Normal, 0);
       if (pTexture) {
         pTexture->SetAnimMode(animMode);
-        pTexture->SetFrameTime(fFrameTime);
+        pTexture->SetFrameTime(aProps.mfProjectionFrameTime);
       }
     } else {
-      pTexture = mpTextureManager->Create2D(sTexture, true, false, eTextureType_Normal, 0);
+      pTexture = mpTextureManager->Create2D(aProps.msProjectionImage, true, false, eTextureType_Normal, 0);
     }
     if (pTexture) SetTexture(pTexture);
   }
 
-  mfAspect = cString::ToFloat(apMainElem->Attribute("Aspect"), mfAspect);
-  mfNearClipPlane = cString::ToFloat(apMainElem->Attribute("NearClipPlane"), mfNearClipPlane);
+  if (aProps.mbHasAspect) mfAspect = aProps.mfAspect;
+  if (aProps.mbHasNearClipPlane) mfNearClipPlane = aProps.mfNearClipPlane;
   mbProjectionUpdated = true;
 }
 
