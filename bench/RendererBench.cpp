@@ -17,8 +17,8 @@
 #include <string>
 #include <vector>
 
-#include "graphics/Graphics.h"
 #include "graphics/GpuProgram.h"
+#include "graphics/Graphics.h"
 #include "graphics/Material.h"
 #include "graphics/MaterialHandler.h"
 #include "graphics/Mesh.h"
@@ -59,8 +59,8 @@ struct cGLTimer {
 
 class cTimedProgram : public iGpuProgram {
  public:
-  explicit cTimedProgram(iGpuProgram* apInner) : iGpuProgram(apInner->GetName(), apInner->GetProgramType()),
-                                                 mpInner(apInner) {}
+  explicit cTimedProgram(iGpuProgram* apInner)
+      : iGpuProgram(apInner->GetName(), apInner->GetProgramType()), mpInner(apInner) {}
   ~cTimedProgram() override { delete mpInner; }
   bool Reload() override { return false; }
   void Unload() override {}
@@ -151,42 +151,50 @@ class cTimedGfx : public cLowLevelGraphicsSDL {
                                     int alReserveIdxSize) override {
     return new cTimedVBO(this, aFlags, aDrawType, aUsageType, alReserveVtxSize, alReserveIdxSize);
   }
-  void SetMatrix(eMatrix aType, const cMatrixf& a_mtx) override KES_TIMED(cLowLevelGraphicsSDL::SetMatrix(aType, a_mtx))
-  void SetIdentityMatrix(eMatrix aType) override KES_TIMED(cLowLevelGraphicsSDL::SetIdentityMatrix(aType))
-  void SetTexture(unsigned int alUnit, iTexture* apTex) override KES_TIMED(cLowLevelGraphicsSDL::SetTexture(alUnit, apTex))
-  void SetActiveTextureUnit(unsigned int alUnit) override KES_TIMED(cLowLevelGraphicsSDL::SetActiveTextureUnit(alUnit))
-  void SetTextureEnv(eTextureParam aParam, int alVal) override KES_TIMED(cLowLevelGraphicsSDL::SetTextureEnv(aParam, alVal))
-  void SetTextureConstantColor(const cColor& aCol) override KES_TIMED(cLowLevelGraphicsSDL::SetTextureConstantColor(aCol))
-  void SetColor(const cColor& aCol) override KES_TIMED(cLowLevelGraphicsSDL::SetColor(aCol))
-  void SetBlendActive(bool abX) override KES_TIMED(cLowLevelGraphicsSDL::SetBlendActive(abX))
-  void SetBlendFunc(eBlendFunc aSrc, eBlendFunc aDest) override KES_TIMED(cLowLevelGraphicsSDL::SetBlendFunc(aSrc, aDest))
-  void SetDepthTestActive(bool abX) override KES_TIMED(cLowLevelGraphicsSDL::SetDepthTestActive(abX))
-  void SetDepthTestFunc(eDepthTestFunc aFunc) override KES_TIMED(cLowLevelGraphicsSDL::SetDepthTestFunc(aFunc))
-  void SetDepthWriteActive(bool abX) override KES_TIMED(cLowLevelGraphicsSDL::SetDepthWriteActive(abX))
-  void SetColorWriteActive(bool abR, bool abG, bool abB, bool abA) override
-      KES_TIMED(cLowLevelGraphicsSDL::SetColorWriteActive(abR, abG, abB, abA))
-  void SetAlphaTestActive(bool abX) override KES_TIMED(cLowLevelGraphicsSDL::SetAlphaTestActive(abX))
-  void SetAlphaTestFunc(eAlphaTestFunc aFunc, float afRef) override
-      KES_TIMED(cLowLevelGraphicsSDL::SetAlphaTestFunc(aFunc, afRef))
-  void SetStencilActive(bool abX) override KES_TIMED(cLowLevelGraphicsSDL::SetStencilActive(abX))
-  void SetStencil(eStencilFunc aFunc, int alRef, unsigned int aMask, eStencilOp aFailOp, eStencilOp aZFailOp,
-                  eStencilOp aZPassOp) override
-      KES_TIMED(cLowLevelGraphicsSDL::SetStencil(aFunc, alRef, aMask, aFailOp, aZFailOp, aZPassOp))
-  void SetStencilTwoSide(eStencilFunc aFrontFunc, eStencilFunc aBackFunc, int alRef, unsigned int aMask,
-                         eStencilOp aFrontFailOp, eStencilOp aFrontZFailOp, eStencilOp aFrontZPassOp,
-                         eStencilOp aBackFailOp, eStencilOp aBackZFailOp, eStencilOp aBackZPassOp) override
+  void SetMatrix(eMatrix aType, const cMatrixf& a_mtx) override
+      KES_TIMED(cLowLevelGraphicsSDL::SetMatrix(aType, a_mtx)) void SetIdentityMatrix(eMatrix aType) override
+      KES_TIMED(cLowLevelGraphicsSDL::SetIdentityMatrix(aType)) void SetTexture(unsigned int alUnit,
+                                                                                iTexture* apTex) override
+      KES_TIMED(cLowLevelGraphicsSDL::SetTexture(alUnit, apTex)) void SetActiveTextureUnit(unsigned int alUnit) override
+      KES_TIMED(cLowLevelGraphicsSDL::SetActiveTextureUnit(alUnit)) void SetTextureEnv(eTextureParam aParam,
+                                                                                       int alVal) override
+      KES_TIMED(cLowLevelGraphicsSDL::SetTextureEnv(aParam,
+                                                    alVal)) void SetTextureConstantColor(const cColor& aCol) override
+      KES_TIMED(cLowLevelGraphicsSDL::SetTextureConstantColor(aCol)) void SetColor(const cColor& aCol) override
+      KES_TIMED(cLowLevelGraphicsSDL::SetColor(aCol)) void SetBlendActive(bool abX) override
+      KES_TIMED(cLowLevelGraphicsSDL::SetBlendActive(abX)) void SetBlendFunc(eBlendFunc aSrc, eBlendFunc aDest) override
+      KES_TIMED(cLowLevelGraphicsSDL::SetBlendFunc(aSrc, aDest)) void SetDepthTestActive(bool abX) override
+      KES_TIMED(cLowLevelGraphicsSDL::SetDepthTestActive(abX)) void SetDepthTestFunc(eDepthTestFunc aFunc) override
+      KES_TIMED(cLowLevelGraphicsSDL::SetDepthTestFunc(aFunc)) void SetDepthWriteActive(bool abX) override
+      KES_TIMED(cLowLevelGraphicsSDL::SetDepthWriteActive(abX)) void SetColorWriteActive(bool abR, bool abG, bool abB,
+                                                                                         bool abA) override
+      KES_TIMED(cLowLevelGraphicsSDL::SetColorWriteActive(abR, abG, abB,
+                                                          abA)) void SetAlphaTestActive(bool abX) override
+      KES_TIMED(cLowLevelGraphicsSDL::SetAlphaTestActive(abX)) void SetAlphaTestFunc(eAlphaTestFunc aFunc,
+                                                                                     float afRef) override
+      KES_TIMED(cLowLevelGraphicsSDL::SetAlphaTestFunc(aFunc, afRef)) void SetStencilActive(bool abX) override
+      KES_TIMED(cLowLevelGraphicsSDL::SetStencilActive(abX)) void SetStencil(eStencilFunc aFunc, int alRef,
+                                                                             unsigned int aMask, eStencilOp aFailOp,
+                                                                             eStencilOp aZFailOp,
+                                                                             eStencilOp aZPassOp) override
+      KES_TIMED(cLowLevelGraphicsSDL::SetStencil(
+          aFunc, alRef, aMask, aFailOp, aZFailOp,
+          aZPassOp)) void SetStencilTwoSide(eStencilFunc aFrontFunc, eStencilFunc aBackFunc, int alRef,
+                                            unsigned int aMask, eStencilOp aFrontFailOp, eStencilOp aFrontZFailOp,
+                                            eStencilOp aFrontZPassOp, eStencilOp aBackFailOp, eStencilOp aBackZFailOp,
+                                            eStencilOp aBackZPassOp) override
       KES_TIMED(cLowLevelGraphicsSDL::SetStencilTwoSide(aFrontFunc, aBackFunc, alRef, aMask, aFrontFailOp,
                                                         aFrontZFailOp, aFrontZPassOp, aBackFailOp, aBackZFailOp,
-                                                        aBackZPassOp))
-  void SetStencilTwoSide(bool abX) override KES_TIMED(cLowLevelGraphicsSDL::SetStencilTwoSide(abX))
-  void SetCullActive(bool abX) override KES_TIMED(cLowLevelGraphicsSDL::SetCullActive(abX))
-  void SetCullMode(eCullMode aMode) override KES_TIMED(cLowLevelGraphicsSDL::SetCullMode(aMode))
-  void SetScissorActive(bool abX) override KES_TIMED(cLowLevelGraphicsSDL::SetScissorActive(abX))
-  void SetScissorRect(const cRect2l& aRect) override KES_TIMED(cLowLevelGraphicsSDL::SetScissorRect(aRect))
-  void ClearScreen() override KES_TIMED(cLowLevelGraphicsSDL::ClearScreen())
-  void SetClearColor(const cColor& aCol) override KES_TIMED(cLowLevelGraphicsSDL::SetClearColor(aCol))
-  void SetClearDepth(float afDepth) override KES_TIMED(cLowLevelGraphicsSDL::SetClearDepth(afDepth))
-  void SetClearStencil(int alVal) override KES_TIMED(cLowLevelGraphicsSDL::SetClearStencil(alVal))
+                                                        aBackZPassOp)) void SetStencilTwoSide(bool abX) override
+      KES_TIMED(cLowLevelGraphicsSDL::SetStencilTwoSide(abX)) void SetCullActive(bool abX) override
+      KES_TIMED(cLowLevelGraphicsSDL::SetCullActive(abX)) void SetCullMode(eCullMode aMode) override
+      KES_TIMED(cLowLevelGraphicsSDL::SetCullMode(aMode)) void SetScissorActive(bool abX) override
+      KES_TIMED(cLowLevelGraphicsSDL::SetScissorActive(abX)) void SetScissorRect(const cRect2l& aRect) override
+      KES_TIMED(cLowLevelGraphicsSDL::SetScissorRect(aRect)) void ClearScreen() override
+      KES_TIMED(cLowLevelGraphicsSDL::ClearScreen()) void SetClearColor(const cColor& aCol) override
+      KES_TIMED(cLowLevelGraphicsSDL::SetClearColor(aCol)) void SetClearDepth(float afDepth) override
+      KES_TIMED(cLowLevelGraphicsSDL::SetClearDepth(afDepth)) void SetClearStencil(int alVal) override
+      KES_TIMED(cLowLevelGraphicsSDL::SetClearStencil(alVal))
 };
 
 double Median(std::vector<double> v) {
@@ -304,8 +312,8 @@ int main() {
 
   const double fFrame = Median(vFrame), fOwn = Median(vOwn), fGL = Median(vGL);
   const double fShare = fOwn / fFrame;
-  printf("  %d boxes, %d shadow-casting lights, %d caster-light pairs in the first frame, 800x600, %d frames\n",
-         kBoxes, kLights, lCasters, kFrames);
+  printf("  %d boxes, %d shadow-casting lights, %d caster-light pairs in the first frame, 800x600, %d frames\n", kBoxes,
+         kLights, lCasters, kFrames);
   printf("  frame %.2f ms: our own code %.2f ms (%.1f%%), inside GL %.2f ms; goal: our share at most %.0f%%\n",
          fFrame * 1000, fOwn * 1000, fShare * 100, fGL * 1000, kGoal * 100);
 

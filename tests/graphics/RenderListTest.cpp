@@ -66,7 +66,8 @@ class cNoteSetup : public iMaterialProgramSetup {
 /// A material whose answers the test chooses; the passes and types are per render type.
 class cTableMaterial : public iMaterial {
  public:
-  cTableMaterial() : iMaterial("table", nullptr, nullptr, nullptr, nullptr, nullptr, eMaterialPicture_Texture, nullptr) {}
+  cTableMaterial()
+      : iMaterial("table", nullptr, nullptr, nullptr, nullptr, nullptr, eMaterialPicture_Texture, nullptr) {}
   void Compile() override {}
   bool StartRendering(eMaterialRenderType, iCamera*, iLight*) override { return false; }
   void EndRendering(eMaterialRenderType) override {}
@@ -161,9 +162,9 @@ TEST_CASE("the trees follow the level order; the Z tree alone starts with the se
   list.Compile();
 
   using T = std::vector<eRenderStateType>;
-  const T vCommon = {eRenderStateType_Pass,          eRenderStateType_DepthTest,       eRenderStateType_Alpha,
-                     eRenderStateType_Blend,         eRenderStateType_VertexProgram,   eRenderStateType_FragmentProgram,
-                     eRenderStateType_Texture,       eRenderStateType_VertexBuffer,    eRenderStateType_Matrix,
+  const T vCommon = {eRenderStateType_Pass,    eRenderStateType_DepthTest,     eRenderStateType_Alpha,
+                     eRenderStateType_Blend,   eRenderStateType_VertexProgram, eRenderStateType_FragmentProgram,
+                     eRenderStateType_Texture, eRenderStateType_VertexBuffer,  eRenderStateType_Matrix,
                      eRenderStateType_Render};
   T vZ = {eRenderStateType_Sector};
   vZ.insert(vZ.end(), vCommon.begin(), vCommon.end());
@@ -236,8 +237,8 @@ TEST_CASE("equal siblings merge and keep the first insert's setup and light; oth
        false},
       {eRenderStateType_Blend, [](iRenderState& s, int v) { s.mBlendMode = static_cast<eMaterialBlendMode>(v); },
        false},
-      {eRenderStateType_Texture,
-       [](iRenderState& s, int v) { s.mpTexture[3] = reinterpret_cast<iTexture*>(v * 16); }, false},
+      {eRenderStateType_Texture, [](iRenderState& s, int v) { s.mpTexture[3] = reinterpret_cast<iTexture*>(v * 16); },
+       false},
       {eRenderStateType_VertexBuffer, [](iRenderState& s, int v) { s.mpVtxBuffer = FakeBuffer(v * 16); }, false},
       {eRenderStateType_Render, [](iRenderState& s, int v) { s.mpObject = reinterpret_cast<iRenderable*>(v * 16); },
        false},
@@ -304,7 +305,8 @@ TEST_CASE("only the first 30 lights of the light set light anything") {
   CHECK(list.GetRootNode(eRenderListDrawType_Normal, eMaterialRenderType_Light, 30) == nullptr);
 }
 
-TEST_CASE("transparent objects go to the transparent set by view depth; solid ones to the motion-blur set only when needed") {
+TEST_CASE(
+    "transparent objects go to the transparent set by view depth; solid ones to the motion-blur set only when needed") {
   cCamera3D camera;
   cRenderList list;
   list.Clear();
@@ -409,7 +411,8 @@ TEST_CASE("render states skip unchanged state, and a sector forces the next frag
   lit.mbUsesLight = true;
   lit.mpLight = pLamp.get();
   lit.SetMode(&settings);
-  cMatrixf mtxModel = cMath::MatrixMul(cMath::MatrixTranslate(cVector3f(1, 0, 0)), cMath::MatrixScale(cVector3f(2, 2, 2)));
+  cMatrixf mtxModel =
+      cMath::MatrixMul(cMath::MatrixTranslate(cVector3f(1, 0, 0)), cMath::MatrixScale(cVector3f(2, 2, 2)));
   cMatrixf mtxInv = cMath::MatrixInverse(mtxModel);
   matrix.mpModelMatrix = &mtxModel;
   matrix.mpInvModelMatrix = &mtxInv;

@@ -43,8 +43,8 @@ struct cRenderScene {
   std::vector<cMesh*> mvMeshes;
 
   explicit cRenderScene(int alSize = 128) : rig(0, alSize, alSize) {
-    world.reset(new cWorld3D("render", rig.mpGraphics, rig.mpResources, nullptr, nullptr, nullptr, nullptr, nullptr,
-                             nullptr));
+    world.reset(
+        new cWorld3D("render", rig.mpGraphics, rig.mpResources, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr));
     camera.SetAspect(1);
     camera.SetFOV(kPi / 2);
     LookDownFrom(cVector3f(0, 10, 0));
@@ -66,8 +66,8 @@ struct cRenderScene {
 
   /// A texture of one colour; the material it is given to owns it.
   iTexture* Plain(const cColor& aColor) {
-    iTexture* pTex = rig.mpLowLevel->CreateTexture(cVector2l(4, 4), 32, aColor, false, eTextureType_Normal,
-                                                   eTextureTarget_2D);
+    iTexture* pTex =
+        rig.mpLowLevel->CreateTexture(cVector2l(4, 4), 32, aColor, false, eTextureType_Normal, eTextureTarget_2D);
     REQUIRE(pTex != nullptr);
     return pTex;
   }

@@ -132,21 +132,27 @@ TEST_CASE("the rendering log shows the passes in order, for the one frame asked"
   scene.Floor(pMat);
   scene.Box("box", cVector3f(0, 2, 0), cVector3f(1, 1, 1), pMat, true);
   scene.PointLight(cVector3f(0, 4, 0), 10, true);
-  scene.Box("glass", cVector3f(2, 1, 0), cVector3f(1, 0.05f, 1), scene.Material("alpha", cColor(1, 1, 1, 0.5f)),
-            false);
+  scene.Box("glass", cVector3f(2, 1, 0), cVector3f(1, 0.05f, 1), scene.Material("alpha", cColor(1, 1, 1, 0.5f)), false);
 
   scene.Renderer()->SetDebugFlags(eRendererDebugFlag_LogRendering);
   scene.Frame();
   scene.Renderer()->FetchOcclusionQueries();
   scene.Renderer()->SetDebugFlags(0);
   const std::string sLog = scene.rig.LogText();
-  const char* vPasses[] = {"Rendering ZBuffer:\n",  "Sector: ",
-                           "Rendering Occlusion Queries:\n", "Rendering Lighting:\n",
-                           "-----Light lamp/",      "Cliprect ",
-                           "Rendering shadow with 'ZPass'\n", "Rendering Diffuse:\n",
-                           "Rendering fog:\n",      "Rendering Skybox:\n",
-                           "Rendering Transperant:\n", " Rendering 'Main'\n",
-                           "Fetching Occlusion Queries Result:\n", "Done fetching queries\n"};
+  const char* vPasses[] = {"Rendering ZBuffer:\n",
+                           "Sector: ",
+                           "Rendering Occlusion Queries:\n",
+                           "Rendering Lighting:\n",
+                           "-----Light lamp/",
+                           "Cliprect ",
+                           "Rendering shadow with 'ZPass'\n",
+                           "Rendering Diffuse:\n",
+                           "Rendering fog:\n",
+                           "Rendering Skybox:\n",
+                           "Rendering Transperant:\n",
+                           " Rendering 'Main'\n",
+                           "Fetching Occlusion Queries Result:\n",
+                           "Done fetching queries\n"};
   size_t lPos = 0;
   for (const char* sPass : vPasses) {
     CAPTURE(std::string(sPass));

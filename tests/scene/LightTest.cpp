@@ -9,17 +9,20 @@
 #include "MeshRig.h"
 #include "SceneTestSupport.h"
 #include "graphics/Material.h"
+#include "graphics/Mesh.h"
+#include "graphics/MeshRecords.h"
 #include "graphics/RenderList.h"
 #include "impl/LowLevelResourcesSDL.h"
 #include "math/Frustum.h"
 #include "math/Math.h"
 #include "resources/Resources.h"
-#include "scene/Light3DPoint.h"
 #include "scene/Camera3D.h"
+#include "scene/Light3DPoint.h"
 #include "scene/Light3DSpot.h"
 #include "scene/MeshEntity.h"
-#include "scene/SubMeshEntity.h"
 #include "scene/Sector.h"
+#include "scene/SubMeshEntity.h"
+#include "scene/World3D.h"
 
 using namespace kes;
 using scenetest::cBoxRenderable;
@@ -189,7 +192,8 @@ TEST_CASE("a spot light's defaults, lazy matrices and cone") {
 
 TEST_CASE("light files: values from MAIN; a missing, damaged or MAIN-less file is logged and changes nothing") {
   cFileRig rig("lightfiles");
-  rig.Write("good.lnt", "<Light><MAIN CastsShadows=\"true\" Specular=\"0.3\" Aspect=\"2\" NearClipPlane=\"0.5\"/></Light>");
+  rig.Write("good.lnt",
+            "<Light><MAIN CastsShadows=\"true\" Specular=\"0.3\" Aspect=\"2\" NearClipPlane=\"0.5\"/></Light>");
   rig.Write("nospec.lnt", "<Light><MAIN CastsShadows=\"false\"/></Light>");
   rig.Write("broken.lnt", "<Light><MAIN CastsShadows=\"true\"");
   rig.Write("nomain.lnt", "<Light><Other/></Light>");
@@ -283,4 +287,75 @@ TEST_CASE("a mesh entity offered as a caster puts its visible sub mesh entities 
   CHECK_FALSE(list.Add(&entity));
   CHECK(list.GetObjectNum() == 1);
   CHECK(*list.GetObjects().begin() == entity.GetSubMeshEntity(0));
+}
+
+TEST_CASE("a spot light's save record carries its look, fade and flicker state and its cone") {
+  cLight3DSpot spot("spot");
+  spot.SetDiffuseColor(cColor(0.1f, 0.2f, 0.3f, 0.4f));
+  spot.SetFarAttenuation(7);
+  spot.SetFOV(1.2f);
+  spot.SetAspect(1.5f);
+  spot.SetFlicker(cColor(0, 0, 0, 1), 2, 0.5f, 0.5f, "on", "onps", 0.25f, 0.25f, "off", "offps", true, 0.1f, 0.2f);
+  spot.SetFlickerActive(true);
+  spot.FadeTo(cColor(1, 1, 1, 1), 9, 3);
+  std::unique_ptr<iSaveData> pData(spot.CreateSaveData());
+  REQUIRE(dynamic_cast<cSaveData_cLight3DSpot*>(pData.get()) != nullptr);
+  CHECK(pData->GetSaveCreatePrio() == 3);
+  spot.SaveToSaveData(pData.get());
+
+  cLight3DSpot copy("copy");
+  copy.LoadFromSaveData(pData.get());
+  CHECK(copy.GetDiffuseColor() == cColor(0.1f, 0.2f, 0.3f, 0.4f));
+  CHECK(copy.GetFarAttenuation() == 7);
+  CHECK(copy.GetFOV() == doctest::Approx(1.2f));
+  CHECK(copy.GetAspect() == doctest::Approx(1.5f));
+  CHECK(copy.IsFading());
+  CHECK(copy.GetFlickerActive());
+  // Both run the same fade from here on.
+  spot.UpdateLogic(1);
+  copy.UpdateLogic(1);
+  CHECK(copy.GetFarAttenuation() == doctest::Approx(spot.GetFarAttenuation()));
+
+  cLight3DPoint point("point");
+  std::unique_ptr<iSaveData> pPointData(point.CreateSaveData());
+  REQUIRE(dynamic_cast<cSaveData_cLight3DPoint*>(pPointData.get()) != nullptr);
+  CHECK(pPointData->CreateSaveObject(nullptr, nullptr) == nullptr);  // no current world
+}
+
+TEST_CASE("a model's light records become lights of the world, named after the entity") {
+  cMesh mesh("lamp", nullptr, nullptr);  // outlives the world's entity
+  cWorld3D world("w", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+  cMeshEntity* pEntity = world.CreateMeshEntity("lamp1", &mesh);
+  REQUIRE(pEntity != nullptr);
+
+  cMeshLight point;
+  point.msName = "bulb";
+  point.mType = eLight3DType_Point;
+  point.mDiffuseColor = cColor(1, 0.5f, 0.25f, 1);
+  point.mfRadius = 6;
+  point.mbCastShadows = true;
+  point.m_mtxTransform = cMath::MatrixTranslate(cVector3f(0, 2, 0));
+  iLight3D* pPoint = mesh.CreateLightInWorld("lamp1", &point, pEntity, &world);
+  REQUIRE(pPoint != nullptr);
+  CHECK(pPoint->GetName() == "lamp1_bulb");
+  CHECK(world.GetLight("lamp1_bulb") == pPoint);
+  CHECK(pPoint->GetFarAttenuation() == 6);
+  CHECK(pPoint->GetCastShadows());
+  CHECK(pPoint->GetDiffuseColor() == cColor(1, 0.5f, 0.25f, 1));
+  pEntity->SetPosition(cVector3f(10, 0, 0));
+  CHECK(pPoint->GetWorldPosition().x == doctest::Approx(10));
+  CHECK(pPoint->GetWorldPosition().y == doctest::Approx(2));
+
+  cMeshLight spot = point;
+  spot.msName = "beam";
+  spot.mType = eLight3DType_Spot;
+  spot.mfFOV = 0.5f;
+  iLight3D* pSpot = mesh.CreateLightInWorld("lamp1", &spot, pEntity, &world);
+  REQUIRE(pSpot != nullptr);
+  CHECK(static_cast<cLight3DSpot*>(pSpot)->GetFOV() == doctest::Approx(0.5f));
+  CHECK_FALSE(pSpot->GetCastShadows());  // the spot takes no shadow flag from the record
+
+  cMeshLight other = point;
+  other.mType = static_cast<eLight3DType>(2);
+  CHECK(mesh.CreateLightInWorld("lamp1", &other, pEntity, &world) == nullptr);
 }

@@ -140,8 +140,7 @@ typedef cSTLIterator<iRenderable*, tRenderableSet, tRenderableSet::iterator> cRe
 typedef cSTLIterator<cOcclusionQueryObject*, tOcclusionQueryObjectSet, tOcclusionQueryObjectSet::iterator>
     cOcclusionQueryObjectIterator;
 typedef cSTLIterator<iRenderable*, tMotionBlurObjectSet, tMotionBlurObjectSet::iterator> cMotionBlurObjectIterator;
-typedef cSTLIterator<iRenderable*, tTransperantObjectSet, tTransperantObjectSet::iterator>
-    cTransperantObjectIterator;
+typedef cSTLIterator<iRenderable*, tTransperantObjectSet, tTransperantObjectSet::iterator> cTransperantObjectIterator;
 
 //---------------------------------------------------------------------------------------
 /// One instance, owned by the graphics module. The pool globals point at its pools, so there
@@ -196,8 +195,8 @@ class cRenderList {
   cGraphics* GetGraphics() const { return mpGraphics; }
 
   /// Files one pass of a renderable into a tree, level by level (see RenderState.h).
-  void AddToTree(iRenderable* apObject, eRenderListDrawType aObjectType, eMaterialRenderType aPassType,
-                 int alLightNum, iLight3D* apLight, bool abDepthSort, int alPass);
+  void AddToTree(iRenderable* apObject, eRenderListDrawType aObjectType, eMaterialRenderType aPassType, int alLightNum,
+                 iLight3D* apLight, bool abDepthSort, int alPass);
 
   /// The frame counter: raised by every Clear. An object whose global render stamp equals it
   /// was drawn in the frame being built.

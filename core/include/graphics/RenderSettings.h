@@ -100,9 +100,9 @@ class cRenderSettings {
   // Cached GPU state
 
   bool mbDepthTest = true;
-  int mAlphaMode = 0;     // eMaterialAlphaMode
-  int mBlendMode = 0;     // eMaterialBlendMode; 7 is a value no material uses
-  int mChannelMode = 0;   // eMaterialChannelMode
+  int mAlphaMode = 0;    // eMaterialAlphaMode
+  int mBlendMode = 0;    // eMaterialBlendMode; 7 is a value no material uses
+  int mChannelMode = 0;  // eMaterialChannelMode
   iGpuProgram* mpVertexProgram = nullptr;
   iMaterialProgramSetup* mpVtxProgramSetup = nullptr;
   iGpuProgram* mpFragmentProgram = nullptr;

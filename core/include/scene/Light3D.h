@@ -11,6 +11,7 @@
 #include "math/MathTypes.h"
 #include "scene/Light.h"
 #include "scene/Renderable.h"
+#include "system/Container.h"
 #include "system/String.h"
 
 namespace kes {
@@ -31,6 +32,51 @@ class cLightFileProperties;
 enum eLight3DType : int { eLight3DType_Point = 0, eLight3DType_Spot = 1, eLight3DType_LastEnum };
 
 typedef std::set<iRenderable*> tCasterCacheSet;
+
+//---------------------------------------------------------------------------------------
+/// Save record of iLight3D; abstract (the kinds' records recreate the light). Member names are
+/// the save keys.
+class cSaveData_iLight3D : public cSaveData_iRenderable {
+  kSerializableClassInit(cSaveData_iLight3D)
+ public:
+  tString msFalloffMap;
+  cContainerList<int> mlstBillboardIds;
+
+  cColor mDiffuseColor;
+  cColor mSpecularColor;
+  float mfIntensity = 1;
+  float mfFarAttenuation = 0;
+  float mfNearAttenuation = 0;
+  float mfSourceRadius = 10;
+  bool mbCastShadows = false;
+  bool mbAffectMaterial = true;
+
+  cColor mColAdd;
+  float mfRadiusAdd = 0;
+  cColor mDestCol;
+  float mfDestRadius = 0;
+  float mfFadeTime = 0;
+
+  bool mbFlickering = false;
+  tString msFlickerOffSound;
+  tString msFlickerOnSound;
+  tString msFlickerOffPS;
+  tString msFlickerOnPS;
+  float mfFlickerOnMinLength = 0;
+  float mfFlickerOffMinLength = 0;
+  float mfFlickerOnMaxLength = 0;
+  float mfFlickerOffMaxLength = 0;
+  cColor mFlickerOffColor;
+  float mfFlickerOffRadius = 0;
+  bool mbFlickerFade = false;
+  float mfFlickerOnFadeLength = 0;
+  float mfFlickerOffFadeLength = 0;
+  cColor mFlickerOnColor;
+  float mfFlickerOnRadius = 0;
+  bool mbFlickerOn = false;
+  float mfFlickerTime = 0;
+  float mfFlickerStateLength = 0;
+};
 
 /// Made by the 3D world (which deletes it). Owns its falloff map (released through the
 /// texture manager) and its sector visibility; attached billboards are not owned. Main
@@ -127,6 +173,14 @@ class iLight3D : public iLight, public iRenderable {
   /// Removes every occurrence.
   void RemoveBillboard(cBillboard* apBillboard);
   const std::vector<cBillboard*>& GetBillboards() const { return mvBillboards; }
+
+  /// Null: the kinds create their records.
+  iSaveData* CreateSaveData() override { return nullptr; }
+  void SaveToSaveData(iSaveData* apSaveData) override;
+  /// Copies every field back without calling OnSetDiffuse; a falloff map name makes that map.
+  void LoadFromSaveData(iSaveData* apSaveData) override;
+  /// Attaches the saved billboards; an id the handler lacks is logged and skipped.
+  void SaveDataSetup(cSaveObjectHandler* apSaveObjectHandler, cGame* apGame) override;
 
   /// Reads a light file ("MAIN": "CastsShadows", "Specular", "FalloffImage", then the
   /// kind's own attributes). A missing or damaged file is logged and leaves the light as it

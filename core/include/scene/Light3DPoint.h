@@ -6,10 +6,21 @@
 
 namespace kes {
 
+/// Save record of cLight3DPoint: recreates a point light of its name in the current world.
+class cSaveData_cLight3DPoint : public cSaveData_iLight3D {
+  kSerializableClassInit(cSaveData_cLight3DPoint)
+ public:
+  iSaveObject* CreateSaveObject(cSaveObjectHandler* apSaveObjectHandler, cGame* apGame) override;
+  /// 3.
+  int GetSaveCreatePrio() override;
+};
+
 class cLight3DPoint : public iLight3D {
  public:
   /// apResources may be null (no falloff map).
   explicit cLight3DPoint(const tString& asName, cResources* apResources = nullptr);
+
+  iSaveData* CreateSaveData() override;
 
  protected:
   /// The world's portal container's query from the light's volume; null outside a world.

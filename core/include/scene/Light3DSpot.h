@@ -9,6 +9,20 @@ namespace kes {
 
 class cFrustum;
 
+/// Save record of cLight3DSpot: recreates a spot light of its name in the current world.
+class cSaveData_cLight3DSpot : public cSaveData_iLight3D {
+  kSerializableClassInit(cSaveData_cLight3DSpot)
+ public:
+  iSaveObject* CreateSaveObject(cSaveObjectHandler* apSaveObjectHandler, cGame* apGame) override;
+  /// 3.
+  int GetSaveCreatePrio() override;
+
+  tString msTexture;
+  float mfFOV = 0;
+  float mfAspect = 1;
+  float mfNearClipPlane = 0.1f;
+};
+
 /// Maps the projection's clip range to texture coordinates.
 extern const cMatrixf g_mtxTextureUnitFix;
 
@@ -18,6 +32,12 @@ class cLight3DSpot : public iLight3D {
   explicit cLight3DSpot(const tString& asName, cResources* apResources = nullptr);
   /// Releases the projected texture and deletes the frustum.
   ~cLight3DSpot() override;
+
+  iSaveData* CreateSaveData() override;
+  void SaveToSaveData(iSaveData* apSaveData) override;
+  void LoadFromSaveData(iSaveData* apSaveData) override;
+  /// Also marks the projection, texture matrix and frustum for rebuilding.
+  void SaveDataSetup(cSaveObjectHandler* apSaveObjectHandler, cGame* apGame) override;
 
   /// The projected texture, owned: setting releases the old one and clamps the new one to
   /// its border.

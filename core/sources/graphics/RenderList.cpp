@@ -218,16 +218,18 @@ void cRenderList::Compile() {
   }
 }
 
-cRenderNode* cRenderList::GetRootNode(eRenderListDrawType aObjectType, eMaterialRenderType aPassType,
-                                      int alLightNum) {
+cRenderNode* cRenderList::GetRootNode(eRenderListDrawType aObjectType, eMaterialRenderType aPassType, int alLightNum) {
   if (aObjectType != eRenderListDrawType_Normal) return &mRootNodeTrans;
   switch (aPassType) {
-    case eMaterialRenderType_Z: return &mRootNodeZ;
+    case eMaterialRenderType_Z:
+      return &mRootNodeZ;
     case eMaterialRenderType_Light:
       if (alLightNum < 0 || alLightNum >= kMaxRenderListLights) return nullptr;
       return &mRootNodeLight[alLightNum];
-    case eMaterialRenderType_Diffuse: return &mRootNodeDiffuse;
-    default: return nullptr;
+    case eMaterialRenderType_Diffuse:
+      return &mRootNodeDiffuse;
+    default:
+      return nullptr;
   }
 }
 

@@ -63,19 +63,32 @@ const char* ApplyMaterialBlendFunc(iLowLevelGraphics* apLowLevel, eMaterialBlend
 
 int iRenderState::Compare(const iRenderState* apState) const {
   switch (mType) {
-    case eRenderStateType_Sector: return CompareSector(apState);
-    case eRenderStateType_Pass: return ComparePass(apState);
-    case eRenderStateType_DepthTest: return CompareDepthTest(apState);
-    case eRenderStateType_Depth: return CompareDepth(apState);
-    case eRenderStateType_Alpha: return CompareAlpha(apState);
-    case eRenderStateType_Blend: return CompareBlend(apState);
-    case eRenderStateType_VertexProgram: return CompareVtxProg(apState);
-    case eRenderStateType_FragmentProgram: return CompareFragProg(apState);
-    case eRenderStateType_Texture: return CompareTexture(apState);
-    case eRenderStateType_VertexBuffer: return CompareVtxBuff(apState);
-    case eRenderStateType_Matrix: return CompareMatrix(apState);
-    case eRenderStateType_Render: return CompareRender(apState);
-    default: return 0;
+    case eRenderStateType_Sector:
+      return CompareSector(apState);
+    case eRenderStateType_Pass:
+      return ComparePass(apState);
+    case eRenderStateType_DepthTest:
+      return CompareDepthTest(apState);
+    case eRenderStateType_Depth:
+      return CompareDepth(apState);
+    case eRenderStateType_Alpha:
+      return CompareAlpha(apState);
+    case eRenderStateType_Blend:
+      return CompareBlend(apState);
+    case eRenderStateType_VertexProgram:
+      return CompareVtxProg(apState);
+    case eRenderStateType_FragmentProgram:
+      return CompareFragProg(apState);
+    case eRenderStateType_Texture:
+      return CompareTexture(apState);
+    case eRenderStateType_VertexBuffer:
+      return CompareVtxBuff(apState);
+    case eRenderStateType_Matrix:
+      return CompareMatrix(apState);
+    case eRenderStateType_Render:
+      return CompareRender(apState);
+    default:
+      return 0;
   }
 }
 
@@ -119,11 +132,21 @@ int iRenderState::CompareRender(const iRenderState* apState) const { return Orde
 void iRenderState::Set(const iRenderState* apSet) {
   mType = apSet->mType;
   switch (mType) {
-    case eRenderStateType_Sector: mpSector = apSet->mpSector; break;
-    case eRenderStateType_Pass: mlPass = apSet->mlPass; break;
-    case eRenderStateType_DepthTest: mbDepthTest = apSet->mbDepthTest; break;
-    case eRenderStateType_Depth: mfZ = apSet->mfZ; break;
-    case eRenderStateType_Alpha: mAlphaMode = apSet->mAlphaMode; break;
+    case eRenderStateType_Sector:
+      mpSector = apSet->mpSector;
+      break;
+    case eRenderStateType_Pass:
+      mlPass = apSet->mlPass;
+      break;
+    case eRenderStateType_DepthTest:
+      mbDepthTest = apSet->mbDepthTest;
+      break;
+    case eRenderStateType_Depth:
+      mfZ = apSet->mfZ;
+      break;
+    case eRenderStateType_Alpha:
+      mAlphaMode = apSet->mAlphaMode;
+      break;
     case eRenderStateType_Blend:
       mBlendMode = apSet->mBlendMode;
       mChannelMode = apSet->mChannelMode;
@@ -142,14 +165,19 @@ void iRenderState::Set(const iRenderState* apSet) {
     case eRenderStateType_Texture:
       for (int i = 0; i < kMaxRenderTextureUnits; ++i) mpTexture[i] = apSet->mpTexture[i];
       break;
-    case eRenderStateType_VertexBuffer: mpVtxBuffer = apSet->mpVtxBuffer; break;
+    case eRenderStateType_VertexBuffer:
+      mpVtxBuffer = apSet->mpVtxBuffer;
+      break;
     case eRenderStateType_Matrix:
       mpModelMatrix = apSet->mpModelMatrix;
       mpInvModelMatrix = apSet->mpInvModelMatrix;
       mvScale = apSet->mvScale;
       break;
-    case eRenderStateType_Render: mpObject = apSet->mpObject; break;
-    default: break;
+    case eRenderStateType_Render:
+      mpObject = apSet->mpObject;
+      break;
+    default:
+      break;
   }
 }
 
@@ -158,27 +186,51 @@ void iRenderState::Set(const iRenderState* apSet) {
 
 void iRenderState::SetMode(cRenderSettings* apSettings) {
   switch (mType) {
-    case eRenderStateType_Sector: SetSectorMode(apSettings); break;
-    case eRenderStateType_Pass: SetPassMode(apSettings); break;
-    case eRenderStateType_DepthTest: SetDepthTestMode(apSettings); break;
-    case eRenderStateType_Depth: SetDepthMode(apSettings); break;
-    case eRenderStateType_Alpha: SetAlphaMode(apSettings); break;
-    case eRenderStateType_Blend: SetBlendMode(apSettings); break;
-    case eRenderStateType_VertexProgram: SetVtxProgMode(apSettings); break;
-    case eRenderStateType_FragmentProgram: SetFragProgMode(apSettings); break;
-    case eRenderStateType_Texture: SetTextureMode(apSettings); break;
-    case eRenderStateType_VertexBuffer: SetVtxBuffMode(apSettings); break;
-    case eRenderStateType_Matrix: SetMatrixMode(apSettings); break;
-    case eRenderStateType_Render: SetRenderMode(apSettings); break;
-    default: break;
+    case eRenderStateType_Sector:
+      SetSectorMode(apSettings);
+      break;
+    case eRenderStateType_Pass:
+      SetPassMode(apSettings);
+      break;
+    case eRenderStateType_DepthTest:
+      SetDepthTestMode(apSettings);
+      break;
+    case eRenderStateType_Depth:
+      SetDepthMode(apSettings);
+      break;
+    case eRenderStateType_Alpha:
+      SetAlphaMode(apSettings);
+      break;
+    case eRenderStateType_Blend:
+      SetBlendMode(apSettings);
+      break;
+    case eRenderStateType_VertexProgram:
+      SetVtxProgMode(apSettings);
+      break;
+    case eRenderStateType_FragmentProgram:
+      SetFragProgMode(apSettings);
+      break;
+    case eRenderStateType_Texture:
+      SetTextureMode(apSettings);
+      break;
+    case eRenderStateType_VertexBuffer:
+      SetVtxBuffMode(apSettings);
+      break;
+    case eRenderStateType_Matrix:
+      SetMatrixMode(apSettings);
+      break;
+    case eRenderStateType_Render:
+      SetRenderMode(apSettings);
+      break;
+    default:
+      break;
   }
 }
 
 void iRenderState::SetSectorMode(cRenderSettings* apSettings) {
   apSettings->LogLine("Sector: %d\n", LogId(mpSector));
   apSettings->mpSector = mpSector;
-  const cColor ambient =
-      mpSector ? apSettings->mAmbientColor * mpSector->GetAmbientColor() : apSettings->mAmbientColor;
+  const cColor ambient = mpSector ? apSettings->mAmbientColor * mpSector->GetAmbientColor() : apSettings->mAmbientColor;
   apSettings->mpLowLevel->SetTextureConstantColor(ambient);
   // The next fragment-program state binds its program again and reruns its setup, which
   // reads the sector's ambient.

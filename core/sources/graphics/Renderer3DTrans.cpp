@@ -164,8 +164,8 @@ void cRenderer3D::RenderTransRefraction(cCamera3D* apCamera, iRenderable* apObje
   const bool bSpecial = pSpecular && apMaterial->GetRefractionDiffuseTexture() == eMaterialTexture_Diffuse;
   if (bSpecial) Log("   Special = true\n");
 
-  iGpuProgram* pVtxProg = apMaterial->GetRefractionVertexProgam() ? apMaterial->GetRefractionVertexProgam()
-                                                                    : mpRefractVtxProgram;
+  iGpuProgram* pVtxProg =
+      apMaterial->GetRefractionVertexProgam() ? apMaterial->GetRefractionVertexProgam() : mpRefractVtxProgram;
   iGpuProgram* pFragProg = apMaterial->GetRefractionFragmentProgam();
   if (pFragProg == nullptr) pFragProg = bSpecial ? mpRefractSpecFragProgram : mpRefractFragProgram;
 
@@ -237,12 +237,24 @@ void cRenderer3D::RenderTransStandard(cCamera3D* apCamera, iRenderable* apObject
     } else {
       ApplyMaterialBlendFunc(pLow, blendMode);
       switch (blendMode) {
-        case eMaterialBlendMode_Add: Log("  Set blend mode one-one!\n"); break;
-        case eMaterialBlendMode_Mul: Log("  Set blend mode zero-srccolor!\n"); break;
-        case eMaterialBlendMode_MulX2: Log("  Set blend mode destcolor-srccolor!\n"); break;
-        case eMaterialBlendMode_Alpha: Log("  Set blend mode srcalpha-oneminussrcalpha!\n"); break;
-        case eMaterialBlendMode_DestAlphaAdd: Log("  Set blend mode destalpha-one!\n"); break;
-        default: Log("  Set blend mode one-zero!\n"); break;
+        case eMaterialBlendMode_Add:
+          Log("  Set blend mode one-one!\n");
+          break;
+        case eMaterialBlendMode_Mul:
+          Log("  Set blend mode zero-srccolor!\n");
+          break;
+        case eMaterialBlendMode_MulX2:
+          Log("  Set blend mode destcolor-srccolor!\n");
+          break;
+        case eMaterialBlendMode_Alpha:
+          Log("  Set blend mode srcalpha-oneminussrcalpha!\n");
+          break;
+        case eMaterialBlendMode_DestAlphaAdd:
+          Log("  Set blend mode destalpha-one!\n");
+          break;
+        default:
+          Log("  Set blend mode one-zero!\n");
+          break;
       }
     }
   }
@@ -298,8 +310,7 @@ void cRenderer3D::RenderTransStandard(cCamera3D* apCamera, iRenderable* apObject
   }
 
   if (bSetMatrices && s.mpVertexProgram) {
-    s.mpVertexProgram->SetMatrixf("worldViewProj", eGpuProgramMatrix_ModelViewProjection,
-                                  eGpuProgramMatrixOp_Identity);
+    s.mpVertexProgram->SetMatrixf("worldViewProj", eGpuProgramMatrix_ModelViewProjection, eGpuProgramMatrixOp_Identity);
     if (s.mpVtxProgramSetup) s.mpVtxProgramSetup->SetupMatrix(pModel, &s);
   }
 

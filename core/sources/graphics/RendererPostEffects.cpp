@@ -69,8 +69,8 @@ cRendererPostEffects::cRendererPostEffects(iLowLevelGraphics* apLowLevelGraphics
   const cVector2l vSize(static_cast<int>(mvScreenSize.x), static_cast<int>(mvScreenSize.y));
   for (int i = 0; i < 2; ++i) {
     if (mpLowLevelGraphics->GetCaps(eGraphicCaps_TextureRectangle)) {
-      mpScreenBuffer[i] = mpLowLevelGraphics->CreateTexture(vSize, 32, cColor(0, 0, 0, 0), false,
-                                                            eTextureType_Normal, eTextureTarget_Rect);
+      mpScreenBuffer[i] = mpLowLevelGraphics->CreateTexture(vSize, 32, cColor(0, 0, 0, 0), false, eTextureType_Normal,
+                                                            eTextureTarget_Rect);
       if (mpScreenBuffer[i] == nullptr) {
         Error("Couldn't create screenbuffer!\n");
         delete mpScreenBuffer[0];
@@ -95,8 +95,8 @@ cRendererPostEffects::cRendererPostEffects(iLowLevelGraphics* apLowLevelGraphics
   mpBloomFP =
       LoadProgram("PostEffect_Bloom_fp.cg", eGpuProgramType_Fragment, "Couldn't load 'PostEffect_Bloom_fp.cg'!\n");
   const cVector2l vBlurSize(kBlurTextureSize, kBlurTextureSize);
-  mpBloomBlurTexture = mpLowLevelGraphics->CreateTexture(vBlurSize, 32, cColor(0, 0, 0, 0), false,
-                                                         eTextureType_Normal, eTextureTarget_2D);
+  mpBloomBlurTexture = mpLowLevelGraphics->CreateTexture(vBlurSize, 32, cColor(0, 0, 0, 0), false, eTextureType_Normal,
+                                                         eTextureTarget_2D);
   if (mpBloomBlurTexture == nullptr) {
     Error("Couldn't create bloom blur textures!\n");
   } else {
@@ -385,8 +385,8 @@ void cRendererPostEffects::RenderBloom() {
 
   pLow->SetTexture(0, mpBloomBlurTexture);
   pLow->SetTexture(1, pScreen);
-  const cVector3f vPos[4] = {cVector3f(0, 0, kQuadZ), cVector3f(vVirt.x, 0, kQuadZ), cVector3f(vVirt.x, vVirt.y, kQuadZ),
-                             cVector3f(0, vVirt.y, kQuadZ)};
+  const cVector3f vPos[4] = {cVector3f(0, 0, kQuadZ), cVector3f(vVirt.x, 0, kQuadZ),
+                             cVector3f(vVirt.x, vVirt.y, kQuadZ), cVector3f(0, vVirt.y, kQuadZ)};
   const cVector3f vTex0[4] = {cVector3f(0, 1, 0), cVector3f(1, 1, 0), cVector3f(1, 0, 0), cVector3f(0, 0, 0)};
   const tVector3fVec vTex1 = {cVector3f(0, H, 0), cVector3f(W, H, 0), cVector3f(W, 0, 0), cVector3f(0, 0, 0)};
   SetQuad(vPos, vTex0);

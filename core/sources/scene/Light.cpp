@@ -61,9 +61,9 @@ void iLight::FadeTo(const cColor& aCol, float afRadius, float afTime) {
 }
 
 void iLight::SetFlicker(const cColor& aOffCol, float afOffRadius, float afOnMinLength, float afOnMaxLength,
-                        const tString& asOnSound, const tString& asOnPS, float afOffMinLength,
-                        float afOffMaxLength, const tString& asOffSound, const tString& asOffPS, bool abFade,
-                        float afOnFadeLength, float afOffFadeLength) {
+                        const tString& asOnSound, const tString& asOnPS, float afOffMinLength, float afOffMaxLength,
+                        const tString& asOffSound, const tString& asOffPS, bool abFade, float afOnFadeLength,
+                        float afOffFadeLength) {
   mFlickerOffColor = aOffCol;
   mfFlickerOffRadius = afOffRadius;
   mfFlickerOnMinLength = afOnMinLength;

@@ -26,9 +26,49 @@
 #include "scene/SubMeshEntity.h"
 #include "scene/World3D.h"
 #include "system/Log.h"
+#include "system/SaveObjectHandler.h"
 #include "system/XmlFile.h"
 
 namespace kes {
+
+// clang-format off
+kBeginSerializeVirtual(cSaveData_iLight3D, cSaveData_iRenderable)
+kSerializeVar(msFalloffMap, eSerializeType_String)
+kSerializeVarContainer(mlstBillboardIds, eSerializeType_Int32)
+kSerializeVar(mDiffuseColor, eSerializeType_Color)
+kSerializeVar(mSpecularColor, eSerializeType_Color)
+kSerializeVar(mfIntensity, eSerializeType_Float32)
+kSerializeVar(mfFarAttenuation, eSerializeType_Float32)
+kSerializeVar(mfNearAttenuation, eSerializeType_Float32)
+kSerializeVar(mfSourceRadius, eSerializeType_Float32)
+kSerializeVar(mbCastShadows, eSerializeType_Bool)
+kSerializeVar(mbAffectMaterial, eSerializeType_Bool)
+kSerializeVar(mColAdd, eSerializeType_Color)
+kSerializeVar(mfRadiusAdd, eSerializeType_Float32)
+kSerializeVar(mDestCol, eSerializeType_Color)
+kSerializeVar(mfDestRadius, eSerializeType_Float32)
+kSerializeVar(mfFadeTime, eSerializeType_Float32)
+kSerializeVar(mbFlickering, eSerializeType_Bool)
+kSerializeVar(msFlickerOffSound, eSerializeType_String)
+kSerializeVar(msFlickerOnSound, eSerializeType_String)
+kSerializeVar(msFlickerOffPS, eSerializeType_String)
+kSerializeVar(msFlickerOnPS, eSerializeType_String)
+kSerializeVar(mfFlickerOnMinLength, eSerializeType_Float32)
+kSerializeVar(mfFlickerOffMinLength, eSerializeType_Float32)
+kSerializeVar(mfFlickerOnMaxLength, eSerializeType_Float32)
+kSerializeVar(mfFlickerOffMaxLength, eSerializeType_Float32)
+kSerializeVar(mFlickerOffColor, eSerializeType_Color)
+kSerializeVar(mfFlickerOffRadius, eSerializeType_Float32)
+kSerializeVar(mbFlickerFade, eSerializeType_Bool)
+kSerializeVar(mfFlickerOnFadeLength, eSerializeType_Float32)
+kSerializeVar(mfFlickerOffFadeLength, eSerializeType_Float32)
+kSerializeVar(mFlickerOnColor, eSerializeType_Color)
+kSerializeVar(mfFlickerOnRadius, eSerializeType_Float32)
+kSerializeVar(mbFlickerOn, eSerializeType_Bool)
+kSerializeVar(mfFlickerTime, eSerializeType_Float32)
+kSerializeVar(mfFlickerStateLength, eSerializeType_Float32)
+kEndSerialize()
+// clang-format on
 
 iLight3D::iLight3D(const tString& asName, cResources* apResources)
     : iRenderable(asName),
@@ -180,6 +220,60 @@ bool iLight3D::LoadXMLProperties(const tString& asFile) {
 }
 
 //---------------------------------------------------------------------------------------
+// Save data
+
+// Every iLight field under its own name, in one place for both directions.
+#define KES_LIGHT_FIELDS(X)                                                                                    \
+  X(mDiffuseColor)                                                                                             \
+  X(mSpecularColor) X(mfIntensity) X(mfFarAttenuation) X(mfNearAttenuation) X(mfSourceRadius) X(mbCastShadows) \
+      X(mbAffectMaterial) X(mColAdd) X(mfRadiusAdd) X(mDestCol) X(mfDestRadius) X(mfFadeTime) X(mbFlickering)  \
+          X(msFlickerOffSound) X(msFlickerOnSound) X(msFlickerOffPS) X(msFlickerOnPS) X(mfFlickerOnMinLength)  \
+              X(mfFlickerOffMinLength) X(mfFlickerOnMaxLength) X(mfFlickerOffMaxLength) X(mFlickerOffColor)    \
+                  X(mfFlickerOffRadius) X(mbFlickerFade) X(mfFlickerOnFadeLength) X(mfFlickerOffFadeLength)    \
+                      X(mFlickerOnColor) X(mfFlickerOnRadius) X(mbFlickerOn) X(mfFlickerTime) X(mfFlickerStateLength)
+
+void iLight3D::SaveToSaveData(iSaveData* apSaveData) {
+  iRenderable::SaveToSaveData(apSaveData);
+  cSaveData_iLight3D* pData = static_cast<cSaveData_iLight3D*>(apSaveData);
+  pData->msFalloffMap = mpFalloffMap ? mpFalloffMap->GetName() : "";
+  pData->mlstBillboardIds.Clear();
+  for (cBillboard* pBillboard : mvBillboards) pData->mlstBillboardIds.Add(pBillboard->GetSaveObjectId());
+#define KES_SAVE(aField) pData->aField = aField;
+  KES_LIGHT_FIELDS(KES_SAVE)
+#undef KES_SAVE
+}
+
+void iLight3D::LoadFromSaveData(iSaveData* apSaveData) {
+  iRenderable::LoadFromSaveData(apSaveData);
+  cSaveData_iLight3D* pData = static_cast<cSaveData_iLight3D*>(apSaveData);
+  if (!pData->msFalloffMap.empty() && mpTextureManager) {
+    iTexture* pTexture = mpTextureManager->Create1D(pData->msFalloffMap, false, false, eTextureType_Normal, 0);
+    if (pTexture) SetFalloffMap(pTexture);
+  }
+#define KES_LOAD(aField) aField = pData->aField;
+  KES_LIGHT_FIELDS(KES_LOAD)
+#undef KES_LOAD
+}
+
+void iLight3D::SaveDataSetup(cSaveObjectHandler* apSaveObjectHandler, cGame* apGame) {
+  iRenderable::SaveDataSetup(apSaveObjectHandler, apGame);
+  cSaveData_iLight3D* pData = static_cast<cSaveData_iLight3D*>(GetSaveData());
+  if (pData == nullptr) return;
+  cContainerListIterator<int> it = pData->mlstBillboardIds.GetIterator();
+  while (it.HasNext()) {
+    const int lId = it.Next();
+    cBillboard* pBillboard = dynamic_cast<cBillboard*>(apSaveObjectHandler->Get(lId));
+    if (pBillboard == nullptr) {
+      Error("Couldn't find billboard id %d for light '%s'\n", lId, GetName().c_str());
+      continue;
+    }
+    AttachBillboard(pBillboard);
+  }
+}
+
+#undef KES_LIGHT_FIELDS
+
+//---------------------------------------------------------------------------------------
 // Casters and lit objects
 
 void iLight3D::ClearCasters(bool abClearStatic) {
@@ -193,8 +287,7 @@ bool MaterialCastsShadow(iMaterial* apMaterial) {
 }
 }  // namespace
 
-void iLight3D::AddShadowCaster(iRenderable* apObject, cFrustum* apFrustum, bool abStatic,
-                               cRenderList* apRenderList) {
+void iLight3D::AddShadowCaster(iRenderable* apObject, cFrustum* apFrustum, bool abStatic, cRenderList* apRenderList) {
   (void)apFrustum;
   if (mbOnlyAffectInSector && !apObject->IsInSector(GetCurrentSector())) return;
 
@@ -289,7 +382,8 @@ bool iLight3D::BeginDraw(cRenderSettings* apSettings, iLowLevelGraphics* apLowLe
 
     if (apSettings->mpExtrudeFragmentProgram) {
       if (apSettings->mbLog)
-        apSettings->LogLine("Setting fragment program: '%s'\n", apSettings->mpExtrudeFragmentProgram->GetName().c_str());
+        apSettings->LogLine("Setting fragment program: '%s'\n",
+                            apSettings->mpExtrudeFragmentProgram->GetName().c_str());
       apSettings->mpExtrudeFragmentProgram->Bind();
       apSettings->mpFragmentProgram = apSettings->mpExtrudeFragmentProgram;
     }
@@ -376,8 +470,8 @@ void iLight3D::RenderShadow(iRenderable* apObject, cRenderSettings* apSettings, 
                                       eStencilOp_DecrementWrap, eStencilOp_Keep, eStencilOp_Keep,
                                       eStencilOp_IncrementWrap, eStencilOp_Keep);
       } else {
-        apLowLevel->SetStencilTwoSide(eStencilFunc_Always, eStencilFunc_Always, 0, 0, eStencilOp_Keep,
-                                      eStencilOp_Keep, eStencilOp_IncrementWrap, eStencilOp_Keep, eStencilOp_Keep,
+        apLowLevel->SetStencilTwoSide(eStencilFunc_Always, eStencilFunc_Always, 0, 0, eStencilOp_Keep, eStencilOp_Keep,
+                                      eStencilOp_IncrementWrap, eStencilOp_Keep, eStencilOp_Keep,
                                       eStencilOp_DecrementWrap);
       }
       apSettings->mlLastShadowAlgo = want;

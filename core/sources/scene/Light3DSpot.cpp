@@ -3,23 +3,75 @@
 
 #include <cmath>
 
+#include "game/Game.h"
 #include "graphics/Texture.h"
 #include "math/Frustum.h"
 #include "math/Math.h"
+#include "resources/Resources.h"
 #include "resources/TextureManager.h"
 #include "scene/LightFile.h"
 #include "scene/PortalContainer.h"
+#include "scene/Scene.h"
 #include "scene/World3D.h"
 
 namespace kes {
 
 namespace {
-cMatrixf MakeTextureUnitFix() {
-  return cMatrixf(0.5f, 0, 0, 0.5f, 0, -0.5f, 0, 0.5f, 0, 0, 0.5f, 0.5f, 0, 0, 0, 1);
-}
+cMatrixf MakeTextureUnitFix() { return cMatrixf(0.5f, 0, 0, 0.5f, 0, -0.5f, 0, 0.5f, 0, 0, 0.5f, 0.5f, 0, 0, 0, 1); }
 }  // namespace
 
 const cMatrixf g_mtxTextureUnitFix = MakeTextureUnitFix();
+
+// clang-format off
+kBeginSerialize(cSaveData_cLight3DSpot, cSaveData_iLight3D)
+kSerializeVar(msTexture, eSerializeType_String)
+kSerializeVar(mfFOV, eSerializeType_Float32)
+kSerializeVar(mfAspect, eSerializeType_Float32)
+kSerializeVar(mfNearClipPlane, eSerializeType_Float32)
+kEndSerialize()
+// clang-format on
+
+iSaveObject* cSaveData_cLight3DSpot::CreateSaveObject(cSaveObjectHandler* apSaveObjectHandler, cGame* apGame) {
+  (void)apSaveObjectHandler;
+  cWorld3D* pWorld = apGame && apGame->GetScene() ? apGame->GetScene()->GetWorld3D() : nullptr;
+  if (pWorld == nullptr) return nullptr;
+  cLight3DSpot* pLight = pWorld->CreateLightSpot(msName, "");
+  cResources* pResources = pWorld->GetResources();
+  if (!msTexture.empty() && pResources && pResources->GetTextureManager()) {
+    iTexture* pTexture = pResources->GetTextureManager()->Create2D(msTexture, false, false, eTextureType_Normal, 0);
+    if (pTexture) pLight->SetTexture(pTexture);
+  }
+  return pLight;
+}
+
+int cSaveData_cLight3DSpot::GetSaveCreatePrio() { return 3; }
+
+iSaveData* cLight3DSpot::CreateSaveData() { return new cSaveData_cLight3DSpot(); }
+
+void cLight3DSpot::SaveToSaveData(iSaveData* apSaveData) {
+  iLight3D::SaveToSaveData(apSaveData);
+  cSaveData_cLight3DSpot* pData = static_cast<cSaveData_cLight3DSpot*>(apSaveData);
+  pData->msTexture = mpTexture ? mpTexture->GetName() : "";
+  pData->mfFOV = mfFOV;
+  pData->mfAspect = mfAspect;
+  pData->mfNearClipPlane = mfNearClipPlane;
+}
+
+void cLight3DSpot::LoadFromSaveData(iSaveData* apSaveData) {
+  iLight3D::LoadFromSaveData(apSaveData);
+  cSaveData_cLight3DSpot* pData = static_cast<cSaveData_cLight3DSpot*>(apSaveData);
+  mfFOV = pData->mfFOV;
+  mfAspect = pData->mfAspect;
+  mfNearClipPlane = pData->mfNearClipPlane;
+}
+
+void cLight3DSpot::SaveDataSetup(cSaveObjectHandler* apSaveObjectHandler, cGame* apGame) {
+  iLight3D::SaveDataSetup(apSaveObjectHandler, apGame);
+  SetTransformUpdated();
+  mbProjectionUpdated = true;
+  mbViewProjUpdated = true;
+  mbFrustumUpdated = true;
+}
 
 cLight3DSpot::cLight3DSpot(const tString& asName, cResources* apResources)
     : iLight3D(asName, apResources),
@@ -89,8 +141,8 @@ void cLight3DSpot::UpdateProjection() {
   const float t = n * std::tan(mfFOV * 0.5f);
   const float a = mfAspect;
   const float fDepth = f - n != 0 ? f - n : 1e-6f;
-  m_mtxProjection = cMatrixf(n / (a * t), 0, 0, 0, 0, n / t, 0, 0, 0, 0, -(f + n) / fDepth, -2 * f * n / fDepth, 0, 0,
-                             -1, 0);
+  m_mtxProjection =
+      cMatrixf(n / (a * t), 0, 0, 0, 0, n / t, 0, 0, 0, 0, -(f + n) / fDepth, -2 * f * n / fDepth, 0, 0, -1, 0);
   mbProjectionUpdated = false;
   mbViewProjUpdated = true;
   mbFrustumUpdated = true;
