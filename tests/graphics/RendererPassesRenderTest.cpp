@@ -2,7 +2,10 @@
 // near, refraction, and the exact order of the rendering log.
 #include <doctest/doctest.h>
 
+#include <chrono>
+
 #include "RenderSceneRig.h"
+#include "graphics/OcclusionQuery.h"
 #include "resources/TextureManager.h"
 
 using namespace rendertest;
@@ -200,4 +203,58 @@ TEST_CASE("debug drawing: shadow volume edges, the frustum and the renderer's de
   other.SetPosition(cVector3f(0, 2, 0));
   other.GetFrustum()->Draw(scene.rig.mpLowLevel);
   CHECK(glGetError() == GL_NO_ERROR);
+}
+
+namespace {
+/// A query whose answer never comes.
+class cSilentQuery : public iOcclusionQuery {
+ public:
+  void Begin() override {}
+  void End() override {}
+  bool FetchResults() override { return false; }
+  int GetSampleCount() override { return 0; }
+};
+}  // namespace
+
+TEST_CASE("occlusion queries count what the depth test lets through; one that never answers is marked") {
+  cRenderScene scene;
+  scene.Floor(scene.Material("diffuse"));
+  scene.PointLight(cVector3f(0, 4, 0), 10, false);
+  cMeshCreator* pCreator = scene.rig.mpGraphics->GetMeshCreator();
+  std::unique_ptr<iVertexBuffer> pAbove(pCreator->CreateBoxVertexBuffer(cVector3f(1, 1, 1)));
+  std::unique_ptr<iVertexBuffer> pBelow(pCreator->CreateBoxVertexBuffer(cVector3f(1, 1, 1)));
+  cMatrixf mtxAbove = cMath::MatrixTranslate(cVector3f(0, 2, 0));
+  cMatrixf mtxBelow = cMath::MatrixTranslate(cVector3f(0, -3, 0));
+
+  std::unique_ptr<iOcclusionQuery> vQueries[3];
+  for (auto& pQuery : vQueries) pQuery.reset(scene.rig.mpLowLevel->CreateOcclusionQuery());
+  cSilentQuery silent;
+  cOcclusionQueryObject above{vQueries[0].get(), pAbove.get(), &mtxAbove, true};
+  cOcclusionQueryObject hidden{vQueries[1].get(), pBelow.get(), &mtxBelow, true};
+  cOcclusionQueryObject hiddenAll{vQueries[2].get(), pBelow.get(), &mtxBelow, false};
+  cOcclusionQueryObject never{&silent, pAbove.get(), nullptr, true};
+
+  cRenderer3D* pRenderer = scene.Renderer();
+  pRenderer->UpdateRenderList(scene.world.get(), &scene.camera, 0.01f);
+  for (cOcclusionQueryObject* p : {&above, &hidden, &hiddenAll, &never}) {
+    pRenderer->GetRenderList()->AddOcclusionQuery(p);
+  }
+  pRenderer->GetRenderList()->AddOcclusionQuery(&above);  // an equal entry is not added twice
+  CHECK(pRenderer->GetRenderList()->GetQueries().size() == 4);
+  pRenderer->RenderWorld(scene.world.get(), &scene.camera, 0.01f);
+
+  const auto start = std::chrono::steady_clock::now();
+  pRenderer->FetchOcclusionQueries();
+  const double fWaited = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  CHECK(fWaited < 1.0);
+  CHECK(above.mbAnswered);
+  CHECK(above.mpQuery->GetSampleCount() > 0);
+  CHECK(hidden.mpQuery->GetSampleCount() == 0);
+  CHECK(hiddenAll.mpQuery->GetSampleCount() > 0);
+  CHECK_FALSE(never.mbAnswered);
+
+  // A new list (as after a change of world) forgets the queries; fetching again touches none.
+  pRenderer->GetRenderList()->Clear();
+  CHECK(pRenderer->GetRenderList()->GetQueries().empty());
+  pRenderer->FetchOcclusionQueries();
 }

@@ -393,12 +393,22 @@ void cRenderer3D::RenderOcclusionQueries(cCamera3D* apCamera) {
 
 void cRenderer3D::FetchOcclusionQueries() {
   Log("Fetching Occlusion Queries Result:\n");
+  // The queries are polled in rounds, so that one that never answers cannot starve the others
+  // of the shared wait.
+  mpLowLevelGraphics->FlushRendering();
   typedef std::chrono::steady_clock tClock;
   const tClock::time_point deadline = tClock::now() + std::chrono::milliseconds(kOcclusionQueryWaitMs);
+  for (cOcclusionQueryObject* pObject : mvIssuedQueries) pObject->mbAnswered = false;
+  bool bPending = true;
+  while (bPending) {
+    bPending = false;
+    for (cOcclusionQueryObject* pObject : mvIssuedQueries) {
+      if (!pObject->mbAnswered) pObject->mbAnswered = pObject->mpQuery->FetchResults();
+      bPending = bPending || !pObject->mbAnswered;
+    }
+    if (tClock::now() >= deadline) break;
+  }
   for (cOcclusionQueryObject* pObject : mvIssuedQueries) {
-    bool bAnswered = pObject->mpQuery->FetchResults();
-    while (!bAnswered && tClock::now() < deadline) bAnswered = pObject->mpQuery->FetchResults();
-    pObject->mbAnswered = bAnswered;
     Log(" Query: %d SampleCount: %d\n", LogId(pObject->mpQuery), pObject->mpQuery->GetSampleCount());
   }
   // Only this frame's queries are fetched: the objects may belong to a world that is gone
