@@ -164,3 +164,30 @@ TEST_CASE("depth of field blurs the solid objects away from the focal plane") {
   // The patch lies 10 away, far behind the far plane: its pixels take the blurred copy.
   CHECK(Differences(Reds(scene), vSharp) > 20);
 }
+
+TEST_CASE("the motion-blur set: filled only for fog, depth of field or motion blur; previous matrices set on entry") {
+  cRenderScene scene;
+  cMeshEntity* pBox = scene.Box("box", cVector3f(1, 0, 0), cVector3f(1, 1, 1), scene.Material("diffuse"), false);
+  cRenderer3D* pRenderer = scene.Renderer();
+  cRenderList* pList = pRenderer->GetRenderList();
+  pRenderer->UpdateRenderList(scene.world.get(), &scene.camera, 0.01f);
+  CHECK(pList->GetMotionBlurObjects().empty());
+
+  scene.PostEffects()->SetDepthOfFieldActive(true);
+  pRenderer->UpdateRenderList(scene.world.get(), &scene.camera, 0.01f);
+  REQUIRE(pList->GetMotionBlurObjects().size() == 1);
+  iRenderable* pPart = *pList->GetMotionBlurObjects().begin();
+  CHECK(pPart->GetPrevMatrix()->GetTranslation().x == doctest::Approx(1));
+
+  // Staying in the set, the object keeps the matrix the post pass last wrote (none ran here).
+  pBox->SetPosition(cVector3f(2, 0, 0));
+  pRenderer->UpdateRenderList(scene.world.get(), &scene.camera, 0.01f);
+  CHECK(pPart->GetPrevMatrix()->GetTranslation().x == doctest::Approx(1));
+  // Out of the set for a frame, it enters again with its current matrix.
+  scene.PostEffects()->SetDepthOfFieldActive(false);
+  pRenderer->UpdateRenderList(scene.world.get(), &scene.camera, 0.01f);
+  scene.PostEffects()->SetDepthOfFieldActive(true);
+  pRenderer->UpdateRenderList(scene.world.get(), &scene.camera, 0.01f);
+  CHECK(pPart->GetPrevMatrix()->GetTranslation().x == doctest::Approx(2));
+  scene.PostEffects()->SetDepthOfFieldActive(false);
+}
