@@ -99,8 +99,6 @@ class iLight3D : public iLight, public iRenderable {
   cVector3f GetLightPosition() override;
   void OnFlickerOff() override;
   void OnFlickerOn() override;
-  /// Gives the attached billboards the diffuse colour.
-  void OnSetDiffuse() override;
 
   //------------------------------------------------------------------------------------
   // The drawable part: a light is filed and listed, never drawn itself.
@@ -168,7 +166,7 @@ class iLight3D : public iLight, public iRenderable {
   iTexture* GetAttenuationTexture() const { return mpAttenuationTexture; }
   void SetAttenuationTexture(iTexture* apTexture) { mpAttenuationTexture = apTexture; }
 
-  /// Appends the billboard and gives it the light's colour and visibility.
+  /// Appends the billboard and gives it the light's visibility.
   void AttachBillboard(cBillboard* apBillboard);
   /// Removes every occurrence.
   void RemoveBillboard(cBillboard* apBillboard);
@@ -199,8 +197,6 @@ class iLight3D : public iLight, public iRenderable {
   /// Whether the caster's triangles may go into the shadow index array; logs once per caster
   /// that is too large.
   bool ShadowArrayFits(iRenderable* apObject, int alNeeded, cRenderSettings* apSettings);
-  /// The diffuse colour's red, green and blue with alpha 1.
-  void SetBillboardColor(cBillboard* apBillboard);
 
   eLight3DType mLightType;
   cTextureManager* mpTextureManager;

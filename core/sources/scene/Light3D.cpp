@@ -124,15 +124,6 @@ void iLight3D::OnFlickerOn() {
   mpWorld3D->CreateParticleSystem(GetName() + "_PS", msFlickerOnPS, cVector3f(1, 1, 1), GetWorldMatrix());
 }
 
-void iLight3D::OnSetDiffuse() {
-  for (cBillboard* pBillboard : mvBillboards) SetBillboardColor(pBillboard);
-}
-
-void iLight3D::SetBillboardColor(cBillboard* apBillboard) {
-  // The billboard takes the colour once it has a colour of its own to set.
-  (void)apBillboard;
-}
-
 //---------------------------------------------------------------------------------------
 // Drawable
 
@@ -184,7 +175,6 @@ void iLight3D::SetFalloffMap(iTexture* apTexture) {
 void iLight3D::AttachBillboard(cBillboard* apBillboard) {
   if (apBillboard == nullptr) return;
   mvBillboards.push_back(apBillboard);
-  SetBillboardColor(apBillboard);
   apBillboard->SetVisible(IsVisible());
 }
 
