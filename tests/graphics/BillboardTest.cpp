@@ -167,10 +167,12 @@ TEST_CASE("Halo alpha comes from the queries of the frame before") {
   SetCounts(billboard, 50, 100);
   billboard.UpdateGraphics(&camera, 0, &list);
   CHECK(billboard.GetHaloAlpha() == 0);
-  REQUIRE(list.GetOcclusionQueries().size() == 2);
-  CHECK(list.GetOcclusionQueries()[0]->mbDepthTest);
-  CHECK_FALSE(list.GetOcclusionQueries()[1]->mbDepthTest);
-  CHECK(list.GetOcclusionQueries()[0]->mpVtxBuffer == billboard.GetHaloSourceBuffer());
+  REQUIRE(list.GetQueries().size() == 2);
+  CHECK(list.GetQueries().count(billboard.GetVisibleQuery()) == 1);
+  CHECK(list.GetQueries().count(billboard.GetTotalQuery()) == 1);
+  CHECK(billboard.GetVisibleQuery()->mbDepthTest);
+  CHECK_FALSE(billboard.GetTotalQuery()->mbDepthTest);
+  CHECK(billboard.GetVisibleQuery()->mpVtxBuffer == billboard.GetHaloSourceBuffer());
 
   struct {
     int lVisible, lTotal;
@@ -206,14 +208,14 @@ TEST_CASE("A halo measuring its parent needs a parent with geometry") {
   list.Clear();
   billboard.UpdateGraphics(&camera, 0, &list);
   CHECK(rig.log.Has("Billboard halo has no parent!"));
-  CHECK(list.GetOcclusionQueries().empty());
+  CHECK(list.GetQueries().empty());
 
   cBillboard parent("lamp", cVector2f(1, 1), &rig.resources, &rig.graphics);
   parent.AddChild(&billboard);
   list.Clear();
   billboard.UpdateGraphics(&camera, 0, &list);
-  REQUIRE(list.GetOcclusionQueries().size() == 2);
-  CHECK(list.GetOcclusionQueries()[1]->mpVtxBuffer == parent.GetVertexBuffer());
+  REQUIRE(list.GetQueries().size() == 2);
+  CHECK(billboard.GetTotalQuery()->mpVtxBuffer == parent.GetVertexBuffer());
   parent.RemoveChild(&billboard);
 }
 

@@ -143,9 +143,20 @@ std::vector<std::string> Suffixes(iMaterial* apMat) {
 }
 
 /// A point light and a spot light with a falloff map, and the spot light's texture.
+/// A spot light whose texture matrix the test sets directly instead of placing the light.
+class cFixedSpot : public cLight3DSpot {
+ public:
+  using cLight3DSpot::cLight3DSpot;
+  void SetViewProjMatrix(const cMatrixf& a_mtxX) { m_mtxFixed = a_mtxX; }
+  const cMatrixf& GetViewProjMatrix() override { return m_mtxFixed; }
+
+ private:
+  cMatrixf m_mtxFixed = cMatrixf::Identity;
+};
+
 struct cLights {
   cLight3DPoint mPoint{"point"};
-  cLight3DSpot mSpot{"spot"};
+  cFixedSpot mSpot{"spot"};
   iTexture* mpFalloff;
   iTexture* mpSpotTexture;
   cLights() {
@@ -155,6 +166,9 @@ struct cLights {
     mSpot.SetFalloffMap(mpFalloff);
     mpSpotTexture = Rig().Texture("fallback_diffuse.bmp");
     mSpot.SetTexture(mpSpotTexture);
+    // The spot texture is the materials' diffuse texture too: keep the wrapping they draw with.
+    mpSpotTexture->SetWrapS(eTextureWrap_Repeat);
+    mpSpotTexture->SetWrapT(eTextureWrap_Repeat);
   }
   ~cLights() {
     Rig().Textures()->Destroy(mpSpotTexture);

@@ -46,7 +46,9 @@ TEST_CASE("Init opens the window and creates the graphic systems; the destructor
           0);
     const size_t lSystems = sLog.find(" Setting up OpenGL\n");
     CHECK(lSystems != std::string::npos);
-    CHECK(sLog.find(" Creating graphic systems\n Adding engine materials\n" + kSep + "\n", lSystems) !=
+    const size_t lCreating = sLog.find(" Creating graphic systems\n  Creating Renderer3D\n", lSystems);
+    CHECK(lCreating != std::string::npos);
+    CHECK(sLog.find("  RendererPostEffects created\n Adding engine materials\n" + kSep + "\n", lCreating) !=
           std::string::npos);
 
     delete pGraphics;

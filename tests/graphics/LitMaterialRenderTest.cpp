@@ -215,6 +215,17 @@ struct cRenderRig : kestest::cLitMaterialRig {
 
 // A spot light at (0, 0, 1) looking down -z with a 60 degree cone, projected with a bias into
 // texture space.
+/// A spot light whose texture matrix the test sets directly instead of placing the light.
+class cFixedSpot : public cLight3DSpot {
+ public:
+  using cLight3DSpot::cLight3DSpot;
+  void SetViewProjMatrix(const cMatrixf& a_mtxX) { m_mtxFixed = a_mtxX; }
+  const cMatrixf& GetViewProjMatrix() override { return m_mtxFixed; }
+
+ private:
+  cMatrixf m_mtxFixed = cMatrixf::Identity;
+};
+
 cMatrixf SpotViewProj() {
   const float fNear = 0.1f, fFar = 5.0f, fF = 1.0f / std::tan(cMath::ToRad(30.0f));
   const cMatrixf mtxView(1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, -1, 0, 0, 0, 1);
@@ -270,7 +281,7 @@ TEST_CASE("a spot light shows its cone, in one pass and in two on a 4-unit card"
     cRenderRig rig(lUnits);
     cLitScene scene(rig);
     iMaterial* pMat = rig.Quad("bump");
-    cLight3DSpot light("spot");
+    cFixedSpot light("spot");
     light.SetPosition(cVector3f(0, 0, 1));
     light.SetFarAttenuation(kSpotRange);
     light.SetDiffuseColor(cColor(1, 1, 1, 1));

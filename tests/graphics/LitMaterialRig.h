@@ -63,8 +63,11 @@ struct cLitMaterialRig {
     mpLowLevelResources = new kes::cLowLevelResourcesSDL(mpLowLevel);
     mpResources = new kes::cResources(mpLowLevelResources, mpLowLevel);
     mpGraphics = new kes::cGraphics(mpLowLevel, mpLowLevelResources);
-    REQUIRE(mpGraphics->Init(alWidth, alHeight, 32, 0, 0, "kes lit materials", mpResources));
+    // The engine's order: the resources first, so that the renderer finds its programs.
     REQUIRE(mpResources->Init(mpGraphics, nullptr, nullptr, nullptr, nullptr));
+    mpResources->AddResourceDir(SourcePath("data/core/programs"), "*.*");
+    mpResources->AddResourceDir(SourcePath("data/core/textures"), "*.*");
+    REQUIRE(mpGraphics->Init(alWidth, alHeight, 32, 0, 0, "kes lit materials", mpResources));
 
     msTextureDir = MakeTempDir("litmat_textures");
     REQUIRE(WritePicture("png", msTextureDir + "/wall.png"));
@@ -80,8 +83,6 @@ struct cLitMaterialRig {
     for (int i = 0; i < 16; ++i) vRamp.push_back(255 - i * 17);
     REQUIRE(WriteGreyRow(msTextureDir + "/ramp.png", vRamp));
 
-    mpResources->AddResourceDir(SourcePath("data/core/programs"), "*.*");
-    mpResources->AddResourceDir(SourcePath("data/core/textures"), "*.*");
     mpResources->AddResourceDir(DataPath("graphics/mat"), "*.*");
     mpResources->AddResourceDir(msTextureDir, "*.*");
 

@@ -81,8 +81,9 @@ TEST_CASE("the five materials set their blend functions") {
 }
 
 TEST_CASE("element factories: images, textures, numbered series and their failures") {
-  cGuiLog log("gui_factories");
+  // The log starts after the rig: its renderer finds no programs in the test's folders.
   cGuiRig rig("gui_factories_dir");
+  cGuiLog log("gui_factories");
   for (int i : {0, 1, 2, 3, 4, 6}) {
     REQUIRE(kestest::WriteSolidImage(rig.msDir + "/btn0" + std::to_string(i) + ".png", 8 + i, 4, 255, 0, 0));
   }
@@ -269,8 +270,9 @@ TEST_CASE("AddImage takes the first image's size, the last one's texture coordin
 }
 
 TEST_CASE("the default skin fills every kind") {
-  cGuiLog log("gui_default_skin");
+  // The log starts after the rig: its renderer finds no programs in the test's folders.
   cGuiRig rig("gui_default_skin_dir");
+  cGuiLog log("gui_default_skin");
   rig.IndexFolders();
   cGuiSkin* pSkin = rig.DefaultSkin();
   CHECK(pSkin->GetName() == "default_skin");

@@ -22,6 +22,7 @@
 #include "sound/Sound.h"
 #include "sound/SoundEntity.h"
 #include "sound/SoundHandler.h"
+#include "../scene/ParticleWorldSupport.h"
 #include "system/Log.h"
 #include "system/String.h"
 
@@ -51,10 +52,10 @@ struct cRig {
   kes::cPhysics physics{&lowLevel};
   kes::cPhysicsWorldNewton* world = nullptr;
 
-  /// apResources (kept by the caller, outliving the rig) gives the 3D world its particle and
-  /// other managers; without it the world makes no particle systems.
-  explicit cRig(bool abWith3DWorld = true, kes::cResources* apResources = nullptr)
-      : world3D{"map", nullptr, apResources, &sound, nullptr, nullptr, nullptr, nullptr, nullptr} {
+  /// The 3D world's resources know the sound entity data above and the particle types named
+  /// here (each a quiet system of one emitter that draws nothing).
+  explicit cRig(bool abWith3DWorld = true, std::initializer_list<const char*> avParticleTypes = {}) {
+    particleworld::AddQuietTypes(&soundRig->resources, avParticleTypes);
     world = static_cast<kes::cPhysicsWorldNewton*>(physics.CreateWorld(false));
     if (abWith3DWorld) {
       world3D.SetPhysicsWorld(world, false);

@@ -372,7 +372,7 @@ TEST_CASE("a container without sectors files everything outside and tests only t
   list.Clear();
   container.GetVisible(camera.GetFrustum(), &list);
   REQUIRE(list.GetObjectNum() == 1);
-  CHECK(list.GetObjects()[0] == &ahead);
+  CHECK(*list.GetObjects().begin() == &ahead);
   // No callback was attached: moving changes nothing in the container.
   ahead.SetPosition(cVector3f(0, 0, -6));
   CHECK(container.GetDynamicOutsideSectors()->count(&ahead) == 1);
@@ -382,7 +382,8 @@ TEST_CASE("a shadow-casting light gathers casters from its own sectors; a static
   cThreeRooms map;
   cBoxRenderable* pMover = map.Object("mover", cVector3f(5, 1, 5));
   cLight3DPoint light("lamp");
-  light.GetBoundingVolume()->SetSize(cVector3f(1, 1, 1));
+  light.SetDiffuseColor(cColor(1, 1, 1, 1));
+  light.SetFarAttenuation(1.5f);
   light.SetPosition(cVector3f(6, 1.5f, 6));
   light.SetCastShadows(true);
   light.SetStatic(true);

@@ -254,7 +254,6 @@ TEST_CASE("script variables by name in any letter case") {
   CHECK(pData->GetSaveCreatePrio() == 4);
 
   // Objects whose records are abstract give none; the world's own record comes last.
-  pWorld->AddMeshEntity(new scenetest::cBoxRenderable("crate", cVector3f(0, 0, 0), cVector3f(1, 1, 1)), false);
   cSaveDataHandler handler;
   pWorld->AddSaveData(&handler);
   REQUIRE(handler.Size() == 1);

@@ -23,7 +23,9 @@
 #include "resources/EntityLoader.h"
 #include "resources/Resources.h"
 #include "scene/ColliderEntity.h"
+#include "graphics/Mesh.h"
 #include "scene/Light3DPoint.h"
+#include "scene/MeshEntity.h"
 #include "scene/Light3DSpot.h"
 #include "scene/PortalContainer.h"
 #include "scene/Sector.h"
@@ -37,12 +39,18 @@ using scenetest::cLogCapture;
 namespace {
 
 /// A mesh entity stand-in that runs a probe when the world updates it.
-class cProbe : public cBoxRenderable {
+/// A mesh without sub meshes, alive for the whole run, for mesh entities that draw nothing.
+cMesh* EmptyMesh() {
+  static cMesh mesh("empty", nullptr, nullptr);
+  return &mesh;
+}
+
+class cProbe : public cMeshEntity {
  public:
   cProbe(const tString& asName, std::function<void()> aProbe)
-      : cBoxRenderable(asName, cVector3f(1, 1, 1), cVector3f(1, 1, 1)), mProbe(std::move(aProbe)) {}
+      : cMeshEntity(asName, EmptyMesh(), nullptr, nullptr, nullptr), mProbe(std::move(aProbe)) {}
   void UpdateLogic(float afStep) override {
-    cBoxRenderable::UpdateLogic(afStep);
+    cMeshEntity::UpdateLogic(afStep);
     mProbe();
   }
   std::function<void()> mProbe;
@@ -78,8 +86,7 @@ class cTestLoader : public iEntity3DLoader {
 }  // namespace
 
 TEST_CASE("a step updates physics, mesh entities, particle systems, lights and sound entities in that order") {
-  particleworld::cQuietParticles particles{"smoke"};
-  physrig::cFakeRig rig{true, &particles.resources};
+  physrig::cFakeRig rig{true, {"smoke"}};
   cWorld3D& world = rig.world3D;
   std::vector<std::string> vLog;
 
@@ -187,9 +194,11 @@ TEST_CASE("set-up gives the physics world the sectors' bounds widened by 10, an 
 TEST_CASE("look-ups are exact and the first created wins") {
   physrig::cFakeRig rig;
   cWorld3D& world = rig.world3D;
-  cBoxRenderable* pFirst = new cBoxRenderable("Crate", cVector3f(0, 0, 0), cVector3f(1, 1, 1));
-  world.AddMeshEntity(pFirst, true);
-  world.AddMeshEntity(new cBoxRenderable("Crate", cVector3f(0, 0, 0), cVector3f(1, 1, 1)), false);
+  cMeshEntity* pFirst = world.CreateMeshEntity("Crate", EmptyMesh(), true);
+  REQUIRE(pFirst != nullptr);
+  CHECK(pFirst->GetWorld() == &world);
+  world.AddMeshEntity(new cMeshEntity("Crate", EmptyMesh(), nullptr, nullptr, nullptr), false);
+  CHECK(world.CreateMeshEntity("NoMesh", nullptr) == nullptr);
   CHECK(world.GetMeshEntity("Crate") == pFirst);
   CHECK(world.GetMeshEntity("crate") == nullptr);
 
@@ -315,8 +324,7 @@ TEST_CASE("bad input to the world's create operations") {
   // a type it cannot find.
   CHECK(rig.world3D.CreateParticleSystem("fire", "flames", cVector3f(1, 1, 1), cMatrixf::Identity) == nullptr);
   CHECK(log.Has("Couldn't create particle system 'fire' of type 'flames'\n"));
-  particleworld::cQuietParticles particles{"smoke"};
-  physrig::cFakeRig withParticles{true, &particles.resources};
+  physrig::cFakeRig withParticles{true, {"smoke"}};
   CHECK(withParticles.world3D.CreateParticleSystem("fog", "mist", cVector3f(1, 1, 1), cMatrixf::Identity) == nullptr);
   CHECK(log.Has("Couldn't find particle system file 'mist.ps'\n"));
   CHECK(log.Has("Couldn't create particle system 'fog' of type 'mist'\n"));

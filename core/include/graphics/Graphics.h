@@ -11,6 +11,9 @@ class iLowLevelResources;
 class cResources;
 class cRenderer2D;
 class cRenderer3D;
+class cRendererPostEffects;
+class cRenderList;
+class cMeshCreator;
 class cMaterialHandler;
 class cGraphicsDrawer;
 
@@ -43,6 +46,12 @@ class cGraphics {
   cRenderer2D* GetRenderer2D() { return mpRenderer2D; }
   /// Null until Init.
   cRenderer3D* GetRenderer3D() { return mpRenderer3D; }
+  /// Null until Init.
+  cRendererPostEffects* GetRendererPostEffects() { return mpRendererPostEffects; }
+  /// Null until Init.
+  cRenderList* GetRenderList() { return mpRenderList; }
+  /// Null until Init.
+  cMeshCreator* GetMeshCreator() { return mpMeshCreator; }
 
  private:
   iLowLevelGraphics* mpLowLevelGraphics;
@@ -51,6 +60,9 @@ class cGraphics {
   cMaterialHandler* mpMaterialHandler;
   cRenderer2D* mpRenderer2D;
   cRenderer3D* mpRenderer3D;
+  cRendererPostEffects* mpRendererPostEffects;
+  cRenderList* mpRenderList;
+  cMeshCreator* mpMeshCreator;
 };
 
 }  // namespace kes

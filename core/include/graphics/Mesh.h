@@ -29,6 +29,7 @@ class cMeshEntity;
 class cWorld3D;
 class cParticleSystem3D;
 class cSoundEntity;
+class iLight3D;
 
 typedef std::vector<cSubMesh*> tSubMeshVec;
 typedef std::vector<cAnimation*> tAnimationVec;
@@ -157,6 +158,10 @@ class cMesh : public iResourceBase {
 
   /// The world's particle system of the record's type, attached to its parent; null (logged)
   /// when the world can't make it.
+  /// The light of the record, named prefix "_" name, attached to its parent part of the
+  /// entity; null when the record's type is neither point nor spot.
+  iLight3D* CreateLightInWorld(const tString& asNamePrefix, cMeshLight* apMeshLight, cMeshEntity* apEntity,
+                               cWorld3D* apWorld);
   cParticleSystem3D* CreateParticleSystemInWorld(const tString& asNamePrefix, cMeshParticleSystem* apMeshPS,
                                                  cMeshEntity* apEntity, cWorld3D* apWorld);
   /// The world's sound entity of the record's type at its position, attached to its parent;

@@ -1,66 +1,236 @@
 #pragma once
-// The frame's list of objects to draw, with the frame counters that drawables compare
-// against, and the occlusion queries queued for the frame.
-// Stand-in until the 3D renderer is built: it takes each object once per frame, lets it
-// update its graphics and keeps it in the order added; no filing by kind, no depth and no
-// light pairing; queued queries are kept for the renderer to run.
+// The frame's collection of what the 3D renderer draws: the visible lights and objects, the
+// occlusion queries, the solid objects the fog and post passes draw again, the transparent
+// objects sorted by depth, and the render-state trees (one for the Z pass, one per light for
+// at most 30 lights, one for the diffuse pass) into which Compile sorts every pass of every
+// solid object. Tree nodes and states come from pools that are reused frame after frame.
 
+#include <set>
 #include <vector>
 
-#include "math/MathTypes.h"
+#include "graphics/Material.h"
+#include "graphics/RenderState.h"
+#include "system/Container.h"
 
 namespace kes {
 
 class iRenderable;
-class cCamera3D;
+class iLight3D;
 class iOcclusionQuery;
 class iVertexBuffer;
+class cCamera3D;
+class cGraphics;
+class cRenderSettings;
 
-/// One occlusion query for the renderer to run while it draws the frame: the geometry to
-/// draw (with its matrix) and whether the depth test is on. Owned by whoever queues it.
+/// The number of lights that light anything in a frame: the first ones of the light set.
+constexpr int kMaxRenderListLights = 30;
+
+/// What AddToTree files under: 0 the solid trees; anything else the transparent root.
+enum eRenderListDrawType : int { eRenderListDrawType_Normal = 0, eRenderListDrawType_Trans = 1 };
+
+//---------------------------------------------------------------------------------------
+/// A stack of reusable objects: Create hands out the next one (doubling the pool when the
+/// last slot is reached), Release takes one back. A pool never shrinks and owns every object
+/// it made.
+template <class T>
+class cMemoryPool {
+ public:
+  typedef T* (*tCreateFunc)();
+
+  cMemoryPool(size_t alSize, tCreateFunc apCreateFunc) : mlCurrentIndex(0), mpCreateFunc(apCreateFunc) {
+    mvData.resize(alSize);
+    for (T*& pObject : mvData) pObject = NewObject();
+  }
+  ~cMemoryPool() {
+    for (T* pObject : mvData) delete pObject;
+  }
+  cMemoryPool(const cMemoryPool&) = delete;
+  cMemoryPool& operator=(const cMemoryPool&) = delete;
+
+  T* Create() {
+    if (mlCurrentIndex + 1 >= static_cast<int>(mvData.size())) {
+      const size_t lOld = mvData.size();
+      mvData.resize(lOld == 0 ? 2 : lOld * 2);
+      for (size_t i = lOld; i < mvData.size(); ++i) mvData[i] = NewObject();
+    }
+    return mvData[mlCurrentIndex++];
+  }
+  /// With nothing handed out the object is not taken back (balanced use never does this;
+  /// an object of this pool is still in its slots then).
+  void Release(T* apObject) {
+    if (mlCurrentIndex > 0) mvData[--mlCurrentIndex] = apObject;
+  }
+
+  int GetCurrentIndex() const { return mlCurrentIndex; }
+  size_t GetSize() const { return mvData.size(); }
+  /// Every object of the pool, handed out or not (the destructor of the render list walks it).
+  std::vector<T*>& GetData() { return mvData; }
+
+ private:
+  T* NewObject() { return mpCreateFunc ? mpCreateFunc() : new T(); }
+
+  std::vector<T*> mvData;
+  int mlCurrentIndex;
+  tCreateFunc mpCreateFunc;
+};
+
+//---------------------------------------------------------------------------------------
+class cRenderNode;
+
+/// Orders the children of a node: a before b when a's state compares above 0 with b's.
+class cRenderNodeCompare {
+ public:
+  bool operator()(cRenderNode* apNodeA, cRenderNode* apNodeB) const;
+};
+typedef std::set<cRenderNode*, cRenderNodeCompare> tRenderNodeSet;
+
+/// A node of a render-state tree; the roots' states stay null.
+class cRenderNode {
+ public:
+  /// Applies each child's state in order and renders below it.
+  void Render(cRenderSettings* apSettings);
+  /// Gives every node below and their states back to the pools.
+  void DeleteChildren();
+
+  iRenderState* mpState = nullptr;
+  tRenderNodeSet m_setNodes;
+};
+
+extern cMemoryPool<iRenderState>* g_poolRenderState;
+extern cMemoryPool<cRenderNode>* g_poolRenderNode;
+
+//---------------------------------------------------------------------------------------
+/// A query its owner (a halo billboard) adds every frame; drawn with colour and depth
+/// writes off after the Z pass.
 class cOcclusionQueryObject {
  public:
   iOcclusionQuery* mpQuery = nullptr;
   iVertexBuffer* mpVtxBuffer = nullptr;
+  /// The model matrix; null for identity.
   cMatrixf* mpMatrix = nullptr;
+  /// True counts only the samples that pass the depth test against the frame's Z buffer.
   bool mbDepthTest = false;
+  /// Written after the frame's swap: false when the query gave no answer within the
+  /// renderer's wait; the owner then counts the query as visible.
+  bool mbAnswered = true;
 };
 
+class cOcclusionQueryObject_Compare {
+ public:
+  bool operator()(const cOcclusionQueryObject* apA, const cOcclusionQueryObject* apB) const;
+};
+class cMotionBlurObject_Compare {
+ public:
+  bool operator()(iRenderable* apA, iRenderable* apB) const;
+};
+/// By view Z ascending: with the camera looking down negative z the farthest comes first.
+class cTransperantObject_Compare {
+ public:
+  bool operator()(iRenderable* apA, iRenderable* apB) const;
+};
+
+typedef std::set<iLight3D*> tLight3DSet;
+typedef std::set<iRenderable*> tRenderableSet;
+typedef std::set<cOcclusionQueryObject*, cOcclusionQueryObject_Compare> tOcclusionQueryObjectSet;
+typedef std::multiset<iRenderable*, cMotionBlurObject_Compare> tMotionBlurObjectSet;
+typedef std::multiset<iRenderable*, cTransperantObject_Compare> tTransperantObjectSet;
+
+typedef cSTLIterator<iLight3D*, tLight3DSet, tLight3DSet::iterator> cLight3DIterator;
+typedef cSTLIterator<iRenderable*, tRenderableSet, tRenderableSet::iterator> cRenderableIterator;
+typedef cSTLIterator<cOcclusionQueryObject*, tOcclusionQueryObjectSet, tOcclusionQueryObjectSet::iterator>
+    cOcclusionQueryObjectIterator;
+typedef cSTLIterator<iRenderable*, tMotionBlurObjectSet, tMotionBlurObjectSet::iterator> cMotionBlurObjectIterator;
+typedef cSTLIterator<iRenderable*, tTransperantObjectSet, tTransperantObjectSet::iterator> cTransperantObjectIterator;
+
+//---------------------------------------------------------------------------------------
+/// One instance, owned by the graphics module. The pool globals point at its pools, so there
+/// is one list at a time. Main thread only.
 class cRenderList {
  public:
-  /// True only the first time an object is added in a frame: stores the frame count in it,
-  /// runs its UpdateGraphics and marks it as drawn this frame.
-  bool Add(iRenderable* apObject);
-  /// Starts a new frame: raises the global and the list's frame counts; empties the list and
-  /// forgets the queued queries.
+  /// apGraphics (may be null) gives the renderer's fog settings and the post effects'
+  /// switches that decide the motion-blur set.
+  explicit cRenderList(cGraphics* apGraphics = nullptr);
+  ~cRenderList();
+  cRenderList(const cRenderList&) = delete;
+  cRenderList& operator=(const cRenderList&) = delete;
+
+  /// Starts a new frame: raises the counts, empties the sets and the trees.
   void Clear();
+  /// True when the renderable (for a mesh entity: the call) was taken this frame; false when
+  /// it is invisible, culled by fog, or already added this frame. The camera must be set.
+  bool Add(iRenderable* apObject);
+  /// An entry equal under the comparator is not inserted twice.
+  void AddOcclusionQuery(cOcclusionQueryObject* apObject);
+  /// Sorts every pass of every solid object into the trees; the transparent ones into the
+  /// transparent set. The camera must be set.
+  void Compile();
 
-  /// What UpdateGraphics receives; set by the renderer before the list is filled.
+  /// The root of a tree: draw type other than 0 the transparent root, else Z, Light (of
+  /// alLightNum) or Diffuse; null for another render type or a light index out of range.
+  cRenderNode* GetRootNode(eRenderListDrawType aObjectType, eMaterialRenderType aPassType, int alLightNum);
+
+  int GetLightNum() const { return static_cast<int>(m_setLights.size()); }
+  int GetObjectNum() const { return static_cast<int>(m_setObjects.size()); }
+  /// Objects that entered the tree of the light at position alIdx this frame.
+  int GetLightObjects(int alIdx) const { return mvObjectsPerLight[alIdx]; }
+
+  cLight3DIterator GetLightIt() { return cLight3DIterator(&m_setLights); }
+  cRenderableIterator GetObjectIt() { return cRenderableIterator(&m_setObjects); }
+  cOcclusionQueryObjectIterator GetQueryIterator() { return cOcclusionQueryObjectIterator(&m_setQueries); }
+  cMotionBlurObjectIterator GetMotionBlurIterator() { return cMotionBlurObjectIterator(&m_setMotionBlurObjects); }
+  cTransperantObjectIterator GetTransperantIterator() { return cTransperantObjectIterator(&m_setTransperantObjects); }
+
+  const tRenderableSet& GetObjects() const { return m_setObjects; }
+  const tLight3DSet& GetLights() const { return m_setLights; }
+  const tMotionBlurObjectSet& GetMotionBlurObjects() const { return m_setMotionBlurObjects; }
+  const tTransperantObjectSet& GetTransperantObjects() const { return m_setTransperantObjects; }
+  const tOcclusionQueryObjectSet& GetQueries() const { return m_setQueries; }
+
+  void SetFrameTime(float afTime) { mfFrameTime = afTime; }
+  float GetFrameTime() const { return mfFrameTime; }
   void SetCamera(cCamera3D* apCamera) { mpCamera = apCamera; }
-  void SetFrameTime(float afFrameTime) { mfFrameTime = afFrameTime; }
+  cCamera3D* GetCamera() const { return mpCamera; }
+  int GetRenderCount() const { return mlRenderCount; }
+  int GetLastRenderCount() const { return mlLastRenderCount; }
+  cGraphics* GetGraphics() const { return mpGraphics; }
 
-  /// The objects added this frame, in the order added.
-  const std::vector<iRenderable*>& GetObjects() const { return mvObjects; }
-  int GetObjectNum() const { return static_cast<int>(mvObjects.size()); }
-  /// This list's frame and the one before it.
-  int GetFrameCount() const { return mlFrameCount; }
-  int GetLastFrameCount() const { return mlLastFrameCount; }
+  /// Files one pass of a renderable into a tree, level by level (see RenderState.h).
+  void AddToTree(iRenderable* apObject, eRenderListDrawType aObjectType, eMaterialRenderType aPassType, int alLightNum,
+                 iLight3D* apLight, bool abDepthSort, int alPass);
 
-  /// Queues a query for this frame; apObject must live until the frame is drawn.
-  void AddOcclusionQuery(cOcclusionQueryObject* apObject) { mvOcclusionQueries.push_back(apObject); }
-  const std::vector<cOcclusionQueryObject*>& GetOcclusionQueries() const { return mvOcclusionQueries; }
-
-  /// The frame counter: raised by one each time a list is cleared for a new frame. An
-  /// object whose last-render count equals it was drawn in the frame being built.
+  /// The frame counter: raised by every Clear. An object whose global render stamp equals it
+  /// was drawn in the frame being built.
   static int mlGlobalRenderCount;
 
  private:
-  int mlFrameCount = 0;
-  int mlLastFrameCount = -1;
-  cCamera3D* mpCamera = nullptr;
-  float mfFrameTime = 0;
-  std::vector<iRenderable*> mvObjects;
-  std::vector<cOcclusionQueryObject*> mvOcclusionQueries;
+  /// The child of apListNode equal to apTempNode's state, made from the pools when missing.
+  cRenderNode* InsertNode(cRenderNode* apListNode, cRenderNode* apTempNode);
+  bool FogActive();
+  bool MotionBlurSetNeeded();
+
+  tLight3DSet m_setLights;
+  int mvObjectsPerLight[kMaxRenderListLights];
+  tRenderableSet m_setObjects;
+  tOcclusionQueryObjectSet m_setQueries;
+  tMotionBlurObjectSet m_setMotionBlurObjects;
+  tTransperantObjectSet m_setTransperantObjects;
+
+  cRenderNode mRootNodeZ;
+  cRenderNode mRootNodeDiffuse;
+  cRenderNode mRootNodeLight[kMaxRenderListLights];
+  cRenderNode mRootNodeTrans;
+
+  cRenderNode mTempNode;
+
+  int mlRenderCount;
+  int mlLastRenderCount;
+  float mfFrameTime;
+
+  cMemoryPool<iRenderState>* mpStatePool;
+  cMemoryPool<cRenderNode>* mpNodePool;
+
+  cCamera3D* mpCamera;
+  cGraphics* mpGraphics;
 };
 
 }  // namespace kes

@@ -1,8 +1,11 @@
 #pragma once
-// The 3D renderer's record of the frame's settings and cache of the current GPU state, read
-// by the render states, the lights and the materials' program setups.
-// Stand-in until the render states are built: the fog settings, the frame's camera and the
-// bound vertex program.
+// The 3D renderer's record of the frame's settings and its cache of the current GPU state.
+// Render states, the lights' passes (clip rectangle and shadow volumes) and the materials'
+// program setups read and write it, so that a back-end call that would change nothing is
+// never made.
+
+#include <cstdint>
+#include <vector>
 
 #include "math/MathTypes.h"
 
@@ -10,18 +13,72 @@ namespace kes {
 
 class iLowLevelGraphics;
 class iGpuProgram;
+class iTexture;
+class iVertexBuffer;
+class iLight3D;
+class iMaterialProgramSetup;
 class cCamera3D;
+class cFrustum;
 class cSector;
 
-/// Owned by the 3D renderer. Plain fields that the renderer and its passes write and the
-/// materials read while drawing. Main thread only.
+/// What GetShowShadows answers: which shadow casters draw their shadow volumes.
+enum eRendererShowShadows : int {
+  eRendererShowShadows_All = 0,
+  eRendererShowShadows_StaticOnly = 1,  // the casters of static objects only
+  eRendererShowShadows_None = 2,
+  eRendererShowShadows_LastEnum
+};
+
+/// The stencil setup last chosen for two-sided shadow volumes.
+enum eRenderSettingsStencil : int {
+  eRenderSettingsStencil_None = 0,
+  eRenderSettingsStencil_ZFail = 1,
+  eRenderSettingsStencil_ZPass = 2,
+};
+
+/// Number of texture units the cache follows.
+constexpr int kMaxRenderTextureUnits = 8;
+/// Starting room of the shared scratch index array of shadow volumes. It grows to the largest
+/// caster seen, up to kShadowIndexArrayMax; a caster that needs more is drawn without a
+/// shadow (the array is never overrun).
+constexpr int kShadowIndexArraySize = 60000;
+/// 16 MiB of indices: a caster with more than about 330,000 triangles casts no shadow.
+constexpr int kShadowIndexArrayMax = 4 * 1024 * 1024;
+
+/// Owned by the 3D renderer. Between the renderer's cache reset at the start of a frame and
+/// Reset after the transparent pass, every cached field matches the GPU state. Plain fields,
+/// main thread only.
 class cRenderSettings {
  public:
-  cRenderSettings() = default;
+  cRenderSettings();
 
+  /// Forgets the cached state without touching the GPU: depth test cached on, everything
+  /// else zero or null.
+  void Clear();
+  /// Unbinds the cached programs and vertex buffer and clears the cached texture units (only
+  /// those that are set), then Clear.
+  void Reset(iLowLevelGraphics* apLowLevel);
+
+  /// Writes a line to the engine log while mbLog is set (the frame's rendering log).
+  void LogLine(const char* fmt, ...) const __attribute__((format(printf, 2, 3)));
+
+  //------------------------------------------------------------------------------------
+  // Settings of the frame
+
+  /// The shadow-extrusion programs; null when missing (the fragment one also without
+  /// fragment-program support). Owned by the renderer.
+  iGpuProgram* mpExtrudeProgram = nullptr;
+  iGpuProgram* mpExtrudeFragmentProgram = nullptr;
   iLowLevelGraphics* mpLowLevel = nullptr;
-  /// The frame's camera; null outside a frame.
+  /// Scratch indices of one caster's shadow volume, refilled for every caster.
+  std::vector<unsigned int> mvShadowIndexArray;
+  /// The light whose colour the bound vertex program last received.
+  iLight3D* mpLight = nullptr;
+  /// The frame's camera and its frustum; null outside a frame.
   cCamera3D* mpCamera = nullptr;
+  cFrustum* mpFrustum = nullptr;
+  /// The sector whose objects the Z pass draws now, or null.
+  cSector* mpSector = nullptr;
 
   /// Fog: on or off, culling of objects beyond it, distances from the eye where it starts
   /// and where it is full, in world units, and its colour.
@@ -31,13 +88,37 @@ class cRenderSettings {
   float mfFogEnd = 5.0f;
   cColor mFogColor = cColor(1, 1, 1, 1);
 
-  /// The vertex program bound now; null for fixed function.
-  iGpuProgram* mpVertexProgram = nullptr;
+  eRendererShowShadows mShowShadows = eRendererShowShadows_All;
+  /// Every state change is logged while set (debug bit 8, one frame).
+  bool mbLog = false;
+  /// A copy of the renderer's debug bits.
+  int mDebugFlags = 0;
+  /// Owned by the shadow code of the lights.
+  eRenderSettingsStencil mlLastShadowAlgo = eRenderSettingsStencil_None;
 
-  /// The sector whose objects are being drawn, or null (part of the stand-in).
-  cSector* mpSector = nullptr;
-  /// The ambient light of the frame, multiplied by the sector's (part of the stand-in).
+  //------------------------------------------------------------------------------------
+  // Cached GPU state
+
+  bool mbDepthTest = true;
+  int mAlphaMode = 0;    // eMaterialAlphaMode
+  int mBlendMode = 0;    // eMaterialBlendMode; 7 is a value no material uses
+  int mChannelMode = 0;  // eMaterialChannelMode
+  iGpuProgram* mpVertexProgram = nullptr;
+  iMaterialProgramSetup* mpVtxProgramSetup = nullptr;
+  iGpuProgram* mpFragmentProgram = nullptr;
+  /// The model-view matrix holds the bare view matrix.
+  bool mbMatrixWasNULL = false;
+  bool mbVtxUseLight = false;
+  bool mbUsesEye = false;
+  /// Black with alpha 1 by default; the Z pass multiplies it by the sector's.
   cColor mAmbientColor = cColor(0, 0, 0, 1);
+  iTexture* mpTexture[kMaxRenderTextureUnits] = {};
+  iVertexBuffer* mpVtxBuffer = nullptr;
 };
+
+/// The low 32 bits of an address as an int: how log lines print objects ("%d").
+inline int LogId(const void* apPtr) {
+  return static_cast<int>(static_cast<unsigned int>(reinterpret_cast<uintptr_t>(apPtr)));
+}
 
 }  // namespace kes

@@ -11,6 +11,8 @@
 
 namespace kes {
 
+class iLowLevelGraphics;
+
 /// A vertex array queued for cBoundingVolume::CreateFromPoints; not owned.
 class cBVTempArray {
  public:
@@ -82,6 +84,10 @@ class cBoundingVolume : public iSerializable {
   /// afLightRange * sqrt(2); null when the light lies inside the box. The volume is this
   /// object's own member and is rebuilt whenever abForce is set or the box changed.
   cShadowVolumeBV* GetShadowVolume(const cVector3<float>& avLightPos, float afLightRange, bool abForce);
+  /// Debug view of the shadow volume for that light: a white line inward from the centre for
+  /// every cap plane, every silhouette quad in purple with a white line inward from its first
+  /// edge. Additive blending, no depth writes, while it draws.
+  void DrawEdges(const cVector3<float>& avLightPos, float afLightRange, iLowLevelGraphics* apLowLevelGraphics);
 
  private:
   // Saved members, in the order they are registered.

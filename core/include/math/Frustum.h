@@ -11,6 +11,7 @@
 namespace kes {
 
 class cShadowVolumeBV;
+class iLowLevelGraphics;
 
 /// Opposite planes are neighbours, so the planes can be taken as three pairs.
 enum eFrustumPlane : int {
@@ -75,6 +76,9 @@ class cFrustum {
   bool CheckQuadMeshIntersection(const std::vector<cVector3<float>>* apPoints);
   /// Whether a light's shadow volume may reach the view.
   bool CheckVolumeIntersection(cShadowVolumeBV* apVolume);
+
+  /// Debug view: white lines from the origin to the four far corners and between the corners.
+  void Draw(iLowLevelGraphics* apLowLevelGraphics);
 
   //------------------------------------------------------------------------------------
   // Rebuilding steps, run in this order by SetViewProjMatrix.

@@ -38,6 +38,8 @@ class iEntity3D;
 class cNode3D;
 class iScript;
 class iLight3D;
+class cMeshEntity;
+class cMesh;
 class cLight3DPoint;
 class cLight3DSpot;
 class cBillboard;
@@ -54,9 +56,9 @@ class cSaveDataHandler;
 // Lists and iterators. Every list keeps creation order.
 
 /// Mesh entities are held as drawables until the mesh entity class is wired in here.
-typedef std::list<iRenderable*> tMeshEntityList;
+typedef std::list<cMeshEntity*> tMeshEntityList;
 typedef tMeshEntityList::iterator tMeshEntityListIt;
-typedef cSTLIterator<iRenderable*, tMeshEntityList, tMeshEntityListIt> cMeshEntityIterator;
+typedef cSTLIterator<cMeshEntity*, tMeshEntityList, tMeshEntityListIt> cMeshEntityIterator;
 
 typedef std::list<iLight3D*> tLight3DList;
 typedef tLight3DList::iterator tLight3DListIt;
@@ -194,13 +196,17 @@ class cWorld3D : public iAINodeGeneratorWorld {
                           bool abLoadReferences);
 
   //------------------------------------------------------------------------------------
-  // Mesh entities. Mesh entities are made by the mesh module; AddMeshEntity is the world's
-  // part of their creation: it takes ownership, files the entity when asked.
+  // Mesh entities
 
-  void AddMeshEntity(iRenderable* apEntity, bool abAddToContainer);
+  /// A new instance of the mesh with the resources' material, mesh and animation managers,
+  /// owned by the world, its world set to this one; with abAddToContainer filed in the portal
+  /// container as dynamic. Null (with a log line) for a null mesh.
+  cMeshEntity* CreateMeshEntity(const tString& asName, cMesh* apMesh, bool abAddToContainer = true);
+  /// Takes ownership of an entity made elsewhere and files it when asked.
+  void AddMeshEntity(cMeshEntity* apEntity, bool abAddToContainer);
   /// Null is ignored.
-  void DestroyMeshEntity(iRenderable* apEntity);
-  iRenderable* GetMeshEntity(const tString& asName);
+  void DestroyMeshEntity(cMeshEntity* apEntity);
+  cMeshEntity* GetMeshEntity(const tString& asName);
   cMeshEntityIterator GetMeshEntityIterator() { return cMeshEntityIterator(&mlstMeshEntities); }
   /// Debugging aid: the world box of every mesh entity (static ones with abStatic).
   void DrawMeshBoundingBoxes(const cColor& aColor, bool abStatic);

@@ -314,12 +314,12 @@ void cBillboard::UpdateGraphics(cCamera3D* apCamera, float afFrameTime, cRenderL
 
   // The queries of the frame before have been drawn by now: their counts give the alpha.
   const int lTotal = mMaxQueryObject.mpQuery ? mMaxQueryObject.mpQuery->GetSampleCount() : 0;
-  if (mlHaloRenderCount == apRenderList->GetLastFrameCount() && lTotal != 0 && mQueryObject.mpQuery) {
+  if (mlHaloRenderCount == apRenderList->GetLastRenderCount() && lTotal != 0 && mQueryObject.mpQuery) {
     SetHaloAlpha(static_cast<float>(mQueryObject.mpQuery->GetSampleCount()) / static_cast<float>(lTotal));
   } else {
     SetHaloAlpha(0);
   }
-  mlHaloRenderCount = apRenderList->GetFrameCount();
+  mlHaloRenderCount = apRenderList->GetRenderCount();
 
   iVertexBuffer* pVtxBuffer = nullptr;
   cMatrixf* pMatrix = nullptr;

@@ -23,7 +23,10 @@
 #include "graphics/Material_Smoke2D.h"
 #include "graphics/Material_Water.h"
 #include "graphics/Renderer2D.h"
+#include "graphics/MeshCreator.h"
+#include "graphics/RenderList.h"
 #include "graphics/Renderer3D.h"
+#include "graphics/RendererPostEffects.h"
 #include "resources/Resources.h"
 #include "system/Log.h"
 
@@ -37,15 +40,21 @@ cGraphics::cGraphics(iLowLevelGraphics* apLowLevelGraphics, iLowLevelResources* 
       mpDrawer(nullptr),
       mpMaterialHandler(nullptr),
       mpRenderer2D(nullptr),
-      mpRenderer3D(nullptr) {}
+      mpRenderer3D(nullptr),
+      mpRendererPostEffects(nullptr),
+      mpRenderList(nullptr),
+      mpMeshCreator(nullptr) {}
 
 cGraphics::~cGraphics() {
   Log("Exiting Graphics Module\n");
   Log("%s", kSeparator);
   delete mpRenderer2D;
   delete mpRenderer3D;
+  delete mpRendererPostEffects;
   delete mpDrawer;
+  delete mpMeshCreator;
   delete mpMaterialHandler;
+  delete mpRenderList;
   Log("%s\n", kSeparator);
 }
 
@@ -68,7 +77,11 @@ bool cGraphics::Init(int alWidth, int alHeight, int alBpp, int abFullscreen, int
   mpMaterialHandler = new cMaterialHandler(this, apResources);
   mpDrawer = new cGraphicsDrawer(mpLowLevelGraphics, mpMaterialHandler, apResources);
   mpRenderer2D = new cRenderer2D();
-  mpRenderer3D = new cRenderer3D(mpLowLevelGraphics, apResources);
+  mpRenderList = new cRenderList(this);
+  mpMeshCreator = new cMeshCreator(mpLowLevelGraphics, apResources);
+  mpRenderer3D = new cRenderer3D(mpLowLevelGraphics, apResources, mpMeshCreator, mpRenderList);
+  mpRendererPostEffects = new cRendererPostEffects(mpLowLevelGraphics, apResources, mpRenderList, mpRenderer3D);
+  mpRenderer3D->SetPostEffects(mpRendererPostEffects);
 
   // Registration order fixes each material's id; a keyword two types accept goes to the
   // earlier one.

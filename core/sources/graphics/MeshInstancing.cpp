@@ -13,6 +13,8 @@
 #include "physics/PhysicsJointHinge.h"
 #include "physics/PhysicsJointScrew.h"
 #include "physics/PhysicsJointSlider.h"
+#include "scene/Light3DPoint.h"
+#include "scene/Light3DSpot.h"
 #include "scene/MeshEntity.h"
 #include "scene/SubMeshEntity.h"
 #include "scene/World3D.h"
@@ -313,6 +315,33 @@ void cMesh::CreateJointsAndBodies(tPhysicsBodyVec* apBodies, cMeshEntity* apEnti
 
 //---------------------------------------------------------------------------------------
 // World objects
+
+iLight3D* cMesh::CreateLightInWorld(const tString& asNamePrefix, cMeshLight* apMeshLight, cMeshEntity* apEntity,
+                                    cWorld3D* apWorld) {
+  const tString sName = asNamePrefix + "_" + apMeshLight->msName;
+  iLight3D* pLight = nullptr;
+  if (apMeshLight->mType == eLight3DType_Point) {
+    cLight3DPoint* pPoint = apWorld->CreateLightPoint(sName, true);
+    pLight = pPoint;
+  } else if (apMeshLight->mType == eLight3DType_Spot) {
+    pLight = apWorld->CreateLightSpot(sName, "", true);
+  } else {
+    return nullptr;
+  }
+
+  pLight->SetDiffuseColor(apMeshLight->mDiffuseColor);
+  pLight->SetFarAttenuation(apMeshLight->mfRadius);
+  if (apMeshLight->mType == eLight3DType_Point)
+    pLight->SetCastShadows(apMeshLight->mbCastShadows);
+  else
+    static_cast<cLight3DSpot*>(pLight)->SetFOV(apMeshLight->mfFOV);
+
+  if (!apMeshLight->msFile.empty()) pLight->LoadXMLProperties(apMeshLight->msFile);
+
+  pLight->SetMatrix(apMeshLight->m_mtxTransform);
+  apEntity->AttachEntityToParent(pLight, apMeshLight->msParent);
+  return pLight;
+}
 
 cParticleSystem3D* cMesh::CreateParticleSystemInWorld(const tString& asNamePrefix, cMeshParticleSystem* apMeshPS,
                                                       cMeshEntity* apEntity, cWorld3D* apWorld) {

@@ -1,27 +1,318 @@
-// The render list's frame counting and queued occlusion queries.
+// Collecting the frame's visible objects and sorting their passes into render-state trees.
 #include "graphics/RenderList.h"
 
+#include "graphics/Graphics.h"
+#include "graphics/Material.h"
+#include "graphics/Renderer3D.h"
+#include "graphics/RendererPostEffects.h"
+#include "math/Math.h"
+#include "scene/Camera3D.h"
+#include "scene/Light3D.h"
+#include "scene/MeshEntity.h"
 #include "scene/Renderable.h"
+#include "scene/SubMeshEntity.h"
 
 namespace kes {
 
 int cRenderList::mlGlobalRenderCount = 0;
 
-bool cRenderList::Add(iRenderable* apObject) {
-  if (apObject->GetRenderCount() == mlFrameCount) return false;
-  apObject->SetRenderCount(mlFrameCount);
-  apObject->UpdateGraphics(mpCamera, mfFrameTime, this);
-  apObject->SetLastRenderCount(mlGlobalRenderCount);
-  mvObjects.push_back(apObject);
-  return true;
+cMemoryPool<iRenderState>* g_poolRenderState = nullptr;
+cMemoryPool<cRenderNode>* g_poolRenderNode = nullptr;
+
+namespace {
+// Enough for a map's frame without growing; a pool that runs out doubles.
+const size_t kPoolStartSize = 3000;
+}  // namespace
+
+//---------------------------------------------------------------------------------------
+// Comparators
+
+bool cRenderNodeCompare::operator()(cRenderNode* apNodeA, cRenderNode* apNodeB) const {
+  return apNodeA->mpState->Compare(apNodeB->mpState) > 0;
+}
+
+bool cOcclusionQueryObject_Compare::operator()(const cOcclusionQueryObject* apA,
+                                               const cOcclusionQueryObject* apB) const {
+  if (apA->mpVtxBuffer != apB->mpVtxBuffer) return apA->mpVtxBuffer < apB->mpVtxBuffer;
+  if (apA->mpMatrix != apB->mpMatrix) return apA->mpMatrix < apB->mpMatrix;
+  return static_cast<int>(apA->mbDepthTest) < static_cast<int>(apB->mbDepthTest);
+}
+
+bool cMotionBlurObject_Compare::operator()(iRenderable* apA, iRenderable* apB) const {
+  return apA->GetVertexBuffer() < apB->GetVertexBuffer();
+}
+
+bool cTransperantObject_Compare::operator()(iRenderable* apA, iRenderable* apB) const {
+  return apA->GetZ() < apB->GetZ();
+}
+
+//---------------------------------------------------------------------------------------
+// Tree nodes
+
+void cRenderNode::Render(cRenderSettings* apSettings) {
+  for (cRenderNode* pNode : m_setNodes) {
+    pNode->mpState->SetMode(apSettings);
+    pNode->Render(apSettings);
+  }
+}
+
+void cRenderNode::DeleteChildren() {
+  for (cRenderNode* pNode : m_setNodes) {
+    pNode->DeleteChildren();
+    g_poolRenderNode->Release(pNode);
+  }
+  if (mpState) {
+    g_poolRenderState->Release(mpState);
+    mpState = nullptr;
+  }
+  m_setNodes.clear();
+}
+
+//---------------------------------------------------------------------------------------
+// The list
+
+cRenderList::cRenderList(cGraphics* apGraphics)
+    : mlRenderCount(0), mlLastRenderCount(0), mfFrameTime(0), mpCamera(nullptr), mpGraphics(apGraphics) {
+  for (int& lCount : mvObjectsPerLight) lCount = 0;
+  mTempNode.mpState = new iRenderState();
+  mpStatePool = new cMemoryPool<iRenderState>(kPoolStartSize, nullptr);
+  mpNodePool = new cMemoryPool<cRenderNode>(kPoolStartSize, nullptr);
+  g_poolRenderState = mpStatePool;
+  g_poolRenderNode = mpNodePool;
+}
+
+cRenderList::~cRenderList() {
+  Clear();
+  delete mTempNode.mpState;
+  mTempNode.mpState = nullptr;
+  // The pools own every node and state; the trees are empty now.
+  delete mpStatePool;
+  delete mpNodePool;
+  if (g_poolRenderState == mpStatePool) g_poolRenderState = nullptr;
+  if (g_poolRenderNode == mpNodePool) g_poolRenderNode = nullptr;
 }
 
 void cRenderList::Clear() {
   ++mlGlobalRenderCount;
-  mlLastFrameCount = mlFrameCount;
-  ++mlFrameCount;
-  mvObjects.clear();
-  mvOcclusionQueries.clear();
+
+  m_setLights.clear();
+  m_setObjects.clear();
+  m_setQueries.clear();
+  m_setMotionBlurObjects.clear();
+  m_setTransperantObjects.clear();
+
+  // The pool globals must be this list's while its trees are emptied.
+  g_poolRenderState = mpStatePool;
+  g_poolRenderNode = mpNodePool;
+  mRootNodeZ.DeleteChildren();
+  mRootNodeDiffuse.DeleteChildren();
+  mRootNodeTrans.DeleteChildren();
+  for (cRenderNode& node : mRootNodeLight) node.DeleteChildren();
+
+  mlLastRenderCount = mlRenderCount;
+  ++mlRenderCount;
+}
+
+bool cRenderList::FogActive() {
+  cRenderer3D* pRenderer = mpGraphics ? mpGraphics->GetRenderer3D() : nullptr;
+  return pRenderer && pRenderer->GetRenderSettings()->mbFogActive;
+}
+
+bool cRenderList::MotionBlurSetNeeded() {
+  if (FogActive()) return true;
+  cRendererPostEffects* pPost = mpGraphics ? mpGraphics->GetRendererPostEffects() : nullptr;
+  return pPost && (pPost->GetMotionBlurActive() || pPost->GetDepthOfFieldActive());
+}
+
+bool cRenderList::Add(iRenderable* apObject) {
+  if (!apObject->IsVisible()) return false;
+
+  cRenderer3D* pRenderer = mpGraphics ? mpGraphics->GetRenderer3D() : nullptr;
+  if (pRenderer && pRenderer->GetRenderSettings()->mbFogActive && pRenderer->GetRenderSettings()->mbFogCulling) {
+    if (!cMath::CheckCollisionBV(*pRenderer->GetFogBV(), *apObject->GetBoundingVolume())) return false;
+  }
+
+  if (apObject->GetRenderCount() == mlRenderCount) return false;
+  apObject->SetRenderCount(mlRenderCount);
+  apObject->UpdateGraphics(mpCamera, mfFrameTime, this);
+  apObject->SetLastRenderCount(mlGlobalRenderCount);
+
+  switch (apObject->GetRenderType()) {
+    case eRenderableType_Light:
+      m_setLights.insert(static_cast<iLight3D*>(apObject));
+      break;
+    case eRenderableType_Mesh: {
+      cMeshEntity* pMesh = static_cast<cMeshEntity*>(apObject);
+      for (int i = 0; i < pMesh->GetSubMeshEntityNum(); ++i) Add(pMesh->GetSubMeshEntity(i));
+      break;
+    }
+    case eRenderableType_Normal:
+    case eRenderableType_Flat: {
+      iMaterial* pMaterial = apObject->GetMaterial();
+      if (pMaterial && pMaterial->IsTransperant()) {
+        const cVector3f vCenter = apObject->GetBoundingVolume()->GetWorldCenter();
+        apObject->SetZ(cMath::MatrixMul(mpCamera->GetViewMatrix(), vCenter).z);
+        m_setObjects.insert(apObject);
+      } else {
+        m_setObjects.insert(apObject);
+        if (MotionBlurSetNeeded()) {
+          m_setMotionBlurObjects.insert(apObject);
+          if (apObject->GetPrevMatrixCount() != mlLastRenderCount) {
+            cMatrixf* pModel = apObject->GetModelMatrix(mpCamera);
+            if (pModel) apObject->SetPrevMatrix(*pModel);
+          }
+          apObject->SetPrevMatrixCount(mlRenderCount);
+        }
+      }
+      break;
+    }
+    default:
+      break;
+  }
+  return true;
+}
+
+void cRenderList::AddOcclusionQuery(cOcclusionQueryObject* apObject) { m_setQueries.insert(apObject); }
+
+void cRenderList::Compile() {
+  const int lLights = GetLightNum() < kMaxRenderListLights ? GetLightNum() : kMaxRenderListLights;
+  for (int i = 0; i < lLights; ++i) mvObjectsPerLight[i] = 0;
+
+  for (iRenderable* pObject : m_setObjects) {
+    if (pObject->GetRenderType() == eRenderableType_Mesh) continue;
+    iMaterial* pMat = pObject->GetMaterial();
+    // Objects without a material have nothing to draw.
+    if (pMat == nullptr) continue;
+
+    if (pMat->IsTransperant()) {
+      m_setTransperantObjects.insert(pObject);
+      continue;
+    }
+
+    if (pMat->UsesType(eMaterialRenderType_Z)) {
+      for (int lPass = 0; lPass < pMat->GetNumOfPasses(eMaterialRenderType_Z, nullptr); ++lPass) {
+        AddToTree(pObject, eRenderListDrawType_Normal, eMaterialRenderType_Z, 0, nullptr, false, lPass);
+      }
+    }
+
+    if (pMat->UsesType(eMaterialRenderType_Light)) {
+      int lLightIdx = 0;
+      for (iLight3D* pLight : m_setLights) {
+        const bool bInSector = !pLight->GetOnlyAffectInSector() || pObject->IsInSector(pLight->GetCurrentSector());
+        if (bInSector && pLight->CheckObjectIntersection(pObject)) {
+          if (lLightIdx >= kMaxRenderListLights) break;
+          ++mvObjectsPerLight[lLightIdx];
+          for (int lPass = 0; lPass < pMat->GetNumOfPasses(eMaterialRenderType_Light, pLight); ++lPass) {
+            AddToTree(pObject, eRenderListDrawType_Normal, eMaterialRenderType_Light, lLightIdx, pLight, false, lPass);
+          }
+        }
+        ++lLightIdx;
+      }
+    }
+
+    if (pMat->UsesType(eMaterialRenderType_Diffuse)) {
+      for (int lPass = 0; lPass < pMat->GetNumOfPasses(eMaterialRenderType_Diffuse, nullptr); ++lPass) {
+        AddToTree(pObject, eRenderListDrawType_Normal, eMaterialRenderType_Diffuse, 0, nullptr, false, lPass);
+      }
+    }
+  }
+}
+
+cRenderNode* cRenderList::GetRootNode(eRenderListDrawType aObjectType, eMaterialRenderType aPassType, int alLightNum) {
+  if (aObjectType != eRenderListDrawType_Normal) return &mRootNodeTrans;
+  switch (aPassType) {
+    case eMaterialRenderType_Z:
+      return &mRootNodeZ;
+    case eMaterialRenderType_Light:
+      if (alLightNum < 0 || alLightNum >= kMaxRenderListLights) return nullptr;
+      return &mRootNodeLight[alLightNum];
+    case eMaterialRenderType_Diffuse:
+      return &mRootNodeDiffuse;
+    default:
+      return nullptr;
+  }
+}
+
+void cRenderList::AddToTree(iRenderable* apObject, eRenderListDrawType aObjectType, eMaterialRenderType aPassType,
+                            int alLightNum, iLight3D* apLight, bool abDepthSort, int alPass) {
+  cRenderNode* pNode = GetRootNode(aObjectType, aPassType, alLightNum);
+  if (pNode == nullptr) return;
+  iMaterial* pMat = apObject->GetMaterial();
+  iRenderState* pKey = mTempNode.mpState;
+
+  if (aPassType == eMaterialRenderType_Z) {
+    pKey->mType = eRenderStateType_Sector;
+    pKey->mpSector = apObject->GetCurrentSector();
+    pNode = InsertNode(pNode, &mTempNode);
+  }
+
+  pKey->mType = eRenderStateType_Pass;
+  pKey->mlPass = alPass;
+  pNode = InsertNode(pNode, &mTempNode);
+
+  pKey->mType = eRenderStateType_DepthTest;
+  pKey->mbDepthTest = pMat->GetDepthTest();
+  pNode = InsertNode(pNode, &mTempNode);
+
+  if (abDepthSort) {
+    pKey->mType = eRenderStateType_Depth;
+    pKey->mfZ = apObject->GetZ();
+    pNode = InsertNode(pNode, &mTempNode);
+  }
+
+  pKey->mType = eRenderStateType_Alpha;
+  pKey->mAlphaMode = pMat->GetAlphaMode(aPassType, alPass, apLight);
+  pNode = InsertNode(pNode, &mTempNode);
+
+  pKey->mType = eRenderStateType_Blend;
+  pKey->mBlendMode = pMat->GetBlendMode(aPassType, alPass, apLight);
+  pKey->mChannelMode = pMat->GetChannelMode(aPassType, alPass, apLight);
+  pNode = InsertNode(pNode, &mTempNode);
+
+  pKey->mType = eRenderStateType_VertexProgram;
+  pKey->mpVtxProgram = pMat->GetVertexProgram(aPassType, alPass, apLight);
+  pKey->mpVtxProgramSetup = pMat->GetVertexProgramSetup(aPassType, alPass, apLight);
+  pKey->mbUsesLight = pMat->VertexProgramUsesLight(aPassType, alPass, apLight);
+  pKey->mbUsesEye = pMat->VertexProgramUsesEye(aPassType, alPass, apLight);
+  pKey->mpLight = apLight;
+  pNode = InsertNode(pNode, &mTempNode);
+
+  pKey->mType = eRenderStateType_FragmentProgram;
+  pKey->mpFragProgram = pMat->GetFragmentProgram(aPassType, alPass, apLight);
+  pKey->mpFragProgramSetup = pMat->GetFragmentProgramSetup(aPassType, alPass, apLight);
+  pNode = InsertNode(pNode, &mTempNode);
+
+  pKey->mType = eRenderStateType_Texture;
+  for (int i = 0; i < kMaxRenderTextureUnits; ++i) pKey->mpTexture[i] = pMat->GetTexture(i, aPassType, alPass, apLight);
+  pNode = InsertNode(pNode, &mTempNode);
+
+  pKey->mType = eRenderStateType_VertexBuffer;
+  pKey->mpVtxBuffer = apObject->GetVertexBuffer();
+  pNode = InsertNode(pNode, &mTempNode);
+
+  pKey->mType = eRenderStateType_Matrix;
+  pKey->mpModelMatrix = apObject->GetModelMatrix(mpCamera);
+  pKey->mpInvModelMatrix = apObject->GetInvModelMatrix();
+  pKey->mvScale = apObject->GetCalcScale();
+  pNode = InsertNode(pNode, &mTempNode);
+
+  pKey->mType = eRenderStateType_Render;
+  pKey->mpObject = apObject;
+  InsertNode(pNode, &mTempNode);
+}
+
+cRenderNode* cRenderList::InsertNode(cRenderNode* apListNode, cRenderNode* apTempNode) {
+  tRenderNodeSet::iterator it = apListNode->m_setNodes.lower_bound(apTempNode);
+  if (it != apListNode->m_setNodes.end()) {
+    const cRenderNodeCompare compare;
+    if (!compare(apTempNode, *it) && !compare(*it, apTempNode)) return *it;
+  }
+  cRenderNode* pNode = mpNodePool->Create();
+  iRenderState* pState = mpStatePool->Create();
+  pState->Set(apTempNode->mpState);
+  pNode->mpState = pState;
+  apListNode->m_setNodes.insert(it, pNode);
+  return pNode;
 }
 
 }  // namespace kes

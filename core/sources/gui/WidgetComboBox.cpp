@@ -11,6 +11,13 @@
 namespace kes {
 
 namespace {
+// The selected row's highlight lies between the background and the text. At the text's own
+// depth the draw queue would order the two by material address, which changes from run to
+// run, and the highlight would now and then cover the text.
+const float kSelectionZ = -0.25f;
+}  // namespace
+
+namespace {
 // The menu's slider strip: its width, and the part of the menu that does not pick rows.
 constexpr float kMenuSliderWidth = 20;
 }  // namespace
@@ -240,7 +247,8 @@ bool cWidgetComboBox::DrawText(iWidget* /*apWidget*/, cGuiMessageData& /*aData*/
   if (mlFirstItem >= GetItemNum()) return true;
   for (int i = mlFirstItem < 0 ? 0 : mlFirstItem; i - mlFirstItem < mlMaxItems && i < GetItemNum(); ++i) {
     if (i == mlMouseOverSelection) {
-      mpSet->DrawGfx(mpGfxSelection, cVector3f(vPos.x - 3, vPos.y, vPos.z), cVector2f(mvSize.x, mvDefaultFontSize.y),
+      mpSet->DrawGfx(mpGfxSelection, cVector3f(vPos.x - 3, vPos.y, vPos.z + kSelectionZ),
+                     cVector2f(mvSize.x, mvDefaultFontSize.y),
                      cColor(1, 1, 1, 1), eGuiMaterial_LastEnum);
     }
     DrawDefaultText(mvItems[static_cast<size_t>(i)], vPos, eFontAlign_Left);

@@ -7,6 +7,13 @@
 
 namespace kes {
 
+namespace {
+// The selected row's highlight lies between the background and the text. At the text's own
+// depth the draw queue would order the two by material address, which changes from run to
+// run, and the highlight would now and then cover the text.
+const float kSelectionZ = -0.25f;
+}  // namespace
+
 cWidgetListBox::cWidgetListBox(cGuiSet* apSet, cGuiSkin* apSkin)
     : iWidget(eWidgetType_ListBox, apSet, apSkin),
       mfBackgroundZ(-0.5f),
@@ -107,7 +114,8 @@ bool cWidgetListBox::DrawText(iWidget* /*apWidget*/, cGuiMessageData& /*aData*/)
   cVector3f vPos = GetGlobalPosition() + cVector3f(3, 2, 0);
   for (int i = mlFirstItem < 0 ? 0 : mlFirstItem; i - mlFirstItem <= mlMaxItems && i < GetItemNum(); ++i) {
     if (i == mlSelectedItem) {
-      mpSet->DrawGfx(mpGfxSelection, cVector3f(vPos.x - 3, vPos.y, vPos.z), cVector2f(mvSize.x, mvDefaultFontSize.y),
+      mpSet->DrawGfx(mpGfxSelection, cVector3f(vPos.x - 3, vPos.y, vPos.z + kSelectionZ),
+                     cVector2f(mvSize.x, mvDefaultFontSize.y),
                      cColor(1, 1, 1, 1), eGuiMaterial_LastEnum);
     }
     DrawDefaultText(mvItems[static_cast<size_t>(i)], vPos, eFontAlign_Left);

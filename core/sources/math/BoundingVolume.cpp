@@ -3,6 +3,7 @@
 
 #include "math/BoundingVolume.h"
 
+#include "graphics/LowLevelGraphics.h"
 #include "math/Math.h"
 
 namespace kes {
@@ -238,5 +239,44 @@ kSerializeVar(mvSize, eSerializeType_Vector3f)
 kSerializeVar(mfRadius, eSerializeType_Float32)
 kEndSerialize()
 // clang-format on
+
+}  // namespace kes
+
+//---------------------------------------------------------------------------------------
+// Debug drawing
+
+namespace kes {
+
+void cBoundingVolume::DrawEdges(const cVector3<float>& avLightPos, float afLightRange,
+                                iLowLevelGraphics* apLowLevelGraphics) {
+  cShadowVolumeBV* pVolume = GetShadowVolume(avLightPos, afLightRange, false);
+  if (pVolume == nullptr) return;
+
+  apLowLevelGraphics->SetBlendActive(true);
+  apLowLevelGraphics->SetBlendFunc(eBlendFunc_One, eBlendFunc_One);
+  apLowLevelGraphics->SetDepthWriteActive(false);
+
+  const cColor white(1, 1, 1, 1);
+  for (int i = 0; i < pVolume->mlPlaneCount; ++i) pVolume->mvPlanes[i].CalcNormal();
+
+  const cVector3<float> vCenter = GetWorldCenter();
+  for (int i = 0; i < pVolume->mlCapPlanes; ++i) {
+    apLowLevelGraphics->DrawLine(vCenter, vCenter - pVolume->mvPlanes[i].normal * 0.5f, white);
+  }
+
+  tVertexVec vQuad(4, cVertex(cColor(0.2f, 0, 0.2f, 1)));
+  const int lQuads = static_cast<int>(pVolume->mvPoints.size()) / 4;
+  for (int q = 0; q < lQuads; ++q) {
+    for (int i = 0; i < 4; ++i) vQuad[i].pos = pVolume->mvPoints[q * 4 + i];
+    apLowLevelGraphics->DrawQuad(vQuad, cColor(0.2f, 0, 0.2f, 1));
+    const int lPlane = pVolume->mlCapPlanes + q;
+    if (lPlane >= pVolume->mlPlaneCount) continue;
+    const cVector3<float> vMiddle = (vQuad[0].pos + vQuad[1].pos) * 0.5f;
+    apLowLevelGraphics->DrawLine(vMiddle, vMiddle - pVolume->mvPlanes[lPlane].normal * 0.5f, white);
+  }
+
+  apLowLevelGraphics->SetBlendActive(false);
+  apLowLevelGraphics->SetDepthWriteActive(true);
+}
 
 }  // namespace kes

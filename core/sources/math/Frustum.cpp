@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "graphics/LowLevelGraphics.h"
 #include "math/Math.h"
 #include "math/ShadowVolumeBV.h"
 
@@ -181,6 +182,20 @@ void cFrustum::UpdateBV() {
     if (vPoint.z > vMax.z) vMax.z = vPoint.z;
   }
   mBoundingVolume.SetLocalMinMax(vMin, vMax);
+}
+
+}  // namespace kes
+
+//---------------------------------------------------------------------------------------
+// Debug drawing
+
+namespace kes {
+
+void cFrustum::Draw(iLowLevelGraphics* apLowLevelGraphics) {
+  const cColor white(1, 1, 1, 1);
+  for (const cVector3<float>& vEnd : mvEndPoints) apLowLevelGraphics->DrawLine(mvOrigin, vEnd, white);
+  const int vEdges[6][2] = {{0, 1}, {1, 2}, {2, 3}, {3, 0}, {0, 2}, {1, 3}};
+  for (const auto& edge : vEdges) apLowLevelGraphics->DrawLine(mvEndPoints[edge[0]], mvEndPoints[edge[1]], white);
 }
 
 }  // namespace kes

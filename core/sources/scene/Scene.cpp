@@ -10,6 +10,7 @@
 #include "graphics/LowLevelGraphics.h"
 #include "graphics/RenderList.h"
 #include "graphics/Renderer3D.h"
+#include "graphics/RendererPostEffects.h"
 #include "physics/Physics.h"
 #include "resources/FileSearcher.h"
 #include "resources/MeshLoaderHandler.h"
@@ -121,7 +122,8 @@ void cScene::Render(cUpdater* apUpdater, float afFrameTime) {
       RenderWorld2D(static_cast<cCamera2D*>(mpActiveCamera), mpCurrentWorld2D);
     }
     apUpdater->OnPostSceneDraw();
-    // The screen post effects run here once the renderer provides them.
+    cRendererPostEffects* pPostEffects = mpGraphics ? mpGraphics->GetRendererPostEffects() : nullptr;
+    if (pPostEffects) pPostEffects->Render();
   } else {
     apUpdater->OnPostSceneDraw();
   }
@@ -191,10 +193,15 @@ void cScene::DestroyWorld3D(cWorld3D* apWorld) {
   if (it != mlstWorld3D.end()) mlstWorld3D.erase(it);
   // The scene, the sound handler and the physics must not keep a deleted world as current.
   if (mpCurrentWorld3D == apWorld) SetWorld3D(nullptr);
+  cRenderer3D* pRenderer = mpGraphics ? mpGraphics->GetRenderer3D() : nullptr;
+  if (pRenderer) pRenderer->GetRenderList()->Clear();
   delete apWorld;
 }
 
 void cScene::SetWorld3D(cWorld3D* apWorld) {
+  // The list and its occlusion queries point into the world that was drawn last.
+  cRenderer3D* pRenderer = mpGraphics ? mpGraphics->GetRenderer3D() : nullptr;
+  if (pRenderer && apWorld != mpCurrentWorld3D) pRenderer->GetRenderList()->Clear();
   mpCurrentWorld3D = apWorld;
   if (mpSound && mpSound->GetSoundHandler()) mpSound->GetSoundHandler()->SetWorld3D(apWorld);
   if (mpPhysics) mpPhysics->SetGameWorld(apWorld);

@@ -28,6 +28,7 @@
 #include "resources/TextureManager.h"
 #include "scene/ColliderEntity.h"
 #include "scene/Light3DPoint.h"
+#include "scene/MeshEntity.h"
 #include "scene/Light3DSpot.h"
 #include "scene/Node3D.h"
 #include "scene/PortalContainer.h"
@@ -294,19 +295,34 @@ iEntity3D* cWorld3D::CreateEntity(const tString& asName, const cMatrixf& a_mtxTr
 //---------------------------------------------------------------------------------------
 // Mesh entities
 
-void cWorld3D::AddMeshEntity(iRenderable* apEntity, bool abAddToContainer) {
+cMeshEntity* cWorld3D::CreateMeshEntity(const tString& asName, cMesh* apMesh, bool abAddToContainer) {
+  if (apMesh == nullptr) {
+    Error("Couldn't create mesh entity '%s': no mesh\n", asName.c_str());
+    return nullptr;
+  }
+  cMeshEntity* pEntity = new cMeshEntity(asName, apMesh, mpResources ? mpResources->GetMaterialManager() : nullptr,
+                                         mpResources ? mpResources->GetMeshManager() : nullptr,
+                                         mpResources ? mpResources->GetAnimationManager() : nullptr);
+  pEntity->SetWorld(this);
+  AddMeshEntity(pEntity, abAddToContainer);
+  return pEntity;
+}
+
+void cWorld3D::AddMeshEntity(cMeshEntity* apEntity, bool abAddToContainer) {
+  if (apEntity == nullptr) return;
+  apEntity->SetWorld(this);
   mlstMeshEntities.push_back(apEntity);
   if (abAddToContainer) mpPortalContainer->Add(apEntity, false);
 }
 
-void cWorld3D::DestroyMeshEntity(iRenderable* apEntity) {
+void cWorld3D::DestroyMeshEntity(cMeshEntity* apEntity) {
   if (apEntity == nullptr) return;
   if (!Unlink(mlstMeshEntities, apEntity)) return;
   mpPortalContainer->Remove(apEntity);
   delete apEntity;
 }
 
-iRenderable* cWorld3D::GetMeshEntity(const tString& asName) { return FindByName(mlstMeshEntities, asName); }
+cMeshEntity* cWorld3D::GetMeshEntity(const tString& asName) { return FindByName(mlstMeshEntities, asName); }
 
 void cWorld3D::DrawMeshBoundingBoxes(const cColor& aColor, bool abStatic) {
   iLowLevelGraphics* pLowLevel = mpGraphics ? mpGraphics->GetLowLevel() : nullptr;

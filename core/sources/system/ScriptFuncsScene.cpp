@@ -5,6 +5,7 @@
 #include "scene/AreaEntity.h"
 #include "scene/Camera3D.h"
 #include "scene/Light3D.h"
+#include "scene/MeshEntity.h"
 #include "scene/Portal.h"
 #include "scene/PortalContainer.h"
 #include "scene/Scene.h"
@@ -99,7 +100,7 @@ void SetMeshActive_Generic(AngelScript::asIScriptGeneric* apGen) {
   const bool bActive = ArgBool(apGen, 1);
   cWorld3D* pWorld = CurrentWorld("SetMeshActive", sName);
   if (pWorld == nullptr) return;
-  iRenderable* pEntity = pWorld->GetMeshEntity(sName);
+  cMeshEntity* pEntity = pWorld->GetMeshEntity(sName);
   if (pEntity == nullptr) {
     Warning("Didn't find mesh entity '%s'\n", sName.c_str());
     return;
