@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "physics/PhysicsBody.h"
+#include "resources/EntityFileData.h"
 #include "resources/EntityLoader.h"
 
 namespace kes {
@@ -62,7 +63,7 @@ class cEntityLoader_Object : public iEntity3DLoader {
 
   /// 0 (play a sound) for "playsound" in any letter case; 1 for a missing text, and 1 with
   /// the warning "Animation event type '%s' does not exist!\n" for any other.
-  static int GetAnimationEventType(const char* apString);
+  static int GetAnimationEventType(const char* apString) { return GetAnimationEventTypeFromText(apString); }
 
  protected:
   tString msSubType;
@@ -86,22 +87,22 @@ class cEntityLoader_Object : public iEntity3DLoader {
   static ePhysicsCase GetPhysicsCase(cMesh* apMesh);
 
   /// The bodies and joints of the file's "PHYSICS" and "JOINT" sections.
-  void LoadPhysics(TiXmlElement* apRootElem, const tString& asName, const cMatrixf& a_mtxTransform,
+  void LoadPhysics(const cEntityFileData& aData, const tString& asName, const cMatrixf& a_mtxTransform,
                    cWorld3D* apWorld);
   /// A body of the triangles of the sub mesh named by "ColliderMesh", named like it; null
   /// (logged) when the model has no such sub mesh.
-  iPhysicsBody* CreateStaticMeshBody(TiXmlElement* apPhysicsElem, iPhysicsWorld* apPhysicsWorld);
+  iPhysicsBody* CreateStaticMeshBody(const cEntityFileBody& aBody, iPhysicsWorld* apPhysicsWorld);
   /// Sets the body's material from "Material" (default "Default"), or logs that the physics
   /// world has none of that name.
-  void SetBodyMaterial(iPhysicsBody* apBody, TiXmlElement* apPhysicsElem, iPhysicsWorld* apPhysicsWorld);
-  void OverrideLights(TiXmlElement* apRootElem, const tString& asName);
-  void AttachBillboards(TiXmlElement* apRootElem, const tString& asName, cWorld3D* apWorld);
+  void SetBodyMaterial(iPhysicsBody* apBody, const cEntityFileBody& aBody, iPhysicsWorld* apPhysicsWorld);
+  void ApplyBody(iPhysicsBody* apBody, const cEntityFileBody& aBody);
+  void ApplyJoint(iPhysicsJoint* apJoint, const cEntityFileJoint& aJoint, iPhysicsWorld* apPhysicsWorld);
+  void ApplyController(iPhysicsJoint* apJoint, iPhysicsWorld* apPhysicsWorld, const cEntityFileController& aCtrl);
+  void OverrideLights(const cEntityFileData& aData, const tString& asName);
+  void AttachBillboards(const cEntityFileData& aData, const tString& asName, cWorld3D* apWorld);
 
   /// Entity files being loaded, outermost first: a reference back to one of them is refused.
   static std::set<tString> msetLoadingFiles;
 };
-
-/// The controller type of a "Type" text: "Pid" 0, "Spring" 1, anything else (or none) 2.
-int GetControllerType(const char* apString);
 
 }  // namespace kes

@@ -133,12 +133,12 @@ void MakeReferences(MESH* apMesh, const tString& asName, cMeshEntity* apEntity, 
 }
 
 template <class SPOT>
-void SetSpotShape(SPOT* apSpot, TiXmlElement* apElem) {
+void SetSpotShape(SPOT* apSpot, const cEntityFileLight& aLight) {
   if constexpr (tHasSpotShape<SPOT>::value) {
     // The file's field of view is in the light's own unit; both setters mark the projection
     // for recomputation.
-    if (const char* sFov = apElem->Attribute("FOV")) apSpot->SetFOV(cString::ToFloat(sFov, 0, "FOV"));
-    if (const char* sAspect = apElem->Attribute("Aspect")) apSpot->SetAspect(cString::ToFloat(sAspect, 1, "Aspect"));
+    if (aLight.mbHasFOV) apSpot->SetFOV(aLight.mfFOV);
+    if (aLight.mbHasAspect) apSpot->SetAspect(aLight.mfAspect);
   }
 }
 
@@ -171,13 +171,6 @@ class cLoadingFileGuard {
 
 }  // namespace
 
-int cEntityLoader_Object::GetAnimationEventType(const char* apString) {
-  if (apString == nullptr) return eAnimationEventType_None;
-  if (cString::ToLowerCase(apString) == "playsound") return eAnimationEventType_PlaySound;
-  Warning("Animation event type '%s' does not exist!\n", apString);
-  return eAnimationEventType_None;
-}
-
 iEntity3D* cEntityLoader_Object::Load(const tString& asName, TiXmlElement* apRootElem, const cMatrixf& a_mtxTransform,
                                       cWorld3D* apWorld, const tString& asFileName, bool abLoadReferences) {
   mvBodies.clear();
@@ -200,81 +193,68 @@ iEntity3D* cEntityLoader_Object::Load(const tString& asName, TiXmlElement* apRoo
     return nullptr;
   }
 
-  TiXmlElement* pMainElem = apRootElem ? apRootElem->FirstChildElement("MAIN") : nullptr;
-  if (pMainElem == nullptr) {
+  cEntityFileData data;
+  ReadEntityFileData(apRootElem, data);
+  if (!data.mbHasMain) {
     Error("Couldn't load element MAIN");
     return nullptr;
   }
-  msName = cString::ToString(pMainElem->Attribute("Name"), "");
-  msSubType = cString::ToString(pMainElem->Attribute("Subtype"), "");
+  msName = data.msName;
+  msSubType = data.msSubType;
   BeforeLoad(apRootElem, a_mtxTransform, apWorld);
 
-  TiXmlElement* pGfxElem = apRootElem->FirstChildElement("GRAPHICS");
-  if (pGfxElem == nullptr) {
+  if (!data.mbHasGraphics) {
     Error("Couldn't load element GRAPHICS");
     return nullptr;
   }
-  const tString sMeshFile = cString::ToString(pGfxElem->Attribute("ModelFile"), "");
-  const bool bCastShadows = cString::ToBool(pGfxElem->Attribute("CastShadows"), true);
-  const bool bAnimationLoop = cString::ToBool(pGfxElem->Attribute("AnimationLoop"), true);
-  const bool bAnimationRandStart = cString::ToBool(pGfxElem->Attribute("AnimationRandStart"), true);
 
   cResources* pResources = apWorld ? apWorld->GetResources() : nullptr;
   cMeshManager* pMeshManager = pResources ? pResources->GetMeshManager() : nullptr;
-  cMesh* pMesh = pMeshManager ? pMeshManager->CreateMesh(sMeshFile) : nullptr;
+  cMesh* pMesh = pMeshManager ? pMeshManager->CreateMesh(data.msModelFile) : nullptr;
   if (pMesh == nullptr) return nullptr;
   mpMesh = pMesh;
 
   cMeshEntity* pEntity = MakeMeshEntity(apWorld, asName, pMesh);
   mpEntity = pEntity;
-  pEntity->SetCastsShadows(bCastShadows);
+  pEntity->SetCastsShadows(data.mbCastShadows);
 
   // Sub mesh materials.
   cMaterialManager* pMaterialManager = pResources->GetMaterialManager();
-  for (TiXmlElement* pElem = apRootElem->FirstChildElement("SUBMESH"); pElem;
-       pElem = pElem->NextSiblingElement("SUBMESH")) {
-    const tString sSubName = cString::ToString(pElem->Attribute("Name"), "");
-    const tString sMaterial = cString::ToString(pElem->Attribute("MaterialFile"), "");
-    cSubMeshEntity* pSubEntity = pEntity->GetSubMeshEntityName(sSubName);
+  for (const cEntityFileSubMesh& sub : data.mvSubMeshes) {
+    cSubMeshEntity* pSubEntity = pEntity->GetSubMeshEntityName(sub.msName);
     if (pSubEntity == nullptr) {
-      Warning("Sub mesh '%s' does not exist in mesh '%s'!\n", sSubName.c_str(), pMesh->GetName().c_str());
+      Warning("Sub mesh '%s' does not exist in mesh '%s'!\n", sub.msName.c_str(), pMesh->GetName().c_str());
       continue;
     }
-    if (sMaterial.empty() || pMaterialManager == nullptr) continue;
-    iMaterial* pMaterial = pMaterialManager->CreateMaterial(sMaterial);
+    if (sub.msMaterialFile.empty() || pMaterialManager == nullptr) continue;
+    iMaterial* pMaterial = pMaterialManager->CreateMaterial(sub.msMaterialFile);
     if (pMaterial) pSubEntity->SetCustomMaterial(pMaterial, true);
   }
 
   // Animations.
-  TiXmlElement* pAnimRoot = apRootElem->FirstChildElement("ANIMATIONS");
-  if (pAnimRoot) {
+  if (data.mbHasAnimations) {
     pEntity->ClearAnimations();
     cAnimationManager* pAnimManager = pResources->GetAnimationManager();
-    for (TiXmlElement* pAnimElem = pAnimRoot->FirstChildElement("Animation"); pAnimElem;
-         pAnimElem = pAnimElem->NextSiblingElement("Animation")) {
-      const tString sFile = cString::ToString(pAnimElem->Attribute("File"), "");
-      cAnimation* pAnimation = pAnimManager ? pAnimManager->CreateAnimation(sFile) : nullptr;
+    for (const cEntityFileAnimation& anim : data.mvAnimations) {
+      cAnimation* pAnimation = pAnimManager ? pAnimManager->CreateAnimation(anim.msFile) : nullptr;
       if (pAnimation == nullptr) continue;
-      const tString sAnimName = cString::ToString(pAnimElem->Attribute("Name"), "Unknown");
-      const float fSpeed = cString::ToFloat(pAnimElem->Attribute("Speed"), 1.0f, "Speed");
-      cAnimationState* pState = pEntity->AddAnimation(pAnimation, sAnimName, fSpeed);
+      cAnimationState* pState = pEntity->AddAnimation(pAnimation, anim.msName, anim.mfSpeed);
       if (pState == nullptr) continue;
-      pState->SetSpecialEventTime(cString::ToFloat(pAnimElem->Attribute("SpecialEventTime"), 0, "SpecialEventTime"));
-      for (TiXmlElement* pEventElem = pAnimElem->FirstChildElement("Event"); pEventElem;
-           pEventElem = pEventElem->NextSiblingElement("Event")) {
+      pState->SetSpecialEventTime(anim.mfSpecialEventTime);
+      for (const cEntityFileAnimEvent& event : anim.mvEvents) {
         cAnimationEvent* pEvent = pState->CreateEvent();
-        pEvent->mfTime = cString::ToFloat(pEventElem->Attribute("Time"), 1.0f, "Time");
-        pEvent->mType = static_cast<eAnimationEventType>(GetAnimationEventType(pEventElem->Attribute("Type")));
-        pEvent->msValue = cString::ToString(pEventElem->Attribute("Value"), "");
+        pEvent->mfTime = event.mfTime;
+        pEvent->mType = static_cast<eAnimationEventType>(event.mlType);
+        pEvent->msValue = event.msValue;
       }
     }
   }
 
-  LoadPhysics(apRootElem, asName, a_mtxTransform, apWorld);
+  LoadPhysics(data, asName, a_mtxTransform, apWorld);
   // Force feedback has no device in this system (cHaptic::mbIsUsed stays false): no shapes.
 
   MakeLights(pMesh, asName, pEntity, apWorld, mvLights);
-  OverrideLights(apRootElem, asName);
+  OverrideLights(data, asName);
 
   MakeBillboardsAndBeams(pMesh, asName, pEntity, apWorld, mvBillboards, mvBeams);
   for (int i = 0; i < pMesh->GetParticleSystemNum(); ++i) {
@@ -285,7 +265,7 @@ iEntity3D* cEntityLoader_Object::Load(const tString& asName, TiXmlElement* apRoo
     cSoundEntity* pSound = pMesh->CreateSoundEntityInWorld(asName, pMesh->GetSoundEntity(i), pEntity, apWorld);
     if (pSound) mvSoundEntities.push_back(pSound);
   }
-  AttachBillboards(apRootElem, asName, apWorld);
+  AttachBillboards(data, asName, apWorld);
 
   // Placement: an entity without a body of its own stands where it was placed; one with
   // bodies follows them (bodies of a node-animated model carry only its parts).
@@ -297,8 +277,8 @@ iEntity3D* cEntityLoader_Object::Load(const tString& asName, TiXmlElement* apRoo
   if (pEntity->GetAnimationStateNum() > 0) {
     cAnimationState* pState = pEntity->GetAnimationState(0);
     pState->SetActive(true);
-    pState->SetLoop(bAnimationLoop);
-    pState->SetTimePosition(bAnimationRandStart ? cMath::RandRectf(0, pState->GetLength()) : 0.0f);
+    pState->SetLoop(data.mbAnimationLoop);
+    pState->SetTimePosition(data.mbAnimationRandStart ? cMath::RandRectf(0, pState->GetLength()) : 0.0f);
   } else if (pMesh->GetSkeleton()) {
     pEntity->SetSkeletonPhysicsActive(true);
   }
@@ -311,11 +291,9 @@ iEntity3D* cEntityLoader_Object::Load(const tString& asName, TiXmlElement* apRoo
   return pEntity;
 }
 
-void cEntityLoader_Object::OverrideLights(TiXmlElement* apRootElem, const tString& asName) {
-  for (TiXmlElement* pElem = apRootElem->FirstChildElement("LIGHT"); pElem;
-       pElem = pElem->NextSiblingElement("LIGHT")) {
-    const tString sLightName = cString::ToString(pElem->Attribute("Name"), "");
-    const tString sFullName = asName + "_" + sLightName;
+void cEntityLoader_Object::OverrideLights(const cEntityFileData& aData, const tString& asName) {
+  for (const cEntityFileLight& light : aData.mvLights) {
+    const tString sFullName = asName + "_" + light.msName;
     iLight3D* pLight = nullptr;
     for (iLight3D* pCandidate : mvLights) {
       if (pCandidate->GetName() == sFullName) {
@@ -324,24 +302,23 @@ void cEntityLoader_Object::OverrideLights(TiXmlElement* apRootElem, const tStrin
       }
     }
     if (pLight == nullptr) {
-      Error("Couldn't find light %s among entity %s type: %s lights\n", sLightName.c_str(), asName.c_str(),
+      Error("Couldn't find light %s among entity %s type: %s lights\n", light.msName.c_str(), asName.c_str(),
             msFileName.c_str());
       continue;
     }
-    pLight->SetFarAttenuation(
-        cString::ToFloat(pElem->Attribute("Attenuation"), pLight->GetFarAttenuation(), "Attenuation"));
-    pLight->SetDiffuseColor(cString::ToColor(pElem->Attribute("Color"), pLight->GetDiffuseColor()));
-    pLight->SetCastShadows(cString::ToBool(pElem->Attribute("CastShadows"), pLight->GetCastShadows()));
-    if (pLight->GetLightType() == eLight3DType_Spot) SetSpotShape(static_cast<cLight3DSpot*>(pLight), pElem);
+    if (light.mbHasAttenuation) pLight->SetFarAttenuation(light.mfAttenuation);
+    if (light.mbHasColor) {
+      pLight->SetDiffuseColor(cColor(light.mvColor[0], light.mvColor[1], light.mvColor[2], light.mvColor[3]));
+    }
+    if (light.mbHasCastShadows) pLight->SetCastShadows(light.mbCastShadows);
+    if (pLight->GetLightType() == eLight3DType_Spot) SetSpotShape(static_cast<cLight3DSpot*>(pLight), light);
   }
 }
 
-void cEntityLoader_Object::AttachBillboards(TiXmlElement* apRootElem, const tString& asName, cWorld3D* apWorld) {
-  TiXmlElement* pAttachElem = apRootElem->FirstChildElement("ATTACH_BILLBOARDS");
-  if (pAttachElem == nullptr) return;
-  for (TiXmlElement* pElem = pAttachElem->FirstChildElement(); pElem; pElem = pElem->NextSiblingElement()) {
-    const tString sLight = asName + "_" + cString::ToString(pElem->Attribute("Light"), "");
-    const tString sBillboard = asName + "_" + cString::ToString(pElem->Attribute("Billboard"), "");
+void cEntityLoader_Object::AttachBillboards(const cEntityFileData& aData, const tString& asName, cWorld3D* apWorld) {
+  for (const cEntityFileAttachment& attach : aData.mvAttachments) {
+    const tString sLight = asName + "_" + attach.msLight;
+    const tString sBillboard = asName + "_" + attach.msBillboard;
     iLight3D* pLight = apWorld->GetLight(sLight);
     if (pLight == nullptr) {
       Warning("Couldn't find light '%s'\n", sLight.c_str());
