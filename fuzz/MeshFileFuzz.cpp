@@ -27,8 +27,8 @@ void CheckRecords(const std::vector<kes::cMeshFileSubMesh>& avSubMeshes) {
   for (const kes::cMeshFileSubMesh& sub : avSubMeshes) {
     Require(sub.mlVertexNum >= 0 && sub.mlVertexNum <= kes::kMaxMeshFileVertices, "vertex count out of range");
     for (const kes::cMeshFileArray& array : sub.mvArrays) {
-      const size_t lWanted = static_cast<size_t>(sub.mlVertexNum) *
-                             static_cast<size_t>(kes::GetMeshFileVertexElements(array.mlFlag));
+      const size_t lWanted =
+          static_cast<size_t>(sub.mlVertexNum) * static_cast<size_t>(kes::GetMeshFileVertexElements(array.mlFlag));
       Require(array.mvValues.empty() || array.mvValues.size() == lWanted, "array size differs from its count");
     }
     for (unsigned int lIndex : sub.mvIndices) {

@@ -153,11 +153,12 @@ TEST_CASE("one body: its defaults, HasPhysics, a missing material, and Collides"
   cEntityRig rig;
   rig.Model("crate.mdl");
   rig.Index();
-  iEntity3D* pEntity = rig.Load(std::string("<Entity>") + kMain +
-                                "<GRAPHICS ModelFile=\"crate.mdl\"/>"
-                                "<PHYSICS Collides=\"true\" Mass=\"5\" Material=\"Nothing\" BlocksSound=\"TRUE\""
-                                " CollideNonCharacter=\"1\" MaxAngluarSpeed=\"7\" AutoDisableNumSteps=\"3\"/></Entity>",
-                                cMath::MatrixTranslate(cVector3f(0, 4, 0)));
+  iEntity3D* pEntity =
+      rig.Load(std::string("<Entity>") + kMain +
+                   "<GRAPHICS ModelFile=\"crate.mdl\"/>"
+                   "<PHYSICS Collides=\"true\" Mass=\"5\" Material=\"Nothing\" BlocksSound=\"TRUE\""
+                   " CollideNonCharacter=\"1\" MaxAngluarSpeed=\"7\" AutoDisableNumSteps=\"3\"/></Entity>",
+               cMath::MatrixTranslate(cVector3f(0, 4, 0)));
   REQUIRE(pEntity != nullptr);
   REQUIRE(rig.loader.Bodies().size() == 1);
   iPhysicsBody* pBody = rig.loader.Bodies()[0];
@@ -298,4 +299,49 @@ TEST_CASE("joint controllers: exact texts, the angle destination in radians, dup
   CHECK(pFree->GetDestValue() == 90);
   CHECK(pFree->GetEndType() == ePhysicsControllerEnd_Null);
   CHECK_FALSE(pFree->IsActive());
+}
+
+TEST_CASE("bodies and joints from the model: sections address them by the entity's name") {
+  cEntityRig rig;
+  rig.Model("gate.mdl");
+  rig.Index();
+  // A frame and a door, each its own body group, hinged together.
+  rig.mModels["gate.mdl"] = [&rig](const tString& asName) {
+    cMesh* pMesh = new cMesh(asName, nullptr, nullptr);
+    for (const char* sPart : {"Frame", "Door"}) {
+      cSubMesh* pSub = pMesh->CreateSubMesh(sPart);
+      pSub->SetGroup(sPart);
+      pSub->SetNodeName(tString(sPart) + "Node");
+      pSub->SetVertexBuffer(meshrig::MakeBuffer(&rig.gfx, {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {0, 1, 2}));
+      cMeshCollider* pCollider = pMesh->CreateCollider(eCollideShapeType_Box);
+      pCollider->msGroup = sPart;
+      pCollider->mvSize = cVector3f(1, 2, 0.2f);
+      pCollider->m_mtxOffset = cMatrixf::Identity;
+    }
+    cMeshJoint* pJoint = pMesh->CreatePhysicsJoint(ePhysicsJointType_Hinge);
+    pJoint->msName = "Hinge";
+    pJoint->mvPinDir = cVector3f(0, 1, 0);
+    pJoint->msChildBody = "Door";
+    pJoint->msParentBody = "Frame";
+    return pMesh;
+  };
+  iEntity3D* pEntity = rig.Load(std::string("<Entity>") + kMain +
+                                "<GRAPHICS ModelFile=\"gate.mdl\"/>"
+                                "<PHYSICS SubName=\"Door\" Mass=\"3\"/><PHYSICS SubName=\"Wall\"/><PHYSICS/>"
+                                "<JOINT Name=\"Hinge\" MinValue=\"0\" MaxValue=\"90\" BreakForce=\"50\"/>"
+                                "<JOINT Name=\"Spring\"/></Entity>");
+  REQUIRE(pEntity != nullptr);
+  const tPhysicsBodyVec& vBodies = rig.loader.Bodies();
+  REQUIRE(vBodies.size() == 2);
+  iPhysicsBody* pDoor = vBodies[0]->GetName() == "thing_Door" ? vBodies[0] : vBodies[1];
+  CHECK(pDoor->GetName() == "thing_Door");
+  CHECK(pDoor->GetMass() == doctest::Approx(3));
+  CHECK(rig.log.Has("ERROR: Cannot find sub entity 'thing_Wall' in mesh 'gate.mdl'\n"));
+  CHECK(rig.log.Has("ERROR: Cannot find sub entity 'thing_' in mesh 'gate.mdl'\n"));
+  CHECK(rig.log.Has("ERROR: Joint 'thing_Spring' not found in mesh 'gate.mdl'\n"));
+  CHECK_FALSE(rig.log.Has("Joint 'thing_Hinge' not found"));
+  iPhysicsJoint* pHinge = rig.physics.world->GetJoint("thing_Hinge");
+  REQUIRE(pHinge != nullptr);
+  CHECK(pHinge->GetBreakForce() == 50);
+  CHECK(static_cast<iPhysicsJointHinge*>(pHinge)->GetMaxAngle() == doctest::Approx(1.5707964f));
 }

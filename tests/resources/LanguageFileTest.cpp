@@ -45,16 +45,18 @@ TEST_CASE("a language file: folders, categories, entries, first wins, exact look
   REQUIRE(kestest::WriteFile(sExtra + "/extra.txt", "x"));
   REQUIRE(kestest::WriteFile(sDir + "/english.lang",
                              "<Language>\n"
-                             " <RESOURCES><Directory Path=\"" + sExtra + "\"/><Directory/></RESOURCES>\n"
-                             " <CATEGORY Name=\"Menu\">\n"
-                             "  <Entry Name=\"Start\">  Start\n   game  </Entry>\n"
-                             "  <Entry Name=\"Start\">Second</Entry>\n"
-                             "  <Entry Name=\"Empty\"></Entry>\n"
-                             "  <Entry Name=\"Comment\"><!-- c -->text</Entry>\n"
-                             "  <Entry>nameless</Entry>\n"
-                             " </CATEGORY>\n"
-                             " <CATEGORY Name=\"Menu\"><Entry Name=\"Late\">late</Entry></CATEGORY>\n"
-                             "</Language>\n"));
+                             " <RESOURCES><Directory Path=\"" +
+                                 sExtra +
+                                 "\"/><Directory/></RESOURCES>\n"
+                                 " <CATEGORY Name=\"Menu\">\n"
+                                 "  <Entry Name=\"Start\">  Start\n   game  </Entry>\n"
+                                 "  <Entry Name=\"Start\">Second</Entry>\n"
+                                 "  <Entry Name=\"Empty\"></Entry>\n"
+                                 "  <Entry Name=\"Comment\"><!-- c -->text</Entry>\n"
+                                 "  <Entry>nameless</Entry>\n"
+                                 " </CATEGORY>\n"
+                                 " <CATEGORY Name=\"Menu\"><Entry Name=\"Late\">late</Entry></CATEGORY>\n"
+                                 "</Language>\n"));
   cLowLevelResourcesSDL lowLevel(nullptr);
   cResources resources(&lowLevel, nullptr);
   cLanguageFile file(&resources);
@@ -77,7 +79,8 @@ TEST_CASE("a language file: folders, categories, entries, first wins, exact look
 TEST_CASE("a file without folders warns; an unreadable one is empty") {
   cLogCapture log("langfile_bad");
   const std::string sDir = kestest::MakeTempDir("langfile_bad");
-  REQUIRE(kestest::WriteFile(sDir + "/plain.lang", "<L><CATEGORY Name=\"A\"><Entry Name=\"b\">c</Entry></CATEGORY></L>"));
+  REQUIRE(
+      kestest::WriteFile(sDir + "/plain.lang", "<L><CATEGORY Name=\"A\"><Entry Name=\"b\">c</Entry></CATEGORY></L>"));
   REQUIRE(kestest::WriteFile(sDir + "/broken.lang", "<L><CATEGORY Name=\"A\">"));
   cLanguageFile plain(nullptr);
   CHECK(plain.LoadFromFile(sDir + "/plain.lang"));

@@ -27,7 +27,9 @@ struct cMshRig {
     REQUIRE(kestest::WriteFile(msDir + "/" + asName, asText));
     return msDir + "/" + asName;
   }
-  cMesh* Load(const std::string& asName, const std::string& asText) { return loader.LoadMesh(Write(asName, asText), 0); }
+  cMesh* Load(const std::string& asName, const std::string& asText) {
+    return loader.LoadMesh(Write(asName, asText), 0);
+  }
 };
 
 std::string SubMesh(const std::string& asAttrs, const std::string& asVertices, const std::string& asIndices) {
@@ -112,8 +114,8 @@ TEST_CASE("files refused as a whole name the file") {
            "</SubMeshes></KES_Mesh>",
        "Index 3 names no vertex in sub mesh 'A' of mesh '%s'\n"},
       {"negative.msh",
-       "<KES_Mesh><SubMeshes>" +
-           SubMesh("name=\"A\" material=\"a.mat\"", "size=\"-2\">", "size=\"0\"") + "</SubMeshes></KES_Mesh>",
+       "<KES_Mesh><SubMeshes>" + SubMesh("name=\"A\" material=\"a.mat\"", "size=\"-2\">", "size=\"0\"") +
+           "</SubMeshes></KES_Mesh>",
        "Bad vertex count in sub mesh 'A' of mesh '%s'\n"},
       {"huge.msh",
        "<KES_Mesh><SubMeshes>" +
@@ -158,8 +160,8 @@ TEST_CASE("a mesh written and read back has the same arrays; a sub mesh without 
   CHECK(pReadVb->GetFlags() == pVb->GetFlags());
   CHECK(pReadVb->GetTangents());
   CHECK(pReadVb->GetVertexNum() == 3);
-  for (tVertexFlag flag : {eVertexFlag_Position, eVertexFlag_Normal, eVertexFlag_Color0, eVertexFlag_Texture0,
-                           eVertexFlag_Texture1}) {
+  for (tVertexFlag flag :
+       {eVertexFlag_Position, eVertexFlag_Normal, eVertexFlag_Color0, eVertexFlag_Texture0, eVertexFlag_Texture1}) {
     const int lCount = 3 * (flag == eVertexFlag_Normal || flag == eVertexFlag_Texture0 ? 3 : 4);
     for (int i = 0; i < lCount; ++i) CHECK(pReadVb->GetArray(flag)[i] == pVb->GetArray(flag)[i]);
   }

@@ -35,8 +35,8 @@ class cEntityLoader_Object : public iEntity3DLoader {
   /// model can't be made (logged), and when asFileName is already being loaded further up
   /// through references (a reference cycle). Everything else that is missing is logged and
   /// skipped. Objects the model brings are named asName, "_" and their own name.
-  iEntity3D* Load(const tString& asName, TiXmlElement* apRootElem, const cMatrixf& a_mtxTransform,
-                  cWorld3D* apWorld, const tString& asFileName, bool abLoadReferences) override;
+  iEntity3D* Load(const tString& asName, TiXmlElement* apRootElem, const cMatrixf& a_mtxTransform, cWorld3D* apWorld,
+                  const tString& asFileName, bool abLoadReferences) override;
 
   /// Run after "MAIN" is read and before anything is made.
   virtual void BeforeLoad(TiXmlElement* apRootElem, const cMatrixf& a_mtxTransform, cWorld3D* apWorld) {

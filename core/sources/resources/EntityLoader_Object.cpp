@@ -64,14 +64,15 @@ struct tHasReferenceInWorld : std::false_type {};
 template <class T>
 struct tHasReferenceInWorld<T, std::void_t<decltype(std::declval<T&>().CreateReferenceInWorld(
                                    std::declval<tString>(), std::declval<cMeshReference*>(),
-                                   std::declval<cMeshEntity*>(), std::declval<cWorld3D*>(),
-                                   std::declval<cMatrixf>()))>> : std::true_type {};
+                                   std::declval<cMeshEntity*>(), std::declval<cWorld3D*>(), std::declval<cMatrixf>()))>>
+    : std::true_type {};
 
 template <class T, class = void>
 struct tHasSpotShape : std::false_type {};
 template <class T>
-struct tHasSpotShape<T, std::void_t<decltype(std::declval<T&>().SetFOV(1.0f)),
-                                    decltype(std::declval<T&>().SetAspect(1.0f))>> : std::true_type {};
+struct tHasSpotShape<
+    T, std::void_t<decltype(std::declval<T&>().SetFOV(1.0f)), decltype(std::declval<T&>().SetAspect(1.0f))>>
+    : std::true_type {};
 
 template <class T, class = void>
 struct tHasAttachBillboard : std::false_type {};

@@ -251,7 +251,7 @@ void cEntityLoader_Object::ApplyJoint(iPhysicsJoint* apJoint, const cEntityFileJ
     switch (apJoint->GetType()) {
       case ePhysicsJointType_Ball:
         static_cast<iPhysicsJointBall*>(apJoint)->SetConeLimits(apJoint->GetPinDir(), cMath::ToRad(fMinValue),
-                                                                 cMath::ToRad(fMaxValue));
+                                                                cMath::ToRad(fMaxValue));
         break;
       case ePhysicsJointType_Hinge: {
         iPhysicsJointHinge* pHinge = static_cast<iPhysicsJointHinge*>(apJoint);
@@ -280,8 +280,7 @@ void cEntityLoader_Object::ApplyJoint(iPhysicsJoint* apJoint, const cEntityFileJ
   for (const cEntityFileController& ctrl : aJoint.mvControllers) ApplyController(apJoint, apPhysicsWorld, ctrl);
 }
 
-void cEntityLoader_Object::LoadController(iPhysicsJoint* apJoint, iPhysicsWorld* apPhysicsWorld,
-                                          TiXmlElement* apElem) {
+void cEntityLoader_Object::LoadController(iPhysicsJoint* apJoint, iPhysicsWorld* apPhysicsWorld, TiXmlElement* apElem) {
   ApplyController(apJoint, apPhysicsWorld, ReadEntityFileController(apElem));
 }
 

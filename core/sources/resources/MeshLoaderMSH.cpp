@@ -48,8 +48,8 @@ cMesh* cMeshLoaderMSH::LoadMesh(const tString& asFile, unsigned int alFlags) {
       flags |= array.mlFlag;
       if (array.mlFlag == eVertexFlag_Texture1) bTangents = true;
     }
-    iVertexBuffer* pVtxBuff = mpLowLevelGraphics->CreateVertexBuffer(flags, eVertexBufferDrawType_Tri,
-                                                                       eVertexBufferUsageType_Static, 0, 0);
+    iVertexBuffer* pVtxBuff =
+        mpLowLevelGraphics->CreateVertexBuffer(flags, eVertexBufferDrawType_Tri, eVertexBufferUsageType_Static, 0, 0);
     pVtxBuff->SetTangents(bTangents);
     for (const cMeshFileArray& array : fileSub.mvArrays) {
       const int lSize = fileSub.mlVertexNum * GetMeshFileVertexElements(array.mlFlag);

@@ -5,20 +5,20 @@
 #include <tinyxml.h>
 
 #include "graphics/ParticleManager.h"
+#include "resources/AnimationManager.h"
+#include "resources/EntityLoader.h"
 #include "resources/FileSearcher.h"
 #include "resources/FontManager.h"
 #include "resources/GpuProgramManager.h"
-#include "resources/EntityLoader.h"
 #include "resources/ImageManager.h"
 #include "resources/LanguageFile.h"
+#include "resources/LowLevelResources.h"
 #include "resources/MaterialManager.h"
 #include "resources/MeshLoaderHandler.h"
 #include "resources/MeshManager.h"
-#include "resources/AnimationManager.h"
-#include "resources/VideoManager.h"
-#include "resources/LowLevelResources.h"
 #include "resources/ResourceBase.h"
 #include "resources/TextureManager.h"
+#include "resources/VideoManager.h"
 #include "system/Log.h"
 #include "system/ScriptManager.h"
 #include "system/System.h"
@@ -137,8 +137,7 @@ bool cResources::Init(cGraphics* apGraphics, cSystem* apSystem, cSound* apSound,
   mpLowLevelSystem = apSystem ? apSystem->GetLowLevel() : nullptr;
 
   Log(" Creating resource managers\n");
-  mpImageManager =
-      Made(new cImageManager(mpFileSearcher, mpLowLevelGraphics, mpLowLevelResources, mpLowLevelSystem));
+  mpImageManager = Made(new cImageManager(mpFileSearcher, mpLowLevelGraphics, mpLowLevelResources, mpLowLevelSystem));
   mpGpuProgramManager =
       Made(new cGpuProgramManager(mpFileSearcher, mpLowLevelGraphics, mpLowLevelResources, mpLowLevelSystem));
   mpParticleManager = Made(new cParticleManager(apGraphics, this));
