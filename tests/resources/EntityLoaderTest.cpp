@@ -24,6 +24,7 @@
 #include "resources/Resources.h"
 #include "scene/AnimationState.h"
 #include "scene/MeshEntity.h"
+#include "scene/Node3D.h"
 #include "scene/World3D.h"
 #include "system/XmlFile.h"
 
@@ -344,4 +345,35 @@ TEST_CASE("bodies and joints from the model: sections address them by the entity
   REQUIRE(pHinge != nullptr);
   CHECK(pHinge->GetBreakForce() == 50);
   CHECK(static_cast<iPhysicsJointHinge*>(pHinge)->GetMaxAngle() == doctest::Approx(1.5707964f));
+}
+
+TEST_CASE("bodies of a node model: the entity's own body, and a static triangle body placed and kept") {
+  cEntityRig rig;
+  rig.Model("lever.mdl");
+  rig.Index();
+  rig.mModels["lever.mdl"] = [&rig](const tString& asName) {
+    cMesh* pMesh = new cMesh(asName, nullptr, nullptr);
+    cSubMesh* pSub = pMesh->CreateSubMesh("Handle");
+    pSub->SetVertexBuffer(meshrig::MakeBuffer(&rig.gfx, {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {0, 1, 2}));
+    pMesh->AddNode(pMesh->GetRootNode()->CreateChild3D("HandleNode"));
+    cMeshCollider* pCollider = pMesh->CreateCollider(eCollideShapeType_Box);
+    pCollider->mvSize = cVector3f(1, 1, 1);
+    pCollider->m_mtxOffset = cMatrixf::Identity;
+    return pMesh;
+  };
+  iEntity3D* pEntity = rig.Load(std::string("<Entity>") + kMain +
+                                    "<GRAPHICS ModelFile=\"lever.mdl\"/><PHYSICS BlocksSound=\"true\"/>"
+                                    "<PHYSICS StaticMeshCollider=\"true\" ColliderMesh=\"Handle\"/>"
+                                    "<PHYSICS StaticMeshCollider=\"true\" ColliderMesh=\"Knob\"/></Entity>",
+                                cMath::MatrixTranslate(cVector3f(5, 0, 0)));
+  REQUIRE(pEntity != nullptr);
+  const tPhysicsBodyVec& vBodies = rig.loader.Bodies();
+  REQUIRE(vBodies.size() == 2);
+  CHECK(vBodies[0]->GetName() == "thing");
+  CHECK(vBodies[0]->GetBlocksSound());
+  // The triangle body stands where the entity was placed and does not fall.
+  CHECK(vBodies[1]->GetName() == "Handle");
+  CHECK(vBodies[1]->GetMass() == 0);
+  meshrig::CheckVec(vBodies[1]->GetWorldPosition(), cVector3f(5, 0, 0));
+  CHECK(rig.log.Has("ERROR: Couldn't find sub mesh 'Knob' to create collision mesh\n"));
 }
