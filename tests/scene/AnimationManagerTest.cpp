@@ -45,7 +45,7 @@ struct cManagerRig {
   std::string msDir = kestest::MakeTempDir("anim_manager");
   cLowLevelResourcesSDL lowLevel{nullptr};
   cResources resources{&lowLevel, nullptr};
-  cMeshLoaderHandler handler{nullptr, nullptr, nullptr};
+  cMeshLoaderHandler handler{nullptr, nullptr};
   cAnimationManager* mpManager = nullptr;
 
   cManagerRig() {
@@ -98,7 +98,7 @@ TEST_CASE("Failures log their line and give null") {
 
 TEST_CASE("The registry picks the loader by lower-case extension") {
   meshrig::cLogCapture log("anim_manager_registry");
-  cMeshLoaderHandler handler(nullptr, nullptr, nullptr);
+  cMeshLoaderHandler handler(nullptr, nullptr);
   handler.AddLoader(new cFakeLoader("msh"));
   handler.AddLoader(new cFakeLoader("dae"));
   REQUIRE(handler.mvSupportedTypes.size() == 2);

@@ -51,7 +51,7 @@ void NextFrame() { ++cRenderList::mlGlobalRenderCount; }
 
 class cTestMeshManager : public cMeshManager {
  public:
-  cTestMeshManager() : cMeshManager(nullptr, nullptr, nullptr) {}
+  cTestMeshManager() : cMeshManager(nullptr, nullptr) {}
   using iResourceManager::AddResource;
 };
 

@@ -35,8 +35,8 @@ TEST_CASE("Models are loaded once by name, shared, and deleted with their last u
   cLowLevelResourcesSDL lowLevel(nullptr);
   cResources resources(&lowLevel, nullptr);
   resources.AddResourceDir(sDir, "*.*");
-  cMeshManager manager(resources.GetFileSearcher(), &lowLevel, nullptr);
-  cMeshLoaderHandler handler(nullptr, &manager, nullptr);
+  cMeshManager manager(nullptr, &resources);
+  cMeshLoaderHandler handler(nullptr, nullptr);
   handler.AddLoader(new cNamedLoader());
   manager.SetMeshLoaderHandler(&handler);
 

@@ -163,6 +163,8 @@ class iVertexBuffer {
   eVertexBufferUsageType GetUsageType() const { return mUsageType; }
   /// True once Compile made tangents (or the buffer was copied from one that has them).
   bool GetTangents() const { return mbTangents; }
+  /// For loaders whose files hold the tangents themselves (set before filling the arrays).
+  void SetTangents(bool abX) { mbTangents = abX; }
 
  protected:
   tVertexFlag mVertexFlags;

@@ -30,6 +30,8 @@ class cLowLevelResourcesSDL : public iLowLevelResources {
   /// gives null, and an image with more than 64 megapixels, or a side longer than the current
   /// GL context's largest texture, gives null with a warning naming the file.
   iBitmap2D* LoadBitmap2D(tString asFilePath, tString asType = "") override;
+  /// Adds the mesh-file loader.
+  void AddMeshLoaders(cMeshLoaderHandler* apHandler) override;
   /// Adds nothing: there is no video loader.
   void AddVideoLoaders(cVideoManager* apManager) override;
 

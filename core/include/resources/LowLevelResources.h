@@ -1,6 +1,6 @@
 #pragma once
 // The resources back end's interface: what the resources subsystem needs of the platform,
-// namely folder listings, image decoding and the choice of video loaders.
+// namely folder listings, image decoding and the choice of model and video loaders.
 
 #include "system/String.h"
 #include "system/SystemTypes.h"
@@ -9,6 +9,7 @@ namespace kes {
 
 class iBitmap2D;
 class cVideoManager;
+class cMeshLoaderHandler;
 
 typedef std::list<tString> tStringList;
 
@@ -28,6 +29,10 @@ class iLowLevelResources {
   /// without a message, when the file is missing, unreadable or not an image; the caller
   /// reports it. The caller owns the bitmap.
   virtual iBitmap2D* LoadBitmap2D(tString asFilePath, tString asType = "") = 0;
+
+  /// Registers the back end's model loaders with the registry, in the order a name without
+  /// extension tries their extensions. A back end without model loaders adds none.
+  virtual void AddMeshLoaders(cMeshLoaderHandler* apHandler) { (void)apHandler; }
 
   /// Registers the back end's video loaders with the video manager.
   virtual void AddVideoLoaders(cVideoManager* apManager) = 0;

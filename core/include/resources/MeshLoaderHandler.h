@@ -1,7 +1,6 @@
 #pragma once
 // The registry of model loaders: picks a loader by the file's lower-case extension and
 // keeps the list of every extension the loaders read, in registration order.
-// Stand-in until the resources module is built: model and world loading only.
 
 #include <list>
 #include <vector>
@@ -12,36 +11,43 @@ namespace kes {
 
 class iMeshLoader;
 class cMesh;
-class cMaterialManager;
-class cMeshManager;
-class cAnimationManager;
-class cWorld3D;
+class cAnimation;
+class cResources;
 class cScene;
+class cSystem;
+class cWorld3D;
 
+/// The first loader (in registration order) that supports a path's extension performs the
+/// operation; its result, null or false included, is final. With no such loader the
+/// registry logs "No loader for '%s' found!\n" with the lower-case extension.
 class cMeshLoaderHandler {
  public:
-  /// None of the managers is owned; they are handed to every loader added. apScene: the scene
-  /// through which loaded maps make their worlds; not owned.
-  cMeshLoaderHandler(cMaterialManager* apMaterialManager, cMeshManager* apMeshManager,
-                     cAnimationManager* apAnimationManager, cScene* apScene = nullptr);
+  /// Neither is owned. The resources module gives every loader added its material, mesh and
+  /// animation managers; the scene makes the worlds of loaded maps. Either may be null in
+  /// tests.
+  cMeshLoaderHandler(cResources* apResources, cScene* apScene);
   /// Deletes every registered loader.
   ~cMeshLoaderHandler();
 
   cMeshLoaderHandler(const cMeshLoaderHandler&) = delete;
   cMeshLoaderHandler& operator=(const cMeshLoaderHandler&) = delete;
 
+  /// The resources module makes the registry before the scene is known and sets both here.
   void SetScene(cScene* apScene) { mpScene = apScene; }
+  void SetSystem(cSystem* apSystem) { mpSystem = apSystem; }
 
-  /// Takes ownership, hands the loader the managers and appends its extensions.
+  /// Takes ownership, hands the loader the managers and the system module and appends its
+  /// extensions to mvSupportedTypes.
   void AddLoader(iMeshLoader* apLoader);
-  /// The first loader supporting the path's lower-case extension loads it; null, with
-  /// "No loader for '%s' found!", when none does.
-  cMesh* LoadMesh(const tString& asFile, unsigned int alFlags);
-  /// The world the first loader supporting the file's lower-case extension loads; null, with
-  /// "No loader for '%s' found!", when none does.
-  cWorld3D* LoadWorld(const tString& asFile, int alFlags);
 
-  /// The extensions of all loaders in registration order.
+  cMesh* LoadMesh(const tString& asFile, unsigned int alFlags);
+  bool SaveMesh(cMesh* apMesh, const tString& asFile);
+  /// The loader gets the scene given to the registry.
+  cWorld3D* LoadWorld(const tString& asFile, int alFlags);
+  cAnimation* LoadAnimation(const tString& asFile);
+
+  /// The extensions of all loaders in registration order ("msh", then "dae"); duplicates
+  /// stay. A name without extension tries them in this order.
   std::vector<tString> mvSupportedTypes;
 
  private:
@@ -49,10 +55,9 @@ class cMeshLoaderHandler {
   iMeshLoader* FindLoader(const tString& asFile);
 
   std::list<iMeshLoader*> mlstLoaders;
-  cMaterialManager* mpMaterialManager;
-  cMeshManager* mpMeshManager;
-  cAnimationManager* mpAnimationManager;
+  cResources* mpResources;
   cScene* mpScene;
+  cSystem* mpSystem;
 };
 
 }  // namespace kes

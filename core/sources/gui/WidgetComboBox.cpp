@@ -248,8 +248,7 @@ bool cWidgetComboBox::DrawText(iWidget* /*apWidget*/, cGuiMessageData& /*aData*/
   for (int i = mlFirstItem < 0 ? 0 : mlFirstItem; i - mlFirstItem < mlMaxItems && i < GetItemNum(); ++i) {
     if (i == mlMouseOverSelection) {
       mpSet->DrawGfx(mpGfxSelection, cVector3f(vPos.x - 3, vPos.y, vPos.z + kSelectionZ),
-                     cVector2f(mvSize.x, mvDefaultFontSize.y),
-                     cColor(1, 1, 1, 1), eGuiMaterial_LastEnum);
+                     cVector2f(mvSize.x, mvDefaultFontSize.y), cColor(1, 1, 1, 1), eGuiMaterial_LastEnum);
     }
     DrawDefaultText(mvItems[static_cast<size_t>(i)], vPos, eFontAlign_Left);
     vPos.y += RowHeight();

@@ -11,6 +11,8 @@
 #include "graphics/Bitmap2D.h"
 #include "impl/LowLevelGraphicsSDL.h"
 #include "resources/ImageHeader.h"
+#include "resources/MeshLoaderHandler.h"
+#include "resources/MeshLoaderMSH.h"
 #include "system/Log.h"
 #include "system/Platform.h"
 
@@ -196,6 +198,10 @@ iBitmap2D* cLowLevelResourcesSDL::LoadBitmap2D(tString asFilePath, tString asTyp
   iBitmap2D* pBmp = pGfxSDL->CreateBitmap2DFromSurface(pSurface, sExt);
   pBmp->SetPath(asFilePath);
   return pBmp;
+}
+
+void cLowLevelResourcesSDL::AddMeshLoaders(cMeshLoaderHandler* apHandler) {
+  apHandler->AddLoader(new cMeshLoaderMSH(mpLowLevelGraphics));
 }
 
 void cLowLevelResourcesSDL::AddVideoLoaders(cVideoManager* apManager) { (void)apManager; }

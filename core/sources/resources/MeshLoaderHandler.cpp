@@ -2,16 +2,18 @@
 #include "resources/MeshLoaderHandler.h"
 
 #include "resources/MeshLoader.h"
+#include "resources/Resources.h"
 #include "system/Log.h"
 
 namespace kes {
 
-cMeshLoaderHandler::cMeshLoaderHandler(cMaterialManager* apMaterialManager, cMeshManager* apMeshManager,
-                                       cAnimationManager* apAnimationManager, cScene* apScene)
-    : mpMaterialManager(apMaterialManager),
-      mpMeshManager(apMeshManager),
-      mpAnimationManager(apAnimationManager),
-      mpScene(apScene) {}
+tString iMeshLoader::msCacheDir = "core/cache/";
+tString iMeshLoader::msFastMaterialFile = "";
+bool iMeshLoader::mbUseFastMaterial = false;
+bool iMeshLoader::mbRestricStaticLightToSector = false;
+
+cMeshLoaderHandler::cMeshLoaderHandler(cResources* apResources, cScene* apScene)
+    : mpResources(apResources), mpScene(apScene), mpSystem(nullptr) {}
 
 cMeshLoaderHandler::~cMeshLoaderHandler() {
   for (iMeshLoader* pLoader : mlstLoaders) delete pLoader;
@@ -19,9 +21,12 @@ cMeshLoaderHandler::~cMeshLoaderHandler() {
 
 void cMeshLoaderHandler::AddLoader(iMeshLoader* apLoader) {
   mlstLoaders.push_back(apLoader);
-  apLoader->mpMaterialManager = mpMaterialManager;
-  apLoader->mpMeshManager = mpMeshManager;
-  apLoader->mpAnimationManager = mpAnimationManager;
+  if (mpResources) {
+    apLoader->mpMaterialManager = mpResources->GetMaterialManager();
+    apLoader->mpMeshManager = mpResources->GetMeshManager();
+    apLoader->mpAnimationManager = mpResources->GetAnimationManager();
+  }
+  apLoader->mpSystem = mpSystem;
   apLoader->AddSupportedTypes(&mvSupportedTypes);
 }
 
@@ -39,9 +44,19 @@ cMesh* cMeshLoaderHandler::LoadMesh(const tString& asFile, unsigned int alFlags)
   return pLoader ? pLoader->LoadMesh(asFile, alFlags) : nullptr;
 }
 
+bool cMeshLoaderHandler::SaveMesh(cMesh* apMesh, const tString& asFile) {
+  iMeshLoader* pLoader = FindLoader(asFile);
+  return pLoader ? pLoader->SaveMesh(apMesh, asFile) : false;
+}
+
 cWorld3D* cMeshLoaderHandler::LoadWorld(const tString& asFile, int alFlags) {
   iMeshLoader* pLoader = FindLoader(asFile);
   return pLoader ? pLoader->LoadWorld(asFile, mpScene, alFlags) : nullptr;
+}
+
+cAnimation* cMeshLoaderHandler::LoadAnimation(const tString& asFile) {
+  iMeshLoader* pLoader = FindLoader(asFile);
+  return pLoader ? pLoader->LoadAnimation(asFile) : nullptr;
 }
 
 }  // namespace kes

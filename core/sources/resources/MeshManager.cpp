@@ -1,55 +1,85 @@
-// The model manager: find or load by name, user-counted release.
+// The model manager: names completed by the loaders' extensions, find or load, user-counted
+// release.
 #include "resources/MeshManager.h"
 
 #include "graphics/Mesh.h"
 #include "resources/FileSearcher.h"
 #include "resources/MeshLoaderHandler.h"
+#include "resources/Resources.h"
 #include "system/Log.h"
 
 namespace kes {
 
-cMeshManager::cMeshManager(cFileSearcher* apFileSearcher, iLowLevelResources* apLowLevelResources,
-                           iLowLevelSystem* apLowLevelSystem)
-    : iResourceManager(apFileSearcher, apLowLevelResources, apLowLevelSystem), mpMeshLoaderHandler(nullptr) {}
+cMeshManager::cMeshManager(cGraphics* apGraphics, cResources* apResources)
+    : iResourceManager(apResources ? apResources->GetFileSearcher() : nullptr,
+                       apResources ? apResources->GetLowLevel() : nullptr,
+                       apResources ? apResources->GetLowLevelSystem() : nullptr),
+      mpGraphics(apGraphics),
+      mpResources(apResources),
+      mpMeshLoaderHandler(apResources ? apResources->GetMeshLoaderHandler() : nullptr) {}
 
-cMeshManager::~cMeshManager() { DestroyAll(); }
+cMeshManager::~cMeshManager() {
+  DestroyAll();
+  Log(" Done with meshes\n");
+}
 
 iResourceBase* cMeshManager::Create(const tString& asName) { return CreateMesh(asName); }
 
 cMesh* cMeshManager::CreateMesh(const tString& asName) {
   BeginLoad(asName);
-  tString sName = asName;
-  if (cString::GetFileExt(sName).empty() && mpMeshLoaderHandler) {
-    for (const tString& sExt : mpMeshLoaderHandler->mvSupportedTypes) {
-      tString sTry = cString::SetFileExt(asName, sExt);
-      if (!mpFileSearcher->GetFilePath(sTry).empty()) {
-        sName = sTry;
-        break;
+
+  tString sFullName = asName;
+  if (cString::GetFileExt(asName).empty()) {
+    bool bFound = false;
+    if (mpMeshLoaderHandler && mpFileSearcher) {
+      for (const tString& sExt : mpMeshLoaderHandler->mvSupportedTypes) {
+        sFullName = cString::SetFileExt(asName, sExt);
+        if (!mpFileSearcher->GetFilePath(sFullName).empty()) {
+          bFound = true;
+          break;
+        }
       }
     }
+    if (!bFound) {
+      Error("Couldn't create mesh '%s'\n", asName.c_str());
+      EndLoad();
+      return nullptr;
+    }
   }
+
   tString sPath;
-  cMesh* pMesh = static_cast<cMesh*>(FindLoadedResource(sName, sPath));
-  if (pMesh == nullptr && !sPath.empty() && mpMeshLoaderHandler) {
-    pMesh = mpMeshLoaderHandler->LoadMesh(sPath, 0);
-    if (pMesh) AddResource(pMesh);
-  }
+  cMesh* pMesh = static_cast<cMesh*>(FindLoadedResource(sFullName, sPath));
   if (pMesh) {
     pMesh->IncUserCount();
-  } else {
-    Error("Couldn't create mesh '%s'\n", asName.c_str());
+    EndLoad();
+    return pMesh;
   }
+  if (sPath.empty()) {
+    Error("Couldn't create mesh '%s'\n", sFullName.c_str());
+    EndLoad();
+    return nullptr;
+  }
+
+  pMesh = mpMeshLoaderHandler ? mpMeshLoaderHandler->LoadMesh(sPath, 0) : nullptr;
+  if (pMesh == nullptr) {
+    EndLoad();
+    return nullptr;
+  }
+  AddResource(pMesh, true);
+  pMesh->IncUserCount();
   EndLoad();
   return pMesh;
 }
 
 void cMeshManager::Destroy(iResourceBase* apResource) {
   if (apResource == nullptr) return;
-  if (apResource->HasUsers()) apResource->DecUserCount();
-  if (!apResource->HasUsers()) {
-    RemoveResource(apResource);
-    delete apResource;
+  if (apResource->GetUserCount() > 1) {
+    apResource->DecUserCount();
+    return;
   }
+  apResource->SetUserCount(0);
+  RemoveResource(apResource);
+  delete apResource;
 }
 
 }  // namespace kes
