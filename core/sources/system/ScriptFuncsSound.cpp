@@ -1,8 +1,14 @@
 // The sound and music script functions.
 #include "ScriptFuncsCommon.h"
 #include "scene/AreaEntity.h"
+#include "resources/Resources.h"
 #include "scene/World3D.h"
+#include "sound/MusicHandler.h"
+#include "sound/Sound.h"
 #include "sound/SoundEntity.h"
+#include "sound/SoundEntityManager.h"
+#include "sound/SoundHandler.h"
+#include "sound/SoundManager.h"
 #include "system/Log.h"
 
 namespace kes {
@@ -40,8 +46,7 @@ void CreateSoundEntity_Generic(AngelScript::asIScriptGeneric* apGen) {
 
 void StopSoundEntity_Generic(AngelScript::asIScriptGeneric* apGen) {
   cSoundEntity* pEntity = FindSoundEntity("StopSoundEntity", ArgString(apGen, 0));
-  // TODO(sound entities): Stop(play stop sound) once sound entities play their stop sound.
-  if (pEntity) pEntity->Stop();
+  if (pEntity) pEntity->Stop(ArgBool(apGen, 1));
 }
 
 void FadeInSoundEntity_Generic(AngelScript::asIScriptGeneric* apGen) {
@@ -54,30 +59,41 @@ void FadeOutSoundEntity_Generic(AngelScript::asIScriptGeneric* apGen) {
   if (pEntity) pEntity->FadeOut(ArgFloat(apGen, 1));
 }
 
-// TODO(sound): sound entities can't play, and there is no music handler, interface sound
-// playback or sound data manager yet.
 void PlaySoundEntity_Generic(AngelScript::asIScriptGeneric* apGen) {
-  if (FindSoundEntity("PlaySoundEntity", ArgString(apGen, 0))) NotAvailable("PlaySoundEntity");
+  cSoundEntity* pEntity = FindSoundEntity("PlaySoundEntity", ArgString(apGen, 0));
+  if (pEntity) pEntity->Play(ArgBool(apGen, 1));
 }
 
+// Loads a sound's data now so that its first playing doesn't wait for the file; a sound entity
+// file has its manager load each of its sounds.
 void PreloadSound_Generic(AngelScript::asIScriptGeneric* apGen) {
-  (void)apGen;
-  NotAvailable("PreloadSound");
+  const tString sFile = ArgString(apGen, 0);
+  if (gpResources == nullptr) {
+    Warning("Couldn't preload sound '%s'\n", sFile.c_str());
+    return;
+  }
+  if (cString::ToLowerCase(cString::GetFileExt(sFile)) == "snt") {
+    gpResources->GetSoundEntityManager()->Preload(sFile);
+    return;
+  }
+  if (gpResources->GetSoundManager()->CreateSoundData(sFile, false, false) == nullptr)
+    Warning("Couldn't preload sound '%s'\n", sFile.c_str());
 }
 
 void PlayMusic_Generic(AngelScript::asIScriptGeneric* apGen) {
-  (void)apGen;
-  NotAvailable("PlayMusic");
+  if (gpSound == nullptr) return;
+  gpSound->GetMusicHandler()->Play(ArgString(apGen, 0), ArgFloat(apGen, 1), ArgFloat(apGen, 2), ArgBool(apGen, 3));
 }
 
 void StopMusic_Generic(AngelScript::asIScriptGeneric* apGen) {
-  (void)apGen;
-  NotAvailable("StopMusic");
+  if (gpSound) gpSound->GetMusicHandler()->Stop(ArgFloat(apGen, 0));
 }
 
+// Not positional: one unit in front of the listener, wherever the camera is.
 void PlayGuiSound_Generic(AngelScript::asIScriptGeneric* apGen) {
-  (void)apGen;
-  NotAvailable("PlayGuiSound");
+  if (gpSound == nullptr) return;
+  gpSound->GetSoundHandler()->PlayGui(ArgString(apGen, 0), false, ArgFloat(apGen, 1), cVector3f(0, 0, 1),
+                                      eSoundDest_Gui);
 }
 
 }  // namespace GenericScript
