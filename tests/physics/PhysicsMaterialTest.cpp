@@ -59,8 +59,7 @@ class cListener : public iPhysicsBodyCallback {
 };
 
 struct cContactScene {
-  particleworld::cQuietParticles particles{"sparks", "sparks_big", "splinters"};
-  cFakeRig rig{true, &particles.resources};
+  cFakeRig rig{true, {"sparks", "sparks_big", "splinters"}};
   iPhysicsBody* pCrate;
   iPhysicsBody* pFloor;
   cListener crateListener, floorListener;

@@ -161,8 +161,7 @@ TEST_CASE("effect entries are taken in file order by minimum speed") {
 }
 
 TEST_CASE("impact sounds obey the limiter; impact particle systems do not") {
-  particleworld::cQuietParticles particles{"sparks", "sparks_big", "splinters"};
-  cFakeRig rig{true, &particles.resources};
+  cFakeRig rig{true, {"sparks", "sparks_big", "splinters"}};
   cSurfaceData* pMetal = LoadFixture(rig.physics);
   iPhysicsBody* pBody = MakeBody(rig, "crate", 1);
 
@@ -197,8 +196,7 @@ TEST_CASE("impact sounds obey the limiter; impact particle systems do not") {
 }
 
 TEST_CASE("the impact particle system is chosen across both surfaces by priority") {
-  particleworld::cQuietParticles particles{"sparks", "sparks_big", "splinters"};
-  cFakeRig rig{true, &particles.resources};
+  cFakeRig rig{true, {"sparks", "sparks_big", "splinters"}};
   cSurfaceData* pMetal = LoadFixture(rig.physics);
   cSurfaceData* pWood = rig.physics.GetSurfaceData("Wood");
   struct {

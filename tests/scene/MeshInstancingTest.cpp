@@ -220,8 +220,7 @@ TEST_CASE("Node-model bodies follow their sub mesh entities; group-less collider
 
 TEST_CASE("Particle systems and sound entities are named after the instance and attached") {
   cHeadlessGfx gfx;
-  particleworld::cQuietParticles particles{"fire"};
-  physrig::cFakeRig rig{true, &particles.resources};
+  physrig::cFakeRig rig{true, {"fire"}};
   std::unique_ptr<cMesh> pMesh(meshrig::MakeBentBar(&gfx));
   cMeshParticleSystem* pPS = pMesh->CreateParticleSystem();
   pPS->msName = "smoke";

@@ -32,19 +32,24 @@ class cQuietEmitterData : public kes::iParticleEmitterData {
   }
 };
 
-/// Resources with managers but no graphics; every type named at construction is a cached
-/// particle system of one quiet emitter (look-ups are by lower-case name without extension).
+/// Makes each type named a cached particle system of one quiet emitter in the initialised
+/// resources' particle manager (look-ups are by lower-case name without extension).
+inline void AddQuietTypes(kes::cResources& aResources, std::initializer_list<const char*> avTypes) {
+  for (const char* sType : avTypes) {
+    kes::cParticleSystemData3D* pData = new kes::cParticleSystemData3D(sType, &aResources, nullptr);
+    pData->AddEmitterData(new cQuietEmitterData(&aResources));
+    aResources.GetParticleManager()->AddData3D(pData);
+  }
+}
+
+/// Resources with managers but no graphics, knowing the quiet types named at construction.
 struct cQuietParticles {
   kes::cLowLevelResourcesSDL lowLevel{nullptr};
   kes::cResources resources{&lowLevel, nullptr};
 
   explicit cQuietParticles(std::initializer_list<const char*> avTypes) {
     resources.Init(nullptr, nullptr, nullptr, nullptr, nullptr);
-    for (const char* sType : avTypes) {
-      kes::cParticleSystemData3D* pData = new kes::cParticleSystemData3D(sType, &resources, nullptr);
-      pData->AddEmitterData(new cQuietEmitterData(&resources));
-      resources.GetParticleManager()->AddData3D(pData);
-    }
+    AddQuietTypes(resources, avTypes);
   }
 };
 

@@ -78,8 +78,7 @@ class cTestLoader : public iEntity3DLoader {
 }  // namespace
 
 TEST_CASE("a step updates physics, mesh entities, particle systems, lights and sound entities in that order") {
-  particleworld::cQuietParticles particles{"smoke"};
-  physrig::cFakeRig rig{true, &particles.resources};
+  physrig::cFakeRig rig{true, {"smoke"}};
   cWorld3D& world = rig.world3D;
   std::vector<std::string> vLog;
 
@@ -313,10 +312,10 @@ TEST_CASE("bad input to the world's create operations") {
   CHECK(rig.world3D.CreateFromFile("level.dae") == false);
   // A world without a particle manager makes no particle systems; one with a manager none of
   // a type it cannot find.
-  CHECK(rig.world3D.CreateParticleSystem("fire", "flames", cVector3f(1, 1, 1), cMatrixf::Identity) == nullptr);
+  cWorld3D bare{"bare", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+  CHECK(bare.CreateParticleSystem("fire", "flames", cVector3f(1, 1, 1), cMatrixf::Identity) == nullptr);
   CHECK(log.Has("Couldn't create particle system 'fire' of type 'flames'\n"));
-  particleworld::cQuietParticles particles{"smoke"};
-  physrig::cFakeRig withParticles{true, &particles.resources};
+  physrig::cFakeRig withParticles{true, {"smoke"}};
   CHECK(withParticles.world3D.CreateParticleSystem("fog", "mist", cVector3f(1, 1, 1), cMatrixf::Identity) == nullptr);
   CHECK(log.Has("Couldn't find particle system file 'mist.ps'\n"));
   CHECK(log.Has("Couldn't create particle system 'fog' of type 'mist'\n"));

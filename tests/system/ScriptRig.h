@@ -83,11 +83,7 @@ struct cScriptRig {
     resources.AddResourceDir(msSoundDir, "*");
     resources.Init(nullptr, &system, &sound, nullptr, nullptr);
     sound.Init(&resources, true, false, false, 32, 10, true, true, 0, 0, 262144, 2, false, "");
-    for (const char* sType : {"smoke_type", "sparks_type", "rain_type"}) {
-      kes::cParticleSystemData3D* pData = new kes::cParticleSystemData3D(sType, &resources, nullptr);
-      pData->AddEmitterData(new particleworld::cQuietEmitterData(&resources));
-      resources.GetParticleManager()->AddData3D(pData);
-    }
+    particleworld::AddQuietTypes(resources, {"smoke_type", "sparks_type", "rain_type"});
     REQUIRE(kes::cScriptFuncs::Init(nullptr, &resources, &system, nullptr, &scene, &sound, nullptr));
     REQUIRE(lowSystem.AddScriptVar("int gInt", &mlInt));
     REQUIRE(lowSystem.AddScriptVar("float gFloat", &mfFloat));
@@ -102,11 +98,11 @@ struct cScriptRig {
     auto write = [this](const std::string& asName, const std::string& asText) {
       REQUIRE(kestest::WriteFile(msSoundDir + "/" + asName, asText));
     };
-    write("hum.snt", soundtest::Snt("hum_main", "Loop=\"true\" MinDistance=\"1\" MaxDistance=\"10\"", "hum_start",
-                                    "hum_stop"));
+    write("hum.snt",
+          soundtest::Snt("hum_main", "Loop=\"true\" MinDistance=\"1\" MaxDistance=\"10\"", "hum_start", "hum_stop"));
     write("quiet.snt", soundtest::Snt("quiet_main", "Loop=\"true\" MinDistance=\"1\" MaxDistance=\"10\""));
-    for (const char* sFile : {"hum_main1.wav", "hum_start1.wav", "hum_stop1.wav", "quiet_main1.wav", "song.ogg",
-                              "click1.ogg", "beep.wav"})
+    for (const char* sFile :
+         {"hum_main1.wav", "hum_start1.wav", "hum_stop1.wav", "quiet_main1.wav", "song.ogg", "click1.ogg", "beep.wav"})
       write(sFile, "wave");
   }
 

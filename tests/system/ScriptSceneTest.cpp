@@ -169,7 +169,6 @@ TEST_CASE("beams and lights") {
   CHECK(rig.log.Has("WARNING: Couldn't find billboard 'nohalo'\n"));
   rig.Run("SetLight3DVisible(\"lamp\", true)");
   CHECK(pLamp->IsVisible());
-
 }
 
 TEST_CASE("sound entities are made at an area and really play, fade and stop") {
@@ -237,8 +236,8 @@ TEST_CASE("sounds are preloaded by kind, music plays and stops, interface sounds
   CHECK(Loaded(rig) == std::vector<std::string>{"hum_main1.wav", "hum_start1.wav", "hum_stop1.wav"});
   rig.Run("PreloadSound(\"quiet.snt\")");
   rig.Run("PreloadSound(\"beep.wav\")");
-  CHECK(Loaded(rig) == std::vector<std::string>{"hum_main1.wav", "hum_start1.wav", "hum_stop1.wav",
-                                                "quiet_main1.wav", "beep.wav"});
+  CHECK(Loaded(rig) ==
+        std::vector<std::string>{"hum_main1.wav", "hum_start1.wav", "hum_stop1.wav", "quiet_main1.wav", "beep.wav"});
   CHECK(Playing(rig).empty());
   CHECK_FALSE(rig.log.Has("Couldn't preload"));
   rig.Run("PreloadSound(\"gone.snt\")");
@@ -276,10 +275,9 @@ TEST_CASE("functions whose engine side is missing warn once each and change noth
   rig.Run("Renderer()");
   rig.Run("Lights()");
   rig.Run("Sounds()");
-  for (const char* sFunc :
-       {"SetAmbientColor", "SetSkybox", "SetSkyboxActive", "SetSkyboxColor", "SetFogActive", "SetFogCulling",
-        "SetFogProperties", "FadeLight3D", "AttachBillboardToLight3D", "SetLight3DFlicker", "SetLight3DFlickerActive",
-        "SetLight3DOnlyAffectInSector"}) {
+  for (const char* sFunc : {"SetAmbientColor", "SetSkybox", "SetSkyboxActive", "SetSkyboxColor", "SetFogActive",
+                            "SetFogCulling", "SetFogProperties", "FadeLight3D", "AttachBillboardToLight3D",
+                            "SetLight3DFlicker", "SetLight3DFlickerActive", "SetLight3DOnlyAffectInSector"}) {
     CAPTURE(sFunc);
     // Once per run of the program: an earlier test may have had the line already.
     CHECK(rig.log.Count(std::string("Script function '") + sFunc + "' does nothing in this build\n") <= 1);

@@ -1,7 +1,7 @@
 // The sound and music script functions.
 #include "ScriptFuncsCommon.h"
-#include "scene/AreaEntity.h"
 #include "resources/Resources.h"
+#include "scene/AreaEntity.h"
 #include "scene/World3D.h"
 #include "sound/MusicHandler.h"
 #include "sound/Sound.h"
