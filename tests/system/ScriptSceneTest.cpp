@@ -268,6 +268,26 @@ TEST_CASE("sounds are preloaded by kind, music plays and stops, interface sounds
   CHECK_FALSE(pClick->GetLooping());
 }
 
+TEST_CASE("sound and music functions without a resources module or an initialised sound module do nothing") {
+  cSceneMap map;
+  cScriptRig& rig = map.rig;
+  kes::cSound unready{&rig.lowSound};
+  // The functions read the module pointers of the last Init; registering them with a second
+  // script engine points them elsewhere and leaves the map's engine as it was.
+  kes::cLowLevelSystemSDL otherLow;
+  kes::cSystem other{&otherLow};
+  REQUIRE(cScriptFuncs::Init(nullptr, nullptr, &other, nullptr, &rig.scene, &unready, nullptr));
+  rig.Run("PreloadSound(\"beep.wav\")");
+  rig.Run("PreloadSound(\"hum.snt\")");
+  rig.Run("PlayMusic(\"song.ogg\", 1, 1, false)");
+  rig.Run("StopMusic(1)");
+  rig.Run("PlayGuiSound(\"click\", 1)");
+  CHECK(rig.log.Has("WARNING: Couldn't preload sound 'beep.wav'\n"));
+  CHECK(rig.log.Has("WARNING: Couldn't preload sound 'hum.snt'\n"));
+  CHECK(rig.lowSound.mvLoads.empty());
+  CHECK(Playing(rig).empty());
+}
+
 TEST_CASE("functions whose engine side is missing warn once each and change nothing") {
   cSceneMap map;
   cScriptRig& rig = map.rig;

@@ -23,6 +23,10 @@ cSoundEntity* FindSoundEntity(const char* asFunc, const tString& asName) {
   return pEntity;
 }
 
+// The module's handlers exist once it is initialised.
+cMusicHandler* MusicHandler() { return gpSound ? gpSound->GetMusicHandler() : nullptr; }
+cSoundHandler* SoundHandler() { return gpSound ? gpSound->GetSoundHandler() : nullptr; }
+
 }  // namespace
 
 void CreateSoundEntity_Generic(AngelScript::asIScriptGeneric* apGen) {
@@ -68,32 +72,32 @@ void PlaySoundEntity_Generic(AngelScript::asIScriptGeneric* apGen) {
 // file has its manager load each of its sounds.
 void PreloadSound_Generic(AngelScript::asIScriptGeneric* apGen) {
   const tString sFile = ArgString(apGen, 0);
-  if (gpResources == nullptr) {
-    Warning("Couldn't preload sound '%s'\n", sFile.c_str());
-    return;
-  }
   if (cString::ToLowerCase(cString::GetFileExt(sFile)) == "snt") {
-    gpResources->GetSoundEntityManager()->Preload(sFile);
-    return;
+    cSoundEntityManager* pManager = gpResources ? gpResources->GetSoundEntityManager() : nullptr;
+    if (pManager) {
+      pManager->Preload(sFile);
+      return;
+    }
+  } else {
+    cSoundManager* pManager = gpResources ? gpResources->GetSoundManager() : nullptr;
+    if (pManager && pManager->CreateSoundData(sFile, false, false)) return;
   }
-  if (gpResources->GetSoundManager()->CreateSoundData(sFile, false, false) == nullptr)
-    Warning("Couldn't preload sound '%s'\n", sFile.c_str());
+  Warning("Couldn't preload sound '%s'\n", sFile.c_str());
 }
 
 void PlayMusic_Generic(AngelScript::asIScriptGeneric* apGen) {
-  if (gpSound == nullptr) return;
-  gpSound->GetMusicHandler()->Play(ArgString(apGen, 0), ArgFloat(apGen, 1), ArgFloat(apGen, 2), ArgBool(apGen, 3));
+  if (cMusicHandler* pMusic = MusicHandler())
+    pMusic->Play(ArgString(apGen, 0), ArgFloat(apGen, 1), ArgFloat(apGen, 2), ArgBool(apGen, 3));
 }
 
 void StopMusic_Generic(AngelScript::asIScriptGeneric* apGen) {
-  if (gpSound) gpSound->GetMusicHandler()->Stop(ArgFloat(apGen, 0));
+  if (cMusicHandler* pMusic = MusicHandler()) pMusic->Stop(ArgFloat(apGen, 0));
 }
 
 // Not positional: one unit in front of the listener, wherever the camera is.
 void PlayGuiSound_Generic(AngelScript::asIScriptGeneric* apGen) {
-  if (gpSound == nullptr) return;
-  gpSound->GetSoundHandler()->PlayGui(ArgString(apGen, 0), false, ArgFloat(apGen, 1), cVector3f(0, 0, 1),
-                                      eSoundDest_Gui);
+  if (cSoundHandler* pHandler = SoundHandler())
+    pHandler->PlayGui(ArgString(apGen, 0), false, ArgFloat(apGen, 1), cVector3f(0, 0, 1), eSoundDest_Gui);
 }
 
 }  // namespace GenericScript
