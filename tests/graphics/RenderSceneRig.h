@@ -40,7 +40,6 @@ struct cRenderScene {
   std::unique_ptr<cWorld3D> world;
   cCamera3D camera;
   std::vector<iMaterial*> mvMaterials;
-  std::vector<cMesh*> mvMeshes;
 
   explicit cRenderScene(int alSize = 128) : rig(0, alSize, alSize) {
     world.reset(
@@ -52,7 +51,6 @@ struct cRenderScene {
   ~cRenderScene() {
     Renderer()->GetRenderList()->Clear();
     world.reset();
-    for (cMesh* pMesh : mvMeshes) delete pMesh;
     for (iMaterial* pMat : mvMaterials) delete pMat;
   }
 
@@ -86,8 +84,8 @@ struct cRenderScene {
   /// triangle data and welded edges (a closed volume).
   cMeshEntity* Box(const std::string& asName, const cVector3f& avPos, const cVector3f& avSize, iMaterial* apMat,
                    bool abCaster) {
+    // The entity hands the model back to the world's mesh manager, which frees it.
     cMesh* pMesh = new cMesh(asName, nullptr, nullptr);
-    mvMeshes.push_back(pMesh);
     cSubMesh* pSub = pMesh->CreateSubMesh("Main");
     iVertexBuffer* pVb = rig.mpGraphics->GetMeshCreator()->CreateBoxVertexBuffer(avSize);
     REQUIRE(pVb != nullptr);

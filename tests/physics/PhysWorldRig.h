@@ -1,17 +1,19 @@
 #pragma once
 // A physics module with one world on the scripted kit (or on the Bullet kit), a 3D world that
 // owns the world's effects, with a sound module over a recording back end whose sound entity
-// files exist for the names the tests use, and log capture, for the world, material, shape and
-// surface tests.
+// files exist for the names the tests use, quiet particle types in the same resources module, and
+// log capture, for the world, material, shape and surface tests.
 
 #include <doctest/doctest.h>
 
 #include <cmath>
+#include <initializer_list>
 #include <memory>
 #include <string>
 
-#include "PhysicsKitFake.h"
+#include "../scene/ParticleWorldSupport.h"
 #include "../sound/SoundTestRig.h"
+#include "PhysicsKitFake.h"
 #include "TestSupport.h"
 #include "impl/LowLevelPhysicsNewton.h"
 #include "impl/PhysicsWorldNewton.h"
@@ -22,7 +24,6 @@
 #include "sound/Sound.h"
 #include "sound/SoundEntity.h"
 #include "sound/SoundHandler.h"
-#include "../scene/ParticleWorldSupport.h"
 #include "system/Log.h"
 #include "system/String.h"
 
@@ -33,9 +34,9 @@ using kestest::cLogCapture;
 /// The sound entity data names the physics and world tests play.
 inline soundtest::cSoundRig* MakeSoundRig() {
   soundtest::cSoundRig* pRig = new soundtest::cSoundRig("physrig_sounds");
-  soundtest::WriteLoopingEntities(*pRig, {"impact_metal_med", "impact_metal_hard", "impact_wood", "slide_loop",
-                                          "slide_stop", "door_stop", "scrape_metal", "roll_metal", "bang", "creak",
-                                          "metal", "bell", "snap", "hum"});
+  soundtest::WriteLoopingEntities(
+      *pRig, {"impact_metal_med", "impact_metal_hard", "impact_wood", "slide_loop", "slide_stop", "door_stop",
+              "scrape_metal", "roll_metal", "bang", "creak", "metal", "bell", "snap", "hum"});
   pRig->Index();
   return pRig;
 }
@@ -47,15 +48,14 @@ struct cRig {
   kes::cLowLevelPhysicsNewton lowLevel{&kit};
   std::unique_ptr<soundtest::cSoundRig> soundRig{MakeSoundRig()};
   kes::cSound& sound = soundRig->sound;
-  kes::cWorld3D world3D{"map",   nullptr, &soundRig->resources, &sound, nullptr, nullptr, nullptr, nullptr,
-                        nullptr};
+  kes::cWorld3D world3D{"map", nullptr, &soundRig->resources, &sound, nullptr, nullptr, nullptr, nullptr, nullptr};
   kes::cPhysics physics{&lowLevel};
   kes::cPhysicsWorldNewton* world = nullptr;
 
-  /// The 3D world's resources know the sound entity data above and the particle types named
-  /// here (each a quiet system of one emitter that draws nothing).
+  /// The 3D world makes particle systems of the quiet types avParticleTypes only, and sound
+  /// entities of the files written by MakeSoundRig.
   explicit cRig(bool abWith3DWorld = true, std::initializer_list<const char*> avParticleTypes = {}) {
-    particleworld::AddQuietTypes(&soundRig->resources, avParticleTypes);
+    particleworld::AddQuietTypes(soundRig->resources, avParticleTypes);
     world = static_cast<kes::cPhysicsWorldNewton*>(physics.CreateWorld(false));
     if (abWith3DWorld) {
       world3D.SetPhysicsWorld(world, false);

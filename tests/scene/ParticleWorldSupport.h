@@ -32,24 +32,24 @@ class cQuietEmitterData : public kes::iParticleEmitterData {
   }
 };
 
-/// Makes every type named a cached particle system of one quiet emitter in the resources'
-/// particle manager (look-ups are by lower-case name without extension).
-inline void AddQuietTypes(kes::cResources* apResources, std::initializer_list<const char*> avTypes) {
+/// Makes each type named a cached particle system of one quiet emitter in the initialised
+/// resources' particle manager (look-ups are by lower-case name without extension).
+inline void AddQuietTypes(kes::cResources& aResources, std::initializer_list<const char*> avTypes) {
   for (const char* sType : avTypes) {
-    kes::cParticleSystemData3D* pData = new kes::cParticleSystemData3D(sType, apResources, nullptr);
-    pData->AddEmitterData(new cQuietEmitterData(apResources));
-    apResources->GetParticleManager()->AddData3D(pData);
+    kes::cParticleSystemData3D* pData = new kes::cParticleSystemData3D(sType, &aResources, nullptr);
+    pData->AddEmitterData(new cQuietEmitterData(&aResources));
+    aResources.GetParticleManager()->AddData3D(pData);
   }
 }
 
-/// Resources with managers but no graphics, whose particle manager knows the quiet types named.
+/// Resources with managers but no graphics, knowing the quiet types named at construction.
 struct cQuietParticles {
   kes::cLowLevelResourcesSDL lowLevel{nullptr};
   kes::cResources resources{&lowLevel, nullptr};
 
   explicit cQuietParticles(std::initializer_list<const char*> avTypes) {
     resources.Init(nullptr, nullptr, nullptr, nullptr, nullptr);
-    AddQuietTypes(&resources, avTypes);
+    AddQuietTypes(resources, avTypes);
   }
 };
 

@@ -40,6 +40,7 @@ namespace {
 
 /// A mesh entity stand-in that runs a probe when the world updates it.
 /// A mesh without sub meshes, alive for the whole run, for mesh entities that draw nothing.
+/// A model without parts for entities made without managers, which never free it.
 cMesh* EmptyMesh() {
   static cMesh mesh("empty", nullptr, nullptr);
   return &mesh;
@@ -194,7 +195,8 @@ TEST_CASE("set-up gives the physics world the sectors' bounds widened by 10, an 
 TEST_CASE("look-ups are exact and the first created wins") {
   physrig::cFakeRig rig;
   cWorld3D& world = rig.world3D;
-  cMeshEntity* pFirst = world.CreateMeshEntity("Crate", EmptyMesh(), true);
+  // The world's entities hand their model back to the mesh manager, which frees it.
+  cMeshEntity* pFirst = world.CreateMeshEntity("Crate", new cMesh("crate", nullptr, nullptr), true);
   REQUIRE(pFirst != nullptr);
   CHECK(pFirst->GetWorld() == &world);
   world.AddMeshEntity(new cMeshEntity("Crate", EmptyMesh(), nullptr, nullptr, nullptr), false);
@@ -322,7 +324,8 @@ TEST_CASE("bad input to the world's create operations") {
   CHECK(rig.world3D.CreateFromFile("level.dae") == false);
   // A world without a particle manager makes no particle systems; one with a manager none of
   // a type it cannot find.
-  CHECK(rig.world3D.CreateParticleSystem("fire", "flames", cVector3f(1, 1, 1), cMatrixf::Identity) == nullptr);
+  cWorld3D bare{"bare", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+  CHECK(bare.CreateParticleSystem("fire", "flames", cVector3f(1, 1, 1), cMatrixf::Identity) == nullptr);
   CHECK(log.Has("Couldn't create particle system 'fire' of type 'flames'\n"));
   physrig::cFakeRig withParticles{true, {"smoke"}};
   CHECK(withParticles.world3D.CreateParticleSystem("fog", "mist", cVector3f(1, 1, 1), cMatrixf::Identity) == nullptr);

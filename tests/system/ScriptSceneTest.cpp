@@ -1,34 +1,25 @@
-// The scene, sector, mesh, particle, beam, light and sound-entity script functions on a small
-// map, and the ones whose engine side is missing, which warn once and do nothing.
+// The scene, sector, mesh, particle, beam, light, sound-entity, sound and music script functions
+// on a small map, and the ones whose engine side is missing, which warn once and do nothing.
 #include "ScriptRig.h"
 #include "graphics/Beam.h"
+#include "graphics/Mesh.h"
 #include "graphics/ParticleSystem3D.h"
 #include "math/Math.h"
 #include "scene/AreaEntity.h"
 #include "scene/Camera3D.h"
 #include "scene/Light3DPoint.h"
+#include "scene/MeshEntity.h"
 #include "scene/Portal.h"
 #include "scene/PortalContainer.h"
 #include "scene/Sector.h"
+#include "sound/MusicHandler.h"
 #include "sound/SoundEntity.h"
+#include "sound/SoundEntityData.h"
 
 using namespace kes;
 using scriptrig::cScriptRig;
 
 namespace {
-
-/// A drawable that stands for a mesh entity.
-class cTestMesh : public iRenderable {
- public:
-  explicit cTestMesh(const tString& asName) : iRenderable(asName) {}
-  tString GetEntityType() override { return "TestMesh"; }
-  iMaterial* GetMaterial() override { return nullptr; }
-  iVertexBuffer* GetVertexBuffer() override { return nullptr; }
-  bool IsShadowCaster() override { return false; }
-  cMatrixf* GetModelMatrix(cCamera3D*) override { return nullptr; }
-  eRenderableType GetRenderType() override { return eRenderableType_Flat; }
-  int GetMatrixUpdateCount() override { return GetTransformUpdateCount(); }
-};
 
 /// A map with a sector "hall" with portal 2, a mesh "statue", an area "spot" turned a
 /// quarter about y at (1, 2, 3), two particle systems "smoke", a beam "ray" and a light "lamp".
@@ -36,7 +27,7 @@ struct cSceneMap {
   cScriptRig rig;
   cWorld3D* world = nullptr;
   cPortal* portal = nullptr;
-  cTestMesh* statue = new cTestMesh("statue");
+  cMeshEntity* statue = nullptr;
   cAreaEntity* spot = nullptr;
 
   cSceneMap() {
@@ -45,13 +36,18 @@ struct cSceneMap {
     REQUIRE(pContainer->AddSector("hall"));
     portal = new cPortal(2, pContainer);
     REQUIRE(pContainer->AddPortal(portal, "hall"));
-    world->AddMeshEntity(statue, false);
+    // A model without parts; the entity hands it back to the mesh manager, which frees it.
+    statue = world->CreateMeshEntity("statue", new cMesh("statue", nullptr, nullptr), false);
+    REQUIRE(statue != nullptr);
     spot = world->CreateAreaEntity("spot");
     spot->m_mtxTransform = cMath::MatrixMul(cMath::MatrixTranslate(cVector3f(1, 2, 3)), cMath::MatrixRotateY(1.5f));
     world->CreateParticleSystem("smoke", "smoke_type", cVector3f(1, 1, 1), cMatrixf::Identity);
     world->CreateParticleSystem("smoke", "smoke_type", cVector3f(1, 1, 1), cMatrixf::Identity);
     world->CreateBeam("ray");
-    world->CreateLightPoint("lamp");
+    // A light shows only with a colour and a range.
+    iLight3D* pLamp = world->CreateLightPoint("lamp");
+    pLamp->SetDiffuseColor(cColor(1, 1, 1, 1));
+    pLamp->SetFarAttenuation(5);
     world->CreateBillboard("halo", cVector2f(1, 1));
   }
 
@@ -65,6 +61,23 @@ struct cSceneMap {
     return vSystems;
   }
 };
+
+/// The sample files of the voices the back end is playing, in the order they were made.
+std::vector<std::string> Playing(cScriptRig& aRig) {
+  std::vector<std::string> vFiles;
+  for (soundtest::cFakeChannel* pChannel : aRig.lowSound.mvChannels) {
+    if (pChannel && pChannel->mbVoiceBusy)
+      vFiles.push_back(cString::GetFileName(static_cast<soundtest::cFakeData*>(pChannel->GetData())->msPath));
+  }
+  return vFiles;
+}
+
+/// The sample files the back end was asked to load, in order.
+std::vector<std::string> Loaded(cScriptRig& aRig) {
+  std::vector<std::string> vFiles;
+  for (const std::string& sPath : aRig.lowSound.mvLoads) vFiles.push_back(cString::GetFileName(sPath));
+  return vFiles;
+}
 
 void CheckMatrix(const cMatrixf& a, const cMatrixf& b) {
   for (int r = 0; r < 4; ++r)
@@ -112,8 +125,9 @@ TEST_CASE("particle systems: the first of a name is switched, all of a name are 
   // The area's whole transform, rotation included.
   std::vector<cParticleSystem3D*> vSparks = map.Systems("sparks");
   REQUIRE(vSparks.size() == 1);
-  CHECK(vSparks[0]->GetType() == "sparks_type");
-  CHECK(vSparks[0]->GetSize() == cVector3f(1, 2, 3));
+  CHECK(vSparks[0]->GetDataName() == "sparks_type");
+  CHECK(vSparks[0]->GetDataSize() == cVector3f(1, 2, 3));
+  CHECK(vSparks[0]->GetEmitterNum() == 1);
   CheckMatrix(vSparks[0]->GetWorldMatrix(), map.spot->m_mtxTransform);
   CHECK(rig.log.Has("WARNING: Couldn't find area 'nowhere'\n"));
 
@@ -132,7 +146,7 @@ TEST_CASE("particle systems: the first of a name is switched, all of a name are 
   CHECK(rig.log.Has("WARNING: Didn't find particle system 'fog'\n"));
 }
 
-TEST_CASE("beams, lights and sound entities") {
+TEST_CASE("beams and lights") {
   cSceneMap map;
   cScriptRig& rig = map.rig;
   rig.Run("Beams()");
@@ -149,17 +163,123 @@ TEST_CASE("beams, lights and sound entities") {
   CHECK(rig.log.Has("WARNING: Couldn't find billboard 'nohalo'\n"));
   rig.Run("SetLight3DVisible(\"lamp\", true)");
   CHECK(pLamp->IsVisible());
+}
 
-  rig.Run("Sounds()");
+TEST_CASE("sound entities are made at an area and really play, fade and stop") {
+  cSceneMap map;
+  cScriptRig& rig = map.rig;
+  rig.Run("CreateSoundEntity(\"hum\", \"hum.snt\", \"spot\")");
   cSoundEntity* pHum = map.world->GetSoundEntity("hum");
   REQUIRE(pHum != nullptr);
-  CHECK(pHum->GetDataName() == "hum.snt");
+  CHECK(pHum->GetData()->GetName() == "hum.snt");
   CHECK(pHum->GetRemoveWhenOver());
   CHECK(pHum->GetWorldPosition() == cVector3f(1, 2, 3));
-  CHECK(pHum->IsFadingOut());
-  CHECK(pHum->IsStopped());
+  rig.Run("CreateSoundEntity(\"hum2\", \"hum.snt\", \"nowhere\")");
   CHECK(map.world->GetSoundEntity("hum2") == nullptr);
-  CHECK(rig.log.Has("WARNING: Couldn't find sound entity 'nohum'\n"));
+  CHECK(rig.log.Has("WARNING: Couldn't find area 'nowhere'\n"));
+  // The file that can't be loaded is named, not the entity.
+  rig.Run("CreateSoundEntity(\"hum3\", \"gone.snt\", \"spot\")");
+  CHECK(map.world->GetSoundEntity("hum3") == nullptr);
+  CHECK(rig.log.Has("WARNING: Couldn't create sound entity 'gone.snt'\n"));
+  CHECK(Playing(rig).empty());
+
+  // Fading in plays the main sound from silence, without the start sound.
+  rig.Run("FadeInSoundEntity(\"hum\", -2)");
+  CHECK(Playing(rig) == std::vector<std::string>{"hum_main1.wav"});
+  cSoundEntry* pEntry = pHum->GetSoundEntry(eSoundEntityType_Main);
+  REQUIRE(pEntry != nullptr);
+  CHECK(pEntry->mfNormalVolumeMul == 0);
+  CHECK(pEntry->mfNormalVolumeFadeSpeed == 2);
+  rig.Run("FadeOutSoundEntity(\"hum\", 0.5)");
+  CHECK(pHum->IsFadingOut());
+
+  // Stopping with the stop sound: the main sound ends and the stop sound holds the entity.
+  rig.Run("StopSoundEntity(\"hum\", true)");
+  CHECK(Playing(rig) == std::vector<std::string>{"hum_stop1.wav"});
+  CHECK_FALSE(pHum->IsStopped());
+
+  // Playing with the start sound begins with it; the main sound follows once it is over.
+  rig.Run("PlaySoundEntity(\"hum\", true)");
+  CHECK(Playing(rig) == std::vector<std::string>{"hum_stop1.wav", "hum_start1.wav"});
+  CHECK_FALSE(pHum->IsFadingOut());
+
+  // Without the start and stop sounds.
+  rig.Run("CreateSoundEntity(\"calm\", \"hum.snt\", \"spot\")");
+  cSoundEntity* pCalm = map.world->GetSoundEntity("calm");
+  REQUIRE(pCalm != nullptr);
+  rig.Run("PlaySoundEntity(\"calm\", false)");
+  CHECK(Playing(rig) == std::vector<std::string>{"hum_stop1.wav", "hum_start1.wav", "hum_main1.wav"});
+  rig.Run("StopSoundEntity(\"calm\", false)");
+  CHECK(Playing(rig) == std::vector<std::string>{"hum_stop1.wav", "hum_start1.wav"});
+  CHECK(pCalm->IsStopped());
+
+  for (const char* sCall : {"PlaySoundEntity(\"nohum\", true)", "StopSoundEntity(\"nohum\", true)",
+                            "FadeInSoundEntity(\"nohum\", 1)", "FadeOutSoundEntity(\"nohum\", 1)"}) {
+    CAPTURE(sCall);
+    const int lBefore = rig.log.Count("WARNING: Couldn't find sound entity 'nohum'\n");
+    rig.Run(sCall);
+    CHECK(rig.log.Count("WARNING: Couldn't find sound entity 'nohum'\n") == lBefore + 1);
+  }
+}
+
+TEST_CASE("sounds are preloaded by kind, music plays and stops, interface sounds play in front of the listener") {
+  cSceneMap map;
+  cScriptRig& rig = map.rig;
+  // A sound entity file (the extension in any case) loads each of its sounds; others load themselves.
+  rig.Run("PreloadSound(\"hum.SNT\")");
+  CHECK(Loaded(rig) == std::vector<std::string>{"hum_main1.wav", "hum_start1.wav", "hum_stop1.wav"});
+  rig.Run("PreloadSound(\"quiet.snt\")");
+  rig.Run("PreloadSound(\"beep.wav\")");
+  CHECK(Loaded(rig) ==
+        std::vector<std::string>{"hum_main1.wav", "hum_start1.wav", "hum_stop1.wav", "quiet_main1.wav", "beep.wav"});
+  CHECK(Playing(rig).empty());
+  CHECK_FALSE(rig.log.Has("Couldn't preload"));
+  rig.Run("PreloadSound(\"gone.snt\")");
+  rig.Run("PreloadSound(\"gone.wav\")");
+  CHECK(rig.log.Has("WARNING: Couldn't preload sound 'gone.snt'\n"));
+  CHECK(rig.log.Has("WARNING: Couldn't preload sound 'gone.wav'\n"));
+
+  cMusicHandler* pMusic = rig.sound.GetMusicHandler();
+  rig.Run("PlayMusic(\"song.ogg\", 0.75, 0.5, true)");
+  cMusicEntry* pSong = pMusic->GetCurrentSong();
+  REQUIRE(pSong != nullptr);
+  CHECK(pSong->msFileName == "song.ogg");
+  CHECK(pSong->mfMaxVolume == 0.75f);
+  CHECK(pSong->mbLoop);
+  CHECK(Playing(rig).back() == "song.ogg");
+  // A negative speed fades out as the positive one does.
+  rig.Run("StopMusic(-2)");
+  CHECK(pMusic->GetCurrentSong() == nullptr);
+  CHECK(pSong->mfVolumeAdd == 2);
+
+  rig.Run("PlayGuiSound(\"click\", 0.5)");
+  soundtest::cFakeChannel* pClick = rig.lowSound.mvChannels.back();
+  REQUIRE(pClick != nullptr);
+  CHECK(Playing(rig).back() == "click1.ogg");
+  CHECK(pClick->GetPositionRelative());
+  CHECK(pClick->GetRelPosition() == cVector3f(0, 0, 1));
+  CHECK(pClick->GetVolume() == 0.5f);
+  CHECK_FALSE(pClick->GetLooping());
+}
+
+TEST_CASE("sound and music functions without a resources module or an initialised sound module do nothing") {
+  cSceneMap map;
+  cScriptRig& rig = map.rig;
+  kes::cSound unready{&rig.lowSound};
+  // The functions read the module pointers of the last Init; registering them with a second
+  // script engine points them elsewhere and leaves the map's engine as it was.
+  kes::cLowLevelSystemSDL otherLow;
+  kes::cSystem other{&otherLow};
+  REQUIRE(cScriptFuncs::Init(nullptr, nullptr, &other, nullptr, &rig.scene, &unready, nullptr));
+  rig.Run("PreloadSound(\"beep.wav\")");
+  rig.Run("PreloadSound(\"hum.snt\")");
+  rig.Run("PlayMusic(\"song.ogg\", 1, 1, false)");
+  rig.Run("StopMusic(1)");
+  rig.Run("PlayGuiSound(\"click\", 1)");
+  CHECK(rig.log.Has("WARNING: Couldn't preload sound 'beep.wav'\n"));
+  CHECK(rig.log.Has("WARNING: Couldn't preload sound 'hum.snt'\n"));
+  CHECK(rig.lowSound.mvLoads.empty());
+  CHECK(Playing(rig).empty());
 }
 
 TEST_CASE("functions whose engine side is missing warn once each and change nothing") {
@@ -169,12 +289,15 @@ TEST_CASE("functions whose engine side is missing warn once each and change noth
   rig.Run("Renderer()");
   rig.Run("Lights()");
   rig.Run("Sounds()");
-  for (const char* sFunc :
-       {"SetAmbientColor", "SetSkybox", "SetSkyboxActive", "SetSkyboxColor", "SetFogActive", "SetFogCulling",
-        "SetFogProperties", "FadeLight3D", "AttachBillboardToLight3D", "SetLight3DFlicker", "SetLight3DFlickerActive",
-        "SetLight3DOnlyAffectInSector", "PlaySoundEntity", "PreloadSound", "PlayMusic", "StopMusic", "PlayGuiSound"}) {
+  for (const char* sFunc : {"SetAmbientColor", "SetSkybox", "SetSkyboxActive", "SetSkyboxColor", "SetFogActive",
+                            "SetFogCulling", "SetFogProperties", "FadeLight3D", "AttachBillboardToLight3D",
+                            "SetLight3DFlicker", "SetLight3DFlickerActive", "SetLight3DOnlyAffectInSector"}) {
     CAPTURE(sFunc);
     // Once per run of the program: an earlier test may have had the line already.
     CHECK(rig.log.Count(std::string("Script function '") + sFunc + "' does nothing in this build\n") <= 1);
+  }
+  for (const char* sFunc : {"PlaySoundEntity", "PreloadSound", "PlayMusic", "StopMusic", "PlayGuiSound"}) {
+    CAPTURE(sFunc);
+    CHECK_FALSE(rig.log.Has(std::string("Script function '") + sFunc + "' does nothing in this build\n"));
   }
 }
