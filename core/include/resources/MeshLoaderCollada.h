@@ -23,6 +23,7 @@ class cWorld3D;
 class cScene;
 class iEntity3D;
 class cColliderEntity;
+class cPhysics;
 
 /// Bits of LoadWorld's flags.
 enum eColladaWorldLoad {
@@ -52,6 +53,13 @@ class cMeshLoaderCollada : public iMeshLoader, public cColladaReader {
   cMesh* LoadMesh(const tString& asFile, unsigned int alFlags) override;
   /// This loader cannot write: always false, no file made.
   bool SaveMesh(cMesh* apMesh, const tString& asFile);
+  /// A new world made through the scene, or null when the document cannot be read.
+  /// alFlags: eColladaWorldLoad bits.
+  cWorld3D* LoadWorld(const tString& asFile, cScene* apScene, int alFlags) override;
+  /// The physics module that makes a map's physics world; not owned. A map loaded without it
+  /// gets no physics world, bodies or colliders (with an error).
+  void SetPhysics(cPhysics* apPhysics) { mpPhysics = apPhysics; }
+
   /// A new animation the caller owns, or null when the document cannot be read or has none.
   cAnimation* LoadAnimation(const tString& asFile);
 
@@ -88,7 +96,25 @@ class cMeshLoaderCollada : public iMeshLoader, public cColladaReader {
   void AddAnimationTracks(cAnimation* apAnimation, cSkeleton* apSkeleton, tColladaAnimationVec& avAnimations,
                           cColladaScene& aScene);
 
+  // World import.
+  void AddSectorChildren(cColladaNode* apNode, const tString& asSector, cWorld3D* apWorld,
+                         tColladaGeometryVec& avColladaGeom, tColladaLightVec& avColladaLights,
+                         tColladaMaterialVec& avColladaMaterials, tColladaTextureVec& avColladaTextures,
+                         tColladaImageVec& avColladaImages);
+  void AddSceneObjects(cColladaNode* apNode, cWorld3D* apWorld, tColladaGeometryVec& avColladaGeom,
+                       tColladaLightVec& avColladaLights, tColladaMaterialVec& avColladaMaterials,
+                       tColladaTextureVec& avColladaTextures, tColladaImageVec& avColladaImages,
+                       cColladaScene* apColladaScene);
+  void AddLight(cColladaNode* apNode, cColladaLight* apLight, cWorld3D* apWorld);
+  iEntity3D* CreateStaticMeshEntity(cColladaNode* apNode, cWorld3D* apWorld, cColladaGeometry* apGeom,
+                                    bool abInRoomGroup, tColladaMaterialVec& avColladaMaterials,
+                                    tColladaTextureVec& avColladaTextures, tColladaImageVec& avColladaImages);
+  cColliderEntity* CreateStaticCollider(cColladaNode* apNode, cWorld3D* apWorld, cColladaGeometry* apGeom,
+                                        tColladaMaterialVec& avColladaMaterials, tColladaTextureVec& avColladaTextures,
+                                        tColladaImageVec& avColladaImages, bool abCharacterCollider);
+
   iLowLevelGraphics* mpLowLevelGraphics;
+  cPhysics* mpPhysics = nullptr;
   unsigned int mlLoadFlags = 0;
   /// Bones that some controller names: only they are turned to local bind transforms.
   std::set<cBone*> msetSkinBones;
