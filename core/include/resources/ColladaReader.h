@@ -61,6 +61,13 @@ class cColladaReader {
                       tColladaGeometryVec* apGeometryVec, tColladaControllerVec* apControllerVec,
                       tColladaAnimationVec* apAnimationVec, cColladaScene* apColladaScene);
 
+  /// LoadStructures on the text of a cache file; asFile names it in log lines.
+  bool LoadStructuresFromText(const tString& asText, const tString& asFile, tColladaImageVec* apImageVec,
+                              tColladaTextureVec* apTextureVec, tColladaMaterialVec* apMaterialVec,
+                              tColladaLightVec* apLightVec, tColladaGeometryVec* apGeometryVec,
+                              tColladaControllerVec* apControllerVec, tColladaAnimationVec* apAnimationVec,
+                              cColladaScene* apColladaScene);
+
   /// Parses document text (no cache). asName names the document in log lines.
   bool ParseDocument(const tString& asText, const tString& asName, tColladaImageVec* apImageVec,
                      tColladaTextureVec* apTextureVec, tColladaMaterialVec* apMaterialVec, tColladaLightVec* apLightVec,

@@ -530,9 +530,23 @@ bool cColladaReader::LoadStructures(const tString& asFile, tColladaImageVec* apI
                                     tColladaLightVec* apLightVec, tColladaGeometryVec* apGeometryVec,
                                     tColladaControllerVec* apControllerVec, tColladaAnimationVec* apAnimationVec,
                                     cColladaScene* apColladaScene) {
+  tString sText, sReason;
+  if (!ReadWholeFile(asFile, sText, sReason)) {
+    Warning("Couldn't open XML file %s\n", asFile.c_str());
+    return false;
+  }
+  return LoadStructuresFromText(sText, asFile, apImageVec, apTextureVec, apMaterialVec, apLightVec, apGeometryVec,
+                                apControllerVec, apAnimationVec, apColladaScene);
+}
+
+bool cColladaReader::LoadStructuresFromText(const tString& asText, const tString& asFile, tColladaImageVec* apImageVec,
+                                            tColladaTextureVec* apTextureVec, tColladaMaterialVec* apMaterialVec,
+                                            tColladaLightVec* apLightVec, tColladaGeometryVec* apGeometryVec,
+                                            tColladaControllerVec* apControllerVec,
+                                            tColladaAnimationVec* apAnimationVec, cColladaScene* apColladaScene) {
   TiXmlDocument xmlDoc;
   tString sReason;
-  if (!LoadXmlFile(xmlDoc, asFile, sReason) || xmlDoc.RootElement() == nullptr) {
+  if (!ParseXmlText(xmlDoc, asText, sReason) || xmlDoc.RootElement() == nullptr) {
     Warning("Couldn't open XML file %s\n", asFile.c_str());
     return false;
   }
