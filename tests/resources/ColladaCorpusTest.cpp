@@ -53,7 +53,7 @@ TEST_CASE("corpus: every document reads and imports; what the subset skips is re
       std::string sLog = log.Text();
       CHECK((sLog.find("WARNING") != std::string::npos || sLog.find("ERROR") != std::string::npos));
     }
-    if (sName == "cube_tristrips.dae") CHECK(log.Has("triangle strips and fans is not read"));
+    if (sName == "cube_tristrips.dae") CHECK(log.Has("not read as written: triangle strips and fans"));
     if (sName == "duck.dae") CHECK(lTriangles > 0);
     cMesh* pMesh = loader.LoadMesh(sPath, 0);
     CHECK(pMesh != nullptr);

@@ -175,5 +175,5 @@ TEST_CASE("geometry reader: library-ending errors keep what was read, and warnin
   CHECK(rec.mvGeometries.size() == 3);
   CHECK(log.Has("No Mesh element found in geometry element 'NoMesh'!"));
   CHECK(log.Has("No Polygons found!"));
-  CHECK(log.Has("triangle strips and fans is not read"));
+  CHECK(log.Has("not read as written: triangle strips and fans"));
 }

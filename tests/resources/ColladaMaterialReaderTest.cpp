@@ -119,7 +119,7 @@ TEST_CASE("controller reader: influences by offset, empty counts, matrices by co
   CHECK(Pairs(rec.mvControllers[4], 0) == std::vector<std::pair<int, int>>{{0, 0}});
   CHECK(log.Has("controller 'c5' has 1 influences naming a missing joint or weight"));
   CHECK(log.Has("No Skin found in controller!"));
-  CHECK(log.Has("a morph controller is not read"));
+  CHECK(log.Has("not read as written: a morph controller"));
   // The weight array without text ends the library: "never" is not read.
   CHECK(log.Has("No value data found!"));
   CHECK(rec.mvControllers.back().msId == "stop");

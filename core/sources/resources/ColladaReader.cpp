@@ -105,7 +105,7 @@ bool cColladaReader::ParseDocument(const tString& asText, const tString& asName,
   } else if (TiXmlElement* pUpAxis = pAsset->FirstChildElement("up_axis")) {
     mbZUpAxis = cString::ToString(pUpAxis->GetText(), "") == "Z_UP";
     tString sAxis = cString::ToString(pUpAxis->GetText(), "");
-    if (sAxis == "X_UP") WarnSkipped("the up axis X_UP (read as Y_UP)");
+    if (sAxis == "X_UP") WarnSkipped("the up axis X_UP (taken as Y up)");
   }
 
   if (apLightVec) {

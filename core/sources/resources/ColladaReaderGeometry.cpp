@@ -193,7 +193,7 @@ bool cColladaReader::LoadGeometry(TiXmlElement* apRootElem, tColladaGeometryVec&
 
     TiXmlElement* pMeshElem = pGeomElem->FirstChildElement("mesh");
     if (pMeshElem == nullptr) {
-      if (pGeomElem->FirstChildElement()) WarnSkipped("a geometry that is not a mesh");
+      if (pGeomElem->FirstChildElement()) WarnSkipped("a geometry that is not a mesh (skipped)");
       Warning("No Mesh element found in geometry element '%s'!\n", geom.msName.c_str());
       continue;
     }
@@ -240,7 +240,7 @@ bool cColladaReader::LoadGeometry(TiXmlElement* apRootElem, tColladaGeometryVec&
     }
     if (pPrimElem == nullptr) {
       if (pMeshElem->FirstChildElement("tristrips") || pMeshElem->FirstChildElement("trifans")) {
-        WarnSkipped("triangle strips and fans");
+        WarnSkipped("triangle strips and fans (skipped)");
       }
       Error("No Polygons found!\n");
       return false;
@@ -257,7 +257,7 @@ bool cColladaReader::LoadGeometry(TiXmlElement* apRootElem, tColladaGeometryVec&
       tIntVec vCounts;
       if (pVCount) cString::GetIntVec(cString::ToString(pVCount->GetText(), ""), vCounts);
       if (std::any_of(vCounts.begin(), vCounts.end(), [](int c) { return c != 3; })) {
-        WarnSkipped("a polylist of polygons that are not triangles (read as triangles)");
+        WarnSkipped("a polylist of polygons with other than three corners (corners taken three by three)");
       }
     }
     geom.msMaterial = DropHash(Attr(pPrimElem, "material"));

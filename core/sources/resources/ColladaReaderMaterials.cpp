@@ -200,7 +200,7 @@ void cColladaReader::LoadControllers(TiXmlElement* apRootElem, tColladaControlle
 
     TiXmlElement* pSkin = pCtrlElem->FirstChildElement("skin");
     if (pSkin == nullptr) {
-      if (pCtrlElem->FirstChildElement("morph")) WarnSkipped("a morph controller");
+      if (pCtrlElem->FirstChildElement("morph")) WarnSkipped("a morph controller (skipped)");
       Error("No Skin found in controller!\n");
       continue;
     }
@@ -257,7 +257,7 @@ void cColladaReader::LoadControllers(TiXmlElement* apRootElem, tColladaControlle
       if (sId == sJointSource) {
         TiXmlElement* pNames = pSource->FirstChildElement("Name_array");
         if (pNames == nullptr) {
-          if (pSource->FirstChildElement("IDREF_array")) WarnSkipped("joints named by an IDREF_array");
+          if (pSource->FirstChildElement("IDREF_array")) WarnSkipped("joints named by an IDREF_array (skipped)");
           Warning("Couldn't find name array!\n");
           continue;
         }

@@ -26,7 +26,7 @@ tString cColladaReader::GetTopString(const tString& asName) {
 
 void cColladaReader::WarnSkipped(const tString& asKind) {
   if (!msetSkippedKinds.insert(asKind).second) return;
-  Warning("Collada file '%s': %s is not read and was skipped\n", msDocument.c_str(), asKind.c_str());
+  Warning("Collada file '%s': not read as written: %s\n", msDocument.c_str(), asKind.c_str());
 }
 
 //---------------------------------------------------------------------------------------
@@ -99,7 +99,7 @@ void cColladaReader::LoadColladaScene(TiXmlElement* apElem, cColladaNode* apPare
         if (!bScaleApart) mtxTransform = cMath::MatrixMul(mtxTransform, cMath::MatrixScale(vS));
       }
     } else if (sType == "matrix" || sType == "lookat" || sType == "skew") {
-      WarnSkipped("the node transform '" + sType + "'");
+      WarnSkipped("the node transform '" + sType + "' (listed, not applied)");
     }
 
     cColladaTransform transform;
@@ -178,7 +178,7 @@ void cColladaReader::LoadAnimations(TiXmlElement* apRootElem, tColladaAnimationV
        pAnimElem = pAnimElem->NextSiblingElement("animation")) {
     TiXmlElement* pFirstChannel = pAnimElem->FirstChildElement("channel");
     if (pFirstChannel == nullptr) {
-      if (pAnimElem->FirstChildElement("animation")) WarnSkipped("a nested animation element");
+      if (pAnimElem->FirstChildElement("animation")) WarnSkipped("a nested animation element (skipped)");
       Warning("Animation missing channel!\n");
       continue;
     }
