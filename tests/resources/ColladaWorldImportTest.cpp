@@ -111,7 +111,19 @@ TEST_CASE("world import: rooms, portals, bodies, colliders, lights and placed ob
   REQUIRE(pPortals->GetSector("Cellar") != nullptr);
   cPortal* pPortal = pPortals->GetSector("Hall")->GetPortal(1);
   REQUIRE(pPortal != nullptr);
-  CHECK(pPortals->GetSector("Cellar")->GetPortalList()->empty());
+  CHECK(pPortal->GetTargetSectorName() == "Cellar");
+  CheckVec3(pPortal->GetNormal(), cVector3f(0, 0, 1));
+  REQUIRE(pPortal->GetPoints().size() == 4);
+  CheckVec3(pPortal->GetPoints()[2], cVector3f(1, 2, 5));
+  // "-1" is reported and kept; a text that is no number reads as 0.
+  CHECK(log.Has("Bad portal name: '_portal-1_roomHall'!"));
+  cSector* pCellar = pPortals->GetSector("Cellar");
+  CHECK(pCellar->GetPortalList()->size() == 2);
+  REQUIRE(pCellar->GetPortal(-1) != nullptr);
+  REQUIRE(pCellar->GetPortal(0) != nullptr);
+  CHECK(pCellar->GetPortal(0)->GetTargetSectorName() == "Hall");
+  // Its points lie in the world: the room is 10 below.
+  CheckVec3(pCellar->GetPortal(0)->GetPoints()[0], cVector3f(-1, -10, 0));
   CHECK(log.Has("Portal node '_portal2_kitchen' does not name the room"));
   CHECK(log.Has("Lights are NOT allowed in the room tree!"));
 
@@ -159,6 +171,8 @@ TEST_CASE("world import: rooms, portals, bodies, colliders, lights and placed ob
   CHECK(pArea->msType == "script");
   CheckVec3(pArea->mvSize, cVector3f(4, 3, 4));
   CHECK(log.Has("Source 'nothing' is not found!"));
+  REQUIRE(pWorld->GetAINodeList("enemy") != nullptr);
+  CHECK(pWorld->GetAINodeList("enemy")->size() == 1);
 
   // Again: from the cache, object by object the same.
   std::string sFirst = Describe(pWorld);
