@@ -38,15 +38,18 @@ void AppendVec(tString& asText, const cVector3f& avV) {
 }
 
 TiXmlElement* AddElem(TiXmlNode* apParent, const char* asName) {
-  return apParent->InsertEndChild(TiXmlElement(asName))->ToElement();
+  TiXmlElement* pElem = new TiXmlElement(asName);
+  apParent->LinkEndChild(pElem);
+  return pElem;
 }
 TiXmlElement* AddSized(TiXmlNode* apParent, const char* asName, size_t alSize) {
   TiXmlElement* pElem = AddElem(apParent, asName);
   pElem->SetAttribute("Size", static_cast<int>(alSize));
   return pElem;
 }
+// Linked, not inserted: inserting copies the node, and these texts run to megabytes.
 void SetText(TiXmlElement* apElem, const tString& asText) {
-  if (!asText.empty()) apElem->InsertEndChild(TiXmlText(asText.c_str()));
+  if (!asText.empty()) apElem->LinkEndChild(new TiXmlText(asText));
 }
 tString FloatList(const tFloatVec& avValues) {
   tString sText;
