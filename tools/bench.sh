@@ -4,6 +4,7 @@
 #   tools/bench.sh [benchmark names ..., default all]
 set -euo pipefail
 cd "$(dirname "$0")/.."
+bash tools/setup.sh bench
 bash tools/build.sh bench
 
 benches=("$@")

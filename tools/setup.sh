@@ -4,6 +4,7 @@
 #   tools/setup.sh        build and run dependencies
 #   tools/setup.sh test   also what the tests and fuzzers use
 #   tools/setup.sh assets also what the asset generators under tools/ use
+#   tools/setup.sh bench  also the reference programs the benchmarks time
 set -euo pipefail
 
 pkgs=(build-essential cmake ninja-build pkg-config
@@ -13,6 +14,9 @@ pkgs=(build-essential cmake ninja-build pkg-config
       angelscript-dev libtinyxml-dev libbullet-dev)
 if [ "${1:-}" = "test" ]; then
   pkgs+=(doctest-dev clang libclang-rt-14-dev xvfb sox vorbis-tools alsa-utils sound-theme-freedesktop)
+fi
+if [ "${1:-}" = "bench" ]; then
+  pkgs+=(assimp-utils python3)
 fi
 if [ "${1:-}" = "assets" ]; then
   pkgs+=(python3-pil python3-numpy fonts-dejavu-core vorbis-tools)

@@ -1,0 +1,109 @@
+// Imports a generated map document of about 100,000 triangles in 50 rooms (tools/
+// make_collada_map.py) into the importer's records, as a map load does: once parsing the
+// document and writing its cache, once from the cache. The reference is Debian's assimp
+// command reading the same document ("assimp info"). Goals: uncached at most assimp's time,
+// from the cache at most a fifth of it. Rounds alternate the three; medians are compared.
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "resources/ColladaReader.h"
+#include "system/Log.h"
+
+namespace {
+
+constexpr int kRounds = 5;
+constexpr double kUncachedGoal = 1.0;
+constexpr double kCachedGoal = 0.2;
+
+double Seconds() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
+
+double Median(std::vector<double> av) {
+  std::sort(av.begin(), av.end());
+  return av[av.size() / 2];
+}
+
+// The records a map load asks for; false when the import failed.
+bool Import(const std::string& asDoc, size_t& alTriangles) {
+  kes::tColladaImageVec vImages;
+  kes::tColladaTextureVec vTextures;
+  kes::tColladaMaterialVec vMaterials;
+  kes::tColladaLightVec vLights;
+  kes::tColladaGeometryVec vGeometries;
+  kes::cColladaScene scene;
+  kes::cColladaReader reader;
+  if (!reader.FillStructures(asDoc, &vImages, &vTextures, &vMaterials, &vLights, &vGeometries, nullptr, nullptr, &scene,
+                             true)) {
+    return false;
+  }
+  alTriangles = 0;
+  for (const kes::cColladaGeometry& geom : vGeometries) alTriangles += geom.mvIndexVec.size() / 3;
+  return true;
+}
+
+}  // namespace
+
+int main() {
+  char vDir[] = "/tmp/kes_collada_bench_XXXXXX";
+  if (mkdtemp(vDir) == nullptr) return 2;
+  std::string sDir = vDir;
+  std::string sDoc = sDir + "/map.dae";
+  kes::SetLogFile(kes::cString::To16Char(sDir + "/bench.log"));
+  kes::cColladaReader::msCacheDir = sDir + "/";
+  std::string sCache = kes::cColladaReader::GetCachePath(sDoc);
+
+  if (std::system(("python3 tools/make_collada_map.py " + sDoc + " 50 100000").c_str()) != 0) {
+    fprintf(stderr, "the map generator failed\n");
+    return 2;
+  }
+  if (std::system("command -v assimp >/dev/null") != 0) {
+    fprintf(stderr, "assimp is not installed (tools/setup.sh bench)\n");
+    return 2;
+  }
+  std::string sAssimp = "assimp info " + sDoc + " >/dev/null 2>&1";
+
+  std::vector<double> vUncached, vCached, vAssimp;
+  size_t lTriangles = 0;
+  for (int r = 0; r < kRounds; ++r) {
+    remove(sCache.c_str());
+    double t0 = Seconds();
+    if (!Import(sDoc, lTriangles)) return 2;
+    vUncached.push_back(Seconds() - t0);
+
+    // The cache must be strictly newer than the document, to the second.
+    struct stat st;
+    if (stat(sDoc.c_str(), &st) != 0) return 2;
+    std::string sTouch = "touch -d @" + std::to_string(static_cast<long long>(st.st_mtime) + 2) + " " + sCache;
+    if (std::system(sTouch.c_str()) != 0) return 2;
+    t0 = Seconds();
+    size_t lCachedTriangles = 0;
+    if (!Import(sDoc, lCachedTriangles) || lCachedTriangles != lTriangles) return 2;
+    vCached.push_back(Seconds() - t0);
+
+    t0 = Seconds();
+    if (std::system(sAssimp.c_str()) != 0) {
+      fprintf(stderr, "assimp could not read the document\n");
+      return 2;
+    }
+    vAssimp.push_back(Seconds() - t0);
+  }
+  std::system(("rm -rf " + sDir).c_str());
+
+  double fUncached = Median(vUncached), fCached = Median(vCached), fAssimp = Median(vAssimp);
+  printf("map of %zu triangles in 50 rooms, median of %d rounds\n", lTriangles, kRounds);
+  printf("  our import, parsing the document: %8.1f ms (%.2f of assimp, goal <= %.2f)\n", fUncached * 1000,
+         fUncached / fAssimp, kUncachedGoal);
+  printf("  our import, from the cache:       %8.1f ms (%.2f of assimp, goal <= %.2f)\n", fCached * 1000,
+         fCached / fAssimp, kCachedGoal);
+  printf("  assimp info:                      %8.1f ms\n", fAssimp * 1000);
+  bool bOk = fUncached <= fAssimp * kUncachedGoal && fCached <= fAssimp * kCachedGoal;
+  if (!bOk) printf("  goal missed\n");
+  return bOk ? 0 : 1;
+}

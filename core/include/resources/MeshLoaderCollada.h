@@ -1,0 +1,123 @@
+#pragma once
+// The mesh loader for COLLADA documents ("dae"): models with skeletons and animations,
+// animations on their own, and whole maps as worlds with sectors, portals, static geometry,
+// colliders, lights and the objects that node names ask for. The document is first read
+// into intermediate records (ColladaReader.h, with its cache), then built from them.
+
+#include "graphics/VertexBuffer.h"
+#include "resources/ColladaReader.h"
+#include "resources/MeshLoader.h"
+
+namespace kes {
+
+class iLowLevelGraphics;
+class cMesh;
+class cNode3D;
+class cSkeleton;
+class cBone;
+class cAnimation;
+class cAnimationTrack;
+class cMeshJoint;
+class cBoundingVolume;
+class cWorld3D;
+class cScene;
+class iEntity3D;
+class cColliderEntity;
+class cPhysics;
+
+/// Bits of LoadWorld's flags.
+enum eColladaWorldLoad {
+  eColladaWorldLoad_NoLights = 1,
+  eColladaWorldLoad_NoPlacedObjects = 2,
+  eColladaWorldLoad_NoLoaderObjects = 4,
+};
+/// Bits of LoadMesh's flags.
+enum eColladaMeshLoad {
+  eColladaMeshLoad_NoGeometry = 1,
+};
+
+/// True when some word, lower-cased, equals asParam (given in lower case).
+bool HasParam(const tStringVec& avVec, const tString& asParam);
+
+/// The node that instances the controller of geometry asId, or null (with a warning).
+cColladaNode* GetNodeFromController(const tString& asGeomId, tColladaControllerVec& avColladaControllerVec,
+                                    cColladaScene& aColladaScene);
+
+class cMeshLoaderCollada : public iMeshLoader, public cColladaReader {
+ public:
+  /// The back end is not owned; it makes the vertex buffers.
+  explicit cMeshLoaderCollada(iLowLevelGraphics* apLowLevelGraphics);
+  ~cMeshLoaderCollada() override {}
+
+  /// A new mesh the caller owns, or null when the document cannot be read. alFlags: eColladaMeshLoad bits.
+  cMesh* LoadMesh(const tString& asFile, unsigned int alFlags) override;
+  /// This loader cannot write: always false, no file made.
+  bool SaveMesh(cMesh* apMesh, const tString& asFile);
+  /// A new world made through the scene, or null when the document cannot be read.
+  /// alFlags: eColladaWorldLoad bits.
+  cWorld3D* LoadWorld(const tString& asFile, cScene* apScene, int alFlags) override;
+  /// The physics module that makes a map's physics world; not owned. A map loaded without it
+  /// gets no physics world, bodies or colliders (with an error).
+  void SetPhysics(cPhysics* apPhysics) { mpPhysics = apPhysics; }
+
+  /// A new animation the caller owns, or null when the document cannot be read or has none.
+  cAnimation* LoadAnimation(const tString& asFile);
+
+  bool IsSupported(const tString asExtension) override;
+  void AddSupportedTypes(std::vector<tString>* apExtensionVec) override;
+
+  // Settings the game makes for every loader.
+  /// Every static mesh and sub mesh takes its material from msFastMaterialFile.
+  static bool mbUseFastMaterial;
+  static tString msFastMaterialFile;
+  /// Lights of a map light only the sector they stand in.
+  static bool mbRestricStaticLightToSector;
+
+  /// A compiled buffer of the geometry's vertices (triangles turned to the engine's winding).
+  iVertexBuffer* CreateVertexBuffer(cColladaGeometry& aGeometry, eVertexBufferUsageType aUsageType);
+
+  /// The first geometry / light whose Id is asId, or null.
+  static cColladaGeometry* GetGeometry(const tString& asId, tColladaGeometryVec& avGeomVec);
+  static cColladaLight* GetLight(const tString& asId, tColladaLightVec& avLightVec);
+  /// The parent's name, or its geometry's name when it instances one; empty without a parent.
+  static tString GetParentName(cColladaNode* apNode, tColladaGeometryVec* apColladaGeometries);
+
+ private:
+  // Model import.
+  void CreateHierarchyNodes(cMesh* apMesh, cNode3D* mpParentNode, cColladaNode* apColladaNode,
+                            tColladaGeometryVec& avColladaGeom);
+  void CreateMeshJoint(cMeshJoint* apJoint, int alType, cBoundingVolume& aBV, tStringVec& avStrings,
+                       cColladaNode* apNode, cColladaScene& aColladaScene, tColladaGeometryVec& avColladaGeom);
+  cSkeleton* CreateSkeleton(tColladaControllerVec& avControllers, cColladaScene& aScene);
+  void CreateSkeletonBone(cColladaNode* apColladaNode, cBone* apParentBone);
+  void CalcLocalMatrixRec(cBone* apBone, cMatrixf a_mtxParentGlobal, int alDepth);
+  cAnimationTrack* CreateAnimTrack(cAnimation* apAnimation, cSkeleton* apSkeleton, cColladaAnimation& aAnim,
+                                   cColladaScene* apScene);
+  void AddAnimationTracks(cAnimation* apAnimation, cSkeleton* apSkeleton, tColladaAnimationVec& avAnimations,
+                          cColladaScene& aScene);
+
+  // World import.
+  void AddSectorChildren(cColladaNode* apNode, const tString& asSector, cWorld3D* apWorld,
+                         tColladaGeometryVec& avColladaGeom, tColladaLightVec& avColladaLights,
+                         tColladaMaterialVec& avColladaMaterials, tColladaTextureVec& avColladaTextures,
+                         tColladaImageVec& avColladaImages);
+  void AddSceneObjects(cColladaNode* apNode, cWorld3D* apWorld, tColladaGeometryVec& avColladaGeom,
+                       tColladaLightVec& avColladaLights, tColladaMaterialVec& avColladaMaterials,
+                       tColladaTextureVec& avColladaTextures, tColladaImageVec& avColladaImages,
+                       cColladaScene* apColladaScene);
+  void AddLight(cColladaNode* apNode, cColladaLight* apLight, cWorld3D* apWorld);
+  iEntity3D* CreateStaticMeshEntity(cColladaNode* apNode, cWorld3D* apWorld, cColladaGeometry* apGeom,
+                                    bool abInRoomGroup, tColladaMaterialVec& avColladaMaterials,
+                                    tColladaTextureVec& avColladaTextures, tColladaImageVec& avColladaImages);
+  cColliderEntity* CreateStaticCollider(cColladaNode* apNode, cWorld3D* apWorld, cColladaGeometry* apGeom,
+                                        tColladaMaterialVec& avColladaMaterials, tColladaTextureVec& avColladaTextures,
+                                        tColladaImageVec& avColladaImages, bool abCharacterCollider);
+
+  iLowLevelGraphics* mpLowLevelGraphics;
+  cPhysics* mpPhysics = nullptr;
+  unsigned int mlLoadFlags = 0;
+  /// Bones that some controller names: only they are turned to local bind transforms.
+  std::set<cBone*> msetSkinBones;
+};
+
+}  // namespace kes

@@ -1,0 +1,176 @@
+// The COLLADA document entry: the structure cache when it is newer than the document,
+// otherwise the document's libraries handed to their readers in document order.
+#include "resources/ColladaReader.h"
+
+#include <sys/stat.h>
+#include <tinyxml.h>
+
+#include "system/Log.h"
+#include "system/XmlFile.h"
+
+namespace kes {
+
+tString cColladaReader::msCacheDir = "core/cache/";
+
+namespace {
+
+tString Attr(const TiXmlElement* apElem, const char* asName) {
+  return cString::ToString(apElem->Attribute(asName), "");
+}
+
+// The modification time in whole seconds; false when the file cannot be opened for reading.
+bool ReadableFileTime(const tString& asPath, long long& alTime) {
+  FILE* pFile = fopen(asPath.c_str(), "rb");
+  if (pFile == nullptr) return false;
+  struct stat st;
+  bool bOk = fstat(fileno(pFile), &st) == 0 && S_ISREG(st.st_mode);
+  fclose(pFile);
+  if (bOk) alTime = static_cast<long long>(st.st_mtime);
+  return bOk;
+}
+
+}  // namespace
+
+tString cColladaReader::GetCachePath(const tString& asFile) {
+  return msCacheDir + cString::GetFileName(cString::SetFileExt(asFile, "collcach"));
+}
+
+bool cColladaReader::FillStructures(const tString& asFile, tColladaImageVec* apImageVec,
+                                    tColladaTextureVec* apTextureVec, tColladaMaterialVec* apMaterialVec,
+                                    tColladaLightVec* apLightVec, tColladaGeometryVec* apGeometryVec,
+                                    tColladaControllerVec* apControllerVec, tColladaAnimationVec* apAnimationVec,
+                                    cColladaScene* apColladaScene, bool abCache) {
+  tString sCacheFile = GetCachePath(asFile);
+
+  long long lCacheTime = 0, lDocTime = 0;
+  if (abCache && ReadableFileTime(sCacheFile, lCacheTime) && ReadableFileTime(asFile, lDocTime) &&
+      lCacheTime > lDocTime) {
+    if (LoadStructures(sCacheFile, apImageVec, apTextureVec, apMaterialVec, apLightVec, apGeometryVec, apControllerVec,
+                       apAnimationVec, apColladaScene)) {
+      return true;
+    }
+    // A damaged cache, or one written for fewer kinds: start again from the document.
+    Warning("Collada cache '%s' of '%s' is unusable; the document is read again\n", sCacheFile.c_str(), asFile.c_str());
+    if (apImageVec) apImageVec->clear();
+    if (apTextureVec) apTextureVec->clear();
+    if (apMaterialVec) apMaterialVec->clear();
+    if (apLightVec) apLightVec->clear();
+    if (apGeometryVec) apGeometryVec->clear();
+    if (apControllerVec) apControllerVec->clear();
+    if (apAnimationVec) apAnimationVec->clear();
+    if (apColladaScene) {
+      apColladaScene->ResetNodes();
+      apColladaScene->mfStartTime = apColladaScene->mfEndTime = apColladaScene->mfDeltaTime = 0;
+    }
+  } else {
+    Log("Cache out of date! Reloading collada file '%s'\n", asFile.c_str());
+  }
+
+  tString sText, sReason;
+  if (!ReadWholeFile(asFile, sText, sReason) ||
+      !ParseDocument(sText, asFile, apImageVec, apTextureVec, apMaterialVec, apLightVec, apGeometryVec, apControllerVec,
+                     apAnimationVec, apColladaScene)) {
+    Error("Couldn't load Collada XML file '%s'!\n", asFile.c_str());
+    return false;
+  }
+
+  if (abCache) {
+    SaveStructures(sCacheFile, apImageVec, apTextureVec, apMaterialVec, apLightVec, apGeometryVec, apControllerVec,
+                   apAnimationVec, apColladaScene);
+  }
+  return true;
+}
+
+bool cColladaReader::ParseDocument(const tString& asText, const tString& asName, tColladaImageVec* apImageVec,
+                                   tColladaTextureVec* apTextureVec, tColladaMaterialVec* apMaterialVec,
+                                   tColladaLightVec* apLightVec, tColladaGeometryVec* apGeometryVec,
+                                   tColladaControllerVec* apControllerVec, tColladaAnimationVec* apAnimationVec,
+                                   cColladaScene* apColladaScene) {
+  msDocument = asName;
+  msetSkippedKinds.clear();
+
+  TiXmlDocument xmlDoc;
+  tString sReason;
+  if (!ParseXmlText(xmlDoc, asText, sReason)) {
+    Warning("Collada file '%s' is not XML: %s\n", asName.c_str(), sReason.c_str());
+    return false;
+  }
+  TiXmlElement* pRoot = xmlDoc.RootElement();
+  if (pRoot == nullptr) return false;
+
+  mbZUpAxis = false;
+  TiXmlElement* pAsset = pRoot->FirstChildElement("asset");
+  if (pAsset == nullptr) {
+    Error("Couldn't find asset element!\n");
+  } else if (TiXmlElement* pUpAxis = pAsset->FirstChildElement("up_axis")) {
+    mbZUpAxis = cString::ToString(pUpAxis->GetText(), "") == "Z_UP";
+    tString sAxis = cString::ToString(pUpAxis->GetText(), "");
+    if (sAxis == "X_UP") WarnSkipped("the up axis X_UP (taken as Y up)");
+  }
+
+  if (apLightVec) {
+    for (TiXmlElement* pElem = pRoot->FirstChildElement(); pElem; pElem = pElem->NextSiblingElement()) {
+      if (Attr(pElem, "type") == "LIGHT" || tString(pElem->Value()) == "library_lights") LoadLights(pElem, *apLightVec);
+    }
+  }
+
+  if (apColladaScene) {
+    TiXmlElement* pSceneElem = nullptr;
+    TiXmlElement* pVisualScenes = pRoot->FirstChildElement("library_visual_scenes");
+    if (pVisualScenes) {
+      pSceneElem = pVisualScenes->FirstChildElement("visual_scene");
+      if (pSceneElem == nullptr) Warning("No visual scene element found!\n");
+    }
+    if (pSceneElem == nullptr) pSceneElem = pRoot->FirstChildElement("scene");
+    if (pSceneElem == nullptr) {
+      Warning("No scene element found!\n");
+    } else {
+      TiXmlElement* pExtra = pSceneElem->FirstChildElement("extra");
+      if (pExtra) {
+        for (TiXmlElement* pTech = pExtra->FirstChildElement("technique"); pTech;
+             pTech = pTech->NextSiblingElement("technique")) {
+          if (Attr(pTech, "profile") == "MAYA") {
+            for (TiXmlElement* pParam = pTech->FirstChildElement(); pParam; pParam = pParam->NextSiblingElement()) {
+              tString sKey = Attr(pParam, "name");
+              if (sKey.empty()) sKey = pParam->Value();
+              sKey = cString::ToLowerCase(sKey);
+              float fValue = cString::ToFloat(pParam->GetText(), 0);
+              if (sKey == "start_time") apColladaScene->mfStartTime = fValue;
+              if (sKey == "end_time") apColladaScene->mfEndTime = fValue;
+            }
+          }
+          apColladaScene->mfDeltaTime = apColladaScene->mfEndTime - apColladaScene->mfStartTime;
+        }
+      } else {
+        Warning("No 'extra scene' element found!\n");
+      }
+      for (TiXmlElement* pNode = pSceneElem->FirstChildElement("node"); pNode;
+           pNode = pNode->NextSiblingElement("node")) {
+        LoadColladaScene(pNode, &apColladaScene->mRoot, apColladaScene, apLightVec);
+      }
+    }
+  }
+
+  for (TiXmlElement* pElem = pRoot->FirstChildElement(); pElem; pElem = pElem->NextSiblingElement()) {
+    tString sType = Attr(pElem, "type");
+    tString sName = pElem->Value();
+    if ((sType == "IMAGE" || sName == "library_images") && apImageVec) {
+      LoadImages(pElem, *apImageVec);
+    } else if ((sType == "TEXTURE" || sName == "library_effects") && apTextureVec) {
+      LoadTextures(pElem, *apTextureVec);
+    } else if ((sType == "MATERIAL" || sName == "library_materials") && apMaterialVec) {
+      LoadMaterials(pElem, *apMaterialVec);
+    } else if ((sType == "GEOMETRY" || sName == "library_geometries") && apGeometryVec) {
+      LoadGeometry(pElem, *apGeometryVec, apColladaScene);
+    } else if ((sType == "ANIMATION" || sName == "library_animations") && apAnimationVec && apColladaScene) {
+      LoadAnimations(pElem, *apAnimationVec, apColladaScene);
+    } else if ((sType == "CONTROLLER" || sName == "library_controllers") && apControllerVec) {
+      // The controller reader needs no geometry: an import that wants no geometries (the
+      // animation import) still needs the skins for its skeleton.
+      LoadControllers(pElem, *apControllerVec, apGeometryVec);
+    }
+  }
+  return true;
+}
+
+}  // namespace kes

@@ -1,0 +1,390 @@
+// COLLADA world import: the objects that node names ask for outside the rooms, the static
+// meshes with their bodies, and the static colliders.
+#include "graphics/Beam.h"
+#include "graphics/Billboard.h"
+#include "graphics/LowLevelGraphics.h"
+#include "graphics/Material.h"
+#include "graphics/Mesh.h"
+#include "graphics/SubMesh.h"
+#include "math/BoundingVolume.h"
+#include "math/Math.h"
+#include "physics/PhysicsBody.h"
+#include "physics/PhysicsWorld.h"
+#include "resources/MaterialManager.h"
+#include "resources/MeshLoaderCollada.h"
+#include "resources/MeshManager.h"
+#include "scene/ColliderEntity.h"
+#include "scene/Light3DPoint.h"
+#include "scene/Light3DSpot.h"
+#include "scene/MeshEntity.h"
+#include "scene/PortalContainer.h"
+#include "scene/World3D.h"
+#include "sound/SoundEntity.h"
+#include "system/Log.h"
+
+namespace kes {
+
+namespace {
+
+tStringVec NameWords(const tString& asName) {
+  tStringVec vWords;
+  tString sSep = "_";
+  cString::GetStringVec(asName, vWords, &sSep);
+  return vWords;
+}
+
+tString JoinedMiddle(const tStringVec& avWords) {
+  tString sJoined;
+  for (size_t i = 1; i + 1 < avWords.size(); ++i) sJoined += (i > 1 ? "_" : "") + avWords[i];
+  return sJoined;
+}
+
+// The name from the character after "_", word 1, "_", word 2 and "_"; empty when that is past
+// the end (the position is counted, not searched, so doubled "_" shift it).
+tString TailAfterWord2(const tString& asName, const tStringVec& avWords) {
+  size_t lStart = 3 + avWords[0].size() + avWords[1].size();
+  return lStart < asName.size() ? asName.substr(lStart) : "";
+}
+
+cVector3f Mul(const cVector3f& a, const cVector3f& b) { return cVector3f(a.x * b.x, a.y * b.y, a.z * b.z); }
+
+cVector3f GeometrySize(cColladaGeometry& aGeom) {
+  if (aGeom.mvVertexVec.empty()) return cVector3f(0, 0, 0);
+  tFloatVec vPoints(aGeom.mvVertexVec.size() * 3);
+  for (size_t i = 0; i < aGeom.mvVertexVec.size(); ++i) {
+    vPoints[i * 3] = aGeom.mvVertexVec[i].pos.x;
+    vPoints[i * 3 + 1] = aGeom.mvVertexVec[i].pos.y;
+    vPoints[i * 3 + 2] = aGeom.mvVertexVec[i].pos.z;
+  }
+  cBoundingVolume bv;
+  bv.AddArrayPoints(vPoints.data(), static_cast<int>(aGeom.mvVertexVec.size()));
+  bv.CreateFromPoints(3);
+  return bv.GetSize();
+}
+
+}  // namespace
+
+void cMeshLoaderCollada::AddSceneObjects(cColladaNode* apNode, cWorld3D* apWorld, tColladaGeometryVec& avColladaGeom,
+                                         tColladaLightVec& avColladaLights, tColladaMaterialVec& avColladaMaterials,
+                                         tColladaTextureVec& avColladaTextures, tColladaImageVec& avColladaImages,
+                                         cColladaScene* apColladaScene) {
+  const tString& sName = apNode->msName;
+  cMatrixf mtxWorld = apNode->m_mtxWorldTransform;
+  bool bVisitChildren = true;
+  bool bPlaced = (mlLoadFlags & eColladaWorldLoad_NoPlacedObjects) == 0;
+  bool bLoaderObjects = (mlLoadFlags & eColladaWorldLoad_NoLoaderObjects) == 0;
+
+  if (sName.size() >= 2 && sName[0] == '_') {
+    if (cString::ToLowerCase(sName.substr(0, std::min<size_t>(5, sName.size()))) == "_room") return;
+    tStringVec vWords = NameWords(sName);
+    size_t n = vWords.size();
+    tString sKey = n > 0 ? cString::ToLowerCase(vWords[0]) : "";
+    auto TooFew = [&](size_t alNeeded, const char* asMsg) {
+      if (n >= alNeeded) return false;
+      Error(asMsg, sName.c_str());
+      return true;
+    };
+
+    if (sKey == "collider" || sKey == "charcollider") {
+      bool bChar = sKey == "charcollider";
+      cColladaGeometry* pGeom = GetGeometry(apNode->msSource, avColladaGeom);
+      if (pGeom) {
+        cColliderEntity* pCollider =
+            CreateStaticCollider(apNode, apWorld, pGeom, avColladaMaterials, avColladaTextures, avColladaImages, bChar);
+        if (pCollider) apWorld->GetPortalContainer()->Add(pCollider, true);
+      } else if (bChar) {
+        Error("Node '%s' does not have any geometry!C ould not create charcollider!\n", sName.c_str());
+      } else {
+        Error("Node '%s' does not have any geometry! Could not create collider!\n", sName.c_str());
+      }
+    } else if (sKey == "sound") {
+      if (bPlaced && !TooFew(3, "Too few params in sound entity '%s'\n")) {
+        cSoundEntity* pSound = apWorld->CreateSoundEntity(vWords[n - 1], JoinedMiddle(vWords), false);
+        if (pSound == nullptr) {
+          pSound = apWorld->CreateSoundEntity(vWords[1], TailAfterWord2(sName, vWords), false);
+        }
+        if (pSound) pSound->SetMatrix(mtxWorld);
+      }
+    } else if (sKey == "start") {
+      if (bPlaced && !TooFew(2, "Too few params in start entity '%s'\n")) {
+        cStartPosEntity* pStart = apWorld->CreateStartPos(sName.size() > 7 ? sName.substr(7) : "");
+        if (pStart) pStart->m_mtxTransform = mtxWorld;
+      }
+    } else if (sKey == "ref") {
+      bVisitChildren = false;
+      if (bLoaderObjects && !TooFew(3, "Too few params in ref entity '%s'\n")) {
+        if (apWorld->CreateEntity(vWords[n - 1], mtxWorld, JoinedMiddle(vWords), true) == nullptr) {
+          apWorld->CreateEntity(vWords[1], mtxWorld, cString::SetFileExt(TailAfterWord2(sName, vWords), "ent"), true);
+        }
+      }
+    } else if (sKey == "node") {
+      bVisitChildren = false;
+      if (!TooFew(3, "Too few params in ref entity '%s'\n")) {
+        apWorld->AddAINode(TailAfterWord2(sName, vWords), vWords[1], mtxWorld.GetTranslation());
+      }
+    } else if (sKey == "bb") {
+      if (bPlaced && !TooFew(3, "Too few params in billboard entity entity '%s'\n")) {
+        cVector2f vSize(apNode->mvScale.x, apNode->mvScale.y);
+        tString sFile = JoinedMiddle(vWords);
+        cBillboard* pBB = apWorld->CreateBillboard(vWords[n - 1], vSize, "", true, nullptr);
+        if (pBB == nullptr) {
+          sFile = TailAfterWord2(sName, vWords);
+          pBB = apWorld->CreateBillboard(vWords[1], vSize, "", true, nullptr);
+        }
+        if (pBB) {
+          pBB->SetForwardOffset(apNode->mvScale.z);
+          pBB->SetMatrix(cMath::MatrixMul(mtxWorld, cMath::MatrixInverse(cMath::MatrixScale(apNode->mvScale))));
+          pBB->SetAxis(cVector3f(0, 1, 0));
+          pBB->LoadXMLProperties(cString::SetFileExt(sFile, "bnt"));
+        }
+      }
+    } else if (sKey == "beam") {
+      if (bPlaced && !TooFew(3, "Too few params in billboard entity entity '%s'\n")) {
+        tString sBeamName = vWords[n - 1];
+        tString sEndName = "_beamend_" + sBeamName;
+        cColladaNode* pEnd = apColladaScene->GetNode(sEndName);
+        if (pEnd == nullptr) {
+          Error("Couldn't find beam end '%s'!\n", sEndName.c_str());
+        } else if (cBeam* pBeam = apWorld->CreateBeam(sBeamName)) {
+          pBeam->SetPosition(mtxWorld.GetTranslation());
+          pBeam->GetEnd()->SetPosition(pEnd->m_mtxWorldTransform.GetTranslation());
+          pBeam->LoadXMLProperties(cString::SetFileExt(JoinedMiddle(vWords), "beam"));
+        }
+      }
+    } else if (sKey == "ps") {
+      if (bPlaced && !TooFew(3, "Too few params in billboard entity entity '%s'\n")) {
+        if (apWorld->CreateParticleSystem(vWords[n - 1], JoinedMiddle(vWords), apNode->mvScale, mtxWorld) == nullptr) {
+          tString sType = TailAfterWord2(sName, vWords);
+          if (apWorld->CreateParticleSystem(vWords[1], sType, apNode->mvScale, mtxWorld) == nullptr) {
+            Error("Couldn't load particle system '%s' with type '%s'\n", vWords[1].c_str(), sType.c_str());
+          }
+        }
+      }
+    } else if (sKey == "area") {
+      if (bPlaced && !TooFew(2, "Too few params in area entity '%s'\n")) {
+        cColladaGeometry* pGeom = GetGeometry(apNode->msSource, avColladaGeom);
+        if (pGeom == nullptr) {
+          Warning("Area node '%s' has no geometry to size it; skipped\n", sName.c_str());
+        } else {
+          cVector3f vSize = Mul(GeometrySize(*pGeom), apNode->mvScale);
+          tString sType, sAreaName;
+          if (n == 2) {
+            sAreaName = cString::ToLowerCase(vWords[1]);
+          } else {
+            if (bLoaderObjects) sType = cString::ToLowerCase(vWords[1]);
+            sAreaName = TailAfterWord2(sName, vWords);
+          }
+          cAreaEntity* pArea = apWorld->CreateAreaEntity(sAreaName);
+          if (pArea) {
+            pArea->m_mtxTransform = mtxWorld;
+            pArea->msType = sType;
+            pArea->mvSize = vSize;
+          }
+        }
+      }
+    }
+  } else if (!apNode->msSource.empty()) {
+    tString sPrefix = sName;
+    size_t lUnderscore = sName.find('_', 1);
+    if (lUnderscore != tString::npos) sPrefix = sName.substr(0, lUnderscore);
+    sPrefix = cString::ToLowerCase(sPrefix);
+
+    if (apNode->mbSourceIsFile) {
+      tString sFile = cString::SetFileExt(cString::GetFileName(apNode->msSource), "");
+      if (bLoaderObjects && sPrefix == "static") {
+        cMesh* pMesh = mpMeshManager ? mpMeshManager->CreateMesh(sFile) : nullptr;
+        if (pMesh) {
+          cMeshEntity* pEntity = new cMeshEntity(sName, pMesh, mpMaterialManager, mpMeshManager, mpAnimationManager);
+          pEntity->SetWorld(apWorld);
+          apWorld->AddMeshEntity(pEntity, false);
+          pEntity->SetMatrix(mtxWorld);
+          apWorld->GetPortalContainer()->Add(pEntity, true);
+          pEntity->SetCastsShadows(!HasParam(NameWords(sName), "noshadow"));
+        }
+      } else if (bLoaderObjects) {
+        apWorld->CreateEntity(sName, mtxWorld, cString::SetFileExt(sFile, "ent"), true);
+      }
+    } else if (cColladaGeometry* pGeom = GetGeometry(apNode->msSource, avColladaGeom)) {
+      iEntity3D* pEntity =
+          CreateStaticMeshEntity(apNode, apWorld, pGeom, false, avColladaMaterials, avColladaTextures, avColladaImages);
+      if (pEntity) apWorld->GetPortalContainer()->Add(static_cast<iRenderable*>(pEntity), true);
+    } else if ((mlLoadFlags & eColladaWorldLoad_NoLights) == 0) {
+      if (cColladaLight* pLight = GetLight(apNode->msSource, avColladaLights)) {
+        AddLight(apNode, pLight, apWorld);
+      } else {
+        Warning("Source '%s' is not found!\n", apNode->msSource.c_str());
+      }
+    }
+  }
+
+  if (!bVisitChildren) return;
+  for (cColladaNode* pChild : apNode->mlstChildren) {
+    AddSceneObjects(pChild, apWorld, avColladaGeom, avColladaLights, avColladaMaterials, avColladaTextures,
+                    avColladaImages, apColladaScene);
+  }
+}
+
+void cMeshLoaderCollada::AddLight(cColladaNode* apNode, cColladaLight* apLight, cWorld3D* apWorld) {
+  tStringVec vWords = NameWords(apNode->msName);
+  if (vWords.empty()) vWords.push_back("");
+  size_t n = vWords.size();
+  bool bDynamic = cString::ToLowerCase(vWords[0]) == "dynamic";
+  size_t d = bDynamic ? 1 : 0;
+  tString sLightName, sFile;
+  if (n < d + 2) {
+    sLightName = d < n ? vWords[d] : "";
+  } else {
+    for (size_t i = d; i + 1 < n; ++i) sFile += (i > d ? "_" : "") + vWords[i];
+    sFile = cString::SetFileExt(sFile, "lnt");
+    sLightName = vWords[n - 1];
+  }
+
+  iLight3D* pLight = nullptr;
+  if (apLight->msType == "point") {
+    cLight3DPoint* pPoint = apWorld->CreateLightPoint(sLightName, false);
+    pPoint->SetMatrix(apNode->m_mtxWorldTransform);
+    cColor color = apLight->mDiffuseColor;
+    color.a = apNode->mvScale.y;
+    pPoint->SetDiffuseColor(color);
+    pPoint->SetFarAttenuation(apNode->mvScale.x);
+    pPoint->SetCastShadows(apNode->mvScale.z >= 0.1f);
+    pLight = pPoint;
+  } else if (apLight->msType == "spot") {
+    cLight3DSpot* pSpot = apWorld->CreateLightSpot(sLightName, "", false);
+    pSpot->SetMatrix(apNode->m_mtxWorldTransform);
+    pSpot->SetDiffuseColor(apLight->mDiffuseColor);
+    pSpot->SetFarAttenuation(apNode->mvScale.x);
+    pLight = pSpot;
+  } else {
+    Warning("Invalid light type '%s' for light '%s'\n", apLight->msType.c_str(), apNode->msName.c_str());
+    return;
+  }
+  if (pLight == nullptr) return;
+  if (!bDynamic) pLight->SetStatic(true);
+  apWorld->GetPortalContainer()->Add(pLight, !bDynamic);
+  // The light file (sFile) and the sector restriction wait for the light's file properties.
+  (void)sFile;
+}
+
+//---------------------------------------------------------------------------------------
+
+iEntity3D* cMeshLoaderCollada::CreateStaticMeshEntity(cColladaNode* apNode, cWorld3D* apWorld, cColladaGeometry* apGeom,
+                                                      bool abInRoomGroup, tColladaMaterialVec& avColladaMaterials,
+                                                      tColladaTextureVec& avColladaTextures,
+                                                      tColladaImageVec& avColladaImages) {
+  tStringVec vWords = NameWords(apNode->msName);
+  tString sMatFile = GetMaterialTextureFile(apGeom->msMaterial, avColladaMaterials, avColladaTextures, avColladaImages);
+
+  cMeshEntity* pEntity = nullptr;
+  iVertexBuffer* pVtxBuffer = nullptr;
+  iMaterial* pMaterial = nullptr;
+  if (!HasParam(vWords, "nodraw")) {
+    cMesh* pMesh = new cMesh(apNode->msName, mpMaterialManager, mpAnimationManager);
+    cSubMesh* pSubMesh = pMesh->CreateSubMesh(apNode->msName + "_Sub");
+    pVtxBuffer = CreateVertexBuffer(*apGeom, eVertexBufferUsageType_Static);
+    pVtxBuffer->CreateShadowDouble(true);
+    pVtxBuffer->Transform(apNode->m_mtxWorldTransform);
+    pSubMesh->SetVertexBuffer(pVtxBuffer);
+    bool bOpen = false;
+    cMath::CreateTriangleData(*pSubMesh->GetTriangleVecPtr(), pVtxBuffer->GetIndices(), pVtxBuffer->GetIndexNum(),
+                              pVtxBuffer->GetArray(eVertexFlag_Position), 4, pVtxBuffer->GetVertexNum());
+    cMath::CreateEdges(*pSubMesh->GetEdgeVecPtr(), pVtxBuffer->GetIndices(), pVtxBuffer->GetIndexNum(),
+                       pVtxBuffer->GetArray(eVertexFlag_Position), 4, pVtxBuffer->GetVertexNum(), &bOpen);
+    pSubMesh->SetHasOpenEdges(bOpen);
+    pSubMesh->Compile();
+
+    if (mpMaterialManager) {
+      bool bFast = mbUseFastMaterial && !msFastMaterialFile.empty();
+      pMaterial = mpMaterialManager->CreateMaterial(bFast ? msFastMaterialFile : sMatFile);
+    }
+    if (pMaterial == nullptr) {
+      Error("Couldn't create material '%s' for object '%s'\n", sMatFile.c_str(), apNode->msName.c_str());
+      delete pMesh;
+      return nullptr;
+    }
+    pSubMesh->SetMaterial(pMaterial);
+    pEntity = new cMeshEntity(apNode->msName, pMesh, mpMaterialManager, mpMeshManager, mpAnimationManager);
+    pEntity->SetWorld(apWorld);
+    apWorld->AddMeshEntity(pEntity, false);
+    pEntity->SetMatrix(cMatrixf::Identity);
+    pEntity->SetStatic(true);
+    pEntity->SetIsSaved(false);
+    pEntity->SetCastsShadows(!HasParam(vWords, "noshadow"));
+  }
+
+  iPhysicsWorld* pPhysicsWorld = apWorld->GetPhysicsWorld();
+  if (!HasParam(vWords, "nocollide") && pPhysicsWorld) {
+    iVertexBuffer* pShapeBuffer = pVtxBuffer;
+    if (pShapeBuffer == nullptr) {
+      pShapeBuffer = CreateVertexBuffer(*apGeom, eVertexBufferUsageType_Static);
+      pShapeBuffer->Transform(apNode->m_mtxWorldTransform);
+    }
+    iCollideShape* pShape = pPhysicsWorld->CreateMeshShape(pShapeBuffer);
+    iPhysicsBody* pBody = pShape ? pPhysicsWorld->CreateBody(apNode->msName, pShape) : nullptr;
+    if (pBody == nullptr) {
+      Log("Body creation failed!\n");
+    } else {
+      pBody->SetMass(0);
+      pBody->SetIsSaved(false);
+      pBody->SetBlocksLight(pEntity != nullptr && !HasParam(vWords, "noshadow") && !pMaterial->IsTransperant());
+      pBody->SetBlocksSound(HasParam(vWords, "soundblock") || (abInRoomGroup && !HasParam(vWords, "nosoundblock")));
+      if (HasParam(vWords, "nocharcollide")) pBody->SetCollideCharacter(false);
+      if (mpMaterialManager) {
+        tString sPhysMat = mpMaterialManager->GetPhysicsMaterialName(sMatFile);
+        iPhysicsMaterial* pPhysMat = pPhysicsWorld->GetMaterialFromName(sPhysMat);
+        if (pPhysMat) pBody->SetMaterial(pPhysMat);
+      }
+    }
+    if (pShapeBuffer != pVtxBuffer) delete pShapeBuffer;
+  }
+  return pEntity;
+}
+
+cColliderEntity* cMeshLoaderCollada::CreateStaticCollider(cColladaNode* apNode, cWorld3D* apWorld,
+                                                          cColladaGeometry* apGeom,
+                                                          tColladaMaterialVec& avColladaMaterials,
+                                                          tColladaTextureVec& avColladaTextures,
+                                                          tColladaImageVec& avColladaImages, bool abCharacterCollider) {
+  iPhysicsWorld* pPhysicsWorld = apWorld->GetPhysicsWorld();
+  if (pPhysicsWorld == nullptr) return nullptr;
+  tStringVec vWords = NameWords(apNode->msName);
+  cVector3f vSize = Mul(GeometrySize(*apGeom), apNode->mvScale);
+  tString sShape = vWords.size() >= 2 ? cString::ToLowerCase(vWords[1]) : "box";
+
+  iCollideShape* pShape = nullptr;
+  cMatrixf mtxOffset = cMath::MatrixRotateZ(cMath::ToRad(90));
+  if (sShape == "sphere") {
+    float r = vSize.x / 2;
+    pShape = pPhysicsWorld->CreateSphereShape(cVector3f(r, r, r), nullptr);
+  } else if (sShape == "cylinder") {
+    pShape = pPhysicsWorld->CreateCylinderShape(vSize.x / 2, vSize.y, &mtxOffset);
+  } else if (sShape == "capsule") {
+    pShape = pPhysicsWorld->CreateCapsuleShape(vSize.x / 2, vSize.y, &mtxOffset);
+  } else {
+    pShape = pPhysicsWorld->CreateBoxShape(vSize, nullptr);
+  }
+  if (pShape == nullptr) {
+    Error("Collider was not created!");
+    return nullptr;
+  }
+  iPhysicsBody* pBody = pPhysicsWorld->CreateBody(apNode->msName, pShape);
+  if (pBody == nullptr) {
+    Error("Collider was not created!");
+    return nullptr;
+  }
+  pBody->SetMatrix(apNode->m_mtxWorldTransform);
+  pBody->SetBlocksLight(false);
+  tString sMatFile = GetMaterialTextureFile(apGeom->msMaterial, avColladaMaterials, avColladaTextures, avColladaImages);
+  if (!sMatFile.empty() && mpMaterialManager) {
+    tString sPhysMat = mpMaterialManager->GetPhysicsMaterialName(sMatFile);
+    iPhysicsMaterial* pPhysMat = sPhysMat.empty() ? nullptr : pPhysicsWorld->GetMaterialFromName(sPhysMat);
+    if (pPhysMat) pBody->SetMaterial(pPhysMat);
+  }
+  pBody->SetBlocksSound(HasParam(vWords, "soundblock"));
+  pBody->SetIsSaved(false);
+  pBody->SetCollideCharacter(true);
+  pBody->SetCollide(!abCharacterCollider);
+  return apWorld->CreateColliderEntity(apNode->msName, pBody);
+}
+
+}  // namespace kes

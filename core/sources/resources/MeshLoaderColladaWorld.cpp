@@ -1,0 +1,119 @@
+// COLLADA world import: the map's physics world, rooms as sectors, portals, and the static
+// meshes of the rooms.
+#include "graphics/Mesh.h"
+#include "math/Math.h"
+#include "physics/Physics.h"
+#include "physics/PhysicsWorld.h"
+#include "resources/MeshLoaderCollada.h"
+#include "scene/Portal.h"
+#include "scene/PortalContainer.h"
+#include "scene/Scene.h"
+#include "scene/World3D.h"
+#include "system/Log.h"
+#include "system/LowLevelSystem.h"
+
+namespace kes {
+
+cWorld3D* cMeshLoaderCollada::LoadWorld(const tString& asFile, cScene* apScene, int alFlags) {
+  mlLoadFlags = static_cast<unsigned int>(alFlags);
+  unsigned long lStart = GetApplicationTime();
+
+  tColladaImageVec vImages;
+  tColladaTextureVec vTextures;
+  tColladaMaterialVec vMaterials;
+  tColladaLightVec vLights;
+  tColladaGeometryVec vGeometries;
+  cColladaScene scene;
+  bool bOk =
+      FillStructures(asFile, &vImages, &vTextures, &vMaterials, &vLights, &vGeometries, nullptr, nullptr, &scene, true);
+  Log("Loading collada for '%s' took: %d ms\n", asFile.c_str(), static_cast<int>(GetApplicationTime() - lStart));
+  if (!bOk) return nullptr;
+
+  cWorld3D* pWorld = apScene->CreateWorld3D(cString::SetFileExt(cString::GetFileName(asFile), ""));
+  pWorld->SetFileName(cString::GetFileName(asFile));
+  if (mpPhysics) {
+    pWorld->SetPhysicsWorld(mpPhysics->CreateWorld(true), true);
+  } else {
+    Error("No physics module for the world of '%s': it gets no bodies\n", asFile.c_str());
+  }
+
+  for (cColladaNode* pNode : scene.mlstNodes) {
+    if (pNode->msName.size() < 5 || cString::ToLowerCase(pNode->msName.substr(0, 5)) != "_room") continue;
+    tString sSector = pNode->msName.substr(5);
+    pWorld->GetPortalContainer()->AddSector(sSector);
+    for (cColladaNode* pChild : pNode->mlstChildren) {
+      AddSectorChildren(pChild, sSector, pWorld, vGeometries, vLights, vMaterials, vTextures, vImages);
+    }
+  }
+  for (cColladaNode* pChild : scene.mRoot.mlstChildren) {
+    AddSceneObjects(pChild, pWorld, vGeometries, vLights, vMaterials, vTextures, vImages, &scene);
+  }
+  pWorld->SetUpData();
+  return pWorld;
+}
+
+void cMeshLoaderCollada::AddSectorChildren(cColladaNode* apNode, const tString& asSector, cWorld3D* apWorld,
+                                           tColladaGeometryVec& avColladaGeom, tColladaLightVec& avColladaLights,
+                                           tColladaMaterialVec& avColladaMaterials,
+                                           tColladaTextureVec& avColladaTextures, tColladaImageVec& avColladaImages) {
+  const tString& sName = apNode->msName;
+  if (!sName.empty() && sName[0] == '_') {
+    if (sName.size() >= 7 && cString::ToLowerCase(sName.substr(0, 7)) == "_portal") {
+      size_t lEnd = sName.find('_', 8);
+      if (lEnd == tString::npos) lEnd = sName.size();
+      tString sId = sName.substr(7, lEnd - 7);
+      int lId = cString::ToInt(sId.c_str(), -1);
+      if (lId == -1) Warning("Bad portal name: '%s'!\n", sName.c_str());
+      if (lEnd + 5 > sName.size() || cString::ToLowerCase(sName.substr(lEnd + 1, 4)) != "room") {
+        Error("Portal node '%s' does not name the room it leads to!\n", sName.c_str());
+        return;
+      }
+      size_t lTargetStart = lEnd + 5;
+      size_t lTargetEnd = lTargetStart + 1 <= sName.size() ? sName.find('_', lTargetStart + 1) : tString::npos;
+      if (lTargetEnd == tString::npos) lTargetEnd = sName.size();
+      tString sTarget = sName.substr(lTargetStart, lTargetEnd - lTargetStart);
+      tIntVec vIds;
+      if (lTargetEnd < sName.size()) {
+        tString sSep = "_";
+        cString::GetIntVec(sName.substr(lTargetEnd), vIds, &sSep);
+      }
+
+      cColladaGeometry* pGeom = GetGeometry(apNode->msSource, avColladaGeom);
+      if (pGeom) {
+        cPortal* pPortal = new cPortal(lId, apWorld->GetPortalContainer());
+        pPortal->SetTargetSector(sTarget);
+        for (int lPortalId : vIds) pPortal->AddPortalId(lPortalId);
+        cVector3f vNormal(0, 0, 0);
+        for (const cVertex& vtx : pGeom->mvVertexVec) vNormal += vtx.norm;
+        vNormal = cMath::MatrixMul(apNode->m_mtxWorldTransform.GetRotation(), vNormal);
+        float fLength = std::sqrt(vNormal.x * vNormal.x + vNormal.y * vNormal.y + vNormal.z * vNormal.z);
+        if (fLength > 1e-8f) vNormal = vNormal / fLength;
+        pPortal->SetNormal(vNormal);
+        for (const cVertex& vtx : pGeom->mvVertexVec) {
+          pPortal->AddPoint(cMath::MatrixMul(apNode->m_mtxWorldTransform, vtx.pos));
+        }
+        pPortal->SetTransform(cMatrixf::Identity);
+        pPortal->Compile();
+        apWorld->GetPortalContainer()->AddPortal(pPortal, asSector);
+      }
+    }
+  } else if (!apNode->msSource.empty()) {
+    if (apNode->mbSourceIsFile) {
+      Error("Entities are NOT allowed in the room tree!\n");
+    } else if (cColladaGeometry* pGeom = GetGeometry(apNode->msSource, avColladaGeom)) {
+      iEntity3D* pEntity =
+          CreateStaticMeshEntity(apNode, apWorld, pGeom, true, avColladaMaterials, avColladaTextures, avColladaImages);
+      if (pEntity) apWorld->GetPortalContainer()->AddToSector(static_cast<iRenderable*>(pEntity), asSector);
+    } else if (GetLight(apNode->msSource, avColladaLights)) {
+      Error("Lights are NOT allowed in the room tree!\n");
+    } else {
+      Warning("Source '%s' is not found!\n", apNode->msSource.c_str());
+    }
+  }
+  for (cColladaNode* pChild : apNode->mlstChildren) {
+    AddSectorChildren(pChild, asSector, apWorld, avColladaGeom, avColladaLights, avColladaMaterials, avColladaTextures,
+                      avColladaImages);
+  }
+}
+
+}  // namespace kes

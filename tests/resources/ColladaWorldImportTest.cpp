@@ -1,0 +1,199 @@
+// COLLADA world import on the real engine: rooms become sectors with a portal, static
+// geometry gets bodies, node names make colliders, lights, a start position, an area and an
+// AI node; a second load comes from the cache and gives the same world.
+#include <utime.h>
+
+#include "ColladaTestSupport.h"
+#include "game/Game.h"
+#include "game/SetupVarContainer.h"
+#include "graphics/Graphics.h"
+#include "impl/SDLGameSetup.h"
+#include "physics/Physics.h"
+#include "physics/PhysicsBody.h"
+#include "physics/PhysicsWorld.h"
+#include "resources/MeshLoaderCollada.h"
+#include "resources/MeshManager.h"
+#include "resources/Resources.h"
+#include "scene/Light3D.h"
+#include "scene/Portal.h"
+#include "scene/PortalContainer.h"
+#include "scene/Scene.h"
+#include "scene/Sector.h"
+#include "scene/World3D.h"
+
+using namespace kes;
+using namespace kestest;
+
+namespace {
+
+struct cWorldRig {
+  cGame* mpGame;
+  cMeshLoaderCollada* mpLoader;
+  cMeshManager* mpMeshes;
+  std::string msOldCacheDir = cColladaReader::msCacheDir;
+  std::string msDir = MakeTempDir("collada_world");
+  std::string msDoc = msDir + "/map.dae";
+
+  cWorldRig() {
+    cSetupVarContainer vars;
+    vars.AddInt("ScreenWidth", 64);
+    vars.AddInt("ScreenHeight", 64);
+    vars.AddBool("UseSoundThreading", false);
+    mpGame = new cGame(new cSDLGameSetup(), vars);
+    REQUIRE(WriteFile(msDoc, ReadFile(DataPath("resources/collada/map/map.dae"))));
+    for (const char* sFile : {"wall.mat", "wall.png"}) {
+      REQUIRE(WriteFile(msDir + "/" + sFile, ReadFile(DataPath(std::string("resources/collada/map/") + sFile))));
+    }
+    mpGame->GetResources()->AddResourceDir(msDir, "*");
+    mpLoader = new cMeshLoaderCollada(mpGame->GetGraphics()->GetLowLevel());
+    mpLoader->mpMaterialManager = mpGame->GetResources()->GetMaterialManager();
+    // The static meshes go back to it when their entities die with the world.
+    mpMeshes = mpGame->GetResources()->GetMeshManager();
+    mpLoader->mpMeshManager = mpMeshes;
+    mpLoader->SetPhysics(mpGame->GetPhysics());
+    cColladaReader::msCacheDir = msDir + "/";
+  }
+  ~cWorldRig() {
+    cColladaReader::msCacheDir = msOldCacheDir;
+    delete mpLoader;
+    delete mpGame;
+  }
+  cWorld3D* Load(int alFlags = 0) { return mpLoader->LoadWorld(msDoc, mpGame->GetScene(), alFlags); }
+};
+
+iLight3D* FindLight(cWorld3D* apWorld, const std::string& asName) {
+  cLight3DListIterator it = apWorld->GetLightIterator();
+  while (it.HasNext()) {
+    iLight3D* pLight = it.Next();
+    if (pLight->GetName() == asName) return pLight;
+  }
+  return nullptr;
+}
+
+// Everything the document makes, as text, for comparing two loads.
+std::string Describe(cWorld3D* apWorld) {
+  std::string s = "sectors " + std::to_string(apWorld->GetPortalContainer()->GetSectorNum()) + "\n";
+  for (auto& sector : *apWorld->GetPortalContainer()->GetSectorMap()) {
+    s += "sector " + sector.first + " portals " + std::to_string(sector.second->GetPortalList()->size()) + "\n";
+  }
+  cPhysicsBodyIterator bodies = apWorld->GetPhysicsWorld()->GetBodyIterator();
+  while (bodies.HasNext()) {
+    iPhysicsBody* pBody = bodies.Next();
+    s += "body " + pBody->GetName() + " " + pBody->GetWorldMatrix().ToFileString() + " " +
+         std::to_string(pBody->GetBlocksSound()) + std::to_string(pBody->GetCollide()) + "\n";
+  }
+  cLight3DListIterator lights = apWorld->GetLightIterator();
+  while (lights.HasNext()) {
+    iLight3D* pLight = lights.Next();
+    s += "light " + pLight->GetName() + " " + std::to_string(pLight->GetFarAttenuation()) + "\n";
+  }
+  for (auto& area : *apWorld->GetAreaEntityMap()) {
+    s += "area " + area.first + " " + area.second->msType + " " + area.second->mvSize.ToFileString() + "\n";
+  }
+  return s;
+}
+
+}  // namespace
+
+TEST_CASE("world import: rooms, portals, bodies, colliders, lights and placed objects match the document") {
+  cWorldRig rig;
+  cColladaLog log("collada_world_log");
+  cWorld3D* pWorld = rig.Load();
+  REQUIRE(pWorld != nullptr);
+  CHECK(pWorld->GetFileName() == "map.dae");
+  REQUIRE(pWorld->GetPhysicsWorld() != nullptr);
+
+  cPortalContainer* pPortals = pWorld->GetPortalContainer();
+  CHECK(pPortals->GetSectorNum() == 2);
+  REQUIRE(pPortals->GetSector("Hall") != nullptr);
+  REQUIRE(pPortals->GetSector("Cellar") != nullptr);
+  cPortal* pPortal = pPortals->GetSector("Hall")->GetPortal(1);
+  REQUIRE(pPortal != nullptr);
+  CHECK(pPortal->GetTargetSectorName() == "Cellar");
+  CheckVec3(pPortal->GetNormal(), cVector3f(0, 0, 1));
+  REQUIRE(pPortal->GetPoints().size() == 4);
+  CheckVec3(pPortal->GetPoints()[2], cVector3f(1, 2, 5));
+  // "-1" is reported and kept; a text that is no number reads as 0.
+  CHECK(log.Has("Bad portal name: '_portal-1_roomHall'!"));
+  cSector* pCellar = pPortals->GetSector("Cellar");
+  CHECK(pCellar->GetPortalList()->size() == 2);
+  REQUIRE(pCellar->GetPortal(-1) != nullptr);
+  REQUIRE(pCellar->GetPortal(0) != nullptr);
+  CHECK(pCellar->GetPortal(0)->GetTargetSectorName() == "Hall");
+  // Its points lie in the world: the room is 10 below.
+  CheckVec3(pCellar->GetPortal(0)->GetPoints()[0], cVector3f(-1, -10, 0));
+  CHECK(log.Has("Portal node '_portal2_kitchen' does not name the room"));
+  CHECK(log.Has("Lights are NOT allowed in the room tree!"));
+
+  iPhysicsWorld* pPhysics = pWorld->GetPhysicsWorld();
+  iPhysicsBody* pFloor = pPhysics->GetBody("HallFloor");
+  REQUIRE(pFloor != nullptr);
+  CHECK(pFloor->GetBlocksSound());
+  CHECK(pFloor->GetMass() == 0);
+  CHECK(pWorld->GetMeshEntity("HallFloor") != nullptr);
+  CHECK(pWorld->GetMeshEntity("HallWall_nodraw") == nullptr);
+  CHECK(pWorld->GetMeshEntity("CellarFloor_nocollide") != nullptr);
+  iPhysicsBody* pWall = pPhysics->GetBody("HallWall_nodraw");
+  REQUIRE(pWall != nullptr);
+  CHECK(pWall->GetBlocksSound());
+  CHECK_FALSE(pWall->GetBlocksLight());
+  CHECK(pPhysics->GetBody("CellarFloor_nocollide") == nullptr);
+  CHECK(pPhysics->GetBody("Lost") == nullptr);
+
+  iPhysicsBody* pC2 = pPhysics->GetBody("_charcollider_box_soundblock_C2");
+  REQUIRE(pC2 != nullptr);
+  CHECK_FALSE(pC2->GetCollide());
+  CHECK(pC2->GetCollideCharacter());
+  CHECK(pC2->GetBlocksSound());
+  CheckVec3(pC2->GetWorldPosition(), cVector3f(-3, 1, 0));
+  REQUIRE(pPhysics->GetBody("_collider_capsule_C1") != nullptr);
+  CHECK(pWorld->GetColliderEntity("_collider_capsule_C1") != nullptr);
+
+  iLight3D* pLamp = FindLight(pWorld, "Lamp1");
+  REQUIRE(pLamp != nullptr);
+  CHECK(pLamp->GetFarAttenuation() == doctest::Approx(5));
+  CHECK(pLamp->GetDiffuseColor().a == doctest::Approx(0.5));
+  CHECK(pLamp->GetCastShadows());
+  CHECK(pLamp->IsStatic());
+  iLight3D* pSpot = FindLight(pWorld, "Spot1");
+  REQUIRE(pSpot != nullptr);
+  CHECK(pSpot->GetLightType() == eLight3DType_Spot);
+  CHECK_FALSE(pSpot->IsStatic());
+  CHECK(log.Has("Invalid light type 'directional' for light 'Sun1'"));
+
+  cStartPosEntity* pStart = pWorld->GetStartPosEntity("Player_1");
+  REQUIRE(pStart != nullptr);
+  CheckVec3(pStart->m_mtxTransform.GetTranslation(), cVector3f(1, 2, 3));
+  cAreaEntity* pArea = pWorld->GetAreaEntity("Hall");
+  REQUIRE(pArea != nullptr);
+  CHECK(pArea->msType == "script");
+  CheckVec3(pArea->mvSize, cVector3f(4, 3, 4));
+  CHECK(log.Has("Source 'nothing' is not found!"));
+  REQUIRE(pWorld->GetAINodeList("enemy") != nullptr);
+  CHECK(pWorld->GetAINodeList("enemy")->size() == 1);
+
+  // Again: from the cache, object by object the same.
+  std::string sFirst = Describe(pWorld);
+  struct utimbuf docTime = {1700000000, 1700000000};
+  REQUIRE(utime(rig.msDoc.c_str(), &docTime) == 0);
+  int lReloads = log.Count("Cache out of date!");
+  cWorld3D* pAgain = rig.Load();
+  REQUIRE(pAgain != nullptr);
+  CHECK(log.Count("Cache out of date!") == lReloads);
+  CHECK(Describe(pAgain) == sFirst);
+
+  // A touched document makes the cache out of date.
+  struct utimbuf newTime = {time(nullptr) + 5, time(nullptr) + 5};
+  REQUIRE(utime(rig.msDoc.c_str(), &newTime) == 0);
+  cWorld3D* pThird = rig.Load();
+  REQUIRE(pThird != nullptr);
+  CHECK(log.Count("Cache out of date!") == lReloads + 1);
+  CHECK(Describe(pThird) == sFirst);
+
+  // Without lights or placed objects.
+  cWorld3D* pBare = rig.Load(eColladaWorldLoad_NoLights | eColladaWorldLoad_NoPlacedObjects);
+  REQUIRE(pBare != nullptr);
+  CHECK(FindLight(pBare, "Lamp1") == nullptr);
+  CHECK(pBare->GetStartPosEntity("Player_1") == nullptr);
+  CHECK(pBare->GetPhysicsWorld()->GetBody("_collider_capsule_C1") != nullptr);
+}
