@@ -18,7 +18,8 @@ Deterministic, no dependencies; run with /usr/bin/python3 tools/make_config.py [
 import os
 import sys
 
-RESOURCES = ["fonts", "gui", "textures", "interface", "models", "entities", "maps", "particles", "sounds", "music",
+# The engine's own programs and textures (falloff, normalisation cube, spot reject) come first.
+RESOURCES = ["core/programs", "core/textures", "fonts", "gui", "textures", "interface", "models", "entities", "maps", "particles", "sounds", "music",
              "lang", "scripts", "config"]
 
 RESOURCES_CFG = "<Resources>\n%s</Resources>\n" % "".join('  <Directory Path="/%s" />\n' % d for d in RESOURCES)

@@ -4,6 +4,8 @@
 - Normalization_{pos,neg}_{x,y,z}.bmp: the normalisation cube map. Each texel holds the unit
   vector from the cube's centre through that texel, packed as 0.5 + 0.5 * v per channel, so the
   combiner paths can normalise interpolated light vectors with one lookup.
+- core_falloff_linear.bmp: the lights' linear falloff profile, a 256 x 1 grey ramp from 255 at
+  the light down to 0 at its range.
 - core_spot_negative_reject.tga: a 1D ramp (64 x 1) that is 0 in its first texel and 1 from the
   next on, so a spot light rejects what lies behind its near plane (read clamped to edge). The
   value is in the alpha channel too: the two-unit fallback multiplies it through alpha.
@@ -71,6 +73,7 @@ def main():
             t = (y + 0.5) / CUBE_SIZE * 2 - 1
             return pack(face_direction(face, s, t))
         write_bmp(os.path.join(OUT, "Normalization_%s.bmp" % face), CUBE_SIZE, CUBE_SIZE, texel)
+    write_bmp(os.path.join(OUT, "core_falloff_linear.bmp"), 256, 1, lambda x, y: (255 - x,) * 3)
     write_tga_rgba(os.path.join(OUT, "core_spot_negative_reject.tga"), 64, 1,
                    lambda x, y: (0, 0, 0, 0) if x == 0 else (255, 255, 255, 255))
     return 0

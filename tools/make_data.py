@@ -121,7 +121,7 @@ def reference_problems(data):
             need(name, snt_file + ".snt", ["sounds"])
     settings = open(os.path.join(data, "config", "default_settings.cfg"), encoding="utf-8").read()
     need("default_settings.cfg", re.search(r'<Map File="([^"]+)"', settings).group(1), ["maps"])
-    for image in ("loadscreen_default.jpg", "other_mapchange.jpg", "core_falloff_linear.png"):
+    for image in ("loadscreen_default.jpg", "other_mapchange.jpg"):
         need("the game", image, ["textures"])
     return problems
 

@@ -6,8 +6,8 @@ map "<name>_spec.jpg", all drawn procedurally from seeded noise (planks, tiles, 
 stone and cloth), and a material file "<name>.mat" of the lit bump-and-specular kind. The map
 and model documents name their surfaces by the diffuse image, so the engine finds the material
 under the same bare name. Particle and halo sprites are PNG with alpha and get additive
-materials. The lights' falloff profile "core_falloff_linear.png" and the spot lights' projected
-image are made here as well. The loading screens are "loadscreen_default.jpg" and "other_mapchange.jpg"; the menu's
+materials. The spot lights' projected image is made here as well (the lights' falloff profile is
+one of the engine's own textures, from make_core_textures.py). The loading screens are "loadscreen_default.jpg" and "other_mapchange.jpg"; the menu's
 "menu_background.jpg" and "title_logo.jpg" are drawn the same way.
 
 Deterministic: fixed seeds, no clock. Needs Debian's python3-pil and python3-numpy; run with
@@ -261,11 +261,8 @@ def make_sprites(out):
 
 
 def make_light_images(out):
-    """The lights' linear falloff profile (a one-pixel-high strip, bright at the light) and the
-    image that spot lights project: a soft disc with a faint ring."""
-    ramp = 1.0 - np.arange(256) / 255.0
-    Image.fromarray(np.clip(ramp * 255.0 + 0.5, 0, 255).astype(np.uint8)[None, :], "L").convert("RGB").save(
-        os.path.join(out, "core_falloff_linear.png"), optimize=False)
+    """The image that spot lights project: a soft disc with a faint ring. (The lights' falloff
+    profile is one of the engine's built-in textures, made by make_core_textures.py.)"""
     size = 256
     disc = radial(size, 0.6)
     yy, xx = np.mgrid[0:size, 0:size]

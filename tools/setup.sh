@@ -13,7 +13,9 @@ pkgs=(build-essential cmake ninja-build pkg-config
       libopenal-dev libvorbis-dev
       angelscript-dev libtinyxml-dev libbullet-dev)
 if [ "${1:-}" = "test" ]; then
-  pkgs+=(doctest-dev clang libclang-rt-14-dev xvfb sox vorbis-tools alsa-utils sound-theme-freedesktop)
+  # The data-set test regenerates the game's data with the asset generators.
+  pkgs+=(doctest-dev clang libclang-rt-14-dev xvfb sox vorbis-tools alsa-utils sound-theme-freedesktop
+         python3-pil python3-numpy fonts-dejavu-core)
 fi
 if [ "${1:-}" = "bench" ]; then
   pkgs+=(assimp-utils python3)
