@@ -71,9 +71,9 @@ void SetSkybox_Generic(AngelScript::asIScriptGeneric* apGen) {
     return;
   }
   // A cube map that fails to load still replaces (and so releases) the old sky box.
-  iTexture* pTexture = gpResources ? gpResources->GetTextureManager()->CreateCubeMap(
-                                         sName, false, false, eTextureType_Normal, 0)
-                                   : nullptr;
+  iTexture* pTexture =
+      gpResources ? gpResources->GetTextureManager()->CreateCubeMap(sName, false, false, eTextureType_Normal, 0)
+                  : nullptr;
   pRenderer->SetSkyBox(pTexture, true);
 }
 
