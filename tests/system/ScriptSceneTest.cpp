@@ -1,9 +1,13 @@
 // The scene, sector, mesh, particle, beam, light, sound-entity, sound and music script functions
-// on a small map, and the ones whose engine side is missing, which warn once and do nothing.
+// on a small map, and the renderer's ambient, sky box and fog settings.
+#include "../graphics/GraphicsRig.h"
 #include "ScriptRig.h"
 #include "graphics/Beam.h"
+#include "graphics/Billboard.h"
+#include "graphics/Graphics.h"
 #include "graphics/Mesh.h"
 #include "graphics/ParticleSystem3D.h"
+#include "graphics/Renderer3D.h"
 #include "math/Math.h"
 #include "scene/AreaEntity.h"
 #include "scene/Camera3D.h"
@@ -155,14 +159,95 @@ TEST_CASE("beams and lights") {
   CHECK(rig.log.Has("WARNING: Couldn't find area 'nowhere'\n"));
   CHECK(map.world->GetBeam("laser") == nullptr);
 
+  CHECK(rig.log.Has("ERROR: Couldn't create beam from file 'laser.beam'\n"));
+
   iLight3D* pLamp = map.world->GetLight("lamp");
   rig.Run("Lights()");
   CHECK_FALSE(pLamp->IsVisible());
   CHECK(rig.log.Has("WARNING: Couldn't find light 'Lamp'\n"));
-  CHECK(rig.log.Has("WARNING: Couldn't find light 'nolamp'\n"));
+  CHECK(rig.log.Count("WARNING: Couldn't find light 'nolamp'\n") == 5);
   CHECK(rig.log.Has("WARNING: Couldn't find billboard 'nohalo'\n"));
+  CHECK(pLamp->GetBillboards().empty());
+  CHECK_FALSE(pLamp->GetFlickerActive());
+  CHECK_FALSE(pLamp->GetOnlyAffectInSector());
   rig.Run("SetLight3DVisible(\"lamp\", true)");
   CHECK(pLamp->IsVisible());
+}
+
+TEST_CASE("a light fades into view, carries its billboards' colour, flickers and keeps to its sector") {
+  cSceneMap map;
+  cScriptRig& rig = map.rig;
+  iLight3D* pLamp = map.world->GetLight("lamp");
+  cBillboard* pHalo = map.world->GetBillboard("halo");
+  REQUIRE(pHalo != nullptr);
+
+  // Attached, the billboard takes the light's colour with alpha 1 and follows it.
+  rig.Run("Attach(true)");
+  REQUIRE(pLamp->GetBillboards() == std::vector<cBillboard*>{pHalo});
+  CHECK(pHalo->GetColor() == cColor(1, 1, 1, 1));
+
+  // A hidden light is shown and its fade has run one 1/30 s step when the call returns.
+  rig.Run("SetLight3DVisible(\"lamp\", false)");
+  CHECK_FALSE(pHalo->IsVisible());
+  rig.Run("Fade(1)");
+  CHECK(pLamp->IsVisible());
+  CHECK(pHalo->IsVisible());
+  CHECK(pLamp->IsFading());
+  CHECK(pLamp->GetDiffuseColor().g == doctest::Approx(1 - 1.0 / 30));
+  CHECK(pLamp->GetFarAttenuation() == doctest::Approx(5 + 3.0 / 30));
+  for (int i = 0; i < 30; ++i) pLamp->UpdateLight(1.0f / 30);
+  CHECK_FALSE(pLamp->IsFading());
+  CHECK(pLamp->GetDiffuseColor() == cColor(1, 0, 0.5f, 0.25f));
+  CHECK(pLamp->GetFarAttenuation() == 8);
+  CHECK(pHalo->GetColor() == cColor(1, 0, 0.5f, 1));
+
+  // No time at all: the target is reached within the call.
+  for (const char* sCall : {"Fade(0)", "Fade(-1)"}) {
+    CAPTURE(sCall);
+    pLamp->SetDiffuseColor(cColor(1, 1, 1, 1));
+    rig.Run(sCall);
+    CHECK_FALSE(pLamp->IsFading());
+    CHECK(pLamp->GetDiffuseColor() == cColor(1, 0, 0.5f, 0.25f));
+    CHECK(pLamp->GetFarAttenuation() == 8);
+  }
+
+  // Detached, the billboard keeps its colour when the light changes.
+  rig.Run("Attach(false)");
+  CHECK(pLamp->GetBillboards().empty());
+  pLamp->SetDiffuseColor(cColor(0, 1, 0, 1));
+  CHECK(pHalo->GetColor() == cColor(1, 0, 0.5f, 1));
+
+  // Setting the flicker up shows nothing until it is switched on; the look at set-up is the on look.
+  rig.Run("Flicker()");
+  for (int i = 0; i < 10; ++i) pLamp->UpdateLight(0.1f);
+  CHECK_FALSE(pLamp->GetFlickerActive());
+  CHECK(pLamp->GetDiffuseColor() == cColor(0, 1, 0, 1));
+  rig.Run("FlickerOn(true)");
+  CHECK(pLamp->GetFlickerActive());
+  bool bWentOff = false, bCameBack = false;
+  for (int i = 0; i < 40; ++i) {
+    pLamp->UpdateLight(0.05f);
+    if (pLamp->GetDiffuseColor() == cColor(0, 0, 0.5f, 0.5f)) {
+      CHECK(pLamp->GetFarAttenuation() == 1);
+      bWentOff = true;
+    } else if (bWentOff && pLamp->GetDiffuseColor() == cColor(0, 1, 0, 1)) {
+      CHECK(pLamp->GetFarAttenuation() == 8);
+      bCameBack = true;
+    }
+  }
+  CHECK(bWentOff);
+  CHECK(bCameBack);
+  // Without sound names the flicker is silent.
+  CHECK(map.world->GetSoundEntity("FlickerOff") == nullptr);
+  CHECK(map.world->GetSoundEntity("FlickerOn") == nullptr);
+  rig.Run("FlickerOn(false)");
+  CHECK_FALSE(pLamp->GetFlickerActive());
+
+  rig.Run("OnlyInSector(true)");
+  CHECK(pLamp->GetOnlyAffectInSector());
+  rig.Run("OnlyInSector(false)");
+  CHECK_FALSE(pLamp->GetOnlyAffectInSector());
+  CHECK_FALSE(rig.log.Has("does nothing in this build"));
 }
 
 TEST_CASE("sound entities are made at an area and really play, fade and stop") {
@@ -282,22 +367,49 @@ TEST_CASE("sound and music functions without a resources module or an initialise
   CHECK(Playing(rig).empty());
 }
 
-TEST_CASE("functions whose engine side is missing warn once each and change nothing") {
+TEST_CASE("the renderer's ambient colour, sky box and fog are set from a script") {
   cSceneMap map;
   cScriptRig& rig = map.rig;
+  // Without a graphics module each function warns and does nothing else.
   rig.Run("Renderer()");
-  rig.Run("Renderer()");
-  rig.Run("Lights()");
-  rig.Run("Sounds()");
+  rig.Run("Skybox(\"sky\")");
   for (const char* sFunc : {"SetAmbientColor", "SetSkybox", "SetSkyboxActive", "SetSkyboxColor", "SetFogActive",
-                            "SetFogCulling", "SetFogProperties", "FadeLight3D", "AttachBillboardToLight3D",
-                            "SetLight3DFlicker", "SetLight3DFlickerActive", "SetLight3DOnlyAffectInSector"}) {
+                            "SetFogCulling", "SetFogProperties"}) {
     CAPTURE(sFunc);
-    // Once per run of the program: an earlier test may have had the line already.
-    CHECK(rig.log.Count(std::string("Script function '") + sFunc + "' does nothing in this build\n") <= 1);
+    CHECK(rig.log.Has(std::string("WARNING: ") + sFunc + ": no 3D renderer\n"));
   }
-  for (const char* sFunc : {"PlaySoundEntity", "PreloadSound", "PlayMusic", "StopMusic", "PlayGuiSound"}) {
-    CAPTURE(sFunc);
-    CHECK_FALSE(rig.log.Has(std::string("Script function '") + sFunc + "' does nothing in this build\n"));
+
+  kestest::cSDLVideo video;
+  cLowLevelGraphicsSDL lowGraphics;
+  // As in the test above: registering with a second script engine points the functions at
+  // the modules given and leaves the map's engine as it was.
+  kes::cLowLevelSystemSDL otherLow;
+  kes::cSystem other{&otherLow};
+  {
+    cGraphics graphics(&lowGraphics, &rig.lowResources);
+    REQUIRE(graphics.Init(64, 64, 32, 0, 0, "kes test", nullptr));
+    REQUIRE(cScriptFuncs::Init(&graphics, &rig.resources, &other, nullptr, &rig.scene, &rig.sound, nullptr));
+    cRenderer3D* pRenderer = graphics.GetRenderer3D();
+    rig.Run("Renderer()");
+    CHECK(pRenderer->GetAmbientColor() == cColor(0.25f, 0.5f, 0.75f, 1));
+    CHECK(pRenderer->GetSkyBoxActive());
+    CHECK(pRenderer->GetSkyBoxColor() == cColor(0.1f, 0.2f, 0.3f, 0.4f));
+    CHECK(pRenderer->GetFogCulling());
+    // Start and end are set while the fog stays off: this renderer has no fog program.
+    CHECK_FALSE(pRenderer->GetFogActive());
+    CHECK(pRenderer->GetFogStart() == 1);
+    CHECK(pRenderer->GetFogEnd() == 20);
+    CHECK(pRenderer->GetFogColor() == cColor(0.5f, 0.25f, 0.125f, 1));
+
+    // A cube map that can't be loaded is handed on as no sky box; an empty name removes it.
+    rig.Run("Skybox(\"nosky\")");
+    CHECK(pRenderer->GetSkyBox() == nullptr);
+    CHECK(rig.log.Has("nosky"));
+    rig.Run("Skybox(\"\")");
+    CHECK(pRenderer->GetSkyBox() == nullptr);
+    CHECK_FALSE(rig.log.Has("does nothing in this build"));
+    // The functions must not keep the module that is about to go; the second registration
+    // with the same engine fails, but the module pointers are set first.
+    (void)cScriptFuncs::Init(nullptr, &rig.resources, &other, nullptr, &rig.scene, &rig.sound, nullptr);
   }
 }

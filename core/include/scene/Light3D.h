@@ -99,6 +99,8 @@ class iLight3D : public iLight, public iRenderable {
   cVector3f GetLightPosition() override;
   void OnFlickerOff() override;
   void OnFlickerOn() override;
+  /// Gives every attached billboard the diffuse colour's red, green and blue with alpha 1.
+  void OnSetDiffuse() override;
 
   //------------------------------------------------------------------------------------
   // The drawable part: a light is filed and listed, never drawn itself.

@@ -175,7 +175,13 @@ void iLight3D::SetFalloffMap(iTexture* apTexture) {
 void iLight3D::AttachBillboard(cBillboard* apBillboard) {
   if (apBillboard == nullptr) return;
   mvBillboards.push_back(apBillboard);
+  apBillboard->SetColor(cColor(mDiffuseColor.r, mDiffuseColor.g, mDiffuseColor.b, 1));
   apBillboard->SetVisible(IsVisible());
+}
+
+void iLight3D::OnSetDiffuse() {
+  for (cBillboard* pBillboard : mvBillboards)
+    pBillboard->SetColor(cColor(mDiffuseColor.r, mDiffuseColor.g, mDiffuseColor.b, 1));
 }
 
 void iLight3D::RemoveBillboard(cBillboard* apBillboard) {

@@ -2,7 +2,6 @@
 #include "system/ScriptFuncs.h"
 
 #include <cstdio>
-#include <set>
 
 #include "ScriptFuncsCommon.h"
 #include "game/Game.h"
@@ -60,11 +59,6 @@ iPhysicsWorld* CurrentPhysicsWorld(const char* asFunc, const tString& asTarget) 
   iPhysicsWorld* pPhysicsWorld = pWorld->GetPhysicsWorld();
   if (pPhysicsWorld == nullptr) Warning("%s: the map has no physics world for '%s'\n", asFunc, asTarget.c_str());
   return pPhysicsWorld;
-}
-
-void NotAvailable(const char* asFunc) {
-  static std::set<tString> setReported;
-  if (setReported.insert(asFunc).second) Warning("Script function '%s' does nothing in this build\n", asFunc);
 }
 
 //-----------------------------------------------------------------------

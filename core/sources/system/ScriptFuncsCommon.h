@@ -122,9 +122,5 @@ cWorld3D* CurrentWorld(const char* asFunc, const tString& asTarget);
 /// The current world's physics world, or null after the same kind of warning.
 iPhysicsWorld* CurrentPhysicsWorld(const char* asFunc, const tString& asTarget);
 
-/// For the functions whose engine side is not in this build yet: one warning per function
-/// and run, so that a map calling one every frame does not flood the log.
-void NotAvailable(const char* asFunc);
-
 }  // namespace GenericScript
 }  // namespace kes

@@ -1,7 +1,12 @@
 // The scene, sky, fog, sector, mesh, particle, beam and light script functions.
 #include "ScriptFuncsCommon.h"
 #include "graphics/Beam.h"
+#include "graphics/Billboard.h"
+#include "graphics/Graphics.h"
 #include "graphics/ParticleSystem3D.h"
+#include "graphics/Renderer3D.h"
+#include "resources/Resources.h"
+#include "resources/TextureManager.h"
 #include "scene/AreaEntity.h"
 #include "scene/Camera3D.h"
 #include "scene/Light3D.h"
@@ -39,39 +44,66 @@ iLight3D* FindLight(const char* asFunc, const tString& asName) {
   return pLight;
 }
 
+/// The graphics module's 3D renderer, or null after a warning: scripts may run before the
+/// graphics module is up (tools, tests without a window).
+cRenderer3D* CurrentRenderer(const char* asFunc) {
+  cRenderer3D* pRenderer = gpGraphics ? gpGraphics->GetRenderer3D() : nullptr;
+  if (pRenderer == nullptr) Warning("%s: no 3D renderer\n", asFunc);
+  return pRenderer;
+}
+
 }  // namespace
 
 //-----------------------------------------------------------------------
 // Renderer: ambient colour, sky box and fog
 
-// TODO(renderer): the 3D renderer has no ambient colour, sky box or fog settings yet.
 void SetAmbientColor_Generic(AngelScript::asIScriptGeneric* apGen) {
-  (void)apGen;
-  NotAvailable("SetAmbientColor");
+  cRenderer3D* pRenderer = CurrentRenderer("SetAmbientColor");
+  if (pRenderer) pRenderer->SetAmbientColor(cColor(ArgFloat(apGen, 0), ArgFloat(apGen, 1), ArgFloat(apGen, 2), 1));
 }
+
 void SetSkybox_Generic(AngelScript::asIScriptGeneric* apGen) {
-  (void)apGen;
-  NotAvailable("SetSkybox");
+  const tString sName = ArgString(apGen, 0);
+  cRenderer3D* pRenderer = CurrentRenderer("SetSkybox");
+  if (pRenderer == nullptr) return;
+  if (sName.empty()) {
+    pRenderer->SetSkyBox(nullptr, false);
+    return;
+  }
+  // A cube map that fails to load still replaces (and so releases) the old sky box.
+  iTexture* pTexture =
+      gpResources ? gpResources->GetTextureManager()->CreateCubeMap(sName, false, false, eTextureType_Normal, 0)
+                  : nullptr;
+  pRenderer->SetSkyBox(pTexture, true);
 }
+
 void SetSkyboxActive_Generic(AngelScript::asIScriptGeneric* apGen) {
-  (void)apGen;
-  NotAvailable("SetSkyboxActive");
+  cRenderer3D* pRenderer = CurrentRenderer("SetSkyboxActive");
+  if (pRenderer) pRenderer->SetSkyBoxActive(ArgBool(apGen, 0));
 }
+
 void SetSkyboxColor_Generic(AngelScript::asIScriptGeneric* apGen) {
-  (void)apGen;
-  NotAvailable("SetSkyboxColor");
+  cRenderer3D* pRenderer = CurrentRenderer("SetSkyboxColor");
+  if (pRenderer)
+    pRenderer->SetSkyBoxColor(cColor(ArgFloat(apGen, 0), ArgFloat(apGen, 1), ArgFloat(apGen, 2), ArgFloat(apGen, 3)));
 }
+
 void SetFogActive_Generic(AngelScript::asIScriptGeneric* apGen) {
-  (void)apGen;
-  NotAvailable("SetFogActive");
+  cRenderer3D* pRenderer = CurrentRenderer("SetFogActive");
+  if (pRenderer) pRenderer->SetFogActive(ArgBool(apGen, 0));
 }
+
 void SetFogCulling_Generic(AngelScript::asIScriptGeneric* apGen) {
-  (void)apGen;
-  NotAvailable("SetFogCulling");
+  cRenderer3D* pRenderer = CurrentRenderer("SetFogCulling");
+  if (pRenderer) pRenderer->SetFogCulling(ArgBool(apGen, 0));
 }
+
 void SetFogProperties_Generic(AngelScript::asIScriptGeneric* apGen) {
-  (void)apGen;
-  NotAvailable("SetFogProperties");
+  cRenderer3D* pRenderer = CurrentRenderer("SetFogProperties");
+  if (pRenderer == nullptr) return;
+  pRenderer->SetFogStart(ArgFloat(apGen, 0));
+  pRenderer->SetFogEnd(ArgFloat(apGen, 1));
+  pRenderer->SetFogColor(cColor(ArgFloat(apGen, 2), ArgFloat(apGen, 3), ArgFloat(apGen, 4), 1));
 }
 
 //-----------------------------------------------------------------------
@@ -172,10 +204,21 @@ void CreateBeam_Generic(AngelScript::asIScriptGeneric* apGen) {
   const tString sName = ArgString(apGen, 0);
   cWorld3D* pWorld = CurrentWorld("CreateBeam", sName);
   if (pWorld == nullptr) return;
-  if (FindArea(pWorld, ArgString(apGen, 2)) == nullptr || FindArea(pWorld, ArgString(apGen, 3)) == nullptr) return;
-  // TODO(beams): beams can't load their look from a beam file yet, and an unloaded beam is
-  // destroyed again, so none is made.
-  NotAvailable("CreateBeam");
+  const tString sFile = ArgString(apGen, 1);
+  cAreaEntity* pStart = FindArea(pWorld, ArgString(apGen, 2));
+  if (pStart == nullptr) return;
+  cAreaEntity* pEnd = FindArea(pWorld, ArgString(apGen, 3));
+  if (pEnd == nullptr) return;
+  cBeam* pBeam = pWorld->CreateBeam(sName);
+  if (pBeam == nullptr) return;
+  if (!pBeam->LoadXMLProperties(sFile)) {
+    Error("Couldn't create beam from file '%s'\n", sFile.c_str());
+    pWorld->DestroyBeam(pBeam);
+    return;
+  }
+  // Only the areas' positions: a beam's direction comes from its two ends.
+  pBeam->SetPosition(pStart->m_mtxTransform.GetTranslation());
+  pBeam->GetEnd()->SetPosition(pEnd->m_mtxTransform.GetTranslation());
 }
 
 void DestroyBeam_Generic(AngelScript::asIScriptGeneric* apGen) {
@@ -198,33 +241,48 @@ void SetLight3DVisible_Generic(AngelScript::asIScriptGeneric* apGen) {
   if (pLight) pLight->SetVisible(ArgBool(apGen, 1));
 }
 
-// TODO(lights): the 3D lights have no fades, flicker, attached billboards or sector-only
-// lighting yet. Until then each of these finds its light and does nothing else.
 void FadeLight3D_Generic(AngelScript::asIScriptGeneric* apGen) {
-  if (FindLight("FadeLight3D", ArgString(apGen, 0))) NotAvailable("FadeLight3D");
+  iLight3D* pLight = FindLight("FadeLight3D", ArgString(apGen, 0));
+  if (pLight == nullptr) return;
+  pLight->FadeTo(cColor(ArgFloat(apGen, 1), ArgFloat(apGen, 2), ArgFloat(apGen, 3), ArgFloat(apGen, 4)),
+                 ArgFloat(apGen, 5), ArgFloat(apGen, 6));
+  pLight->SetVisible(true);
+  // One logic step at once, so that the fade has begun when the script goes on.
+  pLight->UpdateLight(1.0f / 30.0f);
 }
 
 void AttachBillboardToLight3D_Generic(AngelScript::asIScriptGeneric* apGen) {
   const tString sBillboard = ArgString(apGen, 0);
   iLight3D* pLight = FindLight("AttachBillboardToLight3D", ArgString(apGen, 1));
   if (pLight == nullptr) return;
-  if (gpScene->GetWorld3D()->GetBillboard(sBillboard) == nullptr) {
+  cBillboard* pBillboard = gpScene->GetWorld3D()->GetBillboard(sBillboard);
+  if (pBillboard == nullptr) {
     Warning("Couldn't find billboard '%s'\n", sBillboard.c_str());
     return;
   }
-  NotAvailable("AttachBillboardToLight3D");
+  if (ArgBool(apGen, 2))
+    pLight->AttachBillboard(pBillboard);
+  else
+    pLight->RemoveBillboard(pBillboard);
 }
 
 void SetLight3DFlickerActive_Generic(AngelScript::asIScriptGeneric* apGen) {
-  if (FindLight("SetLight3DFlickerActive", ArgString(apGen, 0))) NotAvailable("SetLight3DFlickerActive");
+  iLight3D* pLight = FindLight("SetLight3DFlickerActive", ArgString(apGen, 0));
+  if (pLight) pLight->SetFlickerActive(ArgBool(apGen, 1));
 }
 
 void SetLight3DFlicker_Generic(AngelScript::asIScriptGeneric* apGen) {
-  if (FindLight("SetLight3DFlicker", ArgString(apGen, 0))) NotAvailable("SetLight3DFlicker");
+  iLight3D* pLight = FindLight("SetLight3DFlicker", ArgString(apGen, 0));
+  if (pLight == nullptr) return;
+  pLight->SetFlicker(cColor(ArgFloat(apGen, 1), ArgFloat(apGen, 2), ArgFloat(apGen, 3), ArgFloat(apGen, 4)),
+                     ArgFloat(apGen, 5), ArgFloat(apGen, 6), ArgFloat(apGen, 7), ArgString(apGen, 8),
+                     ArgString(apGen, 9), ArgFloat(apGen, 10), ArgFloat(apGen, 11), ArgString(apGen, 12),
+                     ArgString(apGen, 13), ArgBool(apGen, 14), ArgFloat(apGen, 15), ArgFloat(apGen, 16));
 }
 
 void SetLight3DOnlyAffectInSector_Generic(AngelScript::asIScriptGeneric* apGen) {
-  if (FindLight("SetLight3DOnlyAffectInSector", ArgString(apGen, 0))) NotAvailable("SetLight3DOnlyAffectInSector");
+  iLight3D* pLight = FindLight("SetLight3DOnlyAffectInSector", ArgString(apGen, 0));
+  if (pLight) pLight->SetOnlyAffectInSector(ArgBool(apGen, 1));
 }
 
 }  // namespace GenericScript
