@@ -78,16 +78,6 @@ void GrowBox(cVector3f& avMin, cVector3f& avMax, const cVector3f& avBoxMin, cons
   avMax.z = std::max(avMax.z, avBoxMax.z);
 }
 
-/// Whether date a is strictly later than date b (UTC calendar fields).
-bool DateIsLater(const cCalendarDate& a, const cCalendarDate& b) {
-  const int vA[6] = {a.year, a.month, a.month_day, a.hours, a.minutes, a.seconds};
-  const int vB[6] = {b.year, b.month, b.month_day, b.hours, b.minutes, b.seconds};
-  for (int i = 0; i < 6; ++i) {
-    if (vA[i] != vB[i]) return vA[i] > vB[i];
-  }
-  return false;
-}
-
 }  // namespace
 
 template <class LIST, class T>
