@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "resources/ColladaReader.h"
+#include "resources/MeshLoader.h"
 #include "system/Log.h"
 
 namespace {
@@ -56,7 +57,7 @@ int main() {
   std::string sDir = vDir;
   std::string sDoc = sDir + "/map.dae";
   kes::SetLogFile(kes::cString::To16Char(sDir + "/bench.log"));
-  kes::cColladaReader::msCacheDir = sDir + "/";
+  kes::iMeshLoader::msCacheDir = sDir + "/";
   std::string sCache = kes::cColladaReader::GetCachePath(sDoc);
 
   if (std::system(("python3 tools/make_collada_map.py " + sDoc + " 50 100000").c_str()) != 0) {

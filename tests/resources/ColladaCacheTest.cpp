@@ -4,6 +4,7 @@
 #include <utime.h>
 
 #include "ColladaTestSupport.h"
+#include "resources/MeshLoader.h"
 
 using namespace kes;
 using namespace kestest;
@@ -18,14 +19,14 @@ void SetTime(const std::string& asPath, time_t alTime) {
 // A working copy of a test document with its own cache folder.
 struct cCacheFolder {
   std::string msDir = MakeTempDir("collada_cache");
-  std::string msOldCacheDir = cColladaReader::msCacheDir;
+  std::string msOldCacheDir = iMeshLoader::msCacheDir;
   std::string msDoc;
   explicit cCacheFolder(const std::string& asFixture) {
-    cColladaReader::msCacheDir = msDir + "/";
+    iMeshLoader::msCacheDir = msDir + "/";
     msDoc = msDir + "/" + cString::GetFileName(asFixture);
     REQUIRE(WriteFile(msDoc, ReadFile(DataPath(asFixture))));
   }
-  ~cCacheFolder() { cColladaReader::msCacheDir = msOldCacheDir; }
+  ~cCacheFolder() { iMeshLoader::msCacheDir = msOldCacheDir; }
   std::string Cache() const { return cColladaReader::GetCachePath(msDoc); }
 };
 
@@ -170,7 +171,7 @@ TEST_CASE("cache: a cache written for fewer kinds serves the animation import bu
 
 TEST_CASE("cache: an unwritable cache folder is reported and the parsed records returned") {
   cCacheFolder folder("resources/collada/skinned.dae");
-  cColladaReader::msCacheDir = folder.msDir + "/missing/";
+  iMeshLoader::msCacheDir = folder.msDir + "/missing/";
   cColladaLog log("collada_cache_unwritable");
   cColladaRecords rec;
   REQUIRE(rec.Fill(folder.msDoc));

@@ -38,8 +38,8 @@ TEST_CASE("corpus: every document reads and imports; what the subset skips is re
   }
   meshrig::cHeadlessGfx gfx;
   cMeshLoaderCollada loader(&gfx);
-  std::string sOldCacheDir = cColladaReader::msCacheDir;
-  cColladaReader::msCacheDir = MakeTempDir("collada_corpus_cache") + "/";
+  std::string sOldCacheDir = iMeshLoader::msCacheDir;
+  iMeshLoader::msCacheDir = MakeTempDir("collada_corpus_cache") + "/";
   for (const std::string& sName : vFiles) {
     INFO(sName);
     std::string sPath = std::string(kCorpusDir) + "/" + sName;
@@ -64,5 +64,5 @@ TEST_CASE("corpus: every document reads and imports; what the subset skips is re
     REQUIRE(second.Fill(sPath));
     CHECK(first.mvGeometries.size() == second.mvGeometries.size());
   }
-  cColladaReader::msCacheDir = sOldCacheDir;
+  iMeshLoader::msCacheDir = sOldCacheDir;
 }

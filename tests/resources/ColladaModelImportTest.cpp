@@ -16,9 +16,9 @@ namespace {
 struct cModelFixture {
   meshrig::cHeadlessGfx mGfx;
   cMeshLoaderCollada mLoader{&mGfx};
-  std::string msOldCacheDir = cColladaReader::msCacheDir;
-  cModelFixture() { cColladaReader::msCacheDir = MakeTempDir("collada_model_cache") + "/"; }
-  ~cModelFixture() { cColladaReader::msCacheDir = msOldCacheDir; }
+  std::string msOldCacheDir = iMeshLoader::msCacheDir;
+  cModelFixture() { iMeshLoader::msCacheDir = MakeTempDir("collada_model_cache") + "/"; }
+  ~cModelFixture() { iMeshLoader::msCacheDir = msOldCacheDir; }
 };
 
 void CheckRotationZ(const cQuaternion& aq, float afDegrees) {

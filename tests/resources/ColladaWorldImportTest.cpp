@@ -12,9 +12,11 @@
 #include "physics/PhysicsBody.h"
 #include "physics/PhysicsWorld.h"
 #include "resources/MeshLoaderCollada.h"
+#include "resources/MeshLoaderHandler.h"
 #include "resources/MeshManager.h"
 #include "resources/Resources.h"
 #include "scene/Light3D.h"
+#include "scene/MeshEntity.h"
 #include "scene/Portal.h"
 #include "scene/PortalContainer.h"
 #include "scene/Scene.h"
@@ -30,7 +32,7 @@ struct cWorldRig {
   cGame* mpGame;
   cMeshLoaderCollada* mpLoader;
   cMeshManager* mpMeshes;
-  std::string msOldCacheDir = cColladaReader::msCacheDir;
+  std::string msOldCacheDir = iMeshLoader::msCacheDir;
   std::string msDir = MakeTempDir("collada_world");
   std::string msDoc = msDir + "/map.dae";
 
@@ -51,10 +53,10 @@ struct cWorldRig {
     mpMeshes = mpGame->GetResources()->GetMeshManager();
     mpLoader->mpMeshManager = mpMeshes;
     mpLoader->SetPhysics(mpGame->GetPhysics());
-    cColladaReader::msCacheDir = msDir + "/";
+    iMeshLoader::msCacheDir = msDir + "/";
   }
   ~cWorldRig() {
-    cColladaReader::msCacheDir = msOldCacheDir;
+    iMeshLoader::msCacheDir = msOldCacheDir;
     delete mpLoader;
     delete mpGame;
   }
@@ -196,4 +198,36 @@ TEST_CASE("world import: rooms, portals, bodies, colliders, lights and placed ob
   CHECK(FindLight(pBare, "Lamp1") == nullptr);
   CHECK(pBare->GetStartPosEntity("Player_1") == nullptr);
   CHECK(pBare->GetPhysicsWorld()->GetBody("_collider_capsule_C1") != nullptr);
+}
+
+TEST_CASE("a map loaded by the scene goes through the registry's COLLADA loader and the scene's physics") {
+  cWorldRig rig;
+  cColladaLog log("collada_world_scene");
+  cResources* pResources = rig.mpGame->GetResources();
+  CHECK(pResources->GetMeshLoaderHandler()->mvSupportedTypes == std::vector<tString>{"msh", "dae"});
+
+  cScene* pScene = rig.mpGame->GetScene();
+  cWorld3D* pWorld = pScene->LoadWorld3D("map.dae", false, 0);
+  REQUIRE(pWorld != nullptr);
+  CHECK(pScene->GetWorld3D() == pWorld);
+  CHECK(pScene->HasLoadedWorld("map.dae"));
+  CHECK(pWorld->GetFileName() == "map.dae");
+  CHECK(pWorld->GetPortalContainer()->GetSectorNum() == 2);
+  CHECK(pWorld->GetPortalContainer()->GetSector("Hall") != nullptr);
+  CHECK(pWorld->GetPortalContainer()->GetSector("Cellar") != nullptr);
+  // The registry's loader was given no physics module of its own: the world's comes from the scene's.
+  REQUIRE(pWorld->GetPhysicsWorld() != nullptr);
+  CHECK(pWorld->GetPhysicsWorld()->GetBody("HallFloor") != nullptr);
+  cMeshEntity* pFloor = pWorld->GetMeshEntity("HallFloor");
+  REQUIRE(pFloor != nullptr);
+  CHECK(pFloor->GetWorld() == pWorld);
+  CHECK(FindLight(pWorld, "Lamp1") != nullptr);
+  CHECK_FALSE(log.Has("No physics module"));
+
+  // An upper-case extension goes to the same loader; a missing map is reported and yields null.
+  CHECK(pResources->GetMeshLoaderHandler()->LoadWorld(rig.msDoc.substr(0, rig.msDoc.size() - 3) + "DAE", 0) ==
+        nullptr);
+  CHECK_FALSE(log.Has("No loader for 'dae' found!"));
+  CHECK(pScene->LoadWorld3D("nomap.dae", false, 0) == nullptr);
+  CHECK(log.Has("World 'nomap.dae' doesn't exist"));
 }

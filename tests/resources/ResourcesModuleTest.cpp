@@ -186,11 +186,12 @@ TEST_CASE("meshes without extension take the first extension a folder holds, and
   cModuleRig rig;
   cResources& res = *rig.mpResources;
   cMeshLoaderHandler* pHandler = res.GetMeshLoaderHandler();
-  cCountingLoader* pDae = new cCountingLoader("dae");
-  pHandler->AddLoader(pDae);
+  // The module registers the real loaders first; a format of their own comes after them.
+  cCountingLoader* pObj = new cCountingLoader("obj");
+  pHandler->AddLoader(pObj);
   rig.Write("door.msh", "<KES_Mesh><SubMeshes/></KES_Mesh>");
-  rig.Write("door.dae", "model");
-  rig.Write("crate.dae", "model");
+  rig.Write("door.obj", "model");
+  rig.Write("crate.obj", "model");
   rig.Index();
   cMeshManager* pManager = res.GetMeshManager();
 
@@ -199,15 +200,15 @@ TEST_CASE("meshes without extension take the first extension a folder holds, and
   CHECK(pDoor->GetName() == "door.msh");
   cMesh* pCrate = pManager->CreateMesh("crate");
   REQUIRE(pCrate != nullptr);
-  CHECK(pCrate->GetName() == "crate.dae");
+  CHECK(pCrate->GetName() == "crate.obj");
   CHECK(pManager->CreateMesh("Crate") == pCrate);
-  CHECK(pDae->mlLoads == 1);
+  CHECK(pObj->mlLoads == 1);
   CHECK(pCrate->GetUserCount() == 2);
 
   CHECK(pManager->CreateMesh("table") == nullptr);
   CHECK(rig.log.Has("ERROR: Couldn't create mesh 'table'\n"));
-  CHECK(pManager->CreateMesh("table.dae") == nullptr);
-  CHECK(rig.log.Has("ERROR: Couldn't create mesh 'table.dae'\n"));
+  CHECK(pManager->CreateMesh("table.obj") == nullptr);
+  CHECK(rig.log.Has("ERROR: Couldn't create mesh 'table.obj'\n"));
   CHECK(iResourceManager::mlTabCount == 0);
 }
 

@@ -36,9 +36,6 @@ bool LoadIterativeNode(TiXmlElement* apElem, cColladaNode* apParent, cColladaSce
 
 class cColladaReader {
  public:
-  /// Where the structure caches live, relative to the working directory ("core/cache/").
-  static tString msCacheDir;
-
   /// Fills the wanted records (null pointers: not wanted) from the cache of asFile when the
   /// cache is strictly newer than the document, else by parsing the document and rewriting
   /// the cache (abCache off: no cache is read or written). The vectors and the scene must be

@@ -56,8 +56,8 @@ class cMeshLoaderCollada : public iMeshLoader, public cColladaReader {
   /// A new world made through the scene, or null when the document cannot be read.
   /// alFlags: eColladaWorldLoad bits.
   cWorld3D* LoadWorld(const tString& asFile, cScene* apScene, int alFlags) override;
-  /// The physics module that makes a map's physics world; not owned. A map loaded without it
-  /// gets no physics world, bodies or colliders (with an error).
+  /// The physics module that makes a map's physics world, in place of the scene's; not owned.
+  /// A map loaded with neither gets no physics world, bodies or colliders (with an error).
   void SetPhysics(cPhysics* apPhysics) { mpPhysics = apPhysics; }
 
   /// A new animation the caller owns, or null when the document cannot be read or has none.
@@ -65,13 +65,6 @@ class cMeshLoaderCollada : public iMeshLoader, public cColladaReader {
 
   bool IsSupported(const tString asExtension) override;
   void AddSupportedTypes(std::vector<tString>* apExtensionVec) override;
-
-  // Settings the game makes for every loader.
-  /// Every static mesh and sub mesh takes its material from msFastMaterialFile.
-  static bool mbUseFastMaterial;
-  static tString msFastMaterialFile;
-  /// Lights of a map light only the sector they stand in.
-  static bool mbRestricStaticLightToSector;
 
   /// A compiled buffer of the geometry's vertices (triangles turned to the engine's winding).
   iVertexBuffer* CreateVertexBuffer(cColladaGeometry& aGeometry, eVertexBufferUsageType aUsageType);
@@ -113,7 +106,6 @@ class cMeshLoaderCollada : public iMeshLoader, public cColladaReader {
                                         tColladaMaterialVec& avColladaMaterials, tColladaTextureVec& avColladaTextures,
                                         tColladaImageVec& avColladaImages, bool abCharacterCollider);
 
-  iLowLevelGraphics* mpLowLevelGraphics;
   cPhysics* mpPhysics = nullptr;
   unsigned int mlLoadFlags = 0;
   /// Bones that some controller names: only they are turned to local bind transforms.

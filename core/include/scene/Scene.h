@@ -104,6 +104,8 @@ class cScene : public iUpdateable {
   /// Makes the world current for the scene, the sound handler and the physics module.
   void SetWorld3D(cWorld3D* apWorld);
   cWorld3D* GetWorld3D() const { return mpCurrentWorld3D; }
+  /// The physics module the worlds are made with; null in tests without one.
+  cPhysics* GetPhysics() const { return mpPhysics; }
   /// Loads a map through the model loaders (with its script "<map>.ksc" when asked) and
   /// makes it current; the previous world stays listed. Null, with a log line, when the
   /// file is missing or cannot be loaded. The local variables are cleared in every case.

@@ -11,6 +11,7 @@
 #include "graphics/Bitmap2D.h"
 #include "impl/LowLevelGraphicsSDL.h"
 #include "resources/ImageHeader.h"
+#include "resources/MeshLoaderCollada.h"
 #include "resources/MeshLoaderHandler.h"
 #include "resources/MeshLoaderMSH.h"
 #include "system/Log.h"
@@ -202,6 +203,7 @@ iBitmap2D* cLowLevelResourcesSDL::LoadBitmap2D(tString asFilePath, tString asTyp
 
 void cLowLevelResourcesSDL::AddMeshLoaders(cMeshLoaderHandler* apHandler) {
   apHandler->AddLoader(new cMeshLoaderMSH(mpLowLevelGraphics));
+  apHandler->AddLoader(new cMeshLoaderCollada(mpLowLevelGraphics));
 }
 
 void cLowLevelResourcesSDL::AddVideoLoaders(cVideoManager* apManager) { (void)apManager; }

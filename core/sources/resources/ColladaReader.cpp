@@ -5,12 +5,11 @@
 #include <sys/stat.h>
 #include <tinyxml.h>
 
+#include "resources/MeshLoader.h"
 #include "system/Log.h"
 #include "system/XmlFile.h"
 
 namespace kes {
-
-tString cColladaReader::msCacheDir = "core/cache/";
 
 namespace {
 
@@ -32,7 +31,8 @@ bool ReadableFileTime(const tString& asPath, long long& alTime) {
 }  // namespace
 
 tString cColladaReader::GetCachePath(const tString& asFile) {
-  return msCacheDir + cString::GetFileName(cString::SetFileExt(asFile, "collcach"));
+  // The folder is the mesh loaders' common setting.
+  return iMeshLoader::msCacheDir + cString::GetFileName(cString::SetFileExt(asFile, "collcach"));
 }
 
 bool cColladaReader::FillStructures(const tString& asFile, tColladaImageVec* apImageVec,

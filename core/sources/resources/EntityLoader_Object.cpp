@@ -4,9 +4,6 @@
 
 #include <tinyxml.h>
 
-#include <type_traits>
-#include <utility>
-
 #include "graphics/Animation.h"
 #include "graphics/Billboard.h"
 #include "graphics/Mesh.h"
@@ -29,128 +26,38 @@ std::set<tString> cEntityLoader_Object::msetLoadingFiles;
 
 namespace {
 
-// Objects a model brings are made in the world by the mesh and the world; some of those
-// operations are built alongside this loader. Each step below uses its operation where the
-// build has it and leaves the step out otherwise.
-template <class T, class = void>
-struct tHasCreateMeshEntity : std::false_type {};
-template <class T>
-struct tHasCreateMeshEntity<T, std::void_t<decltype(std::declval<T&>().CreateMeshEntity(
-                                   std::declval<tString>(), std::declval<cMesh*>(), true))>> : std::true_type {};
-
-template <class T, class = void>
-struct tHasLightInWorld : std::false_type {};
-template <class T>
-struct tHasLightInWorld<T, std::void_t<decltype(std::declval<T&>().CreateLightInWorld(
-                               std::declval<tString>(), std::declval<cMeshLight*>(), std::declval<cMeshEntity*>(),
-                               std::declval<cWorld3D*>()))>> : std::true_type {};
-
-template <class T, class = void>
-struct tHasBillboardInWorld : std::false_type {};
-template <class T>
-struct tHasBillboardInWorld<T, std::void_t<decltype(std::declval<T&>().CreateBillboardInWorld(
-                                   std::declval<tString>(), std::declval<cMeshBillboard*>(),
-                                   std::declval<cMeshEntity*>(), std::declval<cWorld3D*>()))>> : std::true_type {};
-
-template <class T, class = void>
-struct tHasBeamInWorld : std::false_type {};
-template <class T>
-struct tHasBeamInWorld<T, std::void_t<decltype(std::declval<T&>().CreateBeamInWorld(
-                              std::declval<tString>(), std::declval<cMeshBeam*>(), std::declval<cMeshEntity*>(),
-                              std::declval<cWorld3D*>()))>> : std::true_type {};
-
-template <class T, class = void>
-struct tHasReferenceInWorld : std::false_type {};
-template <class T>
-struct tHasReferenceInWorld<T, std::void_t<decltype(std::declval<T&>().CreateReferenceInWorld(
-                                   std::declval<tString>(), std::declval<cMeshReference*>(),
-                                   std::declval<cMeshEntity*>(), std::declval<cWorld3D*>(), std::declval<cMatrixf>()))>>
-    : std::true_type {};
-
-template <class T, class = void>
-struct tHasSpotShape : std::false_type {};
-template <class T>
-struct tHasSpotShape<
-    T, std::void_t<decltype(std::declval<T&>().SetFOV(1.0f)), decltype(std::declval<T&>().SetAspect(1.0f))>>
-    : std::true_type {};
-
-template <class T, class = void>
-struct tHasAttachBillboard : std::false_type {};
-template <class T>
-struct tHasAttachBillboard<T, std::void_t<decltype(std::declval<T&>().AttachBillboard(std::declval<cBillboard*>()))>>
-    : std::true_type {};
-
-template <class WORLD>
-cMeshEntity* MakeMeshEntity(WORLD* apWorld, const tString& asName, cMesh* apMesh) {
-  if constexpr (tHasCreateMeshEntity<WORLD>::value) {
-    return apWorld->CreateMeshEntity(asName, apMesh, true);
-  } else {
-    cResources* pRes = apWorld->GetResources();
-    cMeshEntity* pEntity =
-        new cMeshEntity(asName, apMesh, pRes ? pRes->GetMaterialManager() : nullptr,
-                        pRes ? pRes->GetMeshManager() : nullptr, pRes ? pRes->GetAnimationManager() : nullptr);
-    pEntity->SetWorld(apWorld);
-    apWorld->AddMeshEntity(pEntity, true);
-    return pEntity;
-  }
-}
-
-template <class MESH>
-void MakeLights(MESH* apMesh, const tString& asName, cMeshEntity* apEntity, cWorld3D* apWorld,
+void MakeLights(cMesh* apMesh, const tString& asName, cMeshEntity* apEntity, cWorld3D* apWorld,
                 std::vector<iLight3D*>& avLights) {
-  if constexpr (tHasLightInWorld<MESH>::value) {
-    for (int i = 0; i < apMesh->GetLightNum(); ++i) {
-      iLight3D* pLight = apMesh->CreateLightInWorld(asName, apMesh->GetLight(i), apEntity, apWorld);
-      if (pLight) avLights.push_back(pLight);
-    }
+  for (int i = 0; i < apMesh->GetLightNum(); ++i) {
+    iLight3D* pLight = apMesh->CreateLightInWorld(asName, apMesh->GetLight(i), apEntity, apWorld);
+    if (pLight) avLights.push_back(pLight);
   }
 }
 
-template <class MESH>
-void MakeBillboardsAndBeams(MESH* apMesh, const tString& asName, cMeshEntity* apEntity, cWorld3D* apWorld,
+void MakeBillboardsAndBeams(cMesh* apMesh, const tString& asName, cMeshEntity* apEntity, cWorld3D* apWorld,
                             std::vector<cBillboard*>& avBillboards, std::vector<cBeam*>& avBeams) {
-  if constexpr (tHasBillboardInWorld<MESH>::value) {
-    for (int i = 0; i < apMesh->GetBillboardNum(); ++i) {
-      cBillboard* pBillboard = apMesh->CreateBillboardInWorld(asName, apMesh->GetBillboard(i), apEntity, apWorld);
-      if (pBillboard) avBillboards.push_back(pBillboard);
-    }
+  for (int i = 0; i < apMesh->GetBillboardNum(); ++i) {
+    cBillboard* pBillboard = apMesh->CreateBillboardInWorld(asName, apMesh->GetBillboard(i), apEntity, apWorld);
+    if (pBillboard) avBillboards.push_back(pBillboard);
   }
-  if constexpr (tHasBeamInWorld<MESH>::value) {
-    for (int i = 0; i < apMesh->GetBeamNum(); ++i) {
-      cBeam* pBeam = apMesh->CreateBeamInWorld(asName, apMesh->GetBeam(i), apEntity, apWorld);
-      if (pBeam) avBeams.push_back(pBeam);
-    }
+  for (int i = 0; i < apMesh->GetBeamNum(); ++i) {
+    cBeam* pBeam = apMesh->CreateBeamInWorld(asName, apMesh->GetBeam(i), apEntity, apWorld);
+    if (pBeam) avBeams.push_back(pBeam);
   }
 }
 
-template <class MESH>
-void MakeReferences(MESH* apMesh, const tString& asName, cMeshEntity* apEntity, cWorld3D* apWorld,
+void MakeReferences(cMesh* apMesh, const tString& asName, cMeshEntity* apEntity, cWorld3D* apWorld,
                     const cMatrixf& a_mtxTransform) {
-  if constexpr (tHasReferenceInWorld<MESH>::value) {
-    for (int i = 0; i < apMesh->GetReferenceNum(); ++i) {
-      apMesh->CreateReferenceInWorld(asName, apMesh->GetReference(i), apEntity, apWorld, a_mtxTransform);
-    }
+  for (int i = 0; i < apMesh->GetReferenceNum(); ++i) {
+    apMesh->CreateReferenceInWorld(asName, apMesh->GetReference(i), apEntity, apWorld, a_mtxTransform);
   }
 }
 
-template <class SPOT>
-void SetSpotShape(SPOT* apSpot, const cEntityFileLight& aLight) {
-  if constexpr (tHasSpotShape<SPOT>::value) {
-    // The file's field of view is in the light's own unit; both setters mark the projection
-    // for recomputation.
-    if (aLight.mbHasFOV) apSpot->SetFOV(aLight.mfFOV);
-    if (aLight.mbHasAspect) apSpot->SetAspect(aLight.mfAspect);
-  }
-}
-
-template <class LIGHT>
-bool AttachBillboardToLight(LIGHT* apLight, cBillboard* apBillboard) {
-  if constexpr (tHasAttachBillboard<LIGHT>::value) {
-    apLight->AttachBillboard(apBillboard);
-    return true;
-  } else {
-    return false;
-  }
+void SetSpotShape(cLight3DSpot* apSpot, const cEntityFileLight& aLight) {
+  // The file's field of view is in the light's own unit; both setters mark the projection
+  // for recomputation.
+  if (aLight.mbHasFOV) apSpot->SetFOV(aLight.mfFOV);
+  if (aLight.mbHasAspect) apSpot->SetAspect(aLight.mfAspect);
 }
 
 /// Removes the file from the set of files being loaded when Load returns, on every path.
@@ -215,7 +122,7 @@ iEntity3D* cEntityLoader_Object::Load(const tString& asName, TiXmlElement* apRoo
   if (pMesh == nullptr) return nullptr;
   mpMesh = pMesh;
 
-  cMeshEntity* pEntity = MakeMeshEntity(apWorld, asName, pMesh);
+  cMeshEntity* pEntity = apWorld->CreateMeshEntity(asName, pMesh, true);
   mpEntity = pEntity;
   pEntity->SetCastsShadows(data.mbCastShadows);
 
@@ -330,7 +237,7 @@ void cEntityLoader_Object::AttachBillboards(const cEntityFileData& aData, const 
       Warning("Couldn't find billboard '%s'\n", sBillboard.c_str());
       continue;
     }
-    AttachBillboardToLight(pLight, pBillboard);
+    pLight->AttachBillboard(pBillboard);
   }
 }
 

@@ -6,12 +6,8 @@
 
 namespace kes {
 
-bool cMeshLoaderCollada::mbUseFastMaterial = false;
-tString cMeshLoaderCollada::msFastMaterialFile = "";
-bool cMeshLoaderCollada::mbRestricStaticLightToSector = false;
-
 cMeshLoaderCollada::cMeshLoaderCollada(iLowLevelGraphics* apLowLevelGraphics)
-    : mpLowLevelGraphics(apLowLevelGraphics) {}
+    : iMeshLoader(apLowLevelGraphics) {}
 
 bool cMeshLoaderCollada::SaveMesh(cMesh* apMesh, const tString& asFile) {
   (void)apMesh;

@@ -194,9 +194,7 @@ void cMeshLoaderCollada::AddSceneObjects(cColladaNode* apNode, cWorld3D* apWorld
       if (bLoaderObjects && sPrefix == "static") {
         cMesh* pMesh = mpMeshManager ? mpMeshManager->CreateMesh(sFile) : nullptr;
         if (pMesh) {
-          cMeshEntity* pEntity = new cMeshEntity(sName, pMesh, mpMaterialManager, mpMeshManager, mpAnimationManager);
-          pEntity->SetWorld(apWorld);
-          apWorld->AddMeshEntity(pEntity, false);
+          cMeshEntity* pEntity = apWorld->CreateMeshEntity(sName, pMesh, false);
           pEntity->SetMatrix(mtxWorld);
           apWorld->GetPortalContainer()->Add(pEntity, true);
           pEntity->SetCastsShadows(!HasParam(NameWords(sName), "noshadow"));
@@ -303,9 +301,7 @@ iEntity3D* cMeshLoaderCollada::CreateStaticMeshEntity(cColladaNode* apNode, cWor
       return nullptr;
     }
     pSubMesh->SetMaterial(pMaterial);
-    pEntity = new cMeshEntity(apNode->msName, pMesh, mpMaterialManager, mpMeshManager, mpAnimationManager);
-    pEntity->SetWorld(apWorld);
-    apWorld->AddMeshEntity(pEntity, false);
+    pEntity = apWorld->CreateMeshEntity(apNode->msName, pMesh, false);
     pEntity->SetMatrix(cMatrixf::Identity);
     pEntity->SetStatic(true);
     pEntity->SetIsSaved(false);

@@ -31,8 +31,9 @@ cWorld3D* cMeshLoaderCollada::LoadWorld(const tString& asFile, cScene* apScene, 
 
   cWorld3D* pWorld = apScene->CreateWorld3D(cString::SetFileExt(cString::GetFileName(asFile), ""));
   pWorld->SetFileName(cString::GetFileName(asFile));
-  if (mpPhysics) {
-    pWorld->SetPhysicsWorld(mpPhysics->CreateWorld(true), true);
+  cPhysics* pPhysics = mpPhysics ? mpPhysics : apScene->GetPhysics();
+  if (pPhysics) {
+    pWorld->SetPhysicsWorld(pPhysics->CreateWorld(true), true);
   } else {
     Error("No physics module for the world of '%s': it gets no bodies\n", asFile.c_str());
   }
