@@ -7,11 +7,6 @@
 
 namespace kes {
 
-tString iMeshLoader::msCacheDir = "core/cache/";
-tString iMeshLoader::msFastMaterialFile = "";
-bool iMeshLoader::mbUseFastMaterial = false;
-bool iMeshLoader::mbRestricStaticLightToSector = false;
-
 cMeshLoaderHandler::cMeshLoaderHandler(cResources* apResources, cScene* apScene)
     : mpResources(apResources), mpScene(apScene), mpSystem(nullptr) {}
 
