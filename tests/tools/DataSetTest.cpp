@@ -145,17 +145,6 @@ const char* const kScriptFunctions[] = {
     "void SetLampLit (string,bool,bool)",
 };
 
-std::string ReadFile(const std::string& path) {
-  std::string text;
-  if (FILE* f = fopen(path.c_str(), "rb")) {
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof(buffer), f)) > 0) text.append(buffer, n);
-    fclose(f);
-  }
-  return text;
-}
-
 struct Messages {
   std::string text;
   void Add(const AngelScript::asSMessageInfo* msg) {
@@ -192,7 +181,7 @@ TEST_CASE("the map and global scripts compile and name callbacks they define") {
 
   for (const char* file : {"maps/map01_warehouse.ksc", "maps/map02_vault.ksc", "scripts/global_script.ksc"}) {
     INFO(std::string(file));
-    const std::string text = ReadFile(kData + file);
+    const std::string text = kestest::ReadFile(kData + file);
     REQUIRE_FALSE(text.empty());
     AngelScript::asIScriptModule* module = engine->GetModule(file, AngelScript::asGM_ALWAYS_CREATE);
     module->AddScriptSection(file, text.c_str(), text.size());
