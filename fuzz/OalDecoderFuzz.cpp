@@ -56,11 +56,12 @@ void FuzzOggStream(const uint8_t* data, size_t size) {
 }  // namespace
 
 // libvorbisfile loses a few bytes of its own when it refuses some damaged chained files (made and
-// dropped inside a failed ov_open_callbacks, which clears the decoder itself). The fuzzer's fast
-// unwinder stops inside the library, so only the library's name can tell these apart. A decoder
+// dropped inside a failed ov_open_callbacks, which clears the decoder itself); the codebooks and
+// header records it had libvorbis unpack for them go with them. The fuzzer's fast unwinder stops
+// inside the libraries, so only their names can tell these apart. A decoder
 // the audio library opened and failed to clear is still caught: its tests run under the leak
 // checker without this.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libvorbisfile.so\n"; }
+extern "C" const char* __lsan_default_suppressions() { return "leak:libvorbisfile.so\nleak:libvorbis.so\n"; }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FuzzWav(data, size);

@@ -298,19 +298,24 @@ bool HasValues(const char* apText, size_t alNum) {
   return false;
 }
 
-bool ReadFloats(const TiXmlElement* apElem, size_t alNum, float* apDest) {
+// Both readers size their vector only once the text is known to hold the values, so a count
+// from a damaged cache can never ask for more memory than the text itself takes.
+bool ReadFloats(const TiXmlElement* apElem, size_t alNum, tFloatVec& avDest) {
+  avDest.clear();
   if (alNum == 0) return true;
   const char* pText = TextOf(apElem);
   if (!HasValues(pText, alNum)) return false;
-  cString::FloatStringToArray(apDest, pText, static_cast<int>(alNum));
+  avDest.resize(alNum);
+  cString::FloatStringToArray(avDest.data(), pText, static_cast<int>(alNum));
   return true;
 }
 
 bool ReadInts(const TiXmlElement* apElem, size_t alNum, tIntVec& avDest) {
-  avDest.assign(alNum, 0);
+  avDest.clear();
   if (alNum == 0) return true;
   const char* pText = TextOf(apElem);
   if (!HasValues(pText, alNum)) return false;
+  avDest.assign(alNum, 0);
   // Written as signed "%d": -1 marks an absent texture coordinate.
   tUIntVec vRaw(alNum);
   cString::UIntStringToArray(vRaw.data(), pText, static_cast<int>(alNum));
@@ -391,12 +396,11 @@ bool LoadGeometryElem(TiXmlElement* apElem, cColladaGeometry& aGeom) {
 
   if (lVtxNum > 0) {
     size_t lNum = static_cast<size_t>(lVtxNum);
-    tFloatVec vPos(lNum * 3), vNorm(lNum * 3), vUv(lNum * 3);
-    aGeom.mvTangents.resize(lNum * 4);
-    if (!ReadFloats(pVertexVec->FirstChildElement("Positions"), lNum * 3, vPos.data()) ||
-        !ReadFloats(pVertexVec->FirstChildElement("Normals"), lNum * 3, vNorm.data()) ||
-        !ReadFloats(pVertexVec->FirstChildElement("UV"), lNum * 3, vUv.data()) ||
-        !ReadFloats(pVertexVec->FirstChildElement("Tangents"), lNum * 4, aGeom.mvTangents.data())) {
+    tFloatVec vPos, vNorm, vUv;
+    if (!ReadFloats(pVertexVec->FirstChildElement("Positions"), lNum * 3, vPos) ||
+        !ReadFloats(pVertexVec->FirstChildElement("Normals"), lNum * 3, vNorm) ||
+        !ReadFloats(pVertexVec->FirstChildElement("UV"), lNum * 3, vUv) ||
+        !ReadFloats(pVertexVec->FirstChildElement("Tangents"), lNum * 4, aGeom.mvTangents)) {
       return false;
     }
     aGeom.mvVertexVec.resize(lNum);
@@ -449,10 +453,9 @@ bool LoadControllerElem(TiXmlElement* apElem, cColladaController& aCtrl) {
     cString::GetStringVec(cString::ToString(TextOf(pJoints), ""), aCtrl.mvJoints);
     if (aCtrl.mvJoints.size() != static_cast<size_t>(lJointNum)) return false;
   }
-  aCtrl.mvWeights.resize(lWeightNum);
-  if (!ReadFloats(pWeights, lWeightNum, aCtrl.mvWeights.data())) return false;
-  tFloatVec vMatrices(static_cast<size_t>(lMatrixNum) * 16);
-  if (!ReadFloats(pMatrices, vMatrices.size(), vMatrices.data())) return false;
+  if (!ReadFloats(pWeights, lWeightNum, aCtrl.mvWeights)) return false;
+  tFloatVec vMatrices;
+  if (!ReadFloats(pMatrices, static_cast<size_t>(lMatrixNum) * 16, vMatrices)) return false;
   for (int i = 0; i < lMatrixNum; ++i) aCtrl.mvMatrices.push_back(cMatrixf(&vMatrices[i * 16]));
 
   if (lListNum > 0) {
