@@ -87,8 +87,8 @@ def planks(rng, size, dark=(70, 45, 25), light=(150, 105, 65), boards=8):
     seams = gap | joint
     shade = np.where(seams, shade * 0.25, shade)
     height = np.where(seams, 0.0, 0.6 + grain * 0.2)
-    spec = np.where(seams, 0.0, 0.15 + grain * 0.2)
-    return colorize(shade, dark, light), height, spec
+    specular = np.where(seams, 0.0, 0.15 + grain * 0.2)
+    return colorize(shade, dark, light), height, specular
 
 
 def tiles(rng, size, count=8, dark=(95, 95, 90), light=(185, 180, 170), grout=(60, 58, 55)):
@@ -105,8 +105,8 @@ def tiles(rng, size, count=8, dark=(95, 95, 90), light=(185, 180, 170), grout=(6
     rgb = np.where(is_grout[..., None], np.array(grout)[None, None, :] / 255.0, rgb)
     bevel = np.clip(edge / 0.08, 0, 1)
     height = np.where(is_grout, 0.0, 0.5 + bevel * 0.4 + speck * 0.05)
-    spec = np.where(is_grout, 0.05, 0.55 + speck * 0.2)
-    return rgb, height, spec
+    specular = np.where(is_grout, 0.05, 0.55 + speck * 0.2)
+    return rgb, height, specular
 
 
 def metal(rng, size, dark=(60, 64, 70), light=(150, 155, 160), rivets=True):
@@ -128,8 +128,8 @@ def metal(rng, size, dark=(60, 64, 70), light=(150, 155, 160), rivets=True):
         dome = np.clip(1 - (dx * dx + dy * dy) / float((size // 64) ** 2), 0, 1) * on_edge
         height = height + dome * 0.4
         rgb = rgb * (1 + dome[..., None] * 0.3)
-    spec = np.clip(0.7 - rust * 0.6 + (streak - 0.5) * 0.2, 0, 1)
-    return np.clip(rgb, 0, 1), height, spec
+    specular = np.clip(0.7 - rust * 0.6 + (streak - 0.5) * 0.2, 0, 1)
+    return np.clip(rgb, 0, 1), height, specular
 
 
 def plaster(rng, size, dark=(120, 110, 95), light=(200, 190, 170)):
@@ -139,8 +139,8 @@ def plaster(rng, size, dark=(120, 110, 95), light=(200, 190, 170)):
     cracks = np.abs(value_noise(rng, size, 16) - 0.5) < 0.006
     shade = np.where(cracks, shade * 0.5, shade)
     height = base * 0.6 - cracks * 0.3
-    spec = 0.08 + base * 0.08
-    return colorize(shade, dark, light), height, spec
+    specular = 0.08 + base * 0.08
+    return colorize(shade, dark, light), height, specular
 
 
 def stone(rng, size, rows=6, dark=(70, 70, 72), light=(150, 146, 140)):
@@ -156,8 +156,8 @@ def stone(rng, size, rows=6, dark=(70, 70, 72), light=(150, 146, 140)):
     shade = np.clip(0.3 + tone + rough * 0.4, 0, 1)
     shade = np.where(mortar, 0.15, shade)
     height = np.where(mortar, 0.0, 0.5 + np.clip(edge * 4, 0, 0.3) + rough * 0.2)
-    spec = np.where(mortar, 0.02, 0.1 + rough * 0.15)
-    return colorize(shade, dark, light), height, spec
+    specular = np.where(mortar, 0.02, 0.1 + rough * 0.15)
+    return colorize(shade, dark, light), height, specular
 
 
 def cloth(rng, size, dark=(90, 20, 20), light=(170, 50, 40)):
@@ -173,14 +173,14 @@ def cloth(rng, size, dark=(90, 20, 20), light=(170, 50, 40)):
 
 
 def crate_wood(rng, size):
-    rgb, height, spec = planks(rng, size, (90, 65, 35), (175, 135, 85), boards=4)
+    rgb, height, specular = planks(rng, size, (90, 65, 35), (175, 135, 85), boards=4)
     yy, xx = np.mgrid[0:size, 0:size] / size
     frame = (np.minimum(np.minimum(xx, 1 - xx), np.minimum(yy, 1 - yy)) < 0.1)
     diag = np.abs(xx - yy) < 0.06
     brace = frame | diag
     rgb = np.where(brace[..., None], rgb * 0.8, rgb)
     height = np.where(brace, height + 0.3, height)
-    return rgb, height, spec
+    return rgb, height, specular
 
 
 SURFACES = [
@@ -224,10 +224,10 @@ def write_text(path, text):
 def make_surfaces(out):
     for name, maker, size, seed, strength, phys in SURFACES:
         rng = np.random.default_rng(seed)
-        rgb, height, spec = maker(rng, size)
+        rgb, height, specular = maker(rng, size)
         to_image(np.clip(rgb, 0, 1)).save(os.path.join(out, name + ".jpg"), quality=JPEG_QUALITY)
         to_image(normal_map(height, strength)).save(os.path.join(out, name + "_nrm.jpg"), quality=JPEG_QUALITY)
-        to_image(np.clip(spec, 0, 1)).save(os.path.join(out, name + "_spec.jpg"), quality=JPEG_QUALITY)
+        to_image(np.clip(specular, 0, 1)).save(os.path.join(out, name + "_spec.jpg"), quality=JPEG_QUALITY)
         write_text(os.path.join(out, name + ".mat"), BUMP_SPEC_MAT.format(name=name, phys=phys))
 
 

@@ -7,11 +7,13 @@
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "TestSupport.h"
 #include "system/ConfigFile.h"
+#include "system/ScriptFuncs.h"
 
 using namespace kes;
 using kestest::W;
@@ -73,70 +75,8 @@ namespace {
 // Stands in for every script function: the test only compiles the scripts.
 void NoOp(AngelScript::asIScriptGeneric*) {}
 
-// The engine's script functions, as the engine registers them, and the game's functions that
-// the data set's scripts call.
-const char* const kScriptFunctions[] = {
-    "void Print (string)",
-    "string FloatToString (float)",
-    "string IntToString (int)",
-    "float RandFloat (float,float)",
-    "int RandInt (int,int)",
-    "bool StringContains (string,string)",
-    "void ResetLogicTimer ()",
-    "void SetAmbientColor (float,float,float)",
-    "void SetSkybox (string)",
-    "void SetSkyboxActive (bool)",
-    "void SetSkyboxColor (float,float,float,float)",
-    "void CreateParticleSystemOnCamera (string,string)",
-    "void SetFogActive (bool)",
-    "void SetFogCulling (bool)",
-    "void SetFogProperties (float,float,float,float,float)",
-    "void SetSectorProperties (string,float,float,float)",
-    "void SetSectorPortalActive (string,int,bool)",
-    "void PreloadSound (string)",
-    "string Translate (string,string)",
-    "void SetMeshActive (string,bool)",
-    "void CreateBeam (string,string,string,string)",
-    "void DestroyBeam (string)",
-    "void SetParticleSystemActive (string,bool)",
-    "void CreateParticleSystem (string,string,string,float,float,float)",
-    "void KillParticleSystem (string)",
-    "void FadeLight3D (string,float,float,float,float,float,float)",
-    "void AttachBillboardToLight3D (string,string,bool)",
-    "void SetLight3DVisible (string,bool)",
-    "void SetLight3DFlickerActive (string,bool)",
-    "void SetLight3DFlicker (string,float,float,float,float,float,float,float,string,string,float,float,string,"
-    "string,bool,float,float)",
-    "void SetLight3DOnlyAffectInSector (string,bool)",
-    "void PlayMusic (string,float,float,bool)",
-    "void StopMusic (float)",
-    "void PlaySoundEntity (string,bool)",
-    "void StopSoundEntity (string,bool)",
-    "void FadeInSoundEntity (string,float)",
-    "void FadeOutSoundEntity (string,float)",
-    "void PlayGuiSound (string,float)",
-    "void CreateSoundEntity (string,string,string)",
-    "void SetJointCallback (string,string,string)",
-    "void BreakJoint (string)",
-    "float GetJointProperty (string,string)",
-    "float GetBodyProperty (string,string)",
-    "void SetBodyProperty (string,string,float)",
-    "void SetJointProperty (string,string,float)",
-    "void AttachBodiesWithJoint (string,string,string)",
-    "void SetJointControllerActive (string,string,bool)",
-    "void ChangeJointController (string,string)",
-    "void SetJointControllerPropertyFloat (string,string,string,float)",
-    "void AddBodyForce (string,string,float,float,float)",
-    "void AddBodyImpulse (string,string,float,float,float)",
-    "void CreateLocalVar (string,int)",
-    "void SetLocalVar (string,int)",
-    "void AddLocalVar (string,int)",
-    "int GetLocalVar (string)",
-    "void CreateGlobalVar (string,int)",
-    "void SetGlobalVar (string,int)",
-    "void AddGlobalVar (string,int)",
-    "int GetGlobalVar (string)",
-    // game
+// The game's functions that the data set's scripts call (the engine's come from its own table).
+const char* const kGameScriptFunctions[] = {
     "void CreateTimer (string,float,string,bool)",
     "void AddEntityCollideCallback (string,string,string,string)",
     "void SetupLink (string,string,string,string,string,float,float,string)",
@@ -174,9 +114,12 @@ TEST_CASE("the map and global scripts compile and name callbacks they define") {
   using AngelScript::asSMethodPtr;  // named unqualified by asMETHOD
   engine->SetMessageCallback(asMETHOD(Messages, Add), &messages, AngelScript::asCALL_THISCALL);
   AngelScript::RegisterStdString(engine);
-  for (const char* decl : kScriptFunctions) {
+  std::vector<std::string> vDecls = cScriptFuncs::GetDeclarations();
+  vDecls.insert(vDecls.end(), std::begin(kGameScriptFunctions), std::end(kGameScriptFunctions));
+  for (const std::string& decl : vDecls) {
     INFO(decl);
-    CHECK(engine->RegisterGlobalFunction(decl, AngelScript::asFUNCTION(NoOp), AngelScript::asCALL_GENERIC) >= 0);
+    CHECK(engine->RegisterGlobalFunction(decl.c_str(), AngelScript::asFUNCTION(NoOp), AngelScript::asCALL_GENERIC) >=
+          0);
   }
 
   for (const char* file : {"maps/map01_warehouse.ksc", "maps/map02_vault.ksc", "scripts/global_script.ksc"}) {

@@ -1,6 +1,10 @@
 #pragma once
 // The engine's own script functions and their registration with the script engine.
 
+#include <vector>
+
+#include "system/String.h"
+
 namespace kes {
 
 class cGraphics;
@@ -19,6 +23,9 @@ class cScriptFuncs {
   /// refusal is logged with its declaration); the engine is then unusable for scripts.
   static bool Init(cGraphics* apGraphics, cResources* apResources, cSystem* apSystem, cInput* apInput, cScene* apScene,
                    cSound* apSound, cGame* apGame);
+  /// Every declaration Init registers ("void Print (string)"), in its order; for tools and
+  /// tests that compile scripts against the engine's functions without running them.
+  static std::vector<tString> GetDeclarations();
 };
 
 }  // namespace kes

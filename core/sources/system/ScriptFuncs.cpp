@@ -160,6 +160,18 @@ void GetGlobalVar_Generic(AngelScript::asIScriptGeneric* apGen) {
 
 //-----------------------------------------------------------------------
 
+namespace {
+tString Declaration(const GenericScript::cScriptFuncEntry& aEntry) {
+  return *aEntry.mpReturn + " " + aEntry.msName + " (" + *aEntry.mpArgs + ")";
+}
+}  // namespace
+
+std::vector<tString> cScriptFuncs::GetDeclarations() {
+  std::vector<tString> vDecls;
+  for (const GenericScript::cScriptFuncEntry& entry : GenericScript::kScriptFuncs) vDecls.push_back(Declaration(entry));
+  return vDecls;
+}
+
 bool cScriptFuncs::Init(cGraphics* apGraphics, cResources* apResources, cSystem* apSystem, cInput* apInput,
                         cScene* apScene, cSound* apSound, cGame* apGame) {
   gpGraphics = apGraphics;
@@ -173,7 +185,7 @@ bool cScriptFuncs::Init(cGraphics* apGraphics, cResources* apResources, cSystem*
   bool bAllAdded = true;
   for (const GenericScript::cScriptFuncEntry& entry : GenericScript::kScriptFuncs) {
     iLowLevelSystem* pLowLevel = gpSystem ? gpSystem->GetLowLevel() : nullptr;
-    const tString sDecl = *entry.mpReturn + " " + entry.msName + " (" + *entry.mpArgs + ")";
+    const tString sDecl = Declaration(entry);
     if (pLowLevel == nullptr) {
       Error("Couldn't add func '%s'\n", sDecl.c_str());
       bAllAdded = false;
