@@ -1,0 +1,5 @@
+#include "AttackHandler.h"
+
+cAttackHandler::cAttackHandler(cInit* apInit) : iUpdateable("AttackHandler"), mpInit(apInit) {}
+
+cAttackHandler::~cAttackHandler() = default;

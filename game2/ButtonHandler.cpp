@@ -1,0 +1,5 @@
+#include "ButtonHandler.h"
+
+cButtonHandler::cButtonHandler(cInit* apInit) : iUpdateable("ButtonHandler"), mpInit(apInit) {}
+
+cButtonHandler::~cButtonHandler() = default;

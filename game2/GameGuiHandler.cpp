@@ -1,0 +1,5 @@
+#include "GameGuiHandler.h"
+
+cGameGuiHandler::cGameGuiHandler(cInit* apInit) : iUpdateable("GameGuiHandler"), mpInit(apInit) {}
+
+cGameGuiHandler::~cGameGuiHandler() = default;

@@ -1,0 +1,6 @@
+#include "GameMusicHandler.h"
+
+cGameMusicHandler::cGameMusicHandler(cInit* apInit) : iUpdateable("GameMusicHandler"), mpInit(apInit) {}
+
+cGameMusicHandler::~cGameMusicHandler() = default;
+

@@ -1,0 +1,3 @@
+#include "GameScripts.h"
+
+void cGameScripts::Init() {}

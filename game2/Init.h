@@ -1,0 +1,159 @@
+#pragma once
+// The game's root object: starts the engine from the user's settings, creates and owns every
+// game module, runs the engine's main loop and shuts everything down again. Every module
+// reaches the engine and the other modules through it.
+
+#include "game/Updateable.h"
+#include "physics/PhysicsWorld.h"
+#include "system/String.h"
+
+#include "GameTypes.h"
+
+namespace kes {
+class cConfigFile;
+class cGame;
+class iScript;
+class iFontData;
+class iParticleEmitterData;
+}  // namespace kes
+
+class cMapHandler;
+class cButtonHandler;
+class cPlayer;
+class cGameMessageHandler;
+class cInventory;
+class cFadeHandler;
+class cSaveHandler;
+class cTriggerHandler;
+class cAttackHandler;
+class cNotebook;
+class cNumericalPanel;
+class cDeathMenu;
+class cGraphicsHelper;
+class cEffectHandler;
+class cPlayerHands;
+class cGameMusicHandler;
+class cRadioHandler;
+class cMapLoadText;
+class cPreMenu;
+class cCredits;
+class cEnding;
+class cDemoEndText;
+class cGameGuiHandler;
+class cGameSoundEnvHandler;
+class cShooter;
+class cMainMenu;
+class cIntroStory;
+
+class cInit : public kes::iUpdateable {
+ public:
+  cInit();
+  ~cInit();
+
+  /// Start-up; false when the graphics support check failed, with msErrorMessage set.
+  bool Init();
+  void Run();
+  /// Shut-down; once, after Run, and only when Init succeeded.
+  void Exit();
+
+  /// Resets every updateable and stops music and sounds; abRunInitScript runs the global
+  /// script's "OnInit()" again afterwards.
+  void ResetGame(bool abRunInitScript);
+  /// A command beginning with "@" runs in the global script, any other in the current map's.
+  void RunScriptCommand(const kes::tString& asCommand);
+
+  void PreloadSoundEntityData(const kes::tString& asFile);
+  void PreloadParticleSystem(const kes::tString& asFile);
+  void CreateHardCodedPS(kes::iParticleEmitterData* apPE);
+
+  void OnStart() override;
+  void Update(float afTimeStep) override;
+  void Reset() override;
+
+  kes::cConfigFile* mpConfig;
+  kes::cConfigFile* mpGameConfig;
+  kes::cGame* mpGame;
+  kes::iScript* mpGlobalScript;
+  kes::iFontData* mpDefaultFont;
+
+  int mlScreenWidth;
+  int mlScreenHeight;
+  bool mbFullScreen;
+  bool mbVsync;
+  kes::tString msGlobalScriptFile;
+  kes::tString msLanguageFile;
+  bool mbLogResources;
+  bool mbShowPreMenu;
+  bool mbShowMenu;
+  bool mbShowIntro;
+  int mlFSAA;
+  eGameDifficulty mDifficulty;
+  bool mbAskTutorial;
+  int mlMaxSoundChannels;
+  int mlStreamUpdateFreq;
+  bool mbUseSoundHardware;
+  bool mbUseEnvironmentalAudio;
+  bool mbUseSoundThreading;
+  int mlMaxMonoChannelsHint;
+  int mlMaxStereoChannelsHint;
+  kes::tString msDeviceName;
+  bool mbLowLevelSoundLogging;
+  kes::ePhysicsAccuracy mPhysicsAccuracy;
+  float mfPhysicsUpdatesPerSec;
+  kes::tString msStartMap;
+  kes::tString msStartPos;
+  bool mbSubtitles;
+  bool mbSimpleWeaponSwing;
+  bool mbDisablePersonalNotes;
+  bool mbAllowQuickSave;
+  bool mbFlashItems;
+  bool mbSimpleSwingInOptions;
+  bool mbShowCrossHair;
+  kes::tWString msErrorMessage;
+  kes::tString msWebPageOnExit;
+  bool mbDebugInteraction;
+  float mfMaxPhysicsTimeStep;
+  bool mbDestroyWorldObjects;
+  bool mbResetCache;
+  bool mbPostEffects;
+  int mlMaxSoundDataNum;
+  int mlMaxPSDataNum;
+  bool mbWeaponAttacking;
+  kes::tString msCurrentUser;
+
+  cMapHandler* mpMapHandler;
+  cButtonHandler* mpButtonHandler;
+  cPlayer* mpPlayer;
+  cGameMessageHandler* mpGameMessageHandler;
+  cInventory* mpInventory;
+  cFadeHandler* mpFadeHandler;
+  cSaveHandler* mpSaveHandler;
+  cTriggerHandler* mpTriggerHandler;
+  cAttackHandler* mpAttackHandler;
+  cNotebook* mpNotebook;
+  cNumericalPanel* mpNumericalPanel;
+  cDeathMenu* mpDeathMenu;
+  cGraphicsHelper* mpGraphicsHelper;
+  cEffectHandler* mpEffectHandler;
+  cPlayerHands* mpPlayerHands;
+  cGameMusicHandler* mpMusicHandler;
+  cRadioHandler* mpRadioHandler;
+  cMapLoadText* mpMapLoadText;
+  cPreMenu* mpPreMenu;
+  cCredits* mpCredits;
+  cEnding* mpEnding;
+  cDemoEndText* mpDemoEndText;
+  cGameGuiHandler* mpGameGuiHandler;
+  cGameSoundEnvHandler* mpSoundEnvHandler;
+  cShooter* mpShooter;
+  cMainMenu* mpMainMenu;
+  cIntroStory* mpIntroStory;
+};
+
+/// The root; set by its constructor.
+extern cInit* gpInit;
+/// The full path of the user settings file, set by Init.
+extern kes::tWString gsUserSettingsPath;
+extern kes::tWString gsDefaultSettingsPath;
+/// True while cInit::mpConfig is bound to the user settings file.
+extern bool gbUsingUserSettings;

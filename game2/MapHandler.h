@@ -1,0 +1,62 @@
+#pragma once
+// The game module that loads and changes maps, owns the current map's game entities and keeps
+// the script timers, light flashes, visited maps and the maps' saved state.
+
+#include <list>
+#include <map>
+
+#include "game/Updateable.h"
+#include "system/Container.h"
+#include "system/String.h"
+
+namespace kes {
+class iPhysicsBody;
+}
+
+class cInit;
+class iGameEntity;
+class iGameEnemy;
+class cGameItem;
+class cGameStickArea;
+class cGameTimer;
+class cSavedWorld;
+
+typedef std::list<iGameEnemy*> tGameEnemyList;
+typedef kes::cSTLIterator<iGameEnemy*, tGameEnemyList, tGameEnemyList::iterator> tGameEnemyIterator;
+
+class cMapHandler : public kes::iUpdateable {
+ public:
+  explicit cMapHandler(cInit* apInit);
+  ~cMapHandler();
+
+  /// Leaves the current map and enters asFile at the start position asStartPos; false when the
+  /// map can't be loaded.
+  bool Load(const kes::tString& asFile, const kes::tString& asStartPos);
+
+  void AddGameEntity(iGameEntity* apEntity);
+  iGameEntity* GetGameEntity(const kes::tString& asName, bool abLogError = true);
+  void RemoveGameEntity(iGameEntity* apEntity);
+  iGameEntity* GetLatestEntity() { return mpLatestEntity; }
+
+  void AddGameEnemy(iGameEnemy* apEnemy);
+  tGameEnemyIterator GetGameEnemyIterator();
+  void AddGameItem(cGameItem* apItem);
+  void RemoveGameItem(cGameItem* apItem);
+  void AddStickArea(cGameStickArea* apArea);
+  void RemoveStickArea(cGameStickArea* apArea);
+  cGameStickArea* GetBodyStickArea(kes::iPhysicsBody* apBody);
+
+  cGameTimer* CreateTimer(const kes::tString& asName, float afTime, const kes::tString& asCallback, bool abGlobal);
+  cGameTimer* GetTimer(const kes::tString& asName);
+
+  void AddSaveData(cSavedWorld* apSavedWorld);
+  void LoadSaveData(cSavedWorld* apSavedWorld);
+
+  bool mbPreUpdating = false;
+  bool mbDestroyingAll = false;
+
+ private:
+  cInit* mpInit;
+  iGameEntity* mpLatestEntity = nullptr;
+  tGameEnemyList mlstGameEnemies;
+};

@@ -1,0 +1,5 @@
+#include "NumericalPanel.h"
+
+cNumericalPanel::cNumericalPanel(cInit* apInit) : iUpdateable("NumericalPanel"), mpInit(apInit) {}
+
+cNumericalPanel::~cNumericalPanel() = default;

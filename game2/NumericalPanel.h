@@ -1,0 +1,24 @@
+#pragma once
+// Stand-in for the numerical panel: it opens and closes but has no buttons yet.
+
+#include "game/Updateable.h"
+#include "input/InputTypes.h"
+#include "math/MathTypes.h"
+
+class cInit;
+
+class cNumericalPanel : public kes::iUpdateable {
+ public:
+  explicit cNumericalPanel(cInit* apInit);
+  ~cNumericalPanel();
+  bool IsActive() { return mbActive; }
+  void SetActive(bool abX) { mbActive = abX; }
+  void OnMouseDown(kes::eMButton aButton) { (void)aButton; }
+  void OnMouseUp(kes::eMButton aButton) { (void)aButton; }
+  void AddMousePos(const kes::cVector2f& avDelta) { (void)avDelta; }
+  void OnExit() override { mbActive = false; }
+
+ private:
+  cInit* mpInit;
+  bool mbActive = false;
+};

@@ -1,0 +1,5 @@
+#include "RadioHandler.h"
+
+cRadioHandler::cRadioHandler(cInit* apInit) : iUpdateable("RadioHandler"), mpInit(apInit) {}
+
+cRadioHandler::~cRadioHandler() = default;

@@ -1,0 +1,23 @@
+// The stand-in screens keep the updateable names and the input states the rest of the game
+// relies on.
+#include <doctest/doctest.h>
+
+#include "ButtonHandler.h"
+#include "Credits.h"
+#include "DeathMenu.h"
+#include "DemoEndText.h"
+#include "Ending.h"
+#include "Init.h"
+#include "PlayerHands.h"
+
+TEST_CASE("stand-in modules answer to the names the updater logs them by") {
+  cInit init;
+  CHECK(gpInit == &init);
+  CHECK(cDeathMenu(&init).GetName() == "NumericalPanel");
+  CHECK(cEnding(&init).GetName() == "Credits");
+  CHECK(cCredits(&init).GetName() == "Credits");
+  CHECK(cDemoEndText(&init).GetName() == "PreMenu");
+  CHECK(cPlayerHands(&init).GetName() == "FadeHandler");
+  cButtonHandler buttons(&init);
+  CHECK(buttons.GetState() == eButtonHandlerState_Game);
+}
