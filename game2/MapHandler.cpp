@@ -19,3 +19,5 @@ cGameTimer* cMapHandler::CreateTimer(const kes::tString&, float, const kes::tStr
 cGameTimer* cMapHandler::GetTimer(const kes::tString&) { return nullptr; }
 void cMapHandler::AddSaveData(cSavedWorld*) {}
 void cMapHandler::LoadSaveData(cSavedWorld*) {}
+void cMapHandler::SaveToGlobal(cMapHandler_GlobalSave*) {}
+void cMapHandler::LoadFromGlobal(cMapHandler_GlobalSave*) {}

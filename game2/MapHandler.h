@@ -4,6 +4,7 @@
 
 #include <list>
 #include <map>
+#include <vector>
 
 #include "game/Updateable.h"
 #include "system/Container.h"
@@ -20,6 +21,17 @@ class cGameItem;
 class cGameStickArea;
 class cGameTimer;
 class cSavedWorld;
+class cMapHandler_GlobalSave;
+
+/// A visited map: its world's name and the play time when it was last entered.
+class cLoadedMap {
+ public:
+  kes::tString msName;
+  double mfTime = 0;
+};
+
+typedef std::multimap<kes::tString, iGameEntity*> tGameEntityMap;
+typedef std::list<cGameTimer*> tGameTimerList;
 
 typedef std::list<iGameEnemy*> tGameEnemyList;
 typedef kes::cSTLIterator<iGameEnemy*, tGameEnemyList, tGameEnemyList::iterator> tGameEnemyIterator;
@@ -49,14 +61,24 @@ class cMapHandler : public kes::iUpdateable {
   cGameTimer* CreateTimer(const kes::tString& asName, float afTime, const kes::tString& asCallback, bool abGlobal);
   cGameTimer* GetTimer(const kes::tString& asName);
 
+  /// The current map's share of its saved state, and putting it back after a load.
   void AddSaveData(cSavedWorld* apSavedWorld);
   void LoadSaveData(cSavedWorld* apSavedWorld);
+  /// The play time, visited maps and global timers in a save game.
+  void SaveToGlobal(cMapHandler_GlobalSave* apSave);
+  void LoadFromGlobal(cMapHandler_GlobalSave* apSave);
 
   bool mbPreUpdating = false;
   bool mbDestroyingAll = false;
 
  private:
+  double mfGameTime = 0;
   cInit* mpInit;
   iGameEntity* mpLatestEntity = nullptr;
+  kes::tString msCurrentMap;
+  kes::tWString msMapGameName;
+  std::vector<cLoadedMap> mvLoadedMaps;
+  tGameTimerList mlstTimers;
+  tGameEntityMap m_mapGameEntities;
   tGameEnemyList mlstGameEnemies;
 };
