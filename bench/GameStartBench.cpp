@@ -1,0 +1,401 @@
+// The game's start-up against a bare window, each run a fresh process (peak memory is per
+// process): the game starts from a clean user folder, runs cInit::Init (which loads the start
+// map), draws the map's first frame and exits; the bare side is an SDL program that opens the
+// same 800x600 OpenGL window and draws one frame. Printed side by side, alternating sides, as
+// medians: the time from the process's entry to the first frame shown, the peak resident
+// memory (VmHWM), and the median frame time at 800x600 of the start map (frames not limited
+// to the logic rate) beside the bare window's.
+//
+// Goals: the first frame within 2 times the bare window's plus the time to read the map's files
+// once; the peak memory within 2 times the bare window's plus the size of the map's textures
+// and meshes. The program fails when either is missed.
+//
+// Run from the project's folder (tools/bench.sh does); the game runs in data/.
+
+#include <SDL2/SDL.h>
+#include <dirent.h>
+#include <epoxy/gl.h>
+#include <fcntl.h>
+#include <ftw.h>
+#include <limits.h>
+#include <stdlib.h>
+#include <sys/inotify.h>
+#include <sys/select.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "Init.h"
+#include "game/Game.h"
+#include "game/Updateable.h"
+#include "game/Updater.h"
+#include "graphics/Mesh.h"
+#include "graphics/SubMesh.h"
+#include "graphics/Texture.h"
+#include "graphics/VertexBuffer.h"
+#include "resources/MeshManager.h"
+#include "resources/Resources.h"
+#include "resources/TextureManager.h"
+
+namespace {
+
+constexpr int kRuns = 5;         // start-up runs per side
+constexpr int kFrameRuns = 3;    // frame-time runs per side
+constexpr int kWarmFrames = 30;  // frames drawn before frame times are taken
+constexpr int kTimedFrames = 120;
+constexpr int kReadRuns = 3;
+constexpr int kWidth = 800, kHeight = 600;
+
+typedef std::chrono::steady_clock tClock;
+const tClock::time_point gStart = tClock::now();
+
+double MsSinceStart() { return std::chrono::duration<double, std::milli>(tClock::now() - gStart).count(); }
+
+double Median(std::vector<double> v) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+long StatusKiB(const char* asKey) {
+  std::ifstream status("/proc/self/status");
+  std::string sLine;
+  const size_t lLen = strlen(asKey);
+  while (std::getline(status, sLine)) {
+    if (sLine.compare(0, lLen, asKey) == 0) return atol(sLine.c_str() + lLen);
+  }
+  return 0;
+}
+
+//---------------------------------------------------------------------------------------
+// The children. Each prints one line of "key=value" pairs on stdout for the parent.
+
+/// The textures and meshes the loaded map holds, as uploaded: every texture's texels at 4
+/// bytes (the back end uploads 8-bit RGBA), a third more with its mip chain, six faces for a
+/// cube map; every mesh's vertex arrays at their float counts and its 32-bit indices. The same
+/// data sit once more in system memory with a software rasteriser, and meshes keep their arrays
+/// for physics and shadows: that is what the goal's factor of 2 on the rest leaves room for.
+double MapAssetKiB(kes::cResources* apResources) {
+  double fBytes = 0;
+  kes::cResourceBaseIterator textures = apResources->GetTextureManager()->GetResourceBaseIterator();
+  while (textures.HasNext()) {
+    kes::iTexture* pTexture = dynamic_cast<kes::iTexture*>(textures.Next());
+    if (pTexture == nullptr) continue;
+    double fTexels =
+        static_cast<double>(pTexture->GetWidth()) * pTexture->GetHeight() * std::max(1u, pTexture->GetDepth());
+    if (pTexture->GetTarget() == kes::eTextureTarget_CubeMap) fTexels *= 6;
+    if (pTexture->UsesMipMaps()) fTexels *= 4.0 / 3.0;
+    fBytes += fTexels * 4;
+  }
+  kes::cResourceBaseIterator meshes = apResources->GetMeshManager()->GetResourceBaseIterator();
+  while (meshes.HasNext()) {
+    kes::cMesh* pMesh = dynamic_cast<kes::cMesh*>(meshes.Next());
+    if (pMesh == nullptr) continue;
+    for (int i = 0; i < pMesh->GetSubMeshNum(); ++i) {
+      kes::iVertexBuffer* pVb = pMesh->GetSubMesh(i)->GetVertexBuffer();
+      if (pVb == nullptr) continue;
+      int lFloats = 0;
+      for (int f = 0; f < kes::klNumOfVertexFlags; ++f)
+        if (pVb->GetFlags() & kes::kvVertexFlags[f]) lFloats += kes::kvVertexElements[f];
+      fBytes += 4.0 * lFloats * pVb->GetVertexNum() + 4.0 * pVb->GetIndexNum();
+    }
+  }
+  return fBytes / 1024;
+}
+
+/// In the game: notes the first frame shown and ends the loop, or takes frame times first.
+class cFrameWatch : public kes::iUpdateable {
+ public:
+  cFrameWatch(cInit* apInit, bool abTimeFrames) : iUpdateable("BenchFrameWatch"), mpInit(apInit) {
+    mbTimeFrames = abTimeFrames;
+  }
+  void OnPostBufferSwap() override {
+    glFinish();
+    const double fNow = MsSinceStart();
+    if (mlFrames == 0) {
+      mfFirstFrameMs = fNow;
+      mfAssetKiB = MapAssetKiB(mpInit->mpGame->GetResources());
+    } else if (mlFrames > kWarmFrames) {
+      mvFrameMs.push_back(fNow - mfLastMs);
+    }
+    mfLastMs = fNow;
+    ++mlFrames;
+    if (!mbTimeFrames || mlFrames > kWarmFrames + kTimedFrames) mpInit->mpGame->Exit();
+  }
+  double mfFirstFrameMs = 0, mfLastMs = 0, mfAssetKiB = 0;
+  std::vector<double> mvFrameMs;
+
+ private:
+  cInit* mpInit;
+  bool mbTimeFrames;
+  int mlFrames = 0;
+};
+
+int RunGame(bool abTimeFrames) {
+  if (chdir("data") != 0) return 2;
+  cInit init;
+  if (!init.Init()) return 3;
+  cFrameWatch watch(&init, abTimeFrames);
+  init.mpGame->GetUpdater()->AddGlobalUpdate(&watch);
+  // Frames as fast as they can be drawn, not one per logic step, when frame times are taken.
+  if (abTimeFrames) init.mpGame->mbLimitFPS = false;
+  init.Run();
+  init.Exit();
+  printf("first_frame_ms=%f peak_kib=%ld asset_kib=%f frame_ms=%f\n", watch.mfFirstFrameMs, StatusKiB("VmHWM:"),
+         watch.mfAssetKiB, Median(watch.mvFrameMs));
+  return 0;
+}
+
+/// The bare side: the window with the engine's GL attributes, a cleared frame shown.
+int RunBare(bool abTimeFrames) {
+  if (SDL_Init(SDL_INIT_TIMER | SDL_INIT_VIDEO) < 0) return 2;
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+  SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+  SDL_Window* pWindow = SDL_CreateWindow("bare", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kWidth, kHeight,
+                                         SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN);
+  if (pWindow == nullptr) return 3;
+  SDL_GLContext context = SDL_GL_CreateContext(pWindow);
+  if (context == nullptr) return 4;
+  double fFirstFrameMs = 0, fLastMs = 0;
+  std::vector<double> vFrameMs;
+  const int lFrames = abTimeFrames ? kWarmFrames + kTimedFrames + 1 : 1;
+  for (int i = 0; i < lFrames; ++i) {
+    glClearColor(0.1f, 0.1f, 0.1f, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    SDL_GL_SwapWindow(pWindow);
+    glFinish();
+    const double fNow = MsSinceStart();
+    if (i == 0) fFirstFrameMs = fNow;
+    if (i > kWarmFrames) vFrameMs.push_back(fNow - fLastMs);
+    fLastMs = fNow;
+  }
+  SDL_GL_DeleteContext(context);
+  SDL_DestroyWindow(pWindow);
+  SDL_Quit();
+  printf("first_frame_ms=%f peak_kib=%ld asset_kib=0 frame_ms=%f\n", fFirstFrameMs, StatusKiB("VmHWM:"),
+         Median(vFrameMs));
+  return 0;
+}
+
+//---------------------------------------------------------------------------------------
+// The parent.
+
+struct cRunResult {
+  bool mbOK = false;
+  std::map<std::string, double> mValues;
+};
+
+int RemoveEntry(const char* asPath, const struct stat*, int, struct FTW*) { return remove(asPath); }
+
+/// Runs this program as a child of the given mode with a fresh user folder. With apOpened, the
+/// files below data/ that the child opens are appended to it in the order of their opening
+/// (inotify on every folder).
+cRunResult RunChild(const char* asMode, std::vector<std::string>* apOpened = nullptr) {
+  cRunResult result;
+  char sHome[] = "/tmp/kes_bench_home_XXXXXX";
+  if (mkdtemp(sHome) == nullptr) return result;
+
+  int lNotify = -1;
+  std::map<int, std::string> mapWatches;
+  if (apOpened) {
+    lNotify = inotify_init1(IN_NONBLOCK);
+    std::vector<std::string> vDirs = {"data"};
+    while (!vDirs.empty()) {
+      const std::string sDir = vDirs.back();
+      vDirs.pop_back();
+      mapWatches[inotify_add_watch(lNotify, sDir.c_str(), IN_OPEN)] = sDir;
+      if (DIR* pDir = opendir(sDir.c_str())) {
+        while (dirent* pEntry = readdir(pDir)) {
+          if (pEntry->d_type == DT_DIR && strcmp(pEntry->d_name, ".") != 0 && strcmp(pEntry->d_name, "..") != 0)
+            vDirs.push_back(sDir + "/" + pEntry->d_name);
+        }
+        closedir(pDir);
+      }
+    }
+  }
+
+  int vPipe[2];
+  if (pipe(vPipe) != 0) return result;
+  const pid_t pid = fork();
+  if (pid == 0) {
+    dup2(vPipe[1], STDOUT_FILENO);
+    close(vPipe[0]);
+    close(vPipe[1]);
+    setenv("HOME", sHome, 1);
+    setenv("XDG_CONFIG_HOME", (std::string(sHome) + "/.config").c_str(), 1);
+    setenv("XDG_DATA_HOME", (std::string(sHome) + "/.local/share").c_str(), 1);
+    execl("/proc/self/exe", "GameStartBench", "--child", asMode, static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(vPipe[1]);
+  std::string sOut;
+  char vBuf[4096];
+  char vEvents[16384] __attribute__((aligned(__alignof__(struct inotify_event))));
+  for (;;) {
+    fd_set set;
+    FD_ZERO(&set);
+    FD_SET(vPipe[0], &set);
+    if (lNotify >= 0) FD_SET(lNotify, &set);
+    if (select(std::max(vPipe[0], lNotify) + 1, &set, nullptr, nullptr, nullptr) < 0) break;
+    if (lNotify >= 0 && FD_ISSET(lNotify, &set)) {
+      ssize_t lLen;
+      while ((lLen = read(lNotify, vEvents, sizeof(vEvents))) > 0) {
+        for (char* p = vEvents; p < vEvents + lLen;) {
+          const inotify_event* pEvent = reinterpret_cast<const inotify_event*>(p);
+          if (pEvent->len > 0 && !(pEvent->mask & IN_ISDIR))
+            apOpened->push_back(mapWatches[pEvent->wd] + "/" + pEvent->name);
+          p += sizeof(inotify_event) + pEvent->len;
+        }
+      }
+    }
+    if (FD_ISSET(vPipe[0], &set)) {
+      const ssize_t lLen = read(vPipe[0], vBuf, sizeof(vBuf));
+      if (lLen <= 0) break;
+      sOut.append(vBuf, static_cast<size_t>(lLen));
+    }
+  }
+  close(vPipe[0]);
+  int lStatus = 0;
+  waitpid(pid, &lStatus, 0);
+  if (lNotify >= 0) close(lNotify);
+  nftw(sHome, RemoveEntry, 16, FTW_DEPTH | FTW_PHYS);
+
+  // The game logs to its own file; its stdout holds the result line last.
+  const size_t lPos = sOut.rfind("first_frame_ms=");
+  if (!WIFEXITED(lStatus) || WEXITSTATUS(lStatus) != 0 || lPos == std::string::npos) {
+    printf("  child '%s' failed (status %d)\n", asMode, lStatus);
+    return result;
+  }
+  char sKey[64];
+  double fValue;
+  const char* p = sOut.c_str() + lPos;
+  int lUsed = 0;
+  while (sscanf(p, " %63[^=]=%lf%n", sKey, &fValue, &lUsed) == 2) {
+    result.mValues[sKey] = fValue;
+    p += lUsed;
+  }
+  result.mbOK = true;
+  return result;
+}
+
+/// Reads every file once after asking the system to drop it from its cache; milliseconds.
+double ReadFilesColdish(const std::set<std::string>& aFiles, double* apBytes) {
+  std::vector<char> vBuf(1 << 20);
+  *apBytes = 0;
+  for (const std::string& sFile : aFiles) {
+    const int fd = open(sFile.c_str(), O_RDONLY);
+    if (fd < 0) continue;
+    posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+    close(fd);
+  }
+  const tClock::time_point start = tClock::now();
+  for (const std::string& sFile : aFiles) {
+    const int fd = open(sFile.c_str(), O_RDONLY);
+    if (fd < 0) continue;
+    ssize_t lLen;
+    while ((lLen = read(fd, vBuf.data(), vBuf.size())) > 0) *apBytes += static_cast<double>(lLen);
+    close(fd);
+  }
+  return std::chrono::duration<double, std::milli>(tClock::now() - start).count();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc == 3 && strcmp(argv[1], "--child") == 0) {
+    const std::string sMode = argv[2];
+    if (sMode == "game") return RunGame(false);
+    if (sMode == "game-frames") return RunGame(true);
+    if (sMode == "bare") return RunBare(false);
+    if (sMode == "bare-frames") return RunBare(true);
+    return 2;
+  }
+  struct stat st;
+  if (stat("data/config/default_settings.cfg", &st) != 0) {
+    printf("run from the project's folder: data/config/default_settings.cfg not found\n");
+    return 1;
+  }
+
+  // A first game run, untimed, finds the files the game reads up to its first frame. The map's
+  // files are those opened from the map's own file on: the map, its script, entities, models,
+  // materials, textures, sounds and particle systems (files that the start-up read before and
+  // the map uses again are not counted twice).
+  std::vector<std::string> vOpened;
+  if (!RunChild("game", &vOpened).mbOK) return 1;
+  const std::set<std::string> startFiles(vOpened.begin(), vOpened.end());
+  std::set<std::string> files;
+  bool bInMap = false;
+  for (const std::string& sFile : vOpened) {
+    if (sFile.compare(0, 10, "data/maps/") == 0 && sFile.size() > 4 && sFile.compare(sFile.size() - 4, 4, ".dae") == 0)
+      bInMap = true;
+    // The map's structure cache, written by the first start, is read by every later one.
+    struct stat file;
+    if (bInMap && stat(sFile.c_str(), &file) == 0 && S_ISREG(file.st_mode)) files.insert(sFile);
+  }
+  if (files.empty()) {
+    printf("  the game opened no map file\n");
+    return 1;
+  }
+  double fBytes = 0;
+  std::vector<double> vRead;
+  for (int i = 0; i < kReadRuns; ++i) vRead.push_back(ReadFilesColdish(files, &fBytes));
+  const double fReadMs = Median(vRead);
+
+  std::vector<double> vGameFirst, vBareFirst, vGamePeak, vBarePeak, vAssets, vGameFrame, vBareFrame;
+  for (int i = 0; i < kRuns; ++i) {
+    for (int lSide = 0; lSide < 2; ++lSide) {
+      const bool bGame = (lSide == 0) == (i % 2 == 0);
+      const cRunResult run = RunChild(bGame ? "game" : "bare");
+      if (!run.mbOK) return 1;
+      (bGame ? vGameFirst : vBareFirst).push_back(run.mValues.at("first_frame_ms"));
+      (bGame ? vGamePeak : vBarePeak).push_back(run.mValues.at("peak_kib"));
+      if (bGame) vAssets.push_back(run.mValues.at("asset_kib"));
+    }
+  }
+  for (int i = 0; i < kFrameRuns; ++i) {
+    for (int lSide = 0; lSide < 2; ++lSide) {
+      const bool bGame = (lSide == 0) == (i % 2 == 0);
+      const cRunResult run = RunChild(bGame ? "game-frames" : "bare-frames");
+      if (!run.mbOK) return 1;
+      (bGame ? vGameFrame : vBareFrame).push_back(run.mValues.at("frame_ms"));
+    }
+  }
+
+  const double fGameFirst = Median(vGameFirst), fBareFirst = Median(vBareFirst);
+  const double fGamePeak = Median(vGamePeak) / 1024, fBarePeak = Median(vBarePeak) / 1024;
+  const double fAssets = Median(vAssets) / 1024;
+  const double fFirstGoal = 2 * fBareFirst + fReadMs, fPeakGoal = 2 * fBarePeak + fAssets;
+  const bool bFirstMet = fGameFirst <= fFirstGoal, bPeakMet = fGamePeak <= fPeakGoal;
+
+  printf("  %dx%d, medians of %d runs per side (frame times: %d runs of %d frames), each a fresh process\n", kWidth,
+         kHeight, kRuns, kFrameRuns, kTimedFrames);
+  printf("  %-34s %12s %12s\n", "", "game", "bare window");
+  printf("  %-34s %9.1f ms %9.1f ms\n", "first frame shown", fGameFirst, fBareFirst);
+  printf("  %-34s %9.1f MB %9.1f MB\n", "peak memory (VmHWM)", fGamePeak, fBarePeak);
+  printf("  %-34s %9.2f ms %9.2f ms\n", "median frame time", Median(vGameFrame), Median(vBareFrame));
+  printf(
+      "  files opened up to the first frame: %zu; the map's: %zu, %.1f MB, read once in %.1f ms (page cache "
+      "dropped first)\n",
+      startFiles.size(), files.size(), fBytes / (1024 * 1024), fReadMs);
+  printf("  the map's textures and meshes: %.1f MB\n", fAssets);
+  printf("  goal first frame <= 2 x bare + read = %.1f ms: %s\n", fFirstGoal, bFirstMet ? "MET" : "MISSED");
+  printf("  goal peak memory <= 2 x bare + textures and meshes = %.1f MB: %s\n", fPeakGoal,
+         bPeakMet ? "MET" : "MISSED");
+  return bFirstMet && bPeakMet ? 0 : 1;
+}

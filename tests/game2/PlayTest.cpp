@@ -1,0 +1,457 @@
+// The whole game from start to exit, headless: the root starts from a clean user folder with the
+// shipped data set, and a driver in the updater walks the viewer through the start map's rooms,
+// switches the lamp and opens the office door through the map script, changes to the vault and
+// back through a script call and ends the game with the quit binding's key. The log, the frames
+// drawn in every room, a screenshot per room against its reference and the memory are checked.
+//
+// KES_UPDATE_REFERENCES=1 rewrites the references under tests/data/playtest/ and the README's
+// screenshot docs/screenshot.png from this run instead of comparing.
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_image.h>
+#include <doctest/doctest.h>
+#include <epoxy/gl.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "Init.h"
+#include "Player.h"
+#include "TestSupport.h"
+#include "game/Game.h"
+#include "game/ScriptVar.h"
+#include "game/Updater.h"
+#include "math/Math.h"
+#include "physics/CharacterBody.h"
+#include "physics/PhysicsJoint.h"
+#include "physics/PhysicsWorld.h"
+#include "scene/Camera3D.h"
+#include "scene/Scene.h"
+#include "scene/World3D.h"
+#include "system/SafeFileWrite.h"
+
+namespace {
+
+const int kScreenW = 800, kScreenH = 600;
+// References are kept at a fifth of the screen: small files, and the box filter evens out the
+// dust and fire particles whose places differ from run to run.
+const int kShotScale = 5;
+const int kShotW = kScreenW / kShotScale, kShotH = kScreenH / kShotScale;
+// Tolerances of a shot against its reference, in 8-bit channel steps: the mean difference over
+// every channel of the downscaled image, and the share of pixels with a channel off by more
+// than kPixelTolerance. Run to run, the shots differ by the particles and by the few logic
+// steps one frame may lag behind its planned time.
+const double kMeanTolerance = 2.5;
+const int kPixelTolerance = 40;
+const double kOffPixelShare = 0.02;
+// At most this many frames per second are drawn, so the run stays cheap on a loaded machine
+// with a software rasteriser; the logic still runs its 60 steps per second in bursts.
+const double kMinFrameSeconds = 1.0 / 15;
+// The game runs this long in game time before the quit key is pressed, and the driver ends it
+// itself (which fails the test) when the key has not ended it this much later.
+const double kPlaySeconds = 20.0;
+const double kQuitGraceSeconds = 3.0;
+
+typedef std::vector<unsigned char> tPixels;  // RGB rows, top row first
+
+/// Resident memory of this process in KiB (VmRSS), 0 when unreadable.
+long ResidentKiB() {
+  std::ifstream status("/proc/self/status");
+  std::string sLine;
+  while (std::getline(status, sLine)) {
+    if (sLine.compare(0, 6, "VmRSS:") == 0) return std::atol(sLine.c_str() + 6);
+  }
+  return 0;
+}
+
+/// The back buffer as RGB, top row first.
+tPixels ReadBackBuffer() {
+  std::vector<unsigned char> vRGBA(static_cast<size_t>(kScreenW) * kScreenH * 4);
+  glFinish();
+  glReadBuffer(GL_BACK);
+  glPixelStorei(GL_PACK_ALIGNMENT, 4);
+  glReadPixels(0, 0, kScreenW, kScreenH, GL_RGBA, GL_UNSIGNED_BYTE, vRGBA.data());
+  tPixels vRGB(static_cast<size_t>(kScreenW) * kScreenH * 3);
+  for (int y = 0; y < kScreenH; ++y) {
+    const unsigned char* pSrc = &vRGBA[static_cast<size_t>(kScreenH - 1 - y) * kScreenW * 4];
+    unsigned char* pDest = &vRGB[static_cast<size_t>(y) * kScreenW * 3];
+    for (int x = 0; x < kScreenW; ++x)
+      for (int c = 0; c < 3; ++c) pDest[x * 3 + c] = pSrc[x * 4 + c];
+  }
+  return vRGB;
+}
+
+/// Box filter down to kShotW x kShotH.
+tPixels Downscale(const tPixels& avFull) {
+  tPixels vSmall(static_cast<size_t>(kShotW) * kShotH * 3);
+  for (int y = 0; y < kShotH; ++y)
+    for (int x = 0; x < kShotW; ++x)
+      for (int c = 0; c < 3; ++c) {
+        int lSum = 0;
+        for (int dy = 0; dy < kShotScale; ++dy)
+          for (int dx = 0; dx < kShotScale; ++dx)
+            lSum += avFull[(static_cast<size_t>(y * kShotScale + dy) * kScreenW + x * kShotScale + dx) * 3 + c];
+        vSmall[(static_cast<size_t>(y) * kShotW + x) * 3 + c] =
+            static_cast<unsigned char>(lSum / (kShotScale * kShotScale));
+      }
+  return vSmall;
+}
+
+bool SavePNG(const std::string& asPath, const tPixels& avPixels, int alW, int alH) {
+  SDL_Surface* pSurface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<unsigned char*>(avPixels.data()), alW, alH, 24,
+                                                             alW * 3, SDL_PIXELFORMAT_RGB24);
+  if (pSurface == nullptr) return false;
+  const bool bOK = kes::SaveFileSafely(asPath, [pSurface](FILE* apFile) {
+    SDL_RWops* pRW = SDL_RWFromFP(apFile, SDL_FALSE);
+    return pRW != nullptr && IMG_SavePNG_RW(pSurface, pRW, 1) == 0;
+  });
+  SDL_FreeSurface(pSurface);
+  return bOK;
+}
+
+/// The PNG as RGB rows; empty when it is missing or not alW x alH.
+tPixels LoadPNG(const std::string& asPath, int alW, int alH) {
+  SDL_Surface* pLoaded = IMG_Load(asPath.c_str());
+  if (pLoaded == nullptr) return tPixels();
+  SDL_Surface* pRGB = SDL_ConvertSurfaceFormat(pLoaded, SDL_PIXELFORMAT_RGB24, 0);
+  SDL_FreeSurface(pLoaded);
+  tPixels vPixels;
+  if (pRGB != nullptr && pRGB->w == alW && pRGB->h == alH) {
+    vPixels.resize(static_cast<size_t>(alW) * alH * 3);
+    for (int y = 0; y < alH; ++y)
+      memcpy(&vPixels[static_cast<size_t>(y) * alW * 3], static_cast<unsigned char*>(pRGB->pixels) + y * pRGB->pitch,
+             static_cast<size_t>(alW) * 3);
+  }
+  SDL_FreeSurface(pRGB);
+  return vPixels;
+}
+
+struct cImageDiff {
+  double mfMean = 0;      // mean channel difference
+  double mfOffShare = 0;  // share of pixels off by more than kPixelTolerance
+};
+
+cImageDiff Compare(const tPixels& avA, const tPixels& avB) {
+  cImageDiff diff;
+  const size_t lPixels = avA.size() / 3;
+  size_t lOff = 0;
+  double fSum = 0;
+  for (size_t i = 0; i < lPixels; ++i) {
+    int lMax = 0;
+    for (int c = 0; c < 3; ++c) {
+      const int d = std::abs(static_cast<int>(avA[i * 3 + c]) - static_cast<int>(avB[i * 3 + c]));
+      fSum += d;
+      if (d > lMax) lMax = d;
+    }
+    if (lMax > kPixelTolerance) ++lOff;
+  }
+  diff.mfMean = fSum / static_cast<double>(avA.size());
+  diff.mfOffShare = static_cast<double>(lOff) / static_cast<double>(lPixels);
+  return diff;
+}
+
+const float kPi = 3.14159265f;
+
+/// A place of the viewer: feet position in metres, yaw and pitch in radians.
+struct cView {
+  kes::cVector3f mvFeet;
+  float mfYaw;
+  float mfPitch;
+};
+
+// Viewpoints in the two maps (room outlines in tools/make_maps.py). Eye height is the stand-in
+// player's own.
+const cView kHallView = {kes::cVector3f(5.5f, 0, 5.0f), kPi / 2 * 1.5f, -0.05f};   // the lamp, south-west
+const cView kStoreView = {kes::cVector3f(4.0f, 0, -1.0f), 0.0f, -0.1f};            // crates and brazier
+const cView kOfficeView = {kes::cVector3f(12.5f, 0, 4.0f), kPi / 2, -0.05f};       // the door, west
+const cView kVaultView = {kes::cVector3f(2.0f, 0, 1.0f), -kPi / 2 * 1.5f, -0.1f};  // vault and niche
+
+/// The tour: what the driver does and when, in game time since the loop started (in the vault,
+/// since the world changed). It runs first in every logic step, as a global updateable.
+class cPlayDriver : public kes::iUpdateable {
+ public:
+  explicit cPlayDriver(cInit* apInit) : iUpdateable("PlayTestDriver"), mpInit(apInit) {}
+
+  void Update(float) override {
+    kes::cGame* pGame = mpInit->mpGame;
+    const double t = pGame->GetGameTime();
+    kes::cWorld3D* pWorld = pGame->GetScene()->GetWorld3D();
+    if (pWorld != mpWorld) {
+      mpWorld = pWorld;
+      mfWorldTime = t;
+      ++mlWorldChanges;
+    }
+    if (t >= kPlaySeconds + kQuitGraceSeconds) {
+      mbForcedExit = true;
+      pGame->Exit();
+    } else if (msShot.empty() && RunPhase(t, t - mfWorldTime)) {
+      ++mlPhase;
+    }
+    Hold();
+  }
+
+  void OnPostGUIDraw() override {
+    if (!msShot.empty() && mpInit->mpGame->GetGameTime() >= mfShotTime && msRoom == msShotRoom) {
+      mShots[msShot] = ReadBackBuffer();
+      msShot.clear();
+    }
+  }
+
+  void OnPostBufferSwap() override {
+    // Frames drawn while a map change is pending or just done count for no room.
+    if (mpInit->mpGame->GetScene()->GetWorld3D() == mpRoomWorld) ++mFrames[msRoom];
+    if (mlResidentAfterLoad == 0) mlResidentAfterLoad = ResidentKiB();
+    // Keeps the frame rate low (see kMinFrameSeconds).
+    const Uint64 lNow = SDL_GetPerformanceCounter();
+    const double fFreq = static_cast<double>(SDL_GetPerformanceFrequency());
+    if (mlLastSwap != 0) {
+      const double fElapsed = static_cast<double>(lNow - mlLastSwap) / fFreq;
+      if (fElapsed < kMinFrameSeconds) SDL_Delay(static_cast<Uint32>((kMinFrameSeconds - fElapsed) * 1000));
+    }
+    mlLastSwap = SDL_GetPerformanceCounter();
+  }
+
+  std::map<std::string, int> mFrames;
+  std::map<std::string, tPixels> mShots;
+  long mlResidentAfterLoad = 0;
+  bool mbQuitPressed = false;
+  bool mbForcedExit = false;
+  float mfDoorAngle = 0;
+  bool mbDoorFound = false;
+  int mlVaultVisits = -1;
+  double mfReturnTime = 0;
+
+ private:
+  /// One phase of the tour; true when it is done and the next one may start. Every shot
+  /// planned by a phase is taken before the next phase starts.
+  bool RunPhase(double t, double afWorldTime) {
+    switch (mlPhase) {
+      case 0:  // the hall, lamp lit
+        Enter("hall", kHallView);
+        PlanShot("hall", 1.0);
+        return true;
+      case 1:
+        if (t < 1.5) return false;
+        mpInit->RunScriptCommand("LampOff()");
+        PlanShot("hall_lamp_off", 2.5);
+        return true;
+      case 2:  // the store, while the hall light flickers behind the viewer and the store light is dim
+        if (t < 3.0) return false;
+        Enter("store", kStoreView);
+        PlanShot("store", 4.7);
+        return true;
+      case 3:
+        if (t < 6.0) return false;
+        mpInit->RunScriptCommand("OpenOfficeDoor()");
+        return true;
+      case 4:  // the office, looking at the open door while the hall light is steady
+        if (t < 7.0) return false;
+        Enter("office", kOfficeView);
+        PlanShot("office", 9.5);
+        return true;
+      case 5:
+        RecordDoorAngle();
+        mlChangesBefore = mlWorldChanges;
+        mpInit->RunScriptCommand(
+            "ChangeMap(\"map02_vault.dae\", \"FromWarehouse\", \"\", \"\", 0.5f, 0.5f, \"\", \"\", \"\")");
+        return true;
+      case 6:  // the vault, once the change is done
+        if (mlWorldChanges == mlChangesBefore) return false;
+        Enter("vault", kVaultView);
+        PlanShot("vault", t + 1.0);
+        return true;
+      case 7:
+        if (afWorldTime < 2.5) return false;
+        mlChangesBefore = mlWorldChanges;
+        mpInit->RunScriptCommand(
+            "ChangeMap(\"map01_warehouse.dae\", \"FromVault\", \"\", \"\", 0.5f, 0.5f, \"\", \"\", \"\")");
+        return true;
+      case 8:  // back in the hall
+        if (mlWorldChanges == mlChangesBefore) return false;
+        Enter("hall_again", kHallView);
+        ReadMapState();
+        return true;
+      case 9:
+        if (t < kPlaySeconds) return false;
+        PressQuit();
+        return true;
+      default:
+        return false;
+    }
+  }
+
+  void Enter(const std::string& asRoom, const cView& aView) {
+    msRoom = asRoom;
+    mView = aView;
+    mpRoomWorld = mpInit->mpGame->GetScene()->GetWorld3D();
+  }
+  void PlanShot(const std::string& asShot, double afTime) {
+    msShot = asShot;
+    msShotRoom = msRoom;
+    mfShotTime = afTime;
+  }
+
+  /// Keeps the viewer where the current room wants it, against gravity and the player's own
+  /// movement.
+  void Hold() {
+    cPlayer* pPlayer = mpInit->mpPlayer;
+    kes::iCharacterBody* pBody = pPlayer ? pPlayer->GetCharacterBody() : nullptr;
+    kes::cCamera3D* pCamera = pPlayer ? pPlayer->GetCamera() : nullptr;
+    if (pBody != nullptr) {
+      pBody->SetFeetPosition(mView.mvFeet);
+      pBody->SetYaw(mView.mfYaw);
+      pBody->SetPitch(mView.mfPitch);
+    }
+    if (pCamera != nullptr) {
+      pCamera->SetYaw(mView.mfYaw);
+      pCamera->SetPitch(mView.mfPitch);
+    }
+  }
+
+  void RecordDoorAngle() {
+    kes::iPhysicsWorld* pPhysics = mpInit->mpGame->GetScene()->GetWorld3D()->GetPhysicsWorld();
+    kes::iPhysicsJoint* pHinge = pPhysics ? pPhysics->GetJoint("OfficeDoor_Hinge") : nullptr;
+    mbDoorFound = pHinge != nullptr;
+    if (pHinge) mfDoorAngle = pHinge->GetAngle();
+  }
+
+  void ReadMapState() {
+    kes::cScriptVar* pVar = mpInit->mpGame->GetScene()->GetGlobalVar("VaultVisits");
+    mlVaultVisits = pVar ? pVar->mlVal : -1;
+    mfReturnTime = mpInit->mpGame->GetGameTime();
+  }
+
+  /// The "QuitGame" binding's default key, Command (Super) with Q, as the window system sends it.
+  void PressQuit() {
+    SDL_Event event;
+    SDL_zero(event);
+    event.type = SDL_KEYDOWN;
+    event.key.state = SDL_PRESSED;
+    event.key.keysym.scancode = SDL_SCANCODE_Q;
+    event.key.keysym.sym = SDLK_q;
+    event.key.keysym.mod = KMOD_LGUI;
+    SDL_PushEvent(&event);
+    mbQuitPressed = true;
+  }
+
+  cInit* mpInit;
+  int mlPhase = 0;
+  kes::cWorld3D* mpWorld = nullptr;
+  kes::cWorld3D* mpRoomWorld = nullptr;
+  double mfWorldTime = 0;
+  int mlWorldChanges = 0;
+  int mlChangesBefore = 0;
+  std::string msRoom;
+  cView mView = kHallView;
+  std::string msShot, msShotRoom;
+  double mfShotTime = 0;
+  Uint64 mlLastSwap = 0;
+};
+
+/// Error lines the run is expected to log, each with the reason it is not a fault here.
+struct cExpectedError {
+  const char* msText;
+  const char* msReason;
+};
+const std::vector<cExpectedError> kExpectedErrors = {};
+
+std::vector<std::string> UnexpectedErrorLines(const std::string& asLog) {
+  std::vector<std::string> vLines;
+  std::istringstream in(asLog);
+  std::string sLine;
+  while (std::getline(in, sLine)) {
+    if (sLine.find("ERROR: ") == std::string::npos) continue;
+    bool bExpected = false;
+    for (const cExpectedError& expected : kExpectedErrors)
+      if (sLine.find(expected.msText) != std::string::npos) bExpected = true;
+    if (!bExpected) vLines.push_back(sLine);
+  }
+  return vLines;
+}
+
+}  // namespace
+
+TEST_CASE("the game plays the start map from start to exit") {
+  const bool bUpdate = getenv("KES_UPDATE_REFERENCES") && std::string(getenv("KES_UPDATE_REFERENCES")) == "1";
+  const std::string sHome = kestest::MakeTempDir("playtest_home");
+  kestest::cEnvGuard home("HOME", sHome.c_str());
+  kestest::cEnvGuard config("XDG_CONFIG_HOME", (sHome + "/.config").c_str());
+  kestest::cEnvGuard share("XDG_DATA_HOME", (sHome + "/.local/share").c_str());
+  const std::string sLogPath = sHome + "/.config/Brassmoth/Gloamfen/Cindervale/kes.log";
+
+  // The program runs in its data folder, as tools/run.sh starts it.
+  char sOldDir[4096];
+  REQUIRE(getcwd(sOldDir, sizeof(sOldDir)) != nullptr);
+  REQUIRE(chdir(kestest::SourcePath("data").c_str()) == 0);
+
+  cInit init;
+  cInit* pInit = &init;
+  REQUIRE(pInit->Init());
+  // The flicker and the particles draw from the engine's generator, seeded from the clock.
+  kes::cMath::Randomize(24);
+  cPlayDriver driver(pInit);
+  pInit->mpGame->GetUpdater()->AddGlobalUpdate(&driver);
+  pInit->Run();
+  const long lResidentAtEnd = ResidentKiB();
+  pInit->Exit();
+  REQUIRE(chdir(sOldDir) == 0);
+
+  const std::string sLog = kestest::ReadFile(sLogPath);
+  REQUIRE_FALSE(sLog.empty());
+
+  // The quit key ended the game, and the exit path ran to its end.
+  CHECK(driver.mbQuitPressed);
+  CHECK_FALSE(driver.mbForcedExit);
+  CHECK(sLog.find("All set up done, starting game!") != std::string::npos);
+  CHECK(sLog.find(" Saving last config") != std::string::npos);
+
+  for (const std::string& sLine : UnexpectedErrorLines(sLog)) FAIL_CHECK("unexpected error line: " << sLine);
+
+  for (const char* sRoom : {"hall", "store", "office", "vault", "hall_again"}) {
+    INFO("room " << sRoom);
+    CHECK(driver.mFrames[sRoom] >= 3);
+  }
+
+  // The script's door controller swung the door open; the vault visit was counted across the
+  // map changes.
+  CHECK(driver.mbDoorFound);
+  CHECK(std::fabs(driver.mfDoorAngle) > 0.8f);
+  CHECK(driver.mlVaultVisits == 1);
+
+  // The lamp switched off: the hall darkens around it.
+  REQUIRE(driver.mShots.count("hall"));
+  REQUIRE(driver.mShots.count("hall_lamp_off"));
+  const cImageDiff lampDiff = Compare(Downscale(driver.mShots["hall"]), Downscale(driver.mShots["hall_lamp_off"]));
+  CHECK(lampDiff.mfMean > kMeanTolerance * 2);
+
+  for (const char* sShot : {"hall", "hall_lamp_off", "store", "office", "vault"}) {
+    INFO("shot " << sShot);
+    REQUIRE(driver.mShots.count(sShot));
+    const tPixels vSmall = Downscale(driver.mShots[sShot]);
+    const std::string sReference = kestest::DataPath(std::string("playtest/") + sShot + ".png");
+    if (bUpdate) {
+      CHECK(SavePNG(sReference, vSmall, kShotW, kShotH));
+      continue;
+    }
+    const tPixels vReference = LoadPNG(sReference, kShotW, kShotH);
+    REQUIRE_MESSAGE(!vReference.empty(), "missing reference " << sReference);
+    const cImageDiff diff = Compare(vSmall, vReference);
+    INFO("mean difference " << diff.mfMean << ", pixels off " << diff.mfOffShare * 100 << "%");
+    CHECK(diff.mfMean <= kMeanTolerance);
+    CHECK(diff.mfOffShare <= kOffPixelShare);
+  }
+  if (bUpdate) CHECK(SavePNG(kestest::SourcePath("docs/screenshot.png"), driver.mShots["hall"], kScreenW, kScreenH));
+
+  // Nothing piles up over the visits: the end is within 10% of the first loaded frame.
+  INFO("resident after the first load " << driver.mlResidentAfterLoad << " KiB, at the end " << lResidentAtEnd
+                                        << " KiB");
+  CHECK(driver.mlResidentAfterLoad > 0);
+  CHECK(static_cast<double>(lResidentAtEnd) <= driver.mlResidentAfterLoad * 1.10);
+}
