@@ -90,6 +90,15 @@ TEST_CASE("fades move colour and range linearly and end exactly at the destinati
   CHECK(light.GetFarAttenuation() == 2);
 }
 
+TEST_CASE("the volume takes the end range of a fade that ends in one step, as a script's instant change") {
+  cLight3DPoint light("lamp");
+  light.SetFarAttenuation(3);
+  CHECK(light.GetBoundingVolume()->GetSize().x == doctest::Approx(6));
+  light.FadeTo(cColor(1, 1, 1, 1), 9, 0);
+  light.UpdateLogic(1.0f / 60);
+  CHECK(light.GetBoundingVolume()->GetSize().x == doctest::Approx(18));
+}
+
 TEST_CASE("flicker switches after its drawn lengths; a fade switch holds the clock; SetFlicker cancels a fade") {
   cLight3DPoint light("lamp");
   light.SetDiffuseColor(cColor(1, 1, 1, 1));

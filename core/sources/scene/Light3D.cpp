@@ -128,8 +128,10 @@ void iLight3D::OnFlickerOn() {
 // Drawable
 
 void iLight3D::UpdateLogic(float afTimeStep) {
+  // A fade that ends in this step sets its end range in this step: the volume follows it too.
+  const bool bWasFading = mfFadeTime > 0;
   UpdateLight(afTimeStep);
-  if (mfFadeTime > 0 || mbFlickering) {
+  if (bWasFading || mfFadeTime > 0 || mbFlickering) {
     mbUpdateBoundingVolume = true;
     SetTransformUpdated();
   }
