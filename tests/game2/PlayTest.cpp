@@ -10,6 +10,7 @@
 #include <SDL2/SDL_image.h>
 #include <doctest/doctest.h>
 #include <epoxy/gl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -28,11 +29,11 @@
 #include "game/Game.h"
 #include "game/ScriptVar.h"
 #include "game/Updater.h"
-#include "math/Math.h"
 #include "physics/CharacterBody.h"
 #include "physics/PhysicsJoint.h"
 #include "physics/PhysicsWorld.h"
 #include "scene/Camera3D.h"
+#include "scene/Light3D.h"
 #include "scene/Scene.h"
 #include "scene/World3D.h"
 #include "system/SafeFileWrite.h"
@@ -47,8 +48,8 @@ const int kShotW = kScreenW / kShotScale, kShotH = kScreenH / kShotScale;
 // Tolerances of a shot against its reference, in 8-bit channel steps: the mean difference over
 // every channel of the downscaled image, and the share of pixels with a channel off by more
 // than kPixelTolerance. Run to run, the shots differ by the particles and by the few logic
-// steps one frame may lag behind its planned time.
-const double kMeanTolerance = 2.5;
+// steps one frame may lag behind its planned time: up to 0.6 and 0.9% measured.
+const double kMeanTolerance = 2.0;
 const int kPixelTolerance = 40;
 const double kOffPixelShare = 0.02;
 // At most this many frames per second are drawn, so the run stays cheap on a loaded machine
@@ -104,7 +105,9 @@ tPixels Downscale(const tPixels& avFull) {
   return vSmall;
 }
 
+/// Writes the image as a PNG through the safe writer, making its folder when missing.
 bool SavePNG(const std::string& asPath, const tPixels& avPixels, int alW, int alH) {
+  mkdir(asPath.substr(0, asPath.rfind('/')).c_str(), 0755);
   SDL_Surface* pSurface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<unsigned char*>(avPixels.data()), alW, alH, 24,
                                                              alW * 3, SDL_PIXELFORMAT_RGB24);
   if (pSurface == nullptr) return false;
@@ -226,37 +229,45 @@ class cPlayDriver : public kes::iUpdateable {
   float mfDoorAngle = 0;
   bool mbDoorFound = false;
   int mlVaultVisits = -1;
-  double mfReturnTime = 0;
 
  private:
   /// One phase of the tour; true when it is done and the next one may start. Every shot
-  /// planned by a phase is taken before the next phase starts.
+  /// planned by a phase is taken before the next phase starts. The shots are timed where the
+  /// warehouse script's lights hold still (its timers start with the map): the hall light
+  /// flickers at random from 3 to 7 s and from 11 to 15 s, and the store light first fades at
+  /// 2 s. The brazier flickers all the time; it, and the hall light after its first flicker, are
+  /// held at their own light for the shots (a stopped flicker stays where it stopped).
   bool RunPhase(double t, double afWorldTime) {
     switch (mlPhase) {
-      case 0:  // the hall, lamp lit
-        Enter("hall", kHallView);
-        PlanShot("hall", 1.0);
-        return true;
-      case 1:
-        if (t < 1.5) return false;
-        mpInit->RunScriptCommand("LampOff()");
-        PlanShot("hall_lamp_off", 2.5);
-        return true;
-      case 2:  // the store, while the hall light flickers behind the viewer and the store light is dim
-        if (t < 3.0) return false;
+      case 0:  // the store in its first light
+        HoldLightSteady("FireLight");
         Enter("store", kStoreView);
-        PlanShot("store", 4.7);
+        PlanShot("store", 0.8);
         return true;
-      case 3:
-        if (t < 6.0) return false;
+      case 1:  // the hall, lamp lit; the office door starts to swing open
+        if (t < 1.0) return false;
         mpInit->RunScriptCommand("OpenOfficeDoor()");
+        Enter("hall", kHallView);
+        PlanShot("hall", 1.8);
         return true;
-      case 4:  // the office, looking at the open door while the hall light is steady
-        if (t < 7.0) return false;
+      case 2:  // the office while the hall light flickers
+        if (t < 2.0) return false;
         Enter("office", kOfficeView);
-        PlanShot("office", 9.5);
+        return true;
+      case 3:  // the hall again, after its flicker, and the lamp switched off
+        if (t < 7.1) return false;
+        HoldLightSteady("HallLight");
+        mpInit->RunScriptCommand("LampOff()");
+        Enter("hall", kHallView);
+        PlanShot("hall_lamp_off", 7.8);
+        return true;
+      case 4:  // the office, looking at the open door
+        if (t < 8.0) return false;
+        Enter("office", kOfficeView);
+        PlanShot("office", 9.0);
         return true;
       case 5:
+        if (t < 9.5) return false;
         RecordDoorAngle();
         mlChangesBefore = mlWorldChanges;
         mpInit->RunScriptCommand(
@@ -285,6 +296,13 @@ class cPlayDriver : public kes::iUpdateable {
       default:
         return false;
     }
+  }
+
+  void HoldLightSteady(const std::string& asLight) {
+    kes::iLight3D* pLight = mpInit->mpGame->GetScene()->GetWorld3D()->GetLight(asLight);
+    REQUIRE_MESSAGE(pLight != nullptr, "no light " << asLight);
+    pLight->SetFlickerActive(false);
+    pLight->FadeTo(pLight->GetFlickerOnColor(), pLight->GetFlickerOnRadius(), 0);
   }
 
   void Enter(const std::string& asRoom, const cView& aView) {
@@ -325,7 +343,6 @@ class cPlayDriver : public kes::iUpdateable {
   void ReadMapState() {
     kes::cScriptVar* pVar = mpInit->mpGame->GetScene()->GetGlobalVar("VaultVisits");
     mlVaultVisits = pVar ? pVar->mlVal : -1;
-    mfReturnTime = mpInit->mpGame->GetGameTime();
   }
 
   /// The "QuitGame" binding's default key, Command (Super) with Q, as the window system sends it.
@@ -394,8 +411,6 @@ TEST_CASE("the game plays the start map from start to exit") {
   cInit init;
   cInit* pInit = &init;
   REQUIRE(pInit->Init());
-  // The flicker and the particles draw from the engine's generator, seeded from the clock.
-  kes::cMath::Randomize(24);
   cPlayDriver driver(pInit);
   pInit->mpGame->GetUpdater()->AddGlobalUpdate(&driver);
   pInit->Run();
@@ -414,7 +429,7 @@ TEST_CASE("the game plays the start map from start to exit") {
 
   for (const std::string& sLine : UnexpectedErrorLines(sLog)) FAIL_CHECK("unexpected error line: " << sLine);
 
-  for (const char* sRoom : {"hall", "store", "office", "vault", "hall_again"}) {
+  for (const std::string sRoom : {"hall", "store", "office", "vault", "hall_again"}) {
     INFO("room " << sRoom);
     CHECK(driver.mFrames[sRoom] >= 3);
   }
@@ -431,11 +446,11 @@ TEST_CASE("the game plays the start map from start to exit") {
   const cImageDiff lampDiff = Compare(Downscale(driver.mShots["hall"]), Downscale(driver.mShots["hall_lamp_off"]));
   CHECK(lampDiff.mfMean > kMeanTolerance * 2);
 
-  for (const char* sShot : {"hall", "hall_lamp_off", "store", "office", "vault"}) {
+  for (const std::string sShot : {"hall", "hall_lamp_off", "store", "office", "vault"}) {
     INFO("shot " << sShot);
     REQUIRE(driver.mShots.count(sShot));
     const tPixels vSmall = Downscale(driver.mShots[sShot]);
-    const std::string sReference = kestest::DataPath(std::string("playtest/") + sShot + ".png");
+    const std::string sReference = kestest::DataPath("playtest/" + sShot + ".png");
     if (bUpdate) {
       CHECK(SavePNG(sReference, vSmall, kShotW, kShotH));
       continue;
