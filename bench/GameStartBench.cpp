@@ -17,7 +17,6 @@
 #include <epoxy/gl.h>
 #include <fcntl.h>
 #include <ftw.h>
-#include <limits.h>
 #include <stdlib.h>
 #include <sys/inotify.h>
 #include <sys/select.h>
@@ -247,29 +246,32 @@ cRunResult RunChild(const char* asMode, std::vector<std::string>* apOpened = nul
   std::string sOut;
   char vBuf[4096];
   char vEvents[16384] __attribute__((aligned(__alignof__(struct inotify_event))));
+  auto ReadEvents = [&]() {
+    ssize_t lLen;
+    while ((lLen = read(lNotify, vEvents, sizeof(vEvents))) > 0) {
+      for (char* p = vEvents; p < vEvents + lLen;) {
+        const inotify_event* pEvent = reinterpret_cast<const inotify_event*>(p);
+        if (pEvent->len > 0 && !(pEvent->mask & IN_ISDIR))
+          apOpened->push_back(mapWatches[pEvent->wd] + "/" + pEvent->name);
+        p += sizeof(inotify_event) + pEvent->len;
+      }
+    }
+  };
   for (;;) {
     fd_set set;
     FD_ZERO(&set);
     FD_SET(vPipe[0], &set);
     if (lNotify >= 0) FD_SET(lNotify, &set);
     if (select(std::max(vPipe[0], lNotify) + 1, &set, nullptr, nullptr, nullptr) < 0) break;
-    if (lNotify >= 0 && FD_ISSET(lNotify, &set)) {
-      ssize_t lLen;
-      while ((lLen = read(lNotify, vEvents, sizeof(vEvents))) > 0) {
-        for (char* p = vEvents; p < vEvents + lLen;) {
-          const inotify_event* pEvent = reinterpret_cast<const inotify_event*>(p);
-          if (pEvent->len > 0 && !(pEvent->mask & IN_ISDIR))
-            apOpened->push_back(mapWatches[pEvent->wd] + "/" + pEvent->name);
-          p += sizeof(inotify_event) + pEvent->len;
-        }
-      }
-    }
+    if (lNotify >= 0 && FD_ISSET(lNotify, &set)) ReadEvents();
     if (FD_ISSET(vPipe[0], &set)) {
       const ssize_t lLen = read(vPipe[0], vBuf, sizeof(vBuf));
       if (lLen <= 0) break;
       sOut.append(vBuf, static_cast<size_t>(lLen));
     }
   }
+  // Events still queued when the child closed its output.
+  if (lNotify >= 0) ReadEvents();
   close(vPipe[0]);
   int lStatus = 0;
   waitpid(pid, &lStatus, 0);
