@@ -203,6 +203,7 @@ class cPlayDriver : public kes::iUpdateable {
   void OnPostGUIDraw() override {
     if (!msShot.empty() && mpInit->mpGame->GetGameTime() >= mfShotTime && msRoom == msShotRoom) {
       mShots[msShot] = ReadBackBuffer();
+      if (mpInit->mpGame->GetGameTime() > mfShotLatest) mLateShots[msShot] = mpInit->mpGame->GetGameTime();
       msShot.clear();
     }
   }
@@ -223,6 +224,8 @@ class cPlayDriver : public kes::iUpdateable {
 
   std::map<std::string, int> mFrames;
   std::map<std::string, tPixels> mShots;
+  /// Shots taken too late, with their game time: the frames came too slowly.
+  std::map<std::string, double> mLateShots;
   long mlResidentAfterLoad = 0;
   bool mbQuitPressed = false;
   bool mbForcedExit = false;
@@ -242,13 +245,13 @@ class cPlayDriver : public kes::iUpdateable {
       case 0:  // the store in its first light
         HoldLightSteady("FireLight");
         Enter("store", kStoreView);
-        PlanShot("store", 0.8);
+        PlanShot("store", 0.8, 2.0);
         return true;
       case 1:  // the hall, lamp lit; the office door starts to swing open
         if (t < 1.0) return false;
         mpInit->RunScriptCommand("OpenOfficeDoor()");
         Enter("hall", kHallView);
-        PlanShot("hall", 1.8);
+        PlanShot("hall", 1.8, 3.0);
         return true;
       case 2:  // the office while the hall light flickers
         if (t < 2.0) return false;
@@ -259,12 +262,12 @@ class cPlayDriver : public kes::iUpdateable {
         HoldLightSteady("HallLight");
         mpInit->RunScriptCommand("LampOff()");
         Enter("hall", kHallView);
-        PlanShot("hall_lamp_off", 7.8);
+        PlanShot("hall_lamp_off", 7.8, 11.0);
         return true;
       case 4:  // the office, looking at the open door
         if (t < 8.0) return false;
         Enter("office", kOfficeView);
-        PlanShot("office", 9.0);
+        PlanShot("office", 9.0, 11.0);
         return true;
       case 5:
         if (t < 9.5) return false;
@@ -276,7 +279,7 @@ class cPlayDriver : public kes::iUpdateable {
       case 6:  // the vault, once the change is done
         if (mlWorldChanges == mlChangesBefore) return false;
         Enter("vault", kVaultView);
-        PlanShot("vault", t + 1.0);
+        PlanShot("vault", t + 1.0, t + 2.0);
         return true;
       case 7:
         if (afWorldTime < 2.5) return false;
@@ -310,10 +313,13 @@ class cPlayDriver : public kes::iUpdateable {
     mView = aView;
     mpRoomWorld = mpInit->mpGame->GetScene()->GetWorld3D();
   }
-  void PlanShot(const std::string& asShot, double afTime) {
+  /// The shot is read from the first frame drawn at afTime or later, which must come before
+  /// afLatest, when the lights change again.
+  void PlanShot(const std::string& asShot, double afTime, double afLatest) {
     msShot = asShot;
     msShotRoom = msRoom;
     mfShotTime = afTime;
+    mfShotLatest = afLatest;
   }
 
   /// Keeps the viewer where the current room wants it, against gravity and the player's own
@@ -368,7 +374,7 @@ class cPlayDriver : public kes::iUpdateable {
   std::string msRoom;
   cView mView = kHallView;
   std::string msShot, msShotRoom;
-  double mfShotTime = 0;
+  double mfShotTime = 0, mfShotLatest = 0;
   Uint64 mlLastSwap = 0;
 };
 
@@ -449,6 +455,7 @@ TEST_CASE("the game plays the start map from start to exit") {
   for (const std::string sShot : {"hall", "hall_lamp_off", "store", "office", "vault"}) {
     INFO("shot " << sShot);
     REQUIRE(driver.mShots.count(sShot));
+    CHECK_MESSAGE(driver.mLateShots.count(sShot) == 0, "taken late, at " << driver.mLateShots[sShot] << " s");
     const tPixels vSmall = Downscale(driver.mShots[sShot]);
     const std::string sReference = kestest::DataPath("playtest/" + sShot + ".png");
     if (bUpdate) {
