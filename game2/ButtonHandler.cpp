@@ -1,5 +1,8 @@
 #include "ButtonHandler.h"
 
+#include "ButtonTargets.h"
+#include "DefaultActions.h"
+#include "Init.h"
 #include "game/Game.h"
 #include "graphics/Graphics.h"
 #include "graphics/LowLevelGraphics.h"
@@ -12,10 +15,6 @@
 #include "system/ConfigFile.h"
 #include "system/Log.h"
 #include "system/Platform.h"
-
-#include "ButtonTargets.h"
-#include "DefaultActions.h"
-#include "Init.h"
 
 using kes::cString;
 using kes::tString;
@@ -85,7 +84,7 @@ cButtonHandler::~cButtonHandler() = default;
 
 kes::iAction* cButtonHandler::ActionFromTypeAndVal(const tString& asName, const tString& asType,
                                                    const tString& asValue) {
-  const int lValue = cString::ToInt(asValue.c_str(), 0);
+  const int lValue = cString::ToInt(asValue.c_str(), 0, asName.c_str());
   if (asType == "Keyboard") return new kes::cActionKeyboard(asName, mpInput, lValue);
   if (asType == "MouseButton") return new kes::cActionMouseButton(asName, mpInput, lValue);
   return nullptr;
@@ -218,9 +217,7 @@ void cButtonHandler::Update(float afTimeStep) {
   }
 }
 
-kes::cVector2f cButtonHandler::MouseDelta() {
-  return mpInput->GetMouse()->GetRelPosition() * mfMouseSensitivity;
-}
+kes::cVector2f cButtonHandler::MouseDelta() { return mpInput->GetMouse()->GetRelPosition() * mfMouseSensitivity; }
 
 //-----------------------------------------------------------------------
 // The game state: quick saves, the rendering log, then whoever owns the input.
@@ -274,8 +271,7 @@ void cButtonHandler::UpdateGameGui() {
     mpInput->BecameTriggerd("Interact");
   }
   if (mpInput->WasTriggerd("LeftClick")) mpTargets->GuiMouseUp(kes::eGuiMouseButton_Left);
-  if (mpInput->DoubleTriggerd("LeftClick", kGameDoubleClick))
-    mpTargets->GuiMouseDoubleClick(kes::eGuiMouseButton_Left);
+  if (mpInput->DoubleTriggerd("LeftClick", kGameDoubleClick)) mpTargets->GuiMouseDoubleClick(kes::eGuiMouseButton_Left);
 
   // The GUI gets the pointer as it is: its widgets are laid out in virtual-screen units.
   kes::iMouse* pMouse = mpInput->GetMouse();

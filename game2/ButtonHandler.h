@@ -112,10 +112,10 @@ class cButtonHandler : public kes::iUpdateable {
 
   /// Rows of the default table processed at construction.
   int mlNumOfActions = 0;
-  cInit* mpInit;                                // not owned
-  kes::cInput* mpInput;                         // not owned
+  cInit* mpInit;                               // not owned
+  kes::cInput* mpInput;                        // not owned
   kes::iLowLevelGraphics* mpLowLevelGraphics;  // not owned
-  cPlayer* mpPlayer = nullptr;                  // not owned; set by OnStart
+  cPlayer* mpPlayer = nullptr;                 // not owned; set by OnStart
   eButtonHandlerState mState = eButtonHandlerState_Game;
   std::unique_ptr<cButtonTargets> mpTargets;
 };

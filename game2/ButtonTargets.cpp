@@ -1,12 +1,5 @@
 #include "ButtonTargets.h"
 
-#include "ai/StateMachine.h"
-#include "game/Game.h"
-#include "game/Updater.h"
-#include "graphics/Graphics.h"
-#include "graphics/Renderer3D.h"
-#include "gui/Gui.h"
-
 #include "Credits.h"
 #include "DeathMenu.h"
 #include "DemoEndText.h"
@@ -24,19 +17,25 @@
 #include "RadioHandler.h"
 #include "SaveHandler.h"
 #include "Shooter.h"
+#include "ai/StateMachine.h"
+#include "game/Game.h"
+#include "game/Updater.h"
+#include "graphics/Graphics.h"
+#include "graphics/Renderer3D.h"
+#include "gui/Gui.h"
 
 void cButtonTargets::QuitGame() { mpInit->mpGame->Exit(); }
 void cButtonTargets::ResetUpdateables() { mpInit->mpGame->GetUpdater()->Reset(); }
-int cButtonTargets::GetRendererDebugFlags() {
-  return mpInit->mpGame->GetGraphics()->GetRenderer3D()->GetDebugFlags();
-}
+int cButtonTargets::GetRendererDebugFlags() { return mpInit->mpGame->GetGraphics()->GetRenderer3D()->GetDebugFlags(); }
 void cButtonTargets::SetRendererDebugFlags(int alFlags) {
   mpInit->mpGame->GetGraphics()->GetRenderer3D()->SetDebugFlags(alFlags);
 }
 void cButtonTargets::GuiMousePos(const kes::cVector2f& avAbs, const kes::cVector2f& avRel) {
   mpInit->mpGame->GetGui()->SendMousePos(avAbs, avRel);
 }
-void cButtonTargets::GuiMouseDown(kes::eGuiMouseButton aButton) { mpInit->mpGame->GetGui()->SendMouseClickDown(aButton); }
+void cButtonTargets::GuiMouseDown(kes::eGuiMouseButton aButton) {
+  mpInit->mpGame->GetGui()->SendMouseClickDown(aButton);
+}
 void cButtonTargets::GuiMouseUp(kes::eGuiMouseButton aButton) { mpInit->mpGame->GetGui()->SendMouseClickUp(aButton); }
 void cButtonTargets::GuiMouseDoubleClick(kes::eGuiMouseButton aButton) {
   mpInit->mpGame->GetGui()->SendMouseDoubleClick(aButton);

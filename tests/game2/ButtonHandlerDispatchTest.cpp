@@ -8,15 +8,15 @@
 #include <vector>
 
 #include "ButtonHandlerRig.h"
-#include "game/Updater.h"
-#include "graphics/Renderer3D.h"
-#include "ai/StateMachine.h"
 #include "DeathMenu.h"
 #include "GameGuiHandler.h"
 #include "Inventory.h"
 #include "Notebook.h"
 #include "NumericalPanel.h"
 #include "RadioHandler.h"
+#include "ai/StateMachine.h"
+#include "game/Updater.h"
+#include "graphics/Renderer3D.h"
 
 using namespace kestest;
 using kes::eKey_1;
@@ -126,13 +126,16 @@ TEST_CASE("the first open overlay takes the game's input and the jump is never l
     tCalls mvEscape;  // what "Escape" calls
   };
   const cCase kCases[] = {
-      {"game GUI", [](cRecordingTargets& t) { t.mbScreenGui = t.mbDeathMenu = t.mbDead = t.mbInventory = true; },
+      {"game GUI",
+       [](cRecordingTargets& t) { t.mbScreenGui = t.mbDeathMenu = t.mbDead = t.mbInventory = true; },
        {"CloseScreenGui"}},
       {"game GUI with radio", [](cRecordingTargets& t) { t.mbScreenGui = t.mbRadio = true; }, {"RadioNextMessage"}},
-      {"death menu", [](cRecordingTargets& t) { t.mbDeathMenu = t.mbDead = t.mbNumericalPanel = true; },
+      {"death menu",
+       [](cRecordingTargets& t) { t.mbDeathMenu = t.mbDead = t.mbNumericalPanel = true; },
        {"ResetUpdateables", "MainMenuOpen"}},
       {"dead player", [](cRecordingTargets& t) { t.mbDead = t.mbNumericalPanel = true; }, {"MainMenuOpen"}},
-      {"numerical panel", [](cRecordingTargets& t) { t.mbNumericalPanel = t.mbNotebook = true; },
+      {"numerical panel",
+       [](cRecordingTargets& t) { t.mbNumericalPanel = t.mbNotebook = true; },
        {"NumericalPanelExit"}},
       {"notebook", [](cRecordingTargets& t) { t.mbNotebook = t.mbInventory = true; }, {"NotebookExit"}},
       {"inventory", [](cRecordingTargets& t) { t.mbInventory = true; }, {"InventoryDown"}},
@@ -185,9 +188,9 @@ TEST_CASE("the game GUI gets clicks, double clicks, the raw pointer and every qu
   rig.Set(eMButton_Left, true);
   rig.Step();
   CHECK(rig.Calls().Calls("GuiMouse") ==
-        tCalls{"GuiMouseUp(Left)", "GuiMousePos(400,300,0,0)", "GuiMousePos(400,300,0,0)",
-               "GuiMousePos(400,300,0,0)", "GuiMousePos(400,300,0,0)", "GuiMousePos(400,300,0,0)",
-               "GuiMouseDown(Left)", "GuiMouseDoubleClick(Left)", "GuiMousePos(400,300,0,0)"});
+        tCalls{"GuiMouseUp(Left)", "GuiMousePos(400,300,0,0)", "GuiMousePos(400,300,0,0)", "GuiMousePos(400,300,0,0)",
+               "GuiMousePos(400,300,0,0)", "GuiMousePos(400,300,0,0)", "GuiMouseDown(Left)",
+               "GuiMouseDoubleClick(Left)", "GuiMousePos(400,300,0,0)"});
   rig.Calls().Take();
 
   // The right button, with "Examine" marked; a second click after 0.25 s is no double click.
@@ -256,9 +259,8 @@ TEST_CASE("overlays get their clicks and the mouse movement times the sensitivit
     CHECK_FALSE(rig.input.BecameTriggerd("Examine"));
     rig.Set(eMButton_Right, false);
     rig.Step();
-    CHECK(rig.Calls().Calls("InventoryMouse") ==
-          tCalls{"InventoryMouseDown(Right)", "InventoryMousePos(0,0)", "InventoryMouseUp(Right)",
-                 "InventoryMousePos(0,0)"});
+    CHECK(rig.Calls().Calls("InventoryMouse") == tCalls{"InventoryMouseDown(Right)", "InventoryMousePos(0,0)",
+                                                        "InventoryMouseUp(Right)", "InventoryMousePos(0,0)"});
     for (int k = eKey_1; k <= eKey_9; ++k) rig.Set(static_cast<kes::eKey>(k), true);
     rig.Step();
     CHECK(rig.Calls().Calls("InventoryShortcut").size() == 9);
@@ -324,7 +326,8 @@ TEST_CASE("the player gets movement, look, actions and shortcuts") {
     rig.Set(kes::eKey_A, false);
     rig.Set(kes::eKey_Q, false);
     rig.Step();
-    CHECK(rig.Calls().Calls("PlayerMo") == tCalls{"PlayerMoveForwards(-1,0.0166667)", "PlayerMoveSideways(1,0.0166667)"});
+    CHECK(rig.Calls().Calls("PlayerMo") ==
+          tCalls{"PlayerMoveForwards(-1,0.0166667)", "PlayerMoveSideways(1,0.0166667)"});
     CHECK(rig.Calls().Take()[2] == "PlayerLean(1,0.0166667)");
   }
 
@@ -411,7 +414,8 @@ TEST_CASE("the player gets movement, look, actions and shortcuts") {
   }
 }
 
-TEST_CASE("registered globally and in Default, the handler runs twice a step and the second pass repeats only held input") {
+TEST_CASE(
+    "registered globally and in Default, the handler runs twice a step and the second pass repeats only held input") {
   cButtonRig rig;
   kes::cUpdater updater(nullptr);
   updater.AddContainer("Default");
@@ -425,13 +429,12 @@ TEST_CASE("registered globally and in Default, the handler runs twice a step and
   rig.Mouse().mvPendingRel = kes::cVector2f(40, 0);
   rig.input.Update(cButtonRig::kStep);
   updater.Update(cButtonRig::kStep);
-  CHECK(rig.Calls().Take() == tCalls{
-                                  "PlayerMoveForwards(1,0.0166667)", "PlayerMoveSideways(0,0.0166667)",
-                                  "PlayerJump", "PlayerSetJumpButtonDown(true)", "PlayerAddYaw(0.05)",
-                                  "PlayerAddPitch(0)", "PlayerStartInteract",
-                                  // the second pass
-                                  "PlayerMoveForwards(1,0.0166667)", "PlayerMoveSideways(0,0.0166667)",
-                                  "PlayerSetJumpButtonDown(true)", "PlayerAddYaw(0)", "PlayerAddPitch(0)"});
+  CHECK(rig.Calls().Take() == tCalls{"PlayerMoveForwards(1,0.0166667)", "PlayerMoveSideways(0,0.0166667)", "PlayerJump",
+                                     "PlayerSetJumpButtonDown(true)", "PlayerAddYaw(0.05)", "PlayerAddPitch(0)",
+                                     "PlayerStartInteract",
+                                     // the second pass
+                                     "PlayerMoveForwards(1,0.0166667)", "PlayerMoveSideways(0,0.0166667)",
+                                     "PlayerSetJumpButtonDown(true)", "PlayerAddYaw(0)", "PlayerAddPitch(0)"});
 }
 
 TEST_CASE("the main menu and the shooter take clicks with a 0.15 s double click") {

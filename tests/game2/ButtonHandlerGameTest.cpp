@@ -6,6 +6,14 @@
 
 #include <string>
 
+#include "ButtonHandler.h"
+#include "DeathMenu.h"
+#include "GameGuiHandler.h"
+#include "Init.h"
+#include "Inventory.h"
+#include "Notebook.h"
+#include "NumericalPanel.h"
+#include "Player.h"
 #include "RecordingGraphics.h"
 #include "TestSupport.h"
 #include "ai/AI.h"
@@ -28,15 +36,6 @@
 #include "system/ConfigFile.h"
 #include "system/Log.h"
 #include "system/System.h"
-
-#include "ButtonHandler.h"
-#include "DeathMenu.h"
-#include "GameGuiHandler.h"
-#include "Init.h"
-#include "Inventory.h"
-#include "Notebook.h"
-#include "NumericalPanel.h"
-#include "Player.h"
 
 namespace {
 
@@ -159,7 +158,8 @@ TEST_CASE("Command+Q ends the game loop; PrintLog logs one frame; the exit store
 
   // OnExit reached the handler twice, writing the same values.
   size_t lSaves = 0;
-  for (size_t p = sLog.find("  Saving keys\n"); p != std::string::npos; p = sLog.find("  Saving keys\n", p + 1)) ++lSaves;
+  for (size_t p = sLog.find("  Saving keys\n"); p != std::string::npos; p = sLog.find("  Saving keys\n", p + 1))
+    ++lSaves;
   CHECK(lSaves == 2);
   CHECK(config.GetString("Keys", "QuitGame_Val", "") == "2108");
   CHECK(config.GetString("Keys", "PrintLog_Type", "") == "Keyboard");
