@@ -2,16 +2,15 @@
 
 #include <algorithm>
 
-#include "game/Game.h"
-#include "physics/CharacterBody.h"
-#include "sound/MusicHandler.h"
-#include "sound/Sound.h"
-
 #include "GameEnemy.h"
 #include "GameMusicHandlerSave.h"
 #include "Init.h"
 #include "MapHandler.h"
 #include "Player.h"
+#include "game/Game.h"
+#include "physics/CharacterBody.h"
+#include "sound/MusicHandler.h"
+#include "sound/Sound.h"
 
 namespace {
 

@@ -1,17 +1,16 @@
 #pragma once
-// The game's music by priority levels: map scripts, close enemies and attacks ask for songs and the highest level plays.
-// One request per level 0 to 10; when the playing request is withdrawn or its song ends, the highest looping request
-// below it takes over. Main thread only.
+// The game's music by priority levels: map scripts, close enemies and attacks ask for songs and the highest level
+// plays. One request per level 0 to 10; when the playing request is withdrawn or its song ends, the highest looping
+// request below it takes over. Main thread only.
 
 #include <set>
 #include <vector>
 
+#include "GameMusic.h"
+#include "MapHandler.h"
 #include "game/Updateable.h"
 #include "math/MathTypes.h"
 #include "system/String.h"
-
-#include "GameMusic.h"
-#include "MapHandler.h"
 
 namespace kes {
 class cMusicHandler;

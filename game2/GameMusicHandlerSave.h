@@ -3,8 +3,8 @@
 // plays. Filled by cGameMusicHandler::SaveToGlobal and read back by LoadFromGlobal.
 
 #include "system/Container.h"
-#include "system/SerializeClass.h"
 #include "system/Serializable.h"
+#include "system/SerializeClass.h"
 #include "system/String.h"
 
 /// One priority level.

@@ -1,5 +1,7 @@
 #include "GameSoundEnvHandler.h"
 
+#include "Init.h"
+#include "Player.h"
 #include "game/Game.h"
 #include "math/Math.h"
 #include "scene/Camera3D.h"
@@ -10,9 +12,6 @@
 #include "sound/LowLevelSound.h"
 #include "sound/Sound.h"
 #include "sound/SoundEnvironment.h"
-
-#include "Init.h"
-#include "Player.h"
 
 namespace {
 
@@ -39,8 +38,8 @@ cGameSoundEnvHandler::~cGameSoundEnvHandler() { Reset(); }
 //-----------------------------------------------------------------------
 // Lists
 
-void cGameSoundEnvHandler::AddSectorSoundEnv(kes::cSector* apSector, kes::iSoundEnvironment* apEnv,
-                                             float afFadeTime, int alPriority) {
+void cGameSoundEnvHandler::AddSectorSoundEnv(kes::cSector* apSector, kes::iSoundEnvironment* apEnv, float afFadeTime,
+                                             int alPriority) {
   if (afFadeTime < 0 || apSector == nullptr) return;
 
   for (cSectorSoundEnv& entry : mlstSectorSoundEnvs) {
@@ -180,9 +179,7 @@ void cGameSoundEnvHandler::OnWorldExit() {
 //-----------------------------------------------------------------------
 // Saved state
 
-kes::tString cGameSoundEnvHandler::GetSectorName(kes::cSector* apSector) {
-  return apSector ? apSector->GetName() : "";
-}
+kes::tString cGameSoundEnvHandler::GetSectorName(kes::cSector* apSector) { return apSector ? apSector->GetName() : ""; }
 
 kes::tString cGameSoundEnvHandler::GetEnvFileName(kes::iSoundEnvironment* apEnv) {
   return apEnv ? apEnv->GetFileName() : "";

@@ -7,11 +7,10 @@
 
 #include <list>
 
+#include "SectorSoundEnv.h"
 #include "game/Updateable.h"
 #include "math/MathTypes.h"
 #include "system/String.h"
-
-#include "SectorSoundEnv.h"
 
 namespace kes {
 class iLowLevelSound;

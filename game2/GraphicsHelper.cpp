@@ -1,5 +1,6 @@
 #include "GraphicsHelper.h"
 
+#include "Init.h"
 #include "game/Game.h"
 #include "graphics/FontData.h"
 #include "graphics/Graphics.h"
@@ -9,8 +10,6 @@
 #include "resources/FontManager.h"
 #include "resources/Resources.h"
 #include "resources/TextureManager.h"
-
-#include "Init.h"
 
 namespace {
 

@@ -5,14 +5,13 @@
 #include <memory>
 #include <vector>
 
+#include "GameEnemy.h"
+#include "GameMusicHandler.h"
+#include "GameMusicHandlerSave.h"
 #include "SoundDrawRig.h"
 #include "physics/CharacterBody.h"
 #include "physics/PhysicsWorld.h"
 #include "system/SerializeClass.h"
-
-#include "GameEnemy.h"
-#include "GameMusicHandler.h"
-#include "GameMusicHandlerSave.h"
 
 namespace {
 

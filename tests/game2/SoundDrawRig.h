@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "../sound/SoundTestRig.h"
+#include "Init.h"
 #include "RecordingGraphics.h"
 #include "TestSupport.h"
 #include "ai/AI.h"
@@ -31,8 +32,6 @@
 #include "sound/SoundEnvironment.h"
 #include "system/String.h"
 #include "system/System.h"
-
-#include "Init.h"
 
 namespace shelltest {
 

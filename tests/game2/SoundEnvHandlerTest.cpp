@@ -6,13 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "GameSoundEnvHandler.h"
 #include "SoundDrawRig.h"
 #include "scene/PortalContainer.h"
 #include "scene/Sector.h"
 #include "scene/World3D.h"
 #include "system/Container.h"
-
-#include "GameSoundEnvHandler.h"
 
 namespace {
 
@@ -269,8 +268,8 @@ TEST_CASE("a map's saved state keeps the default and the entries in their order"
     vRecords.push_back(r.msSector + "|" + r.msSoundEnvFile + "|" + std::to_string(r.mfFadeTime) + "|" +
                        std::to_string(r.mlPriority));
   }
-  CHECK(vRecords == std::vector<std::string>{"hall|hall.snv|0.500000|2", "cellar|cave.snv|1.500000|2",
-                                             "attic||0.000000|-3"});
+  CHECK(vRecords ==
+        std::vector<std::string>{"hall|hall.snv|0.500000|2", "cellar|cave.snv|1.500000|2", "attic||0.000000|-3"});
 
   // A sector the map no longer has comes back as an entry without one.
   saved.mlstSoundEnvs.Add(cTestSaveSoundEnv{"vanished", "room.snv", 0, 9});
