@@ -26,7 +26,7 @@ class cGameMusicHandler : public kes::iUpdateable {
  public:
   /// Takes the engine's music handler from the sound module of apInit's engine, which must exist.
   explicit cGameMusicHandler(cInit* apInit);
-  ~cGameMusicHandler();
+  virtual ~cGameMusicHandler();
 
   cGameMusicHandler(const cGameMusicHandler&) = delete;
   cGameMusicHandler& operator=(const cGameMusicHandler&) = delete;
@@ -70,13 +70,6 @@ class cGameMusicHandler : public kes::iUpdateable {
   void Update(float afTimeStep) override;
   /// Empties every level, the attackers and the automatic music's state; the engine's song keeps playing.
   void Reset() override;
-
-  /// The level whose request plays, -1 for none.
-  int GetCurrentMaxPrio() const { return mlCurrentMaxPrio; }
-  /// Level alPrio's request (clamped to 0..10).
-  const cGameMusic& GetGameMusic(int alPrio) const { return mvGameMusic[ClampPrio(alPrio)]; }
-  bool IsAttackPlaying() const { return mbAttackPlaying; }
-  bool IsEnemyClosePlaying() const { return mbEnemyClosePlaying; }
 
  protected:
   /// Where the player stands: its character body's feet. False while there is no player body.

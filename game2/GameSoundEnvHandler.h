@@ -24,7 +24,7 @@ class cGameSoundEnvHandler : public kes::iUpdateable {
  public:
   explicit cGameSoundEnvHandler(cInit* apInit);
   /// Runs Reset.
-  ~cGameSoundEnvHandler();
+  virtual ~cGameSoundEnvHandler();
 
   cGameSoundEnvHandler(const cGameSoundEnvHandler&) = delete;
   cGameSoundEnvHandler& operator=(const cGameSoundEnvHandler&) = delete;
@@ -76,8 +76,6 @@ class cGameSoundEnvHandler : public kes::iUpdateable {
   void Update(float afTimeStep) override;
   /// Clears the back end's environment and forgets everything.
   void Reset() override;
-
-  const tSectorSoundEnvList& GetSectorSoundEnvs() const { return mlstSectorSoundEnvs; }
 
  protected:
   /// The eye position of the player's camera; false while there is none.

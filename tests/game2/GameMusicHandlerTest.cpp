@@ -89,7 +89,16 @@ struct cMusicFixture {
   }
 
   kes::tString SongName() { return rig.Music()->GetCurrentSongName(); }
-  const cGameMusic& Level(int alPrio) { return mpHandler->GetGameMusic(alPrio); }
+  /// The handler's state, as a save game would keep it.
+  cGameMusicHandler_GlobalSave State() {
+    cGameMusicHandler_GlobalSave state;
+    mpHandler->SaveToGlobal(&state);
+    return state;
+  }
+  int Prio() { return State().mlCurrentMaxPrio; }
+  bool Attack() { return State().mbAttackPlaying; }
+  bool Close() { return State().mbEnemyClosePlaying; }
+  cGameMusic_GlobalSave Level(int alPrio) { return State().mvGameMusic[alPrio]; }
   /// The engine's current song: target volume, fade speed and loop.
   void CheckSong(const kes::tString& asName, float afVolume, float afFade, bool abLoop) {
     REQUIRE(rig.Song() != nullptr);
@@ -105,10 +114,11 @@ struct cMusicFixture {
 TEST_CASE("a lower request waits; withdrawing the playing one falls back to the highest looping request") {
   cMusicFixture fx("music_levels");
   cTestMusicHandler& music = *fx.mpHandler;
+  CHECK(music.GetName() == "GameMusicHandler");
 
   music.Play("tense.ogg", true, 0.9f, 1.0f, 7);
   fx.CheckSong("tense.ogg", 0.9f, 1.0f, true);
-  CHECK(music.GetCurrentMaxPrio() == 7);
+  CHECK(fx.Prio() == 7);
 
   music.Play("calm.ogg", true, 0.5f, 2.0f, 3);
   CHECK(fx.SongName() == "tense.ogg");
@@ -123,7 +133,7 @@ TEST_CASE("a lower request waits; withdrawing the playing one falls back to the 
   // Withdrawing level 7 drops the non-looping request on the way down and resumes level 3 at fade 0.3.
   music.Stop(0.5f, 7);
   fx.CheckSong("calm.ogg", 0.5f, 0.3f, true);
-  CHECK(music.GetCurrentMaxPrio() == 3);
+  CHECK(fx.Prio() == 3);
   CHECK(fx.Level(5).msFile.empty());
   CHECK(fx.Level(7).msFile.empty());
 
@@ -137,12 +147,12 @@ TEST_CASE("a lower request waits; withdrawing the playing one falls back to the 
   CHECK(fx.Level(1).msFile.empty());
   music.Stop(0.1f, 8);
   CHECK(fx.SongName() == "theme.ogg");
-  CHECK(music.GetCurrentMaxPrio() == 3);
+  CHECK(fx.Prio() == 3);
 
   // Withdrawing the last request leaves nothing playing.
   music.Stop(0, 3);
   CHECK(fx.rig.Song() == nullptr);
-  CHECK(music.GetCurrentMaxPrio() == -1);
+  CHECK(fx.Prio() == -1);
 }
 
 TEST_CASE("priorities beyond the levels are brought into them") {
@@ -150,7 +160,7 @@ TEST_CASE("priorities beyond the levels are brought into them") {
   cTestMusicHandler& music = *fx.mpHandler;
 
   music.Play("tense.ogg", true, 1, 1, 42);
-  CHECK(music.GetCurrentMaxPrio() == 10);
+  CHECK(fx.Prio() == 10);
   CHECK(fx.Level(10).msFile == "tense.ogg");
 
   // A script's negative priority is level 0, never a place before the first level.
@@ -176,7 +186,7 @@ TEST_CASE("a song that ends or fails to load gives way to the highest looping re
   music.Update(1.0f / 60);
   fx.CheckSong("calm.ogg", 0.4f, 0.3f, true);
   CHECK(fx.Level(6).msFile.empty());
-  CHECK(music.GetCurrentMaxPrio() == 2);
+  CHECK(fx.Prio() == 2);
 
   music.Play("missing.ogg", true, 1, 1, 8);
   CHECK(fx.rig.mLog.Has("Couldn't"));
@@ -210,7 +220,7 @@ TEST_CASE("enemy-close music: the nearby enemy of highest priority, after more t
   fx.mvEnemies[0]->SetActive(true);
   fx.mvEnemies[1]->SetActive(true);
   fx.Steps(2, 0.25f);  // 2 s in all: not more than 2 yet
-  CHECK_FALSE(music.IsEnemyClosePlaying());
+  CHECK_FALSE(fx.Close());
   CHECK(fx.SongName() == "calm.ogg");
   fx.mvEnemies[0]->SetActive(false);
   fx.mvEnemies[1]->SetActive(false);
@@ -218,8 +228,8 @@ TEST_CASE("enemy-close music: the nearby enemy of highest priority, after more t
   fx.mvEnemies[1]->SetActive(true);
   fx.Steps(1, 0.25f);
 
-  CHECK(music.IsEnemyClosePlaying());
-  CHECK(music.GetCurrentMaxPrio() == 5);
+  CHECK(fx.Close());
+  CHECK(fx.Prio() == 5);
   fx.CheckSong("close_b.ogg", 0.8f, 0.25f, true);
   CHECK(fx.Level(5).msFile == "close_b.ogg");
   CHECK(fx.Level(5).mfVolume == doctest::Approx(0.8f));
@@ -255,14 +265,14 @@ TEST_CASE("attack music: starts after more than 1.5 s of attackers, ends enemy-c
   for (cTestEnemy* pEnemy : {pLow, pHigh, pSilent}) music.RemoveAttacker(pEnemy);
   CHECK_FALSE(music.AttackerExist(pHigh));
   fx.Steps(10, 0.2f);
-  CHECK_FALSE(music.IsAttackPlaying());
+  CHECK_FALSE(fx.Attack());
   CHECK(fx.SongName() == "close_a.ogg");
   for (cTestEnemy* pEnemy : {pLow, pHigh, pSilent}) music.AddAttacker(pEnemy);
   fx.Steps(1, 0.2f);
-  CHECK(music.IsAttackPlaying());
-  CHECK_FALSE(music.IsEnemyClosePlaying());
+  CHECK(fx.Attack());
+  CHECK_FALSE(fx.Close());
   CHECK(fx.Level(5).msFile.empty());
-  CHECK(music.GetCurrentMaxPrio() == 9);
+  CHECK(fx.Prio() == 9);
   fx.CheckSong("attack_b.ogg", 0.8f, 1.3f, true);
   fx.rig.StepSound(1);
   kes::iSoundChannel* pAttackStream = fx.rig.Song()->mpStream;
@@ -271,10 +281,10 @@ TEST_CASE("attack music: starts after more than 1.5 s of attackers, ends enemy-c
   // The close enemy is still close, but enemy-close music does not start while attack music plays.
   for (cTestEnemy* pEnemy : {pLow, pHigh, pSilent}) music.RemoveAttacker(pEnemy);
   fx.Steps(4, 0.3f);  // 1.2 s without attackers: not more than 1.2 yet
-  CHECK(music.IsAttackPlaying());
+  CHECK(fx.Attack());
   CHECK(fx.SongName() == "attack_b.ogg");
   fx.Steps(1, 0.3f);
-  CHECK_FALSE(music.IsAttackPlaying());
+  CHECK_FALSE(fx.Attack());
   CHECK(fx.Level(9).msFile.empty());
   fx.CheckSong("calm.ogg", 0.5f, 0.3f, true);
   // The attack song fades out at 0.2 per second.
@@ -290,11 +300,11 @@ TEST_CASE("leaving a map drops the attackers and stops attack music before the n
   pEnemy->SetAttackMusic("attack_a.ogg", 0);
   music.AddAttacker(pEnemy);
   fx.Steps(8, 0.25f);
-  REQUIRE(music.IsAttackPlaying());
+  REQUIRE(fx.Attack());
 
   music.OnWorldExit();
   CHECK_FALSE(music.AttackerExist(pEnemy));
-  CHECK_FALSE(music.IsAttackPlaying());
+  CHECK_FALSE(fx.Attack());
   CHECK(fx.Level(9).msFile.empty());
   fx.CheckSong("calm.ogg", 0.5f, 0.3f, true);
 
@@ -319,14 +329,14 @@ TEST_CASE("the save-game record keeps every level and the automatic music's flag
 
   // Reset empties the levels but leaves the engine's song to the game root.
   music.Reset();
-  CHECK(music.GetCurrentMaxPrio() == -1);
+  CHECK(fx.Prio() == -1);
   CHECK(fx.Level(6).msFile.empty());
   CHECK(fx.SongName() == "sting.ogg");
   fx.rig.Music()->Stop(0);
 
   music.LoadFromGlobal(&loaded);
   CHECK(fx.rig.Song() == nullptr);
-  CHECK(music.GetCurrentMaxPrio() == 6);
+  CHECK(fx.Prio() == 6);
   CHECK(fx.Level(2).msFile == "calm.ogg");
   CHECK(fx.Level(2).mfVolume == doctest::Approx(0.5f));
   CHECK(fx.Level(2).mbLoop);
@@ -349,7 +359,7 @@ TEST_CASE("a damaged save-game record cannot make the handler reach past its lev
   record.mvGameMusic[1].msFile = "tense.ogg";
   record.mvGameMusic[1].mbLoop = true;
   music.LoadFromGlobal(&record);
-  CHECK(music.GetCurrentMaxPrio() == 10);
+  CHECK(fx.Prio() == 10);
   CHECK(fx.Level(1).msFile == "tense.ogg");
   CHECK(fx.Level(4).msFile == "calm.ogg");
 
@@ -360,5 +370,5 @@ TEST_CASE("a damaged save-game record cannot make the handler reach past its lev
 
   record.mlCurrentMaxPrio = -12;
   music.LoadFromGlobal(&record);
-  CHECK(music.GetCurrentMaxPrio() == -1);
+  CHECK(fx.Prio() == -1);
 }

@@ -90,6 +90,24 @@ struct cEnvFixture {
   void Steps(int alCount, float afStep) {
     for (int i = 0; i < alCount; ++i) mpHandler->Update(afStep);
   }
+  /// The entries as a map's saved state keeps them, "sector|file|fade time|priority" in list order.
+  std::vector<std::string> Saved() {
+    cTestSavedWorld saved;
+    mpHandler->AddSaveData(&saved);
+    std::vector<std::string> vRecords;
+    auto it = saved.mlstSoundEnvs.GetIterator();
+    while (it.HasNext()) {
+      const cTestSaveSoundEnv& r = it.Next();
+      vRecords.push_back(r.msSector + "|" + r.msSoundEnvFile + "|" + Num(r.mfFadeTime) + "|" + Num(r.mlPriority));
+    }
+    return vRecords;
+  }
+  static std::string Num(float afX) {
+    std::string s = std::to_string(afX);
+    s.erase(s.find_last_not_of('0') + 1);
+    if (s.back() == '.') s.pop_back();
+    return s;
+  }
   /// The back end's calls since the last Take.
   tCalls Take() {
     tCalls calls = sound.mvEnvCalls;
@@ -148,6 +166,7 @@ TEST_CASE("the highest priority among the sectors holding the camera wins; ties 
 TEST_CASE("a fade blends over its time and the camera's new sector is taken up only after it") {
   cEnvFixture fx("env_fade");
   cTestSoundEnvHandler& handler = *fx.mpHandler;
+  CHECK(handler.GetName() == "GameSoundEnvHandler");
   handler.SetDefaultSoundEnv(fx.mpYard, 0.5f);
   handler.AddSectorSoundEnv(fx.mpHall, fx.mpHallEnv, 0.5f, 1);
   handler.AddSectorSoundEnv(fx.mpAttic, fx.mpCave, 0, 1);
@@ -191,11 +210,7 @@ TEST_CASE("adding a sector again replaces its entry in place; without a sector o
   handler.AddSectorSoundEnv(fx.mpHall, fx.mpYard, -1, 7);
   handler.AddSectorSoundEnv(nullptr, fx.mpYard, 1, 7);
 
-  const tSectorSoundEnvList& list = handler.GetSectorSoundEnvs();
-  REQUIRE(list.size() == 2);
-  CHECK(list.front().mpSector == fx.mpHall);
-  CHECK(list.front().mpSoundEnv == fx.mpCave);
-  CHECK(list.front().mfFadeTime == 0.5f);
+  CHECK(fx.Saved() == std::vector<std::string>{"hall|cave.snv|0.5|2", "cellar|room.snv|0|2"});
   // The hall kept its place before the cellar, so the tie still goes to the cellar.
   handler.mvCamera = kInBoth;
   handler.Update(0.1f);
@@ -223,7 +238,7 @@ TEST_CASE("entering a map applies its environment at once; leaving finishes the 
   handler.OnWorldExit();
   CHECK(fx.Take() == tCalls{"set room"});
   CHECK_FALSE(handler.IsFading());
-  CHECK(handler.GetSectorSoundEnvs().empty());
+  CHECK(fx.Saved().empty());
   CHECK(handler.GetCurrentEnvName() == "room");
 
   // The world goes; the handler no longer refers to its sectors.
@@ -261,31 +276,15 @@ TEST_CASE("a map's saved state keeps the default and the entries in their order"
   CHECK(saved.mDefaultSoundEnv.mfFadeTime == 0.75f);
   CHECK(saved.mDefaultSoundEnv.msSector == "kept");
   CHECK(saved.mDefaultSoundEnv.mlPriority == 7);
-  std::vector<std::string> vRecords;
-  auto it = saved.mlstSoundEnvs.GetIterator();
-  while (it.HasNext()) {
-    const cTestSaveSoundEnv& r = it.Next();
-    vRecords.push_back(r.msSector + "|" + r.msSoundEnvFile + "|" + std::to_string(r.mfFadeTime) + "|" +
-                       std::to_string(r.mlPriority));
-  }
-  CHECK(vRecords ==
-        std::vector<std::string>{"hall|hall.snv|0.500000|2", "cellar|cave.snv|1.500000|2", "attic||0.000000|-3"});
+  CHECK(saved.mlstSoundEnvs.Size() == 3);
+  CHECK(fx.Saved() == std::vector<std::string>{"hall|hall.snv|0.5|2", "cellar|cave.snv|1.5|2", "attic||0|-3"});
 
   // A sector the map no longer has comes back as an entry without one.
   saved.mlstSoundEnvs.Add(cTestSaveSoundEnv{"vanished", "room.snv", 0, 9});
   handler.OnWorldExit();
   handler.LoadSaveData(&saved);
-  const tSectorSoundEnvList& list = handler.GetSectorSoundEnvs();
-  REQUIRE(list.size() == 4);
-  auto entry = list.begin();
-  CHECK(entry->mpSector == fx.mpHall);
-  CHECK(entry->mpSoundEnv == fx.mpHallEnv);
-  CHECK((++entry)->mpSector == fx.mpCellar);
-  CHECK(entry->mfFadeTime == 1.5f);
-  CHECK((++entry)->mpSector == fx.mpAttic);
-  CHECK(entry->mpSoundEnv == nullptr);
-  CHECK((++entry)->mpSector == nullptr);
-  CHECK(entry->mpSoundEnv == fx.mpRoom);
+  CHECK(fx.Saved() ==
+        std::vector<std::string>{"hall|hall.snv|0.5|2", "cellar|cave.snv|1.5|2", "attic||0|-3", "|room.snv|0|9"});
 
   // Ties resolve as before, and the default is back.
   handler.mvCamera = kInBoth;
@@ -299,7 +298,7 @@ TEST_CASE("a map's saved state keeps the default and the entries in their order"
 
   // Restoring onto a list that already has the hall updates its entry instead of adding a second one.
   handler.LoadSaveData(&saved);
-  CHECK(handler.GetSectorSoundEnvs().size() == 5);
+  CHECK(fx.Saved().size() == 5);
 }
 
 TEST_CASE("without environment audio the lists are kept and saved, but nothing is applied") {
@@ -325,9 +324,6 @@ TEST_CASE("without environment audio the lists are kept and saved, but nothing i
   CHECK(saved.mlstSoundEnvs.Size() == 2);
   handler.OnWorldExit();
   handler.LoadSaveData(&saved);
-  const tSectorSoundEnvList& list = handler.GetSectorSoundEnvs();
-  REQUIRE(list.size() == 2);
-  CHECK(list.front().mpSector == fx.mpHall);
-  CHECK(list.back().mlPriority == 4);
-  CHECK(list.back().mfFadeTime == 0.5f);
+  // The back end gives no environments back, but the sectors, times and priorities are restored.
+  CHECK(fx.Saved() == std::vector<std::string>{"hall||0|2", "cellar||0.5|4"});
 }
