@@ -17,6 +17,7 @@ class iLowLevelSound;
 }
 
 class cInit;
+class cSavedWorld;
 
 typedef std::list<cSectorSoundEnv> tSectorSoundEnvList;
 
@@ -58,9 +59,9 @@ class cGameSoundEnvHandler : public kes::iUpdateable {
   /// When a map is left: finishes a running fade at once and forgets the map's entries, its default and its sector.
   void OnWorldExit();
 
-  /// Stores the default environment and the entries, in list order, into a map's saved state (cSavedWorld), whose
-  /// mDefaultSoundEnv and list mlstSoundEnvs hold records with msSector, msSoundEnvFile, mfFadeTime and mlPriority.
-  /// Environments are saved by file name, sectors by name.
+  /// Stores the default environment and the entries, in list order, into a map's saved state (a cSavedWorld, or any
+  /// record whose mDefaultSoundEnv and list mlstSoundEnvs hold records with msSector, msSoundEnvFile, mfFadeTime and
+  /// mlPriority). Environments are saved by file name, sectors by name.
   template <class tSavedWorld>
   void AddSaveData(tSavedWorld* apSavedWorld);
   /// Restores the default from a map's saved state and appends its entries in their order; sectors are looked up
