@@ -372,3 +372,12 @@ TEST_CASE("a damaged save-game record cannot make the handler reach past its lev
   music.LoadFromGlobal(&record);
   CHECK(fx.Prio() == -1);
 }
+
+TEST_CASE("before there is a player or a map, requests play and the automatic music waits") {
+  cMusicFixture fx("music_no_player");
+  cGameMusicHandler plain(&fx.rig.mInit);
+  plain.Play("calm.ogg", true, 0.5f, 1, 2);
+  plain.OnWorldExit();
+  for (int i = 0; i < 100; ++i) plain.Update(0.1f);
+  fx.CheckSong("calm.ogg", 0.5f, 1, true);
+}

@@ -327,3 +327,14 @@ TEST_CASE("without environment audio the lists are kept and saved, but nothing i
   // The back end gives no environments back, but the sectors, times and priorities are restored.
   CHECK(fx.Saved() == std::vector<std::string>{"hall||0|2", "cellar||0.5|4"});
 }
+
+TEST_CASE("before there is a player camera, nothing is chosen") {
+  cEnvFixture fx("env_no_player");
+  cGameSoundEnvHandler plain(&fx.rig.mInit);
+  plain.AddSectorSoundEnv(fx.mpHall, fx.mpHallEnv, 0, 2);
+  plain.SetDefaultSoundEnv(fx.mpYard, 0);
+  plain.OnWorldLoad();
+  plain.Update(0.1f);
+  CHECK_FALSE(plain.IsFading());
+  CHECK(fx.Take().empty());
+}
