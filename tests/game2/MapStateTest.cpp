@@ -2,7 +2,6 @@
 // particle systems, beams, sound entities, joints, timers and script variables in the saved map,
 // the map is loaded again as its file makes it, and the saved state is put back on top.
 #include <doctest/doctest.h>
-
 #include <sanitizer/lsan_interface.h>
 
 #include <set>
