@@ -156,7 +156,8 @@ void cMapHandler::AddSaveData(cSavedWorld* apSavedWorld) {
 
   for (auto& entry : m_mapGameEntities) {
     iGameEntity* pEntity = entry.second;
-    if (!pEntity->IsSaved()) continue;
+    // One already removed (deleted at the next update) must not come back on the next visit.
+    if (!pEntity->IsSaved() || pEntity->GetDestroyMe()) continue;
     iGameEntity_SaveData* pData = pEntity->CreateSaveData();
     if (pData == nullptr) continue;
     pEntity->SaveToSaveData(pData);
