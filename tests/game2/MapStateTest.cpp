@@ -326,6 +326,13 @@ TEST_CASE("a map entered again gets back its lights, particle systems, beams, so
   CHECK(hinge.mvControllers[0].msName == "A_ctrl");  // byte order: upper case first
   CHECK(hinge.mvControllers[1].mfDestValue == 4);
 
+  // The saved map goes through a save file and back; what follows runs on what the file held.
+  const std::string sPath = kestest::MakeTempDir("mapstate_file") + "/map01.xml";
+  REQUIRE(cSerializeClass::SaveToFile(pSaved, kestest::W(sPath), "SaveGame"));
+  pSaved->Reset();
+  REQUIRE(cSerializeClass::LoadFromFile(pSaved, kestest::W(sPath)));
+  CHECK(pSaved->mlstLights.Size() == 3);
+
   // Entered again: the file makes everything anew, then the saved state goes on top. The name's
   // letter case does not matter for the saved map, but object names are matched exactly.
   pWorld = rig.Enter();
