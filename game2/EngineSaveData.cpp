@@ -225,7 +225,9 @@ bool IsFreeLight(iLight3D* apLight) {
 void cEngineLight_SaveData::FromLight(iLight3D* apLight) {
   msName = apLight->GetName();
   mbActive = apLight->IsActive();
-  mbVisible = apLight->IsVisible();
+  // The drawn flag alone: IsVisible also reads the colour, which for a flickering light caught in a
+  // dark phase would switch the light off for good on the next visit.
+  mbVisible = apLight->IsRendered();
   mbOnlyAffectInSector = apLight->GetOnlyAffectInSector();
   if (!IsFreeLight(apLight)) return;
 

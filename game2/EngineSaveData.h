@@ -134,6 +134,7 @@ class cEngineLight_SaveData : public kes::iSerializable {
 
   kes::tString msName;
   bool mbActive = false;
+  /// Whether the light is drawn at all (its colour and range aside).
   bool mbVisible = false;
   bool mbOnlyAffectInSector = false;
   kes::cColor mDiffuseColor;

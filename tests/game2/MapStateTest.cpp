@@ -276,9 +276,11 @@ TEST_CASE("a map entered again gets back its lights, particle systems, beams, so
   pLamp->SetVisible(false);
   iLight3D* pTorch = pWorld->GetLight("torch");
   pTorch->SetDiffuseColor(cColor(0, 1, 0, 1));
-  pTorch->SetFlicker(cColor(0, 0, 0, 1), 1, 0.1f, 0.2f, "on_snd", "", 0.3f, 0.4f, "", "off_ps", true, 0.05f, 0.06f);
+  pTorch->SetFlicker(cColor(0, 0, 0, 0), 0, 0.1f, 0.2f, "on_snd", "", 0.3f, 0.4f, "", "off_ps", true, 0.05f, 0.06f);
   pTorch->SetFlickerActive(true);
-  pTorch->SetDiffuseColor(cColor(0, 0, 0, 1));  // caught in an off phase
+  // Caught in an off phase: black, without range.
+  pTorch->SetDiffuseColor(cColor(0, 0, 0, 0));
+  pTorch->SetFarAttenuation(0);
   pWorld->GetLight("fader")->FadeTo(cColor(0, 0, 1, 1), 9, 10);
   pWorld->CreateLightPoint("flash")->SetIsSaved(false);
 
@@ -347,6 +349,7 @@ TEST_CASE("a map entered again gets back its lights, particle systems, beams, so
   CHECK(pLamp->GetBillboards().size() == 1);
   pTorch = pWorld->GetLight("torch");
   CHECK(pTorch->GetFlickerActive());
+  CHECK(pTorch->IsRendered());  // left in a dark phase, it still flickers on
   CHECK(SameColor(pTorch->GetFlickerOnColor(), cColor(0, 1, 0, 1)));
   CHECK(pTorch->GetFlickerOnSound() == "on_snd");
   CHECK(pTorch->GetFlickerOffPS() == "off_ps");
