@@ -25,7 +25,9 @@
 #include "physics/Physics.h"
 #include "physics/PhysicsBody.h"
 #include "physics/PhysicsController.h"
+#include "physics/PhysicsJointBall.h"
 #include "physics/PhysicsJointHinge.h"
+#include "physics/PhysicsJointSlider.h"
 #include "physics/PhysicsWorld.h"
 #include "resources/EntityLoader.h"
 #include "resources/Resources.h"
@@ -221,6 +223,9 @@ struct cMapStateRig {
     pHinge->AddController(pPhysics->CreateController("b_ctrl"));
     pHinge->AddController(pPhysics->CreateController("A_ctrl"));
     pPhysics->CreateJointHinge("weak", cVector3f(0, 1, 1), cVector3f(0, 1, 0), pFrame, pDoor);
+    pPhysics->CreateJointBall("chain", cVector3f(0, 2, 0), pFrame, pDoor)
+        ->SetConeLimits(cVector3f(0, -1, 0), 0.5f, 0.25f);
+    pPhysics->CreateJointSlider("drawer", cVector3f(0, 1, 0), cVector3f(1, 0, 0), pFrame, pDoor);
     return mpWorld;
   }
 
@@ -310,6 +315,11 @@ TEST_CASE("a map entered again gets back its lights, particle systems, beams, so
   pCallback->msMaxFunc = "OnOpen";
   pHinge->SetCallback(pCallback, true);
   pWorld->GetPhysicsWorld()->GetJoint("weak")->Break();
+  static_cast<iPhysicsJointBall*>(pWorld->GetPhysicsWorld()->GetJoint("chain"))
+      ->SetConeLimits(cVector3f(0, -1, 0), 0.75f, 0.125f);
+  iPhysicsJointSlider* pDrawer = static_cast<iPhysicsJointSlider*>(pWorld->GetPhysicsWorld()->GetJoint("drawer"));
+  pDrawer->SetMinDistance(-0.25f);
+  pDrawer->SetMaxDistance(0.5f);
 
   rig.Scene()->CreateLocalVar("DoorOpen")->mlVal = 3;
 
@@ -322,7 +332,7 @@ TEST_CASE("a map entered again gets back its lights, particle systems, beams, so
   CHECK(Names(pSaved->mlstPS) == std::vector<std::string>{"fire2", "Spark"});
   CHECK(Names(pSaved->mlstBeams) == std::vector<std::string>{"laser", "ray"});
   CHECK(Names(pSaved->mlstSounds) == std::vector<std::string>{"hum", "drip", "siren"});
-  CHECK(Names(pSaved->mlstJoints) == std::vector<std::string>{"hinge"});
+  CHECK(Names(pSaved->mlstJoints) == std::vector<std::string>{"hinge", "chain", "drawer"});
   cEngineJoint_SaveData& hinge = pSaved->mlstJoints.GetIterator().Next();
   REQUIRE(hinge.mvControllers.Size() == 2);
   CHECK(hinge.mvControllers[0].msName == "A_ctrl");  // byte order: upper case first
@@ -393,6 +403,13 @@ TEST_CASE("a map entered again gets back its lights, particle systems, beams, so
   REQUIRE(pHinge->GetCallback()->IsScript());
   CHECK(static_cast<cScriptJointCallback*>(pHinge->GetCallback())->msMaxFunc == "OnOpen");
   CHECK(pHinge->GetAutoDeleteCallback());
+  iPhysicsJointBall* pChain = static_cast<iPhysicsJointBall*>(pPhysics->GetJoint("chain"));
+  CHECK(pChain->GetMaxConeAngle() == 0.75f);
+  CHECK(pChain->GetMaxTwistAngle() == 0.125f);
+  CHECK(pChain->GetConePin().y == -1);
+  iPhysicsJointSlider* pSlider = static_cast<iPhysicsJointSlider*>(pPhysics->GetJoint("drawer"));
+  CHECK(pSlider->GetMinDistance() == -0.25f);
+  CHECK(pSlider->GetMaxDistance() == 0.5f);
 
   REQUIRE(rig.Scene()->GetLocalVar("dooropen") != nullptr);
   CHECK(rig.Scene()->GetLocalVar("dooropen")->mlVal == 3);
