@@ -134,16 +134,4 @@ kSerializeClassContainer(mvLoadedMaps, cMapHandlerLoadedMap_GlobalSave, eSeriali
 kSerializeClassContainer(mlstTimers, cMapHandlerTimer_GlobalSave, eSerializeType_Class)
 kEndSerialize()
 
-kBeginSerializeBase(cGameMusic_GlobalSave)
-kSerializeVar(msFile, eSerializeType_String)
-kSerializeVar(mbLoop, eSerializeType_Bool)
-kSerializeVar(mfVolume, eSerializeType_Float32)
-kEndSerialize()
-
-kBeginSerializeBase(cGameMusicHandler_GlobalSave)
-kSerializeVar(mlCurrentMaxPrio, eSerializeType_Int32)
-kSerializeVar(mbAttackPlaying, eSerializeType_Bool)
-kSerializeVar(mbEnemyClosePlaying, eSerializeType_Bool)
-kSerializeClassContainer(mvGameMusic, cGameMusic_GlobalSave, eSerializeType_Class)
-kEndSerialize()
 // clang-format on

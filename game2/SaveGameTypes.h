@@ -10,6 +10,8 @@
 #include "system/SerializeClass.h"
 #include "system/String.h"
 
+#include "GameMusicHandlerSave.h"
+
 namespace kes {
 class cParticleSystem3D;
 class cBeam;
@@ -118,30 +120,6 @@ class cMapHandler_GlobalSave : public kes::iSerializable {
   /// In the order of first visit.
   kes::cContainerVec<cMapHandlerLoadedMap_GlobalSave> mvLoadedMaps;
   kes::cContainerList<cMapHandlerTimer_GlobalSave> mlstTimers;
-};
-
-//---------------------------------------------------------------------------------------
-/// One priority slot of the game music handler in a save game.
-class cGameMusic_GlobalSave : public kes::iSerializable {
-  kSerializableClassInit(cGameMusic_GlobalSave)
-
- public:
-  /// Empty for an empty slot.
-  kes::tString msFile;
-  bool mbLoop = false;
-  float mfVolume = 0;
-};
-
-/// The game music handler's share of a save game.
-class cGameMusicHandler_GlobalSave : public kes::iSerializable {
-  kSerializableClassInit(cGameMusicHandler_GlobalSave)
-
- public:
-  int mlCurrentMaxPrio = 0;
-  bool mbAttackPlaying = false;
-  bool mbEnemyClosePlaying = false;
-  /// One element per priority slot, in slot order.
-  kes::cContainerVec<cGameMusic_GlobalSave> mvGameMusic;
 };
 
 // clang-format on
