@@ -10,6 +10,7 @@
 #include "GameTypes.h"
 
 namespace kes {
+class cWorld3D;
 class cConfigFile;
 class cGame;
 class iScript;
@@ -45,7 +46,7 @@ class cShooter;
 class cMainMenu;
 class cIntroStory;
 
-class cInit : public kes::iUpdateable {
+class cInit final : public kes::iUpdateable {
  public:
   cInit();
   ~cInit();
@@ -148,6 +149,14 @@ class cInit : public kes::iUpdateable {
   cShooter* mpShooter;
   cMainMenu* mpMainMenu;
   cIntroStory* mpIntroStory;
+
+ private:
+  /// Registers the modules with the engine's updater: globally and in the mode containers.
+  void AddUpdates();
+
+  /// The world last named in a warning about a skipped script command (null: no world).
+  const kes::cWorld3D* mpNoMapScriptWorld = nullptr;
+  bool mbNoMapScriptLogged = false;
 };
 
 /// The root; set by its constructor.
