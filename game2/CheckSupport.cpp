@@ -2,6 +2,8 @@
 
 #include <initializer_list>
 
+#include "GameSettings.h"
+#include "Init.h"
 #include "game/Game.h"
 #include "graphics/GpuProgram.h"
 #include "graphics/Graphics.h"
@@ -12,14 +14,11 @@
 #include "resources/Resources.h"
 #include "system/Log.h"
 
-#include "GameSettings.h"
-#include "Init.h"
-
 namespace {
 
 // The profiles reported at start-up, in the order the log lists them. Only those the GPU
 // program layer knows and the current context runs are reported as supported.
-const char* const kProfiles[] = {"VP20", "FP20",   "VP30",  "FP30",  "VP40", "FP40",
+const char* const kProfiles[] = {"VP20",   "FP20",   "VP30",  "FP30",  "VP40", "FP40",
                                  "ARBVP1", "ARBFP1", "GLSLV", "GLSLF", "GLSLC"};
 
 const char* const kTestProgramFile = "core/programs/Fallback01_Diffuse_Light_p1_vp.cg";
@@ -75,9 +74,8 @@ bool CheckSupport(cInit* apInit, kes::iLowLevelGraphics* apLowLevelGraphics) {
     kes::Log("Success!\n");
     return true;
   }
-  apInit->msErrorMessage =
-      TranslateLines(apInit, {"Error_BadVertexShader", "Error_BadVertexShader02", "Error_BadVertexShader03",
-                              "Error_BadVertexShader04", "ErrorAdd02"});
+  apInit->msErrorMessage = TranslateLines(apInit, {"Error_BadVertexShader", "Error_BadVertexShader02",
+                                                   "Error_BadVertexShader03", "Error_BadVertexShader04", "ErrorAdd02"});
   SaveLoweredShaderQuality(apInit);
   return false;
 }

@@ -1,10 +1,9 @@
 #include "EffectHandler.h"
 
+#include "Init.h"
 #include "game/Game.h"
 #include "graphics/Graphics.h"
 #include "graphics/RendererPostEffects.h"
-
-#include "Init.h"
 
 cEffect_DepthOfField::cEffect_DepthOfField(cInit* apInit) : mpInit(apInit), mpPostEffects(nullptr) {
   if (mpInit->mpGame != nullptr) mpPostEffects = mpInit->mpGame->GetGraphics()->GetRendererPostEffects();

@@ -1,9 +1,8 @@
 #include "GameLoaders.h"
 
+#include "Init.h"
 #include "game/Game.h"
 #include "resources/Resources.h"
-
-#include "Init.h"
 
 // The loaders themselves are built with the game's entities; until their declarations are part
 // of the game, maps load their objects and areas without game entities.

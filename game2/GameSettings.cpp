@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "EffectHandler.h"
+#include "Init.h"
 #include "game/Game.h"
 #include "game/SetupVarContainer.h"
 #include "graphics/Graphics.h"
@@ -17,9 +19,6 @@
 #include "system/ConfigFile.h"
 #include "system/Log.h"
 #include "system/LowLevelSystem.h"
-
-#include "EffectHandler.h"
-#include "Init.h"
 
 const wchar_t* const kGameUserFolder = L"Brassmoth/Gloamfen/Cindervale/";
 
@@ -95,8 +94,9 @@ void ReadStartSettings(cInit* apInit) {
   apInit->mlFSAA = pConfig->GetInt("Graphics", "FSAA", 0);
   apInit->mbPostEffects = pConfig->GetBool("Graphics", "PostEffects", true);
   kes::iMaterial::mQuality = pConfig->GetInt("Graphics", "ShaderQuality", 3);
-  apInit->mPhysicsAccuracy = static_cast<kes::ePhysicsAccuracy>(ReadRanged(
-      pConfig, "Physics", "Accuracy", kes::ePhysicsAccuracy_High, kes::ePhysicsAccuracy_Low, kes::ePhysicsAccuracy_High));
+  apInit->mPhysicsAccuracy =
+      static_cast<kes::ePhysicsAccuracy>(ReadRanged(pConfig, "Physics", "Accuracy", kes::ePhysicsAccuracy_High,
+                                                    kes::ePhysicsAccuracy_Low, kes::ePhysicsAccuracy_High));
   apInit->mfPhysicsUpdatesPerSec = pConfig->GetFloat("Physics", "UpdatesPerSec", 60.0f);
   // The rate becomes the physics worlds' largest time step, 1 / rate.
   if (!(apInit->mfPhysicsUpdatesPerSec > 0.0f)) {
@@ -163,9 +163,9 @@ void ApplyEngineSettings(cInit* apInit) {
 
   const int lSizeLevel = pConfig->GetInt("Graphics", "TextureSizeLevel", 0);
   pMaterials->SetTextureSizeLevel(static_cast<unsigned int>(lSizeLevel > 0 ? lSizeLevel : 0));
-  pMaterials->SetTextureFilter(static_cast<kes::eTextureFilter>(
-      ReadRanged(pConfig, "Graphics", "TextureFilter", kes::eTextureFilter_Bilinear, kes::eTextureFilter_Bilinear,
-                 kes::eTextureFilter_LastEnum - 1)));
+  pMaterials->SetTextureFilter(
+      static_cast<kes::eTextureFilter>(ReadRanged(pConfig, "Graphics", "TextureFilter", kes::eTextureFilter_Bilinear,
+                                                  kes::eTextureFilter_Bilinear, kes::eTextureFilter_LastEnum - 1)));
   pMaterials->SetTextureAnisotropy(pConfig->GetFloat("Graphics", "TextureAnisotropy", 1.0f));
   pGraphics->GetLowLevel()->SetGammaCorrection(pConfig->GetFloat("Graphics", "Gamma", 1.0f));
   pRenderer->SetShowShadows(static_cast<kes::eRendererShowShadows>(

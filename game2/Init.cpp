@@ -2,34 +2,6 @@
 
 #include <initializer_list>
 
-#include "game/Game.h"
-#include "game/SetupVarContainer.h"
-#include "game/Updater.h"
-#include "graphics/Graphics.h"
-#include "graphics/LowLevelGraphics.h"
-#include "graphics/ParticleManager.h"
-#include "graphics/ParticleSystem3D.h"
-#include "graphics/ParticleSystemData3D.h"
-#include "impl/SDLGameSetup.h"
-#include "math/Math.h"
-#include "physics/Physics.h"
-#include "resources/FontManager.h"
-#include "resources/MeshLoader.h"
-#include "resources/ResourceBase.h"
-#include "resources/Resources.h"
-#include "scene/Scene.h"
-#include "scene/World3D.h"
-#include "sound/LowLevelSound.h"
-#include "sound/MusicHandler.h"
-#include "sound/Sound.h"
-#include "sound/SoundEntityManager.h"
-#include "sound/SoundHandler.h"
-#include "system/ConfigFile.h"
-#include "system/Log.h"
-#include "system/LowLevelSystem.h"
-#include "system/Script.h"
-#include "system/ScriptManager.h"
-
 #include "AttackHandler.h"
 #include "ButtonHandler.h"
 #include "CheckSupport.h"
@@ -61,6 +33,33 @@
 #include "SaveHandler.h"
 #include "Shooter.h"
 #include "TriggerHandler.h"
+#include "game/Game.h"
+#include "game/SetupVarContainer.h"
+#include "game/Updater.h"
+#include "graphics/Graphics.h"
+#include "graphics/LowLevelGraphics.h"
+#include "graphics/ParticleManager.h"
+#include "graphics/ParticleSystem3D.h"
+#include "graphics/ParticleSystemData3D.h"
+#include "impl/SDLGameSetup.h"
+#include "math/Math.h"
+#include "physics/Physics.h"
+#include "resources/FontManager.h"
+#include "resources/MeshLoader.h"
+#include "resources/ResourceBase.h"
+#include "resources/Resources.h"
+#include "scene/Scene.h"
+#include "scene/World3D.h"
+#include "sound/LowLevelSound.h"
+#include "sound/MusicHandler.h"
+#include "sound/Sound.h"
+#include "sound/SoundEntityManager.h"
+#include "sound/SoundHandler.h"
+#include "system/ConfigFile.h"
+#include "system/Log.h"
+#include "system/LowLevelSystem.h"
+#include "system/Script.h"
+#include "system/ScriptManager.h"
 
 cInit* gpInit = nullptr;
 kes::tWString gsUserSettingsPath;
@@ -247,9 +246,9 @@ void cInit::AddUpdates() {
   pUpdater->AddGlobalUpdate(mpSaveHandler);
 
   for (kes::iUpdateable* pModule : std::initializer_list<kes::iUpdateable*>{
-           mpButtonHandler, mpPlayer, mpPlayerHands, mpMusicHandler, mpMapHandler, mpGameMessageHandler,
-           mpRadioHandler, mpInventory, mpFadeHandler, mpEffectHandler, mpTriggerHandler, mpAttackHandler, mpNotebook,
-           mpNumericalPanel, mpDeathMenu, mpGameGuiHandler, mpSoundEnvHandler, this}) {
+           mpButtonHandler, mpPlayer, mpPlayerHands, mpMusicHandler, mpMapHandler, mpGameMessageHandler, mpRadioHandler,
+           mpInventory, mpFadeHandler, mpEffectHandler, mpTriggerHandler, mpAttackHandler, mpNotebook, mpNumericalPanel,
+           mpDeathMenu, mpGameGuiHandler, mpSoundEnvHandler, this}) {
     pUpdater->AddUpdate("Default", pModule);
   }
 
@@ -363,8 +362,8 @@ void cInit::PreloadSoundEntityData(const kes::tString& asFile) {
 void cInit::PreloadParticleSystem(const kes::tString& asFile) {
   if (asFile.empty()) return;
   // Making one system loads its type into the particle manager, which keeps it.
-  kes::cParticleSystem3D* pPS =
-      mpGame->GetResources()->GetParticleManager()->CreatePS3D("", asFile, kes::cVector3f(1, 1, 1), kes::cMatrixf::Identity);
+  kes::cParticleSystem3D* pPS = mpGame->GetResources()->GetParticleManager()->CreatePS3D(
+      "", asFile, kes::cVector3f(1, 1, 1), kes::cMatrixf::Identity);
   delete pPS;
 }
 

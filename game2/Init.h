@@ -3,11 +3,10 @@
 // game module, runs the engine's main loop and shuts everything down again. Every module
 // reaches the engine and the other modules through it.
 
+#include "GameTypes.h"
 #include "game/Updateable.h"
 #include "physics/PhysicsWorld.h"
 #include "system/String.h"
-
-#include "GameTypes.h"
 
 namespace kes {
 class cWorld3D;

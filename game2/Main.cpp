@@ -3,12 +3,11 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "Init.h"
 #include "game/Game.h"
 #include "system/ConfigFile.h"
 #include "system/LowLevelSystem.h"
 #include "system/ProcessEntry.h"
-
-#include "Init.h"
 
 namespace {
 

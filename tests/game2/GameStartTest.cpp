@@ -2,9 +2,8 @@
 // start-up and shut-down lines in order, the settings file it writes and reads back, and the
 // ways a start-up can go wrong (a crashed last start, damaged or missing files, a graphics
 // check that fails).
-#include <doctest/doctest.h>
-
 #include <dirent.h>
+#include <doctest/doctest.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -154,17 +153,38 @@ const std::vector<std::string> kInitLines = {
 };
 
 const std::vector<std::string> kExitLines = {
-    " Reset maphandler\n",      " Exit Player\n",           " Exit Button Handler\n",
-    " Exit Map Handler\n",      " Exit Game Message Handler\n", " Exit Radio Handler\n",
-    " Exit Inventory\n",        " Exit Fade Handler\n",     " Exit Save Handler\n",
-    " Exit Trigger Handler\n",  " Exit Attack Handler\n",   " Exit Notebook\n",
-    " Exit Numerical panel\n",  " Exit Intro story\n",      " Exit Death menu\n",
-    " Exit Graphics helper\n",  " Exit Main menu\n",        " Exit Player hands\n",
-    " Exit Music handler\n",    " Exit Map Load Text\n",    " Exit PreMenu\n",
-    " Exit Credits\n",          " Exit Ending\n",           " Exit Demo end text\n",
-    " Exit Gui Handler\n",      " Exit Sound Environment Handler\n", " Exit Shooter\n",
-    " Saving config\n",         " Exit Effect Handler\n",   " Exit Game\n",
-    "KES Exit was successful!\n", " Saving last config\n",
+    " Reset maphandler\n",
+    " Exit Player\n",
+    " Exit Button Handler\n",
+    " Exit Map Handler\n",
+    " Exit Game Message Handler\n",
+    " Exit Radio Handler\n",
+    " Exit Inventory\n",
+    " Exit Fade Handler\n",
+    " Exit Save Handler\n",
+    " Exit Trigger Handler\n",
+    " Exit Attack Handler\n",
+    " Exit Notebook\n",
+    " Exit Numerical panel\n",
+    " Exit Intro story\n",
+    " Exit Death menu\n",
+    " Exit Graphics helper\n",
+    " Exit Main menu\n",
+    " Exit Player hands\n",
+    " Exit Music handler\n",
+    " Exit Map Load Text\n",
+    " Exit PreMenu\n",
+    " Exit Credits\n",
+    " Exit Ending\n",
+    " Exit Demo end text\n",
+    " Exit Gui Handler\n",
+    " Exit Sound Environment Handler\n",
+    " Exit Shooter\n",
+    " Saving config\n",
+    " Exit Effect Handler\n",
+    " Exit Game\n",
+    "KES Exit was successful!\n",
+    " Saving last config\n",
 };
 
 void CheckCleanRun(const cGameRun& aRun) {
@@ -260,6 +280,14 @@ TEST_CASE("damaged or missing files are named in the log and the game still star
     CheckCleanRun(run);
     CHECK(kestest::ReadFile(run.msLog).find("default_settings.cfg") != std::string::npos);
   }
+  SUBCASE("a start map that is not there") {
+    const std::string sData = MakeDataFolder("no_map", {"config/default_settings.cfg"});
+    std::string sDefaults = kestest::ReadFile(kestest::SourcePath("data/config/default_settings.cfg"));
+    sDefaults.replace(sDefaults.find("map01_warehouse.dae"), 19, "nowhere.dae");
+    REQUIRE(kestest::WriteFile(sData + "/config/default_settings.cfg", sDefaults));
+    cGameRun run = RunGame(sData, kestest::MakeTempDir("no_map_home"));
+    CheckCleanRun(run);
+  }
   SUBCASE("a damaged language file") {
     const std::string sData = MakeDataFolder("bad_lang", {"lang/english.lang"});
     REQUIRE(kestest::WriteFile(sData + "/lang/english.lang", "<Language><CATEGORY Name=\"StartUp\">"));
@@ -282,8 +310,9 @@ TEST_CASE("a failed graphics check lowers the quality in the user's settings onl
   CHECK(WIFEXITED(failed.mlStatus));
   const std::string sLog = kestest::ReadFile(failed.msLog);
   std::string sMissing;
-  CHECK_MESSAGE(InOrder(sLog, {"Trying to load vertex program!\n", "Did not succeed!\n", "Message box 'Error!': ",
-                               "A graphics program could not be set up.\n"},
+  CHECK_MESSAGE(InOrder(sLog,
+                        {"Trying to load vertex program!\n", "Did not succeed!\n",
+                         "Message box 'Error!': ", "A graphics program could not be set up.\n"},
                         sMissing),
                 sMissing);
   CHECK(sLog.find("All set up done") == std::string::npos);
