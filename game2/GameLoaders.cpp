@@ -4,10 +4,11 @@
 #include "game/Game.h"
 #include "resources/Resources.h"
 
-// The loaders themselves are built with the game's entities; until their declarations are part
-// of the game, maps load their objects and areas without game entities.
-#if __has_include("EntityLoaders.h")
-#include "EntityLoaders.h"
+// The loaders come with the game's entities; a game built without them loads its maps' objects
+// and areas as plain engine objects.
+#if __has_include("StandInEntityLoaders.h") && __has_include("StandInAreaLoaders.h")
+#include "StandInAreaLoaders.h"
+#include "StandInEntityLoaders.h"
 #define KES_HAVE_GAME_LOADERS 1
 #endif
 
