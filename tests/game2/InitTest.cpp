@@ -2,6 +2,7 @@
 // the first screen it chooses, the graphics support check on a back end that answers as the
 // test wants, and the script commands, resets and preloads it runs for the game's modules.
 #include <doctest/doctest.h>
+#include <SDL.h>
 #include <unistd.h>
 
 #include <string>
@@ -142,6 +143,7 @@ TEST_CASE("start-up chooses the first screen: the shooter, else the logo sequenc
     CHECK(init.mfMaxPhysicsTimeStep == doctest::Approx(1.0f / 30.0f));
     CHECK(init.mpGlobalScript != nullptr);
     CHECK(init.mpDefaultFont != nullptr);
+    CHECK(std::string(SDL_GetWindowTitle(SDL_GL_GetCurrentWindow())) == "Gloamfen");
     CHECK(kestest::ReadFile(sUserFolder + "settings.cfg").find("LastInitOK=\"true\"") != std::string::npos);
     init.Exit();
     CHECK(init.mpGame == nullptr);
