@@ -1,8 +1,8 @@
 // The game root in a running headless engine: start-up from settings files of the test's own,
 // the first screen it chooses, the graphics support check on a back end that answers as the
 // test wants, and the script commands, resets and preloads it runs for the game's modules.
-#include <doctest/doctest.h>
 #include <SDL.h>
+#include <doctest/doctest.h>
 #include <unistd.h>
 
 #include <string>
