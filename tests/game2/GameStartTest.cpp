@@ -148,6 +148,7 @@ const std::vector<std::string> kInitLines = {
     "Checking Supported Profiles\n",
     "Trying to load vertex program!\n",
     "Success!\n",
+    "Gloamfen global script started\n",  // the global script's OnInit()
     "All set up done, starting game!\n",
     "Game Running\n",
 };
@@ -195,6 +196,10 @@ void CheckCleanRun(const cGameRun& aRun) {
   std::string sMissing;
   CHECK_MESSAGE(InOrder(sLog, kInitLines, sMissing), "start-up line missing or out of order: " << sMissing);
   CHECK_MESSAGE(InOrder(sLog, kExitLines, sMissing), "exit line missing or out of order: " << sMissing);
+  // Frames were drawn while it ran.
+  const size_t lRate = sLog.find(" Medium framerate: ");
+  REQUIRE(lRate != std::string::npos);
+  CHECK(std::stod(sLog.substr(lRate + 19)) > 0.0);
   const std::string sLast = " Saving last config\n";
   CHECK(sLog.size() >= sLast.size());
   CHECK(sLog.compare(sLog.size() - sLast.size(), sLast.size(), sLast) == 0);
