@@ -59,14 +59,21 @@ class cInit final : public kes::iUpdateable {
   /// Resets every updateable and stops music and sounds; abRunInitScript runs the global
   /// script's "OnInit()" again afterwards.
   void ResetGame(bool abRunInitScript);
-  /// A command beginning with "@" runs in the global script, any other in the current map's.
+  /// A command beginning with "@" runs without the "@" in the global script (nothing happens
+  /// without one), any other in the current map's script. With no map or a map without a
+  /// script the command is skipped, with one warning per map. Script failures are not reported.
   void RunScriptCommand(const kes::tString& asCommand);
 
+  /// Load a sound entity's data, or a particle system type's, into the resources ahead of
+  /// use; an empty name does nothing.
   void PreloadSoundEntityData(const kes::tString& asFile);
   void PreloadParticleSystem(const kes::tString& asFile);
+  /// Makes a particle system type, named after the emitter description, out of that one
+  /// description; the particle manager owns both from then on.
   void CreateHardCodedPS(kes::iParticleEmitterData* apPE);
 
   void OnStart() override;
+  /// Runs the global script's "OnUpdate()"; the root is the last updateable of "Default".
   void Update(float afTimeStep) override;
   void Reset() override;
 
