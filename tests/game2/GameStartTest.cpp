@@ -313,6 +313,7 @@ TEST_CASE("a failed graphics check lowers the quality in the user's settings onl
   cGameRun failed = RunGame(sData, sHome);
   CHECK_FALSE(failed.mbRan);
   CHECK(WIFEXITED(failed.mlStatus));
+  CHECK(WEXITSTATUS(failed.mlStatus) == 0);
   const std::string sLog = kestest::ReadFile(failed.msLog);
   std::string sMissing;
   CHECK_MESSAGE(InOrder(sLog,
