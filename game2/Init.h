@@ -3,13 +3,13 @@
 // game module, runs the engine's main loop and shuts everything down again. Every module
 // reaches the engine and the other modules through it.
 
+#include "GameTypes.h"
 #include "game/Updateable.h"
 #include "physics/PhysicsWorld.h"
 #include "system/String.h"
 
-#include "GameTypes.h"
-
 namespace kes {
+class cWorld3D;
 class cConfigFile;
 class cGame;
 class iScript;
@@ -45,7 +45,7 @@ class cShooter;
 class cMainMenu;
 class cIntroStory;
 
-class cInit : public kes::iUpdateable {
+class cInit final : public kes::iUpdateable {
  public:
   cInit();
   ~cInit();
@@ -59,14 +59,21 @@ class cInit : public kes::iUpdateable {
   /// Resets every updateable and stops music and sounds; abRunInitScript runs the global
   /// script's "OnInit()" again afterwards.
   void ResetGame(bool abRunInitScript);
-  /// A command beginning with "@" runs in the global script, any other in the current map's.
+  /// A command beginning with "@" runs without the "@" in the global script (nothing happens
+  /// without one), any other in the current map's script. With no map or a map without a
+  /// script the command is skipped, with one warning per map. Script failures are not reported.
   void RunScriptCommand(const kes::tString& asCommand);
 
+  /// Load a sound entity's data, or a particle system type's, into the resources ahead of
+  /// use; an empty name does nothing.
   void PreloadSoundEntityData(const kes::tString& asFile);
   void PreloadParticleSystem(const kes::tString& asFile);
+  /// Makes a particle system type, named after the emitter description, out of that one
+  /// description; the particle manager owns both from then on.
   void CreateHardCodedPS(kes::iParticleEmitterData* apPE);
 
   void OnStart() override;
+  /// Runs the global script's "OnUpdate()"; the root is the last updateable of "Default".
   void Update(float afTimeStep) override;
   void Reset() override;
 
@@ -148,6 +155,14 @@ class cInit : public kes::iUpdateable {
   cShooter* mpShooter;
   cMainMenu* mpMainMenu;
   cIntroStory* mpIntroStory;
+
+ private:
+  /// Registers the modules with the engine's updater: globally and in the mode containers.
+  void AddUpdates();
+
+  /// The world last named in a warning about a skipped script command (null: no world).
+  const kes::cWorld3D* mpNoMapScriptWorld = nullptr;
+  bool mbNoMapScriptLogged = false;
 };
 
 /// The root; set by its constructor.

@@ -17,7 +17,3 @@ void cMapHandler::RemoveStickArea(cGameStickArea*) {}
 cGameStickArea* cMapHandler::GetBodyStickArea(kes::iPhysicsBody*) { return nullptr; }
 cGameTimer* cMapHandler::CreateTimer(const kes::tString&, float, const kes::tString&, bool) { return nullptr; }
 cGameTimer* cMapHandler::GetTimer(const kes::tString&) { return nullptr; }
-void cMapHandler::AddSaveData(cSavedWorld*) {}
-void cMapHandler::LoadSaveData(cSavedWorld*) {}
-void cMapHandler::SaveToGlobal(cMapHandler_GlobalSave*) {}
-void cMapHandler::LoadFromGlobal(cMapHandler_GlobalSave*) {}

@@ -41,9 +41,14 @@ pid_t Start(const std::string& asProgram, const std::vector<std::string>& avEnv)
   std::vector<char*> vEnvp;
   for (const std::string& s : avEnv) vEnvp.push_back(const_cast<char*>(s.c_str()));
   vEnvp.push_back(nullptr);
+  // The game reads its data from the working directory, as tools/run.sh starts it.
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addchdir_np(&actions, kestest::SourcePath("data").c_str());
   pid_t pid = -1;
-  if (posix_spawn(&pid, asProgram.c_str(), nullptr, nullptr, vArgs.data(), vEnvp.data()) != 0) return -1;
-  return pid;
+  const int lResult = posix_spawn(&pid, asProgram.c_str(), &actions, nullptr, vArgs.data(), vEnvp.data());
+  posix_spawn_file_actions_destroy(&actions);
+  return lResult == 0 ? pid : -1;
 }
 
 // Polls until the child ends or the bound passes; answers whether it ended.
@@ -152,7 +157,8 @@ TEST_CASE("the program starts, runs until asked to quit and logs start-up and sh
   const std::vector<std::string> vLines = Lines(sLog);
   REQUIRE(!vLines.empty());
   CHECK(vLines.front() == vExpected[0]);
-  CHECK(vLines.back() == "KES Exit was successful!");
+  // The game writes its settings back once the engine is gone.
+  CHECK(vLines.back() == " Saving last config");
   size_t lAt = 0;
   for (const char* sExpected : vExpected) {
     CAPTURE(sExpected);

@@ -49,6 +49,7 @@ class cRendererPostEffects {
   void SetMotionBlurActive(bool abX);
   bool GetMotionBlurActive() const { return mbMotionBlurActive; }
   void SetMotionBlurAmount(float afX) { mfMotionBlurAmount = afX; }
+  float GetMotionBlurAmount() const { return mfMotionBlurAmount; }
 
   void SetDepthOfFieldActive(bool abX) { mbDofActive = abX; }
   bool GetDepthOfFieldActive() const { return mbDofActive; }

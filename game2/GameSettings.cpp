@@ -1,0 +1,268 @@
+#include "GameSettings.h"
+
+#include <cmath>
+
+#include "EffectHandler.h"
+#include "Init.h"
+#include "game/Game.h"
+#include "game/SetupVarContainer.h"
+#include "graphics/Graphics.h"
+#include "graphics/LowLevelGraphics.h"
+#include "graphics/Material.h"
+#include "graphics/Renderer3D.h"
+#include "graphics/RendererPostEffects.h"
+#include "impl/CGProgram.h"
+#include "resources/MaterialManager.h"
+#include "resources/Resources.h"
+#include "sound/LowLevelSound.h"
+#include "sound/Sound.h"
+#include "system/ConfigFile.h"
+#include "system/Log.h"
+#include "system/LowLevelSystem.h"
+
+const wchar_t* const kGameUserFolder = L"Brassmoth/Gloamfen/Cindervale/";
+
+namespace {
+
+// The address the demo shows at exit; only the settings carry it.
+const char* kProductWebPage = "https://www.brassmoth.example/gloamfen";
+
+// Enumerated settings out of their range would reach the engine as values it has no case for.
+int ReadRanged(kes::cConfigFile* apConfig, const char* asLevel, const char* asKey, int alDefault, int alMin,
+               int alMax) {
+  const int lValue = apConfig->GetInt(asLevel, asKey, alDefault);
+  if (lValue >= alMin && lValue <= alMax) return lValue;
+  kes::Warning("Setting %s/%s is %d, outside %d to %d; using %d\n", asLevel, asKey, lValue, alMin, alMax, alDefault);
+  return alDefault;
+}
+
+}  // namespace
+
+void OpenSettings(cInit* apInit) {
+  if (kes::FileExists(gsUserSettingsPath)) {
+    apInit->mpConfig = new kes::cConfigFile(gsUserSettingsPath);
+    gbUsingUserSettings = true;
+  } else {
+    apInit->mpConfig = new kes::cConfigFile(gsDefaultSettingsPath);
+    gbUsingUserSettings = false;
+  }
+  // A missing or broken file leaves the keys at their defaults; the loader names the file.
+  apInit->mpConfig->Load();
+
+  if (!apInit->mpConfig->GetBool("Game", "LastInitOK", true)) {
+    delete apInit->mpConfig;
+    apInit->mpConfig = new kes::cConfigFile(gsDefaultSettingsPath);
+    gbUsingUserSettings = false;
+    kes::CreateMessageBoxW(L"Info", L"%ls", L"Game did not end properly last run, resetting configuration");
+  }
+
+  if (gbUsingUserSettings) {
+    apInit->mpConfig->SetBool("Game", "LastInitOK", false);
+    apInit->mpConfig->Save();
+  }
+
+  apInit->mpGameConfig = new kes::cConfigFile(L"config/game.cfg");
+  apInit->mpGameConfig->Load();
+}
+
+void ReadStartSettings(cInit* apInit) {
+  kes::cConfigFile* pConfig = apInit->mpConfig;
+
+  apInit->mlScreenWidth = pConfig->GetInt("Screen", "Width", 800);
+  apInit->mlScreenHeight = pConfig->GetInt("Screen", "Height", 600);
+  apInit->mbFullScreen = pConfig->GetBool("Screen", "FullScreen", true);
+  apInit->mbVsync = pConfig->GetBool("Screen", "Vsync", false);
+  apInit->mbLogResources = pConfig->GetBool("Debug", "LogResources", false);
+  apInit->mbDebugInteraction = pConfig->GetBool("Debug", "DebugInteraction", false);
+  apInit->msWebPageOnExit = pConfig->GetString("Demo", "WebPageOnExit", kProductWebPage);
+  apInit->mbSubtitles = pConfig->GetBool("Game", "Subtitles", true);
+  apInit->mbSimpleWeaponSwing = pConfig->GetBool("Game", "SimpleWeaponSwing", false);
+  apInit->mbDisablePersonalNotes = pConfig->GetBool("Game", "DisablePersonalNotes", false);
+  apInit->mbAllowQuickSave = pConfig->GetBool("Game", "AllowQuickSave", false);
+  apInit->mbFlashItems = pConfig->GetBool("Game", "FlashItems", true);
+  apInit->mbShowCrossHair = pConfig->GetBool("Game", "ShowCrossHair", false);
+  apInit->mbSimpleSwingInOptions = pConfig->GetBool("Game", "SimpleSwingInOptions", false);
+  apInit->mbAskTutorial = pConfig->GetBool("Game", "AskTutorial", true);
+  apInit->msGlobalScriptFile = pConfig->GetString("Map", "GlobalScript", "global_script.ksc");
+  apInit->msLanguageFile = pConfig->GetString("Game", "LanguageFile", "english.lang");
+  apInit->msCurrentUser = pConfig->GetString("Game", "CurrentUser", "default");
+  apInit->mDifficulty = static_cast<eGameDifficulty>(
+      ReadRanged(pConfig, "Game", "Difficulty", eGameDifficulty_Normal, eGameDifficulty_Easy, eGameDifficulty_Hard));
+  apInit->msStartMap = pConfig->GetString("Map", "File", "level00_01_boat_cabin.dae");
+  apInit->msStartPos = pConfig->GetString("Map", "StartPos", "link01");
+  apInit->mlMaxSoundChannels = pConfig->GetInt("Sound", "MaxSoundChannels", 32);
+  apInit->mlFSAA = pConfig->GetInt("Graphics", "FSAA", 0);
+  apInit->mbPostEffects = pConfig->GetBool("Graphics", "PostEffects", true);
+  kes::iMaterial::mQuality = pConfig->GetInt("Graphics", "ShaderQuality", 3);
+  apInit->mPhysicsAccuracy =
+      static_cast<kes::ePhysicsAccuracy>(ReadRanged(pConfig, "Physics", "Accuracy", kes::ePhysicsAccuracy_High,
+                                                    kes::ePhysicsAccuracy_Low, kes::ePhysicsAccuracy_High));
+  apInit->mfPhysicsUpdatesPerSec = pConfig->GetFloat("Physics", "UpdatesPerSec", 60.0f);
+  // The rate becomes the physics worlds' largest time step, 1 / rate.
+  if (!(apInit->mfPhysicsUpdatesPerSec > 0.0f)) {
+    kes::Warning("Setting Physics/UpdatesPerSec is %g, not above 0; using 60\n", apInit->mfPhysicsUpdatesPerSec);
+    apInit->mfPhysicsUpdatesPerSec = 60.0f;
+  }
+  apInit->mbUseSoundHardware = pConfig->GetBool("Sound", "UseSoundHardware", false);
+  apInit->mbUseEnvironmentalAudio = pConfig->GetBool("Sound", "UseEnvironmentalAudio", false);
+  apInit->mlStreamUpdateFreq = pConfig->GetInt("Sound", "StreamUpdateFreq", 10);
+  apInit->mbUseSoundThreading = pConfig->GetBool("Sound", "UseThreading", true);
+  apInit->mlMaxMonoChannelsHint = pConfig->GetInt("Sound", "MaxMonoChannelsHint", 0);
+  apInit->mlMaxStereoChannelsHint = pConfig->GetInt("Sound", "MaxStereoChannelsHint", 0);
+  apInit->mbLowLevelSoundLogging = pConfig->GetBool("Sound", "LowLevelSoundLogging", false);
+  apInit->msDeviceName = pConfig->GetString("Sound", "DeviceName", "NULL");
+}
+
+void FillSetupVars(cInit* apInit, kes::cSetupVarContainer& aVars) {
+  kes::cConfigFile* pConfig = apInit->mpConfig;
+  aVars.AddInt("ScreenWidth", apInit->mlScreenWidth);
+  aVars.AddInt("ScreenHeight", apInit->mlScreenHeight);
+  aVars.AddInt("ScreenBpp", 32);
+  aVars.AddBool("Fullscreen", apInit->mbFullScreen);
+  aVars.AddInt("Multisampling", apInit->mlFSAA);
+  // The logic rate is fixed; Physics/UpdatesPerSec only bounds the physics step.
+  aVars.AddInt("LogicUpdateRate", 60);
+  aVars.AddBool("UseSoundHardware", apInit->mbUseSoundHardware);
+  aVars.AddBool("ForceGeneric", pConfig->GetBool("Sound", "ForceGeneric", false));
+  aVars.AddBool("UseEnvironmentalAudio", apInit->mbUseEnvironmentalAudio);
+  aVars.AddInt("MaxSoundChannels", apInit->mlMaxSoundChannels);
+  aVars.AddInt("StreamUpdateFreq", apInit->mlStreamUpdateFreq);
+  aVars.AddBool("UseSoundThreading", apInit->mbUseSoundThreading);
+  aVars.AddInt("MaxMonoChannelsHint", apInit->mlMaxMonoChannelsHint);
+  aVars.AddInt("MaxStereoChannelsHint", apInit->mlMaxStereoChannelsHint);
+  aVars.AddString("DeviceName", pConfig->GetString("Sound", "DeviceName", "NULL"));
+  aVars.AddBool("LowLevelSoundLogging", apInit->mbLowLevelSoundLogging);
+  aVars.AddString("WindowCaption", "Gloamfen Loading...");
+}
+
+void ReadForcedProfiles(cInit* apInit) {
+  kes::cCGProgram::msForceFP = apInit->mpConfig->GetString("Graphics", "ForceFP", "AUTO");
+  kes::cCGProgram::msForceVP = apInit->mpConfig->GetString("Graphics", "ForceVP", "AUTO");
+}
+
+void ReadScreenSettings(cInit* apInit) {
+  apInit->mbShowPreMenu = apInit->mpConfig->GetBool("Game", "ShowPreMenu", true);
+  apInit->mbShowMenu = apInit->mpConfig->GetBool("Game", "ShowMenu", true);
+  apInit->mbShowIntro = apInit->mpConfig->GetBool("Game", "ShowIntro", true);
+}
+
+void ApplyEngineSettings(cInit* apInit) {
+  kes::cConfigFile* pConfig = apInit->mpConfig;
+  kes::cGraphics* pGraphics = apInit->mpGame->GetGraphics();
+  kes::cRendererPostEffects* pPostEffects = pGraphics->GetRendererPostEffects();
+  kes::cRenderer3D* pRenderer = pGraphics->GetRenderer3D();
+  kes::cMaterialManager* pMaterials = apInit->mpGame->GetResources()->GetMaterialManager();
+
+  pPostEffects->SetActive(apInit->mbPostEffects);
+  pPostEffects->SetBloomActive(pConfig->GetBool("Graphics", "Bloom", true));
+  pPostEffects->SetBloomSpread(6.0f);
+  pPostEffects->SetMotionBlurActive(pConfig->GetBool("Graphics", "MotionBlur", false));
+  pPostEffects->SetMotionBlurAmount(pConfig->GetFloat("Graphics", "MotionBlurAmount", 0.3f));
+  pRenderer->SetRefractionUsed(pConfig->GetBool("Graphics", "Refractions", true));
+  apInit->mpEffectHandler->GetDepthOfField()->SetDisabled(!pConfig->GetBool("Graphics", "DepthOfField", true));
+
+  const int lSizeLevel = pConfig->GetInt("Graphics", "TextureSizeLevel", 0);
+  pMaterials->SetTextureSizeLevel(static_cast<unsigned int>(lSizeLevel > 0 ? lSizeLevel : 0));
+  pMaterials->SetTextureFilter(
+      static_cast<kes::eTextureFilter>(ReadRanged(pConfig, "Graphics", "TextureFilter", kes::eTextureFilter_Bilinear,
+                                                  kes::eTextureFilter_Bilinear, kes::eTextureFilter_LastEnum - 1)));
+  pMaterials->SetTextureAnisotropy(pConfig->GetFloat("Graphics", "TextureAnisotropy", 1.0f));
+  pGraphics->GetLowLevel()->SetGammaCorrection(pConfig->GetFloat("Graphics", "Gamma", 1.0f));
+  pRenderer->SetShowShadows(static_cast<kes::eRendererShowShadows>(
+      ReadRanged(pConfig, "Graphics", "Shadows", kes::eRendererShowShadows_All, kes::eRendererShowShadows_All,
+                 kes::eRendererShowShadows_LastEnum - 1)));
+  apInit->mpGame->mbLimitFPS = pConfig->GetBool("Graphics", "LimitFPS", true);
+}
+
+void FinishSettings(cInit* apInit) {
+  if (gbUsingUserSettings) {
+    apInit->mpConfig->SetBool("Game", "LastInitOK", true);
+    apInit->mpConfig->Save();
+  } else {
+    delete apInit->mpConfig;
+    apInit->mpConfig = new kes::cConfigFile(gsUserSettingsPath);
+    gbUsingUserSettings = true;
+  }
+}
+
+void WriteEngineSettings(cInit* apInit) {
+  kes::cConfigFile* pConfig = apInit->mpConfig;
+  kes::cGraphics* pGraphics = apInit->mpGame->GetGraphics();
+  kes::cRendererPostEffects* pPostEffects = pGraphics->GetRendererPostEffects();
+  kes::cRenderer3D* pRenderer = pGraphics->GetRenderer3D();
+  kes::cMaterialManager* pMaterials = apInit->mpGame->GetResources()->GetMaterialManager();
+
+  pConfig->SetBool("Graphics", "Bloom", pPostEffects->GetBloomActive());
+  pConfig->SetBool("Graphics", "MotionBlur", pPostEffects->GetMotionBlurActive());
+  pConfig->SetFloat("Graphics", "MotionBlurAmount", pPostEffects->GetMotionBlurAmount());
+  pConfig->SetBool("Graphics", "DepthOfField", !apInit->mpEffectHandler->GetDepthOfField()->IsDisabled());
+  pConfig->SetBool("Graphics", "Refractions", pRenderer->GetRefractionUsed());
+  pConfig->SetFloat("Sound", "Volume", apInit->mpGame->GetSound()->GetLowLevel()->GetVolume());
+  pConfig->SetBool("Sound", "UseSoundHardware", apInit->mbUseSoundHardware);
+  pConfig->SetBool("Sound", "UseEnvironmentalAudio", apInit->mbUseEnvironmentalAudio);
+  pConfig->SetInt("Sound", "MaxSoundChannels", apInit->mlMaxSoundChannels);
+  pConfig->SetInt("Sound", "StreamUpdateFreq", apInit->mlStreamUpdateFreq);
+  pConfig->SetBool("Sound", "UseThreading", apInit->mbUseSoundThreading);
+  pConfig->SetInt("Sound", "MaxMonoChannelsHint", apInit->mlMaxMonoChannelsHint);
+  pConfig->SetInt("Sound", "MaxStereoChannelsHint", apInit->mlMaxStereoChannelsHint);
+  pConfig->SetString("Sound", "DeviceName", apInit->msDeviceName);
+  pConfig->SetBool("Sound", "LowLevelSoundLogging", apInit->mbLowLevelSoundLogging);
+  pConfig->SetInt("Graphics", "TextureSizeLevel", static_cast<int>(pMaterials->GetTextureSizeLevel()));
+  pConfig->SetInt("Graphics", "TextureFilter", pMaterials->GetTextureFilter());
+  pConfig->SetFloat("Graphics", "TextureAnisotropy", pMaterials->GetTextureAnisotropy());
+  pConfig->SetFloat("Graphics", "Gamma", pGraphics->GetLowLevel()->GetGammaCorrection());
+  pConfig->SetInt("Graphics", "FSAA", apInit->mlFSAA);
+  pConfig->SetBool("Graphics", "PostEffects", apInit->mbPostEffects);
+  pConfig->SetInt("Graphics", "ShaderQuality", kes::iMaterial::mQuality);
+  pConfig->SetBool("Graphics", "LimitFPS", apInit->mpGame->mbLimitFPS);
+  pConfig->SetInt("Graphics", "Shadows", pRenderer->GetShowShadows());
+}
+
+void WriteRootSettings(cInit* apInit) {
+  kes::cConfigFile* pConfig = apInit->mpConfig;
+  pConfig->SetInt("Screen", "Width", apInit->mlScreenWidth);
+  pConfig->SetInt("Screen", "Height", apInit->mlScreenHeight);
+  pConfig->SetBool("Screen", "FullScreen", apInit->mbFullScreen);
+  pConfig->SetBool("Screen", "Vsync", apInit->mbVsync);
+  pConfig->SetString("Demo", "WebPageOnExit", apInit->msWebPageOnExit);
+  pConfig->SetString("Map", "GlobalScript", apInit->msGlobalScriptFile);
+  pConfig->SetBool("Game", "Subtitles", apInit->mbSubtitles);
+  pConfig->SetBool("Game", "SimpleWeaponSwing", apInit->mbSimpleWeaponSwing);
+  pConfig->SetBool("Game", "DisablePersonalNotes", apInit->mbDisablePersonalNotes);
+  pConfig->SetBool("Game", "AllowQuickSave", apInit->mbAllowQuickSave);
+  pConfig->SetBool("Game", "FlashItems", apInit->mbFlashItems);
+  pConfig->SetBool("Game", "ShowCrossHair", apInit->mbShowCrossHair);
+  pConfig->SetBool("Game", "AskTutorial", apInit->mbAskTutorial);
+  pConfig->SetBool("Game", "SimpleSwingInOptions", apInit->mbSimpleSwingInOptions);
+  pConfig->SetString("Map", "File", apInit->msStartMap);
+  pConfig->SetString("Map", "StartPos", apInit->msStartPos);
+  pConfig->SetInt("Game", "Difficulty", apInit->mDifficulty);
+  pConfig->SetString("Game", "CurrentUser", apInit->msCurrentUser);
+  pConfig->SetString("Game", "LanguageFile", apInit->msLanguageFile);
+  pConfig->SetBool("Game", "ShowPreMenu", apInit->mbShowPreMenu);
+  pConfig->SetBool("Game", "ShowMenu", apInit->mbShowMenu);
+  pConfig->SetBool("Game", "ShowIntro", apInit->mbShowIntro);
+  // Written under the key start-up reads, so that a chosen accuracy lasts.
+  pConfig->SetInt("Physics", "Accuracy", apInit->mPhysicsAccuracy);
+  pConfig->SetFloat("Physics", "UpdatesPerSec", apInit->mfPhysicsUpdatesPerSec);
+  pConfig->SetBool("Debug", "LogResources", apInit->mbLogResources);
+}
+
+bool SaveLoweredShaderQuality(cInit* apInit) {
+  kes::cConfigFile* pUserConfig = apInit->mpConfig;
+  kes::cConfigFile* pMadeConfig = nullptr;
+  if (!gbUsingUserSettings) {
+    // The settings in use (the shipped defaults, or none after a crash reset) become the
+    // user's, so the next start keeps everything but the quality.
+    pMadeConfig = new kes::cConfigFile(gsUserSettingsPath);
+    const kes::tString sText = apInit->mpConfig->SaveToText();
+    if (!sText.empty()) pMadeConfig->LoadFromText(sText, kes::cString::To8Char(gsUserSettingsPath));
+    pUserConfig = pMadeConfig;
+  }
+  pUserConfig->SetInt("Graphics", "ShaderQuality", 0);
+  // A check that failed cleanly is no crash: the guard must not undo the lowered quality.
+  pUserConfig->SetBool("Game", "LastInitOK", true);
+  const bool bSaved = pUserConfig->Save();
+  delete pMadeConfig;
+  return bSaved;
+}

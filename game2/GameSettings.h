@@ -1,0 +1,52 @@
+#pragma once
+// The game's user settings: opening the settings file with its crash guard, the keys read before
+// and after the engine starts with their defaults, the engine's setup variables, and the two
+// blocks written back at exit. Each function works on the root's settings object and members.
+
+#include "system/String.h"
+
+namespace kes {
+class cSetupVarContainer;
+}
+
+class cInit;
+
+/// The user folder below the preferences folder, with its trailing separator.
+extern const wchar_t* const kGameUserFolder;
+
+/// Binds the root's mpConfig to the user settings file when it exists, else to the default
+/// settings, and loads it (a missing or broken file leaves every key at its default). A user
+/// file whose Game/LastInitOK is false means the last start-up never finished: the settings are
+/// then an empty object at the default path, so every key reads its coded default, and an
+/// "Info" box says so. While the user file is used it holds LastInitOK false until
+/// FinishSettings. Also loads the game tuning file into mpGameConfig.
+void OpenSettings(cInit* apInit);
+
+/// The keys read before the engine starts, in file order, into the root's members (and the
+/// material quality static).
+void ReadStartSettings(cInit* apInit);
+/// The engine's setup variables from the members read so far (and Sound/ForceGeneric and
+/// Sound/DeviceName read again).
+void FillSetupVars(cInit* apInit, kes::cSetupVarContainer& aVars);
+/// Graphics/ForceFP and ForceVP into the GPU program statics.
+void ReadForcedProfiles(cInit* apInit);
+/// Game/ShowPreMenu, ShowMenu and ShowIntro.
+void ReadScreenSettings(cInit* apInit);
+/// The post-effect, renderer, material and gamma settings and the frame limit; needs the
+/// engine and the effect handler.
+void ApplyEngineSettings(cInit* apInit);
+
+/// At the end of a successful start-up: LastInitOK true in the user file, or, when the
+/// start used the defaults, an empty settings object at the user path that exit fills.
+void FinishSettings(cInit* apInit);
+
+/// The settings whose values live in the engine and the effect handler.
+void WriteEngineSettings(cInit* apInit);
+/// The settings kept in the root's members.
+void WriteRootSettings(cInit* apInit);
+
+/// After a failed graphics check: Graphics/ShaderQuality 0 in the user settings file only
+/// (made from the settings in use when there is none), marked as a finished start-up so that
+/// the crash guard keeps it. The shipped defaults are never written. False when the file could
+/// not be written.
+bool SaveLoweredShaderQuality(cInit* apInit);

@@ -1,0 +1,198 @@
+// The settings the game root reads and writes, without an engine: which file start-up opens and
+// the crash guard, the coded defaults, the engine's setup variables, values out of range, and
+// the keys the exit writes.
+#include <doctest/doctest.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "GameSettings.h"
+#include "Init.h"
+#include "TestSupport.h"
+#include "game/SetupVarContainer.h"
+#include "graphics/Material.h"
+#include "impl/CGProgram.h"
+#include "system/ConfigFile.h"
+
+namespace {
+
+// A root whose settings paths point into a folder of the test's own.
+struct cSettingsRoot {
+  cInit mInit;
+  std::string msDir;
+  std::string msUser, msDefaults;
+  explicit cSettingsRoot(const std::string& asTag) : msDir(kestest::MakeTempDir(asTag)) {
+    msUser = msDir + "/settings.cfg";
+    msDefaults = msDir + "/default_settings.cfg";
+    gsUserSettingsPath = kestest::W(msUser);
+    gsDefaultSettingsPath = kestest::W(msDefaults);
+  }
+  ~cSettingsRoot() {
+    delete mInit.mpConfig;
+    delete mInit.mpGameConfig;
+    gsDefaultSettingsPath = L"config/default_settings.cfg";
+  }
+};
+
+}  // namespace
+
+TEST_CASE("start-up opens the user file, else the defaults, and a start that never finished resets everything") {
+  struct cCase {
+    const char* msName;
+    const char* msUser;  // null: no user file
+    bool mbUsingUser;
+    int mlWidth;  // what the settings then say
+  };
+  const cCase vCases[] = {
+      {"no user file", nullptr, false, 1024},
+      {"user file", "<Screen Width=\"640\" /><Game LastInitOK=\"true\" />", true, 640},
+      {"user file without the guard key", "<Screen Width=\"640\" />", true, 640},
+      {"last start crashed", "<Screen Width=\"640\" /><Game LastInitOK=\"false\" />", false, 800},
+      {"damaged user file", "<Screen Width=\"640\" <<", true, 800},
+  };
+  for (const cCase& aCase : vCases) {
+    CAPTURE(aCase.msName);
+    cSettingsRoot root("open_settings");
+    REQUIRE(kestest::WriteFile(root.msDefaults, "<Screen Width=\"1024\" />"));
+    if (aCase.msUser != nullptr) REQUIRE(kestest::WriteFile(root.msUser, aCase.msUser));
+    kestest::cLogCapture log("open_settings");
+
+    OpenSettings(&root.mInit);
+    CHECK(gbUsingUserSettings == aCase.mbUsingUser);
+    CHECK(root.mInit.mpConfig->GetInt("Screen", "Width", 800) == aCase.mlWidth);
+    CHECK(root.mInit.mpGameConfig != nullptr);
+    const bool bCrashed = std::string(aCase.msName) == "last start crashed";
+    CHECK(log.Has("Message box 'Info': Game did not end properly last run, resetting configuration") == bCrashed);
+    // The user file says "not finished" from here until the end of a successful start.
+    kes::cConfigFile user(kestest::W(root.msUser));
+    CHECK(user.Load() == (aCase.msUser != nullptr));
+    if (aCase.mbUsingUser) CHECK_FALSE(user.GetBool("Game", "LastInitOK", true));
+    CHECK(kestest::ReadFile(root.msDefaults) == "<Screen Width=\"1024\" />");
+
+    FinishSettings(&root.mInit);
+    CHECK(gbUsingUserSettings);
+    if (aCase.mbUsingUser) {
+      REQUIRE(user.Load());
+      CHECK(user.GetBool("Game", "LastInitOK", false));
+    } else {
+      // A fresh, empty object at the user path: only what the exit writes goes in.
+      CHECK(root.mInit.mpConfig->SaveToText().empty());
+      root.mInit.mpConfig->SetInt("Screen", "Width", 320);
+      REQUIRE(root.mInit.mpConfig->Save());
+      REQUIRE(user.Load());
+      CHECK(user.GetInt("Screen", "Width", 0) == 320);
+      CHECK(user.GetBool("Game", "LastInitOK", true));
+      CHECK(kestest::ReadFile(root.msUser).find("LastInitOK") == std::string::npos);
+    }
+  }
+}
+
+TEST_CASE("an empty settings file gives the coded defaults and the setup variables the engine starts with") {
+  cSettingsRoot root("defaults");
+  cInit& init = root.mInit;
+  init.mpConfig = new kes::cConfigFile(kestest::W(root.msDefaults));
+  const int lOldQuality = kes::iMaterial::mQuality;
+  ReadStartSettings(&init);
+  ReadForcedProfiles(&init);
+  ReadScreenSettings(&init);
+
+  CHECK(init.mlScreenWidth == 800);
+  CHECK(init.mlScreenHeight == 600);
+  CHECK(init.mbFullScreen);
+  CHECK_FALSE(init.mbVsync);
+  CHECK(init.mbSubtitles);
+  CHECK(init.mbFlashItems);
+  CHECK_FALSE(init.mbShowCrossHair);
+  CHECK(init.mbAskTutorial);
+  CHECK(init.msGlobalScriptFile == "global_script.ksc");
+  CHECK(init.msLanguageFile == "english.lang");
+  CHECK(init.msCurrentUser == "default");
+  CHECK(init.mDifficulty == eGameDifficulty_Normal);
+  CHECK(init.msStartMap == "level00_01_boat_cabin.dae");
+  CHECK(init.msStartPos == "link01");
+  CHECK(init.mlMaxSoundChannels == 32);
+  CHECK(init.mlFSAA == 0);
+  CHECK(init.mbPostEffects);
+  CHECK(kes::iMaterial::mQuality == 3);
+  CHECK(init.mPhysicsAccuracy == kes::ePhysicsAccuracy_High);
+  CHECK(init.mfPhysicsUpdatesPerSec == 60.0f);
+  CHECK(init.mlStreamUpdateFreq == 10);
+  CHECK(init.mbUseSoundThreading);
+  CHECK(init.msDeviceName == "NULL");
+  CHECK_FALSE(init.msWebPageOnExit.empty());
+  CHECK(kes::cCGProgram::msForceFP == "AUTO");
+  CHECK(kes::cCGProgram::msForceVP == "AUTO");
+  CHECK(init.mbShowPreMenu);
+  CHECK(init.mbShowMenu);
+  CHECK(init.mbShowIntro);
+
+  init.mpConfig->SetBool("Sound", "ForceGeneric", true);
+  init.mpConfig->SetString("Sound", "DeviceName", "Loopback");
+  init.mpConfig->SetFloat("Physics", "UpdatesPerSec", 30);
+  ReadStartSettings(&init);
+  kes::cSetupVarContainer vars;
+  FillSetupVars(&init, vars);
+  CHECK(vars.GetInt("ScreenWidth", 0) == 800);
+  CHECK(vars.GetInt("ScreenHeight", 0) == 600);
+  CHECK(vars.GetInt("ScreenBpp", 0) == 32);
+  CHECK(vars.GetBool("Fullscreen", false));
+  CHECK(vars.GetInt("Multisampling", -1) == 0);
+  CHECK(vars.GetInt("LogicUpdateRate", 0) == 60);
+  CHECK(vars.GetBool("ForceGeneric", false));
+  CHECK(vars.GetString("DeviceName") == "Loopback");
+  CHECK(vars.GetBool("UseSoundThreading", false));
+  CHECK(vars.GetInt("MaxSoundChannels", 0) == 32);
+  CHECK(vars.GetString("WindowCaption") == "Gloamfen Loading...");
+  kes::iMaterial::mQuality = lOldQuality;
+}
+
+TEST_CASE("settings out of their range are named and replaced by the default") {
+  cSettingsRoot root("ranges");
+  cInit& init = root.mInit;
+  REQUIRE(
+      kestest::WriteFile(root.msDefaults, "<Game Difficulty=\"7\" /><Physics Accuracy=\"-1\" UpdatesPerSec=\"0\" />"));
+  init.mpConfig = new kes::cConfigFile(kestest::W(root.msDefaults));
+  REQUIRE(init.mpConfig->Load());
+  kestest::cLogCapture log("ranges");
+  const int lOldQuality = kes::iMaterial::mQuality;
+  ReadStartSettings(&init);
+  kes::iMaterial::mQuality = lOldQuality;
+  CHECK(init.mDifficulty == eGameDifficulty_Normal);
+  CHECK(init.mPhysicsAccuracy == kes::ePhysicsAccuracy_High);
+  CHECK(init.mfPhysicsUpdatesPerSec == 60.0f);
+  CHECK(log.Has("Game/Difficulty is 7"));
+  CHECK(log.Has("Physics/Accuracy is -1"));
+  CHECK(log.Has("Physics/UpdatesPerSec is 0"));
+}
+
+TEST_CASE("the exit writes the root's settings where start-up reads them, accuracy included") {
+  cSettingsRoot root("root_block");
+  cInit& init = root.mInit;
+  init.mpConfig = new kes::cConfigFile(kestest::W(root.msDefaults));
+  const int lOldQuality = kes::iMaterial::mQuality;
+  ReadStartSettings(&init);
+  ReadScreenSettings(&init);
+  init.mlScreenWidth = 1280;
+  init.mDifficulty = eGameDifficulty_Hard;
+  init.mPhysicsAccuracy = kes::ePhysicsAccuracy_Low;
+  init.mfPhysicsUpdatesPerSec = 45;
+  init.mbShowMenu = false;
+  init.msStartMap = "map02_vault.dae";
+  WriteRootSettings(&init);
+  REQUIRE(init.mpConfig->Save());
+
+  cInit next;
+  next.mpConfig = new kes::cConfigFile(kestest::W(root.msDefaults));
+  REQUIRE(next.mpConfig->Load());
+  ReadStartSettings(&next);
+  ReadScreenSettings(&next);
+  kes::iMaterial::mQuality = lOldQuality;
+  CHECK(next.mlScreenWidth == 1280);
+  CHECK(next.mDifficulty == eGameDifficulty_Hard);
+  CHECK(next.mPhysicsAccuracy == kes::ePhysicsAccuracy_Low);
+  CHECK(next.mfPhysicsUpdatesPerSec == 45.0f);
+  CHECK_FALSE(next.mbShowMenu);
+  CHECK(next.msStartMap == "map02_vault.dae");
+  CHECK(kestest::ReadFile(root.msDefaults).find("PhysicsAccuracy") == std::string::npos);
+  delete next.mpConfig;
+}

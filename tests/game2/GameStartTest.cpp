@@ -1,0 +1,335 @@
+// The built game started as a process from the data folder with a user folder of its own: the
+// start-up and shut-down lines in order, the settings file it writes and reads back, and the
+// ways a start-up can go wrong (a crashed last start, damaged or missing files, a graphics
+// check that fails).
+#include <dirent.h>
+#include <doctest/doctest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "TestSupport.h"
+
+extern char** environ;
+
+namespace {
+
+const std::string kUserFolder = "/cfg/Brassmoth/Gloamfen/Cindervale/";
+
+// A data folder of links to the real one; the named entries are left out so that a test can
+// put its own file or folder there.
+std::string MakeDataFolder(const std::string& asTag, const std::vector<std::string>& avReplaced) {
+  const std::string sData = kestest::SourcePath("data");
+  const std::string sDir = kestest::MakeTempDir(asTag);
+  DIR* pDir = opendir(sData.c_str());
+  REQUIRE(pDir != nullptr);
+  while (dirent* pEntry = readdir(pDir)) {
+    const std::string sName = pEntry->d_name;
+    if (sName == "." || sName == "..") continue;
+    bool bReplaced = false;
+    for (const std::string& sPath : avReplaced) bReplaced |= sPath.compare(0, sName.size() + 1, sName + "/") == 0;
+    if (!bReplaced) {
+      REQUIRE(symlink((sData + "/" + sName).c_str(), (sDir + "/" + sName).c_str()) == 0);
+      continue;
+    }
+    // A folder with replaced entries: its other entries are linked one by one.
+    mkdir((sDir + "/" + sName).c_str(), 0755);
+    DIR* pSub = opendir((sData + "/" + sName).c_str());
+    REQUIRE(pSub != nullptr);
+    while (dirent* pSubEntry = readdir(pSub)) {
+      const std::string sSub = pSubEntry->d_name;
+      if (sSub == "." || sSub == "..") continue;
+      bool bLeftOut = false;
+      for (const std::string& sPath : avReplaced) bLeftOut |= sPath == sName + "/" + sSub;
+      if (!bLeftOut) symlink((sData + "/" + sName + "/" + sSub).c_str(), (sDir + "/" + sName + "/" + sSub).c_str());
+    }
+    closedir(pSub);
+  }
+  closedir(pDir);
+  return sDir;
+}
+
+// One run of the game with its own home folder, ended by SIGTERM once it runs.
+struct cGameRun {
+  std::string msHome;
+  std::string msLog;
+  int mlStatus = -1;
+  bool mbRan = false;
+
+  std::string UserFile(const std::string& asName) const { return msHome + kUserFolder + asName; }
+};
+
+// Waits until the log holds the line; false when the process ended first (its status is then
+// in alStatus and abEnded set).
+bool WaitForLine(const std::string& asLogPath, const std::string& asLine, pid_t alPid, int alSeconds, int& alStatus,
+                 bool& abEnded) {
+  for (int i = 0; i < alSeconds * 20; ++i) {
+    if (kestest::ReadFile(asLogPath).find(asLine) != std::string::npos) return true;
+    if (waitpid(alPid, &alStatus, WNOHANG) == alPid) {
+      abEnded = true;
+      return false;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return false;
+}
+
+// Starts the game in asDataDir with asHome as its home; once it runs its main loop, reads the
+// settings file as the running game left it (when asked) and ends the game with SIGTERM.
+cGameRun RunGame(const std::string& asDataDir, const std::string& asHome,
+                 std::string* apSettingsWhileRunning = nullptr) {
+  cGameRun run;
+  run.msHome = asHome;
+  run.msLog = run.UserFile("kes.log");
+  // A log of an earlier run would answer the waits below.
+  unlink(run.msLog.c_str());
+
+  std::vector<std::string> vEnv;
+  for (char** pVar = environ; *pVar != nullptr; ++pVar) {
+    const std::string sVar = *pVar;
+    if (sVar.rfind("HOME=", 0) == 0 || sVar.rfind("XDG_", 0) == 0) continue;
+    vEnv.push_back(sVar);
+  }
+  vEnv.push_back("HOME=" + asHome);
+  vEnv.push_back("XDG_CONFIG_HOME=" + asHome + "/cfg");
+  vEnv.push_back("XDG_DATA_HOME=" + asHome + "/share");
+  std::vector<char*> vEnvPtrs;
+  for (std::string& sVar : vEnv) vEnvPtrs.push_back(&sVar[0]);
+  vEnvPtrs.push_back(nullptr);
+  const std::string sProgram = std::string(KES_BINARY_DIR) + "/kesgame";
+
+  const pid_t lPid = fork();
+  REQUIRE(lPid >= 0);
+  if (lPid == 0) {
+    if (chdir(asDataDir.c_str()) != 0) _exit(127);
+    const char* vArgs[] = {sProgram.c_str(), "-cwd", nullptr};
+    execve(sProgram.c_str(), const_cast<char* const*>(vArgs), vEnvPtrs.data());
+    _exit(127);
+  }
+
+  bool bEnded = false;
+  run.mbRan = WaitForLine(run.msLog, "Game Running\n", lPid, 120, run.mlStatus, bEnded);
+  if (bEnded) return run;
+  if (run.mbRan && apSettingsWhileRunning != nullptr)
+    *apSettingsWhileRunning = kestest::ReadFile(run.UserFile("settings.cfg"));
+  kill(lPid, SIGTERM);
+  for (int i = 0; i < 120 * 20; ++i) {
+    if (waitpid(lPid, &run.mlStatus, WNOHANG) == lPid) return run;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  kill(lPid, SIGKILL);
+  waitpid(lPid, &run.mlStatus, 0);
+  FAIL("the game did not end after SIGTERM");
+  return run;
+}
+
+// True when every line appears in the text, each after the one before.
+bool InOrder(const std::string& asText, const std::vector<std::string>& avLines, std::string& asMissing) {
+  size_t lPos = 0;
+  for (const std::string& sLine : avLines) {
+    const size_t lFound = asText.find(sLine, lPos);
+    if (lFound == std::string::npos) {
+      asMissing = sLine;
+      return false;
+    }
+    lPos = lFound + sLine.size();
+  }
+  return true;
+}
+
+const std::vector<std::string> kInitLines = {
+    "Initializing Gloamfen: Cindervale\n  Version\t1.1.1\n  Date\t2014-06-19\n",
+    "Checking Supported Profiles\n",
+    "Trying to load vertex program!\n",
+    "Success!\n",
+    "Gloamfen global script started\n",  // the global script's OnInit()
+    "All set up done, starting game!\n",
+    "Game Running\n",
+};
+
+const std::vector<std::string> kExitLines = {
+    " Reset maphandler\n",
+    " Exit Player\n",
+    " Exit Button Handler\n",
+    " Exit Map Handler\n",
+    " Exit Game Message Handler\n",
+    " Exit Radio Handler\n",
+    " Exit Inventory\n",
+    " Exit Fade Handler\n",
+    " Exit Save Handler\n",
+    " Exit Trigger Handler\n",
+    " Exit Attack Handler\n",
+    " Exit Notebook\n",
+    " Exit Numerical panel\n",
+    " Exit Intro story\n",
+    " Exit Death menu\n",
+    " Exit Graphics helper\n",
+    " Exit Main menu\n",
+    " Exit Player hands\n",
+    " Exit Music handler\n",
+    " Exit Map Load Text\n",
+    " Exit PreMenu\n",
+    " Exit Credits\n",
+    " Exit Ending\n",
+    " Exit Demo end text\n",
+    " Exit Gui Handler\n",
+    " Exit Sound Environment Handler\n",
+    " Exit Shooter\n",
+    " Saving config\n",
+    " Exit Effect Handler\n",
+    " Exit Game\n",
+    "KES Exit was successful!\n",
+    " Saving last config\n",
+};
+
+void CheckCleanRun(const cGameRun& aRun) {
+  REQUIRE(aRun.mbRan);
+  CHECK(WIFEXITED(aRun.mlStatus));
+  CHECK(WEXITSTATUS(aRun.mlStatus) == 0);
+  const std::string sLog = kestest::ReadFile(aRun.msLog);
+  std::string sMissing;
+  CHECK_MESSAGE(InOrder(sLog, kInitLines, sMissing), "start-up line missing or out of order: " << sMissing);
+  CHECK_MESSAGE(InOrder(sLog, kExitLines, sMissing), "exit line missing or out of order: " << sMissing);
+  // Frames were drawn while it ran.
+  const size_t lRate = sLog.find(" Medium framerate: ");
+  REQUIRE(lRate != std::string::npos);
+  CHECK(std::stod(sLog.substr(lRate + 19)) > 0.0);
+  const std::string sLast = " Saving last config\n";
+  CHECK(sLog.size() >= sLast.size());
+  CHECK(sLog.compare(sLog.size() - sLast.size(), sLast.size(), sLast) == 0);
+}
+
+}  // namespace
+
+TEST_CASE("a first start writes the user settings at exit and the next start reads them back") {
+  const std::string sData = kestest::SourcePath("data");
+  const std::string sHome = kestest::MakeTempDir("first_start");
+
+  cGameRun first = RunGame(sData, sHome);
+  CheckCleanRun(first);
+  const std::string sSettings = kestest::ReadFile(first.UserFile("settings.cfg"));
+  REQUIRE(!sSettings.empty());
+  // Both blocks of the exit, no crash guard key (the start used the shipped defaults).
+  CHECK(sSettings.find("Bloom=\"false\"") != std::string::npos);
+  CHECK(sSettings.find("Width=\"800\"") != std::string::npos);
+  CHECK(sSettings.find("File=\"map01_warehouse.dae\"") != std::string::npos);
+  CHECK(sSettings.find("LastInitOK") == std::string::npos);
+  CHECK(kestest::FileExists(first.UserFile("kes_update.log")));
+
+  // The user's own changes come back from the file, accuracy included.
+  std::string sChanged = sSettings;
+  sChanged.replace(sChanged.find("Difficulty=\"1\""), 14, "Difficulty=\"2\"");
+  sChanged.replace(sChanged.find("Accuracy=\"2\""), 12, "Accuracy=\"0\"");
+  REQUIRE(kestest::WriteFile(first.UserFile("settings.cfg"), sChanged));
+
+  std::string sWhileRunning;
+  cGameRun second = RunGame(sData, sHome, &sWhileRunning);
+  CheckCleanRun(second);
+  CHECK(sWhileRunning.find("LastInitOK=\"true\"") != std::string::npos);
+  const std::string sAfter = kestest::ReadFile(second.UserFile("settings.cfg"));
+  CHECK(sAfter.find("Difficulty=\"2\"") != std::string::npos);
+  CHECK(sAfter.find("Accuracy=\"0\"") != std::string::npos);
+  CHECK(sAfter.find("LastInitOK=\"true\"") != std::string::npos);
+}
+
+TEST_CASE("a start-up that never finished starts the next time from the coded defaults") {
+  const std::string sData = kestest::SourcePath("data");
+  const std::string sHome = kestest::MakeTempDir("crash_guard");
+  REQUIRE(mkdir((sHome + "/cfg").c_str(), 0700) == 0);
+  mkdir((sHome + "/cfg/Brassmoth").c_str(), 0700);
+  mkdir((sHome + "/cfg/Brassmoth/Gloamfen").c_str(), 0700);
+  mkdir((sHome + kUserFolder).c_str(), 0700);
+  REQUIRE(kestest::WriteFile(sHome + kUserFolder + "settings.cfg",
+                             "<Screen Width=\"640\" Height=\"480\" FullScreen=\"false\" />\n"
+                             "<Game LastInitOK=\"false\" ShowPreMenu=\"false\" ShowMenu=\"false\" Difficulty=\"2\" />\n"
+                             "<Debug SecretKey=\"kept\" />\n"));
+
+  cGameRun run = RunGame(sData, sHome);
+  CheckCleanRun(run);
+  CHECK(kestest::ReadFile(run.msLog).find("Game did not end properly last run, resetting configuration") !=
+        std::string::npos);
+  // Written from scratch: the coded defaults, nothing of the old file.
+  const std::string sAfter = kestest::ReadFile(run.UserFile("settings.cfg"));
+  CHECK(sAfter.find("Width=\"800\"") != std::string::npos);
+  CHECK(sAfter.find("Difficulty=\"1\"") != std::string::npos);
+  CHECK(sAfter.find("SecretKey") == std::string::npos);
+  CHECK(sAfter.find("LastInitOK") == std::string::npos);
+}
+
+TEST_CASE("damaged or missing files are named in the log and the game still starts and ends") {
+  SUBCASE("a damaged user settings file") {
+    const std::string sHome = kestest::MakeTempDir("bad_settings");
+    mkdir((sHome + "/cfg").c_str(), 0700);
+    mkdir((sHome + "/cfg/Brassmoth").c_str(), 0700);
+    mkdir((sHome + "/cfg/Brassmoth/Gloamfen").c_str(), 0700);
+    mkdir((sHome + kUserFolder).c_str(), 0700);
+    REQUIRE(kestest::WriteFile(sHome + kUserFolder + "settings.cfg", "<Screen Width=\"640\" <<<"));
+    cGameRun run = RunGame(kestest::SourcePath("data"), sHome);
+    CheckCleanRun(run);
+    CHECK(kestest::ReadFile(run.msLog).find("settings.cfg") != std::string::npos);
+    // Every key at its coded default; the file is whole again after the exit.
+    const std::string sAfter = kestest::ReadFile(run.UserFile("settings.cfg"));
+    CHECK(sAfter.find("Width=\"800\"") != std::string::npos);
+    CHECK(sAfter.find("LastInitOK=\"true\"") != std::string::npos);
+  }
+  SUBCASE("no default settings file") {
+    const std::string sData = MakeDataFolder("no_defaults", {"config/default_settings.cfg"});
+    cGameRun run = RunGame(sData, kestest::MakeTempDir("no_defaults_home"));
+    // The coded defaults show the logo sequence first; the game runs all the same.
+    CheckCleanRun(run);
+    CHECK(kestest::ReadFile(run.msLog).find("default_settings.cfg") != std::string::npos);
+  }
+  SUBCASE("a start map that is not there") {
+    const std::string sData = MakeDataFolder("no_map", {"config/default_settings.cfg"});
+    std::string sDefaults = kestest::ReadFile(kestest::SourcePath("data/config/default_settings.cfg"));
+    sDefaults.replace(sDefaults.find("map01_warehouse.dae"), 19, "nowhere.dae");
+    REQUIRE(kestest::WriteFile(sData + "/config/default_settings.cfg", sDefaults));
+    cGameRun run = RunGame(sData, kestest::MakeTempDir("no_map_home"));
+    CheckCleanRun(run);
+  }
+  SUBCASE("a damaged language file") {
+    const std::string sData = MakeDataFolder("bad_lang", {"lang/english.lang"});
+    REQUIRE(kestest::WriteFile(sData + "/lang/english.lang", "<Language><CATEGORY Name=\"StartUp\">"));
+    cGameRun run = RunGame(sData, kestest::MakeTempDir("bad_lang_home"));
+    CheckCleanRun(run);
+    CHECK(kestest::ReadFile(run.msLog).find("english.lang") != std::string::npos);
+  }
+}
+
+TEST_CASE("a failed graphics check lowers the quality in the user's settings only, and the next start runs") {
+  // The forced vertex profile is one the card lacks, so the test program can't load.
+  const std::string sData = MakeDataFolder("bad_gpu", {"config/default_settings.cfg"});
+  std::string sDefaults = kestest::ReadFile(kestest::SourcePath("data/config/default_settings.cfg"));
+  sDefaults.replace(sDefaults.find("ForceVP=\"AUTO\""), 14, "ForceVP=\"VP20\"");
+  REQUIRE(kestest::WriteFile(sData + "/config/default_settings.cfg", sDefaults));
+  const std::string sHome = kestest::MakeTempDir("bad_gpu_home");
+
+  cGameRun failed = RunGame(sData, sHome);
+  CHECK_FALSE(failed.mbRan);
+  CHECK(WIFEXITED(failed.mlStatus));
+  CHECK(WEXITSTATUS(failed.mlStatus) == 0);
+  const std::string sLog = kestest::ReadFile(failed.msLog);
+  std::string sMissing;
+  CHECK_MESSAGE(InOrder(sLog,
+                        {"Trying to load vertex program!\n", "Did not succeed!\n",
+                         "Message box 'Error!': ", "A graphics program could not be set up.\n"},
+                        sMissing),
+                sMissing);
+  CHECK(sLog.find("All set up done") == std::string::npos);
+  CHECK(kestest::ReadFile(sData + "/config/default_settings.cfg") == sDefaults);
+  const std::string sUser = kestest::ReadFile(failed.UserFile("settings.cfg"));
+  CHECK(sUser.find("ShaderQuality=\"0\"") != std::string::npos);
+  CHECK(sUser.find("LastInitOK=\"true\"") != std::string::npos);
+  CHECK(sUser.find("ForceVP=\"VP20\"") != std::string::npos);
+
+  cGameRun next = RunGame(sData, sHome);
+  CheckCleanRun(next);
+  CHECK(InOrder(kestest::ReadFile(next.msLog), {"Did not succeed!\n", "Success!\n", "All set up done"}, sMissing));
+  CHECK(kestest::ReadFile(next.msLog).find("resetting configuration") == std::string::npos);
+}
