@@ -4,3 +4,6 @@ cGameMusicHandler::cGameMusicHandler(cInit* apInit) : iUpdateable("GameMusicHand
 
 cGameMusicHandler::~cGameMusicHandler() = default;
 
+void cGameMusicHandler::OnWorldExit() {}  // placeholder until the music handler exists
+void cGameMusicHandler::OnWorldLoad() {}  // placeholder until the music handler exists
+

@@ -12,6 +12,9 @@ class cGameMusicHandler : public kes::iUpdateable {
   explicit cGameMusicHandler(cInit* apInit);
   ~cGameMusicHandler();
 
+  void OnWorldExit();
+  void OnWorldLoad();
+
  private:
   cInit* mpInit;
 };

@@ -4,5 +4,7 @@ cGameSoundEnvHandler::cGameSoundEnvHandler(cInit* apInit) : iUpdateable("SoundEn
 
 cGameSoundEnvHandler::~cGameSoundEnvHandler() = default;
 
+void cGameSoundEnvHandler::OnWorldExit() {}  // placeholder until the sound environments exist
+void cGameSoundEnvHandler::OnWorldLoad() {}  // placeholder until the sound environments exist
 void cGameSoundEnvHandler::AddSaveData(cSavedWorld*) {}
 void cGameSoundEnvHandler::LoadSaveData(cSavedWorld*) {}

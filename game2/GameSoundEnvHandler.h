@@ -12,6 +12,8 @@ class cGameSoundEnvHandler : public kes::iUpdateable {
   explicit cGameSoundEnvHandler(cInit* apInit);
   ~cGameSoundEnvHandler();
 
+  void OnWorldExit();
+  void OnWorldLoad();
   void AddSaveData(cSavedWorld* apSavedWorld);
   void LoadSaveData(cSavedWorld* apSavedWorld);
 

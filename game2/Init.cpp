@@ -1,5 +1,10 @@
 #include "Init.h"
 
+#include "game/Game.h"
+#include "scene/Scene.h"
+#include "scene/World3D.h"
+#include "system/Script.h"
+
 // Placeholder bodies so that the skeleton links; the game root replaces them.
 
 cInit* gpInit = nullptr;
@@ -25,7 +30,15 @@ bool cInit::Init() { return false; }
 void cInit::Run() {}
 void cInit::Exit() {}
 void cInit::ResetGame(bool) {}
-void cInit::RunScriptCommand(const kes::tString&) {}
+// Minimal body so that timers and callbacks can run before the root is complete; the root replaces it.
+void cInit::RunScriptCommand(const kes::tString& asCommand) {
+  if (!asCommand.empty() && asCommand[0] == '@') {
+    if (mpGlobalScript) mpGlobalScript->Run(asCommand.substr(1));
+    return;
+  }
+  kes::cWorld3D* pWorld = mpGame ? mpGame->GetScene()->GetWorld3D() : nullptr;
+  if (pWorld && pWorld->GetScript()) pWorld->GetScript()->Run(asCommand);
+}
 void cInit::PreloadSoundEntityData(const kes::tString&) {}
 void cInit::PreloadParticleSystem(const kes::tString&) {}
 void cInit::CreateHardCodedPS(kes::iParticleEmitterData*) {}
