@@ -2,6 +2,9 @@
 // change, the teardown, the visited maps and the catch-up of a revisited map.
 #include "MapHandler.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "game/Game.h"
 #include "graphics/Graphics.h"
 #include "graphics/ParticleManager.h"
@@ -49,6 +52,8 @@ constexpr float kSoundFlushStep = 1.0f / 60.0f;
 constexpr float kFirstVisitSettleTime = 2.0f;
 /// The longest catch-up of a revisited map, in seconds of simulation.
 constexpr double kMaxCatchUpTime = 3.0;
+/// Fractions of a step below this are rounding, not time left to simulate.
+constexpr double kStepTolerance = 1e-3;
 
 kes::tString MapNameOf(const kes::tString& asFile) {
   return kes::cString::ToLowerCase(kes::cString::SetFileExt(asFile, ""));
@@ -359,10 +364,12 @@ void cMapHandler::PreUpdate(double afTimeSinceVisit) {
     double fTime = afTimeSinceVisit > kMaxCatchUpTime ? kMaxCatchUpTime : afTimeSinceVisit;
     kes::cSoundHandler* pSoundHandler = mpInit->mpGame->GetSound()->GetSoundHandler();
     pSoundHandler->SetSilent(true);
-    while (fTime > 0) {
+    // Counted rather than subtracted step by step: a step stored as a float is a hair short of
+    // its fraction, and the sum would run one step more than the time asks for.
+    int lPasses = fTime > 0 ? std::max(1, static_cast<int>(std::ceil(fTime / fStep - kStepTolerance))) : 0;
+    for (int i = 0; i < lPasses; ++i) {
       pWorld->Update(fStep);
       for (iGameEnemy* pEnemy : mlstGameEnemies) pEnemy->Update(fStep);
-      fTime -= fStep;
     }
     pSoundHandler->SetSilent(false);
   }
