@@ -48,21 +48,24 @@ inline void TestCreateTimer(AngelScript::asIScriptGeneric* apGen) {
   gpInit->mpMapHandler->CreateTimer(sName, fTime, sCallback, bGlobal);
 }
 
-/// A game entity that counts what the map handler does to it.
+/// A game entity that counts what the map handler does to it and writes its end into a trace.
 class cCountingEntity : public iGameEntity {
  public:
-  cCountingEntity(cInit* apInit, const kes::tString& asName, int* apDeleted = nullptr)
-      : iGameEntity(apInit, asName), mpDeleted(apDeleted) {}
+  cCountingEntity(cInit* apInit, const kes::tString& asName, int* apDeleted = nullptr, std::string* apTrace = nullptr)
+      : iGameEntity(apInit, asName), mpDeleted(apDeleted), mpTrace(apTrace) {}
   ~cCountingEntity() override {
     if (mpDeleted) ++*mpDeleted;
+    if (mpTrace) *mpTrace += "delete " + msName + ";";
   }
   void Update(float) override { ++mlUpdates; }
-  void BreakAction() override { ++mlBreaks; }
+  void BreakAction() override {
+    if (mpTrace) *mpTrace += "break " + msName + ";";
+  }
   iGameEntity_SaveData* CreateSaveData() override { return nullptr; }
 
   int mlUpdates = 0;
-  int mlBreaks = 0;
   int* mpDeleted;
+  std::string* mpTrace;
 };
 
 /// An enemy at a chosen place that accepts or refuses triggers and remembers what it was offered.
