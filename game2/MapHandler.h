@@ -17,6 +17,7 @@ class cScene;
 class cResources;
 class iTexture;
 class cWorld3D;
+class cMeshEntity;
 }  // namespace kes
 
 class cInit;
@@ -77,6 +78,10 @@ typedef std::list<cGameItem*> tGameItemList;
 typedef std::list<cGameStickArea*> tGameStickAreaList;
 typedef std::list<cEffectLightFlash*> tEffectLightFlashList;
 typedef std::list<cNewEntity> tNewEntityList;
+
+/// A debugging sphere "test_mesh_entity" at (5, 1, 0) in the scene's current world, or null
+/// without a world; its mesh "test_mesh" goes with the entity. Nothing in the game calls it.
+kes::cMeshEntity* CreateTestMesh(cInit* apInit);
 
 /// Made by the root; an updateable named "MapHandler" in the container "Default". Main thread only.
 class cMapHandler : public kes::iUpdateable {

@@ -2,7 +2,11 @@
 // deletion and the new-entity queue, light flashes, and what enemies hear.
 #include "MapHandlerRig.h"
 
+#include "graphics/Mesh.h"
+#include "graphics/SubMesh.h"
+#include "graphics/VertexBuffer.h"
 #include "scene/Light3D.h"
+#include "scene/MeshEntity.h"
 #include "scene/World3D.h"
 #include "sound/SoundEntity.h"
 
@@ -190,4 +194,21 @@ TEST_CASE("enemies hear the sounds whose names begin with a listed prefix") {
   // door_open.snt reaches 10: the box spans x from -8 to 12.
   CHECK(pEnemy->mvOffered == std::vector<int>{10});
   CHECK(pTriggers->GetTriggerNum() == 0);
+}
+
+TEST_CASE("the debugging sphere stands in the current world, or is not made without one") {
+  cMapRig rig;
+  CHECK(CreateTestMesh(&rig.mInit) == nullptr);
+  REQUIRE(rig.Maps()->Load("mh_alpha.dae", "Start"));
+  kes::cMeshEntity* pSphere = CreateTestMesh(&rig.mInit);
+  REQUIRE(pSphere != nullptr);
+  CHECK(rig.Scene()->GetWorld3D()->GetMeshEntity("test_mesh_entity") == pSphere);
+  CHECK(pSphere->GetWorldPosition().x == doctest::Approx(5));
+  kes::cMesh* pMesh = pSphere->GetMesh();
+  REQUIRE(pMesh->GetSubMeshNum() == 1);
+  kes::cSubMesh* pSub = pMesh->GetSubMesh(0);
+  CHECK(pSub->GetName() == "test_boll");
+  CHECK(pSub->GetVertexBuffer()->GetVertexNum() == 26 * 26);
+  CHECK(pSub->GetVertexBuffer()->GetIndexNum() == 25 * 25 * 6);
+  CHECK(pSub->GetTriangleNum() == 25 * 25 * 2);
 }
