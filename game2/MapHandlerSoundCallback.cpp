@@ -1,29 +1,19 @@
 // Enemy hearing: the prefixes of heard sounds and the triggers made for them.
 #include "MapHandlerSoundCallback.h"
 
-#include <tinyxml.h>
-
 #include "sound/SoundEntityData.h"
 #include "system/Log.h"
 #include "system/XmlFile.h"
 
+#include "EnemySoundsFile.h"
 #include "GameTrigger.h"
 #include "Init.h"
 #include "TriggerHandler.h"
 
 cMapHandlerSoundCallback::cMapHandlerSoundCallback(cInit* apInit, const kes::tString& asFile) : mpInit(apInit) {
-  TiXmlDocument doc;
-  kes::tString sReason;
-  if (!kes::LoadXmlFile(doc, asFile, sReason)) {
+  kes::tString sText, sReason;
+  if (!kes::ReadWholeFile(asFile, sText, sReason) || !ParseEnemySounds(sText, mvSounds)) {
     kes::Error("Couldn't load XML file '%s'!\n", asFile.c_str());
-    return;
-  }
-  // A document without a root element lists nothing.
-  TiXmlElement* pRoot = doc.RootElement();
-  if (pRoot == nullptr) return;
-  for (TiXmlElement* pChild = pRoot->FirstChildElement(); pChild; pChild = pChild->NextSiblingElement()) {
-    const char* sName = pChild->Attribute("name");
-    mvSounds.push_back(sName ? sName : "");
   }
 }
 

@@ -204,3 +204,26 @@ TEST_CASE("a missing start map with no map loaded names the file and opens the m
   CHECK(rig.Scene()->GetWorld3D() == nullptr);
   CHECK(rig.Maps()->GetCurrentMapName().empty());
 }
+
+TEST_CASE("the data set's two maps load, change over through a map change and back") {
+  cMapRig rig;
+  cLogCapture log("map_data_set");
+  for (const char* sDir : {"maps", "textures", "models", "entities", "particles", "core/textures"}) {
+    rig.mpGame->GetResources()->AddResourceDir(kestest::SourcePath(std::string("data/") + sDir), "*");
+  }
+  REQUIRE(rig.Maps()->Load("map01_warehouse.dae", "PlayerStart"));
+  kes::cWorld3D* pWarehouse = rig.Scene()->GetWorld3D();
+  REQUIRE(pWarehouse != nullptr);
+  CHECK(pWarehouse->GetPhysicsWorld() != nullptr);
+
+  rig.Maps()->ChangeMap("map02_vault.dae", "FromWarehouse", "", "", 1, 1, "", "", "");
+  rig.Step();
+  CHECK(rig.Maps()->GetCurrentMapName() == "map02_vault");
+  rig.Maps()->ChangeMap("map01_warehouse.dae", "FromVault", "", "", 1, 1, "", "", "");
+  rig.Step();
+  CHECK(rig.Maps()->GetCurrentMapName() == "map01_warehouse");
+  REQUIRE(rig.Scene()->GetWorld3D() != nullptr);
+  CHECK(rig.Maps()->GetLoadedMaps().size() == 2);
+  CHECK(log.Count("Loading map 'map01_warehouse.dae' took: ") == 2);
+  CHECK(log.Count("Loading map 'map02_vault.dae' took: ") == 1);
+}
