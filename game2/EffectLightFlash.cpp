@@ -1,12 +1,11 @@
 // The light flash of breaking objects and scripts.
 #include "EffectLightFlash.h"
 
+#include "Init.h"
 #include "game/Game.h"
 #include "scene/Light3DPoint.h"
 #include "scene/Scene.h"
 #include "scene/World3D.h"
-
-#include "Init.h"
 
 namespace {
 kes::cWorld3D* CurrentWorld(cInit* apInit) { return apInit->mpGame->GetScene()->GetWorld3D(); }

@@ -5,9 +5,18 @@
 
 #include <algorithm>
 
+#include "EffectLightFlash.h"
+#include "GameEnemy.h"
+#include "GameEntity.h"
+#include "GameItem.h"
+#include "GameStickArea.h"
+#include "GameTypes.h"
+#include "Init.h"
+#include "MapHandlerSoundCallback.h"
+#include "WorldCache.h"
 #include "game/Game.h"
-#include "graphics/Graphics.h"
 #include "graphics/GpuProgram.h"
+#include "graphics/Graphics.h"
 #include "graphics/LowLevelGraphics.h"
 #include "graphics/Material.h"
 #include "graphics/Mesh.h"
@@ -24,16 +33,6 @@
 #include "sound/Sound.h"
 #include "sound/SoundHandler.h"
 #include "system/Log.h"
-
-#include "EffectLightFlash.h"
-#include "GameEnemy.h"
-#include "GameEntity.h"
-#include "GameItem.h"
-#include "GameStickArea.h"
-#include "GameTypes.h"
-#include "Init.h"
-#include "MapHandlerSoundCallback.h"
-#include "WorldCache.h"
 
 namespace {
 template <class T>
@@ -61,8 +60,8 @@ cMapHandler::cMapHandler(cInit* apInit)
   Reset();
   mpSoundCallback = new cMapHandlerSoundCallback(mpInit);
   kes::cSoundEntity::AddGlobalCallback(mpSoundCallback);
-  mpMapChangeTexture = mpResources->GetTextureManager()->Create2D("other_mapchange.jpg", false, false,
-                                                                 kes::eTextureType_Normal, 0);
+  mpMapChangeTexture =
+      mpResources->GetTextureManager()->Create2D("other_mapchange.jpg", false, false, kes::eTextureType_Normal, 0);
 }
 
 cMapHandler::~cMapHandler() {
@@ -152,7 +151,8 @@ void cMapHandler::OnDraw() {
 void cMapHandler::OnPostSceneDraw() {
   RenderItemEffect();
   kes::cCamera3D* pCamera = CurrentCamera3D(mpScene);
-  if (pCamera) mpInit->mpGame->GetGraphics()->GetLowLevel()->SetMatrix(kes::eMatrix_ModelView, pCamera->GetViewMatrix());
+  if (pCamera)
+    mpInit->mpGame->GetGraphics()->GetLowLevel()->SetMatrix(kes::eMatrix_ModelView, pCamera->GetViewMatrix());
   for (auto& entry : m_mapGameEntities) entry.second->OnPostSceneDraw();
 }
 
@@ -275,8 +275,8 @@ void cMapHandler::RemoveLocalTimers() {
 //---------------------------------------------------------------------------------------
 // Effects
 
-void cMapHandler::AddLightFlash(const kes::cVector3f& avPos, float afRadius, const kes::cColor& aColor,
-                                float afAddTime, float afNegTime) {
+void cMapHandler::AddLightFlash(const kes::cVector3f& avPos, float afRadius, const kes::cColor& aColor, float afAddTime,
+                                float afNegTime) {
   mlstLightFlashes.push_back(new cEffectLightFlash(mpInit, avPos, afRadius, aColor, afAddTime, afNegTime));
 }
 

@@ -104,8 +104,8 @@ class cMapHandler : public kes::iUpdateable {
   /// Asks for a change to asFile that Update carries out once the fade-out (afFadeOutTime
   /// seconds) is over. asStartSound plays now, asStopSound once the new map has loaded.
   void ChangeMap(const kes::tString& asMap, const kes::tString& asPos, const kes::tString& asStartSound,
-                 const kes::tString& asStopSound, float afFadeOutTime, float afFadeInTime,
-                 kes::tString asLoadTextCat, kes::tString asLoadTextEntry, kes::tString asLoadScreen);
+                 const kes::tString& asStopSound, float afFadeOutTime, float afFadeInTime, kes::tString asLoadTextCat,
+                 kes::tString asLoadTextEntry, kes::tString asLoadScreen);
   bool IsChangingMap() const { return mMapChanger.mbActive; }
   /// Deletes every game entity and local timer of the current map and empties the registries.
   void DestroyAll();

@@ -1,10 +1,27 @@
 // Leaving a map and entering another: the full load, the load of a save game, the faded map
 // change, the teardown, the visited maps and the catch-up of a revisited map.
-#include "MapHandler.h"
-
 #include <algorithm>
 #include <cmath>
 
+#include "EffectLightFlash.h"
+#include "FadeHandler.h"
+#include "GameEnemy.h"
+#include "GameEntity.h"
+#include "GameMessageHandler.h"
+#include "GameMusicHandler.h"
+#include "GameSoundEnvHandler.h"
+#include "GameTypes.h"
+#include "GraphicsHelper.h"
+#include "Init.h"
+#include "Inventory.h"
+#include "MainMenu.h"
+#include "MapHandler.h"
+#include "MapLoadText.h"
+#include "Player.h"
+#include "PlayerHands.h"
+#include "RadioHandler.h"
+#include "SaveHandler.h"
+#include "WorldCache.h"
 #include "game/Game.h"
 #include "graphics/Graphics.h"
 #include "graphics/ParticleManager.h"
@@ -22,25 +39,6 @@
 #include "system/LowLevelSystem.h"
 #include "system/Script.h"
 #include "system/System.h"
-
-#include "EffectLightFlash.h"
-#include "FadeHandler.h"
-#include "GameEnemy.h"
-#include "GameEntity.h"
-#include "GameMessageHandler.h"
-#include "GameMusicHandler.h"
-#include "GameSoundEnvHandler.h"
-#include "GameTypes.h"
-#include "GraphicsHelper.h"
-#include "Init.h"
-#include "Inventory.h"
-#include "MainMenu.h"
-#include "MapLoadText.h"
-#include "Player.h"
-#include "PlayerHands.h"
-#include "RadioHandler.h"
-#include "SaveHandler.h"
-#include "WorldCache.h"
 
 namespace {
 
@@ -273,7 +271,7 @@ void cMapHandler::ChangeMap(const kes::tString& asMap, const kes::tString& asPos
   mpInit->mpFadeHandler->FadeOut(afFadeOutTime);
   if (!asStartSound.empty()) {
     mpInit->mpGame->GetSound()->GetSoundHandler()->PlayGui(asStartSound, false, 1.0f, kes::cVector3f(0, 0, 1),
-                                                          kes::eSoundDest_Gui);
+                                                           kes::eSoundDest_Gui);
   }
   mpInit->mpPlayer->SetActive(false);
 }
@@ -303,7 +301,7 @@ void cMapHandler::CarryOutMapChange() {
 
   if (!mMapChanger.msDoneSound.empty()) {
     mpInit->mpGame->GetSound()->GetSoundHandler()->PlayGui(mMapChanger.msDoneSound, false, 1.0f,
-                                                          kes::cVector3f(0, 0, 1), kes::eSoundDest_Gui);
+                                                           kes::cVector3f(0, 0, 1), kes::eSoundDest_Gui);
   }
   mpInit->mpPlayer->SetActive(true);
 }

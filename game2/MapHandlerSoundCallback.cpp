@@ -1,14 +1,13 @@
 // Enemy hearing: the prefixes of heard sounds and the triggers made for them.
 #include "MapHandlerSoundCallback.h"
 
-#include "sound/SoundEntityData.h"
-#include "system/Log.h"
-#include "system/XmlFile.h"
-
 #include "EnemySoundsFile.h"
 #include "GameTrigger.h"
 #include "Init.h"
 #include "TriggerHandler.h"
+#include "sound/SoundEntityData.h"
+#include "system/Log.h"
+#include "system/XmlFile.h"
 
 cMapHandlerSoundCallback::cMapHandlerSoundCallback(cInit* apInit, const kes::tString& asFile) : mpInit(apInit) {
   kes::tString sText, sReason;
@@ -31,6 +30,6 @@ void cMapHandlerSoundCallback::OnStart(kes::cSoundEntity* apSoundEntity) {
 
   cGameTrigger_Sound* pTrigger = new cGameTrigger_Sound();
   pTrigger->mpSound = pData;
-  mpInit->mpTriggerHandler->Add(pTrigger, eGameTriggerType_Sound, apSoundEntity->GetWorldPosition(), 10,
-                                1.0f / 60.0f, pData->GetMaxDistance());
+  mpInit->mpTriggerHandler->Add(pTrigger, eGameTriggerType_Sound, apSoundEntity->GetWorldPosition(), 10, 1.0f / 60.0f,
+                                pData->GetMaxDistance());
 }

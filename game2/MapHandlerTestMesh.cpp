@@ -2,8 +2,8 @@
 // lights in a map.
 #include <cmath>
 
+#include "Init.h"
 #include "MapHandler.h"
-
 #include "game/Game.h"
 #include "graphics/Graphics.h"
 #include "graphics/LowLevelGraphics.h"
@@ -16,8 +16,6 @@
 #include "scene/MeshEntity.h"
 #include "scene/Scene.h"
 #include "scene/World3D.h"
-
-#include "Init.h"
 
 namespace {
 /// Rings from pole to pole and vertices around each ring; the seam and the poles repeat.
@@ -75,8 +73,8 @@ kes::cMeshEntity* CreateTestMesh(cInit* apInit) {
                                  pVtxBuffer->GetVertexNum());
   bool bIsOpen = false;
   kes::cMath::CreateEdges(*pSubMesh->GetEdgeVecPtr(), pVtxBuffer->GetIndices(), pVtxBuffer->GetIndexNum(),
-                          pVtxBuffer->GetArray(kes::eVertexFlag_Position), kPositionStride,
-                          pVtxBuffer->GetVertexNum(), &bIsOpen);
+                          pVtxBuffer->GetArray(kes::eVertexFlag_Position), kPositionStride, pVtxBuffer->GetVertexNum(),
+                          &bIsOpen);
   pSubMesh->Compile();
 
   kes::cMeshEntity* pEntity = pWorld->CreateMeshEntity("test_mesh_entity", pMesh);

@@ -1,11 +1,10 @@
 // The perception triggers' delivery to the enemies and their expiry.
 #include "TriggerHandler.h"
 
-#include "math/Math.h"
-
 #include "GameEnemy.h"
 #include "Init.h"
 #include "MapHandler.h"
+#include "math/Math.h"
 
 cTriggerHandler::cTriggerHandler(cInit* apInit) : iUpdateable("TriggerHandler"), mpInit(apInit) {}
 

@@ -4,11 +4,10 @@
 #include <functional>
 #include <map>
 
+#include "GameTrigger.h"
 #include "game/Updateable.h"
 #include "math/MathTypes.h"
 #include "system/String.h"
-
-#include "GameTrigger.h"
 
 class cInit;
 class cMapHandler;

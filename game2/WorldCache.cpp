@@ -2,14 +2,13 @@
 // a map change.
 #include "WorldCache.h"
 
+#include "Init.h"
 #include "game/Game.h"
 #include "resources/AnimationManager.h"
 #include "resources/MaterialManager.h"
 #include "resources/MeshManager.h"
 #include "resources/ResourceBase.h"
 #include "resources/Resources.h"
-
-#include "Init.h"
 
 namespace {
 

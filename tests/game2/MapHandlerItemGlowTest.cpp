@@ -5,14 +5,12 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "GameItem.h"
 #include "MapHandlerRig.h"
-
 #include "graphics/Graphics.h"
 #include "graphics/LowLevelGraphics.h"
 #include "scene/Camera3D.h"
 #include "scene/World3D.h"
-
-#include "GameItem.h"
 
 using namespace maptest;
 

@@ -2,7 +2,6 @@
 // order, revisits and their catch-up, the visited maps, the world cache, map changes and the
 // loads that fail.
 #include "MapHandlerRig.h"
-
 #include "graphics/Material.h"
 #include "resources/MaterialManager.h"
 #include "scene/World3D.h"

@@ -2,20 +2,8 @@
 // A headless engine with the root and the game modules the map handler calls, the test maps of
 // tests/data/game2 in the resource folders and a global script whose hooks print to the log.
 
-#include <doctest/doctest.h>
-
-#include "game/Game.h"
-#include "game/SetupVarContainer.h"
-#include "impl/SDLGameSetup.h"
-#include "resources/MeshLoader.h"
-#include "resources/Resources.h"
-#include "system/ScriptManager.h"
-#include "scene/Scene.h"
-#include "system/LowLevelSystem.h"
-#include "system/System.h"
-#include "TestSupport.h"
-
 #include <angelscript.h>
+#include <doctest/doctest.h>
 
 #include "ButtonHandler.h"
 #include "FadeHandler.h"
@@ -34,7 +22,17 @@
 #include "PlayerHands.h"
 #include "RadioHandler.h"
 #include "SaveHandler.h"
+#include "TestSupport.h"
 #include "TriggerHandler.h"
+#include "game/Game.h"
+#include "game/SetupVarContainer.h"
+#include "impl/SDLGameSetup.h"
+#include "resources/MeshLoader.h"
+#include "resources/Resources.h"
+#include "scene/Scene.h"
+#include "system/LowLevelSystem.h"
+#include "system/ScriptManager.h"
+#include "system/System.h"
 
 namespace maptest {
 
@@ -111,8 +109,8 @@ struct cMapRig {
     mpGame->GetResources()->AddResourceDir(kestest::DataPath("game2"), "*");
     mpGame->GetResources()->AddResourceDir(kestest::SourcePath("data/sounds"), "*");
     mpGame->GetSystem()->GetLowLevel()->AddScriptFunc("void TestCreateTimer(string &in, float, string &in, bool)",
-                                                     reinterpret_cast<void*>(&TestCreateTimer),
-                                                     kes::eScriptFuncConv_Generic);
+                                                      reinterpret_cast<void*>(&TestCreateTimer),
+                                                      kes::eScriptFuncConv_Generic);
 
     mInit.mpConfig = nullptr;
     mInit.mpGameConfig = nullptr;

@@ -1,7 +1,7 @@
 // The map handler's services: timers and their callbacks, the entity registry with deferred
 // deletion and the new-entity queue, light flashes, and what enemies hear.
 #include "MapHandlerRig.h"
-
+#include "MapHandlerSoundCallback.h"
 #include "graphics/Mesh.h"
 #include "graphics/SubMesh.h"
 #include "graphics/VertexBuffer.h"
@@ -9,8 +9,6 @@
 #include "scene/MeshEntity.h"
 #include "scene/World3D.h"
 #include "sound/SoundEntity.h"
-
-#include "MapHandlerSoundCallback.h"
 
 using namespace maptest;
 using kestest::cLogCapture;
