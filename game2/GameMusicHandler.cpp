@@ -6,4 +6,5 @@ cGameMusicHandler::~cGameMusicHandler() = default;
 
 void cGameMusicHandler::OnWorldExit() {}  // placeholder until the music handler exists
 void cGameMusicHandler::OnWorldLoad() {}  // placeholder until the music handler exists
+void cGameMusicHandler::RemoveAttacker(iGameEnemy*) {}  // placeholder until the music handler exists
 

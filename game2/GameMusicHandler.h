@@ -5,6 +5,7 @@
 #include "system/String.h"
 
 class cInit;
+class iGameEnemy;
 class cSavedWorld;
 
 class cGameMusicHandler : public kes::iUpdateable {
@@ -14,6 +15,7 @@ class cGameMusicHandler : public kes::iUpdateable {
 
   void OnWorldExit();
   void OnWorldLoad();
+  void RemoveAttacker(iGameEnemy* apEnemy);
 
  private:
   cInit* mpInit;

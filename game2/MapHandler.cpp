@@ -9,6 +9,7 @@
 #include "GameEnemy.h"
 #include "GameEntity.h"
 #include "GameItem.h"
+#include "GameMusicHandler.h"
 #include "GameStickArea.h"
 #include "GameTypes.h"
 #include "Init.h"
@@ -71,9 +72,8 @@ cMapHandler::~cMapHandler() {
   kes::cSoundEntity::RemoveGlobalCallback(mpSoundCallback);
   delete mpSoundCallback;
   delete mpWorldCache;
+  DestroyAll();
   for (cGameTimer* pTimer : mlstTimers) delete pTimer;
-  for (auto& entry : m_mapGameEntities) delete entry.second;
-  for (cEffectLightFlash* pFlash : mlstLightFlashes) delete pFlash;
 }
 
 //---------------------------------------------------------------------------------------
@@ -124,7 +124,11 @@ void cMapHandler::DestroyMarkedEntities() {
 }
 
 void cMapHandler::ForgetEntity(iGameEntity* apEntity) {
-  if (auto* pEnemy = dynamic_cast<iGameEnemy*>(apEntity)) mlstGameEnemies.remove(pEnemy);
+  if (auto* pEnemy = dynamic_cast<iGameEnemy*>(apEntity)) {
+    mlstGameEnemies.remove(pEnemy);
+    // The music handler keeps the enemies hunting the player as well.
+    if (mpInit->mpMusicHandler) mpInit->mpMusicHandler->RemoveAttacker(pEnemy);
+  }
   if (auto* pItem = dynamic_cast<cGameItem*>(apEntity)) mlstGameItems.remove(pItem);
   if (auto* pArea = dynamic_cast<cGameStickArea*>(apEntity)) mlstStickAreas.remove(pArea);
 }

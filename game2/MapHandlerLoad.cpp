@@ -316,6 +316,9 @@ void cMapHandler::DestroyAll() {
   // Taken out of the registry before the deletes: a destructor may still ask for entities.
   tGameEntityMap mapEntities;
   mapEntities.swap(m_mapGameEntities);
+  if (mpInit->mpMusicHandler) {
+    for (iGameEnemy* pEnemy : mlstGameEnemies) mpInit->mpMusicHandler->RemoveAttacker(pEnemy);
+  }
   mlstGameEnemies.clear();
   mlstGameItems.clear();
   for (auto& entry : mapEntities) delete entry.second;
