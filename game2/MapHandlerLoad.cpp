@@ -76,7 +76,11 @@ void cMapHandler::TrimUnusedData() {
 }
 
 void cMapHandler::EnterNoMapState() {
+  // Whatever a half-loaded map registered leaves its world objects to that world's end.
+  bool bDestroyWorldObjects = mpInit->mbDestroyWorldObjects;
+  mpInit->mbDestroyWorldObjects = false;
   DestroyAll();
+  mpInit->mbDestroyWorldObjects = bDestroyWorldObjects;
   kes::cWorld3D* pWorld = mpScene->GetWorld3D();
   if (pWorld) mpScene->DestroyWorld3D(pWorld);
   // The old map's state stays saved under its own name; nothing may be saved under the

@@ -2,6 +2,7 @@
 // order, revisits and their catch-up, the visited maps, the world cache, map changes and the
 // loads that fail.
 #include "MapHandlerRig.h"
+#include "WorldCache.h"
 #include "graphics/Material.h"
 #include "resources/MaterialManager.h"
 #include "scene/World3D.h"
@@ -108,6 +109,18 @@ TEST_CASE("the world cache keeps what two maps in a row share loaded through the
   kes::iResourceBase* pWall = pMaterials->GetByName("wall.mat");
   REQUIRE(pWall != nullptr);
   int lUsersInAlpha = pWall->GetUserCount();
+  {
+    cWorldCache cache(&rig.mInit);
+    cache.AddResources();
+    CHECK(pWall->GetUserCount() == lUsersInAlpha + 1);
+    CHECK(cache.GetResourceNum() >= 2);
+    cache.DecResources();
+    CHECK(pWall->GetUserCount() == lUsersInAlpha);
+    CHECK(cache.GetResourceNum() == 0);
+    cache.AddResources();
+  }
+  // The cache gave its users back when it went.
+  CHECK(pWall->GetUserCount() == lUsersInAlpha);
   REQUIRE(rig.Maps()->Load("mh_beta.dae", "Start"));
   // The same material, never unloaded in between, held by the new world and the cache.
   CHECK(pMaterials->GetByName("wall.mat") == pWall);
