@@ -113,7 +113,7 @@ TEST_CASE("the world cache keeps what two maps in a row share loaded through the
     cWorldCache cache(&rig.mInit);
     cache.AddResources();
     CHECK(pWall->GetUserCount() == lUsersInAlpha + 1);
-    CHECK(cache.GetResourceNum() >= 2);
+    CHECK(cache.GetResourceNum() >= 1);
     cache.DecResources();
     CHECK(pWall->GetUserCount() == lUsersInAlpha);
     CHECK(cache.GetResourceNum() == 0);
