@@ -5,6 +5,8 @@
 #include <angelscript.h>
 #include <doctest/doctest.h>
 
+#include <memory>
+
 #include "ButtonHandler.h"
 #include "FadeHandler.h"
 #include "GameEnemy.h"
@@ -30,6 +32,7 @@
 #include "resources/MeshLoader.h"
 #include "resources/Resources.h"
 #include "scene/Scene.h"
+#include "system/ConfigFile.h"
 #include "system/LowLevelSystem.h"
 #include "system/ScriptManager.h"
 #include "system/System.h"
@@ -95,6 +98,8 @@ class cTestEnemy : public iGameEnemy {
 struct cMapRig {
   kes::cGame* mpGame;
   cInit mInit;
+  std::unique_ptr<kes::cConfigFile> mpConfig{
+      new kes::cConfigFile(kestest::W(kestest::MakeTempDir("map_settings") + "/settings.cfg"))};
   std::string msOldCacheDir = kes::iMeshLoader::msCacheDir;
 
   cMapRig() {
@@ -112,7 +117,8 @@ struct cMapRig {
                                                       reinterpret_cast<void*>(&TestCreateTimer),
                                                       kes::eScriptFuncConv_Generic);
 
-    mInit.mpConfig = nullptr;
+    // The button handler reads its bindings from the settings: an empty file gives the defaults.
+    mInit.mpConfig = mpConfig.get();
     mInit.mpGameConfig = nullptr;
     mInit.mpDefaultFont = nullptr;
     mInit.mpGame = mpGame;
@@ -184,6 +190,7 @@ struct cMapRig {
     mInit.mpButtonHandler = nullptr;
     mInit.mpGlobalScript = nullptr;
     mInit.mpGame = nullptr;
+    mInit.mpConfig = nullptr;
   }
 
   cMapHandler* Maps() { return mInit.mpMapHandler; }

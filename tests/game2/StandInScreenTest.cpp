@@ -3,6 +3,7 @@
 #include <doctest/doctest.h>
 
 #include "ButtonHandler.h"
+#include "ButtonHandlerRig.h"
 #include "Credits.h"
 #include "DeathMenu.h"
 #include "DemoEndText.h"
@@ -18,6 +19,10 @@ TEST_CASE("stand-in modules answer to the names the updater logs them by") {
   CHECK(cCredits(&init).GetName() == "Credits");
   CHECK(cDemoEndText(&init).GetName() == "PreMenu");
   CHECK(cPlayerHands(&init).GetName() == "FadeHandler");
-  cButtonHandler buttons(&init);
-  CHECK(buttons.GetState() == eButtonHandlerState_Game);
+}
+
+TEST_CASE("the button handler starts in the game state") {
+  kestest::cButtonRig rig;
+  CHECK(rig.Handler().GetName() == "ButtonHandler");
+  CHECK(rig.Handler().GetState() == eButtonHandlerState_Game);
 }

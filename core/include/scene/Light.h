@@ -70,6 +70,27 @@ class iLight {
                   const tString& asOffSound, const tString& asOffPS, bool abFade, float afOnFadeLength,
                   float afOffFadeLength);
 
+  /// The colour and range a running fade ends at.
+  const cColor& GetFadeDestColor() const { return mDestCol; }
+  float GetFadeDestRadius() const { return mfDestRadius; }
+
+  /// The settings last given to SetFlicker; the on look is the look the light had then.
+  const cColor& GetFlickerOnColor() const { return mFlickerOnColor; }
+  float GetFlickerOnRadius() const { return mfFlickerOnRadius; }
+  const cColor& GetFlickerOffColor() const { return mFlickerOffColor; }
+  float GetFlickerOffRadius() const { return mfFlickerOffRadius; }
+  float GetFlickerOnMinLength() const { return mfFlickerOnMinLength; }
+  float GetFlickerOnMaxLength() const { return mfFlickerOnMaxLength; }
+  float GetFlickerOffMinLength() const { return mfFlickerOffMinLength; }
+  float GetFlickerOffMaxLength() const { return mfFlickerOffMaxLength; }
+  const tString& GetFlickerOnSound() const { return msFlickerOnSound; }
+  const tString& GetFlickerOnPS() const { return msFlickerOnPS; }
+  const tString& GetFlickerOffSound() const { return msFlickerOffSound; }
+  const tString& GetFlickerOffPS() const { return msFlickerOffPS; }
+  bool GetFlickerFade() const { return mbFlickerFade; }
+  float GetFlickerOnFadeLength() const { return mfFlickerOnFadeLength; }
+  float GetFlickerOffFadeLength() const { return mfFlickerOffFadeLength; }
+
   /// One step of fade and flicker; afTimeStep in seconds.
   void UpdateLight(float afTimeStep);
 

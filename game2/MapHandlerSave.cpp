@@ -1,0 +1,362 @@
+// The map handler's share of the saved state: a map's timers, script variables, engine objects
+// and game entities between visits, and the play time, visited maps and global timers of a save
+// game.
+#include <vector>
+
+#include "EngineSaveData.h"
+#include "GameEntity.h"
+#include "GameTypes.h"
+#include "Init.h"
+#include "MapHandler.h"
+#include "SaveGameTypes.h"
+#include "game/Game.h"
+#include "graphics/Beam.h"
+#include "graphics/ParticleSystem3D.h"
+#include "physics/PhysicsJoint.h"
+#include "physics/PhysicsWorld.h"
+#include "resources/EntityLoader.h"
+#include "resources/Resources.h"
+#include "scene/Light3D.h"
+#include "scene/Scene.h"
+#include "scene/World3D.h"
+#include "sound/SoundEntity.h"
+#include "sound/SoundEntityData.h"
+#include "system/Log.h"
+#include "system/SerializeClass.h"
+
+using namespace kes;
+
+namespace {
+
+/// Objects attached to a node or to an entity are recreated by their owner's record.
+bool IsFree(iEntity3D* apEntity) {
+  return apEntity->GetParentNode() == nullptr && apEntity->GetEntityParent() == nullptr;
+}
+
+/// The area loader that an area record of this entity type is recreated with; null for the
+/// types that are no areas.
+const char* GetAreaLoaderName(eGameEntityType aType) {
+  switch (aType) {
+    case eGameEntityType_Area:
+      return "script";
+    case eGameEntityType_Link:
+      return "link";
+    case eGameEntityType_StickArea:
+      return "stick";
+    case eGameEntityType_SaveArea:
+      return "save";
+    case eGameEntityType_MessArea:
+      return "mess";
+    case eGameEntityType_Ladder:
+      return "ladder";
+    case eGameEntityType_DamageArea:
+      return "damage";
+    case eGameEntityType_ForceArea:
+      return "force";
+    case eGameEntityType_LiquidArea:
+      return "liquid";
+    case eGameEntityType_VentArea:
+      return "vent";
+    default:
+      return nullptr;
+  }
+}
+
+/// The size of an area record: its registered member "mvSize", which every kind of area record
+/// has. False when the record's class or that member is not registered as a 3-vector.
+bool GetAreaSize(iGameEntity_SaveData* apData, cVector3f& avSize) {
+  cSerializeSavedClass* pClass = cSerializeClass::GetClass(apData->Serialize_GetTopClass());
+  if (pClass == nullptr) return false;
+  cSerializeMemberField* pField = cSerializeClass::GetMemberField("mvSize", pClass);
+  if (pField == nullptr || pField->mType != eSerializeType_Vector3f ||
+      pField->mlMainType != eSerializeMainType_Variable) {
+    return false;
+  }
+  // Registered offsets count from the start of the record, where its iSerializable base lies.
+  const char* pBase = reinterpret_cast<const char*>(static_cast<iSerializable*>(apData));
+  avSize = *reinterpret_cast<const cVector3f*>(pBase + pField->mlOffset);
+  return true;
+}
+
+}  // namespace
+
+//---------------------------------------------------------------------------------------
+
+void cMapHandler::AddSaveData(cSavedWorld* apSavedWorld) {
+  cScene* pScene = mpInit->mpGame ? mpInit->mpGame->GetScene() : nullptr;
+  cWorld3D* pWorld = pScene ? pScene->GetWorld3D() : nullptr;
+
+  apSavedWorld->msGameName = msMapGameName;
+
+  for (cGameTimer* pTimer : mlstTimers) {
+    if (!pTimer->mbGlobal) apSavedWorld->mlstTimers.Add(*pTimer);
+  }
+
+  if (pScene) {
+    for (auto& entry : *pScene->GetLocalVarMap()) {
+      cScriptVar var;
+      var.msName = entry.second.msName;
+      var.mlVal = entry.second.mlVal;
+      apSavedWorld->mlstVars.Add(var);
+    }
+  }
+
+  if (pWorld) {
+    cLight3DListIterator lightIt = pWorld->GetLightIterator();
+    while (lightIt.HasNext()) {
+      iLight3D* pLight = lightIt.Next();
+      if (!pLight->IsSaved()) continue;
+      cEngineLight_SaveData record;
+      record.FromLight(pLight);
+      apSavedWorld->mlstLights.Add(record);
+    }
+
+    cParticleSystem3DIterator psIt = pWorld->GetParticleSystemIterator();
+    while (psIt.HasNext()) {
+      cParticleSystem3D* pPS = psIt.Next();
+      if (!pPS->IsSaved() || !IsFree(pPS) || pPS->IsDying()) continue;
+      cEnginePS_SaveData record;
+      record.FromPS(pPS);
+      apSavedWorld->mlstPS.Add(record);
+    }
+
+    cBeamIterator beamIt = pWorld->GetBeamIterator();
+    while (beamIt.HasNext()) {
+      cBeam* pBeam = beamIt.Next();
+      if (!pBeam->IsSaved() || !IsFree(pBeam)) continue;
+      cEngineBeam_SaveData record;
+      record.FromBeam(pBeam);
+      apSavedWorld->mlstBeams.Add(record);
+    }
+
+    cSoundEntityIterator soundIt = pWorld->GetSoundEntityIterator();
+    while (soundIt.HasNext()) {
+      cSoundEntity* pSound = soundIt.Next();
+      if (!pSound->IsSaved() || !IsFree(pSound)) continue;
+      // A one-shot that removes itself when over would be gone by the next visit anyway.
+      const bool bLoops = pSound->GetData() && pSound->GetData()->GetLoop();
+      if (pSound->GetRemoveWhenOver() && !bLoops) continue;
+      cEngineSound_SaveData record;
+      record.FromSound(pSound);
+      apSavedWorld->mlstSounds.Add(record);
+    }
+
+    iPhysicsWorld* pPhysicsWorld = pWorld->GetPhysicsWorld();
+    if (pPhysicsWorld) {
+      cPhysicsJointIterator jointIt = pPhysicsWorld->GetJointIterator();
+      while (jointIt.HasNext()) {
+        iPhysicsJoint* pJoint = jointIt.Next();
+        if (!pJoint->IsSaved() || pJoint->IsBroken()) continue;
+        cEngineJoint_SaveData record;
+        record.FromJoint(pJoint);
+        apSavedWorld->mlstJoints.Add(record);
+      }
+    }
+  }
+
+  for (auto& entry : m_mapGameEntities) {
+    iGameEntity* pEntity = entry.second;
+    // One already removed (deleted at the next update) must not come back on the next visit.
+    if (!pEntity->IsSaved() || pEntity->GetDestroyMe()) continue;
+    iGameEntity_SaveData* pData = pEntity->CreateSaveData();
+    if (pData == nullptr) continue;
+    pEntity->SaveToSaveData(pData);
+    apSavedWorld->mlstEntities.Add(pData);
+  }
+}
+
+//---------------------------------------------------------------------------------------
+
+void cMapHandler::LoadSaveData(cSavedWorld* apSavedWorld) {
+  cScene* pScene = mpInit->mpGame ? mpInit->mpGame->GetScene() : nullptr;
+  cWorld3D* pWorld = pScene ? pScene->GetWorld3D() : nullptr;
+
+  msMapGameName = apSavedWorld->msGameName;
+
+  if (pScene) {
+    cContainerListIterator<cScriptVar> varIt = apSavedWorld->mlstVars.GetIterator();
+    while (varIt.HasNext()) {
+      cScriptVar& var = varIt.Next();
+      pScene->CreateLocalVar(var.msName)->mlVal = var.mlVal;
+    }
+  }
+
+  cContainerListIterator<cGameTimer> timerIt = apSavedWorld->mlstTimers.GetIterator();
+  while (timerIt.HasNext()) mlstTimers.push_back(new cGameTimer(timerIt.Next()));
+
+  if (pWorld == nullptr) return;
+
+  // The map file was loaded again, so it holds every object it places, also those that were gone
+  // when the map was left: what has no record goes, what has one gets it.
+  {
+    std::vector<cParticleSystem3D*> vUnsaved;
+    cParticleSystem3DIterator it = pWorld->GetParticleSystemIterator();
+    while (it.HasNext()) {
+      cParticleSystem3D* pPS = it.Next();
+      if (!apSavedWorld->PSExists(pPS)) vUnsaved.push_back(pPS);
+    }
+    for (cParticleSystem3D* pPS : vUnsaved) pPS->KillInstantly();
+
+    cContainerListIterator<cEnginePS_SaveData> recordIt = apSavedWorld->mlstPS.GetIterator();
+    while (recordIt.HasNext()) {
+      cEnginePS_SaveData& record = recordIt.Next();
+      cParticleSystem3D* pPS = pWorld->GetParticleSystem(record.msName);
+      if (pPS == nullptr) {
+        pPS = pWorld->CreateParticleSystem(record.msName, record.msType, record.mvSize, record.m_mtxTransform);
+      }
+      record.ToPS(pPS);
+    }
+  }
+
+  {
+    std::vector<cBeam*> vUnsaved;
+    cBeamIterator it = pWorld->GetBeamIterator();
+    while (it.HasNext()) {
+      cBeam* pBeam = it.Next();
+      if (!apSavedWorld->BeamExists(pBeam)) vUnsaved.push_back(pBeam);
+    }
+    for (cBeam* pBeam : vUnsaved) pWorld->DestroyBeam(pBeam);
+
+    cContainerListIterator<cEngineBeam_SaveData> recordIt = apSavedWorld->mlstBeams.GetIterator();
+    while (recordIt.HasNext()) {
+      cEngineBeam_SaveData& record = recordIt.Next();
+      cBeam* pBeam = pWorld->GetBeam(record.msName);
+      if (pBeam == nullptr) pBeam = pWorld->CreateBeam(record.msName);
+      if (pBeam) record.ToBeam(pBeam);
+    }
+  }
+
+  {
+    std::vector<cSoundEntity*> vUnsaved;
+    cSoundEntityIterator it = pWorld->GetSoundEntityIterator();
+    while (it.HasNext()) {
+      cSoundEntity* pSound = it.Next();
+      if (!apSavedWorld->SoundExists(pSound)) vUnsaved.push_back(pSound);
+    }
+    for (cSoundEntity* pSound : vUnsaved) pWorld->DestroySoundEntity(pSound);
+
+    cContainerListIterator<cEngineSound_SaveData> recordIt = apSavedWorld->mlstSounds.GetIterator();
+    while (recordIt.HasNext()) {
+      cEngineSound_SaveData& record = recordIt.Next();
+      cSoundEntity* pSound = pWorld->GetSoundEntity(record.msName);
+      if (pSound) record.ToSound(pSound);
+    }
+  }
+
+  // Game entities are made anew from their records. Each loader registers the entity it makes
+  // with AddGameEntity; a file whose loader registers none must not hand its record to the entity
+  // registered before, so the latest entity is cleared first.
+  std::vector<std::pair<iGameEntity*, iGameEntity_SaveData*>> vLoaded;
+  cResources* pResources = mpInit->mpGame->GetResources();
+  cContainerListIterator<iGameEntity_SaveData*> entityIt = apSavedWorld->mlstEntities.GetIterator();
+  while (entityIt.HasNext()) {
+    iGameEntity_SaveData* pData = entityIt.Next();
+    iGameEntity* pBefore = mpLatestEntity;
+    mpLatestEntity = nullptr;
+
+    if (!pData->msFileName.empty()) {
+      if (pWorld->CreateEntity(pData->msName, pData->m_mtxTransform, pData->msFileName, true) == nullptr) {
+        mpLatestEntity = pBefore;
+        continue;
+      }
+    } else {
+      const char* sLoader = GetAreaLoaderName(pData->mType);
+      iArea3DLoader* pLoader = sLoader && pResources ? pResources->GetArea3DLoader(sLoader) : nullptr;
+      cVector3f vSize(0, 0, 0);
+      if (pLoader && !GetAreaSize(pData, vSize)) {
+        Warning("Area '%s' has no registered size in its record; it is not recreated\n", pData->msName.c_str());
+        pLoader = nullptr;
+      }
+      if (pLoader) pLoader->Load(pData->msName, vSize, pData->m_mtxTransform, pWorld);
+    }
+
+    if (mpLatestEntity == nullptr) {
+      if (!pData->msFileName.empty()) {
+        Warning("Entity file '%s' made no game entity for '%s'; its saved state is not applied\n",
+                pData->msFileName.c_str(), pData->msName.c_str());
+      }
+      mpLatestEntity = pBefore;
+      continue;
+    }
+    mpLatestEntity->LoadFromSaveData(pData);
+    mpLatestEntity->SetSaveData(pData);
+    vLoaded.emplace_back(mpLatestEntity, pData);
+  }
+
+  // A second pass, once every entity exists, so that entities can find each other.
+  for (auto& loaded : vLoaded) loaded.first->SetupSaveData(loaded.second);
+
+  cContainerListIterator<cEngineLight_SaveData> lightIt = apSavedWorld->mlstLights.GetIterator();
+  while (lightIt.HasNext()) {
+    cEngineLight_SaveData& record = lightIt.Next();
+    iLight3D* pLight = pWorld->GetLight(record.msName);
+    if (pLight) record.ToLight(pLight);
+  }
+
+  iPhysicsWorld* pPhysicsWorld = pWorld->GetPhysicsWorld();
+  if (pPhysicsWorld) {
+    std::vector<iPhysicsJoint*> vUnsaved;
+    cPhysicsJointIterator it = pPhysicsWorld->GetJointIterator();
+    while (it.HasNext()) {
+      iPhysicsJoint* pJoint = it.Next();
+      if (!apSavedWorld->JointExists(pJoint)) vUnsaved.push_back(pJoint);
+    }
+    for (iPhysicsJoint* pJoint : vUnsaved) pPhysicsWorld->DestroyJoint(pJoint);
+
+    cContainerListIterator<cEngineJoint_SaveData> recordIt = apSavedWorld->mlstJoints.GetIterator();
+    while (recordIt.HasNext()) {
+      cEngineJoint_SaveData& record = recordIt.Next();
+      iPhysicsJoint* pJoint = pPhysicsWorld->GetJoint(record.msName);
+      if (pJoint) record.ToJoint(pJoint);
+    }
+  }
+}
+
+//---------------------------------------------------------------------------------------
+
+void cMapHandler::SaveToGlobal(cMapHandler_GlobalSave* apSave) {
+  apSave->mfGameTime = static_cast<float>(mfGameTime);
+  apSave->msCurrentMap = msCurrentMap;
+
+  apSave->mvLoadedMaps.Resize(mvLoadedMaps.size());
+  for (size_t i = 0; i < mvLoadedMaps.size(); ++i) {
+    apSave->mvLoadedMaps[i].msName = mvLoadedMaps[i].msName;
+    apSave->mvLoadedMaps[i].mfTime = static_cast<float>(mvLoadedMaps[i].mfTime);
+  }
+
+  for (cGameTimer* pTimer : mlstTimers) {
+    if (!pTimer->mbGlobal) continue;
+    cMapHandlerTimer_GlobalSave timer;
+    timer.msName = pTimer->msName;
+    timer.msCallback = pTimer->msCallback;
+    timer.mbGlobal = pTimer->mbGlobal;
+    timer.mfTime = pTimer->mfTime;
+    timer.mbDeleteMe = pTimer->mbDeleteMe;
+    timer.mbPaused = pTimer->mbPaused;
+    apSave->mlstTimers.Add(timer);
+  }
+}
+
+void cMapHandler::LoadFromGlobal(cMapHandler_GlobalSave* apSave) {
+  mfGameTime = apSave->mfGameTime;
+
+  mvLoadedMaps.resize(apSave->mvLoadedMaps.Size());
+  for (size_t i = 0; i < mvLoadedMaps.size(); ++i) {
+    mvLoadedMaps[i].msName = apSave->mvLoadedMaps[i].msName;
+    mvLoadedMaps[i].mfTime = apSave->mvLoadedMaps[i].mfTime;
+  }
+
+  // The current map is not read: loading the saved map sets it.
+  cContainerListIterator<cMapHandlerTimer_GlobalSave> it = apSave->mlstTimers.GetIterator();
+  while (it.HasNext()) {
+    cMapHandlerTimer_GlobalSave& saved = it.Next();
+    cGameTimer* pTimer = new cGameTimer();
+    pTimer->msName = saved.msName;
+    pTimer->msCallback = saved.msCallback;
+    pTimer->mbGlobal = saved.mbGlobal;
+    pTimer->mfTime = saved.mfTime;
+    pTimer->mbDeleteMe = saved.mbDeleteMe;
+    pTimer->mbPaused = saved.mbPaused;
+    mlstTimers.push_back(pTimer);
+  }
+}

@@ -1,0 +1,151 @@
+#pragma once
+// The saved game held in memory: one saved map (cSavedWorld) per map the player has left, and
+// the records the map handler and the game music handler keep for all maps. Member names are
+// the keys a save file holds.
+
+#include "EngineSaveData.h"
+#include "GameTypes.h"
+#include "game/ScriptVar.h"
+#include "system/Container.h"
+#include "system/SerializeClass.h"
+#include "system/String.h"
+
+#include "GameMusicHandlerSave.h"
+
+namespace kes {
+class cParticleSystem3D;
+class cBeam;
+class cSoundEntity;
+class iPhysicsJoint;
+}  // namespace kes
+
+class iGameEntity_SaveData;
+
+// clang-format off
+
+//---------------------------------------------------------------------------------------
+/// One sound environment of a saved map.
+class cSaveWorldSoundEnv : public kes::iSerializable {
+  kSerializableClassInit(cSaveWorldSoundEnv)
+
+ public:
+  /// The sector it belongs to; empty in a map's default environment.
+  kes::tString msSector;
+  kes::tString msSoundEnvFile;
+  float mfFadeTime = 0;
+  int mlPriority = 0;
+};
+
+//---------------------------------------------------------------------------------------
+/// The state of one map as it was left. Filled by the player, the map handler and the sound
+/// environment handler (their AddSaveData) and put back by the same modules (LoadSaveData).
+/// Owns the entity records it points to; every other list holds its records by value.
+class cSavedWorld : public kes::iSerializable {
+  kSerializableClassInit(cSavedWorld)
+
+ public:
+  cSavedWorld() = default;
+  /// Deletes the entity records.
+  ~cSavedWorld();
+  cSavedWorld(const cSavedWorld&) = delete;
+  cSavedWorld& operator=(const cSavedWorld&) = delete;
+
+  /// Empties the lists the modules refill on every store (the sound environments excepted: their
+  /// handler empties them itself), deleting the entity records.
+  void Reset();
+
+  /// Whether a record of the object's name exists; names are compared exactly.
+  bool PSExists(kes::cParticleSystem3D* apPS);
+  bool BeamExists(kes::cBeam* apBeam);
+  bool SoundExists(kes::cSoundEntity* apSound);
+  bool JointExists(kes::iPhysicsJoint* apJoint);
+
+  /// The map's name as first given; the saved game finds it by this name in any letter case.
+  kes::tString msName;
+  /// The map's display name.
+  kes::tWString msGameName;
+
+  cSaveWorldSoundEnv mDefaultSoundEnv;
+  kes::cContainerList<cSaveWorldSoundEnv> mlstSoundEnvs;
+
+  /// The map script's local variables.
+  kes::cContainerList<kes::cScriptVar> mlstVars;
+  /// The player's collide scripts.
+  kes::cContainerList<cSaveGame_cGameCollideScript> mlstCollideCallbacks;
+  /// The map's timers that are not global.
+  kes::cContainerList<cGameTimer> mlstTimers;
+  /// One record per saved game entity; owned.
+  kes::cContainerList<iGameEntity_SaveData*> mlstEntities;
+
+  kes::cContainerList<cEngineLight_SaveData> mlstLights;
+  kes::cContainerList<cEnginePS_SaveData> mlstPS;
+  kes::cContainerList<cEngineBeam_SaveData> mlstBeams;
+  kes::cContainerList<cEngineSound_SaveData> mlstSounds;
+  kes::cContainerList<cEngineJoint_SaveData> mlstJoints;
+};
+
+//---------------------------------------------------------------------------------------
+/// One visited map in a save game.
+class cMapHandlerLoadedMap_GlobalSave : public kes::iSerializable {
+  kSerializableClassInit(cMapHandlerLoadedMap_GlobalSave)
+
+ public:
+  kes::tString msName;
+  /// The play time at which the map was last entered, in seconds.
+  float mfTime = 0;
+};
+
+/// One global script timer in a save game: the members of cGameTimer.
+class cMapHandlerTimer_GlobalSave : public kes::iSerializable {
+  kSerializableClassInit(cMapHandlerTimer_GlobalSave)
+
+ public:
+  kes::tString msName;
+  kes::tString msCallback;
+  bool mbGlobal = false;
+  float mfTime = 0;
+  bool mbDeleteMe = false;
+  bool mbPaused = false;
+};
+
+/// The map handler's share of a save game. Times are held as floats, as the file stores them.
+class cMapHandler_GlobalSave : public kes::iSerializable {
+  kSerializableClassInit(cMapHandler_GlobalSave)
+
+ public:
+  /// The play time in seconds.
+  float mfGameTime = 0;
+  /// Lower case, without extension.
+  kes::tString msCurrentMap;
+  /// In the order of first visit.
+  kes::cContainerVec<cMapHandlerLoadedMap_GlobalSave> mvLoadedMaps;
+  kes::cContainerList<cMapHandlerTimer_GlobalSave> mlstTimers;
+};
+
+// clang-format on
+
+//---------------------------------------------------------------------------------------
+/// The saved game in memory: the saved maps, in creation order, and the records carried
+/// between maps. Stand-in holder until save files exist.
+class cSavedGame {
+ public:
+  cSavedGame() = default;
+  /// Deletes every saved map.
+  ~cSavedGame();
+  cSavedGame(const cSavedGame&) = delete;
+  cSavedGame& operator=(const cSavedGame&) = delete;
+
+  /// The saved map of that name (compared in lower case), created with the name as given when
+  /// there is none; never null, owned by the saved game.
+  cSavedWorld* GetSavedWorld(const kes::tString& asName);
+
+  /// Deletes every saved map.
+  void ResetWorlds();
+  /// Empties the lists of the records carried between maps.
+  void ResetGlobalData();
+  void Reset();
+
+  cMapHandler_GlobalSave mMapHandler;
+  cGameMusicHandler_GlobalSave mGameMusicHandler;
+  kes::cContainerList<cSavedWorld*> mlstWorlds;
+};
