@@ -5,6 +5,7 @@
 #include "WorldCache.h"
 #include "graphics/Material.h"
 #include "resources/MaterialManager.h"
+#include "scene/Light3D.h"
 #include "scene/World3D.h"
 #include "sound/Sound.h"
 #include "sound/SoundHandler.h"
@@ -238,4 +239,32 @@ TEST_CASE("the data set's two maps load, change over through a map change and ba
   CHECK(rig.Maps()->GetLoadedMaps().size() == 2);
   CHECK(log.Count("Loading map 'map01_warehouse.dae' took: ") == 2);
   CHECK(log.Count("Loading map 'map02_vault.dae' took: ") == 1);
+}
+
+TEST_CASE("a map left through a script's map change and entered again is as it was left") {
+  cMapRig rig;
+  REQUIRE(rig.Maps()->Load("mh_alpha.dae", "Start"));
+  rig.Scene()->CreateLocalVar("Kept")->mlVal = 7;
+  rig.Maps()->CreateTimer("AlphaTimer", 100, "MapTimer", false);
+  kes::iLight3D* pLamp = rig.Scene()->GetWorld3D()->GetLight("AlphaLamp");
+  REQUIRE(pLamp != nullptr);
+  pLamp->SetDiffuseColor(kes::cColor(0, 1));
+
+  rig.mInit.RunScriptCommand("@GoTo(\"mh_beta.dae\")");
+  rig.Step();
+  REQUIRE(rig.Maps()->GetCurrentMapName() == "mh_beta");
+  CHECK(rig.Scene()->GetLocalVar("Kept") == nullptr);
+  CHECK(rig.Maps()->GetTimer("AlphaTimer") == nullptr);
+  rig.mInit.RunScriptCommand("@GoTo(\"mh_alpha.dae\")");
+  rig.Step();
+  REQUIRE(rig.Maps()->GetCurrentMapName() == "mh_alpha");
+
+  REQUIRE(rig.Scene()->GetLocalVar("kept") != nullptr);
+  CHECK(rig.Scene()->GetLocalVar("kept")->mlVal == 7);
+  cGameTimer* pTimer = rig.Maps()->GetTimer("AlphaTimer");
+  REQUIRE(pTimer != nullptr);
+  CHECK(pTimer->mfTime == doctest::Approx(100 - rig.mpGame->GetStepSize()));
+  pLamp = rig.Scene()->GetWorld3D()->GetLight("AlphaLamp");
+  REQUIRE(pLamp != nullptr);
+  CHECK(pLamp->GetDiffuseColor().r == 0);
 }

@@ -49,6 +49,14 @@ inline void TestCreateTimer(AngelScript::asIScriptGeneric* apGen) {
   gpInit->mpMapHandler->CreateTimer(sName, fTime, sCallback, bGlobal);
 }
 
+/// "TestChangeMap(map, start)" for the test scripts: the game's own ChangeMap comes with the
+/// game's script functions.
+inline void TestChangeMap(AngelScript::asIScriptGeneric* apGen) {
+  const std::string& sMap = *static_cast<std::string*>(apGen->GetArgObject(0));
+  const std::string& sPos = *static_cast<std::string*>(apGen->GetArgObject(1));
+  gpInit->mpMapHandler->ChangeMap(sMap, sPos, "", "", 1, 1, "", "", "");
+}
+
 /// A game entity that counts what the map handler does to it and writes its end into a trace.
 class cCountingEntity : public iGameEntity {
  public:
@@ -115,6 +123,9 @@ struct cMapRig {
     mpGame->GetResources()->AddResourceDir(kestest::SourcePath("data/sounds"), "*");
     mpGame->GetSystem()->GetLowLevel()->AddScriptFunc("void TestCreateTimer(string &in, float, string &in, bool)",
                                                       reinterpret_cast<void*>(&TestCreateTimer),
+                                                      kes::eScriptFuncConv_Generic);
+    mpGame->GetSystem()->GetLowLevel()->AddScriptFunc("void TestChangeMap(string &in, string &in)",
+                                                      reinterpret_cast<void*>(&TestChangeMap),
                                                       kes::eScriptFuncConv_Generic);
 
     // The button handler reads its bindings from the settings: an empty file gives the defaults.
