@@ -165,7 +165,7 @@ void cMapHandler::OnPostSceneDraw() {
 
 void cMapHandler::AddGameEntity(iGameEntity* apEntity) {
   kes::tString sKey = kes::cString::ToLowerCase(apEntity->GetName());
-  tGameEntityMapIt it = m_mapGameEntities.find(sKey);
+  tGameEntityMapIt it = FindFirst(sKey);
   if (it != m_mapGameEntities.end()) {
     kes::Warning("Entity '%s' with file '%s' has name already taken by '%s'!\n", apEntity->GetName().c_str(),
                  apEntity->GetFileName().c_str(), it->second->GetFileName().c_str());
@@ -175,12 +175,19 @@ void cMapHandler::AddGameEntity(iGameEntity* apEntity) {
 }
 
 iGameEntity* cMapHandler::GetGameEntity(const kes::tString& asName, bool abLogError) {
-  tGameEntityMapIt it = m_mapGameEntities.find(kes::cString::ToLowerCase(asName));
+  tGameEntityMapIt it = FindFirst(kes::cString::ToLowerCase(asName));
   if (it == m_mapGameEntities.end()) {
     if (abLogError) kes::Error("Couldn't find game entity '%s'\n", asName.c_str());
     return nullptr;
   }
   return it->second;
+}
+
+tGameEntityMapIt cMapHandler::FindFirst(const kes::tString& asLowerName) {
+  // Equal names sit in the order they were registered, from the lower bound on.
+  tGameEntityMapIt it = m_mapGameEntities.lower_bound(asLowerName);
+  if (it == m_mapGameEntities.end() || it->first != asLowerName) return m_mapGameEntities.end();
+  return it;
 }
 
 void cMapHandler::RemoveGameEntity(iGameEntity* apEntity) {

@@ -201,6 +201,8 @@ class cMapHandler : public kes::iUpdateable {
   void DestroyMarkedEntities();
   void CreateQueuedEntities();
   void CarryOutMapChange();
+  /// The first entity registered under that lower-case name, or the registry's end.
+  tGameEntityMapIt FindFirst(const kes::tString& asLowerName);
   /// Takes a dying entity out of the enemy, item and stick-area lists.
   void ForgetEntity(iGameEntity* apEntity);
   /// After a failed load: no world, no map, the main menu.

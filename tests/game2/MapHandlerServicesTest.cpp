@@ -75,8 +75,9 @@ TEST_CASE("the registry finds entities in any letter case, keeps duplicates and 
   pMaps->AddGameEntity(pFirst);
   pMaps->AddGameEntity(pSecond);
   pMaps->AddGameEntity(pBroken);
+  pMaps->AddGameEntity(new cCountingEntity(&rig.mInit, "barrel", &lDeleted));
   CHECK(log.Has("WARNING: Entity 'BARREL' with file 'barrel_big.ent' has name already taken by 'barrel.ent'!\n"));
-  CHECK(pMaps->GetLatestEntity() == pBroken);
+  CHECK(pMaps->GetLatestEntity()->GetName() == "barrel");
   CHECK(pMaps->GetGameEntity("bArReL") == pFirst);
   CHECK(pMaps->GetGameEntity("nobody", false) == nullptr);
   CHECK_FALSE(log.Has("Couldn't find game entity 'nobody'"));
