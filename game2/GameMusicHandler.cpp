@@ -4,3 +4,4 @@ cGameMusicHandler::cGameMusicHandler(cInit* apInit) : iUpdateable("GameMusicHand
 
 cGameMusicHandler::~cGameMusicHandler() = default;
 
+void cGameMusicHandler::Play(const kes::tString&, bool, float, float, int) {}  // placeholder

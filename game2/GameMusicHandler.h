@@ -12,6 +12,9 @@ class cGameMusicHandler : public kes::iUpdateable {
   explicit cGameMusicHandler(cInit* apInit);
   ~cGameMusicHandler();
 
+  /// Requests asFile at the priority level alPrio; it plays when no higher level plays.
+  void Play(const kes::tString& asFile, bool abLoop, float afVolume, float afFade, int alPrio);
+
  private:
   cInit* mpInit;
 };

@@ -5,6 +5,8 @@
 cMapHandler::cMapHandler(cInit* apInit) : iUpdateable("MapHandler"), mpInit(apInit) {}
 cMapHandler::~cMapHandler() = default;
 bool cMapHandler::Load(const kes::tString&, const kes::tString&) { return false; }
+void cMapHandler::ChangeMap(const kes::tString&, const kes::tString&, const kes::tString&, const kes::tString&, float,
+                            float, kes::tString, kes::tString, kes::tString) {}  // placeholder
 void cMapHandler::AddGameEntity(iGameEntity* apEntity) { mpLatestEntity = apEntity; }
 iGameEntity* cMapHandler::GetGameEntity(const kes::tString&, bool) { return nullptr; }
 void cMapHandler::RemoveGameEntity(iGameEntity*) {}

@@ -44,6 +44,10 @@ class cMapHandler : public kes::iUpdateable {
   /// Leaves the current map and enters asFile at the start position asStartPos; false when the
   /// map can't be loaded.
   bool Load(const kes::tString& asFile, const kes::tString& asStartPos);
+  /// Requests a faded change to asMap at the start position asPos, carried out by Update.
+  void ChangeMap(const kes::tString& asMap, const kes::tString& asPos, const kes::tString& asStartSound,
+                 const kes::tString& asStopSound, float afFadeOutTime, float afFadeInTime, kes::tString asLoadTextCat,
+                 kes::tString asLoadTextEntry, kes::tString asLoadScreen);
 
   void AddGameEntity(iGameEntity* apEntity);
   iGameEntity* GetGameEntity(const kes::tString& asName, bool abLogError = true);
