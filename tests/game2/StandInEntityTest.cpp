@@ -4,12 +4,15 @@
 // destroyed with their entity only while the root allows it.
 #include <doctest/doctest.h>
 
+#include <map>
+
 #include "StandInRig.h"
 #include "math/Math.h"
 #include "physics/PhysicsBody.h"
 #include "physics/PhysicsJoint.h"
 #include "scene/Light3D.h"
 #include "scene/MeshEntity.h"
+#include "resources/MeshLoaderCollada.h"
 #include "system/SerializeClass.h"
 
 #include "GameStickArea.h"
@@ -175,4 +178,100 @@ TEST_CASE("an entity takes its world objects with it only while the root lets it
     CHECK((rig.mpWorld->GetMeshEntity(sCrate) == nullptr) == bDestroy);
     CHECK(CountBodies(pPhysicsWorld) == lBodiesBefore + (bDestroy ? 0 : lEntityBodies));
   }
+}
+
+namespace {
+
+/// The game's loaders, each also noting the entity it made.
+template <class LOADER>
+class cNoting : public LOADER {
+ public:
+  cNoting(const kes::tString& asName, standinrig::cGameRig* apRig) : LOADER(asName, &apRig->init), mpRig(apRig) {}
+  void AfterLoad(TiXmlElement* apRoot, const cMatrixf& a_mtx, kes::cWorld3D* apWorld) override {
+    LOADER::AfterLoad(apRoot, a_mtx, apWorld);
+    mpRig->mvEntities.push_back(mpRig->init.mpMapHandler->GetLatestEntity());
+  }
+  standinrig::cGameRig* mpRig;
+};
+
+template <class LOADER>
+class cNotingArea : public LOADER {
+ public:
+  cNotingArea(const kes::tString& asName, standinrig::cGameRig* apRig)
+      : LOADER(asName, &apRig->init), mpRig(apRig) {}
+  kes::iEntity3D* Load(const kes::tString& asName, const cVector3f& avSize, const cMatrixf& a_mtx,
+                       kes::cWorld3D* apWorld) override {
+    kes::iEntity3D* pEntity = LOADER::Load(asName, avSize, a_mtx, apWorld);
+    mpRig->mvEntities.push_back(mpRig->init.mpMapHandler->GetLatestEntity());
+    return pEntity;
+  }
+  standinrig::cGameRig* mpRig;
+};
+
+}  // namespace
+
+TEST_CASE("the game's first map loads its objects and areas as game entities") {
+  standinrig::cGameRig rig(false);
+  kes::cResources* pResources = rig.mpGame->GetResources();
+  pResources->AddEntity3DLoader(new cNoting<cEntityLoader_GameObject>("Object", &rig));
+  pResources->AddEntity3DLoader(new cNoting<cEntityLoader_GameSwingDoor>("SwingDoor", &rig));
+  pResources->AddEntity3DLoader(new cNoting<cEntityLoader_GameLamp>("Lamp", &rig));
+  pResources->AddArea3DLoader(new cNotingArea<cAreaLoader_GameArea>("script", &rig));
+  pResources->AddArea3DLoader(new cNotingArea<cAreaLoader_GameLink>("link", &rig));
+  rig.DestroyMap();
+  rig.mpWorld = rig.Scene()->LoadWorld3D("map01_warehouse.dae", false, 0);
+  REQUIRE(rig.mpWorld != nullptr);
+
+  std::map<std::string, eGameEntityType> kinds;
+  for (iGameEntity* pEntity : rig.mvEntities) kinds[pEntity->GetName()] = pEntity->GetType();
+  const std::map<std::string, eGameEntityType> kExpected = {
+      {"Banner1", eGameEntityType_Object},   {"Crate1", eGameEntityType_Object},
+      {"Crate2", eGameEntityType_Object},    {"Crate3", eGameEntityType_Object},
+      {"OfficeDoor", eGameEntityType_SwingDoor}, {"Lamp1", eGameEntityType_Lamp},
+      {"HallTrigger", eGameEntityType_Area}, {"ExitTrigger", eGameEntityType_Area},
+      {"ToVault", eGameEntityType_Link}};
+  CHECK(kinds == kExpected);
+  for (int i = 0; i < 60; ++i) rig.mpWorld->Update(1.0f / 60);
+
+  // Leave the map with a crate moved and the lamp switched off, then come back: the world is
+  // loaded without its entity-file objects and areas, which the records make again.
+  iGameEntity* pCrate = nullptr;
+  for (iGameEntity* pEntity : rig.mvEntities) {
+    if (pEntity->GetName() == "Crate2") pCrate = pEntity;
+    if (pEntity->GetName() == "Lamp1") static_cast<cStandInGameEntity*>(pEntity)->SetLit(false);
+  }
+  REQUIRE(pCrate != nullptr);
+  const cVector3f vMovedTo = pCrate->GetBodies()[0]->GetWorldPosition() + cVector3f(0.5f, 0, 0.5f);
+  pCrate->GetBodies()[0]->SetPosition(vMovedTo);
+  std::vector<iGameEntity_SaveData*> vRecords;
+  for (iGameEntity* pEntity : rig.mvEntities) {
+    vRecords.push_back(pEntity->CreateSaveData());
+    pEntity->SaveToSaveData(vRecords.back());
+  }
+  LeaveMap(rig);
+  rig.mpWorld = rig.Scene()->LoadWorld3D("map01_warehouse.dae", false, kes::eColladaWorldLoad_NoLoaderObjects);
+  REQUIRE(rig.mpWorld != nullptr);
+  CHECK(rig.mvEntities.empty());
+
+  const std::map<int, std::string> kAreaTypes = {{eGameEntityType_Area, "script"}, {eGameEntityType_Link, "link"}};
+  for (iGameEntity_SaveData* pData : vRecords) {
+    // As the map handler restores a map: the loaders note what they make.
+    if (!pData->msFileName.empty()) {
+      CHECK(rig.mpWorld->CreateEntity(pData->msName, pData->m_mtxTransform, pData->msFileName, true) != nullptr);
+    } else {
+      REQUIRE(kAreaTypes.count(pData->mType) == 1);
+      pResources->GetArea3DLoader(kAreaTypes.at(pData->mType))
+          ->Load(pData->msName, static_cast<cStandInArea_SaveData*>(pData)->mvSize, pData->m_mtxTransform,
+                 rig.mpWorld);
+    }
+    rig.init.mpMapHandler->GetLatestEntity()->LoadFromSaveData(pData);
+    delete pData;
+  }
+  kinds.clear();
+  for (iGameEntity* pEntity : rig.mvEntities) {
+    kinds[pEntity->GetName()] = pEntity->GetType();
+    if (pEntity->GetName() == "Crate2") CHECK(Near(pEntity->GetBodies()[0]->GetWorldPosition(), vMovedTo));
+    if (pEntity->GetName() == "Lamp1") CHECK_FALSE(static_cast<cStandInGameEntity*>(pEntity)->IsLit());
+  }
+  CHECK(kinds == kExpected);
 }

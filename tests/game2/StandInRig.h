@@ -39,7 +39,8 @@ struct cGameRig {
   /// Every game entity the tests made, in order.
   std::vector<iGameEntity*> mvEntities;
 
-  cGameRig() {
+  /// abLoaders: register the game's own entity and area loaders.
+  explicit cGameRig(bool abLoaders = true) {
     char sDir[4096];
     msOldDir = getcwd(sDir, sizeof(sDir)) ? sDir : ".";
     REQUIRE(chdir(kestest::SourcePath("data").c_str()) == 0);
@@ -63,6 +64,12 @@ struct cGameRig {
     REQUIRE(pResources->LoadResourceDirsFile("resources.cfg"));
     mpGame->GetPhysics()->LoadSurfaceData("materials.cfg");
     init.mpMapHandler = new cMapHandler(&init);
+    if (abLoaders) AddLoaders();
+    NewMap();
+  }
+
+  void AddLoaders() {
+    kes::cResources* pResources = mpGame->GetResources();
 
     pResources->AddEntity3DLoader(new cEntityLoader_GameObject("Object", &init));
     pResources->AddEntity3DLoader(new cEntityLoader_GameItem("Item", &init));
@@ -72,7 +79,6 @@ struct cGameRig {
     pResources->AddArea3DLoader(new cAreaLoader_GameArea("script", &init));
     pResources->AddArea3DLoader(new cAreaLoader_GameLink("link", &init));
     pResources->AddArea3DLoader(new cAreaLoader_GameStickArea("stick", &init));
-    NewMap();
   }
 
   ~cGameRig() {
