@@ -1,8 +1,7 @@
 #include "GameEnemy.h"
 
-#include "physics/PhysicsBody.h"
-
 #include "StandInEntity.h"
+#include "physics/PhysicsBody.h"
 
 kes::cVector3f iGameEnemy::GetPosition() {
   if (!mvBodies.empty()) return mvBodies[0]->GetWorldPosition();

@@ -3,9 +3,8 @@
 // an enemy (activity, triggers, position, music, character body), and a stand-in enemy made of
 // the engine objects of its entity file that neither moves, senses nor attacks.
 
-#include "math/MathTypes.h"
-
 #include "GameEntity.h"
+#include "math/MathTypes.h"
 
 namespace kes {
 class iCharacterBody;
@@ -15,9 +14,7 @@ class cGameTrigger;
 
 class iGameEnemy : public iGameEntity {
  public:
-  iGameEnemy(cInit* apInit, const kes::tString& asName) : iGameEntity(apInit, asName) {
-    mType = eGameEntityType_Enemy;
-  }
+  iGameEnemy(cInit* apInit, const kes::tString& asName) : iGameEntity(apInit, asName) { mType = eGameEntityType_Enemy; }
 
   bool GetUsesTriggers() const { return mbUsesTriggers; }
   void SetUsesTriggers(bool abX) { mbUsesTriggers = abX; }

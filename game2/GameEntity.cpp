@@ -1,12 +1,11 @@
 #include "GameEntity.h"
 
+#include "Init.h"
 #include "game/Game.h"
 #include "graphics/ParticleSystem3D.h"
 #include "physics/PhysicsWorld.h"
 #include "scene/Scene.h"
 #include "scene/World3D.h"
-
-#include "Init.h"
 
 kBeginSerializeBase(iGameEntity_SaveData)
 kSerializeVar(mbActive, kes::eSerializeType_Bool)

@@ -4,25 +4,24 @@
 
 #include <string>
 
+#include "GameMusicHandler.h"
+#include "Init.h"
+#include "MapHandler.h"
+#include "StandInEntity.h"
 #include "game/Game.h"
 #include "system/Log.h"
 #include "system/LowLevelSystem.h"
 #include "system/String.h"
 #include "system/System.h"
 
-#include "GameMusicHandler.h"
-#include "Init.h"
-#include "MapHandler.h"
-#include "StandInEntity.h"
-
 // Each entry: the name, the return type and the argument types joined by commas without
 // blanks; the declaration is "<return> <name> (<arguments>)".
-#define KES_GAME_SCRIPT_FUNCS(X)                                             \
+#define KES_GAME_SCRIPT_FUNCS(X)                                                       \
   X(ChangeMap, "void", "string,string,string,string,float,float,string,string,string") \
-  X(PlayGameMusic, "void", "string,float,float,bool,int")                    \
-  X(CreateTimer, "void", "string,float,string,bool")                         \
-  X(SetupLink, "void", "string,string,string,string,string,float,float,string") \
-  X(SetLampLit, "void", "string,bool,bool")                                  \
+  X(PlayGameMusic, "void", "string,float,float,bool,int")                              \
+  X(CreateTimer, "void", "string,float,string,bool")                                   \
+  X(SetupLink, "void", "string,string,string,string,string,float,float,string")        \
+  X(SetLampLit, "void", "string,bool,bool")                                            \
   X(AddEntityCollideCallback, "void", "string,string,string,string")
 
 namespace GenericScript {
@@ -95,9 +94,8 @@ void SetLampLit_Generic(AngelScript::asIScriptGeneric* apGen) {
   (void)ArgBool(apGen, 2);  // fading: the stand-in lamp switches at once
   cMapHandler* pMapHandler = MapHandler();
   iGameEntity* pEntity = pMapHandler ? pMapHandler->GetGameEntity(sName, true) : nullptr;
-  cStandInGameEntity* pLamp = pEntity && pEntity->GetType() == eGameEntityType_Lamp
-                                  ? dynamic_cast<cStandInGameEntity*>(pEntity)
-                                  : nullptr;
+  cStandInGameEntity* pLamp =
+      pEntity && pEntity->GetType() == eGameEntityType_Lamp ? dynamic_cast<cStandInGameEntity*>(pEntity) : nullptr;
   if (pLamp == nullptr) {
     kes::Warning("Couldn't find lamp '%s'\n", sName.c_str());
     return;
@@ -118,7 +116,7 @@ void AddEntityCollideCallback_Generic(AngelScript::asIScriptGeneric* apGen) {
 void cGameScripts::Init() {
   if (gpInit == nullptr || gpInit->mpGame == nullptr) return;
   kes::iLowLevelSystem* pLowLevel = gpInit->mpGame->GetSystem()->GetLowLevel();
-#define KES_ADD_GAME_SCRIPT_FUNC(name, ret, args)                                                         \
+#define KES_ADD_GAME_SCRIPT_FUNC(name, ret, args)                                                           \
   pLowLevel->AddScriptFunc(GenericScript::name##_return + " " #name " (" + GenericScript::name##_arg + ")", \
                            reinterpret_cast<void*>(&GenericScript::name##_Generic), kes::eScriptFuncConv_Generic);
   KES_GAME_SCRIPT_FUNCS(KES_ADD_GAME_SCRIPT_FUNC)

@@ -1,5 +1,7 @@
 #include "Player.h"
 
+#include "ButtonHandler.h"
+#include "Init.h"
 #include "game/Game.h"
 #include "graphics/Graphics.h"
 #include "graphics/LowLevelGraphics.h"
@@ -12,9 +14,6 @@
 #include "scene/World3D.h"
 #include "system/ConfigFile.h"
 #include "system/Log.h"
-
-#include "ButtonHandler.h"
-#include "Init.h"
 
 cPlayer::cPlayer(cInit* apInit) : iUpdateable("Player"), mpInit(apInit) {
   if (mpInit->mpGame) {

@@ -1,11 +1,10 @@
 #include "StandInAreaLoaders.h"
 
-#include "system/Log.h"
-
 #include "GameStickArea.h"
 #include "Init.h"
 #include "MapHandler.h"
 #include "StandInEntity.h"
+#include "system/Log.h"
 
 kes::iEntity3D* cStandInAreaLoader::Load(const kes::tString& asName, const kes::cVector3f& avSize,
                                          const kes::cMatrixf& a_mtxTransform, kes::cWorld3D* apWorld) {

@@ -3,9 +3,8 @@
 // stand-in area entity of its kind with the area's name, size and placement, registered with
 // the map handler (stick areas in its stick-area list too). The areas do nothing yet.
 
-#include "resources/EntityLoader.h"
-
 #include "GameEntity.h"
+#include "resources/EntityLoader.h"
 
 class cInit;
 
@@ -23,10 +22,10 @@ class cStandInAreaLoader : public kes::iArea3DLoader {
   eGameEntityType mType;
 };
 
-#define KES_STANDIN_AREA_LOADER(aClass, aType)                                                                   \
-  class aClass : public cStandInAreaLoader {                                                                     \
-   public:                                                                                                       \
-    aClass(const kes::tString& asName, cInit* apInit) : cStandInAreaLoader(asName, apInit, aType) {}             \
+#define KES_STANDIN_AREA_LOADER(aClass, aType)                                                       \
+  class aClass : public cStandInAreaLoader {                                                         \
+   public:                                                                                           \
+    aClass(const kes::tString& asName, cInit* apInit) : cStandInAreaLoader(asName, apInit, aType) {} \
   };
 
 KES_STANDIN_AREA_LOADER(cAreaLoader_GameArea, eGameEntityType_Area)

@@ -5,9 +5,8 @@
 // placement and motion, a lamp's lit state, an area's size. Nothing of the entities' own
 // behaviour (interaction, breaking, doors, lamps fading, callbacks) is here.
 
-#include "system/Container.h"
-
 #include "GameEntity.h"
+#include "system/Container.h"
 
 /// One body of an entity as it was left.
 class cStandInBody_SaveData : public kes::iSerializable {

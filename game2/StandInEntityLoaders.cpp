@@ -1,14 +1,13 @@
 #include "StandInEntityLoaders.h"
 
-#include "physics/PhysicsBody.h"
-#include "scene/MeshEntity.h"
-#include "system/Log.h"
-
 #include "GameEnemy.h"
 #include "GameItem.h"
 #include "Init.h"
 #include "MapHandler.h"
 #include "StandInEntity.h"
+#include "physics/PhysicsBody.h"
+#include "scene/MeshEntity.h"
+#include "system/Log.h"
 
 void cStandInEntityLoader::AfterLoad(TiXmlElement* apRootElem, const kes::cMatrixf& a_mtxTransform,
                                      kes::cWorld3D* apWorld) {

@@ -4,9 +4,8 @@
 // wraps them in one stand-in game entity of its kind that the map handler owns from then on.
 // The type names are those the resources module knows them by ("Object", "Item", ...).
 
-#include "resources/EntityLoader_Object.h"
-
 #include "GameEntity.h"
+#include "resources/EntityLoader_Object.h"
 
 class cInit;
 
@@ -24,10 +23,10 @@ class cStandInEntityLoader : public kes::cEntityLoader_Object {
   eGameEntityType mType;
 };
 
-#define KES_STANDIN_ENTITY_LOADER(aClass, aType)                                                                 \
-  class aClass : public cStandInEntityLoader {                                                                   \
-   public:                                                                                                       \
-    aClass(const kes::tString& asName, cInit* apInit) : cStandInEntityLoader(asName, apInit, aType) {}           \
+#define KES_STANDIN_ENTITY_LOADER(aClass, aType)                                                       \
+  class aClass : public cStandInEntityLoader {                                                         \
+   public:                                                                                             \
+    aClass(const kes::tString& asName, cInit* apInit) : cStandInEntityLoader(asName, apInit, aType) {} \
   };
 
 KES_STANDIN_ENTITY_LOADER(cEntityLoader_GameObject, eGameEntityType_Object)

@@ -6,26 +6,23 @@
 
 #include <map>
 
+#include "GameStickArea.h"
+#include "StandInEntity.h"
 #include "StandInRig.h"
 #include "math/Math.h"
 #include "physics/PhysicsBody.h"
 #include "physics/PhysicsJoint.h"
+#include "resources/MeshLoaderCollada.h"
 #include "scene/Light3D.h"
 #include "scene/MeshEntity.h"
-#include "resources/MeshLoaderCollada.h"
 #include "system/SerializeClass.h"
-
-#include "GameStickArea.h"
-#include "StandInEntity.h"
 
 using kes::cMatrixf;
 using kes::cVector3f;
 
 namespace {
 
-bool Near(const cVector3f& a, const cVector3f& b, float afTolerance = 0.01f) {
-  return (a - b).Length() <= afTolerance;
-}
+bool Near(const cVector3f& a, const cVector3f& b, float afTolerance = 0.01f) { return (a - b).Length() <= afTolerance; }
 
 int CountBodies(kes::iPhysicsWorld* apWorld) {
   int lCount = 0;
@@ -197,8 +194,7 @@ class cNoting : public LOADER {
 template <class LOADER>
 class cNotingArea : public LOADER {
  public:
-  cNotingArea(const kes::tString& asName, standinrig::cGameRig* apRig)
-      : LOADER(asName, &apRig->init), mpRig(apRig) {}
+  cNotingArea(const kes::tString& asName, standinrig::cGameRig* apRig) : LOADER(asName, &apRig->init), mpRig(apRig) {}
   kes::iEntity3D* Load(const kes::tString& asName, const cVector3f& avSize, const cMatrixf& a_mtx,
                        kes::cWorld3D* apWorld) override {
     kes::iEntity3D* pEntity = LOADER::Load(asName, avSize, a_mtx, apWorld);
@@ -225,10 +221,10 @@ TEST_CASE("the game's first map loads its objects and areas as game entities") {
   std::map<std::string, eGameEntityType> kinds;
   for (iGameEntity* pEntity : rig.mvEntities) kinds[pEntity->GetName()] = pEntity->GetType();
   const std::map<std::string, eGameEntityType> kExpected = {
-      {"Banner1", eGameEntityType_Object},   {"Crate1", eGameEntityType_Object},
-      {"Crate2", eGameEntityType_Object},    {"Crate3", eGameEntityType_Object},
+      {"Banner1", eGameEntityType_Object},       {"Crate1", eGameEntityType_Object},
+      {"Crate2", eGameEntityType_Object},        {"Crate3", eGameEntityType_Object},
       {"OfficeDoor", eGameEntityType_SwingDoor}, {"Lamp1", eGameEntityType_Lamp},
-      {"HallTrigger", eGameEntityType_Area}, {"ExitTrigger", eGameEntityType_Area},
+      {"HallTrigger", eGameEntityType_Area},     {"ExitTrigger", eGameEntityType_Area},
       {"ToVault", eGameEntityType_Link}};
   CHECK(kinds == kExpected);
   for (int i = 0; i < 60; ++i) rig.mpWorld->Update(1.0f / 60);
@@ -261,8 +257,7 @@ TEST_CASE("the game's first map loads its objects and areas as game entities") {
     } else {
       REQUIRE(kAreaTypes.count(pData->mType) == 1);
       pResources->GetArea3DLoader(kAreaTypes.at(pData->mType))
-          ->Load(pData->msName, static_cast<cStandInArea_SaveData*>(pData)->mvSize, pData->m_mtxTransform,
-                 rig.mpWorld);
+          ->Load(pData->msName, static_cast<cStandInArea_SaveData*>(pData)->mvSize, pData->m_mtxTransform, rig.mpWorld);
     }
     rig.init.mpMapHandler->GetLatestEntity()->LoadFromSaveData(pData);
     delete pData;

@@ -5,13 +5,12 @@
 
 #include <cmath>
 
+#include "Player.h"
 #include "StandInRig.h"
 #include "math/Math.h"
 #include "physics/CharacterBody.h"
 #include "physics/PhysicsBody.h"
 #include "scene/Camera3D.h"
-
-#include "Player.h"
 
 using kes::cVector3f;
 
@@ -21,7 +20,8 @@ namespace {
 /// looking along −z, "East" at (-3, 0, 4) turned a quarter to the right.
 void BuildRoom(standinrig::cGameRig& rig) {
   kes::iPhysicsWorld* pPhysicsWorld = rig.mpWorld->GetPhysicsWorld();
-  kes::iPhysicsBody* pFloor = pPhysicsWorld->CreateBody("Floor", pPhysicsWorld->CreateBoxShape(cVector3f(40, 1, 40), nullptr));
+  kes::iPhysicsBody* pFloor =
+      pPhysicsWorld->CreateBody("Floor", pPhysicsWorld->CreateBoxShape(cVector3f(40, 1, 40), nullptr));
   pFloor->SetMass(0);
   pFloor->SetMatrix(kes::cMath::MatrixTranslate(cVector3f(0, -0.5f, 0)));
   rig.mpWorld->CreateStartPos("North")->m_mtxTransform = kes::cMath::MatrixTranslate(cVector3f(1, 0, 2));

@@ -11,6 +11,11 @@
 #include <string>
 #include <vector>
 
+#include "GameEntity.h"
+#include "Init.h"
+#include "MapHandler.h"
+#include "StandInAreaLoaders.h"
+#include "StandInEntityLoaders.h"
 #include "TestSupport.h"
 #include "game/Game.h"
 #include "game/SetupVarContainer.h"
@@ -21,12 +26,6 @@
 #include "scene/Scene.h"
 #include "scene/World3D.h"
 #include "system/ConfigFile.h"
-
-#include "GameEntity.h"
-#include "Init.h"
-#include "MapHandler.h"
-#include "StandInAreaLoaders.h"
-#include "StandInEntityLoaders.h"
 
 namespace standinrig {
 

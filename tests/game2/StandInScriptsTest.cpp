@@ -3,12 +3,11 @@
 // not available yet only log.
 #include <doctest/doctest.h>
 
+#include "GameScripts.h"
 #include "StandInRig.h"
 #include "resources/Resources.h"
 #include "system/Script.h"
 #include "system/ScriptManager.h"
-
-#include "GameScripts.h"
 
 TEST_CASE("the game's own map scripts build against the registered game functions and run") {
   standinrig::cGameRig rig;
@@ -36,18 +35,19 @@ TEST_CASE("game functions read every argument and refuse what they cannot act on
   rig.Create("crate.ent", "Crate1", kes::cMatrixf::Identity);
 
   const std::string sDir = kestest::MakeTempDir("standin_scripts");
-  REQUIRE(kestest::WriteFile(sDir + "/standin_calls.ksc",
-                             "void Calls()\n"
-                             "{\n"
-                             "  CreateTimer(\"Tick\", 0.5f, \"OnTick\", true);\n"
-                             "  ChangeMap(\"map02_vault.dae\", \"FromWarehouse\", \"\", \"\", 1.0f, 1.0f, \"\", \"\", \"\");\n"
-                             "  PlayGameMusic(\"music_gloam.ogg\", 0.5f, 0.3f, true, 1);\n"
-                             "  AddEntityCollideCallback(\"Sideways\", \"Player\", \"Crate1\", \"OnHit\");\n"
-                             "  AddEntityCollideCallback(\"LEAVE\", \"Player\", \"Crate1\", \"OnLeave\");\n"
-                             "  SetLampLit(\"Crate1\", false, true);\n"
-                             "  SetLampLit(\"NoSuchLamp\", true, false);\n"
-                             "  Print(\"calls done\\n\");\n"
-                             "}\n"));
+  REQUIRE(kestest::WriteFile(
+      sDir + "/standin_calls.ksc",
+      "void Calls()\n"
+      "{\n"
+      "  CreateTimer(\"Tick\", 0.5f, \"OnTick\", true);\n"
+      "  ChangeMap(\"map02_vault.dae\", \"FromWarehouse\", \"\", \"\", 1.0f, 1.0f, \"\", \"\", \"\");\n"
+      "  PlayGameMusic(\"music_gloam.ogg\", 0.5f, 0.3f, true, 1);\n"
+      "  AddEntityCollideCallback(\"Sideways\", \"Player\", \"Crate1\", \"OnHit\");\n"
+      "  AddEntityCollideCallback(\"LEAVE\", \"Player\", \"Crate1\", \"OnLeave\");\n"
+      "  SetLampLit(\"Crate1\", false, true);\n"
+      "  SetLampLit(\"NoSuchLamp\", true, false);\n"
+      "  Print(\"calls done\\n\");\n"
+      "}\n"));
   kes::cResources* pResources = rig.mpGame->GetResources();
   pResources->AddResourceDir(sDir, "*");
   kes::iScript* pScript = pResources->GetScriptManager()->CreateScript("standin_calls.ksc");
