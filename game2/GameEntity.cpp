@@ -16,6 +16,23 @@ kSerializeVar(mType, kes::eSerializeType_Int32)
 kSerializeVar(m_mtxTransform, kes::eSerializeType_Matrixf)
 kEndSerialize()
 
+bool GetAreaSaveDataSize(iGameEntity_SaveData* apData, kes::cVector3f* apSize) {
+  kes::cSerializeSavedClass* pClass = kes::cSerializeClass::GetClass(apData->Serialize_GetTopClass());
+  kes::cSerializeMemberFieldIterator it(pClass);
+  while (pClass && it.HasNext()) {
+    const kes::cSerializeMemberField* pField = it.GetNext();
+    if (pField->msName != "mvSize" || pField->mType != kes::eSerializeType_Vector3f ||
+        pField->mlMainType != kes::eSerializeMainType_Variable) {
+      continue;
+    }
+    // Registered members lie at their offset from the serializable base.
+    const char* pBase = reinterpret_cast<const char*>(static_cast<kes::iSerializable*>(apData));
+    *apSize = *reinterpret_cast<const kes::cVector3f*>(pBase + pField->mlOffset);
+    return true;
+  }
+  return false;
+}
+
 iGameEntity::iGameEntity(cInit* apInit, const kes::tString& asName) : mpInit(apInit), msName(asName) {}
 
 iGameEntity::~iGameEntity() {

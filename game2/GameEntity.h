@@ -64,6 +64,10 @@ class iGameEntity_SaveData : public kes::iSerializable {
   kes::cMatrixf m_mtxTransform = kes::cMatrixf::Identity;
 };
 
+/// The box size an area's record keeps in its member "mvSize", which every area record has;
+/// false for a record without one (an entity made from a file).
+bool GetAreaSaveDataSize(iGameEntity_SaveData* apData, kes::cVector3f* apSize);
+
 class iGameEntity {
   friend class cStandInEntityLoader;
 

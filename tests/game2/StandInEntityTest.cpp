@@ -103,6 +103,9 @@ TEST_CASE("typed areas become area entities of their kind and size, stick areas 
     CHECK(pAreaData->mvSize == cVector3f(2, 3, 4));
     CHECK(pAreaData->msFileName.empty());
     CHECK(pAreaData->mType == c.mKind);
+    cVector3f vSize;
+    CHECK(GetAreaSaveDataSize(pData, &vSize));
+    CHECK(vSize == cVector3f(2, 3, 4));
     delete pData;
   }
 }
@@ -135,6 +138,8 @@ TEST_CASE("a record brings a moved crate back where it was left, still moving, a
   CHECK(vRead[0].msFileName == "crate.ent");
   CHECK(vRead[0].msName == "Crate1");
   CHECK(vRead[0].mType == eGameEntityType_Object);
+  cVector3f vNoSize;
+  CHECK_FALSE(GetAreaSaveDataSize(&vRead[0], &vNoSize));
   REQUIRE(vRead[0].mvBodies.Size() == 1);
   CHECK_FALSE(vRead[1].mbLit);
 
