@@ -6,6 +6,8 @@
 
 #include <map>
 
+#include "GameEnemy.h"
+#include "GameItem.h"
 #include "GameStickArea.h"
 #include "StandInEntity.h"
 #include "StandInRig.h"
@@ -82,6 +84,40 @@ TEST_CASE("the crate, door and lamp files become game entities of their kind hol
   CHECK(rig.init.mpMapHandler->GetLatestEntity() == pLamp);
 }
 
+TEST_CASE("every entity type name makes a game entity of its kind; enemies join the enemy list") {
+  standinrig::cGameRig rig;
+  const std::string sDir = kestest::MakeTempDir("standin_kinds");
+  const struct {
+    const char* msType;
+    eGameEntityType mKind;
+  } kCases[] = {{"Item", eGameEntityType_Item},   {"Button", eGameEntityType_Button}, {"Lever", eGameEntityType_Lever},
+                {"Wheel", eGameEntityType_Wheel}, {"Camera", eGameEntityType_Camera}, {"Enemy", eGameEntityType_Enemy}};
+  for (const auto& c : kCases) {
+    REQUIRE(kestest::WriteFile(
+        sDir + "/kind_" + c.msType + ".ent",
+        std::string("<Entity><MAIN Type=\"") + c.msType +
+            "\" Name=\"thing\"/><GRAPHICS ModelFile=\"crate.dae\"/>"
+            "<PHYSICS Collides=\"true\" HasPhysics=\"true\" Material=\"Wood\" Mass=\"6\"/></Entity>"));
+  }
+  rig.mpGame->GetResources()->AddResourceDir(sDir, "*");
+  for (const auto& c : kCases) {
+    INFO(std::string(c.msType));
+    iGameEntity* pEntity = rig.Create(std::string("kind_") + c.msType + ".ent", c.msType + std::string("1"),
+                                      kes::cMath::MatrixTranslate(cVector3f(0, 2, 0)));
+    CHECK(pEntity->GetType() == c.mKind);
+    CHECK(pEntity->GetMeshEntity() != nullptr);
+    CHECK(pEntity->GetBodies().size() == 1);
+    CHECK((c.mKind == eGameEntityType_Item) == (dynamic_cast<cGameItem*>(pEntity) != nullptr));
+    if (c.mKind == eGameEntityType_Enemy) {
+      tGameEnemyIterator it = rig.init.mpMapHandler->GetGameEnemyIterator();
+      REQUIRE(it.HasNext());
+      iGameEnemy* pEnemy = it.Next();
+      CHECK(static_cast<iGameEntity*>(pEnemy) == pEntity);
+      CHECK(Near(pEnemy->GetPosition(), cVector3f(0, 2, 0), 0.6f));
+    }
+  }
+}
+
 TEST_CASE("typed areas become area entities of their kind and size, stick areas in their own class") {
   standinrig::cGameRig rig;
   const cMatrixf mtx = kes::cMath::MatrixTranslate(cVector3f(0, 1, 5));
@@ -90,7 +126,7 @@ TEST_CASE("typed areas become area entities of their kind and size, stick areas 
     eGameEntityType mKind;
   } kCases[] = {{"script", eGameEntityType_Area}, {"link", eGameEntityType_Link}, {"stick", eGameEntityType_StickArea}};
   for (const auto& c : kCases) {
-    INFO(c.msType);
+    INFO(std::string(c.msType));
     iGameEntity* pArea = rig.CreateArea(c.msType, std::string("Area_") + c.msType, cVector3f(2, 3, 4), mtx);
     CHECK(pArea->GetType() == c.mKind);
     CHECK(pArea->GetTransform().GetTranslation() == cVector3f(0, 1, 5));

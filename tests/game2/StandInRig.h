@@ -74,6 +74,10 @@ struct cGameRig {
     pResources->AddEntity3DLoader(new cEntityLoader_GameItem("Item", &init));
     pResources->AddEntity3DLoader(new cEntityLoader_GameSwingDoor("SwingDoor", &init));
     pResources->AddEntity3DLoader(new cEntityLoader_GameLamp("Lamp", &init));
+    pResources->AddEntity3DLoader(new cEntityLoader_GameButton("Button", &init));
+    pResources->AddEntity3DLoader(new cEntityLoader_GameLever("Lever", &init));
+    pResources->AddEntity3DLoader(new cEntityLoader_GameWheel("Wheel", &init));
+    pResources->AddEntity3DLoader(new cEntityLoader_GameCamera("Camera", &init));
     pResources->AddEntity3DLoader(new cEntityLoader_GameEnemy("Enemy", &init));
     pResources->AddArea3DLoader(new cAreaLoader_GameArea("script", &init));
     pResources->AddArea3DLoader(new cAreaLoader_GameLink("link", &init));
