@@ -50,14 +50,41 @@ struct cGameRig {
     vars.AddBool("UseSoundThreading", false);
     mpGame = new kes::cGame(new kes::cSDLGameSetup(), vars);
 
-    init.mpGame = mpGame;
+    // The root's constructor leaves the module pointers unset: none exists here but those the
+    // tests make.
     init.mpConfig = nullptr;
+    init.mpGlobalScript = nullptr;
+    init.mpDefaultFont = nullptr;
+    init.mpMapHandler = nullptr;
+    init.mpButtonHandler = nullptr;
+    init.mpPlayer = nullptr;
+    init.mpGameMessageHandler = nullptr;
+    init.mpInventory = nullptr;
+    init.mpFadeHandler = nullptr;
+    init.mpSaveHandler = nullptr;
+    init.mpTriggerHandler = nullptr;
+    init.mpAttackHandler = nullptr;
+    init.mpNotebook = nullptr;
+    init.mpNumericalPanel = nullptr;
+    init.mpDeathMenu = nullptr;
+    init.mpGraphicsHelper = nullptr;
+    init.mpEffectHandler = nullptr;
+    init.mpPlayerHands = nullptr;
+    init.mpMusicHandler = nullptr;
+    init.mpRadioHandler = nullptr;
+    init.mpMapLoadText = nullptr;
+    init.mpPreMenu = nullptr;
+    init.mpCredits = nullptr;
+    init.mpEnding = nullptr;
+    init.mpDemoEndText = nullptr;
+    init.mpGameGuiHandler = nullptr;
+    init.mpSoundEnvHandler = nullptr;
+    init.mpShooter = nullptr;
+    init.mpMainMenu = nullptr;
+    init.mpIntroStory = nullptr;
+    init.mpGame = mpGame;
     init.mpGameConfig = new kes::cConfigFile(L"config/game.cfg");
     init.mpGameConfig->Load();
-    init.mpButtonHandler = nullptr;
-    init.mpMusicHandler = nullptr;
-    init.mpPlayer = nullptr;
-    init.mpMapHandler = nullptr;
 
     kes::cResources* pResources = mpGame->GetResources();
     REQUIRE(pResources->LoadResourceDirsFile("resources.cfg"));
@@ -133,11 +160,19 @@ struct cGameRig {
     return pEntity;
   }
 
-  /// Deletes the entities the map handler does not keep; the kept ones go with its reset.
+  /// Deletes the entities made so far, under the root's current mbDestroyWorldObjects: those
+  /// the map handler keeps through its removal and next update, the others at once.
   void DeleteEntities() {
+    bool bRemoved = false;
     for (iGameEntity* pEntity : mvEntities) {
-      if (init.mpMapHandler->GetGameEntity(pEntity->GetName(), false) != pEntity) delete pEntity;
+      if (init.mpMapHandler->GetGameEntity(pEntity->GetName(), false) == pEntity) {
+        init.mpMapHandler->RemoveGameEntity(pEntity);
+        bRemoved = true;
+      } else {
+        delete pEntity;
+      }
     }
+    if (bRemoved) init.mpMapHandler->Update(0);
     mvEntities.clear();
   }
 };

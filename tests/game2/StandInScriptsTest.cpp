@@ -3,7 +3,9 @@
 // not available yet only log.
 #include <doctest/doctest.h>
 
+#include "FadeHandler.h"
 #include "GameScripts.h"
+#include "Player.h"
 #include "StandInRig.h"
 #include "resources/Resources.h"
 #include "system/Script.h"
@@ -31,6 +33,11 @@ TEST_CASE("the game's own map scripts build against the registered game function
 
 TEST_CASE("game functions read every argument and refuse what they cannot act on") {
   standinrig::cGameRig rig;
+  // What a map change asks of the other modules.
+  cFadeHandler fade(&rig.init);
+  cPlayer player(&rig.init);
+  rig.init.mpFadeHandler = &fade;
+  rig.init.mpPlayer = &player;
   cGameScripts::Init();
   rig.Create("crate.ent", "Crate1", kes::cMatrixf::Identity);
 
@@ -63,4 +70,6 @@ TEST_CASE("game functions read every argument and refuse what they cannot act on
   // A crate is no lamp, and a missing lamp is missing.
   CHECK(rig.log.Has("Couldn't find lamp 'Crate1'"));
   CHECK(rig.log.Has("Couldn't find lamp 'NoSuchLamp'"));
+  rig.init.mpFadeHandler = nullptr;
+  rig.init.mpPlayer = nullptr;
 }
