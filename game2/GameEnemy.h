@@ -11,6 +11,7 @@ class iCharacterBody;
 }
 
 class cGameTrigger;
+class TiXmlElement;
 
 class iGameEnemy : public iGameEntity {
  public:
@@ -50,6 +51,9 @@ class iGameEnemy : public iGameEntity {
 class cStandInGameEnemy : public iGameEnemy {
  public:
   cStandInGameEnemy(cInit* apInit, const kes::tString& asName) : iGameEnemy(apInit, asName) {}
+
+  /// The music keys of the entity file's "GAME" element (null: none), with their defaults.
+  void LoadMusicProperties(TiXmlElement* apGameElem);
 
   iGameEntity_SaveData* CreateSaveData() override;
   void SaveToSaveData(iGameEntity_SaveData* apSaveData) override;

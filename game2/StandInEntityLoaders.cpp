@@ -1,5 +1,7 @@
 #include "StandInEntityLoaders.h"
 
+#include <tinyxml.h>
+
 #include "GameEnemy.h"
 #include "GameItem.h"
 #include "Init.h"
@@ -11,7 +13,6 @@
 
 void cStandInEntityLoader::AfterLoad(TiXmlElement* apRootElem, const kes::cMatrixf& a_mtxTransform,
                                      kes::cWorld3D* apWorld) {
-  (void)apRootElem;
   // The engine objects carry the instance name; msName is the file's own name for the model.
   const kes::tString sName = mpEntity ? mpEntity->GetName() : msName;
   if (mpInit == nullptr || mpInit->mpMapHandler == nullptr) {
@@ -25,7 +26,9 @@ void cStandInEntityLoader::AfterLoad(TiXmlElement* apRootElem, const kes::cMatri
   if (mType == eGameEntityType_Item) {
     pEntity = pItem = new cGameItem(mpInit, sName);
   } else if (mType == eGameEntityType_Enemy) {
-    pEntity = pEnemy = new cStandInGameEnemy(mpInit, sName);
+    cStandInGameEnemy* pStandIn = new cStandInGameEnemy(mpInit, sName);
+    pStandIn->LoadMusicProperties(apRootElem ? apRootElem->FirstChildElement("GAME") : nullptr);
+    pEntity = pEnemy = pStandIn;
   } else {
     pEntity = new cStandInGameEntity(mpInit, sName, mType);
   }

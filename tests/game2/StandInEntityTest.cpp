@@ -97,6 +97,8 @@ TEST_CASE("every entity type name makes a game entity of its kind; enemies join 
         sDir + "/kind_" + c.msType + ".ent",
         std::string("<Entity><MAIN Type=\"") + c.msType +
             "\" Name=\"thing\"/><GRAPHICS ModelFile=\"crate.dae\"/>"
+            "<GAME CloseMusic=\"close.ogg\" CloseMusicPrio=\"4\" CloseMusicStartDist=\"7.5\" "
+            "AttackMusic=\"attack.ogg\"/>"
             "<PHYSICS Collides=\"true\" HasPhysics=\"true\" Material=\"Wood\" Mass=\"6\"/></Entity>"));
   }
   rig.mpGame->GetResources()->AddResourceDir(sDir, "*");
@@ -114,6 +116,11 @@ TEST_CASE("every entity type name makes a game entity of its kind; enemies join 
       iGameEnemy* pEnemy = it.Next();
       CHECK(static_cast<iGameEntity*>(pEnemy) == pEntity);
       CHECK(Near(pEnemy->GetPosition(), cVector3f(0, 2, 0), 0.6f));
+      CHECK(pEnemy->GetCloseMusic() == "close.ogg");
+      CHECK(pEnemy->GetCloseMusicPrio() == 4);
+      CHECK(pEnemy->GetCloseMusicStartDist() == doctest::Approx(7.5f));
+      CHECK(pEnemy->GetAttackMusic() == "attack.ogg");
+      CHECK(pEnemy->GetAttackMusicPrio() == 0);
     }
   }
 }
