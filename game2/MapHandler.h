@@ -84,7 +84,7 @@ typedef std::list<cNewEntity> tNewEntityList;
 kes::cMeshEntity* CreateTestMesh(cInit* apInit);
 
 /// Made by the root; an updateable named "MapHandler" in the container "Default". Main thread only.
-class cMapHandler : public kes::iUpdateable {
+class cMapHandler final : public kes::iUpdateable {
  public:
   /// Needs the root's engine (mpGame); reads "sounds/EnemySounds.dat" and holds "other_mapchange.jpg".
   explicit cMapHandler(cInit* apInit);
