@@ -70,6 +70,10 @@ TEST_CASE("game functions read every argument and refuse what they cannot act on
   // A crate is no lamp, and a missing lamp is missing.
   CHECK(rig.log.Has("Couldn't find lamp 'Crate1'"));
   CHECK(rig.log.Has("Couldn't find lamp 'NoSuchLamp'"));
+  // The change the script asked for is still pending; a reset drops it with the map and its
+  // entities before the modules it needs go.
+  rig.init.mpMapHandler->Reset();
+  rig.mvEntities.clear();
   rig.init.mpFadeHandler = nullptr;
   rig.init.mpPlayer = nullptr;
 }
