@@ -1,26 +1,28 @@
 #pragma once
 // Stand-in for the enemies' base until the enemies' own module exists: what the shell reads of
-// an enemy (activity, triggers, position, music, character body).
-
-#include "math/MathTypes.h"
+// an enemy (activity, triggers, position, music, character body), and a stand-in enemy made of
+// the engine objects of its entity file that neither moves, senses nor attacks.
 
 #include "GameEntity.h"
+#include "math/MathTypes.h"
 
 namespace kes {
 class iCharacterBody;
 }
 
 class cGameTrigger;
+class TiXmlElement;
 
 class iGameEnemy : public iGameEntity {
  public:
-  iGameEnemy(cInit* apInit, const kes::tString& asName) : iGameEntity(apInit, asName) {}
+  iGameEnemy(cInit* apInit, const kes::tString& asName) : iGameEntity(apInit, asName) { mType = eGameEntityType_Enemy; }
 
   bool GetUsesTriggers() const { return mbUsesTriggers; }
   void SetUsesTriggers(bool abX) { mbUsesTriggers = abX; }
   /// Bits of eGameTriggerType this enemy listens for.
   int GetTriggerTypes() const { return mlTriggerTypes; }
-  virtual kes::cVector3f GetPosition() { return kes::cVector3f(0, 0, 0); }
+  /// The first body's position, else where the enemy was placed.
+  virtual kes::cVector3f GetPosition();
   virtual kes::iCharacterBody* GetCharacterBody() { return nullptr; }
   /// False when the trigger meant nothing to the enemy.
   virtual bool HandleTrigger(cGameTrigger* apTrigger) {
@@ -44,4 +46,16 @@ class iGameEnemy : public iGameEntity {
   float mfCloseMusicStopDist = 0;
   kes::tString msAttackMusic;
   int mlAttackMusicPrio = 0;
+};
+
+class cStandInGameEnemy : public iGameEnemy {
+ public:
+  cStandInGameEnemy(cInit* apInit, const kes::tString& asName) : iGameEnemy(apInit, asName) {}
+
+  /// The music keys of the entity file's "GAME" element (null: none), with their defaults.
+  void LoadMusicProperties(TiXmlElement* apGameElem);
+
+  iGameEntity_SaveData* CreateSaveData() override;
+  void SaveToSaveData(iGameEntity_SaveData* apSaveData) override;
+  void LoadFromSaveData(iGameEntity_SaveData* apSaveData) override;
 };

@@ -1,22 +1,22 @@
 #pragma once
-// Stand-in for a pick-up item until the items' own module exists: what the shell reads of it
-// (its glow and its mesh entity).
+// Stand-in for a pick-up item until the items' own module exists: the engine objects of its
+// entity file, its glow and its mesh entity; it cannot be picked up yet.
 
 #include "GameEntity.h"
 
-namespace kes {
-class cMeshEntity;
-}
-
 class cGameItem : public iGameEntity {
  public:
-  cGameItem(cInit* apInit, const kes::tString& asName) : iGameEntity(apInit, asName) {}
+  cGameItem(cInit* apInit, const kes::tString& asName);
+  /// Leaves the map handler's item list.
+  ~cGameItem() override;
 
   /// Above 0 while the item glows to draw attention.
   float GetFlashAlpha() const { return mfFlashAlpha; }
-  kes::cMeshEntity* GetMeshEntity() { return mpMeshEntity; }
+
+  iGameEntity_SaveData* CreateSaveData() override;
+  void SaveToSaveData(iGameEntity_SaveData* apSaveData) override;
+  void LoadFromSaveData(iGameEntity_SaveData* apSaveData) override;
 
  protected:
   float mfFlashAlpha = 0;
-  kes::cMeshEntity* mpMeshEntity = nullptr;
 };

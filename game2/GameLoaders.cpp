@@ -4,16 +4,10 @@
 #include "game/Game.h"
 #include "resources/Resources.h"
 
-// The loaders come with the game's entities; a game built without them loads its maps' objects
-// and areas as plain engine objects.
-#if __has_include("StandInEntityLoaders.h") && __has_include("StandInAreaLoaders.h")
 #include "StandInAreaLoaders.h"
 #include "StandInEntityLoaders.h"
-#define KES_HAVE_GAME_LOADERS 1
-#endif
 
 void AddGameLoaders(cInit* apInit) {
-#ifdef KES_HAVE_GAME_LOADERS
   kes::cResources* pResources = apInit->mpGame->GetResources();
 
   pResources->AddEntity3DLoader(new cEntityLoader_GameObject("Object", apInit), false);
@@ -36,7 +30,4 @@ void AddGameLoaders(cInit* apInit) {
   pResources->AddArea3DLoader(new cAreaLoader_GameStickArea("stick", apInit), false);
   pResources->AddArea3DLoader(new cAreaLoader_GameMessArea("mess", apInit), false);
   pResources->AddArea3DLoader(new cAreaLoader_GameVentArea("vent", apInit), false);
-#else
-  (void)apInit;
-#endif
 }

@@ -1,3 +1,124 @@
 #include "GameScripts.h"
 
-void cGameScripts::Init() {}
+#include <angelscript.h>
+
+#include <string>
+
+#include "GameMusicHandler.h"
+#include "Init.h"
+#include "MapHandler.h"
+#include "StandInEntity.h"
+#include "game/Game.h"
+#include "system/Log.h"
+#include "system/LowLevelSystem.h"
+#include "system/String.h"
+#include "system/System.h"
+
+// Each entry: the name, the return type and the argument types joined by commas without
+// blanks; the declaration is "<return> <name> (<arguments>)".
+#define KES_GAME_SCRIPT_FUNCS(X)                                                       \
+  X(ChangeMap, "void", "string,string,string,string,float,float,string,string,string") \
+  X(PlayGameMusic, "void", "string,float,float,bool,int")                              \
+  X(CreateTimer, "void", "string,float,string,bool")                                   \
+  X(SetupLink, "void", "string,string,string,string,string,float,float,string")        \
+  X(SetLampLit, "void", "string,bool,bool")                                            \
+  X(AddEntityCollideCallback, "void", "string,string,string,string")
+
+namespace GenericScript {
+
+#define KES_DEFINE_GAME_SCRIPT_DECL(name, ret, args) \
+  const kes::tString name##_return = ret;            \
+  const kes::tString name##_arg = args;
+KES_GAME_SCRIPT_FUNCS(KES_DEFINE_GAME_SCRIPT_DECL)
+#undef KES_DEFINE_GAME_SCRIPT_DECL
+
+namespace {
+
+kes::tString ArgString(AngelScript::asIScriptGeneric* apGen, int alArg) {
+  const std::string* pString = static_cast<const std::string*>(apGen->GetArgObject(alArg));
+  return pString ? *pString : kes::tString();
+}
+float ArgFloat(AngelScript::asIScriptGeneric* apGen, int alArg) { return apGen->GetArgFloat(alArg); }
+int ArgInt(AngelScript::asIScriptGeneric* apGen, int alArg) { return static_cast<int>(apGen->GetArgDWord(alArg)); }
+// A bool is one byte in the script engine.
+bool ArgBool(AngelScript::asIScriptGeneric* apGen, int alArg) { return apGen->GetArgByte(alArg) != 0; }
+
+cMapHandler* MapHandler() { return gpInit ? gpInit->mpMapHandler : nullptr; }
+
+/// 0 "enter", 1 "during", 2 "leave" in any letter case; 3, with a warning, for anything else.
+int GetGameCollideScriptType(const kes::tString& asName) {
+  const kes::tString sLow = kes::cString::ToLowerCase(asName);
+  if (sLow == "enter") return 0;
+  if (sLow == "leave") return 2;
+  if (sLow == "during") return 1;
+  kes::Warning("Collide Type %s doesn't exist!\n", asName.c_str());
+  return 3;
+}
+
+}  // namespace
+
+void ChangeMap_Generic(AngelScript::asIScriptGeneric* apGen) {
+  const kes::tString sMap = ArgString(apGen, 0), sPos = ArgString(apGen, 1);
+  const kes::tString sStartSound = ArgString(apGen, 2), sStopSound = ArgString(apGen, 3);
+  const float fFadeOut = ArgFloat(apGen, 4), fFadeIn = ArgFloat(apGen, 5);
+  const kes::tString sCat = ArgString(apGen, 6), sEntry = ArgString(apGen, 7), sScreen = ArgString(apGen, 8);
+  if (cMapHandler* pMapHandler = MapHandler()) {
+    pMapHandler->ChangeMap(sMap, sPos, sStartSound, sStopSound, fFadeOut, fFadeIn, sCat, sEntry, sScreen);
+  }
+}
+
+void PlayGameMusic_Generic(AngelScript::asIScriptGeneric* apGen) {
+  const kes::tString sFile = ArgString(apGen, 0);
+  const float fVolume = ArgFloat(apGen, 1), fFade = ArgFloat(apGen, 2);
+  const bool bLoop = ArgBool(apGen, 3);
+  const int lPrio = ArgInt(apGen, 4);
+  if (gpInit && gpInit->mpMusicHandler) gpInit->mpMusicHandler->Play(sFile, bLoop, fVolume, fFade, lPrio);
+}
+
+void CreateTimer_Generic(AngelScript::asIScriptGeneric* apGen) {
+  const kes::tString sName = ArgString(apGen, 0);
+  const float fTime = ArgFloat(apGen, 1);
+  const kes::tString sCallback = ArgString(apGen, 2);
+  const bool bGlobal = ArgBool(apGen, 3);
+  if (cMapHandler* pMapHandler = MapHandler()) pMapHandler->CreateTimer(sName, fTime, sCallback, bGlobal);
+}
+
+void SetupLink_Generic(AngelScript::asIScriptGeneric* apGen) {
+  const kes::tString sLink = ArgString(apGen, 0), sMap = ArgString(apGen, 1);
+  kes::Log("SetupLink: links are not available yet; '%s' to '%s' is ignored\n", sLink.c_str(), sMap.c_str());
+}
+
+void SetLampLit_Generic(AngelScript::asIScriptGeneric* apGen) {
+  const kes::tString sName = ArgString(apGen, 0);
+  const bool bLit = ArgBool(apGen, 1);
+  (void)ArgBool(apGen, 2);  // fading: the stand-in lamp switches at once
+  cMapHandler* pMapHandler = MapHandler();
+  iGameEntity* pEntity = pMapHandler ? pMapHandler->GetGameEntity(sName, true) : nullptr;
+  cStandInGameEntity* pLamp =
+      pEntity && pEntity->GetType() == eGameEntityType_Lamp ? dynamic_cast<cStandInGameEntity*>(pEntity) : nullptr;
+  if (pLamp == nullptr) {
+    kes::Warning("Couldn't find lamp '%s'\n", sName.c_str());
+    return;
+  }
+  pLamp->SetLit(bLit);
+}
+
+void AddEntityCollideCallback_Generic(AngelScript::asIScriptGeneric* apGen) {
+  const kes::tString sType = ArgString(apGen, 0), sParent = ArgString(apGen, 1);
+  const kes::tString sChild = ArgString(apGen, 2), sFunc = ArgString(apGen, 3);
+  if (GetGameCollideScriptType(sType) == 3) return;
+  kes::Log("AddEntityCollideCallback: collide callbacks are not available yet; '%s' of '%s' with '%s' is ignored\n",
+           sFunc.c_str(), sParent.c_str(), sChild.c_str());
+}
+
+}  // namespace GenericScript
+
+void cGameScripts::Init() {
+  if (gpInit == nullptr || gpInit->mpGame == nullptr) return;
+  kes::iLowLevelSystem* pLowLevel = gpInit->mpGame->GetSystem()->GetLowLevel();
+#define KES_ADD_GAME_SCRIPT_FUNC(name, ret, args)                                                           \
+  pLowLevel->AddScriptFunc(GenericScript::name##_return + " " #name " (" + GenericScript::name##_arg + ")", \
+                           reinterpret_cast<void*>(&GenericScript::name##_Generic), kes::eScriptFuncConv_Generic);
+  KES_GAME_SCRIPT_FUNCS(KES_ADD_GAME_SCRIPT_FUNC)
+#undef KES_ADD_GAME_SCRIPT_FUNC
+}

@@ -35,8 +35,8 @@ bool IsFree(iEntity3D* apEntity) {
 
 /// The area loader that an area record of this entity type is recreated with; null for the
 /// types that are no areas.
-const char* GetAreaLoaderName(eGameEntityType aType) {
-  switch (aType) {
+const char* GetAreaLoaderName(int alType) {
+  switch (alType) {
     case eGameEntityType_Area:
       return "script";
     case eGameEntityType_Link:
@@ -60,22 +60,6 @@ const char* GetAreaLoaderName(eGameEntityType aType) {
     default:
       return nullptr;
   }
-}
-
-/// The size of an area record: its registered member "mvSize", which every kind of area record
-/// has. False when the record's class or that member is not registered as a 3-vector.
-bool GetAreaSize(iGameEntity_SaveData* apData, cVector3f& avSize) {
-  cSerializeSavedClass* pClass = cSerializeClass::GetClass(apData->Serialize_GetTopClass());
-  if (pClass == nullptr) return false;
-  cSerializeMemberField* pField = cSerializeClass::GetMemberField("mvSize", pClass);
-  if (pField == nullptr || pField->mType != eSerializeType_Vector3f ||
-      pField->mlMainType != eSerializeMainType_Variable) {
-    return false;
-  }
-  // Registered offsets count from the start of the record, where its iSerializable base lies.
-  const char* pBase = reinterpret_cast<const char*>(static_cast<iSerializable*>(apData));
-  avSize = *reinterpret_cast<const cVector3f*>(pBase + pField->mlOffset);
-  return true;
 }
 
 }  // namespace
@@ -263,7 +247,7 @@ void cMapHandler::LoadSaveData(cSavedWorld* apSavedWorld) {
       const char* sLoader = GetAreaLoaderName(pData->mType);
       iArea3DLoader* pLoader = sLoader && pResources ? pResources->GetArea3DLoader(sLoader) : nullptr;
       cVector3f vSize(0, 0, 0);
-      if (pLoader && !GetAreaSize(pData, vSize)) {
+      if (pLoader && !GetAreaSaveDataSize(pData, &vSize)) {
         Warning("Area '%s' has no registered size in its record; it is not recreated\n", pData->msName.c_str());
         pLoader = nullptr;
       }

@@ -8,7 +8,7 @@
 
 class cInit;
 
-class cSaveHandler : public kes::iUpdateable {
+class cSaveHandler final : public kes::iUpdateable {
  public:
   /// Named "SaveHandler"; makes the empty saved game.
   explicit cSaveHandler(cInit* apInit);

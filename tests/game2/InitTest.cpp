@@ -121,7 +121,9 @@ TEST_CASE("start-up chooses the first screen: the shooter, else the logo sequenc
        eButtonHandlerState_Shooter},
       {"<Game ShowPreMenu=\"true\" ShowMenu=\"true\" />", "PreMenu", eButtonHandlerState_PreMenu},
       {"<Game ShowPreMenu=\"false\" ShowMenu=\"true\" />", "MainMenu", eButtonHandlerState_MainMenu},
-      {"<Game ShowPreMenu=\"false\" ShowMenu=\"false\" />", "Default", eButtonHandlerState_Game},
+      {"<Game ShowPreMenu=\"false\" ShowMenu=\"false\" />"
+       "<Map File=\"map01_warehouse.dae\" StartPos=\"PlayerStart\" />",
+       "Default", eButtonHandlerState_Game},
   };
   cDataFolder data;
   for (const cCase& aCase : vCases) {

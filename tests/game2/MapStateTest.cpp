@@ -41,12 +41,9 @@
 
 using namespace kes;
 
-namespace {
-
-//---------------------------------------------------------------------------------------
-// Game entities of the test: a thing with a body, made from an entity file, and an area.
-
-std::set<iGameEntity*> gsetLiveEntities;
+// The test's records are registered with the serializer, whose registration variables must have
+// linkage; the rest of the test is file-local.
+namespace mapstate {
 
 class cThingData : public iGameEntity_SaveData {
   kSerializableClassInit(cThingData)
@@ -61,6 +58,18 @@ class cAreaData : public iGameEntity_SaveData {
  public:
   cVector3f mvSize{0, 0, 0};
 };
+
+}  // namespace mapstate
+
+namespace {
+
+using mapstate::cAreaData;
+using mapstate::cThingData;
+
+//---------------------------------------------------------------------------------------
+// Game entities of the test: a thing with a body, made from an entity file, and an area.
+
+std::set<iGameEntity*> gsetLiveEntities;
 
 class cTestEntity : public iGameEntity {
  public:
@@ -258,6 +267,7 @@ bool SameColor(const cColor& a, const cColor& b) { return a.r == b.r && a.g == b
 
 }  // namespace
 
+namespace mapstate {
 // clang-format off
 kBeginSerializeBase(cThingData)
 kSerializeVar(m_mtxBody, eSerializeType_Matrixf)
@@ -267,6 +277,7 @@ kBeginSerializeBase(cAreaData)
 kSerializeVar(mvSize, eSerializeType_Vector3f)
 kEndSerialize()
 // clang-format on
+}  // namespace mapstate
 
 //---------------------------------------------------------------------------------------
 
@@ -471,7 +482,7 @@ TEST_CASE("game entities are made anew from their records, each record going to 
   pSaved->mlstEntities.Add(pLink);
   cAreaData* pOdd = new cAreaData();
   pOdd->msName = "odd";
-  pOdd->mType = eGameEntityType_Door;
+  pOdd->mType = eGameEntityType_SwingDoor;
   pSaved->mlstEntities.Add(pOdd);
 
   kestest::cLogCapture log("mapstate_entities");

@@ -10,9 +10,11 @@
 #include "math/Math.h"
 #include "physics/PhysicsBody.h"
 #include "physics/PhysicsWorld.h"
+#include "resources/EntityLoader.h"
 #include "resources/MaterialManager.h"
 #include "resources/MeshLoaderCollada.h"
 #include "resources/MeshManager.h"
+#include "resources/Resources.h"
 #include "scene/ColliderEntity.h"
 #include "scene/Light3DPoint.h"
 #include "scene/Light3DSpot.h"
@@ -173,6 +175,13 @@ void cMeshLoaderCollada::AddSceneObjects(cColladaNode* apNode, cWorld3D* apWorld
           } else {
             if (bLoaderObjects) sType = cString::ToLowerCase(vWords[1]);
             sAreaName = TailAfterWord2(sName, vWords);
+          }
+          // The game builds its objects for typed areas; the world keeps a record of every area.
+          cResources* pResources = apWorld->GetResources();
+          if (!sType.empty() && pResources) {
+            if (iArea3DLoader* pLoader = pResources->GetArea3DLoader(sType)) {
+              pLoader->Load(sAreaName, vSize, mtxWorld, apWorld);
+            }
           }
           cAreaEntity* pArea = apWorld->CreateAreaEntity(sAreaName);
           if (pArea) {

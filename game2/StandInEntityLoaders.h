@@ -1,0 +1,42 @@
+#pragma once
+// Stand-in loaders of the game's entity files until the entities' own module exists: each makes
+// the model, bodies, joints and lights of its file exactly as the engine's loader does, then
+// wraps them in one stand-in game entity of its kind that the map handler owns from then on.
+// The type names are those the resources module knows them by ("Object", "Item", ...).
+
+#include "GameEntity.h"
+#include "resources/EntityLoader_Object.h"
+
+class cInit;
+
+class cStandInEntityLoader : public kes::cEntityLoader_Object {
+ public:
+  cStandInEntityLoader(const kes::tString& asName, cInit* apInit, eGameEntityType aType)
+      : kes::cEntityLoader_Object(asName), mpInit(apInit), mType(aType) {}
+
+  /// Makes the game entity and registers it with the map handler (items and enemies in their
+  /// lists too).
+  void AfterLoad(TiXmlElement* apRootElem, const kes::cMatrixf& a_mtxTransform, kes::cWorld3D* apWorld) override;
+
+ protected:
+  cInit* mpInit;
+  eGameEntityType mType;
+};
+
+#define KES_STANDIN_ENTITY_LOADER(aClass, aType)                                                       \
+  class aClass : public cStandInEntityLoader {                                                         \
+   public:                                                                                             \
+    aClass(const kes::tString& asName, cInit* apInit) : cStandInEntityLoader(asName, apInit, aType) {} \
+  };
+
+KES_STANDIN_ENTITY_LOADER(cEntityLoader_GameObject, eGameEntityType_Object)
+KES_STANDIN_ENTITY_LOADER(cEntityLoader_GameItem, eGameEntityType_Item)
+KES_STANDIN_ENTITY_LOADER(cEntityLoader_GameSwingDoor, eGameEntityType_SwingDoor)
+KES_STANDIN_ENTITY_LOADER(cEntityLoader_GameLamp, eGameEntityType_Lamp)
+KES_STANDIN_ENTITY_LOADER(cEntityLoader_GameButton, eGameEntityType_Button)
+KES_STANDIN_ENTITY_LOADER(cEntityLoader_GameLever, eGameEntityType_Lever)
+KES_STANDIN_ENTITY_LOADER(cEntityLoader_GameWheel, eGameEntityType_Wheel)
+KES_STANDIN_ENTITY_LOADER(cEntityLoader_GameCamera, eGameEntityType_Camera)
+KES_STANDIN_ENTITY_LOADER(cEntityLoader_GameEnemy, eGameEntityType_Enemy)
+
+#undef KES_STANDIN_ENTITY_LOADER

@@ -1,0 +1,270 @@
+// Loading and changing maps on the real engine with two small test maps: the scripts' hooks in
+// order, revisits and their catch-up, the visited maps, the world cache, map changes and the
+// loads that fail.
+#include "MapHandlerRig.h"
+#include "WorldCache.h"
+#include "graphics/Material.h"
+#include "resources/MaterialManager.h"
+#include "scene/Light3D.h"
+#include "scene/World3D.h"
+#include "sound/Sound.h"
+#include "sound/SoundHandler.h"
+
+using namespace maptest;
+using kestest::cLogCapture;
+
+TEST_CASE("a first load runs the hooks in order; a reload of the current map only places and loads again") {
+  cMapRig rig;
+  cLogCapture log("map_first_load");
+  REQUIRE(rig.Maps()->Load("MH_Alpha.dae", "Start"));
+
+  std::string sLog = log.Text();
+  size_t lStart = Find(sLog, "map alpha OnStart\n");
+  size_t lMapStart = Find(sLog, "global OnMapStart\n");
+  size_t lMapLoad = Find(sLog, "global OnMapLoad\n");
+  size_t lLoad = Find(sLog, "map alpha OnLoad\n");
+  // The world is named after the file found on disk.
+  size_t lTook = Find(sLog, "Loading map 'mh_alpha.dae' took: ");
+  REQUIRE(lStart != std::string::npos);
+  CHECK(lStart < lMapStart);
+  CHECK(lMapStart < lMapLoad);
+  CHECK(lMapLoad < lLoad);
+  CHECK(lLoad < lTook);
+  CHECK(lTook != std::string::npos);
+  CHECK(rig.Maps()->GetCurrentMapName() == "mh_alpha");
+  CHECK(rig.Maps()->GetMapGameName() == L"MH_Alpha");
+  REQUIRE(rig.Scene()->GetWorld3D() != nullptr);
+  CHECK(rig.Scene()->GetWorld3D()->GetName() == "mh_alpha");
+
+  // The same map in another letter case and extension: nothing is left or loaded again.
+  kes::cWorld3D* pWorld = rig.Scene()->GetWorld3D();
+  REQUIRE(rig.Maps()->Load("mh_alpha.DAE", "Start"));
+  CHECK(rig.Scene()->GetWorld3D() == pWorld);
+  sLog = log.Text();
+  CHECK(log.Count("map alpha OnStart") == 1);
+  CHECK(log.Count("global OnMapStart") == 1);
+  CHECK(log.Count("map alpha OnExit") == 0);
+  CHECK(log.Count("global OnMapLoad") == 2);
+  CHECK(log.Count("map alpha OnLoad") == 2);
+  CHECK(rig.Maps()->GetLoadedMaps().size() == 1);
+}
+
+TEST_CASE("a change there and back leaves each map once, starts each once and keeps one record per map") {
+  cMapRig rig;
+  cLogCapture log("map_there_and_back");
+  REQUIRE(rig.Maps()->Load("mh_alpha.dae", "Start"));
+  // A local timer of the map left goes with it; a global one stays.
+  rig.Maps()->CreateTimer("local", 100, "MapTimer", false);
+  rig.Maps()->CreateTimer("global", 100, "@Fired", true);
+  rig.Step(60);
+  REQUIRE(rig.Maps()->Load("mh_beta.dae", "Start"));
+  CHECK(rig.Maps()->GetTimer("local") == nullptr);
+  CHECK(rig.Maps()->GetTimer("global") != nullptr);
+  CHECK(log.Count("map alpha OnExit") == 1);
+  rig.Step(120);
+  REQUIRE(rig.Maps()->Load("mh_alpha.dae", "Start"));
+
+  CHECK(log.Count("map alpha OnStart") == 1);
+  CHECK(log.Count("map beta OnStart") == 1);
+  CHECK(log.Count("global OnMapStart") == 2);
+  CHECK(log.Count("global OnMapLoad") == 3);
+  CHECK(log.Count("map beta OnExit") == 1);
+  CHECK(log.Count("map alpha OnLoad") == 2);
+  const std::vector<cLoadedMap>& vMaps = rig.Maps()->GetLoadedMaps();
+  REQUIRE(vMaps.size() == 2);
+  CHECK(vMaps[0].msName == "mh_alpha");
+  CHECK(vMaps[1].msName == "mh_beta");
+  CHECK(vMaps[0].mfTime == doctest::Approx(3.0));
+  CHECK(vMaps[1].mfTime == doctest::Approx(1.0));
+  CHECK(rig.Maps()->GetCurrentMapName() == "mh_alpha");
+}
+
+TEST_CASE("the catch-up of a revisit is capped at 3 seconds, silent, and leaves the play time alone") {
+  cMapRig rig;
+  REQUIRE(rig.Maps()->Load("mh_alpha.dae", "Start"));
+  auto* pEnemy = new cTestEnemy(&rig.mInit, "Grunt", kes::cVector3f(0, 0, 0));
+  rig.Maps()->AddGameEntity(pEnemy);
+  rig.Maps()->AddGameEnemy(pEnemy);
+  kes::cSoundHandler* pSounds = rig.mpGame->GetSound()->GetSoundHandler();
+
+  struct cCase {
+    double mfAway;
+    int mlPasses;
+  };
+  for (cCase c : {cCase{10.0, 180}, cCase{1.5, 90}, cCase{0.0, 0}, cCase{-1.0, 0}}) {
+    CAPTURE(c.mfAway);
+    pEnemy->mlPreUpdates = 0;
+    double fGameTime = rig.Maps()->GetGameTime();
+    rig.Maps()->PreUpdate(c.mfAway);
+    CHECK(pEnemy->mlPreUpdates == c.mlPasses);
+    CHECK(rig.Maps()->GetGameTime() == fGameTime);
+    CHECK_FALSE(rig.Maps()->mbPreUpdating);
+    CHECK_FALSE(pSounds->GetSilent());
+  }
+}
+
+TEST_CASE("the world cache keeps what two maps in a row share loaded through the change") {
+  cMapRig rig;
+  REQUIRE(rig.Maps()->Load("mh_alpha.dae", "Start"));
+  kes::cMaterialManager* pMaterials = rig.mpGame->GetResources()->GetMaterialManager();
+  kes::iResourceBase* pWall = pMaterials->GetByName("wall.mat");
+  REQUIRE(pWall != nullptr);
+  int lUsersInAlpha = pWall->GetUserCount();
+  {
+    cWorldCache cache(&rig.mInit);
+    cache.AddResources();
+    CHECK(pWall->GetUserCount() == lUsersInAlpha + 1);
+    CHECK(cache.GetResourceNum() >= 1);
+    cache.DecResources();
+    CHECK(pWall->GetUserCount() == lUsersInAlpha);
+    CHECK(cache.GetResourceNum() == 0);
+    cache.AddResources();
+  }
+  // The cache gave its users back when it went.
+  CHECK(pWall->GetUserCount() == lUsersInAlpha);
+  REQUIRE(rig.Maps()->Load("mh_beta.dae", "Start"));
+  // The same material, never unloaded in between, held by the new world and the cache.
+  CHECK(pMaterials->GetByName("wall.mat") == pWall);
+  CHECK(pWall->GetUserCount() == lUsersInAlpha);
+}
+
+TEST_CASE("a map change fades, shows the load text or the loading screen, loads and gives the player back") {
+  cMapRig rig;
+  REQUIRE(rig.Maps()->Load("mh_alpha.dae", "Start"));
+
+  rig.Maps()->ChangeMap("mh_gone.dae", "Start", "", "", 1, 1, "", "", "");
+  // A second request replaces the first.
+  rig.Maps()->ChangeMap("mh_beta.dae", "Start", "", "", 1, 1, "LoadTexts", "Beta", "");
+  CHECK(rig.Maps()->IsChangingMap());
+  CHECK_FALSE(rig.mInit.mpPlayer->IsActive());
+  rig.Step();
+  CHECK_FALSE(rig.Maps()->IsChangingMap());
+  CHECK(rig.Maps()->GetCurrentMapName() == "mh_beta");
+  CHECK(rig.mInit.mpPlayer->IsActive());
+  CHECK(rig.mInit.mbDestroyWorldObjects);
+  cMapLoadText* pText = rig.mInit.mpMapLoadText;
+  CHECK(pText->IsActive());
+  CHECK(pText->msLoadTextCat == "LoadTexts");
+  CHECK(pText->msLoadTextEntry == "Beta");
+  CHECK(pText->msLoadScreenFile == "loadscreen_default.jpg");
+}
+
+TEST_CASE("a map that can't be found is refused while the current map stays whole") {
+  cMapRig rig;
+  cLogCapture log("map_missing");
+  REQUIRE(rig.Maps()->Load("mh_alpha.dae", "Start"));
+  kes::cWorld3D* pWorld = rig.Scene()->GetWorld3D();
+  rig.Scene()->CreateLocalVar("Kept")->mlVal = 7;
+  int lDeleted = 0;
+  rig.Maps()->AddGameEntity(new cCountingEntity(&rig.mInit, "Crate", &lDeleted));
+  rig.Maps()->CreateTimer("local", 5, "MapTimer", false);
+
+  CHECK_FALSE(rig.Maps()->Load("mh_missing.dae", "Start"));
+  CHECK(log.Has("ERROR: Couldn't load map 'mh_missing.dae'"));
+  CHECK(rig.Scene()->GetWorld3D() == pWorld);
+  CHECK(rig.Maps()->GetCurrentMapName() == "mh_alpha");
+  CHECK(rig.Maps()->GetGameEntity("crate") != nullptr);
+  CHECK(lDeleted == 0);
+  CHECK(rig.Maps()->GetTimer("local") != nullptr);
+  REQUIRE(rig.Scene()->GetLocalVar("kept") != nullptr);
+  CHECK(rig.Scene()->GetLocalVar("kept")->mlVal == 7);
+  CHECK(log.Count("map alpha OnExit") == 0);
+  CHECK_FALSE(rig.mInit.mpMainMenu->IsActive());
+
+  // Through a map change the player gets the old map back.
+  rig.Maps()->ChangeMap("mh_missing.dae", "Start", "", "", 1, 1, "", "", "");
+  rig.Step();
+  CHECK(rig.Scene()->GetWorld3D() == pWorld);
+  CHECK(rig.mInit.mpPlayer->IsActive());
+}
+
+TEST_CASE("a damaged map leaves no map behind, saves nothing under its name and opens the main menu") {
+  cMapRig rig;
+  cLogCapture log("map_damaged");
+  REQUIRE(rig.Maps()->Load("mh_alpha.dae", "Start"));
+  rig.Maps()->ChangeMap("mh_broken.dae", "Start", "", "", 1, 1, "LoadTexts", "Broken", "");
+  rig.Step();
+
+  CHECK(log.Has("ERROR: Couldn't load map 'mh_broken.dae'"));
+  CHECK(log.Count("map alpha OnExit") == 1);
+  CHECK(rig.Scene()->GetWorld3D() == nullptr);
+  CHECK(rig.Maps()->GetCurrentMapName().empty());
+  CHECK(rig.mInit.mpMainMenu->IsActive());
+  CHECK_FALSE(rig.mInit.mpMapLoadText->IsActive());
+  CHECK_FALSE(rig.mInit.mpPlayer->IsActive());
+  CHECK(rig.mInit.mbDestroyWorldObjects);
+
+  // The map left before is a revisit: entered again without its start hooks.
+  REQUIRE(rig.Maps()->Load("mh_alpha.dae", "Start"));
+  CHECK(log.Count("map alpha OnStart") == 1);
+  CHECK(log.Count("map alpha OnLoad") == 2);
+}
+
+TEST_CASE("a missing start map with no map loaded names the file and opens the main menu") {
+  cMapRig rig;
+  cLogCapture log("map_no_start");
+  CHECK_FALSE(rig.Maps()->Load("mh_missing.dae", "Start"));
+  CHECK(log.Has("ERROR: Couldn't load map 'mh_missing.dae'"));
+  CHECK(rig.Scene()->GetWorld3D() == nullptr);
+  CHECK(rig.mInit.mpMainMenu->IsActive());
+  CHECK_FALSE(rig.Maps()->LoadSimple("mh_missing.dae", false));
+
+  // Asking again for the current map with no world is refused as such.
+  REQUIRE(rig.Maps()->LoadSimple("mh_alpha.dae", true));
+  CHECK(rig.Maps()->GetCurrentMapName() == "mh_alpha");
+  CHECK(log.Count("map alpha OnStart") == 0);
+  rig.Maps()->Reset();
+  CHECK(rig.Scene()->GetWorld3D() == nullptr);
+  CHECK(rig.Maps()->GetCurrentMapName().empty());
+}
+
+TEST_CASE("the data set's two maps load, change over through a map change and back") {
+  cMapRig rig;
+  cLogCapture log("map_data_set");
+  for (const char* sDir : {"maps", "textures", "models", "entities", "particles", "core/textures"}) {
+    rig.mpGame->GetResources()->AddResourceDir(kestest::SourcePath(std::string("data/") + sDir), "*");
+  }
+  REQUIRE(rig.Maps()->Load("map01_warehouse.dae", "PlayerStart"));
+  kes::cWorld3D* pWarehouse = rig.Scene()->GetWorld3D();
+  REQUIRE(pWarehouse != nullptr);
+  CHECK(pWarehouse->GetPhysicsWorld() != nullptr);
+
+  rig.Maps()->ChangeMap("map02_vault.dae", "FromWarehouse", "", "", 1, 1, "", "", "");
+  rig.Step();
+  CHECK(rig.Maps()->GetCurrentMapName() == "map02_vault");
+  rig.Maps()->ChangeMap("map01_warehouse.dae", "FromVault", "", "", 1, 1, "", "", "");
+  rig.Step();
+  CHECK(rig.Maps()->GetCurrentMapName() == "map01_warehouse");
+  REQUIRE(rig.Scene()->GetWorld3D() != nullptr);
+  CHECK(rig.Maps()->GetLoadedMaps().size() == 2);
+  CHECK(log.Count("Loading map 'map01_warehouse.dae' took: ") == 2);
+  CHECK(log.Count("Loading map 'map02_vault.dae' took: ") == 1);
+}
+
+TEST_CASE("a map left through a script's map change and entered again is as it was left") {
+  cMapRig rig;
+  REQUIRE(rig.Maps()->Load("mh_alpha.dae", "Start"));
+  rig.Scene()->CreateLocalVar("Kept")->mlVal = 7;
+  rig.Maps()->CreateTimer("AlphaTimer", 100, "MapTimer", false);
+  kes::iLight3D* pLamp = rig.Scene()->GetWorld3D()->GetLight("AlphaLamp");
+  REQUIRE(pLamp != nullptr);
+  pLamp->SetDiffuseColor(kes::cColor(0, 1));
+
+  rig.mInit.RunScriptCommand("@GoTo(\"mh_beta.dae\")");
+  rig.Step();
+  REQUIRE(rig.Maps()->GetCurrentMapName() == "mh_beta");
+  CHECK(rig.Scene()->GetLocalVar("Kept") == nullptr);
+  CHECK(rig.Maps()->GetTimer("AlphaTimer") == nullptr);
+  rig.mInit.RunScriptCommand("@GoTo(\"mh_alpha.dae\")");
+  rig.Step();
+  REQUIRE(rig.Maps()->GetCurrentMapName() == "mh_alpha");
+
+  REQUIRE(rig.Scene()->GetLocalVar("kept") != nullptr);
+  CHECK(rig.Scene()->GetLocalVar("kept")->mlVal == 7);
+  cGameTimer* pTimer = rig.Maps()->GetTimer("AlphaTimer");
+  REQUIRE(pTimer != nullptr);
+  CHECK(pTimer->mfTime == doctest::Approx(100 - rig.mpGame->GetStepSize()));
+  pLamp = rig.Scene()->GetWorld3D()->GetLight("AlphaLamp");
+  REQUIRE(pLamp != nullptr);
+  CHECK(pLamp->GetDiffuseColor().r == 0);
+}

@@ -1,0 +1,320 @@
+// The stand-in game entities: the game's entity files become game entities holding exactly the
+// engine objects the engine's loader makes, areas become area entities of their size, records
+// survive the serializer and bring a moved crate and a dark lamp back, and world objects are
+// destroyed with their entity only while the root allows it.
+#include <doctest/doctest.h>
+
+#include <map>
+
+#include "GameEnemy.h"
+#include "GameItem.h"
+#include "GameStickArea.h"
+#include "StandInEntity.h"
+#include "StandInRig.h"
+#include "math/Math.h"
+#include "physics/PhysicsBody.h"
+#include "physics/PhysicsJoint.h"
+#include "resources/MeshLoaderCollada.h"
+#include "scene/Light3D.h"
+#include "scene/MeshEntity.h"
+#include "system/SerializeClass.h"
+
+using kes::cMatrixf;
+using kes::cVector3f;
+
+namespace {
+
+bool Near(const cVector3f& a, const cVector3f& b, float afTolerance = 0.01f) { return (a - b).Length() <= afTolerance; }
+
+int CountBodies(kes::iPhysicsWorld* apWorld) {
+  int lCount = 0;
+  for (kes::cPhysicsBodyIterator it = apWorld->GetBodyIterator(); it.HasNext(); it.Next()) ++lCount;
+  return lCount;
+}
+
+int CountJoints(kes::iPhysicsWorld* apWorld) {
+  int lCount = 0;
+  for (kes::cPhysicsJointIterator it = apWorld->GetJointIterator(); it.HasNext(); it.Next()) ++lCount;
+  return lCount;
+}
+
+/// Leaves the current map as the map handler does: entities go without their world objects,
+/// which go with the world.
+void LeaveMap(standinrig::cGameRig& rig) {
+  rig.init.mbDestroyWorldObjects = false;
+  rig.DeleteEntities();
+  rig.init.mpMapHandler->Reset();
+  rig.init.mbDestroyWorldObjects = true;
+  rig.DestroyMap();
+}
+
+}  // namespace
+
+TEST_CASE("the crate, door and lamp files become game entities of their kind holding their engine objects") {
+  standinrig::cGameRig rig;
+  const cMatrixf mtx = kes::cMath::MatrixTranslate(cVector3f(2, 1, 0));
+
+  iGameEntity* pCrate = rig.Create("crate.ent", "Crate1", mtx);
+  CHECK(pCrate->GetName() == "Crate1");
+  CHECK(pCrate->GetFileName() == "crate.ent");
+  CHECK(pCrate->GetType() == eGameEntityType_Object);
+  CHECK(pCrate->GetWorld() == rig.mpWorld);
+  REQUIRE(pCrate->GetMeshEntity() != nullptr);
+  CHECK(pCrate->GetMeshEntity() == rig.mpWorld->GetMeshEntity("Crate1"));
+  REQUIRE(pCrate->GetBodies().size() == 1);
+  CHECK(pCrate->GetBodies()[0]->GetUserData() == pCrate);
+  CHECK(Near(pCrate->GetBodies()[0]->GetWorldPosition(), cVector3f(2, 1, 0), 0.5f));
+
+  // The door holds every body and joint its file put into the physics world.
+  kes::iPhysicsWorld* pPhysicsWorld = rig.mpWorld->GetPhysicsWorld();
+  const int lBodies = CountBodies(pPhysicsWorld), lJoints = CountJoints(pPhysicsWorld);
+  iGameEntity* pDoor = rig.Create("door.ent", "OfficeDoor", cMatrixf::Identity);
+  CHECK(pDoor->GetType() == eGameEntityType_SwingDoor);
+  CHECK(pDoor->GetMeshEntity() == rig.mpWorld->GetMeshEntity("OfficeDoor"));
+  CHECK(static_cast<int>(pDoor->GetBodies().size()) == CountBodies(pPhysicsWorld) - lBodies);
+  CHECK(static_cast<int>(pDoor->GetJoints().size()) == CountJoints(pPhysicsWorld) - lJoints);
+
+  iGameEntity* pLamp = rig.Create("lamp.ent", "Lamp1", cMatrixf::Identity);
+  CHECK(pLamp->GetType() == eGameEntityType_Lamp);
+  REQUIRE(pLamp->GetLights().size() == 1);
+  CHECK(pLamp->GetLights()[0] == rig.mpWorld->GetLight("Lamp1_Light"));
+  CHECK(static_cast<cStandInGameEntity*>(pLamp)->IsLit());
+
+  // What the map handler is handed is what the map handler keeps as the latest entity.
+  CHECK(rig.init.mpMapHandler->GetLatestEntity() == pLamp);
+}
+
+TEST_CASE("every entity type name makes a game entity of its kind; enemies join the enemy list") {
+  standinrig::cGameRig rig;
+  const std::string sDir = kestest::MakeTempDir("standin_kinds");
+  const struct {
+    const char* msType;
+    eGameEntityType mKind;
+  } kCases[] = {{"Item", eGameEntityType_Item},   {"Button", eGameEntityType_Button}, {"Lever", eGameEntityType_Lever},
+                {"Wheel", eGameEntityType_Wheel}, {"Camera", eGameEntityType_Camera}, {"Enemy", eGameEntityType_Enemy}};
+  for (const auto& c : kCases) {
+    REQUIRE(kestest::WriteFile(
+        sDir + "/kind_" + c.msType + ".ent",
+        std::string("<Entity><MAIN Type=\"") + c.msType +
+            "\" Name=\"thing\"/><GRAPHICS ModelFile=\"crate.dae\"/>"
+            "<GAME CloseMusic=\"close.ogg\" CloseMusicPrio=\"4\" CloseMusicStartDist=\"7.5\" "
+            "AttackMusic=\"attack.ogg\"/>"
+            "<PHYSICS Collides=\"true\" HasPhysics=\"true\" Material=\"Wood\" Mass=\"6\"/></Entity>"));
+  }
+  rig.mpGame->GetResources()->AddResourceDir(sDir, "*");
+  for (const auto& c : kCases) {
+    INFO(std::string(c.msType));
+    iGameEntity* pEntity = rig.Create(std::string("kind_") + c.msType + ".ent", c.msType + std::string("1"),
+                                      kes::cMath::MatrixTranslate(cVector3f(0, 2, 0)));
+    CHECK(pEntity->GetType() == c.mKind);
+    CHECK(pEntity->GetMeshEntity() != nullptr);
+    CHECK(pEntity->GetBodies().size() == 1);
+    CHECK((c.mKind == eGameEntityType_Item) == (dynamic_cast<cGameItem*>(pEntity) != nullptr));
+    if (c.mKind == eGameEntityType_Enemy) {
+      tGameEnemyIterator it = rig.init.mpMapHandler->GetGameEnemyIterator();
+      REQUIRE(it.HasNext());
+      iGameEnemy* pEnemy = it.Next();
+      CHECK(static_cast<iGameEntity*>(pEnemy) == pEntity);
+      CHECK(Near(pEnemy->GetPosition(), cVector3f(0, 2, 0), 0.6f));
+      CHECK(pEnemy->GetCloseMusic() == "close.ogg");
+      CHECK(pEnemy->GetCloseMusicPrio() == 4);
+      CHECK(pEnemy->GetCloseMusicStartDist() == doctest::Approx(7.5f));
+      CHECK(pEnemy->GetAttackMusic() == "attack.ogg");
+      CHECK(pEnemy->GetAttackMusicPrio() == 0);
+    }
+  }
+}
+
+TEST_CASE("typed areas become area entities of their kind and size, stick areas in their own class") {
+  standinrig::cGameRig rig;
+  const cMatrixf mtx = kes::cMath::MatrixTranslate(cVector3f(0, 1, 5));
+  struct {
+    const char* msType;
+    eGameEntityType mKind;
+  } kCases[] = {{"script", eGameEntityType_Area}, {"link", eGameEntityType_Link}, {"stick", eGameEntityType_StickArea}};
+  for (const auto& c : kCases) {
+    INFO(std::string(c.msType));
+    iGameEntity* pArea = rig.CreateArea(c.msType, std::string("Area_") + c.msType, cVector3f(2, 3, 4), mtx);
+    CHECK(pArea->GetType() == c.mKind);
+    CHECK(pArea->GetTransform().GetTranslation() == cVector3f(0, 1, 5));
+    CHECK((c.mKind == eGameEntityType_StickArea) == (dynamic_cast<cGameStickArea*>(pArea) != nullptr));
+
+    iGameEntity_SaveData* pData = pArea->CreateSaveData();
+    pArea->SaveToSaveData(pData);
+    cStandInArea_SaveData* pAreaData = dynamic_cast<cStandInArea_SaveData*>(pData);
+    REQUIRE(pAreaData != nullptr);
+    CHECK(pAreaData->mvSize == cVector3f(2, 3, 4));
+    CHECK(pAreaData->msFileName.empty());
+    CHECK(pAreaData->mType == c.mKind);
+    cVector3f vSize;
+    CHECK(GetAreaSaveDataSize(pData, &vSize));
+    CHECK(vSize == cVector3f(2, 3, 4));
+    delete pData;
+  }
+}
+
+TEST_CASE("a record brings a moved crate back where it was left, still moving, and a dark lamp stays dark") {
+  standinrig::cGameRig rig;
+  iGameEntity* pCrate = rig.Create("crate.ent", "Crate1", kes::cMath::MatrixTranslate(cVector3f(0, 1, 0)));
+  iGameEntity* pLamp = rig.Create("lamp.ent", "Lamp1", kes::cMath::MatrixTranslate(cVector3f(0, 3, 0)));
+
+  // Pushed across the room and still sliding when the map is left.
+  kes::iPhysicsBody* pBody = pCrate->GetBodies()[0];
+  pBody->SetMatrix(kes::cMath::MatrixTranslate(cVector3f(3, 1, -2)));
+  pBody->SetLinearVelocity(cVector3f(1, 0, 0));
+  pBody->SetAngularVelocity(cVector3f(0, 0.5f, 0));
+  static_cast<cStandInGameEntity*>(pLamp)->SetLit(false);
+  CHECK_FALSE(pLamp->GetLights()[0]->IsVisible());
+
+  // The records go through the save file format and back.
+  const std::string sDir = kestest::MakeTempDir("standin_records");
+  std::vector<cStandInEntity_SaveData> vRead(2);
+  iGameEntity* vEntities[] = {pCrate, pLamp};
+  for (int i = 0; i < 2; ++i) {
+    iGameEntity_SaveData* pData = vEntities[i]->CreateSaveData();
+    vEntities[i]->SaveToSaveData(pData);
+    const kes::tWString sFile = kestest::W(sDir + "/record" + std::to_string(i) + ".xml");
+    REQUIRE(kes::cSerializeClass::SaveToFile(pData, sFile, "Record"));
+    delete pData;
+    REQUIRE(kes::cSerializeClass::LoadFromFile(&vRead[i], sFile));
+  }
+  CHECK(vRead[0].msFileName == "crate.ent");
+  CHECK(vRead[0].msName == "Crate1");
+  CHECK(vRead[0].mType == eGameEntityType_Object);
+  cVector3f vNoSize;
+  CHECK_FALSE(GetAreaSaveDataSize(&vRead[0], &vNoSize));
+  REQUIRE(vRead[0].mvBodies.Size() == 1);
+  CHECK_FALSE(vRead[1].mbLit);
+
+  LeaveMap(rig);
+  rig.NewMap();
+  for (cStandInEntity_SaveData& data : vRead) {
+    iGameEntity* pEntity = rig.Create(data.msFileName, data.msName, data.m_mtxTransform);
+    pEntity->LoadFromSaveData(&data);
+  }
+  iGameEntity* pNewCrate = rig.mvEntities[0];
+  iGameEntity* pNewLamp = rig.mvEntities[1];
+  kes::iPhysicsBody* pNewBody = pNewCrate->GetBodies()[0];
+  CHECK(Near(pNewBody->GetWorldPosition(), cVector3f(3, 1, -2)));
+  CHECK(Near(pNewBody->GetLinearVelocity(), cVector3f(1, 0, 0)));
+  CHECK(Near(pNewBody->GetAngularVelocity(), cVector3f(0, 0.5f, 0)));
+  CHECK_FALSE(static_cast<cStandInGameEntity*>(pNewLamp)->IsLit());
+  CHECK_FALSE(pNewLamp->GetLights()[0]->IsVisible());
+}
+
+TEST_CASE("an entity takes its world objects with it only while the root lets it") {
+  standinrig::cGameRig rig;
+  kes::iPhysicsWorld* pPhysicsWorld = rig.mpWorld->GetPhysicsWorld();
+
+  for (bool bDestroy : {false, true}) {
+    INFO("destroy world objects: " << bDestroy);
+    const int lBodiesBefore = CountBodies(pPhysicsWorld);
+    iGameEntity* pLamp = rig.Create("lamp.ent", bDestroy ? "LampB" : "LampA", cMatrixf::Identity);
+    iGameEntity* pCrate = rig.Create("crate.ent", bDestroy ? "CrateB" : "CrateA", cMatrixf::Identity);
+    const int lEntityBodies = static_cast<int>(pLamp->GetBodies().size() + pCrate->GetBodies().size());
+    CHECK(lEntityBodies >= 1);
+    const std::string sLight = pLamp->GetLights()[0]->GetName();
+    const std::string sCrate = pCrate->GetName();
+
+    rig.init.mbDestroyWorldObjects = bDestroy;
+    rig.DeleteEntities();
+    rig.init.mbDestroyWorldObjects = true;
+    CHECK((rig.mpWorld->GetLight(sLight) == nullptr) == bDestroy);
+    CHECK((rig.mpWorld->GetMeshEntity(sCrate) == nullptr) == bDestroy);
+    CHECK(CountBodies(pPhysicsWorld) == lBodiesBefore + (bDestroy ? 0 : lEntityBodies));
+  }
+}
+
+namespace {
+
+/// The game's loaders, each also noting the entity it made.
+template <class LOADER>
+class cNoting : public LOADER {
+ public:
+  cNoting(const kes::tString& asName, standinrig::cGameRig* apRig) : LOADER(asName, &apRig->init), mpRig(apRig) {}
+  void AfterLoad(TiXmlElement* apRoot, const cMatrixf& a_mtx, kes::cWorld3D* apWorld) override {
+    LOADER::AfterLoad(apRoot, a_mtx, apWorld);
+    mpRig->mvEntities.push_back(mpRig->init.mpMapHandler->GetLatestEntity());
+  }
+  standinrig::cGameRig* mpRig;
+};
+
+template <class LOADER>
+class cNotingArea : public LOADER {
+ public:
+  cNotingArea(const kes::tString& asName, standinrig::cGameRig* apRig) : LOADER(asName, &apRig->init), mpRig(apRig) {}
+  kes::iEntity3D* Load(const kes::tString& asName, const cVector3f& avSize, const cMatrixf& a_mtx,
+                       kes::cWorld3D* apWorld) override {
+    kes::iEntity3D* pEntity = LOADER::Load(asName, avSize, a_mtx, apWorld);
+    mpRig->mvEntities.push_back(mpRig->init.mpMapHandler->GetLatestEntity());
+    return pEntity;
+  }
+  standinrig::cGameRig* mpRig;
+};
+
+}  // namespace
+
+TEST_CASE("the game's first map loads its objects and areas as game entities") {
+  standinrig::cGameRig rig(false);
+  kes::cResources* pResources = rig.mpGame->GetResources();
+  pResources->AddEntity3DLoader(new cNoting<cEntityLoader_GameObject>("Object", &rig));
+  pResources->AddEntity3DLoader(new cNoting<cEntityLoader_GameSwingDoor>("SwingDoor", &rig));
+  pResources->AddEntity3DLoader(new cNoting<cEntityLoader_GameLamp>("Lamp", &rig));
+  pResources->AddArea3DLoader(new cNotingArea<cAreaLoader_GameArea>("script", &rig));
+  pResources->AddArea3DLoader(new cNotingArea<cAreaLoader_GameLink>("link", &rig));
+  rig.DestroyMap();
+  rig.mpWorld = rig.Scene()->LoadWorld3D("map01_warehouse.dae", false, 0);
+  REQUIRE(rig.mpWorld != nullptr);
+
+  std::map<std::string, eGameEntityType> kinds;
+  for (iGameEntity* pEntity : rig.mvEntities) kinds[pEntity->GetName()] = pEntity->GetType();
+  const std::map<std::string, eGameEntityType> kExpected = {
+      {"Banner1", eGameEntityType_Object},       {"Crate1", eGameEntityType_Object},
+      {"Crate2", eGameEntityType_Object},        {"Crate3", eGameEntityType_Object},
+      {"OfficeDoor", eGameEntityType_SwingDoor}, {"Lamp1", eGameEntityType_Lamp},
+      {"HallTrigger", eGameEntityType_Area},     {"ExitTrigger", eGameEntityType_Area},
+      {"ToVault", eGameEntityType_Link}};
+  CHECK(kinds == kExpected);
+  for (int i = 0; i < 60; ++i) rig.mpWorld->Update(1.0f / 60);
+
+  // Leave the map with a crate moved and the lamp switched off, then come back: the world is
+  // loaded without its entity-file objects and areas, which the records make again.
+  iGameEntity* pCrate = nullptr;
+  for (iGameEntity* pEntity : rig.mvEntities) {
+    if (pEntity->GetName() == "Crate2") pCrate = pEntity;
+    if (pEntity->GetName() == "Lamp1") static_cast<cStandInGameEntity*>(pEntity)->SetLit(false);
+  }
+  REQUIRE(pCrate != nullptr);
+  const cVector3f vMovedTo = pCrate->GetBodies()[0]->GetWorldPosition() + cVector3f(0.5f, 0, 0.5f);
+  pCrate->GetBodies()[0]->SetPosition(vMovedTo);
+  std::vector<iGameEntity_SaveData*> vRecords;
+  for (iGameEntity* pEntity : rig.mvEntities) {
+    vRecords.push_back(pEntity->CreateSaveData());
+    pEntity->SaveToSaveData(vRecords.back());
+  }
+  LeaveMap(rig);
+  rig.mpWorld = rig.Scene()->LoadWorld3D("map01_warehouse.dae", false, kes::eColladaWorldLoad_NoLoaderObjects);
+  REQUIRE(rig.mpWorld != nullptr);
+  CHECK(rig.mvEntities.empty());
+
+  const std::map<int, std::string> kAreaTypes = {{eGameEntityType_Area, "script"}, {eGameEntityType_Link, "link"}};
+  for (iGameEntity_SaveData* pData : vRecords) {
+    // As the map handler restores a map: the loaders note what they make.
+    if (!pData->msFileName.empty()) {
+      CHECK(rig.mpWorld->CreateEntity(pData->msName, pData->m_mtxTransform, pData->msFileName, true) != nullptr);
+    } else {
+      REQUIRE(kAreaTypes.count(pData->mType) == 1);
+      pResources->GetArea3DLoader(kAreaTypes.at(pData->mType))
+          ->Load(pData->msName, static_cast<cStandInArea_SaveData*>(pData)->mvSize, pData->m_mtxTransform, rig.mpWorld);
+    }
+    rig.init.mpMapHandler->GetLatestEntity()->LoadFromSaveData(pData);
+    delete pData;
+  }
+  kinds.clear();
+  for (iGameEntity* pEntity : rig.mvEntities) {
+    kinds[pEntity->GetName()] = pEntity->GetType();
+    if (pEntity->GetName() == "Crate2") CHECK(Near(pEntity->GetBodies()[0]->GetWorldPosition(), vMovedTo));
+    if (pEntity->GetName() == "Lamp1") CHECK_FALSE(static_cast<cStandInGameEntity*>(pEntity)->IsLit());
+  }
+  CHECK(kinds == kExpected);
+}

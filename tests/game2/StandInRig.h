@@ -1,0 +1,180 @@
+#pragma once
+// A headless engine running from the game's data folder with a root that holds only what the
+// stand-in modules use: the engine, the tuning file, a map handler, and the game's entity and
+// area loaders. The current map is an empty world with a physics world. Entities the map handler
+// does not keep are deleted by the rig.
+
+#include <doctest/doctest.h>
+#include <unistd.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "GameEntity.h"
+#include "Init.h"
+#include "MapHandler.h"
+#include "StandInAreaLoaders.h"
+#include "StandInEntityLoaders.h"
+#include "TestSupport.h"
+#include "game/Game.h"
+#include "game/SetupVarContainer.h"
+#include "impl/SDLGameSetup.h"
+#include "physics/Physics.h"
+#include "physics/PhysicsWorld.h"
+#include "resources/Resources.h"
+#include "scene/Scene.h"
+#include "scene/World3D.h"
+#include "system/ConfigFile.h"
+
+namespace standinrig {
+
+struct cGameRig {
+  kestest::cLogCapture log{"standin"};
+  std::string msOldDir;
+  cInit init;
+  kes::cGame* mpGame = nullptr;
+  kes::cWorld3D* mpWorld = nullptr;
+  /// Every game entity the tests made, in order.
+  std::vector<iGameEntity*> mvEntities;
+
+  /// abLoaders: register the game's own entity and area loaders.
+  explicit cGameRig(bool abLoaders = true) {
+    char sDir[4096];
+    msOldDir = getcwd(sDir, sizeof(sDir)) ? sDir : ".";
+    REQUIRE(chdir(kestest::SourcePath("data").c_str()) == 0);
+
+    kes::cSetupVarContainer vars;
+    vars.AddInt("ScreenWidth", 64);
+    vars.AddInt("ScreenHeight", 48);
+    vars.AddBool("UseSoundThreading", false);
+    mpGame = new kes::cGame(new kes::cSDLGameSetup(), vars);
+
+    // The root's constructor leaves the module pointers unset: none exists here but those the
+    // tests make.
+    init.mpConfig = nullptr;
+    init.mpGlobalScript = nullptr;
+    init.mpDefaultFont = nullptr;
+    init.mpMapHandler = nullptr;
+    init.mpButtonHandler = nullptr;
+    init.mpPlayer = nullptr;
+    init.mpGameMessageHandler = nullptr;
+    init.mpInventory = nullptr;
+    init.mpFadeHandler = nullptr;
+    init.mpSaveHandler = nullptr;
+    init.mpTriggerHandler = nullptr;
+    init.mpAttackHandler = nullptr;
+    init.mpNotebook = nullptr;
+    init.mpNumericalPanel = nullptr;
+    init.mpDeathMenu = nullptr;
+    init.mpGraphicsHelper = nullptr;
+    init.mpEffectHandler = nullptr;
+    init.mpPlayerHands = nullptr;
+    init.mpMusicHandler = nullptr;
+    init.mpRadioHandler = nullptr;
+    init.mpMapLoadText = nullptr;
+    init.mpPreMenu = nullptr;
+    init.mpCredits = nullptr;
+    init.mpEnding = nullptr;
+    init.mpDemoEndText = nullptr;
+    init.mpGameGuiHandler = nullptr;
+    init.mpSoundEnvHandler = nullptr;
+    init.mpShooter = nullptr;
+    init.mpMainMenu = nullptr;
+    init.mpIntroStory = nullptr;
+    init.mpGame = mpGame;
+    init.mpGameConfig = new kes::cConfigFile(L"config/game.cfg");
+    init.mpGameConfig->Load();
+
+    kes::cResources* pResources = mpGame->GetResources();
+    REQUIRE(pResources->LoadResourceDirsFile("resources.cfg"));
+    mpGame->GetPhysics()->LoadSurfaceData("materials.cfg");
+    init.mpMapHandler = new cMapHandler(&init);
+    if (abLoaders) AddLoaders();
+    NewMap();
+  }
+
+  void AddLoaders() {
+    kes::cResources* pResources = mpGame->GetResources();
+
+    pResources->AddEntity3DLoader(new cEntityLoader_GameObject("Object", &init));
+    pResources->AddEntity3DLoader(new cEntityLoader_GameItem("Item", &init));
+    pResources->AddEntity3DLoader(new cEntityLoader_GameSwingDoor("SwingDoor", &init));
+    pResources->AddEntity3DLoader(new cEntityLoader_GameLamp("Lamp", &init));
+    pResources->AddEntity3DLoader(new cEntityLoader_GameButton("Button", &init));
+    pResources->AddEntity3DLoader(new cEntityLoader_GameLever("Lever", &init));
+    pResources->AddEntity3DLoader(new cEntityLoader_GameWheel("Wheel", &init));
+    pResources->AddEntity3DLoader(new cEntityLoader_GameCamera("Camera", &init));
+    pResources->AddEntity3DLoader(new cEntityLoader_GameEnemy("Enemy", &init));
+    pResources->AddArea3DLoader(new cAreaLoader_GameArea("script", &init));
+    pResources->AddArea3DLoader(new cAreaLoader_GameLink("link", &init));
+    pResources->AddArea3DLoader(new cAreaLoader_GameStickArea("stick", &init));
+  }
+
+  ~cGameRig() {
+    init.mbDestroyWorldObjects = true;
+    DeleteEntities();
+    init.mpMapHandler->Reset();
+    DestroyMap();
+    std::unique_ptr<cMapHandler> pMapHandler(init.mpMapHandler);
+    pMapHandler.reset();
+    delete init.mpGameConfig;
+    delete mpGame;
+    REQUIRE(chdir(msOldDir.c_str()) == 0);
+  }
+
+  kes::cScene* Scene() { return mpGame->GetScene(); }
+
+  /// A fresh current map with a physics world and nothing in it.
+  void NewMap() {
+    mpWorld = Scene()->CreateWorld3D("standin");
+    mpWorld->SetPhysicsWorld(mpGame->GetPhysics()->CreateWorld(true), true);
+    Scene()->SetWorld3D(mpWorld);
+  }
+  void DestroyMap() {
+    if (mpWorld && Scene()->GetWorld3D() == mpWorld) Scene()->DestroyWorld3D(mpWorld);
+    mpWorld = nullptr;
+  }
+
+  /// Makes asName from the entity file in the current map and answers the game entity made
+  /// for it.
+  iGameEntity* Create(const std::string& asFile, const std::string& asName, const kes::cMatrixf& a_mtx) {
+    iGameEntity* pBefore = init.mpMapHandler->GetLatestEntity();
+    kes::iEntity3D* pEngineEntity = mpWorld->CreateEntity(asName, a_mtx, asFile, true);
+    REQUIRE(pEngineEntity != nullptr);
+    iGameEntity* pEntity = init.mpMapHandler->GetLatestEntity();
+    REQUIRE(pEntity != nullptr);
+    REQUIRE(pEntity != pBefore);
+    mvEntities.push_back(pEntity);
+    return pEntity;
+  }
+  /// Makes an area of the loader's type and answers its game entity.
+  iGameEntity* CreateArea(const std::string& asType, const std::string& asName, const kes::cVector3f& avSize,
+                          const kes::cMatrixf& a_mtx) {
+    kes::iArea3DLoader* pLoader = mpGame->GetResources()->GetArea3DLoader(asType);
+    REQUIRE(pLoader != nullptr);
+    CHECK(pLoader->Load(asName, avSize, a_mtx, mpWorld) == nullptr);
+    iGameEntity* pEntity = init.mpMapHandler->GetLatestEntity();
+    REQUIRE(pEntity != nullptr);
+    mvEntities.push_back(pEntity);
+    return pEntity;
+  }
+
+  /// Deletes the entities made so far, under the root's current mbDestroyWorldObjects: those
+  /// the map handler keeps through its removal and next update, the others at once.
+  void DeleteEntities() {
+    bool bRemoved = false;
+    for (iGameEntity* pEntity : mvEntities) {
+      if (init.mpMapHandler->GetGameEntity(pEntity->GetName(), false) == pEntity) {
+        init.mpMapHandler->RemoveGameEntity(pEntity);
+        bRemoved = true;
+      } else {
+        delete pEntity;
+      }
+    }
+    if (bRemoved) init.mpMapHandler->Update(0);
+    mvEntities.clear();
+  }
+};
+
+}  // namespace standinrig
