@@ -25,7 +25,7 @@ RESOURCES = ["core/programs", "core/textures", "fonts", "gui", "textures", "inte
 RESOURCES_CFG = "<Resources>\n%s</Resources>\n" % "".join('  <Directory Path="/%s" />\n' % d for d in RESOURCES)
 
 DEFAULT_SETTINGS = """<Screen Width="800" Height="600" FullScreen="false" Vsync="false" />
-<Sound Volume="1.0" DeviceName="NULL" UseSoundHardware="false" UseEnvironmentalAudio="false"
+<Sound Volume="1.0" DeviceName="" UseSoundHardware="false" UseEnvironmentalAudio="false"
        MaxSoundChannels="32" StreamUpdateFreq="10" UseThreading="true" MaxMonoChannelsHint="0"
        MaxStereoChannelsHint="0" LowLevelSoundLogging="false" ForceGeneric="false" />
 <Physics Accuracy="2" UpdatesPerSec="60.0" />
@@ -177,7 +177,8 @@ LANGUAGE = [
 
 
 def language_file():
-    lines = ['<?xml version="1.0" encoding="UTF-8"?>', "<Language>"]
+    # The language's own resource folders: this language has none beyond the game's.
+    lines = ['<?xml version="1.0" encoding="UTF-8"?>', "<Language>", "  <RESOURCES />"]
     for category, entries in LANGUAGE:
         lines.append('  <CATEGORY Name="%s">' % category)
         for name, text in entries:

@@ -106,7 +106,10 @@ def reference_problems(data):
             need(name, emitter.get("Material") + ".mat", ["textures"])
     for name, path in xml_files("sounds", ".snt"):
         sound = ET.parse(path).getroot().find("MAIN").get("MainSound")
-        if not (find(data, sound + ".wav", ["sounds"]) or find(data, sound + ".ogg", ["sounds", "music"])):
+        # A name ending in a digit is one variant; any other plays its variant 1, 2, ... or a
+        # stream named "stream_" and the name.
+        names = [sound] if sound[-1].isdigit() else [sound + "1", "stream_" + sound]
+        if not any(find(data, n + ext, ["sounds", "music"]) for n in names for ext in (".wav", ".ogg")):
             problems.append("%s names the sound '%s', which is not in data/sounds" % (name, sound))
     for material in ET.parse(os.path.join(data, "materials.cfg")).getroot():
         for effect in material:

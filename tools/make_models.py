@@ -288,11 +288,16 @@ def door_model():
     panel = box((-t, 0.0, 0.0), (t, DOOR_H, DOOR_W), 1.2)
     panel.add_box((t, 1.0, DOOR_W - 0.15), (t + 0.06, 1.06, DOOR_W - 0.08), 0.5)  # handle, both sides
     panel.add_box((-t - 0.06, 1.0, DOOR_W - 0.15), (-t, 1.06, DOOR_W - 0.08), 0.5)
-    door = doc.node(Node("door", instance=doc.geometry("door", panel, "door_wood")))
-    door.add(Node("_collider_box_door", instance=doc.geometry(
-        "door_collider", box((-t, 0.0, 0.0), (t, DOOR_H, DOOR_W)), "door_wood")))
-    doc.node(Node("_joint_hinge_door_frame_0_100_Hinge", translate=(0, DOOR_H / 2, 0),
-                  instance=doc.geometry("hinge", box((-0.02, -0.05, -0.02), (0.02, 0.05, 0.02)), "metal_dark")))
+    # The panel and its collider are siblings under one group node: a body is made for each
+    # sub mesh from the colliders that share its parent. Collider and joint geometries are named
+    # like their nodes, with the leading "_" that keeps them out of the sub meshes.
+    group = doc.node(Node("door_group"))
+    group.add(Node("door", instance=doc.geometry("door", panel, "door_wood")))
+    group.add(Node("_collider_box_door", instance=doc.geometry(
+        "_collider_box_door", box((-t, 0.0, 0.0), (t, DOOR_H, DOOR_W)), "door_wood")))
+    joint = "_joint_hinge_door_frame_0_100_Hinge"
+    doc.node(Node(joint, translate=(0, DOOR_H / 2, 0),
+                  instance=doc.geometry(joint, box((-0.02, -0.05, -0.02), (0.02, 0.05, 0.02)), "metal_dark")))
     return doc
 
 

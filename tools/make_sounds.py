@@ -11,6 +11,10 @@ with a fixed stream serial so the files come out the same every time. Every soun
 entity file "<name>.snt" (3D, looping where it loops), and footsteps follow the names the
 player asks for, "player_step_<walk|run|sneak>_<step type>".
 
+The sound handler plays a name that does not end in a digit as one of its numbered variants
+("<name>1", "<name>2", ...), picked at random, so every such sound is written as its variants:
+footsteps and impacts three apiece, each hit a little different, everything else one.
+
 Needs Debian's python3-numpy and vorbis-tools; run with
 /usr/bin/python3 tools/make_sounds.py [data folder] (default: the repository's data/).
 """
@@ -248,6 +252,24 @@ def snt(main, loop=False, use3d=True, volume=1.0, min_dist=1.0, max_dist=10.0, s
             "</SoundEntity>\n" % (main, b(use3d), b(loop), b(stream), volume, min_dist, max_dist, priority))
 
 
+def door_open(rng):
+    """A latch click with the door's creak starting half way through it."""
+    latch = impact(rng, 0.15, [(1800, 0.6, 60), (3300, 0.4, 80)], 0.8, 90, 7000)
+    opening = creak(rng, 0.9) * 0.7
+    samples = np.zeros(len(latch) + len(opening))
+    samples[:len(latch)] += latch
+    samples[len(latch) // 2:len(latch) // 2 + len(opening)] += opening
+    return normalise(samples, 0.7)
+
+
+def variant_files(out, name, ext, takes):
+    """The files a sound name is played from: itself when it ends in a digit (it names one
+    variant already), else its numbered variants."""
+    if name[-1].isdigit():
+        return [os.path.join(out, name + ext)]
+    return [os.path.join(out, "%s%d%s" % (name, n, ext)) for n in range(1, takes + 1)]
+
+
 def main(data_dir):
     out = os.path.join(data_dir, "sounds")
     music_dir = os.path.join(data_dir, "music")
@@ -257,29 +279,28 @@ def main(data_dir):
     rng = np.random.default_rng(101)
     wood = [(180, 1.0, 30), (420, 0.6, 45), (910, 0.3, 70)]
     metal = [(523, 0.7, 6), (1311, 0.5, 9), (2400, 0.35, 12), (3650, 0.2, 16)]
+    # Each entry makes one take of the sound; varied ones are made three times.
     shorts = {
-        "impact_wood": impact(rng, 0.6, wood, 0.6, 40, 3000),
-        "impact_wood_heavy": impact(rng, 0.9, [(f * 0.7, a, d * 0.7) for f, a, d in wood], 0.8, 25, 2000),
-        "impact_metal": impact(rng, 1.5, metal, 0.3, 60, 6000),
-        "door_shut": impact(rng, 0.8, [(95, 1.0, 20), (240, 0.5, 35)], 0.9, 30, 1500),
-        "lamp_switch": impact(rng, 0.12, [(2600, 0.6, 80), (4100, 0.3, 100)], 0.8, 120, 8000),
-        "door_creak": creak(rng, 1.4),
+        "impact_wood": lambda: impact(rng, 0.6, wood, 0.6, 40, 3000),
+        "impact_wood_heavy": lambda: impact(rng, 0.9, [(f * 0.7, a, d * 0.7) for f, a, d in wood], 0.8, 25, 2000),
+        "impact_metal": lambda: impact(rng, 1.5, metal, 0.3, 60, 6000),
+        "door_shut": lambda: impact(rng, 0.8, [(95, 1.0, 20), (240, 0.5, 35)], 0.9, 30, 1500),
+        "lamp_switch": lambda: impact(rng, 0.12, [(2600, 0.6, 80), (4100, 0.3, 100)], 0.8, 120, 8000),
+        "door_creak": lambda: creak(rng, 1.4),
+        "door_open": lambda: door_open(rng),
     }
-    latch = impact(rng, 0.15, [(1800, 0.6, 60), (3300, 0.4, 80)], 0.8, 90, 7000)
-    opening = creak(rng, 0.9) * 0.7
-    door_open = np.zeros(len(latch) + len(opening))
-    door_open[:len(latch)] += latch
-    door_open[len(latch) // 2:len(latch) // 2 + len(opening)] += opening
-    shorts["door_open"] = normalise(door_open, 0.7)
     for kind in STEP_TYPES:
         for gait, strength in (("walk", 0.7), ("run", 1.0), ("sneak", 0.35)):
-            shorts["player_step_%s_%s" % (gait, kind)] = step(rng, kind, strength)
-    shorts.update(interface_sounds(rng))
-    for name, samples in shorts.items():
-        write_wav(os.path.join(out, name + ".wav"), samples)
+            shorts["player_step_%s_%s" % (gait, kind)] = lambda k=kind, st=strength: step(rng, k, st)
+    for name, samples in interface_sounds(rng).items():
+        shorts[name] = lambda x=samples: x
+    for name, make in shorts.items():
+        takes = 3 if name.startswith(("impact", "player_step")) else 1
+        for path in variant_files(out, name, ".wav", takes):
+            write_wav(path, make())
         files[name] = snt(name, max_dist=15.0 if name.startswith("impact") else 10.0)
     for name, maker, length, serial in (("ambience_hum", hum, 8.0, 2001), ("fire_loop", fire, 6.0, 2002)):
-        write_ogg(os.path.join(out, name + ".ogg"), maker(rng, length), 1, serial)
+        write_ogg(variant_files(out, name, ".ogg", 1)[0], maker(rng, length), 1, serial)
         files[name] = snt(name, loop=True, volume=0.7, min_dist=2.0, max_dist=12.0, priority=3)
     write_ogg(os.path.join(music_dir, "music_gloam.ogg"), music(np.random.default_rng(202)), 0, 3001)
     for name, text in files.items():
