@@ -328,25 +328,29 @@ int main(int argc, char** argv) {
     if (sMode == "bare-frames") return RunBare(true);
     return 2;
   }
-  struct stat st;
-  if (stat("data/config/default_settings.cfg", &st) != 0) {
-    printf("run from the project's folder: data/config/default_settings.cfg not found\n");
+  // The start map's name without folder and extension, from the shipped settings.
+  std::ifstream settings("data/config/default_settings.cfg");
+  const std::string sSettings((std::istreambuf_iterator<char>(settings)), std::istreambuf_iterator<char>());
+  const size_t lMap = sSettings.find("<Map"), lFile = sSettings.find("File=\"", lMap);
+  if (lMap == std::string::npos || lFile == std::string::npos) {
+    printf("run from the project's folder: data/config/default_settings.cfg names no start map\n");
     return 1;
   }
+  std::string sMapStem = sSettings.substr(lFile + 6, sSettings.find('"', lFile + 6) - lFile - 6);
+  sMapStem = sMapStem.substr(0, sMapStem.rfind('.'));
 
   // A first game run, untimed, finds the files the game reads up to its first frame. The map's
-  // files are those opened from the map's own file on: the map, its script, entities, models,
-  // materials, textures, sounds and particle systems (files that the start-up read before and
-  // the map uses again are not counted twice).
+  // files are those opened from the map's own file (or its structure cache) on: the map, its
+  // script, entities, models, materials, textures, sounds and particle systems (files that the
+  // start-up read before and the map uses again are not counted twice).
   std::vector<std::string> vOpened;
   if (!RunChild("game", &vOpened).mbOK) return 1;
   const std::set<std::string> startFiles(vOpened.begin(), vOpened.end());
   std::set<std::string> files;
   bool bInMap = false;
   for (const std::string& sFile : vOpened) {
-    if (sFile.compare(0, 10, "data/maps/") == 0 && sFile.size() > 4 && sFile.compare(sFile.size() - 4, 4, ".dae") == 0)
-      bInMap = true;
-    // The map's structure cache, written by the first start, is read by every later one.
+    if (sFile.compare(sFile.rfind('/') + 1, sMapStem.size() + 1, sMapStem + ".") == 0) bInMap = true;
+    // Files written during the run (a cache's temporary file) are gone by now.
     struct stat file;
     if (bInMap && stat(sFile.c_str(), &file) == 0 && S_ISREG(file.st_mode)) files.insert(sFile);
   }
