@@ -1,24 +1,9 @@
 #pragma once
 // Stand-in for the demo-end screen: any key or click leaves it.
 
-#include "game/Updateable.h"
-#include "input/InputTypes.h"
-#include "math/MathTypes.h"
-#include "system/String.h"
+#include "StandInScreen.h"
 
-class cInit;
-
-class cDemoEndText : public kes::iUpdateable {
+class cDemoEndText final : public cStandInScreen {
  public:
   explicit cDemoEndText(cInit* apInit);
-  ~cDemoEndText();
-
-  void SetActive(bool abX);
-  bool IsActive() const { return mbActive; }
-  void OnButtonDown() { SetActive(false); }
-  void OnMouseDown(kes::eMButton aButton) { (void)aButton; SetActive(false); }
-
- private:
-  cInit* mpInit;
-  bool mbActive = false;
 };

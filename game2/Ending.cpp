@@ -1,12 +1,3 @@
 #include "Ending.h"
 
-#include "StandInScreen.h"
-
-cEnding::cEnding(cInit* apInit) : iUpdateable("Credits"), mpInit(apInit) {}
-
-cEnding::~cEnding() = default;
-
-void cEnding::SetActive(bool abX) {
-  mbActive = abX;
-  SwitchStandInScreen(mpInit, abX, "Ending", eButtonHandlerState_Credits, 1);
-}
+cEnding::cEnding(cInit* apInit) : cStandInScreen(apInit, "Credits", "Ending", eButtonHandlerState_Credits, 1) {}

@@ -206,6 +206,9 @@ class cMapHandler final : public kes::iUpdateable {
   /// Takes a dying entity out of the enemy, item and stick-area lists.
   void ForgetEntity(iGameEntity* apEntity);
   /// After a failed load: no world, no map, the main menu.
+  /// Loads asFile as the current world, from the map's saved state (without its entity files'
+  /// objects) or fresh; on failure logs it, leaves no map and answers null.
+  kes::cWorld3D* EnterWorld(const kes::tString& asFile, bool abFromSavedState);
   void EnterNoMapState();
   bool MapFileExists(const kes::tString& asFile);
   void RunMapScript(kes::cWorld3D* apWorld, const kes::tString& asCommand);

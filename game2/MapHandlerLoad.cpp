@@ -75,6 +75,26 @@ void cMapHandler::TrimUnusedData() {
   mpResources->GetParticleManager()->DestroyUnused(mpInit->mlMaxPSDataNum);
 }
 
+kes::cWorld3D* cMapHandler::EnterWorld(const kes::tString& asFile, bool abFromSavedState) {
+  kes::cWorld3D* pWorld = nullptr;
+  if (abFromSavedState) {
+    // The world is made without its entity files' objects; the saved state brings them back.
+    pWorld = mpScene->LoadWorld3D(asFile, true, 4);
+    if (pWorld) {
+      mpInit->mpSaveHandler->LoadData(msCurrentMap);
+      TrimUnusedData();
+    }
+  } else {
+    pWorld = mpScene->LoadWorld3D(asFile, true, 0);
+    TrimUnusedData();
+  }
+  if (pWorld == nullptr) {
+    kes::Error("Couldn't load map '%s'\n", asFile.c_str());
+    EnterNoMapState();
+  }
+  return pWorld;
+}
+
 void cMapHandler::EnterNoMapState() {
   // Whatever a half-loaded map registered leaves its world objects to that world's end.
   bool bDestroyWorldObjects = mpInit->mbDestroyWorldObjects;
@@ -151,22 +171,9 @@ bool cMapHandler::Load(const kes::tString& asFile, const kes::tString& asStartPo
     pSound->Update(kSoundFlushStep);
 
     // Enter the new one.
-    if (mpScene->HasLoadedWorld(asFile)) {
-      pWorld = mpScene->LoadWorld3D(asFile, true, 4);
-      if (pWorld) {
-        mpInit->mpSaveHandler->LoadData(msCurrentMap);
-        TrimUnusedData();
-      }
-    } else {
-      bFirstTime = true;
-      pWorld = mpScene->LoadWorld3D(asFile, true, 0);
-      TrimUnusedData();
-    }
-    if (pWorld == nullptr) {
-      kes::Error("Couldn't load map '%s'\n", asFile.c_str());
-      EnterNoMapState();
-      return false;
-    }
+    bFirstTime = !mpScene->HasLoadedWorld(asFile);
+    pWorld = EnterWorld(asFile, !bFirstTime);
+    if (pWorld == nullptr) return false;
 
     // Taken while both maps are loaded, so that what they share stays loaded.
     mpWorldCache->DecResources();
@@ -229,22 +236,8 @@ bool cMapHandler::LoadSimple(const kes::tString& asFile, bool abLoadEntities) {
 
   msCurrentMap = sMapName;
 
-  kes::cWorld3D* pWorld = nullptr;
-  if (!abLoadEntities) {
-    pWorld = mpScene->LoadWorld3D(asFile, true, 4);
-    if (pWorld) {
-      mpInit->mpSaveHandler->LoadData(msCurrentMap);
-      TrimUnusedData();
-    }
-  } else {
-    pWorld = mpScene->LoadWorld3D(asFile, true, 0);
-    TrimUnusedData();
-  }
-  if (pWorld == nullptr) {
-    kes::Error("Couldn't load map '%s'\n", asFile.c_str());
-    EnterNoMapState();
-    return false;
-  }
+  kes::cWorld3D* pWorld = EnterWorld(asFile, !abLoadEntities);
+  if (pWorld == nullptr) return false;
 
   if (pOldWorld) mpScene->DestroyWorld3D(pOldWorld);
   if (pWorld->GetPhysicsWorld()) pWorld->GetPhysicsWorld()->SetMaxTimeStep(mpInit->mfMaxPhysicsTimeStep);

@@ -5,14 +5,22 @@
 
 #include "Init.h"
 
-void SwitchStandInScreen(cInit* apInit, bool abActive, const kes::tString& asContainer, eButtonHandlerState aOpenState,
-                         int alCloseState) {
-  kes::cUpdater* pUpdater = apInit->mpGame->GetUpdater();
-  if (abActive) {
-    pUpdater->SetContainer(asContainer);
-    apInit->mpButtonHandler->ChangeState(aOpenState);
+cStandInScreen::cStandInScreen(cInit* apInit, const kes::tString& asName, const kes::tString& asContainer,
+                               eButtonHandlerState aOpenState, int alCloseState)
+    : iUpdateable(asName),
+      mpInit(apInit),
+      msContainer(asContainer),
+      mOpenState(aOpenState),
+      mlCloseState(alCloseState) {}
+
+void cStandInScreen::SetActive(bool abX) {
+  mbActive = abX;
+  kes::cUpdater* pUpdater = mpInit->mpGame->GetUpdater();
+  if (abX) {
+    pUpdater->SetContainer(msContainer);
+    mpInit->mpButtonHandler->ChangeState(mOpenState);
   } else {
     pUpdater->SetContainer("Default");
-    if (alCloseState != 0) apInit->mpButtonHandler->ChangeState(static_cast<eButtonHandlerState>(alCloseState));
+    if (mlCloseState != 0) mpInit->mpButtonHandler->ChangeState(static_cast<eButtonHandlerState>(mlCloseState));
   }
 }

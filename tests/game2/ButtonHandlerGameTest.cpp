@@ -15,71 +15,21 @@
 #include "NumericalPanel.h"
 #include "Player.h"
 #include "RecordingGraphics.h"
+#include "TestGameSetup.h"
 #include "TestSupport.h"
-#include "ai/AI.h"
 #include "game/Game.h"
-#include "game/LowLevelGameSetup.h"
 #include "game/SetupVarContainer.h"
 #include "game/Updateable.h"
 #include "game/Updater.h"
 #include "graphics/Graphics.h"
-#include "impl/LowLevelInputSDL.h"
-#include "impl/LowLevelPhysicsNewton.h"
-#include "impl/LowLevelResourcesSDL.h"
-#include "impl/LowLevelSoundOpenAL.h"
-#include "impl/LowLevelSystemSDL.h"
 #include "input/Input.h"
-#include "physics/Physics.h"
 #include "resources/Resources.h"
 #include "scene/Scene.h"
 #include "sound/Sound.h"
 #include "system/ConfigFile.h"
 #include "system/Log.h"
-#include "system/System.h"
 
 namespace {
-
-// The SDL setup with the window replaced by a recording back end; events come from SDL's
-// event queue alone.
-class cWindowlessSetup : public kes::iLowLevelGameSetup {
- public:
-  cWindowlessSetup() {
-    SDL_Init(SDL_INIT_EVENTS);
-    mpSystem = new kes::cLowLevelSystemSDL();
-    mpGraphics = new kestest::cRecordingGraphics();
-    mpInput = new kes::cLowLevelInputSDL(mpGraphics);
-    mpResources = new kes::cLowLevelResourcesSDL(mpGraphics);
-  }
-  ~cWindowlessSetup() override {
-    delete mpInput;
-    delete mpResources;
-    delete mpSystem;
-    delete mpGraphics;
-    SDL_Quit();
-  }
-
-  kes::cInput* CreateInput(kes::cGraphics*) override { return new kes::cInput(mpInput); }
-  kes::cSystem* CreateSystem() override { return new kes::cSystem(mpSystem); }
-  kes::cGraphics* CreateGraphics() override { return new kes::cGraphics(mpGraphics, mpResources); }
-  kes::cResources* CreateResources(kes::cGraphics*) override { return new kes::cResources(mpResources, mpGraphics); }
-  kes::cScene* CreateScene(kes::cGraphics* apGraphics, kes::cResources* apResources, kes::cSound* apSound,
-                           kes::cPhysics* apPhysics, kes::cSystem* apSystem, kes::cAI* apAI,
-                           kes::cHaptic* apHaptic) override {
-    return new kes::cScene(apGraphics, apResources, apSound, apPhysics, apSystem, apAI, apHaptic);
-  }
-  kes::cSound* CreateSound() override { return new kes::cSound(&mSound); }
-  kes::cPhysics* CreatePhysics() override { return new kes::cPhysics(&mPhysics); }
-  kes::cAI* CreateAI() override { return new kes::cAI(); }
-  kes::cHaptic* CreateHaptic() override { return nullptr; }
-
- private:
-  kes::cLowLevelSystemSDL* mpSystem;
-  kestest::cRecordingGraphics* mpGraphics;
-  kes::cLowLevelInputSDL* mpInput;
-  kes::cLowLevelResourcesSDL* mpResources;
-  kes::cLowLevelSoundOpenAL mSound;
-  kes::cLowLevelPhysicsNewton mPhysics;
-};
 
 void PushKey(bool abDown, SDL_Keycode alKey, Uint16 alMod) {
   SDL_Event e{};
@@ -114,7 +64,7 @@ TEST_CASE("Command+Q ends the game loop; PrintLog logs one frame; the exit store
   kes::SetLogFile(kes::cString::To16Char(sDir + "/kes.log"));
 
   kes::cSetupVarContainer vars;
-  auto* pGame = new kes::cGame(new cWindowlessSetup(), vars);
+  auto* pGame = new kes::cGame(new kestest::cTestGameSetup(new kestest::cRecordingGraphics()), vars);
   kes::cConfigFile config(kestest::W(sDir + "/settings.cfg"));
   REQUIRE(config.LoadFromText("<Keys PrintLog_Type=\"keyboard\"/>", "settings.cfg"));
 

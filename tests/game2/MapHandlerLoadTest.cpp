@@ -1,9 +1,12 @@
 // Loading and changing maps on the real engine with two small test maps: the scripts' hooks in
 // order, revisits and their catch-up, the visited maps, the world cache, map changes and the
 // loads that fail.
+#include "GameEntity.h"
+#include "GameLoaders.h"
 #include "MapHandlerRig.h"
 #include "WorldCache.h"
 #include "graphics/Material.h"
+#include "physics/PhysicsBody.h"
 #include "resources/MaterialManager.h"
 #include "scene/Light3D.h"
 #include "scene/World3D.h"
@@ -224,18 +227,34 @@ TEST_CASE("the data set's two maps load, change over through a map change and ba
   for (const char* sDir : {"maps", "textures", "models", "entities", "particles", "core/textures"}) {
     rig.mpGame->GetResources()->AddResourceDir(kestest::SourcePath(std::string("data/") + sDir), "*");
   }
+  AddGameLoaders(&rig.mInit);
   REQUIRE(rig.Maps()->Load("map01_warehouse.dae", "PlayerStart"));
   kes::cWorld3D* pWarehouse = rig.Scene()->GetWorld3D();
   REQUIRE(pWarehouse != nullptr);
   CHECK(pWarehouse->GetPhysicsWorld() != nullptr);
 
+  // A crate pushed aside before leaving is where it was left on the way back.
+  iGameEntity* pCrate = rig.Maps()->GetGameEntity("crate1");
+  REQUIRE(pCrate != nullptr);
+  REQUIRE(pCrate->GetBodies().size() == 1);
+  const kes::cVector3f vMoved(-2.0f, 0.36f, 2.5f);
+  pCrate->GetBodies()[0]->SetPosition(vMoved);
+
   rig.Maps()->ChangeMap("map02_vault.dae", "FromWarehouse", "", "", 1, 1, "", "", "");
   rig.Step();
   CHECK(rig.Maps()->GetCurrentMapName() == "map02_vault");
+  CHECK(rig.Maps()->GetGameEntity("crate1", false) == nullptr);
   rig.Maps()->ChangeMap("map01_warehouse.dae", "FromVault", "", "", 1, 1, "", "", "");
   rig.Step();
   CHECK(rig.Maps()->GetCurrentMapName() == "map01_warehouse");
   REQUIRE(rig.Scene()->GetWorld3D() != nullptr);
+  pCrate = rig.Maps()->GetGameEntity("crate1");
+  REQUIRE(pCrate != nullptr);
+  REQUIRE(pCrate->GetBodies().size() == 1);
+  const kes::cVector3f vBack = pCrate->GetBodies()[0]->GetWorldPosition();
+  // The catch-up of the revisit lets it settle, no more.
+  CHECK(vBack.x == doctest::Approx(vMoved.x).epsilon(0.02));
+  CHECK(vBack.z == doctest::Approx(vMoved.z).epsilon(0.02));
   CHECK(rig.Maps()->GetLoadedMaps().size() == 2);
   CHECK(log.Count("Loading map 'map01_warehouse.dae' took: ") == 2);
   CHECK(log.Count("Loading map 'map02_vault.dae' took: ") == 1);

@@ -13,25 +13,17 @@
 #include "../sound/SoundTestRig.h"
 #include "Init.h"
 #include "RecordingGraphics.h"
+#include "TestGameSetup.h"
 #include "TestSupport.h"
-#include "ai/AI.h"
 #include "game/Game.h"
-#include "game/LowLevelGameSetup.h"
 #include "game/SetupVarContainer.h"
 #include "graphics/Graphics.h"
-#include "impl/LowLevelInputSDL.h"
-#include "impl/LowLevelPhysicsNewton.h"
-#include "impl/LowLevelResourcesSDL.h"
-#include "impl/LowLevelSystemSDL.h"
-#include "input/Input.h"
-#include "physics/Physics.h"
 #include "resources/Resources.h"
 #include "scene/Scene.h"
 #include "sound/MusicHandler.h"
 #include "sound/Sound.h"
 #include "sound/SoundEnvironment.h"
 #include "system/String.h"
-#include "system/System.h"
 
 namespace shelltest {
 
@@ -75,48 +67,6 @@ class cEnvSound : public soundtest::cFakeLowLevelSound {
   std::vector<float> mvFadeFractions;
 };
 
-/// The platform setup: SDL's system, input and resources back ends over the graphics back end given, the fake
-/// sound and the physics kit.
-class cShellSetup : public kes::iLowLevelGameSetup {
- public:
-  /// Takes over apGraphics; apSound must outlive the setup.
-  cShellSetup(kes::iLowLevelGraphics* apGraphics, cEnvSound* apSound) : mpGraphics(apGraphics), mpSound(apSound) {
-    SDL_InitSubSystem(SDL_INIT_EVENTS | SDL_INIT_TIMER);
-    mpSystem = new kes::cLowLevelSystemSDL();
-    mpInput = new kes::cLowLevelInputSDL(mpGraphics);
-    mpResources = new kes::cLowLevelResourcesSDL(mpGraphics);
-  }
-  ~cShellSetup() override {
-    delete mpInput;
-    delete mpResources;
-    delete mpSystem;
-    delete mpGraphics;
-    SDL_QuitSubSystem(SDL_INIT_EVENTS | SDL_INIT_TIMER);
-  }
-
-  kes::cInput* CreateInput(kes::cGraphics*) override { return new kes::cInput(mpInput); }
-  kes::cSystem* CreateSystem() override { return new kes::cSystem(mpSystem); }
-  kes::cGraphics* CreateGraphics() override { return new kes::cGraphics(mpGraphics, mpResources); }
-  kes::cResources* CreateResources(kes::cGraphics*) override { return new kes::cResources(mpResources, mpGraphics); }
-  kes::cScene* CreateScene(kes::cGraphics* apGraphics, kes::cResources* apResources, kes::cSound* apSound,
-                           kes::cPhysics* apPhysics, kes::cSystem* apSystem, kes::cAI* apAI,
-                           kes::cHaptic* apHaptic) override {
-    return new kes::cScene(apGraphics, apResources, apSound, apPhysics, apSystem, apAI, apHaptic);
-  }
-  kes::cSound* CreateSound() override { return new kes::cSound(mpSound); }
-  kes::cPhysics* CreatePhysics() override { return new kes::cPhysics(&mPhysics); }
-  kes::cAI* CreateAI() override { return new kes::cAI(); }
-  kes::cHaptic* CreateHaptic() override { return nullptr; }
-
- private:
-  kes::iLowLevelGraphics* mpGraphics;
-  cEnvSound* mpSound;
-  kes::cLowLevelSystemSDL* mpSystem;
-  kes::cLowLevelInputSDL* mpInput;
-  kes::cLowLevelResourcesSDL* mpResources;
-  kes::cLowLevelPhysicsNewton mPhysics;
-};
-
 /// The engine (800 by 600) over the setup, its resource folder, and a game root whose engine it is. The root's
 /// module pointers are null; a test sets those it needs and deletes what it made before the rig ends.
 struct cShellRig {
@@ -133,7 +83,7 @@ struct cShellRig {
     vars.AddInt("ScreenWidth", 800);
     vars.AddInt("ScreenHeight", 600);
     vars.AddBool("UseSoundThreading", false);
-    mpGame = new kes::cGame(new cShellSetup(apGraphics, &mSound), vars);
+    mpGame = new kes::cGame(new kestest::cTestGameSetup(apGraphics, &mSound), vars);
     ClearRoot();
     mInit.mpGame = mpGame;
   }

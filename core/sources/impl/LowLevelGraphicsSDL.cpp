@@ -3,12 +3,16 @@
 #include "impl/LowLevelGraphicsSDL.h"
 
 #include <SDL.h>
+#include <dlfcn.h>
 #include <epoxy/gl.h>
+#include <link.h>
 
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "graphics/Bitmap2D.h"
 #include "graphics/GpuProgram.h"
@@ -79,6 +83,39 @@ GLenum TextureEnvValueToGL(eTextureParam aParam, int alVal) {
 
 const char* kNoGLContext = "no OpenGL context";
 
+#if defined(__SANITIZE_ADDRESS__)
+#define KES_LEAK_CHECKED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KES_LEAK_CHECKED 1
+#endif
+#endif
+
+// Destroying the last GL window closes the display, and with it the GL library unloads its
+// driver (the "*_dri.so" module). A driver keeps process-wide heaps in its own static data that
+// it never frees (the software rasteriser's heap of generated code is one): once the module is
+// unmapped nothing points to them any more, and the leak checker at exit reports them, with
+// stacks it can no longer attribute. In leak-checked builds the loaded drivers stay mapped until
+// the process ends, so those heaps stay reachable; the in-process tests pin them the same way.
+void KeepGLDriversLoaded() {
+#ifdef KES_LEAK_CHECKED
+  std::vector<std::string> vDrivers;
+  dl_iterate_phdr(
+      [](dl_phdr_info* apInfo, size_t, void* apData) {
+        static const char kSuffix[] = "_dri.so";
+        const size_t lLen = std::strlen(apInfo->dlpi_name);
+        const size_t lSuffixLen = sizeof(kSuffix) - 1;
+        if (lLen > lSuffixLen && std::strcmp(apInfo->dlpi_name + lLen - lSuffixLen, kSuffix) == 0) {
+          static_cast<std::vector<std::string>*>(apData)->push_back(apInfo->dlpi_name);
+        }
+        return 0;
+      },
+      &vDrivers);
+  // Opened outside the walk, which holds the loader's lock. The handles are never closed.
+  for (const std::string& sDriver : vDrivers) dlopen(sDriver.c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+#endif
+}
+
 }  // namespace
 
 unsigned int ColorFormatToGL(eColorDataFormat aFormat) { return Lookup(kColorFormats, aFormat); }
@@ -139,6 +176,7 @@ cLowLevelGraphicsSDL::~cLowLevelGraphicsSDL() {
     if (mlBatchIndexBuffer != 0) glDeleteBuffers(1, &mlBatchIndexBuffer);
   }
   if (mpGLContext) SDL_GL_DeleteContext(mpGLContext);
+  KeepGLDriversLoaded();
   if (mpWindow) SDL_DestroyWindow(mpWindow);
 
   free(mpVertexArray);
