@@ -126,7 +126,8 @@ def warehouse():
     doc.node(Node("_ref_crate_Crate1", translate=(1.5, 0.36, 1.5), rotate=[(0, 1, 0, 20)]))
     doc.node(Node("_ref_crate_Crate2", translate=(1.0, 0.36, -4.6)))
     doc.node(Node("_ref_crate_Crate3", translate=(1.1, 1.07, -4.6), rotate=[(0, 1, 0, 35)]))
-    doc.node(Node("_ref_door_OfficeDoor", translate=(8, 0, 3.4)))
+    # Hung 2 cm above the floor and 5 cm from the opening's edge, clear of both.
+    doc.node(Node("_ref_door_OfficeDoor", translate=(8, 0.02, 3.45)))
     doc.node(Node("_ref_banner_Banner1", translate=(4, 3.3, 7.95), rotate=[(0, 1, 0, 180)]))
     doc.node(Node("_start_PlayerStart", translate=(4, 0.9, 6.5)))
     doc.node(Node("_start_FromVault", translate=(5.5, 0.9, -3), rotate=[(0, 1, 0, 90)]))

@@ -277,7 +277,9 @@ def crate_model():
     return doc
 
 
-DOOR_W, DOOR_H, DOOR_T = 1.2, 2.2, 0.06
+# A little narrower and lower than its 1.2 by 2.2 opening: a panel that touched the frame's
+# walls or lintel would drag along them as it swings.
+DOOR_W, DOOR_H, DOOR_T = 1.1, 2.14, 0.06
 
 
 def door_model():

@@ -232,7 +232,6 @@ class cPlayDriver : public kes::iUpdateable {
   bool mbForcedExit = false;
   float mfDoorAngle = 0;
   bool mbDoorFound = false;
-  bool mbDoorOpening = false;
   int mlVaultVisits = -1;
 
  private:
@@ -347,8 +346,6 @@ class cPlayDriver : public kes::iUpdateable {
     mbDoorFound = pHinge != nullptr;
     if (pHinge == nullptr) return;
     mfDoorAngle = pHinge->GetAngle();
-    kes::iPhysicsController* pOpen = pHinge->GetController("Open");
-    mbDoorOpening = pOpen != nullptr && pOpen->IsActive();
   }
 
   void ReadMapState() {
@@ -446,16 +443,10 @@ TEST_CASE("the game plays the start map from start to exit") {
     CHECK(driver.mFrames[sRoom] >= 3);
   }
 
-  // The script switched the door's opening controller on; the vault visit was counted across
-  // the map changes.
+  // The script switched the door's opening controller on and the door swung open on its hinge;
+  // the vault visit was counted across the map changes.
   REQUIRE(driver.mbDoorFound);
-  CHECK((driver.mbDoorOpening || std::fabs(driver.mfDoorAngle) > 0.8f));
-  // The door does not swing yet: at its closed limit the joint's auto sleep (LimitAutoSleep in
-  // door.ent) disables the door after every step, which in the rigid-body kit also clears its
-  // speed, so the controller's torque never takes it past the limit's 0.02 rad; pushed harder
-  // (30 N m), it stops at 0.06 rad against the walls beside its opening. Until that is mended
-  // the swing itself is only warned about.
-  WARN_MESSAGE(std::fabs(driver.mfDoorAngle) > 0.8f, "the office door stands at " << driver.mfDoorAngle << " rad");
+  CHECK(std::fabs(driver.mfDoorAngle) > 0.8f);
   CHECK(driver.mlVaultVisits == 1);
 
   // The lamp switched off: the hall darkens around it.
