@@ -30,7 +30,6 @@
 #include "game/ScriptVar.h"
 #include "game/Updater.h"
 #include "physics/CharacterBody.h"
-#include "physics/PhysicsController.h"
 #include "physics/PhysicsJoint.h"
 #include "physics/PhysicsWorld.h"
 #include "scene/Camera3D.h"
