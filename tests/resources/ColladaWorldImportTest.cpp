@@ -16,6 +16,7 @@
 #include "resources/MeshManager.h"
 #include "resources/Resources.h"
 #include "scene/Light3D.h"
+#include "scene/Light3DSpot.h"
 #include "scene/MeshEntity.h"
 #include "scene/Portal.h"
 #include "scene/PortalContainer.h"
@@ -43,7 +44,7 @@ struct cWorldRig {
     vars.AddBool("UseSoundThreading", false);
     mpGame = new cGame(new cSDLGameSetup(), vars);
     REQUIRE(WriteFile(msDoc, ReadFile(DataPath("resources/collada/map/map.dae"))));
-    for (const char* sFile : {"wall.mat", "wall.png"}) {
+    for (const char* sFile : {"wall.mat", "wall.png", "torch_big.lnt"}) {
       REQUIRE(WriteFile(msDir + "/" + sFile, ReadFile(DataPath(std::string("resources/collada/map/") + sFile))));
     }
     mpGame->GetResources()->AddResourceDir(msDir, "*");
@@ -87,7 +88,10 @@ std::string Describe(cWorld3D* apWorld) {
   cLight3DListIterator lights = apWorld->GetLightIterator();
   while (lights.HasNext()) {
     iLight3D* pLight = lights.Next();
-    s += "light " + pLight->GetName() + " " + std::to_string(pLight->GetFarAttenuation()) + "\n";
+    s += "light " + pLight->GetName() + " " + std::to_string(pLight->GetFarAttenuation());
+    if (pLight->GetLightType() == eLight3DType_Spot)
+      s += " " + std::to_string(static_cast<cLight3DSpot*>(pLight)->GetFOV());
+    s += "\n";
   }
   for (auto& area : *apWorld->GetAreaEntityMap()) {
     s += "area " + area.first + " " + area.second->msType + " " + area.second->mvSize.ToFileString() + "\n";
@@ -161,6 +165,18 @@ TEST_CASE("world import: rooms, portals, bodies, colliders, lights and placed ob
   REQUIRE(pSpot != nullptr);
   CHECK(pSpot->GetLightType() == eLight3DType_Spot);
   CHECK_FALSE(pSpot->IsStatic());
+  // The opening angle comes from the light record, the rest from the light file the name gives.
+  cLight3DSpot* pSpotLight = static_cast<cLight3DSpot*>(pSpot);
+  CHECK(pSpotLight->GetFOV() == doctest::Approx(cMath::ToRad(50.0f)));
+  CHECK(pSpotLight->GetFarAttenuation() == doctest::Approx(7));
+  CHECK(pSpotLight->GetTexture() != nullptr);
+  CHECK(pSpotLight->GetAspect() == doctest::Approx(2));
+  CHECK(pSpotLight->GetNearClipPlane() == doctest::Approx(0.5));
+  CHECK(pSpotLight->GetCastShadows());
+  CHECK(pSpotLight->GetDiffuseColor().a == doctest::Approx(0.75));
+  CHECK_FALSE(log.Has("torch_big.lnt"));
+  CHECK_FALSE(pSpot->GetOnlyAffectInSector());
+  CHECK_FALSE(pLamp->GetOnlyAffectInSector());
   CHECK(log.Has("Invalid light type 'directional' for light 'Sun1'"));
 
   cStartPosEntity* pStart = pWorld->GetStartPosEntity("Player_1");
@@ -200,6 +216,22 @@ TEST_CASE("world import: rooms, portals, bodies, colliders, lights and placed ob
   CHECK(pBare->GetPhysicsWorld()->GetBody("_collider_capsule_C1") != nullptr);
 }
 
+TEST_CASE("with lights restricted to their sector, a map's static and dynamic lights light only their own room") {
+  cWorldRig rig;
+  cColladaLog log("collada_world_restrict_log");
+  const bool bOldRestrict = iMeshLoader::mbRestricStaticLightToSector;
+  iMeshLoader::mbRestricStaticLightToSector = true;
+  cWorld3D* pWorld = rig.Load();
+  iMeshLoader::mbRestricStaticLightToSector = bOldRestrict;
+  REQUIRE(pWorld != nullptr);
+  for (const char* sLight : {"Lamp1", "Spot1"}) {
+    INFO("light " << sLight);
+    iLight3D* pLight = FindLight(pWorld, sLight);
+    REQUIRE(pLight != nullptr);
+    CHECK(pLight->GetOnlyAffectInSector());
+  }
+}
+
 TEST_CASE("a map loaded by the scene goes through the registry's COLLADA loader and the scene's physics") {
   cWorldRig rig;
   cColladaLog log("collada_world_scene");
@@ -225,8 +257,7 @@ TEST_CASE("a map loaded by the scene goes through the registry's COLLADA loader 
   CHECK_FALSE(log.Has("No physics module"));
 
   // An upper-case extension goes to the same loader; a missing map is reported and yields null.
-  CHECK(pResources->GetMeshLoaderHandler()->LoadWorld(rig.msDoc.substr(0, rig.msDoc.size() - 3) + "DAE", 0) ==
-        nullptr);
+  CHECK(pResources->GetMeshLoaderHandler()->LoadWorld(rig.msDoc.substr(0, rig.msDoc.size() - 3) + "DAE", 0) == nullptr);
   CHECK_FALSE(log.Has("No loader for 'dae' found!"));
   CHECK(pScene->LoadWorld3D("nomap.dae", false, 0) == nullptr);
   CHECK(log.Has("World 'nomap.dae' doesn't exist"));

@@ -261,6 +261,7 @@ void cMeshLoaderCollada::AddLight(cColladaNode* apNode, cColladaLight* apLight, 
     pSpot->SetMatrix(apNode->m_mtxWorldTransform);
     pSpot->SetDiffuseColor(apLight->mDiffuseColor);
     pSpot->SetFarAttenuation(apNode->mvScale.x);
+    pSpot->SetFOV(cMath::ToRad(apLight->mfAngle));
     pLight = pSpot;
   } else {
     Warning("Invalid light type '%s' for light '%s'\n", apLight->msType.c_str(), apNode->msName.c_str());
@@ -268,9 +269,10 @@ void cMeshLoaderCollada::AddLight(cColladaNode* apNode, cColladaLight* apLight, 
   }
   if (pLight == nullptr) return;
   if (!bDynamic) pLight->SetStatic(true);
+  if (mbRestricStaticLightToSector) pLight->SetOnlyAffectInSector(true);
   apWorld->GetPortalContainer()->Add(pLight, !bDynamic);
-  // The light file (sFile) and the sector restriction wait for the light's file properties.
-  (void)sFile;
+  // The file gives a spot light its projected texture, without which it lights nothing.
+  if (!sFile.empty()) pLight->LoadXMLProperties(sFile);
 }
 
 //---------------------------------------------------------------------------------------
