@@ -108,7 +108,10 @@ def warehouse():
     # Lights. Point light scale: radius, specular, shadows (0.1 or more casts).
     doc.node(Node("dynamic_HallLight", translate=(4, 3.1, 4), scale=(9.0, 0.4, 1.0),
                   instance=doc.light("hall-light", "point", (1.0, 0.9, 0.75))))
-    doc.node(Node("spot_shadow_OfficeSpot", translate=(11, 2.9, 4), rotate=[(1, 0, 0, -90)], scale=(7.0, 1.0, 1.0),
+    # Spot light scale.x is its range. The light belongs to the room holding the middle of its cone's bounds (and,
+    # restricted to its room, lights only that room), so the range must not carry that middle below the floor:
+    # 2.9 high, at most 5.8. From 5 the middle is 0.4 above the Office floor.
+    doc.node(Node("spot_shadow_OfficeSpot", translate=(11, 2.9, 4), rotate=[(1, 0, 0, -90)], scale=(5.0, 1.0, 1.0),
                   instance=doc.light("office-spot", "spot", (0.75, 0.85, 1.0), 70.0)))
     doc.node(Node("OfficeFill", translate=(13, 2.5, 2), scale=(6.0, 0.2, 0.0),
                   instance=doc.light("office-fill", "point", (0.3, 0.3, 0.38))))
