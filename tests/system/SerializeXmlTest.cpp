@@ -335,6 +335,13 @@ TEST_CASE("object pointers: null=\"true\", reloading, and classes that do not fi
     CHECK(r.mpNullNode == nullptr);
     CHECK(kept.mlValue == 4);
   }
+  SUBCASE("a file that names a member twice, the second time null, loses nothing it made") {
+    // Run under the leak checker: the object the first element made is released by the second.
+    cXmlRecord r;
+    REQUIRE(LoadText(&r, RecordDoc("<class_ptr type=\"cXmlNode\" name=\"mpNullNode\" />"
+                                   "<class_ptr type=\"cXmlNode\" name=\"mpNullNode\" null=\"true\" />")));
+    CHECK(r.mpNullNode == nullptr);
+  }
   SUBCASE("a missing element leaves the pointer as it was; an existing object keeps its class") {
     cXmlRecord r;
     r.mpNode = new cXmlNode(1);

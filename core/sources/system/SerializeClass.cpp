@@ -677,9 +677,21 @@ bool cSerializeClass::LoadFromFile(iSerializable* apData, const tWString& asFile
   return LoadFromText(apData, sText, sFile);
 }
 
+// The objects that class-pointer members received from the load in progress. Nobody else can
+// own one yet, so a later element of the same file that sets the member to null (a file naming
+// the member twice) deletes it rather than losing it.
+static std::set<iSerializable*>* gpsetLoadCreated = nullptr;
+
 bool cSerializeClass::LoadFromText(iSerializable* apData, const tString& asText, const tString& asSourceName) {
   SetUpData();
   glTabs = 0;
+  std::set<iSerializable*> setCreated;
+  std::set<iSerializable*>* pOuterCreated = gpsetLoadCreated;
+  gpsetLoadCreated = &setCreated;
+  struct cRestore {
+    std::set<iSerializable*>* mpOuter;
+    ~cRestore() { gpsetLoadCreated = mpOuter; }
+  } restore{pOuterCreated};
 
   TiXmlDocument xmlDoc;
   tString sReason;
@@ -789,7 +801,9 @@ void cSerializeClass::LoadClassPointer(TiXmlElement* apElement, iSerializable* a
   }
   char* pMember = MemberAddress(apData, pField);
   if (bNull) {
-    // The object is not released: the member need not own it.
+    // An object the member held before the load is not released: the member need not own it.
+    iSerializable* pOld = ReadPointer(pMember);
+    if (pOld != nullptr && gpsetLoadCreated != nullptr && gpsetLoadCreated->erase(pOld) != 0) delete pOld;
     WritePointer(pMember, nullptr);
     return;
   }
@@ -797,6 +811,7 @@ void cSerializeClass::LoadClassPointer(TiXmlElement* apElement, iSerializable* a
   if (pObject == nullptr) {
     pObject = CreateObject(sType, pField->msClassType, sName.c_str());
     if (pObject == nullptr) return;
+    if (gpsetLoadCreated != nullptr) gpsetLoadCreated->insert(pObject);
     WritePointer(pMember, pObject);
   }
   LoadFromElement(pObject, apElement);
