@@ -55,6 +55,8 @@ const double kOffPixelShare = 0.02;
 // At most this many frames per second are drawn, so the run stays cheap on a loaded machine
 // with a software rasteriser; the logic still runs its 60 steps per second in bursts.
 const double kMinFrameSeconds = 1.0 / 15;
+/// Frames drawn in every room before the tour moves on.
+const int kMinRoomFrames = 3;
 // The game runs this long in game time before the quit key is pressed, and the driver ends it
 // itself (which fails the test) when the key has not ended it this much later.
 const double kPlaySeconds = 20.0;
@@ -241,6 +243,10 @@ class cPlayDriver : public kes::iUpdateable {
   /// 2 s. The brazier flickers all the time; it, and the hall light after its first flicker, are
   /// held at their own light for the shots (a stopped flicker stays where it stopped).
   bool RunPhase(double t, double afWorldTime) {
+    // On a slow or busy machine the logic catches up in several steps per frame; no room is
+    // left before a few frames were drawn in it, whatever the game time says.
+    const bool bLeavesRoom = mlPhase != 0 && mlPhase != 6 && mlPhase != 8;
+    if (bLeavesRoom && mFrames[msRoom] < kMinRoomFrames) return false;
     switch (mlPhase) {
       case 0:  // the store in its first light
         HoldLightSteady("FireLight");
@@ -439,7 +445,7 @@ TEST_CASE("the game plays the start map from start to exit") {
 
   for (const std::string sRoom : {"hall", "store", "office", "vault", "hall_again"}) {
     INFO("room " << sRoom);
-    CHECK(driver.mFrames[sRoom] >= 3);
+    CHECK(driver.mFrames[sRoom] >= kMinRoomFrames);
   }
 
   // The script switched the door's opening controller on and the door swung open on its hinge;
