@@ -3,22 +3,10 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 
-#include "resources/ColladaReader.h"
+#include "ColladaFuzzRecords.h"
 #include "system/Log.h"
-
-namespace {
-
-void Require(bool abX, const char* asWhat) {
-  if (abX) return;
-  fprintf(stderr, "%s\n", asWhat);
-  abort();
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   kes::SetLogFile(L"/dev/null");
@@ -26,40 +14,16 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* apData, size_t alSize) {
-  using namespace kes;
-  tColladaImageVec vImages;
-  tColladaTextureVec vTextures;
-  tColladaMaterialVec vMaterials;
-  tColladaLightVec vLights;
-  tColladaGeometryVec vGeometries;
-  tColladaControllerVec vControllers;
-  tColladaAnimationVec vAnimations;
-  cColladaScene scene;
-  cColladaReader reader;
+  colladafuzz::cRecords r;
+  kes::cColladaReader reader;
   std::string sText(reinterpret_cast<const char*>(apData), alSize);
-  if (!reader.LoadStructuresFromText(sText, "fuzz.collcach", &vImages, &vTextures, &vMaterials, &vLights, &vGeometries,
-                                     &vControllers, &vAnimations, &scene)) {
+  if (!reader.LoadStructuresFromText(sText, "fuzz.collcach", &r.mvImages, &r.mvTextures, &r.mvMaterials, &r.mvLights,
+                                     &r.mvGeometries, &r.mvControllers, &r.mvAnimations, &r.mScene)) {
     return 0;
   }
-  for (const cColladaGeometry& geom : vGeometries) {
-    for (unsigned int lIdx : geom.mvIndexVec) Require(lIdx < geom.mvVertexVec.size(), "index past the vertices");
-    Require(geom.mvTangents.size() == geom.mvVertexVec.size() * 4, "tangents do not match the vertices");
-    for (const tColladaExtraVtxList& lst : geom.mlstExtraVertexVec) {
-      for (const cColladaExtraVtx& extra : lst) {
-        Require(extra.mlNewVt >= 0 && static_cast<size_t>(extra.mlNewVt) < geom.mvVertexVec.size(),
-                "extra vertex past the vertices");
-      }
-    }
+  colladafuzz::RequireIndicesInRange(r);
+  for (kes::cColladaNode* pNode : r.mScene.mlstNodes) {
+    colladafuzz::Require(pNode->pParent != nullptr, "node without a parent");
   }
-  for (const cColladaController& ctrl : vControllers) {
-    for (const tColladaJointPairList& lst : ctrl.mvPairs) {
-      for (const cColladaJointPair& pair : lst) {
-        Require(pair.mlJoint >= 0 && static_cast<size_t>(pair.mlJoint) < ctrl.mvJoints.size(), "joint out of range");
-        Require(pair.mlWeight >= 0 && static_cast<size_t>(pair.mlWeight) < ctrl.mvWeights.size(),
-                "weight out of range");
-      }
-    }
-  }
-  for (cColladaNode* pNode : scene.mlstNodes) Require(pNode->pParent != nullptr, "node without a parent");
   return 0;
 }
