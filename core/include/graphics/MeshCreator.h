@@ -28,6 +28,10 @@ class cMeshCreator {
   /// colours, texture coordinates and tangents; 24 vertices, 36 indices); the caller owns
   /// it. Null when the buffer can't be made or compiled.
   iVertexBuffer* CreateBoxVertexBuffer(cVector3f avSize);
+  /// A dynamic quad of width avSize.x and height avSize.y centred on the origin in the XY plane,
+  /// facing +Z, white, compiled with alCompileFlags; texture v runs 0 to 1 from the top down
+  /// when abTextureTopDown, else from the bottom up. The caller owns it; null on failure.
+  iVertexBuffer* CreateQuadVertexBuffer(cVector2f avSize, bool abTextureTopDown, int alCompileFlags);
   /// A compiled cube of quads with corners at ± avSize, facing inward, whose texture
   /// coordinates are cube-map directions; the caller owns it. Null on failure.
   iVertexBuffer* CreateSkyBoxVertexBuffer(float afSize);

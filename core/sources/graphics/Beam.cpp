@@ -9,6 +9,7 @@
 #include "graphics/Graphics.h"
 #include "graphics/LowLevelGraphics.h"
 #include "graphics/Material.h"
+#include "graphics/MeshCreator.h"
 #include "graphics/VertexBuffer.h"
 #include "math/Math.h"
 #include "resources/FileSearcher.h"
@@ -46,24 +47,8 @@ cBeam::cBeam(const tString& asName, cResources* apResources, cGraphics* apGraphi
       mbTileHeight(true),
       mbMultiplyAlphaWithColor(false),
       mColor(1, 1, 1, 1) {
-  if (mpLowLevelGraphics) {
-    mpVtxBuffer = mpLowLevelGraphics->CreateVertexBuffer(
-        eVertexFlag_Normal | eVertexFlag_Position | eVertexFlag_Color0 | eVertexFlag_Texture0,
-        eVertexBufferDrawType_Tri, eVertexBufferUsageType_Dynamic, 4, 6);
-  }
-  if (mpVtxBuffer) {
-    const float w = mvSize.x / 2, h = mvSize.y / 2;
-    const cVector3f vPos[4] = {cVector3f(w, -h, 0), cVector3f(-w, -h, 0), cVector3f(-w, h, 0), cVector3f(w, h, 0)};
-    const cVector3f vTex[4] = {cVector3f(1, 1, 0), cVector3f(0, 1, 0), cVector3f(0, 0, 0), cVector3f(1, 0, 0)};
-    for (int i = 0; i < 4; ++i) {
-      mpVtxBuffer->AddVertex(eVertexFlag_Position, vPos[i]);
-      mpVtxBuffer->AddColor(eVertexFlag_Color0, cColor(1, 1, 1, 1));
-      mpVtxBuffer->AddVertex(eVertexFlag_Texture0, vTex[i]);
-      mpVtxBuffer->AddVertex(eVertexFlag_Normal, cVector3f(0, 0, 1));
-    }
-    for (unsigned int lIdx : {0u, 1u, 2u, 2u, 3u, 0u}) mpVtxBuffer->AddIndex(lIdx);
-    mpVtxBuffer->Compile(eVertexCompileFlag_CreateTangents);
-  }
+  mpVtxBuffer = cMeshCreator(mpLowLevelGraphics, nullptr)
+                    .CreateQuadVertexBuffer(mvSize, true, eVertexCompileFlag_CreateTangents);
 
   mpEnd = new cBeamEnd(asName + "_end", this);
   // The callback lives in the beam, which deletes the end first: the end never calls it late.

@@ -74,22 +74,7 @@ cBillboard::cBillboard(const tString& asName, const cVector2f& avSize, cResource
     cMeshCreator meshCreator(mpLowLevelGraphics, apResources);
     mpHaloSourceBuffer = meshCreator.CreateBoxVertexBuffer(cVector3f(1, 1, 1));
 
-    mpVtxBuffer = mpLowLevelGraphics->CreateVertexBuffer(
-        eVertexFlag_Position | eVertexFlag_Normal | eVertexFlag_Color0 | eVertexFlag_Texture0,
-        eVertexBufferDrawType_Tri, eVertexBufferUsageType_Dynamic, 4, 6);
-  }
-  if (mpVtxBuffer) {
-    const float w = mvSize.x / 2, h = mvSize.y / 2;
-    const cVector3f vPos[4] = {cVector3f(w, -h, 0), cVector3f(-w, -h, 0), cVector3f(-w, h, 0), cVector3f(w, h, 0)};
-    const cVector3f vTex[4] = {cVector3f(1, 0, 0), cVector3f(0, 0, 0), cVector3f(0, 1, 0), cVector3f(1, 1, 0)};
-    for (int i = 0; i < 4; ++i) {
-      mpVtxBuffer->AddVertex(eVertexFlag_Position, vPos[i]);
-      mpVtxBuffer->AddColor(eVertexFlag_Color0, cColor(1, 1, 1, 1));
-      mpVtxBuffer->AddVertex(eVertexFlag_Texture0, vTex[i]);
-      mpVtxBuffer->AddVertex(eVertexFlag_Normal, cVector3f(0, 0, 1));
-    }
-    for (unsigned int lIdx : {0u, 1u, 2u, 2u, 3u, 0u}) mpVtxBuffer->AddIndex(lIdx);
-    mpVtxBuffer->Compile(0);
+    mpVtxBuffer = meshCreator.CreateQuadVertexBuffer(mvSize, false, 0);
   }
 
   mBoundingVolume.SetSize(cVector3f(mvSize.x, mvSize.y, mvSize.x));

@@ -72,6 +72,28 @@ cVector3f cMeshCreator::GetBoxTex(int i, int x, int y, int z, cVector3f* apAdd) 
   return vTex;
 }
 
+iVertexBuffer* cMeshCreator::CreateQuadVertexBuffer(cVector2f avSize, bool abTextureTopDown, int alCompileFlags) {
+  if (mpLowLevelGraphics == nullptr) return nullptr;
+  iVertexBuffer* pVtxBuff = mpLowLevelGraphics->CreateVertexBuffer(
+      eVertexFlag_Position | eVertexFlag_Normal | eVertexFlag_Color0 | eVertexFlag_Texture0,
+      eVertexBufferDrawType_Tri, eVertexBufferUsageType_Dynamic, 4, 6);
+  if (pVtxBuff == nullptr) return nullptr;
+  const float w = avSize.x / 2, h = avSize.y / 2;
+  const float fBottom = abTextureTopDown ? 1.0f : 0.0f, fTop = 1.0f - fBottom;
+  const cVector3f vPos[4] = {cVector3f(w, -h, 0), cVector3f(-w, -h, 0), cVector3f(-w, h, 0), cVector3f(w, h, 0)};
+  const cVector3f vTex[4] = {cVector3f(1, fBottom, 0), cVector3f(0, fBottom, 0), cVector3f(0, fTop, 0),
+                             cVector3f(1, fTop, 0)};
+  for (int i = 0; i < 4; ++i) {
+    pVtxBuff->AddVertex(eVertexFlag_Position, vPos[i]);
+    pVtxBuff->AddColor(eVertexFlag_Color0, cColor(1, 1, 1, 1));
+    pVtxBuff->AddVertex(eVertexFlag_Texture0, vTex[i]);
+    pVtxBuff->AddVertex(eVertexFlag_Normal, cVector3f(0, 0, 1));
+  }
+  for (unsigned int lIdx : {0u, 1u, 2u, 2u, 3u, 0u}) pVtxBuff->AddIndex(lIdx);
+  pVtxBuff->Compile(static_cast<tVertexCompileFlag>(alCompileFlags));
+  return pVtxBuff;
+}
+
 iVertexBuffer* cMeshCreator::CreateBoxVertexBuffer(cVector3f avSize) {
   if (mpLowLevelGraphics == nullptr) return nullptr;
   iVertexBuffer* pVtxBuff = mpLowLevelGraphics->CreateVertexBuffer(
