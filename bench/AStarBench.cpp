@@ -17,6 +17,7 @@
 #include <queue>
 #include <vector>
 
+#include "BenchSupport.h"
 #include "ai/AINodeContainer.h"
 #include "ai/AINodeGenerator.h"
 #include "ai/AStarHandler.h"
@@ -27,6 +28,9 @@
 #include "physics/PhysicsWorld.h"
 #include "scene/World3D.h"
 
+using benchsupport::Median;
+using benchsupport::Seconds;
+
 using namespace kes;
 
 namespace {
@@ -35,13 +39,6 @@ constexpr double kGoal = 1.5;
 constexpr int kSearches = 1000;
 constexpr int kRounds = 5;
 constexpr int kGridSide = 100;
-
-double Seconds() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
-
-double Median(std::vector<double> avTimes) {
-  std::sort(avTimes.begin(), avTimes.end());
-  return avTimes[avTimes.size() / 2];
-}
 
 float Random(float afMin, float afMax) { return afMin + (afMax - afMin) * (static_cast<float>(rand()) / RAND_MAX); }
 

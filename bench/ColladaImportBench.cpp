@@ -14,22 +14,19 @@
 #include <string>
 #include <vector>
 
+#include "BenchSupport.h"
 #include "resources/ColladaReader.h"
 #include "resources/MeshLoader.h"
 #include "system/Log.h"
+
+using benchsupport::Median;
+using benchsupport::Seconds;
 
 namespace {
 
 constexpr int kRounds = 5;
 constexpr double kUncachedGoal = 1.0;
 constexpr double kCachedGoal = 0.2;
-
-double Seconds() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
-
-double Median(std::vector<double> av) {
-  std::sort(av.begin(), av.end());
-  return av[av.size() / 2];
-}
 
 // The records a map load asks for; false when the import failed.
 bool Import(const std::string& asDoc, size_t& alTriangles) {

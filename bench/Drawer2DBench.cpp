@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchSupport.h"
 #include "graphics/FontData.h"
 #include "graphics/GfxObject.h"
 #include "graphics/Graphics.h"
@@ -35,6 +36,9 @@
 #include "resources/ImageManager.h"
 #include "resources/Resources.h"
 #include "system/Log.h"
+
+using benchsupport::Median;
+using benchsupport::Seconds;
 
 using namespace kes;
 
@@ -52,20 +56,11 @@ constexpr int kRuns = 41;
 const cVector2f kQuadSize(4, 4);
 const cVector2f kFontSize(8, 8);
 
-double Seconds() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
-
 /// Processor time of the whole process, the rasteriser's threads included.
 double CpuSeconds() {
   timespec t;
   clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
   return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
-
-/// Sorts the values and answers their median.
-double Median(std::vector<double>& avValues) {
-  std::sort(avValues.begin(), avValues.end());
-  const size_t n = avValues.size();
-  return n % 2 ? avValues[n / 2] : 0.5 * (avValues[n / 2 - 1] + avValues[n / 2]);
 }
 
 /// The font file: from the project folder when run there, else found from the program's place

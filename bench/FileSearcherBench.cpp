@@ -15,19 +15,21 @@
 #include <string>
 #include <vector>
 
+#include "BenchSupport.h"
 #include "resources/FileSearcher.h"
 #include "resources/LowLevelResources.h"
 #include "system/Log.h"
 #include "system/Platform.h"
 #include "system/String.h"
 
+using benchsupport::Median;
+using benchsupport::Seconds;
+
 namespace {
 
 constexpr double kRatioGoal = 2.0;
 constexpr double kScalingGoal = 5.0;
 constexpr int kRuns = 5;
-
-double Seconds() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
 
 class cLister : public kes::iLowLevelResources {
  public:
@@ -82,11 +84,6 @@ double TimeReference(const std::string& asPath) {
   const double seconds = Seconds() - start;
   if (sOut.size() != asPath.size() + 1) std::exit(2);
   return seconds;
-}
-
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
 }
 
 }  // namespace

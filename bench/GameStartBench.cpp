@@ -34,6 +34,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchSupport.h"
 #include "Init.h"
 #include "game/Game.h"
 #include "game/Updateable.h"
@@ -45,6 +46,8 @@
 #include "resources/MeshManager.h"
 #include "resources/Resources.h"
 #include "resources/TextureManager.h"
+
+using benchsupport::Median;
 
 namespace {
 
@@ -59,12 +62,6 @@ typedef std::chrono::steady_clock tClock;
 const tClock::time_point gStart = tClock::now();
 
 double MsSinceStart() { return std::chrono::duration<double, std::milli>(tClock::now() - gStart).count(); }
-
-double Median(std::vector<double> v) {
-  if (v.empty()) return 0;
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
 
 long StatusKiB(const char* asKey) {
   std::ifstream status("/proc/self/status");

@@ -19,11 +19,15 @@
 #include <string>
 #include <vector>
 
+#include "BenchSupport.h"
 #include "OAL.h"
 #include "OAL_Buffer.h"
 #include "OAL_Sample.h"
 #include "OAL_Stream.h"
 #include "OAL_Vorbis.h"
+
+using benchsupport::Median;
+using benchsupport::Seconds;
 
 namespace {
 
@@ -33,14 +37,7 @@ constexpr int kRounds = 5;
 constexpr int kStreamBufferSize = 262144;
 constexpr int kStreamBufferCount = 2;
 
-double Seconds() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
-
 bool Run(const std::string& command) { return std::system(command.c_str()) == 0; }
-
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
-}
 
 // The reference: every byte of the file through ov_read into one 4096-byte buffer. The bytes
 // decoded; -1 when the file could not be decoded.

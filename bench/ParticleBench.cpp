@@ -14,6 +14,7 @@
 #include <memory>
 #include <vector>
 
+#include "BenchSupport.h"
 #include "RecordingGraphics.h"
 #include "graphics/Graphics.h"
 #include "graphics/LowLevelGraphics.h"
@@ -25,6 +26,9 @@
 #include "math/Math.h"
 #include "scene/Camera3D.h"
 
+using benchsupport::Median;
+using benchsupport::Seconds;
+
 using namespace kes;
 
 namespace {
@@ -34,8 +38,6 @@ constexpr int kFrames = 40;
 constexpr int kRuns = 21;
 constexpr float kGoal = 1.3f;
 constexpr float kStep = 1.0f / 60;
-
-double Seconds() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
 
 /// Buffers in main memory only, so both sides measure the arithmetic alone.
 class cHeadlessGfx : public kestest::cRecordingGraphics {
@@ -123,11 +125,6 @@ void PlainStep(std::vector<sPlain>& avParticles, const cParticleEmitterSettings&
       pC[c * 4 + 3] = p.color.a;
     }
   }
-}
-
-double Median(std::vector<double> avValues) {
-  std::sort(avValues.begin(), avValues.end());
-  return avValues[avValues.size() / 2];
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchSupport.h"
 #include "graphics/VertexBuffer.h"
 #include "impl/LowLevelPhysicsNewton.h"
 #include "impl/VertexBufferOGL.h"
@@ -26,6 +27,8 @@
 #include "physics/PhysicsBody.h"
 #include "physics/PhysicsMaterial.h"
 #include "physics/PhysicsWorld.h"
+
+using benchsupport::Median;
 
 using namespace kes;
 using namespace kes::physkit;
@@ -79,11 +82,6 @@ struct cEndState {
     mfMeanSpread /= static_cast<float>(avPositions.size());
   }
 };
-
-double Median(std::vector<double> avValues) {
-  std::sort(avValues.begin(), avValues.end());
-  return avValues[avValues.size() / 2];
-}
 
 /// Floor triangles, each three corners, clockwise seen from above.
 std::vector<cVector3f> FloorTriangles() {

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchSupport.h"
 #include "graphics/GpuProgram.h"
 #include "graphics/Graphics.h"
 #include "graphics/Material.h"
@@ -36,6 +37,8 @@
 #include "scene/Light3DPoint.h"
 #include "scene/MeshEntity.h"
 #include "scene/World3D.h"
+
+using benchsupport::Median;
 
 using namespace kes;
 
@@ -196,11 +199,6 @@ class cTimedGfx : public cLowLevelGraphicsSDL {
       KES_TIMED(cLowLevelGraphicsSDL::SetClearDepth(afDepth)) void SetClearStencil(int alVal) override
       KES_TIMED(cLowLevelGraphicsSDL::SetClearStencil(alVal))
 };
-
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
 
 }  // namespace
 

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchSupport.h"
 #include "graphics/RenderList.h"
 #include "math/Frustum.h"
 #include "scene/Camera3D.h"
@@ -24,6 +25,9 @@
 #include "scene/Renderable.h"
 #include "scene/SectorVisibility.h"
 #include "scene/SectorVisibilityContainer.h"
+
+using benchsupport::Median;
+using benchsupport::Seconds;
 
 using namespace kes;
 
@@ -49,19 +53,12 @@ class cBenchObject : public iRenderable {
   int GetMatrixUpdateCount() override { return GetTransformUpdateCount(); }
 };
 
-double Seconds() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
-
 /// Evicts the objects from the processor caches by walking a buffer larger than them.
 void FlushCaches() {
   static std::vector<unsigned char> vBuffer(64 * 1024 * 1024);
   static unsigned char lSeed = 0;
   ++lSeed;
   for (size_t i = 0; i < vBuffer.size(); i += 64) vBuffer[i] = static_cast<unsigned char>(vBuffer[i] + lSeed);
-}
-
-double Median(std::vector<double> avTimes) {
-  std::sort(avTimes.begin(), avTimes.end());
-  return avTimes[avTimes.size() / 2];
 }
 
 tString RoomName(int alX, int alZ) {

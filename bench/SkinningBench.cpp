@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+#include "BenchSupport.h"
 #include "RecordingGraphics.h"
 #include "graphics/Animation.h"
 #include "graphics/LowLevelGraphics.h"
@@ -25,6 +26,9 @@
 #include "scene/MeshEntity.h"
 #include "scene/SubMeshEntity.h"
 
+using benchsupport::Median;
+using benchsupport::Seconds;
+
 using namespace kes;
 
 namespace {
@@ -34,8 +38,6 @@ constexpr int kBones = 16;
 constexpr int kFrames = 40;
 constexpr int kRuns = 15;
 constexpr float kGoal = 1.3f;
-
-double Seconds() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
 
 /// Buffers in main memory only, so both sides measure the arithmetic alone.
 class cHeadlessGfx : public kestest::cRecordingGraphics {
@@ -136,11 +138,6 @@ void PlainSkin(const float* apPos, const float* apNorm, const float* apTan, cons
     dt[1] = ty;
     dt[2] = tz;
   }
-}
-
-double Median(std::vector<double> avValues) {
-  std::sort(avValues.begin(), avValues.end());
-  return avValues[avValues.size() / 2];
 }
 
 }  // namespace
