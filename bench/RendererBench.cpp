@@ -245,12 +245,7 @@ int main() {
     pSub->SetVertexBuffer(pVb);
     pSub->SetMaterial(apMat);
     if (abCaster) {
-      cMath::CreateTriangleData(*pSub->GetTriangleVecPtr(), pVb->GetIndices(), pVb->GetIndexNum(),
-                                pVb->GetArray(eVertexFlag_Position), 4, pVb->GetVertexNum());
-      bool bOpen = false;
-      cMath::CreateEdges(*pSub->GetEdgeVecPtr(), pVb->GetIndices(), pVb->GetIndexNum(),
-                         pVb->GetArray(eVertexFlag_Position), 4, pVb->GetVertexNum(), &bOpen);
-      pSub->SetHasOpenEdges(bOpen);
+      pSub->CreateTriangleDataAndEdges();
       pVb->CreateShadowDouble(true);
     }
     cMeshEntity* pEntity = pWorld->CreateMeshEntity(asName, pMesh, true);

@@ -21,8 +21,6 @@ namespace {
 /// Rings from pole to pole and vertices around each ring; the seam and the poles repeat.
 constexpr int kSphereSteps = 26;
 constexpr float kPi = 3.14159265358979f;
-/// Positions are four floats per vertex in a vertex buffer.
-constexpr int kPositionStride = 4;
 }  // namespace
 
 kes::cMeshEntity* CreateTestMesh(cInit* apInit) {
@@ -68,13 +66,7 @@ kes::cMeshEntity* CreateTestMesh(cInit* apInit) {
 
   pSubMesh->SetVertexBuffer(pVtxBuffer);
   pSubMesh->SetMaterial(pMaterial);
-  kes::cMath::CreateTriangleData(*pSubMesh->GetTriangleVecPtr(), pVtxBuffer->GetIndices(), pVtxBuffer->GetIndexNum(),
-                                 pVtxBuffer->GetArray(kes::eVertexFlag_Position), kPositionStride,
-                                 pVtxBuffer->GetVertexNum());
-  bool bIsOpen = false;
-  kes::cMath::CreateEdges(*pSubMesh->GetEdgeVecPtr(), pVtxBuffer->GetIndices(), pVtxBuffer->GetIndexNum(),
-                          pVtxBuffer->GetArray(kes::eVertexFlag_Position), kPositionStride, pVtxBuffer->GetVertexNum(),
-                          &bIsOpen);
+  pSubMesh->CreateTriangleDataAndEdges();
   pSubMesh->Compile();
 
   kes::cMeshEntity* pEntity = pWorld->CreateMeshEntity("test_mesh_entity", pMesh);

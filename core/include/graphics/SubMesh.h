@@ -78,6 +78,11 @@ class cSubMesh {
   /// Four bytes per vertex, parallel to the weights; null until compiled.
   const unsigned char* GetVertexBoneArray() const { return mvVertexBones.empty() ? nullptr : mvVertexBones.data(); }
 
+  /// The triangle data and the welded edges of the vertex buffer's triangles (four floats per
+  /// position), and whether those edges leave the surface open; once the buffer holds its
+  /// final positions. Nothing without a buffer.
+  void CreateTriangleDataAndEdges();
+
   /// Called by the loaders once buffer, edges and triangles are set; nothing reads a result.
   void Compile() {}
 

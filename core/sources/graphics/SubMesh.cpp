@@ -7,6 +7,7 @@
 #include "graphics/Mesh.h"
 #include "graphics/Skeleton.h"
 #include "graphics/VertexBuffer.h"
+#include "math/Math.h"
 #include "resources/MaterialManager.h"
 #include "system/Log.h"
 
@@ -106,6 +107,17 @@ void cSubMesh::CompileBonePairs() {
     Warning("Some vertices in sub mesh '%s' in mesh '%s' are not connected to a bone!\n", msName.c_str(),
             sMeshName.c_str());
   }
+}
+
+void cSubMesh::CreateTriangleDataAndEdges() {
+  if (mpVtxBuffer == nullptr) return;
+  const float* pPositions = mpVtxBuffer->GetArray(eVertexFlag_Position);
+  cMath::CreateTriangleData(mvTriangles, mpVtxBuffer->GetIndices(), mpVtxBuffer->GetIndexNum(), pPositions, 4,
+                            mpVtxBuffer->GetVertexNum());
+  bool bOpen = false;
+  cMath::CreateEdges(mvEdges, mpVtxBuffer->GetIndices(), mpVtxBuffer->GetIndexNum(), pPositions, 4,
+                     mpVtxBuffer->GetVertexNum(), &bOpen);
+  mbHasOpenEdges = bOpen;
 }
 
 }  // namespace kes

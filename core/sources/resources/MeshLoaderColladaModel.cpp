@@ -362,12 +362,7 @@ cMesh* cMeshLoaderCollada::LoadMesh(const tString& asFile, unsigned int alFlags)
       Warning("No node for geometry '%s' found when trying to transform geometry!\n", geom.msId.c_str());
     }
 
-    bool bOpen = false;
-    cMath::CreateTriangleData(*pSubMesh->GetTriangleVecPtr(), pVtxBuffer->GetIndices(), pVtxBuffer->GetIndexNum(),
-                              pVtxBuffer->GetArray(eVertexFlag_Position), 4, pVtxBuffer->GetVertexNum());
-    cMath::CreateEdges(*pSubMesh->GetEdgeVecPtr(), pVtxBuffer->GetIndices(), pVtxBuffer->GetIndexNum(),
-                       pVtxBuffer->GetArray(eVertexFlag_Position), 4, pVtxBuffer->GetVertexNum(), &bOpen);
-    pSubMesh->SetHasOpenEdges(bOpen);
+    pSubMesh->CreateTriangleDataAndEdges();
     pSubMesh->Compile();
   }
 

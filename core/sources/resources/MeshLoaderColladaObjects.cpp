@@ -294,12 +294,7 @@ iEntity3D* cMeshLoaderCollada::CreateStaticMeshEntity(cColladaNode* apNode, cWor
     pVtxBuffer->CreateShadowDouble(true);
     pVtxBuffer->Transform(apNode->m_mtxWorldTransform);
     pSubMesh->SetVertexBuffer(pVtxBuffer);
-    bool bOpen = false;
-    cMath::CreateTriangleData(*pSubMesh->GetTriangleVecPtr(), pVtxBuffer->GetIndices(), pVtxBuffer->GetIndexNum(),
-                              pVtxBuffer->GetArray(eVertexFlag_Position), 4, pVtxBuffer->GetVertexNum());
-    cMath::CreateEdges(*pSubMesh->GetEdgeVecPtr(), pVtxBuffer->GetIndices(), pVtxBuffer->GetIndexNum(),
-                       pVtxBuffer->GetArray(eVertexFlag_Position), 4, pVtxBuffer->GetVertexNum(), &bOpen);
-    pSubMesh->SetHasOpenEdges(bOpen);
+    pSubMesh->CreateTriangleDataAndEdges();
     pSubMesh->Compile();
 
     if (mpMaterialManager) {
