@@ -19,8 +19,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* apData, size_t alSize) {
   colladafuzz::cRecords r;
   kes::cColladaReader reader;
   std::string sText(reinterpret_cast<const char*>(apData), alSize);
-  if (!reader.ParseDocument(sText, "fuzz.dae", &r.mvImages, &r.mvTextures, &r.mvMaterials, &r.mvLights,
-                            &r.mvGeometries, &r.mvControllers, &r.mvAnimations, &r.mScene)) {
+  if (!reader.ParseDocument(sText, "fuzz.dae", &r.mvImages, &r.mvTextures, &r.mvMaterials, &r.mvLights, &r.mvGeometries,
+                            &r.mvControllers, &r.mvAnimations, &r.mScene)) {
     return 0;
   }
   colladafuzz::RequireIndicesInRange(r);

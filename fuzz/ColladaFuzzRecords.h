@@ -3,18 +3,13 @@
 // record the readers hand out must keep, because the mesh and world builders index with them.
 
 #include <cstddef>
-#include <cstdio>
-#include <cstdlib>
 
+#include "FuzzSupport.h"
 #include "resources/ColladaReader.h"
 
 namespace colladafuzz {
 
-inline void Require(bool abX, const char* asWhat) {
-  if (abX) return;
-  fprintf(stderr, "%s\n", asWhat);
-  abort();
-}
+using fuzzsupport::Require;
 
 struct cRecords {
   kes::tColladaImageVec mvImages;

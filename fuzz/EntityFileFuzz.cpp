@@ -10,17 +10,14 @@
 #include <cstdlib>
 #include <string>
 
+#include "FuzzSupport.h"
 #include "resources/EntityFileData.h"
 #include "system/Log.h"
 #include "system/XmlFile.h"
 
 namespace {
 
-void Require(bool abX, const char* asWhat) {
-  if (abX) return;
-  fprintf(stderr, "%s\n", asWhat);
-  abort();
-}
+using fuzzsupport::Require;
 
 int CountChildren(const TiXmlElement* apRoot, const char* asName) {
   int lCount = 0;

@@ -10,17 +10,14 @@
 #include <cstdlib>
 #include <string>
 
+#include "FuzzSupport.h"
 #include "graphics/FlatEffectFiles.h"
 #include "system/Log.h"
 #include "system/XmlFile.h"
 
 namespace {
 
-void Require(bool abX, const char* asWhat) {
-  if (abX) return;
-  fprintf(stderr, "%s\n", asWhat);
-  abort();
-}
+using fuzzsupport::Require;
 
 bool Finite(const kes::cColor& c) {
   return std::isfinite(c.r) && std::isfinite(c.g) && std::isfinite(c.b) && std::isfinite(c.a);

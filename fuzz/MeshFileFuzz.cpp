@@ -11,17 +11,14 @@
 #include <string>
 #include <vector>
 
+#include "FuzzSupport.h"
 #include "resources/MeshFileData.h"
 #include "system/Log.h"
 #include "system/XmlFile.h"
 
 namespace {
 
-void Require(bool abX, const char* asWhat) {
-  if (abX) return;
-  fprintf(stderr, "%s\n", asWhat);
-  abort();
-}
+using fuzzsupport::Require;
 
 void CheckRecords(const std::vector<kes::cMeshFileSubMesh>& avSubMeshes) {
   for (const kes::cMeshFileSubMesh& sub : avSubMeshes) {

@@ -11,17 +11,14 @@
 #include <cstdlib>
 #include <string>
 
+#include "FuzzSupport.h"
 #include "graphics/ParticleEmitterSettings.h"
 #include "system/Log.h"
 #include "system/XmlFile.h"
 
 namespace {
 
-void Require(bool abX, const char* asWhat) {
-  if (abX) return;
-  fprintf(stderr, "%s\n", asWhat);
-  abort();
-}
+using fuzzsupport::Require;
 
 bool Finite(const kes::cVector3f& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
