@@ -29,6 +29,8 @@
 #include "game/Game.h"
 #include "game/ScriptVar.h"
 #include "game/Updater.h"
+#include "graphics/ParticleSystem3D.h"
+#include "math/Math.h"
 #include "physics/CharacterBody.h"
 #include "physics/PhysicsJoint.h"
 #include "physics/PhysicsWorld.h"
@@ -41,14 +43,16 @@
 namespace {
 
 const int kScreenW = 800, kScreenH = 600;
-// References are kept at a fifth of the screen: small files, and the box filter evens out the
-// dust and fire particles whose places differ from run to run.
+// References are kept at a fifth of the screen: small files, and the box filter evens out what
+// little still differs from run to run.
 const int kShotScale = 5;
 const int kShotW = kScreenW / kShotScale, kShotH = kScreenH / kShotScale;
 // Tolerances of a shot against its reference, in 8-bit channel steps: the mean difference over
 // every channel of the downscaled image, and the share of pixels with a channel off by more
-// than kPixelTolerance. Run to run, the shots differ by the particles and by the few logic
-// steps one frame may lag behind its planned time: up to 0.6 and 0.9% measured.
+// than kPixelTolerance. The game seeds its random numbers from the clock, so the dust and fire
+// would differ from run to run (a mote drifting right before the camera moved a shot's mean by
+// more than 2); the driver makes them the same in every run (see RestartParticleSystems) and
+// takes each shot at its planned logic step, give or take a step or two.
 const double kMeanTolerance = 2.0;
 const int kPixelTolerance = 40;
 const double kOffPixelShare = 0.02;
@@ -57,6 +61,8 @@ const double kOffPixelShare = 0.02;
 const double kMinFrameSeconds = 1.0 / 15;
 /// Frames drawn in every room before the tour moves on.
 const int kMinRoomFrames = 3;
+/// The seed of the random numbers from each map's first step on.
+const int kRandomSeed = 1234;
 // The game runs this long in game time before the quit key is pressed, and the driver ends it
 // itself (which fails the test) when the key has not ended it this much later.
 const double kPlaySeconds = 20.0;
@@ -192,6 +198,7 @@ class cPlayDriver : public kes::iUpdateable {
       mpWorld = pWorld;
       mfWorldTime = t;
       ++mlWorldChanges;
+      if (pWorld != nullptr) RestartParticleSystems(pWorld);
     }
     if (t >= kPlaySeconds + kQuitGraceSeconds) {
       mbForcedExit = true;
@@ -200,10 +207,16 @@ class cPlayDriver : public kes::iUpdateable {
       ++mlPhase;
     }
     Hold();
+    // A shot that is due is drawn after this step, not after the steps a slow frame would
+    // still have to catch up on: the banner swings and the dust drifts in the meantime.
+    if (!msShot.empty() && t + pGame->GetStepSize() >= mfShotTime) pGame->ResetLogicTimer();
   }
 
   void OnPostGUIDraw() override {
-    if (!msShot.empty() && mpInit->mpGame->GetGameTime() >= mfShotTime && msRoom == msShotRoom) {
+    // The shot is never the room's first frame: the lamp's halo shows what the frame before
+    // saw of its light.
+    if (!msShot.empty() && mpInit->mpGame->GetGameTime() >= mfShotTime && msRoom == msShotRoom &&
+        mFrames[msRoom] > 0) {
       mShots[msShot] = ReadBackBuffer();
       if (mpInit->mpGame->GetGameTime() > mfShotLatest) mLateShots[msShot] = mpInit->mpGame->GetGameTime();
       msShot.clear();
@@ -304,6 +317,28 @@ class cPlayDriver : public kes::iUpdateable {
         return true;
       default:
         return false;
+    }
+  }
+
+  /// The game seeds its random numbers from the clock, and a particle system places its first
+  /// particles when it is made. Seeding anew and making the map's systems again at the map's
+  /// first step puts every mote of dust and tongue of fire where it was in the references.
+  void RestartParticleSystems(kes::cWorld3D* apWorld) {
+    struct cSystem {
+      kes::tString msName, msType;
+      kes::cVector3f mvSize;
+      kes::cMatrixf mMtx;
+    };
+    std::vector<cSystem> vSystems;
+    kes::cParticleSystem3DIterator it = apWorld->GetParticleSystemIterator();
+    while (it.HasNext()) {
+      kes::cParticleSystem3D* pSystem = it.Next();
+      vSystems.push_back({pSystem->GetName(), pSystem->GetDataName(), pSystem->GetDataSize(), pSystem->GetWorldMatrix()});
+    }
+    kes::cMath::Randomize(kRandomSeed);
+    for (const cSystem& system : vSystems) {
+      apWorld->DestroyParticleSystem(apWorld->GetParticleSystem(system.msName));
+      REQUIRE(apWorld->CreateParticleSystem(system.msName, system.msType, system.mvSize, system.mMtx) != nullptr);
     }
   }
 
