@@ -99,6 +99,23 @@ TEST_CASE("the volume takes the end range of a fade that ends in one step, as a 
   CHECK(light.GetBoundingVolume()->GetSize().x == doctest::Approx(18));
 }
 
+TEST_CASE("a step run outside the world's update (as the script functions do) moves the volume and a spot's projection") {
+  cLight3DPoint point("lamp");
+  point.SetFarAttenuation(3);
+  CHECK(point.GetBoundingVolume()->GetSize().x == doctest::Approx(6));
+  point.FadeTo(cColor(1, 1, 1, 1), 9, 0);
+  point.UpdateLight(1.0f / 30);
+  CHECK(point.GetBoundingVolume()->GetSize().x == doctest::Approx(18));
+
+  cLight3DSpot spot("spot");
+  spot.SetFarAttenuation(10);
+  const cMatrixf mtxNear = spot.GetProjectionMatrix();
+  spot.FadeTo(cColor(1, 1, 1, 1), 40, 0);
+  spot.UpdateLight(1.0f / 30);
+  CHECK(spot.GetFarAttenuation() == 40);
+  CHECK(spot.GetProjectionMatrix().m[2][2] != doctest::Approx(mtxNear.m[2][2]));
+}
+
 TEST_CASE("flicker switches after its drawn lengths; a fade switch holds the clock; SetFlicker cancels a fade") {
   cLight3DPoint light("lamp");
   light.SetDiffuseColor(cColor(1, 1, 1, 1));

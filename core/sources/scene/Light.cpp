@@ -89,7 +89,9 @@ void iLight::SetFlicker(const cColor& aOffCol, float afOffRadius, float afOnMinL
 void iLight::UpdateLight(float afTimeStep) {
   // Fade
   if (mfFadeTime > 0) {
-    mfFarAttenuation += mfRadiusAdd * afTimeStep;
+    // Through the setter, so that a 3D light's volume (and a spot's projection) follows the
+    // range in every step it changes, also when a script runs the step itself.
+    SetFarAttenuation(mfFarAttenuation + mfRadiusAdd * afTimeStep);
     mDiffuseColor.r += mColAdd.r * afTimeStep;
     mDiffuseColor.g += mColAdd.g * afTimeStep;
     mDiffuseColor.b += mColAdd.b * afTimeStep;
@@ -100,7 +102,7 @@ void iLight::UpdateLight(float afTimeStep) {
     if (mfFadeTime <= 0) {
       mfFadeTime = 0;
       SetDiffuseColor(mDestCol);
-      mfFarAttenuation = mfDestRadius;
+      SetFarAttenuation(mfDestRadius);
     }
   }
 
@@ -119,7 +121,7 @@ void iLight::UpdateLight(float afTimeStep) {
       FadeTo(mFlickerOffColor, mfFlickerOffRadius, mfFlickerOffFadeLength);
     } else {
       SetDiffuseColor(mFlickerOffColor);
-      mfFarAttenuation = mfFlickerOffRadius;
+      SetFarAttenuation(mfFlickerOffRadius);
     }
     PlaySound("FlickerOff", msFlickerOffSound);
     OnFlickerOff();
@@ -131,7 +133,7 @@ void iLight::UpdateLight(float afTimeStep) {
       FadeTo(mFlickerOnColor, mfFlickerOnRadius, mfFlickerOnFadeLength);
     } else {
       SetDiffuseColor(mFlickerOnColor);
-      mfFarAttenuation = mfFlickerOnRadius;
+      SetFarAttenuation(mfFlickerOnRadius);
     }
     PlaySound("FlickerOn", msFlickerOnSound);
     OnFlickerOn();

@@ -127,15 +127,9 @@ void iLight3D::OnFlickerOn() {
 //---------------------------------------------------------------------------------------
 // Drawable
 
-void iLight3D::UpdateLogic(float afTimeStep) {
-  // A fade that ends in this step sets its end range in this step: the volume follows it too.
-  const bool bWasFading = mfFadeTime > 0;
-  UpdateLight(afTimeStep);
-  if (bWasFading || mfFadeTime > 0 || mbFlickering) {
-    mbUpdateBoundingVolume = true;
-    SetTransformUpdated();
-  }
-}
+// The range changes through SetFarAttenuation, which marks the volume: a light that only
+// flickers in colour, or holds still, reports no transform change.
+void iLight3D::UpdateLogic(float afTimeStep) { UpdateLight(afTimeStep); }
 
 bool iLight3D::IsVisible() {
   const bool bColor = mDiffuseColor.r > 0 || mDiffuseColor.g > 0 || mDiffuseColor.b > 0 || mDiffuseColor.a > 0;
