@@ -135,15 +135,14 @@ cInit::cInit() : iUpdateable("Init") {
 cInit::~cInit() = default;
 
 bool cInit::Init() {
-  // The user folder, its settings file and the two logs, before anything is logged.
-  kes::tWString sPrefs = kes::GetSystemSpecialPath(kes::eSystemPath_Personal);
-  if (sPrefs.empty() || (sPrefs.back() != L'/' && sPrefs.back() != L'\\')) sPrefs += L"/";
-  gsUserSettingsPath = sPrefs + kGameUserFolder + L"settings.cfg";
-  for (const wchar_t* sFolder : {L"Brassmoth", L"Brassmoth/Gloamfen/", L"Brassmoth/Gloamfen/Cindervale/"}) {
-    if (!kes::FolderExists(sPrefs + sFolder)) kes::CreateFolder(sPrefs + sFolder);
+  // The user folder, its settings file and the two logs, before anything is logged. Without a
+  // user folder the program may write in, the game runs all the same, writing nothing.
+  const kes::tWString sGameFolder = kes::PrepareUserFolder(kGameUserFolder);
+  gsUserSettingsPath = sGameFolder.empty() ? kes::tWString() : sGameFolder + L"settings.cfg";
+  if (!sGameFolder.empty()) {
+    kes::SetLogFile(sGameFolder + L"kes.log");
+    kes::SetUpdateLogFile(sGameFolder + L"kes_update.log");
   }
-  kes::SetLogFile(sPrefs + kGameUserFolder + L"kes.log");
-  kes::SetUpdateLogFile(sPrefs + kGameUserFolder + L"kes_update.log");
 
   OpenSettings(this);
   ReadStartSettings(this);

@@ -1,8 +1,5 @@
 // The game's entry: starts the game root, runs the game and shuts it down, or shows why the
 // game can't start.
-#include <cstdlib>
-#include <cstring>
-
 #include "Init.h"
 #include "game/Game.h"
 #include "system/ConfigFile.h"
@@ -12,16 +9,6 @@
 namespace {
 
 const wchar_t* kSupportPage = L"https://www.brassmoth.example/support/gloamfen";
-
-// A run without a display (tests, servers) has no one to read the page: it stays closed.
-bool HasDisplay() {
-  const char* pDriver = std::getenv("SDL_VIDEODRIVER");
-  if (pDriver != nullptr && (std::strcmp(pDriver, "offscreen") == 0 || std::strcmp(pDriver, "dummy") == 0))
-    return false;
-  const char* pX11 = std::getenv("DISPLAY");
-  const char* pWayland = std::getenv("WAYLAND_DISPLAY");
-  return (pX11 != nullptr && pX11[0] != '\0') || (pWayland != nullptr && pWayland[0] != '\0');
-}
 
 }  // namespace
 
@@ -41,7 +28,8 @@ int kesMain(const kes::tString& asCommandLine) {
   delete pInit->mpGame;
   pInit->mpGame = nullptr;
   kes::CreateMessageBoxW(kes::eMsgBoxType_Error, L"Error!", L"%ls", pInit->msErrorMessage.c_str());
-  if (HasDisplay()) kes::OpenBrowserWindow(kSupportPage);
+  // A run without a display (tests, servers) has no one to read the page: it stays closed.
+  if (kes::HasWindowSystem()) kes::OpenBrowserWindow(kSupportPage);
 
   delete pInit->mpConfig;
   delete pInit->mpGameConfig;

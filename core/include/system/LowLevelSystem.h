@@ -94,6 +94,9 @@ tWString LoadTextFromClipboard();
 // to the engine log instead and the call returns at once. A null format shows nothing. The
 // text has no length limit.
 
+/// False when no one could see a window: SDL's offscreen or dummy video driver, or no display.
+bool HasWindowSystem();
+
 void CreateMessageBoxW(eMsgBoxType aType, const wchar_t* asCaption, const wchar_t* fmt, ...);
 /// An information box.
 void CreateMessageBoxW(const wchar_t* asCaption, const wchar_t* fmt, ...);

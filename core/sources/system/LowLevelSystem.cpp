@@ -121,6 +121,8 @@ bool IsHeadlessDriver(const char* asDriver) {
   return asDriver != nullptr && (SDL_strcasecmp(asDriver, "offscreen") == 0 || SDL_strcasecmp(asDriver, "dummy") == 0);
 }
 
+}  // namespace
+
 // SDL falls back to an X11 box whatever video driver is current, so the driver in use (or the
 // one asked for) decides first, then whether any display is there at all.
 bool HasWindowSystem() {
@@ -133,6 +135,8 @@ bool HasWindowSystem() {
   const char* pWayland = getenv("WAYLAND_DISPLAY");
   return (pDisplay != nullptr && pDisplay[0] != '\0') || (pWayland != nullptr && pWayland[0] != '\0');
 }
+
+namespace {
 
 void ShowMessageBox(eMsgBoxType aType, const tString& asCaption, const tString& asText) {
   Uint32 lFlags = SDL_MESSAGEBOX_INFORMATION;
