@@ -2,14 +2,13 @@
 
 #include <angelscript.h>
 
-#include <string>
-
 #include "GameMusicHandler.h"
 #include "Init.h"
 #include "MapHandler.h"
 #include "StandInEntity.h"
 #include "game/Game.h"
 #include "system/Log.h"
+#include "system/ScriptArgs.h"
 #include "system/LowLevelSystem.h"
 #include "system/String.h"
 #include "system/System.h"
@@ -34,14 +33,10 @@ KES_GAME_SCRIPT_FUNCS(KES_DEFINE_GAME_SCRIPT_DECL)
 
 namespace {
 
-kes::tString ArgString(AngelScript::asIScriptGeneric* apGen, int alArg) {
-  const std::string* pString = static_cast<const std::string*>(apGen->GetArgObject(alArg));
-  return pString ? *pString : kes::tString();
-}
-float ArgFloat(AngelScript::asIScriptGeneric* apGen, int alArg) { return apGen->GetArgFloat(alArg); }
-int ArgInt(AngelScript::asIScriptGeneric* apGen, int alArg) { return static_cast<int>(apGen->GetArgDWord(alArg)); }
-// A bool is one byte in the script engine.
-bool ArgBool(AngelScript::asIScriptGeneric* apGen, int alArg) { return apGen->GetArgByte(alArg) != 0; }
+using kes::GenericScript::ArgBool;
+using kes::GenericScript::ArgFloat;
+using kes::GenericScript::ArgInt;
+using kes::GenericScript::ArgString;
 
 cMapHandler* MapHandler() { return gpInit ? gpInit->mpMapHandler : nullptr; }
 

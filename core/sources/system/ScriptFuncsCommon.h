@@ -1,12 +1,10 @@
 #pragma once
 // Shared by the sources of the engine's script functions: the list of functions in the order
-// of registration, the module pointers the wrappers reach the engine through, and the readers
-// of the script engine's generic call record.
+// of registration and the module pointers the wrappers reach the engine through.
 
 #include <angelscript.h>
 
-#include <string>
-
+#include "system/ScriptArgs.h"
 #include "system/String.h"
 
 namespace kes {
@@ -99,22 +97,6 @@ namespace GenericScript {
 #define KES_DECLARE_SCRIPT_WRAPPER(name, ret, args) void name##_Generic(AngelScript::asIScriptGeneric* apGen);
 KES_ENGINE_SCRIPT_FUNCS(KES_DECLARE_SCRIPT_WRAPPER)
 #undef KES_DECLARE_SCRIPT_WRAPPER
-
-// Argument readers by position. A bool is one byte in the script engine.
-inline tString ArgString(AngelScript::asIScriptGeneric* apGen, int alArg) {
-  const std::string* pString = static_cast<const std::string*>(apGen->GetArgObject(alArg));
-  return pString ? *pString : tString();
-}
-inline float ArgFloat(AngelScript::asIScriptGeneric* apGen, int alArg) { return apGen->GetArgFloat(alArg); }
-inline int ArgInt(AngelScript::asIScriptGeneric* apGen, int alArg) {
-  return static_cast<int>(apGen->GetArgDWord(alArg));
-}
-inline bool ArgBool(AngelScript::asIScriptGeneric* apGen, int alArg) { return apGen->GetArgByte(alArg) != 0; }
-
-inline void ReturnString(AngelScript::asIScriptGeneric* apGen, const tString& asText) {
-  std::string sCopy(asText);
-  apGen->SetReturnObject(&sCopy);
-}
 
 /// The scene's current 3D world, or null after a warning naming the function and the target
 /// the script passed: scripts also run where no map is loaded (the global script, menus).
