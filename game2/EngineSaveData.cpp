@@ -214,13 +214,9 @@ void cEngineSound_SaveData::ToSound(cSoundEntity* apSound) {
 //---------------------------------------------------------------------------------------
 // Lights
 
-namespace {
-
-bool IsFreeLight(iLight3D* apLight) {
-  return apLight->GetParentNode() == nullptr && apLight->GetEntityParent() == nullptr;
+bool IsFreeEntity(iEntity3D* apEntity) {
+  return apEntity->GetParentNode() == nullptr && apEntity->GetEntityParent() == nullptr;
 }
-
-}  // namespace
 
 void cEngineLight_SaveData::FromLight(iLight3D* apLight) {
   msName = apLight->GetName();
@@ -229,7 +225,7 @@ void cEngineLight_SaveData::FromLight(iLight3D* apLight) {
   // dark phase would switch the light off for good on the next visit.
   mbVisible = apLight->IsRendered();
   mbOnlyAffectInSector = apLight->GetOnlyAffectInSector();
-  if (!IsFreeLight(apLight)) return;
+  if (!IsFreeEntity(apLight)) return;
 
   // A fade is saved as finished: the light comes back with the look it was fading to.
   if (apLight->IsFading() && !apLight->GetFlickerActive()) {
@@ -268,7 +264,7 @@ void cEngineLight_SaveData::FromLight(iLight3D* apLight) {
 }
 
 void cEngineLight_SaveData::ToLight(iLight3D* apLight) {
-  if (!IsFreeLight(apLight)) {
+  if (!IsFreeEntity(apLight)) {
     apLight->SetOnlyAffectInSector(mbOnlyAffectInSector);
     return;
   }

@@ -14,6 +14,7 @@ class cParticleSystem3D;
 class cBeam;
 class cSoundEntity;
 class iLight3D;
+class iEntity3D;
 }  // namespace kes
 
 // clang-format off
@@ -160,3 +161,6 @@ class cEngineLight_SaveData : public kes::iSerializable {
 };
 
 // clang-format on
+
+/// False for an object attached to a node or to an entity: its owner's record makes it again.
+bool IsFreeEntity(kes::iEntity3D* apEntity);

@@ -155,7 +155,7 @@ void cGameMusicHandler::UpdateEnemyClose(float afTimeStep) {
   mfEnemyCloseCount += afTimeStep;
   if (mfEnemyCloseCount <= kEnemyCloseDelay) return;
 
-  StartAutomaticMusic(pChosen->GetCloseMusic(), kEnemyCloseLevel, kEnemyCloseFade);
+  Play(pChosen->GetCloseMusic(), true, kAutomaticVolume, kEnemyCloseFade, kEnemyCloseLevel);
   mbEnemyClosePlaying = true;
 }
 
@@ -191,23 +191,9 @@ void cGameMusicHandler::UpdateAttack(float afTimeStep) {
     mbEnemyClosePlaying = false;
     Stop(kAttackStopFade, kEnemyCloseLevel);
   }
-  StartAutomaticMusic(pChosen->GetAttackMusic(), kAttackLevel, kAttackFade);
+  Play(pChosen->GetAttackMusic(), true, kAutomaticVolume, kAttackFade, kAttackLevel);
   mbAttackPlaying = true;
   mfAttackStartCount = 0;
-}
-
-void cGameMusicHandler::StartAutomaticMusic(const kes::tString& asFile, int alLevel, float afFade) {
-  const int lLevel = std::min(alLevel, mlMaxPrio);
-  cGameMusic& music = mvGameMusic[lLevel];
-  if (music.msFile == asFile) return;
-
-  if (mlCurrentMaxPrio <= lLevel) {
-    mpEngineMusicHandler->Play(asFile, kAutomaticVolume, afFade, true);
-    mlCurrentMaxPrio = lLevel;
-  }
-  music.msFile = asFile;
-  music.mbLoop = true;
-  music.mfVolume = kAutomaticVolume;
 }
 
 void cGameMusicHandler::Reset() {

@@ -82,8 +82,6 @@ class cGameMusicHandler : public kes::iUpdateable {
   int ClampPrio(int alPrio) const;
   void UpdateEnemyClose(float afTimeStep);
   void UpdateAttack(float afTimeStep);
-  /// Puts asFile into level alLevel for the automatic music, playing it now when no higher level plays.
-  void StartAutomaticMusic(const kes::tString& asFile, int alLevel, float afFade);
 
   cInit* mpInit;
   kes::cMusicHandler* mpEngineMusicHandler;

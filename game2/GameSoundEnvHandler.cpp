@@ -41,20 +41,29 @@ cGameSoundEnvHandler::~cGameSoundEnvHandler() { Reset(); }
 void cGameSoundEnvHandler::AddSectorSoundEnv(kes::cSector* apSector, kes::iSoundEnvironment* apEnv, float afFadeTime,
                                              int alPriority) {
   if (afFadeTime < 0 || apSector == nullptr) return;
+  SetEntry(MakeEntry(apSector, apEnv, afFadeTime, alPriority));
+}
 
-  for (cSectorSoundEnv& entry : mlstSectorSoundEnvs) {
-    if (entry.mpSector != apSector) continue;
-    entry.mpSoundEnv = apEnv;
-    entry.mfFadeTime = afFadeTime;
-    entry.mlPriority = alPriority;
-    return;
-  }
+cSectorSoundEnv cGameSoundEnvHandler::MakeEntry(kes::cSector* apSector, kes::iSoundEnvironment* apEnv,
+                                                float afFadeTime, int alPriority) {
   cSectorSoundEnv entry;
   entry.mpSector = apSector;
   entry.mpSoundEnv = apEnv;
   entry.mfFadeTime = afFadeTime;
   entry.mlPriority = alPriority;
-  mlstSectorSoundEnvs.push_back(entry);
+  return entry;
+}
+
+void cGameSoundEnvHandler::SetEntry(const cSectorSoundEnv& aEntry) {
+  if (aEntry.mpSector != nullptr) {
+    for (cSectorSoundEnv& existing : mlstSectorSoundEnvs) {
+      if (existing.mpSector == aEntry.mpSector) {
+        existing = aEntry;
+        return;
+      }
+    }
+  }
+  mlstSectorSoundEnvs.push_back(aEntry);
 }
 
 void cGameSoundEnvHandler::SetDefaultSoundEnv(kes::iSoundEnvironment* apEnv, float afFadeTime) {
@@ -198,20 +207,6 @@ void cGameSoundEnvHandler::LoadFromSaveSoundEnv(const kes::tString& asSector, co
     pSector = pWorld->GetPortalContainer()->GetSector(asSector);
   }
 
-  cSectorSoundEnv entry;
-  entry.mpSector = pSector;
-  entry.mpSoundEnv = LoadSoundEnv(asSoundEnvFile);
-  entry.mfFadeTime = afFadeTime;
-  entry.mlPriority = alPriority;
-
   // Restoring onto a list that already has the sector keeps one entry per sector.
-  if (pSector != nullptr) {
-    for (cSectorSoundEnv& existing : mlstSectorSoundEnvs) {
-      if (existing.mpSector == pSector) {
-        existing = entry;
-        return;
-      }
-    }
-  }
-  mlstSectorSoundEnvs.push_back(entry);
+  SetEntry(MakeEntry(pSector, LoadSoundEnv(asSoundEnvFile), afFadeTime, alPriority));
 }

@@ -90,6 +90,10 @@ class cGameSoundEnvHandler : public kes::iUpdateable {
   /// Applies the environment being faded to in full.
   void FinishFade();
 
+  static cSectorSoundEnv MakeEntry(kes::cSector* apSector, kes::iSoundEnvironment* apEnv, float afFadeTime,
+                                   int alPriority);
+  /// Updates the entry of aEntry's sector, or appends aEntry (always, when it has no sector).
+  void SetEntry(const cSectorSoundEnv& aEntry);
   /// One saved entry back into the list; a sector that has an entry already updates it.
   void LoadFromSaveSoundEnv(const kes::tString& asSector, const kes::tString& asSoundEnvFile, float afFadeTime,
                             int alPriority);

@@ -114,7 +114,8 @@ void cMapHandler::DestroyMarkedEntities() {
       continue;
     }
     if (pEntity->GetBreakMe()) pEntity->BreakAction();
-    // Out of the lists first, so that nothing walks a deleted enemy, item or stick area.
+    // Out of the enemy lists first, so that nothing walks a deleted enemy (items and stick
+    // areas leave their lists in their destructors).
     ForgetEntity(pEntity);
     if (mpLatestEntity == pEntity) mpLatestEntity = nullptr;
     // Erased before the delete: a destructor may register new entities, never this one again.
@@ -129,8 +130,6 @@ void cMapHandler::ForgetEntity(iGameEntity* apEntity) {
     // The music handler keeps the enemies hunting the player as well.
     if (mpInit->mpMusicHandler) mpInit->mpMusicHandler->RemoveAttacker(pEnemy);
   }
-  if (auto* pItem = dynamic_cast<cGameItem*>(apEntity)) mlstGameItems.remove(pItem);
-  if (auto* pArea = dynamic_cast<cGameStickArea*>(apEntity)) mlstStickAreas.remove(pArea);
 }
 
 void cMapHandler::CreateQueuedEntities() {

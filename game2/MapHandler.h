@@ -203,7 +203,7 @@ class cMapHandler final : public kes::iUpdateable {
   void CarryOutMapChange();
   /// The first entity registered under that lower-case name, or the registry's end.
   tGameEntityMapIt FindFirst(const kes::tString& asLowerName);
-  /// Takes a dying entity out of the enemy, item and stick-area lists.
+  /// Takes a dying enemy out of the enemy list and the music handler's attackers.
   void ForgetEntity(iGameEntity* apEntity);
   /// After a failed load: no world, no map, the main menu.
   /// Loads asFile as the current world, from the map's saved state (without its entity files'

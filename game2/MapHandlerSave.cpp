@@ -28,11 +28,6 @@ using namespace kes;
 
 namespace {
 
-/// Objects attached to a node or to an entity are recreated by their owner's record.
-bool IsFree(iEntity3D* apEntity) {
-  return apEntity->GetParentNode() == nullptr && apEntity->GetEntityParent() == nullptr;
-}
-
 /// The area loader that an area record of this entity type is recreated with; null for the
 /// types that are no areas.
 const char* GetAreaLoaderName(int alType) {
@@ -77,12 +72,7 @@ void cMapHandler::AddSaveData(cSavedWorld* apSavedWorld) {
   }
 
   if (pScene) {
-    for (auto& entry : *pScene->GetLocalVarMap()) {
-      cScriptVar var;
-      var.msName = entry.second.msName;
-      var.mlVal = entry.second.mlVal;
-      apSavedWorld->mlstVars.Add(var);
-    }
+    for (auto& entry : *pScene->GetLocalVarMap()) apSavedWorld->mlstVars.Add(entry.second);
   }
 
   if (pWorld) {
@@ -98,7 +88,7 @@ void cMapHandler::AddSaveData(cSavedWorld* apSavedWorld) {
     cParticleSystem3DIterator psIt = pWorld->GetParticleSystemIterator();
     while (psIt.HasNext()) {
       cParticleSystem3D* pPS = psIt.Next();
-      if (!pPS->IsSaved() || !IsFree(pPS) || pPS->IsDying()) continue;
+      if (!pPS->IsSaved() || !IsFreeEntity(pPS) || pPS->IsDying()) continue;
       cEnginePS_SaveData record;
       record.FromPS(pPS);
       apSavedWorld->mlstPS.Add(record);
@@ -107,7 +97,7 @@ void cMapHandler::AddSaveData(cSavedWorld* apSavedWorld) {
     cBeamIterator beamIt = pWorld->GetBeamIterator();
     while (beamIt.HasNext()) {
       cBeam* pBeam = beamIt.Next();
-      if (!pBeam->IsSaved() || !IsFree(pBeam)) continue;
+      if (!pBeam->IsSaved() || !IsFreeEntity(pBeam)) continue;
       cEngineBeam_SaveData record;
       record.FromBeam(pBeam);
       apSavedWorld->mlstBeams.Add(record);
@@ -116,7 +106,7 @@ void cMapHandler::AddSaveData(cSavedWorld* apSavedWorld) {
     cSoundEntityIterator soundIt = pWorld->GetSoundEntityIterator();
     while (soundIt.HasNext()) {
       cSoundEntity* pSound = soundIt.Next();
-      if (!pSound->IsSaved() || !IsFree(pSound)) continue;
+      if (!pSound->IsSaved() || !IsFreeEntity(pSound)) continue;
       // A one-shot that removes itself when over would be gone by the next visit anyway.
       const bool bLoops = pSound->GetData() && pSound->GetData()->GetLoop();
       if (pSound->GetRemoveWhenOver() && !bLoops) continue;
