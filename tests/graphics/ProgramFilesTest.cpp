@@ -15,6 +15,7 @@
 
 #include "GraphicsRig.h"
 #include "TestSupport.h"
+#include "impl/LowLevelGraphicsSDL.h"
 #include "impl/gpuprogram/GlslContext.h"
 #include "impl/gpuprogram/GlslParameter.h"
 #include "impl/gpuprogram/GlslProgram.h"
@@ -41,6 +42,7 @@ struct cGLWindow {
     REQUIRE(mpWindow != nullptr);
     mpContext = SDL_GL_CreateContext(mpWindow);
     REQUIRE(mpContext != nullptr);
+    KeepGLDriversLoaded();
     glViewport(0, 0, kSize, kSize);
     glClearColor(0, 0, 0, 0);
     glClear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);

@@ -2,18 +2,16 @@
 // programs compile from files, stages bind independently, parameters are typed, state
 // matrices are snapshots, and samplers get their units from the source.
 #include <SDL2/SDL.h>
-#include <dlfcn.h>
 #include <doctest/doctest.h>
 #include <epoxy/gl.h>
-#include <link.h>
 
 #include <array>
 #include <cmath>
-#include <cstring>
 #include <string>
 #include <vector>
 
 #include "TestSupport.h"
+#include "impl/LowLevelGraphicsSDL.h"
 #include "impl/gpuprogram/GlslContext.h"
 #include "impl/gpuprogram/GlslParameter.h"
 #include "impl/gpuprogram/GlslProgram.h"
@@ -25,19 +23,6 @@ namespace {
 const int kSize = 64;
 
 std::string Fixture(const char* asName) { return kestest::DataPath(std::string("impl/gpuprogram/") + asName); }
-
-// Mesa unloads its driver when SDL closes the display, and the leak checker then finds the
-// driver's caches unreachable. Keeping the driver loaded keeps them reachable, as they are.
-void KeepGLDriverLoaded() {
-  dl_iterate_phdr(
-      [](dl_phdr_info* apInfo, size_t, void*) {
-        if (apInfo->dlpi_name && std::strstr(apInfo->dlpi_name, "_dri.so")) {
-          dlopen(apInfo->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
-        }
-        return 0;
-      },
-      nullptr);
-}
 
 // A hidden 64×64 window with a compatibility-profile context, current while the fixture lives.
 struct cGLWindow {
@@ -51,7 +36,7 @@ struct cGLWindow {
     REQUIRE(mpWindow != nullptr);
     mpContext = SDL_GL_CreateContext(mpWindow);
     REQUIRE(mpContext != nullptr);
-    KeepGLDriverLoaded();
+    KeepGLDriversLoaded();
     glViewport(0, 0, kSize, kSize);
     glClearColor(0, 0, 0, 1);
   }

@@ -2,10 +2,8 @@
 // hundred bytes that declare 16384 x 16384 pixels must not cost seconds and gigabytes.
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
-#include <dlfcn.h>
 #include <doctest/doctest.h>
 #include <epoxy/gl.h>
-#include <link.h>
 
 #include <cstring>
 #include <memory>
@@ -44,19 +42,6 @@ void Set32LE(std::vector<uint8_t>& v, size_t i, unsigned x) {
 void Set32BE(std::vector<uint8_t>& v, size_t i, unsigned x) {
   Set16BE(v, i, x >> 16);
   Set16BE(v, i + 2, x & 0xffff);
-}
-
-// Mesa unloads its driver when SDL closes the display, and the leak checker then finds the
-// driver's caches unreachable. Keeping the driver loaded keeps them reachable, as they are.
-void KeepGLDriverLoaded() {
-  dl_iterate_phdr(
-      [](dl_phdr_info* apInfo, size_t, void*) {
-        if (apInfo->dlpi_name && std::strstr(apInfo->dlpi_name, "_dri.so")) {
-          dlopen(apInfo->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
-        }
-        return 0;
-      },
-      nullptr);
 }
 
 }  // namespace
@@ -155,7 +140,7 @@ TEST_CASE("with a GL context, an image wider than the largest texture is refused
   REQUIRE(pWindow != nullptr);
   SDL_GLContext pContext = SDL_GL_CreateContext(pWindow);
   REQUIRE(pContext != nullptr);
-  KeepGLDriverLoaded();
+  KeepGLDriversLoaded();
   GLint lMax = 0;
   glGetIntegerv(GL_MAX_TEXTURE_SIZE, &lMax);
   REQUIRE(lMax > 0);

@@ -3,7 +3,6 @@
 #define DOCTEST_CONFIG_IMPLEMENT
 #include <doctest/doctest.h>
 
-#include <dlfcn.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 
@@ -15,20 +14,6 @@
 namespace kestest {
 std::string& TempRootStorage();
 }
-
-namespace {
-
-// Mesa unloads its driver when SDL closes the display; the leak checker then sees the
-// driver's own allocations as lost. Keeping the software drivers loaded for the whole run
-// leaves those allocations reachable.
-void KeepGLDriversLoaded() {
-  for (const char* name : {"swrast_dri.so", "kms_swrast_dri.so"}) {
-    const std::string path = std::string("/usr/lib/x86_64-linux-gnu/dri/") + name;
-    dlopen(path.c_str(), RTLD_NOW | RTLD_GLOBAL | RTLD_NODELETE);
-  }
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
   char tmpl[] = "/tmp/kes_test_XXXXXX";
@@ -44,8 +29,6 @@ int main(int argc, char** argv) {
   if (!getenv("ALSOFT_DRIVERS")) setenv("ALSOFT_DRIVERS", "null", 1);
   setenv("LANG", "C.UTF-8", 1);
   std::setlocale(LC_CTYPE, "C.UTF-8");
-
-  KeepGLDriversLoaded();
 
   doctest::Context context(argc, argv);
   const int result = context.run();

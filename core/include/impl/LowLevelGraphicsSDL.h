@@ -19,6 +19,11 @@ unsigned int ColorFormatToGL(eColorDataFormat aFormat);
 /// OpenGL constant of a texture target (GL_TEXTURE_2D ...); 0 for a value outside it.
 unsigned int TextureTargetToGL(eTextureTarget aTarget);
 
+/// Keeps the GL drivers loaded now mapped until the process ends, in leak-checked builds only
+/// (elsewhere it does nothing): the leak checker then still sees the heaps a driver never frees.
+/// Called when a GL window goes; code that makes GL contexts of its own calls it after making one.
+void KeepGLDriversLoaded();
+
 /// Construction makes no SDL video or OpenGL call (the batch arrays, the pixel format and the GPU
 /// program context are plain memory), so the back end can exist before any window. Init then opens
 /// the window once; everything touching OpenGL needs it. Main thread only.

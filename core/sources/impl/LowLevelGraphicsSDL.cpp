@@ -91,12 +91,14 @@ const char* kNoGLContext = "no OpenGL context";
 #endif
 #endif
 
+}  // namespace
+
 // Destroying the last GL window closes the display, and with it the GL library unloads its
 // driver (the "*_dri.so" module). A driver keeps process-wide heaps in its own static data that
 // it never frees (the software rasteriser's heap of generated code is one): once the module is
 // unmapped nothing points to them any more, and the leak checker at exit reports them, with
 // stacks it can no longer attribute. In leak-checked builds the loaded drivers stay mapped until
-// the process ends, so those heaps stay reachable; the in-process tests pin them the same way.
+// the process ends, so those heaps stay reachable.
 void KeepGLDriversLoaded() {
 #ifdef KES_LEAK_CHECKED
   std::vector<std::string> vDrivers;
@@ -115,8 +117,6 @@ void KeepGLDriversLoaded() {
   for (const std::string& sDriver : vDrivers) dlopen(sDriver.c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
 #endif
 }
-
-}  // namespace
 
 unsigned int ColorFormatToGL(eColorDataFormat aFormat) { return Lookup(kColorFormats, aFormat); }
 
