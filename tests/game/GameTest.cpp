@@ -8,21 +8,16 @@
 #include <vector>
 
 #include "RecordingGraphics.h"
+#include "TestGameSetup.h"
 #include "TestSupport.h"
 #include "ai/AI.h"
 #include "game/Game.h"
-#include "game/LowLevelGameSetup.h"
 #include "game/SetupVarContainer.h"
 #include "game/Updateable.h"
 #include "game/Updater.h"
 #include "graphics/Graphics.h"
 #include "graphics/LowLevelGraphics.h"
 #include "haptic/Haptic.h"
-#include "impl/LowLevelInputSDL.h"
-#include "impl/LowLevelPhysicsNewton.h"
-#include "impl/LowLevelResourcesSDL.h"
-#include "impl/LowLevelSoundOpenAL.h"
-#include "impl/LowLevelSystemSDL.h"
 #include "input/Input.h"
 #include "physics/Physics.h"
 #include "resources/Resources.h"
@@ -54,50 +49,16 @@ class cFakeGraphics : public kestest::cRecordingGraphics {
   }
 };
 
-// The SDL setup's factories with the window replaced by cFakeGraphics; events come from
-// SDL's event queue alone.
-class cFakeSetup : public kes::iLowLevelGameSetup {
+// The test platform setup over cFakeGraphics; events come from SDL's event queue alone.
+class cFakeSetup : public kestest::cTestGameSetup {
  public:
-  cFakeSetup() {
-    SDL_Init(SDL_INIT_EVENTS);
-    mpSystem = new kes::cLowLevelSystemSDL();
-    mpGraphics = new cFakeGraphics();
-    mpInput = new kes::cLowLevelInputSDL(mpGraphics);
-    mpResources = new kes::cLowLevelResourcesSDL(mpGraphics);
-  }
-  ~cFakeSetup() override {
-    delete mpInput;
-    delete mpResources;
-    delete mpSystem;
-    delete mpGraphics;
-    SDL_Quit();
-    gEvents.push_back("setup deleted");
-  }
+  cFakeSetup() : cTestGameSetup(new cFakeGraphics()) {}
+  ~cFakeSetup() override { gEvents.push_back("setup deleted"); }
 
-  kes::cInput* CreateInput(kes::cGraphics*) override { return new kes::cInput(mpInput); }
-  kes::cSystem* CreateSystem() override { return new kes::cSystem(mpSystem); }
-  kes::cGraphics* CreateGraphics() override { return new kes::cGraphics(mpGraphics, mpResources); }
-  kes::cResources* CreateResources(kes::cGraphics*) override { return new kes::cResources(mpResources, mpGraphics); }
-  kes::cScene* CreateScene(kes::cGraphics* apGraphics, kes::cResources* apResources, kes::cSound* apSound,
-                           kes::cPhysics* apPhysics, kes::cSystem* apSystem, kes::cAI* apAI,
-                           kes::cHaptic* apHaptic) override {
-    return new kes::cScene(apGraphics, apResources, apSound, apPhysics, apSystem, apAI, apHaptic);
-  }
-  kes::cSound* CreateSound() override { return new kes::cSound(&mSound); }
-  kes::cPhysics* CreatePhysics() override { return new kes::cPhysics(&mPhysics); }
-  kes::cAI* CreateAI() override { return new kes::cAI(); }
   kes::cHaptic* CreateHaptic() override {
     gEvents.push_back("CreateHaptic");
     return nullptr;
   }
-
- private:
-  kes::cLowLevelSystemSDL* mpSystem;
-  cFakeGraphics* mpGraphics;
-  kes::cLowLevelInputSDL* mpInput;
-  kes::cLowLevelResourcesSDL* mpResources;
-  kes::cLowLevelSoundOpenAL mSound;
-  kes::cLowLevelPhysicsNewton mPhysics;
 };
 
 // Records steps and frames; ends the loop from inside its Nth step.

@@ -2,7 +2,6 @@
 // overlays take the game's input, the marks on shared mouse buttons, the double-click
 // intervals, the double update during play, screenshots and the rendering log.
 #include <doctest/doctest.h>
-#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -29,16 +28,6 @@ using tCalls = std::vector<std::string>;
 
 namespace {
 
-// Runs the body with the working directory in a fresh folder.
-struct cWorkingDir {
-  explicit cWorkingDir(const std::string& asDir) {
-    REQUIRE(getcwd(msOld, sizeof(msOld)) != nullptr);
-    REQUIRE(chdir(asDir.c_str()) == 0);
-  }
-  ~cWorkingDir() { (void)chdir(msOld); }
-  char msOld[4096];
-};
-
 void Touch(const std::string& asName) { REQUIRE(WriteFile(asName, "x")); }
 
 }  // namespace
@@ -47,7 +36,7 @@ TEST_CASE("quit and screenshot work in every state, and nothing else does outsid
   for (int lState : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}) {
     CAPTURE(lState);
     cButtonRig rig;
-    cWorkingDir dir(rig.msDir);
+    kestest::cWorkingDirGuard dir(rig.msDir);
     rig.Handler().ChangeState(static_cast<eButtonHandlerState>(lState));
 
     // Quit is Command+Q: Q alone does nothing.
@@ -75,7 +64,7 @@ TEST_CASE("quit and screenshot work in every state, and nothing else does outsid
 
 TEST_CASE("screenshots take the first free number") {
   cButtonRig rig;
-  cWorkingDir dir(rig.msDir);
+  kestest::cWorkingDirGuard dir(rig.msDir);
   CHECK(cButtonHandler::GetScreenshotName() == "screenshot000.bmp");
   for (int i = 1; i <= 9; ++i) Touch("screenshot00" + std::to_string(i) + ".bmp");
   CHECK(cButtonHandler::GetScreenshotName() == "screenshot000.bmp");

@@ -32,20 +32,6 @@
 
 namespace {
 
-// Runs the test in the data folder, as the game runs.
-class cDataFolder {
- public:
-  cDataFolder() {
-    char sOld[4096];
-    msOld = getcwd(sOld, sizeof(sOld)) != nullptr ? sOld : ".";
-    REQUIRE(chdir(kestest::SourcePath("data").c_str()) == 0);
-  }
-  ~cDataFolder() { (void)chdir(msOld.c_str()); }
-
- private:
-  std::string msOld;
-};
-
 // A root with a headless engine but none of the game's modules.
 struct cEngineRoot {
   cInit mInit;
@@ -125,7 +111,8 @@ TEST_CASE("start-up chooses the first screen: the shooter, else the logo sequenc
        "<Map File=\"map01_warehouse.dae\" StartPos=\"PlayerStart\" />",
        "Default", eButtonHandlerState_Game},
   };
-  cDataFolder data;
+  // Runs in the data folder, as the game runs.
+  kestest::cWorkingDirGuard data(kestest::SourcePath("data"));
   for (const cCase& aCase : vCases) {
     CAPTURE(aCase.msContainer);
     const std::string sConfigHome = kestest::MakeTempDir("first_screen");
@@ -247,7 +234,8 @@ TEST_CASE("the graphics support check: capabilities, the test program and the sh
 }
 
 TEST_CASE("the check on the real back end lists the profiles it runs and loads the test program") {
-  cDataFolder data;
+  // Runs in the data folder, as the game runs.
+  kestest::cWorkingDirGuard data(kestest::SourcePath("data"));
   cEngineRoot root;
   kestest::cLogCapture log("support_real");
   root.mInit.mpConfig = new kes::cConfigFile(L"unused.cfg");

@@ -2,7 +2,6 @@
 // A headless engine with the root and the game modules the map handler calls, the test maps of
 // tests/data/game2 in the resource folders and a global script whose hooks print to the log.
 
-#include <angelscript.h>
 #include <doctest/doctest.h>
 
 #include <memory>
@@ -11,6 +10,7 @@
 #include "FadeHandler.h"
 #include "GameEnemy.h"
 #include "GameMessageHandler.h"
+#include "GameScripts.h"
 #include "GameMusicHandler.h"
 #include "GameSoundEnvHandler.h"
 #include "GameTypes.h"
@@ -38,24 +38,6 @@
 #include "system/System.h"
 
 namespace maptest {
-
-/// "TestCreateTimer(name, time, callback, global)" for the test scripts: the game's own timer
-/// function comes with the game's script functions.
-inline void TestCreateTimer(AngelScript::asIScriptGeneric* apGen) {
-  const std::string& sName = *static_cast<std::string*>(apGen->GetArgObject(0));
-  float fTime = apGen->GetArgFloat(1);
-  const std::string& sCallback = *static_cast<std::string*>(apGen->GetArgObject(2));
-  bool bGlobal = apGen->GetArgByte(3) != 0;
-  gpInit->mpMapHandler->CreateTimer(sName, fTime, sCallback, bGlobal);
-}
-
-/// "TestChangeMap(map, start)" for the test scripts: the game's own ChangeMap comes with the
-/// game's script functions.
-inline void TestChangeMap(AngelScript::asIScriptGeneric* apGen) {
-  const std::string& sMap = *static_cast<std::string*>(apGen->GetArgObject(0));
-  const std::string& sPos = *static_cast<std::string*>(apGen->GetArgObject(1));
-  gpInit->mpMapHandler->ChangeMap(sMap, sPos, "", "", 1, 1, "", "", "");
-}
 
 /// A game entity that counts what the map handler does to it and writes its end into a trace.
 class cCountingEntity : public iGameEntity {
@@ -121,18 +103,12 @@ struct cMapRig {
     mpGame->GetResources()->AddResourceDir(kestest::DataPath("game2/maps"), "*");
     mpGame->GetResources()->AddResourceDir(kestest::DataPath("game2"), "*");
     mpGame->GetResources()->AddResourceDir(kestest::SourcePath("data/sounds"), "*");
-    mpGame->GetSystem()->GetLowLevel()->AddScriptFunc("void TestCreateTimer(string &in, float, string &in, bool)",
-                                                      reinterpret_cast<void*>(&TestCreateTimer),
-                                                      kes::eScriptFuncConv_Generic);
-    mpGame->GetSystem()->GetLowLevel()->AddScriptFunc("void TestChangeMap(string &in, string &in)",
-                                                      reinterpret_cast<void*>(&TestChangeMap),
-                                                      kes::eScriptFuncConv_Generic);
 
     // The button handler reads its bindings from the settings: an empty file gives the defaults.
     mInit.mpConfig = mpConfig.get();
-    mInit.mpGameConfig = nullptr;
-    mInit.mpDefaultFont = nullptr;
     mInit.mpGame = mpGame;
+    // The test scripts call the game's own timer and map-change functions.
+    cGameScripts::Init();
     mInit.mfMaxPhysicsTimeStep = 1.0f / 60.0f;
     mInit.mPhysicsAccuracy = kes::ePhysicsAccuracy_Medium;
     mInit.mbFlashItems = true;

@@ -169,18 +169,6 @@ struct cMapStateRig {
 
     mInit.mpGame = mpGame;
     mInit.mbDestroyWorldObjects = false;
-    mInit.mpPlayer = nullptr;
-    mInit.mpSoundEnvHandler = nullptr;
-    mInit.mpMusicHandler = nullptr;
-    mInit.mpInventory = nullptr;
-    mInit.mpGameMessageHandler = nullptr;
-    mInit.mpRadioHandler = nullptr;
-    mInit.mpPlayerHands = nullptr;
-    mInit.mpTriggerHandler = nullptr;
-    mInit.mpEffectHandler = nullptr;
-    mInit.mpGraphicsHelper = nullptr;
-    mInit.mpSaveHandler = nullptr;
-    mInit.mpMapHandler = nullptr;
     mpMapHandler = new cMapHandler(&mInit);
     mInit.mpMapHandler = mpMapHandler;
     mpSaveHandler = new cSaveHandler(&mInit);

@@ -11,7 +11,6 @@
 #include <doctest/doctest.h>
 #include <epoxy/gl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
@@ -453,9 +452,7 @@ TEST_CASE("the game plays the start map from start to exit") {
   const std::string sLogPath = sHome + "/.config/Brassmoth/Gloamfen/Cindervale/kes.log";
 
   // The program runs in its data folder, as tools/run.sh starts it.
-  char sOldDir[4096];
-  REQUIRE(getcwd(sOldDir, sizeof(sOldDir)) != nullptr);
-  REQUIRE(chdir(kestest::SourcePath("data").c_str()) == 0);
+  kestest::cWorkingDirGuard dataDir(kestest::SourcePath("data"));
 
   cInit init;
   cInit* pInit = &init;
@@ -465,7 +462,6 @@ TEST_CASE("the game plays the start map from start to exit") {
   pInit->Run();
   const long lResidentAtEnd = ResidentKiB();
   pInit->Exit();
-  REQUIRE(chdir(sOldDir) == 0);
 
   const std::string sLog = kestest::ReadFile(sLogPath);
   REQUIRE_FALSE(sLog.empty());

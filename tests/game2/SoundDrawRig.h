@@ -84,7 +84,6 @@ struct cShellRig {
     vars.AddInt("ScreenHeight", 600);
     vars.AddBool("UseSoundThreading", false);
     mpGame = new kes::cGame(new kestest::cTestGameSetup(apGraphics, &mSound), vars);
-    ClearRoot();
     mInit.mpGame = mpGame;
   }
   ~cShellRig() {

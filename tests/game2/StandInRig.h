@@ -5,7 +5,6 @@
 // does not keep are deleted by the rig.
 
 #include <doctest/doctest.h>
-#include <unistd.h>
 
 #include <memory>
 #include <string>
@@ -14,6 +13,7 @@
 #include "GameEntity.h"
 #include "Init.h"
 #include "MapHandler.h"
+#include "GameLoaders.h"
 #include "StandInAreaLoaders.h"
 #include "StandInEntityLoaders.h"
 #include "TestSupport.h"
@@ -31,7 +31,8 @@ namespace standinrig {
 
 struct cGameRig {
   kestest::cLogCapture log{"standin"};
-  std::string msOldDir;
+  // The game's folders are named relative to its data folder.
+  kestest::cWorkingDirGuard mDataDir{kestest::SourcePath("data")};
   cInit init;
   kes::cGame* mpGame = nullptr;
   kes::cWorld3D* mpWorld = nullptr;
@@ -40,48 +41,12 @@ struct cGameRig {
 
   /// abLoaders: register the game's own entity and area loaders.
   explicit cGameRig(bool abLoaders = true) {
-    char sDir[4096];
-    msOldDir = getcwd(sDir, sizeof(sDir)) ? sDir : ".";
-    REQUIRE(chdir(kestest::SourcePath("data").c_str()) == 0);
-
     kes::cSetupVarContainer vars;
     vars.AddInt("ScreenWidth", 64);
     vars.AddInt("ScreenHeight", 48);
     vars.AddBool("UseSoundThreading", false);
     mpGame = new kes::cGame(new kes::cSDLGameSetup(), vars);
 
-    // The root's constructor leaves the module pointers unset: none exists here but those the
-    // tests make.
-    init.mpConfig = nullptr;
-    init.mpGlobalScript = nullptr;
-    init.mpDefaultFont = nullptr;
-    init.mpMapHandler = nullptr;
-    init.mpButtonHandler = nullptr;
-    init.mpPlayer = nullptr;
-    init.mpGameMessageHandler = nullptr;
-    init.mpInventory = nullptr;
-    init.mpFadeHandler = nullptr;
-    init.mpSaveHandler = nullptr;
-    init.mpTriggerHandler = nullptr;
-    init.mpAttackHandler = nullptr;
-    init.mpNotebook = nullptr;
-    init.mpNumericalPanel = nullptr;
-    init.mpDeathMenu = nullptr;
-    init.mpGraphicsHelper = nullptr;
-    init.mpEffectHandler = nullptr;
-    init.mpPlayerHands = nullptr;
-    init.mpMusicHandler = nullptr;
-    init.mpRadioHandler = nullptr;
-    init.mpMapLoadText = nullptr;
-    init.mpPreMenu = nullptr;
-    init.mpCredits = nullptr;
-    init.mpEnding = nullptr;
-    init.mpDemoEndText = nullptr;
-    init.mpGameGuiHandler = nullptr;
-    init.mpSoundEnvHandler = nullptr;
-    init.mpShooter = nullptr;
-    init.mpMainMenu = nullptr;
-    init.mpIntroStory = nullptr;
     init.mpGame = mpGame;
     init.mpGameConfig = new kes::cConfigFile(L"config/game.cfg");
     init.mpGameConfig->Load();
@@ -90,25 +55,8 @@ struct cGameRig {
     REQUIRE(pResources->LoadResourceDirsFile("resources.cfg"));
     mpGame->GetPhysics()->LoadSurfaceData("materials.cfg");
     init.mpMapHandler = new cMapHandler(&init);
-    if (abLoaders) AddLoaders();
+    if (abLoaders) AddGameLoaders(&init);
     NewMap();
-  }
-
-  void AddLoaders() {
-    kes::cResources* pResources = mpGame->GetResources();
-
-    pResources->AddEntity3DLoader(new cEntityLoader_GameObject("Object", &init));
-    pResources->AddEntity3DLoader(new cEntityLoader_GameItem("Item", &init));
-    pResources->AddEntity3DLoader(new cEntityLoader_GameSwingDoor("SwingDoor", &init));
-    pResources->AddEntity3DLoader(new cEntityLoader_GameLamp("Lamp", &init));
-    pResources->AddEntity3DLoader(new cEntityLoader_GameButton("Button", &init));
-    pResources->AddEntity3DLoader(new cEntityLoader_GameLever("Lever", &init));
-    pResources->AddEntity3DLoader(new cEntityLoader_GameWheel("Wheel", &init));
-    pResources->AddEntity3DLoader(new cEntityLoader_GameCamera("Camera", &init));
-    pResources->AddEntity3DLoader(new cEntityLoader_GameEnemy("Enemy", &init));
-    pResources->AddArea3DLoader(new cAreaLoader_GameArea("script", &init));
-    pResources->AddArea3DLoader(new cAreaLoader_GameLink("link", &init));
-    pResources->AddArea3DLoader(new cAreaLoader_GameStickArea("stick", &init));
   }
 
   ~cGameRig() {
@@ -120,7 +68,6 @@ struct cGameRig {
     pMapHandler.reset();
     delete init.mpGameConfig;
     delete mpGame;
-    REQUIRE(chdir(msOldDir.c_str()) == 0);
   }
 
   kes::cScene* Scene() { return mpGame->GetScene(); }

@@ -11,6 +11,7 @@
 #include "physics/Physics.h"
 #include "physics/PhysicsBody.h"
 #include "physics/PhysicsWorld.h"
+#include "resources/EntityLoader.h"
 #include "resources/MeshLoaderCollada.h"
 #include "resources/MeshLoaderHandler.h"
 #include "resources/MeshManager.h"
@@ -98,6 +99,25 @@ std::string Describe(cWorld3D* apWorld) {
   }
   return s;
 }
+
+struct cAreaCall {
+  tString msName;
+  cVector3f mvSize;
+  cVector3f mvPosition;
+  cWorld3D* mpWorld;
+};
+
+class cRecordingAreaLoader : public iArea3DLoader {
+ public:
+  cRecordingAreaLoader(const tString& asType, std::vector<cAreaCall>* apCalls)
+      : iArea3DLoader(asType), mpCalls(apCalls) {}
+  iEntity3D* Load(const tString& asName, const cVector3f& avSize, const cMatrixf& a_mtxTransform,
+                  cWorld3D* apWorld) override {
+    mpCalls->push_back({asName, avSize, a_mtxTransform.GetTranslation(), apWorld});
+    return nullptr;
+  }
+  std::vector<cAreaCall>* mpCalls;
+};
 
 }  // namespace
 
@@ -261,4 +281,32 @@ TEST_CASE("a map loaded by the scene goes through the registry's COLLADA loader 
   CHECK_FALSE(log.Has("No loader for 'dae' found!"));
   CHECK(pScene->LoadWorld3D("nomap.dae", false, 0) == nullptr);
   CHECK(log.Has("World 'nomap.dae' doesn't exist"));
+}
+
+// The map loaded by the scene, as the game loads it: a typed area node runs the area loader of
+// its type, unless the map is loaded without loader objects; the world keeps the area's record
+// either way.
+TEST_CASE("typed areas of a map go through their area loader unless loader objects are left out") {
+  cWorldRig rig;
+  std::vector<cAreaCall> vCalls;
+  rig.mpGame->GetResources()->AddArea3DLoader(new cRecordingAreaLoader("script", &vCalls));
+
+  for (int lFlags : {0, static_cast<int>(eColladaWorldLoad_NoLoaderObjects)}) {
+    INFO("flags " << lFlags);
+    vCalls.clear();
+    cWorld3D* pWorld = rig.mpGame->GetScene()->LoadWorld3D("map.dae", false, lFlags);
+    REQUIRE(pWorld != nullptr);
+    cAreaEntity* pArea = pWorld->GetAreaEntity("Hall");
+    REQUIRE(pArea != nullptr);
+    if (lFlags == 0) {
+      REQUIRE(vCalls.size() == 1);
+      CHECK(vCalls[0].msName == "Hall");
+      CHECK(vCalls[0].mvSize == pArea->mvSize);
+      CHECK(vCalls[0].mvPosition == pArea->m_mtxTransform.GetTranslation());
+      CHECK(vCalls[0].mpWorld == pWorld);
+    } else {
+      CHECK(vCalls.empty());
+    }
+    rig.mpGame->GetScene()->DestroyWorld3D(pWorld);
+  }
 }

@@ -2,7 +2,9 @@
 
 #include "system/Log.h"
 
+#include <doctest/doctest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -68,6 +70,17 @@ cEnvGuard::~cEnvGuard() {
     setenv(msName.c_str(), msOld.c_str(), 1);
   else
     unsetenv(msName.c_str());
+}
+
+cWorkingDirGuard::cWorkingDirGuard(const std::string& asDir) {
+  char sOld[4096];
+  REQUIRE(getcwd(sOld, sizeof(sOld)) != nullptr);
+  msOld = sOld;
+  REQUIRE(chdir(asDir.c_str()) == 0);
+}
+
+cWorkingDirGuard::~cWorkingDirGuard() {
+  if (!msOld.empty()) (void)chdir(msOld.c_str());
 }
 
 cLogCapture::cLogCapture(const std::string& asTag) : msPath(MakeTempDir(asTag) + "/kes.log") {

@@ -41,6 +41,19 @@ class cEnvGuard {
   bool mbHadOld;
 };
 
+/// Makes asDir the working directory while it lives (the test fails when it can't), then goes
+/// back to the one before, also when the test stops early.
+class cWorkingDirGuard {
+ public:
+  explicit cWorkingDirGuard(const std::string& asDir);
+  ~cWorkingDirGuard();
+  cWorkingDirGuard(const cWorkingDirGuard&) = delete;
+  cWorkingDirGuard& operator=(const cWorkingDirGuard&) = delete;
+
+ private:
+  std::string msOld;
+};
+
 /// Points the engine log at a fresh file of its own (below MakeTempDir(tag)) and reads back what
 /// was written since.
 class cLogCapture {
