@@ -3,25 +3,28 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "EnemySoundsFile.h"
+#include "FuzzSupport.h"
 #include "system/Log.h"
 
+using fuzzsupport::Require;
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  // No log file: messages are dropped without an open call each.
+  kes::SetLogFile(L"");
+  return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* apData, size_t alSize) {
-  static bool sbInit = [] {
-    kes::SetLogFile(L"/dev/null");
-    return true;
-  }();
-  (void)sbInit;
   const std::string sText(reinterpret_cast<const char*>(apData), alSize);
   std::vector<std::string> vFirst{"stale"}, vSecond;
   if (!ParseEnemySounds(sText, vFirst)) {
-    if (!vFirst.empty()) abort();
+    Require(vFirst.empty(), "a refused file left prefixes behind");
     return 0;
   }
-  if (!ParseEnemySounds(sText, vSecond) || vFirst != vSecond) abort();
+  Require(ParseEnemySounds(sText, vSecond) && vFirst == vSecond, "an accepted file reads differently twice");
   return 0;
 }

@@ -101,7 +101,6 @@ class cSubMesh {
   const cVector3f& GetModelScale() const { return mvModelScale; }
   void SetModelScale(const cVector3f& avScale) { mvModelScale = avScale; }
   bool HasOpenEdges() const { return mbHasOpenEdges; }
-  void SetHasOpenEdges(bool abX) { mbHasOpenEdges = abX; }
 
   tTriEdgeVec* GetEdgeVecPtr() { return &mvEdges; }
   tTriangleDataVec* GetTriangleVecPtr() { return &mvTriangles; }
