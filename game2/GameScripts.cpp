@@ -108,12 +108,24 @@ void AddEntityCollideCallback_Generic(AngelScript::asIScriptGeneric* apGen) {
 
 }  // namespace GenericScript
 
+std::vector<kes::tString> cGameScripts::GetDeclarations() {
+  return {
+#define KES_GAME_SCRIPT_DECL(name, ret, args) GenericScript::name##_return + " " #name " (" + GenericScript::name##_arg + ")",
+      KES_GAME_SCRIPT_FUNCS(KES_GAME_SCRIPT_DECL)
+#undef KES_GAME_SCRIPT_DECL
+  };
+}
+
 void cGameScripts::Init() {
   if (gpInit == nullptr || gpInit->mpGame == nullptr) return;
   kes::iLowLevelSystem* pLowLevel = gpInit->mpGame->GetSystem()->GetLowLevel();
-#define KES_ADD_GAME_SCRIPT_FUNC(name, ret, args)                                                           \
-  pLowLevel->AddScriptFunc(GenericScript::name##_return + " " #name " (" + GenericScript::name##_arg + ")", \
-                           reinterpret_cast<void*>(&GenericScript::name##_Generic), kes::eScriptFuncConv_Generic);
-  KES_GAME_SCRIPT_FUNCS(KES_ADD_GAME_SCRIPT_FUNC)
-#undef KES_ADD_GAME_SCRIPT_FUNC
+  const AngelScript::asGENFUNC_t vFuncs[] = {
+#define KES_GAME_SCRIPT_FUNC(name, ret, args) &GenericScript::name##_Generic,
+      KES_GAME_SCRIPT_FUNCS(KES_GAME_SCRIPT_FUNC)
+#undef KES_GAME_SCRIPT_FUNC
+  };
+  const std::vector<kes::tString> vDecls = GetDeclarations();
+  for (size_t i = 0; i < vDecls.size(); ++i) {
+    pLowLevel->AddScriptFunc(vDecls[i], reinterpret_cast<void*>(vFuncs[i]), kes::eScriptFuncConv_Generic);
+  }
 }

@@ -7,10 +7,10 @@
 #include <sys/wait.h>
 
 #include <cstdio>
-#include <iterator>
 #include <string>
 #include <vector>
 
+#include "GameScripts.h"
 #include "TestSupport.h"
 #include "system/ConfigFile.h"
 #include "system/ScriptFuncs.h"
@@ -75,16 +75,6 @@ namespace {
 // Stands in for every script function: the test only compiles the scripts.
 void NoOp(AngelScript::asIScriptGeneric*) {}
 
-// The game's functions that the data set's scripts call (the engine's come from its own table).
-const char* const kGameScriptFunctions[] = {
-    "void CreateTimer (string,float,string,bool)",
-    "void AddEntityCollideCallback (string,string,string,string)",
-    "void SetupLink (string,string,string,string,string,float,float,string)",
-    "void ChangeMap (string,string,string,string,float,float,string,string,string)",
-    "void PlayGameMusic (string,float,float,bool,int)",
-    "void SetLampLit (string,bool,bool)",
-};
-
 struct Messages {
   std::string text;
   void Add(const AngelScript::asSMessageInfo* msg) {
@@ -115,7 +105,8 @@ TEST_CASE("the map and global scripts compile and name callbacks they define") {
   engine->SetMessageCallback(asMETHOD(Messages, Add), &messages, AngelScript::asCALL_THISCALL);
   AngelScript::RegisterStdString(engine);
   std::vector<std::string> vDecls = cScriptFuncs::GetDeclarations();
-  vDecls.insert(vDecls.end(), std::begin(kGameScriptFunctions), std::end(kGameScriptFunctions));
+  const std::vector<std::string> vGameDecls = cGameScripts::GetDeclarations();
+  vDecls.insert(vDecls.end(), vGameDecls.begin(), vGameDecls.end());
   for (const std::string& decl : vDecls) {
     INFO(decl);
     CHECK(engine->RegisterGlobalFunction(decl.c_str(), AngelScript::asFUNCTION(NoOp), AngelScript::asCALL_GENERIC) >=
