@@ -91,22 +91,21 @@ TEST_CASE("fades move colour and range linearly and end exactly at the destinati
 }
 
 TEST_CASE("the volume takes the end range of a fade that ends in one step, as a script's instant change") {
-  cLight3DPoint light("lamp");
-  light.SetFarAttenuation(3);
-  CHECK(light.GetBoundingVolume()->GetSize().x == doctest::Approx(6));
-  light.FadeTo(cColor(1, 1, 1, 1), 9, 0);
-  light.UpdateLogic(1.0f / 60);
-  CHECK(light.GetBoundingVolume()->GetSize().x == doctest::Approx(18));
-}
+  // The world steps a light through UpdateLogic; the script functions run UpdateLight themselves.
+  for (bool bWorldStep : {true, false}) {
+    CAPTURE(bWorldStep);
+    cLight3DPoint light("lamp");
+    light.SetFarAttenuation(3);
+    CHECK(light.GetBoundingVolume()->GetSize().x == doctest::Approx(6));
+    light.FadeTo(cColor(1, 1, 1, 1), 9, 0);
+    if (bWorldStep)
+      light.UpdateLogic(1.0f / 60);
+    else
+      light.UpdateLight(1.0f / 30);
+    CHECK(light.GetBoundingVolume()->GetSize().x == doctest::Approx(18));
+  }
 
-TEST_CASE("a step run outside the world's update (as the script functions do) moves the volume and a spot's projection") {
-  cLight3DPoint point("lamp");
-  point.SetFarAttenuation(3);
-  CHECK(point.GetBoundingVolume()->GetSize().x == doctest::Approx(6));
-  point.FadeTo(cColor(1, 1, 1, 1), 9, 0);
-  point.UpdateLight(1.0f / 30);
-  CHECK(point.GetBoundingVolume()->GetSize().x == doctest::Approx(18));
-
+  // A spot's projection follows its range too.
   cLight3DSpot spot("spot");
   spot.SetFarAttenuation(10);
   const cMatrixf mtxNear = spot.GetProjectionMatrix();
