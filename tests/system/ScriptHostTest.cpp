@@ -16,6 +16,15 @@ AngelScript::asIScriptModule* FindModule(cScriptRig& rig, iScript* apScript) {
                                                     AngelScript::asGM_ONLY_IF_EXISTS);
 }
 
+/// A run-time budget for one test, given back at its end.
+struct cBudgetGuard {
+  explicit cBudgetGuard(unsigned int alMillisecs) : mlSaved(cSqScript::GetRunTimeBudget()) {
+    cSqScript::SetRunTimeBudget(alMillisecs);
+  }
+  ~cBudgetGuard() { cSqScript::SetRunTimeBudget(mlSaved); }
+  unsigned int mlSaved;
+};
+
 }  // namespace
 
 TEST_CASE("the manager shares a script by name with the .ksc extension, and the last user deletes it") {
@@ -182,8 +191,7 @@ TEST_CASE("a script that loops or recurses forever is stopped and named in the l
 
 TEST_CASE("a text or function stopped for running too long is logged each time and not run again until resumed") {
   cScriptRig rig;
-  const unsigned int lBudget = cSqScript::GetRunTimeBudget();
-  cSqScript::SetRunTimeBudget(1);
+  cBudgetGuard budget(1);
   iScript* pScript = rig.Manager()->CreateScript("runaway");
   REQUIRE(pScript != nullptr);
   const std::string sStopped = "ERROR: Script 'runaway.ksc' stopped in 'void OnUpdate()' running 'OnUpdate";
@@ -204,7 +212,6 @@ TEST_CASE("a text or function stopped for running too long is logged each time a
   pScript->Run("OnUpdate()");
   CHECK(rig.mlInt == 8);
   CHECK(rig.log.Count(sStopped + "()'") == 2);
-  cSqScript::SetRunTimeBudget(lBudget);
   rig.Manager()->Destroy(pScript);
 }
 
