@@ -246,7 +246,11 @@ cGameTimer* cMapHandler::GetTimer(const kes::tString& asName) {
 }
 
 void cMapHandler::UpdateTimers(float afTimeStep) {
-  for (tGameTimerListIt it = mlstTimers.begin(); it != mlstTimers.end();) {
+  // Only the timers there are now: a callback's timers are appended behind them and wait for
+  // the next step, so a callback that makes itself again with no time left can't hold the
+  // walk forever.
+  size_t lLeft = mlstTimers.size();
+  for (tGameTimerListIt it = mlstTimers.begin(); lLeft > 0 && it != mlstTimers.end(); --lLeft) {
     cGameTimer* pTimer = *it;
     if (pTimer->mbDeleteMe) {
       it = mlstTimers.erase(it);
@@ -259,7 +263,6 @@ void cMapHandler::UpdateTimers(float afTimeStep) {
       continue;
     }
 
-    // A timer the callback makes is appended, so the walk reaches it in this same update.
     kes::tString sCommand = pTimer->msCallback + "(\"" + pTimer->msName + "\")";
     unsigned int lEpoch = mlTimerListEpoch;
     mpInit->RunScriptCommand(sCommand);

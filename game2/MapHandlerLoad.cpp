@@ -196,7 +196,10 @@ bool cMapHandler::Load(const kes::tString& asFile, const kes::tString& asStartPo
 
   mpInit->mpPlayer->SetStartPos(asStartPos);
 
+  // Scripts stopped for running too long get another chance with each map load.
+  if (pWorld->GetScript()) pWorld->GetScript()->ResumeStoppedRuns();
   if (mpInit->mpGlobalScript) {
+    mpInit->mpGlobalScript->ResumeStoppedRuns();
     if (bFirstTime) mpInit->mpGlobalScript->Run("OnMapStart()");
     mpInit->mpGlobalScript->Run("OnMapLoad()");
   }

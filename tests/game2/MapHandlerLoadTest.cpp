@@ -6,6 +6,7 @@
 #include "MapHandlerRig.h"
 #include "WorldCache.h"
 #include "graphics/Material.h"
+#include "impl/SqScript.h"
 #include "physics/PhysicsBody.h"
 #include "resources/MaterialManager.h"
 #include "scene/Light3D.h"
@@ -50,6 +51,21 @@ TEST_CASE("a first load runs the hooks in order; a reload of the current map onl
   CHECK(log.Count("global OnMapLoad") == 2);
   CHECK(log.Count("map alpha OnLoad") == 2);
   CHECK(rig.Maps()->GetLoadedMaps().size() == 1);
+}
+
+TEST_CASE("a global script text stopped for running too long runs again after a map load") {
+  cMapRig rig;
+  cLogCapture log("map_stopped_script");
+  const unsigned int lBudget = kes::cSqScript::GetRunTimeBudget();
+  kes::cSqScript::SetRunTimeBudget(1);
+  REQUIRE(rig.Maps()->Load("MH_Alpha.dae", "Start"));
+  rig.mInit.mpGlobalScript->Run("Stuck()");
+  rig.mInit.mpGlobalScript->Run("Stuck()");
+  CHECK(log.Count("stuck\n") == 1);
+  REQUIRE(rig.Maps()->Load("MH_Alpha.dae", "Start"));
+  rig.mInit.mpGlobalScript->Run("Stuck()");
+  CHECK(log.Count("stuck\n") == 2);
+  kes::cSqScript::SetRunTimeBudget(lBudget);
 }
 
 TEST_CASE("a change there and back leaves each map once, starts each once and keeps one record per map") {

@@ -36,16 +36,30 @@ TEST_CASE("timers fire once with their name in quotes, in the walk that reaches 
   CHECK(log.Count("fired twin\n") == 2);
   CHECK(log.Count("fired doomed\n") == 1);
   CHECK(log.Count("fired chain\n") == 1);
-  // Made by a callback with time 0, it fired in the same update.
-  CHECK(log.Count("fired chained\n") == 1);
+  // Made by a callback with time 0, it waits for the next update.
+  CHECK(log.Count("fired chained\n") == 0);
   CHECK(log.Count("fired later\n") == 0);
-  REQUIRE(pMaps->GetTimerList().size() == 1);
+  REQUIRE(pMaps->GetTimerList().size() == 2);
   CHECK(pMaps->GetTimer("later")->mfTime == doctest::Approx(1 - rig.mpGame->GetStepSize()));
+  rig.Step();
+  CHECK(log.Count("fired chained\n") == 1);
+  REQUIRE(pMaps->GetTimerList().size() == 1);
 
   // A timer whose callback runs in the map script, with no map loaded, is dropped quietly.
   pMaps->CreateTimer("nomap", 0, "MapTimer", false);
   rig.Step();
   CHECK(pMaps->GetTimer("nomap") == nullptr);
+}
+
+TEST_CASE("a timer whose callback makes it again with no time left fires once per update") {
+  cMapRig rig;
+  cLogCapture log("map_timer_again");
+  cMapHandler* pMaps = rig.Maps();
+  pMaps->CreateTimer("loop", 0, "@Again", false);
+  for (int lStep = 1; lStep <= 3; ++lStep) {
+    rig.Step();
+    CHECK(log.Count("again loop\n") == lStep);
+  }
 }
 
 TEST_CASE("local timers go with the map, global ones stay; a reset drops all") {

@@ -326,11 +326,11 @@ TEST_CASE("bad input to the world's create operations") {
   // a type it cannot find.
   cWorld3D bare{"bare", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
   CHECK(bare.CreateParticleSystem("fire", "flames", cVector3f(1, 1, 1), cMatrixf::Identity) == nullptr);
-  CHECK(log.Has("Couldn't create particle system 'fire' of type 'flames'\n"));
+  CHECK(log.Has("ERROR: Couldn't create particle system 'fire' of type 'flames'\n"));
   physrig::cFakeRig withParticles{true, {"smoke"}};
   CHECK(withParticles.world3D.CreateParticleSystem("fog", "mist", cVector3f(1, 1, 1), cMatrixf::Identity) == nullptr);
   CHECK(log.Has("Couldn't find particle system file 'mist.ps'\n"));
-  CHECK(log.Has("Couldn't create particle system 'fog' of type 'mist'\n"));
+  CHECK(log.Has("ERROR: Couldn't create particle system 'fog' of type 'mist'\n"));
   CHECK(withParticles.world3D.GetParticleSystem("fog") == nullptr);
   CHECK(rig.world3D.GetAINodeList("new")->empty());
 }

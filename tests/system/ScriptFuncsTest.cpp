@@ -171,6 +171,18 @@ TEST_CASE("utility functions: texts, numbers, random values and translation") {
   rig.Run("TimerReset()");  // without a game there is no timer to reset
 }
 
+TEST_CASE("Translate gives the language file's entry as 8-bit text") {
+  cScriptRig rig;
+  REQUIRE(kestest::WriteFile(rig.msTempDir + "/script.lang",
+                             "<Lang><CATEGORY Name=\"Menu\"><Entry Name=\"Start\">Start[br]game</Entry></CATEGORY>"
+                             "</Lang>"));
+  rig.AddTempDir();
+  REQUIRE(rig.resources.SetLanguageFile("script.lang"));
+  rig.MakeMap("utilities");
+  rig.Run("TranslateEntry()");
+  CHECK(rig.msText == "[Start\ngame]");
+}
+
 TEST_CASE("script variables: local ones of the map and global ones of the game, by name in any case") {
   cScriptRig rig;
   rig.MakeMap("utilities");

@@ -16,6 +16,15 @@ AngelScript::asIScriptModule* FindModule(cScriptRig& rig, iScript* apScript) {
                                                     AngelScript::asGM_ONLY_IF_EXISTS);
 }
 
+/// A run-time budget for one test, given back at its end.
+struct cBudgetGuard {
+  explicit cBudgetGuard(unsigned int alMillisecs) : mlSaved(cSqScript::GetRunTimeBudget()) {
+    cSqScript::SetRunTimeBudget(alMillisecs);
+  }
+  ~cBudgetGuard() { cSqScript::SetRunTimeBudget(mlSaved); }
+  unsigned int mlSaved;
+};
+
 }  // namespace
 
 TEST_CASE("the manager shares a script by name with the .ksc extension, and the last user deletes it") {
@@ -177,6 +186,66 @@ TEST_CASE("a script that loops or recurses forever is stopped and named in the l
   // The script and the engine still work.
   pScript->Run("Fine()");
   CHECK(rig.mlInt == 7);
+  rig.Manager()->Destroy(pScript);
+}
+
+TEST_CASE("a text or function stopped for running too long is logged each time and not run again until resumed") {
+  cScriptRig rig;
+  cBudgetGuard budget(1);
+  iScript* pScript = rig.Manager()->CreateScript("runaway");
+  REQUIRE(pScript != nullptr);
+  const std::string sStopped = "ERROR: Script 'runaway.ksc' stopped in 'void OnUpdate()' running 'OnUpdate";
+
+  for (int i = 0; i < 3; ++i) {
+    pScript->Run("OnUpdate()");
+    pScript->Run(pScript->GetFuncHandle("OnUpdate"));
+  }
+  CHECK(rig.mlInt == 2);
+  CHECK(rig.log.Count(sStopped + "()'") == 1);
+  CHECK(rig.log.Count(sStopped + "'") == 1);
+  // Other texts of the script still run.
+  pScript->Run("Fine()");
+  CHECK(rig.mlInt == 7);
+
+  pScript->ResumeStoppedRuns();
+  pScript->Run("OnUpdate()");
+  pScript->Run("OnUpdate()");
+  CHECK(rig.mlInt == 8);
+  CHECK(rig.log.Count(sStopped + "()'") == 2);
+  rig.Manager()->Destroy(pScript);
+}
+
+TEST_CASE("brackets nested too deep for the compiler are refused before compiling, outside comments and strings") {
+  cScriptRig rig;
+  auto nested = [](int alDepth, const std::string& asInner) {
+    return std::string(alDepth, '(') + asInner + std::string(alDepth, ')');
+  };
+  const std::string sQuiet = "// " + std::string(5000, '(') + "\n/* " + std::string(5000, '{') + " */\n";
+  REQUIRE(kestest::WriteFile(rig.msTempDir + "/deep.ksc",
+                             "void OnUpdate() {\n  gInt = " + nested(5000, "1") + ";\n}\n"));
+  REQUIRE(kestest::WriteFile(
+      rig.msTempDir + "/shallow.ksc",
+      sQuiet + "void OnUpdate() {\n  gText = \"" + std::string(5000, '[') + "\";\n  gInt = " + nested(200, "4") + ";\n}\n"));
+  rig.AddTempDir();
+
+  CHECK(rig.Manager()->CreateScript("deep") == nullptr);
+  CHECK(rig.log.Has("ERROR: Couldn't build script '" + rig.msTempDir + "/deep.ksc'!\n"));
+  CHECK(rig.log.Has("ERROR: Script 'deep.ksc' has brackets nested more than 256 deep in line 2 of '" + rig.msTempDir +
+                    "/deep.ksc'; it is not compiled\n"));
+
+  iScript* pScript = rig.Manager()->CreateScript("shallow");
+  REQUIRE(pScript != nullptr);
+  pScript->Run("OnUpdate()");
+  CHECK(rig.mlInt == 4);
+  CHECK(rig.msText.size() == 5000);
+
+  // A text to run is held to the same bound, and refused once.
+  const std::string sDeepText = "gInt = " + nested(5000, "5");
+  pScript->Run(sDeepText);
+  pScript->Run(sDeepText);
+  CHECK(rig.mlInt == 4);
+  CHECK(rig.log.Count("ERROR: Script 'shallow.ksc' has brackets nested more than 256 deep in line 1 of 'gInt = (((") ==
+        1);
   rig.Manager()->Destroy(pScript);
 }
 

@@ -258,12 +258,34 @@ TEST_CASE("joint controllers by name, and bodies joined by a short slider") {
   CHECK(pSlider->GetParentBody() == rig.physicsWorld->GetBody("left"));
   CHECK(pSlider->GetChildBody() == rig.physicsWorld->GetBody("right"));
 
-  // Bodies in one place give no direction to slide along.
-  MakeBox(rig.physicsWorld, "same_a", 1, cVector3f(20, 0, 0));
-  MakeBox(rig.physicsWorld, "same_b", 1, cVector3f(20, 0, 0));
-  rig.Run("Attach(\"same_a\", \"same_b\", \"nowhere\")");
-  CHECK(rig.physicsWorld->GetJoint("nowhere") == nullptr);
-  CHECK(rig.log.Has("WARNING: Couldn't attach bodies with joint 'nowhere': the bodies are at the same place\n"));
   rig.Run("Attach(\"left\", \"missing\", \"other\")");
   CHECK(rig.log.Has("WARNING: Couldn't find Body 'missing'\n"));
+}
+
+TEST_CASE("bodies at one place are joined by a slider with a zero pin that the physics steps without NaNs") {
+  cDoorMap map;
+  cScriptRig& rig = map.rig;
+  iPhysicsBody* pA = MakeBox(rig.physicsWorld, "same_a", 1, cVector3f(20, 0, 0));
+  iPhysicsBody* pB = MakeBox(rig.physicsWorld, "same_b", 1, cVector3f(20, 0, 0));
+  rig.Run("Attach(\"same_a\", \"same_b\", \"together\")");
+  iPhysicsJoint* pJoint = rig.physicsWorld->GetJoint("together");
+  REQUIRE(pJoint != nullptr);
+  REQUIRE(pJoint->GetType() == ePhysicsJointType_Slider);
+  iPhysicsJointSlider* pSlider = static_cast<iPhysicsJointSlider*>(pJoint);
+  CHECK(pSlider->GetPinDir() == cVector3f(0, 0, 0));
+  CHECK(pSlider->GetMinDistance() == doctest::Approx(-0.01f));
+  CHECK(pSlider->GetMaxDistance() == doctest::Approx(0.01f));
+
+  pB->AddImpulse(cVector3f(3, 2, 1));
+  for (int i = 0; i < 120; ++i) rig.physicsWorld->Update(kStep);
+  auto finite = [](const cVector3f& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); };
+  CHECK(finite(pA->GetLocalPosition()));
+  CHECK(finite(pB->GetLocalPosition()));
+  CHECK(finite(pB->GetLinearVelocity()));
+  for (const char* sProperty : {"distance", "linearspeed", "angularspeed", "force"}) {
+    CAPTURE(sProperty);
+    rig.mfFloat = NAN;
+    rig.Run(std::string("GetJoint(\"together\", \"") + sProperty + "\")");
+    CHECK(std::isfinite(rig.mfFloat));
+  }
 }

@@ -26,6 +26,7 @@ class cSqScript : public iScript {
   void AddArg(const tString& asArg) override;
   bool Run(const tString& asCommand) override;
   bool Run(int alHandle) override;
+  void ResumeStoppedRuns() override;
 
   const tString& GetModuleName() const { return msModuleName; }
 
@@ -38,11 +39,19 @@ class cSqScript : public iScript {
   static unsigned int GetRunTimeBudget() { return mlRunTimeBudget; }
 
  private:
-  /// Whether the text holds anything but blanks and comments.
-  bool HasCode(const tString& asText) const;
+  /// What the compiler would be given, read token by token before it is.
+  struct cTextScan {
+    /// Anything but blanks and comments.
+    bool mbHasCode = false;
+    /// The line where brackets first nest too deep for the compiler, or 0.
+    int mlTooDeepLine = 0;
+  };
+  cTextScan Scan(const tString& asText) const;
+  void ReportTooDeep(const tString& asWhat, int alLine);
   /// Runs a prepared context with the time budget, and logs a stopped run or an exception.
-  void Execute(AngelScript::asIScriptContext* apContext, const tString& asWhat);
-  /// Logs a run that stopped abnormally, once per distinct message so that a per-frame call
+  /// False when the run was stopped for going over the budget.
+  bool Execute(AngelScript::asIScriptContext* apContext, const tString& asWhat);
+  /// Logs a run that raised an exception, once per distinct message so that a per-frame call
   /// can't flood the log.
   void ReportOnce(const tString& asMessage);
 
@@ -56,6 +65,10 @@ class cSqScript : public iScript {
   /// so they would fail again, and each attempt would add lines to the collector.
   std::set<tString> m_setFailedCommands;
   std::set<tString> m_setReported;
+  /// Texts and functions stopped for going over the budget: run every frame, each would stall
+  /// every frame for the whole budget.
+  std::set<tString> m_setStoppedCommands;
+  std::set<int> m_setStoppedFuncs;
 
   static unsigned int mlRunTimeBudget;
 };

@@ -30,6 +30,9 @@ class iScript : public iResourceBase {
   virtual bool Run(const tString& asCommand) = 0;
   /// Runs a function of the module by id, without arguments. Always true.
   virtual bool Run(int alHandle) = 0;
+  /// A text or function stopped for running too long is not run again until this is called,
+  /// when a map is loaded.
+  virtual void ResumeStoppedRuns() = 0;
 };
 
 }  // namespace kes

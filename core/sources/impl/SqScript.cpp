@@ -31,6 +31,11 @@ void LineCallback(AngelScript::asIScriptContext* apContext, void* apParam) {
   apContext->Abort();
 }
 
+/// Brackets of all kinds nested deeper than this are refused before compiling: the compiler
+/// recurses once or more per level and overflows the stack some thousands of levels down, while
+/// hand-written scripts stay within a few dozen.
+const int kMaxBracketNesting = 256;
+
 }  // namespace
 
 cSqScript::cSqScript(const tString& asName, AngelScript::asIScriptEngine* apScriptEngine, cScriptOutput* apScriptOutput,
@@ -60,17 +65,38 @@ bool cSqScript::LoadCharBuffer(const tString& asFile, tString& asText) {
   return bOk;
 }
 
-bool cSqScript::HasCode(const tString& asText) const {
+cSqScript::cTextScan cSqScript::Scan(const tString& asText) const {
+  cTextScan scan;
+  int lDepth = 0;
+  int lLine = 1;
   size_t lPos = 0;
+  // The engine's own tokens, so that brackets in comments and strings don't count.
   while (lPos < asText.size()) {
     AngelScript::asUINT lLength = 0;
     const AngelScript::asETokenClass tokenClass =
         mpScriptEngine->ParseToken(asText.c_str() + lPos, asText.size() - lPos, &lLength);
-    if (lLength == 0 || (tokenClass != AngelScript::asTC_WHITESPACE && tokenClass != AngelScript::asTC_COMMENT))
-      return true;
+    if (lLength == 0) {
+      scan.mbHasCode = true;
+      break;
+    }
+    if (tokenClass != AngelScript::asTC_WHITESPACE && tokenClass != AngelScript::asTC_COMMENT) scan.mbHasCode = true;
+    if (tokenClass == AngelScript::asTC_KEYWORD && lLength == 1) {
+      const char c = asText[lPos];
+      if (c == '(' || c == '[' || c == '{') {
+        if (++lDepth > kMaxBracketNesting && scan.mlTooDeepLine == 0) scan.mlTooDeepLine = lLine;
+      } else if ((c == ')' || c == ']' || c == '}') && lDepth > 0) {
+        --lDepth;
+      }
+    }
+    for (size_t i = lPos; i < lPos + lLength; ++i) lLine += asText[i] == '\n';
     lPos += lLength;
   }
-  return false;
+  return scan;
+}
+
+void cSqScript::ReportTooDeep(const tString& asWhat, int alLine) {
+  Error("Script '%s' has brackets nested more than %d deep in line %d of '%s'; it is not compiled\n",
+        GetName().c_str(), kMaxBracketNesting, alLine, asWhat.c_str());
 }
 
 bool cSqScript::CreateFromFile(const tString& asFile) {
@@ -81,11 +107,19 @@ bool cSqScript::CreateFromFile(const tString& asFile) {
     return false;
   }
 
+  const cTextScan scan = Scan(sText);
+  if (scan.mlTooDeepLine > 0) {
+    Error("Couldn't build script '%s'!\n", asFile.c_str());
+    ReportTooDeep(asFile, scan.mlTooDeepLine);
+    return false;
+  }
+
   AngelScript::asIScriptModule* pModule =
       mpScriptEngine->GetModule(msModuleName.c_str(), AngelScript::asGM_ALWAYS_CREATE);
   // The engine refuses to build a section without declarations ("Nothing was built"), while
   // a module without sections builds: a file of only blanks and comments is an empty script.
-  if (pModule == nullptr || (HasCode(sText) && pModule->AddScriptSection("main", sText.c_str(), sText.size(), 0) < 0)) {
+  if (pModule == nullptr ||
+      (scan.mbHasCode && pModule->AddScriptSection("main", sText.c_str(), sText.size(), 0) < 0)) {
     Error("Couldn't add script '%s'!\n", asFile.c_str());
     return false;
   }
@@ -113,10 +147,18 @@ int cSqScript::GetFuncHandle(const tString& asFunc) {
 void cSqScript::AddArg(const tString& asArg) { (void)asArg; }
 
 bool cSqScript::Run(const tString& asCommand) {
-  if (mpScriptEngine == nullptr || m_setFailedCommands.count(asCommand)) return true;
+  if (mpScriptEngine == nullptr || m_setFailedCommands.count(asCommand) || m_setStoppedCommands.count(asCommand))
+    return true;
   AngelScript::asIScriptModule* pModule =
       mpScriptEngine->GetModule(msModuleName.c_str(), AngelScript::asGM_ONLY_IF_EXISTS);
   if (pModule == nullptr) return true;
+  const cTextScan scan = Scan(asCommand);
+  if (scan.mlTooDeepLine > 0) {
+    // Such a text is long; its start tells which it is.
+    ReportTooDeep(asCommand.size() > 60 ? asCommand.substr(0, 60) + "..." : asCommand, scan.mlTooDeepLine);
+    m_setFailedCommands.insert(asCommand);
+    return true;
+  }
 
   // Compiled as the body of a function in the module's scope, with the text on a line of its
   // own (row 1 of the section "ExecuteString") and closed with a semicolon.
@@ -128,7 +170,8 @@ bool cSqScript::Run(const tString& asCommand) {
   }
   // A context of the pool, so that a run may start while another one is executing.
   AngelScript::asIScriptContext* pContext = mpScriptEngine->RequestContext();
-  if (pContext && pContext->Prepare(pFunc) >= 0) Execute(pContext, asCommand);
+  if (pContext && pContext->Prepare(pFunc) >= 0 && !Execute(pContext, asCommand))
+    m_setStoppedCommands.insert(asCommand);
   if (pContext) mpScriptEngine->ReturnContext(pContext);
   pFunc->Release();
   return true;
@@ -137,7 +180,9 @@ bool cSqScript::Run(const tString& asCommand) {
 bool cSqScript::Run(int alHandle) {
   if (mpScriptEngine == nullptr || mpContext == nullptr) return true;
   AngelScript::asIScriptFunction* pFunc = mpScriptEngine->GetFunctionById(alHandle);
-  if (pFunc == nullptr || pFunc->GetModuleName() == nullptr || msModuleName != pFunc->GetModuleName()) return true;
+  if (pFunc == nullptr || pFunc->GetModuleName() == nullptr || msModuleName != pFunc->GetModuleName() ||
+      m_setStoppedFuncs.count(alHandle))
+    return true;
   // No arguments can be given, and a parameter left unset (a null string object) would crash.
   if (pFunc->GetParamCount() != 0) return true;
   // The script's own context is busy when a function it runs leads back here.
@@ -145,20 +190,25 @@ bool cSqScript::Run(int alHandle) {
                        mpContext->GetState() == AngelScript::asEXECUTION_SUSPENDED;
   AngelScript::asIScriptContext* pContext = bNested ? mpScriptEngine->RequestContext() : mpContext;
   if (pContext == nullptr) return true;
-  if (pContext->Prepare(pFunc) >= 0) Execute(pContext, pFunc->GetName());
+  if (pContext->Prepare(pFunc) >= 0 && !Execute(pContext, pFunc->GetName())) m_setStoppedFuncs.insert(alHandle);
   if (bNested) mpScriptEngine->ReturnContext(pContext);
   return true;
 }
 
-void cSqScript::Execute(AngelScript::asIScriptContext* apContext, const tString& asWhat) {
+void cSqScript::ResumeStoppedRuns() {
+  m_setStoppedCommands.clear();
+  m_setStoppedFuncs.clear();
+}
+
+bool cSqScript::Execute(AngelScript::asIScriptContext* apContext, const tString& asWhat) {
   cRunWatch watch;
   watch.mStart = std::chrono::steady_clock::now();
   watch.mlBudget = mlRunTimeBudget;
   apContext->SetLineCallback(AngelScript::asFunctionPtr(LineCallback), &watch, AngelScript::asCALL_CDECL);
   const int lResult = apContext->Execute();
   if (watch.mbTimedOut) {
-    ReportOnce("Script '" + GetName() + "' stopped in '" + watch.msStoppedIn + "' running '" + asWhat +
-               "': it ran longer than " + std::to_string(mlRunTimeBudget) + " ms\n");
+    Error("Script '%s' stopped in '%s' running '%s': it ran longer than %u ms\n", GetName().c_str(),
+          watch.msStoppedIn.c_str(), asWhat.c_str(), mlRunTimeBudget);
   } else if (lResult == AngelScript::asEXECUTION_EXCEPTION) {
     AngelScript::asIScriptFunction* pFunc = apContext->GetExceptionFunction();
     const char* sException = apContext->GetExceptionString();
@@ -167,6 +217,7 @@ void cSqScript::Execute(AngelScript::asIScriptContext* apContext, const tString&
                "'\n");
   }
   apContext->ClearLineCallback();
+  return !watch.mbTimedOut;
 }
 
 void cSqScript::ReportOnce(const tString& asMessage) {

@@ -414,7 +414,7 @@ cParticleSystem3D* cWorld3D::CreateParticleSystem(const tString& asName, const t
   cParticleManager* pManager = mpResources ? mpResources->GetParticleManager() : nullptr;
   cParticleSystem3D* pPS = pManager ? pManager->CreatePS3D(asName, asType, avSize, a_mtxTransform) : nullptr;
   if (pPS == nullptr) {
-    Log("Couldn't create particle system '%s' of type '%s'\n", asName.c_str(), asType.c_str());
+    Error("Couldn't create particle system '%s' of type '%s'\n", asName.c_str(), asType.c_str());
     return nullptr;
   }
 

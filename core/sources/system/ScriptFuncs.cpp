@@ -8,6 +8,7 @@
 #include "game/ScriptVar.h"
 #include "math/Math.h"
 #include "physics/PhysicsWorld.h"
+#include "resources/Resources.h"
 #include "scene/Scene.h"
 #include "scene/World3D.h"
 #include "system/Log.h"
@@ -98,10 +99,10 @@ void ResetLogicTimer_Generic(AngelScript::asIScriptGeneric* apGen) {
 }
 
 void Translate_Generic(AngelScript::asIScriptGeneric* apGen) {
-  // No language file can be loaded yet, and without one every entry is empty.
-  // TODO(language files): cString::To8Char(gpResources->Translate(category, entry)).
-  (void)ArgString(apGen, 0);
-  ReturnString(apGen, "");
+  // Without a language file every entry is empty.
+  const tString sText =
+      gpResources ? cString::To8Char(gpResources->Translate(ArgString(apGen, 0), ArgString(apGen, 1))) : "";
+  ReturnString(apGen, sText);
 }
 
 //-----------------------------------------------------------------------

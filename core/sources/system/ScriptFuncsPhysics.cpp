@@ -272,14 +272,11 @@ void AttachBodiesWithJoint_Generic(AngelScript::asIScriptGeneric* apGen) {
   const cVector3f vParentPos = pParent->GetLocalPosition();
   const cVector3f vChildPos = pChild->GetLocalPosition();
   const cVector3f vPivot = (vParentPos + vChildPos) * 0.5f;
+  // Bodies at one place give a zero pin, which the joint keeps as it is and the physics slides
+  // along a fixed axis of its own.
   cVector3f vPin = vChildPos - vParentPos;
   const float fLength = vPin.Length();
-  if (fLength <= 1e-8f) {
-    // A slider along no direction has no defined axis.
-    Warning("Couldn't attach bodies with joint '%s': the bodies are at the same place\n", sJoint.c_str());
-    return;
-  }
-  vPin = vPin / fLength;
+  if (fLength > 1e-8f) vPin = vPin / fLength;
 
   iPhysicsWorld* pWorld = CurrentPhysicsWorld("AttachBodiesWithJoint", sJoint);
   iPhysicsJointSlider* pSlider = pWorld ? pWorld->CreateJointSlider(sJoint, vPivot, vPin, pParent, pChild) : nullptr;
