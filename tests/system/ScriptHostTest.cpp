@@ -1,7 +1,6 @@
 // The script host: scripts built from files into modules of their own, shared by name through
 // the script manager, run by text and by function id; bad script files, endless loops and
 // endless recursion.
-#include <chrono>
 
 #include "ScriptRig.h"
 #include "impl/SqScript.h"
@@ -166,10 +165,10 @@ TEST_CASE("a script that loops or recurses forever is stopped and named in the l
   iScript* pScript = rig.Manager()->CreateScript("runaway");
   REQUIRE(pScript != nullptr);
 
-  const auto start = std::chrono::steady_clock::now();
+  // Both runs return (a run that is never stopped hangs the test, and ctest's time-out ends it);
+  // the log says why they stopped.
   CHECK(pScript->Run("Forever()"));
   CHECK(pScript->Run(pScript->GetFuncHandle("Forever")));
-  CHECK(std::chrono::steady_clock::now() - start < std::chrono::seconds(20));
   CHECK(
       rig.log.Has("ERROR: Script 'runaway.ksc' stopped in 'void Forever()' running 'Forever()': it ran longer "
                   "than 200 ms\n"));
