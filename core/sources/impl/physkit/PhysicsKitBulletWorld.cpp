@@ -24,6 +24,10 @@ const float kStaticFrictionSpeed = 0.1f;
 /// Hits of one triangle tree closer than this share of the ray are one surface (a ray through
 /// an edge or a vertex meets several triangles of the same surface).
 const float kSameSurfaceFraction = 1e-4f;
+/// Share of a ray's length by which Bullet's ray reaches past each end: Bullet reports only
+/// surfaces crossed strictly inside the segment, and a surface a ray starts or ends on (a floor
+/// at the bottom of a world's bounds) is met all the same.
+const float kRayEndMargin = 1e-4f;
 
 /// A contact point as the process callback sees it.
 struct cContact : public cKitContact {
@@ -441,10 +445,15 @@ void cPhysicsKitBullet::WorldRayCast(cKitWorld* apWorld, const cVector3f& avP0, 
   if (!apFilter) return;
   cWorld* pWorld = World(apWorld);
   cRayGather gather(apPrefilter, apUserData);
-  pWorld->mWorld.rayTest(ToBt(avP0), ToBt(avP1), gather);
+  const btVector3 vFrom = ToBt(avP0), vTo = ToBt(avP1);
+  const btVector3 vMargin = (vTo - vFrom) * kRayEndMargin;
+  pWorld->mWorld.rayTest(vFrom - vMargin, vTo + vMargin, gather);
 
   // One hit per convex body (its entry), one per surface of a tree.
   std::vector<cRayHit>& vHits = gather.mvHits;
+  for (cRayHit& hit : vHits) {
+    hit.mfT = std::min(std::max(hit.mfT * (1 + 2 * kRayEndMargin) - kRayEndMargin, 0.0f), 1.0f);
+  }
   std::stable_sort(vHits.begin(), vHits.end(), [](const cRayHit& a, const cRayHit& b) { return a.mfT < b.mfT; });
   std::vector<cRayHit> vKept;
   std::map<cBody*, float> mapLast;
