@@ -3,8 +3,10 @@
 // callbacks, the world's step order), through the rigid-body kit underneath it (force and
 // transform callbacks, contact callbacks on every pair, its own auto freeze) and on Bullet
 // directly (world gravity, motion states). The sides take turns, round after round, in an order
-// that alternates, and the median of the rounds' ratios is the figure. The goal: the physics
-// world within 1.1 times plain Bullet; the kit's ratio is printed for information. Every side
+// that alternates, and the median of the rounds' ratios is the figure; each side's times and
+// ratios are printed as minimum, median and maximum over the rounds, so that the spread a busy
+// machine gives is in plain sight. The goal: the physics world within 1.1 times plain Bullet;
+// the kit's ratio is printed for information. Every side
 // sleeps after 2 s below 0.1 m/s and 0.1 rad/s, so they do the same work, and the end states of
 // the pile are compared, so that a side that simulated something else fails the program too.
 
@@ -38,7 +40,8 @@ namespace {
 // The physics world against plain Bullet; the kit's own goal is only reported.
 constexpr double kWorldGoal = 1.1;
 constexpr double kKitGoal = 1.5;
-constexpr int kRounds = 7;
+// Enough rounds that one slow round (the machine is shared) does not move the median.
+constexpr int kRounds = 15;
 constexpr int kSteps = 600;
 constexpr float kStep = 1.0f / 60.0f;
 constexpr int kBoxesPerSide = 10;
@@ -83,7 +86,8 @@ struct cEndState {
   }
 };
 
-/// Floor triangles, each three corners, clockwise seen from above.
+/// Floor triangles, each three corners, counter-clockwise seen from above (the kit's and Bullet's
+/// front faces up).
 std::vector<cVector3f> FloorTriangles() {
   std::vector<cVector3f> v;
   const float fStart = -kFloorCells * kFloorCell / 2;
@@ -91,8 +95,8 @@ std::vector<cVector3f> FloorTriangles() {
     for (int j = 0; j < kFloorCells; ++j) {
       float x0 = fStart + i * kFloorCell, z0 = fStart + j * kFloorCell;
       float x1 = x0 + kFloorCell, z1 = z0 + kFloorCell;
-      for (const cVector3f& p : {cVector3f(x0, 0, z0), cVector3f(x1, 0, z0), cVector3f(x1, 0, z1), cVector3f(x0, 0, z0),
-                                 cVector3f(x1, 0, z1), cVector3f(x0, 0, z1)}) {
+      for (const cVector3f& p : {cVector3f(x0, 0, z0), cVector3f(x1, 0, z1), cVector3f(x1, 0, z0), cVector3f(x0, 0, z0),
+                                 cVector3f(x0, 0, z1), cVector3f(x1, 0, z1)}) {
         v.push_back(p);
       }
     }
@@ -203,8 +207,8 @@ cEndState RunWorld() {
   pMaterial->SetStaticFriction(0.9f);
   pMaterial->SetKineticFriction(0.5f);
 
-  // The floor as a mesh would bring it: positions of 4 floats and triangles wound the other way
-  // round, which the mesh shape turns back into the kit's winding.
+  // The floor as a mesh would bring it: positions of 4 floats and triangles clockwise seen from
+  // their front, which the mesh shape turns round into the kit's winding.
   std::vector<cVector3f> vTris = FloorTriangles();
   const int lVertices = static_cast<int>(vTris.size());
   cVertexBufferOGL floorBuffer(nullptr, eVertexFlag_Position, eVertexBufferDrawType_Tri, eVertexBufferUsageType_Static,
@@ -266,8 +270,8 @@ cEndState RunBullet() {
   std::vector<cVector3f> vTris = FloorTriangles();
   for (size_t i = 0; i < vTris.size(); i += 3) {
     mesh.addTriangle(btVector3(vTris[i].x, vTris[i].y, vTris[i].z),
-                     btVector3(vTris[i + 2].x, vTris[i + 2].y, vTris[i + 2].z),
-                     btVector3(vTris[i + 1].x, vTris[i + 1].y, vTris[i + 1].z));
+                     btVector3(vTris[i + 1].x, vTris[i + 1].y, vTris[i + 1].z),
+                     btVector3(vTris[i + 2].x, vTris[i + 2].y, vTris[i + 2].z));
   }
   btBvhTriangleMeshShape floorShape(&mesh, true, true);
   btRigidBody floor(btRigidBody::btRigidBodyConstructionInfo(0, nullptr, &floorShape));
@@ -318,11 +322,18 @@ bool SameScene(const char* asName, const cEndState& aSide, const cEndState& aBul
   return bSame;
 }
 
+/// Minimum, median and maximum of a side's figures over the rounds.
+void PrintSpread(const char* asWhat, const std::vector<double>& avValues, const char* asUnit) {
+  std::printf("  %-22s min %.3f%s, median %.3f%s, max %.3f%s\n", asWhat,
+              *std::min_element(avValues.begin(), avValues.end()), asUnit, Median(avValues), asUnit,
+              *std::max_element(avValues.begin(), avValues.end()), asUnit);
+}
+
 }  // namespace
 
 int main() {
   const int lBoxes = kBoxesPerSide * kBoxesPerSide * kLayers;
-  std::vector<double> vWorldRatios, vKitRatios;
+  std::vector<double> vWorldSeconds, vKitSeconds, vBulletSeconds, vWorldRatios, vKitRatios;
   cEndState world, kit, bullet;
   for (int r = 0; r < kRounds; ++r) {
     // Odd rounds run the sides the other way round, so neither always runs on a warmer machine.
@@ -335,6 +346,9 @@ int main() {
       kit = RunKit();
       world = RunWorld();
     }
+    vWorldSeconds.push_back(world.mfSeconds);
+    vKitSeconds.push_back(kit.mfSeconds);
+    vBulletSeconds.push_back(bullet.mfSeconds);
     vWorldRatios.push_back(world.mfSeconds / bullet.mfSeconds);
     vKitRatios.push_back(kit.mfSeconds / bullet.mfSeconds);
   }
@@ -344,19 +358,22 @@ int main() {
   std::printf("%d boxes onto a floor of %d triangles, %d steps of 1/60 s, %d alternating rounds:\n", lBoxes,
               kFloorCells * kFloorCells * 2, kSteps, kRounds);
   auto printSide = [](const char* asName, const cEndState& aState) {
-    std::printf("  %-16s last %.3f s; end: %3d awake, mean height %.3f m, mean spread %.3f m, lowest %.3f m\n", asName,
-                aState.mfSeconds, aState.mlAwake, aState.mfMeanHeight, aState.mfMeanSpread, aState.mfLowest);
+    std::printf("  %-16s end: %3d awake, mean height %.3f m, mean spread %.3f m, lowest %.3f m\n", asName,
+                aState.mlAwake, aState.mfMeanHeight, aState.mfMeanSpread, aState.mfLowest);
   };
   printSide("physics world", world);
   printSide("through the kit", kit);
   printSide("Bullet directly", bullet);
+  PrintSpread("physics world", vWorldSeconds, " s");
+  PrintSpread("through the kit", vKitSeconds, " s");
+  PrintSpread("Bullet directly", vBulletSeconds, " s");
+  PrintSpread("world / Bullet", vWorldRatios, "");
+  PrintSpread("kit / Bullet", vKitRatios, "");
   const bool bSame = SameScene("the physics world", world, bullet, lBoxes) & SameScene("the kit", kit, bullet, lBoxes);
   std::printf("  same scene on every side: %s\n", bSame ? "yes" : "NO");
   std::printf("  kit / Bullet median %.3f (kit goal at most %.1f: %s)\n", kitRatio, kKitGoal,
               kitRatio <= kKitGoal ? "met" : "missed");
   const bool bMet = worldRatio <= kWorldGoal;
-  std::printf("  world / Bullet median %.3f (rounds %.3f to %.3f), goal at most %.1f: %s\n", worldRatio,
-              *std::min_element(vWorldRatios.begin(), vWorldRatios.end()),
-              *std::max_element(vWorldRatios.begin(), vWorldRatios.end()), kWorldGoal, bMet ? "met" : "MISSED");
+  std::printf("  world / Bullet median %.3f, goal at most %.1f: %s\n", worldRatio, kWorldGoal, bMet ? "met" : "MISSED");
   return bMet && bSame ? 0 : 1;
 }

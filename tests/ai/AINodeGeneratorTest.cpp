@@ -1,5 +1,6 @@
-// The node generator: a two-storey building in Bullet, the push away from walls, and the node
-// file with its date rule and damaged files (casts counted on the scripted kit).
+// The node generator: a two-storey building and a floor under a roof of map meshes in Bullet,
+// the push away from walls, and the node file with its date rule and damaged files (casts
+// counted on the scripted kit).
 #include <doctest/doctest.h>
 
 #include <cmath>
@@ -10,6 +11,7 @@
 #include "TestSupport.h"
 #include "ai/AINodeContainer.h"
 #include "ai/AINodeGenerator.h"
+#include "impl/VertexBufferOGL.h"
 #include "system/Platform.h"
 
 using namespace kes;
@@ -46,6 +48,21 @@ struct cFakeGenerator {
   }
   size_t Casts() const { return CastRays(rig.kit).size(); }
 };
+
+/// A static horizontal quad over x0..x1, z0..z1 at height afY, as a map's mesh brings it: its
+/// front faces up (abUp) or down, and its corners run clockwise seen from the front.
+void MakeMeshQuad(iPhysicsWorld* apWorld, float afY, float afX0, float afX1, float afZ0, float afZ1, bool abUp) {
+  cVertexBufferOGL buffer(nullptr, eVertexFlag_Position, eVertexBufferDrawType_Tri, eVertexBufferUsageType_Static, 4,
+                          6);
+  for (const cVector3f& v : {cVector3f(afX0, afY, afZ0), cVector3f(afX1, afY, afZ0), cVector3f(afX1, afY, afZ1),
+                             cVector3f(afX0, afY, afZ1)}) {
+    buffer.AddVertex(eVertexFlag_Position, v);
+  }
+  for (unsigned lIndex : abUp ? std::vector<unsigned>{0, 1, 2, 0, 2, 3} : std::vector<unsigned>{0, 2, 1, 0, 3, 2}) {
+    buffer.AddIndex(lIndex);
+  }
+  apWorld->CreateBody("quad", apWorld->CreateMeshShape(&buffer));
+}
 
 const char* kTwoNodes = "<AiNodes><Node Pos=\"1 2 3\" Name=\"door\" /><Node Pos=\"4.5 0 -1\" Name=\"\" /></AiNodes>";
 
@@ -105,6 +122,36 @@ TEST_CASE("a two-storey building gives nodes on both floors, none on dynamic bod
   cAINodeContainer container("enemy", "walker", nullptr, cVector3f(0.5f, 1.5f, 0.5f));
   for (const cTempAiNode& node : lstNodes) container.AddNode(node.msName, node.mvPos);
   CHECK(container.GetNodeFromName("") == container.GetNode(0));
+}
+
+TEST_CASE("map meshes: a floor under a roof gets nodes on the floor and on the roof") {
+  // A 4 x 4 m floor at the bottom of the world's bounds, so that the rays end on it, and over
+  // its west half a roof slab: its top facing up at 3 m and its ceiling facing down at 2.8 m.
+  cBulletRig rig;
+  MakeMeshQuad(rig.world, 0, -2, 2, -2, 2, true);
+  MakeMeshQuad(rig.world, 3, -2, -0.5f, -2, 2, true);
+  MakeMeshQuad(rig.world, 2.8f, -2, -0.5f, -2, 2, false);
+  cGeneratorWorld world;
+  world.mpPhysicsWorld = rig.world;
+  cAINodeGeneratorParams params;
+  params.mfGridSize = 1;
+  cAINodeGenerator generator;
+  generator.Generate(&world, &params);
+
+  // Rays at x and z = -1, 0 and 1; those at x = -1 pass the roof.
+  int lFloor = 0, lRoof = 0;
+  for (const cTempAiNode& node : world.m_mapLists["node"]) {
+    INFO(node.mvPos.ToString());
+    if (std::fabs(node.mvPos.y - 0.1f) < 1e-3f) {
+      ++lFloor;
+    } else {
+      CHECK(node.mvPos.y == doctest::Approx(3.1f));  // none on the ceiling's back
+      CHECK(node.mvPos.x == doctest::Approx(-1));
+      ++lRoof;
+    }
+  }
+  CHECK(lFloor == 9);
+  CHECK(lRoof == 3);
 }
 
 TEST_CASE("the wall push moves a node away from static walls nearer than the wall distance") {

@@ -56,9 +56,9 @@ struct cScene {
     cKitCollision* pTree = kit.CreateTree();
     kit.TreeBeginBuild(pTree);
     for (float y : avHeights) {
-      // Clockwise seen from above: the front faces up.
-      const float vFace0[] = {-10, y, -10, 10, y, -10, 10, y, 10};
-      const float vFace1[] = {-10, y, -10, 10, y, 10, -10, y, 10};
+      // Counter-clockwise seen from above: the front faces up.
+      const float vFace0[] = {-10, y, -10, 10, y, 10, 10, y, -10};
+      const float vFace1[] = {-10, y, -10, -10, y, 10, 10, y, 10};
       kit.TreeAddFace(pTree, 3, vFace0, 3, 1);
       kit.TreeAddFace(pTree, 3, vFace1, 3, 1);
     }

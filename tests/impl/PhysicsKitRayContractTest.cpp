@@ -47,9 +47,9 @@ struct cRayScene {
 
     cKitCollision* pTree = kit.CreateTree();
     kit.TreeBeginBuild(pTree);
-    // Clockwise seen from above: the front faces up.
-    const float vFace0[] = {-10, 0, -10, 10, 0, -10, 10, 0, 10};
-    const float vFace1[] = {-10, 0, -10, 10, 0, 10, -10, 0, 10};
+    // Counter-clockwise seen from above: the front faces up.
+    const float vFace0[] = {-10, 0, -10, 10, 0, 10, 10, 0, -10};
+    const float vFace1[] = {-10, 0, -10, -10, 0, 10, 10, 0, 10};
     kit.TreeAddFace(pTree, 3, vFace0, 3, 1);
     kit.TreeAddFace(pTree, 3, vFace1, 3, 1);
     kit.TreeEndBuild(pTree, true);

@@ -1,5 +1,6 @@
 // Joints on the Bullet kit in small scenes: a hinged door swinging into its limits, a slider
-// and a screw held between theirs, and a PID controller turning a door to an angle.
+// and a screw held between theirs, joints pushed against a limit for a long time, and a PID
+// controller turning a door to an angle.
 #include <doctest/doctest.h>
 
 #include <cmath>
@@ -123,6 +124,64 @@ TEST_CASE("a slider and a screw keep their child between the distance limits") {
     CHECK(listener.mlMax == 1);
     CHECK(listener.mlMin == 1);
     if (lKind == ePhysicsJointType_Screw) CHECK(std::fabs(pJoint->GetAngle()) > 0.1f);  // the turn stays free
+  }
+}
+
+TEST_CASE("a joint held against its limit is one contact until it clearly leaves") {
+  // Each kind's child is driven into its maximum (turning the door, sliding the cart) by setting
+  // its velocity every step, as a hand pushing it would; the stop then wavers across the limit.
+  struct cCase {
+    int mlKind;
+    cVector3f mvAngular, mvLinear;
+  };
+  const cCase cases[] = {{ePhysicsJointType_Hinge, cVector3f(0, 1, 0), cVector3f(0, 0, -0.5f)},
+                         {ePhysicsJointType_Slider, cVector3f(0, 0, 0), cVector3f(1, 0, 0)},
+                         {ePhysicsJointType_Screw, cVector3f(0, 0, 0), cVector3f(1, 0, 0)}};
+  for (const cCase& c : cases) {
+    CAPTURE(c.mlKind);
+    physrig::cBulletRig rig;
+    iPhysicsBody* pChild = nullptr;
+    iPhysicsJoint* pJoint = nullptr;
+    if (c.mlKind == ePhysicsJointType_Hinge) {
+      iPhysicsJointHinge* pHinge = MakeDoor(rig.world, &pChild);
+      pHinge->SetMinAngle(-0.5f);
+      pHinge->SetMaxAngle(1);
+      pJoint = pHinge;
+    } else {
+      pChild = rig.world->CreateBody("cart", rig.world->CreateBoxShape(cVector3f(0.4f, 0.4f, 0.4f), nullptr));
+      pChild->SetMass(2);
+      pChild->SetPosition(cVector3f(0, 2, 0));
+      if (c.mlKind == ePhysicsJointType_Slider) {
+        iPhysicsJointSlider* pSlider =
+            rig.world->CreateJointSlider("rail", cVector3f(0, 2, 0), cVector3f(1, 0, 0), nullptr, pChild);
+        pSlider->SetMinDistance(-0.5f);
+        pSlider->SetMaxDistance(0.5f);
+        pJoint = pSlider;
+      } else {
+        iPhysicsJointScrew* pScrew =
+            rig.world->CreateJointScrew("rail", cVector3f(0, 2, 0), cVector3f(1, 0, 0), nullptr, pChild);
+        pScrew->SetMinDistance(-0.5f);
+        pScrew->SetMaxDistance(0.5f);
+        pJoint = pScrew;
+      }
+    }
+    cCountingListener listener;
+    pJoint->SetCallback(&listener, false);
+    auto push = [&](float afSign, int alSteps) {
+      for (int i = 0; i < alSteps; ++i) {
+        pChild->SetAngularVelocity(c.mvAngular * afSign);
+        pChild->SetLinearVelocity(c.mvLinear * afSign);
+        rig.world->Update(kStep);
+      }
+    };
+
+    push(1, 20 * 60);
+    CHECK(listener.mlMax == 1);
+    // Pulled back a little way and pushed in again: a new arrival.
+    push(-1, 10);
+    push(1, 60);
+    CHECK(listener.mlMax == 2);
+    CHECK(listener.mlMin == 0);
   }
 }
 

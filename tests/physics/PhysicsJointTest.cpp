@@ -177,6 +177,38 @@ TEST_CASE("a limit contact calls the listener, hands over controllers and sounds
   }
 }
 
+TEST_CASE("a limit contact lasts until the joint is clearly inside its limits") {
+  // Values the joint passes through after reaching its maximum of 1 (from a minimum of -1, or of
+  // 0.98 for a narrow joint), and how many arrivals the listener has seen after the last.
+  struct cCase {
+    const char* msWhat;
+    float mfMin;
+    std::vector<float> mvValues;
+    int mlMax, mlMin;
+  };
+  const cCase cases[] = {
+      {"wavering across the limit", -1, {1.1f, 0.999f, 1.1f, 0.995f, 1.05f}, 1, 0},
+      {"clearly back inside and again at the limit", -1, {1.1f, 0.9f, 1.1f}, 2, 0},
+      {"from the maximum to near the minimum and past it", -1, {1.1f, -0.995f, -1.1f}, 1, 1},
+      {"a narrow joint leaves its limit nearer to it", 0.98f, {1.1f, 0.994f, 1.1f}, 2, 0},
+  };
+  for (int lKind : {ePhysicsJointType_Hinge, ePhysicsJointType_Slider, ePhysicsJointType_Screw}) {
+    for (const cCase& c : cases) {
+      CAPTURE(lKind);
+      CAPTURE(c.msWhat);
+      cJointRig rig;
+      iPhysicsJoint* pJoint = rig.MakeJoint(lKind, c.mfMin, 1);
+      cLimitListener listener(&rig);
+      pJoint->SetCallback(&listener, false);
+      for (float fValue : c.mvValues) rig.StepAt(fValue);
+      int lMax = 0, lMin = 0;
+      for (const std::string& sCall : listener.mvCalls) (sCall.rfind("max", 0) == 0 ? lMax : lMin)++;
+      CHECK(lMax == c.mlMax);
+      CHECK(lMin == c.mlMin);
+    }
+  }
+}
+
 TEST_CASE("a limit sound's volume follows the relative speed") {
   struct cCase {
     float mfMin, mfMax, mfSpeed;

@@ -113,8 +113,8 @@ TEST_CASE("a body in a liquid plane floats at the depth its density gives") {
 
 TEST_CASE("a triangle mesh made from a vertex buffer holds a crate and is hit from above") {
   physrig::cBulletRig rig;
-  // A 10 x 10 m bowl, y = 0.02 (x^2 + z^2), in 1 m quads; each triangle counter-clockwise
-  // seen from above, as mesh faces are.
+  // A 10 x 10 m bowl, y = 0.02 (x^2 + z^2), in 1 m quads; each triangle clockwise seen from
+  // above, as the front faces of the engine's meshes are.
   cVertexBufferOGL buffer(nullptr, eVertexFlag_Position, eVertexBufferDrawType_Tri, eVertexBufferUsageType_Static, 0,
                           0);
   const int kCells = 10;
@@ -127,7 +127,7 @@ TEST_CASE("a triangle mesh made from a vertex buffer holds a crate and is hit fr
   for (int j = 0; j < kCells; ++j) {
     for (int i = 0; i < kCells; ++i) {
       unsigned p00 = j * (kCells + 1) + i, p10 = p00 + 1, p01 = p00 + kCells + 1, p11 = p01 + 1;
-      for (unsigned idx : {p00, p01, p10, p10, p01, p11}) buffer.AddIndex(idx);
+      for (unsigned idx : {p00, p10, p01, p10, p11, p01}) buffer.AddIndex(idx);
     }
   }
   iCollideShape* pShape = rig.world->CreateMeshShape(&buffer);

@@ -2,6 +2,7 @@
 // What every joint kind shares on the rigid-body kit: the kit joint with its world and bodies,
 // the collision state between the two bodies and the stiffness.
 
+#include <algorithm>
 #include <cmath>
 
 #include "impl/PhysicsBodyNewton.h"
@@ -70,6 +71,33 @@ class iPhysicsJointNewton : public T {
     }
   }
 
+  /// A stop at a limit: the contact starts here (the base runs the callback, the hand-over and
+  /// the sound only on arrival).
+  void StopAtMax() {
+    mlStoppedAt = 1;
+    this->OnMaxLimit();
+  }
+  void StopAtMin() {
+    mlStoppedAt = -1;
+    this->OnMinLimit();
+  }
+
+  /// afValue lies between the limits: sticky ends, and the end of a limit contact once the
+  /// joint has clearly left the limit it was stopped at. A joint held against a limit wavers
+  /// across it by a hair as the solver corrects it, and that must not count as leaving and
+  /// arriving again; afMargin is how far inside counts as clearly away (at most a quarter of
+  /// the range, so that a narrow joint still leaves its limits).
+  void InsideLimits(float afValue, float afMin, float afMax, float afMargin) {
+    HoldStickyEnds(afValue, afMin, afMax);
+    if (this->IsLimitReached()) {
+      const float fMargin = std::min(afMargin, 0.25f * std::fabs(afMax - afMin));
+      if (mlStoppedAt > 0 && afValue > afMax - fMargin) return;
+      if (mlStoppedAt < 0 && afValue < afMin + fMargin) return;
+    }
+    mlStoppedAt = 0;
+    this->OnNoLimit();
+  }
+
   /// The limit callback of the kinds that slide along their pin (T has mfMinDistance and
   /// mfMaxDistance): holds afDist, the position on the pin, between the limits through the
   /// sliding row (0), stopping it with the kind's apStopAccel. Returns the rows changed.
@@ -83,28 +111,32 @@ class iPhysicsJointNewton : public T {
     T::CheckLimitAutoSleep(this, fMin, fMax, afDist);
 
     if (afDist < fMin) {
-      this->OnMinLimit();
+      StopAtMin();
       apRows[0].mfAccel = (mpKit->*apStopAccel)(apJoint, &apRows[0], fMin);
       apRows[0].mfMinFriction = 0;
       return 1;
     }
     if (afDist > fMax) {
-      this->OnMaxLimit();
+      StopAtMax();
       apRows[0].mfAccel = (mpKit->*apStopAccel)(apJoint, &apRows[0], fMax);
       apRows[0].mfMaxFriction = 0;
       return 1;
     }
 
-    HoldStickyEnds(afDist, fMin, fMax);
-    this->OnNoLimit();
+    InsideLimits(afDist, fMin, fMax, kLimitMarginDistance);
     return 0;
   }
+
+  /// How far inside its limits a sliding joint must come to have left a limit (m).
+  static constexpr float kLimitMarginDistance = 0.01f;
 
   physkit::iPhysicsKit* mpKit;
   physkit::cKitJoint* mpNewtonJoint;
   physkit::cKitWorld* mpNewtonWorld;
   physkit::cKitBody* mpNewtonParentBody;
   physkit::cKitBody* mpNewtonChildBody;
+  /// The limit of the current contact: 1 the maximum, -1 the minimum, 0 none.
+  int mlStoppedAt = 0;
 };
 
 }  // namespace kes

@@ -86,14 +86,16 @@ void cAINodeGenerator::CastGrid(iPhysicsWorld* apPhysicsWorld) {
   const float fBottom = std::max(mpParams->mvMinPos.y, vWorldMin.y);
 
   // Positions are counted from the first row and column rather than summed up step by step, so
-  // that a step too small to change a large coordinate cannot stall the loops.
+  // that a step too small to change a large coordinate cannot stall the loops. A row or column
+  // that ends on the last line of the grid but for rounding is still cast.
+  const float fSlack = fStep * 1e-3f;
   for (int lRow = 0;; ++lRow) {
     const float fZ = fZ0 + static_cast<float>(lRow) * fStep;
-    if (!(fZ <= fZ1)) break;
+    if (!(fZ <= fZ1 + fSlack)) break;
     for (int lCol = 0;; ++lCol) {
       const float fX = fX0 + static_cast<float>(lCol) * fStep;
       apPhysicsWorld->CastRay(this, cVector3f(fX, fTop, fZ), cVector3f(fX, fBottom, fZ), false, false, true, false);
-      if (!(fX + fStep <= fX1)) break;
+      if (!(fX + fStep <= fX1 + fSlack)) break;
     }
   }
 }

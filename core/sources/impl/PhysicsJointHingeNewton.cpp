@@ -10,6 +10,8 @@ namespace kes {
 // A change of angle larger than this between two callbacks is the angle wrapping around at
 // +-pi, not a real motion: 300 degrees.
 static constexpr float kLargestAngleJump = 5.2359877f;
+// How far inside its limits the hinge must turn to have left a limit: one degree.
+static constexpr float kLimitMarginAngle = 0.0174533f;
 
 cPhysicsJointHingeNewton::cPhysicsJointHingeNewton(const tString& asName, iPhysicsBody* apParentBody,
                                                    iPhysicsBody* apChildBody, iPhysicsWorld* apWorld,
@@ -57,22 +59,21 @@ unsigned cPhysicsJointHingeNewton::LimitCallback(physkit::cKitJoint* apJoint, vo
   float fJump = std::fabs(pJoint->mfPreviousAngle - fAngle);
 
   if (fAngle > pJoint->mfMaxAngle && fJump <= kLargestAngleJump) {
-    pJoint->OnMaxLimit();
+    pJoint->StopAtMax();
     apRows[0].mfAccel = pKit->HingeCalculateStopAlpha(apJoint, &apRows[0], pJoint->mfMaxAngle);
     apRows[0].mfMaxFriction = 0;
     pJoint->mfPreviousAngle = fAngle;
     return 1;
   }
   if (fAngle < pJoint->mfMinAngle && fJump <= kLargestAngleJump) {
-    pJoint->OnMinLimit();
+    pJoint->StopAtMin();
     apRows[0].mfAccel = pKit->HingeCalculateStopAlpha(apJoint, &apRows[0], pJoint->mfMinAngle);
     apRows[0].mfMinFriction = 0;
     pJoint->mfPreviousAngle = fAngle;
     return 1;
   }
 
-  pJoint->HoldStickyEnds(fAngle, pJoint->mfMinAngle, pJoint->mfMaxAngle);
-  pJoint->OnNoLimit();
+  pJoint->InsideLimits(fAngle, pJoint->mfMinAngle, pJoint->mfMaxAngle, kLimitMarginAngle);
   pJoint->mfPreviousAngle = fAngle;
   return 0;
 }

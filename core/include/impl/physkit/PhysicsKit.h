@@ -254,7 +254,7 @@ class iPhysicsKit {
   virtual void TreeBeginBuild(cKitCollision* apTree) = 0;
   /// Adds a convex polygon of alVertexCount (>= 3) vertices, each the first three floats of a
   /// record of alStrideFloats floats. The front of a face is the side from which its vertices
-  /// run clockwise; rays only hit faces from the front, contacts come from both sides.
+  /// run counter-clockwise; rays only hit faces from the front, contacts come from both sides.
   virtual void TreeAddFace(cKitCollision* apTree, int alVertexCount, const float* apVertices, int alStrideFloats,
                            int alFaceAttribute) = 0;
   /// Finishes the tree. With abOptimise the kit may merge faces; a tree without faces touches

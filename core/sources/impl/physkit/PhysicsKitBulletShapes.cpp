@@ -194,11 +194,11 @@ void cPhysicsKitBullet::TreeAddFace(cKitCollision* apTree, int alVertexCount, co
     const float* p = apVertices + i * alStrideFloats;
     return cVector3f(p[0], p[1], p[2]);
   };
-  // A polygon becomes a fan. Bullet's front is counter-clockwise, ours clockwise: the
-  // triangles go to Bullet in reverse order.
+  // A polygon becomes a fan. The front is counter-clockwise here as in Bullet (the mesh shape
+  // hands over the engine's clockwise faces reversed), so the triangles keep their order.
   for (int i = 1; i + 1 < alVertexCount; ++i) {
     cVector3f a = vertex(0), b = vertex(i), c = vertex(i + 1);
-    pTree->mpMesh->addTriangle(ToBt(a), ToBt(c), ToBt(b), false);
+    pTree->mpMesh->addTriangle(ToBt(a), ToBt(b), ToBt(c), false);
     pTree->mvTriangleAttributes.push_back(alFaceAttribute);
     pTree->mvTriangleVertices.push_back(a);
     pTree->mvTriangleVertices.push_back(b);

@@ -24,14 +24,38 @@ const float kStaticFrictionSpeed = 0.1f;
 /// Hits of one triangle tree closer than this share of the ray are one surface (a ray through
 /// an edge or a vertex meets several triangles of the same surface).
 const float kSameSurfaceFraction = 1e-4f;
+/// Share of a ray's length by which Bullet's ray reaches past each end: Bullet reports only
+/// surfaces crossed strictly inside the segment, and a surface a ray starts or ends on (a floor
+/// at the bottom of a world's bounds) is met all the same.
+const float kRayEndMargin = 1e-4f;
 
-/// A contact point as the process callback sees it.
+/// A contact point as the process callback sees it. Most callbacks read little or nothing of
+/// a point, so each value is worked out only when asked for.
 struct cContact : public cKitContact {
-  float mfNormalSpeed = 0;
-  float mfTangentSpeed[2] = {0, 0};
-  cVector3f mvForce;
-  cVector3f mvPosition;
-  cVector3f mvNormal;
+  const btManifoldPoint* mpPoint = nullptr;
+  /// Bullet's body 0 of the manifold is the pair's body 1.
+  bool mbSwapped = false;
+  /// Out of body 1 towards body 0, and the velocity of body 0 relative to body 1 at the point,
+  /// measured before the solver.
+  btVector3 mvNormal, mvPosition, mvRel;
+  float mfStep = 1.0f / 60.0f;
+
+  float NormalSpeed() const { return -mvRel.dot(mvNormal); }
+  float TangentSpeed(int alIndex) const {
+    btVector3 vTangent = mvRel - mvNormal * mvRel.dot(mvNormal);
+    float fSlide = vTangent.length();
+    if (fSlide > 1e-6f) return alIndex == 1 ? 0 : fSlide;
+    btVector3 vT1, vT2;
+    btPlaneSpace1(mvNormal, vT1, vT2);
+    return vTangent.dot(alIndex == 1 ? vT2 : vT1);
+  }
+  cVector3f Force() const {
+    const btManifoldPoint& point = *mpPoint;
+    btVector3 vImpulse = point.m_normalWorldOnB * point.m_appliedImpulse +
+                         point.m_lateralFrictionDir1 * point.m_appliedImpulseLateral1 +
+                         point.m_lateralFrictionDir2 * point.m_appliedImpulseLateral2;
+    return FromBt((mbSwapped ? -vImpulse : vImpulse) / mfStep);
+  }
 };
 
 cWorld* World(cKitWorld* apWorld) { return static_cast<cWorld*>(apWorld); }
@@ -77,32 +101,6 @@ btVector3 PrepareContact(btManifoldPoint& aPoint, const btVector3& avNormal, cBo
                                   ? aPair.mfStaticFriction
                                   : aPair.mfKineticFriction;
   return vRel;
-}
-
-/// Fills the contact of body 0 against body 1 that the process callback is shown.
-void ReadContact(cWorld* apWorld, const btManifoldPoint& aPoint, bool abSwapped, const btVector3& avNormal,
-                 const btVector3& avPos, const btVector3& avRel, cContact& aContact) {
-  float fNormal = avRel.dot(avNormal);
-  btVector3 vTangent = avRel - avNormal * fNormal;
-  float fSlide = vTangent.length();
-  btVector3 vT1, vT2;
-  if (fSlide > 1e-6f) {
-    vT1 = vTangent / fSlide;
-    vT2 = avNormal.cross(vT1);
-  } else {
-    btPlaneSpace1(avNormal, vT1, vT2);
-  }
-  aContact.mfNormalSpeed = -fNormal;
-  aContact.mfTangentSpeed[0] = vTangent.dot(vT1);
-  aContact.mfTangentSpeed[1] = vTangent.dot(vT2);
-  aContact.mvPosition = FromBt(avPos);
-  aContact.mvNormal = FromBt(avNormal);
-
-  float fStep = apWorld->mfStep > 0 ? apWorld->mfStep : 1.0f / 60.0f;
-  btVector3 vImpulse = aPoint.m_normalWorldOnB * aPoint.m_appliedImpulse +
-                       aPoint.m_lateralFrictionDir1 * aPoint.m_appliedImpulseLateral1 +
-                       aPoint.m_lateralFrictionDir2 * aPoint.m_appliedImpulseLateral2;
-  aContact.mvForce = FromBt((abSwapped ? -vImpulse : vImpulse) / fStep);
 }
 
 /// Runs every overlapping pair through the pair's begin callback, lets Bullet make its contact
@@ -151,7 +149,12 @@ void NearCallback(btBroadphasePair& aPair, btCollisionDispatcher& aDispatcher, c
       if (point.getDistance() > kContactSlop) continue;
       if (pair.mpProcess) {
         cContact contact;
-        ReadContact(pWorld, point, bSwapped, vNormal, vPos, vRel, contact);
+        contact.mpPoint = &point;
+        contact.mbSwapped = bSwapped;
+        contact.mvNormal = vNormal;
+        contact.mvPosition = vPos;
+        contact.mvRel = vRel;
+        if (pWorld->mfStep > 0) contact.mfStep = pWorld->mfStep;
         if (pair.mpProcess(pWorld, pair.mpPairData, &contact) == 0) {
           pManifold->removeContactPoint(p);
           continue;
@@ -361,21 +364,22 @@ void cPhysicsKitBullet::MaterialSetCollisionCallback(cKitWorld* apWorld, int alG
 }
 
 float cPhysicsKitBullet::ContactGetNormalSpeed(const cKitContact* apContact) {
-  return static_cast<const cContact*>(apContact)->mfNormalSpeed;
+  return static_cast<const cContact*>(apContact)->NormalSpeed();
 }
 
 float cPhysicsKitBullet::ContactGetTangentSpeed(const cKitContact* apContact, int alIndex) {
-  return static_cast<const cContact*>(apContact)->mfTangentSpeed[alIndex == 1 ? 1 : 0];
+  return static_cast<const cContact*>(apContact)->TangentSpeed(alIndex == 1 ? 1 : 0);
 }
 
 cVector3f cPhysicsKitBullet::ContactGetForce(const cKitContact* apContact) {
-  return static_cast<const cContact*>(apContact)->mvForce;
+  return static_cast<const cContact*>(apContact)->Force();
 }
 
 void cPhysicsKitBullet::ContactGetPositionAndNormal(const cKitContact* apContact, cVector3f& avPosition,
                                                     cVector3f& avNormal) {
-  avPosition = static_cast<const cContact*>(apContact)->mvPosition;
-  avNormal = static_cast<const cContact*>(apContact)->mvNormal;
+  const cContact* pContact = static_cast<const cContact*>(apContact);
+  avPosition = FromBt(pContact->mvPosition);
+  avNormal = FromBt(pContact->mvNormal);
 }
 
 //-- Ray casts ------------------------------------------------------------------------------
@@ -441,10 +445,15 @@ void cPhysicsKitBullet::WorldRayCast(cKitWorld* apWorld, const cVector3f& avP0, 
   if (!apFilter) return;
   cWorld* pWorld = World(apWorld);
   cRayGather gather(apPrefilter, apUserData);
-  pWorld->mWorld.rayTest(ToBt(avP0), ToBt(avP1), gather);
+  const btVector3 vFrom = ToBt(avP0), vTo = ToBt(avP1);
+  const btVector3 vMargin = (vTo - vFrom) * kRayEndMargin;
+  pWorld->mWorld.rayTest(vFrom - vMargin, vTo + vMargin, gather);
 
   // One hit per convex body (its entry), one per surface of a tree.
   std::vector<cRayHit>& vHits = gather.mvHits;
+  for (cRayHit& hit : vHits) {
+    hit.mfT = std::min(std::max(hit.mfT * (1 + 2 * kRayEndMargin) - kRayEndMargin, 0.0f), 1.0f);
+  }
   std::stable_sort(vHits.begin(), vHits.end(), [](const cRayHit& a, const cRayHit& b) { return a.mfT < b.mfT; });
   std::vector<cRayHit> vKept;
   std::map<cBody*, float> mapLast;
