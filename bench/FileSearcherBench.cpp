@@ -1,7 +1,8 @@
 // Registers resource folders given by very long paths, and compares the time with a plain walk
 // doing the same file-system work: splitting the path and looking every part up from the
 // folder reached before it. Goals: the searcher takes at most twice the plain walk, and a path
-// four times as long takes at most five times as long (the work is linear in the path).
+// four times as long takes at most five times as long (the work is linear in the path). The
+// three runs take turns in every round; the medians of the rounds' ratios count.
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -22,14 +23,18 @@
 #include "system/Platform.h"
 #include "system/String.h"
 
-using benchsupport::Median;
+using benchsupport::AlternatingRounds;
+using benchsupport::cSpread;
+using benchsupport::RoundRatios;
 using benchsupport::Seconds;
+using benchsupport::Spread;
 
 namespace {
 
 constexpr double kRatioGoal = 2.0;
 constexpr double kScalingGoal = 5.0;
-constexpr int kRuns = 5;
+// A multiple of the three sides, so that each starts a round equally often.
+constexpr int kRuns = 9;
 
 class cLister : public kes::iLowLevelResources {
  public:
@@ -97,21 +102,27 @@ int main() {
 
   const int kShort = 100000, kLong = 400000;
   const std::string sShort = LongPath(kShort), sLong = LongPath(kLong);
-  std::vector<double> vSearchShort, vSearchLong, vRefLong;
-  for (int run = 0; run < kRuns; ++run) {  // alternating sides
-    vRefLong.push_back(TimeReference(sLong));
-    vSearchLong.push_back(TimeSearcher(sLong));
-    vSearchShort.push_back(TimeSearcher(sShort));
-  }
-  const double searchShort = Median(vSearchShort), searchLong = Median(vSearchLong), refLong = Median(vRefLong);
-  const double ratio = searchLong / refLong, scaling = searchLong / searchShort;
-  std::printf("registering a folder path, median of %d runs:\n", kRuns);
-  std::printf("  searcher, %d parts        %.3f s\n", kShort, searchShort);
-  std::printf("  searcher, %d parts        %.3f s\n", kLong, searchLong);
-  std::printf("  plain walk, %d parts      %.3f s\n", kLong, refLong);
-  std::printf("  ratio to the walk %.2f, goal at most %.1f\n", ratio, kRatioGoal);
-  std::printf("  four times the parts take %.2f times as long, goal at most %.1f\n", scaling, kScalingGoal);
-  const bool met = ratio <= kRatioGoal && scaling <= kScalingGoal;
+  // The three take turns, a different one starting each round.
+  const std::vector<std::vector<double>> vTimes =
+      AlternatingRounds(kRuns, {[&] { return TimeReference(sLong); }, [&] { return TimeSearcher(sLong); },
+                                [&] { return TimeSearcher(sShort); }});
+  const std::vector<double>&vRefLong = vTimes[0], &vSearchLong = vTimes[1], &vSearchShort = vTimes[2];
+  const cSpread ratio = Spread(RoundRatios(vSearchLong, vRefLong));
+  const cSpread scaling = Spread(RoundRatios(vSearchLong, vSearchShort));
+  std::printf("registering a folder path, %d alternating rounds, seconds min / median / max:\n", kRuns);
+  auto PrintSide = [](const char* asName, int alParts, const std::vector<double>& avTimes) {
+    const cSpread spread = Spread(avTimes);
+    std::printf("  %-12s %d parts   %.3f / %.3f / %.3f\n", asName, alParts, spread.mfMin, spread.mfMedian,
+                spread.mfMax);
+  };
+  PrintSide("searcher,", kShort, vSearchShort);
+  PrintSide("searcher,", kLong, vSearchLong);
+  PrintSide("plain walk,", kLong, vRefLong);
+  std::printf("  ratio to the walk in each round %.2f / %.2f / %.2f, goal: median at most %.1f\n", ratio.mfMin,
+              ratio.mfMedian, ratio.mfMax, kRatioGoal);
+  std::printf("  four times the parts take %.2f / %.2f / %.2f times as long, goal: median at most %.1f\n",
+              scaling.mfMin, scaling.mfMedian, scaling.mfMax, kScalingGoal);
+  const bool met = ratio.mfMedian <= kRatioGoal && scaling.mfMedian <= kScalingGoal;
   std::printf("  %s\n", met ? "met" : "MISSED");
 
   rmdir("Deep");

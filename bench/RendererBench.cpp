@@ -235,11 +235,11 @@ int main() {
 
   std::unique_ptr<cWorld3D> pWorld(
       new cWorld3D("bench", pGraphics, pResources, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr));
-  std::vector<cMesh*> vMeshes;
   auto Box = [&](const std::string& asName, const cVector3f& avPos, const cVector3f& avSize, iMaterial* apMat,
                  bool abCaster) {
+    // The entity holds the mesh's one user: the world's end gives it back to the mesh manager,
+    // which deletes it.
     cMesh* pMesh = new cMesh(asName, nullptr, nullptr);
-    vMeshes.push_back(pMesh);
     cSubMesh* pSub = pMesh->CreateSubMesh("Main");
     iVertexBuffer* pVb = pGraphics->GetMeshCreator()->CreateBoxVertexBuffer(avSize);
     pSub->SetVertexBuffer(pVb);
@@ -312,7 +312,6 @@ int main() {
 
   pRenderer->GetRenderList()->Clear();
   pWorld.reset();
-  for (cMesh* pMesh : vMeshes) delete pMesh;
   for (iMaterial* pMat : vMaterials) delete pMat;
   delete pGraphics;
   delete pResources;

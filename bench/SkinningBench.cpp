@@ -2,9 +2,9 @@
 // 20,000 vertices, each weighted to four of 16 bones, posed by a looping animation. The
 // entity side runs the entity's logic step and both graphics updates (skinning matrices, then
 // positions, normals and tangents into the dynamic copy); the plain side does the same
-// arithmetic on the same arrays with the same matrices. Sides alternate, the median of the
-// runs counts. The goal: the entity at most 1.3 times the plain loop; the program fails when
-// it is missed.
+// arithmetic on the same arrays with the same matrices. The sides take turns in every round,
+// the median of the rounds' ratios counts. The goal: the entity at most 1.3 times the plain loop; the program fails
+// when it is missed.
 
 #include <algorithm>
 #include <chrono>
@@ -26,8 +26,11 @@
 #include "scene/MeshEntity.h"
 #include "scene/SubMeshEntity.h"
 
-using benchsupport::Median;
-using benchsupport::Seconds;
+using benchsupport::AlternatingRounds;
+using benchsupport::cSpread;
+using benchsupport::RoundRatios;
+using benchsupport::Spread;
+using benchsupport::TimeOf;
 
 using namespace kes;
 
@@ -36,7 +39,7 @@ namespace {
 constexpr int kVertices = 20000;
 constexpr int kBones = 16;
 constexpr int kFrames = 40;
-constexpr int kRuns = 15;
+constexpr int kRuns = 30;  // even: each side starts as many rounds
 constexpr float kGoal = 1.3f;
 
 /// Buffers in main memory only, so both sides measure the arithmetic alone.
@@ -160,24 +163,27 @@ int main() {
   const unsigned char* pBones = pMesh->GetSubMesh(0)->GetVertexBoneArray();
   std::vector<float> vDstPos(kVertices * 4), vDstNorm(kVertices * 3), vDstTan(kVertices * 4);
 
-  std::vector<double> vEntity, vPlain;
-  for (int r = 0; r < kRuns; ++r) {
-    double t0 = Seconds();
-    for (int f = 0; f < kFrames; ++f) {
-      entity.SetLastRenderCount(0);
-      entity.UpdateLogic(1.0f / 60);
-      entity.UpdateGraphics(nullptr, 1.0f / 60, nullptr);
-      pSub->UpdateGraphics(nullptr, 1.0f / 60, nullptr);
-    }
-    vEntity.push_back(Seconds() - t0);
-
+  auto EntitySide = [&] {
+    return TimeOf([&] {
+      for (int f = 0; f < kFrames; ++f) {
+        entity.SetLastRenderCount(0);
+        entity.UpdateLogic(1.0f / 60);
+        entity.UpdateGraphics(nullptr, 1.0f / 60, nullptr);
+        pSub->UpdateGraphics(nullptr, 1.0f / 60, nullptr);
+      }
+    });
+  };
+  auto PlainSide = [&] {
     const cMatrixf* pMatrices = entity.GetSkinningMatrices().data();
-    t0 = Seconds();
-    for (int f = 0; f < kFrames; ++f) {
-      PlainSkin(pPos, pNorm, pTan, pWeights, pBones, pMatrices, vDstPos.data(), vDstNorm.data(), vDstTan.data());
-    }
-    vPlain.push_back(Seconds() - t0);
-  }
+    return TimeOf([&] {
+      for (int f = 0; f < kFrames; ++f) {
+        PlainSkin(pPos, pNorm, pTan, pWeights, pBones, pMatrices, vDstPos.data(), vDstNorm.data(), vDstTan.data());
+      }
+    });
+  };
+  EntitySide();  // the first pose sets up the matrices the plain side reads
+  const std::vector<std::vector<double>> vTimes = AlternatingRounds(kRuns, {EntitySide, PlainSide});
+  const std::vector<double>&vEntity = vTimes[0], &vPlain = vTimes[1];
 
   // Both sides must have computed the same vertices for the comparison to mean anything.
   const float* pSkinned = pSub->GetVertexBuffer()->GetArray(eVertexFlag_Position);
@@ -188,16 +194,20 @@ int main() {
     if (i % 4 != 3) fMaxDiff = std::max(fMaxDiff, std::abs(pSkinned[i] - vDstPos[i]));
   }
 
-  const double fEntity = Median(vEntity) / kFrames * 1000;
-  const double fPlain = Median(vPlain) / kFrames * 1000;
-  const double fRatio = fEntity / fPlain;
-  std::printf("skinning %d vertices x 4 bones, median of %d runs of %d frames\n", kVertices, kRuns, kFrames);
-  std::printf("  mesh entity (logic + graphics): %.3f ms/frame\n", fEntity);
-  std::printf("  plain loop:                     %.3f ms/frame\n", fPlain);
-  std::printf("  ratio %.2f (goal <= %.2f), largest position difference %g\n", fRatio, kGoal, fMaxDiff);
+  const cSpread entityMs = Spread(vEntity), plainMs = Spread(vPlain);
+  const cSpread ratio = Spread(RoundRatios(vEntity, vPlain));
+  const double fMsPerFrame = 1000.0 / kFrames;
+  std::printf("skinning %d vertices x 4 bones, %d alternating rounds of %d frames, min / median / max\n", kVertices,
+              kRuns, kFrames);
+  std::printf("  mesh entity (logic + graphics): %.3f / %.3f / %.3f ms/frame\n", entityMs.mfMin * fMsPerFrame,
+              entityMs.mfMedian * fMsPerFrame, entityMs.mfMax * fMsPerFrame);
+  std::printf("  plain loop:                     %.3f / %.3f / %.3f ms/frame\n", plainMs.mfMin * fMsPerFrame,
+              plainMs.mfMedian * fMsPerFrame, plainMs.mfMax * fMsPerFrame);
+  std::printf("  ratio in each round %.2f / %.2f / %.2f (goal: median <= %.2f), largest position difference %g\n",
+              ratio.mfMin, ratio.mfMedian, ratio.mfMax, kGoal, fMaxDiff);
   if (fMaxDiff > 1e-3f) {
     std::printf("the two sides disagree\n");
     return 1;
   }
-  return fRatio <= kGoal ? 0 : 1;
+  return ratio.mfMedian <= kGoal ? 0 : 1;
 }

@@ -5,10 +5,13 @@
 
 #include <AL/alc.h>
 
+#include <atomic>
 #include <list>
 #include <string>
 
 #include "OAL_Types.h"
+
+struct SDL_Thread;
 
 class cOAL_Device {
  public:
@@ -20,8 +23,8 @@ class cOAL_Device {
   cOAL_Device(const cOAL_Device&) = delete;
   cOAL_Device& operator=(const cOAL_Device&) = delete;
 
-  /// Opens the device and context, checks the version, starts EFX on request and the source pool.
-  /// False on failure; what was opened stays for Close.
+  /// Opens the device (or the silent output) and context, checks the version, starts EFX on
+  /// request and the source pool. False on failure; what was opened stays for Close.
   bool Init(cOAL_Init_Params& acParams);
   /// Deletes samples, then streams, then the pool and EFX manager, then the context and device.
   void Close();
@@ -74,6 +77,15 @@ class cOAL_Device {
   const std::list<cOAL_Stream*>& GetStreams() const { return mlstStreams; }
 
  private:
+  typedef void (*tRenderSamples)(ALCdevice*, ALCvoid*, ALCsizei);
+
+  /// The loopback device of the silent output, with its mixing entry point; false when OpenAL
+  /// has none.
+  bool OpenSilentOutput();
+  void StartSilentMixer(int alFrequency);
+  void StopSilentMixer();
+  static int SilentMixerThread(void* apDevice);
+
   std::string msDeviceName;
   std::string msVendorName;
   std::string msRendererName;
@@ -88,6 +100,12 @@ class cOAL_Device {
   int mlEFXSends = 0;
   std::list<cOAL_Sample*> mlstSamples;
   std::list<cOAL_Stream*> mlstStreams;
+  // The silent output: a loopback device that nothing mixes unless asked, so a thread of ours
+  // mixes it as fast as a sound card would consume it; sources then advance and finish.
+  tRenderSamples mpRenderSamples = nullptr;
+  int mlSilentFrequency = 0;
+  SDL_Thread* mpSilentMixer = nullptr;
+  std::atomic<bool> mbStopSilentMixer{false};
 };
 
 /// The library's one device; null while the library is not started.

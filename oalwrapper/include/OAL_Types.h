@@ -99,6 +99,9 @@ class cOAL_Init_Params {
   int mlNumSlotsHint = 4;
   int mlNumSendsHint = 4;
   int mlSlotUpdateFreq = 15;
+  /// Opens no output device: the mix runs in step with the clock, as on a sound card, and is
+  /// dropped. For machines where no device can be opened.
+  bool mbSilentOutput = false;
 };
 
 /// Callbacks of a custom stream; every entry may be null. The first argument is the user data.

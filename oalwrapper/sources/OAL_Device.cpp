@@ -3,9 +3,15 @@
 
 #include <AL/al.h>
 #include <AL/alc.h>
+#include <AL/alext.h>
 #include <AL/efx.h>
+#include <SDL2/SDL_thread.h>
+#include <SDL2/SDL_timer.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstring>
+#include <vector>
 
 #include "OAL_CustomStream.h"
 #include "OAL_EFXManager.h"
@@ -59,12 +65,20 @@ bool cOAL_Device::Init(cOAL_Init_Params& acParams) {
   if (acParams.mlStreamingBufferCount > 0) cOAL_Stream::mlBufferCount = acParams.mlStreamingBufferCount;
   LOG(eOAL_LogVerbose_High, eOAL_LogMsg_Info, "\tSetting queue length to %d buffers\n", cOAL_Stream::mlBufferCount);
 
-  LOG(eOAL_LogVerbose_Low, eOAL_LogMsg_Info, "Attempting to open device...\n");
-  mpDevice = OAL_ALLocked(
-      [&] { return alcOpenDevice(acParams.msDeviceName.empty() ? nullptr : acParams.msDeviceName.c_str()); });
-  if (!mpDevice) {
-    LOG(eOAL_LogVerbose_Low, eOAL_LogMsg_Error, "Error opening device\n");
-    return false;
+  if (acParams.mbSilentOutput) {
+    LOG(eOAL_LogVerbose_Low, eOAL_LogMsg_Info, "Attempting to open a silent output...\n");
+    if (!OpenSilentOutput()) {
+      LOG(eOAL_LogVerbose_Low, eOAL_LogMsg_Error, "Error opening a silent output\n");
+      return false;
+    }
+  } else {
+    LOG(eOAL_LogVerbose_Low, eOAL_LogMsg_Info, "Attempting to open device...\n");
+    mpDevice = OAL_ALLocked(
+        [&] { return alcOpenDevice(acParams.msDeviceName.empty() ? nullptr : acParams.msDeviceName.c_str()); });
+    if (!mpDevice) {
+      LOG(eOAL_LogVerbose_Low, eOAL_LogMsg_Error, "Error opening device\n");
+      return false;
+    }
   }
   LOG(eOAL_LogVerbose_Low, eOAL_LogMsg_Info, "Success.\n");
 
@@ -75,11 +89,17 @@ bool cOAL_Device::Init(cOAL_Init_Params& acParams) {
     if (mvbExtensionPresent[i]) LOG(eOAL_LogVerbose_High, eOAL_LogMsg_Info, "\t%s\n", sExtensionNames[i]);
   }
 
-  const ALCint attributes[] = {ALC_FREQUENCY, acParams.mlOutputFreq, ALC_MAX_AUXILIARY_SENDS, acParams.mlNumSendsHint,
-                               0};
+  // A loopback device is told the format it mixes to; the others choose their own.
+  std::vector<ALCint> attributes = {ALC_FREQUENCY, acParams.mlOutputFreq, ALC_MAX_AUXILIARY_SENDS,
+                                    acParams.mlNumSendsHint};
+  if (mpRenderSamples) {
+    attributes.insert(attributes.end(),
+                      {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT, ALC_SHORT_SOFT});
+  }
+  attributes.push_back(0);
   LOG(eOAL_LogVerbose_Low, eOAL_LogMsg_Info, "Creating context\n");
   OAL_ALCCall("alcCreateContext ( mpDevice, lAttrList )", label,
-              [&] { mpContext = alcCreateContext(mpDevice, attributes); });
+              [&] { mpContext = alcCreateContext(mpDevice, attributes.data()); });
   const bool contextFailed =
       OAL_ALCCall("alcMakeContextCurrent ( mpContext )", label, [&] { alcMakeContextCurrent(mpContext); });
   // A context that was never made leaves nothing current, so no error can be read back: test it too.
@@ -87,6 +107,7 @@ bool cOAL_Device::Init(cOAL_Init_Params& acParams) {
     LOG(eOAL_LogVerbose_Low, eOAL_LogMsg_Error, "Error creating context\n");
     return false;
   }
+  if (mpRenderSamples) StartSilentMixer(acParams.mlOutputFreq);
 
   LOG(eOAL_LogVerbose_Low, eOAL_LogMsg_Info, "Checking present AL extensions\n");
   for (int i = 4; i < kNumExtensions; ++i) {
@@ -176,6 +197,7 @@ void cOAL_Device::Close() {
   }
   mbEFXActive = false;
 
+  StopSilentMixer();
   LOG(eOAL_LogVerbose_Low, eOAL_LogMsg_Info, "Cleaning up Context and closing Low Level Device...\n");
   OAL_ALCCall("alcMakeContextCurrent ( NULL )", label, [&] { alcMakeContextCurrent(nullptr); });
   if (mpContext) {
@@ -188,7 +210,64 @@ void cOAL_Device::Close() {
     closed = OAL_ALLocked([&] { return alcCloseDevice(mpDevice) == ALC_TRUE; });
     mpDevice = nullptr;
   }
+  mpRenderSamples = nullptr;
   if (closed) LOG(eOAL_LogVerbose_Low, eOAL_LogMsg_Info, "Done\n");
+}
+
+bool cOAL_Device::OpenSilentOutput() {
+  const bool loopback = OAL_ALLocked([] { return alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback") == ALC_TRUE; });
+  if (!loopback) return false;
+  const auto open = reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(
+      OAL_ALLocked([] { return alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"); }));
+  const auto render = reinterpret_cast<LPALCRENDERSAMPLESSOFT>(
+      OAL_ALLocked([] { return alcGetProcAddress(nullptr, "alcRenderSamplesSOFT"); }));
+  if (!open || !render) return false;
+  mpDevice = OAL_ALLocked([&] { return open(nullptr); });
+  if (!mpDevice) return false;
+  mpRenderSamples = render;
+  return true;
+}
+
+void cOAL_Device::StartSilentMixer(int alFrequency) {
+  mlSilentFrequency = alFrequency;
+  mbStopSilentMixer = false;
+  mpSilentMixer = SDL_CreateThread(SilentMixerThread, "OAL Silent Output", this);
+}
+
+void cOAL_Device::StopSilentMixer() {
+  if (!mpSilentMixer) return;
+  mbStopSilentMixer = true;
+  SDL_WaitThread(mpSilentMixer, nullptr);
+  mpSilentMixer = nullptr;
+}
+
+int cOAL_Device::SilentMixerThread(void* apDevice) {
+  cOAL_Device* device = static_cast<cOAL_Device*>(apDevice);
+  constexpr int kChunkFrames = 1024;
+  constexpr int kPauseMs = 10;
+  std::vector<ALshort> dropped(2 * kChunkFrames);
+  const long long frequency = device->mlSilentFrequency;
+  // After a stall (a debugger, a stopped process) at most a quarter of a second is caught up:
+  // the mix keeps pace with the clock from there instead of racing through what was missed.
+  const long long maxBehind = frequency / 4;
+  const auto start = std::chrono::steady_clock::now();
+  long long mixed = 0;
+  while (!device->mbStopSilentMixer.load()) {
+    const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    long long due = static_cast<long long>(elapsed * static_cast<double>(frequency)) - mixed;
+    if (due > maxBehind) {
+      mixed += due - maxBehind;
+      due = maxBehind;
+    }
+    while (due > 0) {
+      const int frames = static_cast<int>(std::min<long long>(due, kChunkFrames));
+      device->mpRenderSamples(device->mpDevice, dropped.data(), frames);
+      due -= frames;
+      mixed += frames;
+    }
+    SDL_Delay(kPauseMs);
+  }
+  return 0;
 }
 
 bool cOAL_Device::RegainContext() {

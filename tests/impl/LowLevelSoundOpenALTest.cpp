@@ -1,4 +1,5 @@
-// The OpenAL back end on OpenAL Soft's null device: start-up and its fallback, the listener,
+// The OpenAL back end on OpenAL Soft's null device: start-up, its fallbacks down to the silent
+// output of a machine without a usable device, the listener,
 // channels as the library sees them, samples and streams, files that cannot be decoded, and the
 // gated sound environments.
 #include <doctest/doctest.h>
@@ -86,31 +87,53 @@ TEST_CASE("start-up logs the device; the name \"NULL\" fails first and falls bac
   CHECK(OAL_Info_GetStreamBufferCount() == 1);
 }
 
-TEST_CASE("child: no device at all ends the process" * doctest::skip()) {
+TEST_CASE("child: no usable device so sound is off and the game goes on" * doctest::skip()) {
   const char* sLog = std::getenv("KES_CHILD_LOG");
   REQUIRE(sLog != nullptr);
   SetLogFile(cString::To16Char(sLog));
-  cOpenALRig rig("openal_nodevice");
-  FAIL("start-up went on without a device");
+  const char* sDevice = std::getenv("KES_CHILD_DEVICE");
+  cOpenALRig rig("openal_silent", sDevice ? sDevice : "");
+  REQUIRE(rig.lowSound.IsInitialized());
+  rig.Write("tone1.wav", Tone(0.2));
+  rig.Index();
+  rig.lowSound.SetListenerAttributes(cVector3f(1, 2, 3), cVector3f(0, 0, 0), cVector3f(1, 0, 0), cVector3f(0, 1, 0));
+  rig.lowSound.SetVolume(0.5f);
+  cSoundHandler* pHandler = rig.sound.GetSoundHandler();
+  REQUIRE(pHandler->PlayGui("tone", false, 1) != nullptr);
+  REQUIRE(pHandler->Play("tone", false, 1, cVector3f(2, 2, 3), 1, 10, eSoundDest_World, false, true) != nullptr);
+  // The silent output keeps time: sounds end as they would on a sound card.
+  CHECK(oaltest::WaitUntil(
+      [&] {
+        rig.sound.Update(0.01f);
+        return !pHandler->IsPlaying("tone");
+      },
+      10));
 }
 
-TEST_CASE("no device at all: the fatal line and exit status 1") {
-  const std::string sDir = kestest::MakeTempDir("openal_fatal");
-  const std::string sLog = sDir + "/kes.log";
-  char vSelf[4096];
-  const ssize_t lLength = readlink("/proc/self/exe", vSelf, sizeof(vSelf) - 1);
-  REQUIRE(lLength > 0);
-  vSelf[lLength] = '\0';
-  const std::string sCommand = "ALSOFT_DRIVERS=nosuchdriver KES_CHILD_LOG='" + sLog + "' '" + std::string(vSelf) +
-                               "' --no-skip=true --test-case='child: no device at all ends the process' "
-                               "> '" +
-                               sDir + "/out.txt' 2>&1";
-  const int lStatus = std::system(sCommand.c_str());
-  CHECK(WIFEXITED(lStatus));
-  CHECK(WEXITSTATUS(lStatus) == 1);
-  const std::string sText = kestest::ReadFile(sLog);
-  CHECK(sText.find("ERROR: Failed to inialize Audio Trying fallback driver\n") != std::string::npos);
-  CHECK(sText.find("FATAL ERROR: Failed! Check your OpenAL installation\n") != std::string::npos);
+TEST_CASE("no usable device: a warning that sound is off, and the game goes on") {
+  const std::string sDir = kestest::MakeTempDir("openal_silent");
+  // No file for the wave writer: the one back end allowed can't open.
+  REQUIRE(kestest::WriteFile(sDir + "/alsoft.conf", "[general]\n"));
+  // No back end at all; the wave writer, which can't open here, and a device name in the
+  // settings that names nothing.
+  const std::string vEnvironments[] = {"ALSOFT_DRIVERS=nosuchdriver",
+                                       "ALSOFT_DRIVERS=wave KES_CHILD_DEVICE='No Such Device'"};
+  for (const std::string& sEnvironment : vEnvironments) {
+    CAPTURE(sEnvironment);
+    const std::string sLog = sDir + "/kes.log";
+    std::remove(sLog.c_str());
+    CHECK(oaltest::RunChildCase("child: no usable device so sound is off and the game goes on",
+                                sEnvironment + " ALSOFT_CONF='" + sDir + "/alsoft.conf' KES_CHILD_LOG='" + sLog +
+                                    "' > '" + sDir + "/out.txt' 2>&1"));
+    const std::string sText = kestest::ReadFile(sLog);
+    const size_t lRetry = sText.find("ERROR: Failed to inialize Audio Trying fallback driver\n");
+    const size_t lOff = sText.find("WARNING: No audio device could be opened: sound is off\n");
+    CHECK(lRetry != std::string::npos);
+    CHECK(lOff != std::string::npos);
+    CHECK(lOff > lRetry);
+    CHECK(sText.find("Success!\n", lOff) != std::string::npos);
+    CHECK(sText.find("FATAL") == std::string::npos);
+  }
 }
 
 TEST_CASE("the listener matrix maps relative positions; moving the listener keeps its translation") {

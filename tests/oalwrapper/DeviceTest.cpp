@@ -116,16 +116,19 @@ TEST_CASE("a failed start-up logs why, leaves no device and may be retried") {
   OAL_SetupLogging(true, eOAL_LogOutput_File, eOAL_LogVerbose_High, "failed_start");
   struct Row {
     const char* device;
+    bool silent;
     int major, minor;
     const char* line;
   };
-  const Row rows[] = {{"", 1, 2, "[ERROR] Version required: 1.2\n"},
-                      {"", 2, 0, "[ERROR] Version required: 2.0\n"},
-                      {"No Such Output Device", 1, 1, "[ERROR] Error opening device\n"}};
+  const Row rows[] = {{"", false, 1, 2, "[ERROR] Version required: 1.2\n"},
+                      {"", false, 2, 0, "[ERROR] Version required: 2.0\n"},
+                      {"", true, 2, 0, "[ERROR] Version required: 2.0\n"},
+                      {"No Such Output Device", false, 1, 1, "[ERROR] Error opening device\n"}};
   for (const Row& row : rows) {
     CAPTURE(row.line);
     cOAL_Init_Params params = TestParams(4);
     params.msDeviceName = row.device;
+    params.mbSilentOutput = row.silent;
     params.mlMinMajorVersion = row.major;
     params.mlMinMinorVersion = row.minor;
     CHECK_FALSE(OAL_Init(params));
@@ -137,6 +140,20 @@ TEST_CASE("a failed start-up logs why, leaves no device and may be retried") {
   CHECK(OAL_Init(params));
   OAL_Close();
   OAL_SetupLogging(false);
+}
+
+TEST_CASE("the silent output opens without a device and keeps time: a sample ends") {
+  cOAL_Init_Params params = TestParams(4);
+  params.mbSilentOutput = true;
+  Library library(params);
+  CHECK(LogText().find("[INFO] Attempting to open a silent output...\n") != std::string::npos);
+  CHECK(OAL_Info_GetNumSources() == 4);
+  const std::string wav = WavImage();
+  cOAL_Sample* sample = OAL_Sample_LoadFromBuffer(wav.data(), wav.size());
+  REQUIRE(sample != nullptr);
+  const int handle = OAL_Sample_Play(-3, sample, 1.0f, false, 10);
+  REQUIRE(handle >= 0);
+  CHECK(WaitUntil([&] { return !OAL_Source_IsPlaying(handle); }, 10));
 }
 
 TEST_CASE("samples and streams are loaded by the format the name or the bytes tell") {

@@ -30,8 +30,9 @@ class cLowLevelSoundOpenAL : public iLowLevelSound {
   void SetVolume(float afVolume) override;
 
   /// Opens the device named by asDeviceName (empty: the system's default); when that fails, tries
-  /// the default device once more, and ends the process when that fails too. A stream update
-  /// frequency or buffer count below 1 is taken as 1.
+  /// the default device once more, then a silent output (sound off, with a warning); ends the
+  /// process only when OpenAL cannot give even that. A stream update frequency or buffer count
+  /// below 1 is taken as 1.
   bool Init(bool abUseHardware, bool abForceGeneric, bool abUseEnvAudio, int alMaxChannels, int alStreamUpdateFreq,
             bool abUseThreading, bool abUseVoiceManagement, int alMaxMonoSourceHint, int alMaxStereoSourceHint,
             int alStreamingBufferSize, int alStreamingBufferCount, bool abEnableLowLevelLog,

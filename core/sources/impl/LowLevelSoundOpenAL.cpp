@@ -129,6 +129,12 @@ bool cLowLevelSoundOpenAL::Init(bool abUseHardware, bool abForceGeneric, bool ab
     params.msDeviceName = "";
     mbInitialized = OAL_Init(params);
   }
+  if (!mbInitialized) {
+    // No sound card, a sound server that is down: the game goes on without sound.
+    Warning("No audio device could be opened: sound is off\n");
+    params.mbSilentOutput = true;
+    mbInitialized = OAL_Init(params);
+  }
   if (!mbInitialized) FatalError("Failed! Check your OpenAL installation\n");
 
   Log("Success!\n");
