@@ -3,8 +3,9 @@
 // (queued, sorted, batched) and as precomputed quads with the same textures and blending, one
 // glBegin/glEnd per texture. Both sides' frames are read back and must match; the sides take
 // turns, a different one starting each round, and the median of the rounds' time ratios is the
-// figure, printed with the smallest and largest. The goal: the drawer at most 1.1 times the
-// plain loop's time; the program fails when it is missed or the pictures differ. Run
+// figure, printed with the smallest and largest. The goal: the drawer at least as fast as the
+// plain loop (a median time ratio of at most 1); the program fails when it is missed or the
+// pictures differ. Run
 // with SDL_VIDEODRIVER=offscreen.
 
 #include <SDL2/SDL.h>
@@ -57,7 +58,7 @@ constexpr int kLineLength = 100;
 constexpr int kFrames = 10;
 constexpr int kRuns = 100;
 // The drawer's time at most this many times the plain loop's, median of the rounds.
-constexpr double kGoal = 1.1;
+constexpr double kGoal = 1.0;
 // Small, so that the comparison measures how the quads are sent rather than the pixels they
 // fill, which both sides share.
 const cVector2f kQuadSize(4, 4);
@@ -281,6 +282,8 @@ int main() {
         "  drawer time over plain loop time in each round, min / median / max: %.3f / %.3f / %.3f "
         "(goal: median at most %.2f); processor time, all threads: %.3f / %.3f / %.3f\n",
         ratio.mfMin, ratio.mfMedian, ratio.mfMax, kGoal, cpuRatio.mfMin, cpuRatio.mfMedian, cpuRatio.mfMax);
+    printf("  margin: the drawer is %.2f times as fast as the plain loop (goal at least %.2f)\n", 1.0 / ratio.mfMedian,
+           1.0 / kGoal);
     if (ratio.mfMedian > kGoal) {
       printf("goal missed: the drawer takes more than %.2f times the plain loop\n", kGoal);
       lResult = 1;
