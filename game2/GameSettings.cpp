@@ -1,6 +1,7 @@
 #include "GameSettings.h"
 
 #include <cmath>
+#include <string>
 
 #include "EffectHandler.h"
 #include "Init.h"
@@ -19,6 +20,7 @@
 #include "system/ConfigFile.h"
 #include "system/Log.h"
 #include "system/LowLevelSystem.h"
+#include "system/Platform.h"
 
 const wchar_t* const kGameUserFolder = L"Brassmoth/Gloamfen/Cindervale/";
 
@@ -36,18 +38,48 @@ int ReadRanged(kes::cConfigFile* apConfig, const char* asLevel, const char* asKe
   return alDefault;
 }
 
+// Whether anything is at the path: a file the program may not read, a dangling link too.
+bool PathTaken(const kes::tWString& asPath) {
+  return !asPath.empty() && (kes::FolderExists(asPath) || kes::IsFileLink(asPath));
+}
+
+// The user's settings file did not load: it is moved to a name nothing else uses, so that no
+// save can write over what the user may still mend by hand. When it cannot be moved, this run
+// saves no settings at all (as without a user folder).
+void KeepDamagedSettings() {
+  const kes::tString sPath = kes::cString::To8Char(gsUserSettingsPath);
+  for (int i = 1; i < 100; ++i) {
+    const kes::tWString sAside = gsUserSettingsPath + L".damaged" + (i > 1 ? std::to_wstring(i) : L"");
+    if (PathTaken(sAside)) continue;
+    if (!kes::RenameFile(gsUserSettingsPath, sAside)) break;
+    kes::Warning("Settings file '%s' does not load; it is kept as '%s' and the game starts from the default "
+                 "settings\n",
+                 sPath.c_str(), kes::cString::To8Char(sAside).c_str());
+    return;
+  }
+  kes::Warning("Settings file '%s' does not load and could not be kept aside; no settings are saved this run\n",
+               sPath.c_str());
+  gsUserSettingsPath.clear();
+}
+
 }  // namespace
 
 void OpenSettings(cInit* apInit) {
-  if (kes::FileExists(gsUserSettingsPath)) {
+  gbUsingUserSettings = false;
+  if (PathTaken(gsUserSettingsPath)) {
     apInit->mpConfig = new kes::cConfigFile(gsUserSettingsPath);
-    gbUsingUserSettings = true;
-  } else {
-    apInit->mpConfig = new kes::cConfigFile(gsDefaultSettingsPath);
-    gbUsingUserSettings = false;
+    if (apInit->mpConfig->Load()) {
+      gbUsingUserSettings = true;
+    } else {
+      delete apInit->mpConfig;
+      KeepDamagedSettings();
+    }
   }
-  // A missing or broken file leaves the keys at their defaults; the loader names the file.
-  apInit->mpConfig->Load();
+  if (!gbUsingUserSettings) {
+    // A missing or broken file leaves the keys at their defaults; the loader names the file.
+    apInit->mpConfig = new kes::cConfigFile(gsDefaultSettingsPath);
+    apInit->mpConfig->Load();
+  }
 
   if (!apInit->mpConfig->GetBool("Game", "LastInitOK", true)) {
     delete apInit->mpConfig;

@@ -14,8 +14,12 @@ class cInit;
 /// The user folder below the preferences folder, with its trailing separator.
 extern const wchar_t* const kGameUserFolder;
 
-/// Binds the root's mpConfig to the user settings file when it exists, else to the default
-/// settings, and loads it (a missing or broken file leaves every key at its default). A user
+/// Binds the root's mpConfig to the user settings file when it exists and loads, else to the
+/// default settings, and loads it (a missing or broken default file leaves every key at its
+/// default). A user file that does not load is renamed to "<name>.damaged" (or ".damaged2" and
+/// so on, never over an earlier one), with a warning naming both, so that nothing written later
+/// replaces it; when it cannot be renamed, the user settings path is cleared and nothing is
+/// saved. A user
 /// file whose Game/LastInitOK is false means the last start-up never finished: the settings are
 /// then an empty object at the default path, so every key reads its coded default, and an
 /// "Info" box says so. While the user file is used it holds LastInitOK false until

@@ -1,22 +1,44 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer targets (build-fuzz/) and runs them on copies of their committed seed
-# corpora (fuzz/corpus/<Name>/), each with its dictionary (fuzz/<Name>.dict) when it has one.
-# The targets share one time budget: they run side by side, one per processor, and each gets an
-# equal share of budget x processors (at least 10 s), so adding a target never lengthens the run.
-# Fails when any target finds a crash, a leak or a hang; what it found is kept in
-# build-fuzz/fuzz-findings/<Name>/.
-#   tools/fuzz.sh [total seconds, default 240] [target names ..., default all]
+# Builds the libFuzzer targets (build-fuzz/) and runs them in one of two ways. Either way the
+# targets run side by side, one per processor, and the command fails when any target finds a
+# crash, a leak or a hang; what it found is kept in build-fuzz/fuzz-findings/<Name>/.
+#
+#   tools/fuzz.sh [seconds, default 240] [target names ..., default all]
+#     Open-ended fuzzing, for as long as you like, on the readers a change touches. Each target
+#     starts from a copy of its committed seeds (fuzz/corpus/<Name>/), with its dictionary
+#     (fuzz/<Name>.dict) when it has one, and gets an equal share of seconds x processors (at
+#     least 10 s), so adding a target never lengthens the run. Every finding becomes a committed
+#     seed in fuzz/corpus/<Name>/ and a test of the reader that failed on it, so that the test
+#     command replays it from then on.
+#
+#   tools/fuzz.sh check [target names ...]
+#     What the test command runs, with the same result on every run and machine: each target
+#     replays every committed seed (past findings included), then runs a fixed number of inputs
+#     mutated from those seeds with a fixed random seed (KES_FUZZ_RUNS, default 20000, and
+#     KES_FUZZ_SEED, default 1), with no time limit. The seeds are given in name order and the
+#     targets run without address randomisation, so that neither the folder's listing order nor
+#     where memory lands changes the inputs tried. All 16 targets take about two minutes on two
+#     processors.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-budget=${1:-240}
-[ $# -gt 0 ] && shift
-bash tools/build.sh fuzz
+mode=open
+budget=240
+if [ "${1:-}" = check ]; then
+  mode=check
+  shift
+elif [ $# -gt 0 ]; then
+  budget=$1
+  shift
+fi
+runs=${KES_FUZZ_RUNS:-20000}
+seed=${KES_FUZZ_SEED:-1}
+jobs=$(nproc)
+bash tools/build.sh fuzz "$jobs"
 
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
   for source in fuzz/*Fuzz.cpp; do targets+=("$(basename "$source" .cpp)"); done
 fi
-jobs=$(nproc)
 seconds=$(( budget * jobs / ${#targets[@]} ))
 [ "$seconds" -lt 10 ] && seconds=10
 
@@ -35,14 +57,42 @@ run_target() {
   fi
   local corpus=$work/$target/corpus findings=build-fuzz/fuzz-findings/$target
   mkdir -p "$corpus" "$findings"
-  if [ -d "fuzz/corpus/$target" ]; then cp -R "fuzz/corpus/$target/." "$corpus/"; fi
-  local options=()
+  local options=(-print_final_stats=1 -artifact_prefix="$findings/")
   if [ -f "fuzz/$target.dict" ]; then options+=(-dict="fuzz/$target.dict"); fi
-  echo "== $target: ${seconds}s from $(find "$corpus" -type f | wc -l) seeds${options[*]:+, with its dictionary}"
-  "$exe" -max_total_time="$seconds" -timeout=20 -print_final_stats=1 "${options[@]}" \
-    -artifact_prefix="$findings/" "$corpus" >"$work/$target.log" 2>&1
+  if [ "$mode" = open ]; then
+    if [ -d "fuzz/corpus/$target" ]; then cp -R "fuzz/corpus/$target/." "$corpus/"; fi
+    echo "== $target: ${seconds}s from $(find "$corpus" -type f | wc -l) seeds${options[2]:+, with its dictionary}"
+    "$exe" -max_total_time="$seconds" -timeout=20 "${options[@]}" "$corpus" >"$work/$target.log" 2>&1
+    return
+  fi
+  local seeds=()
+  if [ -d "fuzz/corpus/$target" ]; then
+    mapfile -t seeds < <(find "fuzz/corpus/$target" -type f | LC_ALL=C sort)
+  fi
+  # The per-input timeout only catches a hang: every reader takes milliseconds per input.
+  options+=(-timeout=300)
+  echo "== $target: ${#seeds[@]} seeds, then $runs inputs" >"$work/$target.log"
+  if [ ${#seeds[@]} -gt 0 ]; then
+    # Each seed whole, as committed (the fuzzing below cuts inputs above its length limit).
+    "$exe" "${options[@]}" "${seeds[@]}" >>"$work/$target.log" 2>&1 || return 1
+    (IFS=,; echo "${seeds[*]}") >"$work/$target/seeds"
+    options+=(-seed_inputs=@"$work/$target/seeds")
+  fi
+  # Without address randomisation and without rereading the corpus folder every second, the
+  # same seed gives the same inputs and the same coverage on every run.
+  "${fixed_layout[@]}" "$exe" -seed="$seed" -runs="$runs" -reload=0 "${options[@]}" "$corpus" \
+    >>"$work/$target.log" 2>&1
 }
 
+fixed_layout=()
+if [ "$mode" = check ]; then
+  echo "fuzzing: ${#targets[@]} targets replay their seeds, then $runs inputs each from seed $seed"
+  if setarch "$(uname -m)" -R true 2>/dev/null; then
+    fixed_layout=(setarch "$(uname -m)" -R)
+  else
+    echo "fuzzing: address randomisation can't be turned off here; coverage may vary from run to run" >&2
+  fi
+fi
 declare -A pids
 for target in "${targets[@]}"; do
   while [ "$(jobs -rp | wc -l)" -ge "$jobs" ]; do wait -n || true; done

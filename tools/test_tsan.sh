@@ -6,4 +6,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 cmake -S tests/oalwrapper/tsan -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build-tsan -j "$(nproc)"
-ctest --test-dir build-tsan --output-on-failure -j "$(nproc)" "$@"
+# ThreadSanitizer needs its fixed memory layout: with enough address randomisation (newer kernels)
+# a mapping can land where it wants its shadow memory, and a run then dies at random.
+fixed_layout=()
+if setarch "$(uname -m)" -R true 2>/dev/null; then fixed_layout=(setarch "$(uname -m)" -R); fi
+"${fixed_layout[@]}" ctest --test-dir build-tsan --output-on-failure -j "$(nproc)" "$@"

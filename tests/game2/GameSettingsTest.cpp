@@ -42,19 +42,26 @@ TEST_CASE("start-up opens the user file, else the defaults, and a start that nev
     const char* msUser;  // null: no user file
     bool mbUsingUser;
     int mlWidth;  // what the settings then say
+    const char* msKeptAs;  // where a user file that does not load is kept; null: not moved
+    bool mbEarlierCopy;  // a copy kept by an earlier start is there already
   };
   const cCase vCases[] = {
-      {"no user file", nullptr, false, 1024},
-      {"user file", "<Screen Width=\"640\" /><Game LastInitOK=\"true\" />", true, 640},
-      {"user file without the guard key", "<Screen Width=\"640\" />", true, 640},
-      {"last start crashed", "<Screen Width=\"640\" /><Game LastInitOK=\"false\" />", false, 800},
-      {"damaged user file", "<Screen Width=\"640\" <<", true, 800},
+      {"no user file", nullptr, false, 1024, nullptr, false},
+      {"user file", "<Screen Width=\"640\" /><Game LastInitOK=\"true\" />", true, 640, nullptr, false},
+      {"user file without the guard key", "<Screen Width=\"640\" />", true, 640, nullptr, false},
+      {"last start crashed", "<Screen Width=\"640\" /><Game LastInitOK=\"false\" />", false, 800, nullptr, false},
+      // A damaged file starts from the shipped defaults, as without one, and is never written over.
+      {"damaged user file", "<Screen Width=\"640\" /><Game LastInitOK=\"true\" /", false, 1024,
+       "settings.cfg.damaged", false},
+      {"damaged again", "<Screen Width=\"640\" <<", false, 1024, "settings.cfg.damaged2", true},
   };
   for (const cCase& aCase : vCases) {
     CAPTURE(aCase.msName);
     cSettingsRoot root("open_settings");
     REQUIRE(kestest::WriteFile(root.msDefaults, "<Screen Width=\"1024\" />"));
     if (aCase.msUser != nullptr) REQUIRE(kestest::WriteFile(root.msUser, aCase.msUser));
+    const std::string sEarlierCopy = root.msDir + "/settings.cfg.damaged";
+    if (aCase.mbEarlierCopy) REQUIRE(kestest::WriteFile(sEarlierCopy, "earlier"));
     kestest::cLogCapture log("open_settings");
 
     OpenSettings(&root.mInit);
@@ -63,9 +70,16 @@ TEST_CASE("start-up opens the user file, else the defaults, and a start that nev
     CHECK(root.mInit.mpGameConfig != nullptr);
     const bool bCrashed = std::string(aCase.msName) == "last start crashed";
     CHECK(log.Has("Message box 'Info': Game did not end properly last run, resetting configuration") == bCrashed);
+    const std::string sKept = aCase.msKeptAs ? root.msDir + "/" + aCase.msKeptAs : std::string();
+    if (aCase.msKeptAs) {
+      CHECK(log.Has("'" + root.msUser + "' does not load; it is kept as '" + sKept + "'"));
+      CHECK(kestest::ReadFile(sKept) == aCase.msUser);
+      CHECK_FALSE(kestest::FileExists(root.msUser));
+    }
+    if (aCase.mbEarlierCopy) CHECK(kestest::ReadFile(sEarlierCopy) == "earlier");
     // The user file says "not finished" from here until the end of a successful start.
     kes::cConfigFile user(kestest::W(root.msUser));
-    CHECK(user.Load() == (aCase.msUser != nullptr));
+    CHECK(user.Load() == (aCase.msUser != nullptr && aCase.msKeptAs == nullptr));
     if (aCase.mbUsingUser) CHECK_FALSE(user.GetBool("Game", "LastInitOK", true));
     CHECK(kestest::ReadFile(root.msDefaults) == "<Screen Width=\"1024\" />");
 
@@ -84,6 +98,7 @@ TEST_CASE("start-up opens the user file, else the defaults, and a start that nev
       CHECK(user.GetBool("Game", "LastInitOK", true));
       CHECK(kestest::ReadFile(root.msUser).find("LastInitOK") == std::string::npos);
     }
+    if (aCase.msKeptAs) CHECK(kestest::ReadFile(sKept) == aCase.msUser);
   }
 }
 

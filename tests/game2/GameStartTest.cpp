@@ -269,14 +269,23 @@ TEST_CASE("damaged or missing files are named in the log and the game still star
     mkdir((sHome + "/cfg/Brassmoth").c_str(), 0700);
     mkdir((sHome + "/cfg/Brassmoth/Gloamfen").c_str(), 0700);
     mkdir((sHome + kUserFolder).c_str(), 0700);
-    REQUIRE(kestest::WriteFile(sHome + kUserFolder + "settings.cfg", "<Screen Width=\"640\" <<<"));
+    // The user's own settings with one byte lost: the last '>'.
+    std::string sDamaged = kestest::ReadFile(kestest::SourcePath("data/config/default_settings.cfg"));
+    sDamaged.replace(sDamaged.find("Width=\"800\""), 11, "Width=\"640\"");
+    sDamaged.erase(sDamaged.rfind('>'), 1);
+    REQUIRE(kestest::WriteFile(sHome + kUserFolder + "settings.cfg", sDamaged));
     cGameRun run = RunGame(kestest::SourcePath("data"), sHome);
     CheckCleanRun(run);
-    CHECK(kestest::ReadFile(run.msLog).find("settings.cfg") != std::string::npos);
-    // Every key at its coded default; the file is whole again after the exit.
+    // Kept aside, untouched, under the name the log gives.
+    const std::string sKept = run.UserFile("settings.cfg.damaged");
+    CHECK(kestest::ReadFile(run.msLog).find("'" + run.UserFile("settings.cfg") + "' does not load; it is kept as '" +
+                                            sKept + "'") != std::string::npos);
+    CHECK(kestest::ReadFile(sKept) == sDamaged);
+    // The start used the shipped defaults, as without a user file, and the exit wrote them.
     const std::string sAfter = kestest::ReadFile(run.UserFile("settings.cfg"));
     CHECK(sAfter.find("Width=\"800\"") != std::string::npos);
-    CHECK(sAfter.find("LastInitOK=\"true\"") != std::string::npos);
+    CHECK(sAfter.find("File=\"map01_warehouse.dae\"") != std::string::npos);
+    CHECK(sAfter.find("LastInitOK") == std::string::npos);
   }
   SUBCASE("no default settings file") {
     const std::string sData = MakeDataFolder("no_defaults", {"config/default_settings.cfg"});

@@ -13,12 +13,13 @@ using namespace kestest;
 
 namespace {
 
-// Read-only files shared by the project's checkouts; the test says so when they are absent.
-const char* kCorpusDir = "/work/shared/corpus/collada";
+// Read-only files shared by the project's checkouts, in the folder beside the checkout; the test
+// says so when they are absent.
+const std::string kCorpusDir = SourcePath("../shared/corpus/collada");
 
 std::vector<std::string> CorpusFiles() {
   std::vector<std::string> vFiles;
-  DIR* pDir = opendir(kCorpusDir);
+  DIR* pDir = opendir(kCorpusDir.c_str());
   if (pDir == nullptr) return vFiles;
   while (dirent* pEntry = readdir(pDir)) {
     std::string sName = pEntry->d_name;
@@ -42,7 +43,7 @@ TEST_CASE("corpus: every document reads and imports; what the subset skips is re
   iMeshLoader::msCacheDir = MakeTempDir("collada_corpus_cache") + "/";
   for (const std::string& sName : vFiles) {
     INFO(sName);
-    std::string sPath = std::string(kCorpusDir) + "/" + sName;
+    std::string sPath = kCorpusDir + "/" + sName;
     cColladaLog log("collada_corpus");
     cColladaRecords rec;
     REQUIRE(rec.Fill(sPath, false));

@@ -242,6 +242,42 @@ TEST_CASE("hostile settings files are refused or read back unchanged, never cras
   }
 }
 
+TEST_CASE("a saved file always loads again: declarations that would print unreadably are dropped") {
+  const std::string dir = kestest::MakeTempDir("config_declarations");
+  const std::string path = dir + "/settings.cfg";
+  struct DeclarationCase {
+    const char* name;
+    std::string text;
+  };
+  // The parser decodes "&lt;" in a declaration's values; the printer writes it back raw.
+  const DeclarationCase cases[] = {
+      {"at the top", "<?xml version=\"1.0\" encoding=\"a&lt;b\" ?>\n<Screen Width=\"640\" />\n"},
+      {"inside a section", "<Screen Width=\"640\"><?xml encoding=\"a&lt;b\" ?></Screen>\n"},
+      {"found by fuzzing", kestest::ReadFile(kestest::SourcePath("fuzz/corpus/ConfigFileFuzz/nested_declaration.cfg"))},
+  };
+  for (const DeclarationCase& c : cases) {
+    CAPTURE(c.name);
+    REQUIRE(!c.text.empty());
+    const std::string log = FreshLog(dir);
+    cConfigFile config(W(path));
+    REQUIRE(config.LoadFromText(c.text, path));
+    const std::string sWidth = config.GetString("Screen", "Width", "none");
+    config.SetInt("Game", "Difficulty", 2);
+    REQUIRE(config.Save());
+    CHECK(kestest::ReadFile(log).find(path) != std::string::npos);
+
+    cConfigFile reread(W(path));
+    REQUIRE(reread.Load());
+    CHECK(reread.GetString("Screen", "Width", "none") == sWidth);
+    CHECK(reread.GetInt("Game", "Difficulty", 0) == 2);
+  }
+
+  // Nothing to write: an empty file would not load either.
+  cConfigFile empty(W(dir + "/empty.cfg"));
+  CHECK_FALSE(empty.Save());
+  CHECK_FALSE(kestest::FileExists(dir + "/empty.cfg"));
+}
+
 TEST_CASE("text the parser stops at fails the load, and the file is kept until a setting changes") {
   const std::string dir = kestest::MakeTempDir("config_unparsed");
   const std::string path = dir + "/settings.cfg";

@@ -25,10 +25,20 @@ TEST_CASE("log lines keep their text, get their prefix and no added newline") {
     SetLogFile(cString::To16Char(path));
     CHECK(kestest::ReadFile(path) == "first same line\nWARNING: careful\nERROR: broken 7\n");
   }
-  SUBCASE("a long message is cut to the buffer") {
+  SUBCASE("a long message is cut to the buffer, says so and keeps its line end") {
     SetLogFile(cString::To16Char(dir + "/long.log"));
+    const std::string sAccent = "\xC3\xA9";  // two bytes; the cut lands in the middle of one
+    std::string sAccents = "a";
+    for (int i = 0; i < 1500; ++i) sAccents += sAccent;
     Log("%s", std::string(5000, 'x').c_str());
-    CHECK(kestest::ReadFile(dir + "/long.log").size() == 2047);
+    Log("%s\n", std::string(5000, 'y').c_str());
+    Warning("%s\n", std::string(2046, 'z').c_str());  // just fits
+    Log("%s\n", sAccents.c_str());
+    Log("next\n");
+    std::string sExpected = std::string(2041, 'x') + " [cut]" + std::string(2040, 'y') + " [cut]\n";
+    sExpected += "WARNING: " + std::string(2046, 'z') + "\n";
+    sExpected += sAccents.substr(0, 2039) + " [cut]\nnext\n";
+    CHECK(kestest::ReadFile(dir + "/long.log") == sExpected);
   }
 }
 

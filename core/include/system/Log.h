@@ -32,8 +32,9 @@ class cLogWriter {
   tWString msFileName;
 };
 
-// Messages are formatted into a 2048-byte buffer; longer ones are cut to 2047 bytes.
-// No newline is added: callers end their lines themselves.
+// Messages are formatted into a 2048-byte buffer. A longer one is cut to 2047 bytes that end
+// in " [cut]" and, when the message ended a line, its newline. No newline is added otherwise:
+// callers end their lines themselves.
 void Log(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 /// Prefix "WARNING: ".
 void Warning(const char* fmt, ...) __attribute__((format(printf, 1, 2)));

@@ -84,32 +84,45 @@ bool SameSettings(const TiXmlDocument& aA, const TiXmlDocument& aB) {
   return pA == nullptr && pB == nullptr;
 }
 
+// Prints the document; false when the text would not load again with the same settings.
+bool PrintReadably(const TiXmlDocument& aDoc, tString& asText) {
+  TiXmlPrinter printer;
+  aDoc.Accept(&printer);
+  asText = printer.CStr();
+  TiXmlDocument checkDoc;
+  tString sReason;
+  return ParseXmlText(checkDoc, asText, sReason) && SameSettings(aDoc, checkDoc);
+}
+
+// Removes declarations and unknown markup at every depth, inside sections too: the parser
+// decodes a declaration's values ("&lt;" becomes '<') while the printer writes them back raw,
+// so one taken from a damaged file can print as text that no longer parses.
+void RemoveRawMarkup(TiXmlNode* apNode) {
+  TiXmlNode* pChild = apNode->FirstChild();
+  while (pChild) {
+    TiXmlNode* pNext = pChild->NextSibling();
+    if (pChild->ToDeclaration() || pChild->ToUnknown()) {
+      apNode->RemoveChild(pChild);
+    } else {
+      RemoveRawMarkup(pChild);
+    }
+    pChild = pNext;
+  }
+}
+
 }  // namespace
 
 tString cConfigFile::SaveToText() {
-  // The file must read back as it was written: a declaration taken from a damaged file can
-  // print as text that no longer parses, which would cost the user every setting at the next
-  // start. Such declarations are dropped; the settings themselves are elements and attributes,
-  // which always print readably.
-  TiXmlPrinter printer;
-  mpXmlDoc->Accept(&printer);
-  tString sText = printer.CStr();
-  TiXmlDocument checkDoc;
-  tString sReason;
-  if (!ParseXmlText(checkDoc, sText, sReason) || !SameSettings(*mpXmlDoc, checkDoc)) {
-    Warning("Settings file '%s' had an unreadable declaration; it is not written back\n",
-            cString::To8Char(msFile).c_str());
-    TiXmlNode* pNode = mpXmlDoc->FirstChild();
-    while (pNode) {
-      TiXmlNode* pNext = pNode->NextSibling();
-      if (pNode->ToDeclaration() || pNode->ToUnknown()) mpXmlDoc->RemoveChild(pNode);
-      pNode = pNext;
-    }
-    TiXmlPrinter cleanPrinter;
-    mpXmlDoc->Accept(&cleanPrinter);
-    sText = cleanPrinter.CStr();
-  }
-  return sText;
+  // The file must read back as it was written, or the next start loses every setting.
+  if (mpXmlDoc->NoChildren()) return tString();
+  tString sText;
+  if (PrintReadably(*mpXmlDoc, sText)) return sText;
+  Warning("Settings file '%s' holds a declaration or markup that would not read back; it is not written back\n",
+          cString::To8Char(msFile).c_str());
+  RemoveRawMarkup(mpXmlDoc.get());
+  if (PrintReadably(*mpXmlDoc, sText)) return sText;
+  Warning("Settings file '%s' has a section or key name that would not read back\n", cString::To8Char(msFile).c_str());
+  return tString();
 }
 
 bool cConfigFile::Save() {
@@ -119,6 +132,11 @@ bool cConfigFile::Save() {
     return false;
   }
   const tString sText = SaveToText();
+  if (sText.empty()) {
+    // An empty file would not load either.
+    Warning("Settings file '%s' not written: nothing in it would read back\n", sPath.c_str());
+    return false;
+  }
   return SaveFileSafely(
       sPath, [&sText](FILE* apFile) { return std::fwrite(sText.data(), 1, sText.size(), apFile) == sText.size(); });
 }

@@ -30,10 +30,32 @@ cLogWriter& UpdateLog() {
 
 bool gbUpdateLogIsActive = false;
 
+// Written in place of the end of a message that does not fit the buffer.
+const char kCutMarker[] = " [cut]";
+
 void WriteFormatted(cLogWriter& aWriter, const char* asPrefix, const char* fmt, va_list args) {
   char buffer[kMessageBufferSize];
-  vsnprintf(buffer, sizeof(buffer), fmt, args);
-  aWriter.Write(tString(asPrefix) + buffer);
+  va_list argsAgain;
+  va_copy(argsAgain, args);
+  const int lLength = vsnprintf(buffer, sizeof(buffer), fmt, args);
+  tString sMessage(asPrefix);
+  if (lLength < static_cast<int>(kMessageBufferSize)) {
+    sMessage += buffer;
+  } else {
+    // A cut message says so and keeps its line end, so that the next message still starts a
+    // line of its own; only the whole text tells whether it ended one.
+    tString sWhole(static_cast<size_t>(lLength) + 1, '\0');
+    vsnprintf(&sWhole[0], sWhole.size(), fmt, argsAgain);
+    const bool bLineEnd = sWhole[static_cast<size_t>(lLength) - 1] == '\n';
+    size_t lKeep = kMessageBufferSize - sizeof(kCutMarker) - (bLineEnd ? 1 : 0);
+    // Not in the middle of a UTF-8 character.
+    while (lKeep > 0 && (static_cast<unsigned char>(sWhole[lKeep]) & 0xC0) == 0x80) --lKeep;
+    sMessage.append(sWhole, 0, lKeep);
+    sMessage += kCutMarker;
+    if (bLineEnd) sMessage += '\n';
+  }
+  va_end(argsAgain);
+  aWriter.Write(sMessage);
 }
 
 }  // namespace
