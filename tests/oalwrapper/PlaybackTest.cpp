@@ -81,12 +81,14 @@ TEST_CASE("a looping sample keeps playing past its length until looping is turne
 TEST_CASE("the elapsed time of a playing sample can be set") {
   Library library(TestParams(4));
   cOAL_Sample* sample = LoadTone(2.0);
+  // Paused, so that the time read back is the time set however long the machine takes.
   const int handle = OAL_Sample_Play(-3, sample, 1.0f, false, 10);
+  OAL_Source_SetPaused(handle, true);
   OAL_Source_SetElapsedTime(handle, 1.5);
-  const double elapsed = OAL_Source_GetElapsedTime(handle);
-  CHECK(elapsed >= 1.5);
-  CHECK(elapsed < 1.9);
+  CHECK(OAL_Source_GetElapsedTime(handle) == doctest::Approx(1.5).epsilon(0.001));
   CHECK(OAL_Source_IsPlaying(handle));
+  OAL_Source_SetPaused(handle, false);
+  CHECK(WaitUntil([&] { return OAL_Source_GetElapsedTime(handle) > 1.55; }, 5));
 }
 
 TEST_CASE("unloading a sample stops every source playing it") {
