@@ -67,7 +67,8 @@ cVertex IndexDataToVertex(const cColladaVtxIndex& aIdx, const cColladaGeometry& 
 
 //---------------------------------------------------------------------------------------
 
-bool cColladaReader::FillVertexVec(const char* apChars, std::vector<cVector3f>& avDestVec, int alStride, int alCount) {
+bool cColladaReader::FillVertexVec(const char* apChars, std::vector<cVector3f>& avDestVec, int alStride, int alCount,
+                                   bool* apNonFinite) {
   if (apChars == nullptr || alStride <= 0 || alCount < 0) return false;
   // Read into a scratch list first: the accessor's count is not trusted for an allocation.
   std::vector<cVector3f> vRead;
@@ -100,7 +101,8 @@ bool cColladaReader::FillVertexVec(const char* apChars, std::vector<cVector3f>& 
       lInGroup = 0;
     }
   }
-  if (bNonFinite) Warning("Non-finite numbers in a float array read as 0\n");
+  if (bNonFinite && apNonFinite) *apNonFinite = true;
+  if (bNonFinite && apNonFinite == nullptr) Warning("Non-finite numbers in a float array read as 0\n");
   if (lRead < lWanted) return false;
   if (avDestVec.size() < vRead.size()) avDestVec.resize(vRead.size());
   std::copy(vRead.begin(), vRead.end(), avDestVec.begin());
@@ -133,7 +135,10 @@ void cColladaReader::LoadVertexData(TiXmlElement* apSourceElem, std::vector<cVec
     Warning("No text found!\n");
     return;
   }
-  if (lStride <= 0 || lCount < 0 || !FillVertexVec(pText, avVtxVec, lStride, lCount)) {
+  bool bNonFinite = false;
+  bool bRead = lStride > 0 && lCount >= 0 && FillVertexVec(pText, avVtxVec, lStride, lCount, &bNonFinite);
+  if (bNonFinite) WarnNonFinite();
+  if (!bRead) {
     Warning(
         "Collada file '%s': source '%s' holds fewer numbers than its accessor (stride %d, count %d) uses; "
         "skipped\n",
