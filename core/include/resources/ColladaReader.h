@@ -29,8 +29,6 @@ typedef std::vector<cEffectNewParam> tEffectNewParamVec;
 /// sid counts; a chain that comes back to a sid already visited ends there).
 tString GetFinalSource(const tEffectNewParamVec& avParams, const tString& asId);
 
-/// Writes the children of apNode, with their subtrees, as cache Node elements under apElem.
-void SaveIterativeNode(TiXmlElement* apElem, cColladaNode* apNode);
 /// Creates one node with its subtree from a cache Node element; false when the element is damaged.
 bool LoadIterativeNode(TiXmlElement* apElem, cColladaNode* apParent, cColladaScene* apScene);
 
