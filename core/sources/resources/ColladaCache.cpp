@@ -48,10 +48,15 @@ class cCacheWriter {
     sValue.pop_back();
     Attr(asName, sValue);
   }
-  /// The element's text: numbers and names, escaped.
+  /// The element's text, escaped.
   void Text(const tString& asText) {
     CloseStart();
     Escape(asText);
+  }
+  /// A text of numbers, which needs no escaping.
+  void Numbers(const tString& asText) {
+    CloseStart();
+    msText += asText;
   }
   void Close() {
     if (mbInStart) {
@@ -65,10 +70,14 @@ class cCacheWriter {
     mvOpen.pop_back();
   }
   /// An element with only a Size attribute and a text.
-  void Sized(const char* asName, size_t alSize, const tString& asText) {
+  void Sized(const char* asName, size_t alSize, const tString& asText, bool abNumbers = true) {
     Open(asName);
     Attr("Size", static_cast<long long>(alSize));
-    Text(asText);
+    if (abNumbers) {
+      Numbers(asText);
+    } else {
+      Text(asText);
+    }
     Close();
   }
   const tString& Result() const { return msText; }
@@ -278,7 +287,7 @@ bool cColladaReader::SaveStructures(const tString& asFile, tColladaImageVec* apI
 
       tString sText;
       for (const tString& sJoint : ctrl.mvJoints) sText += sJoint + " ";
-      out.Sized("Joints", ctrl.mvJoints.size(), sText);
+      out.Sized("Joints", ctrl.mvJoints.size(), sText, false);
       out.Sized("Weights", ctrl.mvWeights.size(), cCacheWriter::Floats(ctrl.mvWeights));
       sText.clear();
       for (const cMatrixf& mtx : ctrl.mvMatrices) sText += cCacheWriter::Matrix(mtx) + " ";
@@ -298,7 +307,7 @@ bool cColladaReader::SaveStructures(const tString& asFile, tColladaImageVec* apI
       out.Attr("Size", static_cast<long long>(ctrl.mvPairs.size()));
       out.Sized("Pairs", lPairNum, sPairs);
       out.Open("PairNum");
-      out.Text(sNums);
+      out.Numbers(sNums);
       out.Close();
       out.Close();
       out.Close();
@@ -320,7 +329,7 @@ bool cColladaReader::SaveStructures(const tString& asFile, tColladaImageVec* apI
       out.Open("IndexVec");
       out.Attr("Size", static_cast<long long>(geom.mvIndexVec.size()));
       out.Open("Indices");
-      out.Text(sText);
+      out.Numbers(sText);
       out.Close();
       out.Close();
 
@@ -338,11 +347,11 @@ bool cColladaReader::SaveStructures(const tString& asFile, tColladaImageVec* apI
       for (const auto& list : {std::make_pair("Positions", &sPos), std::make_pair("Normals", &sNorm),
                                std::make_pair("UV", &sUv)}) {
         out.Open(list.first);
-        out.Text(*list.second);
+        out.Numbers(*list.second);
         out.Close();
       }
       out.Open("Tangents");
-      out.Text(cCacheWriter::Floats(geom.mvTangents));
+      out.Numbers(cCacheWriter::Floats(geom.mvTangents));
       out.Close();
       out.Close();
 
@@ -362,7 +371,7 @@ bool cColladaReader::SaveStructures(const tString& asFile, tColladaImageVec* apI
       out.Attr("Size", static_cast<long long>(geom.mlstExtraVertexVec.size()));
       out.Sized("ExtraVertex", lExtraNum, sExtra);
       out.Open("ExtraNum");
-      out.Text(sNums);
+      out.Numbers(sNums);
       out.Close();
       out.Close();
       out.Close();

@@ -63,6 +63,29 @@ cVertex IndexDataToVertex(const cColladaVtxIndex& aIdx, const cColladaGeometry& 
   return vtx;
 }
 
+// The numbers of a corner list as cString::GetIntVec reads them, without making a string of
+// every plain number (the lists of a map hold millions).
+void ReadCornerIndices(const char* apText, tIntVec& avOut) {
+  auto IsSeparator = [](char c) { return c == ' ' || c == '\n' || c == '\t' || c == ','; };
+  const char* p = apText;
+  while (*p) {
+    while (*p && IsSeparator(*p)) ++p;
+    if (*p == 0) break;
+    const char* pStart = p;
+    bool bPlain = true;
+    int lValue = 0;
+    for (; *p && !IsSeparator(*p); ++p) {
+      bPlain = bPlain && *p >= '0' && *p <= '9';
+      if (bPlain) lValue = lValue * 10 + (*p - '0');
+    }
+    if (bPlain && p - pStart <= 9) {
+      avOut.push_back(lValue);
+    } else {
+      cString::GetIntVec(tString(pStart, p), avOut);
+    }
+  }
+}
+
 }  // namespace
 
 //---------------------------------------------------------------------------------------
@@ -344,7 +367,7 @@ bool cColladaReader::LoadGeometry(TiXmlElement* apRootElem, tColladaGeometryVec&
         return false;
       }
       tIntVec vInts;
-      cString::GetIntVec(pText, vInts);
+      ReadCornerIndices(pText, vInts);
       size_t lTriNum = vInts.size() / (3 * lStride);
       for (size_t t = 0; t < lTriNum; ++t) {
         cColladaVtxIndex vCorners[3];
