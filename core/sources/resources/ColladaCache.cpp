@@ -69,10 +69,14 @@ class cCacheWriter {
     }
     mvOpen.pop_back();
   }
-  /// An element with only a Size attribute and a text.
-  void Sized(const char* asName, size_t alSize, const tString& asText, bool abNumbers = true) {
+  /// Opens a list element with its Size attribute.
+  void OpenSized(const char* asName, size_t alSize) {
     Open(asName);
     Attr("Size", static_cast<long long>(alSize));
+  }
+  /// An element with only a Size attribute and a text.
+  void Sized(const char* asName, size_t alSize, const tString& asText, bool abNumbers = true) {
+    OpenSized(asName, alSize);
     if (abNumbers) {
       Numbers(asText);
     } else {
@@ -183,8 +187,7 @@ bool cColladaReader::SaveStructures(const tString& asFile, tColladaImageVec* apI
   out.Open("ColladaCache");
 
   if (apImageVec) {
-    out.Open("ImageRoot");
-    out.Attr("Size", static_cast<long long>(apImageVec->size()));
+    out.OpenSized("ImageRoot", apImageVec->size());
     for (const cColladaImage& image : *apImageVec) {
       out.Open("Image");
       out.Attr("Id", image.msId);
@@ -195,8 +198,7 @@ bool cColladaReader::SaveStructures(const tString& asFile, tColladaImageVec* apI
     out.Close();
   }
   if (apTextureVec) {
-    out.Open("TextureRoot");
-    out.Attr("Size", static_cast<long long>(apTextureVec->size()));
+    out.OpenSized("TextureRoot", apTextureVec->size());
     for (const cColladaTexture& texture : *apTextureVec) {
       out.Open("Texture");
       out.Attr("Id", texture.msId);
@@ -207,8 +209,7 @@ bool cColladaReader::SaveStructures(const tString& asFile, tColladaImageVec* apI
     out.Close();
   }
   if (apMaterialVec) {
-    out.Open("MaterialRoot");
-    out.Attr("Size", static_cast<long long>(apMaterialVec->size()));
+    out.OpenSized("MaterialRoot", apMaterialVec->size());
     for (const cColladaMaterial& material : *apMaterialVec) {
       out.Open("Material");
       out.Attr("Id", material.msId);
@@ -220,8 +221,7 @@ bool cColladaReader::SaveStructures(const tString& asFile, tColladaImageVec* apI
     out.Close();
   }
   if (apLightVec) {
-    out.Open("LightRoot");
-    out.Attr("Size", static_cast<long long>(apLightVec->size()));
+    out.OpenSized("LightRoot", apLightVec->size());
     for (const cColladaLight& light : *apLightVec) {
       out.Open("Light");
       out.Attr("Id", light.msId);
@@ -234,14 +234,12 @@ bool cColladaReader::SaveStructures(const tString& asFile, tColladaImageVec* apI
     out.Close();
   }
   if (apAnimationVec) {
-    out.Open("AnimationRoot");
-    out.Attr("Size", static_cast<long long>(apAnimationVec->size()));
+    out.OpenSized("AnimationRoot", apAnimationVec->size());
     for (const cColladaAnimation& anim : *apAnimationVec) {
       out.Open("Animation");
       out.Attr("Id", anim.msId);
       out.Attr("TargetNode", anim.msTargetNode);
-      out.Open("ChannelVec");
-      out.Attr("Size", static_cast<long long>(anim.mvChannels.size()));
+      out.OpenSized("ChannelVec", anim.mvChannels.size());
       for (const cColladaChannel& channel : anim.mvChannels) {
         out.Open("Channel");
         out.Attr("Id", channel.msId);
@@ -250,8 +248,7 @@ bool cColladaReader::SaveStructures(const tString& asFile, tColladaImageVec* apI
         out.Close();
       }
       out.Close();
-      out.Open("SamplerVec");
-      out.Attr("Size", static_cast<long long>(anim.mvSamplers.size()));
+      out.OpenSized("SamplerVec", anim.mvSamplers.size());
       for (const cColladaSampler& sampler : anim.mvSamplers) {
         out.Open("Sampler");
         out.Attr("Id", sampler.msId);
@@ -261,8 +258,7 @@ bool cColladaReader::SaveStructures(const tString& asFile, tColladaImageVec* apI
         out.Close();
       }
       out.Close();
-      out.Open("SourceVec");
-      out.Attr("Size", static_cast<long long>(anim.mvSources.size()));
+      out.OpenSized("SourceVec", anim.mvSources.size());
       for (const cColladaAnimSource& source : anim.mvSources) {
         out.Open("Source");
         out.Attr("Id", source.msId);
@@ -275,8 +271,7 @@ bool cColladaReader::SaveStructures(const tString& asFile, tColladaImageVec* apI
     out.Close();
   }
   if (apControllerVec) {
-    out.Open("ControllerRoot");
-    out.Attr("Size", static_cast<long long>(apControllerVec->size()));
+    out.OpenSized("ControllerRoot", apControllerVec->size());
     for (const cColladaController& ctrl : *apControllerVec) {
       out.Open("Controller");
       out.Attr("Id", ctrl.msId);
@@ -303,8 +298,7 @@ bool cColladaReader::SaveStructures(const tString& asFile, tColladaImageVec* apI
           ++lPairNum;
         }
       }
-      out.Open("PairVec");
-      out.Attr("Size", static_cast<long long>(ctrl.mvPairs.size()));
+      out.OpenSized("PairVec", ctrl.mvPairs.size());
       out.Sized("Pairs", lPairNum, sPairs);
       out.Open("PairNum");
       out.Numbers(sNums);
@@ -315,8 +309,7 @@ bool cColladaReader::SaveStructures(const tString& asFile, tColladaImageVec* apI
     out.Close();
   }
   if (apGeometryVec) {
-    out.Open("GeometryRoot");
-    out.Attr("Size", static_cast<long long>(apGeometryVec->size()));
+    out.OpenSized("GeometryRoot", apGeometryVec->size());
     for (const cColladaGeometry& geom : *apGeometryVec) {
       out.Open("Geometry");
       out.Attr("Id", geom.msId);
@@ -326,8 +319,7 @@ bool cColladaReader::SaveStructures(const tString& asFile, tColladaImageVec* apI
       tString sText;
       sText.reserve(geom.mvIndexVec.size() * 7);
       for (unsigned int lIdx : geom.mvIndexVec) cCacheWriter::AppendInt(sText, lIdx);
-      out.Open("IndexVec");
-      out.Attr("Size", static_cast<long long>(geom.mvIndexVec.size()));
+      out.OpenSized("IndexVec", geom.mvIndexVec.size());
       out.Open("Indices");
       out.Numbers(sText);
       out.Close();
@@ -342,8 +334,7 @@ bool cColladaReader::SaveStructures(const tString& asFile, tColladaImageVec* apI
         cCacheWriter::AppendVec(sNorm, vtx.norm);
         cCacheWriter::AppendVec(sUv, vtx.tex);
       }
-      out.Open("VertexVec");
-      out.Attr("Size", static_cast<long long>(geom.mvVertexVec.size()));
+      out.OpenSized("VertexVec", geom.mvVertexVec.size());
       for (const auto& list : {std::make_pair("Positions", &sPos), std::make_pair("Normals", &sNorm),
                                std::make_pair("UV", &sUv)}) {
         out.Open(list.first);
@@ -367,8 +358,7 @@ bool cColladaReader::SaveStructures(const tString& asFile, tColladaImageVec* apI
           ++lExtraNum;
         }
       }
-      out.Open("ExtraVertexVec");
-      out.Attr("Size", static_cast<long long>(geom.mlstExtraVertexVec.size()));
+      out.OpenSized("ExtraVertexVec", geom.mlstExtraVertexVec.size());
       out.Sized("ExtraVertex", lExtraNum, sExtra);
       out.Open("ExtraNum");
       out.Numbers(sNums);
