@@ -2,13 +2,15 @@
 // make_collada_map.py) into the importer's records, as a map load does: once parsing the
 // document and writing its cache, once from the cache. The reference is Debian's assimp
 // command reading the same document ("assimp info"). Goals: uncached at most assimp's time,
-// from the cache at most a fifth of it. Rounds alternate the three; medians are compared.
+// from the cache at most a fifth of it. Rounds alternate the three; medians are compared, and
+// the margin to each goal is printed with the spread of the rounds' own ratios.
 
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -24,7 +26,7 @@ using benchsupport::Seconds;
 
 namespace {
 
-constexpr int kRounds = 5;
+constexpr int kRounds = 7;
 constexpr double kUncachedGoal = 1.0;
 constexpr double kCachedGoal = 0.2;
 
@@ -95,12 +97,26 @@ int main() {
   std::system(("rm -rf " + sDir).c_str());
 
   double fUncached = Median(vUncached), fCached = Median(vCached), fAssimp = Median(vAssimp);
-  printf("map of %zu triangles in 50 rooms, median of %d rounds\n", lTriangles, kRounds);
-  printf("  our import, parsing the document: %8.1f ms (%.2f of assimp, goal <= %.2f)\n", fUncached * 1000,
-         fUncached / fAssimp, kUncachedGoal);
-  printf("  our import, from the cache:       %8.1f ms (%.2f of assimp, goal <= %.2f)\n", fCached * 1000,
-         fCached / fAssimp, kCachedGoal);
-  printf("  assimp info:                      %8.1f ms\n", fAssimp * 1000);
+  printf("map of %zu triangles in 50 rooms, %d alternating rounds, min / median / max\n", lTriangles, kRounds);
+  auto Times = [](const char* asWhat, const std::vector<double>& avTimes) {
+    printf("  %-34s %8.1f / %8.1f / %8.1f ms\n", asWhat, *std::min_element(avTimes.begin(), avTimes.end()) * 1000,
+           Median(avTimes) * 1000, *std::max_element(avTimes.begin(), avTimes.end()) * 1000);
+  };
+  Times("our import, parsing the document:", vUncached);
+  Times("our import, from the cache:", vCached);
+  Times("assimp info:", vAssimp);
+  // The ratio of each round to the assimp run beside it shows how much the load moved.
+  auto Margin = [&](const char* asWhat, const std::vector<double>& avOurs, double afMedian, double afGoal) {
+    std::vector<double> vRatios;
+    for (size_t i = 0; i < avOurs.size(); ++i) vRatios.push_back(avOurs[i] / vAssimp[i]);
+    double fRatio = afMedian / fAssimp;
+    printf("  %s: %.2f of assimp (rounds %.2f / %.2f / %.2f), goal <= %.2f: %.2f %s\n", asWhat, fRatio,
+           *std::min_element(vRatios.begin(), vRatios.end()), Median(vRatios),
+           *std::max_element(vRatios.begin(), vRatios.end()), afGoal, std::fabs(afGoal - fRatio),
+           fRatio <= afGoal ? "under" : "over");
+  };
+  Margin("parsing   ", vUncached, fUncached, kUncachedGoal);
+  Margin("from cache", vCached, fCached, kCachedGoal);
   bool bOk = fUncached <= fAssimp * kUncachedGoal && fCached <= fAssimp * kCachedGoal;
   if (!bOk) printf("  goal missed\n");
   return bOk ? 0 : 1;

@@ -3,6 +3,8 @@
 #include <sys/stat.h>
 #include <utime.h>
 
+#include <sstream>
+
 #include "ColladaTestSupport.h"
 #include "resources/MeshLoader.h"
 
@@ -177,4 +179,94 @@ TEST_CASE("cache: an unwritable cache folder is reported and the parsed records 
   REQUIRE(rec.Fill(folder.msDoc));
   CHECK(rec.mvGeometries.size() == 1);
   CHECK(log.Has("Couldn't save XML file"));
+}
+
+// Every number of the records, exactly as held.
+static std::string Numbers(cColladaRecords& aRec) {
+  std::ostringstream s;
+  s << std::hexfloat;
+  for (cColladaNode* pNode : aRec.mScene.mlstNodes) {
+    s << pNode->msName << ":";
+    for (int i = 0; i < 16; ++i) s << " " << pNode->m_mtxTransform.GetArray()[i];
+    for (int i = 0; i < 16; ++i) s << " " << pNode->m_mtxWorldTransform.GetArray()[i];
+    s << " " << pNode->mvScale.x << " " << pNode->mvScale.y << " " << pNode->mvScale.z;
+    for (const cColladaTransform& transform : pNode->mlstTransforms) {
+      for (float f : transform.mvValues) s << " " << f;
+    }
+    s << "\n";
+  }
+  for (const cColladaGeometry& geom : aRec.mvGeometries) {
+    for (const cVertex& vtx : geom.mvVertexVec) {
+      s << vtx.pos.x << " " << vtx.pos.y << " " << vtx.pos.z << " " << vtx.norm.x << " " << vtx.norm.y << " "
+        << vtx.norm.z << " " << vtx.tex.x << " " << vtx.tex.y << "\n";
+    }
+    for (float f : geom.mvTangents) s << f << " ";
+    s << "\n";
+  }
+  for (const cColladaLight& light : aRec.mvLights) {
+    s << light.msId << " " << light.mfAngle << " " << light.mDiffuseColor.r << " " << light.mDiffuseColor.g << " "
+      << light.mDiffuseColor.b << "\n";
+  }
+  for (const cColladaAnimation& anim : aRec.mvAnimations) {
+    for (const cColladaAnimSource& source : anim.mvSources) {
+      for (float f : source.mvValues) s << f << " ";
+    }
+    s << "\n";
+  }
+  s << aRec.mScene.mfStartTime << " " << aRec.mScene.mfEndTime << " " << aRec.mScene.mfDeltaTime << "\n";
+  return s.str();
+}
+
+TEST_CASE("cache: numbers that are not finite read as 0 with a warning, and a cached load equals a fresh one") {
+  cCacheFolder folder("resources/collada/skinned.dae");
+  cColladaLog log("collada_cache_nonfinite");
+  // Positions, transforms, a light and animation values that are not finite, and numbers that
+  // short decimal text does not hold exactly (a rotation of 30 degrees, thirds).
+  std::string sDoc = ColladaDoc(
+      "<library_lights><light id=\"lamp\"><technique_common><spot><color>1 nan 0.333333343</color>"
+      "<falloff_angle>inf</falloff_angle></spot></technique_common></light></library_lights>"
+      "<library_geometries><geometry id=\"g\" name=\"g\"><mesh>"
+      "<source id=\"g-p\"><float_array>nan 0 0 1 inf 0 0.1 0.7 -1e39</float_array><technique_common>"
+      "<accessor count=\"3\" stride=\"3\"/></technique_common></source>"
+      "<source id=\"g-n\"><float_array>0 0.6 0.8</float_array><technique_common><accessor count=\"1\" stride=\"3\"/>"
+      "</technique_common></source>"
+      "<source id=\"g-t\"><float_array>0.1 0.2 0.3 0.4 0.7 0.9</float_array><technique_common>"
+      "<accessor count=\"3\" stride=\"2\"/></technique_common></source>"
+      "<vertices id=\"g-v\"><input semantic=\"POSITION\" source=\"#g-p\"/></vertices>"
+      "<triangles><input semantic=\"VERTEX\" source=\"#g-v\" offset=\"0\"/><input semantic=\"NORMAL\" "
+      "source=\"#g-n\" offset=\"1\"/><input semantic=\"TEXCOORD\" source=\"#g-t\" offset=\"2\"/>"
+      "<p>0 0 0 1 0 1 2 0 2</p></triangles></mesh></geometry></library_geometries>"
+      "<library_animations><animation id=\"a\"><source id=\"a-t\"><float_array>0 inf</float_array></source>"
+      "<source id=\"a-v\"><float_array>nan 0.1</float_array></source><sampler id=\"a-s\">"
+      "<input semantic=\"INPUT\" source=\"#a-t\"/><input semantic=\"OUTPUT\" source=\"#a-v\"/></sampler>"
+      "<channel source=\"#a-s\" target=\"Model/translate.X\"/></animation></library_animations>"
+      "<library_visual_scenes><visual_scene id=\"s\">"
+      "<node id=\"Model\" name=\"Model\"><translate sid=\"translate\">nan 0.1 0</translate>"
+      "<rotate>0 1 0 30</rotate><scale>1 inf 3</scale><instance_geometry url=\"#g\"/>"
+      "<node name=\"Child\"><translate>3e38 0 0</translate><node name=\"Far\"><translate>3e38 0 0</translate>"
+      "</node></node></node>"
+      "<node name=\"Lamp\"><rotate>1 0 0 inf</rotate><instance_light url=\"#lamp\"/></node>"
+      "<node name=\"_start_P1\"><translate>1 -inf 3</translate></node>"
+      "<extra><technique profile=\"MAYA\"><start_time>-3e38</start_time><end_time>3e38</end_time></technique>"
+      "</extra></visual_scene></library_visual_scenes>");
+  REQUIRE(WriteFile(folder.msDoc, sDoc));
+
+  cColladaRecords fresh;
+  REQUIRE(fresh.Fill(folder.msDoc, false));
+  CHECK(log.Has("Collada file '" + folder.msDoc + "': numbers that are not finite read as 0"));
+  const std::string sFresh = Numbers(fresh);
+  CHECK(sFresh.find("inf") == std::string::npos);
+  CHECK(sFresh.find("nan") == std::string::npos);
+  CheckVec3(fresh.Node("_start_P1")->m_mtxWorldTransform.GetTranslation(), cVector3f(1, 0, 3));
+
+  cColladaRecords written;
+  REQUIRE(written.Fill(folder.msDoc));
+  SetTime(folder.msDoc, 1700000000);
+  SetTime(folder.Cache(), 1700000100);
+  int lReloads = log.Count("Cache out of date!");
+  cColladaRecords cached;
+  REQUIRE(cached.Fill(folder.msDoc));
+  CHECK(log.Count("Cache out of date!") == lReloads);
+  CHECK(Numbers(written) == sFresh);
+  CHECK(Numbers(cached) == sFresh);
 }

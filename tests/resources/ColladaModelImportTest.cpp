@@ -58,6 +58,7 @@ TEST_CASE("model import: skeleton, bind pose, skin and animation of the two-bone
 
   REQUIRE(pMesh->GetAnimationNum() == 1);
   cAnimation* pAnim = pMesh->GetAnimation(0);
+  CHECK(pAnim->GetAnimationName() == "Default");
   CHECK(pAnim->GetLength() == doctest::Approx(1));
   cAnimationTrack* pTrack = pAnim->GetTrackByName("Upper");
   REQUIRE(pTrack != nullptr);
@@ -163,4 +164,37 @@ TEST_CASE("model import: node names make joints, colliders, lights and billboard
   CHECK(fx.mLoader.LoadMesh(MakeTempDir("collada_door_missing") + "/none.dae", 0) == nullptr);
   CHECK_FALSE(fx.mLoader.IsSupported("DAE"));
   CHECK(fx.mLoader.IsSupported("dae"));
+}
+
+// A key time that reads as infinity has no key of its own; the keys between it and a finite
+// time used to be filled from it.
+TEST_CASE("model and animation import: a key time that is not finite reads as 0 with a warning") {
+  cModelFixture fx;
+  const std::string sKeys = "<float_array id=\"Upper-move-time-array\" count=\"2\">0 1</float_array>";
+  for (const char* sTime : {"inf", "1e39", "nan"}) {
+    INFO("time " << sTime);
+    cColladaLog log("collada_inf_key");
+    std::string sDoc = ReadFile(DataPath("resources/collada/skinned.dae"));
+    size_t lPos = sDoc.find(sKeys);
+    REQUIRE(lPos != std::string::npos);
+    sDoc.replace(lPos, sKeys.size(),
+                 "<float_array id=\"Upper-move-time-array\" count=\"2\">0 " + std::string(sTime) + "</float_array>");
+    std::string sPath = MakeTempDir("collada_inf_key") + "/inf_key.dae";
+    REQUIRE(WriteFile(sPath, sDoc));
+
+    cMesh* pMesh = fx.mLoader.LoadMesh(sPath, 0);
+    REQUIRE(pMesh != nullptr);
+    REQUIRE(pMesh->GetAnimationNum() == 1);
+    cAnimationTrack* pTrack = pMesh->GetAnimation(0)->GetTrackByName("Upper");
+    REQUIRE(pTrack != nullptr);
+    REQUIRE(pTrack->GetKeyFrameNum() == 3);
+    for (int i = 0; i < 3; ++i) CHECK(std::isfinite(pTrack->GetKeyFrame(i)->mvTrans.x));
+    delete pMesh;
+    CHECK(log.Has("Collada file '" + sPath + "': numbers that are not finite read as 0"));
+
+    cAnimation* pOnly = fx.mLoader.LoadAnimation(sPath);
+    REQUIRE(pOnly != nullptr);
+    CHECK(pOnly->GetTrackNum() == 1);
+    delete pOnly;
+  }
 }

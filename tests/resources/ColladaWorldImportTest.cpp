@@ -7,6 +7,7 @@
 #include "game/Game.h"
 #include "game/SetupVarContainer.h"
 #include "graphics/Graphics.h"
+#include "graphics/Mesh.h"
 #include "impl/SDLGameSetup.h"
 #include "physics/Physics.h"
 #include "physics/PhysicsBody.h"
@@ -309,4 +310,70 @@ TEST_CASE("typed areas of a map go through their area loader unless loader objec
     }
     rig.mpGame->GetScene()->DestroyWorld3D(pWorld);
   }
+}
+
+// A map that names a model file: the model loads through the same COLLADA loader in the middle
+// of the map's walk, and the map's own static geometry makes meshes of its own.
+TEST_CASE("a model a map names keeps the map's load flags, and the map's static meshes leave the mesh manager's alone") {
+  cWorldRig rig;
+  cColladaLog log("collada_world_refs");
+  const std::string sMaterial =
+      "<library_images><image id=\"wall_png\"><init_from>wall.png</init_from></image></library_images>"
+      "<library_effects><effect id=\"wall_fx\"><profile_COMMON><technique sid=\"common\"><phong><diffuse>"
+      "<texture texture=\"wall_png\"/></diffuse></phong></technique></profile_COMMON></effect></library_effects>"
+      "<library_materials><material id=\"wall_mat\"><instance_effect url=\"#wall_fx\"/></material>"
+      "</library_materials>";
+  const std::string sQuad =
+      "<library_geometries><geometry id=\"quad\" name=\"quad\"><mesh>"
+      "<source id=\"quad-p\"><float_array>-1 0 -1 1 0 -1 1 0 1 -1 0 1</float_array><technique_common>"
+      "<accessor count=\"4\" stride=\"3\"/></technique_common></source>"
+      "<source id=\"quad-n\"><float_array>0 1 0</float_array><technique_common><accessor count=\"1\" stride=\"3\"/>"
+      "</technique_common></source>"
+      "<source id=\"quad-t\"><float_array>0 0 1 0 1 1 0 1</float_array><technique_common>"
+      "<accessor count=\"4\" stride=\"2\"/></technique_common></source>"
+      "<vertices id=\"quad-v\"><input semantic=\"POSITION\" source=\"#quad-p\"/></vertices>"
+      "<triangles material=\"wall_mat\"><input semantic=\"VERTEX\" source=\"#quad-v\" offset=\"0\"/>"
+      "<input semantic=\"NORMAL\" source=\"#quad-n\" offset=\"1\"/><input semantic=\"TEXCOORD\" source=\"#quad-t\" "
+      "offset=\"2\"/><p>0 0 0 1 0 1 2 0 2 0 0 0 2 0 2 3 0 3</p></triangles></mesh></geometry></library_geometries>";
+  const std::string sDir = MakeTempDir("collada_world_refs");
+  const std::string sModel =
+      ColladaDoc(sMaterial + sQuad + SceneBody("<node name=\"Crate\"><instance_geometry url=\"#quad\"/></node>"));
+  REQUIRE(WriteFile(sDir + "/crate.dae", sModel));
+  REQUIRE(WriteFile(sDir + "/barrel.dae", sModel));
+  REQUIRE(WriteFile(
+      sDir + "/refs.dae",
+      ColladaDoc("<library_lights><light id=\"lamp\"><technique_common><point><color>1 1 1</color></point>"
+                 "</technique_common></light></library_lights>" +
+                 sMaterial + sQuad +
+                 SceneBody("<node name=\"static_crate\"><instance_geometry url=\"crate.dae\"/></node>"
+                           "<node name=\"Lamp2\"><scale>5 1 1</scale><instance_light url=\"#lamp\"/></node>"
+                           "<node name=\"_start_P2\"><translate>1 0 0</translate></node>"
+                           "<node name=\"Floor2\"><instance_geometry url=\"#quad\"/></node>"))));
+
+  rig.mpGame->GetResources()->AddResourceDir(sDir, "*");
+  // Loaded before the map, so that it holds the manager's first handle.
+  iResourceBase* pBarrel = rig.mpMeshes->CreateMesh("barrel.dae");
+  REQUIRE(pBarrel != nullptr);
+  const unsigned int lBarrelHandle = pBarrel->GetHandle();
+
+  cScene* pScene = rig.mpGame->GetScene();
+  cWorld3D* pWorld =
+      pScene->LoadWorld3D("refs.dae", false, eColladaWorldLoad_NoLights | eColladaWorldLoad_NoPlacedObjects);
+  REQUIRE(pWorld != nullptr);
+  // The model loads in the middle of the walk: the light and the start position after it are
+  // still left out.
+  CHECK(pWorld->GetMeshEntity("static_crate") != nullptr);
+  CHECK(FindLight(pWorld, "Lamp2") == nullptr);
+  CHECK(pWorld->GetStartPosEntity("P2") == nullptr);
+
+  cMeshEntity* pFloor = pWorld->GetMeshEntity("Floor2");
+  REQUIRE(pFloor != nullptr);
+  CHECK(rig.mpMeshes->GetByHandle(pFloor->GetMesh()->GetHandle()) != pFloor->GetMesh());
+
+  pScene->DestroyWorld3D(pWorld);
+  CHECK(rig.mpMeshes->GetByHandle(lBarrelHandle) == pBarrel);
+  CHECK(rig.mpMeshes->GetByName("barrel.dae") == pBarrel);
+  CHECK(rig.mpMeshes->GetByName("crate.dae") == nullptr);
+  rig.mpMeshes->Destroy(pBarrel);
+  CHECK(rig.mpMeshes->GetByHandle(lBarrelHandle) == nullptr);
 }

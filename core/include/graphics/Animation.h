@@ -37,7 +37,9 @@ class cAnimation : public iResourceBase {
   /// Reserves room only; a negative count reserves nothing and a huge one is capped.
   void ResizeTracks(int alNum);
 
+  /// The name a mesh's own animation goes by; empty for one loaded from its own file.
   const tString& GetAnimationName() const { return msAnimName; }
+  void SetAnimationName(const tString& asName) { msAnimName = asName; }
   const tString& GetFileName() const { return msFileName; }
 
  private:

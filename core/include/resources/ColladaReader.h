@@ -29,8 +29,6 @@ typedef std::vector<cEffectNewParam> tEffectNewParamVec;
 /// sid counts; a chain that comes back to a sid already visited ends there).
 tString GetFinalSource(const tEffectNewParamVec& avParams, const tString& asId);
 
-/// Writes the children of apNode, with their subtrees, as cache Node elements under apElem.
-void SaveIterativeNode(TiXmlElement* apElem, cColladaNode* apNode);
 /// Creates one node with its subtree from a cache Node element; false when the element is damaged.
 bool LoadIterativeNode(TiXmlElement* apElem, cColladaNode* apParent, cColladaScene* apScene);
 
@@ -89,8 +87,10 @@ class cColladaReader {
   void LoadLights(TiXmlElement* apRootElem, tColladaLightVec& avColladaLightVec);
 
   /// Fills avDestVec with alCount vectors of alStride numbers each from the text (x, y and,
-  /// for stride 3, z). False (and nothing read) when the text holds fewer numbers.
-  static bool FillVertexVec(const char* apChars, std::vector<cVector3f>& avDestVec, int alStride, int alCount);
+  /// for stride 3, z); a number that is not finite reads as 0 and sets *apNonFinite (without
+  /// it, a warning is logged). False (and nothing read) when the text holds fewer numbers.
+  static bool FillVertexVec(const char* apChars, std::vector<cVector3f>& avDestVec, int alStride, int alCount,
+                            bool* apNonFinite = nullptr);
   /// Merges the separately indexed corners into single-index vertices.
   static void SplitVertices(cColladaGeometry& aGeometry, tColladaExtraVtxListVec& avExtraVtxVec,
                             tVertexVec& avVertexVec, tUIntVec& avIndexVec);
@@ -107,10 +107,19 @@ class cColladaReader {
  protected:
   /// Warns once per document for each kind of element outside the subset that was skipped.
   void WarnSkipped(const tString& asKind);
+  /// The numbers of a text (none for null); every number that is not finite reads as 0, as in
+  /// the geometry arrays, with one warning per document.
+  tFloatVec ReadFloats(const char* apText);
+  float ReadFloat(const char* apText, float afDefault);
+  /// Entries of a matrix computed from finite numbers that overflowed become 0 (same warning).
+  void MakeFinite(cMatrixf& a_mtx);
+  /// The warning of non-finite numbers, once per document.
+  void WarnNonFinite();
 
   /// The document being read, for log lines.
   tString msDocument;
   std::set<tString> msetSkippedKinds;
+  bool mbWarnedNonFinite = false;
 };
 
 }  // namespace kes

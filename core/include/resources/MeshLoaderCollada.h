@@ -107,6 +107,8 @@ class cMeshLoaderCollada : public iMeshLoader, public cColladaReader {
                                         tColladaImageVec& avColladaImages, bool abCharacterCollider);
 
   cPhysics* mpPhysics = nullptr;
+  /// The eColladaWorldLoad bits of the world being loaded. A model that the map names is
+  /// loaded through this same loader in the middle of the walk, so LoadMesh leaves them be.
   unsigned int mlLoadFlags = 0;
   /// Bones that some controller names: only they are turned to local bind transforms.
   std::set<cBone*> msetSkinBones;

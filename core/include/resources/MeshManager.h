@@ -31,7 +31,8 @@ class cMeshManager : public iResourceManager {
   /// loader's own message, when the file doesn't load.
   cMesh* CreateMesh(const tString& asName);
   /// One user less; the last user's release (or one on a mesh without users) removes and
-  /// deletes the mesh. Null is ignored.
+  /// deletes the mesh. A mesh this manager did not register (a map's static mesh) is deleted
+  /// at once. Null is ignored.
   void Destroy(iResourceBase* apResource) override;
   /// Does nothing.
   void Unload(iResourceBase* apResource) override { (void)apResource; }

@@ -65,8 +65,11 @@ class iResourceManager {
   /// negative count, or no more resources than it, deletes nothing.
   void DestroyUnused(int alMaxToKeep);
 
-  /// Takes the resource out of both indexes without deleting it.
+  /// Takes the resource out of both indexes without deleting it; entries that hold another
+  /// resource under the same handle or name stay.
   void RemoveResource(iResourceBase* apResource);
+  /// True when the handle index holds this very resource (not one made outside the manager).
+  bool IsRegistered(iResourceBase* apResource);
 
   /// The loaded resource of that name (path set to ""), or null with the path set to the
   /// file searcher's full path for the name ("" when no resource folder holds it).

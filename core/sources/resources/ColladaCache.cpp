@@ -2,7 +2,10 @@
 // lists as the text of one element each, and read back with every count and index checked.
 #include <tinyxml.h>
 
+#include <charconv>
+#include <cmath>
 #include <cstring>
+#include <type_traits>
 
 #include "resources/ColladaReader.h"
 #include "system/Log.h"
@@ -15,248 +18,371 @@ namespace {
 
 //---------------------------------------------------------------------------------------
 // Writing
+//
+// The text is built directly rather than through a document tree: the long lists run to
+// megabytes, and a tree would copy and escape them twice. Numbers are written in the
+// shortest form that reads back to the same float, so a cached load equals a fresh one.
 
-void AppendG(tString& asText, float afX) {
-  char vBuf[32];
-  snprintf(vBuf, sizeof(vBuf), "%g ", static_cast<double>(afX));
-  asText += vBuf;
-}
-void AppendF(tString& asText, float afX) {
-  char vBuf[64];
-  snprintf(vBuf, sizeof(vBuf), "%f ", static_cast<double>(afX));
-  asText += vBuf;
-}
-void AppendD(tString& asText, long long alX) {
-  char vBuf[32];
-  snprintf(vBuf, sizeof(vBuf), "%lld ", alX);
-  asText += vBuf;
-}
-void AppendVec(tString& asText, const cVector3f& avV) {
-  AppendG(asText, avV.x);
-  AppendG(asText, avV.y);
-  AppendG(asText, avV.z);
-}
+class cCacheWriter {
+ public:
+  explicit cCacheWriter(size_t alReserve) { msText.reserve(alReserve); }
 
-TiXmlElement* AddElem(TiXmlNode* apParent, const char* asName) {
-  TiXmlElement* pElem = new TiXmlElement(asName);
-  apParent->LinkEndChild(pElem);
-  return pElem;
-}
-TiXmlElement* AddSized(TiXmlNode* apParent, const char* asName, size_t alSize) {
-  TiXmlElement* pElem = AddElem(apParent, asName);
-  pElem->SetAttribute("Size", static_cast<int>(alSize));
-  return pElem;
-}
-// Linked, not inserted: inserting copies the node, and these texts run to megabytes.
-void SetText(TiXmlElement* apElem, const tString& asText) {
-  if (!asText.empty()) apElem->LinkEndChild(new TiXmlText(asText));
-}
-tString FloatList(const tFloatVec& avValues) {
-  tString sText;
-  sText.reserve(avValues.size() * 10);
-  for (float f : avValues) AppendF(sText, f);
-  return sText;
-}
-
-}  // namespace
-
-// Writes the children of apNode as Node elements under apElem.
-void SaveIterativeNode(TiXmlElement* apElem, cColladaNode* apNode) {
-  for (cColladaNode* pChild : apNode->mlstChildren) {
-    TiXmlElement* pNodeElem = AddElem(apElem, "Node");
-    pNodeElem->SetAttribute("Id", pChild->msId.c_str());
-    pNodeElem->SetAttribute("Name", pChild->msName.c_str());
-    pNodeElem->SetAttribute("Type", pChild->msType.c_str());
-    pNodeElem->SetAttribute("Source", pChild->msSource.c_str());
-    pNodeElem->SetAttribute("SourceIsFile", pChild->mbSourceIsFile ? "true" : "false");
-    pNodeElem->SetAttribute("Transform", pChild->m_mtxTransform.ToFileString().c_str());
-    pNodeElem->SetAttribute("WorldTransform", pChild->m_mtxWorldTransform.ToFileString().c_str());
-    pNodeElem->SetAttribute("Scale", pChild->mvScale.ToFileString().c_str());
-    pNodeElem->SetAttribute("Count", pChild->mlCount);
-
-    TiXmlElement* pTransRoot = AddElem(pNodeElem, "TransformRoot");
-    for (const cColladaTransform& transform : pChild->mlstTransforms) {
-      TiXmlElement* pTransElem = AddElem(pTransRoot, "Transform");
-      pTransElem->SetAttribute("Sid", transform.msSid.c_str());
-      pTransElem->SetAttribute("Type", transform.msType.c_str());
-      pTransElem->SetAttribute("Values", FloatList(transform.mvValues).c_str());
+  /// Opens an element; its attributes follow until Close or Text.
+  void Open(const char* asName) {
+    CloseStart();
+    msText += '<';
+    msText += asName;
+    mvOpen.push_back(asName);
+    mbInStart = true;
+  }
+  void Attr(const char* asName, const tString& asValue) {
+    msText += ' ';
+    msText += asName;
+    msText += "=\"";
+    Escape(asValue);
+    msText += '"';
+  }
+  void Attr(const char* asName, long long alValue) {
+    tString sValue;
+    AppendInt(sValue, alValue);
+    sValue.pop_back();
+    Attr(asName, sValue);
+  }
+  /// The element's text, escaped.
+  void Text(const tString& asText) {
+    CloseStart();
+    Escape(asText);
+  }
+  /// A text of numbers, which needs no escaping.
+  void Numbers(const tString& asText) {
+    CloseStart();
+    msText += asText;
+  }
+  void Close() {
+    if (mbInStart) {
+      msText += "/>";
+      mbInStart = false;
+    } else {
+      msText += "</";
+      msText += mvOpen.back();
+      msText += '>';
     }
-    SaveIterativeNode(pNodeElem, pChild);
+    mvOpen.pop_back();
+  }
+  /// Opens a list element with its Size attribute.
+  void OpenSized(const char* asName, size_t alSize) {
+    Open(asName);
+    Attr("Size", static_cast<long long>(alSize));
+  }
+  /// An element with only a Size attribute and a text.
+  void Sized(const char* asName, size_t alSize, const tString& asText, bool abNumbers = true) {
+    OpenSized(asName, alSize);
+    if (abNumbers) {
+      Numbers(asText);
+    } else {
+      Text(asText);
+    }
+    Close();
+  }
+  const tString& Result() const { return msText; }
+
+  static void AppendFloat(tString& asText, float afX) {
+    char vBuf[32];
+    std::to_chars_result res = std::to_chars(vBuf, vBuf + sizeof(vBuf), afX);
+    asText.append(vBuf, res.ptr);
+    asText += ' ';
+  }
+  static void AppendInt(tString& asText, long long alX) {
+    char vBuf[24];
+    std::to_chars_result res = std::to_chars(vBuf, vBuf + sizeof(vBuf), alX);
+    asText.append(vBuf, res.ptr);
+    asText += ' ';
+  }
+  static void AppendVec(tString& asText, const cVector3f& avV) {
+    AppendFloat(asText, avV.x);
+    AppendFloat(asText, avV.y);
+    AppendFloat(asText, avV.z);
+  }
+  static tString Floats(const float* apValues, size_t alNum) {
+    tString sText;
+    sText.reserve(alNum * 10);
+    for (size_t i = 0; i < alNum; ++i) AppendFloat(sText, apValues[i]);
+    if (!sText.empty()) sText.pop_back();
+    return sText;
+  }
+  static tString Floats(const tFloatVec& avValues) { return Floats(avValues.data(), avValues.size()); }
+  static tString Matrix(const cMatrixf& a_mtx) { return Floats(a_mtx.GetArray(), 16); }
+
+ private:
+  void CloseStart() {
+    if (!mbInStart) return;
+    msText += '>';
+    mbInStart = false;
+  }
+  void Escape(const tString& asValue) {
+    for (char c : asValue) {
+      switch (c) {
+        case '&': msText += "&amp;"; break;
+        case '<': msText += "&lt;"; break;
+        case '>': msText += "&gt;"; break;
+        case '"': msText += "&quot;"; break;
+        case '\'': msText += "&apos;"; break;
+        default:
+          if (static_cast<unsigned char>(c) < 32) {
+            char vBuf[8];
+            snprintf(vBuf, sizeof(vBuf), "&#x%02X;", static_cast<unsigned char>(c));
+            msText += vBuf;
+          } else {
+            msText += c;
+          }
+      }
+    }
+  }
+
+  tString msText;
+  std::vector<const char*> mvOpen;
+  bool mbInStart = false;
+};
+
+void SaveNodes(cCacheWriter& aOut, cColladaNode* apNode) {
+  for (cColladaNode* pChild : apNode->mlstChildren) {
+    aOut.Open("Node");
+    aOut.Attr("Id", pChild->msId);
+    aOut.Attr("Name", pChild->msName);
+    aOut.Attr("Type", pChild->msType);
+    aOut.Attr("Source", pChild->msSource);
+    aOut.Attr("SourceIsFile", pChild->mbSourceIsFile ? "true" : "false");
+    aOut.Attr("Transform", cCacheWriter::Matrix(pChild->m_mtxTransform));
+    aOut.Attr("WorldTransform", cCacheWriter::Matrix(pChild->m_mtxWorldTransform));
+    aOut.Attr("Scale", cCacheWriter::Floats(&pChild->mvScale.x, 3));
+    aOut.Attr("Count", pChild->mlCount);
+    aOut.Open("TransformRoot");
+    for (const cColladaTransform& transform : pChild->mlstTransforms) {
+      aOut.Open("Transform");
+      aOut.Attr("Sid", transform.msSid);
+      aOut.Attr("Type", transform.msType);
+      aOut.Attr("Values", cCacheWriter::Floats(transform.mvValues));
+      aOut.Close();
+    }
+    aOut.Close();
+    SaveNodes(aOut, pChild);
+    aOut.Close();
   }
 }
+
+tString ColorText(const cColor& aColor) { return cCacheWriter::Floats(&aColor.r, 4); }
+
+}  // namespace
 
 bool cColladaReader::SaveStructures(const tString& asFile, tColladaImageVec* apImageVec,
                                     tColladaTextureVec* apTextureVec, tColladaMaterialVec* apMaterialVec,
                                     tColladaLightVec* apLightVec, tColladaGeometryVec* apGeometryVec,
                                     tColladaControllerVec* apControllerVec, tColladaAnimationVec* apAnimationVec,
                                     cColladaScene* apColladaScene) {
-  TiXmlDocument xmlDoc;
-  TiXmlElement* pRoot = AddElem(&xmlDoc, "ColladaCache");
+  size_t lVertexNum = 0;
+  if (apGeometryVec) {
+    for (const cColladaGeometry& geom : *apGeometryVec) lVertexNum += geom.mvVertexVec.size();
+  }
+  cCacheWriter out(4096 + lVertexNum * 150);
+  out.Open("ColladaCache");
 
   if (apImageVec) {
-    TiXmlElement* pImageRoot = AddSized(pRoot, "ImageRoot", apImageVec->size());
+    out.OpenSized("ImageRoot", apImageVec->size());
     for (const cColladaImage& image : *apImageVec) {
-      TiXmlElement* pElem = AddElem(pImageRoot, "Image");
-      pElem->SetAttribute("Id", image.msId.c_str());
-      pElem->SetAttribute("Name", image.msName.c_str());
-      pElem->SetAttribute("Source", cString::GetFileName(image.msSource).c_str());
+      out.Open("Image");
+      out.Attr("Id", image.msId);
+      out.Attr("Name", image.msName);
+      out.Attr("Source", cString::GetFileName(image.msSource));
+      out.Close();
     }
+    out.Close();
   }
   if (apTextureVec) {
-    TiXmlElement* pTextureRoot = AddSized(pRoot, "TextureRoot", apTextureVec->size());
+    out.OpenSized("TextureRoot", apTextureVec->size());
     for (const cColladaTexture& texture : *apTextureVec) {
-      TiXmlElement* pElem = AddElem(pTextureRoot, "Texture");
-      pElem->SetAttribute("Id", texture.msId.c_str());
-      pElem->SetAttribute("Name", texture.msName.c_str());
-      pElem->SetAttribute("Image", texture.msImage.c_str());
+      out.Open("Texture");
+      out.Attr("Id", texture.msId);
+      out.Attr("Name", texture.msName);
+      out.Attr("Image", texture.msImage);
+      out.Close();
     }
+    out.Close();
   }
   if (apMaterialVec) {
-    TiXmlElement* pMaterialRoot = AddSized(pRoot, "MaterialRoot", apMaterialVec->size());
+    out.OpenSized("MaterialRoot", apMaterialVec->size());
     for (const cColladaMaterial& material : *apMaterialVec) {
-      TiXmlElement* pElem = AddElem(pMaterialRoot, "Material");
-      pElem->SetAttribute("Id", material.msId.c_str());
-      pElem->SetAttribute("Name", material.msName.c_str());
-      pElem->SetAttribute("Texture", material.msTexture.c_str());
-      pElem->SetAttribute("Color", material.mDiffuseColor.ToFileString().c_str());
+      out.Open("Material");
+      out.Attr("Id", material.msId);
+      out.Attr("Name", material.msName);
+      out.Attr("Texture", material.msTexture);
+      out.Attr("Color", ColorText(material.mDiffuseColor));
+      out.Close();
     }
+    out.Close();
   }
   if (apLightVec) {
-    TiXmlElement* pLightRoot = AddSized(pRoot, "LightRoot", apLightVec->size());
+    out.OpenSized("LightRoot", apLightVec->size());
     for (const cColladaLight& light : *apLightVec) {
-      TiXmlElement* pElem = AddElem(pLightRoot, "Light");
-      pElem->SetAttribute("Id", light.msId.c_str());
-      pElem->SetAttribute("Name", light.msName.c_str());
-      pElem->SetAttribute("Type", light.msType.c_str());
-      pElem->SetAttribute("Angle", cString::ToString(light.mfAngle).c_str());
-      pElem->SetAttribute("Color", light.mDiffuseColor.ToFileString().c_str());
+      out.Open("Light");
+      out.Attr("Id", light.msId);
+      out.Attr("Name", light.msName);
+      out.Attr("Type", light.msType);
+      out.Attr("Angle", cCacheWriter::Floats(&light.mfAngle, 1));
+      out.Attr("Color", ColorText(light.mDiffuseColor));
+      out.Close();
     }
+    out.Close();
   }
   if (apAnimationVec) {
-    TiXmlElement* pAnimRoot = AddSized(pRoot, "AnimationRoot", apAnimationVec->size());
+    out.OpenSized("AnimationRoot", apAnimationVec->size());
     for (const cColladaAnimation& anim : *apAnimationVec) {
-      TiXmlElement* pElem = AddElem(pAnimRoot, "Animation");
-      pElem->SetAttribute("Id", anim.msId.c_str());
-      pElem->SetAttribute("TargetNode", anim.msTargetNode.c_str());
-      TiXmlElement* pChannels = AddSized(pElem, "ChannelVec", anim.mvChannels.size());
+      out.Open("Animation");
+      out.Attr("Id", anim.msId);
+      out.Attr("TargetNode", anim.msTargetNode);
+      out.OpenSized("ChannelVec", anim.mvChannels.size());
       for (const cColladaChannel& channel : anim.mvChannels) {
-        TiXmlElement* pChannel = AddElem(pChannels, "Channel");
-        pChannel->SetAttribute("Id", channel.msId.c_str());
-        pChannel->SetAttribute("Target", channel.msTarget.c_str());
-        pChannel->SetAttribute("Source", channel.msSource.c_str());
+        out.Open("Channel");
+        out.Attr("Id", channel.msId);
+        out.Attr("Target", channel.msTarget);
+        out.Attr("Source", channel.msSource);
+        out.Close();
       }
-      TiXmlElement* pSamplers = AddSized(pElem, "SamplerVec", anim.mvSamplers.size());
+      out.Close();
+      out.OpenSized("SamplerVec", anim.mvSamplers.size());
       for (const cColladaSampler& sampler : anim.mvSamplers) {
-        TiXmlElement* pSampler = AddElem(pSamplers, "Sampler");
-        pSampler->SetAttribute("Id", sampler.msId.c_str());
-        pSampler->SetAttribute("TimeArray", sampler.msTimeArray.c_str());
-        pSampler->SetAttribute("ValueArray", sampler.msValueArray.c_str());
-        pSampler->SetAttribute("Target", sampler.msTarget.c_str());
+        out.Open("Sampler");
+        out.Attr("Id", sampler.msId);
+        out.Attr("TimeArray", sampler.msTimeArray);
+        out.Attr("ValueArray", sampler.msValueArray);
+        out.Attr("Target", sampler.msTarget);
+        out.Close();
       }
-      TiXmlElement* pSources = AddSized(pElem, "SourceVec", anim.mvSources.size());
+      out.Close();
+      out.OpenSized("SourceVec", anim.mvSources.size());
       for (const cColladaAnimSource& source : anim.mvSources) {
-        TiXmlElement* pSource = AddElem(pSources, "Source");
-        pSource->SetAttribute("Id", source.msId.c_str());
-        pSource->SetAttribute("Values", FloatList(source.mvValues).c_str());
+        out.Open("Source");
+        out.Attr("Id", source.msId);
+        out.Attr("Values", cCacheWriter::Floats(source.mvValues));
+        out.Close();
       }
+      out.Close();
+      out.Close();
     }
+    out.Close();
   }
   if (apControllerVec) {
-    TiXmlElement* pCtrlRoot = AddSized(pRoot, "ControllerRoot", apControllerVec->size());
+    out.OpenSized("ControllerRoot", apControllerVec->size());
     for (const cColladaController& ctrl : *apControllerVec) {
-      TiXmlElement* pElem = AddElem(pCtrlRoot, "Controller");
-      pElem->SetAttribute("Id", ctrl.msId.c_str());
-      pElem->SetAttribute("Target", ctrl.msTarget.c_str());
-      pElem->SetAttribute("BindShapeMatrix", ctrl.m_mtxBindShapeMatrix.ToFileString().c_str());
-      pElem->SetAttribute("JointPairIdx", ctrl.mlJointPairIdx);
-      pElem->SetAttribute("WeightPairIdx", ctrl.mlWeightPairIdx);
+      out.Open("Controller");
+      out.Attr("Id", ctrl.msId);
+      out.Attr("Target", ctrl.msTarget);
+      out.Attr("BindShapeMatrix", cCacheWriter::Matrix(ctrl.m_mtxBindShapeMatrix));
+      out.Attr("JointPairIdx", ctrl.mlJointPairIdx);
+      out.Attr("WeightPairIdx", ctrl.mlWeightPairIdx);
 
       tString sText;
       for (const tString& sJoint : ctrl.mvJoints) sText += sJoint + " ";
-      SetText(AddSized(pElem, "Joints", ctrl.mvJoints.size()), sText);
-      SetText(AddSized(pElem, "Weights", ctrl.mvWeights.size()), FloatList(ctrl.mvWeights));
+      out.Sized("Joints", ctrl.mvJoints.size(), sText, false);
+      out.Sized("Weights", ctrl.mvWeights.size(), cCacheWriter::Floats(ctrl.mvWeights));
       sText.clear();
-      sText.reserve(ctrl.mvMatrices.size() * 16 * 10);
-      for (const cMatrixf& mtx : ctrl.mvMatrices) sText += mtx.ToFileString() + " ";
-      SetText(AddSized(pElem, "Matrices", ctrl.mvMatrices.size()), sText);
+      for (const cMatrixf& mtx : ctrl.mvMatrices) sText += cCacheWriter::Matrix(mtx) + " ";
+      out.Sized("Matrices", ctrl.mvMatrices.size(), sText);
 
-      TiXmlElement* pPairVec = AddSized(pElem, "PairVec", ctrl.mvPairs.size());
       tString sPairs, sNums;
       size_t lPairNum = 0;
       for (const tColladaJointPairList& lstPairs : ctrl.mvPairs) {
-        AppendD(sNums, static_cast<long long>(lstPairs.size()));
+        cCacheWriter::AppendInt(sNums, static_cast<long long>(lstPairs.size()));
         for (const cColladaJointPair& pair : lstPairs) {
-          AppendD(sPairs, pair.mlJoint);
-          AppendD(sPairs, pair.mlWeight);
+          cCacheWriter::AppendInt(sPairs, pair.mlJoint);
+          cCacheWriter::AppendInt(sPairs, pair.mlWeight);
           ++lPairNum;
         }
       }
-      SetText(AddSized(pPairVec, "Pairs", lPairNum), sPairs);
-      SetText(AddElem(pPairVec, "PairNum"), sNums);
+      out.OpenSized("PairVec", ctrl.mvPairs.size());
+      out.Sized("Pairs", lPairNum, sPairs);
+      out.Open("PairNum");
+      out.Numbers(sNums);
+      out.Close();
+      out.Close();
+      out.Close();
     }
+    out.Close();
   }
   if (apGeometryVec) {
-    TiXmlElement* pGeomRoot = AddSized(pRoot, "GeometryRoot", apGeometryVec->size());
+    out.OpenSized("GeometryRoot", apGeometryVec->size());
     for (const cColladaGeometry& geom : *apGeometryVec) {
-      TiXmlElement* pElem = AddElem(pGeomRoot, "Geometry");
-      pElem->SetAttribute("Id", geom.msId.c_str());
-      pElem->SetAttribute("Name", geom.msName.c_str());
-      pElem->SetAttribute("Material", geom.msMaterial.c_str());
+      out.Open("Geometry");
+      out.Attr("Id", geom.msId);
+      out.Attr("Name", geom.msName);
+      out.Attr("Material", geom.msMaterial);
 
       tString sText;
-      sText.reserve(geom.mvIndexVec.size() * 6);
-      for (unsigned int lIdx : geom.mvIndexVec) AppendD(sText, lIdx);
-      SetText(AddElem(AddSized(pElem, "IndexVec", geom.mvIndexVec.size()), "Indices"), sText);
+      sText.reserve(geom.mvIndexVec.size() * 7);
+      for (unsigned int lIdx : geom.mvIndexVec) cCacheWriter::AppendInt(sText, lIdx);
+      out.OpenSized("IndexVec", geom.mvIndexVec.size());
+      out.Open("Indices");
+      out.Numbers(sText);
+      out.Close();
+      out.Close();
 
-      TiXmlElement* pVertexVec = AddSized(pElem, "VertexVec", geom.mvVertexVec.size());
       tString sPos, sNorm, sUv;
       sPos.reserve(geom.mvVertexVec.size() * 30);
       sNorm.reserve(geom.mvVertexVec.size() * 30);
       sUv.reserve(geom.mvVertexVec.size() * 30);
       for (const cVertex& vtx : geom.mvVertexVec) {
-        AppendVec(sPos, vtx.pos);
-        AppendVec(sNorm, vtx.norm);
-        AppendVec(sUv, vtx.tex);
+        cCacheWriter::AppendVec(sPos, vtx.pos);
+        cCacheWriter::AppendVec(sNorm, vtx.norm);
+        cCacheWriter::AppendVec(sUv, vtx.tex);
       }
-      SetText(AddElem(pVertexVec, "Positions"), sPos);
-      SetText(AddElem(pVertexVec, "Normals"), sNorm);
-      SetText(AddElem(pVertexVec, "UV"), sUv);
-      sText.clear();
-      sText.reserve(geom.mvTangents.size() * 10);
-      for (float f : geom.mvTangents) AppendG(sText, f);
-      SetText(AddElem(pVertexVec, "Tangents"), sText);
+      out.OpenSized("VertexVec", geom.mvVertexVec.size());
+      for (const auto& list : {std::make_pair("Positions", &sPos), std::make_pair("Normals", &sNorm),
+                               std::make_pair("UV", &sUv)}) {
+        out.Open(list.first);
+        out.Numbers(*list.second);
+        out.Close();
+      }
+      out.Open("Tangents");
+      out.Numbers(cCacheWriter::Floats(geom.mvTangents));
+      out.Close();
+      out.Close();
 
-      TiXmlElement* pExtraVec = AddSized(pElem, "ExtraVertexVec", geom.mlstExtraVertexVec.size());
       tString sExtra, sNums;
       size_t lExtraNum = 0;
       for (const tColladaExtraVtxList& lstExtra : geom.mlstExtraVertexVec) {
-        AppendD(sNums, static_cast<long long>(lstExtra.size()));
+        cCacheWriter::AppendInt(sNums, static_cast<long long>(lstExtra.size()));
         for (const cColladaExtraVtx& extra : lstExtra) {
-          AppendD(sExtra, extra.mlVtx);
-          AppendD(sExtra, extra.mlNorm);
-          AppendD(sExtra, extra.mlTex);
-          AppendD(sExtra, extra.mlNewVt);
+          cCacheWriter::AppendInt(sExtra, extra.mlVtx);
+          cCacheWriter::AppendInt(sExtra, extra.mlNorm);
+          cCacheWriter::AppendInt(sExtra, extra.mlTex);
+          cCacheWriter::AppendInt(sExtra, extra.mlNewVt);
           ++lExtraNum;
         }
       }
-      SetText(AddSized(pExtraVec, "ExtraVertex", lExtraNum), sExtra);
-      SetText(AddElem(pExtraVec, "ExtraNum"), sNums);
+      out.OpenSized("ExtraVertexVec", geom.mlstExtraVertexVec.size());
+      out.Sized("ExtraVertex", lExtraNum, sExtra);
+      out.Open("ExtraNum");
+      out.Numbers(sNums);
+      out.Close();
+      out.Close();
+      out.Close();
     }
+    out.Close();
   }
   if (apColladaScene) {
-    TiXmlElement* pScene = AddElem(pRoot, "Scene");
-    pScene->SetAttribute("StartTime", cString::ToString(apColladaScene->mfStartTime).c_str());
-    pScene->SetAttribute("EndTime", cString::ToString(apColladaScene->mfEndTime).c_str());
-    pScene->SetAttribute("DeltaTime", cString::ToString(apColladaScene->mfDeltaTime).c_str());
-    SaveIterativeNode(AddElem(pScene, "Root"), &apColladaScene->mRoot);
+    out.Open("Scene");
+    out.Attr("StartTime", cCacheWriter::Floats(&apColladaScene->mfStartTime, 1));
+    out.Attr("EndTime", cCacheWriter::Floats(&apColladaScene->mfEndTime, 1));
+    out.Attr("DeltaTime", cCacheWriter::Floats(&apColladaScene->mfDeltaTime, 1));
+    out.Open("Root");
+    SaveNodes(out, &apColladaScene->mRoot);
+    out.Close();
+    out.Close();
   }
+  out.Close();
 
-  TiXmlPrinter printer;
-  printer.SetIndent("");
-  xmlDoc.Accept(&printer);
-  const char* pText = printer.CStr();
-  size_t lLen = printer.Size();
-  bool bOk = SaveFileSafely(asFile, [&](FILE* apFile) { return fwrite(pText, 1, lLen, apFile) == lLen; });
+  const tString& sText = out.Result();
+  bool bOk =
+      SaveFileSafely(asFile, [&](FILE* apFile) { return fwrite(sText.data(), 1, sText.size(), apFile) == sText.size(); });
   if (!bOk) Error("Couldn't save XML file %s\n", asFile.c_str());
   return bOk;
 }
@@ -281,52 +407,76 @@ int SizeOf(const TiXmlElement* apElem) {
 
 const char* TextOf(const TiXmlElement* apElem) { return apElem ? apElem->GetText() : nullptr; }
 
-// True when the blank-separated text holds at least alNum values: checked before the fast
-// readers, which would fill a short text's missing values with zeros.
-bool HasValues(const char* apText, size_t alNum) {
-  if (alNum == 0) return true;
-  if (apText == nullptr) return false;
-  size_t lFound = 0;
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+// Reads up to alNum numbers of the blank-separated text into apDest; the count read, or -1
+// when a word is not a number. A float that is not finite reads as 0, as in the document.
+template <class T>
+long long ParseNumbers(const char* apText, size_t alNum, T* apDest) {
+  if (apText == nullptr) return 0;
   const char* p = apText;
-  while (*p) {
-    while (*p == ' ') ++p;
-    if (*p == 0) break;
-    ++lFound;
-    if (lFound >= alNum) return true;
-    while (*p && *p != ' ') ++p;
+  const char* pEnd = apText + std::strlen(apText);
+  size_t lRead = 0;
+  while (lRead < alNum) {
+    while (p < pEnd && IsBlank(*p)) ++p;
+    if (p == pEnd) break;
+    T value{};
+    std::from_chars_result res = std::from_chars(p, pEnd, value);
+    if (res.ec != std::errc() || (res.ptr < pEnd && !IsBlank(*res.ptr))) return -1;
+    if constexpr (std::is_floating_point<T>::value) {
+      if (!std::isfinite(value)) value = 0;
+    }
+    apDest[lRead++] = value;
+    p = res.ptr;
   }
-  return false;
+  return static_cast<long long>(lRead);
 }
 
-// Both readers size their vector only once the text is known to hold the values, so a count
-// from a damaged cache can never ask for more memory than the text itself takes.
-bool ReadFloats(const TiXmlElement* apElem, size_t alNum, tFloatVec& avDest) {
+// Both readers size their vector only once the text is known to be long enough (a number
+// takes at least one character and one blank), so a count from a damaged cache can never ask
+// for more memory than the text itself takes.
+template <class T>
+bool ReadNumbers(const TiXmlElement* apElem, size_t alNum, std::vector<T>& avDest) {
   avDest.clear();
   if (alNum == 0) return true;
   const char* pText = TextOf(apElem);
-  if (!HasValues(pText, alNum)) return false;
+  if (pText == nullptr || std::strlen(pText) + 1 < alNum * 2) return false;
   avDest.resize(alNum);
-  cString::FloatStringToArray(avDest.data(), pText, static_cast<int>(alNum));
-  return true;
+  return ParseNumbers(pText, alNum, avDest.data()) == static_cast<long long>(alNum);
 }
 
-bool ReadInts(const TiXmlElement* apElem, size_t alNum, tIntVec& avDest) {
-  avDest.clear();
-  if (alNum == 0) return true;
-  const char* pText = TextOf(apElem);
-  if (!HasValues(pText, alNum)) return false;
-  avDest.assign(alNum, 0);
-  // Written as signed "%d": -1 marks an absent texture coordinate.
-  tUIntVec vRaw(alNum);
-  cString::UIntStringToArray(vRaw.data(), pText, static_cast<int>(alNum));
-  for (size_t i = 0; i < alNum; ++i) avDest[i] = static_cast<int>(vRaw[i]);
-  return true;
+bool ReadFloats(const TiXmlElement* apElem, size_t alNum, tFloatVec& avDest) {
+  return ReadNumbers(apElem, alNum, avDest);
 }
+bool ReadInts(const TiXmlElement* apElem, size_t alNum, tIntVec& avDest) { return ReadNumbers(apElem, alNum, avDest); }
 
-tFloatVec SplitFloats(const tString& asText) {
+// Every number of an attribute; the words after one that is not a number are dropped.
+tFloatVec SplitFloats(const char* apText) {
   tFloatVec vValues;
-  cString::GetFloatVec(asText, vValues);
+  if (apText == nullptr) return vValues;
+  vValues.resize(std::strlen(apText) / 2 + 1);
+  long long lRead = ParseNumbers(apText, vValues.size(), vValues.data());
+  vValues.resize(lRead < 0 ? 0 : static_cast<size_t>(lRead));
   return vValues;
+}
+
+// Exactly alNum numbers, or the default.
+template <size_t N>
+bool FixedFloats(const TiXmlElement* apElem, const char* asName, float (&avOut)[N]) {
+  tFloatVec vValues = SplitFloats(apElem->Attribute(asName));
+  if (vValues.size() != N) return false;
+  std::copy(vValues.begin(), vValues.end(), avOut);
+  return true;
+}
+
+float FloatAttr(const TiXmlElement* apElem, const char* asName, float afDefault) {
+  float vValue[1];
+  return FixedFloats(apElem, asName, vValue) ? vValue[0] : afDefault;
+}
+
+cColor ColorAttr(const TiXmlElement* apElem, const char* asName) {
+  float v[4];
+  return FixedFloats(apElem, asName, v) ? cColor(v[0], v[1], v[2], v[3]) : cColor(0, 0);
 }
 
 bool CheckChildren(const TiXmlElement* apRoot, int alSize) {
@@ -338,7 +488,8 @@ bool CheckChildren(const TiXmlElement* apRoot, int alSize) {
 }
 
 cMatrixf MatrixAttr(const TiXmlElement* apElem, const char* asName) {
-  return cString::ToMatrixf(apElem->Attribute(asName), cMatrixf::Identity);
+  float v[16];
+  return FixedFloats(apElem, asName, v) ? cMatrixf(v) : cMatrixf::Identity;
 }
 
 }  // namespace
@@ -354,7 +505,8 @@ bool LoadIterativeNode(TiXmlElement* apElem, cColladaNode* apParent, cColladaSce
   pNode->mbSourceIsFile = cString::ToBool(apElem->Attribute("SourceIsFile"), false);
   pNode->m_mtxTransform = MatrixAttr(apElem, "Transform");
   pNode->m_mtxWorldTransform = MatrixAttr(apElem, "WorldTransform");
-  pNode->mvScale = cString::ToVector3f(apElem->Attribute("Scale"), cVector3f(1, 1, 1));
+  float vScale[3];
+  pNode->mvScale = FixedFloats(apElem, "Scale", vScale) ? cVector3f(vScale[0], vScale[1], vScale[2]) : cVector3f(1, 1, 1);
   pNode->mlCount = cString::ToInt(apElem->Attribute("Count"), 1);
 
   TiXmlElement* pTransRoot = apElem->FirstChildElement("TransformRoot");
@@ -364,7 +516,7 @@ bool LoadIterativeNode(TiXmlElement* apElem, cColladaNode* apParent, cColladaSce
     cColladaTransform transform;
     transform.msSid = Attr(pTrans, "Sid");
     transform.msType = Attr(pTrans, "Type");
-    transform.mvValues = SplitFloats(Attr(pTrans, "Values"));
+    transform.mvValues = SplitFloats(pTrans->Attribute("Values"));
     pNode->mlstTransforms.push_back(std::move(transform));
   }
   for (TiXmlElement* pChild = apElem->FirstChildElement("Node"); pChild; pChild = pChild->NextSiblingElement("Node")) {
@@ -505,7 +657,7 @@ bool LoadAnimationElem(TiXmlElement* apElem, cColladaAnimation& aAnim) {
   for (TiXmlElement* p = pSources->FirstChildElement("Source"); p; p = p->NextSiblingElement("Source")) {
     cColladaAnimSource source;
     source.msId = Attr(p, "Id");
-    source.mvValues = SplitFloats(Attr(p, "Values"));
+    source.mvValues = SplitFloats(p->Attribute("Values"));
     aAnim.mvSources.push_back(std::move(source));
   }
   return aAnim.mvChannels.size() == static_cast<size_t>(SizeOf(pChannels)) &&
@@ -583,7 +735,7 @@ bool cColladaReader::LoadStructuresFromText(const tString& asText, const tString
         r.msId = Attr(p, "Id");
         r.msName = Attr(p, "Name");
         r.msTexture = Attr(p, "Texture");
-        r.mDiffuseColor = cString::ToColor(p->Attribute("Color"), cColor(0, 0));
+        r.mDiffuseColor = ColorAttr(p, "Color");
         return true;
       })) {
     return Fail("materials");
@@ -592,8 +744,8 @@ bool cColladaReader::LoadStructuresFromText(const tString& asText, const tString
         r.msId = Attr(p, "Id");
         r.msName = Attr(p, "Name");
         r.msType = Attr(p, "Type");
-        r.mfAngle = cString::ToFloat(p->Attribute("Angle"), 0);
-        r.mDiffuseColor = cString::ToColor(p->Attribute("Color"), cColor(0, 0));
+        r.mfAngle = FloatAttr(p, "Angle", 0);
+        r.mDiffuseColor = ColorAttr(p, "Color");
         return true;
       })) {
     return Fail("lights");
@@ -620,9 +772,9 @@ bool cColladaReader::LoadStructuresFromText(const tString& asText, const tString
     TiXmlElement* pSceneRoot = pScene ? pScene->FirstChildElement("Root") : nullptr;
     if (pSceneRoot == nullptr) return Fail("scene");
     apColladaScene->ResetNodes();
-    apColladaScene->mfStartTime = cString::ToFloat(pScene->Attribute("StartTime"), 0);
-    apColladaScene->mfEndTime = cString::ToFloat(pScene->Attribute("EndTime"), 0);
-    apColladaScene->mfDeltaTime = cString::ToFloat(pScene->Attribute("DeltaTime"), 0);
+    apColladaScene->mfStartTime = FloatAttr(pScene, "StartTime", 0);
+    apColladaScene->mfEndTime = FloatAttr(pScene, "EndTime", 0);
+    apColladaScene->mfDeltaTime = FloatAttr(pScene, "DeltaTime", 0);
     for (TiXmlElement* pNode = pSceneRoot->FirstChildElement("Node"); pNode;
          pNode = pNode->NextSiblingElement("Node")) {
       if (!LoadIterativeNode(pNode, &apColladaScene->mRoot, apColladaScene)) return Fail("scene");

@@ -5,6 +5,8 @@
 #include <sys/stat.h>
 #include <tinyxml.h>
 
+#include <cmath>
+
 #include "resources/MeshLoader.h"
 #include "system/Log.h"
 #include "system/XmlFile.h"
@@ -88,6 +90,7 @@ bool cColladaReader::ParseDocument(const tString& asText, const tString& asName,
                                    cColladaScene* apColladaScene) {
   msDocument = asName;
   msetSkippedKinds.clear();
+  mbWarnedNonFinite = false;
 
   TiXmlDocument xmlDoc;
   tString sReason;
@@ -134,12 +137,16 @@ bool cColladaReader::ParseDocument(const tString& asText, const tString& asName,
               tString sKey = Attr(pParam, "name");
               if (sKey.empty()) sKey = pParam->Value();
               sKey = cString::ToLowerCase(sKey);
-              float fValue = cString::ToFloat(pParam->GetText(), 0);
+              float fValue = ReadFloat(pParam->GetText(), 0);
               if (sKey == "start_time") apColladaScene->mfStartTime = fValue;
               if (sKey == "end_time") apColladaScene->mfEndTime = fValue;
             }
           }
           apColladaScene->mfDeltaTime = apColladaScene->mfEndTime - apColladaScene->mfStartTime;
+          if (!std::isfinite(apColladaScene->mfDeltaTime)) {
+            apColladaScene->mfDeltaTime = 0;
+            WarnNonFinite();
+          }
         }
       } else {
         Warning("No 'extra scene' element found!\n");

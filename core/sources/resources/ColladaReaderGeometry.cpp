@@ -63,11 +63,35 @@ cVertex IndexDataToVertex(const cColladaVtxIndex& aIdx, const cColladaGeometry& 
   return vtx;
 }
 
+// The numbers of a corner list as cString::GetIntVec reads them, without making a string of
+// every plain number (the lists of a map hold millions).
+void ReadCornerIndices(const char* apText, tIntVec& avOut) {
+  auto IsSeparator = [](char c) { return c == ' ' || c == '\n' || c == '\t' || c == ','; };
+  const char* p = apText;
+  while (*p) {
+    while (*p && IsSeparator(*p)) ++p;
+    if (*p == 0) break;
+    const char* pStart = p;
+    bool bPlain = true;
+    int lValue = 0;
+    for (; *p && !IsSeparator(*p); ++p) {
+      bPlain = bPlain && *p >= '0' && *p <= '9';
+      if (bPlain) lValue = lValue * 10 + (*p - '0');
+    }
+    if (bPlain && p - pStart <= 9) {
+      avOut.push_back(lValue);
+    } else {
+      cString::GetIntVec(tString(pStart, p), avOut);
+    }
+  }
+}
+
 }  // namespace
 
 //---------------------------------------------------------------------------------------
 
-bool cColladaReader::FillVertexVec(const char* apChars, std::vector<cVector3f>& avDestVec, int alStride, int alCount) {
+bool cColladaReader::FillVertexVec(const char* apChars, std::vector<cVector3f>& avDestVec, int alStride, int alCount,
+                                   bool* apNonFinite) {
   if (apChars == nullptr || alStride <= 0 || alCount < 0) return false;
   // Read into a scratch list first: the accessor's count is not trusted for an allocation.
   std::vector<cVector3f> vRead;
@@ -100,7 +124,8 @@ bool cColladaReader::FillVertexVec(const char* apChars, std::vector<cVector3f>& 
       lInGroup = 0;
     }
   }
-  if (bNonFinite) Warning("Non-finite numbers in a float array read as 0\n");
+  if (bNonFinite && apNonFinite) *apNonFinite = true;
+  if (bNonFinite && apNonFinite == nullptr) Warning("Non-finite numbers in a float array read as 0\n");
   if (lRead < lWanted) return false;
   if (avDestVec.size() < vRead.size()) avDestVec.resize(vRead.size());
   std::copy(vRead.begin(), vRead.end(), avDestVec.begin());
@@ -133,7 +158,10 @@ void cColladaReader::LoadVertexData(TiXmlElement* apSourceElem, std::vector<cVec
     Warning("No text found!\n");
     return;
   }
-  if (lStride <= 0 || lCount < 0 || !FillVertexVec(pText, avVtxVec, lStride, lCount)) {
+  bool bNonFinite = false;
+  bool bRead = lStride > 0 && lCount >= 0 && FillVertexVec(pText, avVtxVec, lStride, lCount, &bNonFinite);
+  if (bNonFinite) WarnNonFinite();
+  if (!bRead) {
     Warning(
         "Collada file '%s': source '%s' holds fewer numbers than its accessor (stride %d, count %d) uses; "
         "skipped\n",
@@ -339,7 +367,7 @@ bool cColladaReader::LoadGeometry(TiXmlElement* apRootElem, tColladaGeometryVec&
         return false;
       }
       tIntVec vInts;
-      cString::GetIntVec(pText, vInts);
+      ReadCornerIndices(pText, vInts);
       size_t lTriNum = vInts.size() / (3 * lStride);
       for (size_t t = 0; t < lTriNum; ++t) {
         cColladaVtxIndex vCorners[3];

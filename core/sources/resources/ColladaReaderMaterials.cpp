@@ -210,8 +210,7 @@ void cColladaReader::LoadControllers(TiXmlElement* apRootElem, tColladaControlle
     if (pBindShape == nullptr) {
       Warning("No bind matrix in controller '%s' using identity\n", ctrl.msId.c_str());
     } else {
-      tFloatVec vValues;
-      cString::GetFloatVec(cString::ToString(pBindShape->GetText(), ""), vValues);
+      tFloatVec vValues = ReadFloats(pBindShape->GetText());
       if (vValues.size() >= 16) {
         ctrl.m_mtxBindShapeMatrix = cMatrixf(vValues.data());
       } else {
@@ -277,8 +276,7 @@ void cColladaReader::LoadControllers(TiXmlElement* apRootElem, tColladaControlle
           bLibraryEnds = true;
           break;
         }
-        tFloatVec vValues;
-        cString::GetFloatVec(pArray->GetText(), vValues);
+        tFloatVec vValues = ReadFloats(pArray->GetText());
         if (sId == sWeightSource) {
           ctrl.mvWeights = vValues;
         } else {

@@ -2,6 +2,8 @@
 // records.
 #include <tinyxml.h>
 
+#include <cmath>
+
 #include "math/Math.h"
 #include "resources/ColladaReader.h"
 #include "system/Log.h"
@@ -27,6 +29,38 @@ tString cColladaReader::GetTopString(const tString& asName) {
 void cColladaReader::WarnSkipped(const tString& asKind) {
   if (!msetSkippedKinds.insert(asKind).second) return;
   Warning("Collada file '%s': not read as written: %s\n", msDocument.c_str(), asKind.c_str());
+}
+
+void cColladaReader::WarnNonFinite() {
+  if (mbWarnedNonFinite) return;
+  mbWarnedNonFinite = true;
+  Warning("Collada file '%s': numbers that are not finite read as 0\n", msDocument.c_str());
+}
+
+tFloatVec cColladaReader::ReadFloats(const char* apText) {
+  tFloatVec vValues;
+  if (apText == nullptr) return vValues;
+  cString::GetFloatVec(apText, vValues);
+  for (float& fValue : vValues) {
+    if (std::isfinite(fValue)) continue;
+    fValue = 0;
+    WarnNonFinite();
+  }
+  return vValues;
+}
+
+float cColladaReader::ReadFloat(const char* apText, float afDefault) {
+  tFloatVec vValues = ReadFloats(apText);
+  return vValues.empty() ? afDefault : vValues[0];
+}
+
+void cColladaReader::MakeFinite(cMatrixf& a_mtx) {
+  for (int i = 0; i < 16; ++i) {
+    float& fValue = (&a_mtx.m[0][0])[i];
+    if (std::isfinite(fValue)) continue;
+    fValue = 0;
+    WarnNonFinite();
+  }
 }
 
 //---------------------------------------------------------------------------------------
@@ -73,8 +107,7 @@ void cColladaReader::LoadColladaScene(TiXmlElement* apElem, cColladaNode* apPare
     TiXmlNode* pFirst = pChild->FirstChild();
     if (pFirst == nullptr || pFirst->ToText() == nullptr) continue;
 
-    tFloatVec vValues;
-    cString::GetFloatVec(pFirst->Value(), vValues);
+    tFloatVec vValues = ReadFloats(pFirst->Value());
     tString sType = pChild->Value();
 
     if (sType == "translate" || sType == "scale" || sType == "rotate") {
@@ -109,8 +142,11 @@ void cColladaReader::LoadColladaScene(TiXmlElement* apElem, cColladaNode* apPare
     pNode->mlstTransforms.push_back(std::move(transform));
   }
 
+  // Finite numbers can still overflow in the products.
+  MakeFinite(mtxTransform);
   pNode->m_mtxTransform = mtxTransform;
   pNode->m_mtxWorldTransform = cMath::MatrixMul(apParentNode->m_mtxWorldTransform, mtxTransform);
+  MakeFinite(pNode->m_mtxWorldTransform);
 
   for (TiXmlElement* pChild = apElem->FirstChildElement("node"); pChild; pChild = pChild->NextSiblingElement("node")) {
     LoadColladaScene(pChild, pNode, apScene, apColladaLightVec);
@@ -127,8 +163,7 @@ void cColladaReader::LoadLights(TiXmlElement* apRootElem, tColladaLightVec& avCo
     light.msName = Attr(pLightElem, "name");
 
     auto ReadColor = [&](const char* apText, const char* asWhere) {
-      tFloatVec vColor;
-      cString::GetFloatVec(cString::ToString(apText, ""), vColor);
+      tFloatVec vColor = ReadFloats(apText);
       if (vColor.size() < 3) {
         Warning("Collada file '%s': colour of light '%s' has fewer than 3 numbers (%s)\n", msDocument.c_str(),
                 light.msId.c_str(), asWhere);
@@ -152,7 +187,7 @@ void cColladaReader::LoadLights(TiXmlElement* apRootElem, tColladaLightVec& avCo
         light.mDiffuseColor = cColor(1, 1);
       }
       TiXmlElement* pAngle = pType->FirstChildElement("falloff_angle");
-      if (pAngle) light.mfAngle = cString::ToFloat(pAngle->GetText(), 0);
+      if (pAngle) light.mfAngle = ReadFloat(pAngle->GetText(), 0);
     } else {
       light.msType = cString::ToLowerCase(Attr(pLightElem, "type"));
       for (TiXmlElement* pParam = pLightElem->FirstChildElement("param"); pParam;
@@ -161,7 +196,7 @@ void cColladaReader::LoadLights(TiXmlElement* apRootElem, tColladaLightVec& avCo
         if (sName == "COLOR") {
           ReadColor(pParam->GetText(), "param");
         } else if (sName == "ANGLE") {
-          light.mfAngle = cString::ToFloat(pParam->GetText(), 0);
+          light.mfAngle = ReadFloat(pParam->GetText(), 0);
         }
       }
     }
@@ -238,7 +273,7 @@ void cColladaReader::LoadAnimations(TiXmlElement* apRootElem, tColladaAnimationV
       cColladaAnimSource source;
       source.msId = Attr(pSourceElem, "id");
       TiXmlElement* pArray = pSourceElem->FirstChildElement("float_array");
-      if (pArray) cString::GetFloatVec(cString::ToString(pArray->GetText(), ""), source.mvValues);
+      if (pArray) source.mvValues = ReadFloats(pArray->GetText());
       pAnim->mvSources.push_back(std::move(source));
     }
   }

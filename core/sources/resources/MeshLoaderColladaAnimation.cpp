@@ -1,5 +1,6 @@
 // COLLADA skeleton and animation import: bones from joint nodes with their bind pose, and
 // one track per animated node whose keys merge the node's samplers.
+#include <cmath>
 #include <map>
 #include <set>
 
@@ -49,18 +50,21 @@ void FillMissing(std::vector<cTempAnimData>& avKeys, const tFloatVec& avTimes, c
     const float* pPrev = nullptr;
     const float* pNext = nullptr;
     for (const float& t : avTimes) {
-      if (t < 0) continue;
+      // Non-finite times have no key of their own (a cache written elsewhere may hold them).
+      if (t < 0 || !std::isfinite(t)) continue;
       if (t <= key.mfTime && (pPrev == nullptr || t > *pPrev)) pPrev = &t;
       if (t > key.mfTime && (pNext == nullptr || t < *pNext)) pNext = &t;
     }
+    cTempAnimData* pPrevKey = pPrev ? Find(*pPrev) : nullptr;
+    cTempAnimData* pNextKey = pNext ? Find(*pNext) : nullptr;
     cVector3f vValue;
-    if (pPrev && pNext) {
+    if (pPrevKey && pNextKey) {
       float fW = (key.mfTime - *pPrev) / (*pNext - *pPrev);
-      vValue = (Find(*pPrev)->*aMember) * (1 - fW) + (Find(*pNext)->*aMember) * fW;
-    } else if (pNext) {
-      vValue = Find(*pNext)->*aMember;
-    } else if (pPrev) {
-      vValue = Find(*pPrev)->*aMember;
+      vValue = (pPrevKey->*aMember) * (1 - fW) + (pNextKey->*aMember) * fW;
+    } else if (pNextKey) {
+      vValue = pNextKey->*aMember;
+    } else if (pPrevKey) {
+      vValue = pPrevKey->*aMember;
     } else {
       continue;
     }

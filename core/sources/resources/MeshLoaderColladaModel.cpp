@@ -103,7 +103,6 @@ cColladaNode* GetNodeFromController(const tString& asGeomId, tColladaControllerV
 //---------------------------------------------------------------------------------------
 
 cMesh* cMeshLoaderCollada::LoadMesh(const tString& asFile, unsigned int alFlags) {
-  mlLoadFlags = alFlags;
   tColladaImageVec vImages;
   tColladaTextureVec vTextures;
   tColladaMaterialVec vMaterials;
@@ -417,6 +416,7 @@ cMesh* cMeshLoaderCollada::LoadMesh(const tString& asFile, unsigned int alFlags)
 
   if (bAnimated) {
     cAnimation* pAnimation = new cAnimation(pMesh->GetName(), cString::GetFileName(asFile));
+    pAnimation->SetAnimationName("Default");
     pAnimation->SetLength(scene.mfDeltaTime);
     pAnimation->ResizeTracks(static_cast<int>(vAnimations.size()));
     pMesh->AddAnimation(pAnimation);

@@ -73,6 +73,12 @@ cMesh* cMeshManager::CreateMesh(const tString& asName) {
 
 void cMeshManager::Destroy(iResourceBase* apResource) {
   if (apResource == nullptr) return;
+  // A map's static meshes are made by the world import, not here, and each has one entity
+  // that hands it back when it dies: it goes without touching the indexes.
+  if (!IsRegistered(apResource)) {
+    delete apResource;
+    return;
+  }
   if (apResource->GetUserCount() > 1) {
     apResource->DecUserCount();
     return;

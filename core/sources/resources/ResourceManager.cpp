@@ -70,10 +70,16 @@ void iResourceManager::DestroyAll() {
   }
 }
 
+bool iResourceManager::IsRegistered(iResourceBase* apResource) {
+  return apResource != nullptr && GetByHandle(apResource->GetHandle()) == apResource;
+}
+
 void iResourceManager::RemoveResource(iResourceBase* apResource) {
-  m_mapHandleResources.erase(apResource->GetHandle());
-  // Only the resource's own entry: an earlier resource of the same lower-case name keeps
-  // its place in the name index.
+  // Only the resource's own entries: a resource made outside the manager still carries the
+  // handle 0 of its construction, which belongs to the manager's first resource, and an
+  // earlier resource of the same lower-case name keeps its place in the name index.
+  tResourceHandleMapIt itHandle = m_mapHandleResources.find(apResource->GetHandle());
+  if (itHandle != m_mapHandleResources.end() && itHandle->second == apResource) m_mapHandleResources.erase(itHandle);
   tResourceNameMapIt it = m_mapNameResources.find(cString::ToLowerCase(apResource->GetName()));
   if (it != m_mapNameResources.end() && it->second == apResource) m_mapNameResources.erase(it);
 }
