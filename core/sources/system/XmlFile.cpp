@@ -93,12 +93,14 @@ bool CheckXmlNesting(const tString& asText, int alLimit, const char** apReason) 
 
 bool ParseXmlText(TiXmlDocument& aDoc, const tString& asText, tString& asReason) {
   const size_t lStart = asText.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
-  tString sText;
-  sText.reserve(asText.size());
-  for (size_t i = lStart; i < asText.size() && asText[i] != 0; ++i) {
+  // The text up to a NUL, with line ends made '\n'; most files have neither, and are copied whole.
+  const size_t lEnd = std::min(asText.find('\0', lStart), asText.size());
+  const size_t lFirstCR = asText.find('\r', lStart);
+  tString sText(asText, lStart, std::min(lFirstCR, lEnd) - lStart);
+  for (size_t i = lFirstCR; i < lEnd; ++i) {
     if (asText[i] == '\r') {
       sText += '\n';
-      if (i + 1 < asText.size() && asText[i + 1] == '\n') ++i;
+      if (i + 1 < lEnd && asText[i + 1] == '\n') ++i;
     } else {
       sText += asText[i];
     }
@@ -139,6 +141,12 @@ bool ReadWholeFile(const tString& asPath, tString& asText, tString& asReason) {
     return false;
   }
   bool bTooLarge = false;
+  // Room for the whole file at once where its size is known (a pipe's is not).
+  if (fseek(pFile, 0, SEEK_END) == 0) {
+    const long lSize = ftell(pFile);
+    if (lSize > 0 && lSize <= kMaxXmlFileBytes) asText.reserve(static_cast<size_t>(lSize));
+    rewind(pFile);
+  }
   char vBuffer[16384];
   size_t lRead;
   while ((lRead = fread(vBuffer, 1, sizeof(vBuffer), pFile)) > 0) {
