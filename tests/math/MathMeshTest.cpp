@@ -233,3 +233,76 @@ TEST_CASE("tangents") {
     CHECK(tangents[5 * 4 + 0] == doctest::Approx(1));
   }
 }
+
+namespace {
+
+// Every vertex against every later one, in index order: the sharing of directions that the
+// tangents must reproduce exactly on meshes of any size.
+void ShareByPairs(const std::vector<float>& avPos, const std::vector<float>& avNormal, std::vector<cVector3f>& avT) {
+  const size_t lNum = avT.size();
+  for (size_t i = 0; i < lNum; ++i) {
+    const cVector3f vPosI(avPos[i * 3], avPos[i * 3 + 1], avPos[i * 3 + 2]);
+    const cVector3f vNormI(avNormal[i * 3], avNormal[i * 3 + 1], avNormal[i * 3 + 2]);
+    for (size_t j = i + 1; j < lNum; ++j) {
+      if (cVector3f(avPos[j * 3], avPos[j * 3 + 1], avPos[j * 3 + 2]) != vPosI) continue;
+      if (cVector3f(avNormal[j * 3], avNormal[j * 3 + 1], avNormal[j * 3 + 2]) != vNormI) continue;
+      if (cMath::Vector3Dot(avT[i], avT[j]) >= -1) avT[i] = avT[j] = avT[i] + avT[j];
+    }
+  }
+}
+
+}  // namespace
+
+TEST_CASE("tangents of corners that share a place add up as a walk over all pairs would") {
+  // 120 corners on 8 places, so that each place holds 15 corners in an order of their own;
+  // half the corners at the origin are at -0, which is the same place, and one corner is not
+  // a number, which shares with nothing.
+  const int kCorners = 120;
+  std::vector<float> vPos, vNormal, vTex;
+  std::vector<unsigned int> vIndices;
+  std::vector<cVector3f> vExpected;
+  for (int i = 0; i < kCorners; ++i) {
+    const int lPlace = (i * 5) % 8;
+    const float fX = lPlace == 0 && (i / 8) % 2 ? -0.0f : static_cast<float>(lPlace % 4);
+    vPos.insert(vPos.end(), {fX, static_cast<float>(lPlace / 4), i == 77 ? NAN : 0.0f});
+    vNormal.insert(vNormal.end(), {0, 0, 1});
+  }
+  for (int t = 0; t < kCorners / 3; ++t) {
+    for (int k = 0; k < 3; ++k) vIndices.push_back(static_cast<unsigned int>(t * 3 + k));
+  }
+  vTex.resize(kCorners * 3, 0.0f);
+  for (int i = 0; i < kCorners; ++i) {
+    vTex[i * 3] = static_cast<float>((i * 7) % 5);
+    vTex[i * 3 + 1] = static_cast<float>((i * 3) % 4);
+  }
+
+  std::vector<float> vTangents(kCorners * 4);
+  REQUIRE(cMath::CreateTriTangentVectors(vTangents.data(), vIndices.data(), static_cast<int>(vIndices.size()),
+                                         vPos.data(), 3, vTex.data(), vNormal.data(), kCorners));
+
+  // The same per-triangle sums, shared by the walk over all pairs, then finished as the mesh
+  // helper finishes them (tangent only: the handedness follows the same sums).
+  std::vector<cVector3f> vT(kCorners);
+  for (size_t f = 0; f + 2 < vIndices.size(); f += 3) {
+    const unsigned int idx[3] = {vIndices[f], vIndices[f + 1], vIndices[f + 2]};
+    auto pos = [&](unsigned int i) { return cVector3f(vPos[i * 3], vPos[i * 3 + 1], vPos[i * 3 + 2]); };
+    const cVector3f vE1 = pos(idx[1]) - pos(idx[0]), vE2 = pos(idx[2]) - pos(idx[0]);
+    const float s1 = vTex[idx[1] * 3] - vTex[idx[0] * 3], s2 = vTex[idx[2] * 3] - vTex[idx[0] * 3];
+    const float t1 = vTex[idx[1] * 3 + 1] - vTex[idx[0] * 3 + 1], t2 = vTex[idx[2] * 3 + 1] - vTex[idx[0] * 3 + 1];
+    const float fDet = s1 * t2 - s2 * t1;
+    if (fDet == 0) continue;
+    const cVector3f vS = (vE1 * t2 - vE2 * t1) * (1.0f / fDet);
+    for (unsigned int i : idx) vT[i] += vS;
+  }
+  ShareByPairs(vPos, vNormal, vT);
+  for (int i = 0; i < kCorners; ++i) {
+    INFO("corner " << i);
+    const cVector3f vN(vNormal[i * 3], vNormal[i * 3 + 1], vNormal[i * 3 + 2]);
+    cVector3f vTangent = vT[i] - vN * cMath::Vector3Dot(vN, vT[i]);
+    vTangent.Normalise();
+    const bool bSame = (std::isnan(vTangent.x) && std::isnan(vTangents[i * 4])) ||
+                       (vTangent.x == vTangents[i * 4] && vTangent.y == vTangents[i * 4 + 1] &&
+                        vTangent.z == vTangents[i * 4 + 2]);
+    CHECK(bSame);
+  }
+}

@@ -1,5 +1,9 @@
 // cMath mesh helpers: face normals, the edge list for stencil shadows, per-vertex tangents.
 
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstring>
 #include <map>
 #include <set>
 #include <vector>
@@ -179,25 +183,49 @@ bool cMath::CreateTriTangentVectors(float* apDestArray, const unsigned int* apIn
     }
   }
 
-  // Vertices split only by texture coordinates (seams) share their directions.
+  // Vertices split only by texture coordinates (seams) share their directions. Only vertices
+  // with the same position and normal can share, so the pairs are looked for within groups of
+  // those, each group's members in index order: the sums come out as a walk over all pairs
+  // would make them, without its cost on large meshes.
+  std::vector<std::array<uint32_t, 7>> vKeys(static_cast<size_t>(alVertexNum));
   for (int i = 0; i < alVertexNum; ++i) {
-    const cVector3<float> vPosI = VertexPos(apVertexArray, alVecSize, static_cast<unsigned int>(i));
-    const cVector3<float> vNormI = VertexPos(apNormalArray, 3, static_cast<unsigned int>(i));
-    for (int j = i + 1; j < alVertexNum; ++j) {
-      if (VertexPos(apVertexArray, alVecSize, static_cast<unsigned int>(j)) != vPosI) continue;
-      if (VertexPos(apNormalArray, 3, static_cast<unsigned int>(j)) != vNormI) continue;
+    const cVector3<float> vPos = VertexPos(apVertexArray, alVecSize, static_cast<unsigned int>(i));
+    const cVector3<float> vNorm = VertexPos(apNormalArray, 3, static_cast<unsigned int>(i));
+    const float vValues[6] = {vPos.x, vPos.y, vPos.z, vNorm.x, vNorm.y, vNorm.z};
+    std::array<uint32_t, 7>& key = vKeys[static_cast<size_t>(i)];
+    for (int k = 0; k < 6; ++k) {
+      const float fValue = vValues[k] == 0 ? 0.0f : vValues[k];  // -0 equals 0
+      std::memcpy(&key[static_cast<size_t>(k)], &fValue, sizeof(fValue));
+    }
+    key[6] = static_cast<uint32_t>(i);
+  }
+  std::sort(vKeys.begin(), vKeys.end());
+  for (size_t lFirst = 0; lFirst < vKeys.size();) {
+    size_t lEnd = lFirst + 1;
+    while (lEnd < vKeys.size() && std::equal(vKeys[lEnd].begin(), vKeys[lEnd].begin() + 6, vKeys[lFirst].begin())) ++lEnd;
+    for (size_t a = lFirst; a < lEnd; ++a) {
+      const int i = static_cast<int>(vKeys[a][6]);
+      const cVector3<float> vPosI = VertexPos(apVertexArray, alVecSize, static_cast<unsigned int>(i));
+      const cVector3<float> vNormI = VertexPos(apNormalArray, 3, static_cast<unsigned int>(i));
+      for (size_t b = a + 1; b < lEnd; ++b) {
+        const int j = static_cast<int>(vKeys[b][6]);
+        // Not-a-number never equals itself, whatever its bits.
+        if (VertexPos(apVertexArray, alVecSize, static_cast<unsigned int>(j)) != vPosI) continue;
+        if (VertexPos(apNormalArray, 3, static_cast<unsigned int>(j)) != vNormI) continue;
 
-      if (Vector3Dot(vTangents[i], vTangents[j]) >= -1) {
-        cVector3<float> vSum = vTangents[i] + vTangents[j];
-        vTangents[i] = vSum;
-        vTangents[j] = vSum;
-      }
-      if (Vector3Dot(vBinormals[i], vBinormals[j]) >= -1) {
-        cVector3<float> vSum = vBinormals[i] + vBinormals[j];
-        vBinormals[i] = vSum;
-        vBinormals[j] = vSum;
+        if (Vector3Dot(vTangents[i], vTangents[j]) >= -1) {
+          cVector3<float> vSum = vTangents[i] + vTangents[j];
+          vTangents[i] = vSum;
+          vTangents[j] = vSum;
+        }
+        if (Vector3Dot(vBinormals[i], vBinormals[j]) >= -1) {
+          cVector3<float> vSum = vBinormals[i] + vBinormals[j];
+          vBinormals[i] = vSum;
+          vBinormals[j] = vSum;
+        }
       }
     }
+    lFirst = lEnd;
   }
 
   static const float kvHandedness[2] = {1.0f, -1.0f};
