@@ -31,6 +31,11 @@ class cTextureLevels {
   /// until 1 by 1. The buffer is allocated and left unset. False, leaving the levels empty,
   /// when the layout is unknown, a size is below 1 or the whole is too large to address.
   bool Reset(eTexelLayout aLayout, int alWidth, int alHeight, bool abMipMaps);
+  /// The same layout over alSize bytes at apData, which apStorage keeps alive (a cache file
+  /// mapped into memory, say): false, leaving the levels empty, unless alSize is exactly the
+  /// size of the levels.
+  bool Reset(eTexelLayout aLayout, int alWidth, int alHeight, bool abMipMaps, std::shared_ptr<unsigned char> apStorage,
+             unsigned char* apData, size_t alSize);
   /// Fills every level below 0 from the one above: each texel is the mean of the 2 by 2
   /// texels it covers (rounded to nearest), a texel on a side of odd length covering one
   /// row or column fewer.
@@ -41,11 +46,10 @@ class cTextureLevels {
   int GetWidth(int alLevel) const { return mvLevels[alLevel].mlWidth; }
   int GetHeight(int alLevel) const { return mvLevels[alLevel].mlHeight; }
   /// Tightly packed rows, the first row first.
-  unsigned char* GetData(int alLevel) { return mpData.get() + mvLevels[alLevel].mlOffset; }
-  const unsigned char* GetData(int alLevel) const { return mpData.get() + mvLevels[alLevel].mlOffset; }
+  unsigned char* GetData(int alLevel) { return mpData + mvLevels[alLevel].mlOffset; }
+  const unsigned char* GetData(int alLevel) const { return mpData + mvLevels[alLevel].mlOffset; }
   /// All levels, level 0 first, back to back.
-  unsigned char* GetBuffer() { return mpData.get(); }
-  const unsigned char* GetBuffer() const { return mpData.get(); }
+  const unsigned char* GetBuffer() const { return mpData; }
   size_t GetBufferSize() const { return mlDataSize; }
 
  private:
@@ -55,9 +59,14 @@ class cTextureLevels {
     size_t mlOffset;
   };
   eTexelLayout mLayout = eTexelLayout_RGBA;
+  /// The level sizes and offsets; the size of the whole, 0 when too large.
+  size_t Layout(eTexelLayout aLayout, int alWidth, int alHeight, bool abMipMaps);
+  void Clear();
+
   std::vector<cLevel> mvLevels;
   // Not a vector: a vector would clear every byte before the texels are written over them.
-  std::unique_ptr<unsigned char[]> mpData;
+  std::shared_ptr<unsigned char> mpStorage;
+  unsigned char* mpData = nullptr;
   size_t mlDataSize = 0;
 };
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <new>
+#include <utility>
 
 namespace kes {
 
@@ -51,13 +52,10 @@ int TexelLayoutBytes(eTexelLayout aLayout) {
   }
 }
 
-bool cTextureLevels::Reset(eTexelLayout aLayout, int alWidth, int alHeight, bool abMipMaps) {
-  mvLevels.clear();
-  mpData.reset();
-  mlDataSize = 0;
+size_t cTextureLevels::Layout(eTexelLayout aLayout, int alWidth, int alHeight, bool abMipMaps) {
+  Clear();
   const int lBytes = TexelLayoutBytes(aLayout);
-  if (lBytes == 0 || alWidth < 1 || alHeight < 1 || alWidth > kMaxSide || alHeight > kMaxSide) return false;
-
+  if (lBytes == 0 || alWidth < 1 || alHeight < 1 || alWidth > kMaxSide || alHeight > kMaxSide) return 0;
   mLayout = aLayout;
   size_t lSize = 0;
   int lW = alWidth, lH = alHeight;
@@ -68,11 +66,38 @@ bool cTextureLevels::Reset(eTexelLayout aLayout, int alWidth, int alHeight, bool
     lW = std::max(1, lW / 2);
     lH = std::max(1, lH / 2);
   }
-  mpData.reset(new (std::nothrow) unsigned char[lSize]);
-  if (!mpData) {
-    mvLevels.clear();
+  return lSize;
+}
+
+void cTextureLevels::Clear() {
+  mvLevels.clear();
+  mpStorage.reset();
+  mpData = nullptr;
+  mlDataSize = 0;
+}
+
+bool cTextureLevels::Reset(eTexelLayout aLayout, int alWidth, int alHeight, bool abMipMaps) {
+  const size_t lSize = Layout(aLayout, alWidth, alHeight, abMipMaps);
+  if (lSize == 0) return false;
+  mpStorage.reset(new (std::nothrow) unsigned char[lSize], std::default_delete<unsigned char[]>());
+  if (!mpStorage) {
+    Clear();
     return false;
   }
+  mpData = mpStorage.get();
+  mlDataSize = lSize;
+  return true;
+}
+
+bool cTextureLevels::Reset(eTexelLayout aLayout, int alWidth, int alHeight, bool abMipMaps,
+                           std::shared_ptr<unsigned char> apStorage, unsigned char* apData, size_t alSize) {
+  const size_t lSize = Layout(aLayout, alWidth, alHeight, abMipMaps);
+  if (lSize == 0 || lSize != alSize || apData == nullptr) {
+    Clear();
+    return false;
+  }
+  mpStorage = std::move(apStorage);
+  mpData = apData;
   mlDataSize = lSize;
   return true;
 }
@@ -81,8 +106,8 @@ void cTextureLevels::BuildMipLevels() {
   for (size_t i = 1; i < mvLevels.size(); ++i) {
     const cLevel& src = mvLevels[i - 1];
     const cLevel& dest = mvLevels[i];
-    const unsigned char* pSrc = mpData.get() + src.mlOffset;
-    unsigned char* pDest = mpData.get() + dest.mlOffset;
+    const unsigned char* pSrc = mpData + src.mlOffset;
+    unsigned char* pDest = mpData + dest.mlOffset;
     switch (TexelLayoutBytes(mLayout)) {
       case 1:
         Halve<1>(pSrc, src.mlWidth, src.mlHeight, pDest, dest.mlWidth, dest.mlHeight);
