@@ -38,6 +38,8 @@ enum eTextureCacheRead : int {
 /// settings and sizes exactly, whatever the bytes held.
 eTextureCacheRead ReadTextureCacheEntry(std::shared_ptr<unsigned char> apStorage, unsigned char* apData,
                                         size_t alSize, const cTextureCacheKey& aKey, cTextureLevels& aLevels);
+/// The hash an entry ends with, of the alSize bytes before it.
+uint64_t TextureCacheEntryHash(const unsigned char* apData, size_t alSize);
 /// Writes the entry of the levels for the key; false when the stream fails.
 bool WriteTextureCacheEntry(FILE* apFile, const cTextureCacheKey& aKey, const cTextureLevels& aLevels);
 

@@ -81,12 +81,6 @@ class cEntryHash {
   size_t mlTail = 0;
 };
 
-uint64_t HashBytes(const unsigned char* apData, size_t alSize) {
-  cEntryHash hash;
-  hash.Add(apData, alSize);
-  return hash.Finish();
-}
-
 void Put(std::vector<unsigned char>& avOut, uint64_t alValue, int alBytes) {
   for (int i = 0; i < alBytes; ++i) avOut.push_back(static_cast<unsigned char>(alValue >> (8 * i)));
 }
@@ -159,12 +153,18 @@ tString AbsoluteEnv(const char* asName) {
 
 //-----------------------------------------------------------------------
 
+uint64_t TextureCacheEntryHash(const unsigned char* apData, size_t alSize) {
+  cEntryHash hash;
+  hash.Add(apData, alSize);
+  return hash.Finish();
+}
+
 eTextureCacheRead ReadTextureCacheEntry(std::shared_ptr<unsigned char> apStorage, unsigned char* apData,
                                         size_t alSize, const cTextureCacheKey& aKey, cTextureLevels& aLevels) {
   if (apData == nullptr || alSize < sizeof(kMagic) + kHashSize) return eTextureCacheRead_Damaged;
   const size_t lBody = alSize - kHashSize;
   cByteReader hash(apData + lBody, kHashSize);
-  if (hash.Get(8) != HashBytes(apData, lBody) || std::memcmp(apData, kMagic, sizeof(kMagic)) != 0) {
+  if (hash.Get(8) != TextureCacheEntryHash(apData, lBody) || std::memcmp(apData, kMagic, sizeof(kMagic)) != 0) {
     return eTextureCacheRead_Damaged;
   }
 
