@@ -34,7 +34,7 @@ enum eTextureCacheRead : int {
 };
 
 /// Parses an entry of alSize bytes at apData (apStorage keeps them alive; the levels point
-/// into them). Only eTextureCacheRead_OK sets aLevels: the levels then match the key's
+/// into them and are read-only). Only eTextureCacheRead_OK sets aLevels: the levels then match the key's
 /// settings and sizes exactly, whatever the bytes held.
 eTextureCacheRead ReadTextureCacheEntry(std::shared_ptr<unsigned char> apStorage, unsigned char* apData,
                                         size_t alSize, const cTextureCacheKey& aKey, cTextureLevels& aLevels);

@@ -32,8 +32,8 @@ class cTextureLevels {
   /// when the layout is unknown, a size is below 1 or the whole is too large to address.
   bool Reset(eTexelLayout aLayout, int alWidth, int alHeight, bool abMipMaps);
   /// The same layout over alSize bytes at apData, which apStorage keeps alive (a cache file
-  /// mapped into memory, say): false, leaving the levels empty, unless alSize is exactly the
-  /// size of the levels.
+  /// mapped read-only into memory, say): false, leaving the levels empty, unless alSize is
+  /// exactly the size of the levels. Such levels are read-only: write nothing through GetData.
   bool Reset(eTexelLayout aLayout, int alWidth, int alHeight, bool abMipMaps, std::shared_ptr<unsigned char> apStorage,
              unsigned char* apData, size_t alSize);
   /// Fills every level below 0 from the one above: each texel is the mean of the 2 by 2

@@ -52,14 +52,21 @@ uint64_t Mix(uint64_t alAcc, uint64_t alWord) { return Rotl(alAcc + alWord * kPr
 class cEntryHash {
  public:
   void Add(const unsigned char* apData, size_t alSize) {
+    // The lanes in locals: stores through the class could alias the bytes being read.
+    uint64_t l0 = mvLane[0], l1 = mvLane[1], l2 = mvLane[2], l3 = mvLane[3];
     size_t i = 0;
     for (; i + 32 <= alSize; i += 32) {
-      for (int k = 0; k < 4; ++k) {
-        uint64_t lWord;
-        std::memcpy(&lWord, apData + i + 8 * k, 8);
-        mvLane[k] = Mix(mvLane[k], lWord);
-      }
+      uint64_t vWords[4];
+      std::memcpy(vWords, apData + i, 32);
+      l0 = Mix(l0, vWords[0]);
+      l1 = Mix(l1, vWords[1]);
+      l2 = Mix(l2, vWords[2]);
+      l3 = Mix(l3, vWords[3]);
     }
+    mvLane[0] = l0;
+    mvLane[1] = l1;
+    mvLane[2] = l2;
+    mvLane[3] = l3;
     mlSize += alSize;
     mpTail = apData + i;
     mlTail = alSize - i;
@@ -273,9 +280,9 @@ bool cTextureCache::Load(const cTextureCacheKey& aKey, cTextureLevels& aLevels) 
   size_t lSize = 0;
   if (fstat(lFd, &file) == 0 && file.st_size > 0) {
     lSize = static_cast<size_t>(file.st_size);
-    // Private and writable: the levels may be changed in memory, never in the file. Mapped
-    // at once, as everything is read for the hash and the upload.
-    pMap = mmap(nullptr, lSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_POPULATE, lFd, 0);
+    // Read-only, so the pages are the file's own in the page cache (a writable private map
+    // would copy every one); mapped at once, as all of it is read for the hash and the upload.
+    pMap = mmap(nullptr, lSize, PROT_READ, MAP_PRIVATE | MAP_POPULATE, lFd, 0);
   }
   close(lFd);
   eTextureCacheRead result = eTextureCacheRead_Damaged;
