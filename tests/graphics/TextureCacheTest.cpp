@@ -4,7 +4,6 @@
 #include <sys/stat.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -54,30 +53,6 @@ eTextureCacheRead Read(const std::vector<unsigned char>& avBytes, const cTexture
   unsigned char* pData = pCopy.get();
   return ReadTextureCacheEntry(std::move(pCopy), pData, avBytes.size(), aKey, aLevels);
 }
-
-// Sets or clears an environment variable for the scope.
-class cEnvGuard {
- public:
-  cEnvGuard(const char* asName, const char* asValue) : msName(asName) {
-    const char* sOld = std::getenv(asName);
-    mbHad = sOld != nullptr;
-    if (mbHad) msOld = sOld;
-    if (asValue)
-      setenv(asName, asValue, 1);
-    else
-      unsetenv(asName);
-  }
-  ~cEnvGuard() {
-    if (mbHad)
-      setenv(msName.c_str(), msOld.c_str(), 1);
-    else
-      unsetenv(msName.c_str());
-  }
-
- private:
-  std::string msName, msOld;
-  bool mbHad = false;
-};
 
 }  // namespace
 
@@ -241,8 +216,8 @@ TEST_CASE("the texture cache folder: $XDG_CACHE_HOME, else $HOME/.cache; relativ
   };
   for (const cCase& c : vCases) {
     CAPTURE(c.msFolder);
-    cEnvGuard cacheHome("XDG_CACHE_HOME", c.msCacheHome);
-    cEnvGuard home("HOME", c.msHome);
+    kestest::cEnvGuard cacheHome("XDG_CACHE_HOME", c.msCacheHome);
+    kestest::cEnvGuard home("HOME", c.msHome);
     CHECK(cTextureCache::UserFolder() == c.msFolder);
   }
 }
