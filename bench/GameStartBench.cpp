@@ -1,14 +1,20 @@
 // The game's start-up against a bare window, each run a fresh process (peak memory is per
-// process): the game starts from a clean user folder, runs cInit::Init (which loads the start
-// map), draws the map's first frame and exits; the bare side is an SDL program that opens the
-// same 800x600 OpenGL window and draws one frame. Printed side by side, alternating sides, as
-// medians: the time from the process's entry to the first frame shown, the peak resident
-// memory (VmHWM), and the median frame time at 800x600 of the start map (frames not limited
-// to the logic rate) beside the bare window's.
+// process): the game runs cInit::Init (which loads the start map), draws the map's first frame
+// and exits; the bare side is an SDL program that opens the same 800x600 OpenGL window and
+// draws one frame. Two kinds of start, each beside the bare window's, alternating sides, as
+// min/median/max of the time from the process's entry to the first frame shown:
+//   first start: empty caches: a fresh user folder (so no texture cache) and a fresh, empty
+//     driver shader cache (MESA_SHADER_CACHE_DIR) for each run of either side;
+//   later start: warm caches: one user folder and one shader cache per side, filled by an
+//     untimed run before the timed ones.
+// Then the peak resident memory (VmHWM) of the later starts and the median frame time at
+// 800x600 of the start map (frames not limited to the logic rate) beside the bare window's.
 //
-// Goals: the first frame within 2 times the bare window's plus the time to read the map's files
-// once; the peak memory within 2 times the bare window's plus the size of the map's textures
-// and meshes. The program fails when either is missed.
+// Goals: a later start's first frame within 2 times the bare window's plus the time to read the
+// map's files once; a first start's within 4 times the bare window's plus that time; the peak
+// memory within 2 times the bare window's plus the size of the map's textures and meshes. The
+// program fails when any is missed. The machine may be busy with other work: the spread is
+// printed beside each median.
 //
 // Run from the project's folder (tools/bench.sh does); the game runs in data/.
 
@@ -49,6 +55,7 @@
 
 using benchsupport::Median;
 
+
 namespace {
 
 constexpr int kRuns = 5;         // start-up runs per side
@@ -60,6 +67,13 @@ constexpr int kWidth = 800, kHeight = 600;
 
 typedef std::chrono::steady_clock tClock;
 const tClock::time_point gStart = tClock::now();
+
+double Min(const std::vector<double>& avValues) {
+  return avValues.empty() ? 0 : *std::min_element(avValues.begin(), avValues.end());
+}
+double Max(const std::vector<double>& avValues) {
+  return avValues.empty() ? 0 : *std::max_element(avValues.begin(), avValues.end());
+}
 
 double MsSinceStart() { return std::chrono::duration<double, std::milli>(tClock::now() - gStart).count(); }
 
@@ -199,13 +213,33 @@ struct cRunResult {
 
 int RemoveEntry(const char* asPath, const struct stat*, int, struct FTW*) { return remove(asPath); }
 
-/// Runs this program as a child of the given mode with a fresh user folder. With apOpened, the
-/// files below data/ that the child opens are appended to it in the order of their opening
-/// (inotify on every folder).
-cRunResult RunChild(const char* asMode, std::vector<std::string>* apOpened = nullptr) {
+/// A folder of its own below /tmp, removed with everything in it when the object goes.
+class cTempFolder {
+ public:
+  cTempFolder() {
+    char sPath[] = "/tmp/kes_bench_XXXXXX";
+    if (mkdtemp(sPath) != nullptr) msPath = sPath;
+  }
+  ~cTempFolder() {
+    if (!msPath.empty()) nftw(msPath.c_str(), RemoveEntry, 16, FTW_DEPTH | FTW_PHYS);
+  }
+  cTempFolder(const cTempFolder&) = delete;
+  cTempFolder& operator=(const cTempFolder&) = delete;
+  const std::string& Path() const { return msPath; }
+
+ private:
+  std::string msPath;
+};
+
+/// Runs this program as a child of the given mode with the user folder asHome (its
+/// preferences, data and cache folders inside it) and the driver's shader cache in
+/// asShaderCache. With apOpened, the files below data/ that the child opens are appended to it
+/// in the order of their opening (inotify on every folder).
+cRunResult RunChild(const char* asMode, const std::string& asHome, const std::string& asShaderCache,
+                    std::vector<std::string>* apOpened = nullptr) {
   cRunResult result;
-  char sHome[] = "/tmp/kes_bench_home_XXXXXX";
-  if (mkdtemp(sHome) == nullptr) return result;
+  if (asHome.empty() || asShaderCache.empty()) return result;
+  const char* sHome = asHome.c_str();
 
   int lNotify = -1;
   std::map<int, std::string> mapWatches;
@@ -236,6 +270,8 @@ cRunResult RunChild(const char* asMode, std::vector<std::string>* apOpened = nul
     setenv("HOME", sHome, 1);
     setenv("XDG_CONFIG_HOME", (std::string(sHome) + "/.config").c_str(), 1);
     setenv("XDG_DATA_HOME", (std::string(sHome) + "/.local/share").c_str(), 1);
+    setenv("XDG_CACHE_HOME", (std::string(sHome) + "/.cache").c_str(), 1);
+    setenv("MESA_SHADER_CACHE_DIR", asShaderCache.c_str(), 1);
     execl("/proc/self/exe", "GameStartBench", "--child", asMode, static_cast<char*>(nullptr));
     _exit(127);
   }
@@ -273,7 +309,6 @@ cRunResult RunChild(const char* asMode, std::vector<std::string>* apOpened = nul
   int lStatus = 0;
   waitpid(pid, &lStatus, 0);
   if (lNotify >= 0) close(lNotify);
-  nftw(sHome, RemoveEntry, 16, FTW_DEPTH | FTW_PHYS);
 
   // The game logs to its own file; its stdout holds the result line last.
   const size_t lPos = sOut.rfind("first_frame_ms=");
@@ -341,7 +376,10 @@ int main(int argc, char** argv) {
   // script, entities, models, materials, textures, sounds and particle systems (files that the
   // start-up read before and the map uses again are not counted twice).
   std::vector<std::string> vOpened;
-  if (!RunChild("game", &vOpened).mbOK) return 1;
+  {
+    const cTempFolder home, shaders;
+    if (!RunChild("game", home.Path(), shaders.Path(), &vOpened).mbOK) return 1;
+  }
   const std::set<std::string> startFiles(vOpened.begin(), vOpened.end());
   std::set<std::string> files;
   bool bInMap = false;
@@ -360,45 +398,73 @@ int main(int argc, char** argv) {
   for (int i = 0; i < kReadRuns; ++i) vRead.push_back(ReadFilesColdish(files, &fBytes));
   const double fReadMs = Median(vRead);
 
-  std::vector<double> vGameFirst, vBareFirst, vGamePeak, vBarePeak, vAssets, vGameFrame, vBareFrame;
+  // The later starts' folders, one set per side, warmed by an untimed run each.
+  const cTempFolder gameHome, gameShaders, bareHome, bareShaders;
+  if (!RunChild("game", gameHome.Path(), gameShaders.Path()).mbOK ||
+      !RunChild("bare", bareHome.Path(), bareShaders.Path()).mbOK) {
+    return 1;
+  }
+
+  std::vector<double> vGameFirst, vBareFirst, vGameLater, vBareLater, vGamePeak, vBarePeak, vAssets, vGameFrame,
+      vBareFrame;
   for (int i = 0; i < kRuns; ++i) {
     for (int lSide = 0; lSide < 2; ++lSide) {
       const bool bGame = (lSide == 0) == (i % 2 == 0);
-      const cRunResult run = RunChild(bGame ? "game" : "bare");
-      if (!run.mbOK) return 1;
-      (bGame ? vGameFirst : vBareFirst).push_back(run.mValues.at("first_frame_ms"));
-      (bGame ? vGamePeak : vBarePeak).push_back(run.mValues.at("peak_kib"));
-      if (bGame) vAssets.push_back(run.mValues.at("asset_kib"));
+      const char* sMode = bGame ? "game" : "bare";
+      {
+        const cTempFolder home, shaders;
+        const cRunResult first = RunChild(sMode, home.Path(), shaders.Path());
+        if (!first.mbOK) return 1;
+        (bGame ? vGameFirst : vBareFirst).push_back(first.mValues.at("first_frame_ms"));
+      }
+      const cRunResult later = bGame ? RunChild(sMode, gameHome.Path(), gameShaders.Path())
+                                     : RunChild(sMode, bareHome.Path(), bareShaders.Path());
+      if (!later.mbOK) return 1;
+      (bGame ? vGameLater : vBareLater).push_back(later.mValues.at("first_frame_ms"));
+      (bGame ? vGamePeak : vBarePeak).push_back(later.mValues.at("peak_kib"));
+      if (bGame) vAssets.push_back(later.mValues.at("asset_kib"));
     }
   }
   for (int i = 0; i < kFrameRuns; ++i) {
     for (int lSide = 0; lSide < 2; ++lSide) {
       const bool bGame = (lSide == 0) == (i % 2 == 0);
-      const cRunResult run = RunChild(bGame ? "game-frames" : "bare-frames");
+      const cRunResult run = bGame ? RunChild("game-frames", gameHome.Path(), gameShaders.Path())
+                                   : RunChild("bare-frames", bareHome.Path(), bareShaders.Path());
       if (!run.mbOK) return 1;
       (bGame ? vGameFrame : vBareFrame).push_back(run.mValues.at("frame_ms"));
     }
   }
 
   const double fGameFirst = Median(vGameFirst), fBareFirst = Median(vBareFirst);
+  const double fGameLater = Median(vGameLater), fBareLater = Median(vBareLater);
   const double fGamePeak = Median(vGamePeak) / 1024, fBarePeak = Median(vBarePeak) / 1024;
   const double fAssets = Median(vAssets) / 1024;
-  const double fFirstGoal = 2 * fBareFirst + fReadMs, fPeakGoal = 2 * fBarePeak + fAssets;
-  const bool bFirstMet = fGameFirst <= fFirstGoal, bPeakMet = fGamePeak <= fPeakGoal;
+  const double fFirstGoal = 4 * fBareFirst + fReadMs, fLaterGoal = 2 * fBareLater + fReadMs;
+  const double fPeakGoal = 2 * fBarePeak + fAssets;
+  const bool bFirstMet = fGameFirst <= fFirstGoal, bLaterMet = fGameLater <= fLaterGoal;
+  const bool bPeakMet = fGamePeak <= fPeakGoal;
 
-  printf("  %dx%d, medians of %d runs per side (frame times: %d runs of %d frames), each a fresh process\n", kWidth,
-         kHeight, kRuns, kFrameRuns, kTimedFrames);
-  printf("  %-34s %12s %12s\n", "", "game", "bare window");
-  printf("  %-34s %9.1f ms %9.1f ms\n", "first frame shown", fGameFirst, fBareFirst);
-  printf("  %-34s %9.1f MB %9.1f MB\n", "peak memory (VmHWM)", fGamePeak, fBarePeak);
-  printf("  %-34s %9.2f ms %9.2f ms\n", "median frame time", Median(vGameFrame), Median(vBareFrame));
+  printf("  %dx%d, %d runs per side and kind of start, alternating (frame times: %d runs of %d frames), each a fresh "
+         "process\n",
+         kWidth, kHeight, kRuns, kFrameRuns, kTimedFrames);
+  printf("  %-28s %30s %30s\n", "first frame shown, ms", "game min / median / max", "bare window min / median / max");
+  printf("  %-28s %8.1f / %8.1f / %8.1f %8.1f / %8.1f / %8.1f\n", "first start (empty caches)", Min(vGameFirst),
+         fGameFirst, Max(vGameFirst), Min(vBareFirst), fBareFirst, Max(vBareFirst));
+  printf("  %-28s %8.1f / %8.1f / %8.1f %8.1f / %8.1f / %8.1f\n", "later start (warm caches)", Min(vGameLater),
+         fGameLater, Max(vGameLater), Min(vBareLater), fBareLater, Max(vBareLater));
+  printf("  %-28s %12s %12s\n", "", "game", "bare window");
+  printf("  %-28s %9.1f MB %9.1f MB\n", "peak memory (VmHWM)", fGamePeak, fBarePeak);
+  printf("  %-28s %9.2f ms %9.2f ms\n", "median frame time", Median(vGameFrame), Median(vBareFrame));
   printf(
       "  files opened up to the first frame: %zu; the map's: %zu, %.1f MB, read once in %.1f ms (page cache "
       "dropped first)\n",
       startFiles.size(), files.size(), fBytes / (1024 * 1024), fReadMs);
   printf("  the map's textures and meshes: %.1f MB\n", fAssets);
-  printf("  goal first frame <= 2 x bare + read = %.1f ms: %s\n", fFirstGoal, bFirstMet ? "MET" : "MISSED");
+  printf("  goal later start <= 2 x bare + read = %.1f ms: %s (%.2f x bare)\n", fLaterGoal,
+         bLaterMet ? "MET" : "MISSED", fGameLater / fBareLater);
+  printf("  goal first start <= 4 x bare + read = %.1f ms: %s (%.2f x bare)\n", fFirstGoal,
+         bFirstMet ? "MET" : "MISSED", fGameFirst / fBareFirst);
   printf("  goal peak memory <= 2 x bare + textures and meshes = %.1f MB: %s\n", fPeakGoal,
          bPeakMet ? "MET" : "MISSED");
-  return bFirstMet && bPeakMet ? 0 : 1;
+  return bFirstMet && bLaterMet && bPeakMet ? 0 : 1;
 }

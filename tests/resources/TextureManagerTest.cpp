@@ -1,10 +1,13 @@
 // The texture manager: names completed by the image-format order, sharing by name with user
 // counts, numbered animation frames, cube faces found by format, attenuation volumes computed
-// from a falloff image, and one log line per failure with the load depth restored.
+// from a falloff image, one log line per failure with the load depth restored, and flat
+// textures' levels kept in the cache between loads.
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
 #include <doctest/doctest.h>
 #include <epoxy/gl.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 
 #include <string>
 #include <vector>
@@ -13,6 +16,8 @@
 #include "../graphics/TextureImageFiles.h"
 #include "TestSupport.h"
 #include "graphics/Texture.h"
+#include "graphics/TextureCache.h"
+#include "graphics/TextureLevels.h"
 #include "impl/LowLevelGraphicsSDL.h"
 #include "impl/LowLevelResourcesSDL.h"
 #include "impl/SDLTexture.h"
@@ -207,4 +212,61 @@ TEST_CASE("attenuation volumes follow the falloff image's first row by distance 
   CHECK(pManager->CreateAttenuation("nofalloff") == nullptr);
   CHECK(rig.Logged("Couldn't find falloff map file 'nofalloff'\n"));
   CHECK_FALSE(rig.Logged("ERROR: Couldn't find falloff"));
+}
+
+TEST_CASE("flat textures come from the cache on a later load, and are made again when the image or entry changes") {
+  cTextureRig rig;
+  rig.Picture("wall.png");
+  rig.Register();
+  cTextureManager* pManager = rig.Manager();
+  auto Load = [&]() { return pManager->Create2D("wall.png", true, false, eTextureType_Normal, 0); };
+  auto TopLeft = [&](iTexture* apTexture) {
+    unsigned char vTexel[kestest::kImageSize * kestest::kImageSize * 4];
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(apTexture->GetHandle()));
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, vTexel);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    return kestest::tImageRGBA{vTexel[0], vTexel[1], vTexel[2], vTexel[3]};
+  };
+
+  iTexture* pFirst = Load();
+  REQUIRE(pFirst != nullptr);
+  pManager->Destroy(pFirst);
+  cTextureCacheKey key;
+  REQUIRE(cTextureCache::MakeKey(rig.Path("wall.png"), eTextureTarget_2D, true, 0, 16, key));
+  const std::string sEntry = cTextureCache(cTextureCache::UserFolder()).GetEntryPath(key);
+  const std::string sImage = kestest::ReadFile(rig.Path("wall.png"));
+  REQUIRE(kestest::ReadFile(sEntry).size() > sImage.size());
+
+  SUBCASE("an image replaced by bytes that don't decode, of the same size and time, still loads: from the cache") {
+    struct stat image;
+    REQUIRE(stat(rig.Path("wall.png").c_str(), &image) == 0);
+    REQUIRE(kestest::WriteFile(rig.Path("wall.png"), std::string(sImage.size(), 'x')));
+    const struct timespec vTimes[2] = {image.st_atim, image.st_mtim};
+    REQUIRE(utimensat(AT_FDCWD, rig.Path("wall.png").c_str(), vTimes, 0) == 0);
+    iTexture* pCached = Load();
+    REQUIRE(pCached != nullptr);
+    CHECK(pCached->GetWidth() == kestest::kImageSize);
+    CHECK(TopLeft(pCached) == kestest::tImageRGBA{255, 0, 0, 255});
+    pManager->Destroy(pCached);
+  }
+
+  SUBCASE("a changed image is logged as out of date and loaded from the file") {
+    REQUIRE(kestest::WritePicture("pngrgb", rig.Path("wall.png")));
+    iTexture* pChanged = Load();
+    REQUIRE(pChanged != nullptr);
+    CHECK(rig.Logged("is out of date for '"));
+    pManager->Destroy(pChanged);
+  }
+
+  SUBCASE("a damaged entry is logged, and made again from the image") {
+    REQUIRE(kestest::WriteFile(sEntry, "KESTEXL1 but nothing more"));
+    iTexture* pRemade = Load();
+    REQUIRE(pRemade != nullptr);
+    CHECK(rig.Logged("Texture cache entry '" + sEntry + "' for '"));
+    CHECK(TopLeft(pRemade) == kestest::tImageRGBA{255, 0, 0, 255});
+    pManager->Destroy(pRemade);
+    cTextureLevels levels;
+    CHECK(cTextureCache(cTextureCache::UserFolder()).Load(key, levels));
+  }
 }

@@ -12,6 +12,7 @@
 
 namespace kes {
 
+class cTextureLevels;
 class iBitmap2D;
 class iLowLevelGraphics;
 
@@ -61,6 +62,23 @@ class iTexture : public iLowLevelPicture, public iResourceBase {
 
   /// Uploads the bitmap into the first texture object (made when there is none).
   virtual bool CreateFromBitmap(iBitmap2D* apBmp) = 0;
+  /// The images CreateFromBitmap uploads for this texture's target, mipmap setting and size
+  /// level: the bitmap in a layout the card takes, sized down, with its mip chain when
+  /// mipmapped. One- and two-dimensional and rectangle textures only; false for others, for a
+  /// bitmap that can't be read, and on back ends that upload bitmaps in some other way.
+  virtual bool MakeLevels(iBitmap2D* apBmp, cTextureLevels& aLevels) {
+    (void)apBmp;
+    (void)aLevels;
+    return false;
+  }
+  /// Uploads levels that MakeLevels made for a texture with the same settings (in this run or
+  /// in an earlier one) into the first texture object, as CreateFromBitmap would: false when
+  /// they don't fit this texture (a mipmapped texture given a single level, a one-dimensional
+  /// one given several rows) or the card refuses them.
+  virtual bool CreateFromLevels(const cTextureLevels& aLevels) {
+    (void)aLevels;
+    return false;
+  }
   /// A cube map from six bitmaps in the face order +x, -x, +y, -y, +z, -z.
   virtual bool CreateCubeFromBitmapVec(const tBitmap2DVec& avBitmaps) = 0;
   /// Render targets only: an image of alWidth by alHeight pixels, nothing uploaded.

@@ -34,6 +34,10 @@ class cSDLTexture : public iTexture {
   /// One, two, three or four channels give luminance, luminance-alpha, RGB or RGBA; false
   /// for any other count. Rectangle and cube-map targets get no image.
   bool CreateFromArray(unsigned char* apPixelData, int alChannels, const cVector3<int>& avSize) override;
+  /// The mip chain is made here, on the CPU, as the mean of each 2 by 2 block: generating it
+  /// on the card costs a software rasteriser a draw per level.
+  bool MakeLevels(iBitmap2D* apBmp, cTextureLevels& aLevels) override;
+  bool CreateFromLevels(const cTextureLevels& aLevels) override;
 
   void Update(float afTimeStep) override;
 
@@ -75,6 +79,11 @@ class cSDLTexture : public iTexture {
 
  private:
   bool CreateFromBitmapToHandle(cSDLBitmap2D* apBitmap, int alHandleIdx);
+  /// Uploads the levels into the frame's texture object: all of them when the texture is
+  /// mipmapped (false when they don't reach 1 by 1), else level 0; then PostCreation.
+  bool UploadLevels(const cTextureLevels& aLevels, int alHandleIdx);
+  /// Whether the texture's uploads carry a mip chain: mipmapped one- and two-dimensional ones.
+  bool UsesMipChain() const;
   /// Sampling settings after an upload: filters, repeat wraps; marks the texture created.
   void PostCreation(unsigned int alGLTarget);
   unsigned int GetMinFilter() const;

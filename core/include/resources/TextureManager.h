@@ -7,6 +7,7 @@
 
 #include "graphics/GraphicsTypes.h"
 #include "graphics/Texture.h"
+#include "graphics/TextureCache.h"
 #include "resources/LowLevelResources.h"
 #include "resources/ResourceManager.h"
 
@@ -92,6 +93,8 @@ class cTextureManager : public iResourceManager {
   cGraphics* mpGraphics;
   cResources* mpResources;
   iLowLevelGraphics* mpLowLevelGraphics;
+  /// Flat textures' levels between runs, in the user's cache folder.
+  cTextureCache mTextureCache;
 };
 
 }  // namespace kes

@@ -3,12 +3,12 @@
 
 #include <SDL2/SDL.h>
 #include <epoxy/gl.h>
-// After epoxy, which stands in for the GL header GLU would include.
-#include <GL/glu.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
+#include "graphics/TextureLevels.h"
 #include "impl/LowLevelGraphicsSDL.h"
 #include "impl/PBuffer.h"
 #include "impl/SDLBitmap2D.h"
@@ -37,14 +37,16 @@ GLenum TextureBindingQuery(GLenum alTarget) {
 // Creation and sampling changes bind the texture's own objects on the active unit. The
 // back end records which texture each unit holds and skips binding one it thinks is
 // there, so the unit's binding and enable switch are put back afterwards; tightly packed
-// rows need an unpack alignment of 1 meanwhile.
+// rows need an unpack alignment of 1 and no row length meanwhile.
 class cTextureUnitGuard {
  public:
   explicit cTextureUnitGuard(GLenum alTarget) : mlTarget(alTarget) {
     glGetIntegerv(TextureBindingQuery(alTarget), &mlBinding);
     mbEnabled = glIsEnabled(alTarget);
     glGetIntegerv(GL_UNPACK_ALIGNMENT, &mlAlignment);
+    glGetIntegerv(GL_UNPACK_ROW_LENGTH, &mlRowLength);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
     glEnable(alTarget);
   }
   ~cTextureUnitGuard() {
@@ -54,6 +56,7 @@ class cTextureUnitGuard {
     else
       glDisable(mlTarget);
     glPixelStorei(GL_UNPACK_ALIGNMENT, mlAlignment);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, mlRowLength);
   }
 
  private:
@@ -61,6 +64,7 @@ class cTextureUnitGuard {
   GLint mlBinding = 0;
   GLboolean mbEnabled = GL_FALSE;
   GLint mlAlignment = 4;
+  GLint mlRowLength = 0;
 };
 
 void ClearGLErrors() {
@@ -68,16 +72,6 @@ void ClearGLErrors() {
   for (int i = 0; i < 64 && glGetError() != GL_NO_ERROR; ++i) {
   }
 }
-
-// A bitmap's pixels as OpenGL takes them: tightly packed rows, its format and component
-// count (the internal format).
-struct cUploadImage {
-  GLenum mlFormat = GL_RGBA;
-  int mlComponents = 4;
-  int mlWidth = 0;
-  int mlHeight = 0;
-  std::vector<unsigned char> mvData;
-};
 
 bool IsGreyRamp(const SDL_Palette* apPalette) {
   if (apPalette == nullptr) return false;
@@ -88,88 +82,155 @@ bool IsGreyRamp(const SDL_Palette* apPalette) {
   return true;
 }
 
-void CopyTight(SDL_Surface* apSurface, cUploadImage& aImage) {
-  const int lBpp = apSurface->format->BytesPerPixel;
-  const size_t lRow = static_cast<size_t>(apSurface->w) * lBpp;
-  aImage.mlWidth = apSurface->w;
-  aImage.mlHeight = apSurface->h;
-  aImage.mvData.resize(lRow * apSurface->h);
-  if (SDL_MUSTLOCK(apSurface)) SDL_LockSurface(apSurface);
-  for (int y = 0; y < apSurface->h; ++y) {
-    const unsigned char* pSrc = static_cast<const unsigned char*>(apSurface->pixels) + y * apSurface->pitch;
-    std::copy(pSrc, pSrc + lRow, aImage.mvData.begin() + lRow * y);
+// A bitmap's pixels in a layout OpenGL takes: the bitmap's own surface, or an RGBA copy of
+// it. Palette images with a grey ramp go up as luminance; any other palette, and any format
+// OpenGL has no direct layout for, is converted so that colours (not palette indices) are
+// uploaded.
+class cUploadSource {
+ public:
+  ~cUploadSource() {
+    if (mpSurface != nullptr && SDL_MUSTLOCK(mpSurface)) SDL_UnlockSurface(mpSurface);
+    if (mpConverted != nullptr) SDL_FreeSurface(mpConverted);
   }
-  if (SDL_MUSTLOCK(apSurface)) SDL_UnlockSurface(apSurface);
-}
 
-// Reads the bitmap into aImage. Palette images with a grey ramp go up as luminance; any
-// other palette, and any format OpenGL has no direct layout for, is converted to RGBA
-// first so that colours (not palette indices) are uploaded.
-bool GetSettings(cSDLBitmap2D* apBitmap, cUploadImage& aImage) {
-  SDL_Surface* pSurface = apBitmap != nullptr ? apBitmap->GetSurface() : nullptr;
-  if (pSurface == nullptr) return false;
-
-  bool bConvert = false;
-  switch (pSurface->format->format) {
-    case SDL_PIXELFORMAT_INDEX8:
-      if (IsGreyRamp(pSurface->format->palette)) {
-        aImage.mlFormat = GL_LUMINANCE;
-        aImage.mlComponents = 1;
-      } else {
+  bool Init(cSDLBitmap2D* apBitmap) {
+    SDL_Surface* pSurface = apBitmap != nullptr ? apBitmap->GetSurface() : nullptr;
+    if (pSurface == nullptr) return false;
+    bool bConvert = false;
+    switch (pSurface->format->format) {
+      case SDL_PIXELFORMAT_INDEX8:
+        mLayout = eTexelLayout_Luminance;
+        bConvert = !IsGreyRamp(pSurface->format->palette);
+        break;
+      case SDL_PIXELFORMAT_ARGB8888:
+        mLayout = eTexelLayout_BGRA;
+        break;
+      case SDL_PIXELFORMAT_ABGR8888:
+        mLayout = eTexelLayout_RGBA;
+        break;
+      case SDL_PIXELFORMAT_RGB24:
+        mLayout = eTexelLayout_RGB;
+        break;
+      case SDL_PIXELFORMAT_BGR24:
+        mLayout = eTexelLayout_BGR;
+        break;
+      default:
+        Warning("Unexpected pixel format: %s\n", SDL_GetPixelFormatName(pSurface->format->format));
         bConvert = true;
-      }
-      break;
-    case SDL_PIXELFORMAT_ARGB8888:
-      aImage.mlFormat = GL_BGRA;
-      aImage.mlComponents = 4;
-      break;
-    case SDL_PIXELFORMAT_ABGR8888:
-      aImage.mlFormat = GL_RGBA;
-      aImage.mlComponents = 4;
-      break;
-    case SDL_PIXELFORMAT_RGB24:
-      aImage.mlFormat = GL_RGB;
-      aImage.mlComponents = 3;
-      break;
-    case SDL_PIXELFORMAT_BGR24:
-      aImage.mlFormat = GL_BGR;
-      aImage.mlComponents = 3;
-      break;
-    default:
-      Warning("Unexpected pixel format: %s\n", SDL_GetPixelFormatName(pSurface->format->format));
-      bConvert = true;
-      break;
-  }
-
-  if (!bConvert) {
-    CopyTight(pSurface, aImage);
+        break;
+    }
+    if (bConvert) {
+      mpConverted = SDL_ConvertSurfaceFormat(pSurface, SDL_PIXELFORMAT_ABGR8888, 0);
+      if (mpConverted == nullptr) return false;
+      mLayout = eTexelLayout_RGBA;
+      pSurface = mpConverted;
+    }
+    if (SDL_MUSTLOCK(pSurface) && SDL_LockSurface(pSurface) != 0) return false;
+    mpSurface = pSurface;
     return true;
   }
-  SDL_Surface* pRGBA = SDL_ConvertSurfaceFormat(pSurface, SDL_PIXELFORMAT_ABGR8888, 0);
-  if (pRGBA == nullptr) return false;
-  aImage.mlFormat = GL_RGBA;
-  aImage.mlComponents = 4;
-  CopyTight(pRGBA, aImage);
-  SDL_FreeSurface(pRGBA);
-  return true;
+
+  eTexelLayout GetLayout() const { return mLayout; }
+  int GetWidth() const { return mpSurface->w; }
+  int GetHeight() const { return mpSurface->h; }
+  int GetPitch() const { return mpSurface->pitch; }
+  const unsigned char* GetRow(int alY) const {
+    return static_cast<const unsigned char*>(mpSurface->pixels) + static_cast<size_t>(alY) * mpSurface->pitch;
+  }
+
+ private:
+  SDL_Surface* mpSurface = nullptr;
+  SDL_Surface* mpConverted = nullptr;
+  eTexelLayout mLayout = eTexelLayout_RGBA;
+};
+
+GLenum LayoutToGL(eTexelLayout aLayout) {
+  switch (aLayout) {
+    case eTexelLayout_Luminance:
+      return GL_LUMINANCE;
+    case eTexelLayout_LuminanceAlpha:
+      return GL_LUMINANCE_ALPHA;
+    case eTexelLayout_RGB:
+      return GL_RGB;
+    case eTexelLayout_BGR:
+      return GL_BGR;
+    case eTexelLayout_BGRA:
+      return GL_BGRA;
+    default:
+      return GL_RGBA;
+  }
 }
 
-// Point-samples every f-th pixel of every f-th row.
-void SizeDown(cUploadImage& aImage, int alFactor, int alWidth, int alHeight) {
-  const size_t lComps = static_cast<size_t>(aImage.mlComponents);
-  const size_t lSrcRow = static_cast<size_t>(aImage.mlWidth) * lComps;
-  std::vector<unsigned char> vSmall(lComps * alWidth * alHeight);
-  unsigned char* pDest = vSmall.data();
-  for (int r = 0; r < alHeight; ++r) {
-    const unsigned char* pRow = aImage.mvData.data() + lSrcRow * static_cast<size_t>(r) * alFactor;
-    for (int c = 0; c < alWidth; ++c) {
-      const unsigned char* pSrc = pRow + lComps * static_cast<size_t>(c) * alFactor;
-      for (size_t k = 0; k < lComps; ++k) *pDest++ = pSrc[k];
+// Level 0 from the source: every f-th pixel of every f-th row (point sampling), rows packed.
+void FillLevel0(const cUploadSource& aSource, int alFactor, cTextureLevels& aLevels) {
+  const size_t lBytes = static_cast<size_t>(TexelLayoutBytes(aLevels.GetLayout()));
+  const int lWidth = aLevels.GetWidth(0);
+  const size_t lRow = lBytes * lWidth;
+  unsigned char* pDest = aLevels.GetData(0);
+  for (int r = 0; r < aLevels.GetHeight(0); ++r, pDest += lRow) {
+    const unsigned char* pSrc = aSource.GetRow(r * alFactor);
+    if (alFactor == 1) {
+      std::copy(pSrc, pSrc + lRow, pDest);
+      continue;
+    }
+    for (int c = 0; c < lWidth; ++c) {
+      std::copy(pSrc + lBytes * c * alFactor, pSrc + lBytes * (c * alFactor + 1), pDest + lBytes * c);
     }
   }
-  aImage.mvData.swap(vSmall);
-  aImage.mlWidth = alWidth;
-  aImage.mlHeight = alHeight;
+}
+
+// Uploads the source as it lies in the surface, rows a pitch apart, without a copy where the
+// unpack settings can describe that pitch. Leaves the unit guard's settings in place.
+void UploadSurface(GLenum alImageTarget, const cUploadSource& aSource) {
+  const int lBytes = TexelLayoutBytes(aSource.GetLayout());
+  const int lPacked = aSource.GetWidth() * lBytes;
+  const GLenum lFormat = LayoutToGL(aSource.GetLayout());
+  cTextureLevels copy;
+  const void* pData = aSource.GetRow(0);
+  if (aSource.GetPitch() == lPacked) {
+  } else if (aSource.GetPitch() == (lPacked + 3) / 4 * 4) {
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+  } else if (aSource.GetPitch() % lBytes == 0) {
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, aSource.GetPitch() / lBytes);
+  } else if (copy.Reset(aSource.GetLayout(), aSource.GetWidth(), aSource.GetHeight(), false)) {
+    FillLevel0(aSource, 1, copy);
+    pData = copy.GetData(0);
+  }
+  glTexImage2D(alImageTarget, 0, lBytes, aSource.GetWidth(), aSource.GetHeight(), 0, lFormat, GL_UNSIGNED_BYTE, pData);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+}
+
+// The levels of a texture from the source: sized down by alSizeLevel halvings (but not below
+// alMinWidth), only the first row for a one-dimensional texture, with the mip chain when asked.
+bool MakeLevelsFrom(const cUploadSource& aSource, int alSizeLevel, int alMinWidth, bool ab1D, bool abMipChain,
+                    cTextureLevels& aLevels) {
+  int lFactor = 1;
+  int lWidth = aSource.GetWidth();
+  int lHeight = aSource.GetHeight();
+  if (alSizeLevel > 0 && alSizeLevel < 31 && lWidth > alMinWidth * 2) {
+    lFactor = 1 << alSizeLevel;
+    lWidth /= lFactor;
+    lHeight /= lFactor;
+    while (lWidth < alMinWidth && lFactor > 1) {
+      lWidth *= 2;
+      lHeight *= 2;
+      lFactor /= 2;
+    }
+    // A very flat image keeps at least one row.
+    if (lHeight < 1) lHeight = 1;
+    if (lFactor == 1) {
+      lWidth = aSource.GetWidth();
+      lHeight = aSource.GetHeight();
+    }
+  }
+  // A one-dimensional texture is the first row.
+  if (ab1D) lHeight = 1;
+
+  if (!aLevels.Reset(aSource.GetLayout(), lWidth, lHeight, abMipChain)) return false;
+  FillLevel0(aSource, lFactor, aLevels);
+  aLevels.BuildMipLevels();
+  return true;
 }
 
 GLenum WrapToGL(eTextureWrap aMode) {
@@ -182,19 +243,6 @@ GLenum WrapToGL(eTextureWrap aMode) {
       return GL_CLAMP_TO_BORDER;
     default:
       return GL_REPEAT;
-  }
-}
-
-// Mipmaps of the level-0 image just uploaded; GLU builds them from the same data when the
-// driver can't.
-void GenerateMipMaps(GLenum alTarget, int alComponents, int alWidth, int alHeight, GLenum alFormat,
-                     const void* apData) {
-  if (epoxy_has_gl_extension("GL_EXT_framebuffer_object")) {
-    glGenerateMipmapEXT(alTarget);
-  } else if (alTarget == GL_TEXTURE_1D) {
-    gluBuild1DMipmaps(alTarget, alComponents, alWidth, alFormat, GL_UNSIGNED_BYTE, apData);
-  } else {
-    gluBuild2DMipmaps(alTarget, alComponents, alWidth, alHeight, alFormat, GL_UNSIGNED_BYTE, apData);
   }
 }
 
@@ -245,9 +293,9 @@ bool cSDLTexture::CreateCubeFromBitmapVec(const tBitmap2DVec& avBitmaps) {
     return false;
   }
 
-  cUploadImage vFaces[6];
+  cUploadSource vFaces[6];
   for (int i = 0; i < 6; ++i) {
-    if (!GetSettings(static_cast<cSDLBitmap2D*>(avBitmaps[i]), vFaces[i])) return false;
+    if (!vFaces[i].Init(static_cast<cSDLBitmap2D*>(avBitmaps[i]))) return false;
   }
 
   DeleteNames();
@@ -257,15 +305,14 @@ bool cSDLTexture::CreateCubeFromBitmapVec(const tBitmap2DVec& avBitmaps) {
 
   ClearGLErrors();
   for (int i = 0; i < 6; ++i) {
-    const cUploadImage& face = vFaces[i];
-    if (!cMath::IsPow2(face.mlWidth) || !cMath::IsPow2(face.mlHeight)) {
+    const cUploadSource& face = vFaces[i];
+    if (!cMath::IsPow2(face.GetWidth()) || !cMath::IsPow2(face.GetHeight())) {
       Warning("Texture '%s' does not have a pow2 size!\n", GetName().c_str());
     }
-    glTexImage2D(GL_TEXTURE_CUBE_MAP_POSITIVE_X + i, 0, face.mlComponents, face.mlWidth, face.mlHeight, 0,
-                 face.mlFormat, GL_UNSIGNED_BYTE, face.mvData.data());
-    mlWidth = face.mlWidth;
-    mlHeight = face.mlHeight;
-    mlBpp = face.mlComponents * 8;
+    UploadSurface(GL_TEXTURE_CUBE_MAP_POSITIVE_X + i, face);
+    mlWidth = face.GetWidth();
+    mlHeight = face.GetHeight();
+    mlBpp = TexelLayoutBytes(face.GetLayout()) * 8;
   }
   if (glGetError() != GL_NO_ERROR) return false;
 
@@ -299,12 +346,28 @@ bool cSDLTexture::Create(unsigned int alWidth, unsigned int alHeight, const cCol
 }
 
 bool cSDLTexture::CreateFromArray(unsigned char* apPixelData, int alChannels, const cVector3<int>& avSize) {
-  static const GLenum vFormats[4] = {GL_LUMINANCE, GL_LUMINANCE_ALPHA, GL_RGB, GL_RGBA};
+  static const eTexelLayout vLayouts[4] = {eTexelLayout_Luminance, eTexelLayout_LuminanceAlpha, eTexelLayout_RGB,
+                                           eTexelLayout_RGBA};
   if (alChannels < 1 || alChannels > 4) return false;
-  const GLenum lFormat = vFormats[alChannels - 1];
+  const eTexelLayout layout = vLayouts[alChannels - 1];
+
+  // One- and two-dimensional textures with mipmaps go up with their mip chain.
+  if (mbUseMipMaps && (mTarget == eTextureTarget_1D || mTarget == eTextureTarget_2D)) {
+    cTextureLevels levels;
+    const int lHeight = mTarget == eTextureTarget_1D ? 1 : avSize.y;
+    if (!levels.Reset(layout, avSize.x, lHeight, true)) return false;
+    std::copy(apPixelData, apPixelData + static_cast<size_t>(avSize.x) * lHeight * alChannels, levels.GetData(0));
+    levels.BuildMipLevels();
+    if (mvTextureHandles.empty()) mvTextureHandles.push_back(GenerateName());
+    if (!UploadLevels(levels, 0)) return false;
+    mlHeight = avSize.y;
+    mlDepth = avSize.z;
+    return true;
+  }
 
   if (mvTextureHandles.empty()) mvTextureHandles.push_back(GenerateName());
   const GLenum lGLTarget = TextureTargetToGL(mTarget);
+  const GLenum lFormat = LayoutToGL(layout);
   cTextureUnitGuard guard(lGLTarget);
   glBindTexture(lGLTarget, mvTextureHandles[0]);
 
@@ -332,11 +395,29 @@ bool cSDLTexture::CreateFromArray(unsigned char* apPixelData, int alChannels, co
   }
   if (glGetError() != GL_NO_ERROR) return false;
 
-  mbHasMipMaps = mbUseMipMaps && mTarget != eTextureTarget_Rect && mTarget != eTextureTarget_3D &&
-                 mTarget != eTextureTarget_CubeMap;
-  if (mbHasMipMaps) GenerateMipMaps(lGLTarget, alChannels, mlWidth, mlHeight, lFormat, apPixelData);
+  mbHasMipMaps = false;
   PostCreation(lGLTarget);
   return true;
+}
+
+bool cSDLTexture::MakeLevels(iBitmap2D* apBmp, cTextureLevels& aLevels) {
+  if (mType == eTextureType_RenderTarget ||
+      (mTarget != eTextureTarget_1D && mTarget != eTextureTarget_2D && mTarget != eTextureTarget_Rect)) {
+    return false;
+  }
+  cUploadSource source;
+  return source.Init(static_cast<cSDLBitmap2D*>(apBmp)) &&
+         MakeLevelsFrom(source, static_cast<int>(mlSizeLevel), mvMinLevelSize.x, mTarget == eTextureTarget_1D,
+                        UsesMipChain(), aLevels);
+}
+
+bool cSDLTexture::CreateFromLevels(const cTextureLevels& aLevels) {
+  if (mType == eTextureType_RenderTarget) {
+    Error("Rendertarget cannot be created from bitmap\n");
+    return false;
+  }
+  if (mvTextureHandles.empty()) mvTextureHandles.push_back(GenerateName());
+  return UploadLevels(aLevels, 0);
 }
 
 bool cSDLTexture::CreateFromBitmapToHandle(cSDLBitmap2D* apBitmap, int alHandleIdx) {
@@ -344,50 +425,53 @@ bool cSDLTexture::CreateFromBitmapToHandle(cSDLBitmap2D* apBitmap, int alHandleI
     Error("Rendertarget cannot be created from bitmap\n");
     return false;
   }
-  cUploadImage image;
-  if (!GetSettings(apBitmap, image)) return false;
+  cUploadSource source;
+  cTextureLevels levels;
+  return source.Init(apBitmap) &&
+         MakeLevelsFrom(source, static_cast<int>(mlSizeLevel), mvMinLevelSize.x, mTarget == eTextureTarget_1D,
+                        UsesMipChain(), levels) &&
+         UploadLevels(levels, alHandleIdx);
+}
+
+bool cSDLTexture::UsesMipChain() const {
+  return mbUseMipMaps && (mTarget == eTextureTarget_1D || mTarget == eTextureTarget_2D);
+}
+
+bool cSDLTexture::UploadLevels(const cTextureLevels& aLevels, int alHandleIdx) {
+  if (aLevels.GetLevelNum() == 0) return false;
+  const int lWidth = aLevels.GetWidth(0), lHeight = aLevels.GetHeight(0);
+  // Without a complete chain a mipmapped texture would sample as black.
+  const bool bChain = UsesMipChain();
+  const int lLast = aLevels.GetLevelNum() - 1;
+  if (bChain && (aLevels.GetWidth(lLast) != 1 || aLevels.GetHeight(lLast) != 1)) return false;
+  if (mTarget == eTextureTarget_1D && lHeight != 1) return false;
 
   const GLenum lGLTarget = TextureTargetToGL(mTarget);
   cTextureUnitGuard guard(lGLTarget);
   glBindTexture(lGLTarget, mvTextureHandles[alHandleIdx]);
 
-  if (mTarget != eTextureTarget_Rect && (!cMath::IsPow2(image.mlWidth) || !cMath::IsPow2(image.mlHeight))) {
+  if (mTarget != eTextureTarget_Rect && (!cMath::IsPow2(lWidth) || !cMath::IsPow2(lHeight))) {
     Warning("Texture '%s' does not have a pow2 size!\n", GetName().c_str());
   }
+  mlWidth = lWidth;
+  mlHeight = lHeight;
+  mlBpp = TexelLayoutBytes(aLevels.GetLayout()) * 8;
 
-  // Size-down: halve per level, but never below the minimum width.
-  const int lLevel = static_cast<int>(mlSizeLevel);
-  if (lLevel > 0 && lLevel < 31 && image.mlWidth > mvMinLevelSize.x * 2) {
-    int lFactor = 1 << lLevel;
-    int lWidth = image.mlWidth / lFactor;
-    int lHeight = image.mlHeight / lFactor;
-    while (lWidth < mvMinLevelSize.x && lFactor > 1) {
-      lWidth *= 2;
-      lHeight *= 2;
-      lFactor /= 2;
-    }
-    // A very flat image keeps at least one row.
-    if (lHeight < 1) lHeight = 1;
-    if (lFactor > 1) SizeDown(image, lFactor, lWidth, lHeight);
-  }
-  mlWidth = image.mlWidth;
-  mlHeight = image.mlHeight;
-  mlBpp = image.mlComponents * 8;
-
+  // The minifying filter first: it tells the driver whether to make room for a chain.
+  mbHasMipMaps = bChain;
+  glTexParameteri(lGLTarget, GL_TEXTURE_MIN_FILTER, static_cast<GLint>(GetMinFilter()));
+  const GLenum lFormat = LayoutToGL(aLevels.GetLayout());
+  const int lComponents = TexelLayoutBytes(aLevels.GetLayout());
   ClearGLErrors();
-  if (mTarget == eTextureTarget_1D) {
-    glTexImage1D(lGLTarget, 0, image.mlComponents, image.mlWidth, 0, image.mlFormat, GL_UNSIGNED_BYTE,
-                 image.mvData.data());
-  } else {
-    glTexImage2D(lGLTarget, 0, image.mlComponents, image.mlWidth, image.mlHeight, 0, image.mlFormat, GL_UNSIGNED_BYTE,
-                 image.mvData.data());
+  for (int i = 0; i <= (bChain ? lLast : 0); ++i) {
+    if (mTarget == eTextureTarget_1D) {
+      glTexImage1D(lGLTarget, i, lComponents, aLevels.GetWidth(i), 0, lFormat, GL_UNSIGNED_BYTE, aLevels.GetData(i));
+    } else {
+      glTexImage2D(lGLTarget, i, lComponents, aLevels.GetWidth(i), aLevels.GetHeight(i), 0, lFormat,
+                   GL_UNSIGNED_BYTE, aLevels.GetData(i));
+    }
   }
   if (glGetError() != GL_NO_ERROR) return false;
-
-  mbHasMipMaps = mbUseMipMaps && mTarget != eTextureTarget_Rect;
-  if (mbHasMipMaps) {
-    GenerateMipMaps(lGLTarget, image.mlComponents, image.mlWidth, image.mlHeight, image.mlFormat, image.mvData.data());
-  }
   PostCreation(lGLTarget);
   return true;
 }

@@ -8,6 +8,7 @@
 #include "graphics/Graphics.h"
 #include "graphics/LowLevelGraphics.h"
 #include "graphics/Texture.h"
+#include "graphics/TextureLevels.h"
 #include "resources/FileSearcher.h"
 #include "resources/LowLevelResources.h"
 #include "resources/Resources.h"
@@ -49,7 +50,8 @@ cTextureManager::cTextureManager(cGraphics* apGraphics, cResources* apResources)
     : iResourceManager(apResources->GetFileSearcher(), apResources->GetLowLevel(), apResources->GetLowLevelSystem()),
       mpGraphics(apGraphics),
       mpResources(apResources),
-      mpLowLevelGraphics(apGraphics ? apGraphics->GetLowLevel() : apResources->GetLowLevelGraphics()) {
+      mpLowLevelGraphics(apGraphics ? apGraphics->GetLowLevel() : apResources->GetLowLevelGraphics()),
+      mTextureCache(cTextureCache::UserFolder()) {
   if (mpLowLevelResources) mpLowLevelResources->GetSupportedImageFormats(mlstFileFormats);
   mvCubeSideSuffixes = {"_pos_x", "_neg_x", "_pos_y", "_neg_y", "_pos_z", "_neg_z"};
 }
@@ -128,27 +130,50 @@ iTexture* cTextureManager::CreateFlatTexture(const tString& asName, bool abUseMi
     return nullptr;
   }
 
-  iBitmap2D* pBitmap = mpLowLevelResources ? mpLowLevelResources->LoadBitmap2D(sPath, "") : nullptr;
-  if (pBitmap == nullptr) {
-    Error("Texturemanager Couldn't load bitmap '%s'\n", sPath.c_str());
-    EndLoad();
-    return nullptr;
-  }
-
   pTexture = mpLowLevelGraphics ? mpLowLevelGraphics->CreateTexture(asName, abUseMipMaps, aType, aTarget) : nullptr;
+  if (pTexture) pTexture->SetSizeLevel(alTextureSizeLevel);
+
+  // The levels from an earlier run when the cache holds them for this file as it is now;
+  // otherwise they are made from the decoded image and kept for the next run.
+  cTextureLevels levels;
+  cTextureCacheKey key;
+  const bool bKeyed = pTexture && (aTarget == eTextureTarget_1D || aTarget == eTextureTarget_2D ||
+                                   aTarget == eTextureTarget_Rect) &&
+                      cTextureCache::MakeKey(sPath, aTarget, abUseMipMaps, alTextureSizeLevel,
+                                             pTexture->GetMinLevelSize().x, key);
+  const bool bCached = bKeyed && mTextureCache.Load(key, levels);
+
+  iBitmap2D* pBitmap = nullptr;
+  if (!bCached) {
+    pBitmap = mpLowLevelResources ? mpLowLevelResources->LoadBitmap2D(sPath, "") : nullptr;
+    if (pBitmap == nullptr) {
+      Error("Texturemanager Couldn't load bitmap '%s'\n", sPath.c_str());
+      delete pTexture;
+      EndLoad();
+      return nullptr;
+    }
+  }
   if (pTexture == nullptr) {
     delete pBitmap;
     EndLoad();
     return nullptr;
   }
-  pTexture->SetSizeLevel(alTextureSizeLevel);
-  if (!pTexture->CreateFromBitmap(pBitmap)) {
+
+  bool bCreated;
+  if (bCached) {
+    bCreated = pTexture->CreateFromLevels(levels);
+  } else if (pTexture->MakeLevels(pBitmap, levels)) {
+    bCreated = pTexture->CreateFromLevels(levels);
+    if (bCreated && bKeyed) mTextureCache.Save(key, levels);
+  } else {
+    bCreated = pTexture->CreateFromBitmap(pBitmap);
+  }
+  delete pBitmap;
+  if (!bCreated) {
     delete pTexture;
-    delete pBitmap;
     EndLoad();
     return nullptr;
   }
-  delete pBitmap;
 
   AddResource(pTexture);
   pTexture->IncUserCount();

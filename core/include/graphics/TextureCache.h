@@ -1,0 +1,80 @@
+#pragma once
+// Texture levels kept between runs: one file per image file and texture settings in the
+// user's cache folder, so that a later start uploads the stored levels instead of decoding
+// the image and filtering its mip chain again.
+
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+
+#include "graphics/GraphicsTypes.h"
+#include "system/String.h"
+
+namespace kes {
+
+class cTextureLevels;
+
+/// What an entry was made from: the image file as it was then, and the texture settings that
+/// shape its levels.
+struct cTextureCacheKey {
+  tString msPath;             ///< absolute path of the image file
+  uint64_t mlFileSize = 0;    ///< in bytes
+  int64_t mlModifiedNs = 0;   ///< modification time, nanoseconds since 1970
+  uint32_t mlTarget = 0;      ///< eTextureTarget
+  uint32_t mlMipMaps = 0;     ///< 1 for a mipmapped texture
+  uint32_t mlSizeLevel = 0;   ///< halvings of the size-down
+  uint32_t mlMinWidth = 0;    ///< texels, the size-down's limit
+};
+
+/// How an entry's bytes compare with the key it is read for.
+enum eTextureCacheRead : int {
+  eTextureCacheRead_OK,       ///< intact and made from the key: the levels are set
+  eTextureCacheRead_Damaged,  ///< truncated, altered or not an entry at all
+  eTextureCacheRead_Stale,    ///< intact but made from another file, another version or other settings
+};
+
+/// Parses an entry of alSize bytes at apData (apStorage keeps them alive; the levels point
+/// into them and are read-only). Only eTextureCacheRead_OK sets aLevels: the levels then match the key's
+/// settings and sizes exactly, whatever the bytes held.
+eTextureCacheRead ReadTextureCacheEntry(std::shared_ptr<unsigned char> apStorage, unsigned char* apData,
+                                        size_t alSize, const cTextureCacheKey& aKey, cTextureLevels& aLevels);
+/// The hash an entry ends with, of the alSize bytes before it.
+uint64_t TextureCacheEntryHash(const unsigned char* apData, size_t alSize);
+/// Writes the entry of the levels for the key; false when the stream fails.
+bool WriteTextureCacheEntry(FILE* apFile, const cTextureCacheKey& aKey, const cTextureLevels& aLevels);
+
+class cTextureCache {
+ public:
+  /// Entries in asFolder, which is made (private to the user) when the first entry is
+  /// saved; an empty folder turns the cache off: nothing is found, nothing saved.
+  explicit cTextureCache(const tString& asFolder);
+
+  /// The user's folder for textures: $XDG_CACHE_HOME/kes/textures, else
+  /// $HOME/.cache/kes/textures; "" when neither variable holds an absolute path.
+  static tString UserFolder();
+
+  /// The key of the image file at asImagePath for a texture with the given settings; false
+  /// when the file can't be found.
+  static bool MakeKey(const tString& asImagePath, eTextureTarget aTarget, bool abMipMaps, unsigned int alSizeLevel,
+                      int alMinWidth, cTextureCacheKey& aKey);
+
+  /// The stored levels of the key. A missing entry answers false quietly; a damaged or
+  /// stale one is logged with its file name and answers false, so the caller makes the
+  /// levels again and saves them over it.
+  bool Load(const cTextureCacheKey& aKey, cTextureLevels& aLevels);
+  /// Stores the levels under the key through the safe writer (a temporary file renamed over
+  /// the entry, so a crash never leaves half an entry). Does nothing while writing files is
+  /// off; a failure is logged by the writer and changes nothing else.
+  bool Save(const cTextureCacheKey& aKey, const cTextureLevels& aLevels);
+
+  /// The entry file of the key: a hash of the image path and settings, so each image and
+  /// setting has one entry that later versions overwrite.
+  tString GetEntryPath(const cTextureCacheKey& aKey) const;
+  const tString& GetFolder() const { return msFolder; }
+
+ private:
+  tString msFolder;
+  bool mbFolderMade = false;
+};
+
+}  // namespace kes
