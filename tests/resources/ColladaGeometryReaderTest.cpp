@@ -145,7 +145,7 @@ TEST_CASE("geometry reader: indices outside their sources and short sources are 
       Geometry("range", "0 0 0 1 0 0 0 1 0", 3, "0 0 1", 1, "0 0 1 0 0 1", 3,
                "<triangles>" + Inputs("range") +
                    "<p>0 0 0 1 0 1 2 0 2  0 0 0 1 5 1 2 0 2  0 0 0 7 0 1 2 0 2 "
-                   "-1 0 0 1 0 1 2 0 2</p></triangles>") +
+                   "-1 0 0 1 0 1 2 0 2  0 0 0 1 0 1 2222222222 0 2</p></triangles>") +
       Geometry("short", "0 0 0 1 0 0", 3, "0 0 1", 1, "0 0 1 0 0 1", 3,
                "<triangles>" + Inputs("short") + "<p>0 0 0 1 0 1 2 0 2</p></triangles>") +
       Geometry("nopos", "0 0 0 1 0 0 0 1 0", 3, "0 0 1", 1, "0 0 1 0 0 1", 3,
@@ -156,7 +156,7 @@ TEST_CASE("geometry reader: indices outside their sources and short sources are 
       "</library_geometries>")));
   REQUIRE(rec.mvGeometries.size() == 4);
   CHECK(rec.mvGeometries[0].mvIndexVec.size() == 3);
-  CHECK(log.Has("geometry 'range' has 3 triangles with an index outside its sources"));
+  CHECK(log.Has("geometry 'range' has 4 triangles with an index outside its sources"));
   CHECK(rec.mvGeometries[1].mvIndexVec.empty());
   CHECK(log.Has("source 'short-pos' holds fewer numbers than its accessor"));
   CHECK(rec.mvGeometries[2].mvVertexVec.empty());

@@ -76,7 +76,8 @@ void ReadCornerIndices(const char* apText, tIntVec& avOut) {
     int lValue = 0;
     for (; *p && !IsSeparator(*p); ++p) {
       bPlain = bPlain && *p >= '0' && *p <= '9';
-      if (bPlain) lValue = lValue * 10 + (*p - '0');
+      // Nine digits always fit; a longer number is read the general way below.
+      if (bPlain && p - pStart < 9) lValue = lValue * 10 + (*p - '0');
     }
     if (bPlain && p - pStart <= 9) {
       avOut.push_back(lValue);
