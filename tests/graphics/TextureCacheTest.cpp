@@ -10,6 +10,7 @@
 #include "TestSupport.h"
 #include "graphics/TextureCache.h"
 #include "graphics/TextureLevels.h"
+#include "system/LowLevelSystem.h"
 #include "system/SafeFileWrite.h"
 
 using namespace kes;
@@ -200,7 +201,7 @@ TEST_CASE("the texture cache saves through the safe writer, finds its entries, a
   CHECK_FALSE(off.Load(f.mKey, levels));
 }
 
-TEST_CASE("the texture cache folder: $XDG_CACHE_HOME, else $HOME/.cache; relative paths are not used") {
+TEST_CASE("the texture cache folder: $XDG_CACHE_HOME, else the home folder's .cache; relative paths are not used") {
   struct cCase {
     const char* msCacheHome;
     const char* msHome;
@@ -214,10 +215,13 @@ TEST_CASE("the texture cache folder: $XDG_CACHE_HOME, else $HOME/.cache; relativ
       {nullptr, "relative", ""},
       {nullptr, nullptr, ""},
   };
+  // No home from the password database either, so that the last cases have none at all.
+  SetHomeLookupForTests([] { return tString(); });
   for (const cCase& c : vCases) {
     CAPTURE(c.msFolder);
     kestest::cEnvGuard cacheHome("XDG_CACHE_HOME", c.msCacheHome);
     kestest::cEnvGuard home("HOME", c.msHome);
     CHECK(cTextureCache::UserFolder() == c.msFolder);
   }
+  SetHomeLookupForTests(nullptr);
 }

@@ -68,6 +68,10 @@ void SetApplicationClockForTests(tApplicationClockFunc apClock);
 tWString GetSystemSpecialPath(eSystemPath aPathType);
 /// The worker behind GetSystemSpecialPath for its two kinds.
 tWString OSXUserPath(bool abApplicationSupport);
+/// The user's cache folder: $XDG_CACHE_HOME, else $HOME/.cache (the home found as for the
+/// folders above), without a trailing separator; "" when there is no home folder. Nothing is
+/// created: what is cached there may always be made again.
+tString UserCacheFolder();
 
 typedef tString (*tHomeLookupFunc)();
 /// Replaces the password-database lookup of the user's home folder ("" for no entry);

@@ -22,6 +22,7 @@
 
 #include "graphics/TextureLevels.h"
 #include "system/Log.h"
+#include "system/LowLevelSystem.h"
 #include "system/SafeFileWrite.h"
 
 namespace kes {
@@ -151,11 +152,6 @@ bool MakeFolders(const tString& asFolder) {
   return true;
 }
 
-tString AbsoluteEnv(const char* asName) {
-  const char* sValue = std::getenv(asName);
-  return sValue != nullptr && sValue[0] == '/' ? tString(sValue) : tString();
-}
-
 }  // namespace
 
 //-----------------------------------------------------------------------
@@ -232,14 +228,8 @@ bool WriteTextureCacheEntry(FILE* apFile, const cTextureCacheKey& aKey, const cT
 cTextureCache::cTextureCache(const tString& asFolder) : msFolder(asFolder) {}
 
 tString cTextureCache::UserFolder() {
-  tString sBase = AbsoluteEnv("XDG_CACHE_HOME");
-  if (sBase.empty()) {
-    const tString sHome = AbsoluteEnv("HOME");
-    if (sHome.empty()) return tString();
-    sBase = sHome + "/.cache";
-  }
-  while (sBase.size() > 1 && sBase.back() == '/') sBase.pop_back();
-  return (sBase == "/" ? tString() : sBase) + "/kes/textures";
+  const tString sBase = UserCacheFolder();
+  return sBase.empty() ? tString() : sBase + "/kes/textures";
 }
 
 bool cTextureCache::MakeKey(const tString& asImagePath, eTextureTarget aTarget, bool abMipMaps,

@@ -235,6 +235,17 @@ tWString OSXUserPath(bool abApplicationSupport) {
   return cString::To16Char(sPath);
 }
 
+tString UserCacheFolder() {
+  tString sPath = AbsoluteEnv("XDG_CACHE_HOME");
+  if (sPath.empty()) {
+    const tString sHome = HomeFolder();
+    if (sHome.empty()) return tString();
+    sPath = sHome + "/.cache";
+  }
+  StripTrailingSeparators(sPath);
+  return sPath == "/" ? tString() : sPath;
+}
+
 void SetHomeLookupForTests(tHomeLookupFunc apLookup) { gpHomeLookup.store(apLookup); }
 
 tWString PrepareUserFolder(const tWString& asGameFolder) {
