@@ -49,8 +49,8 @@ class cTextureCache {
   /// saved; an empty folder turns the cache off: nothing is found, nothing saved.
   explicit cTextureCache(const tString& asFolder);
 
-  /// The user's folder for textures: $XDG_CACHE_HOME/kes/textures, else
-  /// $HOME/.cache/kes/textures; "" when neither variable holds an absolute path.
+  /// The user's folder for textures: "kes/textures" in the user's cache folder
+  /// (UserCacheFolder); "" when the user has no home folder.
   static tString UserFolder();
 
   /// The key of the image file at asImagePath for a texture with the given settings; false
