@@ -149,7 +149,7 @@ TEST_CASE("Batch vertices: the offset, the 2D corner and the raw forms") {
     CHECK(Near(rig.Pixel(145, 110), kBlack));
     delete pTex;
   }
-  SUBCASE("whole 2D quads: the compact batch they start draws as the full one, also once widened") {
+  SUBCASE("whole 2D quads draw as their corners added one by one, also beside other adds and normals") {
     iTexture* pTex = RedGreenTexture(rig.mpGfx);
     rig->SetTexture(0, pTex);
     const tVertexVec vSquare = Square(0, 0, 1, cColor(0, 0, 0, 1));
@@ -157,7 +157,7 @@ TEST_CASE("Batch vertices: the offset, the 2D corner and the raw forms") {
       return std::vector<cVector3f>{cVector3f(x, y, 0), cVector3f(x + 40, y, 0), cVector3f(x + 40, y + 20, 0),
                                     cVector3f(x, y + 20, 0)};
     };
-    // What widens a compact batch: another form of add, a quad with a texture depth, normals.
+    // Quads alone, then beside another form of add, a quad with a texture depth, normals.
     for (int lWiden = 0; lWiden < 4; ++lWiden) {
       CAPTURE(lWiden);
       rig->ClearScreen();

@@ -196,11 +196,6 @@ class cLowLevelGraphicsSDL : public iLowLevelGraphics {
 
   /// Floats per batched vertex: position 3, colour 4, texture coordinate 3, normal 3.
   static constexpr int kBatchStride = 13;
-  /// Floats per vertex of a batch that AddQuadToBatch_Size2D started with flat texture
-  /// coordinates: position 3, colour 4, texture coordinate 2. The 2D drawer's batches stay in
-  /// this layout, which the driver reads and copies a third faster; any other add, or a flush
-  /// with normals, widens the batch first (texture depth and normals 0).
-  static constexpr int kCompactBatchStride = 9;
   static constexpr int kMaxTextureUnits = 8;
   static constexpr int kMaxClipPlanes = 6;
 
@@ -230,14 +225,9 @@ class cLowLevelGraphicsSDL : public iLowLevelGraphics {
   /// Room for one more vertex; warns once per filling when there is none.
   bool HasBatchVertexRoom();
   float* NextBatchVertex();
-  /// Copies the batch into its buffer objects (made on first use) when it changed since the
-  /// last copy; false when the context has no buffer objects and the batch is drawn from memory.
-  bool UploadBatch();
-  /// Points the arrays at the batch in memory, with no buffer object bound.
+  /// Points the arrays at the batch in memory: positions, colours, normals and the texture
+  /// coordinates of units 0 to 2, leaving unit 2 client-active.
   void SetBatchClientPointers();
-  /// Turns a compact batch into the full layout of kBatchStride floats per vertex.
-  void WidenBatch();
-  int BatchTexCoordSize() const { return mlBatchStride == kBatchStride ? 3 : 2; }
   void DrawQuadImmediate(const tVertexVec& avVtx, const float* apDepth, const cColor* apColor);
 
   int mlScreenWidth;
@@ -258,7 +248,6 @@ class cLowLevelGraphicsSDL : public iLowLevelGraphics {
   int mlVertexCount;  // in floats
   unsigned int* mpIndexArray;
   int mlIndexCount;
-  int mlBatchStride;  // kBatchStride, or kCompactBatchStride while only 2D quads fill the batch
   float* mpTexCoordArray[kMaxTextureUnits];
   bool mbTexCoordArrayActive[kMaxTextureUnits];
   int mlTexCoordArrayCount[kMaxTextureUnits];  // in floats
@@ -266,11 +255,6 @@ class cLowLevelGraphicsSDL : public iLowLevelGraphics {
   bool mbBatchFullWarned;
   int mlBatchMaxIndex;  // the largest index added since the batch was emptied, -1 for none
   bool mbBatchIndicesInOrder;  // the indices are 0, 1, 2 ... as quads and sprites add them
-  // The batch is drawn from buffer objects of its full capacity: a driver copies client
-  // arrays into fresh storage on every draw, which costs more than the draw itself.
-  unsigned int mlBatchVertexBuffer;
-  unsigned int mlBatchIndexBuffer;
-  bool mbBatchUploaded;  // the buffer objects hold the batch as it is now
 
   bool mbClearColor;
   bool mbClearDepth;

@@ -140,14 +140,10 @@ cLowLevelGraphicsSDL::cLowLevelGraphicsSDL()
       mlVertexCount(0),
       mpIndexArray(nullptr),
       mlIndexCount(0),
-      mlBatchStride(kBatchStride),
       mlBatchArraySize(kBatchSize),
       mbBatchFullWarned(false),
       mlBatchMaxIndex(-1),
       mbBatchIndicesInOrder(true),
-      mlBatchVertexBuffer(0),
-      mlBatchIndexBuffer(0),
-      mbBatchUploaded(false),
       mbClearColor(true),
       mbClearDepth(true),
       mbClearStencil(false),
@@ -171,10 +167,6 @@ cLowLevelGraphicsSDL::cLowLevelGraphicsSDL()
 }
 
 cLowLevelGraphicsSDL::~cLowLevelGraphicsSDL() {
-  if (mpGLContext != nullptr && SDL_GL_GetCurrentContext() == mpGLContext) {
-    if (mlBatchVertexBuffer != 0) glDeleteBuffers(1, &mlBatchVertexBuffer);
-    if (mlBatchIndexBuffer != 0) glDeleteBuffers(1, &mlBatchIndexBuffer);
-  }
   if (mpGLContext) SDL_GL_DeleteContext(mpGLContext);
   KeepGLDriversLoaded();
   if (mpWindow) SDL_DestroyWindow(mpWindow);
@@ -861,7 +853,7 @@ void cLowLevelGraphicsSDL::CopyContextToTexure(iTexture* apTex, const cVector2l&
 // Vertex batch
 
 bool cLowLevelGraphicsSDL::HasBatchVertexRoom() {
-  if (mlVertexCount + mlBatchStride <= mlBatchArraySize * mlBatchStride) return true;
+  if (mlVertexCount + kBatchStride <= mlBatchArraySize * kBatchStride) return true;
   if (!mbBatchFullWarned) {
     Warning("The vertex batch is full (%d vertices): vertices are left out until it is cleared\n", mlBatchArraySize);
     mbBatchFullWarned = true;
@@ -871,8 +863,7 @@ bool cLowLevelGraphicsSDL::HasBatchVertexRoom() {
 
 float* cLowLevelGraphicsSDL::NextBatchVertex() {
   float* pVtx = mpVertexArray + mlVertexCount;
-  mlVertexCount += mlBatchStride;
-  mbBatchUploaded = false;
+  mlVertexCount += kBatchStride;
   return pVtx;
 }
 
@@ -890,7 +881,6 @@ static void WriteBatchVertex(float* apDest, const cVector3f& avPos, const cColor
 }
 
 void cLowLevelGraphicsSDL::AddVertexToBatch(const cVertex& aVtx) {
-  if (mlBatchStride != kBatchStride) WidenBatch();
   if (!HasBatchVertexRoom()) return;
   float* pVtx = NextBatchVertex();
   WriteBatchVertex(pVtx, aVtx.pos, aVtx.col, aVtx.tex);
@@ -900,7 +890,6 @@ void cLowLevelGraphicsSDL::AddVertexToBatch(const cVertex& aVtx) {
 }
 
 void cLowLevelGraphicsSDL::AddVertexToBatch(const cVertex& aVtx, const cVector3f& avTransform) {
-  if (mlBatchStride != kBatchStride) WidenBatch();
   if (!HasBatchVertexRoom()) return;
   float* pVtx = NextBatchVertex();
   WriteBatchVertex(pVtx, aVtx.pos + avTransform, aVtx.col, aVtx.tex);
@@ -916,13 +905,11 @@ void cLowLevelGraphicsSDL::AddVertexToBatch(const cVertex& aVtx, const cMatrixf&
 
 void cLowLevelGraphicsSDL::AddVertexToBatch_Size2D(const cVertex& aVtx, const cVector3f& avPos, const cColor& aColor,
                                                    float afW, float afH) {
-  if (mlBatchStride != kBatchStride) WidenBatch();
   if (!HasBatchVertexRoom()) return;
   WriteBatchVertex(NextBatchVertex(), cVector3f(avPos.x + afW, avPos.y + afH, avPos.z), aColor, aVtx.tex);
 }
 
 void cLowLevelGraphicsSDL::AddVertexToBatch_Raw(const cVector3f& avPos, const cColor& aColor, const cVector3f& avTex) {
-  if (mlBatchStride != kBatchStride) WidenBatch();
   if (!HasBatchVertexRoom()) return;
   WriteBatchVertex(NextBatchVertex(), avPos, aColor, avTex);
 }
@@ -941,18 +928,11 @@ void cLowLevelGraphicsSDL::AddIndexToBatch(int alIndex) {
   mpIndexArray[mlIndexCount++] = static_cast<unsigned int>(alIndex);
   if (alIndex > mlBatchMaxIndex) mlBatchMaxIndex = alIndex;
   if (alIndex != mlIndexCount - 1) mbBatchIndicesInOrder = false;
-  mbBatchUploaded = false;
 }
 
 void cLowLevelGraphicsSDL::AddQuadToBatch_Size2D(const cVertex* apVtx, const cVector3f* apPos, const cColor& aColor,
                                                  int alFirstIdx) {
-  // A batch that 2D quads with flat texture coordinates start is kept compact; anything else
-  // added widens it.
-  const bool bFlatTex = apVtx[0].tex.z == 0 && apVtx[1].tex.z == 0 && apVtx[2].tex.z == 0 && apVtx[3].tex.z == 0;
-  if (mlVertexCount == 0 && bFlatTex) mlBatchStride = kCompactBatchStride;
-  if (mlBatchStride != kBatchStride && !bFlatTex) WidenBatch();
-
-  const bool bFits = mlVertexCount + 4 * mlBatchStride <= mlBatchArraySize * mlBatchStride &&
+  const bool bFits = mlVertexCount + 4 * kBatchStride <= mlBatchArraySize * kBatchStride &&
                      mlIndexCount + 4 <= mlBatchArraySize && alFirstIdx >= 0 && alFirstIdx + 3 < mlBatchArraySize;
   if (!bFits) {
     // Vertex by vertex, so that what still fits goes in and the rest is warned about as usual.
@@ -963,22 +943,8 @@ void cLowLevelGraphicsSDL::AddQuadToBatch_Size2D(const cVertex* apVtx, const cVe
     return;
   }
   float* pVtx = mpVertexArray + mlVertexCount;
-  if (mlBatchStride == kCompactBatchStride) {
-    for (int i = 0; i < 4; ++i, pVtx += kCompactBatchStride) {
-      pVtx[0] = apPos[i].x;
-      pVtx[1] = apPos[i].y;
-      pVtx[2] = apPos[i].z;
-      pVtx[3] = aColor.r;
-      pVtx[4] = aColor.g;
-      pVtx[5] = aColor.b;
-      pVtx[6] = aColor.a;
-      pVtx[7] = apVtx[i].tex.x;
-      pVtx[8] = apVtx[i].tex.y;
-    }
-  } else {
-    for (int i = 0; i < 4; ++i) WriteBatchVertex(pVtx + i * mlBatchStride, apPos[i], aColor, apVtx[i].tex);
-  }
-  mlVertexCount += 4 * mlBatchStride;
+  for (int i = 0; i < 4; ++i) WriteBatchVertex(pVtx + i * kBatchStride, apPos[i], aColor, apVtx[i].tex);
+  mlVertexCount += 4 * kBatchStride;
 
   unsigned int* pIdx = mpIndexArray + mlIndexCount;
   for (int i = 0; i < 4; ++i) pIdx[i] = static_cast<unsigned int>(alFirstIdx + i);
@@ -986,23 +952,6 @@ void cLowLevelGraphicsSDL::AddQuadToBatch_Size2D(const cVertex* apVtx, const cVe
   if (alFirstIdx != mlIndexCount) mbBatchIndicesInOrder = false;
   mlIndexCount += 4;
   if (alFirstIdx + 3 > mlBatchMaxIndex) mlBatchMaxIndex = alFirstIdx + 3;
-  mbBatchUploaded = false;
-}
-
-void cLowLevelGraphicsSDL::WidenBatch() {
-  // From the last vertex down, so that no vertex is overwritten before it has moved; a vertex
-  // may overlap its own new place, hence the copy.
-  const int lVertices = mlVertexCount / kCompactBatchStride;
-  for (int v = lVertices - 1; v >= 0; --v) {
-    float vCompact[kCompactBatchStride];
-    std::memcpy(vCompact, mpVertexArray + v * kCompactBatchStride, sizeof(vCompact));
-    float* pDest = mpVertexArray + v * kBatchStride;
-    std::memcpy(pDest, vCompact, sizeof(vCompact));
-    for (int i = kCompactBatchStride; i < kBatchStride; ++i) pDest[i] = 0;
-  }
-  mlVertexCount = lVertices * kBatchStride;
-  mlBatchStride = kBatchStride;
-  mbBatchUploaded = false;
 }
 
 void cLowLevelGraphicsSDL::AddTexCoordToBatch(unsigned int alUnit, const cVector3f& avCoord) {
@@ -1031,8 +980,7 @@ void cLowLevelGraphicsSDL::SetBatchTextureUnitActive(unsigned int alUnit, bool a
   if (abActive) {
     glTexCoordPointer(3, GL_FLOAT, 0, mpTexCoordArray[alUnit]);
   } else {
-    glTexCoordPointer(BatchTexCoordSize(), GL_FLOAT, static_cast<GLsizei>(sizeof(float)) * mlBatchStride,
-                      &mpVertexArray[7]);
+    glTexCoordPointer(3, GL_FLOAT, static_cast<GLsizei>(sizeof(float)) * kBatchStride, &mpVertexArray[7]);
   }
   mbTexCoordArrayActive[alUnit] = abActive;
 }
@@ -1045,58 +993,18 @@ static void SetClientState(GLenum aArray, bool abX) {
   }
 }
 
-bool cLowLevelGraphicsSDL::UploadBatch() {
-  if (!mExt.mbVertexBufferObject) return false;
-  if (mlBatchVertexBuffer == 0) {
-    glGenBuffers(1, &mlBatchVertexBuffer);
-    glGenBuffers(1, &mlBatchIndexBuffer);
-    if (mlBatchVertexBuffer == 0 || mlBatchIndexBuffer == 0) {
-      mExt.mbVertexBufferObject = false;
-      return false;
-    }
-    // Storage for the batch's full capacity, made once and written over for every batch.
-    // Asking for new storage per batch (orphaning) makes a software rasteriser allocate and
-    // fault in a megabyte per flush, which costs more than the copy it saves.
-    glBindBuffer(GL_ARRAY_BUFFER, mlBatchVertexBuffer);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(sizeof(float)) * kBatchStride * mlBatchArraySize, nullptr,
-                 GL_STREAM_DRAW);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mlBatchIndexBuffer);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(sizeof(unsigned int)) * mlBatchArraySize, nullptr,
-                 GL_STREAM_DRAW);
-    mbBatchUploaded = false;
-  }
-  glBindBuffer(GL_ARRAY_BUFFER, mlBatchVertexBuffer);
-  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mlBatchIndexBuffer);
-  // A batch flushed again for another pass is already there.
-  if (mbBatchUploaded) return true;
-
-  // Only the vertices the indices reach are sent; a slot may still hold a vertex from before
-  // the last clearing, and is drawn as it would be from memory.
-  glBufferSubData(GL_ARRAY_BUFFER, 0,
-                  static_cast<GLsizeiptr>(sizeof(float)) * mlBatchStride * (mlBatchMaxIndex + 1), mpVertexArray);
-  // Indices in order are drawn without an index array.
-  if (!mbBatchIndicesInOrder) {
-    glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(sizeof(unsigned int)) * mlIndexCount,
-                    mpIndexArray);
-  }
-  mbBatchUploaded = true;
-  return true;
-}
-
 void cLowLevelGraphicsSDL::SetBatchClientPointers() {
-  const GLsizei lStride = static_cast<GLsizei>(sizeof(float)) * mlBatchStride;
+  const GLsizei lStride = static_cast<GLsizei>(sizeof(float)) * kBatchStride;
   glVertexPointer(3, GL_FLOAT, lStride, &mpVertexArray[0]);
   glColorPointer(4, GL_FLOAT, lStride, &mpVertexArray[3]);
   glNormalPointer(GL_FLOAT, lStride, &mpVertexArray[10]);
   for (int i = 0; i < 3; ++i) {
     glClientActiveTextureARB(GL_TEXTURE0_ARB + i);
-    glTexCoordPointer(BatchTexCoordSize(), GL_FLOAT, lStride, &mpVertexArray[7]);
+    glTexCoordPointer(3, GL_FLOAT, lStride, &mpVertexArray[7]);
   }
 }
 
 void cLowLevelGraphicsSDL::FlushBatch(unsigned int alGLMode, tVtxBatchFlag aTypeFlags, bool abAutoClear) {
-  // The compact layout has no normals.
-  if ((aTypeFlags & eVtxBatchFlag_Normal) != 0 && mlBatchStride != kBatchStride) WidenBatch();
   SetClientState(GL_VERTEX_ARRAY, (aTypeFlags & eVtxBatchFlag_Position) != 0);
   SetClientState(GL_COLOR_ARRAY, (aTypeFlags & eVtxBatchFlag_Color0) != 0);
   SetClientState(GL_NORMAL_ARRAY, (aTypeFlags & eVtxBatchFlag_Normal) != 0);
@@ -1105,39 +1013,18 @@ void cLowLevelGraphicsSDL::FlushBatch(unsigned int alGLMode, tVtxBatchFlag aType
     glClientActiveTextureARB(GL_TEXTURE0_ARB + i);
     SetClientState(GL_TEXTURE_COORD_ARRAY, (aTypeFlags & vTexFlags[i]) != 0);
   }
+  // Drawn straight from the batch in memory: the driver reads the vertices where they are,
+  // where a buffer object would cost a copy of the whole batch on every flush.
+  SetBatchClientPointers();
 
   if (mlIndexCount > 0) {
-    const bool bBuffers = UploadBatch();
-    if (bBuffers) {
-      const GLsizei lStride = static_cast<GLsizei>(sizeof(float)) * mlBatchStride;
-      auto Offset = [](int alFloats) {
-        return reinterpret_cast<const GLvoid*>(sizeof(float) * static_cast<uintptr_t>(alFloats));
-      };
-      glVertexPointer(3, GL_FLOAT, lStride, Offset(0));
-      glColorPointer(4, GL_FLOAT, lStride, Offset(3));
-      glNormalPointer(GL_FLOAT, lStride, Offset(10));
-      for (int i = 0; i < 3; ++i) {
-        glClientActiveTextureARB(GL_TEXTURE0_ARB + i);
-        glTexCoordPointer(BatchTexCoordSize(), GL_FLOAT, lStride, Offset(7));
-      }
-    } else {
-      SetBatchClientPointers();
-    }
     if (mbBatchIndicesInOrder) {
       glDrawArrays(alGLMode, 0, mlIndexCount);
     } else {
       // The range spares the driver a pass over the indices to find it.
       glDrawRangeElements(alGLMode, 0, static_cast<GLuint>(mlBatchMaxIndex), mlIndexCount, GL_UNSIGNED_INT,
-                          bBuffers ? nullptr : mpIndexArray);
+                          mpIndexArray);
     }
-    if (bBuffers) {
-      // Nothing else in the back end expects a buffer object bound; the arrays go back to memory.
-      glBindBuffer(GL_ARRAY_BUFFER, 0);
-      glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
-      SetBatchClientPointers();
-    }
-  } else {
-    SetBatchClientPointers();
   }
 
   if (abAutoClear) {
@@ -1156,11 +1043,9 @@ void cLowLevelGraphicsSDL::FlushQuadBatch(tVtxBatchFlag aTypeFlags, bool abAutoC
 
 void cLowLevelGraphicsSDL::ClearBatch() {
   mlVertexCount = 0;
-  mlBatchStride = kBatchStride;
   mlIndexCount = 0;
   mlBatchMaxIndex = -1;
   mbBatchIndicesInOrder = true;
-  mbBatchUploaded = false;
   mbBatchFullWarned = false;
 }
 
