@@ -512,3 +512,53 @@ TEST_CASE("destruction releases every texture object") {
   CHECK_FALSE(glIsTexture(lFirst));
   CHECK_FALSE(glIsTexture(lSecond));
 }
+
+TEST_CASE("a texture filled with a colour is the texture of a bitmap filled with it, level for level") {
+  cGfxRig rig(64, 64);
+  struct cCase {
+    eTextureTarget mTarget;
+    GLenum mlGLTarget;
+    int mlWidth, mlHeight;
+    bool mbMipMaps;
+    cColor mColor;
+  } vCases[] = {
+      {eTextureTarget_Rect, GL_TEXTURE_RECTANGLE, 80, 60, false, cColor(0, 0, 0, 0)},
+      {eTextureTarget_2D, GL_TEXTURE_2D, 32, 32, false, cColor(1, 0.5f, 0.25f, 0.7f)},
+      {eTextureTarget_2D, GL_TEXTURE_2D, 16, 4, true, cColor(0.2f, 1, 0, 1)},
+      {eTextureTarget_2D, GL_TEXTURE_2D, 12, 10, false, cColor(0.3f, 0.6f, 0.9f, 0.1f)},
+      {eTextureTarget_1D, GL_TEXTURE_1D, 8, 4, true, cColor(0, 0, 1, 0.5f)},
+  };
+  for (const cCase& c : vCases) {
+    CAPTURE(c.mlWidth);
+    CAPTURE(c.mbMipMaps);
+    auto pBmp = std::make_unique<cSDLBitmap2D>(rig->GetPixelFormat());
+    REQUIRE(pBmp->Create(cVector2l(c.mlWidth, c.mlHeight), 32));
+    pBmp->FillRect(cRect2l(0, 0, 0, 0), c.mColor);
+    auto pFromBitmap = NewTexture(rig, c.mTarget, c.mbMipMaps);
+    REQUIRE(pFromBitmap->CreateFromBitmap(pBmp.get()));
+    std::unique_ptr<iTexture> pFilled(rig->CreateTexture(cVector2l(c.mlWidth, c.mlHeight), 32, c.mColor, c.mbMipMaps,
+                                                         eTextureType_Normal, c.mTarget));
+    REQUIRE(pFilled != nullptr);
+
+    CHECK(pFilled->GetWidth() == pFromBitmap->GetWidth());
+    CHECK(pFilled->GetHeight() == pFromBitmap->GetHeight());
+    CHECK(pFilled->GetBpp() == pFromBitmap->GetBpp());
+    const unsigned lFilled = static_cast<unsigned>(pFilled->GetCurrentLowlevelHandle());
+    for (GLenum lParam : {GL_TEXTURE_MIN_FILTER, GL_TEXTURE_MAG_FILTER, GL_TEXTURE_WRAP_S, GL_TEXTURE_WRAP_T}) {
+      CHECK(TexParam(c.mlGLTarget, lFilled, lParam) == TexParam(c.mlGLTarget, pFromBitmap->GetTextureHandle(), lParam));
+    }
+    const int lLevels = c.mbMipMaps ? 5 : 1;
+    for (int lLevel = 0; lLevel < lLevels; ++lLevel) {
+      CAPTURE(lLevel);
+      const cTexImage filled = ReadTexture(c.mlGLTarget, lFilled, lLevel);
+      const cTexImage fromBitmap = ReadTexture(c.mlGLTarget, pFromBitmap->GetTextureHandle(), lLevel);
+      CHECK(filled.mlWidth == fromBitmap.mlWidth);
+      CHECK(filled.mlHeight == fromBitmap.mlHeight);
+      CHECK(filled.mlInternalFormat == fromBitmap.mlInternalFormat);
+      CHECK(filled.mvData == fromBitmap.mvData);
+    }
+  }
+  // Sizes OpenGL refuses give no texture.
+  CHECK(rig->CreateTexture(cVector2l(0, 4), 32, cColor(1, 1, 1, 1), false, eTextureType_Normal, eTextureTarget_2D) ==
+        nullptr);
+}

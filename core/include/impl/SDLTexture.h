@@ -29,6 +29,10 @@ class cSDLTexture : public iTexture {
   /// and no mipmaps.
   bool CreateCubeFromBitmapVec(const tBitmap2DVec& avBitmaps) override;
   bool Create(unsigned int alWidth, unsigned int alHeight, const cColor& aCol) override;
+  /// A one- or two-dimensional or rectangle texture of avSize filled with aColor (channels as
+  /// bytes, 32 bits per texel), with its mip chain when mipmapped; made without an image in
+  /// memory. False for render targets, other targets, and sizes OpenGL refuses.
+  bool CreateFilled(const cVector2l& avSize, const cColor& aColor);
   /// Stops with false at the first frame that fails; an empty list answers true.
   bool CreateAnimFromBitmapVec(const tBitmap2DVec& avBitmaps) override;
   /// One, two, three or four channels give luminance, luminance-alpha, RGB or RGBA; false

@@ -527,12 +527,10 @@ iTexture* cLowLevelGraphicsSDL::CreateTexture(const cVector2l& avSize, int alBpp
     pTex = new cSDLTexture("", mpPixelFormat, this, aType, abUseMipMaps, aTarget);
     pTex->Create(avSize.x, avSize.y, aFillCol);
   } else {
-    iBitmap2D* pBmp = CreateBitmap2D(avSize, static_cast<unsigned int>(alBpp));
-    pBmp->FillRect(cRect2l(0, 0, 0, 0), aFillCol);
+    // Always 32 bits per texel, as a bitmap of the back end's pixel format would be.
+    (void)alBpp;
     pTex = new cSDLTexture("", mpPixelFormat, this, aType, abUseMipMaps, aTarget);
-    const bool bRet = pTex->CreateFromBitmap(pBmp);
-    delete pBmp;
-    if (!bRet) {
+    if (!pTex->CreateFilled(avSize, aFillCol)) {
       delete pTex;
       return nullptr;
     }

@@ -345,6 +345,56 @@ bool cSDLTexture::Create(unsigned int alWidth, unsigned int alHeight, const cCol
   return true;
 }
 
+bool cSDLTexture::CreateFilled(const cVector2l& avSize, const cColor& aColor) {
+  if (mType == eTextureType_RenderTarget) return false;
+  if (mTarget != eTextureTarget_1D && mTarget != eTextureTarget_2D && mTarget != eTextureTarget_Rect) return false;
+  const int lWidth = avSize.x, lHeight = mTarget == eTextureTarget_1D ? 1 : avSize.y;
+  if (lWidth < 1 || lHeight < 1) return false;
+
+  if (mvTextureHandles.empty()) mvTextureHandles.push_back(GenerateName());
+  const GLenum lGLTarget = TextureTargetToGL(mTarget);
+  cTextureUnitGuard guard(lGLTarget);
+  glBindTexture(lGLTarget, mvTextureHandles[0]);
+  if (mTarget != eTextureTarget_Rect && (!cMath::IsPow2(lWidth) || !cMath::IsPow2(lHeight))) {
+    Warning("Texture '%s' does not have a pow2 size!\n", GetName().c_str());
+  }
+  mlWidth = lWidth;
+  mlHeight = lHeight;
+  mlBpp = 32;
+  mbHasMipMaps = UsesMipChain();
+  glTexParameteri(lGLTarget, GL_TEXTURE_MIN_FILTER, static_cast<GLint>(GetMinFilter()));
+
+  // Each channel as a bitmap filled with the colour holds it: scaled to 255 and truncated.
+  auto ToByte = [](float afX) {
+    return static_cast<unsigned char>(static_cast<int>(std::clamp(afX, 0.0f, 1.0f) * 255.0f));
+  };
+  const unsigned char vColor[4] = {ToByte(aColor.r), ToByte(aColor.g), ToByte(aColor.b), ToByte(aColor.a)};
+  // Storage without data, then cleared by the driver, spares making, filling and converting an
+  // image of the whole size in memory (the screen buffers are as large as the window). Without
+  // texture clears the colour goes up as an image.
+  const bool bClear = epoxy_gl_version() >= 44 || epoxy_has_gl_extension("GL_ARB_clear_texture");
+  std::vector<unsigned char> vImage;
+  if (!bClear) {
+    vImage.resize(static_cast<size_t>(lWidth) * lHeight * 4);
+    for (size_t i = 0; i < vImage.size(); ++i) vImage[i] = vColor[i % 4];
+  }
+  const void* pImage = bClear ? nullptr : vImage.data();
+  ClearGLErrors();
+  for (int lLevel = 0, w = lWidth, h = lHeight;; ++lLevel, w = std::max(1, w / 2), h = std::max(1, h / 2)) {
+    if (mTarget == eTextureTarget_1D) {
+      glTexImage1D(lGLTarget, lLevel, 4, w, 0, GL_RGBA, GL_UNSIGNED_BYTE, pImage);
+    } else {
+      glTexImage2D(lGLTarget, lLevel, 4, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, pImage);
+    }
+    if (glGetError() != GL_NO_ERROR) return false;
+    if (bClear) glClearTexImage(mvTextureHandles[0], lLevel, GL_RGBA, GL_UNSIGNED_BYTE, vColor);
+    if (!mbHasMipMaps || (w == 1 && h == 1)) break;
+  }
+  if (glGetError() != GL_NO_ERROR) return false;
+  PostCreation(lGLTarget);
+  return true;
+}
+
 bool cSDLTexture::CreateFromArray(unsigned char* apPixelData, int alChannels, const cVector3<int>& avSize) {
   static const eTexelLayout vLayouts[4] = {eTexelLayout_Luminance, eTexelLayout_LuminanceAlpha, eTexelLayout_RGB,
                                            eTexelLayout_RGBA};
