@@ -112,9 +112,10 @@ int cPhysicsMaterialNewton::BeginContactCallback(physkit::cKitWorld* apKitWorld,
   cPhysicsWorldNewton* pWorldNewton = static_cast<cPhysicsWorldNewton*>(apPairData);
   if (pWorldNewton == nullptr) return 1;
   cPhysicsContactPairState& state = pWorldNewton->GetContactState();
+  // Only a pair that gathered contacts and saw no end leaves data behind (the end clears it).
+  if (state.mlContactNum != 0) state.mContactData = cPhysicsContactData();
   state.mlContactNum = 0;
   state.mbGather = false;
-  state.mContactData = cPhysicsContactData();
   state.mpBody1 = nullptr;
   state.mpBody2 = nullptr;
 
@@ -135,8 +136,10 @@ int cPhysicsMaterialNewton::BeginContactCallback(physkit::cKitWorld* apKitWorld,
   if (pBody1->IsCharacter() && !pBody2->GetCollideCharacter()) return 0;
   if (pBody2->IsCharacter() && !pBody1->GetCollideCharacter()) return 0;
 
-  if (!pBody1->OnBeginCollision(pBody2)) return 0;
-  if (!pBody2->OnBeginCollision(pBody1)) return 0;
+  // A body without listeners agrees to every pair; most bodies have none, and this runs for
+  // every pair whose bounds touch.
+  if (pBody1->HasBodyCallbacks() && !pBody1->OnBeginCollision(pBody2)) return 0;
+  if (pBody2->HasBodyCallbacks() && !pBody2->OnBeginCollision(pBody1)) return 0;
 
   iPhysicsMaterial* pMat1 = pBody1->GetMaterial();
   iPhysicsMaterial* pMat2 = pBody2->GetMaterial();

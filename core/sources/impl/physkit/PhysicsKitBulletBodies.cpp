@@ -55,7 +55,9 @@ void Wake(cBody* apBody) {
 namespace bulletkit {
 
 btTransform cBody::GetFrame() const {
-  return mpRigid->getCenterOfMassTransform() * btTransform(btQuaternion::getIdentity(), -ToBt(mvCentreOfMass));
+  // The centre-of-mass frame moved back by the centre, in its own axes.
+  const btTransform& centre = mpRigid->getCenterOfMassTransform();
+  return btTransform(centre.getBasis(), centre.getOrigin() - centre.getBasis() * ToBt(mvCentreOfMass));
 }
 
 void cBody::SetFrame(const btTransform& aFrame) {
