@@ -121,13 +121,14 @@ struct cBody : public cKitBody {
   /// centre of mass is the body's origin).
   std::unique_ptr<btCompoundShape> mpShifted;
   void* mpUserData = nullptr;
+  /// Beside the user data: the near callback reads both of every pair's bodies.
+  int mlGroup = 0;
   tKitForceAndTorqueCallback mpForceCallback = nullptr;
   tKitTransformCallback mpTransformCallback = nullptr;
 
   cVector3f mvCentreOfMass;
   float mfMass = 0;
   cVector3f mvInertia;
-  int mlGroup = 0;
   bool mbContinuous = false;
   float mfLinearDamping = 0.1f;
   cVector3f mvAngularDamping = cVector3f(0.1f, 0.1f, 0.1f);
