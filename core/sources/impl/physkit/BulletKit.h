@@ -145,7 +145,11 @@ struct cBody : public cKitBody {
   /// The body's own placement (origin, not centre of mass).
   btTransform GetFrame() const;
   void SetFrame(const btTransform& aFrame);
-  btVector3 VelocityAt(const btVector3& avPoint) const;
+  /// In the header: the near callback asks it twice for every contact point.
+  btVector3 VelocityAt(const btVector3& avPoint) const {
+    if (mpRigid->isStaticObject()) return btVector3(0, 0, 0);
+    return mpRigid->getVelocityInLocalPoint(avPoint - mpRigid->getCenterOfMassPosition());
+  }
 };
 
 //---------------------------------------------------------------------------------------

@@ -67,11 +67,6 @@ void cBody::SetFrame(const btTransform& aFrame) {
   mpWorld->mWorld.updateSingleAabb(mpRigid.get());
 }
 
-btVector3 cBody::VelocityAt(const btVector3& avPoint) const {
-  if (mpRigid->isStaticObject()) return btVector3(0, 0, 0);
-  return mpRigid->getVelocityInLocalPoint(avPoint - mpRigid->getCenterOfMassPosition());
-}
-
 }  // namespace bulletkit
 
 //---------------------------------------------------------------------------------------
