@@ -189,6 +189,7 @@ void cPhysicsKitBullet::BodySetMassMatrix(cKitBody* apBody, float afMass, float 
   cBody* pBody = Body(apBody);
   btRigidBody* pRigid = pBody->mpRigid.get();
   pBody->mfMass = afMass > 0 ? afMass : 0;
+  pBody->mbDynamic = pBody->mfMass > 0 && !pBody->mpCollision->IsTree();
   pBody->mvInertia = cVector3f(std::fabs(afIxx), std::fabs(afIyy), std::fabs(afIzz));
   bool bDynamic = pBody->IsDynamic();
   Rebuild(pBody, [&]() {
