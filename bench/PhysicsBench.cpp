@@ -3,12 +3,13 @@
 // callbacks, the world's step order), through the rigid-body kit underneath it (force and
 // transform callbacks, contact callbacks on every pair, its own auto freeze) and on Bullet
 // directly (world gravity, motion states). The sides take turns, round after round, in an order
-// that alternates, and the median of the rounds' ratios is the figure; each side's times and
-// ratios are printed as minimum, median and maximum over the rounds, so that the spread a busy
-// machine gives is in plain sight. The goal: the physics world within 1.1 times plain Bullet;
-// the kit's ratio is printed for information. Every side
-// sleeps after 2 s below 0.1 m/s and 0.1 rad/s, so they do the same work, and the end states of
-// the pile are compared, so that a side that simulated something else fails the program too.
+// that changes (the physics world and Bullet always next to each other), and the median of the
+// rounds' ratios is the figure; each side's times and ratios are printed as minimum, median and
+// maximum over the rounds, so that the spread a busy machine gives is in plain sight. The goal:
+// the physics world within 1.1 times plain Bullet; the kit's ratio is printed for information.
+// Every side sleeps after 2 s below 0.1 m/s and 0.1 rad/s, so they do the same work, and the end
+// states of the pile are compared, so that a side that simulated something else fails the
+// program too.
 
 #include <btBulletDynamicsCommon.h>
 
@@ -336,16 +337,21 @@ int main() {
   std::vector<double> vWorldSeconds, vKitSeconds, vBulletSeconds, vWorldRatios, vKitRatios;
   cEndState world, kit, bullet;
   for (int r = 0; r < kRounds; ++r) {
-    // Odd rounds run the sides the other way round, so neither always runs on a warmer machine.
-    if (r % 2 == 0) {
+    // The physics world and Bullet run back to back, so that the load of a shared machine
+    // changes as little as it can between the two runs of the goal's ratio. Which of them runs
+    // first, and whether the kit runs before or after them, changes from round to round, so no
+    // side always runs on a warmer machine.
+    const bool bWorldFirst = r % 2 == 0;
+    const bool bKitFirst = (r / 2) % 2 == 1;
+    if (bKitFirst) kit = RunKit();
+    if (bWorldFirst) {
       world = RunWorld();
-      kit = RunKit();
       bullet = RunBullet();
     } else {
       bullet = RunBullet();
-      kit = RunKit();
       world = RunWorld();
     }
+    if (!bKitFirst) kit = RunKit();
     vWorldSeconds.push_back(world.mfSeconds);
     vKitSeconds.push_back(kit.mfSeconds);
     vBulletSeconds.push_back(bullet.mfSeconds);

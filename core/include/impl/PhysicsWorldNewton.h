@@ -24,6 +24,8 @@ struct cPhysicsContactPairState {
   /// False when nothing reads the pair's contact data (no surface, no listener, no saved
   /// points): the points are then only counted.
   bool mbGather = false;
+  /// True from an accepted begin until the pair's first contact settles mbGather.
+  bool mbGatherPending = false;
   cPhysicsContactData mContactData;
 };
 

@@ -300,13 +300,18 @@ class iPhysicsBody : public iEntity3D {
   bool mbHasSlide;
   int mlSlideCount;
 
-  bool mbPushedByCharacterGravity;
-  bool mbBlocksSound;
-  bool mbBlocksLight;
+  // What the contact begin reads of both bodies, for every pair whose bounds touch in a kit
+  // update: kept within 16 aligned bytes, so that it is one cache line of the body.
+  alignas(16) bool mbCollide;
   bool mbIsCharacter;
   bool mbCollideCharacter;
   bool mbIsRagDoll;
   bool mbCollideRagDoll;
+  tPhysicsBodyCallbackList mlstBodyCallbacks;
+
+  bool mbPushedByCharacterGravity;
+  bool mbBlocksSound;
+  bool mbBlocksLight;
   bool mbVolatile;
   bool mbCanAttachCharacter;
 
@@ -315,9 +320,7 @@ class iPhysicsBody : public iEntity3D {
   bool mbDisableAfterSimulation;
   bool mbHasCollision;
 
-  tPhysicsBodyCallbackList mlstBodyCallbacks;
   void* mpUserData;
-  bool mbCollide;
   bool mbDestroyPending = false;
 };
 

@@ -112,9 +112,11 @@ int cPhysicsMaterialNewton::BeginContactCallback(physkit::cKitWorld* apKitWorld,
   cPhysicsWorldNewton* pWorldNewton = static_cast<cPhysicsWorldNewton*>(apPairData);
   if (pWorldNewton == nullptr) return 1;
   cPhysicsContactPairState& state = pWorldNewton->GetContactState();
+  // Only a pair that gathered contacts and saw no end leaves data behind (the end clears it).
+  if (state.mlContactNum != 0) state.mContactData = cPhysicsContactData();
   state.mlContactNum = 0;
   state.mbGather = false;
-  state.mContactData = cPhysicsContactData();
+  state.mbGatherPending = false;
   state.mpBody1 = nullptr;
   state.mpBody2 = nullptr;
 
@@ -135,15 +137,26 @@ int cPhysicsMaterialNewton::BeginContactCallback(physkit::cKitWorld* apKitWorld,
   if (pBody1->IsCharacter() && !pBody2->GetCollideCharacter()) return 0;
   if (pBody2->IsCharacter() && !pBody1->GetCollideCharacter()) return 0;
 
-  if (!pBody1->OnBeginCollision(pBody2)) return 0;
-  if (!pBody2->OnBeginCollision(pBody1)) return 0;
+  // A body without listeners agrees to every pair; most bodies have none, and this runs for
+  // every pair whose bounds touch.
+  if (pBody1->HasBodyCallbacks() && !pBody1->OnBeginCollision(pBody2)) return 0;
+  if (pBody2->HasBodyCallbacks() && !pBody2->OnBeginCollision(pBody1)) return 0;
 
-  iPhysicsMaterial* pMat1 = pBody1->GetMaterial();
-  iPhysicsMaterial* pMat2 = pBody2->GetMaterial();
-  state.mbGather = pBody1->HasBodyCallbacks() || pBody2->HasBodyCallbacks() || (pMat1 && pMat1->GetSurfaceData()) ||
-                   (pMat2 && pMat2->GetSurfaceData()) || pWorldNewton->GetSaveContactPoints();
+  // Most pairs whose bounds touch make no contact: whether anything reads the contacts is
+  // settled at the first one.
+  state.mbGatherPending = true;
   return 1;
 }
+
+namespace {
+// Whether anything reads the contact data of the pair: a listener, a surface or saved points.
+bool PairIsRead(const cPhysicsContactPairState& aState, const cPhysicsWorldNewton* apWorld) {
+  iPhysicsMaterial* pMat1 = aState.mpBody1->GetMaterial();
+  iPhysicsMaterial* pMat2 = aState.mpBody2->GetMaterial();
+  return aState.mpBody1->HasBodyCallbacks() || aState.mpBody2->HasBodyCallbacks() ||
+         (pMat1 && pMat1->GetSurfaceData()) || (pMat2 && pMat2->GetSurfaceData()) || apWorld->GetSaveContactPoints();
+}
+}  // namespace
 
 int cPhysicsMaterialNewton::ProcessContactCallback(physkit::cKitWorld* apKitWorld, void* apPairData,
                                                    const physkit::cKitContact* apContact) {
@@ -152,6 +165,10 @@ int cPhysicsMaterialNewton::ProcessContactCallback(physkit::cKitWorld* apKitWorl
   if (pWorldNewton == nullptr) return 1;
   cPhysicsContactPairState& state = pWorldNewton->GetContactState();
   if (state.mpBody1 == nullptr) return 1;
+  if (state.mbGatherPending) {
+    state.mbGatherPending = false;
+    state.mbGather = PairIsRead(state, pWorldNewton);
+  }
   if (!state.mbGather) {
     ++state.mlContactNum;
     return 1;

@@ -121,19 +121,19 @@ iPhysicsBody::iPhysicsBody(const tString& asName, iPhysicsWorld* apWorld, iColli
       mbHasImpact(false),
       mbHasSlide(false),
       mlSlideCount(0),
-      mbPushedByCharacterGravity(false),
-      mbBlocksSound(false),
-      mbBlocksLight(true),
+      mbCollide(true),
       mbIsCharacter(false),
       mbCollideCharacter(true),
       mbIsRagDoll(false),
       mbCollideRagDoll(true),
+      mbPushedByCharacterGravity(false),
+      mbBlocksSound(false),
+      mbBlocksLight(true),
       mbVolatile(false),
       mbCanAttachCharacter(false),
       mbDisableAfterSimulation(false),
       mbHasCollision(false),
-      mpUserData(nullptr),
-      mbCollide(true) {
+      mpUserData(nullptr) {
   mpShape->IncUserCount();
   mBoundingVolume.SetLocalMinMax(mpShape->GetBoundingVolume().GetMin(), mpShape->GetBoundingVolume().GetMax());
   mpMaterial = mpWorld->GetMaterialFromName("Default");

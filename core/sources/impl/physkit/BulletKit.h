@@ -113,38 +113,46 @@ struct cWorld : public cKitWorld {
 };
 
 //---------------------------------------------------------------------------------------
-struct cBody : public cKitBody {
-  cWorld* mpWorld = nullptr;
-  cCollision* mpCollision = nullptr;
+/// Aligned to a cache line, which holds what the near callback and the per-update walks over
+/// the bodies read: the Bullet body, user data, group, awake and freeze state and callbacks.
+struct alignas(64) cBody : public cKitBody {
   std::unique_ptr<btRigidBody> mpRigid;
-  /// The collision moved so that the centre of mass is Bullet's body origin (null when the
-  /// centre of mass is the body's origin).
-  std::unique_ptr<btCompoundShape> mpShifted;
   void* mpUserData = nullptr;
+  int mlGroup = 0;
+  /// mfMass > 0 and not a tree; set with the mass (the collision never changes).
+  bool mbDynamic = false;
+  bool mbWasAwake = false;
+  bool mbAutoFreeze = true;
+  int mlRestSteps = 0;
+  int mlFreezeSteps = 10;
+  float mfFreezeLinear = 0.01f;
+  float mfFreezeAngular = 0.01f;
   tKitForceAndTorqueCallback mpForceCallback = nullptr;
   tKitTransformCallback mpTransformCallback = nullptr;
 
+  cWorld* mpWorld = nullptr;
+  cCollision* mpCollision = nullptr;
+  /// The collision moved so that the centre of mass is Bullet's body origin (null when the
+  /// centre of mass is the body's origin).
+  std::unique_ptr<btCompoundShape> mpShifted;
   cVector3f mvCentreOfMass;
   float mfMass = 0;
   cVector3f mvInertia;
-  int mlGroup = 0;
   bool mbContinuous = false;
   float mfLinearDamping = 0.1f;
   cVector3f mvAngularDamping = cVector3f(0.1f, 0.1f, 0.1f);
-  bool mbAutoFreeze = true;
-  float mfFreezeLinear = 0.01f;
-  float mfFreezeAngular = 0.01f;
-  int mlFreezeSteps = 10;
-  int mlRestSteps = 0;
-  bool mbWasAwake = false;
   std::vector<cJoint*> mvJoints;
 
-  bool IsDynamic() const { return mfMass > 0 && !mpCollision->IsTree(); }
+  bool IsDynamic() const { return mbDynamic; }
   bool IsAwake() const { return IsDynamic() && mpRigid->isActive(); }
   /// The body's own placement (origin, not centre of mass).
   btTransform GetFrame() const;
   void SetFrame(const btTransform& aFrame);
-  btVector3 VelocityAt(const btVector3& avPoint) const;
+  /// In the header: the near callback asks it twice for every contact point.
+  btVector3 VelocityAt(const btVector3& avPoint) const {
+    if (mpRigid->isStaticObject()) return btVector3(0, 0, 0);
+    return mpRigid->getVelocityInLocalPoint(avPoint - mpRigid->getCenterOfMassPosition());
+  }
 };
 
 //---------------------------------------------------------------------------------------

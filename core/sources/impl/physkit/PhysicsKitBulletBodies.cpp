@@ -55,7 +55,9 @@ void Wake(cBody* apBody) {
 namespace bulletkit {
 
 btTransform cBody::GetFrame() const {
-  return mpRigid->getCenterOfMassTransform() * btTransform(btQuaternion::getIdentity(), -ToBt(mvCentreOfMass));
+  // The centre-of-mass frame moved back by the centre, in its own axes.
+  const btTransform& centre = mpRigid->getCenterOfMassTransform();
+  return btTransform(centre.getBasis(), centre.getOrigin() - centre.getBasis() * ToBt(mvCentreOfMass));
 }
 
 void cBody::SetFrame(const btTransform& aFrame) {
@@ -63,11 +65,6 @@ void cBody::SetFrame(const btTransform& aFrame) {
   mpRigid->setWorldTransform(centre);
   mpRigid->setInterpolationWorldTransform(centre);
   mpWorld->mWorld.updateSingleAabb(mpRigid.get());
-}
-
-btVector3 cBody::VelocityAt(const btVector3& avPoint) const {
-  if (mpRigid->isStaticObject()) return btVector3(0, 0, 0);
-  return mpRigid->getVelocityInLocalPoint(avPoint - mpRigid->getCenterOfMassPosition());
 }
 
 }  // namespace bulletkit
@@ -192,6 +189,7 @@ void cPhysicsKitBullet::BodySetMassMatrix(cKitBody* apBody, float afMass, float 
   cBody* pBody = Body(apBody);
   btRigidBody* pRigid = pBody->mpRigid.get();
   pBody->mfMass = afMass > 0 ? afMass : 0;
+  pBody->mbDynamic = pBody->mfMass > 0 && !pBody->mpCollision->IsTree();
   pBody->mvInertia = cVector3f(std::fabs(afIxx), std::fabs(afIyy), std::fabs(afIzz));
   bool bDynamic = pBody->IsDynamic();
   Rebuild(pBody, [&]() {

@@ -132,11 +132,25 @@ void NearCallback(btBroadphasePair& aPair, btCollisionDispatcher& aDispatcher, c
     }
     return;
   }
-  btCollisionDispatcher::defaultNearCallback(aPair, aDispatcher, aInfo);
-  if (!aPair.m_algorithm) return;
+  // Bullet's own near callback from here on, less the collision test already passed above.
+  btCollisionObjectWrapper wrap0(nullptr, pObj0->getCollisionShape(), pObj0, pObj0->getWorldTransform(), -1, -1);
+  btCollisionObjectWrapper wrap1(nullptr, pObj1->getCollisionShape(), pObj1, pObj1->getWorldTransform(), -1, -1);
+  if (!aPair.m_algorithm) {
+    aPair.m_algorithm = aDispatcher.findAlgorithm(&wrap0, &wrap1, nullptr, BT_CONTACT_POINT_ALGORITHMS);
+    if (!aPair.m_algorithm) return;
+  }
+  btManifoldResult result(&wrap0, &wrap1);
+  if (aInfo.m_dispatchFunc == btDispatcherInfo::DISPATCH_DISCRETE) {
+    aPair.m_algorithm->processCollision(&wrap0, &wrap1, aInfo, &result);
+  } else {
+    btScalar fImpact = aPair.m_algorithm->calculateTimeOfImpact(pObj0, pObj1, aInfo, &result);
+    if (aInfo.m_timeOfImpact > fImpact) aInfo.m_timeOfImpact = fImpact;
+  }
   vManifolds.resize(0);
   aPair.m_algorithm->getAllContactManifolds(vManifolds);
 
+  cContact contact;
+  if (pWorld->mfStep > 0) contact.mfStep = pWorld->mfStep;
   int lKept = 0;
   for (int m = 0; m < vManifolds.size(); ++m) {
     btPersistentManifold* pManifold = vManifolds[m];
@@ -148,13 +162,11 @@ void NearCallback(btBroadphasePair& aPair, btCollisionDispatcher& aDispatcher, c
       const btVector3 vRel = PrepareContact(point, vNormal, pBody0, pBody1, pair, vPos);
       if (point.getDistance() > kContactSlop) continue;
       if (pair.mpProcess) {
-        cContact contact;
         contact.mpPoint = &point;
         contact.mbSwapped = bSwapped;
         contact.mvNormal = vNormal;
         contact.mvPosition = vPos;
         contact.mvRel = vRel;
-        if (pWorld->mfStep > 0) contact.mfStep = pWorld->mfStep;
         if (pair.mpProcess(pWorld, pair.mpPairData, &contact) == 0) {
           pManifold->removeContactPoint(p);
           continue;
