@@ -21,7 +21,10 @@
 #include "resources/MeshLoader.h"
 #include "system/Log.h"
 
+using benchsupport::cSpread;
 using benchsupport::Median;
+using benchsupport::RoundRatios;
+using benchsupport::Spread;
 using benchsupport::Seconds;
 
 namespace {
@@ -99,20 +102,19 @@ int main() {
   double fUncached = Median(vUncached), fCached = Median(vCached), fAssimp = Median(vAssimp);
   printf("map of %zu triangles in 50 rooms, %d alternating rounds, min / median / max\n", lTriangles, kRounds);
   auto Times = [](const char* asWhat, const std::vector<double>& avTimes) {
-    printf("  %-34s %8.1f / %8.1f / %8.1f ms\n", asWhat, *std::min_element(avTimes.begin(), avTimes.end()) * 1000,
-           Median(avTimes) * 1000, *std::max_element(avTimes.begin(), avTimes.end()) * 1000);
+    const cSpread times = Spread(avTimes);
+    printf("  %-34s %8.1f / %8.1f / %8.1f ms\n", asWhat, times.mfMin * 1000, times.mfMedian * 1000,
+           times.mfMax * 1000);
   };
   Times("our import, parsing the document:", vUncached);
   Times("our import, from the cache:", vCached);
   Times("assimp info:", vAssimp);
   // The ratio of each round to the assimp run beside it shows how much the load moved.
   auto Margin = [&](const char* asWhat, const std::vector<double>& avOurs, double afMedian, double afGoal) {
-    std::vector<double> vRatios;
-    for (size_t i = 0; i < avOurs.size(); ++i) vRatios.push_back(avOurs[i] / vAssimp[i]);
+    const cSpread ratios = Spread(RoundRatios(avOurs, vAssimp));
     double fRatio = afMedian / fAssimp;
     printf("  %s: %.2f of assimp (rounds %.2f / %.2f / %.2f), goal <= %.2f: %.2f %s\n", asWhat, fRatio,
-           *std::min_element(vRatios.begin(), vRatios.end()), Median(vRatios),
-           *std::max_element(vRatios.begin(), vRatios.end()), afGoal, std::fabs(afGoal - fRatio),
+           ratios.mfMin, ratios.mfMedian, ratios.mfMax, afGoal, std::fabs(afGoal - fRatio),
            fRatio <= afGoal ? "under" : "over");
   };
   Margin("parsing   ", vUncached, fUncached, kUncachedGoal);

@@ -68,12 +68,8 @@ constexpr int kWidth = 800, kHeight = 600;
 typedef std::chrono::steady_clock tClock;
 const tClock::time_point gStart = tClock::now();
 
-double Min(const std::vector<double>& avValues) {
-  return avValues.empty() ? 0 : *std::min_element(avValues.begin(), avValues.end());
-}
-double Max(const std::vector<double>& avValues) {
-  return avValues.empty() ? 0 : *std::max_element(avValues.begin(), avValues.end());
-}
+double Min(const std::vector<double>& avValues) { return benchsupport::Spread(avValues).mfMin; }
+double Max(const std::vector<double>& avValues) { return benchsupport::Spread(avValues).mfMax; }
 
 double MsSinceStart() { return std::chrono::duration<double, std::milli>(tClock::now() - gStart).count(); }
 

@@ -31,7 +31,9 @@
 #include "physics/PhysicsMaterial.h"
 #include "physics/PhysicsWorld.h"
 
+using benchsupport::cSpread;
 using benchsupport::Median;
+using benchsupport::Spread;
 
 using namespace kes;
 using namespace kes::physkit;
@@ -325,9 +327,9 @@ bool SameScene(const char* asName, const cEndState& aSide, const cEndState& aBul
 
 /// Minimum, median and maximum of a side's figures over the rounds.
 void PrintSpread(const char* asWhat, const std::vector<double>& avValues, const char* asUnit) {
-  std::printf("  %-22s min %.3f%s, median %.3f%s, max %.3f%s\n", asWhat,
-              *std::min_element(avValues.begin(), avValues.end()), asUnit, Median(avValues), asUnit,
-              *std::max_element(avValues.begin(), avValues.end()), asUnit);
+  const cSpread spread = Spread(avValues);
+  std::printf("  %-22s min %.3f%s, median %.3f%s, max %.3f%s\n", asWhat, spread.mfMin, asUnit, spread.mfMedian,
+              asUnit, spread.mfMax, asUnit);
 }
 
 }  // namespace
