@@ -2,6 +2,8 @@
 // A bitmap on an SDL surface: decoded image files and images made in memory on the back
 // end's shared pixel format.
 
+#include <algorithm>
+
 #include "graphics/Bitmap2D.h"
 
 struct SDL_Surface;
@@ -38,6 +40,10 @@ class cSDLBitmap2D : public iBitmap2D {
   bool HasAlpha() override { return true; }
 
   SDL_Surface* GetSurface() { return mpSurface; }
+  /// A colour channel as FillRect stores it: clamped to 0..1, times 255, truncated.
+  static unsigned char ChannelToByte(float afX) {
+    return static_cast<unsigned char>(static_cast<int>(std::clamp(afX, 0.0f, 1.0f) * 255.0f));
+  }
   /// The extension of the source file, empty for bitmaps made in memory.
   const tString& GetFileType() const { return msFileType; }
 

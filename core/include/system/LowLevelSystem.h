@@ -68,6 +68,9 @@ void SetApplicationClockForTests(tApplicationClockFunc apClock);
 tWString GetSystemSpecialPath(eSystemPath aPathType);
 /// The worker behind GetSystemSpecialPath for its two kinds.
 tWString OSXUserPath(bool abApplicationSupport);
+/// Creates the folder and every missing parent, private to the user (0700), as the user's
+/// folders hold the user's own files; true when the folder is there afterwards.
+bool CreateFolderWithParents(const tString& asPath);
 /// The user's cache folder: $XDG_CACHE_HOME, else $HOME/.cache (the home found as for the
 /// folders above), without a trailing separator; "" when there is no home folder. Nothing is
 /// created: what is cached there may always be made again.

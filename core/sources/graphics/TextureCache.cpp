@@ -140,18 +140,6 @@ std::vector<unsigned char> MakeHeader(const cTextureCacheKey& aKey, const cTextu
   return vHeader;
 }
 
-bool MakeFolders(const tString& asFolder) {
-  for (size_t lPos = 1; lPos <= asFolder.size(); ++lPos) {
-    if (lPos < asFolder.size() && asFolder[lPos] != '/') continue;
-    const tString sPart = asFolder.substr(0, lPos);
-    if (mkdir(sPart.c_str(), 0700) != 0 && errno != EEXIST) {
-      Warning("Couldn't make the texture cache folder '%s': %s\n", sPart.c_str(), std::strerror(errno));
-      return false;
-    }
-  }
-  return true;
-}
-
 }  // namespace
 
 //-----------------------------------------------------------------------
@@ -292,7 +280,8 @@ bool cTextureCache::Load(const cTextureCacheKey& aKey, cTextureLevels& aLevels) 
 bool cTextureCache::Save(const cTextureCacheKey& aKey, const cTextureLevels& aLevels) {
   if (msFolder.empty() || !IsFileWritingEnabled() || aLevels.GetLevelNum() == 0) return false;
   if (!mbFolderMade) {
-    if (!MakeFolders(msFolder)) {
+    if (!CreateFolderWithParents(msFolder)) {
+      Warning("Couldn't make the texture cache folder '%s'\n", msFolder.c_str());
       // Once is enough: no entry could be saved this run.
       msFolder.clear();
       return false;

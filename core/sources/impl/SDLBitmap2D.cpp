@@ -85,9 +85,8 @@ bool cSDLBitmap2D::Create(cVector2<int> avSize, unsigned int alBpp) {
 void cSDLBitmap2D::FillRect(const cRect2<int>& aRect, const cColor& aColor) {
   if (mpSurface == nullptr) return;
   SDL_Rect rect = {aRect.x, aRect.y, aRect.w < 1 ? mlWidth : aRect.w, aRect.h < 1 ? mlHeight : aRect.h};
-  auto ToByte = [](float afX) { return static_cast<Uint8>(static_cast<int>(std::clamp(afX, 0.0f, 1.0f) * 255.0f)); };
-  Uint32 lColor =
-      SDL_MapRGBA(mpSurface->format, ToByte(aColor.r), ToByte(aColor.g), ToByte(aColor.b), ToByte(aColor.a));
+  Uint32 lColor = SDL_MapRGBA(mpSurface->format, ChannelToByte(aColor.r), ChannelToByte(aColor.g),
+                              ChannelToByte(aColor.b), ChannelToByte(aColor.a));
   SDL_FillRect(mpSurface, &rect, lColor);
 }
 

@@ -364,11 +364,9 @@ bool cSDLTexture::CreateFilled(const cVector2l& avSize, const cColor& aColor) {
   mbHasMipMaps = UsesMipChain();
   glTexParameteri(lGLTarget, GL_TEXTURE_MIN_FILTER, static_cast<GLint>(GetMinFilter()));
 
-  // Each channel as a bitmap filled with the colour holds it: scaled to 255 and truncated.
-  auto ToByte = [](float afX) {
-    return static_cast<unsigned char>(static_cast<int>(std::clamp(afX, 0.0f, 1.0f) * 255.0f));
-  };
-  const unsigned char vColor[4] = {ToByte(aColor.r), ToByte(aColor.g), ToByte(aColor.b), ToByte(aColor.a)};
+  // Each channel as a bitmap filled with the colour holds it.
+  const unsigned char vColor[4] = {cSDLBitmap2D::ChannelToByte(aColor.r), cSDLBitmap2D::ChannelToByte(aColor.g),
+                                   cSDLBitmap2D::ChannelToByte(aColor.b), cSDLBitmap2D::ChannelToByte(aColor.a)};
   // Storage without data, then cleared by the driver, spares making, filling and converting an
   // image of the whole size in memory (the screen buffers are as large as the window). Without
   // texture clears the colour goes up as an image.

@@ -69,14 +69,6 @@ void StripTrailingSeparators(tString& asPath) {
   while (asPath.size() > 1 && asPath.back() == '/') asPath.pop_back();
 }
 
-// Creates the folder and every missing parent, private to the user (0700) because these
-// folders hold the user's own files. Failures on the way are left to the final check.
-void CreateFolderWithParents(const tString& asPath) {
-  for (size_t lPos = 1; lPos <= asPath.size(); ++lPos) {
-    if (lPos == asPath.size() || asPath[lPos] == '/') mkdir(asPath.substr(0, lPos).c_str(), 0700);
-  }
-}
-
 // Everything the program writes belongs in the user's folders; without one it writes nothing
 // rather than scatter its files elsewhere (the file-system root, the working directory).
 void RunWithoutUserFolder() {
@@ -233,6 +225,15 @@ tWString OSXUserPath(bool abApplicationSupport) {
     return tWString();
   }
   return cString::To16Char(sPath);
+}
+
+bool CreateFolderWithParents(const tString& asPath) {
+  // Failures on the way are left to the final check.
+  for (size_t lPos = 1; lPos <= asPath.size(); ++lPos) {
+    if (lPos == asPath.size() || asPath[lPos] == '/') mkdir(asPath.substr(0, lPos).c_str(), 0700);
+  }
+  struct stat info;
+  return !asPath.empty() && stat(asPath.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
 tString UserCacheFolder() {
