@@ -7,7 +7,8 @@ file, the physics surfaces, the global script and the enemies' sound list.
 - "config/default_settings.cfg": the settings a first start uses (windowed 800x600, straight
   into "map01_warehouse.dae" at "PlayerStart"); "config/game.cfg": the player's tuning;
   "config/startup.cfg": the pre-menu's logo list.
-- "lang/english.lang": every text category the game translates from.
+- "lang/english.lang": every text category the game translates from (LANGUAGE below, merged
+  with the lists in tools/lang/*.py).
 - "materials.cfg": the physics surfaces (wood, tile, stone, metal and the default one) with
   their step types, impact and hit sounds.
 - "scripts/global_script.ksc": the global script with its start-up and map hooks.
@@ -176,10 +177,35 @@ LANGUAGE = [
 ]
 
 
+def merged_language():
+    """LANGUAGE with the entries of every tools/lang/*.py (its own LANGUAGE list, same shape),
+    taken in file-name order, so each game module keeps its texts beside its other data. A
+    category named twice is merged; an entry named twice is an error."""
+    import glob
+    import importlib.util
+    categories = [(category, list(entries)) for category, entries in LANGUAGE]
+    for path in sorted(glob.glob(os.path.join(os.path.dirname(os.path.abspath(__file__)), "lang", "*.py"))):
+        spec = importlib.util.spec_from_file_location("lang_" + os.path.basename(path)[:-3], path)
+        module = importlib.util.module_from_spec(spec)
+        spec.loader.exec_module(module)
+        for category, entries in module.LANGUAGE:
+            found = [c for c in categories if c[0] == category]
+            if not found:
+                categories.append((category, []))
+                found = [categories[-1]]
+            known = {name for name, _ in found[0][1]}
+            for name, text in entries:
+                if name in known:
+                    raise SystemExit("%s: entry %s/%s is given twice" % (path, category, name))
+                known.add(name)
+                found[0][1].append((name, text))
+    return categories
+
+
 def language_file():
     # The language's own resource folders: this language has none beyond the game's.
     lines = ['<?xml version="1.0" encoding="UTF-8"?>', "<Language>", "  <RESOURCES />"]
-    for category, entries in LANGUAGE:
+    for category, entries in merged_language():
         lines.append('  <CATEGORY Name="%s">' % category)
         for name, text in entries:
             text = text.replace("&", "&amp;").replace("<", "&lt;").replace(">", "&gt;")
