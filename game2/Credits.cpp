@@ -110,9 +110,11 @@ void cCredits::OnExit() {
 //-----------------------------------------------------------------------
 // Rolling and stages
 
-float cCredits::GetTextBottom() const {
-  return WalkRows(mvTextRows, mfScrollY, [](const kes::tWString&, float, float) { return true; });
+float cCredits::RowsBottom(const std::vector<kes::tWString>& avRows, float afTop) {
+  return WalkRows(avRows, afTop, [](const kes::tWString&, float, float) { return true; });
 }
+
+float cCredits::GetTextBottom() const { return RowsBottom(mvTextRows, mfScrollY); }
 
 void cCredits::Update(float afTimeStep) {
   if (!mbActive) return;

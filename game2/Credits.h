@@ -58,6 +58,9 @@ class cCredits final : public kes::iUpdateable {
   float GetScrollY() const { return mfScrollY; }
   /// The screen y just below the last row.
   float GetTextBottom() const;
+  /// The y just below the last of the rows placed from afTop: a normal row is 17 high, a
+  /// heading (first character "*") 19, and an empty row (at most one character) twice its kind.
+  static float RowsBottom(const std::vector<kes::tWString>& avRows, float afTop);
   const std::vector<kes::tWString>& GetRows() const { return mvTextRows; }
   /// The statistics of the player and the totals of the game's tuning.
   cCreditsStats GetStats() const;
