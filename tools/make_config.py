@@ -68,9 +68,10 @@ GAME_CFG = """<Player Width="0.5" Height="1.8" CameraHeightAdd="0.6" Mass="50" C
 """
 
 STARTUP_CFG = """<StartUp>
-  <Main ShowText="false" />
+  <Main ShowText="true" />
   <Logos>
-    <Logo File="title_logo.jpg" />
+    <Logo File="logo_brassmoth.jpg" />
+    <Logo File="logo_kes.jpg" />
   </Logos>
 </StartUp>
 """
@@ -101,8 +102,6 @@ LANGUAGE = [
         ("TipDifficultyEasy", "Fewer dangers, more time."),
         ("TipDifficultyNormal", "The game as it is meant to be played."),
         ("TipDifficultyHard", "For those who know the dark."),
-        ("PreMenuText", "Gloamfen.[br]Some doors are better left shut."),
-        ("CreditsText", "Gloamfen[br][br]Made with the KES engine.[br]All art, sound and music generated."),
         ("DemoEndText", "Thank you for playing."),
         ("StoryIntro", "The letter said only: come to the warehouse at dusk."),
         ("MapLoadText", "Loading..."),
@@ -121,23 +120,6 @@ LANGUAGE = [
         ("Up", "Up"), ("Down", "Down"), ("Left", "Left"), ("Right", "Right"),
         ("BackSpace", "Backspace"), ("Delete", "Delete"), ("Insert", "Insert"), ("Home", "Home"),
         ("End", "End"), ("PageUp", "Page Up"), ("PageDown", "Page Down"),
-    ]),
-    ("Intro", [
-        ("Intro01", "Dusk was falling over the fen."),
-        ("Intro02", "The warehouse door stood open."),
-    ]),
-    ("Ending", [
-        ("Ending01", "The lamps went out one by one."),
-        ("MessageSent", "Message sent."),
-        ("SecretFound", "You found a secret."),
-    ]),
-    ("Stats", [
-        ("Statistics", "Statistics"),
-        ("PlayTime", "Time played"),
-        ("Secrets", "Secrets found"),
-    ]),
-    ("DemoEnd", [
-        ("DemoEndText", "This is where the demo ends."),
     ]),
     ("Inventory", [
         ("CannotCombineItems", "These cannot be combined."),

@@ -4,10 +4,7 @@
 
 #include "ButtonHandler.h"
 #include "ButtonHandlerRig.h"
-#include "Credits.h"
 #include "DeathMenu.h"
-#include "DemoEndText.h"
-#include "Ending.h"
 #include "Init.h"
 #include "PlayerHands.h"
 
@@ -15,9 +12,6 @@ TEST_CASE("stand-in modules answer to the names the updater logs them by") {
   cInit init;
   CHECK(gpInit == &init);
   CHECK(cDeathMenu(&init).GetName() == "NumericalPanel");
-  CHECK(cEnding(&init).GetName() == "Credits");
-  CHECK(cCredits(&init).GetName() == "Credits");
-  CHECK(cDemoEndText(&init).GetName() == "PreMenu");
   CHECK(cPlayerHands(&init).GetName() == "FadeHandler");
 }
 

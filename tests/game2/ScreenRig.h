@@ -1,0 +1,154 @@
+#pragma once
+// The whole game started from a clean user folder with a settings file of the test's own, run
+// step by step at the game's 1/60 second: the screens around the game are followed through
+// their timelines, pressed with real input events and drawn into frames that are read back.
+#include <SDL2/SDL.h>
+#include <doctest/doctest.h>
+#include <sys/stat.h>
+
+#include <cmath>
+#include <map>
+#include <string>
+
+#include "ButtonHandler.h"
+#include "Init.h"
+#include "PlayRig.h"
+#include "TestSupport.h"
+#include "game/Game.h"
+#include "game/Updater.h"
+#include "graphics/Graphics.h"
+#include "graphics/LowLevelGraphics.h"
+#include "scene/Scene.h"
+
+namespace screenrig {
+
+const float kStep = 1.0f / 60.0f;
+
+/// The shipped first-start settings with the Game attributes given replaced and the last start
+/// marked as good.
+inline std::string UserSettings(const std::map<std::string, std::string>& aGame) {
+  std::string sText = kestest::ReadFile(kestest::SourcePath("data/config/default_settings.cfg"));
+  for (const auto& entry : aGame) {
+    const std::string sKey = " " + entry.first + "=\"";
+    const size_t lAt = sText.find(sKey);
+    REQUIRE_MESSAGE(lAt != std::string::npos, "no setting " << entry.first);
+    const size_t lEnd = sText.find('"', lAt + sKey.size());
+    sText.replace(lAt + sKey.size(), lEnd - lAt - sKey.size(), entry.second);
+  }
+  const size_t lGame = sText.find("<Game ");
+  sText.insert(lGame + 6, "LastInitOK=\"true\" ");
+  return sText;
+}
+
+struct cScreenRig {
+  std::string msHome;
+  kestest::cEnvGuard mHome, mConfig, mShare;
+  kestest::cWorkingDirGuard mDataDir;
+  cInit init;
+  bool mbExited = false;
+
+  cScreenRig(const std::string& asTag, const std::map<std::string, std::string>& aGame)
+      : msHome(kestest::MakeTempDir(asTag)),
+        mHome("HOME", msHome.c_str()),
+        mConfig("XDG_CONFIG_HOME", (msHome + "/.config").c_str()),
+        mShare("XDG_DATA_HOME", (msHome + "/.local/share").c_str()),
+        mDataDir(kestest::SourcePath("data")) {
+    const std::string sFolder = msHome + "/.config/Brassmoth/Gloamfen/Cindervale";
+    for (size_t lAt = msHome.size() + 1; lAt != std::string::npos; lAt = sFolder.find('/', lAt + 1))
+      mkdir(sFolder.substr(0, lAt).c_str(), 0755);
+    mkdir(sFolder.c_str(), 0755);
+    REQUIRE(kestest::WriteFile(sFolder + "/settings.cfg", UserSettings(aGame)));
+    REQUIRE(init.Init());
+  }
+  ~cScreenRig() {
+    if (!mbExited) init.Exit();
+  }
+
+  std::string Log() const { return kestest::ReadFile(msHome + "/.config/Brassmoth/Gloamfen/Cindervale/kes.log"); }
+  kes::cGame* Game() { return init.mpGame; }
+  kes::cUpdater* Updater() { return init.mpGame->GetUpdater(); }
+  std::string Container() { return Updater()->GetCurrentContainerName(); }
+  eButtonHandlerState InputState() { return init.mpButtonHandler->GetState(); }
+
+  /// alCount logic steps of 1/60 second.
+  void Step(int alCount = 1) {
+    for (int i = 0; i < alCount; ++i) Updater()->Update(kStep);
+  }
+  /// As many steps as make afSeconds.
+  void StepSeconds(double afSeconds) { Step(static_cast<int>(std::lround(afSeconds / kStep))); }
+  /// Steps until the condition holds, at most alMax steps; the number of steps taken.
+  template <class tCondition>
+  int StepUntil(tCondition aCondition, int alMax) {
+    int lSteps = 0;
+    while (!aCondition() && lSteps < alMax) {
+      Step();
+      ++lSteps;
+    }
+    return lSteps;
+  }
+
+  /// Escape and/or the left mouse button go down, both in the next step, and up after it.
+  void Press(bool abEscape, bool abClick) {
+    Push(abEscape, abClick, true);
+    Step();
+    Push(abEscape, abClick, false);
+  }
+
+  /// One frame as the main loop draws it, read back as RGB.
+  playrig::tPixels Frame() {
+    Updater()->OnDraw();
+    Game()->GetScene()->Render(Updater(), kStep);
+    playrig::tPixels vPixels = playrig::ReadBackBuffer();
+    Game()->GetGraphics()->GetLowLevel()->SwapBuffers();
+    return vPixels;
+  }
+
+ private:
+  void Push(bool abEscape, bool abClick, bool abDown) {
+    SDL_Event event;
+    if (abEscape) {
+      SDL_zero(event);
+      event.type = abDown ? SDL_KEYDOWN : SDL_KEYUP;
+      event.key.state = abDown ? SDL_PRESSED : SDL_RELEASED;
+      event.key.keysym.scancode = SDL_SCANCODE_ESCAPE;
+      event.key.keysym.sym = SDLK_ESCAPE;
+      SDL_PushEvent(&event);
+    }
+    if (abClick) {
+      SDL_zero(event);
+      event.type = abDown ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+      event.button.button = SDL_BUTTON_LEFT;
+      event.button.state = abDown ? SDL_PRESSED : SDL_RELEASED;
+      SDL_PushEvent(&event);
+    }
+  }
+};
+
+/// The frame, shrunk, against tests/data/screens/<name>.png; with KES_UPDATE_REFERENCES=1 the
+/// reference is written from it instead.
+inline void CheckShot(const playrig::tPixels& avFrame, const std::string& asName) {
+  const playrig::tPixels vSmall = playrig::Downscale(avFrame);
+  const std::string sReference = kestest::DataPath("screens/" + asName + ".png");
+  const char* sUpdate = getenv("KES_UPDATE_REFERENCES");
+  if (sUpdate != nullptr && std::string(sUpdate) == "1") {
+    CHECK(playrig::SavePNG(sReference, vSmall, playrig::kShotW, playrig::kShotH));
+    return;
+  }
+  const playrig::tPixels vReference = playrig::LoadPNG(sReference, playrig::kShotW, playrig::kShotH);
+  REQUIRE_MESSAGE(!vReference.empty(), "missing reference " << sReference);
+  const playrig::cImageDiff diff = playrig::Compare(vSmall, vReference);
+  INFO("shot " << asName << ": mean difference " << diff.mfMean << ", pixels off " << diff.mfOffShare * 100 << "%");
+  CHECK(diff.mfMean <= 2.0);
+  CHECK(diff.mfOffShare <= 0.02);
+}
+
+/// The mean of one channel over a rectangle of the full frame (x, y from the top left).
+inline double MeanBrightness(const playrig::tPixels& avFrame, int alX0, int alY0, int alX1, int alY1) {
+  double fSum = 0;
+  for (int y = alY0; y < alY1; ++y)
+    for (int x = alX0; x < alX1; ++x)
+      for (int c = 0; c < 3; ++c) fSum += avFrame[(static_cast<size_t>(y) * playrig::kScreenW + x) * 3 + c];
+  return fSum / (3.0 * (alX1 - alX0) * (alY1 - alY0));
+}
+
+}  // namespace screenrig
