@@ -51,7 +51,7 @@ class cGameItem : public iGameEntity {
   /// True when the item's first body is within afDist of the camera, within 43 degrees of the
   /// view direction and (unless SkipRayCheck) not hidden. An item without a body is never in
   /// view.
-  bool IsInView(float afDist);
+  virtual bool IsInView(float afDist);
 
   iGameEntity_SaveData* CreateSaveData() override;
   void SaveToSaveData(iGameEntity_SaveData* apSaveData) override;

@@ -289,6 +289,13 @@ cInventorySlot* cInventory::FreeSlot() {
 }
 
 bool cInventory::AddItem(cGameItem* apGameItem) {
+  // A kind without behaviour is refused before anything tells the player of a pick-up.
+  if (GetItemType(apGameItem->GetItemType()) == nullptr) {
+    kes::Error("Item type %d does not exist!\n", apGameItem->GetItemType());
+    kes::Error("Item '%s' of '%s' stays where it lies\n", apGameItem->GetName().c_str(),
+               apGameItem->GetFileName().c_str());
+    return false;
+  }
   mpTargets->AddSubTitle(apGameItem->GetGameName(), 2, true);
 
   if (apGameItem->HasCount()) {
@@ -305,11 +312,6 @@ bool cInventory::AddItem(cGameItem* apGameItem) {
   cInventoryItem* pItem = new cInventoryItem(mpInit, mpTargets);
   pItem->Init(apGameItem);
   cGameItemType* pType = GetItemType(pItem->GetItemType());
-  if (pType == nullptr) {
-    kes::Error("Item type %d does not exist!\n", pItem->GetItemType());
-    delete pItem;
-    return false;
-  }
 
   const kes::tString sName = pItem->GetName();
   if (pType->OnPickUp(pItem, true)) {

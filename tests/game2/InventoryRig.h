@@ -83,7 +83,7 @@ class cRecordingItemTargets : public cItemTargets {
   float GetHealth() override { return mfHealth; }
   void SetHealth(float afHealth) override {
     mfHealth = afHealth;
-    mvCalls.push_back("health " + kes::cString::ToString(afHealth));
+    mvCalls.push_back("health " + Num(afHealth));
   }
   bool IsPlayerDead() override { return mbDead; }
   float GetPower() override { return mfPower; }
