@@ -1,7 +1,5 @@
 #include "GameItemLoader.h"
 
-#include <tinyxml.h>
-
 #include "GameItem.h"
 #include "Init.h"
 #include "InventoryItem.h"
@@ -48,27 +46,27 @@ void cItemEntityLoader::AfterLoad(TiXmlElement* apRootElem, const kes::cMatrixf&
 
 void cItemEntityLoader::ReadGameElement(cGameItem* apItem, TiXmlElement* apRootElem, const kes::tString& asFile,
                                         cItemTargets* apTargets) {
-  TiXmlElement* pGame = apRootElem ? apRootElem->FirstChildElement("GAME") : nullptr;
-  if (pGame == nullptr) {
+  cItemFileData data;
+  ReadItemElements(apRootElem, &data);
+  if (!data.mbHasGame) {
     kes::Error("Couldn't find game element for entity '%s'\n", apItem->GetName().c_str());
     kes::Error("Item file '%s' has no GAME element\n", asFile.c_str());
     return;
   }
-  apItem->mfEnterFlashDist = kes::cString::ToFloat(pGame->Attribute("EnterFlashDist"), 3);
-  apItem->mfExitFlashDist = kes::cString::ToFloat(pGame->Attribute("ExitFlashDistt"), 6);
-  apItem->mbSkipRayCheck = kes::cString::ToBool(pGame->Attribute("SkipRayCheck"), false);
-  apItem->msImageFile = kes::cString::ToString(pGame->Attribute("ImageFile"), "");
-  apItem->mbCanBeDropped = kes::cString::ToBool(pGame->Attribute("CanBeDropped"), true);
-  apItem->mbHasCount = kes::cString::ToBool(pGame->Attribute("HasCount"), false);
-  apItem->mlCount = kes::cString::ToInt(pGame->Attribute("Count"), 1);
-  apItem->msPickUpSound = kes::cString::ToString(pGame->Attribute("PickUpSound"), "player_pickup_generic");
-  apItem->mItemType = ReadItemType(pGame->Attribute("ItemType"), asFile);
-  apItem->msHudModelFile = kes::cString::ToString(pGame->Attribute("HudModelFile"), "");
-  apItem->msHudModelName = kes::cString::ToString(pGame->Attribute("HudModelName"), "");
-  apItem->msGameName =
-      TranslateItemText(apTargets, pGame->Attribute("NameCat"), pGame->Attribute("NameEntry"), asFile);
-  apItem->msDescription =
-      TranslateItemText(apTargets, pGame->Attribute("DescCat"), pGame->Attribute("DescEntry"), asFile);
-  if (!apItem->msImageFile.empty() && apTargets->FindFile(apItem->msImageFile).empty())
-    kes::Error("Couldn't find image '%s' of item file '%s'\n", apItem->msImageFile.c_str(), asFile.c_str());
+  WarnUnknownItemType(data, asFile);
+  apItem->mfEnterFlashDist = data.mfEnterFlashDist;
+  apItem->mfExitFlashDist = data.mfExitFlashDist;
+  apItem->mbSkipRayCheck = data.mbSkipRayCheck;
+  apItem->msImageFile = data.msImageFile;
+  apItem->mbCanBeDropped = data.mbCanBeDropped;
+  apItem->mbHasCount = data.mbHasCount;
+  apItem->mlCount = data.mlCount;
+  apItem->msPickUpSound = data.msPickUpSound;
+  apItem->mItemType = data.mItemType;
+  apItem->msHudModelFile = data.msHudModelFile;
+  apItem->msHudModelName = data.msHudModelName;
+  apItem->msGameName = TranslateItemText(apTargets, data.msNameCat, data.msNameEntry, asFile);
+  apItem->msDescription = TranslateItemText(apTargets, data.msDescCat, data.msDescEntry, asFile);
+  if (!data.msImageFile.empty() && apTargets->FindFile(data.msImageFile).empty())
+    kes::Error("Couldn't find image '%s' of item file '%s'\n", data.msImageFile.c_str(), asFile.c_str());
 }

@@ -3,6 +3,7 @@
 // picking it up, combining it or using it on a thing in the world does, its slot's status text
 // and the input action whose key its name shows. The inventory keeps one object per kind.
 
+#include "ItemFile.h"
 #include "system/String.h"
 
 class cInit;
@@ -10,30 +11,6 @@ class cInventory;
 class cInventoryItem;
 class cItemTargets;
 class iGameEntity;
-
-/// The kinds; the value indexes the inventory's table. Food and map have no behaviour: the
-/// inventory refuses items of those kinds.
-enum eGameItemType {
-  eGameItemType_Normal = 0,
-  eGameItemType_Notebook = 1,
-  eGameItemType_Note = 2,
-  eGameItemType_Battery = 3,
-  eGameItemType_Flashlight = 4,
-  eGameItemType_Food = 5,
-  eGameItemType_Map = 6,
-  eGameItemType_GlowStick = 7,
-  eGameItemType_Flare = 8,
-  eGameItemType_Painkillers = 9,
-  eGameItemType_WeaponMelee = 10,
-  eGameItemType_Throw = 11,
-  eGameItemType_GasMask = 12,
-  eGameItemType_Collectable = 13,
-  eGameItemType_LastEnum = 14,
-};
-
-/// The kind of an "ItemType" text, compared without letter case; a null text gives normal. A
-/// text that names no kind gives normal too, with *apKnown (when given) set false.
-eGameItemType ItemTypeFromText(const char* asText, bool* apKnown = nullptr);
 
 /// The behaviour shared by every item of one kind; it holds no state of its own. The base
 /// keeps every item and does nothing else.

@@ -1,7 +1,5 @@
 #include "InventoryItem.h"
 
-#include <tinyxml.h>
-
 #include "GameItem.h"
 #include "ItemTargets.h"
 #include "system/Log.h"
@@ -46,31 +44,27 @@ bool cInventoryItem::InitFromFile(const kes::tString& asFile) {
     kes::Error("Entity file '%s' was not found!\n", asFile.c_str());
     return false;
   }
-  TiXmlDocument doc;
-  kes::tString sReason;
-  if (!kes::LoadXmlFile(doc, sPath, sReason)) {
+  kes::tString sText, sReason;
+  cItemFileData data;
+  if (!kes::ReadWholeFile(sPath, sText, sReason) || !ParseItemFile(sText, &data, sReason)) {
     kes::Error("Couldn't load '%s'!\n", sPath.c_str());
     return false;
   }
-  TiXmlElement* pRoot = doc.RootElement();
-  TiXmlElement* pMain = pRoot ? pRoot->FirstChildElement("MAIN") : nullptr;
-  TiXmlElement* pGame = pRoot ? pRoot->FirstChildElement("GAME") : nullptr;
   // Without these the item keeps the defaults of an element without attributes.
-  if (pMain == nullptr) kes::Warning("No MAIN element in item file '%s'\n", sPath.c_str());
-  if (pGame == nullptr) kes::Error("Couldn't find game element for entity '%s'\n", sPath.c_str());
+  if (!data.mbHasMain) kes::Warning("No MAIN element in item file '%s'\n", sPath.c_str());
+  if (!data.mbHasGame) kes::Error("Couldn't find game element for entity '%s'\n", sPath.c_str());
+  WarnUnknownItemType(data, sPath);
 
-  msSubType = kes::cString::ToString(pMain ? pMain->Attribute("Subtype") : nullptr, "");
-  auto attr = [pGame](const char* asKey) { return pGame ? pGame->Attribute(asKey) : nullptr; };
-  mbCanBeDropped = kes::cString::ToBool(attr("CanBeDropped"), true);
-  mbHasCount = kes::cString::ToBool(attr("HasCount"), false);
-  mlCount = kes::cString::ToInt(attr("Count"), 1);
-  msHudModelFile = kes::cString::ToString(attr("HudModelFile"), "");
-  msHudModelName = kes::cString::ToString(attr("HudModelName"), "");
-  mItemType = ReadItemType(attr("ItemType"), sPath);
-  msGameName = TranslateItemText(mpTargets, attr("NameCat"), attr("NameEntry"), sPath);
-  msDescription = TranslateItemText(mpTargets, attr("DescCat"), attr("DescEntry"), sPath);
-  const kes::tString sImage = kes::cString::ToString(attr("ImageFile"), "");
-  if (!sImage.empty()) SetImageFile(sImage, sPath);
+  msSubType = data.msSubType;
+  mbCanBeDropped = data.mbCanBeDropped;
+  mbHasCount = data.mbHasCount;
+  mlCount = data.mlCount;
+  msHudModelFile = data.msHudModelFile;
+  msHudModelName = data.msHudModelName;
+  mItemType = data.mItemType;
+  msGameName = TranslateItemText(mpTargets, data.msNameCat, data.msNameEntry, sPath);
+  msDescription = TranslateItemText(mpTargets, data.msDescCat, data.msDescEntry, sPath);
+  if (!data.msImageFile.empty()) SetImageFile(data.msImageFile, sPath);
 
   msEntityFile = sFile;
   return true;
@@ -78,20 +72,17 @@ bool cInventoryItem::InitFromFile(const kes::tString& asFile) {
 
 void cInventoryItem::Drop() { mpTargets->DropEntity(msEntityFile, msName); }
 
-eGameItemType ReadItemType(const char* asText, const kes::tString& asFile) {
-  bool bKnown = true;
-  eGameItemType type = ItemTypeFromText(asText, &bKnown);
-  if (!bKnown) kes::Warning("Unknown item type '%s' in '%s'; the item is a normal item\n", asText, asFile.c_str());
-  return type;
+void WarnUnknownItemType(const cItemFileData& aData, const kes::tString& asFile) {
+  if (!aData.msUnknownType.empty())
+    kes::Warning("Unknown item type '%s' in '%s'; the item is a normal item\n", aData.msUnknownType.c_str(),
+                 asFile.c_str());
 }
 
-kes::tWString TranslateItemText(cItemTargets* apTargets, const char* asCat, const char* asEntry,
+kes::tWString TranslateItemText(cItemTargets* apTargets, const kes::tString& asCat, const kes::tString& asEntry,
                                 const kes::tString& asFile) {
-  const kes::tString sCat = kes::cString::ToString(asCat, "");
-  const kes::tString sEntry = kes::cString::ToString(asEntry, "");
-  if (sCat.empty() && sEntry.empty()) return kes::tWString();
-  kes::tWString sText = apTargets->Translate(sCat, sEntry);
+  if (asCat.empty() && asEntry.empty()) return kes::tWString();
+  kes::tWString sText = apTargets->Translate(asCat, asEntry);
   if (sText.empty())
-    kes::Warning("No language text '%s'/'%s' for item file '%s'\n", sCat.c_str(), sEntry.c_str(), asFile.c_str());
+    kes::Warning("No language text '%s'/'%s' for item file '%s'\n", asCat.c_str(), asEntry.c_str(), asFile.c_str());
   return sText;
 }

@@ -83,10 +83,9 @@ class cInventoryItem {
   int mlCount = 1;
 };
 
-/// The kind of an "ItemType" text of asFile; an unknown text gives normal with a warning naming
-/// the text and the file.
-eGameItemType ReadItemType(const char* asText, const kes::tString& asFile);
+/// Warns, naming the file, of an "ItemType" text that names no kind (the item is normal).
+void WarnUnknownItemType(const cItemFileData& aData, const kes::tString& asFile);
 /// The language text of an item file's category and entry; empty without either, and empty with
 /// a warning naming the file when the language file lacks it.
-kes::tWString TranslateItemText(cItemTargets* apTargets, const char* asCat, const char* asEntry,
+kes::tWString TranslateItemText(cItemTargets* apTargets, const kes::tString& asCat, const kes::tString& asEntry,
                                 const kes::tString& asFile);
