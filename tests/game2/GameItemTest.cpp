@@ -1,7 +1,11 @@
 // World items: what the loader reads, picking up, the flash and the saved record.
 
+#include <set>
+
 #include "InventoryRig.h"
+#include "ItemFile.h"
 #include "system/SerializeClass.h"
+#include "system/XmlFile.h"
 
 using invtest::cInventoryRig;
 
@@ -150,4 +154,44 @@ TEST_CASE("an item's saved record keeps its flash state and distances") {
   CHECK(fresh.GetExitFlashDist() == 7.5f);
   CHECK_FALSE(fresh.HasBeenFlashed());
   CHECK(loaded.msName == "key");
+}
+
+TEST_CASE("every shipped item file reads cleanly, and together they cover every kind with behaviour") {
+  auto Data = [](const std::string& asPath) { return kestest::SourcePath("data/" + asPath); };
+  std::set<std::string> setTexts;
+  TiXmlDocument lang;
+  kes::tString sReason;
+  REQUIRE(kes::LoadXmlFile(lang, Data("lang/english.lang"), sReason));
+  for (TiXmlElement* pCat = lang.RootElement()->FirstChildElement("CATEGORY"); pCat;
+       pCat = pCat->NextSiblingElement("CATEGORY")) {
+    for (TiXmlElement* pEntry = pCat->FirstChildElement("Entry"); pEntry; pEntry = pEntry->NextSiblingElement("Entry"))
+      setTexts.insert(std::string(pCat->Attribute("Name")) + "/" + pEntry->Attribute("Name"));
+  }
+
+  std::set<int> setKinds;
+  int lFiles = 0;
+  for (const char* sName : {"key", "battery", "flashlight", "glowstick", "flare", "painkillers", "notebook",
+                            "note_cellar", "gasmask", "rock", "crowbar", "coin"}) {
+    CAPTURE(sName);
+    const std::string sText = kestest::ReadFile(Data(std::string("entities/item_") + sName + ".ent"));
+    cItemFileData data;
+    REQUIRE(ParseItemFile(sText, &data, sReason));
+    CHECK(data.mbHasGame);
+    CHECK(data.msUnknownType.empty());
+    CHECK(kestest::FileExists(Data("interface/" + data.msImageFile)));
+    CHECK(setTexts.count(data.msNameCat + "/" + data.msNameEntry) == 1);
+    CHECK(setTexts.count(data.msDescCat + "/" + data.msDescEntry) == 1);
+    if (data.mItemType == eGameItemType_Note) CHECK(setTexts.count(std::string("Notes/") + sName) == 1);
+    setKinds.insert(data.mItemType);
+    ++lFiles;
+  }
+  CHECK(setKinds.size() == 12);
+  CHECK(setKinds.count(eGameItemType_Food) == 0);
+  for (int i = 1; i <= 9; ++i)
+    CHECK(kestest::FileExists(Data("interface/inventory_slot_equip" + std::to_string(i) + ".bmp")));
+  for (int i = 1; i <= 5; ++i) {
+    CHECK(setTexts.count("Inventory/CannotUseItem" + std::to_string(i)) == 1);
+    CHECK(setTexts.count("Inventory/CannotCombineItems" + std::to_string(i)) == 1);
+  }
+  CHECK(lFiles == 12);
 }
