@@ -53,7 +53,8 @@ void cInventorySlot::OnDraw() {
   const kes::cColor white(1, 1, 1, fAlpha);
   if (mpItem) {
     kes::cGfxObject* pGfx = mpItem->GetGfxObject();
-    if (pGfx) Targets()->DrawImage(pGfx, kes::cVector3f(mRect.x + 4, mRect.y + 4, 5), Targets()->GetImageSize(pGfx), white);
+    if (pGfx)
+      Targets()->DrawImage(pGfx, kes::cVector3f(mRect.x + 4, mRect.y + 4, 5), Targets()->GetImageSize(pGfx), white);
 
     kes::tWString sText;
     cGameItemType* pType = mpInventory->GetItemType(mpItem->GetItemType());
@@ -66,7 +67,8 @@ void cInventorySlot::OnDraw() {
   }
   if (mbEquip) {
     if (mpGfxEquip == nullptr) {
-      mpGfxEquip = CreateWidgetImage(Targets(), "inventory_slot_equip" + kes::cString::ToString(mlEquipIndex + 1) + ".bmp");
+      mpGfxEquip =
+          CreateWidgetImage(Targets(), "inventory_slot_equip" + kes::cString::ToString(mlEquipIndex + 1) + ".bmp");
     }
     Targets()->DrawImage(mpGfxEquip, kes::cVector3f(mRect.x, mRect.y, 1), kes::cVector2f(77, 66),
                          kes::cColor(1, 1, 1, fAlpha * 0.23f));

@@ -10,13 +10,20 @@ eGameItemType ItemTypeFromText(const char* asText, bool* apKnown) {
   static const struct {
     const char* msText;
     eGameItemType mType;
-  } kTypes[] = {{"normal", eGameItemType_Normal},         {"food", eGameItemType_Food},
-                {"note", eGameItemType_Note},             {"map", eGameItemType_Map},
-                {"flashlight", eGameItemType_Flashlight}, {"notebook", eGameItemType_Notebook},
-                {"battery", eGameItemType_Battery},       {"glowstick", eGameItemType_GlowStick},
-                {"flare", eGameItemType_Flare},           {"painkillers", eGameItemType_Painkillers},
-                {"weaponmelee", eGameItemType_WeaponMelee}, {"throw", eGameItemType_Throw},
-                {"gasmask", eGameItemType_GasMask},       {"collectable", eGameItemType_Collectable}};
+  } kTypes[] = {{"normal", eGameItemType_Normal},
+                {"food", eGameItemType_Food},
+                {"note", eGameItemType_Note},
+                {"map", eGameItemType_Map},
+                {"flashlight", eGameItemType_Flashlight},
+                {"notebook", eGameItemType_Notebook},
+                {"battery", eGameItemType_Battery},
+                {"glowstick", eGameItemType_GlowStick},
+                {"flare", eGameItemType_Flare},
+                {"painkillers", eGameItemType_Painkillers},
+                {"weaponmelee", eGameItemType_WeaponMelee},
+                {"throw", eGameItemType_Throw},
+                {"gasmask", eGameItemType_GasMask},
+                {"collectable", eGameItemType_Collectable}};
   const kes::tString sText = kes::cString::ToLowerCase(asText);
   for (const auto& entry : kTypes) {
     if (sText == entry.msText) return entry.mType;

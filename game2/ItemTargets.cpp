@@ -18,8 +18,8 @@
 #include "graphics/Graphics.h"
 #include "graphics/GraphicsDrawer.h"
 #include "input/Action.h"
-#include "math/Math.h"
 #include "input/Input.h"
+#include "math/Math.h"
 #include "physics/PhysicsBody.h"
 #include "resources/FileSearcher.h"
 #include "resources/FontManager.h"
@@ -90,7 +90,8 @@ void cItemTargets::AddNote(const kes::tWString& asName, const kes::tString& asTe
   (void)asTextEntry;
 }
 void cItemTargets::ShowLastNote() {
-  if (mpInit->mpNotebook && mpInit->mpNotebook->GetStateMachine()) mpInit->mpNotebook->GetStateMachine()->ChangeState(3);
+  if (mpInit->mpNotebook && mpInit->mpNotebook->GetStateMachine())
+    mpInit->mpNotebook->GetStateMachine()->ChangeState(3);
 }
 bool cItemTargets::NumericalPanelIsActive() { return mpInit->mpNumericalPanel && mpInit->mpNumericalPanel->IsActive(); }
 void cItemTargets::SetNumericalPanelActive(bool abX) {
@@ -171,12 +172,14 @@ kes::cVector2f cItemTargets::GetImageSize(kes::cGfxObject* apObject) {
 
 void cItemTargets::DrawImage(kes::cGfxObject* apObject, const kes::cVector3f& avPos, const kes::cVector2f& avSize,
                              const kes::cColor& aColor) {
-  if (apObject && mpInit->mpGame) mpInit->mpGame->GetGraphics()->GetDrawer()->DrawGfxObject(apObject, avPos, avSize, aColor);
+  if (apObject && mpInit->mpGame)
+    mpInit->mpGame->GetGraphics()->GetDrawer()->DrawGfxObject(apObject, avPos, avSize, aColor);
 }
 
 kes::iFontData* cItemTargets::GetFont() {
   // The font manager keeps the font; asking once keeps its user count at one.
-  if (mpFont == nullptr && mpInit->mpGame) mpFont = mpInit->mpGame->GetResources()->GetFontManager()->CreateFontData("verdana.fnt", 16, 32, 255);
+  if (mpFont == nullptr && mpInit->mpGame)
+    mpFont = mpInit->mpGame->GetResources()->GetFontManager()->CreateFontData("verdana.fnt", 16, 32, 255);
   return mpFont;
 }
 
@@ -188,11 +191,12 @@ void cItemTargets::DrawText(const kes::cVector3f& avPos, const kes::cVector2f& a
 void cItemTargets::DrawWrappedText(const kes::cVector3f& avPos, float afWidth, float afRowHeight,
                                    const kes::cVector2f& avSize, const kes::cColor& aColor, kes::eFontAlign aAlign,
                                    const kes::tWString& asText) {
-  if (kes::iFontData* pFont = GetFont()) pFont->DrawWordWrap(avPos, afWidth, afRowHeight, avSize, aColor, aAlign, asText);
+  if (kes::iFontData* pFont = GetFont())
+    pFont->DrawWordWrap(avPos, afWidth, afRowHeight, avSize, aColor, aAlign, asText);
 }
 
-bool BuildScriptCommand(const kes::tString& asFunction, const std::vector<kes::tString>& avNames,
-                        const int* apNumber, kes::tString* apCommand) {
+bool BuildScriptCommand(const kes::tString& asFunction, const std::vector<kes::tString>& avNames, const int* apNumber,
+                        kes::tString* apCommand) {
   kes::tString sCommand = asFunction + "(";
   for (size_t i = 0; i < avNames.size(); ++i) {
     if (avNames[i].find_first_of("\"\n\r") != kes::tString::npos) {

@@ -143,5 +143,5 @@ class cItemTargets {
 /// comma and a blank; avNames are quoted, alNumber (when not null) follows them bare. False
 /// with a warning naming the offender when a name holds a double quote or a line break, which
 /// would break the command text.
-bool BuildScriptCommand(const kes::tString& asFunction, const std::vector<kes::tString>& avNames,
-                        const int* apNumber, kes::tString* apCommand);
+bool BuildScriptCommand(const kes::tString& asFunction, const std::vector<kes::tString>& avNames, const int* apNumber,
+                        kes::tString* apCommand);

@@ -120,7 +120,8 @@ def main(data_dir):
     for model, name, size, surface in (("rock", "Rock", (0.08, 0.06, 0.07), "ceiling_concrete"),
                                        ("crowbar", "Crowbar", (0.03, 0.03, 0.6), "metal_dark")):
         write_text(os.path.join(models, "hud_%s.dae" % model), item_model(size, surface).text())
-        write_text(os.path.join(entities, "hud_object_%s.hud" % model), HUD_FILE.format(name=name, model="hud_" + model))
+        write_text(os.path.join(entities, "hud_object_%s.hud" % model),
+                   HUD_FILE.format(name=name, model="hud_" + model))
     for number in range(1, 10):
         equip_overlay(number).save(os.path.join(interface, "inventory_slot_equip%d.bmp" % number))
 

@@ -35,8 +35,10 @@ TEST_CASE("the item loader reads the GAME element with its defaults, and names a
   CHECK(pItem->GetGameName() == L"Key");
   CHECK(pItem->GetMaxInteractDist() == 2);
 
-  auto pOdd = rig.WorldItem("odd", "ExitFlashDistt=\"8\" ItemType=\"spoon\" ImageFile=\"gone.bmp\" DescCat=\"Items\" "
-                                   "DescEntry=\"Gone\"", "odd.ent");
+  auto pOdd = rig.WorldItem("odd",
+                            "ExitFlashDistt=\"8\" ItemType=\"spoon\" ImageFile=\"gone.bmp\" DescCat=\"Items\" "
+                            "DescEntry=\"Gone\"",
+                            "odd.ent");
   CHECK(pOdd->GetExitFlashDist() == 8);
   CHECK(pOdd->GetItemType() == eGameItemType_Normal);
   CHECK(rig.log.Has("Unknown item type 'spoon' in 'odd.ent'"));

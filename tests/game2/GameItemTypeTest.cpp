@@ -9,14 +9,22 @@ TEST_CASE("item type texts name their kinds without letter case; anything else i
     const char* msText;
     eGameItemType mType;
     bool mbKnown;
-  } kCases[] = {{"normal", eGameItemType_Normal, true},         {"Notebook", eGameItemType_Notebook, true},
-                {"note", eGameItemType_Note, true},             {"BATTERY", eGameItemType_Battery, true},
-                {"flashlight", eGameItemType_Flashlight, true}, {"food", eGameItemType_Food, true},
-                {"map", eGameItemType_Map, true},               {"GlowStick", eGameItemType_GlowStick, true},
-                {"flare", eGameItemType_Flare, true},           {"painkillers", eGameItemType_Painkillers, true},
-                {"weaponmelee", eGameItemType_WeaponMelee, true}, {"throw", eGameItemType_Throw, true},
-                {"gasmask", eGameItemType_GasMask, true},       {"collectable", eGameItemType_Collectable, true},
-                {nullptr, eGameItemType_Normal, true},          {"", eGameItemType_Normal, false},
+  } kCases[] = {{"normal", eGameItemType_Normal, true},
+                {"Notebook", eGameItemType_Notebook, true},
+                {"note", eGameItemType_Note, true},
+                {"BATTERY", eGameItemType_Battery, true},
+                {"flashlight", eGameItemType_Flashlight, true},
+                {"food", eGameItemType_Food, true},
+                {"map", eGameItemType_Map, true},
+                {"GlowStick", eGameItemType_GlowStick, true},
+                {"flare", eGameItemType_Flare, true},
+                {"painkillers", eGameItemType_Painkillers, true},
+                {"weaponmelee", eGameItemType_WeaponMelee, true},
+                {"throw", eGameItemType_Throw, true},
+                {"gasmask", eGameItemType_GasMask, true},
+                {"collectable", eGameItemType_Collectable, true},
+                {nullptr, eGameItemType_Normal, true},
+                {"", eGameItemType_Normal, false},
                 {"notes", eGameItemType_Normal, false}};
   for (const auto& c : kCases) {
     CAPTURE(c.msText ? c.msText : "(none)");
@@ -109,16 +117,14 @@ TEST_CASE("notes go to the notebook and collectables count, on every pick-up") {
 
   // Given by a script: only added to the notebook.
   CHECK(inv.AddItemFromFile("letter_1", "letter", -1));
-  CHECK(rig.targets.Take() ==
-        std::vector<std::string>{"note A letter Notes/letter_1", "run OnLetter(\"letter_1\")"});
+  CHECK(rig.targets.Take() == std::vector<std::string>{"note A letter Notes/letter_1", "run OnLetter(\"letter_1\")"});
   CHECK(inv.GetItems().empty());
 
   // Picked up in the world: the notebook opens on it.
   auto pLetter = rig.WorldItem("letter_1", "ItemType=\"note\" NameCat=\"Notes\" NameEntry=\"Letter\"");
   CHECK(inv.AddItem(pLetter.get()));
-  CHECK(rig.targets.Take() ==
-        std::vector<std::string>{"subtitle A letter 2 1", "note A letter Notes/letter_1", "notebook open", "show note",
-                                 "run OnLetter(\"letter_1\")"});
+  CHECK(rig.targets.Take() == std::vector<std::string>{"subtitle A letter 2 1", "note A letter Notes/letter_1",
+                                                       "notebook open", "show note", "run OnLetter(\"letter_1\")"});
   CHECK(inv.GetItems().empty());
 
   auto pCoin1 = rig.WorldItem("coin_1", "ItemType=\"collectable\" HasCount=\"true\"");

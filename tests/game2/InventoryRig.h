@@ -5,10 +5,11 @@
 // and a game root holding the inventory and the message handler.
 
 #include <doctest/doctest.h>
+#include <tinyxml.h>
 
 #include <map>
-#include <set>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -22,8 +23,6 @@
 #include "ItemTargets.h"
 #include "TestSupport.h"
 #include "system/String.h"
-
-#include <tinyxml.h>
 
 namespace invtest {
 
@@ -107,7 +106,8 @@ class cRecordingItemTargets : public cItemTargets {
   }
   void SetItemInUse(cInventoryItem* apItem) override { mpItemInUse = apItem; }
   float GetPickedDist() override { return mfPickedDist; }
-  kes::cCamera3D* GetCamera() override { return nullptr; }
+  kes::cCamera3D* GetCamera() override { return mpCamera; }
+  kes::cCamera3D* mpCamera = nullptr;
 
   bool HasHudModel(const kes::tString& asName) override {
     for (const std::string& s : mvHudModels)
@@ -136,8 +136,7 @@ class cRecordingItemTargets : public cItemTargets {
   bool mbRadioText = false;
 
   void AddSubTitle(const kes::tWString& asText, float afTime, bool abRemove) override {
-    mvCalls.push_back("subtitle " + kes::cString::To8Char(asText) + " " + Num(afTime) +
-                      (abRemove ? " 1" : " 0"));
+    mvCalls.push_back("subtitle " + kes::cString::To8Char(asText) + " " + Num(afTime) + (abRemove ? " 1" : " 0"));
   }
   void SetDepthOfFieldActive(bool abX, float afTime) override {
     mvCalls.push_back(std::string("dof ") + (abX ? "on " : "off ") + Num(afTime));
@@ -246,9 +245,9 @@ struct cInventoryRig {
   /// Writes "<name>.ent" with the GAME attributes given (as XML attribute text).
   void WriteItemFile(const std::string& asName, const std::string& asGameAttributes,
                      const std::string& asSubType = "") {
-    REQUIRE(kestest::WriteFile(targets.msDir + "/" + asName + ".ent",
-                               "<Entity><MAIN Type=\"Item\" Subtype=\"" + asSubType + "\"/><GAME " +
-                                   asGameAttributes + "/></Entity>"));
+    REQUIRE(kestest::WriteFile(
+        targets.msDir + "/" + asName + ".ent",
+        "<Entity><MAIN Type=\"Item\" Subtype=\"" + asSubType + "\"/><GAME " + asGameAttributes + "/></Entity>"));
   }
   /// A world item read from the GAME attributes (as the item loader reads them), named asName,
   /// from the entity file asFile.

@@ -44,7 +44,8 @@ TEST_CASE("the screen lays out 24 grid slots, 9 equip slots and the two tall wid
   const struct {
     int mlSlot;
     float mfX, mfY;
-  } kCases[] = {{0, 207.5f, 89}, {5, 592.5f, 89}, {6, 207.5f, 158}, {23, 592.5f, 296}, {24, 53.5f, 15}, {32, 669.5f, 15}};
+  } kCases[] = {{0, 207.5f, 89},   {5, 592.5f, 89}, {6, 207.5f, 158},
+                {23, 592.5f, 296}, {24, 53.5f, 15}, {32, 669.5f, 15}};
   for (const auto& c : kCases) {
     CAPTURE(c.mlSlot);
     const kes::cRect2f& r = slots[c.mlSlot]->GetRect();
@@ -335,8 +336,8 @@ TEST_CASE("the screen fades at its rates and draws the pointer text with the key
   rig.Frame();
   CHECK(rig.targets.Draws("img inventory_background.bmp") ==
         std::vector<std::string>{"img inventory_background.bmp 0,0,0 800x600 1,1,1,1"});
-  CHECK(rig.targets.Draws("text Lamp (F)") == std::vector<std::string>{"text Lamp (F) 400,460,10 1,1,1,1",
-                                                                         "text Lamp (F) 401,461,9 0,0,0,1"});
+  CHECK(rig.targets.Draws("text Lamp (F)") ==
+        std::vector<std::string>{"text Lamp (F) 400,460,10 1,1,1,1", "text Lamp (F) 401,461,9 0,0,0,1"});
   CHECK(rig.targets.Draws("text off 211.5,93,6").size() == 1);
   CHECK(rig.targets.Draws("img inventory_slot_equip1.bmp 53.5,15,1 77x66 1,1,1,0.23").size() == 1);
   CHECK(rig.targets.Draws("text 2 442.5,93,6").size() == 1);  // the painkillers' count
