@@ -1,0 +1,212 @@
+#include "ItemTargets.h"
+
+#include <algorithm>
+#include <cfloat>
+
+#include "EffectHandler.h"
+#include "GameEntity.h"
+#include "Init.h"
+#include "Inventory.h"
+#include "Notebook.h"
+#include "NumericalPanel.h"
+#include "Player.h"
+#include "RadioHandler.h"
+#include "ai/StateMachine.h"
+#include "game/Game.h"
+#include "graphics/FontData.h"
+#include "graphics/GfxObject.h"
+#include "graphics/Graphics.h"
+#include "graphics/GraphicsDrawer.h"
+#include "input/Action.h"
+#include "input/Input.h"
+#include "math/Math.h"
+#include "physics/PhysicsBody.h"
+#include "resources/FileSearcher.h"
+#include "resources/FontManager.h"
+#include "resources/Resources.h"
+#include "scene/Camera3D.h"
+#include "scene/MeshEntity.h"
+#include "scene/Scene.h"
+#include "scene/World3D.h"
+#include "sound/Sound.h"
+#include "sound/SoundHandler.h"
+#include "system/Log.h"
+
+// Without an engine (a root that holds only some modules) the engine's calls do nothing.
+// The player, its hands, the notebook's notes, the effects and the radio are being rebuilt; the
+// calls below that answer a neutral value mark what their current versions do not offer yet.
+
+int cItemTargets::GetCrossHairState() { return 0; }
+void cItemTargets::SetCrossHairState(int alState) { (void)alState; }
+void cItemTargets::SetCrossHairPos(const kes::cVector2f& avPos) { (void)avPos; }
+float cItemTargets::GetHealth() { return 100; }
+void cItemTargets::SetHealth(float afHealth) { (void)afHealth; }
+bool cItemTargets::IsPlayerDead() { return mpInit->mpPlayer && mpInit->mpPlayer->IsDead(); }
+float cItemTargets::GetPower() { return 0; }
+void cItemTargets::AddPower(float afAmount) { (void)afAmount; }
+bool cItemTargets::HasFlashlight() { return false; }
+void cItemTargets::SetHasFlashlight(bool abX) { (void)abX; }
+bool cItemTargets::FlashlightIsOn() { return false; }
+bool cItemTargets::GlowStickIsOn() { return false; }
+bool cItemTargets::FlareIsBurning() { return false; }
+void cItemTargets::SetFlareActive(bool abX) { (void)abX; }
+void cItemTargets::StartFlashLightButton() {
+  if (mpInit->mpPlayer) mpInit->mpPlayer->StartFlashLightButton();
+}
+void cItemTargets::StartGlowStickButton() {
+  if (mpInit->mpPlayer) mpInit->mpPlayer->StartGlowStickButton();
+}
+void cItemTargets::AddCollectable() {}
+int cItemTargets::GetPlayerState() { return mpInit->mpPlayer ? mpInit->mpPlayer->GetState() : 0; }
+void cItemTargets::ChangePlayerState(int alState) { (void)alState; }
+void cItemTargets::SetItemInUse(cInventoryItem* apItem) { (void)apItem; }
+float cItemTargets::GetPickedDist() { return FLT_MAX; }
+kes::cCamera3D* cItemTargets::GetCamera() { return mpInit->mpPlayer ? mpInit->mpPlayer->GetCamera() : nullptr; }
+
+bool cItemTargets::HasHudModel(const kes::tString& asName) {
+  (void)asName;
+  return false;
+}
+void cItemTargets::LoadHudModel(const kes::tString& asFile) { (void)asFile; }
+kes::tString cItemTargets::GetHeldHudModelName() { return ""; }
+void cItemTargets::EquipHudModel(const kes::tString& asName, int alState, cInventoryItem* apItem) {
+  (void)asName;
+  (void)alState;
+  (void)apItem;
+}
+
+bool cItemTargets::InventoryIsActive() { return mpInit->mpInventory && mpInit->mpInventory->IsActive(); }
+void cItemTargets::SetInventoryActive(bool abX) {
+  if (mpInit->mpInventory) mpInit->mpInventory->SetActive(abX);
+}
+bool cItemTargets::NotebookIsActive() { return mpInit->mpNotebook && mpInit->mpNotebook->IsActive(); }
+void cItemTargets::SetNotebookActive(bool abX) {
+  if (mpInit->mpNotebook) mpInit->mpNotebook->SetActive(abX);
+}
+void cItemTargets::AddNote(const kes::tWString& asName, const kes::tString& asTextCat,
+                           const kes::tString& asTextEntry) {
+  (void)asName;
+  (void)asTextCat;
+  (void)asTextEntry;
+}
+void cItemTargets::ShowLastNote() {
+  if (mpInit->mpNotebook && mpInit->mpNotebook->GetStateMachine())
+    mpInit->mpNotebook->GetStateMachine()->ChangeState(3);
+}
+bool cItemTargets::NumericalPanelIsActive() { return mpInit->mpNumericalPanel && mpInit->mpNumericalPanel->IsActive(); }
+void cItemTargets::SetNumericalPanelActive(bool abX) {
+  if (mpInit->mpNumericalPanel) mpInit->mpNumericalPanel->SetActive(abX);
+}
+bool cItemTargets::RadioIsShowingText() { return false; }
+
+void cItemTargets::AddSubTitle(const kes::tWString& asText, float afTime, bool abRemovePrevious) {
+  (void)asText;
+  (void)afTime;
+  (void)abRemovePrevious;
+}
+void cItemTargets::SetDepthOfFieldActive(bool abX, float afFadeTime) {
+  (void)abX;
+  (void)afFadeTime;
+}
+bool cItemTargets::GasMaskIsActive() { return false; }
+void cItemTargets::SetGasMaskActive(bool abX) { (void)abX; }
+
+bool cItemTargets::EntityUseItem(iGameEntity* apEntity, cInventoryItem* apItem) {
+  (void)apEntity;
+  (void)apItem;
+  return false;
+}
+
+void cItemTargets::DropEntity(const kes::tString& asEntityFile, const kes::tString& asName) {
+  kes::cWorld3D* pWorld = mpInit->mpGame ? mpInit->mpGame->GetScene()->GetWorld3D() : nullptr;
+  kes::cCamera3D* pCamera = GetCamera();
+  if (pWorld == nullptr || pCamera == nullptr) return;
+  kes::cMatrixf mtxStart = kes::cMath::MatrixTranslate(pCamera->GetPosition());
+  kes::iEntity3D* pEntity = pWorld->CreateEntity(asName, mtxStart, asEntityFile, true);
+  // The world's entity loaders make mesh entities; the cast only guards a foreign kind.
+  kes::cMeshEntity* pMesh = dynamic_cast<kes::cMeshEntity*>(pEntity);
+  if (pMesh && pMesh->GetBody()) pMesh->GetBody()->AddImpulse(pCamera->GetForward() * 3.2f);
+}
+
+void cItemTargets::RunScriptCommand(const kes::tString& asCommand) { mpInit->RunScriptCommand(asCommand); }
+
+void cItemTargets::PlayGuiSound(const kes::tString& asName) {
+  if (mpInit->mpGame) mpInit->mpGame->GetSound()->GetSoundHandler()->PlayGui(asName, false, 1);
+}
+
+kes::tWString cItemTargets::Translate(const kes::tString& asCat, const kes::tString& asEntry) {
+  return mpInit->mpGame ? mpInit->mpGame->GetResources()->Translate(asCat, asEntry) : kes::tWString();
+}
+
+kes::tString cItemTargets::FindFile(const kes::tString& asName) {
+  return mpInit->mpGame ? mpInit->mpGame->GetResources()->GetFileSearcher()->GetFilePath(asName) : kes::tString();
+}
+
+kes::tString cItemTargets::GetInputName(const kes::tString& asAction) {
+  kes::iAction* pAction = mpInit->mpGame ? mpInit->mpGame->GetInput()->GetAction(asAction) : nullptr;
+  return pAction ? pAction->GetInputName() : kes::tString();
+}
+
+kes::cGfxObject* cItemTargets::CreateImage(const kes::tString& asFile, const kes::tString& asMaterial) {
+  // The drawer ends the program on a missing image; a missing item image must not.
+  if (FindFile(asFile).empty()) return nullptr;
+  return mpInit->mpGame->GetGraphics()->GetDrawer()->CreateGfxObject(asFile, asMaterial, false);
+}
+
+void cItemTargets::DestroyImage(kes::cGfxObject* apObject) {
+  if (apObject && mpInit->mpGame) mpInit->mpGame->GetGraphics()->GetDrawer()->DestroyGfxObject(apObject);
+}
+
+kes::cVector2f cItemTargets::GetImageSize(kes::cGfxObject* apObject) {
+  if (apObject == nullptr || apObject->GetVertexVec().empty()) return kes::cVector2f(0, 0);
+  const kes::tVertexVec& vVtx = apObject->GetVertexVec();
+  kes::cVector2f vMin(vVtx[0].pos.x, vVtx[0].pos.y), vMax = vMin;
+  for (const kes::cVertex& vtx : vVtx) {
+    vMin.x = std::min(vMin.x, vtx.pos.x);
+    vMin.y = std::min(vMin.y, vtx.pos.y);
+    vMax.x = std::max(vMax.x, vtx.pos.x);
+    vMax.y = std::max(vMax.y, vtx.pos.y);
+  }
+  return vMax - vMin;
+}
+
+void cItemTargets::DrawImage(kes::cGfxObject* apObject, const kes::cVector3f& avPos, const kes::cVector2f& avSize,
+                             const kes::cColor& aColor) {
+  if (apObject && mpInit->mpGame)
+    mpInit->mpGame->GetGraphics()->GetDrawer()->DrawGfxObject(apObject, avPos, avSize, aColor);
+}
+
+kes::iFontData* cItemTargets::GetFont() {
+  // The font manager keeps the font; asking once keeps its user count at one.
+  if (mpFont == nullptr && mpInit->mpGame)
+    mpFont = mpInit->mpGame->GetResources()->GetFontManager()->CreateFontData("verdana.fnt", 16, 32, 255);
+  return mpFont;
+}
+
+void cItemTargets::DrawText(const kes::cVector3f& avPos, const kes::cVector2f& avSize, const kes::cColor& aColor,
+                            kes::eFontAlign aAlign, const kes::tWString& asText) {
+  if (kes::iFontData* pFont = GetFont()) pFont->Draw(avPos, avSize, aColor, aAlign, L"%ls", asText.c_str());
+}
+
+void cItemTargets::DrawWrappedText(const kes::cVector3f& avPos, float afWidth, float afRowHeight,
+                                   const kes::cVector2f& avSize, const kes::cColor& aColor, kes::eFontAlign aAlign,
+                                   const kes::tWString& asText) {
+  if (kes::iFontData* pFont = GetFont())
+    pFont->DrawWordWrap(avPos, afWidth, afRowHeight, avSize, aColor, aAlign, asText);
+}
+
+bool BuildScriptCommand(const kes::tString& asFunction, const std::vector<kes::tString>& avNames, const int* apNumber,
+                        kes::tString* apCommand) {
+  kes::tString sCommand = asFunction + "(";
+  for (size_t i = 0; i < avNames.size(); ++i) {
+    if (avNames[i].find_first_of("\"\n\r") != kes::tString::npos) {
+      kes::Warning("Name '%s' would break the script command of '%s'; the command is not run\n", avNames[i].c_str(),
+                   asFunction.c_str());
+      return false;
+    }
+    sCommand += (i > 0 ? ", \"" : "\"") + avNames[i] + "\"";
+  }
+  if (apNumber) sCommand += (avNames.empty() ? "" : ", ") + kes::cString::ToString(*apNumber);
+  *apCommand = sCommand + ")";
+  return true;
+}

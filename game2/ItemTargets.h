@@ -1,0 +1,147 @@
+#pragma once
+// Everything the inventory, its items, the item kinds, the world items and the message handler
+// call outside themselves: the player and its hands, the notebook and the numerical panel, the
+// effects, the radio, the script runner, the engine's 2D drawer, fonts, sounds, texts, files and
+// input names. These modules decide what to call; this class makes the call, so that their
+// behaviour can be driven and watched on its own.
+
+#include <vector>
+
+#include "graphics/FontData.h"
+#include "math/MathTypes.h"
+#include "system/String.h"
+
+namespace kes {
+class cGfxObject;
+class iFontData;
+class cCamera3D;
+}  // namespace kes
+
+class cInit;
+class cInventoryItem;
+class iGameEntity;
+
+/// Forwards each call to the module the game root holds at the moment of the call; a module
+/// the root does not hold (yet) makes the call do nothing and answer the neutral value.
+class cItemTargets {
+ public:
+  explicit cItemTargets(cInit* apInit) : mpInit(apInit) {}
+  virtual ~cItemTargets() = default;
+
+  cItemTargets(const cItemTargets&) = delete;
+  cItemTargets& operator=(const cItemTargets&) = delete;
+
+  // The player: crosshair (kind 5 the pointer, 8 the pick-up crosshair, 10 none), vitals and
+  // lights. Health and power run from 0 to 100.
+  virtual int GetCrossHairState();
+  virtual void SetCrossHairState(int alState);
+  /// In the 800 by 600 virtual screen.
+  virtual void SetCrossHairPos(const kes::cVector2f& avPos);
+  virtual float GetHealth();
+  /// At most 100; 0 or less starts the player's death.
+  virtual void SetHealth(float afHealth);
+  virtual bool IsPlayerDead();
+  virtual float GetPower();
+  /// Kept within 0 to 100 by the player.
+  virtual void AddPower(float afAmount);
+  virtual bool HasFlashlight();
+  virtual void SetHasFlashlight(bool abX);
+  virtual bool FlashlightIsOn();
+  virtual bool GlowStickIsOn();
+  virtual bool FlareIsBurning();
+  virtual void SetFlareActive(bool abX);
+  virtual void StartFlashLightButton();
+  virtual void StartGlowStickButton();
+  /// One more collectable in the player's statistics.
+  virtual void AddCollectable();
+  /// An ePlayerState value: 0 normal, 1 push, 2 move, 3 interact mode, 4 use item, 5 message,
+  /// 6 grab, 7 weapon melee, 8 throw, 9 climb.
+  virtual int GetPlayerState();
+  virtual void ChangePlayerState(int alState);
+  /// The item the use-item state (4) uses on the next entity the player interacts with.
+  virtual void SetItemInUse(cInventoryItem* apItem);
+  /// Distance to the picked point of the body the player aims at.
+  virtual float GetPickedDist();
+  /// The player's camera, or null.
+  virtual kes::cCamera3D* GetCamera();
+
+  // The player's hands and their hud models (names compared without letter case).
+  virtual bool HasHudModel(const kes::tString& asName);
+  virtual void LoadHudModel(const kes::tString& asFile);
+  /// The name of the model in hand slot 1; empty when none.
+  virtual kes::tString GetHeldHudModelName();
+  /// Puts the model into hand slot 1, hands it to the player's weapon state (7 melee, 8 throw;
+  /// the throw model also keeps the item it throws) and changes the player to that state.
+  virtual void EquipHudModel(const kes::tString& asName, int alState, cInventoryItem* apItem);
+
+  // The overlays.
+  virtual bool InventoryIsActive();
+  virtual void SetInventoryActive(bool abX);
+  virtual bool NotebookIsActive();
+  virtual void SetNotebookActive(bool abX);
+  /// A note titled asName whose text is the language entry asTextEntry of asTextCat.
+  virtual void AddNote(const kes::tWString& asName, const kes::tString& asTextCat, const kes::tString& asTextEntry);
+  /// Selects the note added last and shows the note page (3).
+  virtual void ShowLastNote();
+  virtual bool NumericalPanelIsActive();
+  virtual void SetNumericalPanelActive(bool abX);
+  virtual bool RadioIsShowingText();
+
+  // Effects.
+  virtual void AddSubTitle(const kes::tWString& asText, float afTime, bool abRemovePrevious);
+  /// Turns the depth of field on or off over afFadeTime seconds.
+  virtual void SetDepthOfFieldActive(bool abX, float afFadeTime);
+  virtual bool GasMaskIsActive();
+  virtual void SetGasMaskActive(bool abX);
+
+  // Game entities in the world.
+  /// True when the entity reacted to the item used on it.
+  virtual bool EntityUseItem(iGameEntity* apEntity, cInventoryItem* apItem);
+  /// Creates the entity file in the current world under asName at the camera, pushed along the
+  /// view; nothing without a world or camera, or when the file gives no entity.
+  virtual void DropEntity(const kes::tString& asEntityFile, const kes::tString& asName);
+
+  // Scripts, sounds, texts, files, input.
+  virtual void RunScriptCommand(const kes::tString& asCommand);
+  /// An interface sound: no loop, volume 1, in front of the listener.
+  virtual void PlayGuiSound(const kes::tString& asName);
+  /// The language text; empty when the category or entry is missing (the engine logs it).
+  virtual kes::tWString Translate(const kes::tString& asCat, const kes::tString& asEntry);
+  /// The full path of a bare file name in the resource folders; empty when none has it.
+  virtual kes::tString FindFile(const kes::tString& asName);
+  /// The key or button bound to the input action; empty when no action has that name.
+  virtual kes::tString GetInputName(const kes::tString& asAction);
+
+  // 2D drawing in the 800 by 600 virtual screen; z orders the queue, larger on top.
+  /// An image of the 2D drawer, owned by the caller; null when no resource folder has the file
+  /// (the caller names what needed it in its own log line).
+  virtual kes::cGfxObject* CreateImage(const kes::tString& asFile, const kes::tString& asMaterial);
+  virtual void DestroyImage(kes::cGfxObject* apObject);
+  /// The image's own pixel size.
+  virtual kes::cVector2f GetImageSize(kes::cGfxObject* apObject);
+  /// A null image draws nothing.
+  virtual void DrawImage(kes::cGfxObject* apObject, const kes::cVector3f& avPos, const kes::cVector2f& avSize,
+                         const kes::cColor& aColor);
+  /// "verdana.fnt" at size 16 with the characters 32 to 255, or null.
+  virtual kes::iFontData* GetFont();
+  /// One line of text, drawn as it is (no format).
+  virtual void DrawText(const kes::cVector3f& avPos, const kes::cVector2f& avSize, const kes::cColor& aColor,
+                        kes::eFontAlign aAlign, const kes::tWString& asText);
+  /// Word-wrapped text: rows of at most afWidth, afRowHeight apart.
+  virtual void DrawWrappedText(const kes::cVector3f& avPos, float afWidth, float afRowHeight,
+                               const kes::cVector2f& avSize, const kes::cColor& aColor, kes::eFontAlign aAlign,
+                               const kes::tWString& asText);
+
+ protected:
+  cInit* mpInit;
+
+ private:
+  kes::iFontData* mpFont = nullptr;
+};
+
+/// Builds a script command: the function, then the arguments in parentheses separated by a
+/// comma and a blank; avNames are quoted, alNumber (when not null) follows them bare. False
+/// with a warning naming the offender when a name holds a double quote or a line break, which
+/// would break the command text.
+bool BuildScriptCommand(const kes::tString& asFunction, const std::vector<kes::tString>& avNames, const int* apNumber,
+                        kes::tString* apCommand);
