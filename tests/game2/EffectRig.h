@@ -33,7 +33,8 @@ typedef std::array<int, 3> tRGB;
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wdelete-non-virtual-dtor"
 struct cEffectRig {
-  static constexpr int kWidth = 200, kHeight = 150;
+  /// The window in pixels; text needs the full size to be read.
+  int kWidth, kHeight;
 
   kestest::cLogCapture log{"effects"};
   kestest::cWorkingDirGuard mDataDir{kestest::SourcePath("data")};
@@ -41,7 +42,7 @@ struct cEffectRig {
   kes::cGame* mpGame = nullptr;
   kes::cWorld3D* mpWorld = nullptr;
 
-  cEffectRig() {
+  explicit cEffectRig(int alWidth = 200, int alHeight = 150) : kWidth(alWidth), kHeight(alHeight) {
     kes::cSetupVarContainer vars;
     vars.AddInt("ScreenWidth", kWidth);
     vars.AddInt("ScreenHeight", kHeight);
