@@ -6,6 +6,7 @@
 #include "game/Game.h"
 #include "graphics/Graphics.h"
 #include "graphics/GraphicsDrawer.h"
+#include "graphics/LowLevelGraphics.h"
 #include "resources/FileSearcher.h"
 #include "resources/Resources.h"
 #include "sound/Sound.h"
@@ -23,6 +24,13 @@ kes::cGfxObject* CreateEffectGfx(cInit* apInit, const kes::tString& asFile, cons
   kes::cGraphicsDrawer* pDrawer = apInit->mpGame->GetGraphics()->GetDrawer();
   if (abWholeTexture) return pDrawer->CreateGfxObjectFromTexture(asFile, asMaterial, false);
   return pDrawer->CreateGfxObject(asFile, asMaterial, false);
+}
+
+void DestroyEffectGfx(cInit* apInit, kes::cGfxObject** apGfx) {
+  if (*apGfx == nullptr) return;
+  apInit->mpGame->GetGraphics()->GetLowLevel()->SetTexture(0, nullptr);
+  apInit->mpGame->GetGraphics()->GetDrawer()->DestroyGfxObject(*apGfx);
+  *apGfx = nullptr;
 }
 
 kes::iSoundChannel* PlayEffectSound(cInit* apInit, const kes::tString& asName, bool abLoop) {

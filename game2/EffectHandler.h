@@ -62,6 +62,12 @@ struct cEffectLinks {
   std::function<float()> mPlayerHealth;
 };
 
+/// Destroys the gfx object made by CreateEffectGfx and forgets it (null does nothing). The
+/// graphics back end remembers the last texture bound to a unit and reads it at the next bind;
+/// a whole texture deleted while bound would be read after it is freed, so unit 0, where 2D
+/// images are bound, is cleared first.
+void DestroyEffectGfx(cInit* apInit, kes::cGfxObject** apGfx);
+
 /// 1 over afTime seconds per second, or 1000000 for a time of 0: such a phase passes within
 /// one step.
 inline float EffectSpeed(float afTime) { return afTime == 0 ? 1000000.0f : 1.0f / afTime; }

@@ -17,10 +17,7 @@ cEffect_GasMask::cEffect_GasMask(cInit* apInit)
 
 cEffect_GasMask::~cEffect_GasMask() { ReleaseImage(); }
 
-void cEffect_GasMask::ReleaseImage() {
-  mpDrawer->DestroyGfxObject(mpMaskGfx);
-  mpMaskGfx = nullptr;
-}
+void cEffect_GasMask::ReleaseImage() { DestroyEffectGfx(mpInit, &mpMaskGfx); }
 
 void cEffect_GasMask::SetActive(bool abActive) {
   if (mbActive == abActive) return;

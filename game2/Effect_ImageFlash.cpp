@@ -13,10 +13,7 @@ cEffect_ImageFlash::~cEffect_ImageFlash() {
   mpDrawer->DestroyGfxObject(mpWhiteGfx);
 }
 
-void cEffect_ImageFlash::ReleaseImage() {
-  mpDrawer->DestroyGfxObject(mpImageGfx);
-  mpImageGfx = nullptr;
-}
+void cEffect_ImageFlash::ReleaseImage() { DestroyEffectGfx(mpInit, &mpImageGfx); }
 
 void cEffect_ImageFlash::Start(float afFadeInTime, float afHoldTime, float afFadeOutTime, const kes::tString& asFile,
                                bool abFlashAtStart, bool abFlashAtEnd) {

@@ -13,6 +13,7 @@
 
 #include "EffectHandler.h"
 #include "FadeHandler.h"
+#include "GraphicsHelper.h"
 #include "Init.h"
 #include "Player.h"
 #include "TestSupport.h"
@@ -56,6 +57,7 @@ struct cEffectRig {
     mpWorld->SetPhysicsWorld(mpGame->GetPhysics()->CreateWorld(true), true);
     mpGame->GetScene()->SetWorld3D(mpWorld);
     init.mpPlayer = new cPlayer(&init);
+    init.mpGraphicsHelper = new cGraphicsHelper(&init);
     init.mpFadeHandler = new cFadeHandler(&init);
     init.mpEffectHandler = new cEffectHandler(&init);
   }
@@ -63,6 +65,8 @@ struct cEffectRig {
     delete init.mpEffectHandler;
     delete init.mpFadeHandler;
     delete init.mpPlayer;
+    delete init.mpGraphicsHelper;
+    init.mpGraphicsHelper = nullptr;
     init.mpEffectHandler = nullptr;
     init.mpFadeHandler = nullptr;
     init.mpPlayer = nullptr;
@@ -83,11 +87,13 @@ struct cEffectRig {
     }
   }
 
-  /// Draws a frame: mid grey, then the handlers' 2D layers; keeps its pixels.
+  /// Draws a frame: mid grey for the scene, the effects' drawing after the scene, then the
+  /// handlers' 2D layers; keeps its pixels.
   void Frame() {
     glClearColor(0.5f, 0.5f, 0.5f, 1);
     glClearDepth(1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    Effects()->OnPostSceneDraw();
     Fade()->OnDraw();
     Effects()->OnDraw();
     mpGame->GetGraphics()->GetDrawer()->DrawAll();
