@@ -8,17 +8,14 @@ cEffect_Flash::cEffect_Flash(cInit* apInit, kes::cGraphicsDrawer* apDrawer)
 
 cEffect_Flash::~cEffect_Flash() { mpDrawer->DestroyGfxObject(mpWhiteGfx); }
 
-void cEffect_Flash::Start(float afFadeInTime, float afHoldTime, float afFadeOutTime) {
-  mbActive = true;
+void cFlashSteps::Start(float afFadeInSpeed, float afHoldSpeed, float afFadeOutSpeed) {
   mlStep = 0;
-  mfAlpha = 0;
-  mfFadeInSpeed = EffectSpeed(afFadeInTime);
-  mfHoldSpeed = EffectSpeed(afHoldTime);
-  mfFadeOutSpeed = EffectSpeed(afFadeOutTime);
+  mfFadeInSpeed = afFadeInSpeed;
+  mfHoldSpeed = afHoldSpeed;
+  mfFadeOutSpeed = afFadeOutSpeed;
 }
 
-void cEffect_Flash::Update(float afTimeStep) {
-  if (!mbActive) return;
+cFlashSteps::eEvent cFlashSteps::Advance(float afTimeStep) {
   if (mlStep == 0) {
     mfAlpha += afTimeStep * mfFadeInSpeed;
     if (mfAlpha >= 1) {
@@ -28,20 +25,34 @@ void cEffect_Flash::Update(float afTimeStep) {
     }
   } else if (mlStep == 1) {
     mfHoldCount -= afTimeStep * mfHoldSpeed;
-    if (mfHoldCount <= 0) mlStep = 2;
+    if (mfHoldCount <= 0) {
+      mlStep = 2;
+      return eEvent_HoldOver;
+    }
   } else {
     mfAlpha -= afTimeStep * mfFadeOutSpeed;
-    if (mfAlpha <= 0) mbActive = false;
+    if (mfAlpha <= 0) return eEvent_Gone;
   }
+  return eEvent_None;
+}
+
+void cEffect_Flash::Start(float afFadeInTime, float afHoldTime, float afFadeOutTime) {
+  mbActive = true;
+  mSteps.mfAlpha = 0;
+  mSteps.Start(EffectSpeed(afFadeInTime), EffectSpeed(afHoldTime), EffectSpeed(afFadeOutTime));
+}
+
+void cEffect_Flash::Update(float afTimeStep) {
+  if (mbActive && mSteps.Advance(afTimeStep) == cFlashSteps::eEvent_Gone) mbActive = false;
 }
 
 void cEffect_Flash::OnDraw() {
   if (!mbActive) return;
   mpDrawer->DrawGfxObject(mpWhiteGfx, kes::cVector3f(0, 0, 3.2f), kes::cVector2f(800, 600),
-                          kes::cColor(1, 1, 1, mfAlpha));
+                          kes::cColor(1, 1, 1, mSteps.mfAlpha));
 }
 
 void cEffect_Flash::Reset() {
-  mfAlpha = 0;
+  mSteps.mfAlpha = 0;
   mbActive = false;
 }

@@ -8,6 +8,26 @@ class cGfxObject;
 
 class cInit;
 
+/// The opacity of a flash through its three steps: up to 1, a hold, down to 0.
+struct cFlashSteps {
+  enum eEvent { eEvent_None, eEvent_HoldOver, eEvent_Gone };
+
+  /// Restarts at fading in, from the opacity as it stands; speeds per second.
+  void Start(float afFadeInSpeed, float afHoldSpeed, float afFadeOutSpeed);
+  /// One step of afTimeStep seconds; says when the hold ended or the opacity reached 0.
+  eEvent Advance(float afTimeStep);
+
+  /// Opacity 0 to 1.
+  float mfAlpha = 0;
+  /// 0 fading in, 1 holding, 2 fading out.
+  int mlStep = 0;
+  /// 1 at the start of the hold, down to 0.
+  float mfHoldCount = 0;
+  float mfFadeInSpeed = 1;
+  float mfHoldSpeed = 1;
+  float mfFadeOutSpeed = 1;
+};
+
 /// Owned by the effect handler; scripts and the image flash start it.
 class cEffect_Flash {
  public:
@@ -23,7 +43,7 @@ class cEffect_Flash {
   void Start(float afFadeInTime, float afHoldTime, float afFadeOutTime);
   bool IsActive() const { return mbActive; }
   /// Opacity 0 to 1.
-  float GetAlpha() const { return mfAlpha; }
+  float GetAlpha() const { return mSteps.mfAlpha; }
 
   void Update(float afTimeStep);
   /// Queues the white screen at depth 3.2 while running.
@@ -36,13 +56,5 @@ class cEffect_Flash {
   kes::cGfxObject* mpWhiteGfx;
 
   bool mbActive = false;
-  float mfAlpha = 0;
-  /// 0 fading in, 1 holding, 2 fading out.
-  int mlStep = 0;
-  /// 1 at the start of the hold, down to 0.
-  float mfHoldCount = 0;
-  /// Per second.
-  float mfFadeInSpeed = 1;
-  float mfHoldSpeed = 1;
-  float mfFadeOutSpeed = 1;
+  cFlashSteps mSteps;
 };

@@ -1,7 +1,6 @@
 #include "Effect_ImageFlash.h"
 
 #include "EffectHandler.h"
-#include "Effect_Flash.h"
 #include "Init.h"
 #include "graphics/GraphicsDrawer.h"
 
@@ -25,50 +24,38 @@ void cEffect_ImageFlash::Start(float afFadeInTime, float afHoldTime, float afFad
   }
   // The opacity is kept: a flash started again while visible rises from where it stands.
   mbActive = true;
-  mlStep = 0;
   if (afFadeInTime == 0) afFadeInTime = 0.000001f;
-  mfFadeInSpeed = 1.0f / afFadeInTime;
-  mfHoldSpeed = EffectSpeed(afHoldTime);
-  mfFadeOutSpeed = EffectSpeed(afFadeOutTime);
+  mSteps.Start(1.0f / afFadeInTime, EffectSpeed(afHoldTime), EffectSpeed(afFadeOutTime));
   mbFlashAtEnd = abFlashAtEnd;
   if (abFlashAtStart) mpInit->mpEffectHandler->GetFlash()->Start(afFadeInTime / 2, 0, afFadeInTime / 2);
 }
 
 void cEffect_ImageFlash::Update(float afTimeStep) {
   if (!mbActive) return;
-  if (mlStep == 0) {
-    mfAlpha += afTimeStep * mfFadeInSpeed;
-    if (mfAlpha >= 1) {
-      mfAlpha = 1;
-      mlStep = 1;
-      mfHoldCount = 1;
-    }
-  } else if (mlStep == 1) {
-    mfHoldCount -= afTimeStep * mfHoldSpeed;
-    if (mfHoldCount <= 0) {
+  switch (mSteps.Advance(afTimeStep)) {
+    case cFlashSteps::eEvent_HoldOver:
       if (mbFlashAtEnd) {
-        const float fTime = 1.0f / mfFadeInSpeed;
+        const float fTime = 1.0f / mSteps.mfFadeInSpeed;
         mpInit->mpEffectHandler->GetFlash()->Start(fTime, 0, fTime);
       }
-      mlStep = 2;
-    }
-  } else {
-    mfAlpha -= afTimeStep * mfFadeOutSpeed;
-    if (mfAlpha <= 0) {
+      break;
+    case cFlashSteps::eEvent_Gone:
       ReleaseImage();
       mbActive = false;
-    }
+      break;
+    case cFlashSteps::eEvent_None:
+      break;
   }
 }
 
 void cEffect_ImageFlash::OnDraw() {
   if (!mbActive) return;
   mpDrawer->DrawGfxObject(mpImageGfx, kes::cVector3f(0, 0, 3.1f), kes::cVector2f(800, 600),
-                          kes::cColor(1, 1, 1, mfAlpha));
+                          kes::cColor(1, 1, 1, mSteps.mfAlpha));
 }
 
 void cEffect_ImageFlash::Reset() {
   ReleaseImage();
-  mfAlpha = 0;
+  mSteps.mfAlpha = 0;
   mbActive = false;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // A full-screen image shown with fade in, hold and fade out, optionally framed by white flashes.
 
+#include "Effect_Flash.h"
 #include "system/String.h"
 
 namespace kes {
@@ -27,7 +28,7 @@ class cEffect_ImageFlash {
   void Start(float afFadeInTime, float afHoldTime, float afFadeOutTime, const kes::tString& asFile,
              bool abFlashAtStart, bool abFlashAtEnd);
   bool IsActive() const { return mbActive; }
-  float GetAlpha() const { return mfAlpha; }
+  float GetAlpha() const { return mSteps.mfAlpha; }
 
   void Update(float afTimeStep);
   /// Queues the image at depth 3.1 while running.
@@ -45,11 +46,6 @@ class cEffect_ImageFlash {
   kes::cGfxObject* mpImageGfx = nullptr;
 
   bool mbActive = false;
-  float mfAlpha = 0;
-  int mlStep = 0;
-  float mfHoldCount = 0;
+  cFlashSteps mSteps;
   bool mbFlashAtEnd = false;
-  float mfFadeInSpeed = 1;
-  float mfHoldSpeed = 1;
-  float mfFadeOutSpeed = 1;
 };
