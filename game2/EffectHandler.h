@@ -1,47 +1,138 @@
 #pragma once
-// Stand-in for the screen effects: it keeps the depth-of-field effect with the user's switch that
-// the settings read at start and write back at exit. The effects themselves come later.
+// The owner of the game's screen and camera effects: flashes, image flashes, wave gravity,
+// subtitles, depth of field, the save effect, screen shake, underwater, gas mask and dream filter.
 
+#include <functional>
+
+#include "Effect_DepthOfField.h"
+#include "Effect_DreamFilter.h"
+#include "Effect_Flash.h"
+#include "Effect_GasMask.h"
+#include "Effect_ImageFlash.h"
+#include "Effect_SaveEffect.h"
+#include "Effect_ShakeScreen.h"
+#include "Effect_SubTitle.h"
+#include "Effect_Underwater.h"
+#include "Effect_WaveGravity.h"
 #include "game/Updateable.h"
+#include "math/MathTypes.h"
 #include "system/String.h"
 
 namespace kes {
-class cRendererPostEffects;
-}
+class cSoundHandler;
+class iSoundChannel;
+class cGraphicsDrawer;
+class cGfxObject;
+class cGuiSet;
+}  // namespace kes
 
 class cInit;
-class cSavedWorld;
+class cGameSaveArea;
 
-/// The depth-of-field effect: wanted by the game while active, kept off by the user's setting
-/// while disabled.
-class cEffect_DepthOfField {
- public:
-  explicit cEffect_DepthOfField(cInit* apInit);
-
-  /// While disabled the post effect's depth of field stays off; enabling it again turns it
-  /// back on only when the effect is active.
-  void SetDisabled(bool abX);
-  bool IsDisabled() const { return mbDisabled; }
-  bool IsActive() const { return mbActive; }
-
- private:
-  cInit* mpInit;
-  kes::cRendererPostEffects* mpPostEffects;
-  bool mbActive = false;
-  bool mbDisabled = false;
+/// What the effects ask of the player, the save games, the save points and the other overlays.
+/// The effect handler fills each with a call to the module that answers it; a test replaces
+/// them to watch what an effect does to its neighbours.
+struct cEffectLinks {
+  /// Writes a save file into the save subfolder (L"auto", L"spot"), keeping at most alMaxSaves;
+  /// false when the file could not be written.
+  std::function<bool(const kes::tWString& asFolder, int alMaxSaves)> mAutoSave;
+  /// Queues a message in the message handler, in black text on a white box or in normal text.
+  std::function<void(const kes::tWString& asText, bool abBlackText)> mAddMessage;
+  /// True while the message handler has messages queued.
+  std::function<bool()> mMessagesQueued;
+  /// Turns the player's forced look on, aimed at avTarget (speed factor 2.1, at most 4 rad/s),
+  /// or off.
+  std::function<void(bool abActive, const kes::cVector3f& avTarget)> mPlayerLookAt;
+  /// Counts one more save of the player and answers the new count.
+  std::function<int()> mAddPlayerSave;
+  /// The save point's message (language category and entry; an empty category: none).
+  std::function<void(cGameSaveArea* apArea, kes::tString* apCat, kes::tString* apEntry)> mSavePointMessage;
+  /// Whether the save point was used before, and marking it used.
+  std::function<bool(cGameSaveArea* apArea)> mSavePointUsed;
+  std::function<void(cGameSaveArea* apArea)> mSetSavePointUsed;
+  /// True while the radio shows its own text; subtitles keep out of its way.
+  std::function<bool()> mRadioShowingText;
+  /// The inventory screen's opacity, 0 (closed) to 1 (open).
+  std::function<float()> mInventoryAlpha;
+  /// The widget set of the open screen GUI, or null while none is open.
+  std::function<kes::cGuiSet*()> mScreenGuiSet;
+  /// The player's oxygen and health (0 to 100), and a change of the oxygen.
+  std::function<float()> mPlayerOxygen;
+  std::function<void(float afAmount)> mAddPlayerOxygen;
+  std::function<float()> mPlayerHealth;
 };
 
+/// Destroys the gfx object made by CreateEffectGfx and forgets it (null does nothing). The
+/// graphics back end remembers the last texture bound to a unit and reads it at the next bind;
+/// a whole texture deleted while bound would be read after it is freed, so unit 0, where 2D
+/// images are bound, is cleared first.
+void DestroyEffectGfx(cInit* apInit, kes::cGfxObject** apGfx);
+
+/// 1 over afTime seconds per second, or 1000000 for a time of 0: such a phase passes within
+/// one step.
+inline float EffectSpeed(float afTime) { return afTime == 0 ? 1000000.0f : 1.0f / afTime; }
+
+/// The image asFile as a gfx object of the drawer with asMaterial (abWholeTexture: a whole
+/// texture, else an atlas image), owned by the caller. A file the resources can't find is
+/// logged with its name and gives null, where the drawer would end the program.
+kes::cGfxObject* CreateEffectGfx(cInit* apInit, const kes::tString& asFile, const kes::tString& asMaterial,
+                                 bool abWholeTexture);
+
+/// Plays asName as an interface sound at volume 1 in front of the listener; the channel, or null
+/// when it can't play.
+kes::iSoundChannel* PlayEffectSound(cInit* apInit, const kes::tString& asName, bool abLoop);
+/// Fades *apChannel out at 3 per second while the sound handler still holds it (the handler
+/// stops it when silent), and forgets it.
+void FadeOutEffectSound(kes::cSoundHandler* apSoundHandler, kes::iSoundChannel** apChannel);
+
+/// A per-frame module of the container "Default", named "EffectHandler". It owns one of each
+/// effect for the whole run: pointers from the accessors stay valid until the handler goes.
+/// Main thread only.
 class cEffectHandler : public kes::iUpdateable {
  public:
+  /// Makes the effects, then resets them.
   explicit cEffectHandler(cInit* apInit);
   ~cEffectHandler();
 
   cEffectHandler(const cEffectHandler&) = delete;
   cEffectHandler& operator=(const cEffectHandler&) = delete;
 
+  cEffect_Flash* GetFlash() { return mpFlash; }
+  cEffect_ImageFlash* GetImageFlash() { return mpImageFlash; }
+  cEffect_WaveGravity* GetWaveGravity() { return mpWaveGravity; }
+  cEffect_SubTitle* GetSubTitle() { return mpSubTitle; }
   cEffect_DepthOfField* GetDepthOfField() { return mpDepthOfField; }
+  cEffect_SaveEffect* GetSaveEffect() { return mpSaveEffect; }
+  cEffect_ShakeScreen* GetShakeScreen() { return mpShakeScreen; }
+  cEffect_Underwater* GetUnderwater() { return mpUnderwater; }
+  cEffect_GasMask* GetGasMask() { return mpGasMask; }
+  cEffect_DreamFilter* GetDreamFilter() { return mpDreamFilter; }
+
+  cEffectLinks& GetLinks() { return mLinks; }
+
+  void OnStart() override {}
+  /// Advances every effect by afTimeStep seconds, the white flash first.
+  void Update(float afTimeStep) override;
+  /// Queues the 2D layers of the flashes, subtitles, save effect, underwater tint and gas mask.
+  void OnDraw() override;
+  /// Draws the dream filter over the rendered scene.
+  void OnPostSceneDraw() override;
+  /// Puts every effect back to rest.
+  void Reset() override;
 
  private:
   cInit* mpInit;
+  kes::cGraphicsDrawer* mpDrawer;
+  cEffectLinks mLinks;
+
+  cEffect_Flash* mpFlash;
+  cEffect_ImageFlash* mpImageFlash;
+  cEffect_WaveGravity* mpWaveGravity;
+  cEffect_SubTitle* mpSubTitle;
   cEffect_DepthOfField* mpDepthOfField;
+  cEffect_SaveEffect* mpSaveEffect;
+  cEffect_ShakeScreen* mpShakeScreen;
+  cEffect_Underwater* mpUnderwater;
+  cEffect_GasMask* mpGasMask;
+  cEffect_DreamFilter* mpDreamFilter;
 };

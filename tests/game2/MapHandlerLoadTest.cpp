@@ -156,6 +156,10 @@ TEST_CASE("a map change fades, shows the load text or the loading screen, loads 
   rig.Maps()->ChangeMap("mh_beta.dae", "Start", "", "", 1, 1, "LoadTexts", "Beta", "");
   CHECK(rig.Maps()->IsChangingMap());
   CHECK_FALSE(rig.mInit.mpPlayer->IsActive());
+  // The change waits for the screen to be black.
+  rig.Step();
+  CHECK(rig.Maps()->IsChangingMap());
+  for (int i = 0; i < 60; ++i) rig.mInit.mpFadeHandler->Update(1.0f / 60);
   rig.Step();
   CHECK_FALSE(rig.Maps()->IsChangingMap());
   CHECK(rig.Maps()->GetCurrentMapName() == "mh_beta");
@@ -191,7 +195,7 @@ TEST_CASE("a map that can't be found is refused while the current map stays whol
   CHECK_FALSE(rig.mInit.mpMainMenu->IsActive());
 
   // Through a map change the player gets the old map back.
-  rig.Maps()->ChangeMap("mh_missing.dae", "Start", "", "", 1, 1, "", "", "");
+  rig.Maps()->ChangeMap("mh_missing.dae", "Start", "", "", 0, 0, "", "", "");
   rig.Step();
   CHECK(rig.Scene()->GetWorld3D() == pWorld);
   CHECK(rig.mInit.mpPlayer->IsActive());
@@ -201,7 +205,7 @@ TEST_CASE("a damaged map leaves no map behind, saves nothing under its name and 
   cMapRig rig;
   cLogCapture log("map_damaged");
   REQUIRE(rig.Maps()->Load("mh_alpha.dae", "Start"));
-  rig.Maps()->ChangeMap("mh_broken.dae", "Start", "", "", 1, 1, "LoadTexts", "Broken", "");
+  rig.Maps()->ChangeMap("mh_broken.dae", "Start", "", "", 0, 0, "LoadTexts", "Broken", "");
   rig.Step();
 
   CHECK(log.Has("ERROR: Couldn't load map 'mh_broken.dae'"));
@@ -256,11 +260,11 @@ TEST_CASE("the data set's two maps load, change over through a map change and ba
   const kes::cVector3f vMoved(-2.0f, 0.36f, 2.5f);
   pCrate->GetBodies()[0]->SetPosition(vMoved);
 
-  rig.Maps()->ChangeMap("map02_vault.dae", "FromWarehouse", "", "", 1, 1, "", "", "");
+  rig.Maps()->ChangeMap("map02_vault.dae", "FromWarehouse", "", "", 0, 0, "", "", "");
   rig.Step();
   CHECK(rig.Maps()->GetCurrentMapName() == "map02_vault");
   CHECK(rig.Maps()->GetGameEntity("crate1", false) == nullptr);
-  rig.Maps()->ChangeMap("map01_warehouse.dae", "FromVault", "", "", 1, 1, "", "", "");
+  rig.Maps()->ChangeMap("map01_warehouse.dae", "FromVault", "", "", 0, 0, "", "", "");
   rig.Step();
   CHECK(rig.Maps()->GetCurrentMapName() == "map01_warehouse");
   REQUIRE(rig.Scene()->GetWorld3D() != nullptr);

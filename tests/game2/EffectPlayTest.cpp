@@ -1,0 +1,163 @@
+// The screen effects in the whole game, headless: the root starts from a clean user folder with
+// the shipped data set, and a driver in the updater shows a subtitle and a white flash in the
+// start map, then changes maps through the map script. Frames read back at chosen moments show
+// the subtitle, the flash, the screen gone black before the change and coming back after it.
+#include <doctest/doctest.h>
+
+#include <map>
+#include <string>
+
+#include "EffectHandler.h"
+#include "FadeHandler.h"
+#include "Init.h"
+#include "PlayRig.h"
+#include "TestSupport.h"
+#include "game/Game.h"
+#include "game/Updater.h"
+#include "scene/Scene.h"
+#include "scene/World3D.h"
+
+namespace {
+
+using namespace playrig;
+
+/// Mean of every channel of the frame, 0 to 255.
+double Mean(const tPixels& avPixels) {
+  double fSum = 0;
+  for (unsigned char c : avPixels) fSum += c;
+  return fSum / static_cast<double>(avPixels.size());
+}
+
+/// Pixels with every channel above 200 in the rows y0 to y1 of the screen.
+int BrightRows(const tPixels& avPixels, int y0, int y1) {
+  int lCount = 0;
+  for (int y = y0; y < y1; ++y)
+    for (int x = 0; x < kScreenW; ++x) {
+      const unsigned char* p = &avPixels[(static_cast<size_t>(y) * kScreenW + x) * 3];
+      if (p[0] > 200 && p[1] > 200 && p[2] > 200) ++lCount;
+    }
+  return lCount;
+}
+
+/// Runs first in every logic step; takes the shots in the frames after the moments it waits for.
+class cEffectDriver : public kes::iUpdateable {
+ public:
+  explicit cEffectDriver(cInit* apInit) : iUpdateable("EffectPlayDriver"), mpInit(apInit) {}
+
+  void Update(float) override {
+    kes::cGame* pGame = mpInit->mpGame;
+    cEffectHandler* pEffects = mpInit->mpEffectHandler;
+    kes::cWorld3D* pWorld = pGame->GetScene()->GetWorld3D();
+    if (pGame->GetGameTime() > 30) {
+      mbForcedExit = true;
+      pGame->Exit();
+      return;
+    }
+    // While a shot is wanted every step is drawn, so that no moment is skipped by a burst.
+    if (!msWanted.empty()) pGame->ResetLogicTimer();
+    if (!msWanted.empty() || pWorld == nullptr) return;
+    switch (mlPhase) {
+      case 0:  // the map as it stands, once the fade in of the start is over
+        if (mpInit->mpFadeHandler->IsActive() || pGame->GetGameTime() < 1) return;
+        msWanted = "plain";
+        break;
+      case 1:
+        pEffects->GetSubTitle()->Add(L"Something moves behind the crates.", 3, false);
+        msWanted = "subtitle";
+        break;
+      case 2:
+        pEffects->GetFlash()->Start(0.2f, 1, 0.2f);
+        msWanted = "flash";
+        break;
+      case 3:
+        if (pEffects->GetFlash()->IsActive()) return;
+        mpStartWorld = pWorld;
+        mpInit->RunScriptCommand(
+            "ChangeMap(\"map02_vault.dae\", \"FromWarehouse\", \"\", \"\", 0.5f, 0.5f, \"\", \"\", \"\")");
+        msWanted = "black";
+        break;
+      case 4:
+        if (pWorld == mpStartWorld) return;
+        msWanted = "fading in";
+        break;
+      case 5:
+        msWanted = "vault";
+        break;
+      default:
+        pGame->Exit();
+        return;
+    }
+    ++mlPhase;
+  }
+
+  void OnPostGUIDraw() override {
+    if (msWanted.empty() || !Ready()) return;
+    mShots[msWanted] = ReadBackBuffer();
+    msWanted.clear();
+  }
+
+  std::map<std::string, tPixels> mShots;
+  bool mbForcedExit = false;
+
+ private:
+  /// Whether the frame being drawn shows the moment the wanted shot waits for.
+  bool Ready() {
+    cEffectHandler* pEffects = mpInit->mpEffectHandler;
+    const float fFade = mpInit->mpFadeHandler->GetAlpha();
+    if (msWanted == "subtitle") {
+      const auto& lines = pEffects->GetSubTitle()->GetSubTitles();
+      return !lines.empty() && lines.front().mfAlpha >= 1;
+    }
+    if (msWanted == "flash") return pEffects->GetFlash()->GetAlpha() >= 1;
+    if (msWanted == "black") return fFade >= 0.95f;
+    if (msWanted == "fading in") return fFade > 0.3f && fFade < 0.7f;
+    if (msWanted == "vault") return fFade == 0 && !mpInit->mpFadeHandler->IsActive();
+    return true;
+  }
+
+  cInit* mpInit;
+  int mlPhase = 0;
+  std::string msWanted;
+  kes::cWorld3D* mpStartWorld = nullptr;
+};
+
+}  // namespace
+
+TEST_CASE("the game shows subtitles and flashes, and fades out and in around a map change") {
+  const std::string sHome = kestest::MakeTempDir("effectplay_home");
+  kestest::cEnvGuard home("HOME", sHome.c_str());
+  kestest::cEnvGuard config("XDG_CONFIG_HOME", (sHome + "/.config").c_str());
+  kestest::cEnvGuard share("XDG_DATA_HOME", (sHome + "/.local/share").c_str());
+  const std::string sLogPath = sHome + "/.config/Brassmoth/Gloamfen/Cindervale/kes.log";
+  kestest::cWorkingDirGuard dataDir(kestest::SourcePath("data"));
+
+  cInit init;
+  REQUIRE(init.Init());
+  cEffectDriver driver(&init);
+  init.mpGame->GetUpdater()->AddGlobalUpdate(&driver);
+  init.Run();
+  init.Exit();
+
+  const std::string sLog = kestest::ReadFile(sLogPath);
+  for (const std::string& sLine : UnexpectedErrorLines(sLog, {})) FAIL_CHECK("unexpected error line: " << sLine);
+  CHECK_FALSE(driver.mbForcedExit);
+  for (const std::string sShot : {"plain", "subtitle", "flash", "black", "fading in", "vault"}) {
+    INFO("shot " << sShot);
+    REQUIRE(driver.mShots.count(sShot));
+  }
+  const double fPlain = Mean(driver.mShots["plain"]);
+  const double fVault = Mean(driver.mShots["vault"]);
+  INFO("means: plain " << fPlain << ", flash " << Mean(driver.mShots["flash"]) << ", black "
+                       << Mean(driver.mShots["black"]) << ", fading in " << Mean(driver.mShots["fading in"])
+                       << ", vault " << fVault);
+
+  // The subtitle's row at the bottom of the screen, bright where the map was not.
+  CHECK(BrightRows(driver.mShots["subtitle"], 500, 520) > BrightRows(driver.mShots["plain"], 500, 520) + 30);
+  // The white flash at its height covers the screen.
+  CHECK(Mean(driver.mShots["flash"]) > 240);
+  // Black before the change; on the way back, between black and the new map.
+  CHECK(Mean(driver.mShots["black"]) < fPlain * 0.1 + 1);
+  CHECK(Mean(driver.mShots["fading in"]) > 1);
+  CHECK(Mean(driver.mShots["fading in"]) < fVault * 0.8);
+  CHECK(fVault > 10);
+}
