@@ -442,6 +442,26 @@ TEST_CASE("Texture units: binding, target switches and skipped repeats") {
   delete pCube;
 }
 
+TEST_CASE("A texture destroyed while bound leaves its units, which then take new textures") {
+  cGfxRig rig;
+  iTexture* pCube = rig->CreateTexture(false, eTextureType_Normal, eTextureTarget_CubeMap);
+  iTexture* pTex2D = SolidTexture(rig.mpGfx, cColor(1, 0, 0, 1));
+  rig->SetTexture(0, pCube);
+  rig->SetTexture(3, pCube);
+  delete pCube;  // still bound to units 0 and 3
+
+  // Binding again reads no freed texture (the address checker watches), and the cube map
+  // target is off, so the 2D texture is what the unit samples.
+  rig->SetTexture(0, pTex2D);
+  CHECK_FALSE(Enabled(GL_TEXTURE_CUBE_MAP));
+  CHECK(Enabled(GL_TEXTURE_2D));
+  rig->SetTexture(3, nullptr);
+  CHECK(GetInt(GL_ACTIVE_TEXTURE) == GL_TEXTURE0);  // unit 3 already held nothing
+
+  rig->SetTexture(0, nullptr);
+  delete pTex2D;
+}
+
 TEST_CASE("SetTextureEnv sets the active unit's combiner") {
   cGfxRig rig;
   struct cCase {

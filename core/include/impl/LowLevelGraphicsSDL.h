@@ -120,6 +120,9 @@ class cLowLevelGraphicsSDL : public iLowLevelGraphics {
   /// Units outside 0 to 7 are ignored.
   void SetTexture(unsigned int alUnit, iTexture* apTex) override;
   void SetActiveTextureUnit(unsigned int alUnit) override;
+  /// Called by a texture being destroyed: every unit still holding it is switched off, so the
+  /// next SetTexture never reads the freed texture.
+  void ForgetTexture(iTexture* apTex);
   void SetTextureEnv(eTextureParam aParam, int alVal) override;
   void SetTextureConstantColor(const cColor& aColor) override;
   void SetColor(const cColor& aColor) override;

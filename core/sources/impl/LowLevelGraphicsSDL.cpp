@@ -813,6 +813,16 @@ void cLowLevelGraphicsSDL::SetTexture(unsigned int alUnit, iTexture* apTex) {
   mpCurrentTexture[alUnit] = apTex;
 }
 
+void cLowLevelGraphicsSDL::ForgetTexture(iTexture* apTex) {
+  if (apTex == nullptr) return;
+  for (int i = 0; i < kMaxTextureUnits; ++i) {
+    if (mpCurrentTexture[i] != apTex) continue;
+    if (mExt.mbMultitexture) glActiveTextureARB(GL_TEXTURE0_ARB + i);
+    glDisable(TextureTargetToGL(apTex->GetTarget()));
+    mpCurrentTexture[i] = nullptr;
+  }
+}
+
 void cLowLevelGraphicsSDL::SetActiveTextureUnit(unsigned int alUnit) { glActiveTextureARB(GL_TEXTURE0_ARB + alUnit); }
 
 void cLowLevelGraphicsSDL::SetTextureEnv(eTextureParam aParam, int alVal) {

@@ -264,6 +264,7 @@ cSDLTexture::cSDLTexture(const tString& asName, cSDLPixelFormat* apPxlFmt, cLowL
 }
 
 cSDLTexture::~cSDLTexture() {
+  if (mpGfxSDL != nullptr) mpGfxSDL->ForgetTexture(this);
   delete mpPBuffer;
   DeleteNames();
 }
