@@ -3,7 +3,7 @@
 // presses the keys a person would (forward, crouch, jump) through the window system's events:
 // the player walks into a low beam, crouches under it and cannot stand up beneath it, stands
 // again beyond it, jumps onto a crate, and falls from a ledge, taking fall damage. The log is
-// checked for error lines.
+// checked for error lines and for tuning the shipped data lacks.
 #include <SDL2/SDL.h>
 #include <doctest/doctest.h>
 
@@ -193,6 +193,8 @@ TEST_CASE("the player walks, crouches under a beam, jumps onto a crate and falls
   CHECK_FALSE(driver.mbForcedExit);
   const std::string sLog = kestest::ReadFile(sLogPath);
   for (const std::string& sLine : playrig::UnexpectedErrorLines(sLog, {})) FAIL_CHECK("unexpected error line: " << sLine);
+  // The shipped tuning gives every key the player reads.
+  CHECK(sLog.find("in 'config/game.cfg'") == std::string::npos);
 
   // Standing, the beam (from x 22.5, 1.3 up) stopped the body (radius 0.25) before it.
   CHECK(driver.mfStoppedAtX > 21.8f);
