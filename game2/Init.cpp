@@ -93,6 +93,7 @@ cInit::cInit() : iUpdateable("Init") {
   mlScreenHeight = 0;
   mbAskTutorial = true;
   mbShowCrossHair = false;
+  mDifficulty = eGameDifficulty_Normal;
   mbDestroyWorldObjects = true;
   mbResetCache = true;
   mlMaxSoundDataNum = 120;

@@ -1,0 +1,54 @@
+#pragma once
+// The flare: burns for a configured time with a pulsing light that dims in its last 30
+// seconds, and is thrown into the world when put away or burnt out.
+
+namespace kes {
+class iLight3D;
+}
+
+class cInit;
+class iHudModel;
+
+/// The flare in hand slot 0 (hud model "Flare"). Owned by the player.
+class cPlayerFlare {
+ public:
+  /// Loads "hud_object_flare.hud" into the player's hands and reads "Items"/"FlareGlowTime".
+  explicit cPlayerFlare(cInit* apInit);
+  ~cPlayerFlare();
+
+  cPlayerFlare(const cPlayerFlare&) = delete;
+  cPlayerFlare& operator=(const cPlayerFlare&) = delete;
+
+  /// On lights a fresh flare (the glow time starts again); off throws a lit one as the
+  /// entity "Throw" from "items_flare_thrown.ent".
+  void SetActive(bool abX);
+  bool IsActive() const { return mbActive; }
+
+  /// Burn and pulse; afTimeStep in seconds. The glow time stands still while a full-screen
+  /// interface is open.
+  void Update(float afTimeStep);
+  void Reset();
+  /// The hud model's light is made anew with each map.
+  void OnWorldLoad() { mpLight = nullptr; }
+
+  /// Glow time left in seconds; the player's save record carries it between maps.
+  float GetTime() const { return mfTime; }
+  void SetTime(float afX) { mfTime = afX; }
+  kes::iLight3D* GetLight() const { return mpLight; }
+  float GetLightRadius() const { return mfLightRadius; }
+  float GetRadiusMul() const { return mfRadiusMul; }
+
+ private:
+  /// "Items"/"FlareGlowTime", 1 when missing or not a positive number.
+  float ReadGlowTime();
+
+  bool mbActive = false;
+  float mfTime = 1;  // seconds
+  kes::iLight3D* mpLight = nullptr;
+  iHudModel* mpModel = nullptr;
+  float mfMaxLightRadius = 0;
+  float mfLightRadius = 0;
+  float mfRadiusMul = 1;
+  float mfRadiusMulSpeed = 0.88f;  // per second; the sign gives the direction
+  cInit* mpInit;
+};

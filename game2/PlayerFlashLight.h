@@ -1,0 +1,44 @@
+#pragma once
+// The hand-held flashlight: drains the player's power while on, flickers when the power runs
+// low, goes out when it is gone, and once a second tells the enemies its beam falls on.
+
+#include "physics/PhysicsWorld.h"
+
+class cInit;
+
+/// The flashlight in hand slot 0 (hud model "Flashlight"). Owned by the player; the check ray
+/// of the enemy test reports here.
+class cPlayerFlashLight : public kes::iPhysicsRayCallback {
+ public:
+  /// Loads "hud_object_flashlight.hud" into the player's hands.
+  explicit cPlayerFlashLight(cInit* apInit);
+  ~cPlayerFlashLight() override;
+
+  /// Switching on with no power or while disabled only plays "item_flashlight_nopower".
+  void SetActive(bool abX);
+  bool IsActive() const { return mbActive; }
+  /// Disabling switches the light off first.
+  void SetDisabled(bool abX);
+  bool IsDisabled() const { return mbDisabled; }
+
+  /// Enemy check, power drain and flicker; afTimeStep in seconds.
+  void Update(float afTimeStep);
+  void Reset();
+  void OnWorldLoad() {}
+  void OnPostSceneDraw() {}
+
+  /// Keeps the nearest colliding body that is not the player's own; always goes on.
+  bool OnIntersect(kes::iPhysicsBody* apBody, kes::cPhysicsRayParams* apParams) override;
+
+  float GetFlickerCount() const { return mfFlickerCount; }
+  float GetEnemyCheckCount() const { return mfEnemyCheckCount; }
+
+ private:
+  bool mbActive = false;
+  bool mbDisabled = false;
+  float mfFlickerCount = 0;     // seconds to the next flicker change
+  float mfEnemyCheckCount = 0;  // seconds gathered toward the next enemy check
+  float mfClosestHitDist = 10000;
+  kes::iPhysicsBody* mpClosestHitBody = nullptr;
+  cInit* mpInit;
+};

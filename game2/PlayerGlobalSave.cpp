@@ -1,0 +1,55 @@
+// The serializer registrations of the player's save-game record.
+#include "PlayerGlobalSave.h"
+
+using namespace kes;
+
+// clang-format off
+
+kBeginSerializeBase(cPlayer_GlobalSave_CameraPS)
+kSerializeVar(msName, eSerializeType_String)
+kSerializeVar(msFile, eSerializeType_String)
+kEndSerialize()
+
+kBeginSerializeBase(cPlayer_GlobalSave)
+kSerializeVar(mlStat_NumOfSaves, eSerializeType_Int32)
+kSerializeVar(mlStat_NumOfNotes, eSerializeType_Int32)
+kSerializeVar(mlStat_Collectables, eSerializeType_Int32)
+kSerializeVar(mlStat_GameTime, eSerializeType_Int32)
+kSerializeVar(mfForwardUpMul, eSerializeType_Float32)
+kSerializeVar(mfForwardRightMul, eSerializeType_Float32)
+kSerializeVar(mfUpMul, eSerializeType_Float32)
+kSerializeVar(mfRightMul, eSerializeType_Float32)
+kSerializeVar(mbPickAtPoint, eSerializeType_Bool)
+kSerializeVar(mbRotateWithPlayer, eSerializeType_Bool)
+kSerializeVar(mbUseNormalMass, eSerializeType_Bool)
+kSerializeVar(mfGrabMassMul, eSerializeType_Float32)
+kSerializeVar(mbActive, eSerializeType_Bool)
+kSerializeVar(mfHeightAdd, eSerializeType_Float32)
+kSerializeVar(mfSpeedMul, eSerializeType_Float32)
+kSerializeVar(mfHealthSpeedMul, eSerializeType_Float32)
+kSerializeVar(mfHeadMoveSizeMul, eSerializeType_Float32)
+kSerializeVar(mfHeadMoveSpeedMul, eSerializeType_Float32)
+kSerializeVar(mState, eSerializeType_Int32)
+kSerializeVar(mMoveState, eSerializeType_Int32)
+kSerializeVar(mCrossHairState, eSerializeType_Int32)
+kSerializeVar(mbItemFlash, eSerializeType_Bool)
+kSerializeVar(mfHealth, eSerializeType_Float32)
+kSerializeVar(mfPower, eSerializeType_Float32)
+kSerializeVar(mfMass, eSerializeType_Float32)
+kSerializeVar(mfOxygen, eSerializeType_Float32)
+kSerializeVar(mbHasFlashlight, eSerializeType_Bool)
+kSerializeVar(mbNoFallDamage, eSerializeType_Bool)
+kSerializeClassContainer(mvOnCameraPS, cPlayer_GlobalSave_CameraPS, eSerializeType_Class)
+kSerializeVar(mbFlashlightActive, eSerializeType_Bool)
+kSerializeVar(mbFlashlightDisabled, eSerializeType_Bool)
+kSerializeVar(mbGlowstickActive, eSerializeType_Bool)
+kSerializeVar(mbFlareActive, eSerializeType_Bool)
+kSerializeVar(mfFlareTime, eSerializeType_Float32)
+kSerializeVar(msFlashLightLowCallback, eSerializeType_String)
+kSerializeVar(mfFlashLightLowLimit, eSerializeType_Float32)
+kSerializeVar(mvPosition, eSerializeType_Vector3f)
+kSerializeVar(mfYaw, eSerializeType_Float32)
+kSerializeVar(mfPitch, eSerializeType_Float32)
+kEndSerialize()
+
+// clang-format on

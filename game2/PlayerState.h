@@ -1,0 +1,90 @@
+#pragma once
+// The base of the player states: each state decides what the player's input means while it is
+// current. The player holds one object per state for its whole life and switches between them
+// with cPlayer::ChangeState.
+
+#include "PlayerTypes.h"
+
+class cInit;
+class cPlayer;
+
+/// The boolean handlers answer whether the player may go on with the action itself.
+class iPlayerState {
+ public:
+  iPlayerState(cInit* apInit, cPlayer* apPlayer, ePlayerState aType)
+      : mType(aType), mPrevState(ePlayerState_LastEnum), mpInit(apInit), mpPlayer(apPlayer) {}
+  virtual ~iPlayerState() {}
+
+  iPlayerState(const iPlayerState&) = delete;
+  iPlayerState& operator=(const iPlayerState&) = delete;
+
+  /// Once per player update while current (not while the inventory or notebook is open).
+  virtual void OnUpdate(float afTimeStep) = 0;
+  virtual void OnPostSceneDraw() {}
+  virtual void OnDraw() {}
+
+  virtual void OnStartInteract() = 0;
+  virtual void OnStopInteract() {}
+  virtual void OnStartExamine() = 0;
+  virtual void OnStopExamine() {}
+  virtual void OnStartHolster() {}
+  virtual void OnStartRotate() {}
+  virtual void OnStopRotate() {}
+  virtual bool OnJump() { return true; }
+  virtual void OnStartRun() {}
+  virtual void OnStopRun() {}
+  virtual void OnStartCrouch() {}
+  virtual void OnStopCrouch() {}
+  virtual void OnStartInteractMode() {}
+  virtual bool OnStartInventory() { return true; }
+  virtual bool OnStartInventoryShortCut(int alSlot) {
+    (void)alSlot;
+    return true;
+  }
+  /// afMul: −1, 0 or 1; afTimeStep in seconds.
+  virtual bool OnMoveForwards(float afMul, float afTimeStep) {
+    (void)afMul;
+    (void)afTimeStep;
+    return true;
+  }
+  virtual bool OnMoveSideways(float afMul, float afTimeStep) {
+    (void)afMul;
+    (void)afTimeStep;
+    return true;
+  }
+  /// Radians of mouse movement as the button handler measures it.
+  virtual bool OnAddYaw(float afVal) {
+    (void)afVal;
+    return true;
+  }
+  virtual bool OnAddPitch(float afVal) {
+    (void)afVal;
+    return true;
+  }
+
+  /// Called while the player's current state is still the previous one; apPrevState is never
+  /// null. An EnterState that calls cPlayer::ChangeState itself overrides the switch.
+  virtual void EnterState(iPlayerState* apPrevState) = 0;
+  /// apNextState: the state being entered.
+  virtual void LeaveState(iPlayerState* apNextState) = 0;
+
+  ePlayerState mType;
+  /// The state the player was in before this one was entered; ePlayerState_LastEnum until the
+  /// first entry.
+  ePlayerState mPrevState;
+
+ protected:
+  /// The run button as the walking states share it: walk or crouch become run; during a jump
+  /// the landing goes to run (or, on release, to walk).
+  void StandardStartRun();
+  void StandardStopRun();
+  /// The crouch button: with toggle-crouch each press alternates crouch and walk; without it
+  /// crouching lasts while the button is held. Nothing during a jump.
+  void StandardStartCrouch();
+  void StandardStopCrouch();
+  /// The holster button puts a lit flare out.
+  void StandardStartHolster();
+
+  cInit* mpInit;
+  cPlayer* mpPlayer;
+};

@@ -1,0 +1,18 @@
+#pragma once
+// The grab state: a light body is held in front of the camera and can be thrown.
+// For now only its place in the player's state switching exists: it takes the default answers
+// of every handler and does nothing on entering, leaving or updating. Its own behaviour is
+// still to be built.
+
+#include "PlayerState.h"
+
+class cPlayerState_Grab : public iPlayerState {
+ public:
+  cPlayerState_Grab(cInit* apInit, cPlayer* apPlayer);
+
+  void OnUpdate(float afTimeStep) override;
+  void OnStartInteract() override {}
+  void OnStartExamine() override {}
+  void EnterState(iPlayerState* apPrevState) override;
+  void LeaveState(iPlayerState* apNextState) override;
+};

@@ -1,0 +1,22 @@
+#include "PlayerState_Message.h"
+
+cPlayerState_Message::cPlayerState_Message(cInit* apInit, cPlayer* apPlayer)
+    : iPlayerState(apInit, apPlayer, ePlayerState_Message) {}
+
+void cPlayerState_Message::OnUpdate(float afTimeStep) { (void)afTimeStep; }
+
+bool cPlayerState_Message::OnMoveForwards(float afMul, float afTimeStep) {
+  (void)afMul;
+  (void)afTimeStep;
+  return false;
+}
+
+bool cPlayerState_Message::OnMoveSideways(float afMul, float afTimeStep) {
+  (void)afMul;
+  (void)afTimeStep;
+  return false;
+}
+
+void cPlayerState_Message::EnterState(iPlayerState* apPrevState) { (void)apPrevState; }
+
+void cPlayerState_Message::LeaveState(iPlayerState* apNextState) { (void)apNextState; }

@@ -1,0 +1,33 @@
+#pragma once
+// The message state: a message is on the screen and the player can only click it away. The
+// player stands still and neither looks about nor opens the inventory.
+// For now the clicks do not reach the message handler yet: its behaviour is still to be built.
+
+#include "PlayerState.h"
+
+class cPlayerState_Message : public iPlayerState {
+ public:
+  cPlayerState_Message(cInit* apInit, cPlayer* apPlayer);
+
+  void OnUpdate(float afTimeStep) override;
+  void OnStartInteract() override {}
+  void OnStartExamine() override {}
+  bool OnJump() override { return false; }
+  bool OnStartInventory() override { return false; }
+  bool OnStartInventoryShortCut(int alSlot) override {
+    (void)alSlot;
+    return false;
+  }
+  bool OnMoveForwards(float afMul, float afTimeStep) override;
+  bool OnMoveSideways(float afMul, float afTimeStep) override;
+  bool OnAddYaw(float afVal) override {
+    (void)afVal;
+    return false;
+  }
+  bool OnAddPitch(float afVal) override {
+    (void)afVal;
+    return false;
+  }
+  void EnterState(iPlayerState* apPrevState) override;
+  void LeaveState(iPlayerState* apNextState) override;
+};

@@ -1,0 +1,18 @@
+#pragma once
+// The move state: the player turns or slides a body that stays in place, such as a door, lever or wheel, with the mouse.
+// For now only its place in the player's state switching exists: it takes the default answers
+// of every handler and does nothing on entering, leaving or updating. Its own behaviour is
+// still to be built.
+
+#include "PlayerState.h"
+
+class cPlayerState_Move : public iPlayerState {
+ public:
+  cPlayerState_Move(cInit* apInit, cPlayer* apPlayer);
+
+  void OnUpdate(float afTimeStep) override;
+  void OnStartInteract() override {}
+  void OnStartExamine() override {}
+  void EnterState(iPlayerState* apPrevState) override;
+  void LeaveState(iPlayerState* apNextState) override;
+};

@@ -1,0 +1,18 @@
+#pragma once
+// The throw state: a held item is charged and thrown.
+// For now only its place in the player's state switching exists: it takes the default answers
+// of every handler and does nothing on entering, leaving or updating. Its own behaviour is
+// still to be built.
+
+#include "PlayerState.h"
+
+class cPlayerState_Throw : public iPlayerState {
+ public:
+  cPlayerState_Throw(cInit* apInit, cPlayer* apPlayer);
+
+  void OnUpdate(float afTimeStep) override;
+  void OnStartInteract() override {}
+  void OnStartExamine() override {}
+  void EnterState(iPlayerState* apPrevState) override;
+  void LeaveState(iPlayerState* apNextState) override;
+};

@@ -1,0 +1,73 @@
+#include "PlayerTuning.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+
+#include "system/ConfigFile.h"
+#include "system/Log.h"
+
+namespace {
+const char* kFileName = "config/game.cfg";
+
+// True when the whole text (blanks around it aside) is one finite number.
+bool ParseNumber(const char* asText, double& afOut) {
+  char* pEnd = nullptr;
+  errno = 0;
+  const double fValue = std::strtod(asText, &pEnd);
+  if (pEnd == asText || errno == ERANGE || !std::isfinite(fValue)) return false;
+  while (*pEnd == ' ' || *pEnd == '\t') ++pEnd;
+  if (*pEnd != '\0') return false;
+  afOut = fValue;
+  return true;
+}
+}  // namespace
+
+const char* cPlayerTuning::GetText(const kes::tString& asSection, const kes::tString& asKey) {
+  if (mpFile == nullptr) return nullptr;
+  const char* sText = mpFile->GetCharArray(asSection, asKey);
+  if (sText == nullptr) kes::Warning("Missing '%s/%s' in '%s'; the default is used\n", asSection.c_str(), asKey.c_str(), kFileName);
+  return sText;
+}
+
+float cPlayerTuning::ReadRanged(const kes::tString& asSection, const kes::tString& asKey, float afDefault, float afMin,
+                                bool abOpen) {
+  const char* sText = GetText(asSection, asKey);
+  if (sText == nullptr) return afDefault;
+  double fValue = 0;
+  if (!ParseNumber(sText, fValue) || !std::isfinite(static_cast<float>(fValue))) {
+    kes::Warning("'%s/%s' in '%s' is not a number ('%s'); the default is used\n", asSection.c_str(), asKey.c_str(),
+                 kFileName, sText);
+    return afDefault;
+  }
+  const float fResult = static_cast<float>(fValue);
+  if (fResult < afMin || (abOpen && fResult <= afMin)) {
+    kes::Warning("'%s/%s' in '%s' is out of range (%s); the default is used\n", asSection.c_str(), asKey.c_str(),
+                 kFileName, sText);
+    return afDefault;
+  }
+  return fResult;
+}
+
+float cPlayerTuning::GetFloat(const kes::tString& asSection, const kes::tString& asKey, float afDefault) {
+  return ReadRanged(asSection, asKey, afDefault, -HUGE_VALF, false);
+}
+
+float cPlayerTuning::GetPositive(const kes::tString& asSection, const kes::tString& asKey, float afDefault) {
+  return ReadRanged(asSection, asKey, afDefault, 0, false);
+}
+
+float cPlayerTuning::GetSize(const kes::tString& asSection, const kes::tString& asKey, float afDefault) {
+  return ReadRanged(asSection, asKey, afDefault, 0, true);
+}
+
+int cPlayerTuning::GetInt(const kes::tString& asSection, const kes::tString& asKey, int alDefault) {
+  const float fValue = ReadRanged(asSection, asKey, static_cast<float>(alDefault), -2.0e9f, false);
+  return fValue > 2.0e9f ? alDefault : static_cast<int>(fValue);
+}
+
+kes::tString cPlayerTuning::GetString(const kes::tString& asSection, const kes::tString& asKey,
+                                      const kes::tString& asDefault) {
+  const char* sText = GetText(asSection, asKey);
+  return sText ? kes::tString(sText) : asDefault;
+}

@@ -1,0 +1,396 @@
+// The player's vitals, speed multipliers, footsteps, collide scripts and save hooks.
+#include <algorithm>
+
+#include "GameEntity.h"
+#include "GameTrigger.h"
+#include "Init.h"
+#include "MapHandler.h"
+#include "Player.h"
+#include "PlayerDeath.h"
+#include "PlayerFlare.h"
+#include "PlayerFlashLight.h"
+#include "PlayerGlobalSave.h"
+#include "PlayerGlowStick.h"
+#include "PlayerGroundRayCallback.h"
+#include "PlayerMoveState.h"
+#include "SaveGameTypes.h"
+#include "TriggerHandler.h"
+#include "game/Game.h"
+#include "graphics/ParticleSystem3D.h"
+#include "math/Math.h"
+#include "physics/CharacterBody.h"
+#include "physics/CollideData.h"
+#include "physics/PhysicsBody.h"
+#include "physics/PhysicsMaterial.h"
+#include "physics/SurfaceData.h"
+#include "resources/Resources.h"
+#include "scene/Camera3D.h"
+#include "scene/Node3D.h"
+#include "scene/Scene.h"
+#include "scene/World3D.h"
+#include "sound/Sound.h"
+#include "sound/SoundEntityData.h"
+#include "sound/SoundEntityManager.h"
+#include "sound/SoundHandler.h"
+#include "system/Log.h"
+
+namespace {
+// A footstep's noise lasts one logic step and is offered to the enemies at this priority.
+constexpr int kFootStepNoisePriority = 10;
+constexpr float kFootStepNoiseTime = 1.0f / 60;
+// The noise comes from this far above the feet.
+constexpr float kFootStepNoiseAboveFeet = 0.2f;
+}  // namespace
+
+float cPlayer::HitStrength(float afDamage) {
+  if (afDamage > 80) return 4;
+  if (afDamage > 50) return 3;
+  if (afDamage > 20) return 2;
+  if (afDamage > 10) return 1.5f;
+  return 0.5f;
+}
+
+//-----------------------------------------------------------------------
+// Vitals
+
+void cPlayer::SetHealth(float afX) {
+  mfHealth = std::min(afX, 100.0f);
+  if (mfHealth <= 0) mpDeath->Start();
+}
+
+void cPlayer::AddHealth(float afX) { SetHealth(mfHealth + afX); }
+
+void cPlayer::Damage(float afDamage, ePlayerDamageType aType) {
+  if (afDamage <= 0) return;
+  if (mpInit->mpMapHandler && mpInit->mpMapHandler->IsChangingMap()) return;
+  if (mpInit->mDifficulty == eGameDifficulty_Easy) {
+    afDamage /= 2;
+  } else if (mpInit->mDifficulty == eGameDifficulty_Hard) {
+    afDamage *= 2;
+  }
+  if (IsDead()) return;
+  mpDamage->Start(HitStrength(afDamage), aType);
+  SetHealth(mfHealth - afDamage);
+}
+
+bool cPlayer::IsDead() { return mpDeath->IsActive(); }
+
+void cPlayer::AddPower(float afX) {
+  mfPower = kes::cMath::Clamp(mfPower + afX, 0.0f, 100.0f);
+  if (!msFlashLightLowCallback.empty() && mfFlashLightLowLimit > mfPower) {
+    // Once: the callback is forgotten before it runs, so it cannot ask for itself again.
+    const kes::tString sCommand = msFlashLightLowCallback + "()";
+    msFlashLightLowCallback = "";
+    mpInit->RunScriptCommand(sCommand);
+  }
+}
+
+void cPlayer::SetOxygen(float afX) { mfOxygen = kes::cMath::Clamp(afX, 0.0f, 100.0f); }
+void cPlayer::AddOxygen(float afX) { SetOxygen(mfOxygen + afX); }
+
+void cPlayer::SetSpeedMul(float afX) {
+  mfSpeedMul = afX;
+  mvMoveStates[mMoveState]->SetupBody();
+}
+
+void cPlayer::SetHealthSpeedMul(float afX) {
+  mfHealthSpeedMul = afX;
+  mvMoveStates[mMoveState]->SetupBody();
+}
+
+//-----------------------------------------------------------------------
+// Footsteps
+
+void cPlayer::FootStep(float afVolMul, const kes::tString& asType, bool abForce) {
+  if (mlGroundCount <= 0 && !abForce) return;
+  kes::iPhysicsMaterial* pMaterial = mpGroundRayCallback->mpMaterial;
+  if (pMaterial == nullptr) return;
+  kes::cSurfaceData* pSurface = pMaterial->GetSurfaceData();
+  if (pSurface == nullptr) {
+    kes::Error("No surface data in material '%s'!\n", pMaterial->GetName().c_str());
+    return;
+  }
+  if (pSurface->GetStepType().empty() || mpInit->mpGame == nullptr) return;
+
+  const kes::tString sType = asType.empty() ? mvMoveStates[mMoveState]->msStepType : asType;
+  const kes::tString sName = "player_step_" + sType + "_" + pSurface->GetStepType();
+  kes::cSoundEntityData* pData = mpResources->GetSoundEntityManager()->CreateSoundEntity(sName);
+  if (pData == nullptr) return;
+
+  mpInit->mpGame->GetSound()->GetSoundHandler()->PlayGui(pData->GetMainSoundName(), false,
+                                                         afVolMul * pData->GetVolume(), kes::cVector3f(0, 0, 1),
+                                                         kes::eSoundDest_World);
+  if (mpInit->mpTriggerHandler && mpCharBody) {
+    auto* pTrigger = new cGameTrigger_Sound();
+    pTrigger->mpSound = pData;
+    mpInit->mpTriggerHandler->Add(pTrigger, eGameTriggerType_Sound,
+                                  mpCharBody->GetFeetPosition() + kes::cVector3f(0, kFootStepNoiseAboveFeet, 0),
+                                  kFootStepNoisePriority, kFootStepNoiseTime, pData->GetMaxDistance());
+  }
+}
+
+//-----------------------------------------------------------------------
+// Collide scripts
+
+cGameCollideScript* cPlayer::GetCollideScript(const kes::tString& asEntity) {
+  auto it = m_mapCollideScripts.find(asEntity);
+  return it == m_mapCollideScripts.end() ? nullptr : it->second;
+}
+
+void cPlayer::AddCollideScript(eGameCollideScriptType aType, const kes::tString& asFunc,
+                               const kes::tString& asEntity) {
+  if (cGameCollideScript* pScript = GetCollideScript(asEntity)) {
+    pScript->msFuncName[aType] = asFunc;
+    return;
+  }
+  iGameEntity* pEntity = mpInit->mpMapHandler ? mpInit->mpMapHandler->GetGameEntity(asEntity, true) : nullptr;
+  if (pEntity == nullptr) {
+    kes::Warning("Couldn't find entity '%s'\n", asEntity.c_str());
+    return;
+  }
+  auto* pScript = new cGameCollideScript();
+  pScript->mpEntity = pEntity;
+  pScript->msFuncName[aType] = asFunc;
+  m_mapCollideScripts[asEntity] = pScript;
+}
+
+void cPlayer::RemoveCollideScript(eGameCollideScriptType aType, const kes::tString& asEntity) {
+  auto it = m_mapCollideScripts.find(asEntity);
+  if (it == m_mapCollideScripts.end()) {
+    kes::Warning("Entity '%s' callback doesn't exist in 'Player'\n", asEntity.c_str());
+    return;
+  }
+  cGameCollideScript* pScript = it->second;
+  pScript->msFuncName[aType] = "";
+  for (const kes::tString& sFunc : pScript->msFuncName) {
+    if (!sFunc.empty()) return;
+  }
+  if (mbUpdatingCollideScripts) {
+    pScript->mbDeleteMe = true;
+  } else {
+    delete pScript;
+    m_mapCollideScripts.erase(it);
+  }
+}
+
+void cPlayer::RemoveCollideScriptWithChildEntity(iGameEntity* apEntity) {
+  for (auto it = m_mapCollideScripts.begin(); it != m_mapCollideScripts.end();) {
+    if (it->second->mpEntity != apEntity) {
+      ++it;
+    } else if (mbUpdatingCollideScripts) {
+      it->second->mbDeleteMe = true;
+      ++it;
+    } else {
+      delete it->second;
+      it = m_mapCollideScripts.erase(it);
+    }
+  }
+}
+
+void cPlayer::ClearCollideScripts() { DeleteCollideScripts(); }
+
+void cPlayer::DeleteCollideScripts() {
+  for (auto& entry : m_mapCollideScripts) delete entry.second;
+  m_mapCollideScripts.clear();
+}
+
+bool cPlayer::TouchesEntity(iGameEntity* apEntity) {
+  kes::iPhysicsBody* pPlayerBody = mpCharBody ? mpCharBody->GetBody() : nullptr;
+  if (pPlayerBody == nullptr) return false;
+  kes::cCollideData collideData;
+  collideData.SetMaxSize(1);
+  for (kes::iPhysicsBody* pBody : apEntity->GetBodies()) {
+    if (!kes::cMath::CheckCollisionBV(*pPlayerBody->GetBoundingVolume(), *pBody->GetBoundingVolume())) continue;
+    if (mpCharBody->GetWorld()->CheckShapeCollision(pPlayerBody->GetShape(), pPlayerBody->GetLocalMatrix(),
+                                                    pBody->GetShape(), pBody->GetLocalMatrix(), collideData, 1)) {
+      return true;
+    }
+  }
+  return false;
+}
+
+void cPlayer::RunCollideCommand(const kes::tString& asFunc, const kes::tString& asEntity) {
+  if (asFunc.empty()) return;
+  mpInit->RunScriptCommand(asFunc + "(\"Player\", \"" + asEntity + "\")");
+}
+
+void cPlayer::UpdateCollideScripts() {
+  mbUpdatingCollideScripts = true;
+  for (auto& entry : m_mapCollideScripts) {
+    cGameCollideScript* pScript = entry.second;
+    if (pScript->mpEntity == nullptr || !pScript->mpEntity->IsActive()) continue;
+    const bool bTouching = TouchesEntity(pScript->mpEntity);
+    if (bTouching && !pScript->mbCollides) {
+      RunCollideCommand(pScript->msFuncName[eGameCollideScriptType_Enter], entry.first);
+      pScript->mbCollides = true;
+    } else if (bTouching) {
+      RunCollideCommand(pScript->msFuncName[eGameCollideScriptType_During], entry.first);
+    } else if (pScript->mbCollides) {
+      RunCollideCommand(pScript->msFuncName[eGameCollideScriptType_Leave], entry.first);
+      pScript->mbCollides = false;
+    }
+  }
+  mbUpdatingCollideScripts = false;
+
+  for (auto it = m_mapCollideScripts.begin(); it != m_mapCollideScripts.end();) {
+    if (it->second->mbDeleteMe) {
+      delete it->second;
+      it = m_mapCollideScripts.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+//-----------------------------------------------------------------------
+// Saving
+
+void cPlayer::AddSaveData(cSavedWorld* apSavedWorld) {
+  for (auto& entry : m_mapCollideScripts) {
+    cSaveGame_cGameCollideScript record;
+    record.LoadFrom(entry.second);
+    apSavedWorld->mlstCollideCallbacks.Add(record);
+  }
+}
+
+void cPlayer::LoadSaveData(cSavedWorld* apSavedWorld) {
+  kes::cContainerListIterator<cSaveGame_cGameCollideScript> it = apSavedWorld->mlstCollideCallbacks.GetIterator();
+  while (it.HasNext()) {
+    cSaveGame_cGameCollideScript& record = it.Next();
+    iGameEntity* pEntity =
+        mpInit->mpMapHandler ? mpInit->mpMapHandler->GetGameEntity(record.msEntity, true) : nullptr;
+    if (pEntity == nullptr) {
+      kes::Warning("Couldn't find entity '%s'\n", record.msEntity.c_str());
+      continue;
+    }
+    auto* pScript = new cGameCollideScript();
+    record.SaveTo(pScript);
+    pScript->mpEntity = pEntity;
+    delete GetCollideScript(record.msEntity);
+    m_mapCollideScripts[record.msEntity] = pScript;
+  }
+}
+
+void cPlayer::SaveToGlobal(cPlayer_GlobalSave* apSave) {
+  apSave->mlStat_NumOfSaves = mlStat_NumOfSaves;
+  apSave->mlStat_NumOfNotes = mlStat_NumOfNotes;
+  apSave->mlStat_Collectables = mlStat_Collectables;
+  apSave->mlStat_GameTime = mlStat_GameTime;
+
+  apSave->mfForwardUpMul = mfForwardUpMul;
+  apSave->mfForwardRightMul = mfForwardRightMul;
+  apSave->mfUpMul = mfUpMul;
+  apSave->mfRightMul = mfRightMul;
+  apSave->mbPickAtPoint = mbPickAtPoint;
+  apSave->mbRotateWithPlayer = mbRotateWithPlayer;
+  apSave->mbUseNormalMass = mbUseNormalMass;
+  apSave->mfGrabMassMul = mfGrabMassMul;
+
+  apSave->mbActive = mbActive;
+  apSave->mfHeightAdd = mfHeightAdd;
+  apSave->mfSpeedMul = mfSpeedMul;
+  apSave->mfHealthSpeedMul = mfHealthSpeedMul;
+  apSave->mfHeadMoveSizeMul = mfHeadMoveSizeMul;
+  apSave->mfHeadMoveSpeedMul = mfHeadMoveSpeedMul;
+
+  apSave->mState = mState;
+  apSave->mMoveState = mMoveState;
+  apSave->mCrossHairState = mCrossHairState;
+  apSave->mbItemFlash = mbItemFlash;
+  apSave->mfHealth = mfHealth;
+  apSave->mfOxygen = mfOxygen;
+  apSave->mfPower = mfPower;
+  apSave->mfMass = mfMass;
+  apSave->mbHasFlashlight = mbHasFlashlight;
+  apSave->mbNoFallDamage = mbNoFallDamage;
+
+  apSave->mvOnCameraPS.Clear();
+  if (mpCamera) {
+    kes::cEntityIterator it = mpCamera->GetAttachmentNode()->GetEntityIterator();
+    while (it.HasNext()) {
+      kes::iEntity* pEntity = it.Next();
+      if (pEntity->GetEntityType() != "ParticleSystem3D") continue;
+      cPlayer_GlobalSave_CameraPS record;
+      record.msName = pEntity->GetName();
+      record.msFile = static_cast<kes::cParticleSystem3D*>(pEntity)->GetDataName();
+      apSave->mvOnCameraPS.Add(record);
+    }
+  }
+
+  apSave->mbFlashlightActive = mpFlashLight->IsActive();
+  apSave->mbFlashlightDisabled = mpFlashLight->IsDisabled();
+  apSave->mbGlowstickActive = mpGlowStick->IsActive();
+  apSave->mbFlareActive = mpFlare->IsActive();
+  apSave->mfFlareTime = mpFlare->GetTime();
+
+  apSave->msFlashLightLowCallback = msFlashLightLowCallback;
+  apSave->mfFlashLightLowLimit = mfFlashLightLowLimit;
+
+  if (mpCharBody) {
+    apSave->mvPosition = mpCharBody->GetPosition();
+    apSave->mfYaw = mpCharBody->GetYaw();
+  }
+  if (mpCamera) apSave->mfPitch = mpCamera->GetPitch();
+}
+
+void cPlayer::LoadFromGlobal(cPlayer_GlobalSave* apSave) {
+  mlStat_NumOfSaves = apSave->mlStat_NumOfSaves;
+  mlStat_NumOfNotes = apSave->mlStat_NumOfNotes;
+  mlStat_Collectables = apSave->mlStat_Collectables;
+  mlStat_GameTime = apSave->mlStat_GameTime;
+  mfForwardUpMul = apSave->mfForwardUpMul;
+  mfForwardRightMul = apSave->mfForwardRightMul;
+  mfUpMul = apSave->mfUpMul;
+  mfRightMul = apSave->mfRightMul;
+  mbPickAtPoint = apSave->mbPickAtPoint;
+  mbRotateWithPlayer = apSave->mbRotateWithPlayer;
+  mbUseNormalMass = apSave->mbUseNormalMass;
+  mfGrabMassMul = apSave->mfGrabMassMul;
+
+  SetActive(apSave->mbActive);
+  mfHeightAdd = apSave->mfHeightAdd;
+  const int lMoveState = apSave->mMoveState;
+  if (lMoveState >= 0 && lMoveState < ePlayerMoveState_LastEnum) {
+    if (lMoveState != mMoveState) ChangeMoveState(static_cast<ePlayerMoveState>(lMoveState), true);
+  } else {
+    kes::Warning("Saved player movement state %d is unknown; the player walks\n", lMoveState);
+  }
+
+  mbItemFlash = apSave->mbItemFlash;
+  mfHealth = apSave->mfHealth;
+  mfOxygen = apSave->mfOxygen;
+  mfPower = apSave->mfPower;
+  mbHasFlashlight = apSave->mbHasFlashlight;
+  mbNoFallDamage = apSave->mbNoFallDamage;
+
+  kes::cWorld3D* pWorld = mpScene ? mpScene->GetWorld3D() : nullptr;
+  kes::cContainerVecIterator<cPlayer_GlobalSave_CameraPS> it = apSave->mvOnCameraPS.GetIterator();
+  while (it.HasNext()) {
+    cPlayer_GlobalSave_CameraPS& record = it.Next();
+    if (pWorld == nullptr || mpCamera == nullptr) continue;
+    kes::cParticleSystem3D* pPS =
+        pWorld->CreateParticleSystem(record.msName, record.msFile, kes::cVector3f(1, 1, 1), kes::cMatrixf::Identity);
+    if (pPS) mpCamera->AttachEntity(pPS);
+  }
+
+  if (apSave->mbFlashlightActive) mpFlashLight->SetActive(true);
+  if (apSave->mbFlashlightDisabled) mpFlashLight->SetDisabled(true);
+  if (apSave->mbGlowstickActive) mpGlowStick->SetActive(true);
+  if (apSave->mbFlareActive) {
+    // The time comes after lighting, which starts a new flare.
+    mpFlare->SetActive(true);
+    mpFlare->SetTime(apSave->mfFlareTime);
+  }
+
+  msFlashLightLowCallback = apSave->msFlashLightLowCallback;
+  mfFlashLightLowLimit = apSave->mfFlashLightLowLimit;
+
+  if (mpCharBody) {
+    mpCharBody->SetPosition(apSave->mvPosition);
+    mpCharBody->SetYaw(apSave->mfYaw);
+  }
+  if (mpCamera) {
+    mpCamera->SetYaw(apSave->mfYaw);
+    mpCamera->SetPitch(apSave->mfPitch);
+  }
+}
