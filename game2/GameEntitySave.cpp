@@ -36,6 +36,9 @@ kSerializeVar(mvAngularVelocity, kes::eSerializeType_Vector3f)
 kSerializeVar(m_mtxTransform, kes::eSerializeType_Matrixf)
 kEndSerialize()
 
+// The container's class is named as registered, without the namespace.
+using kes::cScriptVar;
+
 kBeginSerializeBase(iGameEntity_SaveData)
 kSerializeVar(mbActive, kes::eSerializeType_Bool)
 kSerializeVar(msFileName, kes::eSerializeType_String)
@@ -59,7 +62,7 @@ kSerializeVar(msMoveOverCallback, kes::eSerializeType_String)
 kSerializeVar(m_mtxMeshTransform, kes::eSerializeType_Matrixf)
 kSerializeClassContainer(mlstCollideCallbacks, cSaveGame_cGameCollideScript, kes::eSerializeType_Class)
 kSerializeClassContainer(mlstCallbackScripts, cGameEntityScript, kes::eSerializeType_Class)
-kSerializeClassContainer(mlstVars, kes::cScriptVar, kes::eSerializeType_Class)
+kSerializeClassContainer(mlstVars, cScriptVar, kes::eSerializeType_Class)
 kSerializeClassContainer(mvBodies, cEngineBody_SaveData, kes::eSerializeType_Class)
 kSerializeClassContainer(mvPS, cEnginePS_SaveData, kes::eSerializeType_Class)
 kSerializeClassContainer(mvLights, cEngineLight_SaveData, kes::eSerializeType_Class)

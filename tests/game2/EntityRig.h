@@ -46,6 +46,19 @@ struct cEntityRig : standinrig::cGameRig {
     Link()->Reset();
   }
 
+  /// Leaves the map as the map handler does (entities go without their world objects, which go
+  /// with the world) and enters a fresh, empty one.
+  void ChangeToNewMap() {
+    if (mpWorld) mpWorld->SetScript(nullptr);
+    init.mbDestroyWorldObjects = false;
+    DeleteEntities();
+    init.mpMapHandler->Reset();
+    init.mbDestroyWorldObjects = true;
+    if (Scene()->GetWorld3D() != mpWorld) mpWorld = nullptr;
+    DestroyMap();
+    NewMap();
+    SetScript();
+  }
   cGameEntityPlayerLink* Link() { return GetEntityPlayerLink(&init); }
   /// The current map runs its commands in the recording script.
   void SetScript() {
