@@ -1,10 +1,11 @@
 #pragma once
 // Registers the game's entity and area loaders with the engine's resources, which own them, and
-// holds what every game entity loader shares: taking the engine loader's parts, reading the
-// entity file's GAME element with checked attributes, and handing the entity to the map handler.
+// holds what every game entity loader shares: taking the engine loader's parts, finding the
+// entity file's GAME element, and handing the entity to the map handler.
 
 #include <tinyxml.h>
 
+#include "GameElementReader.h"
 #include "GameEntity.h"
 #include "resources/EntityLoader_Object.h"
 
@@ -14,33 +15,6 @@ class cInit;
 /// "Camera", "Enemy") and the area loaders ("script", "link", "save", "ladder", "damage",
 /// "force", "liquid", "stick", "mess", "vent"), in that order, none as the default loader.
 void AddGameLoaders(cInit* apInit);
-
-/// Reads the attributes of an entity file's GAME element. A missing attribute gives the
-/// default; one that is present but does not parse (a number that is no number, a bool that is
-/// neither "true" nor "false", a vector or colour of the wrong count) gives the default and a
-/// warning naming the file, the entity, the attribute and the text. A null element reads
-/// every default.
-class cGameElementReader {
- public:
-  cGameElementReader(TiXmlElement* apElem, const kes::tString& asFile, const kes::tString& asEntity)
-      : mpElem(apElem), msFile(asFile), msEntity(asEntity) {}
-
-  float Float(const char* asName, float afDefault);
-  int Int(const char* asName, int alDefault);
-  bool Bool(const char* asName, bool abDefault);
-  kes::tString String(const char* asName, const kes::tString& asDefault = "");
-  kes::cVector3f Vector3f(const char* asName, const kes::cVector3f& avDefault);
-  kes::cColor Color(const char* asName, const kes::cColor& aDefault);
-  /// Logs that the attribute's text is not one of the names it may take.
-  void WarnValue(const char* asName, const char* asText, const char* asWhat);
-
- private:
-  const char* Get(const char* asName) const;
-
-  TiXmlElement* mpElem;
-  kes::tString msFile;
-  kes::tString msEntity;
-};
 
 /// The base of the game's entity loaders: the engine loader builds the entity file's parts, the
 /// derived loader's AfterLoad wraps them in its game entity.

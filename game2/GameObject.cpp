@@ -230,15 +230,7 @@ void cGameObject::LoadFromSaveData(iGameEntity_SaveData* apSaveData) {
 //---------------------------------------------------------------------------------------
 
 eObjectInteractMode cEntityLoader_GameObject::ToInteractMode(const char* asText, cGameElementReader* apReader) {
-  if (asText == nullptr) return eObjectInteractMode_Static;
-  const kes::tString sLower = kes::cString::ToLowerCase(asText);
-  if (sLower == "grab") return eObjectInteractMode_Grab;
-  if (sLower == "move") return eObjectInteractMode_Move;
-  if (sLower == "push") return eObjectInteractMode_Push;
-  if (sLower == "static") return eObjectInteractMode_Static;
-  kes::Warning("Invalid object interact mode '%s'\n", asText);
-  if (apReader) apReader->WarnValue("InteractMode", asText, "grab, move, push or static");
-  return eObjectInteractMode_Static;
+  return static_cast<eObjectInteractMode>(ToObjectInteractMode(asText, apReader));
 }
 
 void cEntityLoader_GameObject::AfterLoad(TiXmlElement* apRootElem, const kes::cMatrixf& a_mtxTransform,
