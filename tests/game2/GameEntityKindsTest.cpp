@@ -12,6 +12,8 @@
 #include "GameArea.h"
 #include "GameLamp.h"
 #include "GameLink.h"
+#include "GameMessArea.h"
+#include "GameSaveArea.h"
 #include "GameObject.h"
 #include "GameSwingDoor.h"
 #include "StandInEntity.h"
@@ -266,6 +268,8 @@ TEST_CASE("the game's first map loads its objects and areas as game entities") {
   pResources->AddEntity3DLoader(new cNoting<cEntityLoader_GameLamp>("Lamp", &rig));
   pResources->AddArea3DLoader(new cNotingArea<cAreaLoader_GameArea>("script", &rig));
   pResources->AddArea3DLoader(new cNotingArea<cAreaLoader_GameLink>("link", &rig));
+  pResources->AddArea3DLoader(new cNotingArea<cAreaLoader_GameSaveArea>("save", &rig));
+  pResources->AddArea3DLoader(new cNotingArea<cAreaLoader_GameMessArea>("mess", &rig));
   rig.DestroyMap();
   rig.mpWorld = rig.Scene()->LoadWorld3D("map01_warehouse.dae", false, 0);
   REQUIRE(rig.mpWorld != nullptr);
@@ -277,7 +281,8 @@ TEST_CASE("the game's first map loads its objects and areas as game entities") {
       {"Crate2", eGameEntityType_Object},        {"Crate3", eGameEntityType_Object},
       {"OfficeDoor", eGameEntityType_SwingDoor}, {"Lamp1", eGameEntityType_Lamp},
       {"HallTrigger", eGameEntityType_Area},     {"ExitTrigger", eGameEntityType_Area},
-      {"ToVault", eGameEntityType_Link}};
+      {"ToVault", eGameEntityType_Link},         {"Vase1", eGameEntityType_Object},
+      {"SavePoint", eGameEntityType_SaveArea},   {"Mess_Stains", eGameEntityType_MessArea}};
   CHECK(kinds == kExpected);
   for (int i = 0; i < 60; ++i) rig.mpWorld->Update(1.0f / 60);
 
@@ -301,7 +306,10 @@ TEST_CASE("the game's first map loads its objects and areas as game entities") {
   REQUIRE(rig.mpWorld != nullptr);
   CHECK(rig.mvEntities.empty());
 
-  const std::map<int, std::string> kAreaTypes = {{eGameEntityType_Area, "script"}, {eGameEntityType_Link, "link"}};
+  const std::map<int, std::string> kAreaTypes = {{eGameEntityType_Area, "script"},
+                                                 {eGameEntityType_Link, "link"},
+                                                 {eGameEntityType_SaveArea, "save"},
+                                                 {eGameEntityType_MessArea, "mess"}};
   for (iGameEntity_SaveData* pData : vRecords) {
     // As the map handler restores a map: the loaders note what they make.
     if (!pData->msFileName.empty()) {
