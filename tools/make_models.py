@@ -571,7 +571,11 @@ VASE_ENT = """<Entity>
 VASE_BROKEN_ENT = """<Entity>
   <MAIN Type="Object" Subtype="Shards" Name="vase_broken" />
   <GRAPHICS ModelFile="vase_broken.dae" CastShadows="true" />
-  <PHYSICS Collides="true" HasPhysics="true" Material="Metal" Mass="0.3" AngularDamping="0.3"
+  <PHYSICS SubName="shard0" Collides="true" HasPhysics="true" Material="Metal" Mass="0.3" AngularDamping="0.3"
+           LinearDamping="0.2" />
+  <PHYSICS SubName="shard1" Collides="true" HasPhysics="true" Material="Metal" Mass="0.3" AngularDamping="0.3"
+           LinearDamping="0.2" />
+  <PHYSICS SubName="shard2" Collides="true" HasPhysics="true" Material="Metal" Mass="0.3" AngularDamping="0.3"
            LinearDamping="0.2" />
   <GAME InteractMode="Grab" MaxInteractDist="2" />
 </Entity>
