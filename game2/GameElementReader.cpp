@@ -29,9 +29,7 @@ bool ParseFloats(const char* asText, std::vector<float>* apOut) {
 
 }  // namespace
 
-const char* cGameElementReader::Get(const char* asName) const {
-  return mpElem ? mpElem->Attribute(asName) : nullptr;
-}
+const char* cGameElementReader::Get(const char* asName) const { return mpElem ? mpElem->Attribute(asName) : nullptr; }
 
 void cGameElementReader::WarnValue(const char* asName, const char* asText, const char* asWhat) {
   kes::Warning("Entity file '%s' entity '%s': attribute '%s' value '%s' is not %s; the default is used\n",

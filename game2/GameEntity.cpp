@@ -35,7 +35,7 @@
 
 eGameEntityScriptType GetGameEntityScriptType(const kes::tString& asKeyword) {
   static const char* const kNames[eGameEntityScriptType_LastEnum] = {"playerinteract", "playerexamine", "playerlook",
-                                                                      "onupdate", "onbreak"};
+                                                                     "onupdate", "onbreak"};
   for (int i = 0; i < eGameEntityScriptType_LastEnum; ++i) {
     if (asKeyword == kNames[i]) return static_cast<eGameEntityScriptType>(i);
   }

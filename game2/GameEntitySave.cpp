@@ -261,8 +261,8 @@ void iGameEntity::LoadFromSaveData(iGameEntity_SaveData* apSaveData) {
   if (mbSaveLights) {
     const size_t lLights = std::min(mvLights.size(), pData->mvLights.Size());
     if (lLights < mvLights.size()) {
-      kes::Warning("Saved entity '%s' has %d light records for %d lights; the others stay as loaded\n",
-                   msName.c_str(), static_cast<int>(pData->mvLights.Size()), static_cast<int>(mvLights.size()));
+      kes::Warning("Saved entity '%s' has %d light records for %d lights; the others stay as loaded\n", msName.c_str(),
+                   static_cast<int>(pData->mvLights.Size()), static_cast<int>(mvLights.size()));
     }
     for (size_t i = 0; i < lLights; ++i) {
       if (mvLights[i]) pData->mvLights[i].ToLight(mvLights[i]);

@@ -200,10 +200,12 @@ void iGameEntity::UpdateMove(float afTimeStep) {
   kes::cPortalContainer* pContainer = pWorld ? pWorld->GetPortalContainer() : nullptr;
   if (pContainer == nullptr) return;
   kes::cBoundingVolume bv;
-  bv.SetLocalMinMax(pBody->GetBoundingVolume()->GetMin() - kes::cVector3f(0.1f, 0.1f, 0.1f), pBody->GetBoundingVolume()->GetMax() + kes::cVector3f(0.1f, 0.1f, 0.1f));
+  bv.SetLocalMinMax(pBody->GetBoundingVolume()->GetMin() - kes::cVector3f(0.1f, 0.1f, 0.1f),
+                    pBody->GetBoundingVolume()->GetMax() + kes::cVector3f(0.1f, 0.1f, 0.1f));
   kes::cPortalContainerEntityIterator it = pContainer->GetEntityIterator(&bv);
   while (it.HasNext()) {
     kes::iPhysicsBody* pOther = dynamic_cast<kes::iPhysicsBody*>(it.Next());
-    if (pOther && pOther != pBody && kes::cMath::CheckCollisionBV(bv, *pOther->GetBoundingVolume())) pOther->SetEnabled(true);
+    if (pOther && pOther != pBody && kes::cMath::CheckCollisionBV(bv, *pOther->GetBoundingVolume()))
+      pOther->SetEnabled(true);
   }
 }

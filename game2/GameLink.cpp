@@ -42,7 +42,8 @@ void cGameLink::OnPlayerInteract() {
   if (static_cast<double>(GetPickedDistance()) > kLinkReach) return;
   if (mbLocked) {
     if (!msLockedSound.empty() && mpInit->mpGame) {
-      mpInit->mpGame->GetSound()->GetSoundHandler()->PlayGui(msLockedSound, false, 1, kes::cVector3f(0, 0, 1), kes::eSoundDest_Gui);
+      mpInit->mpGame->GetSound()->GetSoundHandler()->PlayGui(msLockedSound, false, 1, kes::cVector3f(0, 0, 1),
+                                                             kes::eSoundDest_Gui);
     }
     if (!msLockedDesc.empty()) GetEntityPlayerLink(mpInit)->AddMessage(msLockedDesc);
     return;

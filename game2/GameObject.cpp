@@ -319,8 +319,9 @@ void cEntityLoader_GameObject::AfterLoad(TiXmlElement* apRootElem, const kes::cM
 
     if (o.mInteractMode != eObjectInteractMode_Static) {
       static const char* const kTuningKeys[] = {"", "MaxPushDist", "MaxMoveDist", "MaxGrabDist"};
-      const float fDefault =
-          mpInit && mpInit->mpGameConfig ? mpInit->mpGameConfig->GetFloat("Player", kTuningKeys[o.mInteractMode], 0) : 0;
+      const float fDefault = mpInit && mpInit->mpGameConfig
+                                 ? mpInit->mpGameConfig->GetFloat("Player", kTuningKeys[o.mInteractMode], 0)
+                                 : 0;
       o.mfMaxInteractDist = read.Float("MaxInteractDist", fDefault);
       o.mbHasInteraction = true;
     }

@@ -128,7 +128,8 @@ void cGameObject::BreakAction() {
                                         mBreakProps.mLightFlashColor, mBreakProps.mfLightFlashAddTime,
                                         mBreakProps.mfLightFlashNegTime);
   }
-  if (mbEarRing && (pLink->GetCameraPos(mpInit) - vMainPos).Length() <= mfEarRingMaxDist) pLink->StartEarRing(mfEarRingTime);
+  if (mbEarRing && (pLink->GetCameraPos(mpInit) - vMainPos).Length() <= mfEarRingMaxDist)
+    pLink->StartEarRing(mfEarRingTime);
   if (mpInit->mpGame) mpInit->mpGame->ResetLogicTimer();
 }
 

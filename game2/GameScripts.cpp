@@ -2,16 +2,16 @@
 
 #include <angelscript.h>
 
-#include "GameMusicHandler.h"
-#include "Init.h"
-#include "MapHandler.h"
 #include "GameEntity.h"
 #include "GameLamp.h"
 #include "GameLink.h"
+#include "GameMusicHandler.h"
+#include "Init.h"
+#include "MapHandler.h"
 #include "game/Game.h"
 #include "system/Log.h"
-#include "system/ScriptArgs.h"
 #include "system/LowLevelSystem.h"
+#include "system/ScriptArgs.h"
 #include "system/String.h"
 #include "system/System.h"
 
@@ -84,7 +84,8 @@ void SetupLink_Generic(AngelScript::asIScriptGeneric* apGen) {
   const kes::tString sLink = ArgString(apGen, 0);
   cMapHandler* pMapHandler = MapHandler();
   iGameEntity* pEntity = pMapHandler ? pMapHandler->GetGameEntity(sLink, false) : nullptr;
-  cGameLink* pLink = pEntity && pEntity->GetType() == eGameEntityType_Link ? dynamic_cast<cGameLink*>(pEntity) : nullptr;
+  cGameLink* pLink =
+      pEntity && pEntity->GetType() == eGameEntityType_Link ? dynamic_cast<cGameLink*>(pEntity) : nullptr;
   if (pLink == nullptr) {
     kes::Warning("Couldn't find object entity '%s'\n", sLink.c_str());
     return;
@@ -107,7 +108,8 @@ void SetLampLit_Generic(AngelScript::asIScriptGeneric* apGen) {
   const bool bFade = ArgBool(apGen, 2);
   cMapHandler* pMapHandler = MapHandler();
   iGameEntity* pEntity = pMapHandler ? pMapHandler->GetGameEntity(sName, true) : nullptr;
-  cGameLamp* pLamp = pEntity && pEntity->GetType() == eGameEntityType_Lamp ? dynamic_cast<cGameLamp*>(pEntity) : nullptr;
+  cGameLamp* pLamp =
+      pEntity && pEntity->GetType() == eGameEntityType_Lamp ? dynamic_cast<cGameLamp*>(pEntity) : nullptr;
   if (pLamp == nullptr) {
     kes::Warning("Couldn't find lamp '%s'\n", sName.c_str());
     return;
@@ -138,7 +140,8 @@ void AddEntityCollideCallback_Generic(AngelScript::asIScriptGeneric* apGen) {
 
 std::vector<kes::tString> cGameScripts::GetDeclarations() {
   return {
-#define KES_GAME_SCRIPT_DECL(name, ret, args) GenericScript::name##_return + " " #name " (" + GenericScript::name##_arg + ")",
+#define KES_GAME_SCRIPT_DECL(name, ret, args) \
+  GenericScript::name##_return + " " #name " (" + GenericScript::name##_arg + ")",
       KES_GAME_SCRIPT_FUNCS(KES_GAME_SCRIPT_DECL)
 #undef KES_GAME_SCRIPT_DECL
   };

@@ -37,7 +37,7 @@ kEndSerialize()
 namespace {
 kes::iPhysicsJointHinge* AsHinge(kes::iPhysicsJoint* apJoint) {
   return apJoint && apJoint->GetType() == kes::ePhysicsJointType_Hinge ? static_cast<kes::iPhysicsJointHinge*>(apJoint)
-                                                                        : nullptr;
+                                                                       : nullptr;
 }
 }  // namespace
 
@@ -126,7 +126,8 @@ void cGameSwingDoor::OnPlayerInteract() {
       if (!msLockedMessage.empty()) pLink->ShowSubTitle(msLockedMessage, 3);
     }
     if (!msLockedSound.empty() && mpInit->mpGame) {
-      mpInit->mpGame->GetSound()->GetSoundHandler()->PlayGui(msLockedSound, false, 1, kes::cVector3f(0, 0, 1), kes::eSoundDest_Gui);
+      mpInit->mpGame->GetSound()->GetSoundHandler()->PlayGui(msLockedSound, false, 1, kes::cVector3f(0, 0, 1),
+                                                             kes::eSoundDest_Gui);
     }
   }
 
@@ -214,8 +215,8 @@ void cGameSwingDoor::BreakAction() {
 
   if (HasScript(eGameEntityScriptType_OnBreak)) RunScript(GetScriptCommand(eGameEntityScriptType_OnBreak));
   cGameEntityPlayerLink* pLink = GetEntityPlayerLink(mpInit);
-  if (pLink->IsHoldingBody() && pLink->mpInteractBody && (pLink->mpInteractBody == pDynamic ||
-                                                           pLink->mpInteractBody == pStatic)) {
+  if (pLink->IsHoldingBody() && pLink->mpInteractBody &&
+      (pLink->mpInteractBody == pDynamic || pLink->mpInteractBody == pStatic)) {
     pLink->ChangeState(eEntityPlayerState_Normal);
   }
 

@@ -169,5 +169,6 @@ TEST_CASE("the start map's objects and areas work in the whole game") {
   CHECK(driver.mbExamined);
   CHECK(driver.mbLinked);
   CHECK(driver.mbShardsKept);
-  for (const std::string& sLine : playrig::UnexpectedErrorLines(sLog, {})) FAIL_CHECK("unexpected error line: " << sLine);
+  for (const std::string& sLine : playrig::UnexpectedErrorLines(sLog, {}))
+    FAIL_CHECK("unexpected error line: " << sLine);
 }

@@ -252,8 +252,9 @@ TEST_CASE("records with fewer bodies or lights than the entity, or of another cl
 TEST_CASE("a map left and entered again keeps a broken object broken, an opened door open and a lamp off") {
   entityrig::cEntityRig rig;
   rig.AddEntityFile("test_vase_broken.ent", entityrig::EntityFile("Object", "<GAME/>", 0.3f));
-  rig.AddEntityFile("test_vase.ent",
-                    entityrig::EntityFile("Object", "<GAME Health=\"5\" Breakable=\"true\" BreakEntity=\"test_vase_broken\"/>", 1));
+  rig.AddEntityFile(
+      "test_vase.ent",
+      entityrig::EntityFile("Object", "<GAME Health=\"5\" Breakable=\"true\" BreakEntity=\"test_vase_broken\"/>", 1));
   iGameEntity* pVase = rig.Create("test_vase.ent", "Vase1", kes::cMath::MatrixTranslate(cVector3f(4, 1, 0)));
   auto* pDoor = As<cGameSwingDoor>(rig.Create("door.ent", "Door1", cMatrixf::Identity));
   auto* pLamp = As<cGameLamp>(rig.Create("lamp.ent", "Lamp1", kes::cMath::MatrixTranslate(cVector3f(0, 3, 0))));

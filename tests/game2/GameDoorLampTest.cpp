@@ -96,8 +96,8 @@ TEST_CASE("locking keeps a door within a degree of closed on the side it swings 
 TEST_CASE("a joint that is no hinge gets no stop controller and is left alone by locking") {
   entityrig::cEntityRig rig;
   cGameSwingDoor* pLoaded = MakeDoor(rig, "door.ent", "Door1");
-  kes::iPhysicsJoint* pBall = rig.mpWorld->GetPhysicsWorld()->CreateJointBall("Ball", cVector3f(0, 1, 0), nullptr,
-                                                                            Leaf(pLoaded));
+  kes::iPhysicsJoint* pBall =
+      rig.mpWorld->GetPhysicsWorld()->CreateJointBall("Ball", cVector3f(0, 1, 0), nullptr, Leaf(pLoaded));
   REQUIRE(pBall != nullptr);
   cGameSwingDoor door(&rig.init, "BallDoor");
   door.mvJoints = {pBall};
@@ -222,7 +222,8 @@ TEST_CASE("lamp flicker waits for a fade to end; an item lamp is lit by its item
   CHECK_FALSE(pLight->GetFlickerActive());
   // Dark and waiting for its item: using it by hand carries its loose body instead.
   kes::iPhysicsWorld* pPhysics = rig.mpWorld->GetPhysicsWorld();
-  kes::iPhysicsBody* pBody = pPhysics->CreateBody("LanternBody", pPhysics->CreateBoxShape(cVector3f(0.2f, 0.3f, 0.2f), nullptr));
+  kes::iPhysicsBody* pBody =
+      pPhysics->CreateBody("LanternBody", pPhysics->CreateBoxShape(cVector3f(0.2f, 0.3f, 0.2f), nullptr));
   pBody->SetMass(2);
   pLamp->mvBodies.push_back(pBody);
   rig.Pick(pBody, 1);

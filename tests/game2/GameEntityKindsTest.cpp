@@ -6,15 +6,15 @@
 
 #include <map>
 
+#include "GameArea.h"
 #include "GameEnemy.h"
 #include "GameItem.h"
-#include "GameStickArea.h"
-#include "GameArea.h"
 #include "GameLamp.h"
 #include "GameLink.h"
 #include "GameMessArea.h"
-#include "GameSaveArea.h"
 #include "GameObject.h"
+#include "GameSaveArea.h"
+#include "GameStickArea.h"
 #include "GameSwingDoor.h"
 #include "StandInEntity.h"
 #include "StandInRig.h"
@@ -318,8 +318,8 @@ TEST_CASE("the game's first map loads its objects and areas as game entities") {
       REQUIRE(kAreaTypes.count(pData->mType) == 1);
       cVector3f vSize;
       REQUIRE(GetAreaSaveDataSize(pData, &vSize));
-      pResources->GetArea3DLoader(kAreaTypes.at(pData->mType))->Load(pData->msName, vSize, pData->m_mtxTransform,
-                                                                     rig.mpWorld);
+      pResources->GetArea3DLoader(kAreaTypes.at(pData->mType))
+          ->Load(pData->msName, vSize, pData->m_mtxTransform, rig.mpWorld);
     }
     rig.init.mpMapHandler->GetLatestEntity()->LoadFromSaveData(pData);
     delete pData;

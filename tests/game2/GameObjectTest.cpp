@@ -175,14 +175,13 @@ TEST_CASE("a heavy, fast object hurts the character it strikes; damage ranges ar
   // 6 m/s * 5 kg deals 3; 5 m/s * 5 kg = 25 is not above 25.
   CHECK(target.mvDamage == std::vector<float>{3});
 
-  cGameObject* pRock = MakeObject(rig, "rock.ent",
-                                  "<GAME DamageCharacter=\"true\" MinLinearDamageSpeed=\"2\" MaxLinearDamageSpeed=\"6\" "
-                                  "MinDamage=\"10\" MaxDamage=\"30\" DamageStrength=\"-1\"/>",
-                                  "Rock", cVector3f(3, 1, 0), 1);
+  cGameObject* pRock =
+      MakeObject(rig, "rock.ent",
+                 "<GAME DamageCharacter=\"true\" MinLinearDamageSpeed=\"2\" MaxLinearDamageSpeed=\"6\" "
+                 "MinDamage=\"10\" MaxDamage=\"30\" DamageStrength=\"-1\"/>",
+                 "Rock", cVector3f(3, 1, 0), 1);
   kes::iPhysicsBody* pRockBody = pRock->GetBodies()[0];
-  const struct {
-    float mfSpeed, mfDamage;
-  } kRanges[] = {{2, 0}, {4, 20}, {6, 30}, {9, 30}};
+  const struct { float mfSpeed, mfDamage; } kRanges[] = {{2, 0}, {4, 20}, {6, 30}, {9, 30}};
   for (const auto& c : kRanges) {
     INFO("speed " << c.mfSpeed);
     target.mvDamage.clear();
@@ -208,8 +207,8 @@ TEST_CASE("a bottle dropped hard on the floor shatters into pieces with a sound;
       "BreakImpulse=\"3\" BreakNormalSpeed=\"4\" BreakCenterForce=\"5\" BreakExplosion=\"true\" BreakExpl_Radius=\"2\" "
       "EarRing=\"true\" EarRing_MaxDist=\"100\" EarRing_Time=\"1.5\"/>";
   cGameObject* pHigh = MakeObject(rig, "test_bottle.ent", sGame, "HighBottle", cVector3f(0, 3, 0), 1);
-  cGameObject* pLow = dynamic_cast<cGameObject*>(rig.Create("test_bottle.ent", "LowBottle",
-                                                            kes::cMath::MatrixTranslate(cVector3f(4, 0.6f, 0))));
+  cGameObject* pLow = dynamic_cast<cGameObject*>(
+      rig.Create("test_bottle.ent", "LowBottle", kes::cMath::MatrixTranslate(cVector3f(4, 0.6f, 0))));
   REQUIRE(pLow != nullptr);
   pHigh->AddScript(eGameEntityScriptType_OnBreak, "Shattered");
   CHECK(pHigh->GetBodies()[0]->IsVolatile());
@@ -266,7 +265,8 @@ TEST_CASE("disappearing objects vanish far from the player or beside a twin, and
       "DisappearMinCloseDist=\"1\"/>";
   rig.Link()->mvCameraPos = cVector3f(0, 1, 0);
   cGameObject* pNear = MakeObject(rig, "debris.ent", sGame, "Near", cVector3f(2, 1, 0));
-  cGameObject* pFar = dynamic_cast<cGameObject*>(rig.Create("debris.ent", "Far", kes::cMath::MatrixTranslate(cVector3f(40, 1, 0))));
+  cGameObject* pFar =
+      dynamic_cast<cGameObject*>(rig.Create("debris.ent", "Far", kes::cMath::MatrixTranslate(cVector3f(40, 1, 0))));
   // Beside an object of another file: that does not count.
   MakeObject(rig, "other.ent", "<GAME/>", "Other", cVector3f(2, 1, 0.5f));
   REQUIRE(pFar != nullptr);
