@@ -1,75 +1,396 @@
 #include "GameEntity.h"
 
+#include <tinyxml.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "GameEntityPlayerLink.h"
 #include "Init.h"
+#include "MapHandler.h"
 #include "game/Game.h"
+#include "graphics/Billboard.h"
+#include "graphics/BoneState.h"
+#include "graphics/Graphics.h"
+#include "graphics/Material.h"
+#include "graphics/MaterialHandler.h"
+#include "graphics/Mesh.h"
+#include "graphics/MeshRecords.h"
 #include "graphics/ParticleSystem3D.h"
+#include "graphics/Texture.h"
+#include "math/Math.h"
+#include "physics/CharacterBody.h"
+#include "physics/PhysicsBody.h"
 #include "physics/PhysicsWorld.h"
+#include "resources/FileSearcher.h"
+#include "resources/MeshManager.h"
+#include "resources/Resources.h"
+#include "scene/Light3D.h"
+#include "scene/MeshEntity.h"
 #include "scene/Scene.h"
+#include "scene/SubMeshEntity.h"
 #include "scene/World3D.h"
+#include "sound/SoundEntity.h"
+#include "system/Log.h"
 
-kBeginSerializeBase(iGameEntity_SaveData)
-kSerializeVar(mbActive, kes::eSerializeType_Bool)
-kSerializeVar(msFileName, kes::eSerializeType_String)
-kSerializeVar(msName, kes::eSerializeType_String)
-kSerializeVar(mfHealth, kes::eSerializeType_Float32)
-kSerializeVar(mType, kes::eSerializeType_Int32)
-kSerializeVar(m_mtxTransform, kes::eSerializeType_Matrixf)
-kEndSerialize()
-
-bool GetAreaSaveDataSize(iGameEntity_SaveData* apData, kes::cVector3f* apSize) {
-  kes::cSerializeSavedClass* pClass = kes::cSerializeClass::GetClass(apData->Serialize_GetTopClass());
-  kes::cSerializeMemberFieldIterator it(pClass);
-  while (pClass && it.HasNext()) {
-    const kes::cSerializeMemberField* pField = it.GetNext();
-    if (pField->msName != "mvSize" || pField->mType != kes::eSerializeType_Vector3f ||
-        pField->mlMainType != kes::eSerializeMainType_Variable) {
-      continue;
-    }
-    // Registered members lie at their offset from the serializable base.
-    const char* pBase = reinterpret_cast<const char*>(static_cast<kes::iSerializable*>(apData));
-    *apSize = *reinterpret_cast<const kes::cVector3f*>(pBase + pField->mlOffset);
-    return true;
+eGameEntityScriptType GetGameEntityScriptType(const kes::tString& asKeyword) {
+  static const char* const kNames[eGameEntityScriptType_LastEnum] = {"playerinteract", "playerexamine", "playerlook",
+                                                                     "onupdate", "onbreak"};
+  for (int i = 0; i < eGameEntityScriptType_LastEnum; ++i) {
+    if (asKeyword == kNames[i]) return static_cast<eGameEntityScriptType>(i);
   }
-  return false;
+  return eGameEntityScriptType_LastEnum;
 }
 
 iGameEntity::iGameEntity(cInit* apInit, const kes::tString& asName) : mpInit(apInit), msName(asName) {}
 
 iGameEntity::~iGameEntity() {
-  if (mpInit == nullptr || !mpInit->mbDestroyWorldObjects || mpWorld == nullptr) return;
+  kes::cWorld3D* pWorld = GetCurrentWorld();
+  if (pWorld) {
+    for (kes::cMeshEntity* pMesh : mlstAttachedMeshEntities) pWorld->DestroyMeshEntity(pMesh);
+  }
+  mlstAttachedMeshEntities.clear();
+
+  if (mpInit) GetEntityPlayerLink(mpInit)->ForgetEntity(this);
+  cMapHandler* pMapHandler = mpInit ? mpInit->mpMapHandler : nullptr;
+  if (pMapHandler && !pMapHandler->mbDestroyingAll) {
+    tGameEntityIterator it = pMapHandler->GetGameEntityIterator();
+    while (it.HasNext()) {
+      iGameEntity* pOther = it.Next();
+      if (pOther != this) pOther->RemoveCollideScriptWithChildEntity(this);
+    }
+  }
+
+  if (mpInit && mpInit->mbDestroyWorldObjects) DestroyWorldObjects();
+
+  for (cGameEntityScript*& pScript : mvCallbackScripts) {
+    delete pScript;
+    pScript = nullptr;
+  }
+  for (auto& entry : m_mapCollideScripts) delete entry.second;
+  m_mapCollideScripts.clear();
+  for (kes::iMaterial* pMaterial : mvTransMaterials) delete pMaterial;
+  if (mpInit && mpInit->mpGame && !mvPreloadedMeshes.empty()) {
+    kes::cMeshManager* pMeshManager = mpInit->mpGame->GetResources()->GetMeshManager();
+    for (kes::cMesh* pMesh : mvPreloadedMeshes) pMeshManager->Destroy(pMesh);
+  }
+}
+
+void iGameEntity::DestroyWorldObjects() {
   // A world that is no longer current has been (or is being) destroyed with everything in it.
-  kes::cScene* pScene = mpInit->mpGame ? mpInit->mpGame->GetScene() : nullptr;
-  if (pScene == nullptr || pScene->GetWorld3D() != mpWorld) return;
+  kes::cWorld3D* pWorld = GetCurrentWorld();
+  if (pWorld == nullptr || (mpWorld && mpWorld != pWorld)) return;
 
-  kes::iPhysicsWorld* pPhysicsWorld = mpWorld->GetPhysicsWorld();
+  kes::iPhysicsWorld* pPhysicsWorld = pWorld->GetPhysicsWorld();
   if (pPhysicsWorld) {
-    for (kes::iPhysicsBody* pBody : mvBodies) pPhysicsWorld->DestroyBody(pBody);
+    for (kes::iPhysicsBody* pBody : mvBodies) {
+      if (pBody) pPhysicsWorld->DestroyBody(pBody);
+    }
   }
-  mpWorld->DestroyMeshEntity(mpMeshEntity);
-  for (kes::iLight3D* pLight : mvLights) mpWorld->DestroyLight(pLight);
+  if (mpMeshEntity) pWorld->DestroyMeshEntity(mpMeshEntity);
+  for (kes::iLight3D* pLight : mvLights) {
+    if (pLight) pWorld->DestroyLight(pLight);
+  }
   for (kes::cParticleSystem3D* pPS : mvParticleSystems) {
-    if (pPS && mpWorld->ParticleSystemExists(pPS)) pPS->Kill();
+    if (pPS && pWorld->ParticleSystemExists(pPS)) pPS->Kill();
   }
-  for (kes::cBillboard* pBillboard : mvBillboards) mpWorld->DestroyBillboard(pBillboard);
-  for (kes::cBeam* pBeam : mvBeams) mpWorld->DestroyBeam(pBeam);
+  for (kes::cBillboard* pBillboard : mvBillboards) {
+    if (pBillboard) pWorld->DestroyBillboard(pBillboard);
+  }
+  for (kes::cBeam* pBeam : mvBeams) {
+    if (pBeam) pWorld->DestroyBeam(pBeam);
+  }
   for (kes::cSoundEntity* pSound : mvSoundEntities) {
-    if (mpWorld->SoundEntityExists(pSound)) mpWorld->DestroySoundEntity(pSound);
+    if (pSound && pWorld->SoundEntityExists(pSound)) pWorld->DestroySoundEntity(pSound);
+  }
+  if (mpCharBody && pPhysicsWorld) pPhysicsWorld->DestroyCharacterBody(mpCharBody);
+}
+
+kes::cWorld3D* iGameEntity::GetCurrentWorld() {
+  if (mpInit == nullptr || mpInit->mpGame == nullptr) return nullptr;
+  kes::cScene* pScene = mpInit->mpGame->GetScene();
+  return pScene ? pScene->GetWorld3D() : nullptr;
+}
+
+kes::cVector3f iGameEntity::GetCentre() {
+  if (mpMeshEntity) return mpMeshEntity->GetBoundingVolume()->GetWorldCenter();
+  if (!mvBodies.empty() && mvBodies[0]) return mvBodies[0]->GetWorldPosition();
+  return m_mtxTransform.GetTranslation();
+}
+
+void iGameEntity::RunScript(const kes::tString& asCommand) {
+  if (mpInit) mpInit->RunScriptCommand(asCommand);
+}
+
+//---------------------------------------------------------------------------------------
+
+void iGameEntity::SetActive(bool abX) {
+  if (mbActive == abX) return;
+  mbActive = abX;
+
+  if (!abX && mpInit) {
+    cGameEntityPlayerLink* pLink = GetEntityPlayerLink(mpInit);
+    if (pLink->IsHoldingBody() &&
+        std::find(mvBodies.begin(), mvBodies.end(), pLink->mpInteractBody) != mvBodies.end()) {
+      pLink->ChangeState(eEntityPlayerState_Normal);
+    }
+  }
+
+  for (kes::iPhysicsBody* pBody : mvBodies) {
+    if (pBody == nullptr) continue;
+    pBody->SetEnabled(abX);
+    pBody->SetActive(abX);
+    pBody->SetTransformUpdated(true);
+  }
+  if (mpMeshEntity) {
+    mpMeshEntity->SetVisible(abX);
+    mpMeshEntity->SetActive(abX);
+    // Shows the right pose at once instead of after the next animation step.
+    if (abX) mpMeshEntity->UpdateLogic(0.01f);
+  }
+  if (mpCharBody) mpCharBody->SetActive(abX);
+  for (kes::cMeshEntity* pMesh : mlstAttachedMeshEntities) {
+    pMesh->SetVisible(abX);
+    pMesh->SetActive(abX);
+  }
+  for (kes::cParticleSystem3D* pPS : mvParticleSystems) {
+    if (pPS == nullptr) continue;
+    pPS->SetVisible(abX);
+    pPS->SetActive(abX);
+  }
+  for (kes::iLight3D* pLight : mvLights) {
+    if (pLight == nullptr) continue;
+    pLight->SetVisible(abX);
+    pLight->SetActive(abX);
+  }
+  for (kes::cBillboard* pBillboard : mvBillboards) {
+    if (pBillboard == nullptr) continue;
+    pBillboard->SetVisible(abX);
+    pBillboard->SetActive(abX);
+  }
+  OnSetActive(abX);
+}
+
+void iGameEntity::SetHealth(float afX) {
+  if (afX <= 0 && mfHealth > 0) {
+    mfHealth = afX;
+    OnDeath(0);
+  } else {
+    mfHealth = afX;
   }
 }
 
-void iGameEntity::OnUpdate(float afTimeStep) { Update(afTimeStep); }
+//---------------------------------------------------------------------------------------
 
-void iGameEntity::SaveToSaveData(iGameEntity_SaveData* apSaveData) {
-  apSaveData->mbActive = mbActive;
-  apSaveData->msFileName = msFileName;
-  apSaveData->msName = msName;
-  apSaveData->mfHealth = mfHealth;
-  apSaveData->mType = mType;
-  apSaveData->m_mtxTransform = m_mtxTransform;
+float iGameEntity::GetPickedDistance() { return mpInit ? GetEntityPlayerLink(mpInit)->mfPickedDist : 0; }
+
+void iGameEntity::PlayerPick() {
+  if (HasScript(eGameEntityScriptType_PlayerLook)) RunScript(GetScriptCommand(eGameEntityScriptType_PlayerLook));
+  OnPlayerPick();
 }
 
-void iGameEntity::LoadFromSaveData(iGameEntity_SaveData* apSaveData) {
-  SetActive(apSaveData->mbActive);
-  msName = apSaveData->msName;
-  mfHealth = apSaveData->mfHealth;
+void iGameEntity::PlayerInteract() {
+  if (GetPickedDistance() <= mfMaxInteractDist && HasScript(eGameEntityScriptType_PlayerInteract)) {
+    RunScript(GetScriptCommand(eGameEntityScriptType_PlayerInteract));
+  }
+  OnPlayerInteract();
+}
+
+void iGameEntity::PlayerExamine() {
+  if (GetPickedDistance() <= mfMaxExamineDist && HasScript(eGameEntityScriptType_PlayerExamine)) {
+    RunScript(GetScriptCommand(eGameEntityScriptType_PlayerExamine));
+  }
+  OnPlayerExamine();
+}
+
+void iGameEntity::OnPlayerExamine() {
+  if (mpInit == nullptr || GetPickedDistance() > mfMaxExamineDist || msDescription.empty()) return;
+  // The message handler shows it, puts the player into the message state and focuses the
+  // depth of field on the picked body until the message ends.
+  GetEntityPlayerLink(mpInit)->AddMessage(msDescription);
+  mbHasBeenExamined = true;
+}
+
+int iGameEntity::GetPickCrossHairState(kes::iPhysicsBody* apBody) {
+  const float fDist = GetPickedDistance();
+  const bool bInteractable = HasScript(eGameEntityScriptType_PlayerInteract) || mbHasInteraction;
+  const bool bHasMass = apBody && apBody->GetMass() != 0;
+  // A body held by a stick area that lets it go counts as loose; stick areas hold none yet.
+  if ((bHasMass || mType == eGameEntityType_Area) && bInteractable && fDist <= mfMaxInteractDist) {
+    return eEntityCrossHair_Active;
+  }
+  if ((HasScript(eGameEntityScriptType_PlayerExamine) || !msDescription.empty()) && fDist <= mfMaxExamineDist) {
+    return eEntityCrossHair_Examine;
+  }
+  if (!bInteractable) return eEntityCrossHair_None;
+  if (bHasMass || HasScript(eGameEntityScriptType_PlayerInteract)) return eEntityCrossHair_Invalid;
+  return eEntityCrossHair_None;
+}
+
+//---------------------------------------------------------------------------------------
+
+kes::tString iGameEntity::GetScriptCommand(eGameEntityScriptType aType) {
+  return mvCallbackScripts[aType]->msScriptFunc + "(\"" + msName + "\")";
+}
+
+bool iGameEntity::HasScript(eGameEntityScriptType aType) const {
+  return aType >= 0 && aType < eGameEntityScriptType_LastEnum && mvCallbackScripts[aType] != nullptr;
+}
+
+void iGameEntity::AddScript(eGameEntityScriptType aType, const kes::tString& asFunc) {
+  if (aType < 0 || aType >= eGameEntityScriptType_LastEnum) return;
+  if (mvCallbackScripts[aType] == nullptr) {
+    mvCallbackScripts[aType] = new cGameEntityScript();
+    mvCallbackScripts[aType]->mlNum = aType;
+  }
+  mvCallbackScripts[aType]->msScriptFunc = asFunc;
+}
+
+void iGameEntity::RemoveScript(eGameEntityScriptType aType) {
+  if (aType < 0 || aType >= eGameEntityScriptType_LastEnum) return;
+  delete mvCallbackScripts[aType];
+  mvCallbackScripts[aType] = nullptr;
+}
+
+void iGameEntity::Damage(float afDamage, int alStrength) {
+  if (mfHealth <= 0) return;
+  if (mType == eGameEntityType_Enemy && mpInit && mpInit->mDifficulty == eGameDifficulty_Hard) afDamage *= 0.5f;
+  if (alStrength >= 0) {
+    const float fMul = 1.0f - 0.25f * static_cast<float>(mlToughness - alStrength);
+    afDamage *= std::min(1.0f, std::max(0.0f, fMul));
+  }
+  mfHealth -= std::fabs(afDamage);
+  if (mfHealth <= 0) {
+    OnDeath(afDamage);
+  } else {
+    OnDamage(afDamage);
+  }
+}
+
+void iGameEntity::CreateVar(const kes::tString& asName, int alVal) { m_mapVars.insert({asName, alVal}); }
+
+void iGameEntity::SetVar(const kes::tString& asName, int alVal) {
+  auto it = m_mapVars.find(asName);
+  if (it == m_mapVars.end()) {
+    kes::Warning("Entity '%s' var '%s' not found!\n", msName.c_str(), asName.c_str());
+    return;
+  }
+  it->second = alVal;
+}
+
+void iGameEntity::AddVar(const kes::tString& asName, int alVal) {
+  auto it = m_mapVars.find(asName);
+  if (it == m_mapVars.end()) {
+    kes::Warning("Entity '%s' var '%s' not found!\n", msName.c_str(), asName.c_str());
+    return;
+  }
+  it->second += alVal;
+}
+
+int iGameEntity::GetVar(const kes::tString& asName) {
+  auto it = m_mapVars.find(asName);
+  if (it == m_mapVars.end()) {
+    kes::Warning("Entity '%s' var '%s' not found!\n", msName.c_str(), asName.c_str());
+    return 0;
+  }
+  return it->second;
+}
+
+//---------------------------------------------------------------------------------------
+
+bool iGameEntity::AttachMeshEntityToBone(kes::cMeshEntity* apMeshEntity, const kes::tString& asBone) {
+  if (mpMeshEntity == nullptr || mpMeshEntity->GetMesh() == nullptr ||
+      mpMeshEntity->GetMesh()->GetSkeleton() == nullptr) {
+    kes::Error("Could not attach to skeleton. No skeleton found\n.");
+    return false;
+  }
+  kes::cBoneState* pBone = mpMeshEntity->GetBoneStateFromName(asBone);
+  if (pBone == nullptr) {
+    kes::Error("Could not find bone '%s'\n", asBone.c_str());
+    return false;
+  }
+  pBone->AddEntity(apMeshEntity);
+  mlstAttachedMeshEntities.push_back(apMeshEntity);
+  return true;
+}
+
+void iGameEntity::PreloadEntityModel(const kes::tString& asFile) {
+  if (mpInit == nullptr || mpInit->mpGame == nullptr) return;
+  kes::cResources* pResources = mpInit->mpGame->GetResources();
+  const kes::tString sFile = kes::cString::SetFileExt(asFile, "ent");
+  const kes::tString sPath = pResources->GetFileSearcher()->GetFilePath(sFile);
+  if (sPath.empty()) {
+    kes::Error("Entity file '%s' was not found!\n", sFile.c_str());
+    return;
+  }
+  TiXmlDocument doc;
+  if (!doc.LoadFile(sPath.c_str())) {
+    kes::Error("Couldn't load '%s'!\n", sPath.c_str());
+    return;
+  }
+  TiXmlElement* pRoot = doc.RootElement();
+  TiXmlElement* pGraphics = pRoot ? pRoot->FirstChildElement("GRAPHICS") : nullptr;
+  if (pGraphics == nullptr) return;
+  const kes::tString sModel = kes::cString::ToString(pGraphics->Attribute("ModelFile"), "");
+  kes::cMesh* pMesh = pResources->GetMeshManager()->CreateMesh(sModel);
+  if (pMesh == nullptr) return;
+  mvPreloadedMeshes.push_back(pMesh);
+  for (int i = 0; i < pMesh->GetReferenceNum(); ++i) PreloadEntityModel(pMesh->GetReference(i)->msFile);
+}
+
+void iGameEntity::SetUpTransMaterials() {
+  if (mpMeshEntity == nullptr || mpInit == nullptr || mpInit->mpGame == nullptr) return;
+  const int lNum = mpMeshEntity->GetSubMeshEntityNum();
+  mvNormalMaterials.assign(lNum, nullptr);
+  mvTransMaterials.assign(lNum, nullptr);
+  kes::cMaterialHandler* pHandler = mpInit->mpGame->GetGraphics()->GetMaterialHandler();
+  for (int i = 0; i < lNum; ++i) {
+    kes::cSubMeshEntity* pSub = mpMeshEntity->GetSubMeshEntity(i);
+    kes::iMaterial* pMaterial = pSub->GetMaterial();
+    mvNormalMaterials[i] = pSub->GetCustomMaterial();
+    if (pMaterial == nullptr) continue;
+    kes::iTexture* pDiffuse = pMaterial->GetTexture(kes::eMaterialTexture_Diffuse);
+    if (pDiffuse == nullptr) {
+      kes::Log("Sub mesh '%s' material '%s' does not have diffuse!\n", pSub->GetName().c_str(),
+               pMaterial->GetName().c_str());
+      continue;
+    }
+    kes::iMaterial* pTrans = pHandler->Create("Trans", "Modulative", kes::eMaterialPicture_Texture);
+    if (pTrans == nullptr) continue;
+    pDiffuse->IncUserCount();
+    pTrans->SetTexture(pDiffuse, kes::eMaterialTexture_Diffuse);
+    mvTransMaterials[i] = pTrans;
+  }
+}
+
+void iGameEntity::SetTransActive(bool abX) {
+  if (mbTransActive == abX || mpMeshEntity == nullptr) return;
+  mbTransActive = abX;
+  const int lNum = std::min(mpMeshEntity->GetSubMeshEntityNum(), static_cast<int>(mvTransMaterials.size()));
+  for (int i = 0; i < lNum; ++i) {
+    mpMeshEntity->GetSubMeshEntity(i)->SetCustomMaterial(abX ? mvTransMaterials[i] : mvNormalMaterials[i], false);
+  }
+}
+
+//---------------------------------------------------------------------------------------
+
+void iGameEntity::DestroyLight(kes::iLight3D* apLight) {
+  mvLights.erase(std::remove(mvLights.begin(), mvLights.end(), apLight), mvLights.end());
+  if (kes::cWorld3D* pWorld = GetCurrentWorld()) pWorld->DestroyLight(apLight);
+}
+
+void iGameEntity::DestroyParticleSystem(kes::cParticleSystem3D* apPS) {
+  mvParticleSystems.erase(std::remove(mvParticleSystems.begin(), mvParticleSystems.end(), apPS),
+                          mvParticleSystems.end());
+  if (kes::cWorld3D* pWorld = GetCurrentWorld()) pWorld->DestroyParticleSystem(apPS);
+}
+
+void iGameEntity::DestroyBillboard(kes::cBillboard* apBillboard) {
+  mvBillboards.erase(std::remove(mvBillboards.begin(), mvBillboards.end(), apBillboard), mvBillboards.end());
+  if (kes::cWorld3D* pWorld = GetCurrentWorld()) pWorld->DestroyBillboard(apBillboard);
+}
+
+void iGameEntity::SetSoundEntity(kes::cSoundEntity* apSound) {
+  mvSoundEntities.erase(std::remove(mvSoundEntities.begin(), mvSoundEntities.end(), apSound), mvSoundEntities.end());
+  if (kes::cWorld3D* pWorld = GetCurrentWorld()) pWorld->DestroySoundEntity(apSound);
 }

@@ -1,28 +1,35 @@
 #pragma once
 // The base of every game object of a map (objects, doors, lamps, items, enemies, areas): its
-// name and file, the engine objects it is made of, its per-step work and its saved record.
-// Stand-in until the game entities' own module exists: it keeps what the shell asks of an
-// entity and nothing of the entities' own behaviour.
+// name, kind and texts, the engine objects it is made of, its script callbacks, collide
+// callbacks and variables, its per-step update with scripted moves, and its saved record.
 
+#include <list>
+#include <map>
 #include <vector>
 
+#include "GameEntitySaveData.h"
+#include "GameTypes.h"
 #include "math/MathTypes.h"
-#include "system/SerializeClass.h"
 #include "system/String.h"
 
 namespace kes {
 class cWorld3D;
 class iPhysicsBody;
 class iPhysicsJoint;
+class iCharacterBody;
 class cMeshEntity;
+class cMesh;
+class iMaterial;
 class iLight3D;
 class cParticleSystem3D;
 class cBillboard;
 class cBeam;
 class cSoundEntity;
+class cCollideData;
 }  // namespace kes
 
 class cInit;
+class cInventoryItem;
 class cStandInEntityLoader;
 
 /// The kinds of game entity, as saved in every record. 2 and 3 are not used.
@@ -49,47 +56,56 @@ enum eGameEntityType {
   eGameEntityType_VentArea = 21,
 };
 
-/// A game entity's saved record: enough to create it anew from its entity file (or, for an
-/// area, from its loader) and put it back as it was.
-class iGameEntity_SaveData : public kes::iSerializable {
-  kSerializableClassInit(iGameEntity_SaveData)
- public:
-  bool mbActive = true;
-  kes::tString msFileName;
-  kes::tString msName;
-  float mfHealth = 0;
-  /// An eGameEntityType value.
-  int mType = eGameEntityType_Unknown;
-  /// The placement the entity was created with.
-  kes::cMatrixf m_mtxTransform = kes::cMatrixf::Identity;
+/// The script callbacks an entity can carry; scripts name them "playerinteract", "playerexamine",
+/// "playerlook", "onupdate" and "onbreak".
+enum eGameEntityScriptType {
+  eGameEntityScriptType_PlayerInteract = 0,
+  eGameEntityScriptType_PlayerExamine = 1,
+  eGameEntityScriptType_PlayerLook = 2,
+  eGameEntityScriptType_OnUpdate = 3,
+  eGameEntityScriptType_OnBreak = 4,
+  eGameEntityScriptType_LastEnum = 5
 };
 
-/// The box size an area's record keeps in its member "mvSize", which every area record has;
-/// false for a record without one (an entity made from a file).
-bool GetAreaSaveDataSize(iGameEntity_SaveData* apData, kes::cVector3f* apSize);
+/// The callback kind of a script keyword (lower case); eGameEntityScriptType_LastEnum for none.
+eGameEntityScriptType GetGameEntityScriptType(const kes::tString& asKeyword);
+
+/// Collide callbacks by the other entity's name exactly as the script gave it.
+typedef std::map<kes::tString, cGameCollideScript*> tGameCollideScriptMap;
 
 class iGameEntity {
   friend class cStandInEntityLoader;
 
  public:
   iGameEntity(cInit* apInit, const kes::tString& asName);
-  /// Destroys the entity's bodies, mesh entity, lights, particle systems, billboards, beams
-  /// and sound entities in its world, but only while the root's mbDestroyWorldObjects is set
-  /// and that world is still the scene's current one: otherwise they go with the world.
+  /// Destroys the attached mesh entities, makes the player and the other entities drop their
+  /// collide callbacks against this one, then destroys the bodies, mesh entity, lights, particle
+  /// systems, billboards, beams, sound entities and character body in its world, but only while
+  /// the root's mbDestroyWorldObjects is set and that world is still the scene's current one:
+  /// otherwise they go with the world.
   virtual ~iGameEntity();
 
   iGameEntity(const iGameEntity&) = delete;
   iGameEntity& operator=(const iGameEntity&) = delete;
 
+  //------------------------------------------------------------------------------------
+  // Accessors
+
   const kes::tString& GetName() const { return msName; }
   const kes::tString& GetFileName() const { return msFileName; }
   void SetFileName(const kes::tString& asFile) { msFileName = asFile; }
   eGameEntityType GetType() const { return mType; }
+  const kes::tString& GetSubType() const { return msSubType; }
 
-  void SetActive(bool abX) { mbActive = abX; }
+  /// Switches the bodies, the mesh, the character body, the attached meshes, particle systems,
+  /// lights and billboards on or off; deactivating drops the player out of pushing, moving or
+  /// grabbing one of the bodies first. The same value again does nothing, not even OnSetActive.
+  void SetActive(bool abX);
   bool IsActive() const { return mbActive; }
   float GetHealth() const { return mfHealth; }
-  void SetHealth(float afX) { mfHealth = afX; }
+  /// Dropping from above 0 to 0 or less calls OnDeath(0).
+  void SetHealth(float afX);
+  int GetToughness() const { return mlToughness; }
   void SetDestroyMe(bool abX) { mbDestroyMe = abX; }
   bool GetDestroyMe() const { return mbDestroyMe; }
   void SetBreakMe(bool abX) { mbBreakMe = abX; }
@@ -105,45 +121,201 @@ class iGameEntity {
   const std::vector<kes::iPhysicsBody*>& GetBodies() const { return mvBodies; }
   const std::vector<kes::iPhysicsJoint*>& GetJoints() const { return mvJoints; }
   const std::vector<kes::iLight3D*>& GetLights() const { return mvLights; }
+  const std::vector<kes::cParticleSystem3D*>& GetParticleSystems() const { return mvParticleSystems; }
+  const std::vector<kes::cBillboard*>& GetBillboards() const { return mvBillboards; }
+  const std::vector<kes::cSoundEntity*>& GetSoundEntities() const { return mvSoundEntities; }
 
-  /// The per-step work: collide scripts, the "onupdate" callback, then Update.
+  //------------------------------------------------------------------------------------
+  // The player's entry points
+
+  /// The "playerlook" callback at any distance, then OnPlayerPick.
+  void PlayerPick();
+  /// The "playerinteract" callback within mfMaxInteractDist, then OnPlayerInteract in any case.
+  void PlayerInteract();
+  /// The "playerexamine" callback within mfMaxExamineDist, then OnPlayerExamine in any case.
+  void PlayerExamine();
+
+  //------------------------------------------------------------------------------------
+  // Script callbacks, damage and variables
+
+  /// The callback's command: its function, then the entity's name quoted in parentheses. The
+  /// callback must exist.
+  kes::tString GetScriptCommand(eGameEntityScriptType aType);
+  bool HasScript(eGameEntityScriptType aType) const;
+  void AddScript(eGameEntityScriptType aType, const kes::tString& asFunc);
+  void RemoveScript(eGameEntityScriptType aType);
+
+  /// Only while the health is above 0. An enemy at the hardest difficulty takes half; a strength
+  /// of 0 or more scales by clamp(1 - 0.25 * (toughness - strength), 0, 1). The health falls by
+  /// the absolute amount; OnDeath or OnDamage gets the scaled, signed amount.
+  void Damage(float afDamage, int alStrength);
+
+  /// Variables are named case-sensitively. Creating an existing one keeps its value; setting,
+  /// adding to or reading a missing one logs "Entity '<name>' var '<var>' not found!" (reading
+  /// answers 0).
+  void CreateVar(const kes::tString& asName, int alVal);
+  void SetVar(const kes::tString& asName, int alVal);
+  void AddVar(const kes::tString& asName, int alVal);
+  int GetVar(const kes::tString& asName);
+
+  //------------------------------------------------------------------------------------
+  // Collide callbacks and scripted moves (GameEntityUpdate.cpp)
+
+  /// The per-step work of an active entity: scripted move, collide callbacks, the "onupdate"
+  /// callback, then Update. Nothing while inactive.
   void OnUpdate(float afTimeStep);
+  /// Sets one function against the entity named asEntity (exact key); a name the map handler
+  /// does not know is warned about and nothing is added.
+  void AddCollideScript(eGameCollideScriptType aType, const kes::tString& asFunc, const kes::tString& asEntity);
+  /// Clears one function; an entry left without functions goes (after the pass when inside it).
+  void RemoveCollideScript(eGameCollideScriptType aType, const kes::tString& asEntity);
+  /// Removes every entry against that entity (after the pass when inside it).
+  void RemoveCollideScriptWithChildEntity(iGameEntity* apEntity);
+  const tGameCollideScriptMap& GetCollideScripts() const { return m_mapCollideScripts; }
+  /// Slides the first body (or the mesh entity) to avGoal: speed in units per second,
+  /// acceleration in units per second squared, slowing down within afSlowDownRange units of the
+  /// goal; asCallback (may be empty) runs on arrival. Replaces a move under way.
+  void MoveToPosition(const kes::cVector3f& avGoal, float afSpeed, float afAcceleration, float afSlowDownRange,
+                      const kes::tString& asCallback);
+  bool IsMoving() const { return mbMoving; }
 
-  virtual void OnWorldExit() {}
+  //------------------------------------------------------------------------------------
+  // Models and materials
+
+  /// Attaches the mesh entity to a bone of this entity's mesh; it is destroyed with the entity.
+  /// False, with an error line, without a skeleton or bone.
+  bool AttachMeshEntityToBone(kes::cMeshEntity* apMeshEntity, const kes::tString& asBone);
+  /// Loads the model of an entity file (and those its mesh refers to) ahead of use; it stays
+  /// loaded until this entity goes. A missing or broken file gives an error line.
+  void PreloadEntityModel(const kes::tString& asFile);
+  /// Prepares a transparent material per sub mesh with a diffuse texture.
+  void SetUpTransMaterials();
+  void SetTransActive(bool abX);
+
+  /// Each takes the object out of the entity's list and destroys it in the world.
+  void DestroyLight(kes::iLight3D* apLight);
+  void DestroyParticleSystem(kes::cParticleSystem3D* apPS);
+  void DestroyBillboard(kes::cBillboard* apBillboard);
+  void SetSoundEntity(kes::cSoundEntity* apSound);
+
+  //------------------------------------------------------------------------------------
+  // Hooks
+
+  virtual void OnSetActive(bool abX) { (void)abX; }
+  virtual bool IsSaved() { return mbSaved; }
   virtual void OnWorldLoad() {}
   virtual void OnPostLoadScripts() {}
+  virtual void OnWorldExit() {}
   virtual void Update(float afTimeStep) { (void)afTimeStep; }
   virtual void OnDraw() {}
   virtual void OnPostSceneDraw() {}
+  virtual void OnPlayerPick() {}
+  virtual void OnPlayerInteract() {}
+  /// Shows the description as a message when within mfMaxExamineDist.
+  virtual void OnPlayerExamine();
+  /// True when the entity took the item used on it.
+  virtual bool OnUseItem(cInventoryItem* apItem) {
+    (void)apItem;
+    return false;
+  }
   virtual void BreakAction() {}
+  virtual void OnDamage(float afDamage) { (void)afDamage; }
+  virtual void OnDeath(float afDamage) { (void)afDamage; }
+  virtual void OnPlayerGravityCollide(kes::iCharacterBody* apCharBody, kes::cCollideData* apCollideData) {
+    (void)apCharBody;
+    (void)apCollideData;
+  }
+  /// The crosshair over one of the bodies, an eEntityCrossHair value.
+  virtual int GetPickCrossHairState(kes::iPhysicsBody* apBody);
+  /// The player's distance to the picked point.
+  virtual float GetPickedDistance();
 
-  virtual bool IsSaved() { return true; }
+  //------------------------------------------------------------------------------------
+  // Save records (GameEntitySave.cpp)
+
   virtual iGameEntity_SaveData* CreateSaveData() = 0;
-  /// The base's share: file, name, kind, placement, active flag and health.
   virtual void SaveToSaveData(iGameEntity_SaveData* apSaveData);
   virtual void LoadFromSaveData(iGameEntity_SaveData* apSaveData);
-  virtual void SetupSaveData(iGameEntity_SaveData* apSaveData) { (void)apSaveData; }
+  /// The second pass once every entity of the map exists: the collide callbacks come back.
+  virtual void SetupSaveData(iGameEntity_SaveData* apSaveData);
 
- protected:
+  //------------------------------------------------------------------------------------
+  // Read and set directly by the other game modules and the script functions; setting them
+  // runs no other logic.
+
+  std::list<kes::cMeshEntity*> mlstAttachedMeshEntities;
   cInit* mpInit;
-  kes::tString msName;
-  kes::tString msFileName;
-  eGameEntityType mType = eGameEntityType_Unknown;
-  kes::cMatrixf m_mtxTransform = kes::cMatrixf::Identity;
   bool mbActive = true;
-  float mfHealth = 100.0f;
+  kes::tString msFileName;
+  bool mbSaved = true;
   bool mbDestroyMe = false;
   bool mbBreakMe = false;
-  iGameEntity_SaveData* mpSaveData = nullptr;
+  /// The crosshair offers interaction even without a "playerinteract" callback.
+  bool mbHasInteraction = false;
+  bool mbHasBeenExamined = false;
+  /// The player may grab the entity's dynamic bodies.
+  bool mbCanBeGrabbed = false;
+  kes::tString msName;
+  kes::tString msSubType;
+  float mfHealth = 0;
+  int mlToughness = 0;
+  kes::tWString msGameName;
+  kes::tWString msDescription;
+  bool mbShowDescritionOnce = false;
+  /// In world units.
+  float mfMaxExamineDist = 6.0f;
+  float mfMaxInteractDist = 1.5f;
+  eGameEntityType mType = eGameEntityType_Unknown;
+  /// Read by the player's move state.
+  bool mbPauseControllers = false;
+  bool mbPauseGravity = false;
 
+  kes::cVector3f mvMoveGoal{0, 0, 0};
+  float mfMoveAcceleration = 0;
+  float mfMoveCurrentSpeed = 0;
+  float mfMoveGoalSpeed = 0;
+  float mfMoveSlowDownRange = 0;
+  bool mbMoving = false;
+  kes::tString msMoveOverCallback;
+
+  kes::cMatrixf m_mtxTransform = kes::cMatrixf::Identity;
+  iGameEntity_SaveData* mpSaveData = nullptr;
   kes::cWorld3D* mpWorld = nullptr;
-  kes::cMeshEntity* mpMeshEntity = nullptr;
   std::vector<kes::iPhysicsBody*> mvBodies;
-  /// Not destroyed by the entity: a joint goes when its bodies do.
+  /// Not destroyed by the entity: a joint goes with its bodies.
   std::vector<kes::iPhysicsJoint*> mvJoints;
   std::vector<kes::iLight3D*> mvLights;
+  /// An entry may be null.
   std::vector<kes::cParticleSystem3D*> mvParticleSystems;
   std::vector<kes::cBillboard*> mvBillboards;
   std::vector<kes::cBeam*> mvBeams;
   std::vector<kes::cSoundEntity*> mvSoundEntities;
+  /// The base record saves and restores the lights.
+  bool mbSaveLights = true;
+  kes::cMeshEntity* mpMeshEntity = nullptr;
+  std::vector<kes::iMaterial*> mvNormalMaterials;
+  /// Owned.
+  std::vector<kes::iMaterial*> mvTransMaterials;
+  bool mbTransActive = false;
+  std::vector<kes::cMesh*> mvPreloadedMeshes;
+  kes::iCharacterBody* mpCharBody = nullptr;
+
+ protected:
+  /// Runs a command through the root (nothing without one).
+  void RunScript(const kes::tString& asCommand);
+  /// The world the entity's objects live in now: the scene's current one.
+  kes::cWorld3D* GetCurrentWorld();
+  /// The mesh entity's bounding-volume centre, else the first body's position, else the placement.
+  kes::cVector3f GetCentre();
+
+  cGameEntityScript* mvCallbackScripts[eGameEntityScriptType_LastEnum] = {};
+  tGameCollideScriptMap m_mapCollideScripts;
+  std::map<kes::tString, int> m_mapVars;
+  bool mbUpdatingCollideScripts = false;
+
+ private:
+  void UpdateMove(float afTimeStep);
+  void UpdateCollideScripts();
+  bool Collides(iGameEntity* apOther);
+  void DestroyWorldObjects();
 };

@@ -1,11 +1,21 @@
 #include "GameLoaders.h"
 
+#include "GameArea.h"
+#include "GameLamp.h"
+#include "GameLink.h"
+#include "GameMessArea.h"
+#include "GameObject.h"
+#include "GameSaveArea.h"
+#include "GameSwingDoor.h"
 #include "Init.h"
-#include "game/Game.h"
-#include "resources/Resources.h"
-
+#include "MapHandler.h"
 #include "StandInAreaLoaders.h"
 #include "StandInEntityLoaders.h"
+#include "game/Game.h"
+#include "physics/PhysicsBody.h"
+#include "resources/Resources.h"
+#include "scene/MeshEntity.h"
+#include "system/Log.h"
 
 void AddGameLoaders(cInit* apInit) {
   kes::cResources* pResources = apInit->mpGame->GetResources();
@@ -30,4 +40,37 @@ void AddGameLoaders(cInit* apInit) {
   pResources->AddArea3DLoader(new cAreaLoader_GameStickArea("stick", apInit), false);
   pResources->AddArea3DLoader(new cAreaLoader_GameMessArea("mess", apInit), false);
   pResources->AddArea3DLoader(new cAreaLoader_GameVentArea("vent", apInit), false);
+}
+
+//---------------------------------------------------------------------------------------
+
+kes::tString iGameEntityLoader::GetEntityName() const { return mpEntity ? mpEntity->GetName() : msName; }
+
+void iGameEntityLoader::SetupEntity(iGameEntity* apEntity, const kes::cMatrixf& a_mtxTransform,
+                                    kes::cWorld3D* apWorld) {
+  apEntity->msFileName = msFileName;
+  apEntity->m_mtxTransform = a_mtxTransform;
+  apEntity->mpWorld = apWorld;
+  apEntity->mpMeshEntity = mpEntity;
+}
+
+TiXmlElement* iGameEntityLoader::GetGameElement(TiXmlElement* apRootElem, iGameEntity* apEntity) {
+  TiXmlElement* pGame = apRootElem ? apRootElem->FirstChildElement("GAME") : nullptr;
+  if (pGame == nullptr) {
+    kes::Error("Couldn't find game element for entity '%s'\n", apEntity->GetName().c_str());
+    kes::Log("  (entity file '%s')\n", msFileName.c_str());
+  }
+  return pGame;
+}
+
+bool iGameEntityLoader::Register(iGameEntity* apEntity) {
+  for (kes::iPhysicsBody* pBody : apEntity->mvBodies) {
+    if (pBody) pBody->SetUserData(apEntity);
+  }
+  if (mpInit == nullptr || mpInit->mpMapHandler == nullptr) {
+    kes::Error("No map handler to take game entity '%s' of '%s'\n", apEntity->GetName().c_str(), msFileName.c_str());
+    return false;
+  }
+  mpInit->mpMapHandler->AddGameEntity(apEntity);
+  return true;
 }

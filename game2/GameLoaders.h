@@ -1,5 +1,13 @@
 #pragma once
-// Registers the game's entity and area loaders with the engine's resources, which own them.
+// Registers the game's entity and area loaders with the engine's resources, which own them, and
+// holds what every game entity loader shares: taking the engine loader's parts, finding the
+// entity file's GAME element, and handing the entity to the map handler.
+
+#include <tinyxml.h>
+
+#include "GameElementReader.h"
+#include "GameEntity.h"
+#include "resources/EntityLoader_Object.h"
 
 class cInit;
 
@@ -7,3 +15,24 @@ class cInit;
 /// "Camera", "Enemy") and the area loaders ("script", "link", "save", "ladder", "damage",
 /// "force", "liquid", "stick", "mess", "vent"), in that order, none as the default loader.
 void AddGameLoaders(cInit* apInit);
+
+/// The base of the game's entity loaders: the engine loader builds the entity file's parts, the
+/// derived loader's AfterLoad wraps them in its game entity.
+class iGameEntityLoader : public kes::cEntityLoader_Object {
+ public:
+  iGameEntityLoader(const kes::tString& asName, cInit* apInit) : kes::cEntityLoader_Object(asName), mpInit(apInit) {}
+
+ protected:
+  /// The placed entity's name (the mesh entity's, else the file's own).
+  kes::tString GetEntityName() const;
+  /// File name, placement, world and mesh entity; the kind takes its own lists.
+  void SetupEntity(iGameEntity* apEntity, const kes::cMatrixf& a_mtxTransform, kes::cWorld3D* apWorld);
+  /// The root's "GAME" element, or null after "Couldn't find game element for entity" naming
+  /// the entity and its file.
+  TiXmlElement* GetGameElement(TiXmlElement* apRootElem, iGameEntity* apEntity);
+  /// Every body leads back to the entity; the map handler takes it. False, with a log line,
+  /// without a map handler (the entity is deleted then).
+  bool Register(iGameEntity* apEntity);
+
+  cInit* mpInit;
+};

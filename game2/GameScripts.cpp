@@ -2,14 +2,16 @@
 
 #include <angelscript.h>
 
+#include "GameEntity.h"
+#include "GameLamp.h"
+#include "GameLink.h"
 #include "GameMusicHandler.h"
 #include "Init.h"
 #include "MapHandler.h"
-#include "StandInEntity.h"
 #include "game/Game.h"
 #include "system/Log.h"
-#include "system/ScriptArgs.h"
 #include "system/LowLevelSystem.h"
+#include "system/ScriptArgs.h"
 #include "system/String.h"
 #include "system/System.h"
 
@@ -79,38 +81,67 @@ void CreateTimer_Generic(AngelScript::asIScriptGeneric* apGen) {
 }
 
 void SetupLink_Generic(AngelScript::asIScriptGeneric* apGen) {
-  const kes::tString sLink = ArgString(apGen, 0), sMap = ArgString(apGen, 1);
-  kes::Log("SetupLink: links are not available yet; '%s' to '%s' is ignored\n", sLink.c_str(), sMap.c_str());
+  const kes::tString sLink = ArgString(apGen, 0);
+  cMapHandler* pMapHandler = MapHandler();
+  iGameEntity* pEntity = pMapHandler ? pMapHandler->GetGameEntity(sLink, false) : nullptr;
+  cGameLink* pLink =
+      pEntity && pEntity->GetType() == eGameEntityType_Link ? dynamic_cast<cGameLink*>(pEntity) : nullptr;
+  if (pLink == nullptr) {
+    kes::Warning("Couldn't find object entity '%s'\n", sLink.c_str());
+    return;
+  }
+  pLink->msMapFile = ArgString(apGen, 1);
+  pLink->msMapPos = ArgString(apGen, 2);
+  pLink->msStartSound = ArgString(apGen, 3);
+  pLink->msStopSound = ArgString(apGen, 4);
+  pLink->mfFadeOutTime = ArgFloat(apGen, 5);
+  pLink->mfFadeInTime = ArgFloat(apGen, 6);
+  pLink->msLoadImage = ArgString(apGen, 7);
+  pLink->msLoadTextCat = "";
+  pLink->msLoadTextEntry = "";
 }
 
 void SetLampLit_Generic(AngelScript::asIScriptGeneric* apGen) {
   const kes::tString sName = ArgString(apGen, 0);
   const bool bLit = ArgBool(apGen, 1);
-  (void)ArgBool(apGen, 2);  // fading: the stand-in lamp switches at once
+  // The fade flag also runs the lit-change callback.
+  const bool bFade = ArgBool(apGen, 2);
   cMapHandler* pMapHandler = MapHandler();
   iGameEntity* pEntity = pMapHandler ? pMapHandler->GetGameEntity(sName, true) : nullptr;
-  cStandInGameEntity* pLamp =
-      pEntity && pEntity->GetType() == eGameEntityType_Lamp ? dynamic_cast<cStandInGameEntity*>(pEntity) : nullptr;
+  cGameLamp* pLamp =
+      pEntity && pEntity->GetType() == eGameEntityType_Lamp ? dynamic_cast<cGameLamp*>(pEntity) : nullptr;
   if (pLamp == nullptr) {
     kes::Warning("Couldn't find lamp '%s'\n", sName.c_str());
     return;
   }
-  pLamp->SetLit(bLit);
+  pLamp->SetLit(bLit, bFade, bFade);
 }
 
 void AddEntityCollideCallback_Generic(AngelScript::asIScriptGeneric* apGen) {
   const kes::tString sType = ArgString(apGen, 0), sParent = ArgString(apGen, 1);
   const kes::tString sChild = ArgString(apGen, 2), sFunc = ArgString(apGen, 3);
-  if (GetGameCollideScriptType(sType) == 3) return;
-  kes::Log("AddEntityCollideCallback: collide callbacks are not available yet; '%s' of '%s' with '%s' is ignored\n",
-           sFunc.c_str(), sParent.c_str(), sChild.c_str());
+  const int lType = GetGameCollideScriptType(sType);
+  if (lType == 3) return;
+  if (kes::cString::ToLowerCase(sParent) == "player") {
+    kes::Log("AddEntityCollideCallback: collide callbacks are not available yet; '%s' of '%s' with '%s' is ignored\n",
+             sFunc.c_str(), sParent.c_str(), sChild.c_str());
+    return;
+  }
+  cMapHandler* pMapHandler = MapHandler();
+  iGameEntity* pParent = pMapHandler ? pMapHandler->GetGameEntity(sParent, true) : nullptr;
+  if (pParent == nullptr) {
+    kes::Warning("Couldn't find entity '%s'\n", sParent.c_str());
+    return;
+  }
+  pParent->AddCollideScript(static_cast<eGameCollideScriptType>(lType), sFunc, sChild);
 }
 
 }  // namespace GenericScript
 
 std::vector<kes::tString> cGameScripts::GetDeclarations() {
   return {
-#define KES_GAME_SCRIPT_DECL(name, ret, args) GenericScript::name##_return + " " #name " (" + GenericScript::name##_arg + ")",
+#define KES_GAME_SCRIPT_DECL(name, ret, args) \
+  GenericScript::name##_return + " " #name " (" + GenericScript::name##_arg + ")",
       KES_GAME_SCRIPT_FUNCS(KES_GAME_SCRIPT_DECL)
 #undef KES_GAME_SCRIPT_DECL
   };

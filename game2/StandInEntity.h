@@ -1,9 +1,9 @@
 #pragma once
-// Stand-in game entities until the entities' own module exists: one generic entity made of the
-// engine objects of its entity file (objects, doors, lamps, buttons, levers, wheels, cameras),
-// one generic area of a size, and the records that bring both back on a revisit: the bodies'
-// placement and motion, a lamp's lit state, an area's size. Nothing of the entities' own
-// behaviour (interaction, breaking, doors, lamps fading, callbacks) is here.
+// Stand-in game entities for the kinds that have no module of their own yet: one generic entity
+// made of the engine objects of its entity file (buttons, levers, wheels, cameras), one generic
+// area of a size (ladder, damage, force, liquid and vent areas), and the records that bring both
+// back on a revisit: the bodies' placement and motion, the lit state, an area's size. Nothing of
+// those kinds' own behaviour is here.
 
 #include "GameEntity.h"
 #include "system/Container.h"

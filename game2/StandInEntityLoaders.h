@@ -1,8 +1,9 @@
 #pragma once
-// Stand-in loaders of the game's entity files until the entities' own module exists: each makes
-// the model, bodies, joints and lights of its file exactly as the engine's loader does, then
-// wraps them in one stand-in game entity of its kind that the map handler owns from then on.
-// The type names are those the resources module knows them by ("Object", "Item", ...).
+// Stand-in loaders of the entity kinds that have no module of their own yet (items, buttons,
+// levers, wheels, security cameras, enemies): each makes the model, bodies, joints and lights of
+// its file exactly as the engine's loader does, then wraps them in one stand-in game entity of
+// its kind that the map handler owns from then on. Objects, swing doors and lamps have their
+// own loaders (GameObject.h, GameSwingDoor.h, GameLamp.h).
 
 #include "GameEntity.h"
 #include "resources/EntityLoader_Object.h"
@@ -29,10 +30,7 @@ class cStandInEntityLoader : public kes::cEntityLoader_Object {
     aClass(const kes::tString& asName, cInit* apInit) : cStandInEntityLoader(asName, apInit, aType) {} \
   };
 
-KES_STANDIN_ENTITY_LOADER(cEntityLoader_GameObject, eGameEntityType_Object)
 KES_STANDIN_ENTITY_LOADER(cEntityLoader_GameItem, eGameEntityType_Item)
-KES_STANDIN_ENTITY_LOADER(cEntityLoader_GameSwingDoor, eGameEntityType_SwingDoor)
-KES_STANDIN_ENTITY_LOADER(cEntityLoader_GameLamp, eGameEntityType_Lamp)
 KES_STANDIN_ENTITY_LOADER(cEntityLoader_GameButton, eGameEntityType_Button)
 KES_STANDIN_ENTITY_LOADER(cEntityLoader_GameLever, eGameEntityType_Lever)
 KES_STANDIN_ENTITY_LOADER(cEntityLoader_GameWheel, eGameEntityType_Wheel)

@@ -138,6 +138,7 @@ def warehouse():
     area(doc, "script", "ExitTrigger", (7.2, 1.0, -1.0), (1.2, 2.0, 1.2))
     area(doc, "link", "ToVault", (7.85, 1.1, -2.0), (0.3, 2.2, 1.2))
     player_course(doc)
+    warehouse_entities(doc)
     return doc
 
 
@@ -163,6 +164,14 @@ def player_course(doc):
                   instance=doc.light("course-light", "point", (0.9, 0.9, 0.85))))
     doc.node(Node("_start_CourseStart", translate=(21.0, 0.0, 3.0), rotate=[(0, 1, 0, -90)]))
     doc.node(Node("_start_CourseLedge", translate=(28.75, 2.5, 1.0), rotate=[(0, 1, 0, 90)]))
+
+
+def warehouse_entities(doc):
+    """The objects and areas of the game's own kinds: a breakable vase on the store's shelf, a
+    save point in the office and stains on the hall floor to examine."""
+    doc.node(Node("_ref_vase_Vase1", translate=(2.3, 2.21, -5.6)))
+    area(doc, "save", "SavePoint", (12.5, 1.0, 6.2), (0.8, 2.0, 0.8))
+    area(doc, "mess", "Mess_Stains", (2.5, 0.1, 2.5), (1.0, 0.2, 1.0))
 
 
 def vault():
@@ -199,6 +208,7 @@ void OnStart()
 	AddEntityCollideCallback("Enter", "Player", "HallTrigger", "HallTriggerEnter");
 	AddEntityCollideCallback("Enter", "Player", "ExitTrigger", "ExitTriggerEnter");
 	SetupLink("ToVault", "map02_vault.dae", "FromWarehouse", "door_open", "", 1.0f, 1.0f, "other_mapchange.jpg");
+	AddEntityCollideCallback("Enter", "HallTrigger", "Crate1", "CrateInHall");
 }
 
 void OnLoad()
@@ -262,6 +272,12 @@ void HallTriggerEnter(string &in asParent, string &in asChild)
 {
 	AddLocalVar("HallTriggered", 1);
 	CreateSoundEntity("HallBang", "impact_metal", "HallTrigger");
+}
+
+// A crate pushed into the hall trigger is noted in the log.
+void CrateInHall(string &in asParent, string &in asChild)
+{
+	Print("Crate '" + asChild + "' entered '" + asParent + "'\\n");
 }
 
 void ExitTriggerEnter(string &in asParent, string &in asChild)

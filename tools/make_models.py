@@ -555,6 +555,53 @@ LAMP_HALO_BNT = """<Billboard>
 """
 
 
+VASE_W, VASE_H = 0.24, 0.4
+
+VASE_ENT = """<Entity>
+  <MAIN Type="Object" Subtype="Vase" Name="vase" />
+  <GRAPHICS ModelFile="vase.dae" CastShadows="true" />
+  <PHYSICS Collides="true" HasPhysics="true" Material="Metal" Mass="1" AngularDamping="0.2"
+           LinearDamping="0.1" />
+  <GAME InteractMode="Grab" Health="5" Toughness="0" MaxInteractDist="2" GrabMassMul="1"
+        CanBeThrown="true" Breakable="true" BreakEntity="vase_broken" BreakSound="impact_metal"
+        BreakImpulse="3.5" BreakNormalSpeed="3" BreakCenterForce="20" />
+</Entity>
+"""
+
+VASE_BROKEN_ENT = """<Entity>
+  <MAIN Type="Object" Subtype="Shards" Name="vase_broken" />
+  <GRAPHICS ModelFile="vase_broken.dae" CastShadows="true" />
+  <PHYSICS SubName="shard0" Collides="true" HasPhysics="true" Material="Metal" Mass="0.3" AngularDamping="0.3"
+           LinearDamping="0.2" />
+  <PHYSICS SubName="shard1" Collides="true" HasPhysics="true" Material="Metal" Mass="0.3" AngularDamping="0.3"
+           LinearDamping="0.2" />
+  <PHYSICS SubName="shard2" Collides="true" HasPhysics="true" Material="Metal" Mass="0.3" AngularDamping="0.3"
+           LinearDamping="0.2" />
+  <GAME InteractMode="Grab" MaxInteractDist="2" />
+</Entity>
+"""
+
+
+def vase_models(models, entities):
+    """A breakable vase and the three shards it breaks into, each shard a body of its own."""
+    h, w = VASE_H / 2, VASE_W / 2
+    doc = Document()
+    doc.node(Node("vase", instance=doc.geometry("vase", box((-w, -h, -w), (w, h, w), 0.4), "lamp_halo")))
+    doc.node(Node("_collider_box_vase", instance=doc.geometry("vase_collider", box((-w, -h, -w), (w, h, w)),
+                                                              "lamp_halo")))
+    write_text(os.path.join(models, "vase.dae"), doc.text())
+    broken = Document()
+    for i, (lo, hi) in enumerate((((-w, -h, -w), (w, -h / 3, w)), ((-w, -h / 3, -w), (0.0, h, w)),
+                                  ((0.0, -h / 3, -w), (w, h, w)))):
+        group = broken.node(Node("shard_group%d" % i))
+        group.add(Node("shard%d" % i, instance=broken.geometry("shard%d" % i, box(lo, hi, 0.4), "lamp_halo")))
+        group.add(Node("_collider_box_shard%d" % i, instance=broken.geometry(
+            "_collider_box_shard%d" % i, box(lo, hi), "lamp_halo")))
+    write_text(os.path.join(models, "vase_broken.dae"), broken.text())
+    write_text(os.path.join(entities, "vase.ent"), VASE_ENT)
+    write_text(os.path.join(entities, "vase_broken.ent"), VASE_BROKEN_ENT)
+
+
 def main(data_dir):
     models = os.path.join(data_dir, "models")
     entities = os.path.join(data_dir, "entities")
@@ -568,6 +615,7 @@ def main(data_dir):
                        ("banner.ent", BANNER_ENT), ("items_flare_thrown.ent", FLARE_ENT),
                        ("lamp_light.lnt", LAMP_LIGHT_LNT), ("lamp_halo.bnt", LAMP_HALO_BNT)):
         write_text(os.path.join(entities, name), text)
+    vase_models(models, entities)
 
 
 if __name__ == "__main__":

@@ -81,6 +81,8 @@ struct cMusicFixture {
     kes::iCharacterBody* pBody = mpPhysicsWorld->CreateCharacterBody(sName, kes::cVector3f(0.5f, 1.8f, 0.5f));
     pBody->SetFeetPosition(avFeet);
     mvEnemies.push_back(std::make_unique<cTestEnemy>(&rig.mInit, sName, pBody));
+    // A game entity starts without health; an enemy's file gives it some.
+    mvEnemies.back()->SetHealth(100);
     mpHandler->mlstEnemies.push_back(mvEnemies.back().get());
     return mvEnemies.back().get();
   }

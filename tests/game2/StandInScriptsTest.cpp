@@ -1,6 +1,6 @@
 // The game's script functions the maps call: registered with the script host under the
 // declarations the scripts are written against, callable from compiled scripts, and the ones
-// not available yet only log.
+// not available yet (the player's collide callbacks) only log.
 #include <doctest/doctest.h>
 
 #include "FadeHandler.h"
@@ -27,8 +27,9 @@ TEST_CASE("the game's own map scripts build against the registered game function
   }
   CHECK(rig.log.Count("AddEntityCollideCallback: collide callbacks are not available yet") == 3);
   CHECK(rig.log.Has("'ExitTriggerEnter' of 'Player' with 'ExitTrigger' is ignored"));
-  CHECK(rig.log.Count("SetupLink: links are not available yet") == 2);
-  CHECK(rig.log.Has("'ToWarehouse' to 'map01_warehouse.dae' is ignored"));
+  // Without their maps loaded the links are not there to set up.
+  CHECK(rig.log.Has("Couldn't find object entity 'ToVault'"));
+  CHECK(rig.log.Has("Couldn't find object entity 'ToWarehouse'"));
 }
 
 TEST_CASE("game functions read every argument and refuse what they cannot act on") {

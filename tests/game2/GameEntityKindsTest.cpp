@@ -1,14 +1,21 @@
-// The stand-in game entities: the game's entity files become game entities holding exactly the
-// engine objects the engine's loader makes, areas become area entities of their size, records
-// survive the serializer and bring a moved crate and a dark lamp back, and world objects are
-// destroyed with their entity only while the root allows it.
+// The game's entity files become game entities of their kind holding exactly the engine objects
+// the engine's loader makes, areas become area entities of their size, records survive the
+// serializer and bring a moved crate and a dark lamp back, and world objects are destroyed with
+// their entity only while the root allows it.
 #include <doctest/doctest.h>
 
 #include <map>
 
+#include "GameArea.h"
 #include "GameEnemy.h"
 #include "GameItem.h"
+#include "GameLamp.h"
+#include "GameLink.h"
+#include "GameMessArea.h"
+#include "GameObject.h"
+#include "GameSaveArea.h"
 #include "GameStickArea.h"
+#include "GameSwingDoor.h"
 #include "StandInEntity.h"
 #include "StandInRig.h"
 #include "math/Math.h"
@@ -78,7 +85,7 @@ TEST_CASE("the crate, door and lamp files become game entities of their kind hol
   CHECK(pLamp->GetType() == eGameEntityType_Lamp);
   REQUIRE(pLamp->GetLights().size() == 1);
   CHECK(pLamp->GetLights()[0] == rig.mpWorld->GetLight("Lamp1_Light"));
-  CHECK(static_cast<cStandInGameEntity*>(pLamp)->IsLit());
+  CHECK(static_cast<cGameLamp*>(pLamp)->IsLit());
 
   // What the map handler is handed is what the map handler keeps as the latest entity.
   CHECK(rig.init.mpMapHandler->GetLatestEntity() == pLamp);
@@ -141,11 +148,8 @@ TEST_CASE("typed areas become area entities of their kind and size, stick areas 
 
     iGameEntity_SaveData* pData = pArea->CreateSaveData();
     pArea->SaveToSaveData(pData);
-    cStandInArea_SaveData* pAreaData = dynamic_cast<cStandInArea_SaveData*>(pData);
-    REQUIRE(pAreaData != nullptr);
-    CHECK(pAreaData->mvSize == cVector3f(2, 3, 4));
-    CHECK(pAreaData->msFileName.empty());
-    CHECK(pAreaData->mType == c.mKind);
+    CHECK(pData->msFileName.empty());
+    CHECK(pData->mType == c.mKind);
     cVector3f vSize;
     CHECK(GetAreaSaveDataSize(pData, &vSize));
     CHECK(vSize == cVector3f(2, 3, 4));
@@ -163,12 +167,14 @@ TEST_CASE("a record brings a moved crate back where it was left, still moving, a
   pBody->SetMatrix(kes::cMath::MatrixTranslate(cVector3f(3, 1, -2)));
   pBody->SetLinearVelocity(cVector3f(1, 0, 0));
   pBody->SetAngularVelocity(cVector3f(0, 0.5f, 0));
-  static_cast<cStandInGameEntity*>(pLamp)->SetLit(false);
+  static_cast<cGameLamp*>(pLamp)->SetLit(false, false, false);
   CHECK_FALSE(pLamp->GetLights()[0]->IsVisible());
 
   // The records go through the save file format and back.
   const std::string sDir = kestest::MakeTempDir("standin_records");
-  std::vector<cStandInEntity_SaveData> vRead(2);
+  cGameObject_SaveData crateRead;
+  cGameLamp_SaveData lampRead;
+  iGameEntity_SaveData* vRead[] = {&crateRead, &lampRead};
   iGameEntity* vEntities[] = {pCrate, pLamp};
   for (int i = 0; i < 2; ++i) {
     iGameEntity_SaveData* pData = vEntities[i]->CreateSaveData();
@@ -176,21 +182,21 @@ TEST_CASE("a record brings a moved crate back where it was left, still moving, a
     const kes::tWString sFile = kestest::W(sDir + "/record" + std::to_string(i) + ".xml");
     REQUIRE(kes::cSerializeClass::SaveToFile(pData, sFile, "Record"));
     delete pData;
-    REQUIRE(kes::cSerializeClass::LoadFromFile(&vRead[i], sFile));
+    REQUIRE(kes::cSerializeClass::LoadFromFile(vRead[i], sFile));
   }
-  CHECK(vRead[0].msFileName == "crate.ent");
-  CHECK(vRead[0].msName == "Crate1");
-  CHECK(vRead[0].mType == eGameEntityType_Object);
+  CHECK(crateRead.msFileName == "crate.ent");
+  CHECK(crateRead.msName == "Crate1");
+  CHECK(crateRead.mType == eGameEntityType_Object);
   cVector3f vNoSize;
-  CHECK_FALSE(GetAreaSaveDataSize(&vRead[0], &vNoSize));
-  REQUIRE(vRead[0].mvBodies.Size() == 1);
-  CHECK_FALSE(vRead[1].mbLit);
+  CHECK_FALSE(GetAreaSaveDataSize(&crateRead, &vNoSize));
+  REQUIRE(crateRead.mvBodies.Size() == 1);
+  CHECK_FALSE(lampRead.mbLit);
 
   LeaveMap(rig);
   rig.NewMap();
-  for (cStandInEntity_SaveData& data : vRead) {
-    iGameEntity* pEntity = rig.Create(data.msFileName, data.msName, data.m_mtxTransform);
-    pEntity->LoadFromSaveData(&data);
+  for (iGameEntity_SaveData* pData : vRead) {
+    iGameEntity* pEntity = rig.Create(pData->msFileName, pData->msName, pData->m_mtxTransform);
+    pEntity->LoadFromSaveData(pData);
   }
   iGameEntity* pNewCrate = rig.mvEntities[0];
   iGameEntity* pNewLamp = rig.mvEntities[1];
@@ -198,7 +204,7 @@ TEST_CASE("a record brings a moved crate back where it was left, still moving, a
   CHECK(Near(pNewBody->GetWorldPosition(), cVector3f(3, 1, -2)));
   CHECK(Near(pNewBody->GetLinearVelocity(), cVector3f(1, 0, 0)));
   CHECK(Near(pNewBody->GetAngularVelocity(), cVector3f(0, 0.5f, 0)));
-  CHECK_FALSE(static_cast<cStandInGameEntity*>(pNewLamp)->IsLit());
+  CHECK_FALSE(static_cast<cGameLamp*>(pNewLamp)->IsLit());
   CHECK_FALSE(pNewLamp->GetLights()[0]->IsVisible());
 }
 
@@ -262,6 +268,8 @@ TEST_CASE("the game's first map loads its objects and areas as game entities") {
   pResources->AddEntity3DLoader(new cNoting<cEntityLoader_GameLamp>("Lamp", &rig));
   pResources->AddArea3DLoader(new cNotingArea<cAreaLoader_GameArea>("script", &rig));
   pResources->AddArea3DLoader(new cNotingArea<cAreaLoader_GameLink>("link", &rig));
+  pResources->AddArea3DLoader(new cNotingArea<cAreaLoader_GameSaveArea>("save", &rig));
+  pResources->AddArea3DLoader(new cNotingArea<cAreaLoader_GameMessArea>("mess", &rig));
   rig.DestroyMap();
   rig.mpWorld = rig.Scene()->LoadWorld3D("map01_warehouse.dae", false, 0);
   REQUIRE(rig.mpWorld != nullptr);
@@ -273,7 +281,8 @@ TEST_CASE("the game's first map loads its objects and areas as game entities") {
       {"Crate2", eGameEntityType_Object},        {"Crate3", eGameEntityType_Object},
       {"OfficeDoor", eGameEntityType_SwingDoor}, {"Lamp1", eGameEntityType_Lamp},
       {"HallTrigger", eGameEntityType_Area},     {"ExitTrigger", eGameEntityType_Area},
-      {"ToVault", eGameEntityType_Link}};
+      {"ToVault", eGameEntityType_Link},         {"Vase1", eGameEntityType_Object},
+      {"SavePoint", eGameEntityType_SaveArea},   {"Mess_Stains", eGameEntityType_MessArea}};
   CHECK(kinds == kExpected);
   for (int i = 0; i < 60; ++i) rig.mpWorld->Update(1.0f / 60);
 
@@ -282,7 +291,7 @@ TEST_CASE("the game's first map loads its objects and areas as game entities") {
   iGameEntity* pCrate = nullptr;
   for (iGameEntity* pEntity : rig.mvEntities) {
     if (pEntity->GetName() == "Crate2") pCrate = pEntity;
-    if (pEntity->GetName() == "Lamp1") static_cast<cStandInGameEntity*>(pEntity)->SetLit(false);
+    if (pEntity->GetName() == "Lamp1") static_cast<cGameLamp*>(pEntity)->SetLit(false, false, false);
   }
   REQUIRE(pCrate != nullptr);
   const cVector3f vMovedTo = pCrate->GetBodies()[0]->GetWorldPosition() + cVector3f(0.5f, 0, 0.5f);
@@ -297,15 +306,20 @@ TEST_CASE("the game's first map loads its objects and areas as game entities") {
   REQUIRE(rig.mpWorld != nullptr);
   CHECK(rig.mvEntities.empty());
 
-  const std::map<int, std::string> kAreaTypes = {{eGameEntityType_Area, "script"}, {eGameEntityType_Link, "link"}};
+  const std::map<int, std::string> kAreaTypes = {{eGameEntityType_Area, "script"},
+                                                 {eGameEntityType_Link, "link"},
+                                                 {eGameEntityType_SaveArea, "save"},
+                                                 {eGameEntityType_MessArea, "mess"}};
   for (iGameEntity_SaveData* pData : vRecords) {
     // As the map handler restores a map: the loaders note what they make.
     if (!pData->msFileName.empty()) {
       CHECK(rig.mpWorld->CreateEntity(pData->msName, pData->m_mtxTransform, pData->msFileName, true) != nullptr);
     } else {
       REQUIRE(kAreaTypes.count(pData->mType) == 1);
+      cVector3f vSize;
+      REQUIRE(GetAreaSaveDataSize(pData, &vSize));
       pResources->GetArea3DLoader(kAreaTypes.at(pData->mType))
-          ->Load(pData->msName, static_cast<cStandInArea_SaveData*>(pData)->mvSize, pData->m_mtxTransform, rig.mpWorld);
+          ->Load(pData->msName, vSize, pData->m_mtxTransform, rig.mpWorld);
     }
     rig.init.mpMapHandler->GetLatestEntity()->LoadFromSaveData(pData);
     delete pData;
@@ -314,7 +328,7 @@ TEST_CASE("the game's first map loads its objects and areas as game entities") {
   for (iGameEntity* pEntity : rig.mvEntities) {
     kinds[pEntity->GetName()] = pEntity->GetType();
     if (pEntity->GetName() == "Crate2") CHECK(Near(pEntity->GetBodies()[0]->GetWorldPosition(), vMovedTo));
-    if (pEntity->GetName() == "Lamp1") CHECK_FALSE(static_cast<cStandInGameEntity*>(pEntity)->IsLit());
+    if (pEntity->GetName() == "Lamp1") CHECK_FALSE(static_cast<cGameLamp*>(pEntity)->IsLit());
   }
   CHECK(kinds == kExpected);
 }

@@ -1,0 +1,334 @@
+// The game entity's save record: registration, and storing and restoring an entity with it.
+#include <algorithm>
+
+#include "GameEntity.h"
+#include "Init.h"
+#include "MapHandler.h"
+#include "graphics/ParticleSystem3D.h"
+#include "physics/PhysicsBody.h"
+#include "scene/AnimationState.h"
+#include "scene/Light3D.h"
+#include "scene/MeshEntity.h"
+#include "scene/World3D.h"
+#include "sound/SoundEntity.h"
+#include "system/Log.h"
+
+kBeginSerializeBase(cGameEntityScript)
+kSerializeVar(mlNum, kes::eSerializeType_Int32)
+kSerializeVar(msScriptFunc, kes::eSerializeType_String)
+kEndSerialize()
+
+kBeginSerializeBase(cGameEntityAnimation_SaveData)
+kSerializeVar(mbActive, kes::eSerializeType_Bool)
+kSerializeVar(mbLoop, kes::eSerializeType_Bool)
+kSerializeVar(mfWeight, kes::eSerializeType_Float32)
+kSerializeVar(mfFadeStep, kes::eSerializeType_Float32)
+kSerializeVar(mfTimePos, kes::eSerializeType_Float32)
+kSerializeVar(mfSpeed, kes::eSerializeType_Float32)
+kEndSerialize()
+
+kBeginSerializeBase(cEngineBody_SaveData)
+kSerializeVar(mfMass, kes::eSerializeType_Float32)
+kSerializeVar(mbActive, kes::eSerializeType_Bool)
+kSerializeVar(mbCollideCharacter, kes::eSerializeType_Bool)
+kSerializeVar(mvLinearVelocity, kes::eSerializeType_Vector3f)
+kSerializeVar(mvAngularVelocity, kes::eSerializeType_Vector3f)
+kSerializeVar(m_mtxTransform, kes::eSerializeType_Matrixf)
+kEndSerialize()
+
+// The container's class is named as registered, without the namespace.
+using kes::cScriptVar;
+
+kBeginSerializeBase(iGameEntity_SaveData)
+kSerializeVar(mbActive, kes::eSerializeType_Bool)
+kSerializeVar(msFileName, kes::eSerializeType_String)
+kSerializeVar(msName, kes::eSerializeType_String)
+kSerializeVar(mfHealth, kes::eSerializeType_Float32)
+kSerializeVar(mfMaxExamineDist, kes::eSerializeType_Float32)
+kSerializeVar(mfMaxInteractDist, kes::eSerializeType_Float32)
+kSerializeVar(msGameName, kes::eSerializeType_WString)
+kSerializeVar(msDescription, kes::eSerializeType_WString)
+kSerializeVar(mbHasBeenExamined, kes::eSerializeType_Bool)
+kSerializeVar(mbShowDescritionOnce, kes::eSerializeType_Bool)
+kSerializeVar(mType, kes::eSerializeType_Int32)
+kSerializeVar(m_mtxTransform, kes::eSerializeType_Matrixf)
+kSerializeVar(mvMoveGoal, kes::eSerializeType_Vector3f)
+kSerializeVar(mfMoveAcceleration, kes::eSerializeType_Float32)
+kSerializeVar(mfMoveCurrentSpeed, kes::eSerializeType_Float32)
+kSerializeVar(mfMoveGoalSpeed, kes::eSerializeType_Float32)
+kSerializeVar(mfMoveSlowDownRange, kes::eSerializeType_Float32)
+kSerializeVar(mbMoving, kes::eSerializeType_Bool)
+kSerializeVar(msMoveOverCallback, kes::eSerializeType_String)
+kSerializeVar(m_mtxMeshTransform, kes::eSerializeType_Matrixf)
+kSerializeClassContainer(mlstCollideCallbacks, cSaveGame_cGameCollideScript, kes::eSerializeType_Class)
+kSerializeClassContainer(mlstCallbackScripts, cGameEntityScript, kes::eSerializeType_Class)
+kSerializeClassContainer(mlstVars, cScriptVar, kes::eSerializeType_Class)
+kSerializeClassContainer(mvBodies, cEngineBody_SaveData, kes::eSerializeType_Class)
+kSerializeClassContainer(mvPS, cEnginePS_SaveData, kes::eSerializeType_Class)
+kSerializeClassContainer(mvLights, cEngineLight_SaveData, kes::eSerializeType_Class)
+kSerializeClassContainer(mvSounds, cEngineSound_SaveData, kes::eSerializeType_Class)
+kSerializeClassContainer(mvAnimations, cGameEntityAnimation_SaveData, kes::eSerializeType_Class)
+kEndSerialize()
+
+//---------------------------------------------------------------------------------------
+
+void cEngineBody_SaveData::FromBody(kes::iPhysicsBody* apBody) {
+  mfMass = apBody->GetMass();
+  mbActive = apBody->IsActive();
+  mbCollideCharacter = apBody->GetCollideCharacter();
+  mvLinearVelocity = apBody->GetLinearVelocity();
+  mvAngularVelocity = apBody->GetAngularVelocity();
+  m_mtxTransform = apBody->GetWorldMatrix();
+}
+
+void cEngineBody_SaveData::ToBody(kes::iPhysicsBody* apBody) {
+  apBody->SetMass(mfMass);
+  apBody->SetActive(mbActive);
+  apBody->SetCollideCharacter(mbCollideCharacter);
+  apBody->SetMatrix(m_mtxTransform);
+  apBody->SetLinearVelocity(mvLinearVelocity);
+  apBody->SetAngularVelocity(mvAngularVelocity);
+}
+
+cEnginePS_SaveData* iGameEntity_SaveData::GetParticleSystem(kes::cParticleSystem3D* apPS) {
+  for (size_t i = 0; i < mvPS.Size(); ++i) {
+    if (mvPS[i].msName == apPS->GetName()) return &mvPS[i];
+  }
+  return nullptr;
+}
+
+cEngineSound_SaveData* iGameEntity_SaveData::GetSoundEntity(kes::cSoundEntity* apSound) {
+  for (size_t i = 0; i < mvSounds.Size(); ++i) {
+    if (mvSounds[i].msName == apSound->GetName()) return &mvSounds[i];
+  }
+  return nullptr;
+}
+
+bool GetAreaSaveDataSize(iGameEntity_SaveData* apData, kes::cVector3f* apSize) {
+  kes::cSerializeSavedClass* pClass = kes::cSerializeClass::GetClass(apData->Serialize_GetTopClass());
+  kes::cSerializeMemberFieldIterator it(pClass);
+  while (pClass && it.HasNext()) {
+    const kes::cSerializeMemberField* pField = it.GetNext();
+    if (pField->msName != "mvSize" || pField->mType != kes::eSerializeType_Vector3f ||
+        pField->mlMainType != kes::eSerializeMainType_Variable) {
+      continue;
+    }
+    // Registered members lie at their offset from the serializable base.
+    const char* pBase = reinterpret_cast<const char*>(static_cast<kes::iSerializable*>(apData));
+    *apSize = *reinterpret_cast<const kes::cVector3f*>(pBase + pField->mlOffset);
+    return true;
+  }
+  return false;
+}
+
+//---------------------------------------------------------------------------------------
+
+void iGameEntity::SaveToSaveData(iGameEntity_SaveData* apSaveData) {
+  iGameEntity_SaveData* pData = apSaveData;
+  pData->mbActive = mbActive;
+  pData->msName = msName;
+  pData->msFileName = msFileName;
+  pData->mfHealth = mfHealth;
+  pData->mfMaxInteractDist = mfMaxInteractDist;
+  pData->mfMaxExamineDist = mfMaxExamineDist;
+  pData->msGameName = msGameName;
+  pData->msDescription = msDescription;
+  pData->mbShowDescritionOnce = mbShowDescritionOnce;
+  pData->mbHasBeenExamined = mbHasBeenExamined;
+  pData->mType = mType;
+  pData->mvMoveGoal = mvMoveGoal;
+  pData->mfMoveAcceleration = mfMoveAcceleration;
+  pData->mfMoveCurrentSpeed = mfMoveCurrentSpeed;
+  pData->mfMoveGoalSpeed = mfMoveGoalSpeed;
+  pData->mfMoveSlowDownRange = mfMoveSlowDownRange;
+  pData->mbMoving = mbMoving;
+  pData->msMoveOverCallback = msMoveOverCallback;
+  pData->m_mtxTransform = m_mtxTransform;
+  pData->m_mtxMeshTransform = mpMeshEntity ? mpMeshEntity->GetLocalMatrix() : kes::cMatrixf::Identity;
+
+  pData->mlstCollideCallbacks.Clear();
+  for (auto& entry : m_mapCollideScripts) {
+    cSaveGame_cGameCollideScript record;
+    record.LoadFrom(entry.second);
+    pData->mlstCollideCallbacks.Add(record);
+  }
+  pData->mlstCallbackScripts.Clear();
+  for (int i = 0; i < eGameEntityScriptType_LastEnum; ++i) {
+    if (mvCallbackScripts[i] == nullptr) continue;
+    cGameEntityScript record;
+    record.mlNum = i;
+    record.msScriptFunc = mvCallbackScripts[i]->msScriptFunc;
+    pData->mlstCallbackScripts.Add(record);
+  }
+  pData->mlstVars.Clear();
+  for (auto& entry : m_mapVars) {
+    kes::cScriptVar var;
+    var.msName = entry.first;
+    var.mlVal = entry.second;
+    pData->mlstVars.Add(var);
+  }
+
+  pData->mvBodies.Resize(mvBodies.size());
+  for (size_t i = 0; i < mvBodies.size(); ++i) {
+    if (mvBodies[i]) pData->mvBodies[i].FromBody(mvBodies[i]);
+  }
+
+  kes::cWorld3D* pWorld = GetCurrentWorld();
+  pData->mvPS.Resize(mvParticleSystems.size());
+  for (size_t i = 0; i < mvParticleSystems.size(); ++i) {
+    if (mvParticleSystems[i] && (pWorld == nullptr || !pWorld->ParticleSystemExists(mvParticleSystems[i]))) {
+      kes::Warning("particle system %d in %s does not exist anymore!\n", static_cast<int>(i), msName.c_str());
+      mvParticleSystems[i] = nullptr;
+    }
+    pData->mvPS[i].FromPS(mvParticleSystems[i]);
+  }
+
+  pData->mvLights.Clear();
+  if (mbSaveLights) {
+    for (kes::iLight3D* pLight : mvLights) {
+      cEngineLight_SaveData record;
+      if (pLight) record.FromLight(pLight);
+      pData->mvLights.Add(record);
+    }
+  }
+
+  pData->mvSounds.Resize(mvSoundEntities.size());
+  for (size_t i = 0; i < mvSoundEntities.size(); ++i) {
+    if (mvSoundEntities[i]) pData->mvSounds[i].FromSound(mvSoundEntities[i]);
+  }
+
+  pData->mvAnimations.Clear();
+  if (mpMeshEntity) {
+    for (int i = 0; i < mpMeshEntity->GetAnimationStateNum(); ++i) {
+      kes::cAnimationState* pState = mpMeshEntity->GetAnimationState(i);
+      cGameEntityAnimation_SaveData anim;
+      anim.mbActive = pState->IsActive();
+      anim.mbLoop = pState->IsLooping();
+      anim.mfWeight = pState->GetWeight();
+      // The state offers no read of its fade step; a fade under way is saved as finished.
+      anim.mfFadeStep = 0;
+      anim.mfTimePos = pState->GetTimePosition();
+      anim.mfSpeed = pState->GetSpeed();
+      pData->mvAnimations.Add(anim);
+    }
+  }
+}
+
+void iGameEntity::LoadFromSaveData(iGameEntity_SaveData* apSaveData) {
+  iGameEntity_SaveData* pData = apSaveData;
+  msName = pData->msName;
+  msFileName = pData->msFileName;
+  mfHealth = pData->mfHealth;
+  mfMaxInteractDist = pData->mfMaxInteractDist;
+  mfMaxExamineDist = pData->mfMaxExamineDist;
+  msGameName = pData->msGameName;
+  msDescription = pData->msDescription;
+  mbShowDescritionOnce = pData->mbShowDescritionOnce;
+  mbHasBeenExamined = pData->mbHasBeenExamined;
+  mType = static_cast<eGameEntityType>(pData->mType);
+  mvMoveGoal = pData->mvMoveGoal;
+  mfMoveAcceleration = pData->mfMoveAcceleration;
+  mfMoveCurrentSpeed = pData->mfMoveCurrentSpeed;
+  mfMoveGoalSpeed = pData->mfMoveGoalSpeed;
+  mfMoveSlowDownRange = pData->mfMoveSlowDownRange;
+  mbMoving = pData->mbMoving;
+  msMoveOverCallback = pData->msMoveOverCallback;
+
+  SetActive(pData->mbActive);
+  if (mpMeshEntity) mpMeshEntity->SetMatrix(pData->m_mtxMeshTransform);
+
+  kes::cContainerListIterator<cGameEntityScript> scriptIt = pData->mlstCallbackScripts.GetIterator();
+  while (scriptIt.HasNext()) {
+    cGameEntityScript& record = scriptIt.Next();
+    RemoveScript(static_cast<eGameEntityScriptType>(record.mlNum));
+    AddScript(static_cast<eGameEntityScriptType>(record.mlNum), record.msScriptFunc);
+  }
+  kes::cContainerListIterator<kes::cScriptVar> varIt = pData->mlstVars.GetIterator();
+  while (varIt.HasNext()) {
+    kes::cScriptVar& var = varIt.Next();
+    CreateVar(var.msName, var.mlVal);
+  }
+
+  // Records pair with parts by position; a record from an older file may hold fewer.
+  const size_t lBodies = std::min(mvBodies.size(), pData->mvBodies.Size());
+  if (lBodies < mvBodies.size()) {
+    kes::Warning("Saved entity '%s' has %d body records for %d bodies; the others stay as loaded\n", msName.c_str(),
+                 static_cast<int>(pData->mvBodies.Size()), static_cast<int>(mvBodies.size()));
+  }
+  for (size_t i = 0; i < lBodies; ++i) {
+    if (mvBodies[i]) pData->mvBodies[i].ToBody(mvBodies[i]);
+  }
+  if (mbSaveLights) {
+    const size_t lLights = std::min(mvLights.size(), pData->mvLights.Size());
+    if (lLights < mvLights.size()) {
+      kes::Warning("Saved entity '%s' has %d light records for %d lights; the others stay as loaded\n", msName.c_str(),
+                   static_cast<int>(pData->mvLights.Size()), static_cast<int>(mvLights.size()));
+    }
+    for (size_t i = 0; i < lLights; ++i) {
+      if (mvLights[i]) pData->mvLights[i].ToLight(mvLights[i]);
+    }
+  }
+
+  kes::cWorld3D* pWorld = GetCurrentWorld();
+  for (size_t k = 0; k < mvParticleSystems.size();) {
+    kes::cParticleSystem3D* pPS = mvParticleSystems[k];
+    cEnginePS_SaveData* pRecord = pPS ? pData->GetParticleSystem(pPS) : nullptr;
+    if (pRecord) {
+      pRecord->ToPS(pPS);
+      ++k;
+      continue;
+    }
+    if (pData->mvPS.Size() == mvParticleSystems.size() && k < pData->mvPS.Size() && pData->mvPS[k].msType.empty()) {
+      ++k;
+      continue;
+    }
+    if (pPS && pWorld) pWorld->DestroyParticleSystem(pPS);
+    mvParticleSystems.erase(mvParticleSystems.begin() + static_cast<long>(k));
+  }
+  for (size_t k = 0; k < mvSoundEntities.size();) {
+    kes::cSoundEntity* pSound = mvSoundEntities[k];
+    cEngineSound_SaveData* pRecord = pSound ? pData->GetSoundEntity(pSound) : nullptr;
+    if (pRecord) {
+      pRecord->ToSound(pSound);
+      ++k;
+      continue;
+    }
+    if (pSound && pWorld && pWorld->SoundEntityExists(pSound)) pWorld->DestroySoundEntity(pSound);
+    mvSoundEntities.erase(mvSoundEntities.begin() + static_cast<long>(k));
+  }
+
+  if (mpMeshEntity) {
+    if (mpMeshEntity->GetAnimationStateNum() != static_cast<int>(pData->mvAnimations.Size())) {
+      kes::Error("Number of animations in saved entity '%s' of type '%s' does not match!\n", msName.c_str(),
+                 mpMeshEntity->GetName().c_str());
+    } else {
+      for (int i = 0; i < mpMeshEntity->GetAnimationStateNum(); ++i) {
+        kes::cAnimationState* pState = mpMeshEntity->GetAnimationState(i);
+        const cGameEntityAnimation_SaveData& anim = pData->mvAnimations[i];
+        pState->SetActive(anim.mbActive);
+        pState->SetLoop(anim.mbLoop);
+        pState->SetWeight(anim.mfWeight);
+        pState->SetTimePosition(anim.mfTimePos);
+        pState->SetSpeed(anim.mfSpeed);
+      }
+    }
+  }
+}
+
+void iGameEntity::SetupSaveData(iGameEntity_SaveData* apSaveData) {
+  kes::cContainerListIterator<cSaveGame_cGameCollideScript> it = apSaveData->mlstCollideCallbacks.GetIterator();
+  while (it.HasNext()) {
+    cSaveGame_cGameCollideScript& record = it.Next();
+    iGameEntity* pOther =
+        mpInit && mpInit->mpMapHandler ? mpInit->mpMapHandler->GetGameEntity(record.msEntity, true) : nullptr;
+    if (pOther == nullptr) {
+      kes::Warning("Couldn't find entity '%s'\n", record.msEntity.c_str());
+      continue;
+    }
+    if (m_mapCollideScripts.count(record.msEntity)) continue;
+    cGameCollideScript* pScript = new cGameCollideScript();
+    record.SaveTo(pScript);
+    pScript->mpEntity = pOther;
+    m_mapCollideScripts.insert({record.msEntity, pScript});
+  }
+}

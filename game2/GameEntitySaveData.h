@@ -1,0 +1,114 @@
+#pragma once
+// The save record every game entity writes when its map is left or saved, with the records it
+// contains: script callbacks, animation states and the entity's physics bodies. Each entity
+// class derives its own record from iGameEntity_SaveData and registers only its own members.
+
+#include "EngineSaveData.h"
+#include "GameTypes.h"
+#include "game/ScriptVar.h"
+#include "math/MathTypes.h"
+#include "system/Container.h"
+#include "system/SerializeClass.h"
+#include "system/String.h"
+
+namespace kes {
+class iPhysicsBody;
+class cParticleSystem3D;
+class cSoundEntity;
+}  // namespace kes
+
+class iGameEntity;
+
+// clang-format off
+
+/// One script callback of an entity: its kind (eGameEntityScriptType) and the script function.
+class cGameEntityScript : public kes::iSerializable {
+  kSerializableClassInit(cGameEntityScript)
+ public:
+  int mlNum = 0;
+  kes::tString msScriptFunc;
+};
+
+/// One animation state of an entity's mesh entity.
+class cGameEntityAnimation_SaveData : public kes::iSerializable {
+  kSerializableClassInit(cGameEntityAnimation_SaveData)
+ public:
+  bool mbActive = false;
+  bool mbLoop = false;
+  float mfWeight = 0;
+  /// Weight per second of a fade in progress, 0 when not fading.
+  float mfFadeStep = 0;
+  /// Seconds.
+  float mfTimePos = 0;
+  float mfSpeed = 1;
+};
+
+/// One physics body of an entity; records are matched to bodies by position.
+class cEngineBody_SaveData : public kes::iSerializable {
+  kSerializableClassInit(cEngineBody_SaveData)
+ public:
+  void FromBody(kes::iPhysicsBody* apBody);
+  /// Mass, active flag, character collision, world matrix and velocities, in that order (the
+  /// velocities last: placing a body stops it).
+  void ToBody(kes::iPhysicsBody* apBody);
+
+  float mfMass = 0;
+  bool mbActive = true;
+  bool mbCollideCharacter = true;
+  kes::cVector3f mvLinearVelocity{0, 0, 0};
+  kes::cVector3f mvAngularVelocity{0, 0, 0};
+  /// The body's world matrix.
+  kes::cMatrixf m_mtxTransform = kes::cMatrixf::Identity;
+};
+
+/// A game entity's saved record: enough to create it anew from its entity file (or, for an
+/// area, from its loader) and put it back as it was.
+class iGameEntity_SaveData : public kes::iSerializable {
+  kSerializableClassInit(iGameEntity_SaveData)
+ public:
+  /// Null for every entity kind: entities come back from their map's files and areas.
+  virtual iGameEntity* CreateEntity() { return nullptr; }
+
+  /// The first particle-system or sound record of that object's name, or null.
+  cEnginePS_SaveData* GetParticleSystem(kes::cParticleSystem3D* apPS);
+  cEngineSound_SaveData* GetSoundEntity(kes::cSoundEntity* apSound);
+
+  bool mbActive = true;
+  kes::tString msFileName;
+  kes::tString msName;
+  float mfHealth = 0;
+  float mfMaxExamineDist = 6;
+  float mfMaxInteractDist = 1.5f;
+  kes::tWString msGameName;
+  kes::tWString msDescription;
+  bool mbHasBeenExamined = false;
+  bool mbShowDescritionOnce = false;
+  /// An eGameEntityType value.
+  int mType = 0;
+  /// The placement the entity was created with.
+  kes::cMatrixf m_mtxTransform = kes::cMatrixf::Identity;
+
+  kes::cVector3f mvMoveGoal{0, 0, 0};
+  float mfMoveAcceleration = 0;
+  float mfMoveCurrentSpeed = 0;
+  float mfMoveGoalSpeed = 0;
+  float mfMoveSlowDownRange = 0;
+  bool mbMoving = false;
+  kes::tString msMoveOverCallback;
+
+  kes::cMatrixf m_mtxMeshTransform = kes::cMatrixf::Identity;
+  kes::cContainerList<cSaveGame_cGameCollideScript> mlstCollideCallbacks;
+  kes::cContainerList<cGameEntityScript> mlstCallbackScripts;
+  kes::cContainerList<kes::cScriptVar> mlstVars;
+  kes::cContainerVec<cEngineBody_SaveData> mvBodies;
+  kes::cContainerVec<cEnginePS_SaveData> mvPS;
+  kes::cContainerVec<cEngineLight_SaveData> mvLights;
+  kes::cContainerVec<cEngineSound_SaveData> mvSounds;
+  kes::cContainerVec<cGameEntityAnimation_SaveData> mvAnimations;
+};
+
+// clang-format on
+
+/// The box size an area's record keeps in its member "mvSize", which every area record has;
+/// false for a record without one (an entity made from a file).
+bool GetAreaSaveDataSize(iGameEntity_SaveData* apData, kes::cVector3f* apSize);

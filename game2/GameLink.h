@@ -1,0 +1,57 @@
+#pragma once
+// The link area: an invisible box that leads to another map. Used within 1.8 units it starts
+// the change to the map and start position a map script set; a locked link plays a sound and
+// shows a message instead.
+
+#include "GameArea.h"
+
+class cGameLink_SaveData : public iGameEntity_SaveData {
+  kSerializableClassInit(cGameLink_SaveData)
+ public:
+  kes::cVector3f mvSize{0, 0, 0};
+  kes::tString msMapFile;
+  kes::tString msMapPos;
+  kes::tString msStartSound;
+  kes::tString msStopSound;
+  float mfFadeOutTime = 0;
+  float mfFadeInTime = 0;
+  kes::tString msLoadTextCat;
+  kes::tString msLoadTextEntry;
+  bool mbLocked = false;
+  kes::tString msLockedSound;
+  kes::tWString msLockedDesc;
+  kes::tString msLoadImage;
+};
+
+class cGameLink : public iGameEntity {
+ public:
+  cGameLink(cInit* apInit, const kes::tString& asName);
+
+  void OnPlayerPick() override;
+  void OnPlayerInteract() override;
+  iGameEntity_SaveData* CreateSaveData() override { return new cGameLink_SaveData(); }
+  void SaveToSaveData(iGameEntity_SaveData* apSaveData) override;
+  void LoadFromSaveData(iGameEntity_SaveData* apSaveData) override;
+
+  /// Set by the map scripts. An empty map file: the link does nothing. Times in seconds.
+  kes::tString msMapFile;
+  kes::tString msMapPos;
+  kes::tString msStartSound;
+  kes::tString msStopSound;
+  float mfFadeOutTime = 0;
+  float mfFadeInTime = 0;
+  kes::tString msLoadTextCat;
+  kes::tString msLoadTextEntry;
+  kes::tString msLoadImage;
+  bool mbLocked = false;
+  kes::tString msLockedSound;
+  kes::tWString msLockedDesc;
+};
+
+class cAreaLoader_GameLink : public iGameAreaLoader {
+ public:
+  using iGameAreaLoader::iGameAreaLoader;
+
+ protected:
+  iGameEntity* CreateArea(const kes::tString& asName) override { return new cGameLink(mpInit, asName); }
+};
