@@ -1,0 +1,51 @@
+#include "OverlayLinks.h"
+
+#include "GameEntity.h"
+#include "Init.h"
+#include "Inventory.h"
+#include "MapHandler.h"
+#include "Player.h"
+#include "game/Game.h"
+#include "physics/PhysicsBody.h"
+#include "scene/Camera3D.h"
+#include "sound/Sound.h"
+#include "sound/SoundHandler.h"
+
+// The player does not keep a crosshair, a note count or a pointer for the inventory yet, and the
+// effect handler shows no subtitles yet: those links do nothing until they exist.
+int cOverlayLinks::GetCrossHairState() { return 0; }
+void cOverlayLinks::SetCrossHairState(int) {}
+void cOverlayLinks::SetCrossHairPos(const kes::cVector2f&) {}
+void cOverlayLinks::AddPickedNote() {}
+
+bool cOverlayLinks::PlayerIsDead() { return mpInit->mpPlayer && mpInit->mpPlayer->IsDead(); }
+
+kes::cVector3f cOverlayLinks::CameraPosition() {
+  if (!mpInit->mpPlayer || !mpInit->mpPlayer->GetCamera()) return kes::cVector3f(0, 0, 0);
+  return mpInit->mpPlayer->GetCamera()->GetPosition();
+}
+
+bool cOverlayLinks::InventoryIsActive() { return mpInit->mpInventory && mpInit->mpInventory->IsActive(); }
+void cOverlayLinks::SetInventoryActive(bool abX) {
+  if (mpInit->mpInventory) mpInit->mpInventory->SetActive(abX);
+}
+kes::cVector2f cOverlayLinks::InventoryMousePos() { return kes::cVector2f(400, 300); }
+void cOverlayLinks::SetInventoryMousePos(const kes::cVector2f&) {}
+
+void cOverlayLinks::AddSubTitle(const kes::tWString&, float, bool) {}
+void cOverlayLinks::ResetSubTitles() {}
+
+void cOverlayLinks::RunScriptCommand(const kes::tString& asCommand) { mpInit->RunScriptCommand(asCommand); }
+
+void cOverlayLinks::PlayGuiSound(const kes::tString& asName) {
+  if (!mpInit->mpGame) return;
+  mpInit->mpGame->GetSound()->GetSoundHandler()->PlayGui(asName, false, 1);
+}
+
+bool cOverlayLinks::EntityPosition(const kes::tString& asName, kes::cVector3f& avPos) {
+  if (!mpInit->mpMapHandler) return false;
+  iGameEntity* pEntity = mpInit->mpMapHandler->GetGameEntity(asName, false);
+  if (!pEntity || pEntity->GetBodies().empty()) return false;
+  avPos = pEntity->GetBodies()[0]->GetWorldPosition();
+  return true;
+}
