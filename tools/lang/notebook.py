@@ -4,9 +4,9 @@ LANGUAGE = [
     ("Notes", [
         ("TerminalLog_Name", "Terminal log"),
         ("TerminalLog_Text",
-         "Day 1. The pumps were shut down at noon. Nobody told us why.\n"
-         "Day 2. The hum is louder at night. The keypad code is written under the desk.\n"
-         "[new_page]\n"
+         "Day 1. The pumps were shut down at noon. Nobody told us why.[br]"
+         "Day 2. The hum is louder at night. The keypad code is written under the desk.[br]"
+         "[new_page][br]"
          "Day 3. The lights in the vault will not go out, whatever we do."),
     ]),
     ("Tasks", [
