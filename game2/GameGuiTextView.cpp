@@ -65,8 +65,9 @@ cGameGuiTextView::cGameGuiTextView(cInit* apInit, cGameGui* apGameGui, const kes
 
   const int lRows = static_cast<int>(mvRows.size());
   if (lRows > mlMaxRows) {
-    mpSlider->SetBarValueSize(mlMaxRows);
+    // The slider keeps its bar within its range: the range first.
     mpSlider->SetMaxValue(lRows - mlMaxRows);
+    mpSlider->SetBarValueSize(mlMaxRows);
   } else {
     mpSlider->SetMaxValue(0);
     mpSlider->SetBarValueSize(1);
