@@ -1,7 +1,6 @@
 #include "GameGui.h"
 
-#include <tinyxml.h>
-
+#include "GameGuiFile.h"
 #include "GameGuiTextView.h"
 #include "Init.h"
 #include "game/Game.h"
@@ -27,7 +26,6 @@
 #include "system/Log.h"
 #include "system/Script.h"
 #include "system/ScriptManager.h"
-#include "system/XmlFile.h"
 
 namespace {
 
@@ -36,55 +34,6 @@ const char* const kMessageNames[kes::eGuiMessage_LastEnum] = {
     "",           "MouseDown",     "MouseUp",    "MouseDoubleClick", "MouseEnter",
     "MouseLeave", "",              "",           "",                 "ButtonPressed",
     "TextChange", "CheckChange",   "KeyPress",   "SliderMove",       "SelectionChange"};
-
-const char* const kWidgetNames[] = {"window", "button", "frame",    "label",   "slider",
-                                    "textbox", "checkbox", "image", "listbox", "combobox"};
-
-kes::tString LowerAttribute(TiXmlElement* apElement, const char* asName) {
-  const char* sValue = apElement->Attribute(asName);
-  return sValue ? kes::cString::ToLowerCase(sValue) : kes::tString();
-}
-
-kes::tString TextAttribute(TiXmlElement* apElement, const char* asName) {
-  return kes::cString::ToString(apElement->Attribute(asName), "");
-}
-
-kes::eGuiMaterial ToMaterial(const char* asType) {
-  if (asType == nullptr) return kes::eGuiMaterial_Alpha;
-  const kes::tString sType = kes::cString::ToLowerCase(asType);
-  const char* const vNames[] = {"diffuse", "alpha", "font_normal", "additive", "modulative"};
-  for (int i = 0; i < kes::eGuiMaterial_LastEnum; ++i) {
-    if (sType == vNames[i]) return static_cast<kes::eGuiMaterial>(i);
-  }
-  kes::Warning("Material type '%s' does not exist!\n", sType.c_str());
-  return kes::eGuiMaterial_Alpha;
-}
-
-kes::eGuiGfxAnimationType ToAnimationType(const char* asType) {
-  if (asType == nullptr) return kes::eGuiGfxAnimationType_Loop;
-  const kes::tString sType = kes::cString::ToLowerCase(asType);
-  const char* const vNames[] = {"loop", "stop_at_end", "oscillate", "random"};
-  for (int i = 0; i < kes::eGuiGfxAnimationType_LastEnum; ++i) {
-    if (sType == vNames[i]) return static_cast<kes::eGuiGfxAnimationType>(i);
-  }
-  kes::Warning("Animation type '%s' does not exist!\n", sType.c_str());
-  return kes::eGuiGfxAnimationType_Loop;
-}
-
-kes::eWidgetSliderOrientation ToSliderOrientation(const char* asOrientation) {
-  if (asOrientation == nullptr || kes::cString::ToLowerCase(asOrientation) == "horizontal") {
-    return kes::eWidgetSliderOrientation_Horizontal;
-  }
-  return kes::eWidgetSliderOrientation_Vertical;
-}
-
-/// The widget kind of an element name in any case; the root kind for names of no kind.
-kes::eWidgetType ToWidgetType(const kes::tString& asLowerName) {
-  for (int i = 0; i < 10; ++i) {
-    if (asLowerName == kWidgetNames[i]) return static_cast<kes::eWidgetType>(i + 1);
-  }
-  return kes::eWidgetType_Root;
-}
 
 kes::iWidget* CreateWidgetFromType(kes::eWidgetType aType, const kes::tString& asName, kes::iWidget* apParent,
                                    kes::cGuiSet* apSet, kes::eWidgetSliderOrientation aOrientation) {
@@ -108,14 +57,9 @@ kes::iWidget* CreateWidgetFromType(kes::eWidgetType aType, const kes::tString& a
   return nullptr;
 }
 
-/// The "Items" list: pieces between bars, empty ones skipped.
-void AddItems(kes::iWidgetItemContainer* apContainer, const kes::tString& asItems) {
-  size_t lStart = 0;
-  while (lStart <= asItems.size()) {
-    size_t lEnd = asItems.find('|', lStart);
-    if (lEnd == kes::tString::npos) lEnd = asItems.size();
-    if (lEnd > lStart) apContainer->AddItem(kes::cString::To16Char(asItems.substr(lStart, lEnd - lStart)));
-    lStart = lEnd + 1;
+void AddItems(kes::iWidgetItemContainer* apContainer, const char* asItems) {
+  for (const kes::tWString& sItem : cGameGuiFile::SplitItems(kes::cString::ToString(asItems, ""))) {
+    apContainer->AddItem(sItem);
   }
 }
 
@@ -145,210 +89,161 @@ bool cGameGui::LoadFromFile(const kes::tString& asFile) {
     kes::Error("Could not find file '%s'!\n", asFile.c_str());
     return false;
   }
-  TiXmlDocument doc;
-  kes::tString sReason;
-  if (!kes::LoadXmlFile(doc, sPath, sReason)) {
-    kes::Error("Couldn't load XML file '%s'!\n", sPath.c_str());
-    return false;
-  }
-  TiXmlElement* pRoot = doc.RootElement();
-  TiXmlElement* pMain = pRoot ? pRoot->FirstChildElement("Main") : nullptr;
-  if (pMain == nullptr) {
-    kes::Error("Could not find main element in '%s'\n", asFile.c_str());
-    return false;
-  }
+  cGameGuiFileData data;
+  if (!cGameGuiFile::ReadFile(sPath, asFile, data)) return false;
 
-  const kes::tString sScript = TextAttribute(pMain, "ScriptFile");
-  if (!sScript.empty()) mpScript = pResources->GetScriptManager()->CreateScript(sScript);
+  if (!data.msScriptFile.empty()) mpScript = pResources->GetScriptManager()->CreateScript(data.msScriptFile);
 
-  mpSkin = mpGui->CreateSkin(TextAttribute(pMain, "SkinFile"));
+  mpSkin = mpGui->CreateSkin(data.msSkinFile);
   if (mpSkin == nullptr) return false;
 
-  mbIsFullScreen = kes::cString::ToBool(pMain->Attribute("IsFullScreen"), false);
+  mbIsFullScreen = data.mbIsFullScreen;
   mpSet = mpGui->CreateSet(msSetName, mpSkin);
   if (mpSet == nullptr) {
     kes::Error("Could not create gui set '%s' for '%s'\n", msSetName.c_str(), asFile.c_str());
     return false;
   }
-
-  TiXmlElement* pFonts = pRoot->FirstChildElement("Fonts");
-  if (pFonts == nullptr) {
-    kes::Error("Could not find Fonts element in '%s'\n", asFile.c_str());
-    return false;
-  }
-  LoadFontsFromElement(pFonts);
-
-  TiXmlElement* pImages = pRoot->FirstChildElement("Images");
-  if (pImages == nullptr) {
-    kes::Error("Could not find Images element in '%s'\n", asFile.c_str());
-    return false;
-  }
-  LoadImagesFromElement(pImages);
-
-  TiXmlElement* pWidgets = pRoot->FirstChildElement("Widgets");
-  if (pWidgets == nullptr) {
-    kes::Error("Could not find Widget element in '%s'\n", asFile.c_str());
-    return false;
-  }
-  LoadWidgetsFromElement(pWidgets, nullptr);
+  LoadFonts(data);
+  LoadImages(data);
+  LoadWidgets(data.mvWidgets, nullptr);
 
   RunScriptCommand("OnLoad()");
   return true;
 }
 
-void cGameGui::LoadFontsFromElement(TiXmlElement* apElement) {
+void cGameGui::LoadFonts(const cGameGuiFileData& aData) {
   kes::cFontManager* pFontManager = mpInit->mpGame->GetResources()->GetFontManager();
-  for (TiXmlElement* pChild = apElement->FirstChildElement(); pChild; pChild = pChild->NextSiblingElement()) {
-    const kes::tString sName = TextAttribute(pChild, "Name");
-    const kes::tString sFile = TextAttribute(pChild, "File");
+  for (const cGameGuiFileFont& font : aData.mvFonts) {
     auto* pFont = new kes::cGuiSkinFont(mpGui);
-    pFont->mpFont = sFile.empty() ? nullptr : pFontManager->CreateFontData(sFile, 16, 32, 255);
-    pFont->mvSize = kes::cString::ToVector2f(pChild->Attribute("Size"), kes::cVector2f(12, 12));
-    pFont->mColor = kes::cString::ToColor(pChild->Attribute("Color"), kes::cColor(1, 1));
-    pFont->mpMaterial = mpGui->GetMaterial(ToMaterial(pChild->Attribute("Material")));
-    if (m_mapFonts.count(sName) == 0) {
-      m_mapFonts[sName] = pFont;
+    pFont->mpFont = font.msFile.empty() ? nullptr : pFontManager->CreateFontData(font.msFile, 16, 32, 255);
+    pFont->mvSize = font.mvSize;
+    pFont->mColor = font.mColor;
+    pFont->mpMaterial = mpGui->GetMaterial(font.mMaterial);
+    if (m_mapFonts.count(font.msName) == 0) {
+      m_mapFonts[font.msName] = pFont;
     } else {
       mvUnnamedFonts.push_back(pFont);
     }
   }
 }
 
-void cGameGui::LoadImagesFromElement(TiXmlElement* apElement) {
-  for (TiXmlElement* pChild = apElement->FirstChildElement(); pChild; pChild = pChild->NextSiblingElement()) {
-    const kes::tString sName = TextAttribute(pChild, "Name");
-    const kes::tString sFile = TextAttribute(pChild, "File");
-    const kes::cColor color = kes::cString::ToColor(pChild->Attribute("Color"), kes::cColor(1, 1));
-    const kes::eGuiMaterial material = ToMaterial(pChild->Attribute("Material"));
-    const bool bAnimated = kes::cString::ToBool(pChild->Attribute("Animated"), false);
-
+void cGameGui::LoadImages(const cGameGuiFileData& aData) {
+  for (const cGameGuiFileImage& image : aData.mvImages) {
     kes::cGuiGfxElement* pGfx = nullptr;
-    if (sFile.empty()) {
-      pGfx = mpGui->CreateGfxFilledRect(color, material, true);
-    } else if (kes::cString::ToLowerCase(pChild->ValueStr()) == "texture") {
-      pGfx = mpGui->CreateGfxTexture(sFile, material, color, false, true);
-    } else if (bAnimated) {
-      pGfx = mpGui->CreateGfxImageBuffer(sFile, material, true, color, true);
-      if (pGfx && pGfx->GetAnimationNum() > 0) {
-        kes::cGuiGfxAnimation* pAnim = pGfx->GetAnimation(0);
-        pAnim->SetFrameLength(kes::cString::ToFloat(pChild->Attribute("AnimFrameTime"), 1));
-        pAnim->SetType(ToAnimationType(pChild->Attribute("AnimMode")));
-        pGfx->PlayAnimation(0);
-      }
-    } else {
-      pGfx = mpGui->CreateGfxImage(sFile, material, color, true);
+    switch (image.mKind) {
+      case eGameGuiImageKind_FilledRect: pGfx = mpGui->CreateGfxFilledRect(image.mColor, image.mMaterial, true); break;
+      case eGameGuiImageKind_Texture:
+        pGfx = mpGui->CreateGfxTexture(image.msFile, image.mMaterial, image.mColor, false, true);
+        break;
+      case eGameGuiImageKind_Buffer:
+        pGfx = mpGui->CreateGfxImageBuffer(image.msFile, image.mMaterial, true, image.mColor, true);
+        if (pGfx && pGfx->GetAnimationNum() > 0) {
+          pGfx->GetAnimation(0)->SetFrameLength(image.mfAnimFrameTime);
+          pGfx->GetAnimation(0)->SetType(image.mAnimMode);
+          pGfx->PlayAnimation(0);
+        }
+        break;
+      case eGameGuiImageKind_Image: pGfx = mpGui->CreateGfxImage(image.msFile, image.mMaterial, image.mColor, true); break;
     }
     // The GUI module has said why it could not make the element.
     if (pGfx == nullptr) continue;
 
-    const kes::cVector2f vOffset = kes::cString::ToVector2f(pChild->Attribute("Offset"), kes::cVector2f(0, 0));
-    pGfx->SetOffset(kes::cVector3f(vOffset.x, vOffset.y, 0));
-    const kes::cVector2f vActive = kes::cString::ToVector2f(pChild->Attribute("ActiveSize"), kes::cVector2f(-1, -1));
-    if (vActive.x >= 0) pGfx->SetActiveSize(vActive);
-
-    if (m_mapImages.count(sName) == 0) {
-      m_mapImages[sName] = pGfx;
+    pGfx->SetOffset(kes::cVector3f(image.mvOffset.x, image.mvOffset.y, 0));
+    if (image.mvActiveSize.x >= 0) pGfx->SetActiveSize(image.mvActiveSize);
+    if (m_mapImages.count(image.msName) == 0) {
+      m_mapImages[image.msName] = pGfx;
     } else {
       mvUnnamedImages.push_back(pGfx);
     }
   }
 }
 
-void cGameGui::LoadWidgetsFromElement(TiXmlElement* apElement, kes::iWidget* apParent) {
-  for (TiXmlElement* pChild = apElement->FirstChildElement(); pChild; pChild = pChild->NextSiblingElement()) {
-    const kes::eWidgetType type = ToWidgetType(kes::cString::ToLowerCase(pChild->ValueStr()));
-    if (type == kes::eWidgetType_Root) {
-      kes::Error("Widget type %s does not exist!\n", pChild->Value());
-      continue;
-    }
-    const kes::tString sName = TextAttribute(pChild, "Name");
-    kes::iWidget* pWidget =
-        CreateWidgetFromType(type, sName, apParent, mpSet, ToSliderOrientation(pChild->Attribute("Orientation")));
+void cGameGui::LoadWidgets(const std::vector<cGameGuiFileWidget>& avWidgets, kes::iWidget* apParent) {
+  for (const cGameGuiFileWidget& w : avWidgets) {
+    kes::iWidget* pWidget = CreateWidgetFromType(w.mType, w.msName, apParent, mpSet, w.mOrientation);
     if (pWidget == nullptr) continue;
 
-    pWidget->SetPosition(kes::cString::ToVector3f(pChild->Attribute("Position"), kes::cVector3f(0, 0, 0)));
-    pWidget->SetSize(kes::cString::ToVector2f(pChild->Attribute("Size"), kes::cVector2f(0, 0)));
-    pWidget->SetEnabled(kes::cString::ToBool(pChild->Attribute("Enabled"), true));
-    pWidget->SetVisible(kes::cString::ToBool(pChild->Attribute("Visible"), true));
-    const kes::tString sTextCat = TextAttribute(pChild, "TextCat");
-    const kes::tString sTextEntry = TextAttribute(pChild, "TextEntry");
-    if (!sTextCat.empty() && !sTextEntry.empty()) {
-      pWidget->SetText(mpInit->mpGame->GetResources()->Translate(sTextCat, sTextEntry));
+    pWidget->SetPosition(w.mvPosition);
+    pWidget->SetSize(w.mvSize);
+    pWidget->SetEnabled(w.mbEnabled);
+    pWidget->SetVisible(w.mbVisible);
+    if (!w.msTextCat.empty() && !w.msTextEntry.empty()) {
+      pWidget->SetText(mpInit->mpGame->GetResources()->Translate(w.msTextCat, w.msTextEntry));
     } else {
-      pWidget->SetText(kes::cString::To16Char(TextAttribute(pChild, "Text")));
+      pWidget->SetText(kes::cString::To16Char(w.msText));
     }
 
     bool bHasFont = true;
-    switch (type) {
+    switch (w.mType) {
       case kes::eWidgetType_Window:
-        static_cast<kes::cWidgetWindow*>(pWidget)->SetStatic(kes::cString::ToBool(pChild->Attribute("Static"), false));
+        static_cast<kes::cWidgetWindow*>(pWidget)->SetStatic(kes::cString::ToBool(w.Attribute("Static"), false));
         bHasFont = false;
         break;
       case kes::eWidgetType_Button:
-        static_cast<kes::cWidgetButton*>(pWidget)->SetImage(GetImage(TextAttribute(pChild, "Image")), false);
+        static_cast<kes::cWidgetButton*>(pWidget)->SetImage(GetImage(kes::cString::ToString(w.Attribute("Image"), "")),
+                                                            false);
         break;
       case kes::eWidgetType_Frame: {
         auto* pFrame = static_cast<kes::cWidgetFrame*>(pWidget);
-        pFrame->SetBackgroundColor(kes::cString::ToColor(pChild->Attribute("BackgroundColor"), kes::cColor(1, 1)));
-        pFrame->SetBackgroundZ(kes::cString::ToFloat(pChild->Attribute("BackgroundZ"), 0.5f));
-        pFrame->SetDrawBackground(kes::cString::ToBool(pChild->Attribute("DrawBackground"), false));
-        pFrame->SetDrawFrame(kes::cString::ToBool(pChild->Attribute("DrawFrame"), false));
+        pFrame->SetBackgroundColor(kes::cString::ToColor(w.Attribute("BackgroundColor"), kes::cColor(1, 1)));
+        pFrame->SetBackgroundZ(kes::cString::ToFloat(w.Attribute("BackgroundZ"), 0.5f));
+        pFrame->SetDrawBackground(kes::cString::ToBool(w.Attribute("DrawBackground"), false));
+        pFrame->SetDrawFrame(kes::cString::ToBool(w.Attribute("DrawFrame"), false));
         bHasFont = false;
         break;
       }
       case kes::eWidgetType_Label: {
         auto* pLabel = static_cast<kes::cWidgetLabel*>(pWidget);
-        pLabel->SetWordWrap(kes::cString::ToBool(pChild->Attribute("WordWrap"), false));
-        pLabel->SetMaxTextLength(kes::cString::ToInt(pChild->Attribute("MaxTextLength"), -1));
-        const kes::tString sAlign = LowerAttribute(pChild, "TextAlign");
-        pLabel->SetTextAlign(sAlign == "right"    ? kes::eFontAlign_Right
-                             : sAlign == "center" ? kes::eFontAlign_Center
-                                                  : kes::eFontAlign_Left);
+        pLabel->SetWordWrap(kes::cString::ToBool(w.Attribute("WordWrap"), false));
+        pLabel->SetMaxTextLength(kes::cString::ToInt(w.Attribute("MaxTextLength"), -1));
+        pLabel->SetTextAlign(cGameGuiFile::ToTextAlign(w.Attribute("TextAlign")));
         break;
       }
       case kes::eWidgetType_Slider: {
         auto* pSlider = static_cast<kes::cWidgetSlider*>(pWidget);
-        pSlider->SetMaxValue(kes::cString::ToInt(pChild->Attribute("MaxValue"), 0));
-        pSlider->SetValue(kes::cString::ToInt(pChild->Attribute("Value"), 0));
-        pSlider->SetBarValueSize(kes::cString::ToInt(pChild->Attribute("BarValueSize"), 1));
-        pSlider->SetButtonValueAdd(kes::cString::ToInt(pChild->Attribute("ButtonValueAdd"), 1));
+        pSlider->SetMaxValue(kes::cString::ToInt(w.Attribute("MaxValue"), 0));
+        pSlider->SetValue(kes::cString::ToInt(w.Attribute("Value"), 0));
+        pSlider->SetBarValueSize(kes::cString::ToInt(w.Attribute("BarValueSize"), 1));
+        pSlider->SetButtonValueAdd(kes::cString::ToInt(w.Attribute("ButtonValueAdd"), 1));
         bHasFont = false;
         break;
       }
       case kes::eWidgetType_TextBox: {
         auto* pTextBox = static_cast<kes::cWidgetTextBox*>(pWidget);
-        pTextBox->SetCanEdit(kes::cString::ToBool(pChild->Attribute("CanEdit"), true));
-        pTextBox->SetMaxTextLength(kes::cString::ToInt(pChild->Attribute("MaxTextLength"), -1));
+        pTextBox->SetCanEdit(kes::cString::ToBool(w.Attribute("CanEdit"), true));
+        pTextBox->SetMaxTextLength(kes::cString::ToInt(w.Attribute("MaxTextLength"), -1));
         break;
       }
       case kes::eWidgetType_CheckBox:
-        static_cast<kes::cWidgetCheckBox*>(pWidget)->SetChecked(kes::cString::ToBool(pChild->Attribute("Checked"), false));
+        static_cast<kes::cWidgetCheckBox*>(pWidget)->SetChecked(kes::cString::ToBool(w.Attribute("Checked"), false));
         break;
       case kes::eWidgetType_Image:
-        static_cast<kes::cWidgetImage*>(pWidget)->SetImage(GetImage(TextAttribute(pChild, "Image")));
+        static_cast<kes::cWidgetImage*>(pWidget)->SetImage(GetImage(kes::cString::ToString(w.Attribute("Image"), "")));
         bHasFont = false;
         break;
       case kes::eWidgetType_ListBox: {
         auto* pList = static_cast<kes::cWidgetListBox*>(pWidget);
-        AddItems(pList, TextAttribute(pChild, "Items"));
-        pList->SetSelectedItem(kes::cString::ToInt(pChild->Attribute("SelectedItem"), -1), false);
+        AddItems(pList, w.Attribute("Items"));
+        pList->SetSelectedItem(kes::cString::ToInt(w.Attribute("SelectedItem"), -1), false);
         break;
       }
       case kes::eWidgetType_ComboBox: {
         auto* pCombo = static_cast<kes::cWidgetComboBox*>(pWidget);
-        pCombo->SetCanEdit(kes::cString::ToBool(pChild->Attribute("CanEdit"), false));
-        pCombo->SetMaxShownItems(kes::cString::ToInt(pChild->Attribute("MaxShownItems"), 12));
-        AddItems(pCombo, TextAttribute(pChild, "Items"));
-        pCombo->SetSelectedItem(kes::cString::ToInt(pChild->Attribute("SelectedItem"), -1), false);
+        pCombo->SetCanEdit(kes::cString::ToBool(w.Attribute("CanEdit"), false));
+        pCombo->SetMaxShownItems(kes::cString::ToInt(w.Attribute("MaxShownItems"), 12));
+        AddItems(pCombo, w.Attribute("Items"));
+        pCombo->SetSelectedItem(kes::cString::ToInt(w.Attribute("SelectedItem"), -1), false);
         break;
       }
       default: break;
     }
+    // The widget takes the font's size; its glyphs and colour stay the skin's.
     if (bHasFont) {
-      if (kes::cGuiSkinFont* pFont = GetFont(TextAttribute(pChild, "Font"))) pWidget->SetDefaultFontSize(pFont->mvSize);
+      if (kes::cGuiSkinFont* pFont = GetFont(kes::cString::ToString(w.Attribute("Font"), ""))) {
+        pWidget->SetDefaultFontSize(pFont->mvSize);
+      }
     }
-
-    LoadWidgetsFromElement(pChild, pWidget);
+    LoadWidgets(w.mvChildren, pWidget);
   }
 }
 

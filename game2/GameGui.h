@@ -11,7 +11,8 @@
 #include "gui/GuiTypes.h"
 #include "system/String.h"
 
-class TiXmlElement;
+class cGameGuiFileData;
+class cGameGuiFileWidget;
 
 namespace kes {
 class cGui;
@@ -32,7 +33,7 @@ class cGameGuiCallback {
   kes::tString mvFunctions[kes::eGuiMessage_LastEnum];
 };
 
-class cGameGui : public kes::iUpdateable {
+class cGameGui final : public kes::iUpdateable {
  public:
   /// The set is made under asSetName when the file loads.
   cGameGui(cInit* apInit, const kes::tString& asSetName);
@@ -97,9 +98,9 @@ class cGameGui : public kes::iUpdateable {
   bool mbIsFullScreen = false;
 
  private:
-  void LoadFontsFromElement(TiXmlElement* apElement);
-  void LoadImagesFromElement(TiXmlElement* apElement);
-  void LoadWidgetsFromElement(TiXmlElement* apElement, kes::iWidget* apParent);
+  void LoadFonts(const cGameGuiFileData& aData);
+  void LoadImages(const cGameGuiFileData& aData);
+  void LoadWidgets(const std::vector<cGameGuiFileWidget>& avWidgets, kes::iWidget* apParent);
 
   cInit* mpInit;
   kes::cGui* mpGui;

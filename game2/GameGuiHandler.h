@@ -18,7 +18,7 @@ class cInit;
 class cGameGui;
 class cOverlayLinks;
 
-class cGameGuiHandler : public kes::iUpdateable {
+class cGameGuiHandler final : public kes::iUpdateable {
  public:
   /// Makes the scan-line set (inactive, drawn after the others) and its image.
   explicit cGameGuiHandler(cInit* apInit);

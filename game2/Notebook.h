@@ -92,7 +92,7 @@ class cNotebook_GlobalSave : public kes::iSerializable {
 typedef std::list<cNotebook_Note*> tNotebook_NoteList;
 typedef std::list<cNotebook_BookTask*> tNotebook_BookTaskList;
 
-class cNotebook : public kes::iUpdateable {
+class cNotebook final : public kes::iUpdateable {
  public:
   /// Page ids of the state machine.
   enum { kPageFront = 0, kPageTaskList = 1, kPageNoteList = 2, kPageNote = 3 };

@@ -51,7 +51,7 @@ class cNumericalButton {
   int mlNum;
 };
 
-class cNumericalPanel : public kes::iUpdateable {
+class cNumericalPanel final : public kes::iUpdateable {
  public:
   /// Makes the images and the twelve keys; they are kept for the whole run.
   explicit cNumericalPanel(cInit* apInit);

@@ -39,7 +39,7 @@ class cRadioMessage {
   void Update(kes::cSoundHandler* apSoundHandler, cOverlayLinks* apLinks);
 };
 
-class cRadioHandler : public kes::iUpdateable {
+class cRadioHandler final : public kes::iUpdateable {
  public:
   /// Loads the subtitle font.
   explicit cRadioHandler(cInit* apInit);
