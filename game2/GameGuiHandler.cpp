@@ -17,8 +17,10 @@ const kes::cColor kScanLineColor(1, 1, 1, 0.22f);
 cGameGuiHandler::cGameGuiHandler(cInit* apInit)
     : iUpdateable("GameGuiHandler"),
       mpInit(apInit),
-      mpGui(apInit->mpGame->GetGui()),
+      mpGui(apInit->mpGame ? apInit->mpGame->GetGui() : nullptr),
       mpLinks(new cOverlayLinks(apInit)) {
+  // Without an engine (a root made for input tests) no GUI can open.
+  if (mpGui == nullptr) return;
   mpScanLineSet = mpGui->CreateSet("ScanLines", nullptr);
   if (mpScanLineSet) {
     mpScanLineSet->SetActive(false);
@@ -27,7 +29,10 @@ cGameGuiHandler::cGameGuiHandler(cInit* apInit)
   mpScanLineGfx = mpGui->CreateGfxImage("gui_scanline.tga", kes::eGuiMaterial_Alpha, kes::cColor(1, 1), true);
 }
 
-cGameGuiHandler::~cGameGuiHandler() { CloseScreenGui(false); }
+cGameGuiHandler::~cGameGuiHandler() {
+  // Only an open GUI is touched: the scan-line set belongs to the GUI module, which may be gone.
+  if (mpScreenGui) CloseNow();
+}
 
 void cGameGuiHandler::SetLinks(cOverlayLinks* apLinks) { mpLinks.reset(apLinks); }
 
@@ -35,6 +40,7 @@ void cGameGuiHandler::OpenScreenGui(const kes::tString& asFile) {
   // Only one GUI can be open: an earlier one goes without its "OnExit()", so that its set and
   // script are not left behind.
   if (mpScreenGui) CloseNow();
+  if (mpGui == nullptr) return;
 
   mpScreenGui = new cGameGui(mpInit, "ScreenGui");
   mpScreenGui->SetLinks(mpLinks.get());

@@ -22,7 +22,7 @@ class cGameGuiHandler final : public kes::iUpdateable {
  public:
   /// Makes the scan-line set (inactive, drawn after the others) and its image.
   explicit cGameGuiHandler(cInit* apInit);
-  /// Closes an open GUI at once.
+  /// Closes an open GUI at once; deleted before the engine, as the game root does.
   ~cGameGuiHandler();
 
   cGameGuiHandler(const cGameGuiHandler&) = delete;

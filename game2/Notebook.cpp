@@ -52,21 +52,24 @@ constexpr float kAddTaskSubTitleTime = 2.2f;
 cNotebook::cNotebook(cInit* apInit)
     : iUpdateable("Notebook"),
       mpInit(apInit),
-      mpDrawer(apInit->mpGame->GetGraphics()->GetDrawer()),
+      mpDrawer(apInit->mpGame ? apInit->mpGame->GetGraphics()->GetDrawer() : nullptr),
       mpLinks(new cOverlayLinks(apInit)) {
   Reset();
-  mpGfxBackground = mpDrawer->CreateGfxObject("notebook_background.bmp", "diffalpha2d", true);
+  // Without an engine (a root made for input tests) the notebook keeps its pages but draws nothing.
+  mpGfxBackground = CreateOverlayImage(apInit, "notebook_background.bmp");
 
-  const float fStep = mpInit->mpGame->GetStepSize();
+  const float fStep = mpInit->mpGame ? mpInit->mpGame->GetStepSize() : 1.0f / 60;
   mStateMachine.AddState(new cNotebookState_Front(apInit, this), "Front", kPageFront, fStep);
   mStateMachine.AddState(new cNotebookState_TaskList(apInit, this), "TaskList", kPageTaskList, fStep);
   mStateMachine.AddState(new cNotebookState_NoteList(apInit, this), "NoteList", kPageNoteList, fStep);
   mStateMachine.AddState(new cNotebookState_Note(apInit, this), "Note", kPageNote, fStep);
 
-  mvBookTypes[0].mpGfxObject = mpDrawer->CreateGfxObject("notebook_front.bmp", "diffalpha2d", true);
+  const char* vBookImages[] = {"notebook_front.bmp", "notebook_open.bmp"};
+  for (int i = 0; i < 2; ++i) {
+    mvBookTypes[i].mpGfxObject = CreateOverlayImage(apInit, vBookImages[i]);
+  }
   mvBookTypes[0].mfAlpha = 1;
   mvBookTypes[0].mType = eNotebookType_Front;
-  mvBookTypes[1].mpGfxObject = mpDrawer->CreateGfxObject("notebook_open.bmp", "diffalpha2d", true);
   mvBookTypes[1].mfAlpha = 0;
   mvBookTypes[1].mType = eNotebookType_Open;
 }
@@ -160,7 +163,7 @@ cNotebook_Note* cNotebook::AddNote(const kes::tWString& asName, const kes::tStri
   pNote->msName = asName;
   pNote->msTextCat = asTextCat;
   pNote->msTextEntry = asTextEntry;
-  pNote->msText = mpInit->mpGame->GetResources()->Translate(asTextCat, asTextEntry);
+  pNote->msText = mpLinks->Translate(asTextCat, asTextEntry);
   mpLinks->AddPickedNote();
   mlstNotes.push_back(pNote);
   return pNote;
@@ -186,7 +189,7 @@ void cNotebook::AddTask(const kes::tString& asName, const kes::tWString& asText)
   mlstTasks.push_back(pTask);
 
   mpLinks->PlayGuiSound("gui_notebook_add_note");
-  mpLinks->AddSubTitle(mpInit->mpGame->GetResources()->Translate("Notebook", "AddTask"), kAddTaskSubTitleTime, false);
+  mpLinks->AddSubTitle(mpLinks->Translate("Notebook", "AddTask"), kAddTaskSubTitleTime, false);
 }
 
 void cNotebook::RemoveTask(const kes::tString& asName) {
@@ -238,7 +241,7 @@ void cNotebook::LoadFromGlobal(cNotebook_GlobalSave* apSave) {
     pNote->mbRead = note.mbRead;
     pNote->msTextCat = note.msTextCat;
     pNote->msTextEntry = note.msTextEntry;
-    pNote->msText = mpInit->mpGame->GetResources()->Translate(note.msTextCat, note.msTextEntry);
+    pNote->msText = mpLinks->Translate(note.msTextCat, note.msTextEntry);
     mlstNotes.push_back(pNote);
   }
 }
@@ -262,7 +265,7 @@ void cNotebook::Update(float afTimeStep) {
 }
 
 void cNotebook::OnDraw() {
-  if (mfAlpha == 0) return;
+  if (mfAlpha == 0 || mpDrawer == nullptr) return;
   mpDrawer->DrawGfxObject(mpGfxBackground, kes::cVector3f(0, 0, 0), kes::cVector2f(800, 600),
                           kes::cColor(1, mfAlpha));
   for (const cNotebook_BookType& book : mvBookTypes) {

@@ -45,13 +45,17 @@ constexpr float kNoteWidth = 320;
 constexpr int kNoteRowsPerPage = 22;
 const kes::tWString kNewPageMarker = L"[new_page]";
 
+// Without an engine the pages have no fonts and images: they are never drawn then.
 kes::iFontData* LoadFont(cInit* apInit, const kes::tString& asFile, int alSize) {
+  if (!apInit->mpGame) return nullptr;
   return apInit->mpGame->GetResources()->GetFontManager()->CreateFontData(asFile, alSize, 32, 255);
 }
 
-kes::cGfxObject* LoadImage(cInit* apInit, const kes::tString& asFile) {
-  return apInit->mpGame->GetGraphics()->GetDrawer()->CreateGfxObject(asFile, "diffalpha2d", true);
+kes::cGraphicsDrawer* Drawer(cInit* apInit) {
+  return apInit->mpGame ? apInit->mpGame->GetGraphics()->GetDrawer() : nullptr;
 }
+
+kes::cGfxObject* LoadImage(cInit* apInit, const kes::tString& asFile) { return CreateOverlayImage(apInit, asFile); }
 
 kes::cColor Grey(float afValue, float afAlpha) { return kes::cColor(afValue, afValue, afValue, afAlpha); }
 
@@ -85,7 +89,7 @@ void iNotebookState::UpdateOptions(float afTimeStep, float afRise) {
 void iNotebookState::PlaySound(const kes::tString& asName) { mpNotebook->GetLinks()->PlayGuiSound(asName); }
 
 iNotebookPagedState::iNotebookPagedState(cInit* apInit, cNotebook* apNotebook)
-    : iNotebookState(apInit, apNotebook), mpDrawer(apInit->mpGame->GetGraphics()->GetDrawer()) {
+    : iNotebookState(apInit, apNotebook), mpDrawer(Drawer(apInit)) {
   mvOptions.resize(2);
   mvOptions[0].mvPos = kNextArrowPos;
   mvOptions[1].mvPos = kPrevArrowPos;
@@ -119,16 +123,15 @@ bool iNotebookPagedState::TurnPage(int& alCurrent, int alCount) {
 
 cNotebookState_Front::cNotebookState_Front(cInit* apInit, cNotebook* apNotebook)
     : iNotebookState(apInit, apNotebook),
-      mpDrawer(apInit->mpGame->GetGraphics()->GetDrawer()),
+      mpDrawer(Drawer(apInit)),
       mpGfxTextBack(LoadImage(apInit, "notebook_textback.bmp")),
       mpFont(LoadFont(apInit, "verdana.fnt", 16)) {
-  kes::cResources* pResources = apInit->mpGame->GetResources();
   const char* vEntries[] = {"TaskList", "PickedNotes"};
   const float vY[] = {220, 280};
   mvOptions.resize(2);
   for (int i = 0; i < 2; ++i) {
     cNoteBook_Option& option = mvOptions[i];
-    option.msText = pResources->Translate("Notebook", vEntries[i]);
+    option.msText = apNotebook->GetLinks()->Translate("Notebook", vEntries[i]);
     option.mvPos = kes::cVector3f(400, vY[i], 70);
     const float fW = mpFont ? mpFont->GetLength(mvFontSize, option.msText.c_str()) : 0;
     option.mRect = kes::cRect2f(option.mvPos.x - fW / 2, option.mvPos.y, fW, mvFontSize.y + 8);
@@ -136,9 +139,8 @@ cNotebookState_Front::cNotebookState_Front(cInit* apInit, cNotebook* apNotebook)
 }
 
 void cNotebookState_Front::OnEnterState(int) {
-  kes::cResources* pResources = mpInit->mpGame->GetResources();
-  mvOptions[0].msText = pResources->Translate("Notebook", "TaskList");
-  mvOptions[1].msText = pResources->Translate("Notebook", "PickedNotes");
+  mvOptions[0].msText = mpNotebook->GetLinks()->Translate("Notebook", "TaskList");
+  mvOptions[1].msText = mpNotebook->GetLinks()->Translate("Notebook", "PickedNotes");
   mpNotebook->SetBookType(eNotebookType_Front);
 }
 

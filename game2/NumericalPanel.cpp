@@ -23,13 +23,13 @@ constexpr int kCodeLength = 4;
 cNumericalButton::cNumericalButton(cInit* apInit, cNumericalPanel* apPanel, const kes::cVector2f& avPos,
                                    const kes::cVector2f& avSize, int alNum)
     : mpInit(apInit),
-      mpDrawer(apInit->mpGame->GetGraphics()->GetDrawer()),
+      mpDrawer(apInit->mpGame ? apInit->mpGame->GetGraphics()->GetDrawer() : nullptr),
       mpPanel(apPanel),
       mvPos(avPos.x, avPos.y, 40),
       mRect(avPos.x, avPos.y, avSize.x, avSize.y),
       mlNum(alNum) {
-  mpGfxUp = mpDrawer->CreateGfxObject("numpanel_button_up", "diffalpha2d", true);
-  mpGfxDown = mpDrawer->CreateGfxObject("numpanel_button_down", "diffalpha2d", true);
+  mpGfxUp = CreateOverlayImage(apInit, "numpanel_button_up");
+  mpGfxDown = CreateOverlayImage(apInit, "numpanel_button_down");
 }
 
 void cNumericalButton::OnMouseDown() {
@@ -58,10 +58,11 @@ void cNumericalButton::OnDraw() {
 cNumericalPanel::cNumericalPanel(cInit* apInit)
     : iUpdateable("NumericalPanel"),
       mpInit(apInit),
-      mpDrawer(apInit->mpGame->GetGraphics()->GetDrawer()),
+      mpDrawer(apInit->mpGame ? apInit->mpGame->GetGraphics()->GetDrawer() : nullptr),
       mpLinks(new cOverlayLinks(apInit)) {
-  mpGfxBackground = mpDrawer->CreateGfxObject("notebook_background.bmp", "diffalpha2d", true);
-  mpGfxPanel = mpDrawer->CreateGfxObject("numpanel_panel.bmp", "diffalpha2d", true);
+  // Without an engine (a root made for input tests) the keypad works but draws nothing.
+  mpGfxBackground = CreateOverlayImage(apInit, "notebook_background.bmp");
+  mpGfxPanel = CreateOverlayImage(apInit, "numpanel_panel.bmp");
 
   // Three columns from x 307 every 78 units, four rows from y 205 every 46: 1 to 9, "*", 0, "#".
   const int vNums[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, -1, 0, -2};
@@ -97,7 +98,7 @@ void cNumericalPanel::SetActive(bool abX) {
   }
   mbActive = true;
   // The click that opened the keypad must not press a key.
-  if (kes::cInput* pInput = mpInit->mpGame->GetInput()) {
+  if (kes::cInput* pInput = mpInit->mpGame ? mpInit->mpGame->GetInput() : nullptr) {
     pInput->BecameTriggerd("RightClick");
     pInput->BecameTriggerd("LeftClick");
   }
@@ -164,7 +165,7 @@ void cNumericalPanel::Update(float afTimeStep) {
 }
 
 void cNumericalPanel::OnDraw() {
-  if (mfAlpha == 0) return;
+  if (mfAlpha == 0 || mpDrawer == nullptr) return;
   mpDrawer->DrawGfxObject(mpGfxBackground, kes::cVector3f(0, 0, 0), kes::cVector2f(800, 600),
                           kes::cColor(1, mfAlpha));
   mpDrawer->DrawGfxObject(mpGfxPanel, kes::cVector3f(280, 170, 10), kes::cVector2f(270, 300), kes::cColor(1, mfAlpha));

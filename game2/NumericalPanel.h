@@ -40,8 +40,8 @@ class cNumericalButton {
   bool IsShownDown() const;
 
  private:
-  kes::cGfxObject* mpGfxUp;
-  kes::cGfxObject* mpGfxDown;
+  kes::cGfxObject* mpGfxUp = nullptr;
+  kes::cGfxObject* mpGfxDown = nullptr;
   bool mbOver = false;
   cInit* mpInit;
   kes::cGraphicsDrawer* mpDrawer;
@@ -97,8 +97,8 @@ class cNumericalPanel final : public kes::iUpdateable {
   cInit* mpInit;
   kes::cGraphicsDrawer* mpDrawer;
   std::unique_ptr<cOverlayLinks> mpLinks;
-  kes::cGfxObject* mpGfxBackground;
-  kes::cGfxObject* mpGfxPanel;
+  kes::cGfxObject* mpGfxBackground = nullptr;
+  kes::cGfxObject* mpGfxPanel = nullptr;
   bool mbMouseIsDown = false;
   bool mbActive = false;
   float mfAlpha = 0;

@@ -6,10 +6,30 @@
 #include "MapHandler.h"
 #include "Player.h"
 #include "game/Game.h"
+#include "graphics/Graphics.h"
+#include "graphics/GraphicsDrawer.h"
 #include "physics/PhysicsBody.h"
+#include "graphics/ResourceImage.h"
+#include "resources/ImageManager.h"
+#include "system/Log.h"
+#include "resources/Resources.h"
 #include "scene/Camera3D.h"
 #include "sound/Sound.h"
 #include "sound/SoundHandler.h"
+
+kes::cGfxObject* CreateOverlayImage(cInit* apInit, const kes::tString& asName) {
+  if (!apInit->mpGame) return nullptr;
+  kes::cImageManager* pImages = apInit->mpGame->GetResources()->GetImageManager();
+  kes::cResourceImage* pImage = pImages->CreateImage(asName);
+  if (pImage == nullptr) {
+    kes::Error("Could not load overlay image '%s'\n", asName.c_str());
+    return nullptr;
+  }
+  kes::cGfxObject* pObject = apInit->mpGame->GetGraphics()->GetDrawer()->CreateGfxObject(asName, "diffalpha2d", true);
+  // The drawer's material holds the image now.
+  pImages->Destroy(pImage);
+  return pObject;
+}
 
 // The player does not keep a crosshair, a note count or a pointer for the inventory yet, and the
 // effect handler shows no subtitles yet: those links do nothing until they exist.
@@ -36,6 +56,11 @@ void cOverlayLinks::AddSubTitle(const kes::tWString&, float, bool) {}
 void cOverlayLinks::ResetSubTitles() {}
 
 void cOverlayLinks::RunScriptCommand(const kes::tString& asCommand) { mpInit->RunScriptCommand(asCommand); }
+
+kes::tWString cOverlayLinks::Translate(const kes::tString& asCat, const kes::tString& asEntry) {
+  if (!mpInit->mpGame) return kes::tWString();
+  return mpInit->mpGame->GetResources()->Translate(asCat, asEntry);
+}
 
 void cOverlayLinks::PlayGuiSound(const kes::tString& asName) {
   if (!mpInit->mpGame) return;

@@ -6,7 +6,16 @@
 #include "math/MathTypes.h"
 #include "system/String.h"
 
+namespace kes {
+class cGfxObject;
+}
+
 class cInit;
+
+/// An overlay's image (material "diffalpha2d"), kept for the whole run by the 2D drawer. Null
+/// without an engine, and null with an error naming the image when it cannot be loaded, so
+/// that a missing picture leaves a hole rather than ending the game.
+kes::cGfxObject* CreateOverlayImage(cInit* apInit, const kes::tString& asName);
 
 /// The player's crosshair kinds the overlays use: the pointer, and the value past the last kind,
 /// which draws no crosshair.
@@ -46,6 +55,8 @@ class cOverlayLinks {
 
   /// A script command through the game root (a leading "@" runs it in the global script).
   virtual void RunScriptCommand(const kes::tString& asCommand);
+  /// The language file's text; empty without an engine.
+  virtual kes::tWString Translate(const kes::tString& asCat, const kes::tString& asEntry);
   /// An interface sound: no loop, volume 1, one unit in front of the listener.
   virtual void PlayGuiSound(const kes::tString& asName);
 

@@ -25,7 +25,7 @@ constexpr float kFadeRate = 2;
 
 void cRadioMessage::Update(kes::cSoundHandler* apSoundHandler, cOverlayLinks* apLinks) {
   kes::cVector3f vPos;
-  if (msEntity.empty() || !apLinks->EntityPosition(msEntity, vPos)) return;
+  if (apSoundHandler == nullptr || msEntity.empty() || !apLinks->EntityPosition(msEntity, vPos)) return;
   const float fDist = (apLinks->CameraPosition() - vPos).Length();
   float fVolume = 1;
   if (fDist > mfMaxDist) {
@@ -41,10 +41,24 @@ void cRadioMessage::Update(kes::cSoundHandler* apSoundHandler, cOverlayLinks* ap
 cRadioHandler::cRadioHandler(cInit* apInit)
     : iUpdateable("RadioHandler"),
       mpInit(apInit),
-      mpSoundHandler(apInit->mpGame->GetSound()->GetSoundHandler()),
+      // Without an engine (a root made for input tests) no voice plays and nothing is drawn.
+      mpSoundHandler(apInit->mpGame ? apInit->mpGame->GetSound()->GetSoundHandler() : nullptr),
       mpLinks(new cOverlayLinks(apInit)),
-      mpFont(apInit->mpGame->GetResources()->GetFontManager()->CreateFontData("verdana.fnt", 16, 32, 255)) {
+      mpFont(apInit->mpGame ? apInit->mpGame->GetResources()->GetFontManager()->CreateFontData("verdana.fnt", 16, 32, 255)
+                            : nullptr) {
   Reset();
+}
+
+bool cRadioHandler::IsPlaying(const cRadioMessage* apMessage) const {
+  return mpSoundHandler && mpSoundHandler->IsValid(apMessage->mpChannel);
+}
+
+kes::cSoundEntry* cRadioHandler::EntryOf(const cRadioMessage* apMessage) const {
+  return mpSoundHandler ? mpSoundHandler->GetEntryFromSound(apMessage->mpChannel) : nullptr;
+}
+
+void cRadioHandler::StopVoice(cRadioMessage* apMessage) {
+  if (IsPlaying(apMessage)) apMessage->mpChannel->Stop();
 }
 
 cRadioHandler::~cRadioHandler() {
@@ -80,7 +94,7 @@ void cRadioHandler::StartNextMessage() {
   mlstMessages.pop_front();
   msCurrentText = mpCurrentMessage->msText;
   mfFade = 0;
-  mpCurrentMessage->mpChannel = mpSoundHandler->PlayStream(mpCurrentMessage->msSoundFile, false, 1);
+  if (mpSoundHandler) mpCurrentMessage->mpChannel = mpSoundHandler->PlayStream(mpCurrentMessage->msSoundFile, false, 1);
   mpCurrentMessage->Update(mpSoundHandler, mpLinks.get());
 }
 
@@ -101,10 +115,10 @@ void cRadioHandler::Update(float afTimeStep) {
   }
   mbShowText = true;
   if (mpCurrentMessage) {
-    kes::cSoundEntry* pEntry = mpSoundHandler->GetEntryFromSound(mpCurrentMessage->mpChannel);
+    kes::cSoundEntry* pEntry = EntryOf(mpCurrentMessage);
     if (pEntry && pEntry->mfNormalVolume <= 0) mbShowText = false;
 
-    if (mpSoundHandler->IsValid(mpCurrentMessage->mpChannel)) {
+    if (IsPlaying(mpCurrentMessage)) {
       mpCurrentMessage->Update(mpSoundHandler, mpLinks.get());
     } else {
       msCurrentText = L"";
@@ -127,7 +141,7 @@ void cRadioHandler::Update(float afTimeStep) {
 
 void cRadioHandler::NextMessage() {
   if (mpCurrentMessage) {
-    if (mpSoundHandler->IsValid(mpCurrentMessage->mpChannel)) mpCurrentMessage->mpChannel->Stop();
+    StopVoice(mpCurrentMessage);
     msPrevText = mpCurrentMessage->msText;
     delete mpCurrentMessage;
     mpCurrentMessage = nullptr;
@@ -147,11 +161,11 @@ void cRadioHandler::StopAll(float afFadeSpeed) {
   mfFade = 0;
   msOnEndCallback = "";
   if (mpCurrentMessage) {
-    if (kes::cSoundEntry* pEntry = mpSoundHandler->GetEntryFromSound(mpCurrentMessage->mpChannel)) {
+    if (kes::cSoundEntry* pEntry = EntryOf(mpCurrentMessage)) {
       pEntry->mfNormalVolumeFadeDest = 0;
       pEntry->mfNormalVolumeFadeSpeed = -afFadeSpeed;
-    } else if (mpSoundHandler->IsValid(mpCurrentMessage->mpChannel)) {
-      mpCurrentMessage->mpChannel->Stop();
+    } else {
+      StopVoice(mpCurrentMessage);
     }
     delete mpCurrentMessage;
     mpCurrentMessage = nullptr;
@@ -162,7 +176,7 @@ bool cRadioHandler::IsShowingText() const { return IsActive() && mpInit->mbSubti
 
 void cRadioHandler::OnWorldExit() {
   if (mpCurrentMessage && !mpCurrentMessage->msEntity.empty()) {
-    if (mpSoundHandler->IsValid(mpCurrentMessage->mpChannel)) mpCurrentMessage->mpChannel->Stop();
+    StopVoice(mpCurrentMessage);
     delete mpCurrentMessage;
     mpCurrentMessage = nullptr;
     msCurrentText = L"";

@@ -12,6 +12,7 @@
 
 namespace kes {
 class cGuiSet;
+class cSoundEntry;
 class cSoundHandler;
 class iFontData;
 class iSoundChannel;
@@ -86,6 +87,9 @@ class cRadioHandler final : public kes::iUpdateable {
   bool mbOnEndCallbackInGui = false;
 
  private:
+  bool IsPlaying(const cRadioMessage* apMessage) const;
+  kes::cSoundEntry* EntryOf(const cRadioMessage* apMessage) const;
+  void StopVoice(cRadioMessage* apMessage);
   void StartNextMessage();
   void RunEndCallback();
   void ClearQueue();

@@ -155,3 +155,19 @@ TEST_CASE("numerical panel draws nothing at no fade and its keypad once faded in
   f.mpPanel->OnDraw();
   CHECK(f.mRig.DrawAndRead(300, 180) != vBlack);
 }
+
+TEST_CASE("numerical panel without its images says which are missing and still takes a code") {
+  shelltest::cShellRig rig("numpanel_noimages", new kestest::cRecordingGraphics());
+  cNumericalPanel panel(&rig.mInit);
+  auto* pLinks = new cRecordingLinks(&rig.mInit);
+  panel.SetLinks(pLinks);
+  CHECK(rig.mLog.Has("Could not load overlay image 'numpanel_panel.bmp'"));
+  CHECK(rig.mLog.Has("Could not load overlay image 'numpanel_button_up'"));
+  panel.SetActive(true);
+  panel.SetUp("p", "OnCode");
+  panel.SetCode({0, 0, 0, 0});
+  for (int i = 0; i < 4; ++i) panel.AddDigit(0);
+  for (int i = 0; i < 30; ++i) panel.Update(1.0f / 60);
+  panel.OnDraw();
+  CHECK(pLinks->mvCalls.back() == "run OnCode(\"p\", true)");
+}
