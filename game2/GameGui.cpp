@@ -30,28 +30,49 @@
 namespace {
 
 /// Message names given to script functions, by code; empty for codes scripts cannot bind.
-const char* const kMessageNames[kes::eGuiMessage_LastEnum] = {
-    "",           "MouseDown",     "MouseUp",    "MouseDoubleClick", "MouseEnter",
-    "MouseLeave", "",              "",           "",                 "ButtonPressed",
-    "TextChange", "CheckChange",   "KeyPress",   "SliderMove",       "SelectionChange"};
+const char* const kMessageNames[kes::eGuiMessage_LastEnum] = {"",
+                                                              "MouseDown",
+                                                              "MouseUp",
+                                                              "MouseDoubleClick",
+                                                              "MouseEnter",
+                                                              "MouseLeave",
+                                                              "",
+                                                              "",
+                                                              "",
+                                                              "ButtonPressed",
+                                                              "TextChange",
+                                                              "CheckChange",
+                                                              "KeyPress",
+                                                              "SliderMove",
+                                                              "SelectionChange"};
 
 kes::iWidget* CreateWidgetFromType(kes::eWidgetType aType, const kes::tString& asName, kes::iWidget* apParent,
                                    kes::cGuiSet* apSet, kes::eWidgetSliderOrientation aOrientation) {
   const kes::cVector3f vPos(0, 0, 0);
   const kes::cVector2f vSize(0, 0);
   switch (aType) {
-    case kes::eWidgetType_Window: return apSet->CreateWidgetWindow(vPos, vSize, L"", apParent, asName);
-    case kes::eWidgetType_Button: return apSet->CreateWidgetButton(vPos, vSize, L"", apParent, asName);
-    case kes::eWidgetType_Frame: return apSet->CreateWidgetFrame(vPos, vSize, false, apParent, asName);
-    case kes::eWidgetType_Label: return apSet->CreateWidgetLabel(vPos, vSize, L"", apParent, asName);
-    case kes::eWidgetType_Slider: return apSet->CreateWidgetSlider(aOrientation, vPos, vSize, 1, apParent, asName);
-    case kes::eWidgetType_TextBox: return apSet->CreateWidgetTextBox(vPos, vSize, L"", apParent, asName);
-    case kes::eWidgetType_CheckBox: return apSet->CreateWidgetCheckBox(vPos, vSize, L"", apParent, asName);
+    case kes::eWidgetType_Window:
+      return apSet->CreateWidgetWindow(vPos, vSize, L"", apParent, asName);
+    case kes::eWidgetType_Button:
+      return apSet->CreateWidgetButton(vPos, vSize, L"", apParent, asName);
+    case kes::eWidgetType_Frame:
+      return apSet->CreateWidgetFrame(vPos, vSize, false, apParent, asName);
+    case kes::eWidgetType_Label:
+      return apSet->CreateWidgetLabel(vPos, vSize, L"", apParent, asName);
+    case kes::eWidgetType_Slider:
+      return apSet->CreateWidgetSlider(aOrientation, vPos, vSize, 1, apParent, asName);
+    case kes::eWidgetType_TextBox:
+      return apSet->CreateWidgetTextBox(vPos, vSize, L"", apParent, asName);
+    case kes::eWidgetType_CheckBox:
+      return apSet->CreateWidgetCheckBox(vPos, vSize, L"", apParent, asName);
     case kes::eWidgetType_Image:
       return apSet->CreateWidgetImage("", vPos, vSize, kes::eGuiMaterial_Alpha, false, apParent, asName);
-    case kes::eWidgetType_ListBox: return apSet->CreateWidgetListBox(vPos, vSize, apParent, asName);
-    case kes::eWidgetType_ComboBox: return apSet->CreateWidgetComboBox(vPos, vSize, L"", apParent, asName);
-    default: break;
+    case kes::eWidgetType_ListBox:
+      return apSet->CreateWidgetListBox(vPos, vSize, apParent, asName);
+    case kes::eWidgetType_ComboBox:
+      return apSet->CreateWidgetComboBox(vPos, vSize, L"", apParent, asName);
+    default:
+      break;
   }
   kes::Error("Could not create widget of type %d\n", static_cast<int>(aType));
   return nullptr;
@@ -131,7 +152,9 @@ void cGameGui::LoadImages(const cGameGuiFileData& aData) {
   for (const cGameGuiFileImage& image : aData.mvImages) {
     kes::cGuiGfxElement* pGfx = nullptr;
     switch (image.mKind) {
-      case eGameGuiImageKind_FilledRect: pGfx = mpGui->CreateGfxFilledRect(image.mColor, image.mMaterial, true); break;
+      case eGameGuiImageKind_FilledRect:
+        pGfx = mpGui->CreateGfxFilledRect(image.mColor, image.mMaterial, true);
+        break;
       case eGameGuiImageKind_Texture:
         pGfx = mpGui->CreateGfxTexture(image.msFile, image.mMaterial, image.mColor, false, true);
         break;
@@ -143,7 +166,9 @@ void cGameGui::LoadImages(const cGameGuiFileData& aData) {
           pGfx->PlayAnimation(0);
         }
         break;
-      case eGameGuiImageKind_Image: pGfx = mpGui->CreateGfxImage(image.msFile, image.mMaterial, image.mColor, true); break;
+      case eGameGuiImageKind_Image:
+        pGfx = mpGui->CreateGfxImage(image.msFile, image.mMaterial, image.mColor, true);
+        break;
     }
     // The GUI module has said why it could not make the element.
     if (pGfx == nullptr) continue;
@@ -235,7 +260,8 @@ void cGameGui::LoadWidgets(const std::vector<cGameGuiFileWidget>& avWidgets, kes
         pCombo->SetSelectedItem(kes::cString::ToInt(w.Attribute("SelectedItem"), -1), false);
         break;
       }
-      default: break;
+      default:
+        break;
     }
     // The widget takes the font's size; its glyphs and colour stay the skin's.
     if (bHasFont) {

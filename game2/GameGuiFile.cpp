@@ -7,7 +7,7 @@
 
 namespace {
 
-const char* const kWidgetNames[] = {"window", "button", "frame",    "label",   "slider",
+const char* const kWidgetNames[] = {"window",  "button",   "frame", "label",   "slider",
                                     "textbox", "checkbox", "image", "listbox", "combobox"};
 static_assert(sizeof(kWidgetNames) / sizeof(kWidgetNames[0]) == kes::eWidgetType_LastEnum - 1,
               "one element name per widget kind");

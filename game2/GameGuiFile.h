@@ -6,8 +6,8 @@
 #include <map>
 #include <vector>
 
-#include "gui/GuiTypes.h"
 #include "graphics/FontData.h"
+#include "gui/GuiTypes.h"
 #include "math/MathTypes.h"
 #include "system/String.h"
 
@@ -23,8 +23,12 @@ class cGameGuiFileFont {
   kes::eGuiMaterial mMaterial = kes::eGuiMaterial_Alpha;
 };
 
-enum eGameGuiImageKind { eGameGuiImageKind_FilledRect, eGameGuiImageKind_Texture, eGameGuiImageKind_Buffer,
-                         eGameGuiImageKind_Image };
+enum eGameGuiImageKind {
+  eGameGuiImageKind_FilledRect,
+  eGameGuiImageKind_Texture,
+  eGameGuiImageKind_Buffer,
+  eGameGuiImageKind_Image
+};
 
 /// One image: a filled rectangle without a file, else a texture, an animated series or an image.
 class cGameGuiFileImage {

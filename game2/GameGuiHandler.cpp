@@ -98,8 +98,8 @@ void cGameGuiHandler::OnDraw() {
   if (mpScreenGui == nullptr || !mpScreenGui->IsFullScreen() || mpScanLineSet == nullptr) return;
   // Strips over 800 units of height: the screen is 600 high, the rest falls off it.
   for (float y = 0; y < 800; y += kScanLineHeight) {
-    mpScanLineSet->DrawGfx(mpScanLineGfx, kes::cVector3f(0, y, 0), kes::cVector2f(800, kScanLineHeight),
-                           kScanLineColor, kes::eGuiMaterial_LastEnum);
+    mpScanLineSet->DrawGfx(mpScanLineGfx, kes::cVector3f(0, y, 0), kes::cVector2f(800, kScanLineHeight), kScanLineColor,
+                           kes::eGuiMaterial_LastEnum);
   }
 }
 

@@ -46,9 +46,9 @@ cGameGuiTextView::cGameGuiTextView(cInit* apInit, cGameGui* apGameGui, const kes
 
   mpWindow = mpSet->CreateWidgetWindow(mvWindowPos, mvWindowSize, asTitle, nullptr, "");
 
-  mpCloseButton = mpSet->CreateWidgetButton(
-      kes::cVector3f(mvWindowSize.x / 2 - 100, mvWindowSize.y - 50, 1), kes::cVector2f(200, 30),
-      mpInit->mpGame->GetResources()->Translate("GUI", "CloseDoc"), mpWindow, "");
+  mpCloseButton = mpSet->CreateWidgetButton(kes::cVector3f(mvWindowSize.x / 2 - 100, mvWindowSize.y - 50, 1),
+                                            kes::cVector2f(200, 30),
+                                            mpInit->mpGame->GetResources()->Translate("GUI", "CloseDoc"), mpWindow, "");
   mpCloseButton->AddCallback(kes::eGuiMessage_ButtonPressed, this, ButtonPress_static_gui);
 
   mpFrame = mpSet->CreateWidgetFrame(mvTextPos, mvTextSize, true, mpWindow, "");
@@ -56,10 +56,9 @@ cGameGuiTextView::cGameGuiTextView(cInit* apInit, cGameGui* apGameGui, const kes
   mpFrame->SetDrawBackground(false);
   mpFrame->AddCallback(kes::eGuiMessage_OnDraw, this, OnDraw_static_gui);
 
-  mpSlider = mpSet->CreateWidgetSlider(
-      kes::eWidgetSliderOrientation_Vertical,
-      kes::cVector3f(mvTextPos.x + mvTextSize.x - kSliderWidth, mvTextPos.y, 1.2f),
-      kes::cVector2f(kSliderWidth, mvTextSize.y), 0, mpWindow, "");
+  mpSlider = mpSet->CreateWidgetSlider(kes::eWidgetSliderOrientation_Vertical,
+                                       kes::cVector3f(mvTextPos.x + mvTextSize.x - kSliderWidth, mvTextPos.y, 1.2f),
+                                       kes::cVector2f(kSliderWidth, mvTextSize.y), 0, mpWindow, "");
   mpSlider->SetBarValueSize(10);
   mpSlider->AddCallback(kes::eGuiMessage_SliderMove, this, SliderMove_static_gui);
 

@@ -6,8 +6,8 @@
 #include "NotebookPages.h"
 #include "OverlayLinks.h"
 #include "game/Game.h"
-#include "graphics/GraphicsDrawer.h"
 #include "graphics/Graphics.h"
+#include "graphics/GraphicsDrawer.h"
 #include "math/Math.h"
 #include "resources/Resources.h"
 #include "system/Log.h"
@@ -134,14 +134,7 @@ void cNotebook::SetMousePos(const kes::cVector2f& avPos) {
   mpLinks->SetCrossHairPos(mvMousePos);
 }
 
-void cNotebook::AddMousePos(const kes::cVector2f& avDelta) {
-  mvMousePos += avDelta;
-  if (mvMousePos.x < 0) mvMousePos.x = 0;
-  if (mvMousePos.x >= 800) mvMousePos.x = 800;
-  if (mvMousePos.y < 0) mvMousePos.y = 0;
-  if (mvMousePos.y >= 600) mvMousePos.y = 600;
-  mpLinks->SetCrossHairPos(mvMousePos);
-}
+void cNotebook::AddMousePos(const kes::cVector2f& avDelta) { MoveOverlayPointer(mvMousePos, avDelta, mpLinks.get()); }
 
 void cNotebook::OnMouseDown(kes::eMButton aButton) {
   if (kes::cMath::PointBoxCollision(mvMousePos, kBookRect)) {
@@ -266,8 +259,7 @@ void cNotebook::Update(float afTimeStep) {
 
 void cNotebook::OnDraw() {
   if (mfAlpha == 0 || mpDrawer == nullptr) return;
-  mpDrawer->DrawGfxObject(mpGfxBackground, kes::cVector3f(0, 0, 0), kes::cVector2f(800, 600),
-                          kes::cColor(1, mfAlpha));
+  mpDrawer->DrawGfxObject(mpGfxBackground, kes::cVector3f(0, 0, 0), kes::cVector2f(800, 600), kes::cColor(1, mfAlpha));
   for (const cNotebook_BookType& book : mvBookTypes) {
     mpDrawer->DrawGfxObject(book.mpGfxObject, kBookPos, kBookSize, kes::cColor(1, mfAlpha * book.mfAlpha));
   }

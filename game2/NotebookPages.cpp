@@ -237,14 +237,13 @@ void cNotebookState_TaskList::OnDraw() {
       ++lIdx;
     }
   }
-  if (mpFont) mpFont->Draw(kPageNumberPos, kes::cVector2f(15, 15), Grey(0.05f, fAlpha), kes::eFontAlign_Center,
-                           L"%d", mlCurrentPage + 1);
+  if (mpFont)
+    mpFont->Draw(kPageNumberPos, kes::cVector2f(15, 15), Grey(0.05f, fAlpha), kes::eFontAlign_Center, L"%d",
+                 mlCurrentPage + 1);
   DrawArrows(mlCurrentPage < lPages - 1, mlCurrentPage != 0);
 }
 
-void cNotebookState_TaskList::OnMouseDown(kes::eMButton) {
-  TurnPage(mlCurrentPage, static_cast<int>(mvPages.size()));
-}
+void cNotebookState_TaskList::OnMouseDown(kes::eMButton) { TurnPage(mlCurrentPage, static_cast<int>(mvPages.size())); }
 
 void cNotebookState_TaskList::OnExit() {
   mpNotebook->GetStateMachine()->ChangeState(cNotebook::kPageFront);
@@ -309,22 +308,22 @@ void cNotebookState_NoteList::OnDraw() {
       mpDrawer->DrawGfxObject(mpGfxTab, kes::cVector3f(225, r.y, 68), kes::cVector2f(14, r.h + 3),
                               kes::cColor(1, fAlpha));
       if (pNote->mfAlpha < 1) {
-        DrawText(mpFont, kes::cVector3f(r.x, r.y, 70), mvFontSize,
-                 kes::cColor(0, (1 - pNote->mfAlpha) * fAlpha * 0.9f), kes::eFontAlign_Left, pNote->msName);
+        DrawText(mpFont, kes::cVector3f(r.x, r.y, 70), mvFontSize, kes::cColor(0, (1 - pNote->mfAlpha) * fAlpha * 0.9f),
+                 kes::eFontAlign_Left, pNote->msName);
       }
       if (pNote->mfAlpha > 0) {
         const float a = pNote->mfAlpha * fAlpha;
         const float fW = mpFont ? mpFont->GetLength(mvFontSize, pNote->msName.c_str()) : 0;
         mpDrawer->DrawGfxObject(mpGfxTextBack, kes::cVector3f(r.x - 10, r.y, 69), kes::cVector2f(fW + 20, r.h - 2),
                                 kes::cColor(1, a * 0.7f));
-        DrawText(mpFont, kes::cVector3f(r.x, r.y, 70), mvFontSize, Grey(0.85f, a), kes::eFontAlign_Left,
-                 pNote->msName);
+        DrawText(mpFont, kes::cVector3f(r.x, r.y, 70), mvFontSize, Grey(0.85f, a), kes::eFontAlign_Left, pNote->msName);
       }
     }
     ++lIdx;
   }
-  if (mpFont) mpFont->Draw(kPageNumberPos, kes::cVector2f(17, 17), Grey(0.05f, fAlpha), kes::eFontAlign_Center,
-                           L"%d", mlFirstNote / mlNotesPerPage + 1);
+  if (mpFont)
+    mpFont->Draw(kPageNumberPos, kes::cVector2f(17, 17), Grey(0.05f, fAlpha), kes::eFontAlign_Center, L"%d",
+                 mlFirstNote / mlNotesPerPage + 1);
   const int lNotes = static_cast<int>(mpNotebook->GetNotes().size());
   DrawArrows(mlFirstNote < lNotes - mlNotesPerPage, mlFirstNote != 0);
 }
@@ -410,8 +409,9 @@ void cNotebookState_Note::OnDraw() {
       fY += mvFontSize.y + 2;
     }
   }
-  if (mpFont) mpFont->Draw(kPageNumberPos, kes::cVector2f(15, 15), Grey(0.05f, fAlpha), kes::eFontAlign_Center,
-                           L"%d", mlCurrentPage + 1);
+  if (mpFont)
+    mpFont->Draw(kPageNumberPos, kes::cVector2f(15, 15), Grey(0.05f, fAlpha), kes::eFontAlign_Center, L"%d",
+                 mlCurrentPage + 1);
   DrawArrows(lPages > 0 && mlCurrentPage != lPages - 1, mlCurrentPage != 0);
 }
 

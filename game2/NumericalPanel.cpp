@@ -45,8 +45,8 @@ void cNumericalButton::OnDraw() {
   mpDrawer->DrawGfxObject(bDown ? mpGfxDown : mpGfxUp, mvPos, kButtonSize, kes::cColor(1, fAlpha));
 
   kes::tWString sLabel = mlNum == -2 ? L"#" : mlNum == -1 ? L"*" : std::to_wstring(mlNum);
-  const kes::cVector3f vText = bDown ? kes::cVector3f(mvPos.x + 32, mvPos.y + 2, 41)
-                                     : kes::cVector3f(mvPos.x + 31, mvPos.y + 1, 41);
+  const kes::cVector3f vText =
+      bDown ? kes::cVector3f(mvPos.x + 32, mvPos.y + 2, 41) : kes::cVector3f(mvPos.x + 31, mvPos.y + 1, 41);
   if (mpInit->mpDefaultFont) {
     mpInit->mpDefaultFont->Draw(vText, kes::cVector2f(17, 17), kes::cColor(0, fAlpha * 0.9f), kes::eFontAlign_Center,
                                 L"%ls", sLabel.c_str());
@@ -124,12 +124,7 @@ void cNumericalPanel::SetMousePos(const kes::cVector2f& avPos) {
 }
 
 void cNumericalPanel::AddMousePos(const kes::cVector2f& avDelta) {
-  mvMousePos += avDelta;
-  if (mvMousePos.x < 0) mvMousePos.x = 0;
-  if (mvMousePos.x >= 800) mvMousePos.x = 800;
-  if (mvMousePos.y < 0) mvMousePos.y = 0;
-  if (mvMousePos.y >= 600) mvMousePos.y = 600;
-  mpLinks->SetCrossHairPos(mvMousePos);
+  MoveOverlayPointer(mvMousePos, avDelta, mpLinks.get());
 }
 
 void cNumericalPanel::OnMouseDown(kes::eMButton) {
@@ -166,8 +161,7 @@ void cNumericalPanel::Update(float afTimeStep) {
 
 void cNumericalPanel::OnDraw() {
   if (mfAlpha == 0 || mpDrawer == nullptr) return;
-  mpDrawer->DrawGfxObject(mpGfxBackground, kes::cVector3f(0, 0, 0), kes::cVector2f(800, 600),
-                          kes::cColor(1, mfAlpha));
+  mpDrawer->DrawGfxObject(mpGfxBackground, kes::cVector3f(0, 0, 0), kes::cVector2f(800, 600), kes::cColor(1, mfAlpha));
   mpDrawer->DrawGfxObject(mpGfxPanel, kes::cVector3f(280, 170, 10), kes::cVector2f(270, 300), kes::cColor(1, mfAlpha));
   for (cNumericalButton* pButton : mlstButtons) pButton->OnDraw();
 }

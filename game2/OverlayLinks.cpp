@@ -8,14 +8,14 @@
 #include "game/Game.h"
 #include "graphics/Graphics.h"
 #include "graphics/GraphicsDrawer.h"
-#include "physics/PhysicsBody.h"
 #include "graphics/ResourceImage.h"
+#include "physics/PhysicsBody.h"
 #include "resources/ImageManager.h"
-#include "system/Log.h"
 #include "resources/Resources.h"
 #include "scene/Camera3D.h"
 #include "sound/Sound.h"
 #include "sound/SoundHandler.h"
+#include "system/Log.h"
 
 kes::cGfxObject* CreateOverlayImage(cInit* apInit, const kes::tString& asName) {
   if (!apInit->mpGame) return nullptr;
@@ -29,6 +29,15 @@ kes::cGfxObject* CreateOverlayImage(cInit* apInit, const kes::tString& asName) {
   // The drawer's material holds the image now.
   pImages->Destroy(pImage);
   return pObject;
+}
+
+void MoveOverlayPointer(kes::cVector2f& avPos, const kes::cVector2f& avDelta, cOverlayLinks* apLinks) {
+  avPos += avDelta;
+  if (avPos.x < 0) avPos.x = 0;
+  if (avPos.x >= 800) avPos.x = 800;
+  if (avPos.y < 0) avPos.y = 0;
+  if (avPos.y >= 600) avPos.y = 600;
+  apLinks->SetCrossHairPos(avPos);
 }
 
 // The player does not keep a crosshair, a note count or a pointer for the inventory yet, and the

@@ -11,6 +11,7 @@ class cGfxObject;
 }
 
 class cInit;
+class cOverlayLinks;
 
 /// An overlay's image (material "diffalpha2d"), kept for the whole run by the 2D drawer. Null
 /// without an engine, and null with an error naming the image when it cannot be loaded, so
@@ -21,6 +22,10 @@ kes::cGfxObject* CreateOverlayImage(cInit* apInit, const kes::tString& asName);
 /// which draws no crosshair.
 constexpr int kCrossHairPointer = 5;
 constexpr int kCrossHairNone = 10;
+
+/// Moves an overlay's pointer by avDelta, keeps it on the 800 by 600 screen (0 to 800 and 0
+/// to 600, both ends included) and puts the player's crosshair there.
+void MoveOverlayPointer(kes::cVector2f& avPos, const kes::cVector2f& avDelta, cOverlayLinks* apLinks);
 
 /// One per overlay, made by the overlay over the game root. Every call is safe while the module
 /// it reaches is missing (a root without a player, a map handler or an inventory).

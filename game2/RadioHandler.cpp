@@ -44,8 +44,9 @@ cRadioHandler::cRadioHandler(cInit* apInit)
       // Without an engine (a root made for input tests) no voice plays and nothing is drawn.
       mpSoundHandler(apInit->mpGame ? apInit->mpGame->GetSound()->GetSoundHandler() : nullptr),
       mpLinks(new cOverlayLinks(apInit)),
-      mpFont(apInit->mpGame ? apInit->mpGame->GetResources()->GetFontManager()->CreateFontData("verdana.fnt", 16, 32, 255)
-                            : nullptr) {
+      mpFont(apInit->mpGame
+                 ? apInit->mpGame->GetResources()->GetFontManager()->CreateFontData("verdana.fnt", 16, 32, 255)
+                 : nullptr) {
   Reset();
 }
 

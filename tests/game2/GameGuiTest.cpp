@@ -141,11 +141,11 @@ TEST_CASE("game gui file with every widget kind loads them with their attributes
   struct {
     const char* msName;
     kes::eWidgetType mType;
-  } vWidgets[] = {{"win", kes::eWidgetType_Window},      {"ok", kes::eWidgetType_Button},
-                  {"frame", kes::eWidgetType_Frame},     {"label", kes::eWidgetType_Label},
-                  {"slider", kes::eWidgetType_Slider},   {"text", kes::eWidgetType_TextBox},
-                  {"check", kes::eWidgetType_CheckBox},  {"picture", kes::eWidgetType_Image},
-                  {"list", kes::eWidgetType_ListBox},    {"combo", kes::eWidgetType_ComboBox}};
+  } vWidgets[] = {{"win", kes::eWidgetType_Window},     {"ok", kes::eWidgetType_Button},
+                  {"frame", kes::eWidgetType_Frame},    {"label", kes::eWidgetType_Label},
+                  {"slider", kes::eWidgetType_Slider},  {"text", kes::eWidgetType_TextBox},
+                  {"check", kes::eWidgetType_CheckBox}, {"picture", kes::eWidgetType_Image},
+                  {"list", kes::eWidgetType_ListBox},   {"combo", kes::eWidgetType_ComboBox}};
   for (const auto& w : vWidgets) {
     CAPTURE(w.msName);
     kes::iWidget* pWidget = pSet->GetWidgetFromName(w.msName);
