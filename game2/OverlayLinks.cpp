@@ -1,0 +1,85 @@
+#include "OverlayLinks.h"
+
+#include "GameEntity.h"
+#include "Init.h"
+#include "Inventory.h"
+#include "MapHandler.h"
+#include "Player.h"
+#include "game/Game.h"
+#include "graphics/Graphics.h"
+#include "graphics/GraphicsDrawer.h"
+#include "graphics/ResourceImage.h"
+#include "physics/PhysicsBody.h"
+#include "resources/ImageManager.h"
+#include "resources/Resources.h"
+#include "scene/Camera3D.h"
+#include "sound/Sound.h"
+#include "sound/SoundHandler.h"
+#include "system/Log.h"
+
+kes::cGfxObject* CreateOverlayImage(cInit* apInit, const kes::tString& asName) {
+  if (!apInit->mpGame) return nullptr;
+  kes::cImageManager* pImages = apInit->mpGame->GetResources()->GetImageManager();
+  kes::cResourceImage* pImage = pImages->CreateImage(asName);
+  if (pImage == nullptr) {
+    kes::Error("Could not load overlay image '%s'\n", asName.c_str());
+    return nullptr;
+  }
+  kes::cGfxObject* pObject = apInit->mpGame->GetGraphics()->GetDrawer()->CreateGfxObject(asName, "diffalpha2d", true);
+  // The drawer's material holds the image now.
+  pImages->Destroy(pImage);
+  return pObject;
+}
+
+void MoveOverlayPointer(kes::cVector2f& avPos, const kes::cVector2f& avDelta, cOverlayLinks* apLinks) {
+  avPos += avDelta;
+  if (avPos.x < 0) avPos.x = 0;
+  if (avPos.x >= 800) avPos.x = 800;
+  if (avPos.y < 0) avPos.y = 0;
+  if (avPos.y >= 600) avPos.y = 600;
+  apLinks->SetCrossHairPos(avPos);
+}
+
+// The player does not keep a crosshair, a note count or a pointer for the inventory yet, and the
+// effect handler shows no subtitles yet: those links do nothing until they exist.
+int cOverlayLinks::GetCrossHairState() { return 0; }
+void cOverlayLinks::SetCrossHairState(int) {}
+void cOverlayLinks::SetCrossHairPos(const kes::cVector2f&) {}
+void cOverlayLinks::AddPickedNote() {}
+
+bool cOverlayLinks::PlayerIsDead() { return mpInit->mpPlayer && mpInit->mpPlayer->IsDead(); }
+
+kes::cVector3f cOverlayLinks::CameraPosition() {
+  if (!mpInit->mpPlayer || !mpInit->mpPlayer->GetCamera()) return kes::cVector3f(0, 0, 0);
+  return mpInit->mpPlayer->GetCamera()->GetPosition();
+}
+
+bool cOverlayLinks::InventoryIsActive() { return mpInit->mpInventory && mpInit->mpInventory->IsActive(); }
+void cOverlayLinks::SetInventoryActive(bool abX) {
+  if (mpInit->mpInventory) mpInit->mpInventory->SetActive(abX);
+}
+kes::cVector2f cOverlayLinks::InventoryMousePos() { return kes::cVector2f(400, 300); }
+void cOverlayLinks::SetInventoryMousePos(const kes::cVector2f&) {}
+
+void cOverlayLinks::AddSubTitle(const kes::tWString&, float, bool) {}
+void cOverlayLinks::ResetSubTitles() {}
+
+void cOverlayLinks::RunScriptCommand(const kes::tString& asCommand) { mpInit->RunScriptCommand(asCommand); }
+
+kes::tWString cOverlayLinks::Translate(const kes::tString& asCat, const kes::tString& asEntry) {
+  if (!mpInit->mpGame) return kes::tWString();
+  return mpInit->mpGame->GetResources()->Translate(asCat, asEntry);
+}
+
+void cOverlayLinks::PlayGuiSound(const kes::tString& asName) {
+  if (!mpInit->mpGame) return;
+  mpInit->mpGame->GetSound()->GetSoundHandler()->PlayGui(asName, false, 1);
+}
+
+bool cOverlayLinks::EntityPosition(const kes::tString& asName, kes::cVector3f& avPos) {
+  if (!mpInit->mpMapHandler) return false;
+  iGameEntity* pEntity = mpInit->mpMapHandler->GetGameEntity(asName, false);
+  if (!pEntity || pEntity->GetBodies().empty()) return false;
+  avPos = pEntity->GetBodies()[0]->GetWorldPosition();
+  return true;
+}
