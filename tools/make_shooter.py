@@ -239,7 +239,7 @@ def sprites():
         "schmup_enemy_boss_hunter.bmp": boss_hunter(),
         "schmup_particle_explosion.bmp": glow_dot(8, (255, 140, 30), 0.2),
         "schmup_particle_smallexpl.bmp": glow_dot(4, (255, 230, 120), 0.3),
-        "schmup_star.bmp": glow_dot(2, (255, 255, 255), 0.6),
+        "schmup_star.bmp": np.full((2, 2, 4), 255, dtype=np.uint8),
         "schmup_powerup_normal.bmp": powerup((40, 90, 220), "normal"),
         "schmup_powerup_spread.bmp": powerup((40, 170, 70), "spread"),
         "schmup_powerup_laser.bmp": powerup((210, 40, 60), "laser"),
