@@ -29,12 +29,8 @@ float Sine(double afX) { return static_cast<float>(std::sin(afX)); }
 
 /// The boss's image, health, points and start: sinking, behind the ordinary enemies.
 void SetUpBoss(cShooterEnemy* apBoss, const kes::tString& asImage, float afHealth, int alPoints) {
-  apBoss->SetGfx(asImage, "diffalpha2d");
-  apBoss->mvCollideSize = apBoss->mvSize;
-  apBoss->mfHealth = afHealth;
-  apBoss->mlPoints = alPoints;
+  apBoss->SetUp(asImage, afHealth, alPoints, kes::cVector2f(0, kSinkSpeed));
   apBoss->mfZ = -0.1f;
-  apBoss->mvVel = kes::cVector2f(0, kSinkSpeed);
 }
 
 void BigDestroy(cShooterEnemy* apBoss) {
@@ -99,12 +95,8 @@ void cShooterEnemyBossBottle::UpdateAI(float afTimeStep) {
   mfFireCount += afTimeStep;
   if (mfFireCount > 2) {
     mfFireCount = 0;
-    for (const kes::cVector2f& vVel :
-         {kes::cVector2f(0.001f, 100), kes::cVector2f(100, 0.001f), kes::cVector2f(0.001f, -100),
-          kes::cVector2f(-100, 0.001f), kes::cVector2f(-70, 70), kes::cVector2f(70, 70), kes::cVector2f(70, -70),
-          kes::cVector2f(-70, -70)}) {
-      Fire(eShooterEnemyBullet_Normal, vVel);
-    }
+    FireVolley({{0.001f, 100}, {100, 0.001f}, {0.001f, -100}, {-100, 0.001f}, {-70, 70}, {70, 70}, {70, -70},
+                {-70, -70}});
   }
   mfAimCount += afTimeStep;
   if (mfAimCount > 1) {
@@ -129,10 +121,7 @@ void cShooterEnemyBossElGloamfen::UpdateAI(float afTimeStep) {
   if (mlState == eBossState_Entering || mlState == eBossState_Swaying) {
     mfSpreadCount += afTimeStep;
     if (mfSpreadCount >= 2) {
-      for (const kes::cVector2f& vVel : {kes::cVector2f(0, 60), kes::cVector2f(-30, 60), kes::cVector2f(30, 60),
-                                         kes::cVector2f(-50, 60), kes::cVector2f(50, 60)}) {
-        Fire(eShooterEnemyBullet_Normal, vVel);
-      }
+      FireVolley({{0, 60}, {-30, 60}, {30, 60}, {-50, 60}, {50, 60}});
       mfSpreadCount = 0;
     }
   }
@@ -177,15 +166,9 @@ void cShooterEnemyBossHunterHead::UpdateAI(float afTimeStep) {
     mfVolleyCount += afTimeStep;
     if (mfVolleyCount >= 1) {
       if (mbVolleyStraight) {
-        for (const kes::cVector2f& vVel : {kes::cVector2f(0, 100), kes::cVector2f(100, 0), kes::cVector2f(-100, 0),
-                                           kes::cVector2f(0, -100)}) {
-          Fire(eShooterEnemyBullet_Normal, vVel);
-        }
+        FireVolley({{0, 100}, {100, 0}, {-100, 0}, {0, -100}});
       } else {
-        for (const kes::cVector2f& vVel : {kes::cVector2f(100, 100), kes::cVector2f(100, -100),
-                                           kes::cVector2f(-100, -100), kes::cVector2f(-100, 100)}) {
-          Fire(eShooterEnemyBullet_Normal, vVel);
-        }
+        FireVolley({{100, 100}, {100, -100}, {-100, -100}, {-100, 100}});
       }
       mbVolleyStraight = !mbVolleyStraight;
       mfVolleyCount = 0;

@@ -125,6 +125,18 @@ void cShooterEnemy::Fire(eShooterEnemyBullet aType, const kes::cVector2f& avVel)
   mpShooter->AddObject(pBullet);
 }
 
+void cShooterEnemy::FireVolley(std::initializer_list<kes::cVector2f> avVels) {
+  for (const kes::cVector2f& vVel : avVels) Fire(eShooterEnemyBullet_Normal, vVel);
+}
+
+void cShooterEnemy::SetUp(const kes::tString& asImage, float afHealth, int alPoints, const kes::cVector2f& avVel) {
+  SetGfx(asImage, "diffalpha2d");
+  mvCollideSize = mvSize;
+  mfHealth = afHealth;
+  mlPoints = alPoints;
+  mvVel = avVel;
+}
+
 void cShooterEnemy::AimAtPlayer(float afSpeed) {
   Fire(eShooterEnemyBullet_Normal, Direction(mvPosition, mpShooter->mpPlayer->mvPosition) * afSpeed);
 }
@@ -143,11 +155,7 @@ void cShooterEnemy::DropPowerUp(int alChance) {
 // The ordinary kinds
 
 cShooterEnemyOctu::cShooterEnemyOctu(cShooter* apShooter) : cShooterEnemy(apShooter) {
-  SetGfx("schmup_enemy_octu.bmp", "diffalpha2d");
-  mvCollideSize = mvSize;
-  mfHealth = 4;
-  mlPoints = 100;
-  mvVel = kes::cVector2f(0, 100);
+  SetUp("schmup_enemy_octu.bmp", 4, 100, kes::cVector2f(0, 100));
   mfTimeOnPath = 3;
 }
 
@@ -167,11 +175,7 @@ void cShooterEnemyOctu::UpdateAI(float afTimeStep) {
 }
 
 cShooterEnemyEgg::cShooterEnemyEgg(cShooter* apShooter) : cShooterEnemy(apShooter) {
-  SetGfx("schmup_enemy_egg.bmp", "diffalpha2d");
-  mvCollideSize = mvSize;
-  mfHealth = 14;
-  mlPoints = 300;
-  mvVel = kes::cVector2f(0, 50);
+  SetUp("schmup_enemy_egg.bmp", 14, 300, kes::cVector2f(0, 50));
 }
 
 void cShooterEnemyEgg::OnDestroy(bool abByPlayer) {
@@ -187,25 +191,15 @@ void cShooterEnemyEgg::UpdateAI(float afTimeStep) {
   mfFireCount = 0;
   // Near-zero rather than zero components, as every straight volley of the game has.
   if (mlFireType != 0) {
-    Fire(eShooterEnemyBullet_Normal, kes::cVector2f(200, 0.001f));
-    Fire(eShooterEnemyBullet_Normal, kes::cVector2f(0.001f, -200));
-    Fire(eShooterEnemyBullet_Normal, kes::cVector2f(-200, 0.001f));
-    Fire(eShooterEnemyBullet_Normal, kes::cVector2f(0.001f, 200));
+    FireVolley({{200, 0.001f}, {0.001f, -200}, {-200, 0.001f}, {0.001f, 200}});
   } else {
-    Fire(eShooterEnemyBullet_Normal, kes::cVector2f(200, 200));
-    Fire(eShooterEnemyBullet_Normal, kes::cVector2f(200, -200));
-    Fire(eShooterEnemyBullet_Normal, kes::cVector2f(-200, -200));
-    Fire(eShooterEnemyBullet_Normal, kes::cVector2f(-200, 200));
+    FireVolley({{200, 200}, {200, -200}, {-200, -200}, {-200, 200}});
   }
   mlFireType = mlFireType == 0 ? 1 : 0;
 }
 
 cShooterEnemyBanana::cShooterEnemyBanana(cShooter* apShooter, float afDir) : cShooterEnemy(apShooter) {
-  SetGfx("schmup_enemy_banana.bmp", "diffalpha2d");
-  mvCollideSize = mvSize;
-  mfHealth = 12;
-  mlPoints = 100;
-  mvVel = kes::cVector2f(40 * afDir, 0);
+  SetUp("schmup_enemy_banana.bmp", 12, 100, kes::cVector2f(40 * afDir, 0));
 }
 
 void cShooterEnemyBanana::OnDestroy(bool abByPlayer) {
@@ -224,21 +218,14 @@ void cShooterEnemyBanana::UpdateAI(float afTimeStep) {
 }
 
 cShooterEnemySpinner::cShooterEnemySpinner(cShooter* apShooter) : cShooterEnemy(apShooter) {
-  SetGfx("schmup_enemy_spinner.bmp", "diffalpha2d");
-  mvCollideSize = mvSize;
-  mfHealth = 4;
-  mlPoints = 500;
+  SetUp("schmup_enemy_spinner.bmp", 4, 500, kes::cVector2f(0, 0));
 }
 
 void cShooterEnemySpinner::OnDestroy(bool abByPlayer) {
   CreateExplosion01();
   if (abByPlayer) DropPowerUp(2);
-  for (const kes::cVector2f& vVel :
-       {kes::cVector2f(0.001f, 200), kes::cVector2f(200, 0.001f), kes::cVector2f(0.001f, -200),
-        kes::cVector2f(-200, 0.001f), kes::cVector2f(-130, 130), kes::cVector2f(130, 130), kes::cVector2f(130, -130),
-        kes::cVector2f(-130, -130)}) {
-    Fire(eShooterEnemyBullet_Normal, vVel);
-  }
+  FireVolley({{0.001f, 200}, {200, 0.001f}, {0.001f, -200}, {-200, 0.001f}, {-130, 130}, {130, 130}, {130, -130},
+              {-130, -130}});
   mpShooter->PlaySound("schmup_enemy_die_small", 1);
 }
 
@@ -259,11 +246,7 @@ void cShooterEnemySpinner::UpdateAI(float afTimeStep) {
 }
 
 cShooterEnemyCrabbo::cShooterEnemyCrabbo(cShooter* apShooter, float afDir) : cShooterEnemy(apShooter) {
-  SetGfx("schmup_enemy_crabbo.bmp", "diffalpha2d");
-  mvCollideSize = mvSize;
-  mfHealth = 15;
-  mlPoints = 500;
-  mvVel = kes::cVector2f(40 * afDir, 100);
+  SetUp("schmup_enemy_crabbo.bmp", 15, 500, kes::cVector2f(40 * afDir, 100));
 }
 
 void cShooterEnemyCrabbo::OnDestroy(bool abByPlayer) {

@@ -3,6 +3,8 @@
 // screen, explosions), the five ordinary kinds and the enemy bullet. The bosses build on the
 // same base (ShooterBosses.h).
 
+#include <initializer_list>
+
 #include "ShooterObject.h"
 
 class cShooterObjectPath;
@@ -70,6 +72,8 @@ class cShooterEnemy : public cShooterObject {
   void Damage(float afAmount, bool abByPlayer);
   /// A bullet of that kind at the enemy with the velocity (units per second).
   void Fire(eShooterEnemyBullet aType, const kes::cVector2f& avVel);
+  /// One normal bullet per velocity, in that order.
+  void FireVolley(std::initializer_list<kes::cVector2f> avVels);
   /// A normal bullet at the ship's position, flying at afSpeed.
   void AimAtPlayer(float afSpeed);
   /// Not owned; it must outlive the enemy.
@@ -81,6 +85,10 @@ class cShooterEnemy : public cShooterObject {
   /// With chance 1 in alChance (a drawn integer from 0 to alChance - 1 that is 0), a power-up of
   /// a kind drawn from the three at the enemy.
   void DropPowerUp(int alChance);
+
+  /// The kind's image (material "diffalpha2d", its size the collision box), health, points of a
+  /// kill and velocity.
+  void SetUp(const kes::tString& asImage, float afHealth, int alPoints, const kes::cVector2f& avVel);
 
   float mfHealth = 0;
   int mlPoints = 0;
