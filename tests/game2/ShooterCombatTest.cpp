@@ -385,3 +385,37 @@ TEST_CASE("the bosses sink in and run their patterns") {
     CHECK(pBoss->mlState == 4);
   }
 }
+
+TEST_CASE("collision boxes come from the images' sizes") {
+  cShooterRig rig;
+  rig.S().ResetGame();
+  cShooter& s = rig.S();
+  struct cCase {
+    const char* msName;
+    cShooterObject* mpObject;
+    kes::cVector2f mvBox;
+  };
+  // The sizes tools/make_shooter.py gives the images; the ship and the player's bullets have
+  // fixed boxes.
+  const std::vector<cCase> vCases = {
+      {"ship", s.mpPlayer, {20, 20}},
+      {"bullet", new cShooterPlayerBulletNormal(&s), {2, 2}},
+      {"heavy bullet", new cShooterPlayerBulletHeavy(&s), {2, 2}},
+      {"enemy bullet", new cShooterEnemyBulletNormal(&s), {8, 8}},
+      {"octu", new cShooterEnemyOctu(&s), {32, 32}},
+      {"egg", new cShooterEnemyEgg(&s), {32, 32}},
+      {"banana", new cShooterEnemyBanana(&s, 1), {32, 32}},
+      {"spinner", new cShooterEnemySpinner(&s), {32, 32}},
+      {"crabbo", new cShooterEnemyCrabbo(&s, -1), {32, 32}},
+      {"bottle", new cShooterEnemyBossBottle(&s), {128, 96}},
+      {"second boss", new cShooterEnemyBossElGloamfen(&s), {128, 96}},
+      {"hunter head", new cShooterEnemyBossHunterHead(&s), {128, 96}},
+      {"power-up", new cShooterPowerUpLaser(&s), {24, 24}},
+  };
+  for (const cCase& c : vCases) {
+    INFO(c.msName);
+    CHECK(c.mpObject->mvCollideSize.x == c.mvBox.x);
+    CHECK(c.mpObject->mvCollideSize.y == c.mvBox.y);
+    if (c.mpObject != s.mpPlayer) delete c.mpObject;
+  }
+}

@@ -12,6 +12,7 @@
 #include <sstream>
 #include <string>
 
+#include "ButtonHandler.h"
 #include "Init.h"
 #include "PlayRig.h"
 #include "Shooter.h"
@@ -20,6 +21,7 @@
 #include "game/Game.h"
 #include "game/Updater.h"
 #include "math/Math.h"
+#include "scene/Scene.h"
 #include "system/LowLevelSystem.h"
 
 namespace {
@@ -157,4 +159,74 @@ TEST_CASE("the game starts into the shooter, plays its first wave and leaves it 
   INFO("mean difference " << diff.mfMean << ", pixels off " << diff.mfOffShare * 100 << "%");
   CHECK(diff.mfMean <= kMeanTolerance);
   CHECK(diff.mfOffShare <= kOffPixelShare);
+}
+
+namespace {
+
+/// Opens the shooter over the start map, as a map script would, then answers Escape's question
+/// with a click and records where the game stands after each.
+class cReturnDriver : public kes::iUpdateable {
+ public:
+  explicit cReturnDriver(cInit* apInit) : iUpdateable("ShooterReturnDriver"), mpInit(apInit) {}
+
+  void Update(float) override {
+    ++mlStep;
+    kes::cGame* pGame = mpInit->mpGame;
+    if (mlStep == 10) {
+      mpInit->mpShooter->SetActive(true);
+      msOpenContainer = pGame->GetUpdater()->GetCurrentContainerName();
+      mbSceneDrawnOpen = pGame->GetScene()->GetDrawScene();
+    }
+    if (mlStep == 20) PushEscape(true);
+    if (mlStep == 21) PushEscape(false);
+    if (mlStep == 30) PushMouseButton(true);
+    if (mlStep == 31) PushMouseButton(false);
+    if (mlStep == 40) {
+      msBackContainer = pGame->GetUpdater()->GetCurrentContainerName();
+      mBackState = mpInit->mpButtonHandler->GetState();
+      mbSceneDrawnBack = pGame->GetScene()->GetDrawScene();
+      mbMapUpdatedBack = pGame->GetScene()->GetUpdateMap();
+      pGame->Exit();
+    }
+  }
+
+  int mlStep = 0;
+  std::string msOpenContainer, msBackContainer;
+  bool mbSceneDrawnOpen = true, mbSceneDrawnBack = false, mbMapUpdatedBack = false;
+  eButtonHandlerState mBackState = eButtonHandlerState_Shooter;
+
+ private:
+  cInit* mpInit;
+};
+
+}  // namespace
+
+TEST_CASE("Escape and a click leave the shooter back to the map it was opened over") {
+  const std::string sHome = kestest::MakeTempDir("shooterreturn_home");
+  kestest::cEnvGuard home("HOME", sHome.c_str());
+  kestest::cEnvGuard config("XDG_CONFIG_HOME", (sHome + "/.config").c_str());
+  kestest::cEnvGuard share("XDG_DATA_HOME", (sHome + "/.local/share").c_str());
+  const std::string sUserFolder = sHome + "/.config/Brassmoth/Gloamfen/Cindervale/";
+  REQUIRE(kes::PrepareUserFolder(L"Brassmoth/Gloamfen/Cindervale/") == kestest::W(sUserFolder));
+  REQUIRE(kestest::WriteFile(sUserFolder + "settings.cfg",
+                             "<Screen Width=\"320\" Height=\"240\" FullScreen=\"false\" />"
+                             "<Sound DeviceName=\"\" UseThreading=\"false\" />"
+                             "<Game ShowPreMenu=\"false\" ShowMenu=\"false\" />"
+                             "<Map File=\"map01_warehouse.dae\" StartPos=\"PlayerStart\" />"));
+  kestest::cWorkingDirGuard dataDir(kestest::SourcePath("data"));
+
+  cInit init;
+  REQUIRE(init.Init());
+  cReturnDriver driver(&init);
+  init.mpGame->GetUpdater()->AddGlobalUpdate(&driver);
+  init.Run();
+  init.Exit();
+
+  CHECK(driver.mlStep == 40);
+  CHECK(driver.msOpenContainer == "Shooter");
+  CHECK_FALSE(driver.mbSceneDrawnOpen);
+  CHECK(driver.msBackContainer == "Default");
+  CHECK(driver.mBackState == eButtonHandlerState_Game);
+  CHECK(driver.mbSceneDrawnBack);
+  CHECK(driver.mbMapUpdatedBack);
 }
