@@ -125,8 +125,8 @@ int main() {
     BuildScene();
     std::vector<cBox> vBullets, vEnemies;
     for (cShooterObject* pObject : shooter.GetObjects()) {
-      cBox box{pObject->mvPosition, kes::cVector2f(0, 0), pObject->mvCollideSize * 0.5f, pObject->mvSize,
-               pObject->mpGfx, pObject->mColor};
+      cBox box{pObject->mvPosition, kes::cVector2f(0, 0), pObject->mvCollideSize * 0.5f,
+               pObject->mvSize,     pObject->mpGfx,       pObject->mColor};
       if (pObject->mType == eShooterObject_PlayerBullet) {
         box.mvVel = static_cast<cShooterPlayerBullet*>(pObject)->mvVel;
         vBullets.push_back(box);
@@ -173,9 +173,10 @@ int main() {
     printf("  milliseconds per step, min / median / max: shooter %.3f / %.3f / %.3f, plain loop %.3f / %.3f / %.3f\n",
            game.mfMin * 1000 / kSteps, game.mfMedian * 1000 / kSteps, game.mfMax * 1000 / kSteps,
            plain.mfMin * 1000 / kSteps, plain.mfMedian * 1000 / kSteps, plain.mfMax * 1000 / kSteps);
-    printf("  shooter time over plain loop time in each round, min / median / max: %.3f / %.3f / %.3f "
-           "(goal: median at most %.2f)\n",
-           ratio.mfMin, ratio.mfMedian, ratio.mfMax, kGoal);
+    printf(
+        "  shooter time over plain loop time in each round, min / median / max: %.3f / %.3f / %.3f "
+        "(goal: median at most %.2f)\n",
+        ratio.mfMin, ratio.mfMedian, ratio.mfMax, kGoal);
     // The scene keeps bullets and enemies apart: a hit would mean the two sides did different work.
     if (lHits != 0 || shooter.mlEnemyCount != kEnemies) {
       printf("the scene changed while it was timed: no comparison\n");

@@ -6,6 +6,16 @@
 #include <cmath>
 #include <cstdio>
 
+#include "ButtonHandler.h"
+#include "GameMusicHandler.h"
+#include "GraphicsHelper.h"
+#include "Init.h"
+#include "MapHandler.h"
+#include "ShooterExtras.h"
+#include "ShooterHighScore.h"
+#include "ShooterPlayer.h"
+#include "ShooterPowerUps.h"
+#include "ShooterWave.h"
 #include "game/Game.h"
 #include "game/Updater.h"
 #include "graphics/FontData.h"
@@ -21,21 +31,10 @@
 #include "sound/MusicHandler.h"
 #include "sound/Sound.h"
 #include "sound/SoundHandler.h"
-#include "system/LowLevelSystem.h"
 #include "system/Log.h"
+#include "system/LowLevelSystem.h"
 #include "system/SafeFileWrite.h"
 #include "system/String.h"
-
-#include "ButtonHandler.h"
-#include "GameMusicHandler.h"
-#include "GraphicsHelper.h"
-#include "Init.h"
-#include "MapHandler.h"
-#include "ShooterExtras.h"
-#include "ShooterHighScore.h"
-#include "ShooterPlayer.h"
-#include "ShooterPowerUps.h"
-#include "ShooterWave.h"
 
 namespace {
 
@@ -68,9 +67,12 @@ cShooter::cShooter(cInit* apInit)
   mpPowerUpSpreadGfx = mpDrawer->CreateGfxObject("schmup_powerup_spread.bmp", "diffalpha2d", true);
   mpPowerUpLaserGfx = mpDrawer->CreateGfxObject("schmup_powerup_laser.bmp", "diffalpha2d", true);
 
+  // Without a preferences folder there is no high-score file: nothing is read or written.
   kes::tWString sFolder = kes::GetSystemSpecialPath(kes::eSystemPath_Personal);
-  if (sFolder.empty() || (sFolder.back() != L'/' && sFolder.back() != L'\\')) sFolder += L"/";
-  msHighScoreFile = sFolder + L"schmup.123";
+  if (!sFolder.empty()) {
+    if (sFolder.back() != L'/' && sFolder.back() != L'\\') sFolder += L"/";
+    msHighScoreFile = sFolder + L"schmup.123";
+  }
 
   LoadHighScore();
   SetUpWaves();
@@ -361,7 +363,7 @@ void cShooter::PlayMusic(const kes::tString& asFile, float afVolume, float afFad
 
 void cShooter::PlaySound(const kes::tString& asName, float afVolume) {
   mpInit->mpGame->GetSound()->GetSoundHandler()->PlayGui(asName, false, afVolume, kes::cVector3f(0, 0, 1),
-                                                          kes::eSoundDest_Gui);
+                                                         kes::eSoundDest_Gui);
 }
 
 const cShooterGfx& cShooter::GetGfx(const kes::tString& asFile, const kes::tString& asMaterial) {
@@ -433,7 +435,8 @@ void cShooter::OnDraw() {
   if (mlCurrentWave >= 0 && !mbStartScreen) mvWaves[mlCurrentWave]->Draw();
 
   if (mbExitQuestion) {
-    mpDrawer->DrawGfxObject(mpBlackGfx, kes::cVector3f(0, 0, 100), kes::cVector2f(800, 600), kes::cColor(1, 1, 1, 0.7f));
+    mpDrawer->DrawGfxObject(mpBlackGfx, kes::cVector3f(0, 0, 100), kes::cVector2f(800, 600),
+                            kes::cColor(1, 1, 1, 0.7f));
     mpFont->Draw(kes::cVector3f(400, 280, 101), kes::cVector2f(35, 35), kWhite, kes::eFontAlign_Center, L"EXIT GAME?");
     mpFont->Draw(kes::cVector3f(400, 320, 101), kes::cVector2f(35, 35), kWhite, kes::eFontAlign_Center,
                  L"ESC=NO, MOUSE=YES");
@@ -477,6 +480,7 @@ void cShooter::DrawStartScreen() {
 // The high-score file
 
 void cShooter::LoadHighScore() {
+  if (msHighScoreFile.empty()) return;
   const kes::tString sPath = kes::cString::To8Char(msHighScoreFile);
   FILE* pFile = fopen(sPath.c_str(), "rb");
   if (pFile == nullptr) return;
@@ -484,13 +488,13 @@ void cShooter::LoadHighScore() {
   sBytes.resize(fread(&sBytes[0], 1, sBytes.size(), pFile));
   fclose(pFile);
   if (!ParseShooterHighScore(sBytes, mlHighScore)) {
-    kes::Warning("High score file '%s' is damaged or no high score file; it counts as no high score\n",
-                 sPath.c_str());
+    kes::Warning("High score file '%s' is damaged or no high score file; it counts as no high score\n", sPath.c_str());
     mlHighScore = 0;
   }
 }
 
 void cShooter::SaveHighScore() {
+  if (msHighScoreFile.empty()) return;
   const std::string sBytes = ShooterHighScoreBytes(mlHighScore);
   kes::SaveFileSafely(kes::cString::To8Char(msHighScoreFile), [&sBytes](FILE* apFile) {
     return fwrite(sBytes.data(), 1, sBytes.size(), apFile) == sBytes.size();

@@ -6,12 +6,11 @@
 #include <map>
 #include <vector>
 
+#include "ShooterObject.h"
 #include "game/Updateable.h"
 #include "input/InputTypes.h"
 #include "math/MathTypes.h"
 #include "system/String.h"
-
-#include "ShooterObject.h"
 
 namespace kes {
 class cGraphicsDrawer;
@@ -124,6 +123,7 @@ class cShooter final : public kes::iUpdateable {
   kes::iFontData* GetFont() const { return mpFont; }
   const tShooterObjectList& GetObjects() const { return mlstObjects; }
   const std::vector<cShooterWave*>& GetWaves() const { return mvWaves; }
+  /// "schmup.123" in the user's preferences folder; empty when there is no such folder.
   const kes::tWString& GetHighScoreFile() const { return msHighScoreFile; }
 
   float mfSpeedMul = 1;

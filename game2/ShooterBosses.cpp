@@ -95,8 +95,8 @@ void cShooterEnemyBossBottle::UpdateAI(float afTimeStep) {
   mfFireCount += afTimeStep;
   if (mfFireCount > 2) {
     mfFireCount = 0;
-    FireVolley({{0.001f, 100}, {100, 0.001f}, {0.001f, -100}, {-100, 0.001f}, {-70, 70}, {70, 70}, {70, -70},
-                {-70, -70}});
+    FireVolley(
+        {{0.001f, 100}, {100, 0.001f}, {0.001f, -100}, {-100, 0.001f}, {-70, 70}, {70, 70}, {70, -70}, {-70, -70}});
   }
   mfAimCount += afTimeStep;
   if (mfAimCount > 1) {

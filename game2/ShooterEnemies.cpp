@@ -3,11 +3,10 @@
 
 #include <cmath>
 
-#include "math/Math.h"
-
 #include "Shooter.h"
 #include "ShooterObjectPath.h"
 #include "ShooterPlayer.h"
+#include "math/Math.h"
 
 namespace {
 
@@ -141,7 +140,6 @@ void cShooterEnemy::AimAtPlayer(float afSpeed) {
   Fire(eShooterEnemyBullet_Normal, Direction(mvPosition, mpShooter->mpPlayer->mvPosition) * afSpeed);
 }
 
-
 void cShooterEnemy::CreateExplosion01() { mpShooter->CreateExplosion(mvPosition, 5, 2, 20); }
 
 void cShooterEnemy::CreateExplosion02() { mpShooter->CreateExplosion(mvPosition, 20, 40, 50); }
@@ -224,7 +222,13 @@ cShooterEnemySpinner::cShooterEnemySpinner(cShooter* apShooter) : cShooterEnemy(
 void cShooterEnemySpinner::OnDestroy(bool abByPlayer) {
   CreateExplosion01();
   if (abByPlayer) DropPowerUp(2);
-  FireVolley({{0.001f, 200}, {200, 0.001f}, {0.001f, -200}, {-200, 0.001f}, {-130, 130}, {130, 130}, {130, -130},
+  FireVolley({{0.001f, 200},
+              {200, 0.001f},
+              {0.001f, -200},
+              {-200, 0.001f},
+              {-130, 130},
+              {130, 130},
+              {130, -130},
               {-130, -130}});
   mpShooter->PlaySound("schmup_enemy_die_small", 1);
 }

@@ -1,10 +1,9 @@
 // The shooter's particles, score pop-ups and stars.
 #include "ShooterExtras.h"
 
+#include "Shooter.h"
 #include "graphics/FontData.h"
 #include "math/Math.h"
-
-#include "Shooter.h"
 
 cShooterParticle::cShooterParticle(cShooter* apShooter, const kes::tString& asFile, float afLife, float afAngle,
                                    float afSpeed, float afDamping)

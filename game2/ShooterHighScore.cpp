@@ -10,7 +10,8 @@ const size_t kScoreBytes = 4;
 bool ParseShooterHighScore(const std::string& asBytes, int& alScore) {
   if (asBytes.size() != kScoreBytes) return false;
   uint32_t lBits = 0;
-  for (size_t i = 0; i < kScoreBytes; ++i) lBits |= static_cast<uint32_t>(static_cast<unsigned char>(asBytes[i])) << (8 * i);
+  for (size_t i = 0; i < kScoreBytes; ++i)
+    lBits |= static_cast<uint32_t>(static_cast<unsigned char>(asBytes[i])) << (8 * i);
   const int32_t lScore = static_cast<int32_t>(lBits);
   if (lScore < 0) return false;
   alScore = lScore;

@@ -3,10 +3,9 @@
 
 #include <cmath>
 
+#include "Shooter.h"
 #include "graphics/GfxObject.h"
 #include "graphics/GraphicsDrawer.h"
-
-#include "Shooter.h"
 
 namespace {
 /// Objects are drawn on a grid of this many virtual units, which gives the game its coarse look.

@@ -161,7 +161,8 @@ void cShooterPlayer::AddPos(const kes::cVector2f& avDelta) {
 //-----------------------------------------------------------------------------------------
 // Bullets
 
-cShooterPlayerBullet::cShooterPlayerBullet(cShooter* apShooter) : cShooterObject(apShooter, eShooterObject_PlayerBullet) {
+cShooterPlayerBullet::cShooterPlayerBullet(cShooter* apShooter)
+    : cShooterObject(apShooter, eShooterObject_PlayerBullet) {
   mlCollideMask = eShooterObject_Enemy;
   mbCollides = true;
 }

@@ -3,10 +3,9 @@
 
 #include <vector>
 
-#include "graphics/FontData.h"
-
 #include "Shooter.h"
 #include "ShooterBosses.h"
+#include "graphics/FontData.h"
 
 namespace {
 
@@ -123,8 +122,8 @@ const std::vector<cWaveDef>& WaveDefs() {
         {Banana, 840, 0, -1, {10, 11}},
         {Banana, -40, 0, 1, {11.5f, 13}},
         {Octu, 150, -20, 0, {20, 22.1f, 24.1f, 40, 41.1f, 42.1f, 43, 44.1f, 45.1f}},
-        {Octu, 450, -20, 0, {20, 22.1f, 24.1f, 40, 41.1f, 42.1f, 43, 44.1f, 45.1f, 60, 61.1f, 62.1f, 63, 64.1f, 65.1f,
-                             66, 67.1f, 68.1f, 69, 70.1f, 72.1f}},
+        {Octu, 450, -20, 0, {20,    22.1f, 24.1f, 40,    41.1f, 42.1f, 43,    44.1f, 45.1f, 60,   61.1f,
+                             62.1f, 63,    64.1f, 65.1f, 66,    67.1f, 68.1f, 69,    70.1f, 72.1f}},
         {Spinner, 100, -20, 0, {26, 50}},
         {Spinner, 300, -20, 0, {27, 51}},
         {Spinner, 500, -20, 0, {28, 52}},

@@ -3,10 +3,9 @@
 
 #include <list>
 
+#include "ShooterEnemies.h"
 #include "math/MathTypes.h"
 #include "system/String.h"
-
-#include "ShooterEnemies.h"
 
 class cShooter;
 

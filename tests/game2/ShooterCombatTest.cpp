@@ -59,7 +59,10 @@ TEST_CASE("each weapon and level fires its own volley") {
       {eShooterWeaponType_SpreadShot, 1, {{0, 0, -600, true}, {-10, -100, -600, false}, {10, 100, -600, false}}},
       {eShooterWeaponType_SpreadShot,
        2,
-       {{0, 0, -600, true}, {-10, -100, -600, false}, {10, 100, -600, false}, {-10, -200, -600, false},
+       {{0, 0, -600, true},
+        {-10, -100, -600, false},
+        {10, 100, -600, false},
+        {-10, -200, -600, false},
         {10, 200, -600, false}}},
   };
   for (const cCase& c : vCases) {
@@ -119,13 +122,13 @@ TEST_CASE("power-ups level the weapon up, change it, and pay 200 or 400 points")
     int mlNewLevel;
     int mlPoints;
   };
-  for (const cCase& c : {cCase{eShooterWeaponType_Normal, 0, eShooterPowerUpType_Normal, eShooterWeaponType_Normal, 1, 200},
-                         cCase{eShooterWeaponType_Normal, 2, eShooterPowerUpType_Normal, eShooterWeaponType_Normal, 2, 200},
-                         cCase{eShooterWeaponType_Normal, 1, eShooterPowerUpType_Laser, eShooterWeaponType_Laser, 1, 400},
-                         cCase{eShooterWeaponType_Laser, 2, eShooterPowerUpType_SpreadShot,
-                               eShooterWeaponType_SpreadShot, 1, 400},
-                         cCase{eShooterWeaponType_SpreadShot, 0, eShooterPowerUpType_Normal, eShooterWeaponType_Normal,
-                               0, 400}}) {
+  const eShooterWeaponType Normal = eShooterWeaponType_Normal, Spread = eShooterWeaponType_SpreadShot,
+                           Laser = eShooterWeaponType_Laser;
+  for (const cCase& c : {cCase{Normal, 0, eShooterPowerUpType_Normal, Normal, 1, 200},
+                         cCase{Normal, 2, eShooterPowerUpType_Normal, Normal, 2, 200},
+                         cCase{Normal, 1, eShooterPowerUpType_Laser, Laser, 1, 400},
+                         cCase{Laser, 2, eShooterPowerUpType_SpreadShot, Spread, 1, 400},
+                         cCase{Spread, 0, eShooterPowerUpType_Normal, Normal, 0, 400}}) {
     INFO("held " << c.mHeld << " at " << c.mlLevel << ", given " << c.mGiven);
     ClearShots(rig);
     rig.Ship().mWeapon = c.mHeld;

@@ -77,9 +77,9 @@ TEST_CASE("shooter objects are drawn on the grid and kept to the screen by their
       kes::cVector2f mvPos, mvCollide, mvAfter;
       bool mbMoved;
     };
-    for (const cCase& c : {cCase{{5, 5}, {20, 20}, {10, 10}, true}, cCase{{795, 598}, {20, 20}, {790, 590}, true},
-                           cCase{{400, 300}, {20, 20}, {400, 300}, false},
-                           cCase{{400, 300}, {1000, 20}, {300, 300}, true}}) {
+    for (const cCase& c :
+         {cCase{{5, 5}, {20, 20}, {10, 10}, true}, cCase{{795, 598}, {20, 20}, {790, 590}, true},
+          cCase{{400, 300}, {20, 20}, {400, 300}, false}, cCase{{400, 300}, {1000, 20}, {300, 300}, true}}) {
       probe.mvPosition = c.mvPos;
       probe.mvCollideSize = c.mvCollide;
       CHECK(probe.CheckAndCorrectBoundaries() == c.mbMoved);
@@ -166,13 +166,17 @@ TEST_CASE("the waves are built in play order with their rows") {
     const char* msMusic;
     size_t mlRows;
   };
-  const std::vector<cCase> vExpected = {
-      {L"WAVE 1", "schmup_music_normal.ogg", 18},       {L"WAVE 2", "schmup_music_normal.ogg", 30},
-      {L"BOSS INCOMING", "schmup_music_boss.ogg", 6},    {L"WAVE 3", "schmup_music_normal2.ogg", 60},
-      {L"WAVE 4", "schmup_music_normal2.ogg", 57},       {L"BOSS INCOMING", "schmup_music_boss.ogg", 3},
-      {L"WAVE 5", "schmup_music_normal3.ogg", 59},       {L"WAVE 6", "schmup_music_normal3.ogg", 103},
-      {L"FINAL BOSS INCOMING", "schmup_music_boss.ogg", 3}, {L"All Clear!!!", "schmup_music_boss.ogg", 0},
-      {L"Ready for next round? :)", "schmup_music_boss.ogg", 0}};
+  const std::vector<cCase> vExpected = {{L"WAVE 1", "schmup_music_normal.ogg", 18},
+                                        {L"WAVE 2", "schmup_music_normal.ogg", 30},
+                                        {L"BOSS INCOMING", "schmup_music_boss.ogg", 6},
+                                        {L"WAVE 3", "schmup_music_normal2.ogg", 60},
+                                        {L"WAVE 4", "schmup_music_normal2.ogg", 57},
+                                        {L"BOSS INCOMING", "schmup_music_boss.ogg", 3},
+                                        {L"WAVE 5", "schmup_music_normal3.ogg", 59},
+                                        {L"WAVE 6", "schmup_music_normal3.ogg", 103},
+                                        {L"FINAL BOSS INCOMING", "schmup_music_boss.ogg", 3},
+                                        {L"All Clear!!!", "schmup_music_boss.ogg", 0},
+                                        {L"Ready for next round? :)", "schmup_music_boss.ogg", 0}};
   REQUIRE(vWaves.size() == vExpected.size());
   for (size_t i = 0; i < vWaves.size(); ++i) {
     INFO("wave " << i);
@@ -229,14 +233,14 @@ TEST_CASE("a whole round plays every wave in order with its enemies, then starts
     for (cShooterEnemy* pEnemy : rig.All<cShooterEnemy>()) {
       if (!seen.insert(pEnemy).second) continue;
       CHECK(pEnemy->mpPath == nullptr);
-      ++vSpawned.back()[dynamic_cast<cShooterEnemyBossHunterHead*>(pEnemy)        ? 7
-                        : dynamic_cast<cShooterEnemyBossElGloamfen*>(pEnemy)    ? 6
-                        : dynamic_cast<cShooterEnemyBossBottle*>(pEnemy)        ? 5
-                        : dynamic_cast<cShooterEnemyCrabbo*>(pEnemy)            ? 4
-                        : dynamic_cast<cShooterEnemySpinner*>(pEnemy)           ? 3
-                        : dynamic_cast<cShooterEnemyBanana*>(pEnemy)            ? 2
-                        : dynamic_cast<cShooterEnemyEgg*>(pEnemy)               ? 1
-                                                                                : 0];
+      ++vSpawned.back()[dynamic_cast<cShooterEnemyBossHunterHead*>(pEnemy)   ? 7
+                        : dynamic_cast<cShooterEnemyBossElGloamfen*>(pEnemy) ? 6
+                        : dynamic_cast<cShooterEnemyBossBottle*>(pEnemy)     ? 5
+                        : dynamic_cast<cShooterEnemyCrabbo*>(pEnemy)         ? 4
+                        : dynamic_cast<cShooterEnemySpinner*>(pEnemy)        ? 3
+                        : dynamic_cast<cShooterEnemyBanana*>(pEnemy)         ? 2
+                        : dynamic_cast<cShooterEnemyEgg*>(pEnemy)            ? 1
+                                                                             : 0];
       pEnemy->mbDestroyed = true;
     }
   }
@@ -339,12 +343,12 @@ TEST_CASE("a damaged or foreign high-score file reads as no high score, with a w
     int mlScore;
     bool mbWarns;
   };
-  for (const cCase& c : {cCase{"four bytes", std::string("\x39\x30\x00\x00", 4), 12345, false},
-                         cCase{"two bytes", std::string("\x39\x30", 2), 0, true},
-                         cCase{"empty", std::string(), 0, true},
-                         cCase{"five bytes", std::string("\x39\x30\x00\x00\x01", 5), 0, true},
-                         cCase{"negative", std::string("\xff\xff\xff\xff", 4), 0, true},
-                         cCase{"text", std::string("<Settings/>"), 0, true}}) {
+  for (const cCase& c :
+       {cCase{"four bytes", std::string("\x39\x30\x00\x00", 4), 12345, false},
+        cCase{"two bytes", std::string("\x39\x30", 2), 0, true}, cCase{"empty", std::string(), 0, true},
+        cCase{"five bytes", std::string("\x39\x30\x00\x00\x01", 5), 0, true},
+        cCase{"negative", std::string("\xff\xff\xff\xff", 4), 0, true},
+        cCase{"text", std::string("<Settings/>"), 0, true}}) {
     INFO(c.msName);
     cShooterRig rig;
     WriteScoreFile(rig, c.msBytes);
