@@ -1,3 +1,502 @@
+// The shooter mode: entering and leaving, the step (waves, objects, collisions, removal), the
+// screens drawn over the play, the input and the high-score file.
 #include "Shooter.h"
 
-cShooter::cShooter(cInit* apInit) : cStandInScreen(apInit, "Shooter", "Shooter", eButtonHandlerState_Shooter, 1) {}
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "ButtonHandler.h"
+#include "GameMusicHandler.h"
+#include "GraphicsHelper.h"
+#include "Init.h"
+#include "MapHandler.h"
+#include "ShooterExtras.h"
+#include "ShooterHighScore.h"
+#include "ShooterPlayer.h"
+#include "ShooterPowerUps.h"
+#include "ShooterWave.h"
+#include "game/Game.h"
+#include "game/Updater.h"
+#include "graphics/FontData.h"
+#include "graphics/GfxObject.h"
+#include "graphics/Graphics.h"
+#include "graphics/GraphicsDrawer.h"
+#include "graphics/Material.h"
+#include "graphics/ResourceImage.h"
+#include "math/Math.h"
+#include "resources/FontManager.h"
+#include "resources/Resources.h"
+#include "scene/Scene.h"
+#include "sound/MusicHandler.h"
+#include "sound/Sound.h"
+#include "sound/SoundHandler.h"
+#include "system/Log.h"
+#include "system/LowLevelSystem.h"
+#include "system/SafeFileWrite.h"
+#include "system/String.h"
+
+namespace {
+
+/// Sound destinations of the engine's sound handler: world (1) and interface (2) sounds.
+const unsigned int kAllSoundDests = 3;
+const float kMusicVolume = 0.5f;
+/// A click restarts the game only this many seconds after game over.
+const float kGameOverClickDelay = 4;
+/// Bytes read of the high-score file: one more than it may hold, to tell a longer file apart.
+const size_t kHighScoreReadBytes = 5;
+
+const kes::cColor kWhite(1, 1, 1, 1);
+const float kTwoPi = 6.2831853f;
+
+/// The index of an eShooterObject bit (1 → 0, 2 → 1 …); -1 for a mask of none or several bits.
+int KindIndex(int alMask) {
+  if (alMask <= 0 || (alMask & (alMask - 1)) != 0) return -1;
+  int lIndex = 0;
+  while ((alMask >>= 1) != 0) ++lIndex;
+  return lIndex;
+}
+
+}  // namespace
+
+cShooter::cShooter(cInit* apInit)
+    : iUpdateable("Shooter"), mpInit(apInit), mpDrawer(apInit->mpGame->GetGraphics()->GetDrawer()) {
+  mpBlackGfx = mpDrawer->CreateGfxObject("effect_black.bmp", "diffalpha2d", true);
+  mpWhiteGfx = mpDrawer->CreateGfxObject("effect_white.jpg", "diffalpha2d", true);
+  mpPowerUpNormalGfx = mpDrawer->CreateGfxObject("schmup_powerup_normal.bmp", "diffalpha2d", true);
+  mpPowerUpSpreadGfx = mpDrawer->CreateGfxObject("schmup_powerup_spread.bmp", "diffalpha2d", true);
+  mpPowerUpLaserGfx = mpDrawer->CreateGfxObject("schmup_powerup_laser.bmp", "diffalpha2d", true);
+
+  // Without a preferences folder there is no high-score file: nothing is read or written.
+  kes::tWString sFolder = kes::GetSystemSpecialPath(kes::eSystemPath_Personal);
+  if (!sFolder.empty()) {
+    if (sFolder.back() != L'/' && sFolder.back() != L'\\') sFolder += L"/";
+    msHighScoreFile = sFolder + L"schmup.123";
+  }
+
+  LoadHighScore();
+  SetUpWaves();
+  Reset();
+}
+
+cShooter::~cShooter() {
+  for (cShooterWave* pWave : mvWaves) delete pWave;
+  mvWaves.clear();
+  DeleteObjects();
+}
+
+//-----------------------------------------------------------------------------------------
+// The mode
+
+void cShooter::Reset() {
+  mbActive = false;
+  mbExitQuestion = false;
+}
+
+void cShooter::SetActive(bool abX) {
+  if (abX == mbActive) return;
+  mbActive = abX;
+  kes::cGame* pGame = mpInit->mpGame;
+  kes::cSoundHandler* pSoundHandler = pGame->GetSound()->GetSoundHandler();
+  if (mbActive) {
+    ResetGame();
+    mpInit->mpMusicHandler->Reset();
+    if (mpFont == nullptr) mpFont = pGame->GetResources()->GetFontManager()->CreateFontData("schmup.fnt", 16, 32, 255);
+    pSoundHandler->PauseAll(kAllSoundDests);
+    pGame->GetUpdater()->SetContainer("Shooter");
+    pGame->GetScene()->SetDrawScene(false);
+    pGame->GetScene()->SetUpdateMap(false);
+    mpInit->mpButtonHandler->ChangeState(eButtonHandlerState_Shooter);
+    return;
+  }
+  pGame->GetSound()->GetMusicHandler()->Stop(1);
+  pSoundHandler->ResumeAll(kAllSoundDests);
+  if (!mpInit->mpMapHandler->GetCurrentMapName().empty()) {
+    pGame->GetUpdater()->SetContainer("Default");
+    pGame->GetScene()->SetDrawScene(true);
+    pGame->GetScene()->SetUpdateMap(true);
+    mpInit->mpButtonHandler->ChangeState(eButtonHandlerState_Game);
+  } else {
+    pGame->Exit();
+  }
+}
+
+void cShooter::ResetGame() {
+  mlEnemyCount = 0;
+  mlScore = 0;
+  mfTime = 0;
+  mbGameOver = false;
+  mbStartScreen = true;
+  PlayMusic("schmup_music_splash.ogg", kMusicVolume, 2.6f);
+  mbNewHighScore = false;
+  mfSpeedMul = 1;
+  mfDamageMul = 1;
+  mlScoreMul = 1;
+  mlCurrentWave = 0;
+
+  DeleteObjects();
+
+  mpPlayer = new cShooterPlayer(this);
+  AddObject(mpPlayer);
+
+  // The near stars, then the slow and faint far ones behind them.
+  for (int i = 0; i < 50; ++i) {
+    cShooterStar* pStar = new cShooterStar(this, 100);
+    // The two coordinates are drawn in this order.
+    const float fX = kes::cMath::RandRectf(0, 800);
+    const float fY = kes::cMath::RandRectf(0, 600);
+    pStar->SetPosition(kes::cVector2f(fX, fY));
+    pStar->SetAlpha(kes::cMath::RandRectf(0.6f, 1));
+    AddObject(pStar);
+  }
+  for (int i = 0; i < 100; ++i) {
+    cShooterStar* pStar = new cShooterStar(this, 50);
+    const float fX = kes::cMath::RandRectf(0, 800);
+    const float fY = kes::cMath::RandRectf(0, 600);
+    pStar->SetPosition(kes::cVector2f(fX, fY));
+    pStar->SetAlpha(kes::cMath::RandRectf(0.1f, 0.5f));
+    pStar->SetLayer(-2);
+    AddObject(pStar);
+  }
+}
+
+void cShooter::DeleteObjects() {
+  for (cShooterObject* pObject : mlstObjects) delete pObject;
+  mlstObjects.clear();
+  mlstCollideObjects.clear();
+  for (std::vector<cShooterObject*>& vKind : mvCollideByKind) vKind.clear();
+  mpPlayer = nullptr;
+}
+
+//-----------------------------------------------------------------------------------------
+// The step
+
+void cShooter::Update(float afTimeStep) {
+  if (mbExitQuestion || mbStartScreen) return;
+  mfTime += afTimeStep;
+  if (mbGameOver) mfGameOverTime += afTimeStep;
+
+  if (mlCurrentWave >= 0) {
+    mvWaves[mlCurrentWave]->Update(afTimeStep);
+    const bool bPlayerOut = mpPlayer->mbDead && mpPlayer->mlLives <= 0;
+    if (mvWaves[mlCurrentWave]->IsOver() && !bPlayerOut) AdvanceWave();
+  }
+
+  // Objects added during the walk are updated in the same step.
+  for (cShooterObject* pObject : mlstObjects) {
+    const bool bScaled = pObject->mType == eShooterObject_Enemy || pObject->mType == eShooterObject_EnemyBullet;
+    pObject->Update(bScaled ? afTimeStep * mfSpeedMul : afTimeStep);
+  }
+
+  CollisionPass();
+  RemovalPass();
+}
+
+void cShooter::AdvanceWave() {
+  const int lNext = mlCurrentWave + 1;
+  if (lNext < static_cast<int>(mvWaves.size())) {
+    mlCurrentWave = lNext;
+    if (lNext % 3 == 0 && lNext % 6 != 0) {
+      mfDamageMul *= 0.87f;
+    } else if (lNext % 6 == 0) {
+      mfSpeedMul += 0.25f;
+    }
+  } else {
+    mlCurrentWave = 0;
+    mlScoreMul *= 2;
+    mfSpeedMul += 0.25f;
+  }
+  mvWaves[mlCurrentWave]->Start();
+}
+
+bool cShooter::CheckCollision(const cShooterObject* apObjectA, const cShooterObject* apObjectB) {
+  const kes::cVector2f vHalfA = apObjectA->mvCollideSize * 0.5f;
+  const kes::cVector2f vHalfB = apObjectB->mvCollideSize * 0.5f;
+  const kes::cVector2f& vA = apObjectA->mvPosition;
+  const kes::cVector2f& vB = apObjectB->mvPosition;
+  return !(vA.x - vHalfA.x > vB.x + vHalfB.x || vB.x - vHalfB.x > vA.x + vHalfA.x ||
+           vA.y - vHalfA.y > vB.y + vHalfB.y || vB.y - vHalfB.y > vA.y + vHalfA.y);
+}
+
+void cShooter::CollisionPass() {
+  // Every ordered pair, destroyed objects included; objects that a reaction adds (a volley, a
+  // dropped power-up) are reached later in the same pass. The kind lists hold the collide list's
+  // objects of one kind in its order, so walking one gives the same calls as walking the list.
+  for (cShooterObject* pA : mlstCollideObjects) {
+    const int lMask = pA->mlCollideMask;
+    if (lMask == 0) continue;
+    const int lKind = KindIndex(lMask);
+    if (lKind >= 0) {
+      const std::vector<cShooterObject*>& vKind = mvCollideByKind[lKind];
+      for (size_t i = 0; i < vKind.size(); ++i) {
+        cShooterObject* pB = vKind[i];
+        if (pB != pA && CheckCollision(pA, pB)) pA->OnCollision(pB);
+      }
+      continue;
+    }
+    for (cShooterObject* pB : mlstCollideObjects) {
+      if (pB != pA && (lMask & pB->mType) != 0 && CheckCollision(pA, pB)) pA->OnCollision(pB);
+    }
+  }
+}
+
+void cShooter::RemovalPass() {
+  bool bAnyRemoved = false;
+  for (auto it = mlstObjects.begin(); it != mlstObjects.end();) {
+    cShooterObject* pObject = *it;
+    if (!pObject->mbDestroyed) {
+      ++it;
+      continue;
+    }
+    if (!bAnyRemoved) {
+      bAnyRemoved = true;
+      // Every destroyed collider is also in the object list, so this clears them all at once.
+      mlstCollideObjects.remove_if([](const cShooterObject* apObject) { return apObject->mbDestroyed; });
+      for (std::vector<cShooterObject*>& vKind : mvCollideByKind) {
+        vKind.erase(std::remove_if(vKind.begin(), vKind.end(),
+                                   [](const cShooterObject* apObject) { return apObject->mbDestroyed; }),
+                    vKind.end());
+      }
+    }
+    it = mlstObjects.erase(it);
+    if (pObject->mType == eShooterObject_Enemy) --mlEnemyCount;
+    if (pObject == mpPlayer) mpPlayer = nullptr;
+    delete pObject;
+  }
+}
+
+//-----------------------------------------------------------------------------------------
+// Services for the objects
+
+void cShooter::AddObject(cShooterObject* apObject) {
+  mlstObjects.push_back(apObject);
+  if (apObject->mbCollides) {
+    mlstCollideObjects.push_back(apObject);
+    const int lKind = KindIndex(apObject->mType);
+    if (lKind >= 0) mvCollideByKind[lKind].push_back(apObject);
+  }
+  if (apObject->mType == eShooterObject_Enemy) ++mlEnemyCount;
+}
+
+void cShooter::RemoveObject(cShooterObject* apObject) {
+  mlstCollideObjects.remove(apObject);
+  for (std::vector<cShooterObject*>& vKind : mvCollideByKind)
+    vKind.erase(std::remove(vKind.begin(), vKind.end(), apObject), vKind.end());
+  for (auto it = mlstObjects.begin(); it != mlstObjects.end(); ++it) {
+    if (*it == apObject) {
+      mlstObjects.erase(it);
+      break;
+    }
+  }
+  if (apObject == mpPlayer) mpPlayer = nullptr;
+  delete apObject;
+}
+
+void cShooter::CreateParticle(const kes::tString& asFile, const kes::cVector2f& avPos, float afLife, float afAngle,
+                              float afSpeed, float afDamping) {
+  cShooterParticle* pParticle = new cShooterParticle(this, asFile, afLife, afAngle, afSpeed, afDamping);
+  pParticle->SetPosition(avPos);
+  AddObject(pParticle);
+}
+
+void cShooter::CreateExplosion(const kes::cVector2f& avPos, int alCount, float afSpread, float afMaxSpeed) {
+  for (int i = 0; i < alCount; ++i) {
+    // The random numbers are drawn in this order.
+    const float fOffsetX = kes::cMath::RandRectf(-afSpread, afSpread);
+    const float fOffsetY = kes::cMath::RandRectf(-afSpread, afSpread);
+    const float fAngle = kes::cMath::RandRectf(0, kTwoPi);
+    const float fSpeed = kes::cMath::RandRectf(10, afMaxSpeed);
+    CreateParticle("schmup_particle_explosion.bmp", avPos + kes::cVector2f(fOffsetX, fOffsetY), 1, fAngle, fSpeed, 1);
+  }
+}
+
+void cShooter::CreateSparks(const kes::cVector2f& avPos, int alCount) {
+  for (int i = 0; i < alCount; ++i) {
+    const float fAngle = kes::cMath::RandRectf(0, kTwoPi);
+    const float fSpeed = kes::cMath::RandRectf(10, 20);
+    CreateParticle("schmup_particle_smallexpl.bmp", avPos, 0.3f, fAngle, fSpeed, 1);
+  }
+}
+
+int cShooter::CreateScorePopUp(const kes::cVector2f& avPos, int alPoints) {
+  const int lValue = alPoints * mlScoreMul;
+  cShooterScore* pScore = new cShooterScore(this, lValue);
+  pScore->SetPosition(avPos);
+  AddObject(pScore);
+  mlScore += lValue;
+  return lValue;
+}
+
+void cShooter::CreatePowerUp(eShooterPowerUpType aType, const kes::cVector2f& avPos) {
+  cShooterPowerUp* pPowerUp = nullptr;
+  switch (aType) {
+    case eShooterPowerUpType_Normal:
+      pPowerUp = new cShooterPowerUpNormal(this);
+      break;
+    case eShooterPowerUpType_SpreadShot:
+      pPowerUp = new cShooterPowerUpSpreadShot(this);
+      break;
+    case eShooterPowerUpType_Laser:
+      pPowerUp = new cShooterPowerUpLaser(this);
+      break;
+    default:
+      return;
+  }
+  pPowerUp->SetPosition(avPos);
+  AddObject(pPowerUp);
+}
+
+void cShooter::StartGameOver() {
+  mbGameOver = true;
+  mfGameOverTime = 0;
+  if (mlScore > mlHighScore) {
+    mlHighScore = mlScore;
+    mbNewHighScore = true;
+    SaveHighScore();
+  }
+  PlayMusic("schmup_music_gameover.ogg", kMusicVolume, 0.6f);
+}
+
+void cShooter::PlayMusic(const kes::tString& asFile, float afVolume, float afFade) {
+  mpInit->mpGame->GetSound()->GetMusicHandler()->Play(asFile, afVolume, afFade, true);
+}
+
+void cShooter::PlaySound(const kes::tString& asName, float afVolume) {
+  mpInit->mpGame->GetSound()->GetSoundHandler()->PlayGui(asName, false, afVolume, kes::cVector3f(0, 0, 1),
+                                                         kes::eSoundDest_Gui);
+}
+
+const cShooterGfx& cShooter::GetGfx(const kes::tString& asFile, const kes::tString& asMaterial) {
+  const kes::tString sKey = asFile + "|" + kes::cString::ToLowerCase(asMaterial);
+  auto it = m_mapGfx.find(sKey);
+  if (it != m_mapGfx.end()) return it->second;
+  cShooterGfx gfx;
+  gfx.mpGfx = mpDrawer->CreateGfxObject(asFile, asMaterial, true);
+  gfx.mpGlowGfx = mpDrawer->CreateGfxObject(asFile, "diffadditive2d", true);
+  kes::cResourceImage* pImage = gfx.mpGfx->GetMaterial()->GetImage(kes::eMaterialTexture_Diffuse);
+  if (pImage != nullptr) gfx.mvSize = kes::cVector2f(pImage->GetWidth(), pImage->GetHeight());
+  return m_mapGfx.emplace(sKey, gfx).first->second;
+}
+
+//-----------------------------------------------------------------------------------------
+// Input
+
+void cShooter::OnMouseDown(kes::eMButton aButton) {
+  if (mbExitQuestion) {
+    mpInit->mpGame->GetSound()->GetMusicHandler()->Resume();
+    mbExitQuestion = false;
+    SetActive(false);
+  } else if (mbStartScreen) {
+    mbStartScreen = false;
+    mvWaves[mlCurrentWave]->Start();
+  } else if (mbGameOver) {
+    if (mfGameOverTime >= kGameOverClickDelay) ResetGame();
+  } else if (aButton == kes::eMButton_Left) {
+    mpPlayer->Fire();
+  }
+}
+
+void cShooter::AddMousePos(const kes::cVector2f& avDelta) {
+  if (mbExitQuestion || mbStartScreen || mbGameOver) return;
+  mpPlayer->AddPos(avDelta);
+}
+
+void cShooter::Exit() {
+  kes::cMusicHandler* pMusic = mpInit->mpGame->GetSound()->GetMusicHandler();
+  mbExitQuestion = !mbExitQuestion;
+  if (mbExitQuestion) {
+    pMusic->Pause();
+  } else {
+    pMusic->Resume();
+  }
+}
+
+//-----------------------------------------------------------------------------------------
+// Drawing
+
+void cShooter::OnPostSceneDraw() { mpInit->mpGraphicsHelper->ClearScreen(kes::cColor(0, 0, 0, 0)); }
+
+void cShooter::OnDraw() {
+  for (cShooterObject* pObject : mlstObjects) pObject->Draw();
+  // The texts need the font, which the first opening loads.
+  if (mpFont == nullptr) return;
+
+  if (mbGameOver) {
+    DrawGameOver();
+  } else if (mbStartScreen) {
+    DrawStartScreen();
+  } else {
+    mpFont->Draw(kes::cVector3f(10, 560, 20), kes::cVector2f(30, 30), kWhite, kes::eFontAlign_Left, L"SCORE: %d",
+                 mlScore);
+    mpFont->Draw(kes::cVector3f(790, 560, 20), kes::cVector2f(30, 30), kWhite, kes::eFontAlign_Right, L"LIVES: %d",
+                 mpPlayer->mlLives);
+  }
+
+  if (mlCurrentWave >= 0 && !mbStartScreen) mvWaves[mlCurrentWave]->Draw();
+
+  if (mbExitQuestion) {
+    mpDrawer->DrawGfxObject(mpBlackGfx, kes::cVector3f(0, 0, 100), kes::cVector2f(800, 600),
+                            kes::cColor(1, 1, 1, 0.7f));
+    mpFont->Draw(kes::cVector3f(400, 280, 101), kes::cVector2f(35, 35), kWhite, kes::eFontAlign_Center, L"EXIT GAME?");
+    mpFont->Draw(kes::cVector3f(400, 320, 101), kes::cVector2f(35, 35), kWhite, kes::eFontAlign_Center,
+                 L"ESC=NO, MOUSE=YES");
+  }
+}
+
+void cShooter::DrawGameOver() {
+  const kes::eFontAlign center = kes::eFontAlign_Center;
+  mpFont->Draw(kes::cVector3f(400, 50, 20), kes::cVector2f(100, 100), kWhite, center, L"GAME OVER");
+  mpFont->Draw(kes::cVector3f(400, 240, 20), kes::cVector2f(30, 30), kWhite, center, L"YOUR SCORE: %d", mlScore);
+  mpFont->Draw(kes::cVector3f(400, 350, 20), kes::cVector2f(40, 40), kWhite, center, L"HIGHSCORE: %d", mlHighScore);
+  if (mbNewHighScore) {
+    const double t = mfTime * 8.0;
+    const kes::cColor cycling(static_cast<float>((std::sin(t) + 1) * 0.5),
+                              static_cast<float>((std::sin(t + 1.5707964) + 1) * 0.5),
+                              static_cast<float>((std::sin(t + 3.1415927) + 1) * 0.5), 1);
+    mpFont->Draw(kes::cVector3f(400, 420, 20), kes::cVector2f(40, 40), cycling, center, L"NEW HIGHSCORE!");
+  }
+  if (mfGameOverTime >= kGameOverClickDelay)
+    mpFont->Draw(kes::cVector3f(400, 560, 20), kes::cVector2f(20, 20), kWhite, center, L"CLICK TO TRY AGAIN");
+  mpDrawer->DrawGfxObject(mpBlackGfx, kes::cVector3f(0, 0, 18), kes::cVector2f(800, 600), kes::cColor(1, 1, 1, 0.5f));
+  mpDrawer->DrawGfxObject(mpWhiteGfx, kes::cVector3f(0, 0, 19), kes::cVector2f(800, 600), kes::cColor(1, 0, 0, 0.3f));
+}
+
+void cShooter::DrawStartScreen() {
+  const kes::eFontAlign center = kes::eFontAlign_Center;
+  mpFont->Draw(kes::cVector3f(400, 70, 20), kes::cVector2f(30, 30), kWhite, center, L"BRASHMOTH GAMES PRESENTS");
+  mpFont->Draw(kes::cVector3f(400, 100, 20), kes::cVector2f(150, 150), kes::cColor(1, 0, 0, 1), center, L"SCHMUP!!!");
+  mpFont->Draw(kes::cVector3f(400, 300, 20), kes::cVector2f(30, 30), kWhite, center, L"HIGHSCORE: %d", mlHighScore);
+  mpFont->Draw(kes::cVector3f(200, 470, 20), kes::cVector2f(25, 25), kWhite, center, L"NORMAL SHOT");
+  mpFont->Draw(kes::cVector3f(400, 470, 20), kes::cVector2f(25, 25), kWhite, center, L"SPREAD GUN");
+  mpFont->Draw(kes::cVector3f(600, 470, 20), kes::cVector2f(25, 25), kWhite, center, L"LASER CANNON");
+  const kes::cVector2f vIcon(35, 35);
+  mpDrawer->DrawGfxObject(mpPowerUpNormalGfx, kes::cVector3f(182, 500, 18), vIcon, kWhite);
+  mpDrawer->DrawGfxObject(mpPowerUpSpreadGfx, kes::cVector3f(382, 500, 18), vIcon, kWhite);
+  mpDrawer->DrawGfxObject(mpPowerUpLaserGfx, kes::cVector3f(582, 500, 18), vIcon, kWhite);
+  mpFont->Draw(kes::cVector3f(400, 560, 20), kes::cVector2f(20, 20), kWhite, center, L"CLICK TO START");
+}
+
+//-----------------------------------------------------------------------------------------
+// The high-score file
+
+void cShooter::LoadHighScore() {
+  if (msHighScoreFile.empty()) return;
+  const kes::tString sPath = kes::cString::To8Char(msHighScoreFile);
+  FILE* pFile = fopen(sPath.c_str(), "rb");
+  if (pFile == nullptr) return;
+  std::string sBytes(kHighScoreReadBytes, '\0');
+  sBytes.resize(fread(&sBytes[0], 1, sBytes.size(), pFile));
+  fclose(pFile);
+  if (!ParseShooterHighScore(sBytes, mlHighScore)) {
+    kes::Warning("High score file '%s' is damaged or no high score file; it counts as no high score\n", sPath.c_str());
+    mlHighScore = 0;
+  }
+}
+
+void cShooter::SaveHighScore() {
+  if (msHighScoreFile.empty()) return;
+  const std::string sBytes = ShooterHighScoreBytes(mlHighScore);
+  kes::SaveFileSafely(kes::cString::To8Char(msHighScoreFile), [&sBytes](FILE* apFile) {
+    return fwrite(sBytes.data(), 1, sBytes.size(), apFile) == sBytes.size();
+  });
+}

@@ -1,0 +1,116 @@
+#pragma once
+// The player's ship of the shooter and the shots it fires: bullets of two weights and laser
+// beams of three strengths.
+
+#include "ShooterObject.h"
+
+enum eShooterWeaponType : int {
+  eShooterWeaponType_Normal = 0,
+  eShooterWeaponType_SpreadShot = 1,
+  eShooterWeaponType_Laser = 2,
+};
+
+enum eShooterPlayerBullet : int {
+  eShooterPlayerBullet_Normal = 0,
+  eShooterPlayerBullet_Heavy = 1,
+};
+
+enum eShooterPlayerLaser : int {
+  eShooterPlayerLaser_Light = 0,
+  eShooterPlayerLaser_Medium = 1,
+  eShooterPlayerLaser_Heavy = 2,
+};
+
+/// The ship: moved by the mouse, firing on a click, three lives. A new ship blinks for 2
+/// seconds (already vulnerable); after a hit it is dead and hidden for 2 seconds, then respawns
+/// blinking and invulnerable until the blink ends. It never receives collision calls: enemies,
+/// enemy bullets and power-ups react to it.
+class cShooterPlayer : public cShooterObject {
+ public:
+  explicit cShooterPlayer(cShooter* apShooter);
+
+  /// Timers, the pick-up flash, respawn and blink.
+  void Update(float afTimeStep) override;
+  /// Fires the current weapon once; nothing while dead or out of lives, or while the laser
+  /// cools down. The guns have no rate limit.
+  void Fire();
+  /// One bullet of that kind at the muzzle shifted by avOffset; a zero velocity component
+  /// keeps the bullet's own (0, -600).
+  void CreateBullet(eShooterPlayerBullet aType, const kes::cVector2f& avVel, const kes::cVector2f& avOffset);
+  /// A beam of that strength; other values make nothing.
+  void CreateLaser(eShooterPlayerLaser aType);
+  /// A hit: one life whatever alAmount says, the weapon back to Normal level 0, and game over
+  /// at the last life.
+  void Damage(int alAmount);
+  /// The same weapon levels up (at most 2); another one is taken with its level kept, but at
+  /// most 1.
+  void AddPowerUp(eShooterWeaponType aWeapon);
+  /// Moves by the mouse movement, kept inside the screen; ignored while dead.
+  void AddPos(const kes::cVector2f& avDelta);
+
+  float mfMoveMul = 1;
+  bool mbVulnerable = true;
+  /// Laser cool-down left, seconds.
+  float mfFireCount = 0;
+  bool mbBlinking = true;
+  bool mbDead = false;
+  /// Seconds since the ship died or since its blink began.
+  float mfTime = 0;
+  float mfBlinkLength = 2;
+  int mlLives = 3;
+  eShooterWeaponType mWeapon = eShooterWeaponType_Normal;
+  /// 0 to 2.
+  int mlWeaponLevel = 0;
+};
+
+/// A bullet of the ship: flies straight and damages the first enemies it overlaps.
+class cShooterPlayerBullet : public cShooterObject {
+ public:
+  explicit cShooterPlayerBullet(cShooter* apShooter);
+
+  void Update(float afTimeStep) override;
+  bool OnCollision(cShooterObject* apObject) override;
+
+  /// Units per second.
+  kes::cVector2f mvVel{0, -600};
+  float mfDamage = 1;
+};
+
+class cShooterPlayerBulletNormal : public cShooterPlayerBullet {
+ public:
+  explicit cShooterPlayerBulletNormal(cShooter* apShooter);
+};
+
+class cShooterPlayerBulletHeavy : public cShooterPlayerBullet {
+ public:
+  explicit cShooterPlayerBulletHeavy(cShooter* apShooter);
+};
+
+/// A beam from the top of the screen down to just above the ship, living 1/3 second. It
+/// damages every enemy at or above the ship's centre that it overlaps, in every step, and is
+/// cut short at each one for the rest of the collision pass.
+class cShooterPlayerLaser : public cShooterObject {
+ public:
+  explicit cShooterPlayerLaser(cShooter* apShooter);
+
+  void Update(float afTimeStep) override;
+  bool OnCollision(cShooterObject* apObject) override;
+
+  /// Damage per step of contact.
+  float mfDamage = 0;
+};
+
+class cShooterPlayerLaserLight : public cShooterPlayerLaser {
+ public:
+  explicit cShooterPlayerLaserLight(cShooter* apShooter);
+};
+
+class cShooterPlayerLaserMedium : public cShooterPlayerLaser {
+ public:
+  explicit cShooterPlayerLaserMedium(cShooter* apShooter);
+};
+
+class cShooterPlayerLaserHeavy : public cShooterPlayerLaser {
+ public:
+  explicit cShooterPlayerLaserHeavy(cShooter* apShooter);
+};
