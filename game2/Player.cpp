@@ -545,14 +545,16 @@ void cPlayer::OnPostSceneDraw() {
 // States
 
 void cPlayer::ChangeState(ePlayerState aState) {
+  const unsigned int lCall = ++mlChangeStateCalls;
   if (aState == mState) return;
   iPlayerState* pOld = mvStates[mState];
   iPlayerState* pNew = mvStates[aState];
-  // Both handlers run while the old state is still current; a switch made by EnterState wins.
-  const ePlayerState before = mState;
+  // Both handlers run while the old state is still current. An EnterState that asks for a
+  // switch itself decides the outcome, even when its switch does nothing (a state that
+  // refuses to be entered asks for the state it came from).
   pOld->LeaveState(pNew);
   pNew->EnterState(pOld);
-  if (mState != before) return;
+  if (mlChangeStateCalls != lCall) return;
   pNew->mPrevState = pOld->mType;
   mState = aState;
 }

@@ -167,6 +167,8 @@ class cPlayer : public kes::iUpdateable {
   /// Scaled by the difficulty; nothing during a map change or when dead.
   void Damage(float afDamage, ePlayerDamageType aType);
   bool IsDead();
+  /// The size of the hit effect (0.5 to 4) for a damage as dealt.
+  static float HitStrength(float afDamage);
   void SetPower(float afX) { mfPower = afX; }
   /// Within 0 to 100; runs the low-power callback once when the power falls below its limit.
   void AddPower(float afX);
@@ -178,6 +180,7 @@ class cPlayer : public kes::iUpdateable {
   float GetSpeedMul() const { return mfSpeedMul; }
   void SetHealthSpeedMul(float afX);
   float GetHealthSpeedMul() const { return mfHealthSpeedMul; }
+  const kes::tString& GetFlashLightLowCallback() const { return msFlashLightLowCallback; }
   void SetFlashLightLowCallback(const kes::tString& asFunc, float afLimit) {
     msFlashLightLowCallback = asFunc;
     mfFlashLightLowLimit = afLimit;
@@ -325,8 +328,9 @@ class cPlayer : public kes::iUpdateable {
   bool mbShowSoundsPlaying = false;
 
  private:
-  /// The steps of ChangeState.
-  void SwitchState(ePlayerState aState);
+  /// Tests put recording states in place of the real ones.
+  friend struct cPlayerTestAccess;
+
   /// Reset's and OnWorldExit's way out of the water.
   void LeaveWater();
   /// Deletes every collide script.
@@ -393,6 +397,8 @@ class cPlayer : public kes::iUpdateable {
   cPlayerHidden* mpHidden = nullptr;
 
   ePlayerState mState = ePlayerState_Normal;
+  /// Counts ChangeState calls, so that a switch made inside EnterState is seen.
+  unsigned int mlChangeStateCalls = 0;
   std::vector<iPlayerState*> mvStates;
   ePlayerMoveState mMoveState = ePlayerMoveState_Walk;
   std::vector<iPlayerMoveState*> mvMoveStates;

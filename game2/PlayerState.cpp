@@ -3,6 +3,7 @@
 #include "ButtonHandler.h"
 #include "Init.h"
 #include "Player.h"
+#include "PlayerFlare.h"
 
 namespace {
 bool ToggleCrouch(cInit* apInit) { return apInit->mpButtonHandler == nullptr || apInit->mpButtonHandler->mbToggleCrouch; }
@@ -38,4 +39,8 @@ void iPlayerState::StandardStopCrouch() {
   if (mpPlayer->GetMoveState() == ePlayerMoveState_Crouch && !ToggleCrouch(mpInit)) {
     mpPlayer->ChangeMoveState(ePlayerMoveState_Walk);
   }
+}
+
+void iPlayerState::StandardStartHolster() {
+  if (mpPlayer->GetFlare()->IsActive()) mpPlayer->GetFlare()->SetActive(false);
 }

@@ -82,6 +82,8 @@ class iPlayerState {
   /// crouching lasts while the button is held. Nothing during a jump.
   void StandardStartCrouch();
   void StandardStopCrouch();
+  /// The holster button puts a lit flare out.
+  void StandardStartHolster();
 
   cInit* mpInit;
   cPlayer* mpPlayer;

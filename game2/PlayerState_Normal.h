@@ -2,7 +2,7 @@
 // The normal state: the player walks about and looks at things. Every step it casts the pick
 // ray along the view; it owns the run and crouch buttons and the switch into interact mode.
 // Still to be built: the crosshair that the picked entity chooses, its look callback, and the
-// interact, examine and holster buttons, which need the game entities' own operations.
+// interact and examine buttons, which need the game entities' own operations.
 
 #include "PlayerState.h"
 
@@ -14,6 +14,7 @@ class cPlayerState_Normal : public iPlayerState {
   void OnUpdate(float afTimeStep) override;
   void OnStartInteract() override {}
   void OnStartExamine() override {}
+  void OnStartHolster() override { StandardStartHolster(); }
   void OnStartRun() override { StandardStartRun(); }
   void OnStopRun() override { StandardStopRun(); }
   void OnStartCrouch() override { StandardStartCrouch(); }

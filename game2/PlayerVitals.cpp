@@ -40,16 +40,15 @@ constexpr int kFootStepNoisePriority = 10;
 constexpr float kFootStepNoiseTime = 1.0f / 60;
 // The noise comes from this far above the feet.
 constexpr float kFootStepNoiseAboveFeet = 0.2f;
+}  // namespace
 
-// The hit effect's size for a damage as dealt.
-float HitStrength(float afDamage) {
+float cPlayer::HitStrength(float afDamage) {
   if (afDamage > 80) return 4;
   if (afDamage > 50) return 3;
   if (afDamage > 20) return 2;
   if (afDamage > 10) return 1.5f;
   return 0.5f;
 }
-}  // namespace
 
 //-----------------------------------------------------------------------
 // Vitals

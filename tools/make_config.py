@@ -48,16 +48,16 @@ DEFAULT_SETTINGS = """<Screen Width="800" Height="600" FullScreen="false" Vsync=
 GAME_CFG = """<Player Width="0.5" Height="1.8" CameraHeightAdd="0.6" Mass="50" CrouchHeight="1.0"
         MaxJumpCount="0.25" MaxGrabDist="2.2" MaxMoveDist="2.0" MaxPushDist="2.0" MaxPushSpeed="2.5"
         MaxUseItemDist="2.0" Not_M="10000" Coll_M="10000" MaxPushMass="60" PushForce="400"
-        MaxStepSize="0.35" StepClimbSpeed="1.5" GroundFriction="12" AirFriction="0.5" JumpStartForce="6"
-        FallSpeed_Min="7" FallSpeed_Med="10" FallSpeed_Max="14" FallDamage_Min="10" FallDamage_Med="30"
+        MaxStepSize="0.35" StepClimbSpeed="1.5" GroundFriction="12" AirFriction="0.5" JumpStartForce="330"
+        FallSpeed_Min="-9" FallSpeed_Med="-12" FallSpeed_Max="-15" FallDamage_Min="10" FallDamage_Med="30"
         FallDamage_Max="70" FallSound_Min="impact_wood" FallSound_Med="impact_wood_heavy"
         FallSound_Max="impact_wood_heavy" />
 <Movement_Walk ForwardSpeed="2.2" BackwardSpeed="1.6" SidewaySpeed="1.8" ForwardAcc="8" ForwardDeacc="10"
-               SidewayAcc="8" SidewayDeacc="10" MaxHeadMove="0.035" MinHeadMove="-0.035" HeadMoveSpeed="8" />
+               SidewayAcc="8" SidewayDeacc="10" MaxHeadMove="0.04" MinHeadMove="-0.05" HeadMoveSpeed="0.32" />
 <Movement_Run ForwardSpeed="4.0" BackwardSpeed="2.4" SidewaySpeed="2.8" ForwardAcc="10" ForwardDeacc="12"
-              SidewayAcc="10" SidewayDeacc="12" MaxHeadMove="0.05" MinHeadMove="-0.05" HeadMoveSpeed="11" />
+              SidewayAcc="10" SidewayDeacc="12" MaxHeadMove="0.06" MinHeadMove="-0.07" HeadMoveSpeed="0.55" />
 <Movement_Crouch ForwardSpeed="1.0" BackwardSpeed="0.8" SidewaySpeed="0.8" ForwardAcc="6" ForwardDeacc="8"
-                 SidewayAcc="6" SidewayDeacc="8" MaxHeadMove="0.02" MinHeadMove="-0.02" HeadMoveSpeed="6" />
+                 SidewayAcc="6" SidewayDeacc="8" MaxHeadMove="0.025" MinHeadMove="-0.03" HeadMoveSpeed="0.16" />
 <Movement_Jump ForwardSpeed="2.2" BackwardSpeed="1.6" SidewaySpeed="1.8" ForwardAcc="2" ForwardDeacc="1"
                SidewayAcc="2" SidewayDeacc="1" />
 <Movement_Climb UpSpeed="1.2" DownSpeed="1.5" StepLength="0.4" DefaultAttachSound="impact_metal"

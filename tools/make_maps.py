@@ -137,7 +137,32 @@ def warehouse():
     area(doc, "script", "HallTrigger", (6.8, 1.0, 4.0), (1.6, 2.0, 2.0))
     area(doc, "script", "ExitTrigger", (7.2, 1.0, -1.0), (1.2, 2.0, 1.2))
     area(doc, "link", "ToVault", (7.85, 1.1, -2.0), (0.3, 2.2, 1.2))
+    player_course(doc)
     return doc
+
+
+def player_course(doc):
+    """A closed course of two rooms apart from the others, reached only through its start
+    positions: a low beam across the way (crouch under it), a crate to jump onto, a ledge to fall
+    from (high enough to hurt) and an unlit room beyond. Course x 20..30, z 0..6, 5 high, so that
+    a player stands on the ledge under the ceiling; CourseDark x 30..34, z 1..5."""
+    gap = (2.0, 4.0, 2.2)
+    room(doc, "Course", 20, 30, 0, 6, 5.0, ("floor_tiles", "wall_plaster", "ceiling_concrete"),
+         {"east": [gap]}, [(11, "CourseDark", "east") + gap])
+    room(doc, "CourseDark", 30, 34, 1, 5, 3.0, ("floor_planks", "wall_stone", "ceiling_concrete"),
+         {"west": [gap]}, [(12, "Course", "west") + gap])
+    # 1.3 above the floor: too low to walk under standing (1.8), high enough crouching (1.0).
+    doc.node(Node("course_beam", instance=doc.geometry("course_beam", box((22.5, 1.3, 0.0), (23.0, 1.6, 6.0), 1.0),
+                                                       "metal_dark")))
+    # Higher than a step (0.35): only a jump gets onto it.
+    doc.node(Node("course_crate", instance=doc.geometry("course_crate", box((25.0, 0.0, 2.5), (26.0, 0.5, 3.5), 1.0),
+                                                        "metal_plate")))
+    doc.node(Node("course_ledge", instance=doc.geometry("course_ledge", box((27.5, 0.0, 0.0), (30.0, 2.5, 2.0), 1.0),
+                                                        "metal_plate")))
+    doc.node(Node("CourseLight", translate=(21.5, 4.0, 3.0), scale=(8.0, 0.2, 0.0),
+                  instance=doc.light("course-light", "point", (0.9, 0.9, 0.85))))
+    doc.node(Node("_start_CourseStart", translate=(21.0, 0.0, 3.0), rotate=[(0, 1, 0, -90)]))
+    doc.node(Node("_start_CourseLedge", translate=(28.75, 2.5, 1.0), rotate=[(0, 1, 0, 90)]))
 
 
 def vault():

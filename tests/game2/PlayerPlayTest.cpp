@@ -1,0 +1,213 @@
+// The player through the whole game, headless: the root starts from a clean user folder with the
+// shipped data set, the player is placed on the start map's course, and a driver in the updater
+// presses the keys a person would (forward, crouch, jump) through the window system's events:
+// the player walks into a low beam, crouches under it and cannot stand up beneath it, stands
+// again beyond it, jumps onto a crate, and falls from a ledge, taking fall damage. The log is
+// checked for error lines.
+#include <SDL2/SDL.h>
+#include <doctest/doctest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "Init.h"
+#include "PlayRig.h"
+#include "Player.h"
+#include "TestSupport.h"
+#include "game/Game.h"
+#include "game/Updater.h"
+#include "physics/CharacterBody.h"
+#include "scene/Scene.h"
+
+namespace {
+
+// The game runs at most this long in game time; the driver presses the quit key when the course
+// is done and ends the game itself (which fails the test) when it is not done by then.
+const double kMaxSeconds = 40.0;
+// At most this many frames per second are drawn: the course needs the logic, not the pictures.
+const double kMinFrameSeconds = 1.0 / 10;
+
+/// The course's driver: one phase after another, each ended by where the body is.
+class cCourseDriver : public kes::iUpdateable {
+ public:
+  explicit cCourseDriver(cInit* apInit) : iUpdateable("PlayerCourseDriver"), mpInit(apInit) {}
+
+  void Update(float) override {
+    kes::cGame* pGame = mpInit->mpGame;
+    const double t = pGame->GetGameTime();
+    if (t >= kMaxSeconds) {
+      mbForcedExit = true;
+      pGame->Exit();
+      return;
+    }
+    cPlayer* pPlayer = mpInit->mpPlayer;
+    kes::iCharacterBody* pBody = pPlayer->GetCharacterBody();
+    if (pBody == nullptr || mbQuitPressed) return;
+    const kes::cVector3f vFeet = pBody->GetFeetPosition();
+    const double fPhaseTime = t - mfPhaseStart;
+    // A key pressed in one step is let go in the next, so the input sees it change twice.
+    if (mbCrouchHeld) {
+      Key(SDL_SCANCODE_LCTRL, SDLK_LCTRL, false);
+      mbCrouchHeld = false;
+    }
+
+    switch (mlPhase) {
+      case 0:  // placed at the course's start, facing the beam along +x
+        pPlayer->SetStartPos("CourseStart");
+        Key(SDL_SCANCODE_W, SDLK_w, true);
+        Next(t);
+        break;
+      case 1:  // standing, the beam stops the walk
+        if (fPhaseTime < 3) break;
+        mfStoppedAtX = vFeet.x;
+        TapCrouch();  // toggle-crouch: a press crouches
+        Next(t);
+        break;
+      case 2:  // crouched, under the beam
+        if (vFeet.x < 22.75f) break;
+        mbCrouchedUnderBeam = pPlayer->GetMoveState() == ePlayerMoveState_Crouch;
+        TapCrouch();  // a second press asks to stand
+        Next(t);
+        break;
+      case 3:  // the beam above kept the player down
+        if (fPhaseTime < 0.2) break;
+        mbStayedDown = pPlayer->GetMoveState() == ePlayerMoveState_Crouch && pBody->GetSize().y < 1.2f;
+        if (vFeet.x < 23.6f) break;
+        TapCrouch();  // clear of it: stand
+        Next(t);
+        break;
+      case 4:  // standing again, walking to the crate
+        if (fPhaseTime < 0.2) break;
+        mbStoodUp = pPlayer->GetMoveState() == ePlayerMoveState_Walk && pBody->GetSize().y > 1.7f;
+        if (vFeet.x < 24.1f) break;
+        Key(SDL_SCANCODE_SPACE, SDLK_SPACE, true);
+        Next(t);
+        break;
+      case 5:  // in the air, then on the crate
+        if (fPhaseTime > 0.25) Key(SDL_SCANCODE_SPACE, SDLK_SPACE, false);
+        mfPeakY = std::max(mfPeakY, vFeet.y);
+        if (vFeet.x > 25.4f) Key(SDL_SCANCODE_W, SDLK_w, false);
+        if (fPhaseTime < 1.5) break;
+        mvOnCrate = vFeet;
+        mbLandedFromJump = pPlayer->GetMoveState() == ePlayerMoveState_Walk;
+        pPlayer->SetStartPos("CourseLedge");
+        mfHealthBeforeFall = pPlayer->GetHealth();
+        Key(SDL_SCANCODE_W, SDLK_w, true);
+        Next(t);
+        break;
+      case 6:  // off the ledge, along −x
+        if (fPhaseTime < 3) break;
+        Key(SDL_SCANCODE_W, SDLK_w, false);
+        mvAfterFall = vFeet;
+        mfHealthAfterFall = pPlayer->GetHealth();
+        PressQuit();
+        break;
+      default:
+        break;
+    }
+  }
+
+  void OnPostBufferSwap() override {
+    const Uint64 lNow = SDL_GetPerformanceCounter();
+    const double fFreq = static_cast<double>(SDL_GetPerformanceFrequency());
+    if (mlLastSwap != 0) {
+      const double fElapsed = static_cast<double>(lNow - mlLastSwap) / fFreq;
+      if (fElapsed < kMinFrameSeconds) SDL_Delay(static_cast<Uint32>((kMinFrameSeconds - fElapsed) * 1000));
+    }
+    mlLastSwap = SDL_GetPerformanceCounter();
+  }
+
+  int mlPhase = 0;
+  bool mbQuitPressed = false;
+  bool mbForcedExit = false;
+  float mfStoppedAtX = 0;
+  bool mbCrouchedUnderBeam = false;
+  bool mbStayedDown = false;
+  bool mbStoodUp = false;
+  float mfPeakY = 0;
+  kes::cVector3f mvOnCrate;
+  bool mbLandedFromJump = false;
+  float mfHealthBeforeFall = 0;
+  float mfHealthAfterFall = 0;
+  kes::cVector3f mvAfterFall;
+
+ private:
+  void Next(double afTime) {
+    ++mlPhase;
+    mfPhaseStart = afTime;
+  }
+
+  void TapCrouch() {
+    Key(SDL_SCANCODE_LCTRL, SDLK_LCTRL, true);
+    mbCrouchHeld = true;
+  }
+
+  static void Key(SDL_Scancode aCode, SDL_Keycode aSym, bool abDown) {
+    SDL_Event event;
+    SDL_zero(event);
+    event.type = abDown ? SDL_KEYDOWN : SDL_KEYUP;
+    event.key.state = abDown ? SDL_PRESSED : SDL_RELEASED;
+    event.key.keysym.scancode = aCode;
+    event.key.keysym.sym = aSym;
+    SDL_PushEvent(&event);
+  }
+
+  /// The "QuitGame" binding's default key, Command (Super) with Q.
+  void PressQuit() {
+    SDL_Event event;
+    SDL_zero(event);
+    event.type = SDL_KEYDOWN;
+    event.key.state = SDL_PRESSED;
+    event.key.keysym.scancode = SDL_SCANCODE_Q;
+    event.key.keysym.sym = SDLK_q;
+    event.key.keysym.mod = KMOD_LGUI;
+    SDL_PushEvent(&event);
+    mbQuitPressed = true;
+  }
+
+  cInit* mpInit;
+  double mfPhaseStart = 0;
+  bool mbCrouchHeld = false;
+  Uint64 mlLastSwap = 0;
+};
+
+}  // namespace
+
+TEST_CASE("the player walks, crouches under a beam, jumps onto a crate and falls from a ledge") {
+  const std::string sHome = kestest::MakeTempDir("player_play_home");
+  kestest::cEnvGuard home("HOME", sHome.c_str());
+  kestest::cEnvGuard config("XDG_CONFIG_HOME", (sHome + "/.config").c_str());
+  kestest::cEnvGuard share("XDG_DATA_HOME", (sHome + "/.local/share").c_str());
+  const std::string sLogPath = sHome + "/.config/Brassmoth/Gloamfen/Cindervale/kes.log";
+  kestest::cWorkingDirGuard dataDir(kestest::SourcePath("data"));
+
+  cInit init;
+  REQUIRE(init.Init());
+  cCourseDriver driver(&init);
+  init.mpGame->GetUpdater()->AddGlobalUpdate(&driver);
+  init.Run();
+  init.Exit();
+
+  CHECK(driver.mbQuitPressed);
+  CHECK_FALSE(driver.mbForcedExit);
+  const std::string sLog = kestest::ReadFile(sLogPath);
+  for (const std::string& sLine : playrig::UnexpectedErrorLines(sLog, {})) FAIL_CHECK("unexpected error line: " << sLine);
+
+  // Standing, the beam (from x 22.5, 1.3 up) stopped the body (radius 0.25) before it.
+  CHECK(driver.mfStoppedAtX > 21.8f);
+  CHECK(driver.mfStoppedAtX < 22.3f);
+  CHECK(driver.mbCrouchedUnderBeam);
+  CHECK(driver.mbStayedDown);
+  CHECK(driver.mbStoodUp);
+  // The crate's top is 0.5 up, higher than a step: the jump put the player on it.
+  CHECK(driver.mfPeakY > 0.5f);
+  CHECK(driver.mbLandedFromJump);
+  CHECK(driver.mvOnCrate.y == doctest::Approx(0.5f).epsilon(0.05));
+  CHECK(driver.mvOnCrate.x > 24.9f);
+  // Off the 2.5 high ledge: on the floor again, hurt by the light fall.
+  CHECK(driver.mvAfterFall.y == doctest::Approx(0).epsilon(0.05));
+  CHECK(driver.mvAfterFall.x < 27.3f);
+  CHECK(driver.mfHealthBeforeFall == 100);
+  CHECK(driver.mfHealthAfterFall == doctest::Approx(90));
+}
