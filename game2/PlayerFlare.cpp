@@ -4,10 +4,7 @@
 
 #include "GameEntity.h"
 #include "Init.h"
-#include "Inventory.h"
 #include "MapHandler.h"
-#include "Notebook.h"
-#include "NumericalPanel.h"
 #include "Player.h"
 #include "PlayerGlowStick.h"
 #include "PlayerTuning.h"
@@ -36,12 +33,6 @@ void cPlayerFlare::PutModelInHand(bool abX) { (void)abX; }
 kes::iLight3D* cPlayerFlare::ModelLight() { return nullptr; }
 
 float cPlayerFlare::ReadGlowTime() { return cPlayerTuning(mpInit->mpGameConfig).GetFloat("Items", "FlareGlowTime", 1); }
-
-bool cPlayerFlare::OverlayOpen() {
-  return (mpInit->mpInventory != nullptr && mpInit->mpInventory->IsActive()) ||
-         (mpInit->mpNotebook != nullptr && mpInit->mpNotebook->IsActive()) ||
-         (mpInit->mpNumericalPanel != nullptr && mpInit->mpNumericalPanel->IsActive());
-}
 
 void cPlayerFlare::Reset() {
   mbActive = false;
@@ -125,7 +116,7 @@ void cPlayerFlare::Update(float afTimeStep) {
   // The reach swings between 0.8 and 1.2 times the radius.
   mpLight->SetFarAttenuation((mfRadiusMul * 0.4f + 0.8f) * mfLightRadius);
 
-  if (OverlayOpen()) return;
+  if (FullScreenInterfaceOpen(mpInit)) return;
   mfTime -= afTimeStep;
   if (mfTime <= 0) SetActive(false);
 }

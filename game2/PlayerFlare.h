@@ -53,7 +53,6 @@ class cPlayerFlare {
   float ReadGlowTime();
   /// Creates the thrown flare in front of the camera and sends it off.
   void Throw();
-  bool OverlayOpen();
 
   bool mbActive = false;
   float mfTime = 1;  // seconds

@@ -30,6 +30,19 @@ constexpr float kEnemySqrDist = 100;
 constexpr float kEnemyAngleDeg = 25;
 }  // namespace
 
+bool FullScreenInterfaceOpen(cInit* apInit) {
+  return (apInit->mpInventory != nullptr && apInit->mpInventory->IsActive()) ||
+         (apInit->mpNotebook != nullptr && apInit->mpNotebook->IsActive()) ||
+         (apInit->mpNumericalPanel != nullptr && apInit->mpNumericalPanel->IsActive());
+}
+
+bool LiveEnemyCentre(iGameEnemy* apEnemy, kes::cVector3f* apCentre) {
+  if (apEnemy->GetHealth() <= 0 || !apEnemy->IsActive()) return false;
+  kes::iCharacterBody* pBody = apEnemy->GetCharacterBody();
+  *apCentre = pBody != nullptr ? pBody->GetPosition() : apEnemy->GetPosition();
+  return true;
+}
+
 cPlayerFlashLight::cPlayerFlashLight(cInit* apInit) : mpInit(apInit) {}
 
 cPlayerFlashLight::~cPlayerFlashLight() = default;
@@ -49,11 +62,6 @@ void cPlayerFlashLight::PlayGui(const char* asName) {
   mpInit->mpGame->GetSound()->GetSoundHandler()->PlayGui(asName, false, 1);
 }
 
-bool cPlayerFlashLight::OverlayOpen() {
-  return (mpInit->mpInventory != nullptr && mpInit->mpInventory->IsActive()) ||
-         (mpInit->mpNotebook != nullptr && mpInit->mpNotebook->IsActive()) ||
-         (mpInit->mpNumericalPanel != nullptr && mpInit->mpNumericalPanel->IsActive());
-}
 
 void cPlayerFlashLight::SetActive(bool abX) {
   cPlayer* pPlayer = mpInit->mpPlayer;
@@ -100,8 +108,7 @@ void cPlayerFlashLight::Update(float afTimeStep) {
     CheckEnemies();
   }
 
-  bool bOverlay = OverlayOpen();
-  if (!bOverlay) {
+  if (!FullScreenInterfaceOpen(mpInit)) {
     cPlayer* pPlayer = mpInit->mpPlayer;
     pPlayer->AddPower(-kPowerDrain * afTimeStep);
     if (pPlayer->GetPower() == 0) {
@@ -110,7 +117,7 @@ void cPlayerFlashLight::Update(float afTimeStep) {
     }
   }
 
-  if (!mbActive || mpInit->mpInventory->IsActive()) return;
+  if (!mbActive || (mpInit->mpInventory != nullptr && mpInit->mpInventory->IsActive())) return;
   if (ModelHeld() == eHandModelHeld::No || mpInit->mpPlayer->GetPower() >= kFlickerPower) return;
   Flicker(afTimeStep);
 }
@@ -153,10 +160,8 @@ void cPlayerFlashLight::CheckEnemies() {
   tGameEnemyIterator it = mpInit->mpMapHandler->GetGameEnemyIterator();
   while (it.HasNext()) {
     iGameEnemy* pEnemy = it.Next();
-    if (pEnemy->GetHealth() <= 0 || !pEnemy->IsActive()) continue;
-
-    kes::iCharacterBody* pEnemyBody = pEnemy->GetCharacterBody();
-    kes::cVector3f vEnemyPos = pEnemyBody != nullptr ? pEnemyBody->GetPosition() : pEnemy->GetPosition();
+    kes::cVector3f vEnemyPos;
+    if (!LiveEnemyCentre(pEnemy, &vEnemyPos)) continue;
     kes::cVector3f vToEnemy = vEnemyPos - pBody->GetPosition();
     if (vToEnemy.SqrLength() >= kEnemySqrDist) continue;
     vToEnemy.Normalise();

@@ -14,6 +14,11 @@ class cMeshEntity;
 class cInit;
 class iGameEnemy;
 
+/// A full-screen interface (inventory, notebook or numerical panel) is open.
+bool FullScreenInterfaceOpen(cInit* apInit);
+/// The body centre of a living, active enemy in *apCentre; false for a dead or inactive one.
+bool LiveEnemyCentre(iGameEnemy* apEnemy, kes::cVector3f* apCentre);
+
 /// Where a hand-held light's hud model is: not in hand slot 0, in it, or in it being put away.
 enum class eHandModelHeld { No, Yes, PuttingAway };
 
@@ -59,7 +64,6 @@ class cPlayerFlashLight : public kes::iPhysicsRayCallback {
  private:
   void CheckEnemies();
   void Flicker(float afTimeStep);
-  bool OverlayOpen();
   void PlayGui(const char* asName);
 
   bool mbActive = false;

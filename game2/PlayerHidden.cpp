@@ -367,9 +367,8 @@ bool cPlayerHidden::EnemyInView() {
   tGameEnemyIterator it = mpInit->mpMapHandler->GetGameEnemyIterator();
   while (it.HasNext()) {
     iGameEnemy* pEnemy = it.Next();
-    if (pEnemy->GetHealth() <= 0 || !pEnemy->IsActive()) continue;
-    kes::iCharacterBody* pEnemyBody = pEnemy->GetCharacterBody();
-    kes::cVector3f vEnemyPos = pEnemyBody != nullptr ? pEnemyBody->GetPosition() : pEnemy->GetPosition();
+    kes::cVector3f vEnemyPos;
+    if (!LiveEnemyCentre(pEnemy, &vEnemyPos)) continue;
     kes::cVector3f vToEnemy = vEnemyPos - vCamPos;
     if (vToEnemy.SqrLength() > kEnemySqrDist) continue;
     vToEnemy.Normalise();

@@ -3,8 +3,6 @@
 
 #include <vector>
 
-#include "GameEnemy.h"
-#include "MapHandler.h"
 #include "PlayerFlashLight.h"
 #include "PlayerHelperRig.h"
 #include "physics/PhysicsBody.h"
@@ -31,14 +29,6 @@ class cTestFlashLight : public cPlayerFlashLight {
   void LightEnemy(iGameEnemy* apEnemy, const kes::cVector3f&) override { mvLit.push_back(apEnemy); }
 };
 
-/// An enemy standing where the test puts it.
-class cTestEnemy : public cStandInGameEnemy {
- public:
-  cTestEnemy(cInit* apInit, const kes::tString& asName, const kes::cVector3f& avPos)
-      : cStandInGameEnemy(apInit, asName), mvPos(avPos) {}
-  kes::cVector3f GetPosition() override { return mvPos; }
-  kes::cVector3f mvPos;
-};
 }  // namespace
 
 TEST_CASE("switching on with no power or while disabled leaves the light off and says so every time") {
@@ -175,10 +165,7 @@ TEST_CASE("the enemy check tells enemies within 10 units and 25 degrees of the b
       pBetween->SetMatrix(mtx);
       pBetween->SetIsCharacter(std::string(c.msBetween) == "character");
     }
-    cTestEnemy* pEnemy = new cTestEnemy(&rig.init, c.msName, vPos);
-    rig.init.mpMapHandler->AddGameEntity(pEnemy);
-    rig.init.mpMapHandler->AddGameEnemy(pEnemy);
-    rig.mvEntities.push_back(pEnemy);
+    rig.AddEnemy(c.msName, vPos);
 
     cTestFlashLight light(&rig.init, pLight);
     light.SetActive(true);

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "DeathMenu.h"
+#include "GameEnemy.h"
 #include "GameMusicHandler.h"
 #include "Inventory.h"
 #include "Notebook.h"
@@ -31,6 +32,15 @@ namespace helperrig {
 
 /// One logic step.
 constexpr float kStep = 1.0f / 60.0f;
+
+/// An enemy standing where the test puts it.
+class cTestEnemy : public cStandInGameEnemy {
+ public:
+  cTestEnemy(cInit* apInit, const kes::tString& asName, const kes::cVector3f& avPos)
+      : cStandInGameEnemy(apInit, asName), mvPos(avPos) {}
+  kes::cVector3f GetPosition() override { return mvPos; }
+  kes::cVector3f mvPos;
+};
 
 struct cPlayerRig : standinrig::cGameRig {
   cPlayerRig() {
@@ -74,6 +84,14 @@ struct cPlayerRig : standinrig::cGameRig {
     for (const kes::cSoundEntry& entry : *Sounds()->GetGuiEntryList())
       if (entry.msName == asName) ++lCount;
     return lCount;
+  }
+  /// An enemy of the map at avPos, deleted with the rig's entities.
+  cTestEnemy* AddEnemy(const kes::tString& asName, const kes::cVector3f& avPos) {
+    auto* pEnemy = new cTestEnemy(&init, asName, avPos);
+    init.mpMapHandler->AddGameEntity(pEnemy);
+    init.mpMapHandler->AddGameEnemy(pEnemy);
+    mvEntities.push_back(pEnemy);
+    return pEnemy;
   }
   void StopSounds() {
     Sounds()->StopAll(kes::eSoundDest_Gui | kes::eSoundDest_World);

@@ -2,8 +2,6 @@
 // that reach the player; hiding after 1.4 s crouched still; leaving the hiding; the scare
 // pulse of a close enemy.
 
-#include "GameEnemy.h"
-#include "MapHandler.h"
 #include "PlayerFlashLight.h"
 #include "PlayerHelperRig.h"
 #include "PlayerHidden.h"
@@ -22,14 +20,6 @@ void Measure(cPlayerHidden& aHidden) {
   for (int i = 0; i < 21; ++i) aHidden.Update(kStep);
 }
 
-/// An enemy standing where the test puts it.
-class cTestEnemy : public cStandInGameEnemy {
- public:
-  cTestEnemy(cInit* apInit, const kes::tString& asName, const kes::cVector3f& avPos)
-      : cStandInGameEnemy(apInit, asName), mvPos(avPos) {}
-  kes::cVector3f GetPosition() override { return mvPos; }
-  kes::cVector3f mvPos;
-};
 
 kes::cRenderer3D* Renderer(helperrig::cPlayerRig& aRig) { return aRig.mpGame->GetGraphics()->GetRenderer3D(); }
 
@@ -186,10 +176,7 @@ TEST_CASE("an enemy close and in view makes the crouching player's view pulse af
   for (const cCase& c : vCases) {
     CAPTURE(c.mfDist);
     rig.StopSounds();
-    auto* pEnemy = new cTestEnemy(&rig.init, "watcher", pCamera->GetPosition() + pCamera->GetForward() * c.mfDist);
-    rig.init.mpMapHandler->AddGameEntity(pEnemy);
-    rig.init.mpMapHandler->AddGameEnemy(pEnemy);
-    rig.mvEntities.push_back(pEnemy);
+    rig.AddEnemy("watcher", pCamera->GetPosition() + pCamera->GetForward() * c.mfDist);
 
     cPlayerHidden hidden(&rig.init);
     Measure(hidden);
