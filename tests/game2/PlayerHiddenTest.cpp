@@ -2,14 +2,18 @@
 // that reach the player; hiding after 1.4 s crouched still; leaving the hiding; the scare
 // pulse of a close enemy.
 
+#include "GameEntity.h"
 #include "PlayerFlashLight.h"
 #include "PlayerHelperRig.h"
 #include "PlayerHidden.h"
+#include "graphics/Material.h"
 #include "graphics/Renderer3D.h"
 #include "physics/PhysicsBody.h"
 #include "physics/PhysicsWorld.h"
 #include "scene/Light3DPoint.h"
 #include "scene/Light3DSpot.h"
+#include "scene/MeshEntity.h"
+#include "scene/SubMeshEntity.h"
 #include "scene/World3D.h"
 
 using helperrig::kStep;
@@ -105,6 +109,53 @@ TEST_CASE("the light level: ambient, flashlight and the lights that reach the bo
   cPlayerHidden hidden(&rig.init);
   Measure(hidden);
   CHECK_FALSE(hidden.InShadows());
+}
+
+TEST_CASE("glass, leaves and meshes without shadows let the light by; other game bodies block it") {
+  helperrig::cPlayerRig rig;
+  rig.Body()->SetPosition(kes::cVector3f(0, 1, 0));
+  Renderer(rig)->SetAmbientColor(kes::cColor(0.1f, 0.1f, 0.1f, 1));
+  Renderer(rig)->SetShowShadows(kes::eRendererShowShadows_All);
+  // The lamp sits inside a crate: every ray to it crosses the crate.
+  kes::cMatrixf mtx = kes::cMatrixf::Identity;
+  mtx.SetTranslation(kes::cVector3f(0, 1, -3));
+  iGameEntity* pCrate = rig.Create("crate.ent", "crate", mtx);
+  REQUIRE(pCrate->GetMeshEntity() != nullptr);
+  REQUIRE(pCrate->GetMeshEntity()->GetSubMeshEntityNum() > 0);
+  kes::iLight3D* pLight = rig.mpWorld->CreateLightPoint("lamp");
+  pLight->SetFarAttenuation(10);
+  pLight->SetDiffuseColor(kes::cColor(1, 1, 1, 1));
+  pLight->SetCastShadows(true);
+  pLight->SetPosition(kes::cVector3f(0, 1, -3));
+
+  struct cCase {
+    const char* msName;
+    bool mbCastsShadows;
+    bool mbAlphaTested;
+    float mfLevel;
+  };
+  const cCase vCases[] = {
+      {"solid crate", true, false, 0.1f},
+      {"alpha-tested crate", true, true, 0.8f},
+      {"crate without shadows", false, false, 0.8f},
+  };
+  kes::cMeshEntity* pMesh = pCrate->GetMeshEntity();
+  for (const cCase& c : vCases) {
+    CAPTURE(c.msName);
+    pMesh->SetCastsShadows(c.mbCastsShadows);
+    for (int i = 0; i < pMesh->GetSubMeshEntityNum(); ++i) {
+      kes::iMaterial* pMaterial = pMesh->GetSubMeshEntity(i)->GetMaterial();
+      if (pMaterial != nullptr) pMaterial->SetHasAlpha(c.mbAlphaTested);
+    }
+    cPlayerHidden hidden(&rig.init);
+    Measure(hidden);
+    CHECK(hidden.GetLightLevel() == doctest::Approx(c.mfLevel).epsilon(0.02));
+  }
+  pMesh->SetCastsShadows(true);
+  for (int i = 0; i < pMesh->GetSubMeshEntityNum(); ++i) {
+    kes::iMaterial* pMaterial = pMesh->GetSubMeshEntity(i)->GetMaterial();
+    if (pMaterial != nullptr) pMaterial->SetHasAlpha(false);
+  }
 }
 
 TEST_CASE("crouched and still in darkness the player hides after 1.4 s; a step or standing up ends it") {
