@@ -10,8 +10,12 @@ class cRendererPostEffects;
 
 class cInit;
 
+/// Loads one of the player's screen images with the drawer; a missing image (named in the log
+/// by the image manager) gives null, which the drawer skips, instead of ending the game.
+kes::cGfxObject* CreatePlayerGfx(cInit* apInit, const char* asFile, const char* asMaterial);
+
 /// How a hit is shown.
-enum ePlayerDamageType {
+enum ePlayerDamageType : int {
   ePlayerDamageType_BloodSplash = 0,
   ePlayerDamageType_Ice = 1,
   ePlayerDamageType_Poison = 2,
@@ -42,6 +46,9 @@ class cPlayerDamage {
   ePlayerDamageType GetType() const { return mType; }
 
  private:
+  /// The image trail is left to the fear filter while that runs.
+  bool TrailIsOurs();
+
   bool mbActive = false;
   float mfAlpha = 0;
   float mfAlphaAdd = 0;  // per second

@@ -14,7 +14,7 @@ class cInit;
 class cPlayerDeath {
  public:
   explicit cPlayerDeath(cInit* apInit);
-  ~cPlayerDeath();
+  virtual ~cPlayerDeath();
 
   cPlayerDeath(const cPlayerDeath&) = delete;
   cPlayerDeath& operator=(const cPlayerDeath&) = delete;
@@ -37,6 +37,10 @@ class cPlayerDeath {
   bool IsEnd() const { return mbEnd; }
   float GetFadeAlpha() const { return mfFadeAlpha; }
   float GetBlackAlpha() const { return mfBlackAlpha; }
+
+ protected:
+  /// Empties both hand slots: slot 0, then slot 1.
+  virtual void EmptyHands();
 
  private:
   bool mbActive = false;

@@ -1,9 +1,100 @@
 #include "PlayerEarRing.h"
 
+#include "Init.h"
+#include "Player.h"
+#include "game/Game.h"
+#include "sound/Sound.h"
+#include "sound/SoundChannel.h"
+#include "sound/SoundHandler.h"
+
+namespace {
+/// Above every other interface sound, so that a full voice pool never steals the ring.
+constexpr int kRingPriority = 200;
+/// Share of the ringing time in which the world is silent.
+constexpr float kMuffleShare = 0.3f;
+}  // namespace
+
 cPlayerEarRing::cPlayerEarRing(cInit* apInit, cPlayer* apPlayer) : mpInit(apInit), mpPlayer(apPlayer) {}
-void cPlayerEarRing::Start(float) {}
-void cPlayerEarRing::Stop(bool) {}
-void cPlayerEarRing::Update(float) {}
-void cPlayerEarRing::Reset() {}
-kes::cSoundEntry* cPlayerEarRing::LiveEntry() { return mpSoundEntry; }
-void cPlayerEarRing::FadeOut() {}
+
+kes::cSoundHandler* cPlayerEarRing::SoundHandler() {
+  if (mpInit->mpGame == nullptr) return nullptr;
+  return mpInit->mpGame->GetSound()->GetSoundHandler();
+}
+
+kes::cSoundEntry* cPlayerEarRing::LiveEntry() {
+  kes::cSoundHandler* pHandler = SoundHandler();
+  if (pHandler == nullptr || !pHandler->IsValidId(mpSoundChannel, mlSoundId)) {
+    mpSoundChannel = nullptr;
+    return nullptr;
+  }
+  return pHandler->GetEntryFromSound(mpSoundChannel);
+}
+
+void cPlayerEarRing::Start(float afTime) {
+  if (mpPlayer->GetHealth() <= 0) return;
+  kes::cSoundHandler* pHandler = SoundHandler();
+
+  if (mfTime <= 0 && pHandler != nullptr) {
+    mpSoundChannel = pHandler->PlayGui("player_ear_ring", true, 0.5f);
+    if (mpSoundChannel != nullptr) {
+      mlSoundId = mpSoundChannel->GetId();
+      mpSoundChannel->SetPriority(kRingPriority);
+    }
+    if (kes::cSoundEntry* pEntry = LiveEntry()) {
+      // The ring swells in over about 1.8 s.
+      pEntry->mfNormalVolumeMul = 0;
+      pEntry->mfNormalVolumeFadeDest = 1;
+      pEntry->mfNormalVolumeFadeSpeed = 0.55f;
+    }
+    pHandler->SetVolume(0, 1.2f, kes::eSoundDest_World);
+  }
+
+  mfTime = afTime;
+  mbMuffled = true;
+  mfMuffleTime = afTime * kMuffleShare;
+}
+
+void cPlayerEarRing::FadeOut() {
+  mfTime = 0;
+  kes::cSoundHandler* pHandler = SoundHandler();
+  if (pHandler != nullptr) pHandler->SetVolume(1, 3.5f, kes::eSoundDest_World);
+  if (kes::cSoundEntry* pEntry = LiveEntry()) {
+    // The handler stops the sound once the fade reaches 0.
+    pEntry->mfNormalVolumeFadeDest = 0;
+    pEntry->mfNormalVolumeFadeSpeed = -0.25f;
+  }
+  mpSoundChannel = nullptr;
+}
+
+void cPlayerEarRing::Update(float afTimeStep) {
+  if (mfTime <= 0) return;
+  mfTime -= afTimeStep;
+  mfMuffleTime -= afTimeStep;
+
+  if (mbMuffled && mfMuffleTime <= 0) {
+    mbMuffled = false;
+    kes::cSoundHandler* pHandler = SoundHandler();
+    if (pHandler != nullptr) pHandler->SetVolume(0.2f, 1.5f, kes::eSoundDest_World);
+  }
+  if (mfTime <= 0) FadeOut();
+}
+
+void cPlayerEarRing::Stop(bool abStopDirectly) {
+  if (!abStopDirectly) {
+    FadeOut();
+    return;
+  }
+  if (LiveEntry() != nullptr) mpSoundChannel->Stop();
+  mpSoundChannel = nullptr;
+  kes::cSoundHandler* pHandler = SoundHandler();
+  if (pHandler != nullptr) pHandler->SetVolume(1, 5, kes::eSoundDest_World);
+}
+
+void cPlayerEarRing::Reset() {
+  if (LiveEntry() != nullptr) mpSoundChannel->Stop();
+  mpSoundChannel = nullptr;
+  kes::cSoundHandler* pHandler = SoundHandler();
+  if (pHandler != nullptr) pHandler->SetVolume(1, 0.1f, kes::eSoundDest_World);
+  mfTime = 0;
+  mbMuffled = false;
+}

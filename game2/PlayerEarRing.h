@@ -4,7 +4,9 @@
 
 namespace kes {
 class cSoundEntry;
-}
+class cSoundHandler;
+class iSoundChannel;
+}  // namespace kes
 
 class cInit;
 class cPlayer;
@@ -30,14 +32,17 @@ class cPlayerEarRing {
   bool IsMuffled() const { return mbMuffled; }
 
  private:
-  /// The ring's entry while the sound handler still plays it, else null.
+  /// The ring's entry while the sound handler still holds its channel, else null: the handler
+  /// drops entries on its own (a stop of all sounds), so the entry is looked up before each use.
   kes::cSoundEntry* LiveEntry();
   /// World volume back to 1 at 3.5 per second and the ring fading out.
   void FadeOut();
+  kes::cSoundHandler* SoundHandler();
 
   cInit* mpInit;
   cPlayer* mpPlayer;
-  kes::cSoundEntry* mpSoundEntry = nullptr;
+  kes::iSoundChannel* mpSoundChannel = nullptr;  // owned by the sound handler
+  int mlSoundId = 0;
   float mfTime = 0;        // seconds
   float mfMuffleTime = 0;  // seconds
   bool mbMuffled = false;

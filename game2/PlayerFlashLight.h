@@ -2,9 +2,25 @@
 // The hand-held flashlight: drains the player's power while on, flickers when the power runs
 // low, goes out when it is gone, and once a second tells the enemies its beam falls on.
 
+#include "math/MathTypes.h"
 #include "physics/PhysicsWorld.h"
 
+namespace kes {
+class iLight3D;
+class cBillboard;
+class cMeshEntity;
+}  // namespace kes
+
 class cInit;
+class iGameEnemy;
+
+/// A full-screen interface (inventory, notebook or numerical panel) is open.
+bool FullScreenInterfaceOpen(cInit* apInit);
+/// The body centre of a living, active enemy in *apCentre; false for a dead or inactive one.
+bool LiveEnemyCentre(iGameEnemy* apEnemy, kes::cVector3f* apCentre);
+
+/// Where a hand-held light's hud model is: not in hand slot 0, in it, or in it being put away.
+enum class eHandModelHeld { No, Yes, PuttingAway };
 
 /// The flashlight in hand slot 0 (hud model "Flashlight"). Owned by the player; the check ray
 /// of the enemy test reports here.
@@ -33,7 +49,23 @@ class cPlayerFlashLight : public kes::iPhysicsRayCallback {
   float GetFlickerCount() const { return mfFlickerCount; }
   float GetEnemyCheckCount() const { return mfEnemyCheckCount; }
 
+ protected:
+  // What the player's hands hold: the "Flashlight" hud model and its objects in the world.
+  virtual eHandModelHeld ModelHeld();
+  /// Equips the model in slot 0, or empties slot 0.
+  virtual void PutModelInHand(bool abX);
+  /// The model's first light and first billboard while it is in the world, else null.
+  virtual kes::iLight3D* ModelLight();
+  virtual kes::cBillboard* ModelBillboard();
+  virtual kes::cMeshEntity* ModelEntity();
+  /// The beam falls on the enemy, shone from avFrom.
+  virtual void LightEnemy(iGameEnemy* apEnemy, const kes::cVector3f& avFrom);
+
  private:
+  void CheckEnemies();
+  void Flicker(float afTimeStep);
+  void PlayGui(const char* asName);
+
   bool mbActive = false;
   bool mbDisabled = false;
   float mfFlickerCount = 0;     // seconds to the next flicker change

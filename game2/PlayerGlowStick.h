@@ -1,6 +1,8 @@
 #pragma once
 // The glow stick: equips and puts away its hud model, nothing more.
 
+#include "PlayerFlashLight.h"
+
 class cInit;
 
 /// The glow stick in hand slot 0 (hud model "Glowstick"). Owned by the player.
@@ -8,7 +10,7 @@ class cPlayerGlowStick {
  public:
   /// Loads "hud_object_glowstick.hud" into the player's hands.
   explicit cPlayerGlowStick(cInit* apInit);
-  ~cPlayerGlowStick();
+  virtual ~cPlayerGlowStick();
 
   void SetActive(bool abX);
   bool IsActive() const { return mbActive; }
@@ -17,6 +19,12 @@ class cPlayerGlowStick {
   void Reset() { mbActive = false; }
   void OnWorldLoad() {}
   void Destroy() {}
+
+ protected:
+  // What the player's hands hold of the "Glowstick" hud model.
+  virtual eHandModelHeld ModelHeld();
+  /// Equips the model in slot 0, or empties slot 0.
+  virtual void PutModelInHand(bool abX);
 
  private:
   bool mbActive = false;

@@ -14,7 +14,7 @@ class cInit;
 class cPlayerHealth {
  public:
   explicit cPlayerHealth(cInit* apInit);
-  ~cPlayerHealth();
+  virtual ~cPlayerHealth();
 
   cPlayerHealth(const cPlayerHealth&) = delete;
   cPlayerHealth& operator=(const cPlayerHealth&) = delete;
@@ -33,7 +33,13 @@ class cPlayerHealth {
   /// 0 while the low-oxygen overlay is off.
   float GetLowOxygenSpeed() const { return mfLowOxygenSpeed; }
 
+ protected:
+  /// The head is under water: the screen's underwater effect is on.
+  virtual bool HeadUnderWater();
+
  private:
+  void PlayGui(const char* asName, float afVolume);
+
   cInit* mpInit;
   kes::cGraphicsDrawer* mpDrawer = nullptr;
 

@@ -61,8 +61,11 @@ class cPlayerHidden : public kes::iPhysicsRayCallback {
   kes::iLight3D* GetLight() const { return mpLight; }
 
  private:
-  /// Light level from the ambient colour, the flashlight and the world's lights.
-  void MeasureLight();
+  /// Light level from the ambient colour, the flashlight and the world's lights; false
+  /// without a current world.
+  bool MeasureLight();
+  /// An enemy close, alive, active, within half the field of view and in plain sight.
+  bool EnemyInView();
   /// Scare pulse and the enemy check.
   void UpdateEnemyTooClose(float afTimeStep);
   /// Field-of-view offset of the scare pulse for the current mfCloseFovAdd.

@@ -1,0 +1,169 @@
+// The player's helpers through the whole game, headless: the root starts from a clean user
+// folder with the shipped data set; a driver in the updater places the player in the lit room of
+// the start map's course and then in its unlit room, crouches there (a key press) until the
+// player is hidden, switches the flashlight on (the battery drains and the player is seen
+// again), and lets the player die: the camera sinks and the death menu takes over. The log is
+// checked for error lines.
+#include <SDL2/SDL.h>
+#include <doctest/doctest.h>
+
+#include <string>
+
+#include "DeathMenu.h"
+#include "Init.h"
+#include "PlayRig.h"
+#include "Player.h"
+#include "PlayerDeath.h"
+#include "PlayerFlashLight.h"
+#include "PlayerHidden.h"
+#include "TestSupport.h"
+#include "game/Game.h"
+#include "game/Updater.h"
+#include "physics/CharacterBody.h"
+
+namespace {
+
+// The game runs at most this long in game time; the driver ends it when it is done.
+const double kMaxSeconds = 40.0;
+
+class cHelperDriver : public kes::iUpdateable {
+ public:
+  explicit cHelperDriver(cInit* apInit) : iUpdateable("PlayerHelperDriver"), mpInit(apInit) {}
+
+  void Update(float) override {
+    kes::cGame* pGame = mpInit->mpGame;
+    const double t = pGame->GetGameTime();
+    if (t >= kMaxSeconds) {
+      mbForcedExit = true;
+      pGame->Exit();
+      return;
+    }
+    cPlayer* pPlayer = mpInit->mpPlayer;
+    kes::iCharacterBody* pBody = pPlayer->GetCharacterBody();
+    if (pBody == nullptr || mbDone) return;
+    cPlayerHidden* pHidden = pPlayer->GetHidden();
+    const double fPhaseTime = t - mfPhaseStart;
+    if (mbCrouchHeld) {
+      Key(SDL_SCANCODE_LCTRL, SDLK_LCTRL, false);
+      mbCrouchHeld = false;
+    }
+
+    switch (mlPhase) {
+      case 0:  // in the course's lit room
+        pPlayer->SetStartPos("CourseStart");
+        Next(t);
+        break;
+      case 1:
+        if (fPhaseTime < 1.2) break;
+        mfLitLevel = pHidden->GetLightLevel();
+        mbDarkInLight = pHidden->InShadows();
+        // Into the unlit room, crouching (toggle-crouch: a press crouches).
+        pBody->SetFeetPosition(kes::cVector3f(32, 0.05f, 3));
+        Key(SDL_SCANCODE_LCTRL, SDLK_LCTRL, true);
+        mbCrouchHeld = true;
+        Next(t);
+        break;
+      case 2:  // still in the dark: hidden after 1.4 s once the light is measured
+        if (!pHidden->IsHidden() && fPhaseTime < 5) break;
+        mfDarkLevel = pHidden->GetLightLevel();
+        mfHiddenAfter = fPhaseTime;
+        mbHidden = pHidden->IsHidden();
+        mfPowerBefore = pPlayer->GetPower();
+        pPlayer->GetFlashLight()->SetActive(true);
+        Next(t);
+        break;
+      case 3:  // the flashlight's light is the player's own: seen again
+        if (fPhaseTime < 3) break;
+        mfPowerAfter = pPlayer->GetPower();
+        mbHiddenWithLight = pHidden->IsHidden() || pHidden->InShadows();
+        pPlayer->Damage(500, ePlayerDamageType_BloodSplash);
+        Next(t);
+        break;
+      case 4:  // dying: the camera sinks, then the death menu opens
+        if (!mpInit->mpDeathMenu->IsActive() && fPhaseTime < 5) break;
+        mfDeathMenuAfter = fPhaseTime;
+        mfDeathHeight = pPlayer->GetDeath()->GetHeightOffset();
+        mbFlashLightAfterDeath = pPlayer->GetFlashLight()->IsActive();
+        mbDone = true;
+        pGame->Exit();
+        break;
+      default:
+        break;
+    }
+  }
+
+  bool mbDone = false;
+  bool mbForcedExit = false;
+  float mfLitLevel = 0;
+  bool mbDarkInLight = true;
+  float mfDarkLevel = 1;
+  double mfHiddenAfter = 0;
+  bool mbHidden = false;
+  float mfPowerBefore = 0;
+  float mfPowerAfter = 0;
+  bool mbHiddenWithLight = true;
+  double mfDeathMenuAfter = 0;
+  float mfDeathHeight = 0;
+  bool mbFlashLightAfterDeath = true;
+
+ private:
+  void Next(double afTime) {
+    ++mlPhase;
+    mfPhaseStart = afTime;
+  }
+
+  static void Key(SDL_Scancode aCode, SDL_Keycode aSym, bool abDown) {
+    SDL_Event event;
+    SDL_zero(event);
+    event.type = abDown ? SDL_KEYDOWN : SDL_KEYUP;
+    event.key.state = abDown ? SDL_PRESSED : SDL_RELEASED;
+    event.key.keysym.scancode = aCode;
+    event.key.keysym.sym = aSym;
+    SDL_PushEvent(&event);
+  }
+
+  cInit* mpInit;
+  int mlPhase = 0;
+  double mfPhaseStart = 0;
+  bool mbCrouchHeld = false;
+};
+
+}  // namespace
+
+TEST_CASE("the player hides in the dark, is seen with the flashlight on, and dies into the death menu") {
+  const std::string sHome = kestest::MakeTempDir("helpers_play_home");
+  kestest::cEnvGuard home("HOME", sHome.c_str());
+  kestest::cEnvGuard config("XDG_CONFIG_HOME", (sHome + "/.config").c_str());
+  kestest::cEnvGuard share("XDG_DATA_HOME", (sHome + "/.local/share").c_str());
+  const std::string sLogPath = sHome + "/.config/Brassmoth/Gloamfen/Cindervale/kes.log";
+  kestest::cWorkingDirGuard dataDir(kestest::SourcePath("data"));
+
+  cInit init;
+  REQUIRE(init.Init());
+  cHelperDriver driver(&init);
+  init.mpGame->GetUpdater()->AddGlobalUpdate(&driver);
+  init.Run();
+  init.Exit();
+
+  CHECK(driver.mbDone);
+  CHECK_FALSE(driver.mbForcedExit);
+  const std::string sLog = kestest::ReadFile(sLogPath);
+  for (const std::string& sLine : playrig::UnexpectedErrorLines(sLog, {})) FAIL_CHECK("unexpected error line: " << sLine);
+
+  INFO("light level lit " << driver.mfLitLevel << ", dark " << driver.mfDarkLevel);
+  CHECK_FALSE(driver.mbDarkInLight);
+  CHECK(driver.mfDarkLevel <= 0.25f);
+  // Hidden after 1.4 s of stillness, once the light had been measured (at most 0.5 s late).
+  CHECK(driver.mbHidden);
+  CHECK(driver.mfHiddenAfter > 1.4);
+  CHECK(driver.mfHiddenAfter < 2.5);
+  // The battery drained at 0.6 a second for 3 s, and the light gave the player away.
+  CHECK(driver.mfPowerBefore - driver.mfPowerAfter == doctest::Approx(1.8f).epsilon(0.05));
+  CHECK_FALSE(driver.mbHiddenWithLight);
+  // The camera sank to its lowest point crouched (1.4 s at 0.95 a second would be standing),
+  // and then the death menu opened; the flashlight was put away.
+  CHECK(driver.mfDeathHeight == doctest::Approx(-0.7f));
+  CHECK(driver.mfDeathMenuAfter > 0.7);
+  CHECK(driver.mfDeathMenuAfter < 1.0);
+  CHECK_FALSE(driver.mbFlashLightAfterDeath);
+}
