@@ -27,12 +27,13 @@ sys.path.insert(0, HERE)
 import make_config  # noqa: E402
 import make_interface  # noqa: E402
 import make_maps  # noqa: E402
+import make_menus  # noqa: E402
 import make_models  # noqa: E402
 import make_sounds  # noqa: E402
 import make_textures  # noqa: E402
 
 DATA = os.path.normpath(os.path.join(HERE, "..", "data"))
-GENERATORS = [make_textures, make_interface, make_models, make_maps, make_sounds, make_config]
+GENERATORS = [make_textures, make_interface, make_models, make_maps, make_sounds, make_config, make_menus]
 # Folders whose every file is generated here (a committed file that is not generated is stale).
 OWNED_FOLDERS = ["textures", "interface", "models", "entities", "maps", "particles", "sounds", "music", "lang",
                  "scripts", "config"]
