@@ -303,16 +303,19 @@ void cMainMenuWidget_InvertMouseY::OnMouseDown(kes::eMButton) {
 void cMainMenuWidget_SoundVolume::OnMouseDown(kes::eMButton aButton) {
   kes::iLowLevelSound* pSound = mpInit->mpGame->GetSound()->GetLowLevel();
   float fVolume = pSound->GetVolume();
-  if (IsRight(aButton)) fVolume = std::max(0.0f, fVolume - 0.1f);
-  if (IsLeft(aButton)) fVolume = std::min(1.0f, fVolume + 0.1f);
+  if (IsRight(aButton)) fVolume -= 0.1f;
+  if (IsLeft(aButton)) fVolume += 0.1f;
+  // Both ends hold for any step, also from a settings file's value outside them.
+  fVolume = std::min(1.0f, std::max(0.0f, fVolume));
   pSound->SetVolume(fVolume);
   SetValue(gpSoundVolumeText, MenuFormatFloat("%.0f", pSound->GetVolume() * 100));
 }
 
 void cMainMenuWidget_MouseSensitivity::OnMouseDown(kes::eMButton aButton) {
   float& fSensitivity = mpInit->mpButtonHandler->mfMouseSensitivity;
-  if (IsLeft(aButton)) fSensitivity = std::min(5.0f, fSensitivity + 0.2f);
-  if (IsRight(aButton)) fSensitivity = std::max(0.2f, fSensitivity - 0.2f);
+  if (IsLeft(aButton)) fSensitivity += 0.2f;
+  if (IsRight(aButton)) fSensitivity -= 0.2f;
+  fSensitivity = std::min(5.0f, std::max(0.2f, fSensitivity));
   SetValue(gpMouseSensitivityText, MenuFormatFloat("%.1f", fSensitivity));
 }
 
@@ -417,13 +420,9 @@ cMainMenuWidget_Gamma::cMainMenuWidget_Gamma(cInit* apInit, const kes::cVector3f
 void cMainMenuWidget_Gamma::OnMouseDown(kes::eMButton aButton) {
   kes::iLowLevelGraphics* pLowLevel = Graphics(mpInit)->GetLowLevel();
   mfGamma = pLowLevel->GetGammaCorrection();
-  if (IsRight(aButton)) {
-    mfGamma -= mfStep;
-    if (mfGamma < mfMin) mfGamma = mfMin;
-  } else if (IsLeft(aButton)) {
-    mfGamma += mfStep;
-    if (mfGamma > mfMax) mfGamma = mfMax;
-  }
+  if (IsRight(aButton)) mfGamma -= mfStep;
+  if (IsLeft(aButton)) mfGamma += mfStep;
+  mfGamma = std::min(mfMax, std::max(mfMin, mfGamma));
   pLowLevel->SetGammaCorrection(mfGamma);
   const kes::tWString sText = MenuFormatFloat("%.1f", mfGamma);
   SetValue(gpGammaText, sText);

@@ -1,0 +1,230 @@
+// The main menu in the whole game, driven by clicks and keys through the window system's
+// events: page walks, every option row changing its setting, key mapping, new game, continue,
+// the load pages and quitting; the settings file after exit holds what was chosen.
+#include "MenuRig.h"
+
+#include "ButtonHandler.h"
+#include "MainMenuActions.h"
+#include "MainMenuSettings.h"
+#include "MainMenuWidgets.h"
+#include "MapHandler.h"
+#include "input/Action.h"
+#include "input/Input.h"
+#include "graphics/Graphics.h"
+#include "graphics/LowLevelGraphics.h"
+#include "graphics/Material.h"
+
+using menurig::cMenuDriver;
+using menurig::cMenuRun;
+
+namespace {
+
+const char* const kMenuFirst = "<Game ShowPreMenu=\"false\" ShowMenu=\"true\" ShowIntro=\"false\" FirstStart=\"false\" "
+                               "AskTutorial=\"false\" />";
+
+/// A check run as a step of the script; the result is kept for after the run.
+void Expect(cMenuDriver& aDriver, std::vector<std::string>* apFailures, const std::string& asWhat,
+            const std::function<bool(cInit*)>& aCheck) {
+  aDriver.Do([=](cInit* apInit) {
+    if (!aCheck(apInit)) apFailures->push_back(asWhat);
+    return true;
+  });
+}
+
+void ExpectPage(cMenuDriver& aDriver, std::vector<std::string>* apFailures, eMainMenuState aPage) {
+  Expect(aDriver, apFailures, "page " + std::to_string(aPage), [aPage](cInit* apInit) {
+    return apInit->mpMainMenu->IsActive() && apInit->mpMainMenu->GetState() == aPage;
+  });
+}
+
+void ReportFailures(const std::vector<std::string>& avFailures) {
+  for (const std::string& sFailure : avFailures) FAIL_CHECK("failed: " << sFailure);
+}
+
+}  // namespace
+
+TEST_CASE("the quit question ends the game; Escape walks back through the pages") {
+  cMenuRun run(kMenuFirst, "menu_quit");
+  std::vector<std::string> vFailures;
+  run.Run([&](cMenuDriver& d) {
+    ExpectPage(d, &vFailures, eMainMenuState_Start);
+    // Title: Tutorial 230, New Game 281, Load Game 332, Options 383, Exit 434 (no game, no save).
+    d.Click(220, 395);
+    ExpectPage(d, &vFailures, eMainMenuState_Options);
+    d.Click(220, 353);  // Graphics
+    ExpectPage(d, &vFailures, eMainMenuState_OptionsGraphics);
+    d.Click(220, 430);  // Advanced
+    ExpectPage(d, &vFailures, eMainMenuState_OptionsGraphicsAdvanced);
+    const eMainMenuState vBack[] = {eMainMenuState_OptionsGraphics, eMainMenuState_Options, eMainMenuState_Start,
+                                    eMainMenuState_Exit};
+    for (eMainMenuState page : vBack) {
+      d.Escape();
+      ExpectPage(d, &vFailures, page);
+    }
+    d.Click(220, 276);  // Yes
+  });
+  ReportFailures(vFailures);
+  CHECK(run.LogHas("All set up done, starting game!"));
+}
+
+namespace {
+
+/// Settings with a known value for every option row.
+const char* const kKnownOptions =
+    "<Game ShowPreMenu=\"false\" ShowMenu=\"true\" ShowIntro=\"false\" FirstStart=\"false\" AskTutorial=\"false\" "
+    "Subtitles=\"true\" Difficulty=\"1\" ShowCrossHair=\"true\" FlashItems=\"true\" DisablePersonalNotes=\"false\" "
+    "SimpleSwingInOptions=\"false\" />"
+    "<Graphics Gamma=\"1.0\" ShaderQuality=\"3\" TextureSizeLevel=\"0\" Shadows=\"2\" TextureFilter=\"1\" "
+    "TextureAnisotropy=\"1.0\" FSAA=\"0\" Bloom=\"false\" MotionBlur=\"false\" PostEffects=\"false\" "
+    "DepthOfField=\"false\" Refractions=\"false\" NoiseFilter=\"false\" />"
+    "<Controls InvertMouseY=\"false\" MouseSensitivity=\"1.0\" />"
+    "<Sound Volume=\"1.0\" UseEnvironmentalAudio=\"false\" />";
+
+/// One click on an option row and the setting it must leave in the settings file.
+struct cOptionRow {
+  const char* msWhat;
+  float x, y;
+  Uint8 mlButton;
+  const char* msSection;
+  const char* msKey;
+  const char* msExpected;  // as the settings file writes it
+};
+
+}  // namespace
+
+TEST_CASE("every option row changes its setting at once, keeps it in the settings file and shows the restart notice") {
+  cMenuRun run(kKnownOptions, "menu_options");
+  std::vector<std::string> vFailures;
+  const Uint8 L = SDL_BUTTON_LEFT, R = SDL_BUTTON_RIGHT;
+  // Captions end at x 220 (260 on the advanced page); a click just left of the end hits them.
+  const cOptionRow vControls[] = {
+      {"invert mouse", 215, 277, L, "Controls", "InvertMouseY", "true"},
+      {"sensitivity", 215, 306, L, "Controls", "MouseSensitivity", "1.2"},
+  };
+  const cOptionRow vGame[] = {
+      {"subtitles", 215, 306, R, "Game", "Subtitles", "false"},
+      {"difficulty", 215, 356, L, "Game", "Difficulty", "2"},
+      {"crosshair", 215, 385, L, "Game", "ShowCrossHair", "false"},
+      {"flash items", 215, 414, L, "Game", "FlashItems", "false"},
+      {"personal notes", 215, 443, L, "Game", "DisablePersonalNotes", "true"},
+  };
+  const cOptionRow vSound[] = {
+      {"volume", 215, 277, R, "Sound", "Volume", "0.9"},
+      {"hardware", 215, 306, L, "Sound", "UseSoundHardware", "true"},
+      {"environmental audio", 215, 364, L, "Sound", "UseEnvironmentalAudio", "true"},
+  };
+  const cOptionRow vGraphics[] = {
+      {"noise filter", 215, 306, L, "Graphics", "NoiseFilter", "true"},
+      {"bloom", 215, 335, L, "Graphics", "Bloom", "true"},
+      {"gamma", 215, 364, R, "Graphics", "Gamma", "0.9"},
+      {"shader quality", 215, 393, L, "Graphics", "ShaderQuality", "0"},
+  };
+  const cOptionRow vAdvanced[] = {
+      {"texture quality", 255, 257, L, "Graphics", "TextureSizeLevel", "2"},
+      {"shadows", 255, 286, L, "Graphics", "Shadows", "0"},
+      {"post effects", 255, 315, L, "Graphics", "PostEffects", "true"},
+      {"motion blur", 255, 344, L, "Graphics", "MotionBlur", "true"},
+      {"vsync", 255, 373, L, "Screen", "Vsync", "true"},
+      {"texture filter", 255, 402, L, "Graphics", "TextureFilter", "0"},
+      {"anti-aliasing", 255, 460, L, "Graphics", "FSAA", "2"},
+      {"depth of field", 255, 489, L, "Graphics", "DepthOfField", "true"},
+      {"refractions", 255, 518, L, "Graphics", "Refractions", "true"},
+  };
+  int lAnisotropyMax = 0;
+  kes::cVector2l vResolution;
+  run.Run(
+      [&](cMenuDriver& d) {
+        auto Rows = [&d](const cOptionRow* apRows, size_t alCount) {
+          for (size_t i = 0; i < alCount; ++i) d.Click(apRows[i].x, apRows[i].y, apRows[i].mlButton);
+        };
+        d.Click(220, 395);  // Options
+        d.Click(220, 242);  // Controls
+        ExpectPage(d, &vFailures, eMainMenuState_OptionsControls);
+        Rows(vControls, 2);
+        d.Click(220, 372);  // Back
+        d.Click(220, 279);  // Game
+        ExpectPage(d, &vFailures, eMainMenuState_OptionsGame);
+        Rows(vGame, 5);
+        // No language file in config/: the row has nothing to choose and does nothing.
+        d.Click(215, 277);
+        d.Click(220, 480);  // Back, nothing needs a restart
+        ExpectPage(d, &vFailures, eMainMenuState_Options);
+        d.Click(220, 316);  // Sound
+        Rows(vSound, 3);
+        Expect(d, &vFailures, "sound volume shown", [](cInit*) { return gpSoundVolumeText->msText == L"90"; });
+        d.Escape();  // the hardware switch needs a restart
+        ExpectPage(d, &vFailures, eMainMenuState_GraphicsRestart);
+        d.Click(220, 284);  // OK
+        ExpectPage(d, &vFailures, eMainMenuState_Options);
+        d.Click(220, 353);  // Graphics
+        Rows(vGraphics, 4);
+        Expect(d, &vFailures, "no restart for a shader quality without a map", [](cInit*) { return !gbMustRestart; });
+        d.Click(215, 277, L);  // resolution
+        d.Click(220, 430);  // Advanced
+        Rows(vAdvanced, 9);
+        d.Click(255, 431, L);  // anisotropy
+        Expect(d, &vFailures, "anti-aliasing shown", [](cInit*) { return gpFSAAText->msText == L"2x"; });
+        d.Click(260, 555);  // Back
+        ExpectPage(d, &vFailures, eMainMenuState_OptionsGraphics);
+        d.Click(220, 465);  // Back: the notice once
+        ExpectPage(d, &vFailures, eMainMenuState_GraphicsRestart);
+        d.Escape();
+        ExpectPage(d, &vFailures, eMainMenuState_Options);
+        d.Click(220, 353);
+        d.Click(220, 465);  // Back again: no notice
+        ExpectPage(d, &vFailures, eMainMenuState_Options);
+        d.Quit();
+      },
+      [&](cInit* apInit) {
+        // In the running game too.
+        CHECK(apInit->mpButtonHandler->mbInvertMouseY);
+        CHECK(kes::iMaterial::mQuality == 0);
+        lAnisotropyMax = apInit->mpGame->GetGraphics()->GetLowLevel()->GetCaps(kes::eGraphicCaps_MaxAnisotropicDegree);
+        int i = 0;
+        for (int j = 0; j < glResolutionNum; ++j)
+          if (gvResolutions[j].x == 800 && gvResolutions[j].y == 600) {
+            i = j;
+            break;
+          }
+        vResolution = gvResolutions[(i + 1) % glResolutionNum];
+      });
+  ReportFailures(vFailures);
+  auto CheckRows = [&run](const cOptionRow* apRows, size_t alCount) {
+    for (size_t i = 0; i < alCount; ++i) {
+      INFO(apRows[i].msWhat);
+      const std::string sValue = run.mSettings->GetString(apRows[i].msSection, apRows[i].msKey, "");
+      if (std::string(apRows[i].msExpected).find('.') != std::string::npos)
+        CHECK(std::stof(sValue) == doctest::Approx(std::stof(apRows[i].msExpected)).epsilon(0.001));
+      else
+        CHECK(sValue == apRows[i].msExpected);
+    }
+  };
+  CheckRows(vControls, 2);
+  CheckRows(vGame, 5);
+  CheckRows(vSound, 3);
+  CheckRows(vGraphics, 4);
+  CheckRows(vAdvanced, 9);
+  CHECK(run.mSettings->GetInt("Screen", "Width", 0) == vResolution.x);
+  CHECK(run.mSettings->GetInt("Screen", "Height", 0) == vResolution.y);
+  CHECK(run.mSettings->GetFloat("Graphics", "TextureAnisotropy", 0) == (lAnisotropyMax >= 2 ? 2.0f : 1.0f));
+}
+
+TEST_CASE("the first start shows the welcome page once, with a gamma row that updates both gamma texts") {
+  cMenuRun run("<Game ShowPreMenu=\"false\" ShowMenu=\"true\" FirstStart=\"true\" AskTutorial=\"false\" />"
+               "<Graphics Gamma=\"1.0\" />",
+               "menu_first");
+  std::vector<std::string> vFailures;
+  run.Run([&](cMenuDriver& d) {
+    ExpectPage(d, &vFailures, eMainMenuState_FirstStart);
+    d.Click(385, 310);  // Gamma, left
+    Expect(d, &vFailures, "gamma texts", [](cInit*) {
+      return gpGammaText2->msText == L"1.1" && gpGammaText->msText == L"1.1";
+    });
+    d.Click(405, 546);  // OK
+    ExpectPage(d, &vFailures, eMainMenuState_Start);
+    d.Quit();
+  });
+  ReportFailures(vFailures);
+  CHECK_FALSE(run.mSettings->GetBool("Game", "FirstStart", true));
+  CHECK(run.mSettings->GetFloat("Graphics", "Gamma", 0) == doctest::Approx(1.1f));
+}
