@@ -108,6 +108,7 @@ cMainMenu::~cMainMenu() {
 }
 
 void cMainMenu::DeleteWidgets() {
+  ++mlBuildCount;
   for (cMainMenuWidget* pWidget : mlstWidgets) delete pWidget;
   mlstWidgets.clear();
   for (std::list<cMainMenuWidget*>& lstPage : mvStateWidgets) lstPage.clear();
@@ -337,19 +338,24 @@ void cMainMenu::OnMouseDown(kes::eMButton aButton) {
 
 void cMainMenu::OnMouseUp(kes::eMButton aButton) {
   if (mpInputText != nullptr) return;
-  for (cMainMenuWidget* pWidget : mlstWidgets)
-    if (pWidget->mbActive && kes::cMath::PointBoxCollision(mvMousePos, pWidget->GetRect())) pWidget->OnMouseUp(aButton);
+  ForEachWidgetUnderPointer([aButton](cMainMenuWidget* apWidget) { apWidget->OnMouseUp(aButton); });
   mbMouseIsDown = false;
 }
 
 void cMainMenu::OnMouseDoubleClick(kes::eMButton aButton) {
   if (mpInputText != nullptr) return;
-  // A double click that loads a save closes the menu and resets the game; the widgets stay
-  // until the next build, so the walk is safe.
-  for (cMainMenuWidget* pWidget : mlstWidgets)
-    if (pWidget->mbActive && kes::cMath::PointBoxCollision(mvMousePos, pWidget->GetRect()))
-      pWidget->OnDoubleClick(aButton);
+  ForEachWidgetUnderPointer([aButton](cMainMenuWidget* apWidget) { apWidget->OnDoubleClick(aButton); });
   mbMouseIsDown = false;
+}
+
+void cMainMenu::ForEachWidgetUnderPointer(const std::function<void(cMainMenuWidget*)>& aCall) {
+  // A widget that loads a game can make the menu build its pages anew (a load that fails
+  // opens the menu again): the walk ends there, as the old widgets are gone.
+  const int lBuild = mlBuildCount;
+  for (auto it = mlstWidgets.begin(); it != mlstWidgets.end() && lBuild == mlBuildCount; ++it) {
+    if ((*it)->mbActive && kes::cMath::PointBoxCollision(mvMousePos, (*it)->GetRect())) aCall(*it);
+    if (lBuild != mlBuildCount) break;
+  }
 }
 
 void cMainMenu::EscapeTo(eMainMenuState aState) {

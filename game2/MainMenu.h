@@ -4,6 +4,7 @@
 // page, routes the step, the drawing, the mouse and Escape to the current page's widgets and
 // captures one key or mouse button for the key mapping. Main thread only.
 
+#include <functional>
 #include <list>
 #include <vector>
 
@@ -140,6 +141,9 @@ class cMainMenu : public kes::iUpdateable {
   /// Plays the click and switches the page, for Escape.
   void EscapeTo(eMainMenuState aState);
   void DeleteWidgets();
+  /// Calls aCall on every active widget under the pointer, in order, until the pages are
+  /// built anew.
+  void ForEachWidgetUnderPointer(const std::function<void(cMainMenuWidget*)>& aCall);
 
   // Page building (MainMenuPages.cpp).
   void CreateFirstStartPage();
@@ -185,4 +189,6 @@ class cMainMenu : public kes::iUpdateable {
   bool mbGameActive = false;
   /// Key codes 0 to 133, then mouse buttons 0 to 8.
   std::vector<bool> mvInputPressed;
+  /// Counts the builds of the pages, so a walk over the widgets sees that they were replaced.
+  int mlBuildCount = 0;
 };

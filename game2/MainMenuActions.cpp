@@ -42,17 +42,19 @@ cMainMenuWidget_NewGame::cMainMenuWidget_NewGame(cInit* apInit, const kes::cVect
 
 void cMainMenuWidget_NewGame::OnMouseDown(kes::eMButton aButton) {
   (void)aButton;
-  mpInit->mpGraphicsHelper->DrawLoadingScreen("");
-  mpInit->mpMainMenu->SetActive(false);
-  mpInit->ResetGame(true);
-  mpInit->mDifficulty = mDifficulty;
-  if (mpInit->mbShowIntro) {
-    mpInit->mpIntroStory->SetActive(true);
+  // Loading may open the menu again (a map that fails), deleting this widget.
+  cInit* pInit = mpInit;
+  pInit->mpGraphicsHelper->DrawLoadingScreen("");
+  pInit->mpMainMenu->SetActive(false);
+  pInit->ResetGame(true);
+  pInit->mDifficulty = mDifficulty;
+  if (pInit->mbShowIntro) {
+    pInit->mpIntroStory->SetActive(true);
     return;
   }
-  mpInit->mpGame->GetUpdater()->SetContainer("Default");
-  mpInit->mpGame->GetScene()->SetDrawScene(true);
-  mpInit->mpMapHandler->Load(mpInit->msStartMap, mpInit->msStartPos);
+  pInit->mpGame->GetUpdater()->SetContainer("Default");
+  pInit->mpGame->GetScene()->SetDrawScene(true);
+  pInit->mpMapHandler->Load(pInit->msStartMap, pInit->msStartPos);
 }
 
 cMainMenuWidget_Continue::cMainMenuWidget_Continue(cInit* apInit, const kes::cVector3f& avPos,
@@ -96,12 +98,15 @@ void cMainMenuWidget_Resume::OnMouseDown(kes::eMButton aButton) {
 
 void cMainMenuWidget_AskTutYes::OnMouseDown(kes::eMButton aButton) {
   (void)aButton;
-  PlayMenuClick(mpInit);
-  mpInit->mpMainMenu->SetActive(false);
-  mpInit->mpGraphicsHelper->DrawLoadingScreen("");
-  mpInit->ResetGame(false);
-  mpInit->mpMapHandler->Load("level00_tutorial.dae", "link01");
-  mpInit->mbAskTutorial = false;
+  // A map that fails to load opens the menu again, which builds new pages and deletes this
+  // widget: nothing of it is used after the load.
+  cInit* pInit = mpInit;
+  PlayMenuClick(pInit);
+  pInit->mpMainMenu->SetActive(false);
+  pInit->mpGraphicsHelper->DrawLoadingScreen("");
+  pInit->ResetGame(false);
+  pInit->mbAskTutorial = false;
+  pInit->mpMapHandler->Load("level00_tutorial.dae", "link01");
 }
 
 void cMainMenuWidget_AskTutNo::OnMouseDown(kes::eMButton aButton) {

@@ -228,3 +228,140 @@ TEST_CASE("the first start shows the welcome page once, with a gamma row that up
   CHECK_FALSE(run.mSettings->GetBool("Game", "FirstStart", true));
   CHECK(run.mSettings->GetFloat("Graphics", "Gamma", 0) == doctest::Approx(1.1f));
 }
+
+namespace {
+
+const char* const kWithMap =
+    "<Game ShowPreMenu=\"false\" ShowMenu=\"true\" ShowIntro=\"false\" FirstStart=\"false\" AskTutorial=\"%s\" />"
+    "<Map File=\"map01_warehouse.dae\" StartPos=\"PlayerStart\" />";
+
+std::string WithMap(bool abAskTutorial) {
+  char sBuffer[512];
+  snprintf(sBuffer, sizeof(sBuffer), kWithMap, abAskTutorial ? "true" : "false");
+  return sBuffer;
+}
+
+kes::tString InputOf(cInit* apInit, const char* asAction) {
+  kes::iAction* pAction = apInit->mpGame->GetInput()->GetAction(asAction);
+  return pAction ? pAction->GetInputName() : kes::tString();
+}
+
+}  // namespace
+
+TEST_CASE("key mapping binds the next new press, takes it from the action that had it, resets, and the binding works "
+          "in the game") {
+  cMenuRun run(WithMap(false), "menu_keys");
+  std::vector<std::string> vFailures;
+  bool bForwardInGame = false;
+  run.Run([&](cMenuDriver& d) {
+    d.Click(220, 395);  // Options
+    d.Click(220, 242);  // Controls
+    d.Click(220, 335);  // Change Key Mapping
+    ExpectPage(d, &vFailures, eMainMenuState_OptionsKeyConfigMove);
+    Expect(d, &vFailures, "14/15/16 hold 24/18/16 widgets", [](cInit* apInit) {
+      const cMainMenu* pMenu = apInit->mpMainMenu;
+      return pMenu->GetStateWidgets(eMainMenuState_OptionsKeyConfigMove).size() == 24 &&
+             pMenu->GetStateWidgets(eMainMenuState_OptionsKeyConfigAction).size() == 18 &&
+             pMenu->GetStateWidgets(eMainMenuState_OptionsKeyConfigMisc).size() == 16;
+    });
+    d.Click(440, 287);  // Forward's key text starts the capture as its caption does
+    Expect(d, &vFailures, "capturing", [](cInit* apInit) { return apInit->mpMainMenu->IsCapturingInput(); });
+    d.Key(SDL_SCANCODE_P, SDLK_p);
+    Expect(d, &vFailures, "Forward on P", [](cInit* apInit) {
+      return !apInit->mpMainMenu->IsCapturingInput() && InputOf(apInit, "Forward") == "P";
+    });
+    d.Click(240, 310);  // Backward's caption
+    d.Key(SDL_SCANCODE_P, SDLK_p);
+    Expect(d, &vFailures, "Backward took P from Forward", [](cInit* apInit) {
+      return InputOf(apInit, "Backward") == "P" && apInit->mpGame->GetInput()->GetAction("Forward") == nullptr;
+    });
+    d.Click(240, 498);  // Reset to defaults
+    Expect(d, &vFailures, "defaults", [](cInit* apInit) {
+      return InputOf(apInit, "Forward") == "W" && InputOf(apInit, "Backward") == "S";
+    });
+    d.Click(240, 287);  // Forward again
+    d.Escape();         // cancels without binding
+    Expect(d, &vFailures, "Escape cancelled", [](cInit* apInit) {
+      return !apInit->mpMainMenu->IsCapturingInput() && InputOf(apInit, "Forward") == "W" &&
+             apInit->mpMainMenu->GetState() == eMainMenuState_OptionsKeyConfigMove;
+    });
+    d.Click(240, 287);
+    d.Key(SDL_SCANCODE_P, SDLK_p);
+    d.Click(240, 530);  // Back to the controls
+    d.Click(220, 372);  // Back to the options
+    d.Click(220, 390);  // Back to the title
+    d.Click(220, 293);  // New Game (Tutorial comes first)
+    ExpectPage(d, &vFailures, eMainMenuState_NewGame);
+    d.Click(220, 314);  // Normal
+    Expect(d, &vFailures, "in the start map", [](cInit* apInit) {
+      return !apInit->mpMainMenu->IsActive() && apInit->mpMapHandler->GetCurrentMapName() == "map01_warehouse";
+    });
+    d.Do([](cInit*) {
+      SDL_Event event;
+      SDL_zero(event);
+      event.type = SDL_KEYDOWN;
+      event.key.state = SDL_PRESSED;
+      event.key.keysym.scancode = SDL_SCANCODE_P;
+      event.key.keysym.sym = SDLK_p;
+      SDL_PushEvent(&event);
+      return true;
+    });
+    d.Do([&](cInit* apInit) {
+      bForwardInGame = apInit->mpGame->GetInput()->IsTriggerd("Forward");
+      return true;
+    });
+    d.Quit();
+  });
+  ReportFailures(vFailures);
+  CHECK(bForwardInGame);
+  CHECK(run.mSettings->GetInt("Keys", "Forward_Val", 0) == kes::eKey_P);
+  CHECK(run.mSettings->GetInt("Keys", "Backward_Val", 0) == kes::eKey_S);
+  CHECK(run.LogHas("Reset check for input!"));
+}
+
+TEST_CASE("new game: with and without the tutorial question, the tutorial, and resuming from the menu") {
+  struct cCase {
+    const char* msWhat;
+    bool mbAskTutorial;
+    std::vector<std::pair<float, float>> mvClicks;
+    std::vector<eMainMenuState> mvPages;  // the page after each click but the last
+    int mlDifficulty;                     // -1: the tutorial
+  };
+  const cCase vCases[] = {
+      {"asked, no tutorial", true, {{220, 242}, {220, 313}, {220, 386}}, {eMainMenuState_AskTutorial, eMainMenuState_NewGame}, 2},
+      {"not asked", false, {{220, 293}, {220, 242}}, {eMainMenuState_NewGame}, 0},
+      {"tutorial button", false, {{220, 242}, {220, 284}}, {eMainMenuState_AskStartTutorial}, -1},
+  };
+  for (const cCase& c : vCases) {
+    INFO(c.msWhat);
+    cMenuRun run(WithMap(c.mbAskTutorial), "menu_new");
+    std::vector<std::string> vFailures;
+    run.Run([&](cMenuDriver& d) {
+      for (size_t i = 0; i < c.mvClicks.size(); ++i) {
+        d.Click(c.mvClicks[i].first, c.mvClicks[i].second);
+        if (i < c.mvPages.size()) ExpectPage(d, &vFailures, c.mvPages[i]);
+      }
+      if (c.mlDifficulty < 0) {
+        d.Quit();
+        return;
+      }
+      Expect(d, &vFailures, "in the start map", [](cInit* apInit) {
+        return !apInit->mpMainMenu->IsActive() && apInit->mpMapHandler->GetCurrentMapName() == "map01_warehouse";
+      });
+      d.Escape();  // back to the menu from the game: Resume first
+      Expect(d, &vFailures, "menu over the game", [](cInit* apInit) {
+        return apInit->mpMainMenu->IsActive() && apInit->mpMainMenu->IsGameActive();
+      });
+      d.Click(220, 242);  // Resume
+      Expect(d, &vFailures, "resumed", [](cInit* apInit) {
+        return !apInit->mpMainMenu->IsActive() &&
+               apInit->mpButtonHandler->GetState() == eButtonHandlerState_Game;
+      });
+      d.Quit();
+    });
+    ReportFailures(vFailures);
+    CHECK_FALSE(run.mSettings->GetBool("Game", "AskTutorial", true));
+    if (c.mlDifficulty >= 0) CHECK(run.mSettings->GetInt("Game", "Difficulty", -1) == c.mlDifficulty);
+    if (c.mlDifficulty < 0) CHECK(run.LogHas("level00_tutorial.dae"));
+  }
+}
