@@ -49,6 +49,9 @@ class cMenuDriver : public kes::iUpdateable {
       return;
     }
     if (mSteps.empty()) return;
+    if (getenv("MENU_TRACE"))
+      fprintf(stderr, "TRACE step %d left %zu page %d mouse %g %g\n", mlSteps, mSteps.size(),
+              mpInit->mpMainMenu->GetState(), mpInit->mpMainMenu->GetMousePos().x, mpInit->mpMainMenu->GetMousePos().y);
     if (mSteps.front()(mpInit)) {
       mSteps.pop_front();
       mlWait = 2;
@@ -84,7 +87,9 @@ class cMenuDriver : public kes::iUpdateable {
     });
     PushButton(SDL_BUTTON_LEFT);
   }
-  void PushButton(Uint8 alButton) {
+  /// Press and release; unless abQuick, a pause follows so that the next press is not taken
+  /// for the second half of a double click.
+  void PushButton(Uint8 alButton, bool abQuick = false) {
     for (bool bDown : {true, false}) {
       Do([alButton, bDown](cInit*) {
         SDL_Event event;
@@ -96,6 +101,16 @@ class cMenuDriver : public kes::iUpdateable {
         return true;
       });
     }
+    if (!abQuick) Wait(12);
+  }
+  /// Two clicks at the menu's pointer, the second within the double-click time.
+  void DoubleClick(float x, float y) {
+    Do([x, y](cInit* apInit) {
+      apInit->mpMainMenu->SetMousePos(kes::cVector2f(x, y));
+      return true;
+    });
+    PushButton(SDL_BUTTON_LEFT, true);
+    PushButton(SDL_BUTTON_LEFT, true);
   }
   void Key(SDL_Scancode aCode, SDL_Keycode aSym) {
     for (bool bDown : {true, false}) {
