@@ -365,3 +365,81 @@ TEST_CASE("new game: with and without the tutorial question, the tutorial, and r
     if (c.mlDifficulty < 0) CHECK(run.LogHas("level00_tutorial.dae"));
   }
 }
+
+namespace {
+
+/// Counts what the menu routes to it.
+class cRecordingWidget : public cMainMenuWidget {
+ public:
+  cRecordingWidget(cInit* apInit, float x, float y) : cMainMenuWidget(apInit, kes::cVector3f(x, y, 0), kes::cVector2f(100, 40)) {}
+  void OnMouseDown(kes::eMButton) override { ++mlDown; }
+  void OnMouseUp(kes::eMButton) override { ++mlUp; }
+  void OnDoubleClick(kes::eMButton) override { ++mlDouble; }
+  int mlDown = 0, mlUp = 0, mlDouble = 0;
+};
+
+void PushKey(cMenuDriver& d, SDL_Scancode aCode, SDL_Keycode aSym, bool abDown) {
+  d.Do([=](cInit*) {
+    SDL_Event event;
+    SDL_zero(event);
+    event.type = abDown ? SDL_KEYDOWN : SDL_KEYUP;
+    event.key.state = abDown ? SDL_PRESSED : SDL_RELEASED;
+    event.key.keysym.scancode = aCode;
+    event.key.keysym.sym = aSym;
+    SDL_PushEvent(&event);
+    return true;
+  });
+}
+
+}  // namespace
+
+TEST_CASE("routing: a press reaches only the first widget under the pointer, a release and a double click every one; "
+          "the pointer stays on the screen; a key held when the capture starts counts only when pressed again") {
+  cMenuRun run(kMenuFirst, "menu_routing");
+  std::vector<std::string> vFailures;
+  cRecordingWidget* pFirst = nullptr;
+  cRecordingWidget* pSecond = nullptr;
+  run.Run([&](cMenuDriver& d) {
+    Expect(d, &vFailures, "pointer clamped to 800 by 600 and 0 by 0", [](cInit* apInit) {
+      cMainMenu* pMenu = apInit->mpMainMenu;
+      pMenu->AddMousePos(kes::cVector2f(5000, 5000));
+      const bool bHigh = pMenu->GetMousePos().x == 800 && pMenu->GetMousePos().y == 600;
+      pMenu->AddMousePos(kes::cVector2f(-9000, -9000));
+      return bHigh && pMenu->GetMousePos().x == 0 && pMenu->GetMousePos().y == 0;
+    });
+    // Two overlapping widgets on the otherwise empty page 4.
+    d.Do([&](cInit* apInit) {
+      pFirst = new cRecordingWidget(apInit, 400, 300);
+      pSecond = new cRecordingWidget(apInit, 420, 310);
+      apInit->mpMainMenu->AddWidgetToState(eMainMenuState_LoadGame, pFirst);
+      apInit->mpMainMenu->AddWidgetToState(eMainMenuState_LoadGame, pSecond);
+      apInit->mpMainMenu->SetState(eMainMenuState_LoadGame);
+      return true;
+    });
+    d.Click(420, 320);
+    Expect(d, &vFailures, "press to the first only, release to both",
+           [&](cInit*) { return pFirst->mlDown == 1 && pSecond->mlDown == 0 && pFirst->mlUp == 1 && pSecond->mlUp == 1; });
+    d.DoubleClick(420, 320);
+    Expect(d, &vFailures, "double click to both", [&](cInit*) { return pFirst->mlDouble == 1 && pSecond->mlDouble == 1; });
+    d.Escape();  // page 4 leads back to the title
+    ExpectPage(d, &vFailures, eMainMenuState_Start);
+
+    // Key capture with K held from before it started.
+    d.Click(220, 395);  // Options
+    d.Click(220, 242);  // Controls
+    d.Click(220, 335);  // Change Key Mapping
+    PushKey(d, SDL_SCANCODE_K, SDLK_k, true);
+    d.Click(240, 287);  // Forward
+    d.Wait(5);
+    Expect(d, &vFailures, "held key not bound", [](cInit* apInit) {
+      return apInit->mpMainMenu->IsCapturingInput() && InputOf(apInit, "Forward") == "W";
+    });
+    PushKey(d, SDL_SCANCODE_K, SDLK_k, false);
+    PushKey(d, SDL_SCANCODE_K, SDLK_k, true);
+    PushKey(d, SDL_SCANCODE_K, SDLK_k, false);
+    Expect(d, &vFailures, "pressed again: bound",
+           [](cInit* apInit) { return !apInit->mpMainMenu->IsCapturingInput() && InputOf(apInit, "Forward") == "K"; });
+    d.Quit();
+  });
+  ReportFailures(vFailures);
+}
