@@ -91,6 +91,23 @@ cInit::cInit() : iUpdateable("Init") {
 
   mlScreenWidth = 0;
   mlScreenHeight = 0;
+  // Every setting has a value before Init reads the settings file, so that modules built on a
+  // root without one (the tests' rigs) never read an unset field.
+  mbFullScreen = false;
+  mbVsync = false;
+  mbShowPreMenu = false;
+  mbShowMenu = false;
+  mbShowIntro = false;
+  mlFSAA = 0;
+  mDifficulty = eGameDifficulty_Normal;
+  mbUseSoundHardware = false;
+  mbUseEnvironmentalAudio = false;
+  mbSubtitles = true;
+  mbSimpleWeaponSwing = false;
+  mbDisablePersonalNotes = false;
+  mbFlashItems = false;
+  mbSimpleSwingInOptions = false;
+  mbPostEffects = false;
   mbAskTutorial = true;
   mbShowCrossHair = false;
   mDifficulty = eGameDifficulty_Normal;

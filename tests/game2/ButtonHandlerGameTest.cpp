@@ -69,12 +69,14 @@ TEST_CASE("Command+Q ends the game loop; PrintLog logs one frame; the exit store
   REQUIRE(config.LoadFromText("<Keys PrintLog_Type=\"keyboard\"/>", "settings.cfg"));
 
   cInit init;
+  // Made before the root has its engine: the recording graphics loads no images, and the
+  // death menu needs its picture only with a real engine.
+  cDeathMenu deathMenu(&init);
   init.mpGame = pGame;
   init.mpConfig = &config;
   init.mbAllowQuickSave = false;
   cPlayer player(&init);
   cGameGuiHandler gameGui(&init);
-  cDeathMenu deathMenu(&init);
   cNumericalPanel panel(&init);
   cNotebook notebook(&init);
   cInventory inventory(&init);

@@ -103,6 +103,9 @@ struct cMapRig {
     mpGame->GetResources()->AddResourceDir(kestest::DataPath("game2/maps"), "*");
     mpGame->GetResources()->AddResourceDir(kestest::DataPath("game2"), "*");
     mpGame->GetResources()->AddResourceDir(kestest::SourcePath("data/sounds"), "*");
+    // The main menu, which a failed map change opens, draws with the game's images and fonts.
+    mpGame->GetResources()->AddResourceDir(kestest::SourcePath("data/interface"), "*");
+    mpGame->GetResources()->AddResourceDir(kestest::SourcePath("data/fonts"), "*");
 
     // The button handler reads its bindings from the settings: an empty file gives the defaults.
     mInit.mpConfig = mpConfig.get();
