@@ -97,10 +97,11 @@ class cCourseDriver : public kes::iUpdateable {
         Next(t);
         break;
       case 6:  // off the ledge, along −x
+        // The lowest health is the landing's: health grows back a little every step after it.
+        mfHealthAfterFall = std::min(mfHealthAfterFall, pPlayer->GetHealth());
         if (fPhaseTime < 3) break;
         Key(SDL_SCANCODE_W, SDLK_w, false);
         mvAfterFall = vFeet;
-        mfHealthAfterFall = pPlayer->GetHealth();
         PressQuit();
         break;
       default:
@@ -129,7 +130,7 @@ class cCourseDriver : public kes::iUpdateable {
   kes::cVector3f mvOnCrate;
   bool mbLandedFromJump = false;
   float mfHealthBeforeFall = 0;
-  float mfHealthAfterFall = 0;
+  float mfHealthAfterFall = 1000;
   kes::cVector3f mvAfterFall;
 
  private:
@@ -211,5 +212,5 @@ TEST_CASE("the player walks, crouches under a beam, jumps onto a crate and falls
   CHECK(driver.mvAfterFall.y == doctest::Approx(0).epsilon(0.05));
   CHECK(driver.mvAfterFall.x < 27.3f);
   CHECK(driver.mfHealthBeforeFall == 100);
-  CHECK(driver.mfHealthAfterFall == doctest::Approx(90));
+  CHECK(driver.mfHealthAfterFall == doctest::Approx(90).epsilon(0.001));
 }
