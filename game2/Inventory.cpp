@@ -123,6 +123,11 @@ void cInventory::AddMousePos(const kes::cVector2f& avDelta) {
   mpTargets->SetCrossHairPos(mvMousePos);
 }
 
+void cInventory::SetMousePos(const kes::cVector2f& avPos) {
+  mvMousePos = avPos;
+  mpTargets->SetCrossHairPos(mvMousePos);
+}
+
 std::vector<iInventoryWidget*> cInventory::WidgetsUnderPointer() {
   std::vector<iInventoryWidget*> vWidgets;
   for (iInventoryWidget* pWidget : mlstWidgets) {
