@@ -267,6 +267,8 @@ void cInventory::Reset() {
 
 void cInventory::ClearItems() {
   for (cInventorySlot* pSlot : mvSlots) pSlot->SetItem(nullptr);
+  // The player draws the item in use as its crosshair.
+  if (mpTargets->GetItemInUse() != nullptr) mpTargets->SetItemInUse(nullptr);
   DeleteAll(mmapItems);
 }
 
@@ -384,6 +386,7 @@ void cInventory::RemoveItem(cInventoryItem* apItem) {
     }
   }
   if (mpDraggedItem == apItem) mpDraggedItem = nullptr;
+  if (mpTargets->GetItemInUse() == apItem) mpTargets->SetItemInUse(nullptr);
   delete apItem;
 }
 

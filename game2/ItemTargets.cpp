@@ -83,6 +83,7 @@ void cItemTargets::ChangePlayerState(int alState) {
 void cItemTargets::SetItemInUse(cInventoryItem* apItem) {
   if (mpInit->mpPlayer) mpInit->mpPlayer->mpCurrentItem = apItem;
 }
+cInventoryItem* cItemTargets::GetItemInUse() { return mpInit->mpPlayer ? mpInit->mpPlayer->mpCurrentItem : nullptr; }
 float cItemTargets::GetPickedDist() { return mpInit->mpPlayer ? mpInit->mpPlayer->GetPickedDist() : FLT_MAX; }
 kes::cCamera3D* cItemTargets::GetCamera() { return mpInit->mpPlayer ? mpInit->mpPlayer->GetCamera() : nullptr; }
 
@@ -154,12 +155,10 @@ void cItemTargets::DropEntity(const kes::tString& asEntityFile, const kes::tStri
 
 void cItemTargets::RunScriptCommand(const kes::tString& asCommand) { mpInit->RunScriptCommand(asCommand); }
 
-void cItemTargets::PlayGuiSound(const kes::tString& asName) {
-  if (mpInit->mpGame) mpInit->mpGame->GetSound()->GetSoundHandler()->PlayGui(asName, false, 1);
-}
+void cItemTargets::PlayGuiSound(const kes::tString& asName) { gamelinks::PlayGuiSound(mpInit, asName); }
 
 kes::tWString cItemTargets::Translate(const kes::tString& asCat, const kes::tString& asEntry) {
-  return mpInit->mpGame ? mpInit->mpGame->GetResources()->Translate(asCat, asEntry) : kes::tWString();
+  return gamelinks::Translate(mpInit, asCat, asEntry);
 }
 
 kes::tString cItemTargets::FindFile(const kes::tString& asName) {

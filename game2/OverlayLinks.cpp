@@ -62,6 +62,14 @@ void gamelinks::AddSubTitle(cInit* apInit, const kes::tWString& asText, float af
   if (apInit->mpEffectHandler) apInit->mpEffectHandler->GetSubTitle()->Add(asText, afTime, abRemovePrevious);
 }
 
+kes::tWString gamelinks::Translate(cInit* apInit, const kes::tString& asCat, const kes::tString& asEntry) {
+  return apInit->mpGame ? apInit->mpGame->GetResources()->Translate(asCat, asEntry) : kes::tWString();
+}
+
+void gamelinks::PlayGuiSound(cInit* apInit, const kes::tString& asName) {
+  if (apInit->mpGame) apInit->mpGame->GetSound()->GetSoundHandler()->PlayGui(asName, false, 1);
+}
+
 int cOverlayLinks::GetCrossHairState() { return gamelinks::CrossHairState(mpInit); }
 void cOverlayLinks::SetCrossHairState(int alState) { gamelinks::SetCrossHairState(mpInit, alState); }
 void cOverlayLinks::SetCrossHairPos(const kes::cVector2f& avPos) { gamelinks::SetCrossHairPos(mpInit, avPos); }
@@ -97,14 +105,10 @@ void cOverlayLinks::ResetSubTitles() {
 void cOverlayLinks::RunScriptCommand(const kes::tString& asCommand) { mpInit->RunScriptCommand(asCommand); }
 
 kes::tWString cOverlayLinks::Translate(const kes::tString& asCat, const kes::tString& asEntry) {
-  if (!mpInit->mpGame) return kes::tWString();
-  return mpInit->mpGame->GetResources()->Translate(asCat, asEntry);
+  return gamelinks::Translate(mpInit, asCat, asEntry);
 }
 
-void cOverlayLinks::PlayGuiSound(const kes::tString& asName) {
-  if (!mpInit->mpGame) return;
-  mpInit->mpGame->GetSound()->GetSoundHandler()->PlayGui(asName, false, 1);
-}
+void cOverlayLinks::PlayGuiSound(const kes::tString& asName) { gamelinks::PlayGuiSound(mpInit, asName); }
 
 bool cOverlayLinks::EntityPosition(const kes::tString& asName, kes::cVector3f& avPos) {
   if (!mpInit->mpMapHandler) return false;

@@ -36,6 +36,10 @@ int CrossHairState(cInit* apInit);
 void SetCrossHairState(cInit* apInit, int alState);
 void SetCrossHairPos(cInit* apInit, const kes::cVector2f& avPos);
 void AddSubTitle(cInit* apInit, const kes::tWString& asText, float afTime, bool abRemovePrevious);
+/// Empty without an engine.
+kes::tWString Translate(cInit* apInit, const kes::tString& asCat, const kes::tString& asEntry);
+/// No loop, volume 1, in front of the listener.
+void PlayGuiSound(cInit* apInit, const kes::tString& asName);
 }  // namespace gamelinks
 
 /// One per overlay, made by the overlay over the game root. Every call is safe while the module

@@ -11,6 +11,8 @@
 #include "PlayerFlashLight.h"
 #include "PlayerHelperRig.h"
 #include "PlayerPickRayCallback.h"
+#include "graphics/Graphics.h"
+#include "graphics/GraphicsDrawer.h"
 #include "physics/CharacterBody.h"
 
 namespace {
@@ -135,4 +137,38 @@ TEST_CASE("a message closes the notebook and the inventory it came from; interac
   for (int i = 0; i < 60; ++i) pMessages->Update(helperrig::kStep);
   pPlayer->StartExamine();
   CHECK(pPlayer->GetState() == ePlayerState_Normal);
+}
+
+TEST_CASE("the item crosshair draws the item in use, and its flash twice over it while it can be used") {
+  cWiredRig rig;
+  rig.init.mbShowCrossHair = false;
+  cPlayer* pPlayer = rig.Player();
+  kes::cGraphicsDrawer* pDrawer = rig.mpGame->GetGraphics()->GetDrawer();
+  auto queued = [&]() {
+    const size_t lBefore = pDrawer->GetQueueSize();
+    pPlayer->OnDraw();
+    return pDrawer->GetQueueSize() - lBefore;
+  };
+  const size_t lBase = queued();  // no crosshair
+
+  cInventoryItem* pBattery = rig.PickUp("item_battery", "battery_1");
+  REQUIRE(pBattery != nullptr);
+  pPlayer->SetCrossHairState(eCrossHairState_Item);
+  CHECK(queued() == lBase);  // no item in use
+
+  pPlayer->mpCurrentItem = pBattery;
+  const struct {
+    bool mbFlash;
+    size_t mlImages;
+  } vCases[] = {{false, 1}, {true, 3}};
+  for (const auto& c : vCases) {
+    CAPTURE(c.mbFlash);
+    pPlayer->mbItemFlash = c.mbFlash;
+    CHECK(queued() == lBase + c.mlImages);
+  }
+
+  // An item that leaves the inventory is no longer in use.
+  rig.init.mpInventory->RemoveItem(pBattery);
+  CHECK(pPlayer->mpCurrentItem == nullptr);
+  CHECK(queued() == lBase);
 }
