@@ -74,8 +74,9 @@ void cGameMessageHandler::Add(const kes::tWString& asText) {
   mlstMessages.push_back(pMessage);
   if (mpTargets->GetPlayerState() == kStateMessage) return;
 
-  if (mpTargets->InventoryIsActive()) mpTargets->SetInventoryActive(false);
+  // The notebook first: closing it reopens the inventory it was opened from.
   if (mpTargets->NotebookIsActive()) mpTargets->SetNotebookActive(false);
+  if (mpTargets->InventoryIsActive()) mpTargets->SetInventoryActive(false);
   if (mpTargets->NumericalPanelIsActive()) mpTargets->SetNumericalPanelActive(false);
 
   mPrevPlayerState = mpTargets->GetPlayerState();

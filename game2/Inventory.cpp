@@ -123,6 +123,11 @@ void cInventory::AddMousePos(const kes::cVector2f& avDelta) {
   mpTargets->SetCrossHairPos(mvMousePos);
 }
 
+void cInventory::SetMousePos(const kes::cVector2f& avPos) {
+  mvMousePos = avPos;
+  mpTargets->SetCrossHairPos(mvMousePos);
+}
+
 std::vector<iInventoryWidget*> cInventory::WidgetsUnderPointer() {
   std::vector<iInventoryWidget*> vWidgets;
   for (iInventoryWidget* pWidget : mlstWidgets) {
@@ -262,6 +267,8 @@ void cInventory::Reset() {
 
 void cInventory::ClearItems() {
   for (cInventorySlot* pSlot : mvSlots) pSlot->SetItem(nullptr);
+  // The player draws the item in use as its crosshair.
+  if (mpTargets->GetItemInUse() != nullptr) mpTargets->SetItemInUse(nullptr);
   DeleteAll(mmapItems);
 }
 
@@ -379,6 +386,7 @@ void cInventory::RemoveItem(cInventoryItem* apItem) {
     }
   }
   if (mpDraggedItem == apItem) mpDraggedItem = nullptr;
+  if (mpTargets->GetItemInUse() == apItem) mpTargets->SetItemInUse(nullptr);
   delete apItem;
 }
 

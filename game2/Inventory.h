@@ -62,6 +62,8 @@ class cInventory : public kes::iUpdateable {
   void OnInventoryDown();
   /// Moves the pointer, kept within 800 by 600; frozen while the message band shows.
   void AddMousePos(const kes::cVector2f& avDelta);
+  /// Puts the pointer and the player's crosshair at avPos (the notebook hands the pointer back).
+  void SetMousePos(const kes::cVector2f& avPos);
   void OnMouseDown(kes::eMButton aButton);
   void OnMouseUp(kes::eMButton aButton);
   void OnDoubleClick(kes::eMButton aButton);

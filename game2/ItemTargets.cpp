@@ -4,11 +4,17 @@
 #include <cfloat>
 
 #include "EffectHandler.h"
+#include "Effect_DepthOfField.h"
+#include "Effect_GasMask.h"
 #include "GameEntity.h"
 #include "Init.h"
 #include "Inventory.h"
 #include "Notebook.h"
 #include "NumericalPanel.h"
+#include "OverlayLinks.h"
+#include "PlayerFlare.h"
+#include "PlayerFlashLight.h"
+#include "PlayerGlowStick.h"
 #include "Player.h"
 #include "RadioHandler.h"
 #include "ai/StateMachine.h"
@@ -32,37 +38,57 @@
 #include "sound/SoundHandler.h"
 #include "system/Log.h"
 
-// Without an engine (a root that holds only some modules) the engine's calls do nothing.
-// The player, its hands, the notebook's notes, the effects and the radio are being rebuilt; the
-// calls below that answer a neutral value mark what their current versions do not offer yet.
+// Without an engine (a root that holds only some modules) the engine's calls do nothing, and a
+// module the root does not hold answers the neutral value.
 
-int cItemTargets::GetCrossHairState() { return 0; }
-void cItemTargets::SetCrossHairState(int alState) { (void)alState; }
-void cItemTargets::SetCrossHairPos(const kes::cVector2f& avPos) { (void)avPos; }
-float cItemTargets::GetHealth() { return 100; }
-void cItemTargets::SetHealth(float afHealth) { (void)afHealth; }
+int cItemTargets::GetCrossHairState() { return gamelinks::CrossHairState(mpInit); }
+void cItemTargets::SetCrossHairState(int alState) { gamelinks::SetCrossHairState(mpInit, alState); }
+void cItemTargets::SetCrossHairPos(const kes::cVector2f& avPos) { gamelinks::SetCrossHairPos(mpInit, avPos); }
+float cItemTargets::GetHealth() { return mpInit->mpPlayer ? mpInit->mpPlayer->GetHealth() : 100; }
+void cItemTargets::SetHealth(float afHealth) {
+  if (mpInit->mpPlayer) mpInit->mpPlayer->SetHealth(afHealth);
+}
 bool cItemTargets::IsPlayerDead() { return mpInit->mpPlayer && mpInit->mpPlayer->IsDead(); }
-float cItemTargets::GetPower() { return 0; }
-void cItemTargets::AddPower(float afAmount) { (void)afAmount; }
-bool cItemTargets::HasFlashlight() { return false; }
-void cItemTargets::SetHasFlashlight(bool abX) { (void)abX; }
-bool cItemTargets::FlashlightIsOn() { return false; }
-bool cItemTargets::GlowStickIsOn() { return false; }
-bool cItemTargets::FlareIsBurning() { return false; }
-void cItemTargets::SetFlareActive(bool abX) { (void)abX; }
+float cItemTargets::GetPower() { return mpInit->mpPlayer ? mpInit->mpPlayer->GetPower() : 0; }
+void cItemTargets::AddPower(float afAmount) {
+  if (mpInit->mpPlayer) mpInit->mpPlayer->AddPower(afAmount);
+}
+bool cItemTargets::HasFlashlight() { return mpInit->mpPlayer && mpInit->mpPlayer->mbHasFlashlight; }
+void cItemTargets::SetHasFlashlight(bool abX) {
+  if (mpInit->mpPlayer) mpInit->mpPlayer->mbHasFlashlight = abX;
+}
+bool cItemTargets::FlashlightIsOn() { return mpInit->mpPlayer && mpInit->mpPlayer->GetFlashLight()->IsActive(); }
+bool cItemTargets::GlowStickIsOn() { return mpInit->mpPlayer && mpInit->mpPlayer->GetGlowStick()->IsActive(); }
+bool cItemTargets::FlareIsBurning() { return mpInit->mpPlayer && mpInit->mpPlayer->GetFlare()->IsActive(); }
+void cItemTargets::SetFlareActive(bool abX) {
+  if (mpInit->mpPlayer) mpInit->mpPlayer->GetFlare()->SetActive(abX);
+}
 void cItemTargets::StartFlashLightButton() {
   if (mpInit->mpPlayer) mpInit->mpPlayer->StartFlashLightButton();
 }
 void cItemTargets::StartGlowStickButton() {
   if (mpInit->mpPlayer) mpInit->mpPlayer->StartGlowStickButton();
 }
-void cItemTargets::AddCollectable() {}
+void cItemTargets::AddCollectable() {
+  if (mpInit->mpPlayer) mpInit->mpPlayer->mlStat_Collectables += 1;
+}
 int cItemTargets::GetPlayerState() { return mpInit->mpPlayer ? mpInit->mpPlayer->GetState() : 0; }
-void cItemTargets::ChangePlayerState(int alState) { (void)alState; }
-void cItemTargets::SetItemInUse(cInventoryItem* apItem) { (void)apItem; }
-float cItemTargets::GetPickedDist() { return FLT_MAX; }
+void cItemTargets::ChangePlayerState(int alState) {
+  if (alState < 0 || alState >= ePlayerState_LastEnum) {
+    kes::Warning("Player state %d does not exist; the player stays in its state\n", alState);
+    return;
+  }
+  if (mpInit->mpPlayer) mpInit->mpPlayer->ChangeState(static_cast<ePlayerState>(alState));
+}
+void cItemTargets::SetItemInUse(cInventoryItem* apItem) {
+  if (mpInit->mpPlayer) mpInit->mpPlayer->mpCurrentItem = apItem;
+}
+cInventoryItem* cItemTargets::GetItemInUse() { return mpInit->mpPlayer ? mpInit->mpPlayer->mpCurrentItem : nullptr; }
+float cItemTargets::GetPickedDist() { return mpInit->mpPlayer ? mpInit->mpPlayer->GetPickedDist() : FLT_MAX; }
 kes::cCamera3D* cItemTargets::GetCamera() { return mpInit->mpPlayer ? mpInit->mpPlayer->GetCamera() : nullptr; }
 
+// The hands keep no hud models yet: until they do, no model is held and none is equipped. These
+// four are the only calls into the hands.
 bool cItemTargets::HasHudModel(const kes::tString& asName) {
   (void)asName;
   return false;
@@ -85,36 +111,35 @@ void cItemTargets::SetNotebookActive(bool abX) {
 }
 void cItemTargets::AddNote(const kes::tWString& asName, const kes::tString& asTextCat,
                            const kes::tString& asTextEntry) {
-  (void)asName;
-  (void)asTextCat;
-  (void)asTextEntry;
+  if (mpInit->mpNotebook) mpInit->mpNotebook->AddNote(asName, asTextCat, asTextEntry);
 }
 void cItemTargets::ShowLastNote() {
-  if (mpInit->mpNotebook && mpInit->mpNotebook->GetStateMachine())
-    mpInit->mpNotebook->GetStateMachine()->ChangeState(3);
+  cNotebook* pNotebook = mpInit->mpNotebook;
+  if (pNotebook == nullptr || pNotebook->GetNotes().empty()) return;
+  pNotebook->mpSelectedNote = pNotebook->GetNotes().back();
+  pNotebook->GetStateMachine()->ChangeState(cNotebook::kPageNote);
 }
 bool cItemTargets::NumericalPanelIsActive() { return mpInit->mpNumericalPanel && mpInit->mpNumericalPanel->IsActive(); }
 void cItemTargets::SetNumericalPanelActive(bool abX) {
   if (mpInit->mpNumericalPanel) mpInit->mpNumericalPanel->SetActive(abX);
 }
-bool cItemTargets::RadioIsShowingText() { return false; }
+bool cItemTargets::RadioIsShowingText() { return mpInit->mpRadioHandler && mpInit->mpRadioHandler->IsShowingText(); }
 
 void cItemTargets::AddSubTitle(const kes::tWString& asText, float afTime, bool abRemovePrevious) {
-  (void)asText;
-  (void)afTime;
-  (void)abRemovePrevious;
+  gamelinks::AddSubTitle(mpInit, asText, afTime, abRemovePrevious);
 }
 void cItemTargets::SetDepthOfFieldActive(bool abX, float afFadeTime) {
-  (void)abX;
-  (void)afFadeTime;
+  if (mpInit->mpEffectHandler) mpInit->mpEffectHandler->GetDepthOfField()->SetActive(abX, afFadeTime);
 }
-bool cItemTargets::GasMaskIsActive() { return false; }
-void cItemTargets::SetGasMaskActive(bool abX) { (void)abX; }
+bool cItemTargets::GasMaskIsActive() {
+  return mpInit->mpEffectHandler && mpInit->mpEffectHandler->GetGasMask()->IsActive();
+}
+void cItemTargets::SetGasMaskActive(bool abX) {
+  if (mpInit->mpEffectHandler) mpInit->mpEffectHandler->GetGasMask()->SetActive(abX);
+}
 
 bool cItemTargets::EntityUseItem(iGameEntity* apEntity, cInventoryItem* apItem) {
-  (void)apEntity;
-  (void)apItem;
-  return false;
+  return apEntity && apEntity->OnUseItem(apItem);
 }
 
 void cItemTargets::DropEntity(const kes::tString& asEntityFile, const kes::tString& asName) {
@@ -130,12 +155,10 @@ void cItemTargets::DropEntity(const kes::tString& asEntityFile, const kes::tStri
 
 void cItemTargets::RunScriptCommand(const kes::tString& asCommand) { mpInit->RunScriptCommand(asCommand); }
 
-void cItemTargets::PlayGuiSound(const kes::tString& asName) {
-  if (mpInit->mpGame) mpInit->mpGame->GetSound()->GetSoundHandler()->PlayGui(asName, false, 1);
-}
+void cItemTargets::PlayGuiSound(const kes::tString& asName) { gamelinks::PlayGuiSound(mpInit, asName); }
 
 kes::tWString cItemTargets::Translate(const kes::tString& asCat, const kes::tString& asEntry) {
-  return mpInit->mpGame ? mpInit->mpGame->GetResources()->Translate(asCat, asEntry) : kes::tWString();
+  return gamelinks::Translate(mpInit, asCat, asEntry);
 }
 
 kes::tString cItemTargets::FindFile(const kes::tString& asName) {

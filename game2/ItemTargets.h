@@ -60,6 +60,7 @@ class cItemTargets {
   virtual void ChangePlayerState(int alState);
   /// The item the use-item state (4) uses on the next entity the player interacts with.
   virtual void SetItemInUse(cInventoryItem* apItem);
+  virtual cInventoryItem* GetItemInUse();
   /// Distance to the picked point of the body the player aims at.
   virtual float GetPickedDist();
   /// The player's camera, or null.

@@ -1,5 +1,7 @@
 #include "OverlayLinks.h"
 
+#include "EffectHandler.h"
+#include "Effect_SubTitle.h"
 #include "GameEntity.h"
 #include "Init.h"
 #include "Inventory.h"
@@ -40,12 +42,40 @@ void MoveOverlayPointer(kes::cVector2f& avPos, const kes::cVector2f& avDelta, cO
   apLinks->SetCrossHairPos(avPos);
 }
 
-// The player does not keep a crosshair, a note count or a pointer for the inventory yet, and the
-// effect handler shows no subtitles yet: those links do nothing until they exist.
-int cOverlayLinks::GetCrossHairState() { return 0; }
-void cOverlayLinks::SetCrossHairState(int) {}
-void cOverlayLinks::SetCrossHairPos(const kes::cVector2f&) {}
-void cOverlayLinks::AddPickedNote() {}
+int gamelinks::CrossHairState(cInit* apInit) {
+  return apInit->mpPlayer ? apInit->mpPlayer->GetCrossHairState() : kCrossHairNone;
+}
+
+void gamelinks::SetCrossHairState(cInit* apInit, int alState) {
+  if (alState < 0 || alState > kCrossHairNone) {
+    kes::Warning("Crosshair state %d is not a crosshair; the crosshair stays\n", alState);
+    return;
+  }
+  if (apInit->mpPlayer) apInit->mpPlayer->SetCrossHairState(static_cast<eCrossHairState>(alState));
+}
+
+void gamelinks::SetCrossHairPos(cInit* apInit, const kes::cVector2f& avPos) {
+  if (apInit->mpPlayer) apInit->mpPlayer->SetCrossHairPos(avPos);
+}
+
+void gamelinks::AddSubTitle(cInit* apInit, const kes::tWString& asText, float afTime, bool abRemovePrevious) {
+  if (apInit->mpEffectHandler) apInit->mpEffectHandler->GetSubTitle()->Add(asText, afTime, abRemovePrevious);
+}
+
+kes::tWString gamelinks::Translate(cInit* apInit, const kes::tString& asCat, const kes::tString& asEntry) {
+  return apInit->mpGame ? apInit->mpGame->GetResources()->Translate(asCat, asEntry) : kes::tWString();
+}
+
+void gamelinks::PlayGuiSound(cInit* apInit, const kes::tString& asName) {
+  if (apInit->mpGame) apInit->mpGame->GetSound()->GetSoundHandler()->PlayGui(asName, false, 1);
+}
+
+int cOverlayLinks::GetCrossHairState() { return gamelinks::CrossHairState(mpInit); }
+void cOverlayLinks::SetCrossHairState(int alState) { gamelinks::SetCrossHairState(mpInit, alState); }
+void cOverlayLinks::SetCrossHairPos(const kes::cVector2f& avPos) { gamelinks::SetCrossHairPos(mpInit, avPos); }
+void cOverlayLinks::AddPickedNote() {
+  if (mpInit->mpPlayer) mpInit->mpPlayer->mlStat_NumOfNotes += 1;
+}
 
 bool cOverlayLinks::PlayerIsDead() { return mpInit->mpPlayer && mpInit->mpPlayer->IsDead(); }
 
@@ -58,23 +88,27 @@ bool cOverlayLinks::InventoryIsActive() { return mpInit->mpInventory && mpInit->
 void cOverlayLinks::SetInventoryActive(bool abX) {
   if (mpInit->mpInventory) mpInit->mpInventory->SetActive(abX);
 }
-kes::cVector2f cOverlayLinks::InventoryMousePos() { return kes::cVector2f(400, 300); }
-void cOverlayLinks::SetInventoryMousePos(const kes::cVector2f&) {}
+kes::cVector2f cOverlayLinks::InventoryMousePos() {
+  return mpInit->mpInventory ? mpInit->mpInventory->GetMousePos() : kes::cVector2f(400, 300);
+}
+void cOverlayLinks::SetInventoryMousePos(const kes::cVector2f& avPos) {
+  if (mpInit->mpInventory) mpInit->mpInventory->SetMousePos(avPos);
+}
 
-void cOverlayLinks::AddSubTitle(const kes::tWString&, float, bool) {}
-void cOverlayLinks::ResetSubTitles() {}
+void cOverlayLinks::AddSubTitle(const kes::tWString& asText, float afTime, bool abRemovePrevious) {
+  gamelinks::AddSubTitle(mpInit, asText, afTime, abRemovePrevious);
+}
+void cOverlayLinks::ResetSubTitles() {
+  if (mpInit->mpEffectHandler) mpInit->mpEffectHandler->GetSubTitle()->Reset();
+}
 
 void cOverlayLinks::RunScriptCommand(const kes::tString& asCommand) { mpInit->RunScriptCommand(asCommand); }
 
 kes::tWString cOverlayLinks::Translate(const kes::tString& asCat, const kes::tString& asEntry) {
-  if (!mpInit->mpGame) return kes::tWString();
-  return mpInit->mpGame->GetResources()->Translate(asCat, asEntry);
+  return gamelinks::Translate(mpInit, asCat, asEntry);
 }
 
-void cOverlayLinks::PlayGuiSound(const kes::tString& asName) {
-  if (!mpInit->mpGame) return;
-  mpInit->mpGame->GetSound()->GetSoundHandler()->PlayGui(asName, false, 1);
-}
+void cOverlayLinks::PlayGuiSound(const kes::tString& asName) { gamelinks::PlayGuiSound(mpInit, asName); }
 
 bool cOverlayLinks::EntityPosition(const kes::tString& asName, kes::cVector3f& avPos) {
   if (!mpInit->mpMapHandler) return false;

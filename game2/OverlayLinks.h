@@ -27,6 +27,21 @@ constexpr int kCrossHairNone = 10;
 /// to 600, both ends included) and puts the player's crosshair there.
 void MoveOverlayPointer(kes::cVector2f& avPos, const kes::cVector2f& avDelta, cOverlayLinks* apLinks);
 
+// The calls both the overlays' and the items' links make into the player and the effects. Each
+// does nothing (or answers the neutral value) when the root does not hold the module.
+namespace gamelinks {
+/// The none kind without a player.
+int CrossHairState(cInit* apInit);
+/// A kind outside 0 to 10 is refused with a warning.
+void SetCrossHairState(cInit* apInit, int alState);
+void SetCrossHairPos(cInit* apInit, const kes::cVector2f& avPos);
+void AddSubTitle(cInit* apInit, const kes::tWString& asText, float afTime, bool abRemovePrevious);
+/// Empty without an engine.
+kes::tWString Translate(cInit* apInit, const kes::tString& asCat, const kes::tString& asEntry);
+/// No loop, volume 1, in front of the listener.
+void PlayGuiSound(cInit* apInit, const kes::tString& asName);
+}  // namespace gamelinks
+
 /// One per overlay, made by the overlay over the game root. Every call is safe while the module
 /// it reaches is missing (a root without a player, a map handler or an inventory).
 class cOverlayLinks {

@@ -7,6 +7,7 @@
 #include "GameSoundEnvHandler.h"
 #include "Init.h"
 #include "Inventory.h"
+#include "InventoryItem.h"
 #include "Notebook.h"
 #include "PlayerBodyCallback.h"
 #include "PlayerDeath.h"
@@ -475,7 +476,17 @@ void cPlayer::DrawCrossHair() {
       drawCentred(mvCrossHairImages[kCrossHairCentreMark], kes::cVector2f(400, 300), 100, nullptr, kes::cColor(1, 1));
     }
   } else if (mCrossHairState == eCrossHairState_Item) {
-    // The item's own images are drawn once items carry them; until then an item shows none.
+    kes::cGfxObject* pImage = mpCurrentItem ? mpCurrentItem->GetGfxObject() : nullptr;
+    if (pImage == nullptr) return;
+    if (mbItemFlash) {
+      drawCentred(pImage, mvCrossHairPos, 100, nullptr, kes::cColor(1, 1));
+      // The flash image is the item image added on top, twice for a brighter pulse.
+      const kes::cColor flash(1, 1, 1, mfItemFlashAlpha);
+      drawCentred(mpCurrentItem->GetGfxObjectAdditive(), mvCrossHairPos, 101, nullptr, flash);
+      drawCentred(mpCurrentItem->GetGfxObjectAdditive(), mvCrossHairPos, 101, nullptr, flash);
+    } else {
+      drawCentred(pImage, mvCrossHairPos, 100, nullptr, kes::cColor(1, 0.3f, 0.3f, 1));
+    }
   } else {
     drawCentred(mvCrossHairImages[mCrossHairState], mvCrossHairPos, 100, nullptr, kes::cColor(1, 1));
   }
@@ -695,9 +706,7 @@ void cPlayer::StartGlowStickButton() {
 }
 
 bool cPlayer::HasItem(const kes::tString& asName) {
-  // The inventory holds no items yet; the lights answer their buttons once it does.
-  (void)asName;
-  return false;
+  return mpInit->mpInventory && mpInit->mpInventory->GetItem(asName) != nullptr;
 }
 
 //-----------------------------------------------------------------------

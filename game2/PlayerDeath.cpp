@@ -53,8 +53,9 @@ void cPlayerDeath::Start() {
   if (mbActive) return;
   cPlayer* pPlayer = mpInit->mpPlayer;
 
+  // The notebook first: closing it reopens the inventory it was opened from.
+  if (mpInit->mpNotebook != nullptr && mpInit->mpNotebook->IsActive()) mpInit->mpNotebook->SetActive(false);
   if (mpInit->mpInventory != nullptr) mpInit->mpInventory->SetActive(false);
-  if (mpInit->mpNotebook != nullptr) mpInit->mpNotebook->SetActive(false);
   if (mpInit->mpNumericalPanel != nullptr) mpInit->mpNumericalPanel->SetActive(false);
 
   // A burning flare is thrown, not put back.

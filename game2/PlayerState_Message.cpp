@@ -1,9 +1,18 @@
 #include "PlayerState_Message.h"
 
+#include "GameMessageHandler.h"
+#include "Init.h"
+
 cPlayerState_Message::cPlayerState_Message(cInit* apInit, cPlayer* apPlayer)
     : iPlayerState(apInit, apPlayer, ePlayerState_Message) {}
 
 void cPlayerState_Message::OnUpdate(float afTimeStep) { (void)afTimeStep; }
+
+void cPlayerState_Message::OnStartInteract() {
+  if (mpInit->mpGameMessageHandler) mpInit->mpGameMessageHandler->ShowNext();
+}
+
+void cPlayerState_Message::OnStartExamine() { OnStartInteract(); }
 
 bool cPlayerState_Message::OnMoveForwards(float afMul, float afTimeStep) {
   (void)afMul;

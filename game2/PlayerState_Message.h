@@ -1,7 +1,6 @@
 #pragma once
 // The message state: a message is on the screen and the player can only click it away. The
 // player stands still and neither looks about nor opens the inventory.
-// For now the clicks do not reach the message handler yet: its behaviour is still to be built.
 
 #include "PlayerState.h"
 
@@ -10,8 +9,9 @@ class cPlayerState_Message : public iPlayerState {
   cPlayerState_Message(cInit* apInit, cPlayer* apPlayer);
 
   void OnUpdate(float afTimeStep) override;
-  void OnStartInteract() override {}
-  void OnStartExamine() override {}
+  /// Both buttons show the next message.
+  void OnStartInteract() override;
+  void OnStartExamine() override;
   bool OnJump() override { return false; }
   bool OnStartInventory() override { return false; }
   bool OnStartInventoryShortCut(int alSlot) override {
