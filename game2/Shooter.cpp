@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "ButtonHandler.h"
+#include "GameGui.h"
+#include "GameGuiHandler.h"
 #include "GameMusicHandler.h"
 #include "GraphicsHelper.h"
 #include "Init.h"
@@ -30,6 +32,7 @@
 #include "graphics/GraphicsDrawer.h"
 #include "graphics/Material.h"
 #include "graphics/ResourceImage.h"
+#include "gui/GuiSet.h"
 #include "math/Math.h"
 #include "resources/FontManager.h"
 #include "resources/Resources.h"
@@ -41,6 +44,8 @@
 #include "system/LowLevelSystem.h"
 #include "system/SafeFileWrite.h"
 #include "system/String.h"
+
+const char* const kShooterAccessCode = "kel738";
 
 namespace {
 
@@ -211,6 +216,13 @@ const std::vector<cWaveDef>& WaveDefs() {
   return kWaves;
 }
 
+/// The set of the screen GUI a map script opened, or null when none is open.
+kes::cGuiSet* OpenScreenGuiSet(cInit* apInit) {
+  cGameGuiHandler* pHandler = apInit->mpGameGuiHandler;
+  if (pHandler == nullptr || !pHandler->HasOpenScreenGui()) return nullptr;
+  return pHandler->GetScreenGui()->GetSet();
+}
+
 }  // namespace
 
 cShooter::cShooter(cInit* apInit)
@@ -252,8 +264,10 @@ void cShooter::SetActive(bool abX) {
   mbActive = abX;
   kes::cGame* pGame = mpInit->mpGame;
   kes::cSoundHandler* pSoundHandler = pGame->GetSound()->GetSoundHandler();
+  kes::cGuiSet* pScreenGuiSet = OpenScreenGuiSet(mpInit);
   if (mbActive) {
     ResetGame();
+    if (pScreenGuiSet != nullptr) pScreenGuiSet->SetActive(false);
     mpInit->mpMusicHandler->Reset();
     if (mpFont == nullptr) mpFont = pGame->GetResources()->GetFontManager()->CreateFontData("schmup.fnt", 16, 32, 255);
     pSoundHandler->PauseAll(kAllSoundDests);
@@ -264,6 +278,7 @@ void cShooter::SetActive(bool abX) {
     return;
   }
   pGame->GetSound()->GetMusicHandler()->Stop(1);
+  if (pScreenGuiSet != nullptr) pScreenGuiSet->SetActive(true);
   pSoundHandler->ResumeAll(kAllSoundDests);
   if (!mpInit->mpMapHandler->GetCurrentMapName().empty()) {
     pGame->GetUpdater()->SetContainer("Default");
