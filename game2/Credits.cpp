@@ -6,6 +6,7 @@
 #include "Init.h"
 #include "MainMenu.h"
 #include "ScreenCommon.h"
+#include "Shooter.h"
 #include "game/Game.h"
 #include "graphics/FontData.h"
 #include "graphics/Graphics.h"
@@ -18,9 +19,6 @@
 #include "system/ConfigFile.h"
 
 namespace {
-
-/// The code the hidden shooter asks for; the last page shows it.
-const wchar_t* const kShooterCode = L"kel738";
 
 /// Rows per second.
 const float kScrollSpeed = 30;
@@ -204,7 +202,7 @@ void cCredits::OnDraw() {
       break;
     case 3:
       mpFont->Draw(kes::cVector3f(400, 300, 10), kes::cVector2f(25, 25), kes::cColor(1, 1), kes::eFontAlign_Center,
-                   L"%ls", kShooterCode);
+                   L"%ls", kes::cString::To16Char(kShooterAccessCode).c_str());
       break;
     default:
       break;

@@ -8,6 +8,7 @@
 #include "GameMusicHandler.h"
 #include "Init.h"
 #include "MapHandler.h"
+#include "Shooter.h"
 #include "game/Game.h"
 #include "system/Log.h"
 #include "system/LowLevelSystem.h"
@@ -23,7 +24,8 @@
   X(CreateTimer, "void", "string,float,string,bool")                                   \
   X(SetupLink, "void", "string,string,string,string,string,float,float,string")        \
   X(SetLampLit, "void", "string,bool,bool")                                            \
-  X(AddEntityCollideCallback, "void", "string,string,string,string")
+  X(AddEntityCollideCallback, "void", "string,string,string,string")                   \
+  X(StartSchmup, "bool", "string")
 
 namespace GenericScript {
 
@@ -134,6 +136,13 @@ void AddEntityCollideCallback_Generic(AngelScript::asIScriptGeneric* apGen) {
     return;
   }
   pParent->AddCollideScript(static_cast<eGameCollideScriptType>(lType), sFunc, sChild);
+}
+
+void StartSchmup_Generic(AngelScript::asIScriptGeneric* apGen) {
+  // A wrong code is what a player typed, not a fault: it is refused without a log line.
+  const bool bOpen = ArgString(apGen, 0) == kShooterAccessCode;
+  if (bOpen && gpInit && gpInit->mpShooter) gpInit->mpShooter->SetActive(true);
+  apGen->SetReturnByte(bOpen ? 1 : 0);
 }
 
 }  // namespace GenericScript

@@ -39,6 +39,9 @@ struct cShooterGfx {
 
 typedef std::list<cShooterObject*> tShooterObjectList;
 
+/// The code a map script gives StartSchmup to open the shooter; the credits' last page shows it.
+extern const char* const kShooterAccessCode;
+
 /// The updateable "Shooter", alone in the updater's container "Shooter". The game root makes
 /// one at start-up; SetActive(true) enters the mode (from the setting Debug/StartShooter or a
 /// map script) and the button handler routes the mouse and Escape here while it runs.
@@ -57,9 +60,9 @@ class cShooter final : public kes::iUpdateable {
   //-------------------------------------------------------------------------------------
   // The mode
 
-  /// Entering resets the game to its title screen, pauses the game's sounds and takes over
-  /// the updater, the scene and the input; leaving gives them back, or ends the program when
-  /// no map is loaded.
+  /// Entering resets the game to its title screen, hides an open screen GUI, pauses the game's
+  /// sounds and takes over the updater, the scene and the input; leaving shows the GUI again
+  /// and gives the rest back, or ends the program when no map is loaded.
   void SetActive(bool abX);
   bool IsActive() const { return mbActive; }
   /// A new game at the title screen: score, multipliers and objects start anew.

@@ -1,11 +1,15 @@
-// The shooter's ship, its bullets and its laser beams.
+// The shooter's ship: blinking, respawning, firing, taking hits and power-ups.
 #include "ShooterPlayer.h"
 
 #include <cmath>
 #include <vector>
 
 #include "Shooter.h"
-#include "ShooterEnemies.h"
+#include "ShooterPlayerBulletHeavy.h"
+#include "ShooterPlayerBulletNormal.h"
+#include "ShooterPlayerLaserHeavy.h"
+#include "ShooterPlayerLaserLight.h"
+#include "ShooterPlayerLaserMedium.h"
 
 namespace {
 /// Seconds dead before a respawn, and the length of the blink after it.
@@ -13,8 +17,6 @@ const float kRespawnDelay = 2;
 const float kBlinkLength = 2;
 /// The laser's cool-down, as long as a beam lives.
 const float kLaserCoolDown = 1.0f / 3;
-/// Beams end this far above the ship's centre.
-const float kBeamGap = 20;
 
 /// One bullet of a volley: kind, velocity (a zero component keeps the default) and offset.
 struct cVolleyBullet {
@@ -40,9 +42,6 @@ const std::vector<cVolleyBullet> kVolleys[2][3] = {
       {N, {200, 0}, {10, 10}}}},
 };
 }  // namespace
-
-//-----------------------------------------------------------------------------------------
-// The ship
 
 cShooterPlayer::cShooterPlayer(cShooter* apShooter) : cShooterObject(apShooter, eShooterObject_Player) {
   SetGfx("schmup_player.bmp", "diffalpha2d");
@@ -156,90 +155,4 @@ void cShooterPlayer::AddPos(const kes::cVector2f& avDelta) {
   if (mbDead) return;
   mvPosition += avDelta * mfMoveMul;
   CheckAndCorrectBoundaries();
-}
-
-//-----------------------------------------------------------------------------------------
-// Bullets
-
-cShooterPlayerBullet::cShooterPlayerBullet(cShooter* apShooter)
-    : cShooterObject(apShooter, eShooterObject_PlayerBullet) {
-  mlCollideMask = eShooterObject_Enemy;
-  mbCollides = true;
-}
-
-void cShooterPlayerBullet::Update(float afTimeStep) {
-  mvPosition += mvVel * afTimeStep;
-  if (IsOutSideScreen()) mbDestroyed = true;
-}
-
-bool cShooterPlayerBullet::OnCollision(cShooterObject* apObject) {
-  if (apObject->mType != eShooterObject_Enemy) return false;
-  mpShooter->PlaySound("schmup_player_laser_hit", 1);
-  static_cast<cShooterEnemy*>(apObject)->Damage(mfDamage * mpShooter->mfDamageMul, true);
-  mpShooter->PlaySound("schmup_laser_hit", 1);
-  mpShooter->CreateSparks(mvPosition, 3);
-  mbDestroyed = true;
-  return true;
-}
-
-cShooterPlayerBulletNormal::cShooterPlayerBulletNormal(cShooter* apShooter) : cShooterPlayerBullet(apShooter) {
-  SetGfx("schmup_player_bullet_normal.bmp", "diffadditive2d");
-  mfDamage = 1;
-  mvCollideSize = kes::cVector2f(2, 2);
-}
-
-cShooterPlayerBulletHeavy::cShooterPlayerBulletHeavy(cShooter* apShooter) : cShooterPlayerBullet(apShooter) {
-  SetGfx("schmup_player_bullet_heavy.bmp", "diffadditive2d");
-  mfDamage = 2;
-  mvCollideSize = kes::cVector2f(2, 2);
-}
-
-//-----------------------------------------------------------------------------------------
-// Lasers
-
-cShooterPlayerLaser::cShooterPlayerLaser(cShooter* apShooter) : cShooterObject(apShooter, eShooterObject_PlayerBullet) {
-  mlCollideMask = eShooterObject_Enemy;
-  mbCollides = true;
-  mColor.a = 1;
-}
-
-void cShooterPlayerLaser::Update(float afTimeStep) {
-  const kes::cVector2f& vShip = mpShooter->mpPlayer->mvPosition;
-  const float fLength = vShip.y - kBeamGap;
-  mvPosition = kes::cVector2f(vShip.x, fLength / 2);
-  mvSize.y = fLength;
-  mvCollideSize = kes::cVector2f(mvSize.x, fLength);
-
-  mColor.a -= 3 * afTimeStep;
-  if (mColor.a <= 0) mbDestroyed = true;
-}
-
-bool cShooterPlayerLaser::OnCollision(cShooterObject* apObject) {
-  const kes::cVector2f& vShip = mpShooter->mpPlayer->mvPosition;
-  if (apObject->mType != eShooterObject_Enemy || apObject->mvPosition.y > vShip.y) return true;
-  static_cast<cShooterEnemy*>(apObject)->Damage(mfDamage * mpShooter->mfDamageMul, true);
-
-  // The beam ends at the enemy's lower edge for the rest of this collision pass.
-  const float fEnd = apObject->mvPosition.y + 0.5f * apObject->mvCollideSize.y;
-  const float fLength = vShip.y - fEnd;
-  mvPosition.y = vShip.y - fLength / 2;
-  mvSize.y = fLength;
-  mvCollideSize = kes::cVector2f(mvSize.x, fLength);
-  mpShooter->CreateSparks(kes::cVector2f(mvPosition.x, mvPosition.y - 0.5f * mvSize.y), 1);
-  return true;
-}
-
-cShooterPlayerLaserLight::cShooterPlayerLaserLight(cShooter* apShooter) : cShooterPlayerLaser(apShooter) {
-  SetGfx("schmup_player_laser_light.bmp", "diffalpha2D");
-  mfDamage = 0.1f;
-}
-
-cShooterPlayerLaserMedium::cShooterPlayerLaserMedium(cShooter* apShooter) : cShooterPlayerLaser(apShooter) {
-  SetGfx("schmup_player_laser_medium.bmp", "diffalpha2D");
-  mfDamage = 0.2f;
-}
-
-cShooterPlayerLaserHeavy::cShooterPlayerLaserHeavy(cShooter* apShooter) : cShooterPlayerLaser(apShooter) {
-  SetGfx("schmup_player_laser_heavy.bmp", "diffalpha2D");
-  mfDamage = 0.55f;
 }

@@ -1,24 +1,14 @@
 #pragma once
-// The player's ship of the shooter and the shots it fires: bullets of two weights and laser
-// beams of three strengths.
+// The player's ship of the shooter.
 
 #include "ShooterObject.h"
+#include "ShooterPlayerBullet.h"
+#include "ShooterPlayerLaser.h"
 
 enum eShooterWeaponType : int {
   eShooterWeaponType_Normal = 0,
   eShooterWeaponType_SpreadShot = 1,
   eShooterWeaponType_Laser = 2,
-};
-
-enum eShooterPlayerBullet : int {
-  eShooterPlayerBullet_Normal = 0,
-  eShooterPlayerBullet_Heavy = 1,
-};
-
-enum eShooterPlayerLaser : int {
-  eShooterPlayerLaser_Light = 0,
-  eShooterPlayerLaser_Medium = 1,
-  eShooterPlayerLaser_Heavy = 2,
 };
 
 /// The ship: moved by the mouse, firing on a click, three lives. A new ship blinks for 2
@@ -61,56 +51,4 @@ class cShooterPlayer : public cShooterObject {
   eShooterWeaponType mWeapon = eShooterWeaponType_Normal;
   /// 0 to 2.
   int mlWeaponLevel = 0;
-};
-
-/// A bullet of the ship: flies straight and damages the first enemies it overlaps.
-class cShooterPlayerBullet : public cShooterObject {
- public:
-  explicit cShooterPlayerBullet(cShooter* apShooter);
-
-  void Update(float afTimeStep) override;
-  bool OnCollision(cShooterObject* apObject) override;
-
-  /// Units per second.
-  kes::cVector2f mvVel{0, -600};
-  float mfDamage = 1;
-};
-
-class cShooterPlayerBulletNormal : public cShooterPlayerBullet {
- public:
-  explicit cShooterPlayerBulletNormal(cShooter* apShooter);
-};
-
-class cShooterPlayerBulletHeavy : public cShooterPlayerBullet {
- public:
-  explicit cShooterPlayerBulletHeavy(cShooter* apShooter);
-};
-
-/// A beam from the top of the screen down to just above the ship, living 1/3 second. It
-/// damages every enemy at or above the ship's centre that it overlaps, in every step, and is
-/// cut short at each one for the rest of the collision pass.
-class cShooterPlayerLaser : public cShooterObject {
- public:
-  explicit cShooterPlayerLaser(cShooter* apShooter);
-
-  void Update(float afTimeStep) override;
-  bool OnCollision(cShooterObject* apObject) override;
-
-  /// Damage per step of contact.
-  float mfDamage = 0;
-};
-
-class cShooterPlayerLaserLight : public cShooterPlayerLaser {
- public:
-  explicit cShooterPlayerLaserLight(cShooter* apShooter);
-};
-
-class cShooterPlayerLaserMedium : public cShooterPlayerLaser {
- public:
-  explicit cShooterPlayerLaserMedium(cShooter* apShooter);
-};
-
-class cShooterPlayerLaserHeavy : public cShooterPlayerLaser {
- public:
-  explicit cShooterPlayerLaserHeavy(cShooter* apShooter);
 };

@@ -3,7 +3,7 @@
 
 #include <list>
 
-#include "ShooterEnemies.h"
+#include "ShooterEnemy.h"
 #include "math/MathTypes.h"
 #include "system/String.h"
 

@@ -1,5 +1,5 @@
-// The shooter's power-ups.
-#include "ShooterPowerUps.h"
+// The power-up's fall and pick-up.
+#include "ShooterPowerUp.h"
 
 #include "Shooter.h"
 
@@ -26,16 +26,4 @@ bool cShooterPowerUp::OnCollision(cShooterObject* apObject) {
   pPlayer->AddPowerUp(mWeapon);
   mbDestroyed = true;
   return true;
-}
-
-cShooterPowerUpNormal::cShooterPowerUpNormal(cShooter* apShooter) : cShooterPowerUp(apShooter) {
-  SetUp("schmup_powerup_normal.bmp", eShooterWeaponType_Normal);
-}
-
-cShooterPowerUpSpreadShot::cShooterPowerUpSpreadShot(cShooter* apShooter) : cShooterPowerUp(apShooter) {
-  SetUp("schmup_powerup_spread.bmp", eShooterWeaponType_SpreadShot);
-}
-
-cShooterPowerUpLaser::cShooterPowerUpLaser(cShooter* apShooter) : cShooterPowerUp(apShooter) {
-  SetUp("schmup_powerup_laser.bmp", eShooterWeaponType_Laser);
 }

@@ -1,6 +1,6 @@
 #pragma once
-// The shooter's power-ups: dropped by enemies, they fall down the screen and give the ship a
-// weapon when it touches them.
+// The base of the shooter's power-ups: dropped by enemies, they fall down the screen and give
+// the ship a weapon when it touches them.
 
 #include "ShooterObject.h"
 #include "ShooterPlayer.h"
@@ -21,19 +21,4 @@ class cShooterPowerUp : public cShooterObject {
  protected:
   /// The image, with the collision box of its size.
   void SetUp(const kes::tString& asImage, eShooterWeaponType aWeapon);
-};
-
-class cShooterPowerUpNormal : public cShooterPowerUp {
- public:
-  explicit cShooterPowerUpNormal(cShooter* apShooter);
-};
-
-class cShooterPowerUpSpreadShot : public cShooterPowerUp {
- public:
-  explicit cShooterPowerUpSpreadShot(cShooter* apShooter);
-};
-
-class cShooterPowerUpLaser : public cShooterPowerUp {
- public:
-  explicit cShooterPowerUpLaser(cShooter* apShooter);
 };

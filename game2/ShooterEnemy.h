@@ -1,10 +1,10 @@
 #pragma once
-// The shooter's enemies: the common base (health, score, hit flash, ramming, leaving the
-// screen, explosions), the five ordinary kinds and the enemy bullet. The bosses build on the
-// same base (ShooterBosses.h).
+// The base of the shooter's enemies and bosses: health, score, hit flash, ramming, leaving the
+// screen, firing and explosions.
 
 #include <initializer_list>
 
+#include "ShooterEnemyBullet.h"
 #include "ShooterObject.h"
 
 class cShooterObjectPath;
@@ -19,34 +19,6 @@ enum eShooterEnemyType : int {
   eShooterEnemyType_BossBottle = 5,
   eShooterEnemyType_BossElGloamfen = 6,
   eShooterEnemyType_BossHunterHead = 7,
-};
-
-enum eShooterEnemyBullet : int {
-  eShooterEnemyBullet_Normal = 0,
-};
-
-/// A bullet of an enemy: it flies straight, its glow pulses, and it hits the ship only while the
-/// ship is vulnerable (otherwise it flies on). Times are in the shooter's scaled step.
-class cShooterEnemyBullet : public cShooterObject {
- public:
-  explicit cShooterEnemyBullet(cShooter* apShooter);
-
-  void Update(float afTimeStep) override;
-  bool OnCollision(cShooterObject* apObject) override;
-  /// Three small particles at the bullet.
-  void CreateExplosion01();
-
-  /// Units per second.
-  kes::cVector2f mvVel;
-  int mlDamage = 1;
-  /// Seconds alive.
-  float mfTime = 0;
-  bool mbPulse = true;
-};
-
-class cShooterEnemyBulletNormal : public cShooterEnemyBullet {
- public:
-  explicit cShooterEnemyBulletNormal(cShooter* apShooter);
 };
 
 /// The base of every enemy and boss. Times, timers and speeds are in the step the shooter
@@ -76,6 +48,9 @@ class cShooterEnemy : public cShooterObject {
   void FireVolley(std::initializer_list<kes::cVector2f> avVels);
   /// A normal bullet at the ship's position, flying at afSpeed.
   void AimAtPlayer(float afSpeed);
+  /// The unit direction from the enemy to the ship; the plain difference when the enemy sits
+  /// about on the ship.
+  kes::cVector2f GetDirectionToPlayer() const;
   /// Not owned; it must outlive the enemy.
   void SetPath(cShooterObjectPath* apPath) { mpPath = apPath; }
   void SetTimeOnPath(float afTime) { mfTimeOnPath = afTime; }
@@ -101,49 +76,4 @@ class cShooterEnemy : public cShooterObject {
   kes::cVector2f mvVel;
   cShooterObjectPath* mpPath = nullptr;
   float mfTimeOnPath = 0;
-};
-
-class cShooterEnemyOctu : public cShooterEnemy {
- public:
-  explicit cShooterEnemyOctu(cShooter* apShooter);
-  void OnDestroy(bool abByPlayer) override;
-  void UpdateAI(float afTimeStep) override;
-};
-
-class cShooterEnemyEgg : public cShooterEnemy {
- public:
-  explicit cShooterEnemyEgg(cShooter* apShooter);
-  void OnDestroy(bool abByPlayer) override;
-  void UpdateAI(float afTimeStep) override;
-
-  /// 0: the next volley is diagonal, otherwise straight.
-  int mlFireType = 0;
-};
-
-class cShooterEnemyBanana : public cShooterEnemy {
- public:
-  /// afDir: the horizontal direction, -1 leftwards or 1 rightwards.
-  cShooterEnemyBanana(cShooter* apShooter, float afDir);
-  void OnDestroy(bool abByPlayer) override;
-  void UpdateAI(float afTimeStep) override;
-};
-
-class cShooterEnemySpinner : public cShooterEnemy {
- public:
-  explicit cShooterEnemySpinner(cShooter* apShooter);
-  void OnDestroy(bool abByPlayer) override;
-  void UpdateAI(float afTimeStep) override;
-
-  /// Seconds spent close to the ship since it last burnt.
-  float mfDamageCount = 0;
-};
-
-class cShooterEnemyCrabbo : public cShooterEnemy {
- public:
-  /// afDir: the horizontal direction, -1 leftwards or 1 rightwards.
-  cShooterEnemyCrabbo(cShooter* apShooter, float afDir);
-  void OnDestroy(bool abByPlayer) override;
-  void UpdateAI(float afTimeStep) override;
-
-  int mlShotsLeft = 8;
 };
