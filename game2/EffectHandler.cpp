@@ -58,7 +58,7 @@ void FadeOutEffectSound(kes::cSoundHandler* apSoundHandler, kes::iSoundChannel**
 namespace {
 
 /// The links into the real modules. Each copes with a module the root does not hold (test rigs
-/// build only part of the game): it then does nothing and answers as a game at rest would.
+/// build only some modules): it then does nothing and answers as a game at rest would.
 cEffectLinks DefaultLinks(cInit* apInit) {
   cEffectLinks links;
   links.mAutoSave = [apInit](const kes::tWString& asFolder, int alMaxSaves) {
