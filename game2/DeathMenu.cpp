@@ -15,26 +15,23 @@
 #include "MainMenu.h"
 #include "MainMenuWidgets.h"
 #include "MenuSaves.h"
+#include "Player.h"
 
 namespace {
-
-/// The player's crosshair state that draws the pointer.
-const int kPointerCrossHair = 5;
 
 kes::tWString DeathText(cInit* apInit, const char* asKey) {
   return apInit->mpGame ? apInit->mpGame->GetResources()->Translate("DeathMenu", asKey) : kes::tWString();
 }
 
-// The player shows the menu's pointer as its crosshair. Until the player has crosshair states
-// (its crosshair state and position), these keep to the menu.
+// The menu has no pointer of its own: the player draws its crosshair in the pointer state where
+// the menu's pointer is. Without a player there is no crosshair to move.
 int PlayerCrossHairState(cInit* apInit) {
-  (void)apInit;
-  return 0;
+  return apInit->mpPlayer ? apInit->mpPlayer->GetCrossHairState() : eCrossHairState_None;
 }
 void SetPlayerCrossHair(cInit* apInit, int alState, const kes::cVector2f& avPos) {
-  (void)apInit;
-  (void)alState;
-  (void)avPos;
+  if (apInit->mpPlayer == nullptr) return;
+  apInit->mpPlayer->SetCrossHairPos(avPos);
+  apInit->mpPlayer->SetCrossHairState(static_cast<eCrossHairState>(alState));
 }
 
 }  // namespace
@@ -113,7 +110,7 @@ void cDeathMenu::SetActive(bool abX) {
   mbActive = abX;
   if (abX) {
     mPrevCrossHairState = PlayerCrossHairState(mpInit);
-    SetPlayerCrossHair(mpInit, kPointerCrossHair, mvMousePos);
+    SetPlayerCrossHair(mpInit, eCrossHairState_Pointer, mvMousePos);
     DeleteButtons();
     if (MenuHasSave(mpInit))
       mlstButtons.push_back(
@@ -134,7 +131,7 @@ void cDeathMenu::Update(float afTimeStep) {
     mfAlpha = std::max(0.0f, mfAlpha - 2.5f * afTimeStep);
     return;
   }
-  SetPlayerCrossHair(mpInit, kPointerCrossHair, mvMousePos);
+  SetPlayerCrossHair(mpInit, eCrossHairState_Pointer, mvMousePos);
   mfAlpha = std::min(1.0f, mfAlpha + 2.3f * afTimeStep);
   for (cDeathMenuButton* pButton : mlstButtons) {
     pButton->OnUpdate(afTimeStep);
@@ -155,7 +152,7 @@ void cDeathMenu::AddMousePos(const kes::cVector2f& avDelta) {
   mvMousePos += avDelta;
   mvMousePos.x = std::min(800.0f, std::max(0.0f, mvMousePos.x));
   mvMousePos.y = std::min(600.0f, std::max(0.0f, mvMousePos.y));
-  SetPlayerCrossHair(mpInit, kPointerCrossHair, mvMousePos);
+  SetPlayerCrossHair(mpInit, eCrossHairState_Pointer, mvMousePos);
 }
 
 void cDeathMenu::OnMouseDown(kes::eMButton aButton) {

@@ -1,7 +1,12 @@
 #include "EffectHandler.h"
 
+#include "GameMessageHandler.h"
+#include "GameSaveArea.h"
 #include "Init.h"
 #include "Inventory.h"
+#include "Player.h"
+#include "PlayerLookAt.h"
+#include "RadioHandler.h"
 #include "SaveHandler.h"
 #include "game/Game.h"
 #include "graphics/Graphics.h"
@@ -52,32 +57,47 @@ void FadeOutEffectSound(kes::cSoundHandler* apSoundHandler, kes::iSoundChannel**
 
 namespace {
 
-/// The links as far as the neighbouring modules answer them today.
+/// The links into the real modules. Each copes with a module the root does not hold (test rigs
+/// build only some modules): it then does nothing and answers as a game at rest would.
 cEffectLinks DefaultLinks(cInit* apInit) {
   cEffectLinks links;
   links.mAutoSave = [apInit](const kes::tWString& asFolder, int alMaxSaves) {
-    if (apInit->mpSaveHandler == nullptr) return false;
-    apInit->mpSaveHandler->AutoSave(asFolder, alMaxSaves);
-    return true;
+    return apInit->mpSaveHandler != nullptr && apInit->mpSaveHandler->AutoSave(asFolder, alMaxSaves);
   };
-  links.mAddMessage = [](const kes::tWString&, bool) {};
-  links.mMessagesQueued = [] { return false; };
-  links.mPlayerLookAt = [](bool, const kes::cVector3f&) {};
-  links.mAddPlayerSave = [lCount = 0]() mutable { return ++lCount; };
-  links.mSavePointMessage = [](cGameSaveArea*, kes::tString* apCat, kes::tString* apEntry) {
-    apCat->clear();
-    apEntry->clear();
+  links.mAddMessage = [apInit](const kes::tWString& asText, bool abBlackText) {
+    if (apInit->mpGameMessageHandler == nullptr) return;
+    apInit->mpGameMessageHandler->mbBlackText = abBlackText;
+    apInit->mpGameMessageHandler->Add(asText);
   };
-  links.mSavePointUsed = [](cGameSaveArea*) { return false; };
-  links.mSetSavePointUsed = [](cGameSaveArea*) {};
-  links.mRadioShowingText = [] { return false; };
-  links.mInventoryAlpha = [apInit] {
-    return apInit->mpInventory != nullptr && apInit->mpInventory->IsActive() ? 1.0f : 0.0f;
+  links.mMessagesQueued = [apInit] {
+    return apInit->mpGameMessageHandler != nullptr && !apInit->mpGameMessageHandler->GetMessages().empty();
   };
-  links.mScreenGuiSet = []() -> kes::cGuiSet* { return nullptr; };
-  links.mPlayerOxygen = [] { return 100.0f; };
-  links.mAddPlayerOxygen = [](float) {};
-  links.mPlayerHealth = [] { return 100.0f; };
+  links.mPlayerLookAt = [apInit](bool abActive, const kes::cVector3f& avTarget) {
+    if (apInit->mpPlayer == nullptr) return;
+    cPlayerLookAt* pLookAt = apInit->mpPlayer->GetLookAt();
+    if (abActive) {
+      pLookAt->SetActive(true);
+      pLookAt->SetTarget(avTarget, 2.1f, 4);
+    } else {
+      pLookAt->SetActive(false);
+    }
+  };
+  links.mAddPlayerSave = [apInit] { return apInit->mpPlayer != nullptr ? ++apInit->mpPlayer->mlStat_NumOfSaves : 1; };
+  links.mSavePointMessage = [](cGameSaveArea* apArea, kes::tString* apCat, kes::tString* apEntry) {
+    *apCat = apArea != nullptr ? apArea->msMessageCat : kes::tString();
+    *apEntry = apArea != nullptr ? apArea->msMessageEntry : kes::tString();
+  };
+  links.mSavePointUsed = [](cGameSaveArea* apArea) { return apArea != nullptr && apArea->mbHasBeenUsed; };
+  links.mSetSavePointUsed = [](cGameSaveArea* apArea) {
+    if (apArea != nullptr) apArea->mbHasBeenUsed = true;
+  };
+  links.mRadioShowingText = [apInit] { return apInit->mpRadioHandler != nullptr && apInit->mpRadioHandler->IsShowingText(); };
+  links.mInventoryAlpha = [apInit] { return apInit->mpInventory != nullptr ? apInit->mpInventory->GetAlpha() : 0.0f; };
+  links.mPlayerOxygen = [apInit] { return apInit->mpPlayer != nullptr ? apInit->mpPlayer->GetOxygen() : 100.0f; };
+  links.mAddPlayerOxygen = [apInit](float afAmount) {
+    if (apInit->mpPlayer != nullptr) apInit->mpPlayer->AddOxygen(afAmount);
+  };
+  links.mPlayerHealth = [apInit] { return apInit->mpPlayer != nullptr ? apInit->mpPlayer->GetHealth() : 100.0f; };
   return links;
 }
 

@@ -23,7 +23,6 @@ class cSoundHandler;
 class iSoundChannel;
 class cGraphicsDrawer;
 class cGfxObject;
-class cGuiSet;
 }  // namespace kes
 
 class cInit;
@@ -54,8 +53,6 @@ struct cEffectLinks {
   std::function<bool()> mRadioShowingText;
   /// The inventory screen's opacity, 0 (closed) to 1 (open).
   std::function<float()> mInventoryAlpha;
-  /// The widget set of the open screen GUI, or null while none is open.
-  std::function<kes::cGuiSet*()> mScreenGuiSet;
   /// The player's oxygen and health (0 to 100), and a change of the oxygen.
   std::function<float()> mPlayerOxygen;
   std::function<void(float afAmount)> mAddPlayerOxygen;

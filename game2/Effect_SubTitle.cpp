@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "EffectHandler.h"
+#include "GameGui.h"
+#include "GameGuiHandler.h"
 #include "Init.h"
 #include "game/Game.h"
 #include "graphics/FontData.h"
@@ -76,7 +78,9 @@ void cEffect_SubTitle::OnDraw() {
   cEffectLinks& links = mpInit->mpEffectHandler->GetLinks();
   if (mpFont == nullptr || links.mRadioShowingText()) return;
   const float fInventoryAlpha = links.mInventoryAlpha();
-  kes::cGuiSet* pGuiSet = links.mScreenGuiSet();
+  // Over an open screen GUI the lines go into its widget set, so that they stay above it.
+  cGameGui* pScreenGui = mpInit->mpGameGuiHandler != nullptr ? mpInit->mpGameGuiHandler->GetScreenGui() : nullptr;
+  kes::cGuiSet* pGuiSet = pScreenGui != nullptr ? pScreenGui->GetSet() : nullptr;
 
   std::vector<kes::tWString> vRows;
   for (const cSubTitle& sub : mlstSubTitles) {

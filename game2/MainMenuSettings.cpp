@@ -24,6 +24,8 @@
 #include "EffectHandler.h"
 #include "Init.h"
 #include "MapHandler.h"
+#include "Player.h"
+#include "PlayerNoiseFilter.h"
 
 cMainMenuWidget_Text* gpInvertMouseYText = nullptr;
 cMainMenuWidget_Text* gpMouseSensitivityText = nullptr;
@@ -157,12 +159,18 @@ int MenuNextAnisotropy(int alCurrent, int alMax, kes::eMButton aButton, bool* ap
   return *apOff ? 1 : a;
 }
 
-bool MenuNoiseFilterActive(cInit* apInit) { return apInit->mpConfig->GetBool("Graphics", "NoiseFilter", false); }
+// The player's noise filter owns the setting and writes it when it goes; without a player the
+// setting is changed directly.
+bool MenuNoiseFilterActive(cInit* apInit) {
+  if (apInit->mpPlayer != nullptr) return apInit->mpPlayer->GetNoiseFilter()->IsActive();
+  return apInit->mpConfig->GetBool("Graphics", "NoiseFilter", true);
+}
 
 void MenuSetNoiseFilterActive(cInit* apInit, bool abX) {
-  // The player's noise filter (SetActive) takes this over once the player has one; it writes
-  // the same setting when it ends.
-  apInit->mpConfig->SetBool("Graphics", "NoiseFilter", abX);
+  if (apInit->mpPlayer != nullptr)
+    apInit->mpPlayer->GetNoiseFilter()->SetActive(abX);
+  else
+    apInit->mpConfig->SetBool("Graphics", "NoiseFilter", abX);
 }
 
 cMainMenuWidget_Setting::cMainMenuWidget_Setting(cInit* apInit, const kes::cVector3f& avPos,

@@ -215,6 +215,7 @@ int MenuNextAnisotropy(int alCurrent, int alMax, kes::eMButton aButton, bool* ap
 /// The next index of a table of alCount entries for the button (left up, right down, both
 /// wrapping).
 int MenuNextIndex(int alCurrent, int alCount, bool abLeftUp, kes::eMButton aButton);
-/// The player's noise filter; until the player has one the setting is kept in the settings.
+/// The player's noise filter, which writes its setting when it goes; without a player, the
+/// setting itself.
 bool MenuNoiseFilterActive(cInit* apInit);
 void MenuSetNoiseFilterActive(cInit* apInit, bool abX);

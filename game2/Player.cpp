@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "ButtonHandler.h"
+#include "EffectHandler.h"
 #include "GameSoundEnvHandler.h"
 #include "Init.h"
 #include "Inventory.h"
@@ -322,6 +323,7 @@ void cPlayer::OnWorldLoad() {
 void cPlayer::OnWorldExit() {
   LeaveWater();
   DestroyWorldObjects();
+  if (mpInit->mpEffectHandler) mpInit->mpEffectHandler->GetUnderwater()->SetActive(false);
   mpGroundRayCallback->OnWorldExit();
   mpPickRayCallback->OnWorldExit();
   mpHidden->OnWorldExit();
@@ -424,9 +426,12 @@ void cPlayer::Update(float afTimeStep) {
   if (mpCharBody) {
     const kes::cVector3f vRight = mpCharBody->GetRight();
     const float fLean = mpLean->mfMovement;
+    const kes::cVector3f vShake =
+        mpInit->mpEffectHandler ? mpInit->mpEffectHandler->GetShakeScreen()->GetScreenShake() : kes::cVector3f(0, 0, 0);
     mpCharBody->SetCameraPosAdd(kes::cVector3f(
-        vRight.x * fLean, mfCameraHeightAdd + mpHeadMove->GetPos() + mfHeightAdd + mpDeath->GetHeightOffset(),
-        vRight.z * fLean));
+        vRight.x * fLean + vShake.x,
+        mfCameraHeightAdd + mpHeadMove->GetPos() + mfHeightAdd + mpDeath->GetHeightOffset() + vShake.y,
+        vRight.z * fLean + vShake.z));
   }
 
   mpPickRayCallback->mpPickedBody = nullptr;
@@ -599,7 +604,10 @@ void cPlayer::SetIsUnderWater(bool abX) {
   mbUnderWater = abX;
 }
 
-bool cPlayer::IsHeadUnderWater() { return mbUnderWater && mpCamera && mpCamera->GetPosition().y < mfWaterSurfaceY; }
+// The liquid areas switch the underwater screen effect on while the camera is inside them.
+bool cPlayer::IsHeadUnderWater() {
+  return mpInit->mpEffectHandler && mpInit->mpEffectHandler->GetUnderwater()->IsActive();
+}
 
 //-----------------------------------------------------------------------
 // Input

@@ -48,7 +48,7 @@ cPlayerHealth::~cPlayerHealth() {
 
 void cPlayerHealth::Reset() {}
 
-bool cPlayerHealth::HeadUnderWater() { return false; }
+bool cPlayerHealth::HeadUnderWater() { return mpInit->mpPlayer->IsHeadUnderWater(); }
 
 void cPlayerHealth::PlayGui(const char* asName, float afVolume) {
   if (mpInit->mpGame == nullptr) return;

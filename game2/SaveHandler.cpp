@@ -31,10 +31,11 @@ void cSaveHandler::LoadData(const kes::tString& asName) {
   if (mpInit->mpSoundEnvHandler) mpInit->mpSoundEnvHandler->LoadSaveData(pSavedWorld);
 }
 
-void cSaveHandler::AutoSave(const kes::tWString& asDir, int alMaxSaves) {
+bool cSaveHandler::AutoSave(const kes::tWString& asDir, int alMaxSaves) {
   (void)alMaxSaves;
   kes::Log("Saving the game to '%s' is not possible yet: save files come later\n",
            kes::cString::To8Char(asDir).c_str());
+  return false;
 }
 
 void cSaveHandler::AutoLoad(const kes::tWString& asDir) {

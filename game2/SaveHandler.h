@@ -21,8 +21,9 @@ class cSaveHandler final : public kes::iUpdateable {
   /// Puts the state saved under that name back into the scene's current world, which the caller
   /// has just loaded: the map handler's, the player's and the sound environments' shares.
   void LoadData(const kes::tString& asName);
-  /// Save files are not written yet: both only log that.
-  void AutoSave(const kes::tWString& asDir, int alMaxSaves);
+  /// Save files are not written yet: both only log that. AutoSave answers whether a file was
+  /// written, which is never.
+  bool AutoSave(const kes::tWString& asDir, int alMaxSaves);
   void AutoLoad(const kes::tWString& asDir);
 
   /// Forgets every saved map and the records carried between maps.

@@ -227,7 +227,8 @@ TEST_CASE("an enemy close and in view makes the crouching player's view pulse af
   for (const cCase& c : vCases) {
     CAPTURE(c.mfDist);
     rig.StopSounds();
-    rig.AddEnemy("watcher", pCamera->GetPosition() + pCamera->GetForward() * c.mfDist);
+    // Game entities start with no health, and an enemy without health counts as dead.
+    rig.AddEnemy("watcher", pCamera->GetPosition() + pCamera->GetForward() * c.mfDist)->mfHealth = 100;
 
     cPlayerHidden hidden(&rig.init);
     Measure(hidden);
