@@ -127,21 +127,9 @@ class cEffectDriver : public kes::iUpdateable {
 }  // namespace
 
 TEST_CASE("the game shows subtitles and flashes, and fades out and in around a map change") {
-  const std::string sHome = kestest::MakeTempDir("effectplay_home");
-  kestest::cEnvGuard home("HOME", sHome.c_str());
-  kestest::cEnvGuard config("XDG_CONFIG_HOME", (sHome + "/.config").c_str());
-  kestest::cEnvGuard share("XDG_DATA_HOME", (sHome + "/.local/share").c_str());
-  const std::string sLogPath = sHome + "/.config/Brassmoth/Gloamfen/Cindervale/kes.log";
-  kestest::cWorkingDirGuard dataDir(kestest::SourcePath("data"));
-
-  cInit init;
-  REQUIRE(init.Init());
-  cEffectDriver driver(&init);
-  init.mpGame->GetUpdater()->AddGlobalUpdate(&driver);
-  init.Run();
-  init.Exit();
-
-  const std::string sLog = kestest::ReadFile(sLogPath);
+  cPlayRun run("effectplay_home");
+  cEffectDriver driver(run.Root());
+  const std::string sLog = run.Play(&driver);
   for (const std::string& sLine : UnexpectedErrorLines(sLog, {})) FAIL_CHECK("unexpected error line: " << sLine);
   CHECK(driver.mStarter.Failure() == "");
   CHECK_FALSE(driver.mbForcedExit);

@@ -143,23 +143,11 @@ class cEntityDriver : public kes::iUpdateable {
 }  // namespace
 
 TEST_CASE("the start map's objects and areas work in the whole game") {
-  const std::string sHome = kestest::MakeTempDir("entityplay_home");
-  kestest::cEnvGuard home("HOME", sHome.c_str());
-  kestest::cEnvGuard config("XDG_CONFIG_HOME", (sHome + "/.config").c_str());
-  kestest::cEnvGuard share("XDG_DATA_HOME", (sHome + "/.local/share").c_str());
-  const std::string sLogPath = sHome + "/.config/Brassmoth/Gloamfen/Cindervale/kes.log";
-  kestest::cWorkingDirGuard dataDir(kestest::SourcePath("data"));
-
   GetEntityPlayerLink(nullptr)->Reset();
-  cInit init;
-  REQUIRE(init.Init());
-  cEntityDriver driver(&init);
-  init.mpGame->GetUpdater()->AddGlobalUpdate(&driver);
-  init.Run();
-  init.Exit();
+  playrig::cPlayRun run("entityplay_home");
+  cEntityDriver driver(run.Root());
+  const std::string sLog = run.Play(&driver);
   GetEntityPlayerLink(nullptr)->Reset();
-
-  const std::string sLog = kestest::ReadFile(sLogPath);
   REQUIRE_FALSE(sLog.empty());
   CHECK(driver.mStarter.Failure() == "");
   CHECK_FALSE(driver.mbTimedOut);

@@ -5,12 +5,14 @@
 // and the log's error lines.
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
+#include <doctest/doctest.h>
 #include <epoxy/gl.h>
 #include <sys/stat.h>
 
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -24,6 +26,7 @@
 #include "MapHandler.h"
 #include "MapLoadText.h"
 #include "PreMenu.h"
+#include "TestSupport.h"
 #include "game/Game.h"
 #include "game/Updater.h"
 #include "system/SafeFileWrite.h"
@@ -222,6 +225,37 @@ class cNewGameStarter {
   double mfStartTime = 0;
   std::string msFailure;
   std::vector<std::string> mvScreens;
+};
+
+/// One run of the whole program from a clean home folder (and so a clean user folder), in its data
+/// folder as tools/run.sh starts it.
+class cPlayRun {
+ public:
+  explicit cPlayRun(const std::string& asTag)
+      : msHome(kestest::MakeTempDir(asTag)),
+        mHome("HOME", msHome.c_str()),
+        mConfig("XDG_CONFIG_HOME", (msHome + "/.config").c_str()),
+        mShare("XDG_DATA_HOME", (msHome + "/.local/share").c_str()),
+        mDataDir(kestest::SourcePath("data")) {}
+
+  /// The game's root, for the driver; Play starts it.
+  cInit* Root() { return &mInit; }
+  /// Starts the game, runs it with apDriver first in every logic step until it ends, calls
+  /// aBeforeExit, shuts down and returns the log.
+  std::string Play(kes::iUpdateable* apDriver, const std::function<void()>& aBeforeExit = nullptr) {
+    REQUIRE(mInit.Init());
+    mInit.mpGame->GetUpdater()->AddGlobalUpdate(apDriver);
+    mInit.Run();
+    if (aBeforeExit) aBeforeExit();
+    mInit.Exit();
+    return kestest::ReadFile(msHome + "/.config/Brassmoth/Gloamfen/Cindervale/kes.log");
+  }
+
+ private:
+  std::string msHome;
+  kestest::cEnvGuard mHome, mConfig, mShare;
+  kestest::cWorkingDirGuard mDataDir;
+  cInit mInit;
 };
 
 /// Resident memory of this process in KiB (VmRSS), 0 when unreadable.

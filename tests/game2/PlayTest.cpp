@@ -311,25 +311,10 @@ const std::vector<playrig::cExpectedError> kExpectedErrors = {};
 
 TEST_CASE("the game plays the start map from start to exit") {
   const bool bUpdate = getenv("KES_UPDATE_REFERENCES") && std::string(getenv("KES_UPDATE_REFERENCES")) == "1";
-  const std::string sHome = kestest::MakeTempDir("playtest_home");
-  kestest::cEnvGuard home("HOME", sHome.c_str());
-  kestest::cEnvGuard config("XDG_CONFIG_HOME", (sHome + "/.config").c_str());
-  kestest::cEnvGuard share("XDG_DATA_HOME", (sHome + "/.local/share").c_str());
-  const std::string sLogPath = sHome + "/.config/Brassmoth/Gloamfen/Cindervale/kes.log";
-
-  // The program runs in its data folder, as tools/run.sh starts it.
-  kestest::cWorkingDirGuard dataDir(kestest::SourcePath("data"));
-
-  cInit init;
-  cInit* pInit = &init;
-  REQUIRE(pInit->Init());
-  cPlayDriver driver(pInit);
-  pInit->mpGame->GetUpdater()->AddGlobalUpdate(&driver);
-  pInit->Run();
-  const long lResidentAtEnd = ResidentKiB();
-  pInit->Exit();
-
-  const std::string sLog = kestest::ReadFile(sLogPath);
+  cPlayRun run("playtest_home");
+  cPlayDriver driver(run.Root());
+  long lResidentAtEnd = 0;
+  const std::string sLog = run.Play(&driver, [&] { lResidentAtEnd = ResidentKiB(); });
   REQUIRE_FALSE(sLog.empty());
 
   // The quit key ended the game, and the exit path ran to its end.

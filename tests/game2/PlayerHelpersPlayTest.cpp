@@ -125,24 +125,13 @@ class cHelperDriver : public kes::iUpdateable {
 }  // namespace
 
 TEST_CASE("the player hides in the dark, is seen with the flashlight on, and dies into the death menu") {
-  const std::string sHome = kestest::MakeTempDir("helpers_play_home");
-  kestest::cEnvGuard home("HOME", sHome.c_str());
-  kestest::cEnvGuard config("XDG_CONFIG_HOME", (sHome + "/.config").c_str());
-  kestest::cEnvGuard share("XDG_DATA_HOME", (sHome + "/.local/share").c_str());
-  const std::string sLogPath = sHome + "/.config/Brassmoth/Gloamfen/Cindervale/kes.log";
-  kestest::cWorkingDirGuard dataDir(kestest::SourcePath("data"));
-
-  cInit init;
-  REQUIRE(init.Init());
-  cHelperDriver driver(&init);
-  init.mpGame->GetUpdater()->AddGlobalUpdate(&driver);
-  init.Run();
-  init.Exit();
+  playrig::cPlayRun run("helpers_play_home");
+  cHelperDriver driver(run.Root());
+  const std::string sLog = run.Play(&driver);
 
   CHECK(driver.mStarter.Failure() == "");
   CHECK(driver.mbDone);
   CHECK_FALSE(driver.mbForcedExit);
-  const std::string sLog = kestest::ReadFile(sLogPath);
   for (const std::string& sLine : playrig::UnexpectedErrorLines(sLog, {})) FAIL_CHECK("unexpected error line: " << sLine);
 
   INFO("light level lit " << driver.mfLitLevel << ", dark " << driver.mfDarkLevel);

@@ -151,24 +151,13 @@ class cCourseDriver : public kes::iUpdateable {
 }  // namespace
 
 TEST_CASE("the player walks, crouches under a beam, jumps onto a crate and falls from a ledge") {
-  const std::string sHome = kestest::MakeTempDir("player_play_home");
-  kestest::cEnvGuard home("HOME", sHome.c_str());
-  kestest::cEnvGuard config("XDG_CONFIG_HOME", (sHome + "/.config").c_str());
-  kestest::cEnvGuard share("XDG_DATA_HOME", (sHome + "/.local/share").c_str());
-  const std::string sLogPath = sHome + "/.config/Brassmoth/Gloamfen/Cindervale/kes.log";
-  kestest::cWorkingDirGuard dataDir(kestest::SourcePath("data"));
-
-  cInit init;
-  REQUIRE(init.Init());
-  cCourseDriver driver(&init);
-  init.mpGame->GetUpdater()->AddGlobalUpdate(&driver);
-  init.Run();
-  init.Exit();
+  playrig::cPlayRun run("player_play_home");
+  cCourseDriver driver(run.Root());
+  const std::string sLog = run.Play(&driver);
 
   CHECK(driver.mStarter.Failure() == "");
   CHECK(driver.mbQuitPressed);
   CHECK_FALSE(driver.mbForcedExit);
-  const std::string sLog = kestest::ReadFile(sLogPath);
   for (const std::string& sLine : playrig::UnexpectedErrorLines(sLog, {})) FAIL_CHECK("unexpected error line: " << sLine);
   // The shipped tuning gives every key the player reads.
   CHECK(sLog.find("in 'config/game.cfg'") == std::string::npos);

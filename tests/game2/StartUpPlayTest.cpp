@@ -37,25 +37,14 @@ class cStartDriver : public kes::iUpdateable {
 }  // namespace
 
 TEST_CASE("the shipped settings lead through the logos and the main menu to a new game, its intro and load text") {
-  const std::string sHome = kestest::MakeTempDir("startup_home");
-  kestest::cEnvGuard home("HOME", sHome.c_str());
-  kestest::cEnvGuard config("XDG_CONFIG_HOME", (sHome + "/.config").c_str());
-  kestest::cEnvGuard share("XDG_DATA_HOME", (sHome + "/.local/share").c_str());
-  const std::string sLogPath = sHome + "/.config/Brassmoth/Gloamfen/Cindervale/kes.log";
-  kestest::cWorkingDirGuard dataDir(kestest::SourcePath("data"));
-
-  cInit init;
-  REQUIRE(init.Init());
-  cStartDriver driver(&init);
-  init.mpGame->GetUpdater()->AddGlobalUpdate(&driver);
-  init.Run();
-  init.Exit();
+  playrig::cPlayRun run("startup_home");
+  cStartDriver driver(run.Root());
+  const std::string sLog = run.Play(&driver);
 
   CHECK(driver.mStarter.Failure() == "");
   const std::vector<std::string> vExpected = {"PreMenu", "MainMenu", "Intro", "MapLoadText"};
   CHECK(driver.mStarter.Screens() == vExpected);
   CHECK(driver.msMap == "map01_warehouse");
-  const std::string sLog = kestest::ReadFile(sLogPath);
   CHECK(sLog.find("map00_arrival.dae") != std::string::npos);
   for (const std::string& sLine : playrig::UnexpectedErrorLines(sLog, {})) FAIL_CHECK("unexpected error line: " << sLine);
 }
