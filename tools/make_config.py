@@ -5,8 +5,8 @@ file, the physics surfaces, the global script and the enemies' sound list.
 - "resources.cfg" (in the data folder, which is the game's working folder): every folder of
   the data set that files are looked up in by bare name.
 - "config/default_settings.cfg": the settings a first start uses (windowed 800x600; the logos,
-  then the main menu; a new game shows the intro and begins in "map00_arrival.dae", which
-  leads on to the warehouse); "config/game.cfg": the player's tuning;
+  then the main menu; a new game shows the intro and begins in "map01_warehouse.dae" at
+  "PlayerStart"); "config/game.cfg": the player's tuning;
   "config/startup.cfg": the pre-menu's logo list.
 - "lang/english.lang": every text category the game translates from (LANGUAGE below, merged
   with the lists in tools/lang/*.py).
@@ -39,7 +39,7 @@ DEFAULT_SETTINGS = """<Screen Width="800" Height="600" FullScreen="false" Vsync=
       DisablePersonalNotes="false" AllowQuickSave="false" FlashItems="true" ShowCrossHair="true"
       SimpleSwingInOptions="false" AskTutorial="false" LanguageFile="english.lang" CurrentUser="default"
       Difficulty="1" />
-<Map File="map00_arrival.dae" StartPos="PlayerStart" GlobalScript="global_script.ksc" />
+<Map File="map01_warehouse.dae" StartPos="PlayerStart" GlobalScript="global_script.ksc" />
 <Controls ToggleCrouch="true" InvertMouseY="false" />
 <Debug LogResources="false" DebugInteraction="false" ShowHealth="false" ShowSoundsPlaying="false"
        StartShooter="false" />

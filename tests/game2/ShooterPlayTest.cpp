@@ -198,7 +198,7 @@ TEST_CASE("Escape and a click leave the shooter back to the map it was opened ov
                              "<Screen Width=\"320\" Height=\"240\" FullScreen=\"false\" />"
                              "<Sound DeviceName=\"\" UseThreading=\"false\" />"
                              "<Game ShowPreMenu=\"true\" ShowMenu=\"true\" ShowIntro=\"true\" />"
-                             "<Map File=\"map00_arrival.dae\" StartPos=\"PlayerStart\" />"));
+                             "<Map File=\"map01_warehouse.dae\" StartPos=\"PlayerStart\" />"));
   kestest::cWorkingDirGuard dataDir(kestest::SourcePath("data"));
 
   cInit init;
