@@ -90,16 +90,18 @@ class cFrameThrottle {
 /// Starts a new game as a player does, from whatever the settings show first: Escape skips the
 /// logos, the main menu is clicked through (the welcome page's OK, "New Game", "No" to the
 /// tutorial question, "Normal"), Escape skips the intro and a click takes the map-load text
-/// away. A driver calls Update first in each of its logic steps and plays once it answers true.
+/// away, then and at every later map change that shows one. A driver calls Update first in each
+/// of its logic steps and plays while it answers true.
 class cNewGameStarter {
  public:
-  /// True once the game plays in a map with no screen over it, and in every step after that.
+  /// True once the game plays in a map, in every step after that but those of a map-load text.
   /// A start that ends anywhere else within kMaxSteps ends the game; Failure then says where.
   bool Update(cInit* apInit) {
-    if (mbDone) return true;
     kes::cGame* pGame = apInit->mpGame;
     if (!msFailure.empty()) return false;
-    if (++mlSteps > kMaxSteps) return Fail(pGame, "the start took too long, on " + Screen(apInit));
+    const bool bLoadText = apInit->mpMapLoadText->IsActive();
+    if (mbDone && !bLoadText && mlRelease == 0 && mlWait == 0) return true;
+    if (!mbDone && ++mlSteps > kMaxSteps) return Fail(pGame, "the start took too long, on " + Screen(apInit));
     NoteScreen(apInit);
     if (mlRelease != 0) {
       // The press of the last step is let go, so the next one is a new press.
@@ -114,10 +116,13 @@ class cNewGameStarter {
       return false;
     }
 
-    if (apInit->mpPreMenu->IsActive() || apInit->mpIntroStory->IsActive()) {
-      PressEscape();
-    } else if (apInit->mpMapLoadText->IsActive()) {
+    if (bLoadText) {
+      ++mlLoadTextClicks;
       Click();
+    } else if (mbDone) {
+      return true;
+    } else if (apInit->mpPreMenu->IsActive() || apInit->mpIntroStory->IsActive()) {
+      PressEscape();
     } else if (apInit->mpMainMenu->IsActive()) {
       cMainMenuWidget* pWidget = MenuChoice(apInit);
       if (pWidget == nullptr) return Fail(pGame, "no way on from main menu page " + std::to_string(apInit->mpMainMenu->GetState()));
@@ -139,8 +144,10 @@ class cNewGameStarter {
   double StartTime() const { return mfStartTime; }
   /// Empty unless the start went wrong.
   const std::string& Failure() const { return msFailure; }
-  /// The screens the start passed through, in order: "PreMenu", "MainMenu", "Intro", "MapLoadText".
+  /// The screens passed through, in order: "PreMenu", "MainMenu", "Intro", "MapLoadText".
   const std::vector<std::string>& Screens() const { return mvScreens; }
+  /// The clicks on a map-load text: one for each text shown, when each click takes its text away.
+  int LoadTextClicks() const { return mlLoadTextClicks; }
 
  private:
   // About 100 s of game time: even the whole logo sequence and intro take less.
@@ -221,6 +228,7 @@ class cNewGameStarter {
   int mlSteps = 0;
   int mlWait = 0;
   int mlRelease = 0;  // the key to let go in the next step, -1 for the left mouse button
+  int mlLoadTextClicks = 0;
   bool mbDone = false;
   double mfStartTime = 0;
   std::string msFailure;
