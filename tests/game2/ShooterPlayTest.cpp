@@ -147,8 +147,8 @@ TEST_CASE("the game starts into the shooter, plays its first wave and leaves it 
 
 namespace {
 
-/// Starts a new game from the main menu, opens the shooter over the start map, as a map script would, then answers Escape's question
-/// with a click and records where the game stands after each.
+/// Starts a new game from the main menu, opens the shooter over the start map, as a map script
+/// would, then answers Escape's question with a click and records where the game stands after each.
 class cReturnDriver : public kes::iUpdateable {
  public:
   explicit cReturnDriver(cInit* apInit) : iUpdateable("ShooterReturnDriver"), mpInit(apInit) {}
