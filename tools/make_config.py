@@ -4,8 +4,9 @@ file, the physics surfaces, the global script and the enemies' sound list.
 
 - "resources.cfg" (in the data folder, which is the game's working folder): every folder of
   the data set that files are looked up in by bare name.
-- "config/default_settings.cfg": the settings a first start uses (windowed 800x600, straight
-  into "map01_warehouse.dae" at "PlayerStart"); "config/game.cfg": the player's tuning;
+- "config/default_settings.cfg": the settings a first start uses (windowed 800x600; the logos,
+  then the main menu; a new game shows the intro and begins in "map01_warehouse.dae" at
+  "PlayerStart"); "config/game.cfg": the player's tuning;
   "config/startup.cfg": the pre-menu's logo list.
 - "lang/english.lang": every text category the game translates from (LANGUAGE below, merged
   with the lists in tools/lang/*.py).
@@ -34,7 +35,7 @@ DEFAULT_SETTINGS = """<Screen Width="800" Height="600" FullScreen="false" Vsync=
           TextureAnisotropy="1.0" Gamma="1.0" Shadows="2" Bloom="false" MotionBlur="false"
           MotionBlurAmount="0.3" Refractions="false" DepthOfField="false" LimitFPS="true"
           NoiseFilter="false" ForceFP="AUTO" ForceVP="AUTO" />
-<Game ShowPreMenu="false" ShowMenu="false" ShowIntro="false" Subtitles="true" SimpleWeaponSwing="false"
+<Game ShowPreMenu="true" ShowMenu="true" ShowIntro="true" Subtitles="true" SimpleWeaponSwing="false"
       DisablePersonalNotes="false" AllowQuickSave="false" FlashItems="true" ShowCrossHair="true"
       SimpleSwingInOptions="false" AskTutorial="false" LanguageFile="english.lang" CurrentUser="default"
       Difficulty="1" />

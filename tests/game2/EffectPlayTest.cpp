@@ -1,5 +1,5 @@
 // The screen effects in the whole game, headless: the root starts from a clean user folder with
-// the shipped data set, and a driver in the updater shows a subtitle and a white flash in the
+// the shipped data set, a new game is started from the main menu, and a driver in the updater shows a subtitle and a white flash in the
 // start map, then changes maps through the map script. Frames read back at chosen moments show
 // the subtitle, the flash, the screen gone black before the change and coming back after it.
 #include <doctest/doctest.h>
@@ -45,10 +45,12 @@ class cEffectDriver : public kes::iUpdateable {
   explicit cEffectDriver(cInit* apInit) : iUpdateable("EffectPlayDriver"), mpInit(apInit) {}
 
   void Update(float) override {
+    if (!mStarter.Update(mpInit)) return;
     kes::cGame* pGame = mpInit->mpGame;
+    const double t = pGame->GetGameTime() - mStarter.StartTime();
     cEffectHandler* pEffects = mpInit->mpEffectHandler;
     kes::cWorld3D* pWorld = pGame->GetScene()->GetWorld3D();
-    if (pGame->GetGameTime() > 30) {
+    if (t > 30) {
       mbForcedExit = true;
       pGame->Exit();
       return;
@@ -58,7 +60,7 @@ class cEffectDriver : public kes::iUpdateable {
     if (!msWanted.empty() || pWorld == nullptr) return;
     switch (mlPhase) {
       case 0:  // the map as it stands, once the fade in of the start is over
-        if (mpInit->mpFadeHandler->IsActive() || pGame->GetGameTime() < 1) return;
+        if (mpInit->mpFadeHandler->IsActive() || t < 1) return;
         msWanted = "plain";
         break;
       case 1:
@@ -96,6 +98,7 @@ class cEffectDriver : public kes::iUpdateable {
     msWanted.clear();
   }
 
+  cNewGameStarter mStarter;
   std::map<std::string, tPixels> mShots;
   bool mbForcedExit = false;
 
@@ -124,22 +127,11 @@ class cEffectDriver : public kes::iUpdateable {
 }  // namespace
 
 TEST_CASE("the game shows subtitles and flashes, and fades out and in around a map change") {
-  const std::string sHome = kestest::MakeTempDir("effectplay_home");
-  kestest::cEnvGuard home("HOME", sHome.c_str());
-  kestest::cEnvGuard config("XDG_CONFIG_HOME", (sHome + "/.config").c_str());
-  kestest::cEnvGuard share("XDG_DATA_HOME", (sHome + "/.local/share").c_str());
-  const std::string sLogPath = sHome + "/.config/Brassmoth/Gloamfen/Cindervale/kes.log";
-  kestest::cWorkingDirGuard dataDir(kestest::SourcePath("data"));
-
-  cInit init;
-  REQUIRE(init.Init());
-  cEffectDriver driver(&init);
-  init.mpGame->GetUpdater()->AddGlobalUpdate(&driver);
-  init.Run();
-  init.Exit();
-
-  const std::string sLog = kestest::ReadFile(sLogPath);
+  cPlayRun run("effectplay_home");
+  cEffectDriver driver(run.Root());
+  const std::string sLog = run.Play(&driver);
   for (const std::string& sLine : UnexpectedErrorLines(sLog, {})) FAIL_CHECK("unexpected error line: " << sLine);
+  CHECK(driver.mStarter.Failure() == "");
   CHECK_FALSE(driver.mbForcedExit);
   for (const std::string sShot : {"plain", "subtitle", "flash", "black", "fading in", "vault"}) {
     INFO("shot " << sShot);

@@ -1,5 +1,5 @@
 // The game's objects and areas in the whole program, headless: the real root starts from a clean
-// user folder with the shipped data set, and a driver in the updater uses each kind on the start
+// user folder with the shipped data set, a new game is started from the main menu, and a driver in the updater uses each kind on the start
 // map as the player would (through the entities' player link): a crate pushed into the hall
 // trigger that the map script notes, the vase dropped on the floor where it shatters, the office
 // door swung, the lamp put out by the map script, the save point, the stains examined and the
@@ -31,8 +31,9 @@ class cEntityDriver : public kes::iUpdateable {
   explicit cEntityDriver(cInit* apInit) : iUpdateable("EntityPlayDriver"), mpInit(apInit) {}
 
   void Update(float) override {
+    if (!mStarter.Update(mpInit)) return;
     kes::cGame* pGame = mpInit->mpGame;
-    const double t = pGame->GetGameTime();
+    const double t = PlayTime();
     kes::cWorld3D* pWorld = pGame->GetScene()->GetWorld3D();
     if (pWorld != mpWorld) {
       mpWorld = pWorld;
@@ -46,6 +47,7 @@ class cEntityDriver : public kes::iUpdateable {
     if (t >= mfWaitUntil && RunPhase()) ++mlPhase;
   }
 
+  playrig::cNewGameStarter mStarter;
   int mlPhase = 0;
   bool mbTimedOut = false;
   bool mbDone = false;
@@ -61,7 +63,8 @@ class cEntityDriver : public kes::iUpdateable {
  private:
   iGameEntity* Entity(const char* asName) { return mpInit->mpMapHandler->GetGameEntity(asName, false); }
   cGameEntityPlayerLink* Link() { return GetEntityPlayerLink(mpInit); }
-  void Wait(double afSeconds) { mfWaitUntil = mpInit->mpGame->GetGameTime() + afSeconds; }
+  void Wait(double afSeconds) { mfWaitUntil = PlayTime() + afSeconds; }
+  double PlayTime() const { return mpInit->mpGame->GetGameTime() - mStarter.StartTime(); }
   /// The player looks at the entity's first body from afDist away.
   bool Pick(iGameEntity* apEntity, float afDist, bool abLoose = false) {
     if (apEntity == nullptr || apEntity->GetBodies().empty()) return false;
@@ -140,24 +143,13 @@ class cEntityDriver : public kes::iUpdateable {
 }  // namespace
 
 TEST_CASE("the start map's objects and areas work in the whole game") {
-  const std::string sHome = kestest::MakeTempDir("entityplay_home");
-  kestest::cEnvGuard home("HOME", sHome.c_str());
-  kestest::cEnvGuard config("XDG_CONFIG_HOME", (sHome + "/.config").c_str());
-  kestest::cEnvGuard share("XDG_DATA_HOME", (sHome + "/.local/share").c_str());
-  const std::string sLogPath = sHome + "/.config/Brassmoth/Gloamfen/Cindervale/kes.log";
-  kestest::cWorkingDirGuard dataDir(kestest::SourcePath("data"));
-
   GetEntityPlayerLink(nullptr)->Reset();
-  cInit init;
-  REQUIRE(init.Init());
-  cEntityDriver driver(&init);
-  init.mpGame->GetUpdater()->AddGlobalUpdate(&driver);
-  init.Run();
-  init.Exit();
+  playrig::cPlayRun run("entityplay_home");
+  cEntityDriver driver(run.Root());
+  const std::string sLog = run.Play(&driver);
   GetEntityPlayerLink(nullptr)->Reset();
-
-  const std::string sLog = kestest::ReadFile(sLogPath);
   REQUIRE_FALSE(sLog.empty());
+  CHECK(driver.mStarter.Failure() == "");
   CHECK_FALSE(driver.mbTimedOut);
   CHECK(driver.mbDone);
   CHECK(driver.mbAllKinds);

@@ -1,5 +1,6 @@
 // The whole game from start to exit, headless: the root starts from a clean user folder with the
-// shipped data set, and a driver in the updater walks the viewer through the start map's rooms,
+// shipped data set, a new game is started from the main menu as a player would, and a driver in
+// the updater walks the viewer through the start map's rooms,
 // switches the lamp and opens the office door through the map script, changes to the vault and
 // back through a script call and ends the game with the quit binding's key. The log, the frames
 // drawn in every room, a screenshot per room against its reference and the memory are checked.
@@ -80,15 +81,16 @@ const cView kStoreView = {kes::cVector3f(4.0f, 0, -1.0f), 0.0f, -0.1f};         
 const cView kOfficeView = {kes::cVector3f(8.8f, 0, 4.0f), -kPi / 2, -0.15f};       // from the door, east
 const cView kVaultView = {kes::cVector3f(2.0f, 0, 1.0f), -kPi / 2 * 1.5f, -0.1f};  // vault and niche
 
-/// The tour: what the driver does and when, in game time since the loop started (in the vault,
-/// since the world changed). It runs first in every logic step, as a global updateable.
+/// The tour: what the driver does and when, in game time since play began (in the vault, since
+/// the world changed). It runs first in every logic step, as a global updateable.
 class cPlayDriver : public kes::iUpdateable {
  public:
   explicit cPlayDriver(cInit* apInit) : iUpdateable("PlayTestDriver"), mpInit(apInit) {}
 
   void Update(float) override {
+    if (!mStarter.Update(mpInit)) return;
     kes::cGame* pGame = mpInit->mpGame;
-    const double t = pGame->GetGameTime();
+    const double t = PlayTime();
     kes::cWorld3D* pWorld = pGame->GetScene()->GetWorld3D();
     if (pWorld != mpWorld) {
       mpWorld = pWorld;
@@ -111,27 +113,22 @@ class cPlayDriver : public kes::iUpdateable {
   void OnPostGUIDraw() override {
     // The shot is never the room's first frame: the lamp's halo shows what the frame before
     // saw of its light.
-    if (!msShot.empty() && mpInit->mpGame->GetGameTime() >= mfShotTime && msRoom == msShotRoom &&
-        mFrames[msRoom] > 0) {
+    if (!msShot.empty() && PlayTime() >= mfShotTime && msRoom == msShotRoom && mFrames[msRoom] > 0) {
       mShots[msShot] = ReadBackBuffer();
-      if (mpInit->mpGame->GetGameTime() > mfShotLatest) mLateShots[msShot] = mpInit->mpGame->GetGameTime();
+      if (PlayTime() > mfShotLatest) mLateShots[msShot] = PlayTime();
       msShot.clear();
     }
   }
 
   void OnPostBufferSwap() override {
+    mThrottle.Swapped();
+    if (!mStarter.Done()) return;
     // Frames drawn while a map change is pending or just done count for no room.
     if (mpInit->mpGame->GetScene()->GetWorld3D() == mpRoomWorld) ++mFrames[msRoom];
     if (mlResidentAfterLoad == 0) mlResidentAfterLoad = ResidentKiB();
-    // Keeps the frame rate low (see kMinFrameSeconds).
-    const Uint64 lNow = SDL_GetPerformanceCounter();
-    const double fFreq = static_cast<double>(SDL_GetPerformanceFrequency());
-    if (mlLastSwap != 0) {
-      const double fElapsed = static_cast<double>(lNow - mlLastSwap) / fFreq;
-      if (fElapsed < kMinFrameSeconds) SDL_Delay(static_cast<Uint32>((kMinFrameSeconds - fElapsed) * 1000));
-    }
-    mlLastSwap = SDL_GetPerformanceCounter();
   }
+
+  cNewGameStarter mStarter;
 
   std::map<std::string, int> mFrames;
   std::map<std::string, tPixels> mShots;
@@ -210,6 +207,7 @@ class cPlayDriver : public kes::iUpdateable {
       case 9:
         if (t < kPlaySeconds) return false;
         PressQuit();
+        mbQuitPressed = true;
         return true;
       default:
         return false;
@@ -289,18 +287,7 @@ class cPlayDriver : public kes::iUpdateable {
     mlVaultVisits = pVar ? pVar->mlVal : -1;
   }
 
-  /// The "QuitGame" binding's default key, Command (Super) with Q, as the window system sends it.
-  void PressQuit() {
-    SDL_Event event;
-    SDL_zero(event);
-    event.type = SDL_KEYDOWN;
-    event.key.state = SDL_PRESSED;
-    event.key.keysym.scancode = SDL_SCANCODE_Q;
-    event.key.keysym.sym = SDLK_q;
-    event.key.keysym.mod = KMOD_LGUI;
-    SDL_PushEvent(&event);
-    mbQuitPressed = true;
-  }
+  double PlayTime() const { return mpInit->mpGame->GetGameTime() - mStarter.StartTime(); }
 
   cInit* mpInit;
   int mlPhase = 0;
@@ -313,7 +300,7 @@ class cPlayDriver : public kes::iUpdateable {
   cView mView = kHallView;
   std::string msShot, msShotRoom;
   double mfShotTime = 0, mfShotLatest = 0;
-  Uint64 mlLastSwap = 0;
+  cFrameThrottle mThrottle{kMinFrameSeconds};
 };
 
 /// Error lines a run may log for faults outside the game, each with its reason; any other
@@ -324,28 +311,14 @@ const std::vector<playrig::cExpectedError> kExpectedErrors = {};
 
 TEST_CASE("the game plays the start map from start to exit") {
   const bool bUpdate = getenv("KES_UPDATE_REFERENCES") && std::string(getenv("KES_UPDATE_REFERENCES")) == "1";
-  const std::string sHome = kestest::MakeTempDir("playtest_home");
-  kestest::cEnvGuard home("HOME", sHome.c_str());
-  kestest::cEnvGuard config("XDG_CONFIG_HOME", (sHome + "/.config").c_str());
-  kestest::cEnvGuard share("XDG_DATA_HOME", (sHome + "/.local/share").c_str());
-  const std::string sLogPath = sHome + "/.config/Brassmoth/Gloamfen/Cindervale/kes.log";
-
-  // The program runs in its data folder, as tools/run.sh starts it.
-  kestest::cWorkingDirGuard dataDir(kestest::SourcePath("data"));
-
-  cInit init;
-  cInit* pInit = &init;
-  REQUIRE(pInit->Init());
-  cPlayDriver driver(pInit);
-  pInit->mpGame->GetUpdater()->AddGlobalUpdate(&driver);
-  pInit->Run();
-  const long lResidentAtEnd = ResidentKiB();
-  pInit->Exit();
-
-  const std::string sLog = kestest::ReadFile(sLogPath);
+  cPlayRun run("playtest_home");
+  cPlayDriver driver(run.Root());
+  long lResidentAtEnd = 0;
+  const std::string sLog = run.Play(&driver, [&] { lResidentAtEnd = ResidentKiB(); });
   REQUIRE_FALSE(sLog.empty());
 
   // The quit key ended the game, and the exit path ran to its end.
+  CHECK(driver.mStarter.Failure() == "");
   CHECK(driver.mbQuitPressed);
   CHECK_FALSE(driver.mbForcedExit);
   CHECK(sLog.find("All set up done, starting game!") != std::string::npos);

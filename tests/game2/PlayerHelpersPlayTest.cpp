@@ -1,5 +1,5 @@
 // The player's helpers through the whole game, headless: the root starts from a clean user
-// folder with the shipped data set; a driver in the updater places the player in the lit room of
+// folder with the shipped data set and a new game is started from the main menu; a driver in the updater places the player in the lit room of
 // the start map's course and then in its unlit room, crouches there (a key press) until the
 // player is hidden, switches the flashlight on (the battery drains and the player is seen
 // again), and lets the player die: the camera sinks and the death menu takes over. The log is
@@ -31,8 +31,9 @@ class cHelperDriver : public kes::iUpdateable {
   explicit cHelperDriver(cInit* apInit) : iUpdateable("PlayerHelperDriver"), mpInit(apInit) {}
 
   void Update(float) override {
+    if (!mStarter.Update(mpInit)) return;
     kes::cGame* pGame = mpInit->mpGame;
-    const double t = pGame->GetGameTime();
+    const double t = pGame->GetGameTime() - mStarter.StartTime();
     if (t >= kMaxSeconds) {
       mbForcedExit = true;
       pGame->Exit();
@@ -92,6 +93,7 @@ class cHelperDriver : public kes::iUpdateable {
     }
   }
 
+  playrig::cNewGameStarter mStarter;
   bool mbDone = false;
   bool mbForcedExit = false;
   float mfLitLevel = 0;
@@ -112,15 +114,7 @@ class cHelperDriver : public kes::iUpdateable {
     mfPhaseStart = afTime;
   }
 
-  static void Key(SDL_Scancode aCode, SDL_Keycode aSym, bool abDown) {
-    SDL_Event event;
-    SDL_zero(event);
-    event.type = abDown ? SDL_KEYDOWN : SDL_KEYUP;
-    event.key.state = abDown ? SDL_PRESSED : SDL_RELEASED;
-    event.key.keysym.scancode = aCode;
-    event.key.keysym.sym = aSym;
-    SDL_PushEvent(&event);
-  }
+  static void Key(SDL_Scancode aCode, SDL_Keycode aSym, bool abDown) { playrig::PushKey(aCode, aSym, abDown); }
 
   cInit* mpInit;
   int mlPhase = 0;
@@ -131,23 +125,13 @@ class cHelperDriver : public kes::iUpdateable {
 }  // namespace
 
 TEST_CASE("the player hides in the dark, is seen with the flashlight on, and dies into the death menu") {
-  const std::string sHome = kestest::MakeTempDir("helpers_play_home");
-  kestest::cEnvGuard home("HOME", sHome.c_str());
-  kestest::cEnvGuard config("XDG_CONFIG_HOME", (sHome + "/.config").c_str());
-  kestest::cEnvGuard share("XDG_DATA_HOME", (sHome + "/.local/share").c_str());
-  const std::string sLogPath = sHome + "/.config/Brassmoth/Gloamfen/Cindervale/kes.log";
-  kestest::cWorkingDirGuard dataDir(kestest::SourcePath("data"));
+  playrig::cPlayRun run("helpers_play_home");
+  cHelperDriver driver(run.Root());
+  const std::string sLog = run.Play(&driver);
 
-  cInit init;
-  REQUIRE(init.Init());
-  cHelperDriver driver(&init);
-  init.mpGame->GetUpdater()->AddGlobalUpdate(&driver);
-  init.Run();
-  init.Exit();
-
+  CHECK(driver.mStarter.Failure() == "");
   CHECK(driver.mbDone);
   CHECK_FALSE(driver.mbForcedExit);
-  const std::string sLog = kestest::ReadFile(sLogPath);
   for (const std::string& sLine : playrig::UnexpectedErrorLines(sLog, {})) FAIL_CHECK("unexpected error line: " << sLine);
 
   INFO("light level lit " << driver.mfLitLevel << ", dark " << driver.mfDarkLevel);

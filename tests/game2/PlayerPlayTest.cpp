@@ -1,5 +1,6 @@
 // The player through the whole game, headless: the root starts from a clean user folder with the
-// shipped data set, the player is placed on the start map's course, and a driver in the updater
+// shipped data set, a new game is started from the main menu, the player is placed on the start
+// map's course, and a driver in the updater
 // presses the keys a person would (forward, crouch, jump) through the window system's events:
 // the player walks into a low beam, crouches under it and cannot stand up beneath it, stands
 // again beyond it, jumps onto a crate, and falls from a ledge, taking fall damage. The log is
@@ -34,8 +35,9 @@ class cCourseDriver : public kes::iUpdateable {
   explicit cCourseDriver(cInit* apInit) : iUpdateable("PlayerCourseDriver"), mpInit(apInit) {}
 
   void Update(float) override {
+    if (!mStarter.Update(mpInit)) return;
     kes::cGame* pGame = mpInit->mpGame;
-    const double t = pGame->GetGameTime();
+    const double t = pGame->GetGameTime() - mStarter.StartTime();
     if (t >= kMaxSeconds) {
       mbForcedExit = true;
       pGame->Exit();
@@ -102,23 +104,17 @@ class cCourseDriver : public kes::iUpdateable {
         if (fPhaseTime < 3) break;
         Key(SDL_SCANCODE_W, SDLK_w, false);
         mvAfterFall = vFeet;
-        PressQuit();
+        playrig::PressQuit();
+        mbQuitPressed = true;
         break;
       default:
         break;
     }
   }
 
-  void OnPostBufferSwap() override {
-    const Uint64 lNow = SDL_GetPerformanceCounter();
-    const double fFreq = static_cast<double>(SDL_GetPerformanceFrequency());
-    if (mlLastSwap != 0) {
-      const double fElapsed = static_cast<double>(lNow - mlLastSwap) / fFreq;
-      if (fElapsed < kMinFrameSeconds) SDL_Delay(static_cast<Uint32>((kMinFrameSeconds - fElapsed) * 1000));
-    }
-    mlLastSwap = SDL_GetPerformanceCounter();
-  }
+  void OnPostBufferSwap() override { mThrottle.Swapped(); }
 
+  playrig::cNewGameStarter mStarter;
   int mlPhase = 0;
   bool mbQuitPressed = false;
   bool mbForcedExit = false;
@@ -144,55 +140,24 @@ class cCourseDriver : public kes::iUpdateable {
     mbCrouchHeld = true;
   }
 
-  static void Key(SDL_Scancode aCode, SDL_Keycode aSym, bool abDown) {
-    SDL_Event event;
-    SDL_zero(event);
-    event.type = abDown ? SDL_KEYDOWN : SDL_KEYUP;
-    event.key.state = abDown ? SDL_PRESSED : SDL_RELEASED;
-    event.key.keysym.scancode = aCode;
-    event.key.keysym.sym = aSym;
-    SDL_PushEvent(&event);
-  }
-
-  /// The "QuitGame" binding's default key, Command (Super) with Q.
-  void PressQuit() {
-    SDL_Event event;
-    SDL_zero(event);
-    event.type = SDL_KEYDOWN;
-    event.key.state = SDL_PRESSED;
-    event.key.keysym.scancode = SDL_SCANCODE_Q;
-    event.key.keysym.sym = SDLK_q;
-    event.key.keysym.mod = KMOD_LGUI;
-    SDL_PushEvent(&event);
-    mbQuitPressed = true;
-  }
+  static void Key(SDL_Scancode aCode, SDL_Keycode aSym, bool abDown) { playrig::PushKey(aCode, aSym, abDown); }
 
   cInit* mpInit;
   double mfPhaseStart = 0;
   bool mbCrouchHeld = false;
-  Uint64 mlLastSwap = 0;
+  playrig::cFrameThrottle mThrottle{kMinFrameSeconds};
 };
 
 }  // namespace
 
 TEST_CASE("the player walks, crouches under a beam, jumps onto a crate and falls from a ledge") {
-  const std::string sHome = kestest::MakeTempDir("player_play_home");
-  kestest::cEnvGuard home("HOME", sHome.c_str());
-  kestest::cEnvGuard config("XDG_CONFIG_HOME", (sHome + "/.config").c_str());
-  kestest::cEnvGuard share("XDG_DATA_HOME", (sHome + "/.local/share").c_str());
-  const std::string sLogPath = sHome + "/.config/Brassmoth/Gloamfen/Cindervale/kes.log";
-  kestest::cWorkingDirGuard dataDir(kestest::SourcePath("data"));
+  playrig::cPlayRun run("player_play_home");
+  cCourseDriver driver(run.Root());
+  const std::string sLog = run.Play(&driver);
 
-  cInit init;
-  REQUIRE(init.Init());
-  cCourseDriver driver(&init);
-  init.mpGame->GetUpdater()->AddGlobalUpdate(&driver);
-  init.Run();
-  init.Exit();
-
+  CHECK(driver.mStarter.Failure() == "");
   CHECK(driver.mbQuitPressed);
   CHECK_FALSE(driver.mbForcedExit);
-  const std::string sLog = kestest::ReadFile(sLogPath);
   for (const std::string& sLine : playrig::UnexpectedErrorLines(sLog, {})) FAIL_CHECK("unexpected error line: " << sLine);
   // The shipped tuning gives every key the player reads.
   CHECK(sLog.find("in 'config/game.cfg'") == std::string::npos);

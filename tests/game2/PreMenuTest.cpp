@@ -102,7 +102,12 @@ TEST_CASE("the start-up sequence types its text, fades its logos, shows the titl
 }
 
 TEST_CASE("escape and clicks skip the start-up phases; without the menu the start map loads") {
-  cScreenRig rig("premenu_skip", {{"ShowPreMenu", "true"}, {"ShowMenu", "false"}});
+  // What follows the logos is this test's own: no menu, no intro, the warehouse.
+  cScreenRig rig("premenu_skip", {{"ShowPreMenu", "true"},
+                                  {"ShowMenu", "false"},
+                                  {"ShowIntro", "false"},
+                                  {"File", "map01_warehouse.dae"},
+                                  {"StartPos", "PlayerStart"}});
   cPreMenu* pPre = rig.init.mpPreMenu;
   rig.Step(10);
 

@@ -38,24 +38,8 @@ const int kGiveUpStep = kLeaveClickStep + 300;
 const double kMeanTolerance = 2.0;
 const double kOffPixelShare = 0.02;
 
-void PushMouseButton(bool abDown) {
-  SDL_Event event;
-  SDL_zero(event);
-  event.type = abDown ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
-  event.button.state = abDown ? SDL_PRESSED : SDL_RELEASED;
-  event.button.button = SDL_BUTTON_LEFT;
-  SDL_PushEvent(&event);
-}
-
-void PushEscape(bool abDown) {
-  SDL_Event event;
-  SDL_zero(event);
-  event.type = abDown ? SDL_KEYDOWN : SDL_KEYUP;
-  event.key.state = abDown ? SDL_PRESSED : SDL_RELEASED;
-  event.key.keysym.scancode = SDL_SCANCODE_ESCAPE;
-  event.key.keysym.sym = SDLK_ESCAPE;
-  SDL_PushEvent(&event);
-}
+void PushMouseButton(bool abDown) { playrig::PushMouseButton(SDL_BUTTON_LEFT, abDown); }
+void PushEscape(bool abDown) { playrig::PushKey(SDL_SCANCODE_ESCAPE, SDLK_ESCAPE, abDown); }
 
 /// Runs first in every logic step, as a global updateable.
 class cShooterDriver : public kes::iUpdateable {
@@ -163,13 +147,14 @@ TEST_CASE("the game starts into the shooter, plays its first wave and leaves it 
 
 namespace {
 
-/// Opens the shooter over the start map, as a map script would, then answers Escape's question
-/// with a click and records where the game stands after each.
+/// Starts a new game from the main menu, opens the shooter over the start map, as a map script
+/// would, then answers Escape's question with a click and records where the game stands after each.
 class cReturnDriver : public kes::iUpdateable {
  public:
   explicit cReturnDriver(cInit* apInit) : iUpdateable("ShooterReturnDriver"), mpInit(apInit) {}
 
   void Update(float) override {
+    if (!mStarter.Update(mpInit)) return;
     ++mlStep;
     kes::cGame* pGame = mpInit->mpGame;
     if (mlStep == 10) {
@@ -190,6 +175,7 @@ class cReturnDriver : public kes::iUpdateable {
     }
   }
 
+  playrig::cNewGameStarter mStarter;
   int mlStep = 0;
   std::string msOpenContainer, msBackContainer;
   bool mbSceneDrawnOpen = true, mbSceneDrawnBack = false, mbMapUpdatedBack = false;
@@ -211,7 +197,7 @@ TEST_CASE("Escape and a click leave the shooter back to the map it was opened ov
   REQUIRE(kestest::WriteFile(sUserFolder + "settings.cfg",
                              "<Screen Width=\"320\" Height=\"240\" FullScreen=\"false\" />"
                              "<Sound DeviceName=\"\" UseThreading=\"false\" />"
-                             "<Game ShowPreMenu=\"false\" ShowMenu=\"false\" />"
+                             "<Game ShowPreMenu=\"true\" ShowMenu=\"true\" ShowIntro=\"true\" />"
                              "<Map File=\"map01_warehouse.dae\" StartPos=\"PlayerStart\" />"));
   kestest::cWorkingDirGuard dataDir(kestest::SourcePath("data"));
 
@@ -222,6 +208,7 @@ TEST_CASE("Escape and a click leave the shooter back to the map it was opened ov
   init.Run();
   init.Exit();
 
+  CHECK(driver.mStarter.Failure() == "");
   CHECK(driver.mlStep == 40);
   CHECK(driver.msOpenContainer == "Shooter");
   CHECK_FALSE(driver.mbSceneDrawnOpen);

@@ -46,14 +46,13 @@ TEST_CASE("the committed data set is what the generators make, and its names res
   CHECK(output.find(" 0 problems") != std::string::npos);
 }
 
-TEST_CASE("the default settings start windowed in the warehouse with the playable tuning") {
+TEST_CASE("the default settings start windowed with the logos, menu and intro, then the warehouse, with the playable tuning") {
   cConfigFile settings(W(kData + "config/default_settings.cfg"));
   REQUIRE(settings.Load());
   CHECK_FALSE(settings.GetBool("Screen", "FullScreen", true));
   CHECK(settings.GetInt("Screen", "Width", 0) == 800);
   CHECK(settings.GetInt("Screen", "Height", 0) == 600);
-  CHECK_FALSE(settings.GetBool("Game", "ShowPreMenu", true));
-  CHECK_FALSE(settings.GetBool("Game", "ShowMenu", true));
+  for (const char* key : {"ShowPreMenu", "ShowMenu", "ShowIntro"}) CHECK_MESSAGE(settings.GetBool("Game", key, false), key);
   CHECK(settings.GetString("Map", "File", "") == "map01_warehouse.dae");
   CHECK(settings.GetString("Map", "StartPos", "") == "PlayerStart");
   CHECK(settings.GetString("Game", "LanguageFile", "") == "english.lang");

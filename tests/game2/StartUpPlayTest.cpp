@@ -1,0 +1,80 @@
+// The program as it ships, headless: from a clean user folder with the shipped settings it shows
+// the logos, then the main menu; a new game there shows the intro, which Escape skips, and then
+// plays in the warehouse. The warehouse script's change to the vault shows the vault's load text,
+// which a click takes away, and the game goes on in the vault. The log holds no error line.
+#include <doctest/doctest.h>
+
+#include <string>
+#include <vector>
+
+#include "Init.h"
+#include "MapHandler.h"
+#include "MapLoadText.h"
+#include "PlayRig.h"
+#include "TestSupport.h"
+#include "game/Game.h"
+#include "resources/Resources.h"
+
+namespace {
+
+// Steps of play allowed for the change to the vault: its fade out alone takes a second.
+const int kChangeSteps = 600;
+
+/// Starts the new game, notes the map it begins in, walks out of the warehouse as its exit
+/// trigger would, and ends the program once the game plays in the next map.
+class cStartDriver : public kes::iUpdateable {
+ public:
+  explicit cStartDriver(cInit* apInit) : iUpdateable("StartUpDriver"), mpInit(apInit) {}
+
+  void Update(float) override {
+    if (!mStarter.Update(mpInit)) return;
+    cMapHandler* pMapHandler = mpInit->mpMapHandler;
+    const std::string sMap = pMapHandler->GetCurrentMapName();
+    if (msStartMap.empty()) {
+      msStartMap = sMap;
+      mpInit->RunScriptCommand("ExitTriggerEnter(\"Player\", \"ExitTrigger\")");
+    } else if (sMap != msStartMap && !pMapHandler->IsChangingMap()) {
+      msNextMap = sMap;
+      mpInit->mpGame->Exit();
+    } else if (++mlChangeSteps > kChangeSteps) {
+      mpInit->mpGame->Exit();
+    }
+  }
+
+  playrig::cNewGameStarter mStarter;
+  std::string msStartMap, msNextMap;
+
+ private:
+  cInit* mpInit;
+  int mlChangeSteps = 0;
+};
+
+}  // namespace
+
+TEST_CASE("the shipped settings lead through the logos, the main menu and the intro to the warehouse") {
+  playrig::cPlayRun run("startup_home");
+  cInit* pInit = run.Root();
+  cStartDriver driver(pInit);
+  std::string sCat, sEntry, sPicture;
+  std::wstring sText;
+  const std::string sLog = run.Play(&driver, [&] {
+    sCat = pInit->mpMapLoadText->msLoadTextCat;
+    sEntry = pInit->mpMapLoadText->msLoadTextEntry;
+    sPicture = pInit->mpMapLoadText->msLoadScreenFile;
+    sText = pInit->mpGame->GetResources()->Translate(sCat, sEntry);
+  });
+
+  CHECK(driver.mStarter.Failure() == "");
+  CHECK(driver.msStartMap == "map01_warehouse");
+
+  // The change to the vault is the first map change, and the only one that shows a text.
+  const std::vector<std::string> vExpected = {"PreMenu", "MainMenu", "Intro", "MapLoadText"};
+  CHECK(driver.mStarter.Screens() == vExpected);
+  CHECK(driver.mStarter.LoadTextClicks() == 1);
+  CHECK(driver.msNextMap == "map02_vault");
+  CHECK(sCat == "LoadTexts");
+  CHECK(sEntry == "Vault");
+  CHECK(sPicture == "loadscreen_default.jpg");
+  CHECK_FALSE(sText.empty());
+  for (const std::string& sLine : playrig::UnexpectedErrorLines(sLog, {})) FAIL_CHECK("unexpected error line: " << sLine);
+}
