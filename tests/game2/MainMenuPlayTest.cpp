@@ -380,13 +380,7 @@ class cRecordingWidget : public cMainMenuWidget {
 
 void PushKey(cMenuDriver& d, SDL_Scancode aCode, SDL_Keycode aSym, bool abDown) {
   d.Do([=](cInit*) {
-    SDL_Event event;
-    SDL_zero(event);
-    event.type = abDown ? SDL_KEYDOWN : SDL_KEYUP;
-    event.key.state = abDown ? SDL_PRESSED : SDL_RELEASED;
-    event.key.keysym.scancode = aCode;
-    event.key.keysym.sym = aSym;
-    SDL_PushEvent(&event);
+    playrig::PushKey(aCode, aSym, abDown);
     return true;
   });
 }

@@ -115,13 +115,7 @@ class cMenuDriver : public kes::iUpdateable {
   void Key(SDL_Scancode aCode, SDL_Keycode aSym) {
     for (bool bDown : {true, false}) {
       Do([aCode, aSym, bDown](cInit*) {
-        SDL_Event event;
-        SDL_zero(event);
-        event.type = bDown ? SDL_KEYDOWN : SDL_KEYUP;
-        event.key.state = bDown ? SDL_PRESSED : SDL_RELEASED;
-        event.key.keysym.scancode = aCode;
-        event.key.keysym.sym = aSym;
-        SDL_PushEvent(&event);
+        playrig::PushKey(aCode, aSym, bDown);
         return true;
       });
     }
