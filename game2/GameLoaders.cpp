@@ -1,6 +1,7 @@
 #include "GameLoaders.h"
 
 #include "GameArea.h"
+#include "GameItemLoader.h"
 #include "GameLamp.h"
 #include "GameLink.h"
 #include "GameMessArea.h"
@@ -21,7 +22,7 @@ void AddGameLoaders(cInit* apInit) {
   kes::cResources* pResources = apInit->mpGame->GetResources();
 
   pResources->AddEntity3DLoader(new cEntityLoader_GameObject("Object", apInit), false);
-  pResources->AddEntity3DLoader(new cEntityLoader_GameItem("Item", apInit), false);
+  pResources->AddEntity3DLoader(new cItemEntityLoader("Item", apInit), false);
   pResources->AddEntity3DLoader(new cEntityLoader_GameSwingDoor("SwingDoor", apInit), false);
   pResources->AddEntity3DLoader(new cEntityLoader_GameLamp("Lamp", apInit), false);
   pResources->AddEntity3DLoader(new cEntityLoader_GameButton("Button", apInit), false);
