@@ -1,6 +1,6 @@
 // The game's objects and areas in the whole program, headless: the real root starts from a clean
 // user folder with the shipped data set, and a driver in the updater uses each kind on the start
-// map as the player would (through the entities' player link): a crate pushed into the hall
+// map as the player would (the real player picking and using each): a crate pushed into the hall
 // trigger that the map script notes, the vase dropped on the floor where it shatters, the office
 // door swung, the lamp put out by the map script, the save point, the stains examined and the
 // link to the vault, then back, where the shards still lie. The log's error lines are checked.
@@ -8,11 +8,15 @@
 
 #include <string>
 
-#include "GameEntityPlayerLink.h"
+#include "EffectHandler.h"
+#include "Effect_SaveEffect.h"
+#include "EntityRig.h"
 #include "GameLamp.h"
 #include "GameSwingDoor.h"
+#include "GameMessageHandler.h"
 #include "Init.h"
 #include "MapHandler.h"
+#include "Player.h"
 #include "PlayRig.h"
 #include "TestSupport.h"
 #include "game/Game.h"
@@ -60,7 +64,6 @@ class cEntityDriver : public kes::iUpdateable {
 
  private:
   iGameEntity* Entity(const char* asName) { return mpInit->mpMapHandler->GetGameEntity(asName, false); }
-  cGameEntityPlayerLink* Link() { return GetEntityPlayerLink(mpInit); }
   void Wait(double afSeconds) { mfWaitUntil = mpInit->mpGame->GetGameTime() + afSeconds; }
   /// The player looks at the entity's first body from afDist away.
   bool Pick(iGameEntity* apEntity, float afDist, bool abLoose = false) {
@@ -69,8 +72,7 @@ class cEntityDriver : public kes::iUpdateable {
     for (kes::iPhysicsBody* pOther : apEntity->GetBodies()) {
       if (abLoose && pOther->GetMass() != 0) pBody = pOther;
     }
-    Link()->mpPickedBody = pBody;
-    Link()->mfPickedDist = afDist;
+    entityrig::PlayerPicks(mpInit->mpPlayer, pBody, afDist);
     return true;
   }
 
@@ -95,8 +97,8 @@ class cEntityDriver : public kes::iUpdateable {
         mbShattered = Entity("Vase1") == nullptr && Entity("Vase1_broken") != nullptr &&
                       Entity("Vase1_broken")->GetBodies().size() == 3;
         if (Pick(Entity("OfficeDoor"), 1.0f, true)) Entity("OfficeDoor")->PlayerInteract();
-        mbDoorSwung = Link()->mState == eEntityPlayerState_Move;
-        Link()->ChangeState(eEntityPlayerState_Normal);
+        mbDoorSwung = mpInit->mpPlayer->GetState() == ePlayerState_Move;
+        mpInit->mpPlayer->ChangeState(ePlayerState_Normal);
         mpInit->RunScriptCommand("LampOff()");
         Wait(1);
         return true;
@@ -105,9 +107,10 @@ class cEntityDriver : public kes::iUpdateable {
         auto* pLamp = dynamic_cast<cGameLamp*>(Entity("Lamp1"));
         mbLampOff = pLamp && !pLamp->IsLit();
         if (Pick(Entity("SavePoint"), 1.5f)) Entity("SavePoint")->PlayerInteract();
-        mbSaved = Link()->mvSaves.size() == 1;
+        mbSaved = mpInit->mpEffectHandler->GetSaveEffect()->IsActive();
         if (Pick(Entity("Mess_Stains"), 2.0f)) Entity("Mess_Stains")->PlayerExamine();
-        mbExamined = !Link()->mvMessages.empty() && Link()->mvMessages.back().find(L"stains") != kes::tWString::npos;
+        const std::list<cGameMessage*>& lstMessages = mpInit->mpGameMessageHandler->GetMessages();
+        mbExamined = !lstMessages.empty() && lstMessages.back()->msText.find(L"stains") != kes::tWString::npos;
         mlChangesBefore = mlWorldChanges;
         if (Pick(Entity("ToVault"), 1.0f)) Entity("ToVault")->PlayerInteract();
         return true;
@@ -147,14 +150,12 @@ TEST_CASE("the start map's objects and areas work in the whole game") {
   const std::string sLogPath = sHome + "/.config/Brassmoth/Gloamfen/Cindervale/kes.log";
   kestest::cWorkingDirGuard dataDir(kestest::SourcePath("data"));
 
-  GetEntityPlayerLink(nullptr)->Reset();
   cInit init;
   REQUIRE(init.Init());
   cEntityDriver driver(&init);
   init.mpGame->GetUpdater()->AddGlobalUpdate(&driver);
   init.Run();
   init.Exit();
-  GetEntityPlayerLink(nullptr)->Reset();
 
   const std::string sLog = kestest::ReadFile(sLogPath);
   REQUIRE_FALSE(sLog.empty());
