@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "Effect_DepthOfField.h"
 #include "EffectHandler.h"
+#include "Effect_DepthOfField.h"
 #include "GameEntityPlayerLink.h"
 #include "GameMessageHandler.h"
 #include "Init.h"

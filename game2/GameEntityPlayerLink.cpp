@@ -48,8 +48,7 @@ void ForgetEntityAtPlayer(cInit* apInit, iGameEntity* apEntity) {
   if (Contains(vBodies, pPlayer->GetPickedBody())) pPlayer->SetPickedBody(nullptr);
   if (!Contains(vBodies, pPlayer->mpInteractBody)) return;
   if (IsHoldingState(pPlayer->GetState())) {
-    const bool bFromInteractMode =
-        pPlayer->GetStateData(pPlayer->GetState())->mPrevState == ePlayerState_InteractMode;
+    const bool bFromInteractMode = pPlayer->GetStateData(pPlayer->GetState())->mPrevState == ePlayerState_InteractMode;
     pPlayer->ChangeState(bFromInteractMode ? ePlayerState_InteractMode : ePlayerState_Normal);
   }
   pPlayer->mpInteractBody = nullptr;

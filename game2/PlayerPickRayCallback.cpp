@@ -7,8 +7,8 @@
 namespace {
 // Areas that can be looked at; other areas let the ray through.
 bool IsPickableAreaKind(eGameEntityType aType) {
-  return aType == eGameEntityType_Area || aType == eGameEntityType_DamageArea ||
-         aType == eGameEntityType_ForceArea || aType == eGameEntityType_VentArea;
+  return aType == eGameEntityType_Area || aType == eGameEntityType_DamageArea || aType == eGameEntityType_ForceArea ||
+         aType == eGameEntityType_VentArea;
 }
 
 // Whether an area has something to offer the look: a description, an interact or examine
@@ -23,8 +23,9 @@ bool AreaOffersSomething(iGameEntity* apEntity) {
 bool KeepsPickOverArea(iGameEntity* apEntity, kes::iPhysicsBody* apBody, float afDist) {
   if (afDist > apEntity->mfMaxExamineDist) return false;
   if (!apEntity->msDescription.empty()) return true;
-  const bool bStaticObject = apEntity->GetType() == eGameEntityType_Object &&
-                             static_cast<cGameObject*>(apEntity)->GetInteractMode() == eObjectInteractMode_Static;
+  const cGameObject* pObject =
+      apEntity->GetType() == eGameEntityType_Object ? dynamic_cast<cGameObject*>(apEntity) : nullptr;
+  const bool bStaticObject = pObject && pObject->GetInteractMode() == eObjectInteractMode_Static;
   return apBody->GetMass() != 0 && !bStaticObject;
 }
 }  // namespace

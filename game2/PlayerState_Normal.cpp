@@ -54,8 +54,8 @@ void cPlayerState_Normal::OnUpdate(float afTimeStep) {
   }
   // Only the active crosshair and the examine crosshair of what is yet to be examined show here.
   const eCrossHairState crossHair = pEntity->GetPickCrossHairState(mpPlayer->GetPickedBody());
-  const bool bShown = crossHair == eCrossHairState_Active ||
-                      (crossHair == eCrossHairState_Examine && !pEntity->mbHasBeenExamined);
+  const bool bShown =
+      crossHair == eCrossHairState_Active || (crossHair == eCrossHairState_Examine && !pEntity->mbHasBeenExamined);
   mpPlayer->SetCrossHairState(bShown ? crossHair : eCrossHairState_None);
   // Its look callback and the entity's own choice of crosshair come last.
   pEntity->PlayerPick();

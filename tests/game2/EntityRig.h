@@ -9,10 +9,10 @@
 
 #include "EffectHandler.h"
 #include "Effect_SubTitle.h"
+#include "GameEntityPlayerLink.h"
 #include "GameMessageHandler.h"
 #include "Player.h"
 #include "PlayerPickRayCallback.h"
-#include "GameEntityPlayerLink.h"
 #include "StandInRig.h"
 #include "physics/CharacterBody.h"
 #include "physics/PhysicsBody.h"

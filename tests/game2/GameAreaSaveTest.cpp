@@ -6,8 +6,8 @@
 #include <cmath>
 #include <memory>
 
-#include "EntityRig.h"
 #include "Effect_SaveEffect.h"
+#include "EntityRig.h"
 #include "FadeHandler.h"
 #include "GameArea.h"
 #include "GameLamp.h"
