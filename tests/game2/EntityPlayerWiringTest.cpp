@@ -144,7 +144,9 @@ TEST_CASE("examining what the player looks at shows its description once, focuse
   CHECK(pCrate->mbHasBeenExamined);
   CHECK(rig.init.mpEffectHandler->GetDepthOfField()->IsActive());
   CHECK(rig.init.mpGameMessageHandler->mbDepthOfField);
-  // Examined: the normal state no longer offers it.
+  // Examined: once the message is read, the normal state no longer offers it.
+  rig.init.mpGameMessageHandler->ClearMessages();
+  rig.Player()->ChangeState(ePlayerState_Normal);
   rig.Steps(1);
   CHECK(rig.Player()->GetCrossHairState() == eCrossHairState_None);
 
@@ -154,7 +156,7 @@ TEST_CASE("examining what the player looks at shows its description once, focuse
   REQUIRE(rig.Player()->GetPickedBody() == nullptr);
   rig.Player()->StartExamine();
   rig.Player()->StartInteract();
-  CHECK(rig.Messages().size() == 1);
+  CHECK(rig.Messages().empty());
   CHECK(rig.Player()->GetState() == ePlayerState_Normal);
 }
 
