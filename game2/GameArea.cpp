@@ -1,6 +1,5 @@
 #include "GameArea.h"
 
-#include "GameEntityPlayerLink.h"
 #include "Init.h"
 #include "MapHandler.h"
 #include "physics/CollideShape.h"
@@ -19,14 +18,16 @@ cGameArea::cGameArea(cInit* apInit, const kes::tString& asName) : iGameEntity(ap
   mType = eGameEntityType_Area;
 }
 
-void cGameArea::SetCustomIcon(int alIcon) {
+void cGameArea::SetCustomIcon(eCrossHairState aIcon) {
   mbUseCustomIcon = true;
-  mCustomIcon = alIcon;
+  mCustomIcon = aIcon;
 }
 
 void cGameArea::OnPlayerPick() {
-  if (mbUseCustomIcon && GetPickedDistance() <= mfMaxInteractDist) {
-    GetEntityPlayerLink(mpInit)->mCrossHairState = mCustomIcon;
+  // A saved record may carry any number; only a crosshair the player has is shown.
+  if (mbUseCustomIcon && GetPickedDistance() <= mfMaxInteractDist && mCustomIcon >= 0 &&
+      mCustomIcon < eCrossHairState_LastEnum) {
+    SetPlayerCrossHair(static_cast<eCrossHairState>(mCustomIcon));
   }
 }
 

@@ -20,8 +20,8 @@ class cGameArea : public iGameEntity {
  public:
   cGameArea(cInit* apInit, const kes::tString& asName);
 
-  /// The crosshair (an eEntityCrossHair value) shown within mfMaxInteractDist.
-  void SetCustomIcon(int alIcon);
+  /// The crosshair shown within mfMaxInteractDist.
+  void SetCustomIcon(eCrossHairState aIcon);
   bool GetUseCustomIcon() const { return mbUseCustomIcon; }
 
   void OnPlayerPick() override;
@@ -31,6 +31,7 @@ class cGameArea : public iGameEntity {
 
  private:
   bool mbUseCustomIcon = false;
+  /// An eCrossHairState value, as saved.
   int mCustomIcon = 0;
 };
 

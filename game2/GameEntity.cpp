@@ -5,9 +5,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "EffectHandler.h"
+#include "Effect_DepthOfField.h"
 #include "GameEntityPlayerLink.h"
+#include "GameMessageHandler.h"
 #include "Init.h"
 #include "MapHandler.h"
+#include "Player.h"
 #include "game/Game.h"
 #include "graphics/Billboard.h"
 #include "graphics/BoneState.h"
@@ -51,7 +55,7 @@ iGameEntity::~iGameEntity() {
   }
   mlstAttachedMeshEntities.clear();
 
-  if (mpInit) GetEntityPlayerLink(mpInit)->ForgetEntity(this);
+  ForgetEntityAtPlayer(mpInit, this);
   cMapHandler* pMapHandler = mpInit ? mpInit->mpMapHandler : nullptr;
   if (pMapHandler && !pMapHandler->mbDestroyingAll) {
     tGameEntityIterator it = pMapHandler->GetGameEntityIterator();
@@ -128,13 +132,7 @@ void iGameEntity::SetActive(bool abX) {
   if (mbActive == abX) return;
   mbActive = abX;
 
-  if (!abX && mpInit) {
-    cGameEntityPlayerLink* pLink = GetEntityPlayerLink(mpInit);
-    if (pLink->IsHoldingBody() &&
-        std::find(mvBodies.begin(), mvBodies.end(), pLink->mpInteractBody) != mvBodies.end()) {
-      pLink->ChangeState(eEntityPlayerState_Normal);
-    }
-  }
+  if (!abX) TakeBodyFromPlayer(mpInit, mvBodies);
 
   for (kes::iPhysicsBody* pBody : mvBodies) {
     if (pBody == nullptr) continue;
@@ -182,7 +180,16 @@ void iGameEntity::SetHealth(float afX) {
 
 //---------------------------------------------------------------------------------------
 
-float iGameEntity::GetPickedDistance() { return mpInit ? GetEntityPlayerLink(mpInit)->mfPickedDist : 0; }
+float iGameEntity::GetPickedDistance() {
+  cPlayer* pPlayer = GetPlayer();
+  return pPlayer ? pPlayer->GetPickedDist() : 0;
+}
+
+cPlayer* iGameEntity::GetPlayer() { return mpInit ? mpInit->mpPlayer : nullptr; }
+
+void iGameEntity::SetPlayerCrossHair(eCrossHairState aState) {
+  if (cPlayer* pPlayer = GetPlayer()) pPlayer->SetCrossHairState(aState);
+}
 
 void iGameEntity::PlayerPick() {
   if (HasScript(eGameEntityScriptType_PlayerLook)) RunScript(GetScriptCommand(eGameEntityScriptType_PlayerLook));
@@ -205,26 +212,35 @@ void iGameEntity::PlayerExamine() {
 
 void iGameEntity::OnPlayerExamine() {
   if (mpInit == nullptr || GetPickedDistance() > mfMaxExamineDist || msDescription.empty()) return;
-  // The message handler shows it, puts the player into the message state and focuses the
-  // depth of field on the picked body until the message ends.
-  GetEntityPlayerLink(mpInit)->AddMessage(msDescription);
+  cGameMessageHandler* pMessages = mpInit->mpGameMessageHandler;
+  if (pMessages) pMessages->Add(msDescription);
   mbHasBeenExamined = true;
+  if (mpInit->mpEffectHandler) {
+    // Focused once where the body is now; following it would refocus as it moves.
+    cEffect_DepthOfField* pDepthOfField = mpInit->mpEffectHandler->GetDepthOfField();
+    cPlayer* pPlayer = GetPlayer();
+    pDepthOfField->FocusOnBody(pPlayer ? pPlayer->GetPickedBody() : nullptr);
+    pDepthOfField->SetFocusBody(nullptr);
+    pDepthOfField->SetActive(true, 1.2f);
+  }
+  // The end of the messages turns the depth of field off again.
+  if (pMessages) pMessages->mbDepthOfField = true;
 }
 
-int iGameEntity::GetPickCrossHairState(kes::iPhysicsBody* apBody) {
+eCrossHairState iGameEntity::GetPickCrossHairState(kes::iPhysicsBody* apBody) {
   const float fDist = GetPickedDistance();
   const bool bInteractable = HasScript(eGameEntityScriptType_PlayerInteract) || mbHasInteraction;
   const bool bHasMass = apBody && apBody->GetMass() != 0;
   // A body held by a stick area that lets it go counts as loose; stick areas hold none yet.
   if ((bHasMass || mType == eGameEntityType_Area) && bInteractable && fDist <= mfMaxInteractDist) {
-    return eEntityCrossHair_Active;
+    return eCrossHairState_Active;
   }
   if ((HasScript(eGameEntityScriptType_PlayerExamine) || !msDescription.empty()) && fDist <= mfMaxExamineDist) {
-    return eEntityCrossHair_Examine;
+    return eCrossHairState_Examine;
   }
-  if (!bInteractable) return eEntityCrossHair_None;
-  if (bHasMass || HasScript(eGameEntityScriptType_PlayerInteract)) return eEntityCrossHair_Invalid;
-  return eEntityCrossHair_None;
+  if (!bInteractable) return eCrossHairState_None;
+  if (bHasMass || HasScript(eGameEntityScriptType_PlayerInteract)) return eCrossHairState_Invalid;
+  return eCrossHairState_None;
 }
 
 //---------------------------------------------------------------------------------------

@@ -9,6 +9,7 @@
 
 #include "GameEntitySaveData.h"
 #include "GameTypes.h"
+#include "PlayerTypes.h"
 #include "math/MathTypes.h"
 #include "system/String.h"
 
@@ -30,6 +31,7 @@ class cCollideData;
 
 class cInit;
 class cInventoryItem;
+class cPlayer;
 class cStandInEntityLoader;
 
 /// The kinds of game entity, as saved in every record. 2 and 3 are not used.
@@ -211,7 +213,8 @@ class iGameEntity {
   virtual void OnPostSceneDraw() {}
   virtual void OnPlayerPick() {}
   virtual void OnPlayerInteract() {}
-  /// Shows the description as a message when within mfMaxExamineDist.
+  /// Within mfMaxExamineDist, a description becomes a message and the depth of field focuses
+  /// on the picked body until the messages end.
   virtual void OnPlayerExamine();
   /// True when the entity took the item used on it.
   virtual bool OnUseItem(cInventoryItem* apItem) {
@@ -225,8 +228,9 @@ class iGameEntity {
     (void)apCharBody;
     (void)apCollideData;
   }
-  /// The crosshair over one of the bodies, an eEntityCrossHair value.
-  virtual int GetPickCrossHairState(kes::iPhysicsBody* apBody);
+  /// The crosshair over one of the bodies: active within reach of an interactable entity,
+  /// examine within examine reach of one with something to examine, else invalid or none.
+  virtual eCrossHairState GetPickCrossHairState(kes::iPhysicsBody* apBody);
   /// The player's distance to the picked point.
   virtual float GetPickedDistance();
 
@@ -301,6 +305,10 @@ class iGameEntity {
   kes::iCharacterBody* mpCharBody = nullptr;
 
  protected:
+  /// The root's player, or null.
+  cPlayer* GetPlayer();
+  /// The player's crosshair (nothing without a player).
+  void SetPlayerCrossHair(eCrossHairState aState);
   /// Runs a command through the root (nothing without one).
   void RunScript(const kes::tString& asCommand);
   /// The world the entity's objects live in now: the scene's current one.

@@ -2,62 +2,74 @@
 
 #include <algorithm>
 
+#include "EffectHandler.h"
+#include "Effect_SubTitle.h"
 #include "GameEntity.h"
 #include "Init.h"
 #include "Player.h"
+#include "PlayerPickRayCallback.h"
+#include "PlayerState.h"
 #include "scene/Camera3D.h"
 
-void cGameEntityPlayerLink::ChangeState(int alState) {
-  if (IsHoldingBody() && alState != mState) mpInteractBody = nullptr;
-  mState = alState;
-  mvStateChanges.push_back(alState);
+namespace {
+bool IsHoldingState(ePlayerState aState) {
+  return aState == ePlayerState_Push || aState == ePlayerState_Move || aState == ePlayerState_Grab;
 }
 
-bool cGameEntityPlayerLink::IsHoldingBody() const {
-  return mState == eEntityPlayerState_Push || mState == eEntityPlayerState_Move || mState == eEntityPlayerState_Grab;
+bool Contains(const std::vector<kes::iPhysicsBody*>& avBodies, kes::iPhysicsBody* apBody) {
+  return apBody && std::find(avBodies.begin(), avBodies.end(), apBody) != avBodies.end();
+}
+}  // namespace
+
+void HandBodyToPlayer(cInit* apInit, kes::iPhysicsBody* apBody, float afMaxInteractDist, ePlayerState aState) {
+  cPlayer* pPlayer = apInit ? apInit->mpPlayer : nullptr;
+  if (pPlayer == nullptr) return;
+  // The state reads the body and the reach as it is entered.
+  pPlayer->mpInteractBody = apBody;
+  pPlayer->mfCurrentMaxInteractDist = afMaxInteractDist;
+  pPlayer->ChangeState(aState);
 }
 
-void cGameEntityPlayerLink::ShowSubTitle(const kes::tWString& asText, float afTime) {
-  (void)afTime;
-  mvSubTitles.push_back(asText);
+bool PlayerHoldsOneOf(cInit* apInit, const std::vector<kes::iPhysicsBody*>& avBodies) {
+  cPlayer* pPlayer = apInit ? apInit->mpPlayer : nullptr;
+  return pPlayer && IsHoldingState(pPlayer->GetState()) && Contains(avBodies, pPlayer->mpInteractBody);
 }
 
-void cGameEntityPlayerLink::AddMessage(const kes::tWString& asText) { mvMessages.push_back(asText); }
-
-void cGameEntityPlayerLink::StartSave(const kes::cVector3f& avPos) { mvSaves.push_back(avPos); }
-
-void cGameEntityPlayerLink::StartEarRing(float afTime) { mvEarRings.push_back(afTime); }
-
-void cGameEntityPlayerLink::CreateSplashDamage(const cEntitySplashDamage& aSplash) { mvSplashes.push_back(aSplash); }
-
-void cGameEntityPlayerLink::DamagePlayer(float afDamage, int alType) {
-  (void)alType;
-  mvPlayerDamages.push_back(afDamage);
+void TakeBodyFromPlayer(cInit* apInit, const std::vector<kes::iPhysicsBody*>& avBodies) {
+  if (PlayerHoldsOneOf(apInit, avBodies)) apInit->mpPlayer->ChangeState(ePlayerState_Normal);
 }
 
-void cGameEntityPlayerLink::ForgetEntity(iGameEntity* apEntity) {
+void ForgetEntityAtPlayer(cInit* apInit, iGameEntity* apEntity) {
+  cPlayer* pPlayer = apInit ? apInit->mpPlayer : nullptr;
+  if (pPlayer == nullptr) return;
+  pPlayer->RemoveCollideScriptWithChildEntity(apEntity);
+
   const std::vector<kes::iPhysicsBody*>& vBodies = apEntity->GetBodies();
-  auto owns = [&](kes::iPhysicsBody* apBody) {
-    return apBody && std::find(vBodies.begin(), vBodies.end(), apBody) != vBodies.end();
-  };
-  if (owns(mpPickedBody)) mpPickedBody = nullptr;
-  if (owns(mpInteractBody)) {
-    // Out of push, move or grab, as the player does when its body goes.
-    if (IsHoldingBody()) ChangeState(eEntityPlayerState_Normal);
-    mpInteractBody = nullptr;
+  if (Contains(vBodies, pPlayer->GetPickedBody())) pPlayer->SetPickedBody(nullptr);
+  if (!Contains(vBodies, pPlayer->mpInteractBody)) return;
+  if (IsHoldingState(pPlayer->GetState())) {
+    const bool bFromInteractMode = pPlayer->GetStateData(pPlayer->GetState())->mPrevState == ePlayerState_InteractMode;
+    pPlayer->ChangeState(bFromInteractMode ? ePlayerState_InteractMode : ePlayerState_Normal);
   }
+  pPlayer->mpInteractBody = nullptr;
 }
 
-kes::cVector3f cGameEntityPlayerLink::GetCameraPos(cInit* apInit) const {
+void ShowEntitySubTitle(cInit* apInit, const kes::tWString& asText, float afTime) {
+  if (apInit && apInit->mpEffectHandler) apInit->mpEffectHandler->GetSubTitle()->Add(asText, afTime, true);
+}
+
+kes::cVector3f GetPlayerCameraPos(cInit* apInit) {
   kes::cCamera3D* pCamera = apInit && apInit->mpPlayer ? apInit->mpPlayer->GetCamera() : nullptr;
-  return pCamera ? pCamera->GetPosition() : mvCameraPos;
+  return pCamera ? pCamera->GetPosition() : kes::cVector3f(0, 0, 0);
 }
 
-void cGameEntityPlayerLink::Reset() { *this = cGameEntityPlayerLink(); }
+void CreateSplashDamage(const cEntitySplashDamage& aSplash) {
+  std::vector<cEntitySplashDamage>& vPending = GetPendingSplashDamages();
+  if (vPending.size() >= 16) vPending.erase(vPending.begin());
+  vPending.push_back(aSplash);
+}
 
-cGameEntityPlayerLink* GetEntityPlayerLink(cInit* apInit) {
-  (void)apInit;
-  // One game runs at a time; its root owns everything else the link stands for.
-  static cGameEntityPlayerLink link;
-  return &link;
+std::vector<cEntitySplashDamage>& GetPendingSplashDamages() {
+  static std::vector<cEntitySplashDamage> vPending;
+  return vPending;
 }

@@ -1,12 +1,12 @@
 #pragma once
-// What the game entities read of the player (its pick, its state, its interaction settings) and
-// what they ask of the player and the interface modules (state changes, subtitles, messages,
-// the save effect, ear ringing, splash damage), gathered in one place. The player and those
-// modules fill and serve it; until they do, the link keeps the values and the requests itself,
-// so that the entities work and can be driven and checked on their own.
+// The requests of the game entities to the player and the interface modules that take more than
+// one call: handing a body to the player's push, move or grab state and taking it back, the
+// player forgetting an entity that goes, subtitles, the camera position and splash damage. Each
+// does nothing when the root lacks the module it needs, so that the entities also run alone.
 
 #include <vector>
 
+#include "PlayerTypes.h"
 #include "math/MathTypes.h"
 #include "system/String.h"
 
@@ -17,44 +17,23 @@ class iPhysicsBody;
 class cInit;
 class iGameEntity;
 
-/// The player states the entities switch between (the player's ePlayerState values).
-enum eEntityPlayerState {
-  eEntityPlayerState_Normal = 0,
-  eEntityPlayerState_Push = 1,
-  eEntityPlayerState_Move = 2,
-  eEntityPlayerState_InteractMode = 3,
-  eEntityPlayerState_Grab = 6,
-};
+/// The player takes apBody into aState (push, move or grab), with afMaxInteractDist as its
+/// reach. The settings that state reads are written on the player before the call.
+void HandBodyToPlayer(cInit* apInit, kes::iPhysicsBody* apBody, float afMaxInteractDist, ePlayerState aState);
+/// True while the player pushes, moves or grabs one of the bodies.
+bool PlayerHoldsOneOf(cInit* apInit, const std::vector<kes::iPhysicsBody*>& avBodies);
+/// The player lets go of the body it pushes, moves or grabs, when it is one of avBodies, and
+/// goes back to the normal state.
+void TakeBodyFromPlayer(cInit* apInit, const std::vector<kes::iPhysicsBody*>& avBodies);
+/// For an entity on its way out: the player drops its collide scripts against it, the pick ray
+/// forgets a picked body of it, and a body of it in the player's hands is let go (back to
+/// interact mode when the holding state was entered from there, else to the normal state).
+void ForgetEntityAtPlayer(cInit* apInit, iGameEntity* apEntity);
 
-/// The crosshairs the entities choose (the player's eCrossHairState values).
-enum eEntityCrossHair {
-  eEntityCrossHair_Inactive = 0,
-  eEntityCrossHair_Active = 1,
-  eEntityCrossHair_Invalid = 2,
-  eEntityCrossHair_Grab = 3,
-  eEntityCrossHair_Examine = 4,
-  eEntityCrossHair_Pointer = 5,
-  eEntityCrossHair_Item = 6,
-  eEntityCrossHair_DoorLink = 7,
-  eEntityCrossHair_PickUp = 8,
-  eEntityCrossHair_Ladder = 9,
-  eEntityCrossHair_None = 10,
-};
-
-/// The settings an entity writes before it hands a body to the push, move or grab state; each
-/// hand-over writes only its own row, the others keep their last values.
-struct cEntityInteractSettings {
-  bool mbPickAtPoint = false;
-  bool mbRotateWithPlayer = true;
-  bool mbUseNormalMass = false;
-  float mfGrabMassMul = 1;
-  bool mbCanBeThrown = true;
-  bool mbCanBePulled = true;
-  float mfForwardUpMul = 1;
-  float mfForwardRightMul = 1;
-  float mfUpMul = 1;
-  float mfRightMul = 1;
-};
+/// The subtitle for afTime seconds in place of the lines shown.
+void ShowEntitySubTitle(cInit* apInit, const kes::tWString& asText, float afTime);
+/// The player's camera position; the origin without a player.
+kes::cVector3f GetPlayerCameraPos(cInit* apInit);
 
 /// A splash of damage asked for by a breaking object (radius and distances in world units).
 struct cEntitySplashDamage {
@@ -68,60 +47,7 @@ struct cEntitySplashDamage {
   int mlStrength = 0;
 };
 
-class cGameEntityPlayerLink {
- public:
-  //------------------------------------------------------------------------------------
-  // The player's side, read by the entities
-
-  /// The body under the pick ray and the distance from the player to the picked point.
-  kes::iPhysicsBody* mpPickedBody = nullptr;
-  float mfPickedDist = 0;
-  /// The player's state, an eEntityPlayerState value (others are the player's own).
-  int mState = eEntityPlayerState_Normal;
-  /// The body the push, move or grab state works on.
-  kes::iPhysicsBody* mpInteractBody = nullptr;
-  float mfCurrentMaxInteractDist = 0;
-  /// An eEntityCrossHair value.
-  int mCrossHairState = eEntityCrossHair_None;
-  cEntityInteractSettings mSettings;
-  /// The camera's world position when the player has no camera.
-  kes::cVector3f mvCameraPos;
-  /// The player's camera position, for distance tests.
-  kes::cVector3f GetCameraPos(cInit* apInit) const;
-
-  //------------------------------------------------------------------------------------
-  // Requests
-
-  /// Switches the player's state; leaving push, move or grab forgets the interact body.
-  void ChangeState(int alState);
-  /// True while the player pushes, moves or grabs a body.
-  bool IsHoldingBody() const;
-  /// A subtitle for afTime seconds.
-  void ShowSubTitle(const kes::tWString& asText, float afTime);
-  /// A message for the message handler, which shows it and puts the player into the message state.
-  void AddMessage(const kes::tWString& asText);
-  /// The save effect's normal save at avPos; it sets the area's use flag.
-  void StartSave(const kes::cVector3f& avPos);
-  void StartEarRing(float afTime);
-  void CreateSplashDamage(const cEntitySplashDamage& aSplash);
-  /// Damage to the player, shown as alType (0 blood splash, 1 ice, 2 poison).
-  void DamagePlayer(float afDamage, int alType);
-  /// Called with an entity on its way out: the player's collide scripts against it go, and the
-  /// pick and interact bodies it owned are forgotten.
-  void ForgetEntity(iGameEntity* apEntity);
-
-  /// What was asked for, in order, for the modules that pick it up (and for checks).
-  std::vector<kes::tWString> mvSubTitles;
-  std::vector<kes::tWString> mvMessages;
-  std::vector<kes::cVector3f> mvSaves;
-  std::vector<float> mvEarRings;
-  std::vector<cEntitySplashDamage> mvSplashes;
-  std::vector<int> mvStateChanges;
-  std::vector<float> mvPlayerDamages;
-
-  /// Back to no pick, the normal state and no requests.
-  void Reset();
-};
-
-/// The link of the game the root runs; the player and the interface modules fill and serve it.
-cGameEntityPlayerLink* GetEntityPlayerLink(cInit* apInit);
+/// The attack handler deals no splash damage yet: the requests wait here, the last 16 of them,
+/// for it to take them.
+void CreateSplashDamage(const cEntitySplashDamage& aSplash);
+std::vector<cEntitySplashDamage>& GetPendingSplashDamages();

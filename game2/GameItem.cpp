@@ -38,6 +38,9 @@ bool cGameItem_InViewRay::OnIntersect(kes::iPhysicsBody* apBody, kes::cPhysicsRa
 
 cGameItem::cGameItem(cInit* apInit, const kes::tString& asName) : iGameEntity(apInit, asName) {
   mType = eGameEntityType_Item;
+  mfMaxInteractDist = 2;
+  mfMaxExamineDist = 4;
+  mbHasInteraction = true;
 }
 
 cGameItem::~cGameItem() {

@@ -42,10 +42,10 @@ class cGameItem : public iGameEntity {
   float GetFlashAlpha() const { return mfFlashAlpha; }
 
   /// Pick-up crosshair (8) within the interaction distance.
-  void OnPlayerPick();
+  void OnPlayerPick() override;
   /// Within the interaction distance: into the inventory, pick-up sound, removed from the map.
   /// An item the inventory refused stays where it lies, silently.
-  void OnPlayerInteract();
+  void OnPlayerInteract() override;
   /// The flash; nothing while inactive or with the root's FlashItems setting off.
   void Update(float afTimeStep) override;
   /// True when the item's first body is within afDist of the camera, within 43 degrees of the
@@ -57,7 +57,6 @@ class cGameItem : public iGameEntity {
   void SaveToSaveData(iGameEntity_SaveData* apSaveData) override;
   void LoadFromSaveData(iGameEntity_SaveData* apSaveData) override;
 
-  const kes::tString& GetSubType() const { return msSubType; }
   const kes::tWString& GetGameName() const { return msGameName; }
   const kes::tWString& GetDescription() const { return msDescription; }
   eGameItemType GetItemType() const { return mItemType; }
@@ -95,12 +94,4 @@ class cGameItem : public iGameEntity {
   kes::tString msHudModelFile;
   kes::tString msHudModelName;
   kes::tString msPickUpSound;
-
-  // Entity texts and reach; the entity base takes these over once it keeps them for all kinds.
-  kes::tString msSubType;
-  kes::tWString msGameName;
-  kes::tWString msDescription;
-  float mfMaxInteractDist = 2;
-  float mfMaxExamineDist = 4;
-  bool mbHasInteraction = true;
 };

@@ -2,7 +2,9 @@
 
 #include "GameEntityPlayerLink.h"
 #include "Init.h"
+#include "InventoryItem.h"
 #include "MapHandler.h"
+#include "Player.h"
 #include "game/Game.h"
 #include "graphics/Billboard.h"
 #include "graphics/ParticleSystem3D.h"
@@ -259,18 +261,19 @@ bool cGameLamp::CanSwitchByHand() const {
 }
 
 void cGameLamp::OnPlayerPick() {
-  cGameEntityPlayerLink* pLink = GetEntityPlayerLink(mpInit);
+  cPlayer* pPlayer = GetPlayer();
+  if (pPlayer == nullptr) return;
   const float fDist = GetPickedDistance();
-  const int lNothing =
-      pLink->mState == eEntityPlayerState_InteractMode ? eEntityCrossHair_Inactive : eEntityCrossHair_None;
+  const eCrossHairState nothing =
+      pPlayer->GetState() == ePlayerState_InteractMode ? eCrossHairState_Inactive : eCrossHairState_None;
   if (fDist < mfMaxInteractDist) {
     if (CanSwitchByHand() || HasScript(eGameEntityScriptType_PlayerInteract)) {
-      pLink->mCrossHairState = eEntityCrossHair_Active;
+      pPlayer->SetCrossHairState(eCrossHairState_Active);
     } else if (msDescription.empty()) {
-      pLink->mCrossHairState = lNothing;
+      pPlayer->SetCrossHairState(nothing);
     }
   } else if (fDist > mfMaxExamineDist || msDescription.empty()) {
-    pLink->mCrossHairState = lNothing;
+    pPlayer->SetCrossHairState(nothing);
   }
 }
 
@@ -280,18 +283,18 @@ void cGameLamp::OnPlayerInteract() {
     SetLit(!mbLit, true, true);
     return;
   }
-  cGameEntityPlayerLink* pLink = GetEntityPlayerLink(mpInit);
-  kes::iPhysicsBody* pBody = pLink->mpPickedBody;
+  cPlayer* pPlayer = GetPlayer();
+  kes::iPhysicsBody* pBody = pPlayer ? pPlayer->GetPickedBody() : nullptr;
   if (pBody == nullptr || pBody->GetMass() == 0 || !(mbLit ? mbInteractOff : mbInteractOn)) return;
   // A movable lamp that waits for an item is carried instead.
-  pLink->mSettings.mbPickAtPoint = false;
-  pLink->mSettings.mbRotateWithPlayer = true;
-  pLink->mSettings.mbUseNormalMass = false;
-  pLink->mSettings.mfGrabMassMul = static_cast<float>(mvBodies.size());
-  pLink->mfCurrentMaxInteractDist = mfMaxInteractDist;
-  pLink->ChangeState(eEntityPlayerState_Grab);
-  pLink->mpInteractBody = pBody;
+  pPlayer->mbPickAtPoint = false;
+  pPlayer->mbRotateWithPlayer = true;
+  pPlayer->mbUseNormalMass = false;
+  pPlayer->mfGrabMassMul = static_cast<float>(mvBodies.size());
+  HandBodyToPlayer(mpInit, pBody, mfMaxInteractDist, ePlayerState_Grab);
 }
+
+bool cGameLamp::OnUseItem(cInventoryItem* apItem) { return apItem && UseItemNamed(apItem->GetName()); }
 
 bool cGameLamp::UseItemNamed(const kes::tString& asItem) {
   if (mbLit && mbInteractOff && asItem == msOffItem) {

@@ -57,6 +57,8 @@ class cGameLamp : public iGameEntity {
   /// An inventory item of that name used on the lamp: lights or puts it out (with a fade and the
   /// callback) when it is the item the lamp waits for; true when the lamp took it.
   bool UseItemNamed(const kes::tString& asItem);
+  /// The inventory's use of an item on the lamp: UseItemNamed with the item's name.
+  bool OnUseItem(cInventoryItem* apItem) override;
 
   iGameEntity_SaveData* CreateSaveData() override { return new cGameLamp_SaveData(); }
   void SaveToSaveData(iGameEntity_SaveData* apSaveData) override;

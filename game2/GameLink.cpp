@@ -1,6 +1,6 @@
 #include "GameLink.h"
 
-#include "GameEntityPlayerLink.h"
+#include "GameMessageHandler.h"
 #include "Init.h"
 #include "MapHandler.h"
 #include "game/Game.h"
@@ -34,7 +34,7 @@ cGameLink::cGameLink(cInit* apInit, const kes::tString& asName) : iGameEntity(ap
 
 void cGameLink::OnPlayerPick() {
   if (static_cast<double>(GetPickedDistance()) <= kLinkReach) {
-    GetEntityPlayerLink(mpInit)->mCrossHairState = eEntityCrossHair_DoorLink;
+    SetPlayerCrossHair(eCrossHairState_DoorLink);
   }
 }
 
@@ -45,7 +45,7 @@ void cGameLink::OnPlayerInteract() {
       mpInit->mpGame->GetSound()->GetSoundHandler()->PlayGui(msLockedSound, false, 1, kes::cVector3f(0, 0, 1),
                                                              kes::eSoundDest_Gui);
     }
-    if (!msLockedDesc.empty()) GetEntityPlayerLink(mpInit)->AddMessage(msLockedDesc);
+    if (!msLockedDesc.empty() && mpInit->mpGameMessageHandler) mpInit->mpGameMessageHandler->Add(msLockedDesc);
     return;
   }
   if (msMapFile.empty() || mpInit->mpMapHandler == nullptr) return;

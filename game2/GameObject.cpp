@@ -47,17 +47,19 @@ bool cGameObject::IsSaved() { return mbDisappear ? false : iGameEntity::IsSaved(
 //---------------------------------------------------------------------------------------
 
 void cGameObject::OnPlayerPick() {
-  cGameEntityPlayerLink* pLink = GetEntityPlayerLink(mpInit);
+  cPlayer* pPlayer = GetPlayer();
+  if (pPlayer == nullptr) return;
   if (HasScript(eGameEntityScriptType_PlayerInteract) && GetPickedDistance() < mfMaxInteractDist) {
-    pLink->mCrossHairState = eEntityCrossHair_Active;
+    pPlayer->SetCrossHairState(eCrossHairState_Active);
   } else if (mInteractMode == eObjectInteractMode_Static && msDescription.empty()) {
-    pLink->mCrossHairState =
-        pLink->mState == eEntityPlayerState_InteractMode ? eEntityCrossHair_Inactive : eEntityCrossHair_None;
+    pPlayer->SetCrossHairState(pPlayer->GetState() == ePlayerState_InteractMode ? eCrossHairState_Inactive
+                                                                                : eCrossHairState_None);
   }
 }
 
 void cGameObject::OnPlayerInteract() {
-  kes::iPhysicsBody* pBody = GetEntityPlayerLink(mpInit)->mpPickedBody;
+  cPlayer* pPlayer = GetPlayer();
+  kes::iPhysicsBody* pBody = pPlayer ? pPlayer->GetPickedBody() : nullptr;
   // Stick areas hold no bodies yet, so a static body is never handed over.
   if (pBody == nullptr || pBody->GetMass() == 0) return;
   switch (mInteractMode) {
@@ -77,49 +79,41 @@ void cGameObject::OnPlayerInteract() {
 
 bool cGameObject::CheckHandOverReach() {
   if (GetPickedDistance() <= mfMaxInteractDist) return true;
-  cGameEntityPlayerLink* pLink = GetEntityPlayerLink(mpInit);
-  if (pLink->mState == eEntityPlayerState_InteractMode && mpInit->mpGame) {
-    pLink->ShowSubTitle(mpInit->mpGame->GetResources()->Translate("Player", "ObjectTooFar"), 2);
+  if (GetPlayer()->GetState() == ePlayerState_InteractMode && mpInit->mpGame) {
+    ShowEntitySubTitle(mpInit, mpInit->mpGame->GetResources()->Translate("Player", "ObjectTooFar"), 2);
   }
   return false;
 }
 
-void cGameObject::HandOver(int alState) {
-  cGameEntityPlayerLink* pLink = GetEntityPlayerLink(mpInit);
-  pLink->mfCurrentMaxInteractDist = mfMaxInteractDist;
-  pLink->ChangeState(alState);
-  pLink->mpInteractBody = pLink->mpPickedBody;
-}
-
 void cGameObject::PushObject() {
   if (!CheckHandOverReach()) return;
-  cEntityInteractSettings& settings = GetEntityPlayerLink(mpInit)->mSettings;
-  settings.mbPickAtPoint = mbPickAtPoint;
-  settings.mbCanBeThrown = mbCanBeThrown;
-  settings.mbCanBePulled = mbCanBePulled;
-  HandOver(eEntityPlayerState_Push);
+  cPlayer* pPlayer = GetPlayer();
+  pPlayer->mbPickAtPoint = mbPickAtPoint;
+  pPlayer->mbCanBeThrown = mbCanBeThrown;
+  pPlayer->mbCanBePulled = mbCanBePulled;
+  HandBodyToPlayer(mpInit, pPlayer->GetPickedBody(), mfMaxInteractDist, ePlayerState_Push);
 }
 
 void cGameObject::MoveObject() {
   if (!CheckHandOverReach()) return;
-  cEntityInteractSettings& settings = GetEntityPlayerLink(mpInit)->mSettings;
-  settings.mfForwardUpMul = mfForwardUpMul;
-  settings.mfForwardRightMul = mfForwardRightMul;
-  settings.mfUpMul = mfUpMul;
-  settings.mfRightMul = mfRightMul;
-  settings.mbCanBeThrown = mbCanBeThrown;
-  HandOver(eEntityPlayerState_Move);
+  cPlayer* pPlayer = GetPlayer();
+  pPlayer->mfForwardUpMul = mfForwardUpMul;
+  pPlayer->mfForwardRightMul = mfForwardRightMul;
+  pPlayer->mfUpMul = mfUpMul;
+  pPlayer->mfRightMul = mfRightMul;
+  pPlayer->mbCanBeThrown = mbCanBeThrown;
+  HandBodyToPlayer(mpInit, pPlayer->GetPickedBody(), mfMaxInteractDist, ePlayerState_Move);
 }
 
 void cGameObject::GrabObject() {
   if (!CheckHandOverReach()) return;
-  cEntityInteractSettings& settings = GetEntityPlayerLink(mpInit)->mSettings;
-  settings.mbPickAtPoint = mbPickAtPoint;
-  settings.mbRotateWithPlayer = mbRotateWithPlayer;
-  settings.mbUseNormalMass = mbUseNormalMass;
-  settings.mfGrabMassMul = mfGrabMassMul;
-  settings.mbCanBeThrown = mbCanBeThrown;
-  HandOver(eEntityPlayerState_Grab);
+  cPlayer* pPlayer = GetPlayer();
+  pPlayer->mbPickAtPoint = mbPickAtPoint;
+  pPlayer->mbRotateWithPlayer = mbRotateWithPlayer;
+  pPlayer->mbUseNormalMass = mbUseNormalMass;
+  pPlayer->mfGrabMassMul = mfGrabMassMul;
+  pPlayer->mbCanBeThrown = mbCanBeThrown;
+  HandBodyToPlayer(mpInit, pPlayer->GetPickedBody(), mfMaxInteractDist, ePlayerState_Grab);
 }
 
 //---------------------------------------------------------------------------------------
@@ -203,7 +197,7 @@ void cGameObject::OnBodyCollide(kes::iPhysicsBody* apBody, kes::iPhysicsBody* ap
   if (fDamage <= 0) return;
   kes::iCharacterBody* pPlayerBody = mpInit->mpPlayer ? mpInit->mpPlayer->GetCharacterBody() : nullptr;
   if (pPlayerBody && apOther == pPlayerBody->GetBody()) {
-    GetEntityPlayerLink(mpInit)->DamagePlayer(fDamage, 0);
+    mpInit->mpPlayer->Damage(fDamage, ePlayerDamageType_BloodSplash);
   } else if (apOther->GetUserData()) {
     static_cast<iGameEntity*>(apOther->GetUserData())->Damage(fDamage, mlDamageStrength);
   }

@@ -110,7 +110,6 @@ class cGameObject : public iGameEntity {
   void GrabObject();
   /// False, with the "ObjectTooFar" subtitle in interact mode, when the pick is out of reach.
   bool CheckHandOverReach();
-  void HandOver(int alState);
   void SetupForceOffset();
   void SetupBreakObject();
   void UpdateDisappear(float afTimeStep);

@@ -5,6 +5,8 @@
 #include "GameObject.h"
 #include "Init.h"
 #include "MapHandler.h"
+#include "Player.h"
+#include "PlayerEarRing.h"
 #include "game/Game.h"
 #include "graphics/ParticleManager.h"
 #include "graphics/ParticleSystem3D.h"
@@ -74,8 +76,7 @@ void cGameObject::BreakAction() {
 
   if (HasScript(eGameEntityScriptType_OnBreak)) RunScript(GetScriptCommand(eGameEntityScriptType_OnBreak));
 
-  cGameEntityPlayerLink* pLink = GetEntityPlayerLink(mpInit);
-  if (pLink->IsHoldingBody() && pLink->mpInteractBody == pMain) pLink->ChangeState(eEntityPlayerState_Normal);
+  TakeBodyFromPlayer(mpInit, {pMain});
 
   const kes::cVector3f vCentre = GetCentre();
   if (!mBreakProps.msSound.empty()) {
@@ -121,21 +122,22 @@ void cGameObject::BreakAction() {
     splash.mlTargets = 7;
     splash.mfMinMass = mBreakProps.mfExplosionMinMass;
     splash.mlStrength = mBreakProps.mlExplosionStrength;
-    pLink->CreateSplashDamage(splash);
+    CreateSplashDamage(splash);
   }
   if (mBreakProps.mbLightFlash && mpInit->mpMapHandler) {
     mpInit->mpMapHandler->AddLightFlash(vMainPos + mBreakProps.mvLightFlashOffset, mBreakProps.mfLightFlashRadius,
                                         mBreakProps.mLightFlashColor, mBreakProps.mfLightFlashAddTime,
                                         mBreakProps.mfLightFlashNegTime);
   }
-  if (mbEarRing && (pLink->GetCameraPos(mpInit) - vMainPos).Length() <= mfEarRingMaxDist)
-    pLink->StartEarRing(mfEarRingTime);
+  cPlayer* pPlayer = GetPlayer();
+  if (mbEarRing && pPlayer && (GetPlayerCameraPos(mpInit) - vMainPos).Length() <= mfEarRingMaxDist)
+    pPlayer->GetEarRing()->Start(mfEarRingTime);
   if (mpInit->mpGame) mpInit->mpGame->ResetLogicTimer();
 }
 
 void cGameObject::UpdateDisappear(float afTimeStep) {
   if (!mbDisappear || mvBodies.empty() || mvBodies[0] == nullptr) return;
-  const kes::cVector3f vCamera = GetEntityPlayerLink(mpInit)->GetCameraPos(mpInit);
+  const kes::cVector3f vCamera = GetPlayerCameraPos(mpInit);
   float fDist = (mvBodies[0]->GetWorldPosition() - vCamera).Length();
   for (kes::iPhysicsBody* pBody : mvBodies) {
     if (pBody) fDist = std::min(fDist, (pBody->GetWorldPosition() - vCamera).Length());

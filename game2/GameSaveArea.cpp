@@ -1,6 +1,7 @@
 #include "GameSaveArea.h"
 
-#include "GameEntityPlayerLink.h"
+#include "EffectHandler.h"
+#include "Effect_SaveEffect.h"
 #include "Init.h"
 #include "game/Game.h"
 #include "physics/PhysicsBody.h"
@@ -27,13 +28,14 @@ cGameSaveArea::cGameSaveArea(cInit* apInit, const kes::tString& asName) : iGameE
 
 void cGameSaveArea::OnPlayerPick() {
   if (static_cast<double>(GetPickedDistance()) <= kSaveReach) {
-    GetEntityPlayerLink(mpInit)->mCrossHairState = eEntityCrossHair_Active;
+    SetPlayerCrossHair(eCrossHairState_Active);
   }
 }
 
 void cGameSaveArea::OnPlayerInteract() {
   if (static_cast<double>(GetPickedDistance()) > kSaveReach || mvBodies.empty() || mvBodies[0] == nullptr) return;
-  GetEntityPlayerLink(mpInit)->StartSave(mvBodies[0]->GetWorldPosition());
+  if (mpInit->mpEffectHandler)
+    mpInit->mpEffectHandler->GetSaveEffect()->NormalSave(mvBodies[0]->GetWorldPosition(), this);
 }
 
 void cGameSaveArea::SaveToSaveData(iGameEntity_SaveData* apSaveData) {

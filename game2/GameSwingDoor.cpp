@@ -5,6 +5,7 @@
 #include "GameEntityPlayerLink.h"
 #include "Init.h"
 #include "MapHandler.h"
+#include "Player.h"
 #include "game/Game.h"
 #include "graphics/ParticleManager.h"
 #include "math/Math.h"
@@ -115,15 +116,15 @@ void cGameSwingDoor::SetLocked(bool abX) {
 }
 
 void cGameSwingDoor::OnPlayerInteract() {
-  cGameEntityPlayerLink* pLink = GetEntityPlayerLink(mpInit);
-  if (GetPickedDistance() > mfMaxInteractDist) return;
-  kes::iPhysicsBody* pBody = pLink->mpPickedBody;
+  cPlayer* pPlayer = GetPlayer();
+  if (pPlayer == nullptr || GetPickedDistance() > mfMaxInteractDist) return;
+  kes::iPhysicsBody* pBody = pPlayer->GetPickedBody();
   if (pBody == nullptr || pBody->GetMass() == 0) return;
 
   if (mbLocked && !mbBroken) {
     if (!mbRepeatLockedMessage) {
       mbLockedChecked = true;
-      if (!msLockedMessage.empty()) pLink->ShowSubTitle(msLockedMessage, 3);
+      if (!msLockedMessage.empty()) ShowEntitySubTitle(mpInit, msLockedMessage, 3);
     }
     if (!msLockedSound.empty() && mpInit->mpGame) {
       mpInit->mpGame->GetSound()->GetSoundHandler()->PlayGui(msLockedSound, false, 1, kes::cVector3f(0, 0, 1),
@@ -131,24 +132,19 @@ void cGameSwingDoor::OnPlayerInteract() {
     }
   }
 
-  int lState;
   if (mbBroken) {
-    pLink->mSettings.mbPickAtPoint = true;
-    pLink->mSettings.mbRotateWithPlayer = true;
-    pLink->mSettings.mbUseNormalMass = true;
-    pLink->mSettings.mfGrabMassMul = 1;
-    pLink->mSettings.mbCanBeThrown = false;
-    lState = eEntityPlayerState_Grab;
+    pPlayer->mbPickAtPoint = true;
+    pPlayer->mbRotateWithPlayer = true;
+    pPlayer->mbUseNormalMass = true;
+    pPlayer->mfGrabMassMul = 1;
+    pPlayer->mbCanBeThrown = false;
   } else {
-    pLink->mSettings.mfForwardUpMul = 1;
-    pLink->mSettings.mfForwardRightMul = 1;
-    pLink->mSettings.mfUpMul = 1;
-    pLink->mSettings.mfRightMul = 1;
-    lState = eEntityPlayerState_Move;
+    pPlayer->mfForwardUpMul = 1;
+    pPlayer->mfForwardRightMul = 1;
+    pPlayer->mfUpMul = 1;
+    pPlayer->mfRightMul = 1;
   }
-  pLink->mfCurrentMaxInteractDist = mfMaxInteractDist;
-  pLink->ChangeState(lState);
-  pLink->mpInteractBody = pBody;
+  HandBodyToPlayer(mpInit, pBody, mfMaxInteractDist, mbBroken ? ePlayerState_Grab : ePlayerState_Move);
 }
 
 void cGameSwingDoor::OnDeath(float afDamage) {
@@ -214,11 +210,7 @@ void cGameSwingDoor::BreakAction() {
   if (pDynamic == nullptr && pStatic == nullptr) return;
 
   if (HasScript(eGameEntityScriptType_OnBreak)) RunScript(GetScriptCommand(eGameEntityScriptType_OnBreak));
-  cGameEntityPlayerLink* pLink = GetEntityPlayerLink(mpInit);
-  if (pLink->IsHoldingBody() && pLink->mpInteractBody &&
-      (pLink->mpInteractBody == pDynamic || pLink->mpInteractBody == pStatic)) {
-    pLink->ChangeState(eEntityPlayerState_Normal);
-  }
+  TakeBodyFromPlayer(mpInit, {pDynamic, pStatic});
 
   // Without a leaf there is nothing to place the broken version or the particles at.
   kes::cWorld3D* pWorld = GetCurrentWorld();

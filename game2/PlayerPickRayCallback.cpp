@@ -1,31 +1,32 @@
 #include "PlayerPickRayCallback.h"
 
 #include "GameEntity.h"
+#include "GameObject.h"
 #include "physics/PhysicsBody.h"
 
 namespace {
 // Areas that can be looked at; other areas let the ray through.
 bool IsPickableAreaKind(eGameEntityType aType) {
-  return aType == eGameEntityType_Area || aType == eGameEntityType_DamageArea ||
-         aType == eGameEntityType_ForceArea || aType == eGameEntityType_VentArea;
+  return aType == eGameEntityType_Area || aType == eGameEntityType_DamageArea || aType == eGameEntityType_ForceArea ||
+         aType == eGameEntityType_VentArea;
 }
 
 // Whether an area has something to offer the look: a description, an interact or examine
-// callback, or an interaction of its own. The entity base carries none of these yet, so no
-// area offers anything until it does.
+// callback, or an interaction of its own.
 bool AreaOffersSomething(iGameEntity* apEntity) {
-  (void)apEntity;
-  return false;
+  return !apEntity->msDescription.empty() || apEntity->HasScript(eGameEntityScriptType_PlayerInteract) ||
+         apEntity->HasScript(eGameEntityScriptType_PlayerExamine) || apEntity->mbHasInteraction;
 }
 
 // Whether the picked body stays picked although an offering area lies nearer: an examinable
-// entity or a movable interactive body within its examine range. Reached only once areas can
-// offer something (above).
+// entity, or a movable body that is not a static object, within the entity's examine range.
 bool KeepsPickOverArea(iGameEntity* apEntity, kes::iPhysicsBody* apBody, float afDist) {
-  (void)apEntity;
-  (void)apBody;
-  (void)afDist;
-  return false;
+  if (afDist > apEntity->mfMaxExamineDist) return false;
+  if (!apEntity->msDescription.empty()) return true;
+  const cGameObject* pObject =
+      apEntity->GetType() == eGameEntityType_Object ? dynamic_cast<cGameObject*>(apEntity) : nullptr;
+  const bool bStaticObject = pObject && pObject->GetInteractMode() == eObjectInteractMode_Static;
+  return apBody->GetMass() != 0 && !bStaticObject;
 }
 }  // namespace
 

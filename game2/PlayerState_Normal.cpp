@@ -1,6 +1,7 @@
 #include "PlayerState_Normal.h"
 
 #include "DeathMenu.h"
+#include "GameEntity.h"
 #include "Init.h"
 #include "Inventory.h"
 #include "Notebook.h"
@@ -9,6 +10,7 @@
 #include "PlayerPickRayCallback.h"
 #include "game/Game.h"
 #include "input/Input.h"
+#include "physics/PhysicsBody.h"
 #include "scene/Camera3D.h"
 
 namespace {
@@ -18,6 +20,12 @@ bool OverlayOpen(cInit* apInit) {
          (apInit->mpInventory && apInit->mpInventory->IsActive()) ||
          (apInit->mpNumericalPanel && apInit->mpNumericalPanel->IsActive()) ||
          (apInit->mpDeathMenu && apInit->mpDeathMenu->IsActive());
+}
+
+// The game entity of the player's picked body; the pick ray keeps only bodies that have one.
+iGameEntity* PickedEntity(cPlayer* apPlayer) {
+  kes::iPhysicsBody* pBody = apPlayer->GetPickedBody();
+  return pBody ? static_cast<iGameEntity*>(pBody->GetUserData()) : nullptr;
 }
 }  // namespace
 
@@ -39,7 +47,26 @@ void cPlayerState_Normal::OnUpdate(float afTimeStep) {
     const kes::cVector3f vStart = pCamera->GetPosition();
     pPickRay->Cast(mpPlayer->GetPhysicsWorld(), vStart, vStart + pCamera->GetForward() * pPickRay->mfMaxDistance);
   }
-  mpPlayer->SetCrossHairState(eCrossHairState_None);
+  iGameEntity* pEntity = PickedEntity(mpPlayer);
+  if (pEntity == nullptr) {
+    mpPlayer->SetCrossHairState(eCrossHairState_None);
+    return;
+  }
+  // Only the active crosshair and the examine crosshair of what is yet to be examined show here.
+  const eCrossHairState crossHair = pEntity->GetPickCrossHairState(mpPlayer->GetPickedBody());
+  const bool bShown =
+      crossHair == eCrossHairState_Active || (crossHair == eCrossHairState_Examine && !pEntity->mbHasBeenExamined);
+  mpPlayer->SetCrossHairState(bShown ? crossHair : eCrossHairState_None);
+  // Its look callback and the entity's own choice of crosshair come last.
+  pEntity->PlayerPick();
+}
+
+void cPlayerState_Normal::OnStartInteract() {
+  if (iGameEntity* pEntity = PickedEntity(mpPlayer)) pEntity->PlayerInteract();
+}
+
+void cPlayerState_Normal::OnStartExamine() {
+  if (iGameEntity* pEntity = PickedEntity(mpPlayer)) pEntity->PlayerExamine();
 }
 
 void cPlayerState_Normal::OnStartInteractMode() { mpPlayer->ChangeState(ePlayerState_InteractMode); }

@@ -3,7 +3,6 @@
 #include <tinyxml.h>
 
 #include "GameEnemy.h"
-#include "GameItem.h"
 #include "Init.h"
 #include "MapHandler.h"
 #include "StandInEntity.h"
@@ -21,11 +20,8 @@ void cStandInEntityLoader::AfterLoad(TiXmlElement* apRootElem, const kes::cMatri
   }
 
   iGameEntity* pEntity = nullptr;
-  cGameItem* pItem = nullptr;
   iGameEnemy* pEnemy = nullptr;
-  if (mType == eGameEntityType_Item) {
-    pEntity = pItem = new cGameItem(mpInit, sName);
-  } else if (mType == eGameEntityType_Enemy) {
+  if (mType == eGameEntityType_Enemy) {
     cStandInGameEnemy* pStandIn = new cStandInGameEnemy(mpInit, sName);
     pStandIn->LoadMusicProperties(apRootElem ? apRootElem->FirstChildElement("GAME") : nullptr);
     pEntity = pEnemy = pStandIn;
@@ -48,6 +44,5 @@ void cStandInEntityLoader::AfterLoad(TiXmlElement* apRootElem, const kes::cMatri
   for (kes::iPhysicsBody* pBody : mvBodies) pBody->SetUserData(pEntity);
 
   mpInit->mpMapHandler->AddGameEntity(pEntity);
-  if (pItem) mpInit->mpMapHandler->AddGameItem(pItem);
   if (pEnemy) mpInit->mpMapHandler->AddGameEnemy(pEnemy);
 }

@@ -1,9 +1,9 @@
 #pragma once
-// Stand-in loaders of the entity kinds that have no module of their own yet (items, buttons,
-// levers, wheels, security cameras, enemies): each makes the model, bodies, joints and lights of
-// its file exactly as the engine's loader does, then wraps them in one stand-in game entity of
-// its kind that the map handler owns from then on. Objects, swing doors and lamps have their
-// own loaders (GameObject.h, GameSwingDoor.h, GameLamp.h).
+// Stand-in loaders of the entity kinds that have no module of their own yet (buttons, levers,
+// wheels, security cameras, enemies): each makes the model, bodies, joints and lights of its
+// file exactly as the engine's loader does, then wraps them in one stand-in game entity of its
+// kind that the map handler owns from then on. Objects, items, swing doors and lamps have their
+// own loaders (GameObject.h, GameItemLoader.h, GameSwingDoor.h, GameLamp.h).
 
 #include "GameEntity.h"
 #include "resources/EntityLoader_Object.h"
@@ -15,8 +15,7 @@ class cStandInEntityLoader : public kes::cEntityLoader_Object {
   cStandInEntityLoader(const kes::tString& asName, cInit* apInit, eGameEntityType aType)
       : kes::cEntityLoader_Object(asName), mpInit(apInit), mType(aType) {}
 
-  /// Makes the game entity and registers it with the map handler (items and enemies in their
-  /// lists too).
+  /// Makes the game entity and registers it with the map handler (enemies in their list too).
   void AfterLoad(TiXmlElement* apRootElem, const kes::cMatrixf& a_mtxTransform, kes::cWorld3D* apWorld) override;
 
  protected:
@@ -30,7 +29,6 @@ class cStandInEntityLoader : public kes::cEntityLoader_Object {
     aClass(const kes::tString& asName, cInit* apInit) : cStandInEntityLoader(asName, apInit, aType) {} \
   };
 
-KES_STANDIN_ENTITY_LOADER(cEntityLoader_GameItem, eGameEntityType_Item)
 KES_STANDIN_ENTITY_LOADER(cEntityLoader_GameButton, eGameEntityType_Button)
 KES_STANDIN_ENTITY_LOADER(cEntityLoader_GameLever, eGameEntityType_Lever)
 KES_STANDIN_ENTITY_LOADER(cEntityLoader_GameWheel, eGameEntityType_Wheel)

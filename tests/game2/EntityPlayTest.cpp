@@ -1,6 +1,7 @@
 // The game's objects and areas in the whole program, headless: the real root starts from a clean
-// user folder with the shipped data set, a new game is started from the main menu, and a driver in the updater uses each kind on the start
-// map as the player would (through the entities' player link): a crate pushed into the hall
+// user folder with the shipped data set, a new game is started from the main menu, and a driver in
+// the updater uses each kind on the start map as the player would (the real player picking and
+// using each): a crate pushed into the hall
 // trigger that the map script notes, the vase dropped on the floor where it shatters, the office
 // door swung, the lamp put out by the map script, the save point, the stains examined and the
 // link to the vault, then back, where the shards still lie. The log's error lines are checked.
@@ -8,12 +9,16 @@
 
 #include <string>
 
-#include "GameEntityPlayerLink.h"
+#include "EffectHandler.h"
+#include "Effect_SaveEffect.h"
+#include "EntityRig.h"
 #include "GameLamp.h"
+#include "GameMessageHandler.h"
 #include "GameSwingDoor.h"
 #include "Init.h"
 #include "MapHandler.h"
 #include "PlayRig.h"
+#include "Player.h"
 #include "TestSupport.h"
 #include "game/Game.h"
 #include "game/Updater.h"
@@ -62,7 +67,6 @@ class cEntityDriver : public kes::iUpdateable {
 
  private:
   iGameEntity* Entity(const char* asName) { return mpInit->mpMapHandler->GetGameEntity(asName, false); }
-  cGameEntityPlayerLink* Link() { return GetEntityPlayerLink(mpInit); }
   void Wait(double afSeconds) { mfWaitUntil = PlayTime() + afSeconds; }
   double PlayTime() const { return mpInit->mpGame->GetGameTime() - mStarter.StartTime(); }
   /// The player looks at the entity's first body from afDist away.
@@ -72,8 +76,7 @@ class cEntityDriver : public kes::iUpdateable {
     for (kes::iPhysicsBody* pOther : apEntity->GetBodies()) {
       if (abLoose && pOther->GetMass() != 0) pBody = pOther;
     }
-    Link()->mpPickedBody = pBody;
-    Link()->mfPickedDist = afDist;
+    entityrig::PlayerPicks(mpInit->mpPlayer, pBody, afDist);
     return true;
   }
 
@@ -98,8 +101,8 @@ class cEntityDriver : public kes::iUpdateable {
         mbShattered = Entity("Vase1") == nullptr && Entity("Vase1_broken") != nullptr &&
                       Entity("Vase1_broken")->GetBodies().size() == 3;
         if (Pick(Entity("OfficeDoor"), 1.0f, true)) Entity("OfficeDoor")->PlayerInteract();
-        mbDoorSwung = Link()->mState == eEntityPlayerState_Move;
-        Link()->ChangeState(eEntityPlayerState_Normal);
+        mbDoorSwung = mpInit->mpPlayer->GetState() == ePlayerState_Move;
+        mpInit->mpPlayer->ChangeState(ePlayerState_Normal);
         mpInit->RunScriptCommand("LampOff()");
         Wait(1);
         return true;
@@ -108,9 +111,10 @@ class cEntityDriver : public kes::iUpdateable {
         auto* pLamp = dynamic_cast<cGameLamp*>(Entity("Lamp1"));
         mbLampOff = pLamp && !pLamp->IsLit();
         if (Pick(Entity("SavePoint"), 1.5f)) Entity("SavePoint")->PlayerInteract();
-        mbSaved = Link()->mvSaves.size() == 1;
+        mbSaved = mpInit->mpEffectHandler->GetSaveEffect()->IsActive();
         if (Pick(Entity("Mess_Stains"), 2.0f)) Entity("Mess_Stains")->PlayerExamine();
-        mbExamined = !Link()->mvMessages.empty() && Link()->mvMessages.back().find(L"stains") != kes::tWString::npos;
+        const std::list<cGameMessage*>& lstMessages = mpInit->mpGameMessageHandler->GetMessages();
+        mbExamined = !lstMessages.empty() && lstMessages.back()->msText.find(L"stains") != kes::tWString::npos;
         mlChangesBefore = mlWorldChanges;
         if (Pick(Entity("ToVault"), 1.0f)) Entity("ToVault")->PlayerInteract();
         return true;
@@ -143,11 +147,9 @@ class cEntityDriver : public kes::iUpdateable {
 }  // namespace
 
 TEST_CASE("the start map's objects and areas work in the whole game") {
-  GetEntityPlayerLink(nullptr)->Reset();
   playrig::cPlayRun run("entityplay_home");
   cEntityDriver driver(run.Root());
   const std::string sLog = run.Play(&driver);
-  GetEntityPlayerLink(nullptr)->Reset();
   REQUIRE_FALSE(sLog.empty());
   CHECK(driver.mStarter.Failure() == "");
   CHECK_FALSE(driver.mbTimedOut);

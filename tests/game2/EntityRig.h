@@ -1,14 +1,20 @@
 #pragma once
 // The game's data folder with its entity and area loaders on the real physics kit (StandInRig),
-// plus a map script that records every command the entities run and can act on one, and the
-// entities' player link set back to no pick.
+// the real player, effect handler and message handler, and a map script that records every
+// command the entities run and can act on one.
 
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "EffectHandler.h"
+#include "Effect_SubTitle.h"
 #include "GameEntityPlayerLink.h"
+#include "GameMessageHandler.h"
+#include "Player.h"
+#include "PlayerPickRayCallback.h"
 #include "StandInRig.h"
+#include "physics/CharacterBody.h"
 #include "physics/PhysicsBody.h"
 #include "system/Script.h"
 
@@ -34,17 +40,41 @@ class cRecordingScript : public kes::iScript {
   std::function<void(const std::string&)> mOnRun;
 };
 
+/// The player's pick ray ends on apBody (may be null), afDist away as the player measures it.
+inline void PlayerPicks(cPlayer* apPlayer, kes::iPhysicsBody* apBody, float afDist) {
+  cPlayerPickRayCallback* pRay = apPlayer->GetPickRay();
+  pRay->mpPickedBody = apBody;
+  pRay->mfPickedDist = afDist;
+  // With a body the player measures from it to the picked point.
+  if (kes::iCharacterBody* pBody = apPlayer->GetCharacterBody())
+    pRay->mvPickedPos = pBody->GetPosition() + kes::cVector3f(afDist, 0, 0);
+}
+
 struct cEntityRig : standinrig::cGameRig {
   cRecordingScript mScript;
 
   cEntityRig() {
-    Link()->Reset();
+    init.mpPlayer = new cPlayer(&init);
+    init.mpEffectHandler = new cEffectHandler(&init);
+    init.mpGameMessageHandler = new cGameMessageHandler(&init);
+    GetPendingSplashDamages().clear();
     SetScript();
   }
   ~cEntityRig() {
     if (mpWorld) mpWorld->SetScript(nullptr);
-    Link()->Reset();
+    // The entities go before the modules they call.
+    init.mbDestroyWorldObjects = true;
+    DeleteEntities();
+    init.mpMapHandler->Reset();
+    delete init.mpGameMessageHandler;
+    delete init.mpEffectHandler;
+    delete init.mpPlayer;
+    init.mpGameMessageHandler = nullptr;
+    init.mpEffectHandler = nullptr;
+    init.mpPlayer = nullptr;
   }
+  cEntityRig(const cEntityRig&) = delete;
+  cEntityRig& operator=(const cEntityRig&) = delete;
 
   /// Leaves the map as the map handler does (entities go without their world objects, which go
   /// with the world) and enters a fresh, empty one.
@@ -59,16 +89,25 @@ struct cEntityRig : standinrig::cGameRig {
     NewMap();
     SetScript();
   }
-  cGameEntityPlayerLink* Link() { return GetEntityPlayerLink(&init); }
+  cPlayer* Player() { return init.mpPlayer; }
+  /// The texts the message handler holds, in order.
+  std::vector<kes::tWString> Messages() {
+    std::vector<kes::tWString> vTexts;
+    for (cGameMessage* pMessage : init.mpGameMessageHandler->GetMessages()) vTexts.push_back(pMessage->msText);
+    return vTexts;
+  }
+  /// The subtitle lines listed, in order.
+  std::vector<kes::tWString> SubTitles() {
+    std::vector<kes::tWString> vTexts;
+    for (const cSubTitle& line : init.mpEffectHandler->GetSubTitle()->GetSubTitles()) vTexts.push_back(line.msMessage);
+    return vTexts;
+  }
   /// The current map runs its commands in the recording script.
   void SetScript() {
     if (mpWorld) mpWorld->SetScript(&mScript);
   }
   /// The player looks at the body from afDist away.
-  void Pick(kes::iPhysicsBody* apBody, float afDist) {
-    Link()->mpPickedBody = apBody;
-    Link()->mfPickedDist = afDist;
-  }
+  void Pick(kes::iPhysicsBody* apBody, float afDist) { PlayerPicks(Player(), apBody, afDist); }
   /// The map handler's step: every active entity updates, marked ones break and go.
   void Step(int alCount = 1) {
     for (int i = 0; i < alCount; ++i) init.mpMapHandler->Update(1.0f / 60.0f);

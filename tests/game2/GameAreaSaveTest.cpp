@@ -6,6 +6,7 @@
 #include <cmath>
 #include <memory>
 
+#include "Effect_SaveEffect.h"
 #include "EntityRig.h"
 #include "FadeHandler.h"
 #include "GameArea.h"
@@ -77,30 +78,30 @@ TEST_CASE("areas: one box body that collides with nothing, their crosshairs and 
   const struct {
     iGameEntity* mpArea;
     float mfDist;
-    int mCrossHair;
-    size_t mlSaves;
+    eCrossHairState mCrossHair;
+    bool mbSaves;
     bool mbChange;
   } kCases[] = {
-      {pScript, 1.5f, eEntityCrossHair_Ladder, 0, false}, {pScript, 1.6f, eEntityCrossHair_None, 0, false},
-      {pSave, 2.1f, eEntityCrossHair_Active, 1, false},   {pSave, 2.5f, eEntityCrossHair_None, 0, false},
-      {pLink, 1.81f, eEntityCrossHair_None, 0, false},    {pLink, 1.8f, eEntityCrossHair_DoorLink, 0, true},
+      {pScript, 1.5f, eCrossHairState_Ladder, false, false}, {pScript, 1.6f, eCrossHairState_None, false, false},
+      {pSave, 2.1f, eCrossHairState_Active, true, false},    {pSave, 2.5f, eCrossHairState_None, false, false},
+      {pLink, 1.81f, eCrossHairState_None, false, false},    {pLink, 1.8f, eCrossHairState_DoorLink, false, true},
   };
-  pScript->SetCustomIcon(eEntityCrossHair_Ladder);
+  pScript->SetCustomIcon(eCrossHairState_Ladder);
   pLink->msMapFile = "map02_vault.dae";
   pLink->msMapPos = "FromWarehouse";
   cFadeHandler fade(&rig.init);
-  cPlayer player(&rig.init);
   rig.init.mpFadeHandler = &fade;
-  rig.init.mpPlayer = &player;
+  cEffect_SaveEffect* pSaveEffect = rig.init.mpEffectHandler->GetSaveEffect();
   for (const auto& c : kCases) {
     INFO(c.mpArea->GetName() << " at " << c.mfDist);
-    rig.Link()->mvSaves.clear();
-    rig.Link()->mCrossHairState = eEntityCrossHair_None;
+    pSaveEffect->Reset();
+    rig.Player()->SetCrossHairState(eCrossHairState_None);
     rig.Pick(c.mpArea->GetBodies()[0], c.mfDist);
     c.mpArea->PlayerPick();
-    CHECK(rig.Link()->mCrossHairState == c.mCrossHair);
+    CHECK(rig.Player()->GetCrossHairState() == c.mCrossHair);
     c.mpArea->PlayerInteract();
-    CHECK(rig.Link()->mvSaves.size() == c.mlSaves);
+    // The save point's sequence started.
+    CHECK(pSaveEffect->IsActive() == c.mbSaves);
     CHECK(rig.init.mpMapHandler->IsChangingMap() == c.mbChange);
   }
   // The pending change goes with the map, before the modules it needs.
@@ -109,7 +110,6 @@ TEST_CASE("areas: one box body that collides with nothing, their crosshairs and 
   rig.init.mpMapHandler->Reset();
   rig.mpWorld = nullptr;
   rig.init.mpFadeHandler = nullptr;
-  rig.init.mpPlayer = nullptr;
 }
 
 TEST_CASE("a locked link tells so; a link without a map does nothing") {
@@ -123,7 +123,7 @@ TEST_CASE("a locked link tells so; a link without a map does nothing") {
   pLink->msLockedDesc = L"Stuck.";
   pLink->PlayerInteract();
   CHECK_FALSE(rig.init.mpMapHandler->IsChangingMap());
-  CHECK(rig.Link()->mvMessages == std::vector<kes::tWString>{L"Stuck."});
+  CHECK(rig.Messages() == std::vector<kes::tWString>{L"Stuck."});
 }
 
 TEST_CASE("every kind's record goes through the save file and back into a fresh map unchanged") {
@@ -144,7 +144,7 @@ TEST_CASE("every kind's record goes through the save file and back into a fresh 
   pLamp->msLitChangeCallback = "LampChanged";
   pLamp->SetLit(false, false, false);
   auto* pArea = As<cGameArea>(rig.CreateArea("script", "Area1", cVector3f(2, 3, 4), cMatrixf::Identity));
-  pArea->SetCustomIcon(eEntityCrossHair_PickUp);
+  pArea->SetCustomIcon(eCrossHairState_PickUp);
   pArea->AddCollideScript(eGameCollideScriptType_Enter, "CrateIn", "crate1");
   auto* pSave = As<cGameSaveArea>(rig.CreateArea("save", "SavePoint", cVector3f(1, 2, 1), cMatrixf::Identity));
   pSave->msMessageCat = "Save";

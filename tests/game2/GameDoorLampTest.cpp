@@ -119,16 +119,17 @@ TEST_CASE("using a door: a locked one tells so and still swings a degree; a brok
 
   rig.Pick(pLeaf, 1.6f);
   pDoor->PlayerInteract();
-  CHECK(rig.Link()->mvStateChanges.empty());
+  CHECK(rig.Player()->GetState() == ePlayerState_Normal);
   rig.Pick(pLeaf, 1.0f);
   pDoor->PlayerInteract();
   pDoor->PlayerInteract();
-  CHECK(rig.Link()->mvSubTitles == std::vector<kes::tWString>{L"It is locked.", L"It is locked."});
-  CHECK(rig.Link()->mState == eEntityPlayerState_Move);
-  CHECK(rig.Link()->mpInteractBody == pLeaf);
+  // The same line again is not listed twice.
+  CHECK(rig.SubTitles() == std::vector<kes::tWString>{L"It is locked."});
+  CHECK(rig.Player()->GetState() == ePlayerState_Move);
+  CHECK(rig.Player()->mpInteractBody == pLeaf);
 
   // Broken without a broken version: off its hinges at once, then carried.
-  rig.Link()->ChangeState(eEntityPlayerState_Normal);
+  rig.Player()->ChangeState(ePlayerState_Normal);
   pDoor->Damage(500, -1);
   CHECK(pDoor->IsBroken());
   CHECK(pDoor->GetJoints().empty());
@@ -136,8 +137,8 @@ TEST_CASE("using a door: a locked one tells so and still swings a degree; a brok
   pDoor->SetLocked(false);
   CHECK(pDoor->GetLocked());
   pDoor->PlayerInteract();
-  CHECK(rig.Link()->mState == eEntityPlayerState_Grab);
-  CHECK_FALSE(rig.Link()->mSettings.mbCanBeThrown);
+  CHECK(rig.Player()->GetState() == ePlayerState_Grab);
+  CHECK_FALSE(rig.Player()->mbCanBeThrown);
 }
 
 TEST_CASE("a door with a broken version swaps at its next update, the leaf's speed doubled") {
@@ -147,8 +148,8 @@ TEST_CASE("a door with a broken version swaps at its next update, the leaf's spe
   cGameSwingDoor* pDoor = MakeDoor(rig, "breakdoor.ent", "Door1");
   pDoor->AddScript(eGameEntityScriptType_OnBreak, "DoorBroke");
   kes::iPhysicsBody* pLeaf = Leaf(pDoor);
-  rig.Link()->ChangeState(eEntityPlayerState_Move);
-  rig.Link()->mpInteractBody = pLeaf;
+  rig.Player()->mpInteractBody = pLeaf;
+  rig.Player()->ChangeState(ePlayerState_Move);
 
   pDoor->Damage(20, -1);
   CHECK(pDoor->IsBroken());
@@ -156,7 +157,7 @@ TEST_CASE("a door with a broken version swaps at its next update, the leaf's spe
   rig.Step();
   iGameEntity* pBroken = rig.init.mpMapHandler->GetGameEntity("Door1_broken", false);
   REQUIRE(pBroken != nullptr);
-  CHECK(rig.Link()->mState == eEntityPlayerState_Normal);
+  CHECK(rig.Player()->GetState() == ePlayerState_Normal);
   CHECK_FALSE(pLeaf->IsActive());
   CHECK(pDoor->GetJoints().empty());
   CHECK(rig.mScript.mvCommands == std::vector<std::string>{"DoorBroke(\"Door1\")"});
@@ -229,8 +230,8 @@ TEST_CASE("lamp flicker waits for a fade to end; an item lamp is lit by its item
   rig.Pick(pBody, 1);
   pLamp->PlayerInteract();
   CHECK_FALSE(pLamp->IsLit());
-  CHECK(rig.Link()->mState == eEntityPlayerState_Grab);
-  CHECK(rig.Link()->mSettings.mfGrabMassMul == 1);
+  CHECK(rig.Player()->GetState() == ePlayerState_Grab);
+  CHECK(rig.Player()->mfGrabMassMul == 1);
   CHECK_FALSE(pLamp->UseItemNamed("key"));
   CHECK(pLamp->UseItemNamed("matches"));
   CHECK(pLamp->IsLit());

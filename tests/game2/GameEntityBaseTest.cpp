@@ -42,13 +42,15 @@ TEST_CASE("switching an entity off hides and disables every part, drops the play
   iGameEntity* pLamp = rig.Create("lamp.ent", "Lamp1", cMatrixf::Identity);
   iGameEntity* pCrate = rig.Create("crate.ent", "Crate1", kes::cMath::MatrixTranslate(cVector3f(2, 1, 0)));
   kes::iPhysicsBody* pBody = pCrate->GetBodies()[0];
-  rig.Link()->ChangeState(eEntityPlayerState_Grab);
-  rig.Link()->mpInteractBody = pBody;
+  rig.Player()->mpInteractBody = pBody;
+  rig.Player()->ChangeState(ePlayerState_Grab);
 
   for (bool bActive : {false, true}) {
     INFO("active " << bActive);
     pCrate->SetActive(bActive);
     pLamp->SetActive(bActive);
+    // The player let go of the body as it was switched off.
+    CHECK(rig.Player()->GetState() == ePlayerState_Normal);
     CHECK(pBody->IsActive() == bActive);
     CHECK(pBody->GetEnabled() == bActive);
     CHECK(pCrate->GetMeshEntity()->IsVisible() == bActive);
@@ -56,8 +58,6 @@ TEST_CASE("switching an entity off hides and disables every part, drops the play
     CHECK(pLamp->GetLights()[0]->IsActive() == bActive);
     for (kes::cBillboard* pBillboard : pLamp->GetBillboards()) CHECK(pBillboard->IsVisible() == bActive);
   }
-  // The player let go of the body before it was switched off.
-  CHECK(rig.Link()->mvStateChanges == std::vector<int>{eEntityPlayerState_Grab, eEntityPlayerState_Normal});
 
   cNotingEntity noting(&rig.init, "Noting");
   noting.SetActive(true);
@@ -82,22 +82,22 @@ TEST_CASE("the crosshair over an entity's body") {
     bool mbDynamic, mbInteractScript, mbHasInteraction, mbExamineScript, mbDescription;
     eGameEntityType mType;
     float mfDist;
-    int mExpected;
+    eCrossHairState mExpected;
   } kCases[] = {
-      {"nothing at all", true, false, false, false, false, eGameEntityType_Object, 1, eEntityCrossHair_None},
+      {"nothing at all", true, false, false, false, false, eGameEntityType_Object, 1, eCrossHairState_None},
       {"loose and interactable in reach", true, false, true, false, false, eGameEntityType_Object, 1.5f,
-       eEntityCrossHair_Active},
+       eCrossHairState_Active},
       {"loose and interactable out of reach", true, false, true, false, false, eGameEntityType_Object, 1.6f,
-       eEntityCrossHair_Invalid},
-      {"examine text in range", true, false, true, false, true, eGameEntityType_Object, 3, eEntityCrossHair_Examine},
+       eCrossHairState_Invalid},
+      {"examine text in range", true, false, true, false, true, eGameEntityType_Object, 3, eCrossHairState_Examine},
       {"examine callback beyond range", true, false, false, true, false, eGameEntityType_Object, 6.5f,
-       eEntityCrossHair_None},
+       eCrossHairState_None},
       {"static with an interact callback", false, true, false, false, false, eGameEntityType_Object, 0.5f,
-       eEntityCrossHair_Invalid},
+       eCrossHairState_Invalid},
       {"static with interaction only", false, false, true, false, false, eGameEntityType_Object, 0.5f,
-       eEntityCrossHair_None},
+       eCrossHairState_None},
       {"a script area with an interact callback", false, true, false, false, false, eGameEntityType_Area, 1,
-       eEntityCrossHair_Active},
+       eCrossHairState_Active},
   };
   for (const auto& c : kCases) {
     INFO(c.msCase);
@@ -133,7 +133,7 @@ TEST_CASE("player entry points run their callbacks within their ranges") {
   CHECK(rig.mScript.mvCommands ==
         std::vector<std::string>{"OnLook(\"Thing\")", "OnExamine(\"Thing\")", "OnUse(\"Thing\")", "OnLook(\"Thing\")"});
   // The description showed once, from within the examine range.
-  CHECK(rig.Link()->mvMessages == std::vector<kes::tWString>{L"A thing."});
+  CHECK(rig.Messages() == std::vector<kes::tWString>{L"A thing."});
   CHECK(entity.mbHasBeenExamined);
 
   CHECK(GetGameEntityScriptType("onbreak") == eGameEntityScriptType_OnBreak);

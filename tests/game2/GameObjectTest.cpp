@@ -7,6 +7,7 @@
 #include "GameLamp.h"
 #include "GameObject.h"
 #include "GameSwingDoor.h"
+#include "PlayerEarRing.h"
 #include "math/Math.h"
 #include "physics/CharacterBody.h"
 #include "physics/PhysicsMaterial.h"
@@ -74,20 +75,21 @@ TEST_CASE("an object's entity file sets its mode, reach and settings; the mode i
   // The settings of one hand-over row reach the player; the other rows keep theirs.
   cGameObject* pCrate = dynamic_cast<cGameObject*>(rig.Create("crate.ent", "Crate1", cMatrixf::Identity));
   REQUIRE(pCrate != nullptr);
-  rig.Link()->mSettings.mfUpMul = 7;
+  cPlayer* pPlayer = rig.Player();
+  pPlayer->mfUpMul = 7;
   rig.Pick(pCrate->GetBodies()[0], 2.5f);
-  rig.Link()->mState = eEntityPlayerState_InteractMode;
+  pPlayer->ChangeState(ePlayerState_InteractMode);
   pCrate->PlayerInteract();
-  CHECK(rig.Link()->mvStateChanges.empty());
-  CHECK(rig.Link()->mvSubTitles.size() == 1);
+  CHECK(pPlayer->GetState() == ePlayerState_InteractMode);
+  CHECK(rig.SubTitles().size() == 1);
   rig.Pick(pCrate->GetBodies()[0], 1.0f);
   pCrate->PlayerInteract();
-  CHECK(rig.Link()->mState == eEntityPlayerState_Grab);
-  CHECK(rig.Link()->mpInteractBody == pCrate->GetBodies()[0]);
-  CHECK(rig.Link()->mSettings.mfGrabMassMul == doctest::Approx(0.6f));
-  CHECK(rig.Link()->mSettings.mbPickAtPoint);
-  CHECK(rig.Link()->mSettings.mfUpMul == 7);
-  CHECK(rig.Link()->mfCurrentMaxInteractDist == doctest::Approx(2));
+  CHECK(pPlayer->GetState() == ePlayerState_Grab);
+  CHECK(pPlayer->mpInteractBody == pCrate->GetBodies()[0]);
+  CHECK(pPlayer->mfGrabMassMul == doctest::Approx(0.6f));
+  CHECK(pPlayer->mbPickAtPoint);
+  CHECK(pPlayer->mfUpMul == 7);
+  CHECK(pPlayer->mfCurrentMaxInteractDist == doctest::Approx(2));
 }
 
 TEST_CASE("bad entity files log the file and the entity, and the map goes on loading") {
@@ -230,9 +232,10 @@ TEST_CASE("a bottle dropped hard on the floor shatters into pieces with a sound;
   CHECK(pBroken->GetBodies()[0]->GetLinearVelocity() == vFallSpeed);
   CHECK(rig.mpWorld->GetSoundEntity("Break") != nullptr);
   CHECK(rig.mScript.mvCommands == std::vector<std::string>{"Shattered(\"HighBottle\")"});
-  REQUIRE(rig.Link()->mvSplashes.size() == 1);
-  CHECK(rig.Link()->mvSplashes[0].mlTargets == 7);
-  CHECK(rig.Link()->mvEarRings == std::vector<float>{1.5f});
+  REQUIRE(GetPendingSplashDamages().size() == 1);
+  CHECK(GetPendingSplashDamages()[0].mlTargets == 7);
+  // The player's ears ring for the object's time.
+  CHECK(rig.Player()->GetEarRing()->GetTime() == doctest::Approx(1.5f));
 
   for (int i = 0; i < 120; ++i) rig.mpWorld->Update(1.0f / 60);
   CHECK_FALSE(pLow->GetBreakMe());
@@ -246,14 +249,14 @@ TEST_CASE("breaking: the main body, death only when breakable, and the player's 
   CHECK_FALSE(pPlain->GetBreakMe());
 
   cGameObject* pVase = MakeObject(rig, "vase.ent", "<GAME Health=\"10\" Breakable=\"true\"/>", "Vase");
-  rig.Link()->ChangeState(eEntityPlayerState_Grab);
-  rig.Link()->mpInteractBody = pVase->GetBodies()[0];
+  rig.Player()->mpInteractBody = pVase->GetBodies()[0];
+  rig.Player()->ChangeState(ePlayerState_Grab);
   pVase->Damage(20, -1);
   CHECK(pVase->GetBreakMe());
   rig.mvEntities.pop_back();
   rig.Step();
-  CHECK(rig.Link()->mState == eEntityPlayerState_Normal);
-  CHECK(rig.Link()->mpInteractBody == nullptr);
+  CHECK(rig.Player()->GetState() == ePlayerState_Normal);
+  CHECK(rig.Player()->mpInteractBody == nullptr);
 }
 
 TEST_CASE("disappearing objects vanish far from the player or beside a twin, and are never saved") {
@@ -263,7 +266,7 @@ TEST_CASE("disappearing objects vanish far from the player or beside a twin, and
   const std::string sGame =
       "<GAME Disappear=\"true\" DisappearMinTime=\"0.5\" DisappearMaxTime=\"0.5\" DisappearMinDist=\"10\" "
       "DisappearMinCloseDist=\"1\"/>";
-  rig.Link()->mvCameraPos = cVector3f(0, 1, 0);
+  rig.Player()->GetCamera()->SetPosition(cVector3f(0, 1, 0));
   cGameObject* pNear = MakeObject(rig, "debris.ent", sGame, "Near", cVector3f(2, 1, 0));
   cGameObject* pFar =
       dynamic_cast<cGameObject*>(rig.Create("debris.ent", "Far", kes::cMath::MatrixTranslate(cVector3f(40, 1, 0))));
