@@ -4,11 +4,23 @@
 
 #include <functional>
 
+#include "math/MathTypes.h"
 #include "resources/ResourceManager.h"
 
 namespace kes {
 
 class cResources;
+class cGraphics;
+class iMaterial;
+
+/// A compiled material of the type keyword asType (picture kind image) whose texture slots
+/// hold the images asImage + each slot's suffix, packed into the atlas frame of that slot in
+/// avFrameHandles (7 entries; a -1 entry gets a new frame of avFrameSize). Null, with
+/// "Error creating material '%s' for '%s'!\n" (the keyword and asOwner) or "Can't load texture
+/// '%s%s'!\n", when the type or an image can't be made. The caller owns the material.
+iMaterial* CreateAtlasMaterial(cGraphics* apGraphics, cResources* apResources, const tString& asType,
+                               const tString& asImage, const tString& asOwner, int* avFrameHandles,
+                               const cVector2l& avFrameSize);
 
 class iResourceManager2D : public iResourceManager {
  public:

@@ -1,6 +1,10 @@
 // Shared loading and releasing of the 2D world's file resources.
 #include "scene/ResourceManager2D.h"
 
+#include "graphics/Graphics.h"
+#include "graphics/Material.h"
+#include "graphics/MaterialHandler.h"
+#include "resources/ImageManager.h"
 #include "resources/ResourceBase.h"
 #include "resources/Resources.h"
 #include "system/Log.h"
@@ -39,6 +43,30 @@ iResourceBase* iResourceManager2D::CreateShared(
   }
   EndLoad();
   return pResource;
+}
+
+iMaterial* CreateAtlasMaterial(cGraphics* apGraphics, cResources* apResources, const tString& asType,
+                               const tString& asImage, const tString& asOwner, int* avFrameHandles,
+                               const cVector2l& avFrameSize) {
+  iMaterial* pMaterial = apGraphics->GetMaterialHandler()->Create(asType, eMaterialPicture_Image);
+  if (pMaterial == nullptr) {
+    Error("Error creating material '%s' for '%s'!\n", asType.c_str(), asOwner.c_str());
+    return nullptr;
+  }
+  cImageManager* pImages = apResources->GetImageManager();
+  for (const cTextureType& type : pMaterial->GetTextureTypes()) {
+    int& lHandle = avFrameHandles[type.mType];
+    if (lHandle == -1) lHandle = pImages->CreateFrame(avFrameSize);
+    cResourceImage* pImage = pImages->CreateImage(asImage + type.msSuffix, lHandle);
+    if (pImage == nullptr) {
+      Error("Can't load texture '%s%s'!\n", asImage.c_str(), type.msSuffix.c_str());
+      delete pMaterial;
+      return nullptr;
+    }
+    pMaterial->SetImage(pImage, type.mType);
+  }
+  pMaterial->Compile();
+  return pMaterial;
 }
 
 }  // namespace kes
