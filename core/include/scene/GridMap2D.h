@@ -68,7 +68,7 @@ class iGridMap2DIt {
 
 /// The entities of the global list, then of the outside list when the query reaches beyond the
 /// grid, then of the cells under the rectangle row by row; each entity once.
-class cGridMap2DRectIt : public iGridMap2DIt {
+class cGridMap2DRectIt final : public iGridMap2DIt {
  public:
   /// Starts a query of the cells from avPos, avSize cells wide and high; takes a new stamp.
   cGridMap2DRectIt(cGridMap2D* apGridMap, cVector2l avPos, cVector2l avSize);
