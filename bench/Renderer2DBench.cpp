@@ -18,7 +18,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <functional>
 #include <memory>
 #include <string>
@@ -45,10 +44,11 @@
 #include "system/Log.h"
 
 using benchsupport::AlternatingRounds;
+using benchsupport::CountDifferingPixels;
 using benchsupport::cSpread;
 using benchsupport::RoundRatios;
 using benchsupport::Spread;
-using benchsupport::TimeOf;
+using benchsupport::TimedFrames;
 
 using namespace kes;
 
@@ -66,13 +66,6 @@ constexpr double kGoal = 1.5;
 const char* const kLayerNames[kLayers] = {"bench2d_deco", "bench2d_wall", "bench2d_floor"};
 const float kLayerZ[kLayers] = {3, 2, 1};
 const cVector3f kCameraPos(3210, 3190, 0);
-
-/// Processor time of the whole process, the rasteriser's threads included.
-double CpuSeconds() {
-  timespec t;
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
 
 /// The project folder: the current one when run there, else found from the program's place
 /// (build-bench/bench/ inside the project).
@@ -259,9 +252,10 @@ int main() {
         for (int x = 0; x < kMapSize; ++x) {
           if (!HasTile(l, x, y)) continue;
           const eTileRotation rot = static_cast<eTileRotation>((x + y) % 4);
-          pLayer->SetTile(x, y, new cTile(vData[static_cast<size_t>(l)].get(), rot,
-                                          cVector3f(x * kTileSize, y * kTileSize, kLayerZ[l]),
-                                          cVector2f(kTileSize, kTileSize), nullptr));
+          pLayer->SetTile(
+              x, y,
+              new cTile(vData[static_cast<size_t>(l)].get(), rot, cVector3f(x * kTileSize, y * kTileSize, kLayerZ[l]),
+                        cVector2f(kTileSize, kTileSize), nullptr));
         }
       }
       tileMap.AddTileLayerFront(pLayer);
@@ -278,7 +272,8 @@ int main() {
       const float fAngle = static_cast<float>(i) * 0.785f;
       pLight->SetPosition(cVector3f(kCameraPos.x + std::cos(fAngle) * 330, kCameraPos.y + std::sin(fAngle) * 240, 0));
       pLight->SetFarAttenuation(180 + 20 * static_cast<float>(i % 3));
-      pLight->SetDiffuseColor(cColor(0.4f + 0.08f * static_cast<float>(i), 0.6f, 1.0f - 0.1f * static_cast<float>(i), 0.5f));
+      pLight->SetDiffuseColor(
+          cColor(0.4f + 0.08f * static_cast<float>(i), 0.6f, 1.0f - 0.1f * static_cast<float>(i), 0.5f));
       lightGrid.AddEntity(pLight);
     }
     cCamera2D camera(800, 600);
@@ -292,10 +287,10 @@ int main() {
     };
 
     // The plain loop: the same cells and passes, its own arrays, the materials' states by hand.
-    iGpuProgram* pLightVp = resources.GetGpuProgramManager()->CreateProgram("BumpSpec2D_Light_vp.cg", "main",
-                                                                             eGpuProgramType_Vertex);
-    iGpuProgram* pLightFp = resources.GetGpuProgramManager()->CreateProgram("BumpSpec2D_Light_fp.cg", "main",
-                                                                             eGpuProgramType_Fragment);
+    iGpuProgram* pLightVp =
+        resources.GetGpuProgramManager()->CreateProgram("BumpSpec2D_Light_vp.cg", "main", eGpuProgramType_Vertex);
+    iGpuProgram* pLightFp =
+        resources.GetGpuProgramManager()->CreateProgram("BumpSpec2D_Light_fp.cg", "main", eGpuProgramType_Fragment);
     if (pLightVp == nullptr || pLightFp == nullptr) {
       fprintf(stderr, "Couldn't load the light programs\n");
       return 1;
@@ -311,8 +306,8 @@ int main() {
       for (cPlainBatch& batch : vBatches) batch.Clear();
       for (const cCellTile& t : avTiles) {
         const cVector3f& vPos = t.mpTile->GetPosition();
-        if (apLightBox && !Overlaps(cRect2f(vPos.x - kTileSize / 2, vPos.y - kTileSize / 2, kTileSize, kTileSize),
-                                    *apLightBox))
+        if (apLightBox &&
+            !Overlaps(cRect2f(vPos.x - kTileSize / 2, vPos.y - kTileSize / 2, kTileSize, kTileSize), *apLightBox))
           continue;
         cTileDataNormal* pData = vData[static_cast<size_t>(t.mlLayer)].get();
         vBatches[t.mlLayer].Add(*pData->GetVertexVec(t.mpTile->GetAngle()), *pData->GetIndexVec(t.mpTile->GetAngle()),
@@ -423,18 +418,10 @@ int main() {
     // The same work: both sides must leave the same picture.
     const std::vector<unsigned char> vPlainPx = FramePixels(PlainFrame);
     const std::vector<unsigned char> vRendererPx = FramePixels(RendererFrame);
-    int lDiffering = 0, lMaxDiff = 0, lLit = 0;
-    for (size_t i = 0; i < vPlainPx.size(); i += 4) {
-      int lDiff = 0;
-      for (size_t c = 0; c < 3; ++c) lDiff = std::max(lDiff, std::abs(vPlainPx[i + c] - vRendererPx[i + c]));
-      if (lDiff > 0 && ++lDiffering <= 5) {
-        const size_t lPx = i / 4;
-        printf("  pixel (%zu, %zu) from the bottom left: plain %d %d %d, renderer %d %d %d\n", lPx % 800, lPx / 800,
-               vPlainPx[i], vPlainPx[i + 1], vPlainPx[i + 2], vRendererPx[i], vRendererPx[i + 1], vRendererPx[i + 2]);
-      }
-      lMaxDiff = std::max(lMaxDiff, lDiff);
+    int lMaxDiff = 0, lLit = 0;
+    const int lDiffering = CountDifferingPixels(vPlainPx, vRendererPx, 800, "plain", "renderer", lMaxDiff);
+    for (size_t i = 0; i < vRendererPx.size(); i += 4)
       if (vRendererPx[i] > 60 || vRendererPx[i + 1] > 60 || vRendererPx[i + 2] > 60) ++lLit;
-    }
     printf("pictures: %d brightly lit pixels, %d differ (largest difference %d of 255)\n", lLit, lDiffering, lMaxDiff);
     if (lDiffering > 0 || lLit == 0) {
       printf("the two sides draw different pictures: no comparison\n");
@@ -442,19 +429,8 @@ int main() {
     }
 
     std::vector<double> vCpu[2];
-    auto Side = [&vCpu](int alSide, std::function<void()> aFrame) {
-      return [&vCpu, alSide, aFrame] {
-        aFrame();
-        const double fCpuStart = CpuSeconds();
-        const double fTime = TimeOf([&] {
-          for (int f = 0; f < kFrames; ++f) aFrame();
-        });
-        vCpu[alSide].push_back(CpuSeconds() - fCpuStart);
-        return fTime;
-      };
-    };
-    const std::vector<std::vector<double>> vTimes =
-        AlternatingRounds(kRuns, {Side(0, PlainFrame), Side(1, RendererFrame)});
+    const std::vector<std::vector<double>> vTimes = AlternatingRounds(
+        kRuns, {TimedFrames(kFrames, vCpu[0], PlainFrame), TimedFrames(kFrames, vCpu[1], RendererFrame)});
     const cSpread ratio = Spread(RoundRatios(vTimes[1], vTimes[0]));
     const cSpread cpuRatio = Spread(RoundRatios(vCpu[1], vCpu[0]));
     const cSpread plainTime = Spread(vTimes[0]), rendererTime = Spread(vTimes[1]);

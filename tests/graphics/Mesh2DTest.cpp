@@ -107,7 +107,7 @@ TEST_CASE("a point on an edge is outside; a mesh without edges holds every point
   };
   const cCase vCases[] = {
       {cVector2f(10, 10), cVector2f(10, 10), eTileRotation_0, true},
-      {cVector2f(11, 10), cVector2f(10, 10), eTileRotation_0, false},   // on the right edge
+      {cVector2f(11, 10), cVector2f(10, 10), eTileRotation_0, false},  // on the right edge
       {cVector2f(10.9f, 9.1f), cVector2f(10, 10), eTileRotation_90, true},
       {cVector2f(12, 10), cVector2f(10, 10), eTileRotation_0, false},
   };
@@ -122,8 +122,8 @@ TEST_CASE("a point on an edge is outside; a mesh without edges holds every point
 
 TEST_CASE("a collision mesh is the turned outline scaled by half the size at the position") {
   std::unique_ptr<cMesh2D> pSquare = Shape("square", cVector2f(2, 2));
-  std::unique_ptr<cCollisionMesh2D> pColl(pSquare->CreateCollisonMesh(cVector2f(10, 20), cVector2f(4, 6),
-                                                                     eTileRotation_0));
+  std::unique_ptr<cCollisionMesh2D> pColl(
+      pSquare->CreateCollisonMesh(cVector2f(10, 20), cVector2f(4, 6), eTileRotation_0));
   REQUIRE(pColl->mvPos.size() == 4);
   REQUIRE(pColl->mvNormal.size() == 4);
   CheckVec2(pColl->mvPos[0], cVector2f(12, 17));
@@ -133,8 +133,8 @@ TEST_CASE("a collision mesh is the turned outline scaled by half the size at the
   // A mesh straight from the mesh creator builds its rotations first.
   cMeshCreator creator(nullptr, nullptr);
   std::unique_ptr<cMesh2D> pFresh(creator.Create2D("square", cVector2f(2, 2)));
-  std::unique_ptr<cCollisionMesh2D> pTurned(pFresh->CreateCollisonMesh(cVector2f(0, 0), cVector2f(2, 2),
-                                                                      eTileRotation_90));
+  std::unique_ptr<cCollisionMesh2D> pTurned(
+      pFresh->CreateCollisonMesh(cVector2f(0, 0), cVector2f(2, 2), eTileRotation_90));
   REQUIRE(pTurned->mvPos.size() == 4);
   CheckVec2(pTurned->mvPos[0], cVector2f(1, 1));
   CheckVec2(pTurned->mvNormal[0], cVector2f(0, 1));

@@ -81,7 +81,7 @@ TEST_CASE("each light adds to the pieces its box touches; black lights add nothi
   CHECK(f.Red(150, 150) == doctest::Approx(38).epsilon(0.05));  // two lights
   CHECK(f.Red(400, 150) == doctest::Approx(6).epsilon(0.2));    // none reaches it
   CHECK(f.Red(650, 150) == doctest::Approx(6).epsilon(0.2));    // only a black one
-  CHECK(f.Red(400, 400) == 26);                                   // ambient where nothing is drawn
+  CHECK(f.Red(400, 400) == 26);                                 // ambient where nothing is drawn
 }
 
 TEST_CASE("solid pieces show the front one where they overlap; transparent pieces are drawn by z") {

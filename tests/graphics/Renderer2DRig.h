@@ -20,8 +20,7 @@ class cPassMaterial : public kes::iMaterial {
   /// apTexture only tells materials apart (it is never read); null is a texture of its own.
   cPassMaterial(const std::string& asName, std::vector<std::string>* apLog, kes::iLowLevelGraphics* apLowLevel,
                 int alType = 1, kes::iTexture* apTexture = nullptr, bool abTransparent = false)
-      : kes::iMaterial(asName, apLowLevel, nullptr, nullptr, nullptr, nullptr, kes::eMaterialPicture_Texture,
-                       nullptr),
+      : kes::iMaterial(asName, apLowLevel, nullptr, nullptr, nullptr, nullptr, kes::eMaterialPicture_Texture, nullptr),
         mpLog(apLog),
         mlType(alType) {
     mbIsTransperant = abTransparent;

@@ -63,7 +63,8 @@ TEST_CASE("pieces go to the solid set, the transparent set or nowhere, each in i
   cRenderer2D renderer;
   cPassMaterial solidA("a", nullptr, nullptr, 1, Tex(0)), solidB("b", nullptr, nullptr, 3, Tex(0));
   cPassMaterial solidC("c", nullptr, nullptr, 2, Tex(1));
-  cPassMaterial transLow("low", nullptr, nullptr, 1, Tex(0), true), transHigh("high", nullptr, nullptr, 1, Tex(1), true);
+  cPassMaterial transLow("low", nullptr, nullptr, 1, Tex(0), true),
+      transHigh("high", nullptr, nullptr, 1, Tex(1), true);
   cPassMaterial dull("dull", nullptr, nullptr, 1, Tex(2), true);
   dull.SetGlowing(false);
   cQuad quad(0, 0, 1, 1, 0, cColor(1));
@@ -103,9 +104,8 @@ TEST_CASE("a frame: depth pass, a pass per light that lights something, diffuse 
   f.Render();
 
   // The far piece misses every light's box: it takes part in the depth and diffuse passes only.
-  const tLines vExpected = {"near:start0", "near:end0", "far:start0", "far:end0", "near:start1,lamp",
-                            "near:end1",   "near:start2", "near:end2", "far:start2", "far:end2",
-                            "glass:start2", "glass:end2"};
+  const tLines vExpected = {"near:start0", "near:end0", "far:start0", "far:end0", "near:start1,lamp", "near:end1",
+                            "near:start2", "near:end2", "far:start2", "far:end2", "glass:start2",     "glass:end2"};
   const bool bTex0First = std::less<iTexture*>()(Tex(1), Tex(0));
   tLines vLog = f.mvLog;
   if (!bTex0First) {
@@ -199,10 +199,8 @@ TEST_CASE("shadow quads: projected far ends, a corner only between adjacent side
        cVector2f(10, 5)},
       {"right and bottom sides: a corner", cVector2f(2, 1), cVector2f(1, 2), false, 5, cVector2f(10, 5),
        cVector2f(5, 10)},
-      {"opposite sides: no corner", cVector2f(2, 1), cVector2f(-2, 1), false, 4, cVector2f(10, 5),
-       cVector2f(-10, 5)},
-      {"clipped, both ends outside the box", cVector2f(20, -1), cVector2f(20, 1), true, 0, cVector2f(),
-       cVector2f()},
+      {"opposite sides: no corner", cVector2f(2, 1), cVector2f(-2, 1), false, 4, cVector2f(10, 5), cVector2f(-10, 5)},
+      {"clipped, both ends outside the box", cVector2f(20, -1), cVector2f(20, 1), true, 0, cVector2f(), cVector2f()},
   };
   for (const cCase& c : vCases) {
     CAPTURE(c.msWhat);
@@ -214,8 +212,8 @@ TEST_CASE("shadow quads: projected far ends, a corner only between adjacent side
     vVtx[1].pos = cVector3f(c.mvE.x, c.mvE.y, 0);
     renderer.ClearShadowEdges();
     REQUIRE(renderer.AddShadowEdge(0, 1));
-    const int lNext = renderer.CreateVertexes(cVector2f(0, 0), cRect2f(-10, -10, 20, 20), 10, c.mbClip,
-                                              cVector2f(0, 0), &vVtx, cColor(0, 0, 0, 0), 7, 0);
+    const int lNext = renderer.CreateVertexes(cVector2f(0, 0), cRect2f(-10, -10, 20, 20), 10, c.mbClip, cVector2f(0, 0),
+                                              &vVtx, cColor(0, 0, 0, 0), 7, 0);
     CHECK(lNext == 7 + c.mlVertices);
     REQUIRE(gfx.mvBatchVertices.size() == static_cast<size_t>(c.mlVertices));
     if (c.mlVertices == 0) continue;

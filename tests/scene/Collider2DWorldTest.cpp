@@ -138,8 +138,7 @@ TEST_CASE("a rectangle finds tiles with bit 0 and bodies by type; a line finds t
   };
   const cCase vCases[] = {
       {cRect2f(96, 44, 16, 12), 1, 0, 0},  // bodies of type 2 are not tiles
-      {cRect2f(96, 44, 16, 12), 3, 2, 2},
-      {cRect2f(96, 44, 16, 12), 2, 2, 2},
+      {cRect2f(96, 44, 16, 12), 3, 2, 2},   {cRect2f(96, 44, 16, 12), 2, 2, 2},
       {cRect2f(100, 150, 16, 16), 1, 1, 0},  // into the floor
       {cRect2f(20, 20, 16, 16), 3, 0, 0},
   };

@@ -51,9 +51,9 @@ TEST_CASE("the cells a rectangle spans count the cell beyond an edge that lies o
     cVector2l mvFirst, mvCount;
   };
   const cCase vCases[] = {
-      {cRect2f(15, 0, 15, 5), cVector2l(1, 0), cVector2l(3, 1)},    // right edge x = 30 on a border
+      {cRect2f(15, 0, 15, 5), cVector2l(1, 0), cVector2l(3, 1)},  // right edge x = 30 on a border
       {cRect2f(15, 0, 10, 5), cVector2l(1, 0), cVector2l(2, 1)},
-      {cRect2f(10, 0, 0, 0), cVector2l(1, 0), cVector2l(1, 1)},     // a point on a border
+      {cRect2f(10, 0, 0, 0), cVector2l(1, 0), cVector2l(1, 1)},  // a point on a border
       {cRect2f(-5, -15, 10, 10), cVector2l(-1, -2), cVector2l(2, 2)},
       {cRect2f(0, 0, 10, 10), cVector2l(0, 0), cVector2l(2, 2)},
   };
@@ -77,9 +77,9 @@ TEST_CASE("entities go to cells, the outside list or the global list by their bo
   };
   const cCase vCases[] = {
       {"inside", cRect2f(15, 12, 10, 5), false, false, 2},
-      {"negative", cRect2f(-5, 5, 8, 2), true, false, 1},       // column -1 outside, column 0 inside
+      {"negative", cRect2f(-5, 5, 8, 2), true, false, 1},  // column -1 outside, column 0 inside
       {"far away", cRect2f(500, 500, 1, 1), true, false, 0},
-      {"wide", cRect2f(0, 0, 40, 1), false, true, 0},           // spans 5 columns: as many as allowed
+      {"wide", cRect2f(0, 0, 40, 1), false, true, 0},  // spans 5 columns: as many as allowed
       {"negative size", cRect2f(20, 20, -1, 5), false, true, 0},
       {"not wide", cRect2f(0, 0, 29, 1), false, false, 3},
   };

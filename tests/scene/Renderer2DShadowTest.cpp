@@ -91,8 +91,8 @@ TEST_CASE("a solid tile with solid tiles on all four sides casts no shadow") {
   cCollider2D collider;
   // A plus of stones; the light in the empty top-left cell sees ten edges facing away from it
   // on the four arms. The middle stone's two would make twelve.
-  std::unique_ptr<cWorld2D> pWorld =
-      LoadWorld(rig, collider, "plus", "<Row Data=\"|0:0||\"/><Row Data=\"0:0|0:0|0:0|\"/><Row Data=\"|0:0||\"/>", 3, 3);
+  std::unique_ptr<cWorld2D> pWorld = LoadWorld(
+      rig, collider, "plus", "<Row Data=\"|0:0||\"/><Row Data=\"0:0|0:0|0:0|\"/><Row Data=\"|0:0||\"/>", 3, 3);
   cVertexGraphics gfx;
   cRenderer2D renderer(&gfx);
   cCamera2D camera(800, 600);

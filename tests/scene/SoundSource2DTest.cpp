@@ -92,8 +92,7 @@ TEST_CASE("the map file's sound source settings have their own defaults") {
       {"<S/>", 0, 100, false, false, 100, 100, 1, cVector3f(0, 0, 0)},
       {"<S Interval='5' Random='0' Loop='true' MinDist='2' MaxDist='30' Volume='0.5' X='1' Y='2' Z='3' RelX='9'/>", 5,
        0, true, false, 2, 30, 0.5f, cVector3f(1, 2, 3)},
-      {"<S Relative='true' X='1' RelX='7' RelY='8' RelZ='9'/>", 0, 100, false, true, 100, 100, 1,
-       cVector3f(7, 8, 9)},
+      {"<S Relative='true' X='1' RelX='7' RelY='8' RelZ='9'/>", 0, 100, false, true, 100, 100, 1, cVector3f(7, 8, 9)},
   };
   for (const cCase& c : vCases) {
     CAPTURE(c.msXml);

@@ -35,7 +35,9 @@ class cCamera2D : public iCamera {
   void SetZoomInLimit(float afX) { mfZMin = afX; }
   void SetZoomOutScale(float afX) { mfZMax = afX; }
   /// The view's size at zoom 0.
-  cVector2f GetSize() const { return cVector2f(static_cast<float>(mvScreenSize.x), static_cast<float>(mvScreenSize.y)); }
+  cVector2f GetSize() const {
+    return cVector2f(static_cast<float>(mvScreenSize.x), static_cast<float>(mvScreenSize.y));
+  }
 
  private:
   cVector3f mvPosition;

@@ -80,7 +80,7 @@ class cGridMap2DRectIt final : public iGridMap2DIt {
   void GetGridObject();
 
   cGridMap2D* mpGridMap;
-  int mlType;  // 0 global list, 1 outside list, 2 cells, -1 finished
+  int mlType;                // 0 global list, 1 outside list, 2 cells, -1 finished
   tGrid2DObjectMap* mpCell;  // the list or cell being walked
   tGrid2DObjectMapIt mIt;
   cVector2l mvPos;
@@ -124,8 +124,7 @@ class cGridMap2D {
 
   /// The cells a rectangle spans with these cell sizes: first column and row, and the counts.
   /// A right or bottom edge exactly on a cell border also counts the cell beyond it.
-  static void GetCellSpan(const cRect2f& aRect, const cVector2f& avCellSize, cVector2l& avFirst,
-                          cVector2l& avCount);
+  static void GetCellSpan(const cRect2f& aRect, const cVector2f& avCellSize, cVector2l& avFirst, cVector2l& avCount);
 
   /// Debug drawing: the outlines of the cells, and of the entities' boxes moved by -avOffset.
   void DrawGrid(iLowLevelGraphics* apLowLevel, float afZ, const cColor& aCol);

@@ -170,10 +170,10 @@ void cRenderer2D::RenderSet(tSet& aSet, eMaterialRenderType aType, iLight2D* apL
       SkipMissed();
       if (it == aSet.end()) break;
       iMaterial* pNext = it->GetMaterial();
-      const bool bSameGroup =
-          abSameMaterial ? pNext == pLast
-                         : pNext->GetType(aType) == pLast->GetType(aType) &&
-                               pNext->GetTexture(eMaterialTexture_Diffuse) == pLast->GetTexture(eMaterialTexture_Diffuse);
+      const bool bSameGroup = abSameMaterial ? pNext == pLast
+                                             : pNext->GetType(aType) == pLast->GetType(aType) &&
+                                                   pNext->GetTexture(eMaterialTexture_Diffuse) ==
+                                                       pLast->GetTexture(eMaterialTexture_Diffuse);
       if (!bSameGroup || !Fits(*it, lIndexAdd, lIndices)) break;
     }
 
@@ -319,12 +319,12 @@ bool cRenderer2D::RenderShadows(cCamera2D* apCamera, iLight2D* pLight, cWorld2D*
       const cVector2f vToLight = vLightPos - vTilePos;
       for (const cMesh2DEdge& edge : *pEdges) {
         const cVector2f vD = vToLight - edge.mvMidPos;
-        if (edge.mvNormal.x * vD.x + edge.mvNormal.y * vD.y < 0 &&
-            !AddShadowEdge(edge.mlStartIndex, edge.mlEndIndex)) {
+        if (edge.mvNormal.x * vD.x + edge.mvNormal.y * vD.y < 0 && !AddShadowEdge(edge.mlStartIndex, edge.mlEndIndex)) {
           if (!mbShadowEdgesWarned)
-            Warning("A 2D tile's collide mesh has more than %d edges facing away from a light; the rest cast no "
-                    "shadow\n",
-                    kMaxShadowEdges);
+            Warning(
+                "A 2D tile's collide mesh has more than %d edges facing away from a light; the rest cast no "
+                "shadow\n",
+                kMaxShadowEdges);
           mbShadowEdgesWarned = true;
           break;
         }
