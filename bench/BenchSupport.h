@@ -2,8 +2,12 @@
 // What every benchmark measures with: a steady clock in seconds, the median and spread of its
 // runs, and rounds in which the sides compared take turns.
 
+#include <time.h>
+
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <vector>
 
@@ -19,6 +23,13 @@ inline double Median(std::vector<double> avValues) {
   std::sort(avValues.begin(), avValues.end());
   const size_t n = avValues.size();
   return n % 2 ? avValues[n / 2] : 0.5 * (avValues[n / 2 - 1] + avValues[n / 2]);
+}
+
+/// Processor time of the whole process, the rasteriser's threads included.
+inline double CpuSeconds() {
+  timespec t;
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
 /// Smallest, median and largest of a series; all 0 for none.
@@ -58,6 +69,40 @@ inline std::vector<std::vector<double>> AlternatingRounds(int alRounds,
     }
   }
   return vTimes;
+}
+
+/// A side for AlternatingRounds: one frame to warm up, then alFrames timed; the frames'
+/// processor time is appended to avCpu beside the wall time returned.
+inline std::function<double()> TimedFrames(int alFrames, std::vector<double>& avCpu, std::function<void()> aFrame) {
+  return [alFrames, &avCpu, aFrame] {
+    aFrame();
+    const double fCpuStart = CpuSeconds();
+    const double fTime = TimeOf([&] {
+      for (int f = 0; f < alFrames; ++f) aFrame();
+    });
+    avCpu.push_back(CpuSeconds() - fCpuStart);
+    return fTime;
+  };
+}
+
+/// Compares two RGBA frames alWidth pixels wide, colour channels only: prints the first five
+/// pixels that differ with both sides' colours (named asA and asB) and answers how many
+/// differ; the largest difference goes to alMaxDiff.
+inline int CountDifferingPixels(const std::vector<unsigned char>& avA, const std::vector<unsigned char>& avB,
+                                int alWidth, const char* asA, const char* asB, int& alMaxDiff) {
+  int lDiffering = 0;
+  alMaxDiff = 0;
+  for (size_t i = 0; i + 3 < avA.size() && i + 3 < avB.size(); i += 4) {
+    int lDiff = 0;
+    for (size_t c = 0; c < 3; ++c) lDiff = std::max(lDiff, std::abs(avA[i + c] - avB[i + c]));
+    if (lDiff > 0 && ++lDiffering <= 5) {
+      const size_t lPx = i / 4;
+      printf("  pixel (%zu, %zu) from the bottom left: %s %d %d %d, %s %d %d %d\n", lPx % alWidth, lPx / alWidth, asA,
+             avA[i], avA[i + 1], avA[i + 2], asB, avB[i], avB[i + 1], avB[i + 2]);
+    }
+    alMaxDiff = std::max(alMaxDiff, lDiff);
+  }
+  return lDiffering;
 }
 
 /// The ratio of two sides' seconds in each round, a's over b's.

@@ -17,7 +17,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <functional>
 #include <memory>
 #include <string>
@@ -40,10 +39,11 @@
 #include "system/Log.h"
 
 using benchsupport::AlternatingRounds;
+using benchsupport::CountDifferingPixels;
 using benchsupport::cSpread;
 using benchsupport::RoundRatios;
 using benchsupport::Spread;
-using benchsupport::TimeOf;
+using benchsupport::TimedFrames;
 
 using namespace kes;
 
@@ -63,13 +63,6 @@ constexpr double kGoal = 1.0;
 // fill, which both sides share.
 const cVector2f kQuadSize(4, 4);
 const cVector2f kFontSize(8, 8);
-
-/// Processor time of the whole process, the rasteriser's threads included.
-double CpuSeconds() {
-  timespec t;
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
 
 /// The font file: from the project folder when run there, else found from the program's place
 /// (build-bench/bench/ inside the project).
@@ -234,18 +227,10 @@ int main() {
     // The same work: both sides must leave the same picture.
     const std::vector<unsigned char> vPlainPx = FramePixels(gfx, PlainFrame);
     const std::vector<unsigned char> vDrawerPx = FramePixels(gfx, DrawerFrame);
-    int lDiffering = 0, lMaxDiff = 0, lLit = 0;
-    for (size_t i = 0; i < vPlainPx.size(); i += 4) {
-      int lDiff = 0;
-      for (size_t c = 0; c < 3; ++c) lDiff = std::max(lDiff, std::abs(vPlainPx[i + c] - vDrawerPx[i + c]));
-      if (lDiff > 0 && ++lDiffering <= 5) {
-        const size_t lPx = i / 4;
-        printf("  pixel (%zu, %zu) from the bottom left: plain %d %d %d, drawer %d %d %d\n", lPx % 800, lPx / 800,
-               vPlainPx[i], vPlainPx[i + 1], vPlainPx[i + 2], vDrawerPx[i], vDrawerPx[i + 1], vDrawerPx[i + 2]);
-      }
-      lMaxDiff = std::max(lMaxDiff, lDiff);
+    int lMaxDiff = 0, lLit = 0;
+    const int lDiffering = CountDifferingPixels(vPlainPx, vDrawerPx, 800, "plain", "drawer", lMaxDiff);
+    for (size_t i = 0; i < vPlainPx.size(); i += 4)
       if (vPlainPx[i] != 0 || vPlainPx[i + 1] != 0 || vPlainPx[i + 2] != 0) ++lLit;
-    }
     printf("pictures: %d pixels drawn, %d differ (largest difference %d of 255)\n", lLit, lDiffering, lMaxDiff);
     if (lDiffering > 0 || lLit == 0) {
       printf("the two sides draw different pictures: no comparison\n");
@@ -255,19 +240,8 @@ int main() {
     // Each side's round: one frame to warm up, then kFrames timed; its processor time is kept
     // beside the wall time.
     std::vector<double> vCpu[2];
-    auto Side = [&vCpu](int alSide, std::function<void()> aFrame) {
-      return [&vCpu, alSide, aFrame] {
-        aFrame();
-        const double fCpuStart = CpuSeconds();
-        const double fTime = TimeOf([&] {
-          for (int f = 0; f < kFrames; ++f) aFrame();
-        });
-        vCpu[alSide].push_back(CpuSeconds() - fCpuStart);
-        return fTime;
-      };
-    };
-    const std::vector<std::vector<double>> vTimes =
-        AlternatingRounds(kRuns, {Side(0, PlainFrame), Side(1, DrawerFrame)});
+    const std::vector<std::vector<double>> vTimes = AlternatingRounds(
+        kRuns, {TimedFrames(kFrames, vCpu[0], PlainFrame), TimedFrames(kFrames, vCpu[1], DrawerFrame)});
     const cSpread ratio = Spread(RoundRatios(vTimes[1], vTimes[0]));
     const cSpread cpuRatio = Spread(RoundRatios(vCpu[1], vCpu[0]));
     const cSpread plainTime = Spread(vTimes[0]), drawerTime = Spread(vTimes[1]);

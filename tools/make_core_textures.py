@@ -9,6 +9,8 @@
 - core_spot_negative_reject.tga: a 1D ramp (64 x 1) that is 0 in its first texel and 1 from the
   next on, so a spot light rejects what lies behind its near plane (read clamped to edge). The
   value is in the alpha channel too: the two-unit fallback multiplies it through alpha.
+- PointLight2D.bmp: the 2D point light's radial falloff, 64 x 64, white at the centre fading
+  linearly to black at the inscribed circle's rim (read clamped to edge).
 """
 import math
 import os
@@ -76,7 +78,17 @@ def main():
     write_bmp(os.path.join(OUT, "core_falloff_linear.bmp"), 256, 1, lambda x, y: (255 - x,) * 3)
     write_tga_rgba(os.path.join(OUT, "core_spot_negative_reject.tga"), 64, 1,
                    lambda x, y: (0, 0, 0, 0) if x == 0 else (255, 255, 255, 255))
+    write_point_light_2d()
     return 0
+
+
+def write_point_light_2d():
+    size = 64
+
+    def texel(x, y):
+        d = math.hypot((x + 0.5) / size * 2 - 1, (y + 0.5) / size * 2 - 1)
+        return (int(round(max(0.0, 1.0 - d) * 255)),) * 3
+    write_bmp(os.path.join(OUT, "PointLight2D.bmp"), size, size, texel)
 
 
 if __name__ == "__main__":

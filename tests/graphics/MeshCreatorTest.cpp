@@ -86,16 +86,16 @@ TEST_CASE("Box models, 2D shapes in any case, unknown shapes and a missing back 
   std::unique_ptr<cMesh2D> pSquare(creator.Create2D("SQUARE", cVector2f(2, 4)));
   std::unique_ptr<cMesh2D> pLower(creator.Create2D("square", cVector2f(2, 4)));
   REQUIRE(pSquare != nullptr);
-  CHECK(pSquare->GetVertexVec().size() == 4);
-  CHECK(pSquare->GetIndexVec() == std::vector<unsigned>{1, 2, 3, 0, 1, 3});
-  CHECK(pSquare->GetIndexVec() == pLower->GetIndexVec());
-  CheckVec(pSquare->GetVertexVec()[0].pos, cVector3f(1, -2, 0));
+  CHECK(pSquare->GetPositions().size() == 4);
+  CHECK(*pSquare->GetIndexVec() == std::vector<unsigned>{1, 2, 3, 0, 1, 3});
+  CHECK(*pSquare->GetIndexVec() == *pLower->GetIndexVec());
+  CHECK(pSquare->GetPositions()[0] == cVector2f(1, -2));
   CHECK(pSquare->GetEdgeIndexVec().size() == 4);
 
   std::unique_ptr<cMesh2D> pTri(creator.Create2D("tri_1_to_1", cVector2f(2, 2)));
   REQUIRE(pTri != nullptr);
-  CHECK(pTri->GetIndexVec() == std::vector<unsigned>{0, 1, 2});
-  CheckVec(pTri->GetVertexVec()[2].pos, cVector3f(-1, 1, 0));
+  CHECK(*pTri->GetIndexVec() == std::vector<unsigned>{0, 1, 2});
+  CHECK(pTri->GetPositions()[2] == cVector2f(-1, 1));
   CHECK(creator.Create2D("hexagon", cVector2f(1, 1)) == nullptr);
 
   cMeshCreator noGfx(nullptr, nullptr);

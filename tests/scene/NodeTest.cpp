@@ -32,6 +32,8 @@ class cTestEntity2D : public iEntity2D {
  public:
   explicit cTestEntity2D(const tString& asName) : iEntity2D(asName) {}
   tString GetEntityType() override { return "Test2D"; }
+  const cRect2f& GetBoundingBox() override { return mBoundingBox; }
+  bool UpdateBoundingBox() override { return true; }
   void SetPosition(const cVector3f& avPos) override {
     ++mlPlaced;
     iEntity2D::SetPosition(avPos);

@@ -12,6 +12,8 @@ namespace kes {
 
 class iEntity3D;
 class cWorld3D;
+class iEntity2D;
+class cArea2D;
 
 class iEntity3DLoader {
  public:
@@ -55,6 +57,10 @@ class iEntity2DLoader {
   virtual ~iEntity2DLoader() = default;
   const tString& GetName() const { return msName; }
 
+  /// Called by the 2D world with an image entity it has just placed whose data names this
+  /// loader's type; the entity stays the world's.
+  virtual void Load(iEntity2D* apEntity) = 0;
+
  private:
   tString msName;
 };
@@ -64,6 +70,10 @@ class iArea2DLoader {
   explicit iArea2DLoader(const tString& asName) : msName(asName) {}
   virtual ~iArea2DLoader() = default;
   const tString& GetName() const { return msName; }
+
+  /// Called by the 2D world with an area of this loader's type it has just read; the area
+  /// stays the world's.
+  virtual void Load(cArea2D* apArea) = 0;
 
  private:
   tString msName;

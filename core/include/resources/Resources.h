@@ -17,6 +17,8 @@ class iLowLevelSystem;
 class iResourceManager;
 class cFileSearcher;
 class cGpuProgramManager;
+class cTileSetManager;
+class cImageEntityManager;
 class cImageManager;
 class cTextureManager;
 class cMaterialManager;
@@ -101,6 +103,9 @@ class cResources : public iUpdateable {
   iLowLevelGraphics* GetLowLevelGraphics() { return mpLowLevelGraphics; }
   cImageManager* GetImageManager() { return mpImageManager; }
   cGpuProgramManager* GetGpuProgramManager() { return mpGpuProgramManager; }
+  /// The 2D world's tile sets and image-entity data.
+  cTileSetManager* GetTileSetManager() { return mpTileSetManager; }
+  cImageEntityManager* GetImageEntityManager() { return mpImageEntityManager; }
   cParticleManager* GetParticleManager() { return mpParticleManager; }
   /// Made by Init when it is given the sound module; null otherwise.
   cSoundManager* GetSoundManager() { return mpSoundManager; }
@@ -152,6 +157,8 @@ class cResources : public iUpdateable {
 
   cImageManager* mpImageManager;
   cGpuProgramManager* mpGpuProgramManager;
+  cTileSetManager* mpTileSetManager;
+  cImageEntityManager* mpImageEntityManager;
   cParticleManager* mpParticleManager;
   cSoundManager* mpSoundManager;
   cFontManager* mpFontManager;

@@ -76,7 +76,7 @@ bool cGraphics::Init(int alWidth, int alHeight, int alBpp, int abFullscreen, int
   Log(" Creating graphic systems\n");
   mpMaterialHandler = new cMaterialHandler(this, apResources);
   mpDrawer = new cGraphicsDrawer(mpLowLevelGraphics, mpMaterialHandler, apResources);
-  mpRenderer2D = new cRenderer2D();
+  mpRenderer2D = new cRenderer2D(mpLowLevelGraphics, apResources, mpDrawer);
   mpRenderList = new cRenderList(this);
   mpMeshCreator = new cMeshCreator(mpLowLevelGraphics, apResources);
   mpRenderer3D = new cRenderer3D(mpLowLevelGraphics, apResources, mpMeshCreator, mpRenderList);

@@ -19,6 +19,8 @@
 #include "resources/ResourceBase.h"
 #include "resources/TextureManager.h"
 #include "resources/VideoManager.h"
+#include "scene/ImageEntityData.h"
+#include "scene/TileSet.h"
 #include "sound/SoundEntityManager.h"
 #include "sound/SoundManager.h"
 #include "system/Log.h"
@@ -86,6 +88,8 @@ cResources::cResources(iLowLevelResources* apLowLevelResources, iLowLevelGraphic
       mpFileSearcher(new cFileSearcher(apLowLevelResources)),
       mpImageManager(nullptr),
       mpGpuProgramManager(nullptr),
+      mpTileSetManager(nullptr),
+      mpImageEntityManager(nullptr),
       mpParticleManager(nullptr),
       mpSoundManager(nullptr),
       mpFontManager(nullptr),
@@ -119,6 +123,8 @@ cResources::~cResources() {
   delete mpScriptManager;
   delete mpParticleManager;
   delete mpSoundManager;
+  delete mpTileSetManager;
+  delete mpImageEntityManager;
   delete mpMeshManager;
   delete mpMaterialManager;
   delete mpGpuProgramManager;
@@ -145,6 +151,8 @@ bool cResources::Init(cGraphics* apGraphics, cSystem* apSystem, cSound* apSound,
   mpImageManager = Made(new cImageManager(mpFileSearcher, mpLowLevelGraphics, mpLowLevelResources, mpLowLevelSystem));
   mpGpuProgramManager =
       Made(new cGpuProgramManager(mpFileSearcher, mpLowLevelGraphics, mpLowLevelResources, mpLowLevelSystem));
+  mpTileSetManager = Made(new cTileSetManager(apGraphics, this));
+  mpImageEntityManager = Made(new cImageEntityManager(apGraphics, this));
   mpParticleManager = Made(new cParticleManager(apGraphics, this));
   // Without a sound module (tools and tests that play nothing) there is nothing to load sounds.
   if (apSound) mpSoundManager = Made(new cSoundManager(apSound, this));

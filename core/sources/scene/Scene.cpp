@@ -9,6 +9,7 @@
 #include "graphics/GraphicsDrawer.h"
 #include "graphics/LowLevelGraphics.h"
 #include "graphics/RenderList.h"
+#include "graphics/Renderer2D.h"
 #include "graphics/Renderer3D.h"
 #include "graphics/RendererPostEffects.h"
 #include "physics/Physics.h"
@@ -262,7 +263,10 @@ bool cScene::LoadMap2D(const tString& asFile) {
 }
 
 void cScene::RenderWorld2D(cCamera2D* apCam, cWorld2D* apWorld) {
-  if (apWorld) apWorld->Render(apCam);
+  if (apWorld == nullptr) return;
+  apWorld->Render(apCam);
+  cRenderer2D* pRenderer = mpGraphics ? mpGraphics->GetRenderer2D() : nullptr;
+  if (pRenderer) pRenderer->RenderObjects(apCam, apWorld->GetGridMapLights(), apWorld);
 }
 
 //---------------------------------------------------------------------------------------
