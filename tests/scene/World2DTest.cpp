@@ -110,9 +110,9 @@ TEST_CASE("the test world loads through the scene, runs its script, moves a body
     iLight2D* pLamp = pWorld->GetLight("lamp");
     REQUIRE(pLamp != nullptr);
     CHECK(pLamp->GetDiffuseColor() == cColor(1, 230 / 255.0f, 190 / 255.0f, 1));
-    CHECK(pLamp->GetFarAttenuation() == 200);
+    CHECK(pLamp->GetFarAttenuation() == 300);
     CHECK(pLamp->GetCastShadows());
-    CHECK(pLamp->GetPosition() == cVector3f(72, 72, 10));
+    CHECK(pLamp->GetPosition() == cVector3f(136, 120, 100));
     CHECK_FALSE(pWorld->GetLight("blue")->GetCastShadows());
     CHECK(pWorld->GetLight("dark")->GetDiffuseColor() == cColor(0, 0, 0, 1));
     CHECK(pWorld->GetLight("Lamp") == nullptr);
