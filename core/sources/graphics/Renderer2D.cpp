@@ -64,8 +64,11 @@ cRenderer2D::cRenderer2D(iLowLevelGraphics* apLowLevelGraphics, cResources* apRe
       mfShadowZ(9.5f) {
   if (mpResources == nullptr) return;
   Log("  Creating Renderer2D\n");
-  mpLoadedLightTexture = mpResources->GetTextureManager()->Create2D(kLightTextureFile, false, false,
-                                                                     eTextureType_Normal, 0, eTextureTarget_2D);
+  // The resources module may not have made its managers yet (tests start modules alone).
+  cTextureManager* pTextures = mpResources->GetTextureManager();
+  mpLoadedLightTexture =
+      pTextures ? pTextures->Create2D(kLightTextureFile, false, false, eTextureType_Normal, 0, eTextureTarget_2D)
+                : nullptr;
   if (mpLoadedLightTexture) {
     mpLoadedLightTexture->SetWrapS(eTextureWrap_ClampToEdge);
     mpLoadedLightTexture->SetWrapT(eTextureWrap_ClampToEdge);
@@ -78,7 +81,7 @@ cRenderer2D::cRenderer2D(iLowLevelGraphics* apLowLevelGraphics, cResources* apRe
 }
 
 cRenderer2D::~cRenderer2D() {
-  if (mpLoadedLightTexture && mpResources) mpResources->GetTextureManager()->Destroy(mpLoadedLightTexture);
+  if (mpLoadedLightTexture) mpResources->GetTextureManager()->Destroy(mpLoadedLightTexture);
 }
 
 //---------------------------------------------------------------------------------------
