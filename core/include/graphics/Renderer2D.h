@@ -195,6 +195,7 @@ class cRenderer2D {
   cShadowEdge mvShadowPoints[kMaxShadowEdges];
   int mlShadowPointSize;
   float mfShadowZ;
+  bool mbShadowEdgesWarned;
   tLight2DList mlstLights;
 };
 

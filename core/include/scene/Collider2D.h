@@ -71,9 +71,11 @@ class cCollider2D {
   bool Collide(cCollisionMesh2D* apMeshA, cCollisionMesh2D* apMeshB, cVector2f& avPushVector);
 
   /// Tests the rectangle against the tiles (with bit 0 in alCollideFlags), moving it out of
-  /// them, and against the active bodies whose type shares a bit with the flags. The mask of
-  /// what was hit (1 for tiles, the bodies' types). apData may be null.
-  unsigned int CollideRect(cRect2f& aRect, unsigned int alCollideFlags, cCollideData2D* apData);
+  /// them, and against the active bodies whose type shares a bit with the flags, apSkipBody
+  /// left out (a body probing below itself must not find itself). The mask of what was hit
+  /// (1 for tiles, the bodies' types). apData may be null.
+  unsigned int CollideRect(cRect2f& aRect, unsigned int alCollideFlags, cCollideData2D* apData,
+                           cBody2D* apSkipBody = nullptr);
 
   /// 1 when the segment crosses a tile with a collision mesh of a collide layer (only with bit 0
   /// in the flags). Bodies are not tested. apData may be null.

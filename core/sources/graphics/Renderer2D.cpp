@@ -3,6 +3,7 @@
 #include "graphics/Renderer2D.h"
 
 #include <cmath>
+#include <memory>
 
 #include "graphics/GraphicsDrawer.h"
 #include "graphics/LowLevelGraphics.h"
@@ -13,6 +14,9 @@
 #include "scene/Camera2D.h"
 #include "scene/GridMap2D.h"
 #include "scene/Light2D.h"
+#include "scene/TileData.h"
+#include "scene/TileMap.h"
+#include "scene/TileMapIt.h"
 #include "scene/World2D.h"
 #include "system/Log.h"
 
@@ -61,7 +65,8 @@ cRenderer2D::cRenderer2D(iLowLevelGraphics* apLowLevelGraphics, cResources* apRe
       mClipRect(0, 0, -1, -1),
       mvShadowPoints(),
       mlShadowPointSize(0),
-      mfShadowZ(9.5f) {
+      mfShadowZ(9.5f),
+      mbShadowEdgesWarned(false) {
   if (mpResources == nullptr) return;
   Log("  Creating Renderer2D\n");
   // The resources module may not have made its managers yet (tests start modules alone).
@@ -246,20 +251,97 @@ void cRenderer2D::RenderObjects(cCamera2D* apCamera, cGridMap2D* apMapLights, cW
 }
 
 bool cRenderer2D::RenderShadows(cCamera2D* apCamera, iLight2D* pLight, cWorld2D* apWorld) {
-  (void)apWorld;
   iLowLevelGraphics* pLow = mpLowLevelGraphics;
   pLow->SetDepthTestFunc(eDepthTestFunc_LessOrEqual);
   pLow->SetDepthWriteActive(false);
   pLow->SetColorWriteActive(false, false, false, false);
   pLow->SetTexture(0, nullptr);
   pLow->SetStencilActive(true);
+  // Every shadow pixel sets the stencil to 1.
   pLow->SetStencil(eStencilFunc_Always, 1, 1, eStencilOp_Keep, eStencilOp_Keep, eStencilOp_Replace);
   apCamera->SetModelViewMatrix(pLow);
 
-  mClipRect = pLight->GetBoundingBox();
-  pLow->SetColorWriteActive(true, true, true, true);
-  pLow->SetStencilActive(false);
-  pLow->SetDepthWriteActive(true);
+  auto EndShadows = [pLow]() {
+    pLow->SetColorWriteActive(true, true, true, true);
+    pLow->SetStencilActive(false);
+    pLow->SetDepthWriteActive(true);
+  };
+
+  cTileMap* pTileMap = apWorld ? apWorld->GetTileMap() : nullptr;
+  const int lShadowLayer = pTileMap ? pTileMap->GetShadowLayer() : -1;
+  if (pTileMap == nullptr || lShadowLayer < 0 || lShadowLayer >= pTileMap->GetTileLayerNum()) {
+    mClipRect = pLight->GetBoundingBox();
+    EndShadows();
+    return true;
+  }
+
+  // A light inside a wall lights nothing.
+  const cVector3f vLightPos3 = pLight->GetWorldPosition();
+  const cVector2f vLightPos(vLightPos3.x, vLightPos3.y);
+  cTile* pLightTile = pTileMap->GetWorldTile(vLightPos, lShadowLayer);
+  if (pLightTile && pLightTile->GetTileData() && pLightTile->GetTileData()->GetType() == eTileDataType_Normal) {
+    cTileDataNormal* pData = static_cast<cTileDataNormal*>(pLightTile->GetTileData());
+    const cVector3f& vTilePos = pLightTile->GetPosition();
+    if (pData->GetCollideMesh() &&
+        pData->GetCollideMesh()->PointIsInside(vLightPos, cVector2f(vTilePos.x, vTilePos.y), pLightTile->GetAngle())) {
+      EndShadows();
+      return false;
+    }
+  }
+
+  const cRect2f lightRect = pLight->GetBoundingBox();
+  if (pLight->GetCastShadows()) {
+    const float fHalf = pTileMap->GetTileSize() * 0.5f;
+    int lIndex = 0;
+    std::unique_ptr<iTileMapIt> pIt(pTileMap->GetRectIterator(lightRect, lShadowLayer));
+    while (pIt->HasNext()) {
+      cTile* pTile = pIt->Next();
+      if (pTile->GetTileData() == nullptr || pTile->GetTileData()->GetType() != eTileDataType_Normal) continue;
+      cTileDataNormal* pData = static_cast<cTileDataNormal*>(pTile->GetTileData());
+      if (pData->GetCollideMesh() == nullptr) continue;
+      // A solid tile walled in on all four sides casts nothing anyone can see.
+      if (pData->IsSolid()) {
+        bool vDir[4];
+        if (pTileMap->GetTileNeighbours4Dir(pIt->GetNum(), lShadowLayer, vDir) >= 4) continue;
+      }
+      const eTileRotation rot = pTile->GetAngle();
+      const tMesh2DEdgeVec* pEdges = pData->GetCollideMesh()->GetEdgeVec(rot);
+      tVertexVec* pVtx = pData->GetCollideVertexVec(rot);
+      if (pVtx == nullptr) continue;
+
+      const cVector3f& vTile3 = pTile->GetPosition();
+      const cVector2f vTilePos(vTile3.x, vTile3.y);
+      const cRect2f tileRect(vTilePos.x - fHalf, vTilePos.y - fHalf, fHalf * 2, fHalf * 2);
+      const bool bInside = cMath::BoxFit(tileRect, lightRect);
+
+      // The edges that face away from the light cast the shadow.
+      ClearShadowEdges();
+      const cVector2f vToLight = vLightPos - vTilePos;
+      for (const cMesh2DEdge& edge : *pEdges) {
+        const cVector2f vD = vToLight - edge.mvMidPos;
+        if (edge.mvNormal.x * vD.x + edge.mvNormal.y * vD.y < 0 &&
+            !AddShadowEdge(edge.mlStartIndex, edge.mlEndIndex)) {
+          if (!mbShadowEdgesWarned)
+            Warning("A 2D tile's collide mesh has more than %d edges facing away from a light; the rest cast no "
+                    "shadow\n",
+                    kMaxShadowEdges);
+          mbShadowEdgesWarned = true;
+          break;
+        }
+      }
+      // A batch that could not take another tile's shadow is drawn first.
+      if (lIndex + mlShadowPointSize * 5 > iLowLevelGraphics::kBatchSize) {
+        pLow->FlushTriBatch(eVtxBatchFlag_Position | eVtxBatchFlag_Color0, true);
+        lIndex = 0;
+      }
+      lIndex = CreateVertexes(vLightPos, lightRect, pLight->GetFarAttenuation(), !bInside, vTilePos, pVtx,
+                              cColor(0, 0, 0, 0), lIndex, 0);
+    }
+    pLow->FlushTriBatch(eVtxBatchFlag_Position | eVtxBatchFlag_Color0, true);
+  }
+
+  mClipRect = lightRect;
+  EndShadows();
   return true;
 }
 

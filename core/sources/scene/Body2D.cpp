@@ -121,7 +121,7 @@ void cBody2D::UpdateLogic(float afTimeStep) {
   // Gravity: the lower half, moved down by the gravity, probes for ground.
   if (mbCollides && mfGravity > 0 && mpCollider) {
     cRect2f probe(mvPosition.x - mvSize.x / 2, mvPosition.y + mfGravity, mvSize.x, mvSize.y / 2);
-    if (mpCollider->CollideRect(probe, mlCollideFlag, nullptr)) {
+    if (mpCollider->CollideRect(probe, mlCollideFlag, nullptr, this)) {
       mbOnGround = true;
       mbGroundTouched = true;
     } else {
