@@ -148,7 +148,7 @@ TEST_CASE("the test world loads through the scene, runs its script, moves a body
     CHECK(rig.mlStarts == 1);
     CHECK(rig.mlLoads == 2);
 
-    cMesh2D* pMesh = rig.mpGraphics->GetMeshCreator()->Create2D("square", cVector2f(16, 16));
+    cMesh2D* pMesh = rig.mpGraphics->GetMeshCreator()->Create2D("square", cVector2f(2, 2));
     REQUIRE(pMesh != nullptr);
     cBody2D* pBody = pWorld->CreateBody2D("box", pMesh, cVector2f(16, 16));
     REQUIRE(pBody != nullptr);
