@@ -140,7 +140,7 @@ def world_map():
     layer_back = "\n".join('      <Row Data="%s"/>' % r for r in back_rows)
     return """<Map Name="Test World" Width="8" Height="6" TileSize="32" LightZ="10" AmbColR="40" AmbColG="40" AmbColB="52">
   <Lights>
-    <Light Name="lamp" X="136" Y="120" Z="100" ColR="255" ColG="230" ColB="190" Radius="300"/>
+    <Light Name="lamp" X="72" Y="72" Z="10" ColR="255" ColG="230" ColB="190" Radius="200"/>
     <Light Name="blue" X="232" Y="40" Z="30" ColR="60" ColG="80" ColB="255" Specular="0.5" Radius="48" CastShadows="false"/>
     <Light Name="dark" X="128" Y="40" Radius="60"/>
   </Lights>

@@ -110,9 +110,9 @@ TEST_CASE("the test world loads through the scene, runs its script, moves a body
     iLight2D* pLamp = pWorld->GetLight("lamp");
     REQUIRE(pLamp != nullptr);
     CHECK(pLamp->GetDiffuseColor() == cColor(1, 230 / 255.0f, 190 / 255.0f, 1));
-    CHECK(pLamp->GetFarAttenuation() == 300);
+    CHECK(pLamp->GetFarAttenuation() == 200);
     CHECK(pLamp->GetCastShadows());
-    CHECK(pLamp->GetPosition() == cVector3f(136, 120, 100));
+    CHECK(pLamp->GetPosition() == cVector3f(72, 72, 10));
     CHECK_FALSE(pWorld->GetLight("blue")->GetCastShadows());
     CHECK(pWorld->GetLight("dark")->GetDiffuseColor() == cColor(0, 0, 0, 1));
     CHECK(pWorld->GetLight("Lamp") == nullptr);
@@ -180,11 +180,11 @@ TEST_CASE("the test world loads through the scene, runs its script, moves a body
     const playrig::tPixels vLit = CheckFrame(rig, "lit");
     pLamp->SetCastShadows(true);
     const playrig::tPixels vShadowed = CheckFrame(rig, "shadowed");
-    // Right of the pillar, seen from the lamp, the back wall lies in its shadow; left of the
-    // lamp it is lit in both frames.
-    CHECK(RedAt(vShadowed, 216, 120) < RedAt(vLit, 216, 120) - 10);
-    CHECK(RedAt(vShadowed, 40, 72) == doctest::Approx(RedAt(vLit, 40, 72)).epsilon(0.05));
-    CHECK(RedAt(vLit, 40, 72) > RedAt(vLit, 248, 8) + 20);
+    // The top of the floor under the slope lies behind the slope, seen from the lamp; under
+    // the lamp the wall is lit in both frames.
+    CHECK(RedAt(vShadowed, 55, 161) + 15 < RedAt(vLit, 55, 161));
+    CHECK(RedAt(vShadowed, 72, 72) == RedAt(vLit, 72, 72));
+    CHECK(RedAt(vLit, 72, 72) > RedAt(vLit, 248, 8) + 20);
   }
 }
 
