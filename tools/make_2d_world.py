@@ -2,6 +2,9 @@
 """Makes the small 2D test world under tests/data/2d (no dependencies, same bytes every run).
 
     /usr/bin/python3 tools/make_2d_world.py [OUT]     default OUT: tests/data/2d
+    /usr/bin/python3 tools/make_2d_world.py --check   make it in a temporary folder and compare
+                                                     with tests/data/2d; exit status 1 on any
+                                                     difference
 
 - world.kes: an 8 x 6 map of 32-unit tiles. Its first layer (the shadow layer) collides: a
   floor along the bottom row, a pillar of two blocks and a slope; its second layer fills the
@@ -18,9 +21,11 @@
   and the animations "walk" (0 1 2, looping) and "stop" (0 1 2, then staying on 2).
 Folder names inside the files are relative to the source tree, where the tests run them.
 """
+import filecmp
 import os
 import struct
 import sys
+import tempfile
 import zlib
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -136,7 +141,7 @@ def world_map():
     return """<Map Name="Test World" Width="8" Height="6" TileSize="32" LightZ="10" AmbColR="40" AmbColG="40" AmbColB="52">
   <Lights>
     <Light Name="lamp" X="72" Y="72" Z="10" ColR="255" ColG="230" ColB="190" Radius="200"/>
-    <Light Name="blue" X="232" Y="40" ColR="60" ColG="80" ColB="255" Specular="0.5" Radius="48" CastShadows="false"/>
+    <Light Name="blue" X="232" Y="40" Z="30" ColR="60" ColG="80" ColB="255" Specular="0.5" Radius="48" CastShadows="false"/>
     <Light Name="dark" X="128" Y="40" Radius="60"/>
   </Lights>
   <Entities>
@@ -213,5 +218,25 @@ def main(out_dir=OUT):
     write_text(os.path.join(out_dir, "world.ksc"), SCRIPT)
 
 
+def files_below(root):
+    return {os.path.relpath(os.path.join(folder, name), root) for folder, _, names in os.walk(root) for name in names}
+
+
+def check():
+    """The names of the files that differ between a fresh run and the committed folder."""
+    with tempfile.TemporaryDirectory() as fresh:
+        main(fresh)
+        made, committed = files_below(fresh), files_below(OUT)
+        differ = sorted(made ^ committed)
+        differ += sorted(name for name in made & committed
+                         if not filecmp.cmp(os.path.join(fresh, name), os.path.join(OUT, name), shallow=False))
+    return differ
+
+
 if __name__ == "__main__":
+    if sys.argv[1:] == ["--check"]:
+        differ = check()
+        for name in differ:
+            print("differs from what the generator makes: tests/data/2d/%s" % name)
+        sys.exit(1 if differ else 0)
     main(sys.argv[1] if len(sys.argv) > 1 else OUT)

@@ -91,8 +91,7 @@ bool cImageEntity::LoadEntityData(cImageEntityData* apData, int alAnimNum) {
     if (mpAnimation)
       mlFrame = mpAnimation->mvFrameNums[0];
     else
-      Warning("Image entity '%s' has no animation %d in '%s'\n", msName.c_str(), alAnimNum,
-              apData->GetName().c_str());
+      Warning("Image entity '%s' has no animation %d in '%s'\n", msName.c_str(), alAnimNum, apData->GetName().c_str());
   }
 
   const cImageFrame* pFrame = apData->GetImageFrame(mlFrame);
@@ -111,9 +110,7 @@ bool cImageEntity::LoadEntityData(cImageEntityData* apData, int alAnimNum) {
 //---------------------------------------------------------------------------------------
 // Animation
 
-int cImageEntity::SequenceEntry() const {
-  return mpAnimation->mvFrameNums[static_cast<size_t>(mfFrameNum)];
-}
+int cImageEntity::SequenceEntry() const { return mpAnimation->mvFrameNums[static_cast<size_t>(mfFrameNum)]; }
 
 bool cImageEntity::SetAnimation(const tString& asName, bool abLoop) {
   mbLoopAnimation = abLoop;
@@ -125,9 +122,7 @@ bool cImageEntity::SetAnimation(const tString& asName, bool abLoop) {
   return true;
 }
 
-const tString& cImageEntity::GetCurrentAnimation() const {
-  return mpAnimation ? mpAnimation->msName : msTempString;
-}
+const tString& cImageEntity::GetCurrentAnimation() const { return mpAnimation ? mpAnimation->msName : msTempString; }
 
 void cImageEntity::StopAnimation() {
   mbLoopAnimation = false;
@@ -136,9 +131,7 @@ void cImageEntity::StopAnimation() {
 
 bool cImageEntity::AnimationIsPlaying() { return mpAnimation && SequenceEntry() != -1; }
 
-int cImageEntity::GetMaxFrameNum() {
-  return mpAnimation ? static_cast<int>(mpAnimation->mvFrameNums.size()) - 3 : 0;
-}
+int cImageEntity::GetMaxFrameNum() { return mpAnimation ? static_cast<int>(mpAnimation->mvFrameNums.size()) - 3 : 0; }
 
 //---------------------------------------------------------------------------------------
 // Look

@@ -232,14 +232,15 @@ bool cWorld2D::LoadTileMap(const cMap2DFile& aFile, const cMap2DTileMap& aMap, c
       cTileDataNormal* pNormal = dynamic_cast<cTileDataNormal*>(pData);
       if (layerData.mbCollide && pNormal && pNormal->GetCollideMesh()) {
         const cVector3f& vCentre = pTile->GetPosition();
-        pTile->SetCollisionMesh(pNormal->GetCollideMesh()->CreateCollisonMesh(cVector2f(vCentre.x, vCentre.y),
-                                                                              cVector2f(2, 2), rotation));
+        pTile->SetCollisionMesh(
+            pNormal->GetCollideMesh()->CreateCollisonMesh(cVector2f(vCentre.x, vCentre.y), cVector2f(2, 2), rotation));
       }
       if (!pLayer->SetTile(static_cast<unsigned int>(lCol), static_cast<unsigned int>(lRow), pTile)) delete pTile;
     }
   }
   // Layers went in at the front: the file's layer n is now at count - 1 - n.
-  if (mpTileMap->GetTileLayerNum() > 0) mpTileMap->SetShadowLayer(mpTileMap->GetTileLayerNum() - 1 - aMap.mlShadowLayer);
+  if (mpTileMap->GetTileLayerNum() > 0)
+    mpTileMap->SetShadowLayer(mpTileMap->GetTileLayerNum() - 1 - aMap.mlShadowLayer);
   return true;
 }
 
