@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "../game2/PlayRig.h"
+#include "FrameShots.h"
 #include "World2DRig.h"
 #include "graphics/MeshCreator.h"
 #include "graphics/Renderer2D.h"

@@ -1,0 +1,129 @@
+#pragma once
+// Frames as reference shots, for tests that draw a whole screen: reading the back buffer,
+// shrinking it, PNG files for references, image comparison, and the resident memory.
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_image.h>
+#include <epoxy/gl.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "system/SafeFileWrite.h"
+
+namespace playrig {
+
+const int kScreenW = 800, kScreenH = 600;
+// References are kept at a fifth of the screen: small files, and the box filter evens out what
+// little still differs from run to run.
+const int kShotScale = 5;
+const int kShotW = kScreenW / kShotScale, kShotH = kScreenH / kShotScale;
+/// A pixel counts as off when one of its channels differs by more than this many 8-bit steps.
+const int kPixelTolerance = 40;
+
+typedef std::vector<unsigned char> tPixels;  // RGB rows, top row first
+
+/// Resident memory of this process in KiB (VmRSS), 0 when unreadable.
+inline long ResidentKiB() {
+  std::ifstream status("/proc/self/status");
+  std::string sLine;
+  while (std::getline(status, sLine)) {
+    if (sLine.compare(0, 6, "VmRSS:") == 0) return std::atol(sLine.c_str() + 6);
+  }
+  return 0;
+}
+
+/// The back buffer as RGB, top row first.
+inline tPixels ReadBackBuffer() {
+  std::vector<unsigned char> vRGBA(static_cast<size_t>(kScreenW) * kScreenH * 4);
+  glFinish();
+  glReadBuffer(GL_BACK);
+  glPixelStorei(GL_PACK_ALIGNMENT, 4);
+  glReadPixels(0, 0, kScreenW, kScreenH, GL_RGBA, GL_UNSIGNED_BYTE, vRGBA.data());
+  tPixels vRGB(static_cast<size_t>(kScreenW) * kScreenH * 3);
+  for (int y = 0; y < kScreenH; ++y) {
+    const unsigned char* pSrc = &vRGBA[static_cast<size_t>(kScreenH - 1 - y) * kScreenW * 4];
+    unsigned char* pDest = &vRGB[static_cast<size_t>(y) * kScreenW * 3];
+    for (int x = 0; x < kScreenW; ++x)
+      for (int c = 0; c < 3; ++c) pDest[x * 3 + c] = pSrc[x * 4 + c];
+  }
+  return vRGB;
+}
+
+/// Box filter down to kShotW x kShotH.
+inline tPixels Downscale(const tPixels& avFull) {
+  tPixels vSmall(static_cast<size_t>(kShotW) * kShotH * 3);
+  for (int y = 0; y < kShotH; ++y)
+    for (int x = 0; x < kShotW; ++x)
+      for (int c = 0; c < 3; ++c) {
+        int lSum = 0;
+        for (int dy = 0; dy < kShotScale; ++dy)
+          for (int dx = 0; dx < kShotScale; ++dx)
+            lSum += avFull[(static_cast<size_t>(y * kShotScale + dy) * kScreenW + x * kShotScale + dx) * 3 + c];
+        vSmall[(static_cast<size_t>(y) * kShotW + x) * 3 + c] =
+            static_cast<unsigned char>(lSum / (kShotScale * kShotScale));
+      }
+  return vSmall;
+}
+
+/// Writes the image as a PNG through the safe writer, making its folder when missing.
+inline bool SavePNG(const std::string& asPath, const tPixels& avPixels, int alW, int alH) {
+  mkdir(asPath.substr(0, asPath.rfind('/')).c_str(), 0755);
+  SDL_Surface* pSurface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<unsigned char*>(avPixels.data()), alW, alH, 24,
+                                                             alW * 3, SDL_PIXELFORMAT_RGB24);
+  if (pSurface == nullptr) return false;
+  const bool bOK = kes::SaveFileSafely(asPath, [pSurface](FILE* apFile) {
+    SDL_RWops* pRW = SDL_RWFromFP(apFile, SDL_FALSE);
+    return pRW != nullptr && IMG_SavePNG_RW(pSurface, pRW, 1) == 0;
+  });
+  SDL_FreeSurface(pSurface);
+  return bOK;
+}
+
+/// The PNG as RGB rows; empty when it is missing or not alW x alH.
+inline tPixels LoadPNG(const std::string& asPath, int alW, int alH) {
+  SDL_Surface* pLoaded = IMG_Load(asPath.c_str());
+  if (pLoaded == nullptr) return tPixels();
+  SDL_Surface* pRGB = SDL_ConvertSurfaceFormat(pLoaded, SDL_PIXELFORMAT_RGB24, 0);
+  SDL_FreeSurface(pLoaded);
+  tPixels vPixels;
+  if (pRGB != nullptr && pRGB->w == alW && pRGB->h == alH) {
+    vPixels.resize(static_cast<size_t>(alW) * alH * 3);
+    for (int y = 0; y < alH; ++y)
+      memcpy(&vPixels[static_cast<size_t>(y) * alW * 3], static_cast<unsigned char*>(pRGB->pixels) + y * pRGB->pitch,
+             static_cast<size_t>(alW) * 3);
+  }
+  SDL_FreeSurface(pRGB);
+  return vPixels;
+}
+
+struct cImageDiff {
+  double mfMean = 0;      // mean channel difference
+  double mfOffShare = 0;  // share of pixels off by more than kPixelTolerance
+};
+
+inline cImageDiff Compare(const tPixels& avA, const tPixels& avB) {
+  cImageDiff diff;
+  const size_t lPixels = avA.size() / 3;
+  size_t lOff = 0;
+  double fSum = 0;
+  for (size_t i = 0; i < lPixels; ++i) {
+    int lMax = 0;
+    for (int c = 0; c < 3; ++c) {
+      const int d = std::abs(static_cast<int>(avA[i * 3 + c]) - static_cast<int>(avB[i * 3 + c]));
+      fSum += d;
+      if (d > lMax) lMax = d;
+    }
+    if (lMax > kPixelTolerance) ++lOff;
+  }
+  diff.mfMean = fSum / static_cast<double>(avA.size());
+  diff.mfOffShare = static_cast<double>(lOff) / static_cast<double>(lPixels);
+  return diff;
+}
+
+/// An error line a run may log for a fault outside the game, with its reason.
+
+}  // namespace playrig
