@@ -165,7 +165,8 @@ TEST_CASE("the enemy check tells enemies within 10 units and 25 degrees of the b
       pBetween->SetMatrix(mtx);
       pBetween->SetIsCharacter(std::string(c.msBetween) == "character");
     }
-    rig.AddEnemy(c.msName, vPos);
+    // A game entity starts with no health, and the check passes over dead enemies.
+    rig.AddEnemy(c.msName, vPos)->SetHealth(100);
 
     cTestFlashLight light(&rig.init, pLight);
     light.SetActive(true);
