@@ -36,9 +36,12 @@ struct cHandsRig : helperrig::cPlayerRig {
     return Hands()->AddHudModel(pModel.release()) ? Hands()->GetModel(asName) : nullptr;
   }
 
-  /// Logic steps of the hands alone.
+  /// Logic steps of the hands, then of the map's lights (their fades).
   void Step(int alCount) {
-    for (int i = 0; i < alCount; ++i) Hands()->Update(helperrig::kStep);
+    for (int i = 0; i < alCount; ++i) {
+      Hands()->Update(helperrig::kStep);
+      mpWorld->UpdateLights(helperrig::kStep);
+    }
   }
 
   kes::cVector3f ModelPos(iHudModel* apModel) {
