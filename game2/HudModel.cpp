@@ -1,7 +1,5 @@
 #include "HudModel.h"
 
-#include <tinyxml.h>
-
 #include "Init.h"
 #include "game/Game.h"
 #include "graphics/Billboard.h"
@@ -25,14 +23,6 @@ kes::cMatrixf cHudModelPose::ToMatrix() const {
   kes::cMatrixf mtx = kes::cMath::MatrixRotate(mvRot, kes::eEulerRotationOrder_XYZ);
   mtx.SetTranslation(mvPos);
   return mtx;
-}
-
-cHudModelPose GetPoseFromElem(const kes::tString& asPrefix, TiXmlElement* apElem) {
-  cHudModelPose pose;
-  pose.mvPos = kes::cString::ToVector3f(apElem->Attribute((asPrefix + "_Pos").c_str()), kes::cVector3f(0, 0, 0));
-  kes::cVector3f vRot = kes::cString::ToVector3f(apElem->Attribute((asPrefix + "_Rot").c_str()), kes::cVector3f(0, 0, 0));
-  pose.mvRot = kes::cVector3f(kes::cMath::ToRad(vRot.x), kes::cMath::ToRad(vRot.y), kes::cMath::ToRad(vRot.z));
-  return pose;
 }
 
 kes::cMatrixf InterpolatePosesToMatrix(float afT, const cHudModelPose& aFrom, const cHudModelPose& aTo) {

@@ -42,7 +42,7 @@ enum eHudModelState {
 };
 
 /// Reads the attributes asPrefix + "_Pos" and asPrefix + "_Rot" (degrees) of apElem; each
-/// defaults to (0, 0, 0).
+/// defaults to (0, 0, 0). (Defined with the ".hud" file reader.)
 cHudModelPose GetPoseFromElem(const kes::tString& asPrefix, TiXmlElement* apElem);
 /// The pose afT of the way from aFrom to aTo: positions blended linearly, rotations along the
 /// shortest arc.

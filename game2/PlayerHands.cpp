@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "HudModelFile.h"
 #include "HudModel_Normal.h"
 #include "Init.h"
 #include "Player.h"
@@ -24,8 +25,6 @@ namespace {
 constexpr float kHeadBobMul = -0.1f;
 
 kes::tString Lower(const kes::tString& asName) { return kes::cString::ToLowerCase(asName); }
-
-const char* Attr(TiXmlElement* apElem, const char* asName) { return apElem->Attribute(asName); }
 }  // namespace
 
 cPlayerHands::cPlayerHands(cInit* apInit)
@@ -43,32 +42,20 @@ cPlayerHands::~cPlayerHands() {
 
 std::unique_ptr<iHudModel> cPlayerHands::ReadModel(const kes::tString& asText, const kes::tString& asFile) {
   TiXmlDocument doc;
-  kes::tString sReason;
-  if (!kes::ParseXmlText(doc, asText, sReason)) {
-    kes::Error("Couldn't load XML document '%s'\n", asFile.c_str());
-    return nullptr;
-  }
-  TiXmlElement* pRoot = doc.FirstChildElement();
-  if (pRoot == nullptr) {
-    kes::Error("Couldn't load root from XML document '%s'\n", asFile.c_str());
-    return nullptr;
-  }
-  TiXmlElement* pMain = pRoot->FirstChildElement("MAIN");
-  if (pMain == nullptr) {
-    kes::Error("Couldn't load MAIN element from XML document '%s'\n", asFile.c_str());
-    return nullptr;
-  }
+  cHudModelFileData data;
+  TiXmlElement* pRoot = nullptr;
+  if (!ReadHudModelFile(doc, asText, asFile, data, &pRoot)) return nullptr;
 
-  // The melee weapon and the throwable item are normal models until their kinds exist.
+  // Every kind is a normal model until the melee weapon and throwable kinds exist.
   std::unique_ptr<iHudModel> pModel = std::make_unique<cHudModel_Normal>();
-  pModel->msName = kes::cString::ToString(Attr(pMain, "Name"), "");
-  pModel->msModelFile = kes::cString::ToString(Attr(pMain, "ModelFile"), "");
-  pModel->mfEquipTime = kes::cString::ToFloat(Attr(pMain, "EquipTime"), 0.3f);
-  pModel->mfUnequipTime = kes::cString::ToFloat(Attr(pMain, "UnequipTime"), 0.3f);
-  pModel->mEquipPose = GetPoseFromElem("EquipPose", pMain);
-  pModel->mUnequipPose = GetPoseFromElem("UnequipPose", pMain);
-  pModel->msEquipSound = kes::cString::ToString(Attr(pMain, "EquipSound"), "");
-  pModel->msUnequipSound = kes::cString::ToString(Attr(pMain, "UnequipSound"), "");
+  pModel->msName = data.msName;
+  pModel->msModelFile = data.msModelFile;
+  pModel->mfEquipTime = data.mfEquipTime;
+  pModel->mfUnequipTime = data.mfUnequipTime;
+  pModel->mEquipPose = data.mEquipPose;
+  pModel->mUnequipPose = data.mUnequipPose;
+  pModel->msEquipSound = data.msEquipSound;
+  pModel->msUnequipSound = data.msUnequipSound;
   pModel->LoadData(pRoot);
   return pModel;
 }

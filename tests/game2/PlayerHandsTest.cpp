@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "HudModelFile.h"
 #include "HudModel_Normal.h"
 #include "PlayerHandsRig.h"
 
@@ -54,6 +55,14 @@ TEST_CASE("MAIN gives the name, mesh, times, poses in radians and sounds; missin
   CHECK(pModel->msEquipSound.empty());
   CHECK(pModel->msUnequipSound == "off");
   CHECK(pModel->mState == eHudModelState_Idle);
+
+  struct cCase {
+    const char* msType;
+    ePlayerHandType mType;
+  };
+  const cCase vCases[] = {{nullptr, ePlayerHandType_Normal}, {"WeaponMelee", ePlayerHandType_WeaponMelee},
+                          {"THROW", ePlayerHandType_Throw}, {"sword", ePlayerHandType_Normal}};
+  for (const cCase& c : vCases) CHECK(HudModelTypeFromString(c.msType) == c.mType);
 }
 
 TEST_CASE("models are found in any letter case; a second model of a name is released and the first kept") {
