@@ -24,6 +24,9 @@ class iGameEnemy : public iGameEntity {
   /// The first body's position, else where the enemy was placed.
   virtual kes::cVector3f GetPosition();
   virtual kes::iCharacterBody* GetCharacterBody() { return nullptr; }
+  /// The player's flashlight beam falls on the enemy, shone from avFrom. Enemies that react
+  /// to it override this.
+  virtual void OnFlashlight(const kes::cVector3f& avFrom) { (void)avFrom; }
   /// False when the trigger meant nothing to the enemy.
   virtual bool HandleTrigger(cGameTrigger* apTrigger) {
     (void)apTrigger;

@@ -11,6 +11,7 @@
 #include "PlayerEarRing.h"
 #include "PlayerFlare.h"
 #include "PlayerFlashLight.h"
+#include "PlayerHands.h"
 #include "PlayerGlowStick.h"
 #include "game/Game.h"
 #include "graphics/Graphics.h"
@@ -47,7 +48,11 @@ cPlayerDeath::~cPlayerDeath() {
   mpDrawer->DestroyGfxObject(mpBlackGfx);
 }
 
-void cPlayerDeath::EmptyHands() {}
+void cPlayerDeath::EmptyHands() {
+  if (mpInit->mpPlayerHands == nullptr) return;
+  mpInit->mpPlayerHands->SetCurrentModel(0, "");
+  mpInit->mpPlayerHands->SetCurrentModel(1, "");
+}
 
 void cPlayerDeath::Start() {
   if (mbActive) return;

@@ -7,6 +7,7 @@
 #include "MapHandler.h"
 #include "Player.h"
 #include "PlayerGlowStick.h"
+#include "PlayerHands.h"
 #include "PlayerTuning.h"
 #include "game/Game.h"
 #include "math/Math.h"
@@ -22,15 +23,19 @@ namespace {
 constexpr float kDimTime = 30;
 /// Speed the thrown flare leaves the camera with, along the view.
 constexpr float kThrowImpulse = 3;
+constexpr const char* kModelName = "Flare";
 }  // namespace
 
-cPlayerFlare::cPlayerFlare(cInit* apInit) : mpInit(apInit) { mfTime = ReadGlowTime(); }
+cPlayerFlare::cPlayerFlare(cInit* apInit) : mpInit(apInit) {
+  if (mpInit->mpPlayerHands != nullptr) mpInit->mpPlayerHands->AddModelFromFile("hud_object_flare.hud");
+  mfTime = ReadGlowTime();
+}
 
 cPlayerFlare::~cPlayerFlare() = default;
 
-eHandModelHeld cPlayerFlare::ModelHeld() { return eHandModelHeld::No; }
-void cPlayerFlare::PutModelInHand(bool abX) { (void)abX; }
-kes::iLight3D* cPlayerFlare::ModelLight() { return nullptr; }
+eHandModelHeld cPlayerFlare::ModelHeld() { return HandModelHeld(mpInit, kModelName); }
+void cPlayerFlare::PutModelInHand(bool abX) { PutHandModel(mpInit, kModelName, abX); }
+kes::iLight3D* cPlayerFlare::ModelLight() { return HandModelLight(mpInit, kModelName); }
 
 float cPlayerFlare::ReadGlowTime() { return cPlayerTuning(mpInit->mpGameConfig).GetFloat("Items", "FlareGlowTime", 1); }
 

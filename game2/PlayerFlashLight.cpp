@@ -7,6 +7,7 @@
 #include "Notebook.h"
 #include "NumericalPanel.h"
 #include "Player.h"
+#include "PlayerHands.h"
 #include "game/Game.h"
 #include "graphics/Billboard.h"
 #include "math/Math.h"
@@ -43,19 +44,47 @@ bool LiveEnemyCentre(iGameEnemy* apEnemy, kes::cVector3f* apCentre) {
   return true;
 }
 
-cPlayerFlashLight::cPlayerFlashLight(cInit* apInit) : mpInit(apInit) {}
+iHudModel* HandModel(cInit* apInit, const char* asName) {
+  return apInit->mpPlayerHands != nullptr ? apInit->mpPlayerHands->GetModel(asName) : nullptr;
+}
+
+kes::iLight3D* HandModelLight(cInit* apInit, const char* asName) {
+  iHudModel* pModel = HandModel(apInit, asName);
+  return pModel != nullptr && !pModel->mvLights.empty() ? pModel->mvLights[0] : nullptr;
+}
+
+eHandModelHeld HandModelHeld(cInit* apInit, const char* asName) {
+  iHudModel* pModel = HandModel(apInit, asName);
+  if (pModel == nullptr || apInit->mpPlayerHands->GetCurrentModel(0) != pModel) return eHandModelHeld::No;
+  return pModel->mState == eHudModelState_Unequipping ? eHandModelHeld::PuttingAway : eHandModelHeld::Yes;
+}
+
+void PutHandModel(cInit* apInit, const char* asName, bool abX) {
+  if (apInit->mpPlayerHands != nullptr) apInit->mpPlayerHands->SetCurrentModel(0, abX ? asName : "");
+}
+
+namespace {
+constexpr const char* kModelName = "Flashlight";
+}  // namespace
+
+cPlayerFlashLight::cPlayerFlashLight(cInit* apInit) : mpInit(apInit) {
+  if (mpInit->mpPlayerHands != nullptr) mpInit->mpPlayerHands->AddModelFromFile("hud_object_flashlight.hud");
+}
 
 cPlayerFlashLight::~cPlayerFlashLight() = default;
 
-eHandModelHeld cPlayerFlashLight::ModelHeld() { return eHandModelHeld::No; }
-void cPlayerFlashLight::PutModelInHand(bool abX) { (void)abX; }
-kes::iLight3D* cPlayerFlashLight::ModelLight() { return nullptr; }
-kes::cBillboard* cPlayerFlashLight::ModelBillboard() { return nullptr; }
-kes::cMeshEntity* cPlayerFlashLight::ModelEntity() { return nullptr; }
-void cPlayerFlashLight::LightEnemy(iGameEnemy* apEnemy, const kes::cVector3f& avFrom) {
-  (void)apEnemy;
-  (void)avFrom;
+eHandModelHeld cPlayerFlashLight::ModelHeld() { return HandModelHeld(mpInit, kModelName); }
+void cPlayerFlashLight::PutModelInHand(bool abX) { PutHandModel(mpInit, kModelName, abX); }
+kes::iLight3D* cPlayerFlashLight::ModelLight() { return HandModelLight(mpInit, kModelName); }
+kes::cBillboard* cPlayerFlashLight::ModelBillboard() {
+  iHudModel* pModel = HandModel(mpInit, kModelName);
+  return pModel != nullptr && !pModel->mvBillboards.empty() ? pModel->mvBillboards[0] : nullptr;
 }
+kes::cMeshEntity* cPlayerFlashLight::ModelEntity() {
+  iHudModel* pModel = HandModel(mpInit, kModelName);
+  return pModel != nullptr ? pModel->mpEntity : nullptr;
+}
+void cPlayerFlashLight::LightEnemy(iGameEnemy* apEnemy, const kes::cVector3f& avFrom) { apEnemy->OnFlashlight(avFrom); }
 
 void cPlayerFlashLight::PlayGui(const char* asName) {
   if (mpInit->mpGame == nullptr) return;

@@ -13,6 +13,7 @@ class cMeshEntity;
 
 class cInit;
 class iGameEnemy;
+class iHudModel;
 
 /// A full-screen interface (inventory, notebook or numerical panel) is open.
 bool FullScreenInterfaceOpen(cInit* apInit);
@@ -21,6 +22,15 @@ bool LiveEnemyCentre(iGameEnemy* apEnemy, kes::cVector3f* apCentre);
 
 /// Where a hand-held light's hud model is: not in hand slot 0, in it, or in it being put away.
 enum class eHandModelHeld { No, Yes, PuttingAway };
+
+/// The player's hud model asName (any letter case); null when it isn't loaded.
+iHudModel* HandModel(cInit* apInit, const char* asName);
+/// The first light of the hud model asName while it is in the world, else null.
+kes::iLight3D* HandModelLight(cInit* apInit, const char* asName);
+/// Where hand slot 0 holds the hud model asName.
+eHandModelHeld HandModelHeld(cInit* apInit, const char* asName);
+/// Equips the hud model asName in hand slot 0, or (abX false) empties slot 0.
+void PutHandModel(cInit* apInit, const char* asName, bool abX);
 
 /// The flashlight in hand slot 0 (hud model "Flashlight"). Owned by the player; the check ray
 /// of the enemy test reports here.

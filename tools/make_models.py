@@ -452,14 +452,15 @@ def flare_model():
 
 
 def hud_light_model(body_size, body_surface, light):
-    """A hand-held light seen in front of the camera: a body reaching forward (-Z) and its light
-    at the front end. light: (node name, kind, colour, radius, angle)."""
+    """A hand-held light: a body reaching along -Y from the hand and its light at the front end,
+    shining along -Y too (the hands turn -Y to the view with the equip pose's 90 degrees about
+    X). light: (node name, kind, colour, radius, angle)."""
     doc = Document()
     w, h, length = body_size
-    doc.node(Node("body", instance=doc.geometry("body", box((-w / 2, -h / 2, -length), (w / 2, h / 2, 0.0), 0.2),
+    doc.node(Node("body", instance=doc.geometry("body", box((-w / 2, -length, -h / 2), (w / 2, 0.0, h / 2), 0.2),
                                                body_surface)))
     name, kind, colour, radius, angle = light
-    doc.node(Node(name, translate=(0, 0, -length - 0.02), scale=(radius, 0.5, 0.0),
+    doc.node(Node(name, translate=(0, -length - 0.02, 0), rotate=[(1, 0, 0, -90)], scale=(radius, 0.5, 0.0),
                   instance=doc.light("hud-light", kind, colour, angle)))
     return doc
 
@@ -467,18 +468,27 @@ def hud_light_model(body_size, body_surface, light):
 HUD_MODELS = [
     # model file, hud file, name, body, light
     ("hud_flashlight", "hud_object_flashlight", "Flashlight", (0.05, 0.05, 0.22), "metal_dark",
-     ("Beam", "spot", (0.95, 0.92, 0.8), 12.0, 50.0)),
+     ("hud_flashlight_Beam", "spot", (0.95, 0.92, 0.8), 12.0, 50.0)),
     ("hud_glowstick", "hud_object_glowstick", "Glowstick", (0.025, 0.025, 0.18), "lamp_halo",
      ("Glow", "point", (0.35, 0.9, 0.4), 4.0, 0.0)),
     ("hud_flare", "hud_object_flare", "Flare", (0.03, 0.03, 0.25), "metal_dark",
      ("Flame", "point", (1.0, 0.35, 0.25), 6.0, 0.0)),
 ]
 
+# Poses in camera space (x right, y up, z forward; degrees): held low on the right, pointing
+# ahead, and put away below the view tilted down.
 HUD_FILE = """<HudModel>
   <MAIN Type="normal" Name="{name}" ModelFile="{model}.dae" EquipTime="0.3" UnequipTime="0.3"
-        EquipPose_Pos="0.22 -0.22 -0.3" EquipPose_Rot="0 0 0" UnequipPose_Pos="0.22 -0.6 -0.3"
-        UnequipPose_Rot="-40 0 0" EquipSound="lamp_switch" UnequipSound="lamp_switch" />
+        EquipPose_Pos="0.2 -0.2 0.25" EquipPose_Rot="90 0 0" UnequipPose_Pos="0.2 -0.6 0.25"
+        UnequipPose_Rot="50 0 0" EquipSound="lamp_switch" UnequipSound="lamp_switch" />
 </HudModel>
+"""
+
+# The flashlight's beam: a spot light lights only through its projected image.
+HUD_BEAM_LNT = """<Light>
+  <MAIN CastsShadows="false" Specular="1" ProjectionImage="spot_projection.png" Aspect="1"
+        NearClipPlane="0.05" />
+</Light>
 """
 
 
@@ -611,6 +621,8 @@ def main(data_dir):
     for model, hud, name, body, surface, light in HUD_MODELS:
         write_text(os.path.join(models, model + ".dae"), hud_light_model(body, surface, light).text())
         write_text(os.path.join(entities, hud + ".hud"), HUD_FILE.format(name=name, model=model))
+        if light[1] == "spot":
+            write_text(os.path.join(entities, model + ".lnt"), HUD_BEAM_LNT)
     for name, text in (("crate.ent", CRATE_ENT), ("door.ent", DOOR_ENT), ("lamp.ent", LAMP_ENT),
                        ("banner.ent", BANNER_ENT), ("items_flare_thrown.ent", FLARE_ENT),
                        ("lamp_light.lnt", LAMP_LIGHT_LNT), ("lamp_halo.bnt", LAMP_HALO_BNT)):

@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "MapHandler.h"
 #include "PlayerFlashLight.h"
 #include "PlayerHelperRig.h"
 #include "physics/PhysicsBody.h"
@@ -13,20 +14,28 @@
 using helperrig::kStep;
 
 namespace {
-/// The flashlight with a hand that holds its model and a light for it, and a record of the
-/// enemies it lit.
+/// The flashlight with a hand that holds its model and a light for it.
 class cTestFlashLight : public cPlayerFlashLight {
  public:
   cTestFlashLight(cInit* apInit, kes::iLight3D* apLight) : cPlayerFlashLight(apInit), mpLight(apLight) {}
   bool mbHeld = false;
   kes::iLight3D* mpLight;
-  std::vector<iGameEnemy*> mvLit;
 
  protected:
   eHandModelHeld ModelHeld() override { return mbHeld ? eHandModelHeld::Yes : eHandModelHeld::No; }
   void PutModelInHand(bool abX) override { mbHeld = abX; }
   kes::iLight3D* ModelLight() override { return mbHeld ? mpLight : nullptr; }
-  void LightEnemy(iGameEnemy* apEnemy, const kes::cVector3f&) override { mvLit.push_back(apEnemy); }
+};
+
+/// A living enemy that records where the beams that fell on it came from.
+class cLitEnemy : public helperrig::cTestEnemy {
+ public:
+  cLitEnemy(cInit* apInit, const kes::tString& asName, const kes::cVector3f& avPos)
+      : helperrig::cTestEnemy(apInit, asName, avPos) {
+    SetHealth(100);
+  }
+  void OnFlashlight(const kes::cVector3f& avFrom) override { mvLitFrom.push_back(avFrom); }
+  std::vector<kes::cVector3f> mvLitFrom;
 };
 
 }  // namespace
@@ -165,12 +174,17 @@ TEST_CASE("the enemy check tells enemies within 10 units and 25 degrees of the b
       pBetween->SetMatrix(mtx);
       pBetween->SetIsCharacter(std::string(c.msBetween) == "character");
     }
-    rig.AddEnemy(c.msName, vPos);
+    // A game entity starts with no health, and the check passes over dead enemies.
+    auto* pEnemy = new cLitEnemy(&rig.init, c.msName, vPos);
+    rig.init.mpMapHandler->AddGameEntity(pEnemy);
+    rig.init.mpMapHandler->AddGameEnemy(pEnemy);
+    rig.mvEntities.push_back(pEnemy);
 
     cTestFlashLight light(&rig.init, pLight);
     light.SetActive(true);
     for (int i = 0; i < 62; ++i) light.Update(kStep);
-    CHECK(light.mvLit.size() == (c.mbLit ? 1u : 0u));
+    CHECK(pEnemy->mvLitFrom.size() == (c.mbLit ? 1u : 0u));
+    if (!pEnemy->mvLitFrom.empty()) CHECK(pEnemy->mvLitFrom[0] == pCamera->GetPosition());
 
     rig.DeleteEntities();
     if (pBetween != nullptr) pPhysics->DestroyBody(pBetween);
