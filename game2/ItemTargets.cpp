@@ -7,6 +7,7 @@
 #include "Effect_DepthOfField.h"
 #include "Effect_GasMask.h"
 #include "GameEntity.h"
+#include "HudModel.h"
 #include "Init.h"
 #include "Inventory.h"
 #include "Notebook.h"
@@ -15,6 +16,7 @@
 #include "PlayerFlare.h"
 #include "PlayerFlashLight.h"
 #include "PlayerGlowStick.h"
+#include "PlayerHands.h"
 #include "Player.h"
 #include "RadioHandler.h"
 #include "ai/StateMachine.h"
@@ -87,18 +89,22 @@ cInventoryItem* cItemTargets::GetItemInUse() { return mpInit->mpPlayer ? mpInit-
 float cItemTargets::GetPickedDist() { return mpInit->mpPlayer ? mpInit->mpPlayer->GetPickedDist() : FLT_MAX; }
 kes::cCamera3D* cItemTargets::GetCamera() { return mpInit->mpPlayer ? mpInit->mpPlayer->GetCamera() : nullptr; }
 
-// The hands keep no hud models yet: until they do, no model is held and none is equipped. These
-// four are the only calls into the hands.
 bool cItemTargets::HasHudModel(const kes::tString& asName) {
-  (void)asName;
-  return false;
+  return mpInit->mpPlayerHands && mpInit->mpPlayerHands->GetModel(asName) != nullptr;
 }
-void cItemTargets::LoadHudModel(const kes::tString& asFile) { (void)asFile; }
-kes::tString cItemTargets::GetHeldHudModelName() { return ""; }
+void cItemTargets::LoadHudModel(const kes::tString& asFile) {
+  if (mpInit->mpPlayerHands) mpInit->mpPlayerHands->AddModelFromFile(asFile);
+}
+kes::tString cItemTargets::GetHeldHudModelName() {
+  const iHudModel* pModel = mpInit->mpPlayerHands ? mpInit->mpPlayerHands->GetCurrentModel(1) : nullptr;
+  return pModel ? pModel->msName : "";
+}
+// The weapon and throw states take the model and the item they use once those states are built;
+// until then the model goes into hand slot 1 and the player enters the state.
 void cItemTargets::EquipHudModel(const kes::tString& asName, int alState, cInventoryItem* apItem) {
-  (void)asName;
-  (void)alState;
   (void)apItem;
+  if (mpInit->mpPlayerHands) mpInit->mpPlayerHands->SetCurrentModel(1, asName);
+  ChangePlayerState(alState);
 }
 
 bool cItemTargets::InventoryIsActive() { return mpInit->mpInventory && mpInit->mpInventory->IsActive(); }
