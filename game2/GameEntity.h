@@ -73,7 +73,6 @@ enum eGameEntityScriptType {
 eGameEntityScriptType GetGameEntityScriptType(const kes::tString& asKeyword);
 
 /// Collide callbacks by the other entity's name exactly as the script gave it.
-typedef std::map<kes::tString, cGameCollideScript*> tGameCollideScriptMap;
 
 class iGameEntity {
   friend class cStandInEntityLoader;

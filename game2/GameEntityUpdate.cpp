@@ -111,37 +111,11 @@ void iGameEntity::AddCollideScript(eGameCollideScriptType aType, const kes::tStr
 }
 
 void iGameEntity::RemoveCollideScript(eGameCollideScriptType aType, const kes::tString& asEntity) {
-  auto it = m_mapCollideScripts.find(asEntity);
-  if (it == m_mapCollideScripts.end()) {
-    kes::Warning("Entity '%s' callback doesn't exist in '%s'\n", asEntity.c_str(), msName.c_str());
-    return;
-  }
-  if (aType < 0 || aType >= eGameCollideScriptType_LastEnum) return;
-  cGameCollideScript* pScript = it->second;
-  pScript->msFuncName[aType] = "";
-  for (const kes::tString& sFunc : pScript->msFuncName) {
-    if (!sFunc.empty()) return;
-  }
-  if (mbUpdatingCollideScripts) {
-    pScript->mbDeleteMe = true;
-  } else {
-    delete pScript;
-    m_mapCollideScripts.erase(it);
-  }
+  RemoveCollideScriptFrom(m_mapCollideScripts, mbUpdatingCollideScripts, aType, asEntity, msName);
 }
 
 void iGameEntity::RemoveCollideScriptWithChildEntity(iGameEntity* apEntity) {
-  for (auto it = m_mapCollideScripts.begin(); it != m_mapCollideScripts.end();) {
-    if (it->second->mpEntity != apEntity) {
-      ++it;
-    } else if (mbUpdatingCollideScripts) {
-      it->second->mbDeleteMe = true;
-      ++it;
-    } else {
-      delete it->second;
-      it = m_mapCollideScripts.erase(it);
-    }
-  }
+  RemoveCollideScriptsWith(m_mapCollideScripts, mbUpdatingCollideScripts, apEntity);
 }
 
 //---------------------------------------------------------------------------------------

@@ -2,6 +2,42 @@
 #include "GameTypes.h"
 
 #include "GameEntity.h"
+#include "system/Log.h"
+
+void RemoveCollideScriptFrom(tGameCollideScriptMap& aMap, bool abUpdating, eGameCollideScriptType aType,
+                             const kes::tString& asEntity, const kes::tString& asOwnerName) {
+  auto it = aMap.find(asEntity);
+  if (it == aMap.end()) {
+    kes::Warning("Entity '%s' callback doesn't exist in '%s'\n", asEntity.c_str(), asOwnerName.c_str());
+    return;
+  }
+  if (aType < 0 || aType >= eGameCollideScriptType_LastEnum) return;
+  cGameCollideScript* pScript = it->second;
+  pScript->msFuncName[aType] = "";
+  for (const kes::tString& sFunc : pScript->msFuncName) {
+    if (!sFunc.empty()) return;
+  }
+  if (abUpdating) {
+    pScript->mbDeleteMe = true;
+  } else {
+    delete pScript;
+    aMap.erase(it);
+  }
+}
+
+void RemoveCollideScriptsWith(tGameCollideScriptMap& aMap, bool abUpdating, const iGameEntity* apEntity) {
+  for (auto it = aMap.begin(); it != aMap.end();) {
+    if (it->second->mpEntity != apEntity) {
+      ++it;
+    } else if (abUpdating) {
+      it->second->mbDeleteMe = true;
+      ++it;
+    } else {
+      delete it->second;
+      it = aMap.erase(it);
+    }
+  }
+}
 
 void cSaveGame_cGameCollideScript::LoadFrom(cGameCollideScript* apScript) {
   // A record whose entity was never set is saved without one rather than read through null.

@@ -2,6 +2,8 @@
 // Small types shared by several game modules: the difficulty, the script timer and the collide
 // script with its save record.
 
+#include <map>
+
 #include "system/SerializeClass.h"
 #include "system/String.h"
 
@@ -32,6 +34,18 @@ class cGameCollideScript {
   /// Removed after the owner's current check.
   bool mbDeleteMe = false;
 };
+
+/// An owner's collide scripts by the other entity's name.
+typedef std::map<kes::tString, cGameCollideScript*> tGameCollideScriptMap;
+
+/// Clears one function of the owner's script for asEntity and drops the script when none is
+/// left: at once, or after the owner's check when abUpdating (the owner is walking the map).
+/// A script that does not exist gets a warning naming asOwnerName; a type out of range does
+/// nothing.
+void RemoveCollideScriptFrom(tGameCollideScriptMap& aMap, bool abUpdating, eGameCollideScriptType aType,
+                             const kes::tString& asEntity, const kes::tString& asOwnerName);
+/// Drops every script of the owner whose other entity is apEntity, in the same way.
+void RemoveCollideScriptsWith(tGameCollideScriptMap& aMap, bool abUpdating, const iGameEntity* apEntity);
 
 //---------------------------------------------------------------------------------------
 /// The saved form of a cGameCollideScript; the other entity is kept by name.

@@ -416,5 +416,5 @@ class cPlayer : public kes::iUpdateable {
   float mfFlashLightLowLimit = 0;
 
   /// Keyed by the entity name as given, compared exactly.
-  std::map<kes::tString, cGameCollideScript*> m_mapCollideScripts;
+  tGameCollideScriptMap m_mapCollideScripts;
 };

@@ -155,36 +155,11 @@ void cPlayer::AddCollideScript(eGameCollideScriptType aType, const kes::tString&
 }
 
 void cPlayer::RemoveCollideScript(eGameCollideScriptType aType, const kes::tString& asEntity) {
-  auto it = m_mapCollideScripts.find(asEntity);
-  if (it == m_mapCollideScripts.end()) {
-    kes::Warning("Entity '%s' callback doesn't exist in 'Player'\n", asEntity.c_str());
-    return;
-  }
-  cGameCollideScript* pScript = it->second;
-  pScript->msFuncName[aType] = "";
-  for (const kes::tString& sFunc : pScript->msFuncName) {
-    if (!sFunc.empty()) return;
-  }
-  if (mbUpdatingCollideScripts) {
-    pScript->mbDeleteMe = true;
-  } else {
-    delete pScript;
-    m_mapCollideScripts.erase(it);
-  }
+  RemoveCollideScriptFrom(m_mapCollideScripts, mbUpdatingCollideScripts, aType, asEntity, "Player");
 }
 
 void cPlayer::RemoveCollideScriptWithChildEntity(iGameEntity* apEntity) {
-  for (auto it = m_mapCollideScripts.begin(); it != m_mapCollideScripts.end();) {
-    if (it->second->mpEntity != apEntity) {
-      ++it;
-    } else if (mbUpdatingCollideScripts) {
-      it->second->mbDeleteMe = true;
-      ++it;
-    } else {
-      delete it->second;
-      it = m_mapCollideScripts.erase(it);
-    }
-  }
+  RemoveCollideScriptsWith(m_mapCollideScripts, mbUpdatingCollideScripts, apEntity);
 }
 
 void cPlayer::ClearCollideScripts() { DeleteCollideScripts(); }
