@@ -165,13 +165,10 @@ def merged_language():
     taken in file-name order, so each game module keeps its texts beside its other data. A
     category named twice is merged; an entry named twice is an error."""
     import glob
-    import importlib.util
+    import runpy
     categories = [(category, list(entries)) for category, entries in LANGUAGE]
     for path in sorted(glob.glob(os.path.join(os.path.dirname(os.path.abspath(__file__)), "lang", "*.py"))):
-        spec = importlib.util.spec_from_file_location("lang_" + os.path.basename(path)[:-3], path)
-        module = importlib.util.module_from_spec(spec)
-        spec.loader.exec_module(module)
-        for category, entries in module.LANGUAGE:
+        for category, entries in runpy.run_path(path)["LANGUAGE"]:
             found = [c for c in categories if c[0] == category]
             if not found:
                 categories.append((category, []))
