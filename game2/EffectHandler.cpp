@@ -33,7 +33,6 @@ kes::cGfxObject* CreateEffectGfx(cInit* apInit, const kes::tString& asFile, cons
 
 void DestroyEffectGfx(cInit* apInit, kes::cGfxObject** apGfx) {
   if (*apGfx == nullptr) return;
-  apInit->mpGame->GetGraphics()->GetLowLevel()->SetTexture(0, nullptr);
   apInit->mpGame->GetGraphics()->GetDrawer()->DestroyGfxObject(*apGfx);
   *apGfx = nullptr;
 }
