@@ -170,6 +170,25 @@ TEST_CASE("Window choices: desktop full screen, full screen and a refused size")
   }
 }
 
+TEST_CASE("A sample count without a visual turns multisampling off instead of ending the program") {
+  kestest::cSDLVideo video;
+  cLogCapture log("gfx_samples");
+  cLowLevelGraphicsSDL gfx;
+  REQUIRE(gfx.Init(800, 600, 32, 0, 7, "samples"));
+  CHECK(gfx.GetScreenSize() == cVector2f(800, 600));
+  glClearColor(0.25f, 0.5f, 0.75f, 1.0f);
+  glClear(GL_COLOR_BUFFER_BIT);
+  unsigned char vPixel[4] = {};
+  glReadPixels(10, 10, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, vPixel);
+  CHECK(vPixel[2] > 150);
+  const std::string sLog = log.Text();
+  const bool bRefused = sLog.find("ERROR: Could not set up 7 multisampling samples, multisampling is turned off!\n") !=
+                        std::string::npos;
+  // Where the driver offers 7 samples nothing is refused and nothing is logged.
+  CHECK((bRefused || sLog.find("ERROR:") == std::string::npos));
+  MESSAGE("7 samples refused: " << bRefused);
+}
+
 TEST_CASE("SetMultisamplingActive does nothing without multisampling asked for at Init") {
   cGfxRig rig;
   glDisable(GL_MULTISAMPLE);

@@ -220,6 +220,7 @@ class cLowLevelGraphicsSDL : public iLowLevelGraphics {
 
   /// True when a context is current and its entry points resolve; fills the extensions.
   bool InitExtensions();
+  void DropMultisampling();
   void SetupGL();
   void LogCaps();
   /// Selects the matrix stack; other values keep the current one.

@@ -240,6 +240,10 @@ bool cLowLevelGraphicsSDL::Init(int alWidth, int alHeight, int alBpp, int abFull
 
   Log(" Setting video mode: %d x %d\n", mlScreenWidth, mlScreenHeight);
   mpWindow = SDL_CreateWindow(asWindowCaption.c_str(), lX, lY, mlScreenWidth, mlScreenHeight, lFlags);
+  if (mpWindow == nullptr && mlMultisampling > 0) {
+    DropMultisampling();
+    mpWindow = SDL_CreateWindow(asWindowCaption.c_str(), lX, lY, mlScreenWidth, mlScreenHeight, lFlags);
+  }
   if (mpWindow == nullptr) {
     Error("Could not set display mode setting a lower one!\n");
     mlScreenWidth = 640;
@@ -250,6 +254,13 @@ bool cLowLevelGraphicsSDL::Init(int alWidth, int alHeight, int alBpp, int abFull
   }
 
   mpGLContext = SDL_GL_CreateContext(mpWindow);
+  if (mpGLContext == nullptr && mlMultisampling > 0) {
+    DropMultisampling();
+    SDL_DestroyWindow(mpWindow);
+    mpWindow = SDL_CreateWindow(asWindowCaption.c_str(), lX, lY, mlScreenWidth, mlScreenHeight, lFlags);
+    if (mpWindow == nullptr) FatalError("Unable to initialize display!\n");
+    mpGLContext = SDL_GL_CreateContext(mpWindow);
+  }
   if (mpGLContext == nullptr) FatalError("Could not create GL context!\n");
 
   if ((lFlags & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP) {
@@ -283,6 +294,15 @@ bool cLowLevelGraphicsSDL::Init(int alWidth, int alHeight, int alBpp, int abFull
 
   SDL_GL_SwapWindow(mpWindow);
   return true;
+}
+
+// A sample count the driver has no visual for refuses the window or the context; the game is
+// playable without multisampling, so a bad setting must not end it.
+void cLowLevelGraphicsSDL::DropMultisampling() {
+  Error("Could not set up %d multisampling samples, multisampling is turned off!\n", mlMultisampling);
+  mlMultisampling = 0;
+  SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
+  SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, 0);
 }
 
 bool cLowLevelGraphicsSDL::InitExtensions() {
