@@ -8,7 +8,7 @@ file, the physics surfaces, the global script and the enemies' sound list.
   then the main menu; a new game shows the intro and begins in "map01_warehouse.dae" at
   "PlayerStart"); "config/game.cfg": the player's tuning;
   "config/startup.cfg": the pre-menu's logo list.
-- "lang/english.lang": every text category the game translates from (LANGUAGE below, merged
+- "config/english.lang": every text category the game translates from (LANGUAGE below, merged
   with the lists in tools/lang/*.py).
 - "materials.cfg": the physics surfaces (wood, tile, stone, metal and the default one) with
   their step types, impact and hit sounds.
@@ -22,7 +22,7 @@ import sys
 
 # The engine's own programs and textures (falloff, normalisation cube, spot reject) come first.
 RESOURCES = ["core/programs", "core/textures", "fonts", "gui", "textures", "interface", "models", "entities", "maps", "particles", "sounds", "music",
-             "lang", "scripts", "config"]
+             "scripts", "config"]
 
 RESOURCES_CFG = "<Resources>\n%s</Resources>\n" % "".join('  <Directory Path="/%s" />\n' % d for d in RESOURCES)
 
@@ -264,7 +264,7 @@ def main(data_dir):
                       ("config/default_settings.cfg", DEFAULT_SETTINGS),
                       ("config/game.cfg", GAME_CFG),
                       ("config/startup.cfg", STARTUP_CFG),
-                      ("lang/english.lang", language_file()),
+                      ("config/english.lang", language_file()),
                       ("materials.cfg", MATERIALS_CFG),
                       ("scripts/global_script.ksc", GLOBAL_SCRIPT),
                       ("sounds/EnemySounds.dat", ENEMY_SOUNDS)):

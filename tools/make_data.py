@@ -41,7 +41,7 @@ DATA = os.path.normpath(os.path.join(HERE, "..", "data"))
 GENERATORS = [make_textures, make_interface, make_models, make_items, make_maps, make_sounds, make_screens,
               make_effects, make_notebook, make_shooter, make_menus, make_config]
 # Folders whose every file is generated here (a committed file that is not generated is stale).
-OWNED_FOLDERS = ["textures", "interface", "models", "entities", "maps", "particles", "sounds", "music", "lang",
+OWNED_FOLDERS = ["textures", "interface", "models", "entities", "maps", "particles", "sounds", "music",
                  "scripts", "config"]
 
 

@@ -163,7 +163,7 @@ TEST_CASE("every shipped item file reads cleanly, and together they cover every 
   std::set<std::string> setTexts;
   TiXmlDocument lang;
   kes::tString sReason;
-  REQUIRE(kes::LoadXmlFile(lang, Data("lang/english.lang"), sReason));
+  REQUIRE(kes::LoadXmlFile(lang, Data("config/english.lang"), sReason));
   for (TiXmlElement* pCat = lang.RootElement()->FirstChildElement("CATEGORY"); pCat;
        pCat = pCat->NextSiblingElement("CATEGORY")) {
     for (TiXmlElement* pEntry = pCat->FirstChildElement("Entry"); pEntry; pEntry = pEntry->NextSiblingElement("Entry"))

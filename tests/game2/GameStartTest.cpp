@@ -303,8 +303,8 @@ TEST_CASE("damaged or missing files are named in the log and the game still star
     CheckCleanRun(run);
   }
   SUBCASE("a damaged language file") {
-    const std::string sData = MakeDataFolder("bad_lang", {"lang/english.lang"});
-    REQUIRE(kestest::WriteFile(sData + "/lang/english.lang", "<Language><CATEGORY Name=\"StartUp\">"));
+    const std::string sData = MakeDataFolder("bad_lang", {"config/english.lang"});
+    REQUIRE(kestest::WriteFile(sData + "/config/english.lang", "<Language><CATEGORY Name=\"StartUp\">"));
     cGameRun run = RunGame(sData, kestest::MakeTempDir("bad_lang_home"));
     CheckCleanRun(run);
     CHECK(kestest::ReadFile(run.msLog).find("english.lang") != std::string::npos);

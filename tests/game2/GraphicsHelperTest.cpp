@@ -61,7 +61,7 @@ struct cScreenFixture {
     rig.Index();
     kes::cResources* pResources = rig.mpGame->GetResources();
     pResources->AddResourceDir(kestest::SourcePath("data/fonts"), "*");
-    pResources->AddResourceDir(kestest::SourcePath("data/lang"), "*");
+    pResources->AddResourceDir(kestest::SourcePath("data/config"), "*");
     REQUIRE(pResources->SetLanguageFile("english.lang"));
     mpHelper = std::make_unique<cGraphicsHelper>(&rig.mInit);
   }

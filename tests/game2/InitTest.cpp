@@ -147,7 +147,7 @@ TEST_CASE("start-up chooses the first screen: the shooter, else the logo sequenc
 TEST_CASE("the graphics support check: capabilities, the test program and the shader quality") {
   cEngineRoot root;
   cInit& init = root.mInit;
-  init.mpGame->GetResources()->AddResourceDir(kestest::SourcePath("data/lang"), "*");
+  init.mpGame->GetResources()->AddResourceDir(kestest::SourcePath("data/config"), "*");
   REQUIRE(init.mpGame->GetResources()->SetLanguageFile("english.lang"));
   const std::string sDir = kestest::MakeTempDir("support_check");
   const std::string sDefaults = sDir + "/default_settings.cfg";

@@ -145,8 +145,12 @@ TEST_CASE("every option row changes its setting at once, keeps it in the setting
         d.Click(220, 279);  // Game
         ExpectPage(d, &vFailures, eMainMenuState_OptionsGame);
         Rows(vGame, 5);
-        // No language file in config/: the row has nothing to choose and does nothing.
+        // The one language file in config/: choosing it again reloads it and rebuilds the menu.
         d.Click(215, 277);
+        Expect(d, &vFailures, "language shown", [](cInit* apInit) {
+          return gpLanguageText != nullptr && gpLanguageText->msText == L"english" &&
+                 apInit->msLanguageFile == "english.lang";
+        });
         d.Click(220, 480);  // Back, nothing needs a restart
         ExpectPage(d, &vFailures, eMainMenuState_Options);
         d.Click(220, 316);  // Sound
