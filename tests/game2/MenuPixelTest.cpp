@@ -1,6 +1,7 @@
 // The menus as drawn: the title page, an option page, a key-mapping page, a load page and the
 // death menu against references under tests/data/menus/ (KES_UPDATE_REFERENCES=1 rewrites
-// them); and a settings file whose values lie outside every option row's range.
+// them, and the README's docs/menu.png from the title page); and a settings file whose values
+// lie outside every option row's range.
 #include <cmath>
 #include <cstdlib>
 
@@ -71,6 +72,9 @@ TEST_CASE("the main menu's pages look as their references") {
   REQUIRE(run.mShots.size() == 4);
   const char* const vNames[] = {"title", "load", "graphics", "keys"};
   for (size_t i = 0; i < 4; ++i) CompareShot(run.mShots[i], vNames[i]);
+  const char* sUpdate = getenv("KES_UPDATE_REFERENCES");
+  if (sUpdate != nullptr && std::string(sUpdate) == "1")
+    CHECK(playrig::SavePNG(kestest::SourcePath("docs/menu.png"), run.mFirstFullShot, playrig::kScreenW, playrig::kScreenH));
 }
 
 TEST_CASE("the death menu looks as its reference") {

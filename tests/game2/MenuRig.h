@@ -60,7 +60,9 @@ class cMenuDriver : public kes::iUpdateable {
 
   void OnPostGUIDraw() override {
     if (!msShot.empty()) {
-      mShots.push_back(playrig::Downscale(playrig::ReadBackBuffer()));
+      playrig::tPixels vFull = playrig::ReadBackBuffer();
+      mShots.push_back(playrig::Downscale(vFull));
+      if (mFirstFullShot.empty()) mFirstFullShot = std::move(vFull);
       msShot.clear();
     }
   }
@@ -137,6 +139,8 @@ class cMenuDriver : public kes::iUpdateable {
   }
 
   std::vector<playrig::tPixels> mShots;
+  /// The first shot at full size, for pictures of the game.
+  playrig::tPixels mFirstFullShot;
   bool mbTimedOut = false;
 
  private:
@@ -186,6 +190,7 @@ class cMenuRun {
     CHECK_FALSE(driver.mbTimedOut);
     if (aBeforeExit) aBeforeExit(&init);
     mShots = driver.mShots;
+    mFirstFullShot = driver.mFirstFullShot;
     init.Exit();
     msLog = kestest::ReadFile(msUser + "kes.log");
     mSettings = std::make_unique<kes::cConfigFile>(kestest::W(msUser + "settings.cfg"));
@@ -195,6 +200,7 @@ class cMenuRun {
   std::string msLog;
   std::unique_ptr<kes::cConfigFile> mSettings;
   std::vector<playrig::tPixels> mShots;
+  playrig::tPixels mFirstFullShot;
   const std::string& UserFolder() const { return msUser; }
   bool LogHas(const std::string& asText) const { return msLog.find(asText) != std::string::npos; }
 
