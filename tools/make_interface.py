@@ -57,6 +57,18 @@ def panel(w, h, fill=PANEL, edge=EDGE, border=3):
     return img
 
 
+def frame(w, h, edge=EDGE, border=3, window=None):
+    """A border with a clear inside (or a clear window (x0, y0, x1, y1) in a filled panel): the
+    inventory draws these over the icons, bars and meters that show through them."""
+    img = Image.new("RGBA", (w, h), (0, 0, 0, 0) if window is None else PANEL + (235,))
+    draw = ImageDraw.Draw(img)
+    for i in range(border):
+        draw.rectangle((i, i, w - 1 - i, h - 1 - i), outline=edge + (255,))
+    if window is not None:
+        draw.rectangle(window, fill=(0, 0, 0, 0), outline=edge + (255,))
+    return img
+
+
 def crosshair(kind, size=32):
     img = Image.new("RGBA", (size, size), (0, 0, 0, 0))
     draw = ImageDraw.Draw(img)
@@ -134,11 +146,13 @@ def make(out):
         "player_death_fade.bmp": vignette(256, 256, (120, 0, 0), 1.0),
         "player_death_black.bmp": Image.new("RGB", (16, 16), (0, 0, 0)),
         "player_in_shadow.jpg": vignette(256, 256, (20, 30, 60), 0.8),
-        "player_crosshair_pointer.bmp": crosshair("pointer").convert("RGB"),
+        "player_crosshair_pointer.bmp": crosshair("pointer"),
         "inventory_background.bmp": panel(256, 256),
-        "inventory_slot.bmp": panel(64, 64, (40, 34, 30)),
-        "inventory_slot_double.bmp": panel(128, 64, (40, 34, 30)),
-        "inventory_battery_meter.bmp": panel(32, 128, (20, 20, 20)),
+        # The slot and the double slot are drawn at their own size over what they hold.
+        "inventory_slot.bmp": frame(77, 66),
+        "inventory_slot_double.bmp": frame(77, 135),
+        # Stretched over the battery widget; the charge bar shows through its window.
+        "inventory_battery_meter.bmp": frame(77, 135, (90, 90, 90), 2, (25, 15, 47, 118)),
         "inventory_battery_meter_bar.bmp": bar(32, 16, (120, 200, 90)),
         "inventory_health_fine.bmp": bar(64, 16, (90, 170, 80)),
         "inventory_health_caution.bmp": bar(64, 16, (200, 170, 60)),
