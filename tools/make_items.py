@@ -35,6 +35,9 @@ ITEMS = [
     ("crowbar", "weaponmelee", (0.03, 0.6, 0.03), "metal_dark", (170, 60, 50),
      {"HudModelFile": "hud_object_crowbar.hud", "HudModelName": "Crowbar"}),
     ("coin", "collectable", (0.04, 0.005, 0.04), "metal_plate", (230, 200, 60), {"HasCount": "true"}),
+    # Kinds the entity files may name though the inventory takes no item of them.
+    ("bread", "food", (0.12, 0.06, 0.08), "banner_cloth", (190, 140, 80), {}),
+    ("sketch_map", "map", (0.2, 0.005, 0.15), "wall_plaster", (200, 190, 150), {}),
 ]
 
 # The hud models of the weapons, in the hand-held model file format.
@@ -74,11 +77,11 @@ def icon(colour, kind):
     if kind in ("battery", "flashlight", "glowstick", "flare"):
         draw.rectangle((20, 8, 36, 48), fill=colour, outline=dark)
         draw.rectangle((24, 4, 32, 8), fill=dark)
-    elif kind in ("note", "notebook"):
+    elif kind in ("note", "notebook", "map"):
         draw.rectangle((12, 8, 44, 48), fill=colour, outline=dark)
         for y in range(16, 44, 6):
             draw.line((16, y, 40, y), fill=dark)
-    elif kind in ("collectable", "throw", "gasmask"):
+    elif kind in ("collectable", "throw", "gasmask", "food"):
         draw.ellipse((10, 10, 46, 46), fill=colour, outline=dark)
     elif kind == "painkillers":
         draw.rectangle((16, 14, 40, 46), fill=colour, outline=dark)
