@@ -396,8 +396,17 @@ void ItemsCombined(string &in asItemA, string &in asItemB, int alSlot)
 
 void ItemsKeypadCode(string &in asPanel, bool abCorrect)
 {
-	if(abCorrect) Print("Keypad '" + asPanel + "': right code\\n");
+	if(abCorrect)
+	{
+		Print("Keypad '" + asPanel + "': right code\\n");
+		ChangeJointController("ItemsCodeDoor_Hinge", "Open");
+	}
 	else Print("Keypad '" + asPanel + "': wrong code\\n");
+}
+
+void ItemsRadioDone()
+{
+	Print("Radio message ended\\n");
 }
 """
 
