@@ -105,7 +105,8 @@ def main(data_dir):
 
     sounds = os.path.join(data_dir, "sounds")
     os.makedirs(sounds, exist_ok=True)
-    make_sounds.write_wav(os.path.join(sounds, "radio_voice01.wav"), radio_voice(np.random.default_rng(61)))
+    # Radio voices are streamed, and streams are read from Ogg files.
+    make_sounds.write_ogg(os.path.join(sounds, "radio_voice01.ogg"), radio_voice(np.random.default_rng(61)), 2, 4001)
 
 
 if __name__ == "__main__":

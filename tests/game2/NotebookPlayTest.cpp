@@ -102,7 +102,7 @@ class cNotebookDriver : public itemsroom::cPhaseDriver {
         Shot("panel", 1.0);
         return true;
       case 4:
-        mbPanelOpen = mpInit->mpNumericalPanel->IsActive();
+        if (mlstKeys.size() == 4 && !mbButtonDown) mbPanelOpen = mpInit->mpNumericalPanel->IsActive();
         if (!TypeKeys()) return false;
         Wait(0.5);
         return true;
@@ -133,7 +133,7 @@ class cNotebookDriver : public itemsroom::cPhaseDriver {
         return true;
       case 10:
         mbGuiClosedByEscape = !mpInit->mpGameGuiHandler->HasOpenScreenGui();
-        mpInit->mpRadioHandler->Add(Translate("Radio", "Warehouse01"), "radio_voice01.wav");
+        mpInit->mpRadioHandler->Add(Translate("Radio", "Warehouse01"), "radio_voice01.ogg");
         mpInit->mpRadioHandler->msOnEndCallback = "ItemsRadioDone";
         Wait(0.5);
         return true;
