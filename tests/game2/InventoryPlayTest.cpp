@@ -17,7 +17,7 @@
 #include "Inventory.h"
 #include "InventoryItem.h"
 #include "InventoryWidgets.h"
-#include "ItemsRoomRig.h"
+#include "PhaseRig.h"
 #include "physics/PhysicsJoint.h"
 #include "physics/PhysicsWorld.h"
 #include "scene/Scene.h"
@@ -25,12 +25,15 @@
 
 namespace {
 
+// Between the item row on the floor (z 5.5) and the doors, facing the row.
+const kes::cVector3f kItemsView(120, 0, 7.5f);
+
 const char* const kCarried[] = {"ItemsKey",   "ItemsBattery", "ItemsPainkillers", "ItemsGlowstick",
                                 "ItemsFlare", "ItemsRock",    "ItemsFlashlight"};
 
-class cInventoryDriver : public itemsroom::cPhaseDriver {
+class cInventoryDriver : public phaserig::cPhaseDriver {
  public:
-  explicit cInventoryDriver(cInit* apInit) : cPhaseDriver("InventoryPlayDriver", apInit) {}
+  explicit cInventoryDriver(cInit* apInit) : cPhaseDriver("InventoryPlayDriver", apInit, kItemsView, 0, -0.5f) {}
 
   int mlPickedUp = 0;
   bool mbOpenedByKey = false;
@@ -165,5 +168,5 @@ TEST_CASE("the player picks up items, opens the inventory and uses, combines and
   CHECK(sLog.find("Used 'ItemsKey' on 'ItemsLockedDoor'") != std::string::npos);
   CHECK(driver.mfDoorAngle > 0.8f);
 
-  itemsroom::CheckShots(driver.mShots, "inventoryplay", {"inventory"});
+  phaserig::CheckShots(driver.mShots, "inventoryplay", {"inventory"});
 }

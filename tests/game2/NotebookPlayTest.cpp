@@ -14,7 +14,7 @@
 #include <string>
 
 #include "GameGuiHandler.h"
-#include "ItemsRoomRig.h"
+#include "PhaseRig.h"
 #include "Notebook.h"
 #include "NumericalPanel.h"
 #include "RadioHandler.h"
@@ -29,9 +29,12 @@
 
 namespace {
 
-class cNotebookDriver : public itemsroom::cPhaseDriver {
+// Between the item row on the floor (z 5.5) and the doors, facing the row.
+const kes::cVector3f kItemsView(120, 0, 7.5f);
+
+class cNotebookDriver : public phaserig::cPhaseDriver {
  public:
-  explicit cNotebookDriver(cInit* apInit) : cPhaseDriver("NotebookPlayDriver", apInit) {}
+  explicit cNotebookDriver(cInit* apInit) : cPhaseDriver("NotebookPlayDriver", apInit, kItemsView, 0, -0.5f) {}
 
   bool mbTaskListed = false;
   bool mbNoteShown = false;
@@ -187,5 +190,5 @@ TEST_CASE("the player reads a note, types codes on the keypad, uses a screen GUI
   CHECK(driver.mbRadioEnded);
   CHECK(sLog.find("Radio message ended") != std::string::npos);
 
-  itemsroom::CheckShots(driver.mShots, "notebookplay", {"notebook", "panel", "gui"});
+  phaserig::CheckShots(driver.mShots, "notebookplay", {"notebook", "panel", "gui"});
 }

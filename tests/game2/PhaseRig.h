@@ -1,7 +1,7 @@
 #pragma once
-// What the play tests of the items rooms share (rooms in tools/make_maps.py, items_room): a
-// driver that starts a new game, keeps the player at "ItemsStart" looking along the item row and
-// runs the test's phases one after another, and shots of the screen against references.
+// What the play tests that run phase after phase share: a driver that starts a new game, holds
+// the player at one place and view and runs the test's phases one after another, taking shots of
+// the screen, and the check of shots against references.
 #include <doctest/doctest.h>
 
 #include <cstdlib>
@@ -20,27 +20,24 @@
 #include "physics/PhysicsBody.h"
 #include "scene/Camera3D.h"
 
-namespace itemsroom {
+namespace phaserig {
 
 /// A driver of phases: RunPhase is called each logic step from the start of play on until it
 /// answers true, then with the next phase. The game ends itself after kTimeOut game seconds.
 class cPhaseDriver : public kes::iUpdateable {
  public:
-  cPhaseDriver(const char* asName, cInit* apInit) : iUpdateable(asName), mpInit(apInit) {}
+  /// The player is held at avFeet with the view's yaw and pitch (radians).
+  cPhaseDriver(const char* asName, cInit* apInit, const kes::cVector3f& avFeet, float afYaw, float afPitch)
+      : iUpdateable(asName), mpInit(apInit), mvFeet(avFeet), mfYaw(afYaw), mfPitch(afPitch) {}
 
   void Update(float) override {
     if (!mStarter.Update(mpInit)) return;
-    if (!mbPlaced) {
-      mpInit->mpPlayer->SetStartPos("ItemsStart");
-      mbPlaced = true;
-      return;
-    }
     if (PlayTime() >= kTimeOut) {
       mbTimedOut = true;
       mpInit->mpGame->Exit();
       return;
     }
-    Hold();
+    if (mbHold) Hold();
     if (msShot.empty() && PlayTime() >= mfWaitUntil && RunPhase(mlPhase)) ++mlPhase;
   }
 
@@ -89,23 +86,25 @@ class cPhaseDriver : public kes::iUpdateable {
 
   cInit* mpInit;
   int mlPhase = 0;
+  /// False lets the player's own movement (or a death) move the camera.
+  bool mbHold = true;
 
  private:
   static constexpr double kTimeOut = 30.0;
-  // The player stands between the item row (z 5.5) and the doors, facing it.
   void Hold() {
     kes::iCharacterBody* pBody = mpInit->mpPlayer->GetCharacterBody();
     if (pBody == nullptr) return;
-    pBody->SetFeetPosition(kes::cVector3f(120, 0, 7.5f));
-    pBody->SetYaw(0);
-    pBody->SetPitch(-0.5f);
+    pBody->SetFeetPosition(mvFeet);
+    pBody->SetYaw(mfYaw);
+    pBody->SetPitch(mfPitch);
     if (kes::cCamera3D* pCamera = mpInit->mpPlayer->GetCamera()) {
-      pCamera->SetYaw(0);
-      pCamera->SetPitch(-0.5f);
+      pCamera->SetYaw(mfYaw);
+      pCamera->SetPitch(mfPitch);
     }
   }
 
-  bool mbPlaced = false;
+  kes::cVector3f mvFeet;
+  float mfYaw, mfPitch;
   double mfWaitUntil = 0.5;
   std::string msShot;
   double mfShotTime = 0;
@@ -136,4 +135,4 @@ inline void CheckShots(const std::map<std::string, playrig::tPixels>& aShots, co
   }
 }
 
-}  // namespace itemsroom
+}  // namespace phaserig
