@@ -80,8 +80,6 @@ class cInventoryDriver : public phaserig::cPhaseDriver {
       case 1:
         for (const char* sItem : kCarried)
           if (Interact(sItem) && Inventory()->GetItem(sItem)) ++mlPickedUp;
-        pPlayer->SetPower(20);
-        pPlayer->SetHealth(40);
         Wait(0.5);
         return true;
       case 2:
@@ -95,6 +93,8 @@ class cInventoryDriver : public phaserig::cPhaseDriver {
         Shot("inventory", 1.0);
         return true;
       case 5:  // a battery dragged onto the flashlight
+        pPlayer->SetPower(20);
+        pPlayer->SetHealth(40);
         if (!PointAt("ItemsBattery")) return true;
         playrig::PushMouseButton(SDL_BUTTON_LEFT, true);
         Wait(0.1);

@@ -39,6 +39,10 @@ class cPhaseDriver : public kes::iUpdateable {
     }
     if (mbHold) Hold();
     if (msShot.empty() && PlayTime() >= mfWaitUntil && RunPhase(mlPhase)) ++mlPhase;
+    // A shot that is due is drawn after this step, not after the steps a slow frame would still
+    // have to catch up on.
+    if (!msShot.empty() && PlayTime() + mpInit->mpGame->GetStepSize() >= mfShotTime)
+      mpInit->mpGame->ResetLogicTimer();
   }
 
   void OnPostGUIDraw() override {
@@ -118,7 +122,7 @@ inline void CheckShots(const std::map<std::string, playrig::tPixels>& aShots, co
   const char* sUpdate = getenv("KES_UPDATE_REFERENCES");
   const bool bUpdate = sUpdate && std::string(sUpdate) == "1";
   for (const char* sName : alstNames) {
-    INFO("shot " << sName);
+    INFO("shot " << std::string(sName));
     auto it = aShots.find(sName);
     REQUIRE(it != aShots.end());
     const std::string sReference = kestest::DataPath(asFolder + "/" + sName + ".png");
