@@ -145,13 +145,7 @@ class cInventoryDriver : public phaserig::cPhaseDriver {
 TEST_CASE("the player picks up items, opens the inventory and uses, combines and spends them") {
   playrig::cPlayRun run("inventoryplay_home");
   cInventoryDriver driver(run.Root());
-  const std::string sLog = run.Play(&driver);
-  REQUIRE_FALSE(sLog.empty());
-  CHECK(driver.mStarter.Failure() == "");
-  CHECK_FALSE(driver.mbTimedOut);
-  CHECK(driver.mbDone);
-  for (const std::string& sLine : playrig::UnexpectedErrorLines(sLog, {}))
-    FAIL_CHECK("unexpected error line: " << sLine);
+  const std::string sLog = phaserig::PlayChecked(run, driver);
 
   CHECK(driver.mlPickedUp == 7);
   CHECK(driver.mbOpenedByKey);

@@ -167,13 +167,7 @@ class cNotebookDriver : public phaserig::cPhaseDriver {
 TEST_CASE("the player reads a note, types codes on the keypad, uses a screen GUI and hears the radio") {
   playrig::cPlayRun run("notebookplay_home");
   cNotebookDriver driver(run.Root());
-  const std::string sLog = run.Play(&driver);
-  REQUIRE_FALSE(sLog.empty());
-  CHECK(driver.mStarter.Failure() == "");
-  CHECK_FALSE(driver.mbTimedOut);
-  CHECK(driver.mbDone);
-  for (const std::string& sLine : playrig::UnexpectedErrorLines(sLog, {}))
-    FAIL_CHECK("unexpected error line: " << sLine);
+  const std::string sLog = phaserig::PlayChecked(run, driver);
 
   CHECK(driver.mbTaskListed);
   CHECK(driver.mbNoteShown);

@@ -115,6 +115,18 @@ class cPhaseDriver : public kes::iUpdateable {
   playrig::cFrameThrottle mThrottle{1.0 / 15};
 };
 
+/// Plays the game with the driver to its end and checks that play began, the driver finished
+/// in time and the log has no error lines; returns the log.
+inline std::string PlayChecked(playrig::cPlayRun& aRun, cPhaseDriver& aDriver) {
+  const std::string sLog = aRun.Play(&aDriver);
+  REQUIRE_FALSE(sLog.empty());
+  CHECK(aDriver.mStarter.Failure() == "");
+  CHECK_FALSE(aDriver.mbTimedOut);
+  CHECK(aDriver.mbDone);
+  for (const std::string& sLine : playrig::UnexpectedErrorLines(sLog, {})) FAIL_CHECK("unexpected error line: " << sLine);
+  return sLog;
+}
+
 /// Each shot against its reference under tests/data/<folder>/, or, with KES_UPDATE_REFERENCES=1,
 /// written there as the new reference.
 inline void CheckShots(const std::map<std::string, playrig::tPixels>& aShots, const std::string& asFolder,

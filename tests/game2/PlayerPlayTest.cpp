@@ -243,12 +243,7 @@ double CentreBrightness(const playrig::tPixels& avShot) {
 TEST_CASE("the flashlight lights the unlit room and drains the battery; a dead player gets the death menu") {
   playrig::cPlayRun run("player_dark_home");
   cDarkRoomDriver driver(run.Root());
-  const std::string sLog = run.Play(&driver);
-
-  CHECK(driver.mStarter.Failure() == "");
-  CHECK_FALSE(driver.mbTimedOut);
-  CHECK(driver.mbDone);
-  for (const std::string& sLine : playrig::UnexpectedErrorLines(sLog, {})) FAIL_CHECK("unexpected error line: " << sLine);
+  phaserig::PlayChecked(run, driver);
 
   CHECK(driver.mbLitByKey);
   CHECK(driver.mbOutByKey);
