@@ -1,11 +1,12 @@
 #!/usr/bin/python3
 """Makes the items the player can pick up: for each one a small model with its collider
 (models/item_*.dae), the picture the inventory shows (interface/item_*.bmp) and its entity file
-(entities/item_*.ent, type "Item"), one of every kind of item the game knows how to use; and the
-number overlays of the inventory's equip slots (interface/inventory_slot_equip1..9.bmp). The
-items' texts are in tools/lang/items.py.
+(entities/item_*.ent, type "Item"), one of every kind of item the entity files may name; the
+number overlays of the inventory's equip slots (interface/inventory_slot_equip1..9.bmp); and the
+sounds of picking an item up, loading a battery and taking painkillers. The items' texts are in
+tools/lang/items.py.
 
-Deterministic. Needs Debian's python3-pil; run with
+Deterministic. Needs Debian's python3-pil and python3-numpy; run with
 /usr/bin/python3 tools/make_items.py [data folder] (default: the repository's data/).
 """
 import os
@@ -16,6 +17,8 @@ from PIL import Image, ImageDraw
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 
+import make_sounds  # noqa: E402
+import numpy as np  # noqa: E402
 from make_models import Document, Node, box, write_text  # noqa: E402
 
 # name, kind, model size (x, y, z) in metres, surface, icon colour, extra GAME keys
@@ -35,6 +38,9 @@ ITEMS = [
     ("crowbar", "weaponmelee", (0.03, 0.6, 0.03), "metal_dark", (170, 60, 50),
      {"HudModelFile": "hud_object_crowbar.hud", "HudModelName": "Crowbar"}),
     ("coin", "collectable", (0.04, 0.005, 0.04), "metal_plate", (230, 200, 60), {"HasCount": "true"}),
+    # Kinds the entity files may name though the inventory takes no item of them.
+    ("bread", "food", (0.12, 0.06, 0.08), "banner_cloth", (190, 140, 80), {}),
+    ("sketch_map", "map", (0.2, 0.005, 0.15), "wall_plaster", (200, 190, 150), {}),
 ]
 
 # The hud models of the weapons, in the hand-held model file format.
@@ -74,11 +80,11 @@ def icon(colour, kind):
     if kind in ("battery", "flashlight", "glowstick", "flare"):
         draw.rectangle((20, 8, 36, 48), fill=colour, outline=dark)
         draw.rectangle((24, 4, 32, 8), fill=dark)
-    elif kind in ("note", "notebook"):
+    elif kind in ("note", "notebook", "map"):
         draw.rectangle((12, 8, 44, 48), fill=colour, outline=dark)
         for y in range(16, 44, 6):
             draw.line((16, y, 40, y), fill=dark)
-    elif kind in ("collectable", "throw", "gasmask"):
+    elif kind in ("collectable", "throw", "gasmask", "food"):
         draw.ellipse((10, 10, 46, 46), fill=colour, outline=dark)
     elif kind == "painkillers":
         draw.rectangle((16, 14, 40, 46), fill=colour, outline=dark)
@@ -107,7 +113,22 @@ def equip_overlay(number):
     return img
 
 
+def item_sounds(out):
+    """Short sounds the items play by name, each with its sound entity file."""
+    os.makedirs(out, exist_ok=True)
+    rng = np.random.default_rng(141)
+    made = {
+        "player_pickup_generic": make_sounds.swish(rng, 0.3, 3),
+        "player_load_battery": make_sounds.impact(rng, 0.25, [(1900, 0.6, 50), (2900, 0.3, 70)], 0.5, 90, 7000),
+        "player_eat_painkillers": make_sounds.swish(rng, 0.5, 8),
+    }
+    for name, samples in made.items():
+        make_sounds.write_wav(os.path.join(out, name + "1.wav"), samples)
+        write_text(os.path.join(out, name + ".snt"), make_sounds.snt(name))
+
+
 def main(data_dir):
+    item_sounds(os.path.join(data_dir, "sounds"))
     models = os.path.join(data_dir, "models")
     entities = os.path.join(data_dir, "entities")
     interface = os.path.join(data_dir, "interface")

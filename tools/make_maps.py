@@ -139,6 +139,7 @@ def warehouse():
     area(doc, "link", "ToVault", (7.85, 1.1, -2.0), (0.3, 2.2, 1.2))
     player_course(doc)
     warehouse_entities(doc)
+    items_room(doc)
     return doc
 
 
@@ -172,6 +173,36 @@ def warehouse_entities(doc):
     doc.node(Node("_ref_vase_Vase1", translate=(2.3, 2.21, -5.6)))
     area(doc, "save", "SavePoint", (12.5, 1.0, 6.2), (0.8, 2.0, 0.8))
     area(doc, "mess", "Mess_Stains", (2.5, 0.1, 2.5), (1.0, 0.2, 1.0))
+
+
+def items_room(doc):
+    """Rooms of things to carry, apart from the others and reached only through their start
+    position: the store room (x 114..126, z 0..14) with one item of each kind the player picks up
+    on its floor, a closet behind a locked door that the key opens (x 126..134, z 0..6) and a safe
+    behind a door that a keypad opens (x 126..134, z 8..14)."""
+    locked = (2.4, 3.6, 2.2)
+    coded = (10.4, 11.6, 2.2)
+    room(doc, "Items", 114, 126, 0, 14, 3.0, ("floor_tiles", "wall_plaster", "ceiling_concrete"),
+         {"east": [locked, coded]}, [(114, "ItemsCloset", "east") + locked, (115, "ItemsSafe", "east") + coded])
+    room(doc, "ItemsCloset", 126, 134, 0, 6, 3.0, ("floor_planks", "wall_stone", "ceiling_concrete"),
+         {"west": [locked]}, [(116, "Items", "west") + locked])
+    room(doc, "ItemsSafe", 126, 134, 8, 14, 3.0, ("floor_planks", "wall_stone", "ceiling_concrete"),
+         {"west": [coded]}, [(117, "Items", "west") + coded])
+    doc.node(Node("ItemsLight", translate=(120, 2.7, 7), scale=(11.0, 0.2, 0.0),
+                  instance=doc.light("items-light", "point", (0.9, 0.88, 0.8))))
+    doc.node(Node("ItemsClosetLight", translate=(130, 2.5, 3), scale=(6.0, 0.2, 0.0),
+                  instance=doc.light("items-closet-light", "point", (0.6, 0.6, 0.7))))
+    doc.node(Node("ItemsSafeLight", translate=(130, 2.5, 11), scale=(6.0, 0.2, 0.0),
+                  instance=doc.light("items-safe-light", "point", (0.7, 0.6, 0.5))))
+    # A row on the floor before the start, 0.1 up so that each settles on it.
+    row = ["key", "battery", "painkillers", "glowstick", "flare", "rock", "note_cellar", "flashlight"]
+    for i, item in enumerate(row):
+        name = "Items" + "".join(w.capitalize() for w in item.split("_"))
+        doc.node(Node("_ref_item_%s_%s" % (item, name), translate=(118.5 + 0.5 * i, 0.1, 5.5)))
+    doc.node(Node("_ref_door_ItemsLockedDoor", translate=(126, 0.02, 2.45)))
+    doc.node(Node("_ref_door_ItemsCodeDoor", translate=(126, 0.02, 10.45)))
+    area(doc, "script", "ItemsKeypad", (125.6, 1.2, 9.8), (0.4, 0.4, 0.3))
+    doc.node(Node("_start_ItemsStart", translate=(120, 0.0, 7.5), rotate=[(0, 1, 0, 180)]))
 
 
 def vault():
@@ -349,6 +380,36 @@ void ReturnTriggerEnter(string &in asParent, string &in asChild)
 }
 """
 
+ITEMS_KSC = """
+// The rooms of things to carry: what the player does with them is noted in the log.
+
+void ItemsUseKey(string &in asItem, string &in asEntity)
+{
+	Print("Used '" + asItem + "' on '" + asEntity + "'\\n");
+	ChangeJointController(asEntity + "_Hinge", "Open");
+}
+
+void ItemsCombined(string &in asItemA, string &in asItemB, int alSlot)
+{
+	Print("Combined '" + asItemA + "' with '" + asItemB + "'\\n");
+}
+
+void ItemsKeypadCode(string &in asPanel, bool abCorrect)
+{
+	if(abCorrect)
+	{
+		Print("Keypad '" + asPanel + "': right code\\n");
+		ChangeJointController("ItemsCodeDoor_Hinge", "Open");
+	}
+	else Print("Keypad '" + asPanel + "': wrong code\\n");
+}
+
+void ItemsRadioDone()
+{
+	Print("Radio message ended\\n");
+}
+"""
+
 SPOT_SHADOW_LNT = """<Light>
   <MAIN CastsShadows="true" Specular="1" ProjectionImage="spot_projection.png" Aspect="1"
         NearClipPlane="0.1" />
@@ -393,7 +454,7 @@ DUST_PS = """<ParticleSystem>
 def main(data_dir):
     maps = os.path.join(data_dir, "maps")
     write_text(os.path.join(maps, "map01_warehouse.dae"), warehouse().text())
-    write_text(os.path.join(maps, "map01_warehouse.ksc"), WAREHOUSE_KSC)
+    write_text(os.path.join(maps, "map01_warehouse.ksc"), WAREHOUSE_KSC + ITEMS_KSC)
     write_text(os.path.join(maps, "map02_vault.dae"), vault().text())
     write_text(os.path.join(maps, "map02_vault.ksc"), VAULT_KSC)
     write_text(os.path.join(maps, "spot_shadow.lnt"), SPOT_SHADOW_LNT)

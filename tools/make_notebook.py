@@ -28,9 +28,12 @@ TERMINAL_GUI = """<GameGui>
   </Fonts>
   <Images>
     <Image Name="panel" Color="0 0.1 0 0.8" />
+    <Image Name="backdrop" Color="0.02 0.05 0.03 1" />
     <Image Name="logo" File="notebook_tab.bmp" />
   </Images>
   <Widgets>
+    <!-- A full-screen GUI hides the map, which is no longer drawn: the backdrop fills the screen. -->
+    <Image Name="backdrop" Position="0 0 0" Size="800 600" Image="backdrop" />
     <Window Name="terminal" Position="100 80 10" Size="600 440" Text="Terminal" Static="true">
       <Frame Name="screen_frame" Position="20 30 1" Size="560 300" DrawBackground="true" BackgroundColor="0 0.1 0 1" />
       <Image Name="screen_logo" Position="30 40 2" Size="32 16" Image="logo" />
@@ -105,7 +108,8 @@ def main(data_dir):
 
     sounds = os.path.join(data_dir, "sounds")
     os.makedirs(sounds, exist_ok=True)
-    make_sounds.write_wav(os.path.join(sounds, "radio_voice01.wav"), radio_voice(np.random.default_rng(61)))
+    # Radio voices are streamed, and streams are read from Ogg files.
+    make_sounds.write_ogg(os.path.join(sounds, "radio_voice01.ogg"), radio_voice(np.random.default_rng(61)), 2, 4001)
 
 
 if __name__ == "__main__":

@@ -4,7 +4,10 @@
 // presses the keys a person would (forward, crouch, jump) through the window system's events:
 // the player walks into a low beam, crouches under it and cannot stand up beneath it, stands
 // again beyond it, jumps onto a crate, and falls from a ledge, taking fall damage. The log is
-// checked for error lines and for tuning the shipped data lacks.
+// checked for error lines and for tuning the shipped data lacks. A second run stands in the
+// course's unlit room with the flashlight switched on and off by its key (shots of both, the
+// light's cone brighter), and then lets the player die: the death menu comes up and its Escape
+// takes the game back to the main menu.
 #include <SDL2/SDL.h>
 #include <doctest/doctest.h>
 
@@ -12,8 +15,13 @@
 #include <string>
 #include <vector>
 
+#include "DeathMenu.h"
 #include "Init.h"
+#include "Inventory.h"
+#include "PhaseRig.h"
 #include "PlayRig.h"
+#include "PlayerDeath.h"
+#include "PlayerFlashLight.h"
 #include "Player.h"
 #include "TestSupport.h"
 #include "game/Game.h"
@@ -148,7 +156,111 @@ class cCourseDriver : public kes::iUpdateable {
   playrig::cFrameThrottle mThrottle{kMinFrameSeconds};
 };
 
+/// The unlit room (x 30..34, z 1..5): the flashlight on and off, then the player's death. The
+/// player faces the room's far wall (east) from its west side, a little down.
+class cDarkRoomDriver : public phaserig::cPhaseDriver {
+ public:
+  explicit cDarkRoomDriver(cInit* apInit)
+      : cPhaseDriver("PlayerDarkRoomDriver", apInit, kes::cVector3f(30.8f, 0, 3), -1.5707963f, -0.2f) {}
+
+  bool mbLitByKey = false;
+  bool mbOutByKey = false;
+  float mfPowerLit = 0;
+  float mfPowerLater = 0;
+  bool mbDying = false;
+  bool mbDeathMenu = false;
+  bool mbMainMenu = false;
+
+ private:
+  bool RunPhase(int alPhase) override {
+    cPlayer* pPlayer = mpInit->mpPlayer;
+    switch (alPhase) {
+      case 0:  // the flashlight is carried, and its key switches it on
+        mpInit->mpInventory->AddItemFromFile("flashlight", "item_flashlight.ent", -1);
+        Key(SDL_SCANCODE_F, SDLK_f, true);
+        Wait(0.1);
+        return true;
+      case 1:
+        Key(SDL_SCANCODE_F, SDLK_f, false);
+        mbLitByKey = pPlayer->GetFlashLight()->IsActive();
+        mfPowerLit = pPlayer->GetPower();
+        Shot("dark_flashlight_on", 1.0);
+        return true;
+      case 2:
+        Wait(2.0);
+        return true;
+      case 3:
+        mfPowerLater = pPlayer->GetPower();
+        Key(SDL_SCANCODE_F, SDLK_f, true);
+        Wait(0.1);
+        return true;
+      case 4:
+        Key(SDL_SCANCODE_F, SDLK_f, false);
+        mbOutByKey = !pPlayer->GetFlashLight()->IsActive();
+        Shot("dark_flashlight_off", 1.0);
+        return true;
+      case 5:  // a blow no one survives; the camera sinks as it will
+        mbHold = false;
+        pPlayer->Damage(500, ePlayerDamageType_BloodSplash);
+        mbDying = pPlayer->GetDeath()->IsActive();
+        return true;
+      case 6:
+        if (!mpInit->mpDeathMenu->IsActive()) return false;
+        mbDeathMenu = true;
+        Shot("death_menu", 1.0);
+        return true;
+      case 7:
+        Key(SDL_SCANCODE_ESCAPE, SDLK_ESCAPE, true);
+        return true;
+      case 8:
+        Key(SDL_SCANCODE_ESCAPE, SDLK_ESCAPE, false);
+        Wait(0.5);
+        return true;
+      case 9:
+        mbMainMenu = mpInit->mpMainMenu->IsActive() && !mpInit->mpDeathMenu->IsActive();
+        Finish();
+        return true;
+      default:
+        return false;
+    }
+  }
+
+  static void Key(SDL_Scancode aCode, SDL_Keycode aSym, bool abDown) { playrig::PushKey(aCode, aSym, abDown); }
+};
+
+/// The mean of every channel over the middle third of the shot, where the cone falls.
+double CentreBrightness(const playrig::tPixels& avShot) {
+  double fSum = 0;
+  int lCount = 0;
+  for (int y = playrig::kShotH / 3; y < playrig::kShotH * 2 / 3; ++y)
+    for (int x = playrig::kShotW / 3; x < playrig::kShotW * 2 / 3; ++x)
+      for (int c = 0; c < 3; ++c, ++lCount) fSum += avShot[(static_cast<size_t>(y) * playrig::kShotW + x) * 3 + c];
+  return fSum / lCount;
+}
+
 }  // namespace
+
+TEST_CASE("the flashlight lights the unlit room and drains the battery; a dead player gets the death menu") {
+  playrig::cPlayRun run("player_dark_home");
+  cDarkRoomDriver driver(run.Root());
+  phaserig::PlayChecked(run, driver);
+
+  CHECK(driver.mbLitByKey);
+  CHECK(driver.mbOutByKey);
+  // About 0.6 a second while lit.
+  CHECK(driver.mfPowerLater < driver.mfPowerLit - 1);
+  REQUIRE(driver.mShots.count("dark_flashlight_on"));
+  REQUIRE(driver.mShots.count("dark_flashlight_off"));
+  const double fLit = CentreBrightness(driver.mShots["dark_flashlight_on"]);
+  const double fDark = CentreBrightness(driver.mShots["dark_flashlight_off"]);
+  INFO("centre brightness lit " << fLit << ", dark " << fDark);
+  CHECK(fLit > fDark + 10);
+
+  CHECK(driver.mbDying);
+  CHECK(driver.mbDeathMenu);
+  CHECK(driver.mbMainMenu);
+  phaserig::CheckShots(driver.mShots, "playerplay", {"dark_flashlight_on", "dark_flashlight_off", "death_menu"});
+}
 
 TEST_CASE("the player walks, crouches under a beam, jumps onto a crate and falls from a ledge") {
   playrig::cPlayRun run("player_play_home");

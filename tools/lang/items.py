@@ -14,6 +14,8 @@ LANGUAGE = [
         ("rock_Name", "Rocks"), ("rock_Desc", "Something to throw."),
         ("crowbar_Name", "Crowbar"), ("crowbar_Desc", "Heavy enough to hit with."),
         ("coin_Name", "Old coin"), ("coin_Desc", "A coin nobody has used in a long time."),
+        ("bread_Name", "Bread"), ("bread_Desc", "Hard as a stone, and not for eating."),
+        ("sketch_map_Name", "Sketched map"), ("sketch_map_Desc", "Someone drew the cellars on the back of a bill."),
     ]),
     ("Inventory", [
         ("Use", "Use"), ("On", "On"), ("Off", "Off"),
@@ -30,5 +32,6 @@ LANGUAGE = [
     ]),
     ("Notes", [
         ("note_cellar", "Whoever reads this: the cellar door sticks. Lift it before you turn the key."),
+        ("ItemsNoteCellar", "The closet key is on the floor. The safe's code is 4711."),
     ]),
 ]

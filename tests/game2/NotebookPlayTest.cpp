@@ -1,0 +1,188 @@
+// The notebook, the keypad, a screen GUI and the radio in the whole game, headless: a new game is
+// started from the main menu and the player, in the items room, is given a task, picks up a note
+// that opens the notebook on its text, types a wrong and then the right code on the keypad that
+// opens the safe's door, opens the terminal GUI and leaves it with Escape, and hears a radio
+// message out with its subtitle. Shots show the notebook, the keypad and the GUI.
+//
+// The map script has no call yet that adds a task, sets up and opens the keypad, opens a screen
+// GUI or queues a radio message: the driver does those steps through the game's own handlers,
+// and the map script's callbacks do the rest.
+#include <doctest/doctest.h>
+
+#include <cmath>
+#include <deque>
+#include <string>
+
+#include "GameGuiHandler.h"
+#include "PhaseRig.h"
+#include "Notebook.h"
+#include "NumericalPanel.h"
+#include "RadioHandler.h"
+#include "physics/PhysicsJoint.h"
+#include "physics/PhysicsWorld.h"
+#include "resources/Resources.h"
+#include "scene/Scene.h"
+#include "scene/World3D.h"
+#include "sound/Sound.h"
+#include "sound/SoundChannel.h"
+#include "sound/SoundHandler.h"
+
+namespace {
+
+// Between the item row on the floor (z 5.5) and the doors, facing the row.
+const kes::cVector3f kItemsView(120, 0, 7.5f);
+
+class cNotebookDriver : public phaserig::cPhaseDriver {
+ public:
+  explicit cNotebookDriver(cInit* apInit) : cPhaseDriver("NotebookPlayDriver", apInit, kItemsView, 0, -0.5f) {}
+
+  bool mbTaskListed = false;
+  bool mbNoteShown = false;
+  bool mbNotebookClosed = false;
+  bool mbWrongCodeClosed = false;
+  bool mbPanelOpen = false;
+  float mfCodeDoorAngle = 0;
+  bool mbGuiOpen = false;
+  bool mbGuiClosedByEscape = false;
+  bool mbRadioShown = false;
+  bool mbRadioHeard = false;
+  bool mbRadioEnded = false;
+
+ private:
+  kes::tWString Translate(const char* asCat, const char* asEntry) {
+    return mpInit->mpGame->GetResources()->Translate(asCat, asEntry);
+  }
+
+  /// Presses the keypad's keys one click at a time; true when every key was pressed.
+  bool TypeKeys() {
+    if (mbButtonDown) {
+      playrig::PushMouseButton(SDL_BUTTON_LEFT, false);
+      mbButtonDown = false;
+      mlstKeys.pop_front();
+      Wait(0.1);
+      return false;
+    }
+    if (mlstKeys.empty()) return true;
+    for (cNumericalButton* pButton : mpInit->mpNumericalPanel->GetButtons()) {
+      if (pButton->GetNum() != mlstKeys.front()) continue;
+      const kes::cRect2f& rect = pButton->GetRect();
+      mpInit->mpNumericalPanel->SetMousePos(kes::cVector2f(rect.x + rect.w / 2, rect.y + rect.h / 2));
+    }
+    playrig::PushMouseButton(SDL_BUTTON_LEFT, true);
+    mbButtonDown = true;
+    return false;
+  }
+  void OpenKeypad(std::deque<int> alstKeys) {
+    cNumericalPanel* pPanel = mpInit->mpNumericalPanel;
+    pPanel->SetUp("ItemsKeypad", "ItemsKeypadCode");
+    pPanel->SetCode({4, 7, 1, 1});
+    pPanel->SetActive(true);
+    mlstKeys = std::move(alstKeys);
+  }
+
+  bool RunPhase(int alPhase) override {
+    cNotebook* pNotebook = mpInit->mpNotebook;
+    switch (alPhase) {
+      case 0:
+        pNotebook->AddTask("FindCode", Translate("Tasks", "FindCode"));
+        Wait(1.0);  // the note settles on the floor
+        return true;
+      case 1:
+        mbTaskListed = pNotebook->GetTasks().size() == 1;
+        Interact("ItemsNoteCellar");
+        Shot("notebook", 1.0);
+        return true;
+      case 2:
+        mbNoteShown = pNotebook->IsActive() && pNotebook->GetCurrentPage() == cNotebook::kPageNote &&
+                      pNotebook->mpSelectedNote &&
+                      pNotebook->mpSelectedNote->msText.find(L"4711") != kes::tWString::npos;
+        pNotebook->SetActive(false);
+        Wait(1.0);
+        return true;
+      case 3:
+        mbNotebookClosed = !pNotebook->IsActive();
+        OpenKeypad({1, 2, 3, 4});
+        Shot("panel", 1.0);
+        return true;
+      case 4:
+        if (mlstKeys.size() == 4 && !mbButtonDown) mbPanelOpen = mpInit->mpNumericalPanel->IsActive();
+        if (!TypeKeys()) return false;
+        Wait(0.5);
+        return true;
+      case 5:
+        mbWrongCodeClosed = !mpInit->mpNumericalPanel->IsActive();
+        OpenKeypad({4, 7, 1, 1});
+        Wait(0.5);
+        return true;
+      case 6:
+        if (!TypeKeys()) return false;
+        Wait(2.0);
+        return true;
+      case 7: {
+        kes::iPhysicsJoint* pHinge =
+            mpInit->mpGame->GetScene()->GetWorld3D()->GetPhysicsWorld()->GetJoint("ItemsCodeDoor_Hinge");
+        mfCodeDoorAngle = pHinge ? std::fabs(pHinge->GetAngle()) : 0;
+        mpInit->mpGameGuiHandler->OpenScreenGui("terminal.gui");
+        Shot("gui", 1.0);
+        return true;
+      }
+      case 8:
+        mbGuiOpen = mpInit->mpGameGuiHandler->HasOpenScreenGui();
+        playrig::PushKey(SDL_SCANCODE_ESCAPE, SDLK_ESCAPE, true);
+        return true;
+      case 9:
+        playrig::PushKey(SDL_SCANCODE_ESCAPE, SDLK_ESCAPE, false);
+        Wait(0.5);
+        return true;
+      case 10:
+        mbGuiClosedByEscape = !mpInit->mpGameGuiHandler->HasOpenScreenGui();
+        mpInit->mpRadioHandler->Add(Translate("Radio", "Warehouse01"), "radio_voice01.ogg");
+        mpInit->mpRadioHandler->msOnEndCallback = "ItemsRadioDone";
+        Wait(0.5);
+        return true;
+      case 11: {
+        cRadioHandler* pRadio = mpInit->mpRadioHandler;
+        mbRadioShown = pRadio->IsShowingText() && pRadio->GetCurrentText() == Translate("Radio", "Warehouse01");
+        const cRadioMessage* pMessage = pRadio->GetCurrentMessage();
+        kes::cSoundHandler* pSounds = mpInit->mpGame->GetSound()->GetSoundHandler();
+        mbRadioHeard = pMessage && pSounds->IsValid(pMessage->mpChannel) && pMessage->mpChannel->IsPlaying();
+        return true;
+      }
+      case 12:  // the message plays to its end
+        if (mpInit->mpRadioHandler->IsActive()) return false;
+        mbRadioEnded = true;
+        Finish();
+        return true;
+      default:
+        return false;
+    }
+  }
+
+  std::deque<int> mlstKeys;
+  bool mbButtonDown = false;
+};
+
+}  // namespace
+
+TEST_CASE("the player reads a note, types codes on the keypad, uses a screen GUI and hears the radio") {
+  playrig::cPlayRun run("notebookplay_home");
+  cNotebookDriver driver(run.Root());
+  const std::string sLog = phaserig::PlayChecked(run, driver);
+
+  CHECK(driver.mbTaskListed);
+  CHECK(driver.mbNoteShown);
+  CHECK(driver.mbNotebookClosed);
+  CHECK(driver.mbPanelOpen);
+  CHECK(driver.mbWrongCodeClosed);
+  CHECK(sLog.find("Keypad 'ItemsKeypad': wrong code") != std::string::npos);
+  CHECK(sLog.find("Keypad 'ItemsKeypad': right code") != std::string::npos);
+  CHECK(driver.mfCodeDoorAngle > 0.8f);
+  CHECK(driver.mbGuiOpen);
+  CHECK(driver.mbGuiClosedByEscape);
+  CHECK(driver.mbRadioShown);
+  CHECK(driver.mbRadioHeard);
+  CHECK(driver.mbRadioEnded);
+  CHECK(sLog.find("Radio message ended") != std::string::npos);
+
+  phaserig::CheckShots(driver.mShots, "notebookplay", {"notebook", "panel", "gui"});
+}
