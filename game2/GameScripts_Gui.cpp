@@ -84,12 +84,8 @@ void SetSelectedItem(kes::iWidget* apWidget, int alItem) {
 
 void OpenScreenGui_Generic(AngelScript::asIScriptGeneric* apGen) {
   const kes::tString sFile = ArgString(apGen, 0);
-  cGameGuiHandler* pHandler = GuiHandler();
-  if (pHandler == nullptr) return;
-  // One open (or closing) GUI goes first as a closed one does: its "OnExit()" runs and a full
-  // screen one gives the scene back, so a failed load leaves the world drawn.
-  if (pHandler->HasOpenScreenGui()) pHandler->CloseScreenGui(false);
-  pHandler->OpenScreenGui(sFile);
+  // The handler closes a GUI that is open (or closing) first, with its "OnExit()".
+  if (cGameGuiHandler* pHandler = GuiHandler()) pHandler->OpenScreenGui(sFile);
 }
 
 void CloseScreenGui_Generic(AngelScript::asIScriptGeneric*) {
