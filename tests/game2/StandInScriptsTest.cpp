@@ -1,6 +1,5 @@
 // The game's script functions the maps call: registered with the script host under the
-// declarations the scripts are written against, callable from compiled scripts, and the ones
-// not available yet (the player's collide callbacks) only log.
+// declarations the scripts are written against and callable from compiled scripts.
 #include <doctest/doctest.h>
 
 #include "FadeHandler.h"
@@ -25,8 +24,7 @@ TEST_CASE("the game's own map scripts build against the registered game function
     pScript->Run("OnLoad()");
     pScripts->Destroy(pScript);
   }
-  CHECK(rig.log.Count("AddEntityCollideCallback: collide callbacks are not available yet") == 3);
-  CHECK(rig.log.Has("'ExitTriggerEnter' of 'Player' with 'ExitTrigger' is ignored"));
+  CHECK_FALSE(rig.log.Has("Collide Type"));
   // Without their maps loaded the links are not there to set up.
   CHECK(rig.log.Has("Couldn't find object entity 'ToVault'"));
   CHECK(rig.log.Has("Couldn't find object entity 'ToWarehouse'"));
@@ -66,8 +64,10 @@ TEST_CASE("game functions read every argument and refuse what they cannot act on
   CHECK(rig.log.Has("calls done"));
   // An unknown collide kind stops the call; a known one in any letter case goes on.
   CHECK(rig.log.Has("Collide Type Sideways doesn't exist!"));
-  CHECK_FALSE(rig.log.Has("'OnHit'"));
-  CHECK(rig.log.Has("'OnLeave' of 'Player' with 'Crate1' is ignored"));
+  REQUIRE(player.GetCollideScriptNum() == 1);
+  REQUIRE(player.GetCollideScript("Crate1") != nullptr);
+  CHECK(player.GetCollideScript("Crate1")->msFuncName[eGameCollideScriptType_Enter].empty());
+  CHECK(player.GetCollideScript("Crate1")->msFuncName[eGameCollideScriptType_Leave] == "OnLeave");
   // A crate is no lamp, and a missing lamp is missing.
   CHECK(rig.log.Has("Couldn't find lamp 'Crate1'"));
   CHECK(rig.log.Has("Couldn't find lamp 'NoSuchLamp'"));
