@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "GameEntity.h"
 #include "Init.h"
+#include "MapHandler.h"
 #include "Player.h"
 #include "game/Game.h"
 #include "graphics/Graphics.h"
@@ -50,7 +52,10 @@ void cEffect_DepthOfField::FocusOn(kes::iPhysicsBody* apBody) {
 }
 
 void cEffect_DepthOfField::Update(float afTimeStep) {
-  if (mpFocusBody != nullptr && mfAmount > 0) FocusOn(mpFocusBody);
+  if (!msFocusEntity.empty() && mfAmount > 0 && mpInit->mpMapHandler != nullptr) {
+    iGameEntity* pEntity = mpInit->mpMapHandler->GetGameEntity(msFocusEntity, false);
+    if (pEntity != nullptr && !pEntity->GetBodies().empty()) FocusOn(pEntity->GetBodies()[0]);
+  }
   if (mbActive) {
     mfAmount = std::min(1.0f, mfAmount + afTimeStep * mfFadeSpeed);
   } else if (mfAmount > 0) {
@@ -66,5 +71,5 @@ void cEffect_DepthOfField::Update(float afTimeStep) {
 void cEffect_DepthOfField::Reset() {
   mbActive = false;
   mfAmount = 0;
-  mpFocusBody = nullptr;
+  msFocusEntity.clear();
 }

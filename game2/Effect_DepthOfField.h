@@ -1,6 +1,8 @@
 #pragma once
-// Drives the engine's depth-of-field post effect: its planes, a fade of its strength, a body
+// Drives the engine's depth-of-field post effect: its planes, a fade of its strength, an entity
 // kept in focus, and the user's setting that keeps it off.
+
+#include "system/String.h"
 
 namespace kes {
 class cRendererPostEffects;
@@ -29,8 +31,11 @@ class cEffect_DepthOfField {
   void SetUp(float afNearPlane, float afFocalPlane, float afFarPlane);
   /// Sets the planes around the body once (a null body is ignored).
   void FocusOnBody(kes::iPhysicsBody* apBody);
-  /// Keeps the planes around the body every step while the strength is above 0; null ends it.
-  void SetFocusBody(kes::iPhysicsBody* apBody) { mpFocusBody = apBody; }
+  /// Keeps the planes around the named entity's first body every step while the strength is
+  /// above 0; an empty name ends it. The entity is looked up each step, so one removed from the
+  /// map, or a map left, simply ends the following.
+  void SetFocusEntity(const kes::tString& asName) { msFocusEntity = asName; }
+  const kes::tString& GetFocusEntity() const { return msFocusEntity; }
 
   /// Strength 0 to 1.
   float GetAmount() const { return mfAmount; }
@@ -44,7 +49,7 @@ class cEffect_DepthOfField {
 
   cInit* mpInit;
   kes::cRendererPostEffects* mpPostEffects;
-  kes::iPhysicsBody* mpFocusBody = nullptr;
+  kes::tString msFocusEntity;
   bool mbActive = false;
   bool mbDisabled = false;
   /// Strength per second; one second for a whole fade until the first SetActive says more.

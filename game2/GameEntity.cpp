@@ -220,7 +220,7 @@ void iGameEntity::OnPlayerExamine() {
     cEffect_DepthOfField* pDepthOfField = mpInit->mpEffectHandler->GetDepthOfField();
     cPlayer* pPlayer = GetPlayer();
     pDepthOfField->FocusOnBody(pPlayer ? pPlayer->GetPickedBody() : nullptr);
-    pDepthOfField->SetFocusBody(nullptr);
+    pDepthOfField->SetFocusEntity("");
     pDepthOfField->SetActive(true, 1.2f);
   }
   // The end of the messages turns the depth of field off again.

@@ -42,7 +42,7 @@ void SetupDepthOfField_Generic(AngelScript::asIScriptGeneric* apGen) {
   const float fNear = ArgFloat(apGen, 0), fFocal = ArgFloat(apGen, 1), fFar = ArgFloat(apGen, 2);
   if (cEffect_DepthOfField* pDoF = DepthOfField()) {
     pDoF->SetUp(fNear, fFocal, fFar);
-    pDoF->SetFocusBody(nullptr);
+    pDoF->SetFocusEntity("");
   }
 }
 
@@ -52,7 +52,7 @@ void FocusOnEntity_Generic(AngelScript::asIScriptGeneric* apGen) {
   kes::iPhysicsBody* pBody = FocusBody(sName);
   if (pDoF == nullptr || pBody == nullptr) return;
   pDoF->FocusOnBody(pBody);
-  pDoF->SetFocusBody(nullptr);
+  pDoF->SetFocusEntity("");
 }
 
 void SetConstantFocusOnEntity_Generic(AngelScript::asIScriptGeneric* apGen) {
@@ -60,10 +60,10 @@ void SetConstantFocusOnEntity_Generic(AngelScript::asIScriptGeneric* apGen) {
   cEffect_DepthOfField* pDoF = DepthOfField();
   if (pDoF == nullptr) return;
   if (sName.empty()) {
-    pDoF->SetFocusBody(nullptr);
+    pDoF->SetFocusEntity("");
     return;
   }
-  if (kes::iPhysicsBody* pBody = FocusBody(sName)) pDoF->SetFocusBody(pBody);
+  if (FocusBody(sName) != nullptr) pDoF->SetFocusEntity(sName);
 }
 
 void PlayGameMusic_Generic(AngelScript::asIScriptGeneric* apGen) {

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "EffectHandler.h"
+#include "Effect_DepthOfField.h"
 #include "Effect_SubTitle.h"
 #include "Effect_WaveGravity.h"
 #include "FadeHandler.h"
@@ -350,4 +351,13 @@ TEST_CASE("focus, music and splash functions keep to their ranges") {
       "CreateSplashDamage(\"HallTrigger\", 2, 1, 5, 1, 5, 10, 1);\n"
       "Print(\"done\\n\");");
   CHECK(Has(sLog, "done"));
+
+  // The constant focus follows the entity by name: one removed from the map ends it, and no step
+  // reads its body after that.
+  game.Run("SetDepthOfFieldActive(true, 0); SetConstantFocusOnEntity(\"Crate2\");");
+  cEffect_DepthOfField* pDoF = game.init.mpEffectHandler->GetDepthOfField();
+  CHECK(pDoF->GetFocusEntity() == "Crate2");
+  game.init.mpMapHandler->RemoveGameEntity(game.Entity("Crate2"));
+  for (int i = 0; i < 5; ++i) pDoF->Update(1.0f / 60.0f);
+  CHECK(pDoF->GetAmount() > 0);
 }
