@@ -14,6 +14,7 @@
 #include "graphics/LowLevelGraphics.h"
 #include "resources/FileSearcher.h"
 #include "resources/Resources.h"
+#include "resources/TextureManager.h"
 #include "sound/Sound.h"
 #include "sound/SoundChannel.h"
 #include "sound/SoundHandler.h"
@@ -22,13 +23,21 @@
 kes::cGfxObject* CreateEffectGfx(cInit* apInit, const kes::tString& asFile, const kes::tString& asMaterial,
                                  bool abWholeTexture) {
   kes::cResources* pResources = apInit->mpGame->GetResources();
-  if (pResources->GetFileSearcher()->GetFilePath(asFile).empty()) {
+  // The drawer ends the program on a file it cannot read as a picture; a script may name any
+  // file, so the picture is tried first (the texture stays cached for the drawer's own load).
+  kes::cTextureManager* pTextures = pResources->GetTextureManager();
+  kes::iTexture* pTry = nullptr;
+  if (!pResources->GetFileSearcher()->GetFilePath(asFile).empty())
+    pTry = pTextures->Create2D(asFile, false, false, kes::eTextureType_Normal, 0, kes::eTextureTarget_2D);
+  if (pTry == nullptr) {
     kes::Error("Couldn't load image '%s'!\n", asFile.c_str());
     return nullptr;
   }
   kes::cGraphicsDrawer* pDrawer = apInit->mpGame->GetGraphics()->GetDrawer();
-  if (abWholeTexture) return pDrawer->CreateGfxObjectFromTexture(asFile, asMaterial, false);
-  return pDrawer->CreateGfxObject(asFile, asMaterial, false);
+  kes::cGfxObject* pGfx = abWholeTexture ? pDrawer->CreateGfxObjectFromTexture(asFile, asMaterial, false)
+                                         : pDrawer->CreateGfxObject(asFile, asMaterial, false);
+  pTextures->Destroy(pTry);
+  return pGfx;
 }
 
 void DestroyEffectGfx(cInit* apInit, kes::cGfxObject** apGfx) {

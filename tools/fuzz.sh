@@ -15,7 +15,8 @@
 #     What the test command runs, with the same result on every run and machine: each target
 #     replays every committed seed (past findings included), then runs a fixed number of inputs
 #     mutated from those seeds with a fixed random seed (KES_FUZZ_RUNS, default 20000, and
-#     KES_FUZZ_SEED, default 1), with no time limit. The seeds are given in name order and the
+#     KES_FUZZ_SEED, default 1; a target with a file fuzz/<Name>.runs takes the count written
+#     there unless KES_FUZZ_RUNS is set), with no time limit. The seeds are given in name order and the
 #     targets run without address randomisation, so that neither the folder's listing order nor
 #     where memory lands changes the inputs tried. All 16 targets take about two minutes on two
 #     processors.
@@ -55,7 +56,8 @@ run_target() {
     echo "$target: no such fuzz target" >"$work/$target.log"
     return 1
   fi
-  local corpus=$work/$target/corpus findings=build-fuzz/fuzz-findings/$target
+  # Absolute paths: a target may change its working folder (the script functions run in the data set).
+  local corpus=$work/$target/corpus findings=$PWD/build-fuzz/fuzz-findings/$target
   mkdir -p "$corpus" "$findings"
   local options=(-print_final_stats=1 -artifact_prefix="$findings/")
   if [ -f "fuzz/$target.dict" ]; then options+=(-dict="fuzz/$target.dict"); fi
@@ -67,10 +69,13 @@ run_target() {
   fi
   local seeds=()
   if [ -d "fuzz/corpus/$target" ]; then
-    mapfile -t seeds < <(find "fuzz/corpus/$target" -type f | LC_ALL=C sort)
+    mapfile -t seeds < <(find "$PWD/fuzz/corpus/$target" -type f | LC_ALL=C sort)
   fi
   # The per-input timeout only catches a hang: every reader takes milliseconds per input.
   options+=(-timeout=300)
+  # A target whose every input runs a whole game may keep to a smaller count (fuzz/<Name>.runs).
+  local runs=$runs
+  if [ -z "${KES_FUZZ_RUNS:-}" ] && [ -f "fuzz/$target.runs" ]; then runs=$(cat "fuzz/$target.runs"); fi
   echo "== $target: ${#seeds[@]} seeds, then $runs inputs" >"$work/$target.log"
   if [ ${#seeds[@]} -gt 0 ]; then
     # Each seed whole, as committed (the fuzzing below cuts inputs above its length limit).

@@ -216,6 +216,9 @@ TEST_CASE("map, notebook, panel, fade and effect functions") {
   CHECK(game.init.mpNumericalPanel->IsActive());
   CHECK(Has(sLog, "faded at once"));
   CHECK(game.init.mpFadeHandler->GetAlpha() == doctest::Approx(1.0f));
+  // A file that is no picture is named in the log; the game goes on.
+  CHECK(Has(game.Run("StartImageFlash(0.1f, 0.1f, 0.1f, \"music_gloam.ogg\", false, false); Print(\"on\\n\");"),
+            "Couldn't load image 'music_gloam.ogg'!"));
 }
 
 TEST_CASE("screen GUI functions: one GUI at a time, nothing without one, selections in range") {
