@@ -11,6 +11,9 @@
 #include "system/String.h"
 
 #include "GameMusicHandlerSave.h"
+#include "InventorySaveData.h"
+#include "Notebook.h"
+#include "PlayerGlobalSave.h"
 
 namespace kes {
 class cParticleSystem3D;
@@ -124,10 +127,31 @@ class cMapHandler_GlobalSave : public kes::iSerializable {
 
 // clang-format on
 
+/// The song the engine's music handler plays when a game is saved.
+class cMusic_GlobalSave : public kes::iSerializable {
+  kSerializableClassInit(cMusic_GlobalSave)
+
+ public:
+  /// Empty when no song plays.
+  kes::tString msName;
+  float mfVolume = 0;
+  bool mbLoop = false;
+};
+
+/// One map the scene has loaded once.
+class cSceneLoadedMap_GlobalSave : public kes::iSerializable {
+  kSerializableClassInit(cSceneLoadedMap_GlobalSave)
+
+ public:
+  kes::tString msName;
+};
+
 //---------------------------------------------------------------------------------------
-/// The saved game in memory: the saved maps, in creation order, and the records carried
-/// between maps. Stand-in holder until save files exist.
-class cSavedGame {
+/// The whole saved game, the root of every save file: the saved maps, in creation order, and
+/// the records carried between maps.
+class cSavedGame : public kes::iSerializable {
+  kSerializableClassInit(cSavedGame)
+
  public:
   cSavedGame() = default;
   /// Deletes every saved map.
@@ -138,14 +162,31 @@ class cSavedGame {
   /// The saved map of that name (compared in lower case), created with the name as given when
   /// there is none; never null, owned by the saved game.
   cSavedWorld* GetSavedWorld(const kes::tString& asName);
+  /// The saved map of that name (compared in lower case), or null; creates nothing.
+  cSavedWorld* FindSavedWorld(const kes::tString& asName);
 
   /// Deletes every saved map.
   void ResetWorlds();
-  /// Empties the lists of the records carried between maps.
+  /// Empties the lists of the records carried between maps; the player's camera systems and
+  /// the music levels are refilled whole by their writers and stay.
   void ResetGlobalData();
   void Reset();
 
+  int mDifficulty = 0;
+  kes::tString msOnRadioEndCallback;
+  cPlayer_GlobalSave mPlayer;
   cMapHandler_GlobalSave mMapHandler;
+  cInventory_GlobalSave mInventory;
+  cNotebook_GlobalSave mNotebook;
+  cMusic_GlobalSave mMusic;
   cGameMusicHandler_GlobalSave mGameMusicHandler;
+  float mfDreamFilterAlpha = 0;
+  float mfDreamFilterAlphaDest = 0;
+  float mfDreamFilterAlphaSpeed = 0;
+  /// Ascending by name.
+  kes::cContainerList<cSceneLoadedMap_GlobalSave> mvSceneLoadedMap;
+  /// The global script variables, ascending by name.
+  kes::cContainerList<kes::cScriptVar> mlstScriptVars;
+  /// Owned.
   kes::cContainerList<cSavedWorld*> mlstWorlds;
 };
