@@ -337,16 +337,20 @@ bool cSaveHandler::AutoSave(const kes::tWString& asDir, int alMaxSaves) {
 
 void cSaveHandler::DeleteOldestIfMoreThan(const kes::tWString& asFolder, const kes::tWString& asMask, int alMaxFiles,
                                           const kes::tWString& asKeep) {
+  if (alMaxFiles < 1) return;
   const kes::tWString sDir = FolderPath(msSavePath, asFolder);
-  const std::vector<cSaveFileDate> vFiles = ListFiles(sDir, asMask);
-  if (alMaxFiles < 1 || static_cast<int>(vFiles.size()) <= alMaxFiles) return;
-
-  const cSaveFileDate* pOldest = nullptr;
-  for (const cSaveFileDate& file : vFiles) {
-    if (file.msName == asKeep) continue;
-    if (pOldest == nullptr || DateIsEarlier(file.mDate, pOldest->mDate)) pOldest = &file;
+  std::vector<cSaveFileDate> vFiles = ListFiles(sDir, asMask);
+  // More than one over the limit when a save was stopped between writing and trimming.
+  while (static_cast<int>(vFiles.size()) > alMaxFiles) {
+    auto oldest = vFiles.end();
+    for (auto it = vFiles.begin(); it != vFiles.end(); ++it) {
+      if (it->msName == asKeep) continue;
+      if (oldest == vFiles.end() || DateIsEarlier(it->mDate, oldest->mDate)) oldest = it;
+    }
+    if (oldest == vFiles.end()) return;
+    kes::RemoveFile(sDir + oldest->msName);
+    vFiles.erase(oldest);
   }
-  if (pOldest) kes::RemoveFile(sDir + pOldest->msName);
 }
 
 kes::tWString cSaveHandler::GetLatest(const kes::tWString& asFolder, const kes::tWString& asMask) {

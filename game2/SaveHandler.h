@@ -42,17 +42,17 @@ class cSaveHandler final : public kes::iUpdateable {
   /// The second half: resets the game and restores it from the saved game, which the handler
   /// takes over.
   void StartSavedGame(cSavedGame* apGame);
-  /// Writes a save under a dated name into "save/<asDir>", then deletes the oldest save of the
-  /// folder when it holds more than alMaxSaves. True when the save was written; nothing is
+  /// Writes a save under a dated name into "save/<asDir>", then deletes the oldest saves of the
+  /// folder while it holds more than alMaxSaves. True when the save was written; nothing is
   /// deleted when it was not.
   bool AutoSave(const kes::tWString& asDir, int alMaxSaves);
   /// Loads the newest save of "save/<asDir>"; false (and nothing changes) when there is none
   /// or it does not load.
   bool AutoLoad(const kes::tWString& asDir);
 
-  /// Deletes the oldest file of the folder (relative to msSavePath) matching asMask when the
-  /// folder holds more than alMaxFiles such files, never asKeep. Files of the same second: the
-  /// one listed first counts as older.
+  /// Deletes the oldest files of the folder (relative to msSavePath) matching asMask until it
+  /// holds no more than alMaxFiles such files, never asKeep. Files of the same second: the one
+  /// listed first counts as older.
   void DeleteOldestIfMoreThan(const kes::tWString& asFolder, const kes::tWString& asMask, int alMaxFiles,
                               const kes::tWString& asKeep);
   /// The name of the newest file of the folder (relative to msSavePath) matching asMask, or
