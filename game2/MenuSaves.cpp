@@ -44,8 +44,7 @@ std::vector<cMenuSaveFile> MenuListSaves(cInit* apInit, const kes::tWString& asF
 }
 
 kes::tWString MenuLatestSave(cInit* apInit, const kes::tWString& asFolder, const kes::tWString& asMask) {
-  const std::vector<cMenuSaveFile> vFiles = MenuListSaves(apInit, asFolder, asMask);
-  return vFiles.empty() ? kes::tWString() : vFiles.front().msName;
+  return apInit->mpSaveHandler ? apInit->mpSaveHandler->GetLatest(asFolder, asMask) : kes::tWString();
 }
 
 bool MenuHasSave(cInit* apInit) {

@@ -13,6 +13,7 @@
 #include "Init.h"
 #include "Inventory.h"
 #include "MapHandler.h"
+#include "MenuSaves.h"
 #include "Notebook.h"
 #include "Player.h"
 #include "RadioHandler.h"
@@ -70,11 +71,7 @@ std::vector<cSaveFileDate> ListFiles(const kes::tWString& asDir, const kes::tWSt
   return vFiles;
 }
 
-bool DateIsEarlier(const kes::cDate& aA, const kes::cDate& aB) {
-  const int vA[] = {aA.year, aA.month, aA.month_day, aA.hours, aA.minutes, aA.seconds};
-  const int vB[] = {aB.year, aB.month, aB.month_day, aB.hours, aB.minutes, aB.seconds};
-  return std::lexicographical_compare(vA, vA + 6, vB, vB + 6);
-}
+bool DateIsEarlier(const kes::cDate& aA, const kes::cDate& aB) { return MenuDateIsLater(aB, aA); }
 
 /// Why a saved game cannot be played, or empty.
 kes::tString CheckSavedGame(cSavedGame* apGame) {
