@@ -1,6 +1,7 @@
 // A save game in the whole program, headless: one run plays the start map into a changed state
 // (a crate moved, the vase broken, the lamp put out, an item taken, a note,
-// timers, a song, an entity variable), visits the vault and comes back, and saves; a second run
+// timers, a song, an entity variable), visits the vault and comes back, uses the save point and
+// saves; a second run
 // from a fresh start refuses a damaged save without a change to the game, then loads the save.
 // A digest of the game state taken at the save and right after the load must be equal.
 #include <doctest/doctest.h>
@@ -8,6 +9,7 @@
 #include <cstdio>
 #include <string>
 
+#include "EntityRig.h"
 #include "GameLamp.h"
 #include "Init.h"
 #include "Inventory.h"
@@ -93,7 +95,8 @@ class cSaveDriver : public kes::iUpdateable {
   }
 
   playrig::cNewGameStarter mStarter;
-  std::string msSaveText;
+  std::string msSaveText, msSpotSave;
+  bool mbSpotSaveLoads = false;
   std::string msDigest, msDigestAfter, msDigestBeforeDamaged, msDigestAfterDamaged;
   bool mbSaved = false, mbDamagedRefused = false, mbLoaded = false, mbDone = false;
 
@@ -136,9 +139,22 @@ class cSaveDriver : public kes::iUpdateable {
         // The map script lights the lamp on the way back from the vault.
         if (mlWorldChanges == mlChangesBefore) return false;
         mpInit->RunScriptCommand("LampOff()");
-        Wait(2);
+        // The save point writes a save of its own a few seconds after its use.
+        if (iGameEntity* pSavePoint = Entity("SavePoint")) {
+          if (!pSavePoint->GetBodies().empty()) {
+            entityrig::PlayerPicks(mpInit->mpPlayer, pSavePoint->GetBodies()[0], 1.5f);
+            pSavePoint->PlayerInteract();
+          }
+        }
+        Wait(4);
         return true;
       case 4:
+        msSpotSave = kes::cString::To8Char(mpInit->mpSaveHandler->GetLatest(L"save/spot", L"*.sav"));
+        if (!msSpotSave.empty()) {
+          cSavedGame spot;
+          mbSpotSaveLoads = cSaveHandler::ReadSaveFile(
+              mpInit->mpSaveHandler->msSavePath + L"save/spot/" + kes::cString::To16Char(msSpotSave), &spot);
+        }
         msDigest = Digest(mpInit);
         mbSaved = mpInit->mpSaveHandler->SaveGameToFile(kSaveFile);
         msSaveText = kestest::ReadFile(SavePath(kSaveFile));
@@ -197,6 +213,9 @@ TEST_CASE("a game saved in play and loaded into a fresh game comes back as it wa
     CHECK(driver.mStarter.Failure() == "");
     REQUIRE(driver.mbDone);
     CHECK(driver.mbSaved);
+    // The save point's save, named after the map's display name and dated.
+    CHECK(driver.msSpotSave.rfind("map01_warehouse ", 0) == 0);
+    CHECK(driver.mbSpotSaveLoads);
     sSaveText = driver.msSaveText;
     sDigest = driver.msDigest;
     for (const std::string& sLine : playrig::UnexpectedErrorLines(sLog, {}))
