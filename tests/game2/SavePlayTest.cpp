@@ -1,7 +1,6 @@
 // A save game in the whole program, headless: one run plays the start map into a changed state
-// (a crate moved, the vase broken, the lamp put out, an item taken, a note,
-// timers, a song, an entity variable), visits the vault and comes back, uses the save point and
-// saves; a second run
+// (a crate moved, the vase broken, the lamp put out, an item taken, a note, timers, a song, an
+// entity variable), visits the vault and comes back, uses the save point and saves; a second run
 // from a fresh start refuses a damaged save without a change to the game, then loads the save.
 // A digest of the game state taken at the save and right after the load must be equal.
 #include <doctest/doctest.h>
