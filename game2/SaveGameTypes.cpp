@@ -36,6 +36,9 @@ void cSavedWorld::Reset() {
   mlstEntities.Clear();
 
   mlstVars.Clear();
+  mlstUseCallbacks.Clear();
+  mlstPickupCallbacks.Clear();
+  mlstCombineCallbacks.Clear();
   mlstCollideCallbacks.Clear();
   mlstLights.Clear();
   mlstPS.Clear();
@@ -110,12 +113,36 @@ kSerializeVar(mfFadeTime, eSerializeType_Float32)
 kSerializeVar(mlPriority, eSerializeType_Int32)
 kEndSerialize()
 
+kBeginSerializeBase(cSavedWorldSectorPortal)
+kSerializeVar(mlId, eSerializeType_Int32)
+kSerializeVar(mbActive, eSerializeType_Bool)
+kEndSerialize()
+
+kBeginSerializeBase(cSavedWorldSector)
+kSerializeVar(msId, eSerializeType_String)
+kSerializeVar(mAmbientColor, eSerializeType_Color)
+kSerializeClassContainer(mlstPortals, cSavedWorldSectorPortal, eSerializeType_Class)
+kEndSerialize()
+
 kBeginSerializeBase(cSavedWorld)
 kSerializeVar(msName, eSerializeType_String)
 kSerializeVar(msGameName, eSerializeType_WString)
+kSerializeVar(mAmbientColor, eSerializeType_Color)
+kSerializeVar(mbFogActive, eSerializeType_Bool)
+kSerializeVar(mfFogStartDist, eSerializeType_Float32)
+kSerializeVar(mfFogEndDist, eSerializeType_Float32)
+kSerializeVar(mFogColor, eSerializeType_Color)
+kSerializeVar(mbFogCulling, eSerializeType_Bool)
+kSerializeVar(mbSkyboxActive, eSerializeType_Bool)
+kSerializeVar(mSkyboxColor, eSerializeType_Color)
+kSerializeVar(msSkyboxFile, eSerializeType_String)
 kSerializeVar(mDefaultSoundEnv, eSerializeType_Class)
 kSerializeClassContainer(mlstSoundEnvs, cSaveWorldSoundEnv, eSerializeType_Class)
+kSerializeClassContainer(mlstSectors, cSavedWorldSector, eSerializeType_Class)
 kSerializeClassContainer(mlstVars, cScriptVar, eSerializeType_Class)
+kSerializeClassContainer(mlstUseCallbacks, cInventoryUseCallback, eSerializeType_Class)
+kSerializeClassContainer(mlstPickupCallbacks, cInventoryPickupCallback, eSerializeType_Class)
+kSerializeClassContainer(mlstCombineCallbacks, cInventoryCombineCallback, eSerializeType_Class)
 kSerializeClassContainer(mlstCollideCallbacks, cSaveGame_cGameCollideScript, eSerializeType_Class)
 kSerializeClassContainer(mlstTimers, cGameTimer, eSerializeType_Class)
 kSerializeClassContainer(mlstEntities, iGameEntity_SaveData, eSerializeType_ClassPointer)

@@ -39,6 +39,25 @@ class cSaveWorldSoundEnv : public kes::iSerializable {
   int mlPriority = 0;
 };
 
+/// One portal of a saved sector.
+class cSavedWorldSectorPortal : public kes::iSerializable {
+  kSerializableClassInit(cSavedWorldSectorPortal)
+
+ public:
+  int mlId = 0;
+  bool mbActive = false;
+};
+
+/// One sector of a saved map: its ambient colour and which of its portals are open.
+class cSavedWorldSector : public kes::iSerializable {
+  kSerializableClassInit(cSavedWorldSector)
+
+ public:
+  kes::tString msId;
+  kes::cColor mAmbientColor;
+  kes::cContainerList<cSavedWorldSectorPortal> mlstPortals;
+};
+
 //---------------------------------------------------------------------------------------
 /// The state of one map as it was left. Filled by the player, the map handler and the sound
 /// environment handler (their AddSaveData) and put back by the same modules (LoadSaveData).
@@ -68,11 +87,29 @@ class cSavedWorld : public kes::iSerializable {
   /// The map's display name.
   kes::tWString msGameName;
 
+  /// The 3D renderer's ambient light, fog and sky box.
+  kes::cColor mAmbientColor;
+  bool mbFogActive = false;
+  float mfFogStartDist = 0;
+  float mfFogEndDist = 0;
+  kes::cColor mFogColor;
+  bool mbFogCulling = false;
+  bool mbSkyboxActive = false;
+  kes::cColor mSkyboxColor;
+  /// Empty when the renderer has no sky-box texture.
+  kes::tString msSkyboxFile;
+
   cSaveWorldSoundEnv mDefaultSoundEnv;
   kes::cContainerList<cSaveWorldSoundEnv> mlstSoundEnvs;
+  /// Ascending by sector id.
+  kes::cContainerList<cSavedWorldSector> mlstSectors;
 
   /// The map script's local variables.
   kes::cContainerList<kes::cScriptVar> mlstVars;
+  /// The inventory's callbacks, which belong to the map.
+  kes::cContainerList<cInventoryUseCallback> mlstUseCallbacks;
+  kes::cContainerList<cInventoryPickupCallback> mlstPickupCallbacks;
+  kes::cContainerList<cInventoryCombineCallback> mlstCombineCallbacks;
   /// The player's collide scripts.
   kes::cContainerList<cSaveGame_cGameCollideScript> mlstCollideCallbacks;
   /// The map's timers that are not global.

@@ -18,6 +18,14 @@
 #include "Player.h"
 #include "RadioHandler.h"
 #include "game/Game.h"
+#include "graphics/Graphics.h"
+#include "graphics/Renderer3D.h"
+#include "graphics/Texture.h"
+#include "resources/TextureManager.h"
+#include "scene/Portal.h"
+#include "scene/PortalContainer.h"
+#include "scene/Sector.h"
+#include "scene/World3D.h"
 #include "math/Math.h"
 #include "resources/FileSearcher.h"
 #include "resources/Resources.h"
@@ -121,6 +129,45 @@ void cSaveHandler::SaveData(const kes::tString& asName) {
   cSavedWorld* pSavedWorld = mpSavedGame->GetSavedWorld(asName);
   pSavedWorld->Reset();
 
+  kes::cGame* pGame = mpInit->mpGame;
+  if (pGame) {
+    kes::cRenderer3D* pRenderer = pGame->GetGraphics()->GetRenderer3D();
+    pSavedWorld->mAmbientColor = pRenderer->GetAmbientColor();
+    pSavedWorld->mbFogActive = pRenderer->GetFogActive();
+    pSavedWorld->mfFogStartDist = pRenderer->GetFogStart();
+    pSavedWorld->mfFogEndDist = pRenderer->GetFogEnd();
+    pSavedWorld->mFogColor = pRenderer->GetFogColor();
+    pSavedWorld->mbFogCulling = pRenderer->GetFogCulling();
+    pSavedWorld->mbSkyboxActive = pRenderer->GetSkyBoxActive();
+    pSavedWorld->mSkyboxColor = pRenderer->GetSkyBoxColor();
+    pSavedWorld->msSkyboxFile = pRenderer->GetSkyBox() ? pRenderer->GetSkyBox()->GetName() : "";
+
+    pSavedWorld->mlstSectors.Clear();
+    kes::cWorld3D* pWorld = pGame->GetScene()->GetWorld3D();
+    kes::cPortalContainer* pPortals = pWorld ? pWorld->GetPortalContainer() : nullptr;
+    if (pPortals) {
+      for (auto& entry : *pPortals->GetSectorMap()) {
+        cSavedWorldSector sector;
+        sector.msId = entry.second->GetName();
+        sector.mAmbientColor = entry.second->GetAmbientColor();
+        for (kes::cPortal* pPortal : *entry.second->GetPortalList()) {
+          cSavedWorldSectorPortal portal;
+          portal.mlId = pPortal->GetId();
+          portal.mbActive = pPortal->GetActive();
+          sector.mlstPortals.Add(portal);
+        }
+        pSavedWorld->mlstSectors.Add(sector);
+      }
+    }
+  }
+
+  if (cInventory* pInventory = mpInit->mpInventory) {
+    for (auto& entry : pInventory->GetUseCallbacks()) pSavedWorld->mlstUseCallbacks.Add(*entry.second);
+    for (auto& entry : pInventory->GetPickupCallbacks()) pSavedWorld->mlstPickupCallbacks.Add(*entry.second);
+    for (cInventoryCombineCallback* pCallback : pInventory->GetCombineCallbacks())
+      pSavedWorld->mlstCombineCallbacks.Add(*pCallback);
+  }
+
   if (mpInit->mpPlayer) mpInit->mpPlayer->AddSaveData(pSavedWorld);
   if (mpInit->mpMapHandler) mpInit->mpMapHandler->AddSaveData(pSavedWorld);
   if (mpInit->mpSoundEnvHandler) mpInit->mpSoundEnvHandler->AddSaveData(pSavedWorld);
@@ -128,6 +175,59 @@ void cSaveHandler::SaveData(const kes::tString& asName) {
 
 void cSaveHandler::LoadData(const kes::tString& asName) {
   cSavedWorld* pSavedWorld = mpSavedGame->GetSavedWorld(asName);
+
+  if (kes::cGame* pGame = mpInit->mpGame) {
+    kes::cRenderer3D* pRenderer = pGame->GetGraphics()->GetRenderer3D();
+    pRenderer->SetAmbientColor(pSavedWorld->mAmbientColor);
+    pRenderer->SetFogActive(pSavedWorld->mbFogActive);
+    pRenderer->SetFogStart(pSavedWorld->mfFogStartDist);
+    pRenderer->SetFogEnd(pSavedWorld->mfFogEndDist);
+    pRenderer->SetFogColor(pSavedWorld->mFogColor);
+    pRenderer->SetFogCulling(pSavedWorld->mbFogCulling);
+    pRenderer->SetSkyBoxActive(pSavedWorld->mbSkyboxActive);
+    pRenderer->SetSkyBoxColor(pSavedWorld->mSkyboxColor);
+
+    kes::cWorld3D* pWorld = pGame->GetScene()->GetWorld3D();
+    kes::cPortalContainer* pPortals = pWorld ? pWorld->GetPortalContainer() : nullptr;
+    kes::cContainerListIterator<cSavedWorldSector> sectorIt = pSavedWorld->mlstSectors.GetIterator();
+    while (pPortals && sectorIt.HasNext()) {
+      cSavedWorldSector& saved = sectorIt.Next();
+      kes::cSector* pSector = pPortals->GetSector(saved.msId);
+      if (pSector == nullptr) continue;
+      pSector->SetAmbientColor(saved.mAmbientColor);
+      kes::cContainerListIterator<cSavedWorldSectorPortal> portalIt = saved.mlstPortals.GetIterator();
+      while (portalIt.HasNext()) {
+        cSavedWorldSectorPortal& savedPortal = portalIt.Next();
+        if (kes::cPortal* pPortal = pSector->GetPortal(savedPortal.mlId)) pPortal->SetActive(savedPortal.mbActive);
+      }
+    }
+
+    if (!pSavedWorld->msSkyboxFile.empty()) {
+      kes::iTexture* pTexture = pGame->GetResources()->GetTextureManager()->CreateCubeMap(
+          pSavedWorld->msSkyboxFile, false, false, kes::eTextureType_Normal, 0);
+      pRenderer->SetSkyBox(pTexture, true);
+    } else {
+      pRenderer->SetSkyBox(nullptr, false);
+    }
+  }
+
+  if (cInventory* pInventory = mpInit->mpInventory) {
+    kes::cContainerListIterator<cInventoryUseCallback> useIt = pSavedWorld->mlstUseCallbacks.GetIterator();
+    while (useIt.HasNext()) {
+      cInventoryUseCallback& callback = useIt.Next();
+      pInventory->AddUseCallback(callback.msItem, callback.msObject, callback.msFunction);
+    }
+    kes::cContainerListIterator<cInventoryPickupCallback> pickupIt = pSavedWorld->mlstPickupCallbacks.GetIterator();
+    while (pickupIt.HasNext()) {
+      cInventoryPickupCallback& callback = pickupIt.Next();
+      pInventory->AddPickupCallback(callback.msItem, callback.msFunction);
+    }
+    kes::cContainerListIterator<cInventoryCombineCallback> combineIt = pSavedWorld->mlstCombineCallbacks.GetIterator();
+    while (combineIt.HasNext()) {
+      cInventoryCombineCallback& callback = combineIt.Next();
+      pInventory->AddCombineCallback(callback.msItem1, callback.msItem2, callback.msFunction);
+    }
+  }
 
   // The player looks up the entities the map handler recreates, so the map handler goes first.
   if (mpInit->mpMapHandler) mpInit->mpMapHandler->LoadSaveData(pSavedWorld);

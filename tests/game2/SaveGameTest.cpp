@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "InventoryRig.h"
 #include "SaveHandler.h"
 #include "TestSupport.h"
 #include "system/Platform.h"
@@ -186,4 +187,26 @@ TEST_CASE("The save folder keeps its newest files and the oldest goes only past 
   CHECK(lstLeft.size() == 10);
   handler.DeleteOldestIfMoreThan(L"save/auto", L"*.sav", 0, L"");
   CHECK(kestest::FileExists(sBase + "save/auto/1.sav"));
+}
+
+TEST_CASE("A map's inventory callbacks come back when the map is entered again, also through a file") {
+  invtest::cInventoryRig rig("save-callbacks");
+  cSaveHandler handler(&rig.init);
+  rig.Inv().AddUseCallback("key", "door", "OnUseKey");
+  rig.Inv().AddPickupCallback("coin", "OnCoin");
+  rig.Inv().AddCombineCallback("rope", "hook", "OnCombine");
+  handler.SaveData("map01");
+  // Leaving a map clears them.
+  rig.Inv().ClearCallbacks();
+
+  const std::string sPath = kestest::MakeTempDir("save-callbacks-file") + "/c.sav";
+  REQUIRE(kes::cSerializeClass::SaveToFile(handler.GetSavedGame(), W(sPath), "SaveGame"));
+  handler.Reset();
+  REQUIRE(kes::cSerializeClass::LoadFromFile(handler.GetSavedGame(), W(sPath)));
+
+  handler.LoadData("MAP01");
+  CHECK(rig.Inv().GetUseCallbacks().size() == 1);
+  CHECK(rig.Inv().GetPickupCallbacks().size() == 1);
+  REQUIRE(rig.Inv().GetCombineCallbacks().size() == 1);
+  CHECK(rig.Inv().GetCombineCallbacks().front()->msFunction == "OnCombine");
 }
