@@ -22,10 +22,9 @@
 cMainMenuWidget_SaveGameList* gpSaveGameList[3] = {nullptr, nullptr, nullptr};
 std::vector<kes::tWString> gvSaveGameFileVec[3];
 
-void LoadSaveFromMenu(cInit* apInit, const kes::tWString& asPath) {
-  apInit->mpMainMenu->SetActive(false);
-  apInit->ResetGame(true);
-  MenuLoadSave(apInit, asPath);
+bool LoadSaveFromMenu(cInit* apInit, const kes::tWString& asPath) {
+  // A save that does not load leaves the menu where it is.
+  return MenuLoadSave(apInit, asPath, [apInit]() { apInit->mpMainMenu->SetActive(false); });
 }
 
 //---------------------------------------------------------------------------------------
@@ -71,8 +70,7 @@ void cMainMenuWidget_Continue::OnMouseDown(kes::eMButton aButton) {
     kes::Log("No saved game to continue from\n");
     return;
   }
-  mpInit->mpMainMenu->SetActive(false);
-  MenuLoadSave(mpInit, sPath);
+  LoadSaveFromMenu(mpInit, sPath);
 }
 
 cMainMenuWidget_Quit::cMainMenuWidget_Quit(cInit* apInit, const kes::cVector3f& avPos, const kes::tWString& asText,

@@ -147,5 +147,6 @@ class cMainMenuWidget_RemoveSaveGame : public cMainMenuWidget_SaveGameButton {
 extern cMainMenuWidget_SaveGameList* gpSaveGameList[3];
 extern std::vector<kes::tWString> gvSaveGameFileVec[3];
 
-/// Loads a save (relative to the save folder): the menu closes and the game resets first.
-void LoadSaveFromMenu(cInit* apInit, const kes::tWString& asPath);
+/// Loads a save (relative to the save folder): once the file checks out the menu closes and the
+/// game is restored from it; false, with the menu as it was, when it does not load.
+bool LoadSaveFromMenu(cInit* apInit, const kes::tWString& asPath);

@@ -21,17 +21,13 @@ bool MenuDateIsLater(const kes::cDate& aA, const kes::cDate& aB) {
 }
 
 kes::tWString MenuSaveBaseFolder(cInit* apInit) {
-  (void)apInit;
-  // The save handler's own base folder belongs here once it has one; until then it is the
-  // per-user folder the root made at start-up.
-  return kes::PrepareUserFolder(kGameUserFolder);
+  return apInit->mpSaveHandler ? apInit->mpSaveHandler->msSavePath : kes::tWString();
 }
 
 std::vector<cMenuSaveFile> MenuListSaves(cInit* apInit, const kes::tWString& asFolder, const kes::tWString& asMask) {
   std::vector<cMenuSaveFile> vFiles;
   if (apInit->mpGame == nullptr) return vFiles;
   const kes::tWString sBase = MenuSaveBaseFolder(apInit);
-  if (sBase.empty()) return vFiles;
   const kes::tWString sDir = sBase + asFolder;
   kes::tWStringList lstNames;
   apInit->mpGame->GetResources()->GetLowLevel()->FindFilesInDir(lstNames, sDir, asMask);
@@ -48,9 +44,7 @@ std::vector<cMenuSaveFile> MenuListSaves(cInit* apInit, const kes::tWString& asF
 }
 
 kes::tWString MenuLatestSave(cInit* apInit, const kes::tWString& asFolder, const kes::tWString& asMask) {
-  // The save handler's GetLatest answers this once it reads save files.
-  const std::vector<cMenuSaveFile> vFiles = MenuListSaves(apInit, asFolder, asMask);
-  return vFiles.empty() ? kes::tWString() : vFiles.front().msName;
+  return apInit->mpSaveHandler ? apInit->mpSaveHandler->GetLatest(asFolder, asMask) : kes::tWString();
 }
 
 bool MenuHasSave(cInit* apInit) {
@@ -72,10 +66,14 @@ kes::tWString MenuContinuePath(cInit* apInit) {
   return MenuDateIsLater(autoDate, spotDate) ? sAutoPath : sSpotPath;
 }
 
-void MenuLoadSave(cInit* apInit, const kes::tWString& asPath) {
+bool MenuLoadSave(cInit* apInit, const kes::tWString& asPath, const std::function<void()>& aBeforeStart) {
   kes::Log("Loading saved game '%s'\n", kes::cString::To8Char(asPath).c_str());
-  // The save handler's LoadGameFromFile(asPath) belongs here once it reads save files.
-  if (apInit->mpSaveHandler != nullptr) apInit->mpSaveHandler->AutoLoad(MenuSaveBaseFolder(apInit) + asPath);
+  if (apInit->mpSaveHandler == nullptr) return false;
+  cSavedGame* pGame = apInit->mpSaveHandler->ReadGameFromFile(asPath);
+  if (pGame == nullptr) return false;
+  if (aBeforeStart) aBeforeStart();
+  apInit->mpSaveHandler->StartSavedGame(pGame);
+  return true;
 }
 
 kes::tWString MenuSaveDisplayName(const kes::tWString& asFile) {

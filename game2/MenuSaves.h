@@ -3,6 +3,7 @@
 // choice of the save to continue from and loading a save. The listing and the choice are the
 // menus' own; the folder and the loading go to the save handler.
 
+#include <functional>
 #include <vector>
 
 #include "system/String.h"
@@ -19,8 +20,8 @@ struct cMenuSaveFile {
 /// True when date a is later than date b, by year, month, day, hour, minute and second.
 bool MenuDateIsLater(const kes::cDate& aA, const kes::cDate& aB);
 
-/// The folder the save folders lie in, ending in "/" (the per-user folder); empty when there
-/// is none.
+/// The folder the save folders lie in, ending in "/" (the save handler's); empty for the
+/// working folder.
 kes::tWString MenuSaveBaseFolder(cInit* apInit);
 
 /// The files of a folder (relative to the base folder, no separator between them) whose names
@@ -38,9 +39,11 @@ bool MenuHasSave(cInit* apInit);
 /// and the newest saved game (the saved game on the same second); empty when there is neither.
 kes::tWString MenuContinuePath(cInit* apInit);
 
-/// Loads the save at the path relative to the base folder (the save handler draws the loading
-/// screen, resets the game and loads it).
-void MenuLoadSave(cInit* apInit, const kes::tWString& asPath);
+/// Loads the save at the path relative to the base folder: the save handler checks the file,
+/// then draws the loading screen, resets the game and loads it. False, with the game as it
+/// was (aBeforeStart not run), when the save does not load; aBeforeStart runs once the file
+/// has checked out, before the game is reset.
+bool MenuLoadSave(cInit* apInit, const kes::tWString& asPath, const std::function<void()>& aBeforeStart = nullptr);
 
 /// The display text of a save's file name: without its extension and its last three
 /// characters (the whole rest when it is shorter), "_" as blanks and "." as ":".

@@ -36,6 +36,9 @@ void cSavedWorld::Reset() {
   mlstEntities.Clear();
 
   mlstVars.Clear();
+  mlstUseCallbacks.Clear();
+  mlstPickupCallbacks.Clear();
+  mlstCombineCallbacks.Clear();
   mlstCollideCallbacks.Clear();
   mlstLights.Clear();
   mlstPS.Clear();
@@ -55,15 +58,21 @@ bool cSavedWorld::JointExists(iPhysicsJoint* apJoint) { return HasRecordNamed(ml
 
 cSavedGame::~cSavedGame() { ResetWorlds(); }
 
-cSavedWorld* cSavedGame::GetSavedWorld(const tString& asName) {
+cSavedWorld* cSavedGame::FindSavedWorld(const tString& asName) {
   const tString sName = cString::ToLowerCase(asName);
   cContainerListIterator<cSavedWorld*> it = mlstWorlds.GetIterator();
   while (it.HasNext()) {
     cSavedWorld* pWorld = it.Next();
-    if (cString::ToLowerCase(pWorld->msName) == sName) return pWorld;
+    if (pWorld && cString::ToLowerCase(pWorld->msName) == sName) return pWorld;
   }
+  return nullptr;
+}
 
-  cSavedWorld* pWorld = new cSavedWorld();
+cSavedWorld* cSavedGame::GetSavedWorld(const tString& asName) {
+  cSavedWorld* pWorld = FindSavedWorld(asName);
+  if (pWorld) return pWorld;
+
+  pWorld = new cSavedWorld();
   pWorld->msName = asName;
   mlstWorlds.Add(pWorld);
   Log("Creating saved world %s\n", asName.c_str());
@@ -79,6 +88,13 @@ void cSavedGame::ResetWorlds() {
 void cSavedGame::ResetGlobalData() {
   mMapHandler.mvLoadedMaps.Clear();
   mMapHandler.mlstTimers.Clear();
+  mInventory.mlstItems.Clear();
+  mInventory.mlstSlots.Clear();
+  mInventory.mvEquipSlots.Clear();
+  mNotebook.mlstNotes.Clear();
+  mNotebook.mlstTasks.Clear();
+  mlstScriptVars.Clear();
+  mvSceneLoadedMap.Clear();
 }
 
 void cSavedGame::Reset() {
@@ -97,12 +113,36 @@ kSerializeVar(mfFadeTime, eSerializeType_Float32)
 kSerializeVar(mlPriority, eSerializeType_Int32)
 kEndSerialize()
 
+kBeginSerializeBase(cSavedWorldSectorPortal)
+kSerializeVar(mlId, eSerializeType_Int32)
+kSerializeVar(mbActive, eSerializeType_Bool)
+kEndSerialize()
+
+kBeginSerializeBase(cSavedWorldSector)
+kSerializeVar(msId, eSerializeType_String)
+kSerializeVar(mAmbientColor, eSerializeType_Color)
+kSerializeClassContainer(mlstPortals, cSavedWorldSectorPortal, eSerializeType_Class)
+kEndSerialize()
+
 kBeginSerializeBase(cSavedWorld)
 kSerializeVar(msName, eSerializeType_String)
 kSerializeVar(msGameName, eSerializeType_WString)
+kSerializeVar(mAmbientColor, eSerializeType_Color)
+kSerializeVar(mbFogActive, eSerializeType_Bool)
+kSerializeVar(mfFogStartDist, eSerializeType_Float32)
+kSerializeVar(mfFogEndDist, eSerializeType_Float32)
+kSerializeVar(mFogColor, eSerializeType_Color)
+kSerializeVar(mbFogCulling, eSerializeType_Bool)
+kSerializeVar(mbSkyboxActive, eSerializeType_Bool)
+kSerializeVar(mSkyboxColor, eSerializeType_Color)
+kSerializeVar(msSkyboxFile, eSerializeType_String)
 kSerializeVar(mDefaultSoundEnv, eSerializeType_Class)
 kSerializeClassContainer(mlstSoundEnvs, cSaveWorldSoundEnv, eSerializeType_Class)
+kSerializeClassContainer(mlstSectors, cSavedWorldSector, eSerializeType_Class)
 kSerializeClassContainer(mlstVars, cScriptVar, eSerializeType_Class)
+kSerializeClassContainer(mlstUseCallbacks, cInventoryUseCallback, eSerializeType_Class)
+kSerializeClassContainer(mlstPickupCallbacks, cInventoryPickupCallback, eSerializeType_Class)
+kSerializeClassContainer(mlstCombineCallbacks, cInventoryCombineCallback, eSerializeType_Class)
 kSerializeClassContainer(mlstCollideCallbacks, cSaveGame_cGameCollideScript, eSerializeType_Class)
 kSerializeClassContainer(mlstTimers, cGameTimer, eSerializeType_Class)
 kSerializeClassContainer(mlstEntities, iGameEntity_SaveData, eSerializeType_ClassPointer)
@@ -132,6 +172,33 @@ kSerializeVar(mfGameTime, eSerializeType_Float32)
 kSerializeVar(msCurrentMap, eSerializeType_String)
 kSerializeClassContainer(mvLoadedMaps, cMapHandlerLoadedMap_GlobalSave, eSerializeType_Class)
 kSerializeClassContainer(mlstTimers, cMapHandlerTimer_GlobalSave, eSerializeType_Class)
+kEndSerialize()
+
+kBeginSerializeBase(cMusic_GlobalSave)
+kSerializeVar(msName, eSerializeType_String)
+kSerializeVar(mfVolume, eSerializeType_Float32)
+kSerializeVar(mbLoop, eSerializeType_Bool)
+kEndSerialize()
+
+kBeginSerializeBase(cSceneLoadedMap_GlobalSave)
+kSerializeVar(msName, eSerializeType_String)
+kEndSerialize()
+
+kBeginSerializeBase(cSavedGame)
+kSerializeVar(mDifficulty, eSerializeType_Int32)
+kSerializeVar(msOnRadioEndCallback, eSerializeType_String)
+kSerializeVar(mPlayer, eSerializeType_Class)
+kSerializeVar(mMapHandler, eSerializeType_Class)
+kSerializeVar(mInventory, eSerializeType_Class)
+kSerializeVar(mNotebook, eSerializeType_Class)
+kSerializeVar(mMusic, eSerializeType_Class)
+kSerializeVar(mGameMusicHandler, eSerializeType_Class)
+kSerializeVar(mfDreamFilterAlpha, eSerializeType_Float32)
+kSerializeVar(mfDreamFilterAlphaDest, eSerializeType_Float32)
+kSerializeVar(mfDreamFilterAlphaSpeed, eSerializeType_Float32)
+kSerializeClassContainer(mvSceneLoadedMap, cSceneLoadedMap_GlobalSave, eSerializeType_Class)
+kSerializeClassContainer(mlstScriptVars, cScriptVar, eSerializeType_Class)
+kSerializeClassContainer(mlstWorlds, cSavedWorld, eSerializeType_ClassPointer)
 kEndSerialize()
 
 // clang-format on

@@ -11,6 +11,9 @@
 #include "system/String.h"
 
 #include "GameMusicHandlerSave.h"
+#include "InventorySaveData.h"
+#include "Notebook.h"
+#include "PlayerGlobalSave.h"
 
 namespace kes {
 class cParticleSystem3D;
@@ -34,6 +37,25 @@ class cSaveWorldSoundEnv : public kes::iSerializable {
   kes::tString msSoundEnvFile;
   float mfFadeTime = 0;
   int mlPriority = 0;
+};
+
+/// One portal of a saved sector.
+class cSavedWorldSectorPortal : public kes::iSerializable {
+  kSerializableClassInit(cSavedWorldSectorPortal)
+
+ public:
+  int mlId = 0;
+  bool mbActive = false;
+};
+
+/// One sector of a saved map: its ambient colour and which of its portals are open.
+class cSavedWorldSector : public kes::iSerializable {
+  kSerializableClassInit(cSavedWorldSector)
+
+ public:
+  kes::tString msId;
+  kes::cColor mAmbientColor;
+  kes::cContainerList<cSavedWorldSectorPortal> mlstPortals;
 };
 
 //---------------------------------------------------------------------------------------
@@ -65,11 +87,29 @@ class cSavedWorld : public kes::iSerializable {
   /// The map's display name.
   kes::tWString msGameName;
 
+  /// The 3D renderer's ambient light, fog and sky box.
+  kes::cColor mAmbientColor;
+  bool mbFogActive = false;
+  float mfFogStartDist = 0;
+  float mfFogEndDist = 0;
+  kes::cColor mFogColor;
+  bool mbFogCulling = false;
+  bool mbSkyboxActive = false;
+  kes::cColor mSkyboxColor;
+  /// Empty when the renderer has no sky-box texture.
+  kes::tString msSkyboxFile;
+
   cSaveWorldSoundEnv mDefaultSoundEnv;
   kes::cContainerList<cSaveWorldSoundEnv> mlstSoundEnvs;
+  /// Ascending by sector id.
+  kes::cContainerList<cSavedWorldSector> mlstSectors;
 
   /// The map script's local variables.
   kes::cContainerList<kes::cScriptVar> mlstVars;
+  /// The inventory's callbacks, which belong to the map.
+  kes::cContainerList<cInventoryUseCallback> mlstUseCallbacks;
+  kes::cContainerList<cInventoryPickupCallback> mlstPickupCallbacks;
+  kes::cContainerList<cInventoryCombineCallback> mlstCombineCallbacks;
   /// The player's collide scripts.
   kes::cContainerList<cSaveGame_cGameCollideScript> mlstCollideCallbacks;
   /// The map's timers that are not global.
@@ -124,10 +164,31 @@ class cMapHandler_GlobalSave : public kes::iSerializable {
 
 // clang-format on
 
+/// The song the engine's music handler plays when a game is saved.
+class cMusic_GlobalSave : public kes::iSerializable {
+  kSerializableClassInit(cMusic_GlobalSave)
+
+ public:
+  /// Empty when no song plays.
+  kes::tString msName;
+  float mfVolume = 0;
+  bool mbLoop = false;
+};
+
+/// One map the scene has loaded once.
+class cSceneLoadedMap_GlobalSave : public kes::iSerializable {
+  kSerializableClassInit(cSceneLoadedMap_GlobalSave)
+
+ public:
+  kes::tString msName;
+};
+
 //---------------------------------------------------------------------------------------
-/// The saved game in memory: the saved maps, in creation order, and the records carried
-/// between maps. Stand-in holder until save files exist.
-class cSavedGame {
+/// The whole saved game, the root of every save file: the saved maps, in creation order, and
+/// the records carried between maps.
+class cSavedGame : public kes::iSerializable {
+  kSerializableClassInit(cSavedGame)
+
  public:
   cSavedGame() = default;
   /// Deletes every saved map.
@@ -138,14 +199,31 @@ class cSavedGame {
   /// The saved map of that name (compared in lower case), created with the name as given when
   /// there is none; never null, owned by the saved game.
   cSavedWorld* GetSavedWorld(const kes::tString& asName);
+  /// The saved map of that name (compared in lower case), or null; creates nothing.
+  cSavedWorld* FindSavedWorld(const kes::tString& asName);
 
   /// Deletes every saved map.
   void ResetWorlds();
-  /// Empties the lists of the records carried between maps.
+  /// Empties the lists of the records carried between maps; the player's camera systems and
+  /// the music levels are refilled whole by their writers and stay.
   void ResetGlobalData();
   void Reset();
 
+  int mDifficulty = 0;
+  kes::tString msOnRadioEndCallback;
+  cPlayer_GlobalSave mPlayer;
   cMapHandler_GlobalSave mMapHandler;
+  cInventory_GlobalSave mInventory;
+  cNotebook_GlobalSave mNotebook;
+  cMusic_GlobalSave mMusic;
   cGameMusicHandler_GlobalSave mGameMusicHandler;
+  float mfDreamFilterAlpha = 0;
+  float mfDreamFilterAlphaDest = 0;
+  float mfDreamFilterAlphaSpeed = 0;
+  /// Ascending by name.
+  kes::cContainerList<cSceneLoadedMap_GlobalSave> mvSceneLoadedMap;
+  /// The global script variables, ascending by name.
+  kes::cContainerList<kes::cScriptVar> mlstScriptVars;
+  /// Owned.
   kes::cContainerList<cSavedWorld*> mlstWorlds;
 };

@@ -1,21 +1,172 @@
-// The in-memory saved maps: stored when a map is left, put back when it is entered again.
+// The save games: saved maps in memory, save files and automatic saves.
 #include "SaveHandler.h"
 
+#include <algorithm>
+#include <cwctype>
+#include <set>
+#include <vector>
+
+#include "EffectHandler.h"
+#include "GameMusicHandler.h"
 #include "GameSoundEnvHandler.h"
+#include "GraphicsHelper.h"
 #include "Init.h"
+#include "Inventory.h"
 #include "MapHandler.h"
+#include "MenuSaves.h"
+#include "Notebook.h"
 #include "Player.h"
+#include "RadioHandler.h"
+#include "game/Game.h"
+#include "graphics/Graphics.h"
+#include "graphics/Renderer3D.h"
+#include "graphics/Texture.h"
+#include "resources/TextureManager.h"
+#include "scene/Portal.h"
+#include "scene/PortalContainer.h"
+#include "scene/Sector.h"
+#include "scene/World3D.h"
+#include "math/Math.h"
+#include "resources/FileSearcher.h"
+#include "resources/Resources.h"
+#include "scene/Scene.h"
+#include "sound/MusicHandler.h"
+#include "sound/Sound.h"
 #include "system/Log.h"
+#include "system/LowLevelSystem.h"
+#include "system/Platform.h"
+#include "system/SerializeClass.h"
+#include "system/System.h"
+
+namespace {
+
+const wchar_t* const kSaveFolders[] = {
+    L"Brassmoth",
+    L"Brassmoth/Gloamfen/",
+    L"Brassmoth/Gloamfen/Cindervale/",
+    L"Brassmoth/Gloamfen/Cindervale/save",
+    L"Brassmoth/Gloamfen/Cindervale/save/auto",
+    L"Brassmoth/Gloamfen/Cindervale/save/spot",
+    L"Brassmoth/Gloamfen/Cindervale/save/favorite",
+};
+const wchar_t* const kSaveMask = L"*.sav";
+/// The longest file-name component the file systems take, in bytes.
+constexpr size_t kMaxNameBytes = 255;
+/// One sound update of this length makes a music stop take effect.
+constexpr float kSoundFlushStep = 1.0f / 60.0f;
+/// The game music handler's levels: priorities 0 to 10.
+constexpr int kMaxMusicPrio = 10;
+
+size_t Utf8Length(const kes::tWString& asText) { return kes::cString::To8Char(asText).size(); }
+
+kes::tWString FolderPath(const kes::tWString& asBase, const kes::tWString& asFolder) {
+  kes::tWString sPath = asBase + asFolder;
+  if (!sPath.empty() && sPath.back() != L'/') sPath += L'/';
+  return sPath;
+}
+
+/// A file's name and its modified date, for the oldest and newest choices.
+struct cSaveFileDate {
+  kes::tWString msName;
+  kes::cDate mDate;
+};
+
+std::vector<cSaveFileDate> ListFiles(const kes::tWString& asDir, const kes::tWString& asMask) {
+  kes::tWStringList lstNames;
+  kes::Platform::FindFileInDir(lstNames, asDir, asMask);
+  std::vector<cSaveFileDate> vFiles;
+  for (const kes::tWString& sName : lstNames) vFiles.push_back({sName, kes::FileModifiedDate(asDir + sName)});
+  return vFiles;
+}
+
+bool DateIsEarlier(const kes::cDate& aA, const kes::cDate& aB) { return MenuDateIsLater(aB, aA); }
+
+/// Why a saved game cannot be played, or empty.
+kes::tString CheckSavedGame(cSavedGame* apGame) {
+  const kes::tString& sMap = apGame->mMapHandler.msCurrentMap;
+  if (sMap.empty()) return "it names no current map";
+  if (sMap.find_first_of("/\\") != kes::tString::npos || sMap == "." || sMap == "..")
+    return "its map name '" + sMap + "' has folder parts";
+  if (apGame->FindSavedWorld(sMap) == nullptr) return "its map '" + sMap + "' has no saved state in it";
+  if (apGame->mDifficulty < 0 || apGame->mDifficulty > 2) return "its difficulty is out of range";
+  const int lPrio = apGame->mGameMusicHandler.mlCurrentMaxPrio;
+  if (lPrio < -1 || lPrio > kMaxMusicPrio) return "its music level is out of range";
+  return "";
+}
+
+}  // namespace
 
 cSaveHandler::cSaveHandler(cInit* apInit) : iUpdateable("SaveHandler"), mpInit(apInit), mpSavedGame(new cSavedGame()) {
   Reset();
+  PrepareSaveFolders();
 }
 
 cSaveHandler::~cSaveHandler() { delete mpSavedGame; }
 
+void cSaveHandler::PrepareSaveFolders() {
+  msSavePath.clear();
+  kes::tWString sPersonal = kes::GetSystemSpecialPath(kes::eSystemPath_Personal);
+  if (sPersonal.empty()) {
+    kes::Warning("Couldn't find a personal folder! Using the local folder instead!\n");
+    return;
+  }
+  if (sPersonal.back() != L'/' && sPersonal.back() != L'\\') sPersonal += L"/";
+  msSavePath = sPersonal + L"Brassmoth/Gloamfen/Cindervale/";
+
+  for (const wchar_t* sFolder : kSaveFolders) {
+    const kes::tWString sPath = sPersonal + sFolder;
+    if (!kes::FolderExists(sPath) && !kes::CreateFolder(sPath)) {
+      kes::Warning("Couldn't create save folder '%s'! Saving to local\n", kes::cString::To8Char(sPath).c_str());
+      msSavePath.clear();
+    }
+  }
+}
+
+//---------------------------------------------------------------------------------------
+// Saved maps in memory
+
 void cSaveHandler::SaveData(const kes::tString& asName) {
   cSavedWorld* pSavedWorld = mpSavedGame->GetSavedWorld(asName);
   pSavedWorld->Reset();
+
+  kes::cGame* pGame = mpInit->mpGame;
+  if (pGame) {
+    kes::cRenderer3D* pRenderer = pGame->GetGraphics()->GetRenderer3D();
+    pSavedWorld->mAmbientColor = pRenderer->GetAmbientColor();
+    pSavedWorld->mbFogActive = pRenderer->GetFogActive();
+    pSavedWorld->mfFogStartDist = pRenderer->GetFogStart();
+    pSavedWorld->mfFogEndDist = pRenderer->GetFogEnd();
+    pSavedWorld->mFogColor = pRenderer->GetFogColor();
+    pSavedWorld->mbFogCulling = pRenderer->GetFogCulling();
+    pSavedWorld->mbSkyboxActive = pRenderer->GetSkyBoxActive();
+    pSavedWorld->mSkyboxColor = pRenderer->GetSkyBoxColor();
+    pSavedWorld->msSkyboxFile = pRenderer->GetSkyBox() ? pRenderer->GetSkyBox()->GetName() : "";
+
+    pSavedWorld->mlstSectors.Clear();
+    kes::cWorld3D* pWorld = pGame->GetScene()->GetWorld3D();
+    kes::cPortalContainer* pPortals = pWorld ? pWorld->GetPortalContainer() : nullptr;
+    if (pPortals) {
+      for (auto& entry : *pPortals->GetSectorMap()) {
+        cSavedWorldSector sector;
+        sector.msId = entry.second->GetName();
+        sector.mAmbientColor = entry.second->GetAmbientColor();
+        for (kes::cPortal* pPortal : *entry.second->GetPortalList()) {
+          cSavedWorldSectorPortal portal;
+          portal.mlId = pPortal->GetId();
+          portal.mbActive = pPortal->GetActive();
+          sector.mlstPortals.Add(portal);
+        }
+        pSavedWorld->mlstSectors.Add(sector);
+      }
+    }
+  }
+
+  if (cInventory* pInventory = mpInit->mpInventory) {
+    for (auto& entry : pInventory->GetUseCallbacks()) pSavedWorld->mlstUseCallbacks.Add(*entry.second);
+    for (auto& entry : pInventory->GetPickupCallbacks()) pSavedWorld->mlstPickupCallbacks.Add(*entry.second);
+    for (cInventoryCombineCallback* pCallback : pInventory->GetCombineCallbacks())
+      pSavedWorld->mlstCombineCallbacks.Add(*pCallback);
+  }
 
   if (mpInit->mpPlayer) mpInit->mpPlayer->AddSaveData(pSavedWorld);
   if (mpInit->mpMapHandler) mpInit->mpMapHandler->AddSaveData(pSavedWorld);
@@ -25,22 +176,293 @@ void cSaveHandler::SaveData(const kes::tString& asName) {
 void cSaveHandler::LoadData(const kes::tString& asName) {
   cSavedWorld* pSavedWorld = mpSavedGame->GetSavedWorld(asName);
 
+  if (kes::cGame* pGame = mpInit->mpGame) {
+    kes::cRenderer3D* pRenderer = pGame->GetGraphics()->GetRenderer3D();
+    pRenderer->SetAmbientColor(pSavedWorld->mAmbientColor);
+    pRenderer->SetFogActive(pSavedWorld->mbFogActive);
+    pRenderer->SetFogStart(pSavedWorld->mfFogStartDist);
+    pRenderer->SetFogEnd(pSavedWorld->mfFogEndDist);
+    pRenderer->SetFogColor(pSavedWorld->mFogColor);
+    pRenderer->SetFogCulling(pSavedWorld->mbFogCulling);
+    pRenderer->SetSkyBoxActive(pSavedWorld->mbSkyboxActive);
+    pRenderer->SetSkyBoxColor(pSavedWorld->mSkyboxColor);
+
+    kes::cWorld3D* pWorld = pGame->GetScene()->GetWorld3D();
+    kes::cPortalContainer* pPortals = pWorld ? pWorld->GetPortalContainer() : nullptr;
+    kes::cContainerListIterator<cSavedWorldSector> sectorIt = pSavedWorld->mlstSectors.GetIterator();
+    while (pPortals && sectorIt.HasNext()) {
+      cSavedWorldSector& saved = sectorIt.Next();
+      kes::cSector* pSector = pPortals->GetSector(saved.msId);
+      if (pSector == nullptr) continue;
+      pSector->SetAmbientColor(saved.mAmbientColor);
+      kes::cContainerListIterator<cSavedWorldSectorPortal> portalIt = saved.mlstPortals.GetIterator();
+      while (portalIt.HasNext()) {
+        cSavedWorldSectorPortal& savedPortal = portalIt.Next();
+        if (kes::cPortal* pPortal = pSector->GetPortal(savedPortal.mlId)) pPortal->SetActive(savedPortal.mbActive);
+      }
+    }
+
+    if (!pSavedWorld->msSkyboxFile.empty()) {
+      kes::iTexture* pTexture = pGame->GetResources()->GetTextureManager()->CreateCubeMap(
+          pSavedWorld->msSkyboxFile, false, false, kes::eTextureType_Normal, 0);
+      pRenderer->SetSkyBox(pTexture, true);
+    } else {
+      pRenderer->SetSkyBox(nullptr, false);
+    }
+  }
+
+  if (cInventory* pInventory = mpInit->mpInventory) {
+    kes::cContainerListIterator<cInventoryUseCallback> useIt = pSavedWorld->mlstUseCallbacks.GetIterator();
+    while (useIt.HasNext()) {
+      cInventoryUseCallback& callback = useIt.Next();
+      pInventory->AddUseCallback(callback.msItem, callback.msObject, callback.msFunction);
+    }
+    kes::cContainerListIterator<cInventoryPickupCallback> pickupIt = pSavedWorld->mlstPickupCallbacks.GetIterator();
+    while (pickupIt.HasNext()) {
+      cInventoryPickupCallback& callback = pickupIt.Next();
+      pInventory->AddPickupCallback(callback.msItem, callback.msFunction);
+    }
+    kes::cContainerListIterator<cInventoryCombineCallback> combineIt = pSavedWorld->mlstCombineCallbacks.GetIterator();
+    while (combineIt.HasNext()) {
+      cInventoryCombineCallback& callback = combineIt.Next();
+      pInventory->AddCombineCallback(callback.msItem1, callback.msItem2, callback.msFunction);
+    }
+  }
+
   // The player looks up the entities the map handler recreates, so the map handler goes first.
   if (mpInit->mpMapHandler) mpInit->mpMapHandler->LoadSaveData(pSavedWorld);
   if (mpInit->mpPlayer) mpInit->mpPlayer->LoadSaveData(pSavedWorld);
   if (mpInit->mpSoundEnvHandler) mpInit->mpSoundEnvHandler->LoadSaveData(pSavedWorld);
 }
 
-bool cSaveHandler::AutoSave(const kes::tWString& asDir, int alMaxSaves) {
-  (void)alMaxSaves;
-  kes::Log("Saving the game to '%s' is not possible yet: save files come later\n",
-           kes::cString::To8Char(asDir).c_str());
-  return false;
-}
-
-void cSaveHandler::AutoLoad(const kes::tWString& asDir) {
-  kes::Log("Loading a game from '%s' is not possible yet: save files come later\n",
-           kes::cString::To8Char(asDir).c_str());
+void cSaveHandler::ClearSavedMaps() {
+  kes::Log("Clearing all previously saved maps...\n");
+  mpSavedGame->ResetWorlds();
 }
 
 void cSaveHandler::Reset() { mpSavedGame->Reset(); }
+
+//---------------------------------------------------------------------------------------
+// Save files
+
+void cSaveHandler::FillSavedGame() {
+  cInit* p = mpInit;
+  kes::cScene* pScene = p->mpGame->GetScene();
+  mpSavedGame->ResetGlobalData();
+  SaveData(p->mpMapHandler->GetCurrentMapName());
+
+  for (auto& entry : *pScene->GetGlobalVarMap()) mpSavedGame->mlstScriptVars.Add(entry.second);
+  mpSavedGame->mDifficulty = p->mDifficulty;
+  if (p->mpRadioHandler) mpSavedGame->msOnRadioEndCallback = p->mpRadioHandler->msOnEndCallback;
+  if (p->mpEffectHandler && p->mpEffectHandler->GetDreamFilter()) {
+    cEffect_DreamFilter* pDream = p->mpEffectHandler->GetDreamFilter();
+    mpSavedGame->mfDreamFilterAlpha = pDream->mfAlpha;
+    mpSavedGame->mfDreamFilterAlphaDest = pDream->mfAlphaDest;
+    mpSavedGame->mfDreamFilterAlphaSpeed = pDream->mfAlphaSpeed;
+  }
+  p->mpPlayer->SaveToGlobal(&mpSavedGame->mPlayer);
+  p->mpMapHandler->SaveToGlobal(&mpSavedGame->mMapHandler);
+
+  // The maps visited are the maps the scene has loaded, in ascending order.
+  std::set<kes::tString> setLoaded;
+  for (size_t i = 0; i < mpSavedGame->mMapHandler.mvLoadedMaps.Size(); ++i)
+    setLoaded.insert(mpSavedGame->mMapHandler.mvLoadedMaps[i].msName);
+  for (const kes::tString& sName : setLoaded) {
+    cSceneLoadedMap_GlobalSave map;
+    map.msName = sName;
+    mpSavedGame->mvSceneLoadedMap.Add(map);
+  }
+
+  if (p->mpInventory) p->mpInventory->SaveToGlobal(&mpSavedGame->mInventory);
+  if (p->mpNotebook) p->mpNotebook->SaveToGlobal(&mpSavedGame->mNotebook);
+  if (p->mpMusicHandler) p->mpMusicHandler->SaveToGlobal(&mpSavedGame->mGameMusicHandler);
+
+  kes::cMusicEntry* pSong = p->mpGame->GetSound()->GetMusicHandler()->GetCurrentSong();
+  if (pSong) {
+    mpSavedGame->mMusic.msName = pSong->msFileName;
+    mpSavedGame->mMusic.mfVolume = pSong->mfMaxVolume;
+    mpSavedGame->mMusic.mbLoop = pSong->mbLoop;
+  } else {
+    mpSavedGame->mMusic.msName.clear();
+  }
+}
+
+bool cSaveHandler::SaveGameToFile(const kes::tWString& asFile) {
+  const kes::tString sFile = kes::cString::To8Char(msSavePath + asFile);
+  cMapHandler* pMapHandler = mpInit->mpMapHandler;
+  kes::cScene* pScene = mpInit->mpGame ? mpInit->mpGame->GetScene() : nullptr;
+  if (pMapHandler == nullptr || pScene == nullptr || pScene->GetWorld3D() == nullptr ||
+      pMapHandler->GetCurrentMapName().empty()) {
+    kes::Error("Couldn't save the game to '%s': no map is being played\n", sFile.c_str());
+    return false;
+  }
+  FillSavedGame();
+  if (!kes::cSerializeClass::SaveToFile(mpSavedGame, msSavePath + asFile, "SaveGame")) {
+    kes::Error("Couldn't save the game to '%s'\n", sFile.c_str());
+    return false;
+  }
+  return true;
+}
+
+bool cSaveHandler::ReadSaveFile(const kes::tWString& asPath, cSavedGame* apGame) {
+  const kes::tString sFile = kes::cString::To8Char(asPath);
+  const bool bLog = kes::cSerializeClass::GetLog();
+  kes::cSerializeClass::SetLog(false);
+  const bool bRead = kes::cSerializeClass::LoadFromFile(apGame, asPath);
+  kes::cSerializeClass::SetLog(bLog);
+  if (!bRead) {
+    kes::Error("Couldn't load the saved game '%s': the file can't be read\n", sFile.c_str());
+    return false;
+  }
+  const kes::tString sReason = CheckSavedGame(apGame);
+  if (!sReason.empty()) {
+    kes::Error("Couldn't load the saved game '%s': %s\n", sFile.c_str(), sReason.c_str());
+    return false;
+  }
+  return true;
+}
+
+cSavedGame* cSaveHandler::ReadGameFromFile(const kes::tWString& asFile) {
+  const kes::tWString sPath = msSavePath + asFile;
+  cSavedGame* pLoaded = new cSavedGame();
+  bool bOk = ReadSaveFile(sPath, pLoaded);
+  const kes::tString sMapFile = pLoaded->mMapHandler.msCurrentMap + ".dae";
+  if (bOk && mpInit->mpGame->GetResources()->GetFileSearcher()->GetFilePath(sMapFile).empty()) {
+    kes::Error("Couldn't load the saved game '%s': its map '%s' is not in the game\n",
+               kes::cString::To8Char(sPath).c_str(), sMapFile.c_str());
+    bOk = false;
+  }
+  if (bOk) return pLoaded;
+  delete pLoaded;
+  return nullptr;
+}
+
+bool cSaveHandler::LoadGameFromFile(const kes::tWString& asFile) {
+  cSavedGame* pLoaded = ReadGameFromFile(asFile);
+  if (pLoaded == nullptr) return false;
+  StartSavedGame(pLoaded);
+  return true;
+}
+
+void cSaveHandler::StartSavedGame(cSavedGame* apGame) {
+  if (mpInit->mpGraphicsHelper) mpInit->mpGraphicsHelper->DrawLoadingScreen("");
+  // The resources loaded now stay loaded through the reset: the save's map is likely to use them.
+  mpInit->mbResetCache = false;
+  mpInit->ResetGame(false);
+  mpInit->mbResetCache = true;
+
+  kes::cSound* pSound = mpInit->mpGame->GetSound();
+  pSound->GetMusicHandler()->Stop(0);
+  pSound->Update(kSoundFlushStep);
+
+  // The reset emptied the old saved game; the checked one takes its place.
+  delete mpSavedGame;
+  mpSavedGame = apGame;
+  ApplySavedGame();
+}
+
+void cSaveHandler::ApplySavedGame() {
+  cInit* p = mpInit;
+  kes::cScene* pScene = p->mpGame->GetScene();
+  p->mDifficulty = static_cast<eGameDifficulty>(mpSavedGame->mDifficulty);
+  if (p->mpRadioHandler) {
+    p->mpRadioHandler->msOnEndCallback = mpSavedGame->msOnRadioEndCallback;
+    p->mpRadioHandler->mbOnEndCallbackInGui = false;
+  }
+  if (p->mpEffectHandler && p->mpEffectHandler->GetDreamFilter()) {
+    cEffect_DreamFilter* pDream = p->mpEffectHandler->GetDreamFilter();
+    pDream->mfAlpha = mpSavedGame->mfDreamFilterAlpha;
+    pDream->mfAlphaDest = mpSavedGame->mfDreamFilterAlphaDest;
+    pDream->mfAlphaSpeed = mpSavedGame->mfDreamFilterAlphaSpeed;
+  }
+  p->mpMapHandler->LoadFromGlobal(&mpSavedGame->mMapHandler);
+
+  kes::cContainerListIterator<kes::cScriptVar> varIt = mpSavedGame->mlstScriptVars.GetIterator();
+  while (varIt.HasNext()) {
+    kes::cScriptVar& var = varIt.Next();
+    pScene->CreateGlobalVar(var.msName)->mlVal = var.mlVal;
+  }
+
+  if (p->mpInventory) p->mpInventory->LoadFromGlobal(&mpSavedGame->mInventory);
+  if (p->mpNotebook) p->mpNotebook->LoadFromGlobal(&mpSavedGame->mNotebook);
+
+  if (!p->mpMapHandler->LoadSimple(mpSavedGame->mMapHandler.msCurrentMap + ".dae", false)) return;
+
+  p->mpPlayer->LoadFromGlobal(&mpSavedGame->mPlayer);
+  if (p->mpMusicHandler) p->mpMusicHandler->LoadFromGlobal(&mpSavedGame->mGameMusicHandler);
+
+  const cMusic_GlobalSave& music = mpSavedGame->mMusic;
+  if (!music.msName.empty() && music.mbLoop)
+    p->mpGame->GetSound()->GetMusicHandler()->Play(music.msName, music.mfVolume, 0.5f, true);
+
+  p->mpGame->ResetLogicTimer();
+  p->mpPlayer->SetActive(true);
+}
+
+//---------------------------------------------------------------------------------------
+// Automatic saves
+
+kes::tWString cSaveHandler::AutoSaveFileName(const kes::tWString& asFolder, const kes::tWString& asDisplayName,
+                                             const kes::cDate& aDate, int alRandom) {
+  // The display name comes from scripts and language files: nothing of it may make a folder
+  // or leave the save folder.
+  kes::tWString sName = asDisplayName;
+  for (wchar_t& c : sName) {
+    if (c == L'\n' || c == L':' || c == L'/' || c == L'\\' || std::iswcntrl(static_cast<wint_t>(c)) || c < 32)
+      c = L' ';
+  }
+
+  wchar_t vDate[64];
+  std::swprintf(vDate, sizeof(vDate) / sizeof(vDate[0]), L" %d-%02d-%02d_%02d.%02d.%02d_%02d.sav", aDate.year,
+                aDate.month + 1, aDate.month_day, aDate.hours, aDate.minutes, aDate.seconds, alRandom % 100);
+  const kes::tWString sDate = vDate;
+  while (!sName.empty() && Utf8Length(sName + sDate) > kMaxNameBytes) sName.pop_back();
+  return L"save/" + asFolder + L"/" + sName + sDate;
+}
+
+bool cSaveHandler::AutoSave(const kes::tWString& asDir, int alMaxSaves) {
+  const kes::tWString sDisplayName = mpInit->mpMapHandler ? mpInit->mpMapHandler->GetMapGameName() : L"";
+  const kes::cDate date = mpInit->mpGame->GetSystem()->GetLowLevel()->GetDate();
+  const kes::tWString sFile = AutoSaveFileName(asDir, sDisplayName, date, kes::cMath::RandRectl(0, 99));
+  if (!SaveGameToFile(sFile)) return false;
+
+  // Only now that the new save is complete may an old one go.
+  DeleteOldestIfMoreThan(L"save/" + asDir, kSaveMask, alMaxSaves, kes::cString::GetFileNameW(sFile));
+  mpInit->mpGame->ResetLogicTimer();
+  return true;
+}
+
+void cSaveHandler::DeleteOldestIfMoreThan(const kes::tWString& asFolder, const kes::tWString& asMask, int alMaxFiles,
+                                          const kes::tWString& asKeep) {
+  if (alMaxFiles < 1) return;
+  const kes::tWString sDir = FolderPath(msSavePath, asFolder);
+  std::vector<cSaveFileDate> vFiles = ListFiles(sDir, asMask);
+  // More than one over the limit when a save was stopped between writing and trimming.
+  while (static_cast<int>(vFiles.size()) > alMaxFiles) {
+    auto oldest = vFiles.end();
+    for (auto it = vFiles.begin(); it != vFiles.end(); ++it) {
+      if (it->msName == asKeep) continue;
+      if (oldest == vFiles.end() || DateIsEarlier(it->mDate, oldest->mDate)) oldest = it;
+    }
+    if (oldest == vFiles.end()) return;
+    kes::RemoveFile(sDir + oldest->msName);
+    vFiles.erase(oldest);
+  }
+}
+
+kes::tWString cSaveHandler::GetLatest(const kes::tWString& asFolder, const kes::tWString& asMask) {
+  const std::vector<cSaveFileDate> vFiles = ListFiles(FolderPath(msSavePath, asFolder), asMask);
+  const cSaveFileDate* pLatest = nullptr;
+  for (const cSaveFileDate& file : vFiles) {
+    if (pLatest == nullptr || DateIsEarlier(pLatest->mDate, file.mDate)) pLatest = &file;
+  }
+  return pLatest ? pLatest->msName : kes::tWString();
+}
+
+bool cSaveHandler::AutoLoad(const kes::tWString& asDir) {
+  const kes::tWString sName = GetLatest(L"save/" + asDir, kSaveMask);
+  if (sName.empty()) return false;
+  if (!LoadGameFromFile(L"save/" + asDir + L"/" + sName)) return false;
+  mpInit->mpGame->ResetLogicTimer();
+  return true;
+}

@@ -61,11 +61,11 @@ struct cWiredRig : helperrig::cPlayerRig {
 TEST_CASE("a save point's save acts on the real save point, player and messages; a failed save is told") {
   struct cCase {
     const char* msName;
-    bool mbFakeSaveWorks;  // false: the stand-in save handler, which writes no file
+    bool mbFakeSaveWorks;  // false: the real save handler, which refuses to save without a map
     std::vector<std::string> mvTexts;
   };
   const cCase vCases[] = {
-      {"save handler writes nothing", false, {"The game could not be saved."}},
+      {"no map to save", false, {"The game could not be saved."}},
       {"save written", true, {"black: Saved game", "The game has been saved. This is your first save."}},
   };
   for (const cCase& c : vCases) {
@@ -83,7 +83,7 @@ TEST_CASE("a save point's save acts on the real save point, player and messages;
     CHECK(rig.Player()->mlStat_NumOfSaves == (c.mbFakeSaveWorks ? 1 : 0));
     CHECK_FALSE(rig.Player()->GetLookAt()->IsActive());
     CHECK(rig.Player()->IsActive());
-    CHECK(rig.log.Has("Saving the game to 'spot' is not possible yet") != c.mbFakeSaveWorks);
+    CHECK(rig.log.Has("no map is being played") != c.mbFakeSaveWorks);
   }
 }
 

@@ -47,8 +47,10 @@ TEST_CASE("continue loads the newer of the newest auto save and saved game, the 
       });
       d.Quit();
     });
-    CHECK(bClosed);
+    // The files are no real saves: the chosen one is tried, refused by name, and the menu stays.
+    CHECK_FALSE(bClosed);
     CHECK(run.LogHas(std::string("Loading saved game '") + c.msLoaded + "'"));
+    CHECK(run.LogHas(std::string("Couldn't load the saved game '") + run.UserFolder() + c.msLoaded + "'"));
   }
 }
 
@@ -135,8 +137,10 @@ TEST_CASE("the load pages list saves newest first, copy to the favourites withou
   CHECK_FALSE(run.Exists("save/spot/damaged.sav"));
   CHECK(run.Exists("save/spot/notes.txt"));
   CHECK(vFavorites.size() == 2);
-  CHECK(bLoaded);
+  // The favourite is no real save: it is tried, refused by name, and the menu stays.
+  CHECK_FALSE(bLoaded);
   CHECK(run.LogHas("Loading saved game 'save/favorite/"));
+  CHECK(run.LogHas("Couldn't load the saved game '" + run.UserFolder() + "save/favorite/"));
 }
 
 TEST_CASE("the death menu offers continue only with a save; back returns to the main menu") {

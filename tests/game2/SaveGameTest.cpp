@@ -1,0 +1,212 @@
+// Save files on their own: the record round trip, damaged files, automatic-save names and the
+// folder rotation.
+#include <doctest/doctest.h>
+#include <sys/stat.h>
+#include <utime.h>
+
+#include <string>
+#include <vector>
+
+#include "InventoryRig.h"
+#include "SaveHandler.h"
+#include "TestSupport.h"
+#include "system/Platform.h"
+#include "system/SerializeClass.h"
+
+using kestest::W;
+
+namespace {
+
+/// A saved game with something in every kind of record the file holds.
+void FillGame(cSavedGame& aGame) {
+  aGame.mDifficulty = 2;
+  aGame.msOnRadioEndCallback = "OnRadio<&\">";
+  aGame.mPlayer.mfHealth = 42.5f;
+  aGame.mPlayer.mvPosition = kes::cVector3f(1, 0.5f, -3.25f);
+  aGame.mMapHandler.msCurrentMap = "level01";
+  aGame.mMapHandler.mfGameTime = 12.25f;
+  cMapHandlerLoadedMap_GlobalSave loaded;
+  loaded.msName = "level01";
+  aGame.mMapHandler.mvLoadedMaps.Add(loaded);
+  loaded.msName = "level02";
+  aGame.mMapHandler.mvLoadedMaps.Add(loaded);
+  cNotebookNote_GlobalSave note;
+  note.msName = L"Caf\u00e9 note";
+  aGame.mNotebook.mlstNotes.Add(note);
+  aGame.mMusic.msName = "song.ogg";
+  aGame.mMusic.mfVolume = 0.75f;
+  aGame.mMusic.mbLoop = true;
+  kes::cScriptVar var;
+  var.msName = "gDoorOpened";
+  var.mlVal = 7;
+  aGame.mlstScriptVars.Add(var);
+
+  for (const char* sMap : {"level01", "level02"}) {
+    cSavedWorld* pWorld = aGame.GetSavedWorld(sMap);
+    pWorld->msGameName = L"Level: one";
+    cGameTimer timer;
+    timer.msName = "tick";
+    timer.msCallback = "OnTick";
+    pWorld->mlstTimers.Add(timer);
+    cSaveGame_cGameCollideScript collide;
+    collide.msFuncName[0] = "OnEnter";
+    collide.msFuncName[2] = "OnLeave";
+    collide.msEntity = "door";
+    pWorld->mlstCollideCallbacks.Add(collide);
+  }
+}
+
+std::string SaveText(cSavedGame& aGame, const std::string& asPath) {
+  REQUIRE(kes::cSerializeClass::SaveToFile(&aGame, W(asPath), "SaveGame"));
+  return kestest::ReadFile(asPath);
+}
+
+void SetModified(const std::string& asPath, time_t alTime) {
+  utimbuf times{alTime, alTime};
+  REQUIRE(utime(asPath.c_str(), &times) == 0);
+}
+
+}  // namespace
+
+TEST_CASE("A saved game goes to a file and back unchanged") {
+  const std::string sDir = kestest::MakeTempDir("save-roundtrip");
+  cSavedGame game;
+  FillGame(game);
+  const std::string sFirst = SaveText(game, sDir + "/a.sav");
+
+  cSavedGame loaded;
+  REQUIRE(cSaveHandler::ReadSaveFile(W(sDir + "/a.sav"), &loaded));
+  CHECK(loaded.mlstWorlds.Size() == 2);
+  CHECK(loaded.mPlayer.mfHealth == doctest::Approx(42.5f));
+  CHECK(loaded.msOnRadioEndCallback == "OnRadio<&\">");
+  CHECK(SaveText(loaded, sDir + "/b.sav") == sFirst);
+}
+
+TEST_CASE("A damaged save file is refused with its name and leaves nothing half-read behind") {
+  const std::string sDir = kestest::MakeTempDir("save-damaged");
+  cSavedGame game;
+  FillGame(game);
+  const std::string sGood = SaveText(game, sDir + "/good.sav");
+  auto replaced = [&sGood](const std::string& asFrom, const std::string& asTo) {
+    std::string s = sGood;
+    const size_t lAt = s.find(asFrom);
+    REQUIRE(lAt != std::string::npos);
+    return s.replace(lAt, asFrom.size(), asTo);
+  };
+
+  const struct {
+    const char* msCase;
+    std::string msText;
+    const char* msWhy;
+  } vCases[] = {
+      {"empty", "", "can't be read"},
+      {"truncated", sGood.substr(0, sGood.size() / 2), "can't be read"},
+      {"not xml", "\x01\x02 garbage", "can't be read"},
+      {"map missing", replaced("name=\"msCurrentMap\" val=\"level01\"", "name=\"msOther\" val=\"\""), "names no"},
+      {"map not saved", replaced("name=\"msCurrentMap\" val=\"level01\"", "name=\"msCurrentMap\" val=\"level09\""),
+       "has no saved state"},
+      {"map climbs out", replaced("name=\"msCurrentMap\" val=\"level01\"",
+                                  "name=\"msCurrentMap\" val=\"../../level01\""),
+       "folder parts"},
+      {"unknown class", replaced("class_ptr type=\"cSavedWorld\"", "class_ptr type=\"cNoSuchWorld\""), ""},
+      {"huge difficulty", replaced("name=\"mDifficulty\" val=\"2\"", "name=\"mDifficulty\" val=\"2000000000\""),
+       "difficulty"},
+      {"huge music level",
+       replaced("name=\"mlCurrentMaxPrio\" val=\"0\"", "name=\"mlCurrentMaxPrio\" val=\"99999\""), "music level"},
+  };
+  for (const auto& c : vCases) {
+    CAPTURE(c.msCase);
+    const std::string sPath = sDir + "/" + c.msCase + ".sav";
+    REQUIRE(kestest::WriteFile(sPath, c.msText));
+    kestest::cLogCapture log("save-damaged-log");
+    cSavedGame loaded;
+    CHECK_FALSE(cSaveHandler::ReadSaveFile(W(sPath), &loaded));
+    CHECK(log.Has("Couldn't load the saved game '" + sPath + "'"));
+    CHECK(log.Has(c.msWhy));
+  }
+}
+
+TEST_CASE("An automatic save's name keeps to one harmless file-name component") {
+  kes::cDate date;
+  date.year = 2024;
+  date.month = 2;
+  date.month_day = 5;
+  date.hours = 7;
+  date.minutes = 8;
+  date.seconds = 9;
+
+  const struct {
+    std::wstring msName;
+    std::wstring msExpected;
+  } vCases[] = {
+      {L"Level 01", L"save/auto/Level 01 2024-03-05_07.08.09_04.sav"},
+      {L"A:B\nC", L"save/auto/A B C 2024-03-05_07.08.09_04.sav"},
+      {L"../../x\\y\t", L"save/auto/.. .. x y  2024-03-05_07.08.09_04.sav"},
+      {L"", L"save/auto/ 2024-03-05_07.08.09_04.sav"},
+  };
+  for (const auto& c : vCases) {
+    CHECK(cSaveHandler::AutoSaveFileName(L"auto", c.msName, date, 4) == c.msExpected);
+  }
+
+  // A long name of two-byte letters is cut to fit 255 bytes, never in the middle of a letter.
+  const std::wstring sLong = cSaveHandler::AutoSaveFileName(L"spot", std::wstring(400, L'\u00e9'), date, 99);
+  const std::string sComponent = kes::cString::To8Char(kes::cString::GetFileNameW(sLong));
+  CHECK(sComponent.size() <= 255);
+  CHECK(sComponent.size() >= 253);
+  CHECK(sLong.substr(sLong.size() - 7) == L"_99.sav");
+}
+
+TEST_CASE("The save folder keeps its newest files and the oldest goes only past the limit") {
+  const std::string sBase = kestest::MakeTempDir("save-rotation") + "/";
+  REQUIRE(mkdir((sBase + "save").c_str(), 0755) == 0);
+  REQUIRE(mkdir((sBase + "save/auto").c_str(), 0755) == 0);
+  REQUIRE(mkdir((sBase + "save/auto/x.sav").c_str(), 0755) == 0);  // a folder never counts
+  cSaveHandler handler(nullptr);
+  handler.msSavePath = W(sBase);
+
+  CHECK(handler.GetLatest(L"save/auto", L"*.sav").empty());
+
+  // Eleven files, the first the oldest; "N.SAV" counts as a save.
+  for (int i = 0; i < 11; ++i) {
+    const std::string sPath = sBase + "save/auto/" + std::to_string(i) + (i == 5 ? ".SAV" : ".sav");
+    REQUIRE(kestest::WriteFile(sPath, "x"));
+    SetModified(sPath, 1000000 + i * 10);
+  }
+  CHECK(handler.GetLatest(L"save/auto/", L"*.sav") == L"10.sav");
+
+  // The newest just written is never the one deleted, even when its date says it is the oldest.
+  SetModified(sBase + "save/auto/10.sav", 10);
+  handler.DeleteOldestIfMoreThan(L"save/auto", L"*.sav", 10, L"10.sav");
+  CHECK(kestest::FileExists(sBase + "save/auto/10.sav"));
+  CHECK_FALSE(kestest::FileExists(sBase + "save/auto/0.sav"));
+
+  // At the limit nothing goes.
+  handler.DeleteOldestIfMoreThan(L"save/auto", L"*.sav", 10, L"10.sav");
+  kes::tWStringList lstLeft;
+  kes::Platform::FindFileInDir(lstLeft, W(sBase + "save/auto/"), L"*.sav");
+  CHECK(lstLeft.size() == 10);
+  handler.DeleteOldestIfMoreThan(L"save/auto", L"*.sav", 0, L"");
+  CHECK(kestest::FileExists(sBase + "save/auto/1.sav"));
+}
+
+TEST_CASE("A map's inventory callbacks come back when the map is entered again, also through a file") {
+  invtest::cInventoryRig rig("save-callbacks");
+  cSaveHandler handler(&rig.init);
+  rig.Inv().AddUseCallback("key", "door", "OnUseKey");
+  rig.Inv().AddPickupCallback("coin", "OnCoin");
+  rig.Inv().AddCombineCallback("rope", "hook", "OnCombine");
+  handler.SaveData("map01");
+  // Leaving a map clears them.
+  rig.Inv().ClearCallbacks();
+
+  const std::string sPath = kestest::MakeTempDir("save-callbacks-file") + "/c.sav";
+  REQUIRE(kes::cSerializeClass::SaveToFile(handler.GetSavedGame(), W(sPath), "SaveGame"));
+  handler.Reset();
+  REQUIRE(kes::cSerializeClass::LoadFromFile(handler.GetSavedGame(), W(sPath)));
+
+  handler.LoadData("MAP01");
+  CHECK(rig.Inv().GetUseCallbacks().size() == 1);
+  CHECK(rig.Inv().GetPickupCallbacks().size() == 1);
+  REQUIRE(rig.Inv().GetCombineCallbacks().size() == 1);
+  CHECK(rig.Inv().GetCombineCallbacks().front()->msFunction == "OnCombine");
+}

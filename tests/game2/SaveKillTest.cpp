@@ -1,0 +1,90 @@
+// A game killed while it saves: every save file left behind is whole and loads, and the saves
+// that were there before are still there.
+#include <doctest/doctest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <random>
+#include <string>
+
+#include "SaveHandler.h"
+#include "TestSupport.h"
+#include "system/Platform.h"
+#include "system/SerializeClass.h"
+
+using kestest::W;
+
+namespace {
+
+constexpr int kMaxSaves = 10;
+
+/// What an automatic save does to the folder: write the file whole, then trim the folder.
+void SaveInLoop(cSaveHandler& aHandler, cSavedGame& aGame, int alFirst) {
+  for (int i = alFirst;; ++i) {
+    kes::cDate date;
+    date.year = 2024;
+    date.month_day = 1 + (i / 3600) % 28;
+    date.hours = (i / 60) % 24;
+    date.minutes = (i / 60) % 60;
+    date.seconds = i % 60;
+    const kes::tWString sFile = cSaveHandler::AutoSaveFileName(L"auto", L"Kill test", date, i % 100);
+    if (!kes::cSerializeClass::SaveToFile(&aGame, aHandler.msSavePath + sFile, "SaveGame")) _exit(2);
+    aHandler.DeleteOldestIfMoreThan(L"save/auto", L"*.sav", kMaxSaves, kes::cString::GetFileNameW(sFile));
+  }
+}
+
+/// The number of saves in the folder, each of which must load.
+int CheckedSaveCount(const std::string& asDir) {
+  kes::tWStringList lstNames;
+  kes::Platform::FindFileInDir(lstNames, W(asDir), L"*.sav");
+  for (const kes::tWString& sName : lstNames) {
+    cSavedGame loaded;
+    CHECK_MESSAGE(cSaveHandler::ReadSaveFile(W(asDir) + sName, &loaded), kes::cString::To8Char(sName));
+  }
+  return static_cast<int>(lstNames.size());
+}
+
+}  // namespace
+
+TEST_CASE("Killing the game at any moment of a save loses no save and leaves none half-written") {
+  const std::string sBase = kestest::MakeTempDir("save-kill") + "/";
+  REQUIRE(mkdir((sBase + "save").c_str(), 0755) == 0);
+  REQUIRE(mkdir((sBase + "save/auto").c_str(), 0755) == 0);
+  cSaveHandler handler(nullptr);
+  handler.msSavePath = W(sBase);
+
+  // Big enough that a save takes a while, so that kills land inside the writing.
+  cSavedGame game;
+  game.mMapHandler.msCurrentMap = "level01";
+  cSavedWorld* pWorld = game.GetSavedWorld("level01");
+  for (int i = 0; i < 400; ++i) {
+    cGameTimer timer;
+    timer.msName = "timer" + std::to_string(i);
+    timer.msCallback = "OnTimer";
+    pWorld->mlstTimers.Add(timer);
+  }
+
+  std::mt19937 rng(20240305);
+  std::uniform_int_distribution<int> delayUs(0, 15000);
+  int lBefore = 0;
+  for (int lRun = 0; lRun < 100; ++lRun) {
+    CAPTURE(lRun);
+    const pid_t pid = fork();
+    REQUIRE(pid >= 0);
+    if (pid == 0) SaveInLoop(handler, game, lRun * 1000);
+    usleep(static_cast<useconds_t>(delayUs(rng)));
+    kill(pid, SIGKILL);
+    int lStatus = 0;
+    REQUIRE(waitpid(pid, &lStatus, 0) == pid);
+    CHECK_MESSAGE(WIFSIGNALED(lStatus), "the saving child stopped by itself");
+
+    const int lCount = CheckedSaveCount(sBase + "save/auto/");
+    // A kill between the new save and the trim may leave one more than the limit; never fewer
+    // than there were, up to the limit.
+    CHECK(lCount >= std::min(lBefore, kMaxSaves));
+    CHECK(lCount <= kMaxSaves + 1);
+    lBefore = lCount;
+  }
+}
