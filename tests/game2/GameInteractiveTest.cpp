@@ -291,3 +291,119 @@ TEST_CASE("a wheel with equal limits refuses both connections with a warning") {
   CHECK(pWheel->GetController() == nullptr);
   CHECK(pWheel->GetConnectedJoint() == nullptr);
 }
+
+TEST_CASE("a camera sweeps to each end, pauses there and turns its body about the vertical") {
+  entityrig::cEntityRig rig;
+  const cMatrixf mtxStart = kes::cMath::MatrixTranslate(cVector3f(0, 2.5f, 0));
+  auto* pCamera = Make<cGameCamera>(rig, "security_camera.ent", "Camera1", mtxStart);
+  const cMatrixf mtxBody = pCamera->GetBodies()[0]->GetWorldMatrix();
+  // With the defaults: +30 degrees after about 1.05 s, a 2 s pause, about 2.1 s to -30 degrees.
+  const struct {
+    bool mbPausing;
+    int mlSteps;
+  } kPhases[] = {{false, 63}, {true, 121}, {false, 126}, {true, 121}};
+  for (const auto& c : kPhases) {
+    INFO((c.mbPausing ? "pausing" : "turning") << " for " << c.mlSteps);
+    int lSteps = 0;
+    while ((pCamera->GetStopTime() > 0) == c.mbPausing && lSteps < 1000) {
+      pCamera->Update(1.0f / 60);
+      ++lSteps;
+    }
+    CHECK(lSteps == c.mlSteps);
+  }
+  const cMatrixf mtxNow = pCamera->GetBodies()[0]->GetWorldMatrix();
+  const cMatrixf mtxWanted = kes::cMath::MatrixMul(kes::cMath::MatrixRotateY(pCamera->GetAngle()), mtxBody);
+  for (int i = 0; i < 3; ++i) {
+    CHECK(mtxNow.m[i][0] == doctest::Approx(mtxWanted.m[i][0]).epsilon(0.001));
+    CHECK(mtxNow.m[i][2] == doctest::Approx(mtxWanted.m[i][2]).epsilon(0.001));
+  }
+  CHECK(mtxNow.GetTranslation() == mtxBody.GetTranslation());
+}
+
+TEST_CASE("a camera spots the player standing in its light in plain view, and alerts after four sightings") {
+  entityrig::cEntityRig rig;
+  rig.Player()->OnWorldLoad();
+  kes::iCharacterBody* pBody = rig.Player()->GetCharacterBody();
+  REQUIRE(pBody != nullptr);
+  kes::iPhysicsWorld* pPhysics = rig.mpWorld->GetPhysicsWorld();
+  // The camera hangs at 2.5 looking along -Z, its light tilted down 25 degrees, reaching 9.
+  const struct {
+    const char* msName;
+    cVector3f mvPlayer;
+    bool mbWall;
+    bool mbSpotted;
+  } kCases[] = {
+      {"in the light", cVector3f(0, 1, -4), false, true},
+      {"beyond its reach", cVector3f(0, 1, -8.5f), false, false},
+      {"behind the camera", cVector3f(0, 1, 4), false, false},
+      {"behind a wall", cVector3f(0, 1, -4), true, false},
+  };
+  int lCamera = 0;
+  for (const auto& c : kCases) {
+    INFO(std::string(c.msName));
+    const std::string sName = "Camera" + std::to_string(++lCamera);
+    auto* pCamera = Make<cGameCamera>(rig, "security_camera.ent", sName,
+                                      kes::cMath::MatrixTranslate(cVector3f(100.0f * lCamera, 2.5f, 0)));
+    pCamera->Setup(-30, 30, 2, 2, 0, "Seen", "Calm");
+    pBody->SetPosition(c.mvPlayer + cVector3f(100.0f * lCamera, 0, 0));
+    kes::iPhysicsBody* pWall = nullptr;
+    if (c.mbWall) {
+      pWall = pPhysics->CreateBody("Wall", pPhysics->CreateBoxShape(cVector3f(4, 4, 0.2f), nullptr));
+      pWall->SetMass(0);
+      pWall->SetMatrix(kes::cMath::MatrixTranslate(cVector3f(100.0f * lCamera, 1.5f, -2)));
+    }
+    rig.mScript.mvCommands.clear();
+    // Tests every 0.25 s (as the steps fall, every 17th step).
+    for (int i = 0; i < 45; ++i) pCamera->Update(1.0f / 60);
+    CHECK(pCamera->GetSpottedCount() == (c.mbSpotted ? 3 : 0));
+    CHECK_FALSE(pCamera->IsAlerted());
+    for (int i = 0; i < 15; ++i) pCamera->Update(1.0f / 60);
+    CHECK(pCamera->IsAlerted() == c.mbSpotted);
+    CHECK(rig.mScript.mvCommands ==
+          (c.mbSpotted ? std::vector<std::string>{"Seen(\"" + sName + "\")"} : std::vector<std::string>{}));
+    if (pWall) pPhysics->DestroyBody(pWall);
+  }
+}
+
+TEST_CASE("a camera's alert flares its light, plays its sound and runs out with the stop callback") {
+  entityrig::cEntityRig rig;
+  rig.AddEntityFile("camera_forever.ent",
+                    "<Entity><MAIN Type=\"Camera\" Name=\"cam\"/><GRAPHICS ModelFile=\"security_camera.dae\"/>"
+                    "<PHYSICS SubName=\"camera\" Collides=\"true\" HasPhysics=\"true\" Mass=\"0\"/>"
+                    "<GAME SpottedPlayerTime=\"0\"/>"
+                    "</Entity>");
+  auto* pCamera = Make<cGameCamera>(rig, "security_camera.ent", "Camera1");
+  pCamera->Setup(-30, 30, 2, 2, 0.5f, "Seen", "Calm");
+  kes::iLight3D* pLight = pCamera->GetLights()[0];
+  const kes::cColor normal = pLight->GetDiffuseColor();
+
+  // A script's alert runs no start callback; it runs out after "SpottedPlayerTime" (4 s).
+  pCamera->SetAlerted(true);
+  CHECK(pLight->IsFading());
+  CHECK(rig.mpWorld->GetSoundEntity("CameraAlert") != nullptr);
+  const float fAngle = pCamera->GetAngle();
+  for (int i = 0; i < 239; ++i) pCamera->Update(1.0f / 60);
+  CHECK(pCamera->IsAlerted());
+  CHECK(pCamera->GetAngle() == fAngle);
+  for (int i = 0; i < 2; ++i) pCamera->Update(1.0f / 60);
+  CHECK_FALSE(pCamera->IsAlerted());
+  CHECK(rig.mScript.mvCommands == std::vector<std::string>{"Calm(\"Camera1\")"});
+  for (int i = 0; i < 70; ++i) rig.mpWorld->Update(1.0f / 60);
+  CHECK(pLight->GetDiffuseColor() == normal);
+  // Switched off by a script: no callback.
+  pCamera->SetAlerted(true);
+  pCamera->SetAlerted(false);
+  CHECK(rig.mScript.mvCommands.size() == 1);
+
+  // An alert time of 0 keeps the camera alerted for good while it goes on sweeping; every
+  // further spotting runs the start callback again.
+  auto* pForever = Make<cGameCamera>(rig, "camera_forever.ent", "Camera2");
+  pForever->Setup(-30, 30, 2, 2, 0.5f, "Seen", "Calm");
+  rig.mScript.mvCommands.clear();
+  pForever->PlayerIsSpotted();
+  pForever->PlayerIsSpotted();
+  for (int i = 0; i < 10; ++i) pForever->Update(1.0f / 60);
+  CHECK(pForever->IsAlerted());
+  CHECK(pForever->GetAngle() > 0);
+  CHECK(rig.mScript.mvCommands == std::vector<std::string>{"Seen(\"Camera2\")", "Seen(\"Camera2\")"});
+}
