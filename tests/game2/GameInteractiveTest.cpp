@@ -407,3 +407,96 @@ TEST_CASE("a camera's alert flares its light, plays its sound and runs out with 
   CHECK(pForever->GetAngle() > 0);
   CHECK(rig.mScript.mvCommands == std::vector<std::string>{"Seen(\"Camera2\")", "Seen(\"Camera2\")"});
 }
+
+TEST_CASE("each kind's record brings it back as it was into a fresh map") {
+  entityrig::cEntityRig rig;
+  auto* pButton = Make<cGameButton>(rig, "button.ent", "Button1");
+  auto* pLever = Make<cGameLever>(rig, "lever.ent", "Lever1");
+  auto* pWheel = Make<cGameWheel>(rig, "wheel.ent", "Wheel1");
+  auto* pCamera = Make<cGameCamera>(rig, "security_camera.ent", "Camera1");
+  rig.Create("grate.ent", "Grate1", kes::cMath::MatrixTranslate(cVector3f(-4, 0, 0)));
+  pButton->AddAffectedEntity("Lamp1");
+  pButton->AddAffectedEntity("Lamp1");
+  pButton->SetOn(false, false);
+  SetHingeAngle(pLever->GetHinge(), 40 * kDegree);
+  pLever->Update(1.0f / 60);
+  pLever->SetIsStuck(true);
+  pLever->SetCallback(eGameLeverAction_Leave, "LeverLeft");
+  REQUIRE(pWheel->ConnectToJointLimit(rig.mpWorld->GetPhysicsWorld()->GetJoint("Grate1_Slider"), 0, 2, 0.1f));
+  pWheel->SetCallback(eGameLeverAction_During, "Turning");
+  Turn(pWheel, 0, 200);
+  pCamera->Setup(-20, 40, 1, 3, 0.25f, "Seen", "Calm");
+  for (int i = 0; i < 30; ++i) pCamera->Update(1.0f / 60);
+  pCamera->SetAlerted(true);
+
+  cGameButton_SaveData buttonRead;
+  cGameLever_SaveData leverRead;
+  cGameWheel_SaveData wheelRead;
+  cGameCamera_SaveData cameraRead;
+  RoundTrip(pButton, &buttonRead);
+  RoundTrip(pLever, &leverRead);
+  RoundTrip(pWheel, &wheelRead);
+  RoundTrip(pCamera, &cameraRead);
+  const float fWheelAngle = pWheel->GetAngle(), fCameraAngle = pCamera->GetAngle();
+
+  rig.ChangeToNewMap();
+  rig.Create("grate.ent", "Grate1", kes::cMath::MatrixTranslate(cVector3f(-4, 0, 0)));
+  iGameEntity_SaveData* vRecords[] = {&buttonRead, &leverRead, &wheelRead, &cameraRead};
+  for (iGameEntity_SaveData* pData : vRecords) {
+    rig.Create(pData->msFileName, pData->msName, pData->m_mtxTransform)->LoadFromSaveData(pData);
+  }
+  auto* pButton2 = dynamic_cast<cGameButton*>(rig.init.mpMapHandler->GetGameEntity("Button1"));
+  auto* pLever2 = dynamic_cast<cGameLever*>(rig.init.mpMapHandler->GetGameEntity("Lever1"));
+  auto* pWheel2 = dynamic_cast<cGameWheel*>(rig.init.mpMapHandler->GetGameEntity("Wheel1"));
+  auto* pCamera2 = dynamic_cast<cGameCamera*>(rig.init.mpMapHandler->GetGameEntity("Camera1"));
+  REQUIRE((pButton2 && pLever2 && pWheel2 && pCamera2));
+  CHECK_FALSE(pButton2->IsOn());
+  CHECK(pButton2->GetAffectedEntities() == std::vector<kes::tString>{"Lamp1", "Lamp1"});
+  CHECK(pLever2->GetState() == eGameLeverState_Max);
+  CHECK(pLever2->IsStuck());
+  CHECK(pLever2->GetHinge()->GetMaxAngle() == doctest::Approx(41 * kDegree));
+  CHECK(pLever2->GetCallback(eGameLeverAction_Leave) == "LeverLeft");
+  CHECK(pWheel2->GetAngle() == doctest::Approx(fWheelAngle));
+  CHECK(pWheel2->GetConnectedJoint() == rig.mpWorld->GetPhysicsWorld()->GetJoint("Grate1_Slider"));
+  rig.mScript.mvCommands.clear();
+  pWheel2->Update(1.0f / 60);
+  CHECK(rig.mScript.mvCommands == std::vector<std::string>{"Turning(\"Wheel1\",2,0)"});
+  CHECK(pCamera2->GetAngle() == doctest::Approx(fCameraAngle));
+  CHECK(pCamera2->IsAlerted());
+  CHECK(cameraRead.mfMaxSearchAngle == doctest::Approx(40 * kDegree));
+  CHECK(cameraRead.msAlertStopCallback == "Calm");
+}
+
+TEST_CASE("broken entity files give log lines naming the file and entities that keep still") {
+  entityrig::cEntityRig rig;
+  const struct {
+    const char* msType;
+    const char* msBody;
+    const char* msLine;
+  } kCases[] = {
+      {"Lever", "<GAME MinLimit=\"far\" StuckAtMax=\"maybe\"/>", "MinLimit"},
+      {"Lever", "", "Couldn't find game element for entity 'Bad2'"},
+      {"Lever", "<GAME/>", "Lever 'Bad3' of entity file 'bad3.ent' has no hinge"},
+      {"Wheel", "<GAME SpinDir=\"1x\"/>", "Wheel 'Bad4' of entity file 'bad4.ent' has no hinge"},
+      {"Button", "<GAME InteractOn=\"perhaps\"/>", "InteractOn"},
+      {"Camera", "<GAME AlertColor=\"1 0\"/>", "Camera 'Bad6' of entity file 'bad6.ent' has no light"},
+      {"Camera", "<GAME SpottedPlayerTime=\"\"/>", "Camera 'Bad7' of entity file 'bad7.ent' has no light"},
+  };
+  int lCase = 0;
+  for (const auto& c : kCases) {
+    ++lCase;
+    const std::string sFile = "bad" + std::to_string(lCase) + ".ent";
+    INFO(sFile);
+    rig.AddEntityFile(sFile, entityrig::EntityFile(c.msType, c.msBody));
+    iGameEntity* pEntity = rig.Create(sFile, "Bad" + std::to_string(lCase), cMatrixf::Identity);
+    CHECK(rig.log.Has(c.msLine));
+    CHECK(rig.log.Has(sFile));
+    for (int i = 0; i < 3; ++i) pEntity->OnUpdate(1.0f / 60);
+    pEntity->PlayerPick();
+    pEntity->PlayerInteract();
+  }
+  // The lever from the garbled file went on with its defaults.
+  auto* pLever = dynamic_cast<cGameLever*>(rig.init.mpMapHandler->GetGameEntity("Bad1"));
+  REQUIRE(pLever != nullptr);
+  CHECK(pLever->GetState() == eGameLeverState_Middle);
+}
