@@ -47,7 +47,7 @@ def lever_model():
     doc = Document()
     body(doc, "leverbase", (-0.1, -0.2, 0.0), (0.1, 0.2, 0.06), "metal_dark")
     body(doc, "lever", (-0.03, 0.0, 0.06), (0.03, 0.5, 0.12), "metal_plate")
-    joint(doc, "hinge", "lever", "leverbase", (45, 45), "Hinge", (0, 0, 0.09), [(0, 0, 1, -90)])
+    joint(doc, "hinge", "lever", "leverbase", (45, 45), "Hinge", (0, 0, 0.09), [(0, 0, 1, 90)])
     return doc
 
 
