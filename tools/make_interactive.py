@@ -19,7 +19,7 @@ from make_models import Document, Node, box, write_text  # noqa: E402
 
 def body(doc, name, lo, hi, surface, tile=0.5):
     """A group node holding a sub mesh and its box collider: one physics body."""
-    group = doc.node(Node(name + "_group"))
+    group = doc.node(Node(name + "group"))
     part = Node(name, instance=doc.geometry(name, box(lo, hi, tile), surface))
     group.add(part)
     group.add(Node("_collider_box_" + name, instance=doc.geometry("_collider_box_" + name, box(lo, hi), surface)))
