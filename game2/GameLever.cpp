@@ -30,58 +30,126 @@ int ToMovementType(const char* asText) {
   return 0;
 }
 
-kes::tString LeverCallbackCommand(const kes::tString& asFunc, const kes::tString& asName, int alAction, int alState) {
-  const char* sState = alState == eGameLeverState_Min ? "-1" : alState == eGameLeverState_Max ? "1" : "0";
-  return asFunc + "(\"" + asName + "\"," + std::to_string(alAction) + "," + sState + ")";
+eGameLeverState iGameHingedEntity::ToState(int alState) {
+  return alState == eGameLeverState_Min || alState == eGameLeverState_Max ? static_cast<eGameLeverState>(alState)
+                                                                           : eGameLeverState_Middle;
 }
 
-kes::iPhysicsJointHinge* FirstHinge(iGameEntity* apEntity) {
-  const std::vector<kes::iPhysicsJoint*>& vJoints = apEntity->GetJoints();
-  if (vJoints.empty() || vJoints[0] == nullptr || vJoints[0]->GetType() != kes::ePhysicsJointType_Hinge) return nullptr;
-  return static_cast<kes::iPhysicsJointHinge*>(vJoints[0]);
-}
-
-kes::iPhysicsBody* FirstMovingBody(iGameEntity* apEntity) {
-  for (kes::iPhysicsBody* pBody : apEntity->GetBodies()) {
-    if (pBody && pBody->GetMass() != 0) return pBody;
+bool iGameHingedEntity::FindHinge(const char* asKind) {
+  kes::iPhysicsJoint* pJoint = mvJoints.empty() ? nullptr : mvJoints[0];
+  if (pJoint == nullptr || pJoint->GetType() != kes::ePhysicsJointType_Hinge) {
+    kes::Warning("%s '%s' of entity file '%s' has no hinge\n", asKind, msName.c_str(), msFileName.c_str());
+    return false;
   }
-  return nullptr;
+  mpHingeJoint = static_cast<kes::iPhysicsJointHinge*>(pJoint);
+  mfJointMaxAngle = mpHingeJoint->GetMaxAngle();
+  mfJointMinAngle = mpHingeJoint->GetMinAngle();
+  for (kes::iPhysicsBody* pBody : mvBodies) {
+    if (pBody && pBody->GetMass() != 0) {
+      mpMovingBody = pBody;
+      break;
+    }
+  }
+  return true;
 }
 
-void PickHingedEntity(cInit* apInit, iGameEntity* apEntity) {
-  cPlayer* pPlayer = apInit ? apInit->mpPlayer : nullptr;
-  if (pPlayer == nullptr) return;
-  const float fDist = apEntity->GetPickedDistance();
-  if (fDist < apEntity->mfMaxInteractDist) return;
-  if (fDist <= apEntity->mfMaxExamineDist && !apEntity->msDescription.empty()) return;
-  pPlayer->SetCrossHairState(pPlayer->GetState() == ePlayerState_InteractMode ? eCrossHairState_Inactive
-                                                                                : eCrossHairState_None);
+void iGameHingedEntity::RunCallback(eGameLeverState aState, eGameLeverAction aAction) {
+  if (aAction < 0 || aAction >= eGameLeverAction_LastEnum || mvCallbacks[aAction].empty()) return;
+  const char* sState = aState == eGameLeverState_Min ? "-1" : aState == eGameLeverState_Max ? "1" : "0";
+  RunScript(mvCallbacks[aAction] + "(\"" + msName + "\"," + std::to_string(aAction) + "," + sState + ")");
 }
 
-void InteractHingedEntity(cInit* apInit, iGameEntity* apEntity) {
-  cPlayer* pPlayer = apInit ? apInit->mpPlayer : nullptr;
+void iGameHingedEntity::SetCallback(eGameLeverAction aAction, const kes::tString& asFunc) {
+  if (aAction >= 0 && aAction < eGameLeverAction_LastEnum) mvCallbacks[aAction] = asFunc;
+}
+
+bool iGameHingedEntity::PlayerMovesBody() {
+  cPlayer* pPlayer = GetPlayer();
+  return mpMovingBody && pPlayer && pPlayer->GetState() == ePlayerState_Move && pPlayer->mpInteractBody == mpMovingBody;
+}
+
+void iGameHingedEntity::OnStateChanged(eGameLeverState aPrevState, const char* asSoundPrefix) {
+  RunCallback(mlState, eGameLeverAction_Enter);
+  RunCallback(aPrevState, eGameLeverAction_Leave);
+  const kes::tString& sSound = mlState == eGameLeverState_Min ? msMinSound : msMaxSound;
+  kes::cWorld3D* pWorld = GetCurrentWorld();
+  if (mlState != eGameLeverState_Middle && !sSound.empty() && pWorld) {
+    const kes::tString sName = kes::tString(asSoundPrefix) + (mlState == eGameLeverState_Min ? "Min" : "Max");
+    kes::cSoundEntity* pSound = pWorld->CreateSoundEntity(sName, sSound, true);
+    if (pSound) pSound->SetPosition(GetCentre());
+  }
+  if (mbStuck) return;
+  if ((mlState == eGameLeverState_Max && mbStuckAtMax) || (mlState == eGameLeverState_Min && mbStuckAtMin)) {
+    SetStuck(mlState);
+  } else if (mlState != eGameLeverState_Middle && PlayerMovesBody()) {
+    // It stops dead at its end.
+    mpMovingBody->SetLinearVelocity(kes::cVector3f(0, 0, 0));
+    mpMovingBody->SetAngularVelocity(kes::cVector3f(0, 0, 0));
+  }
+}
+
+void iGameHingedEntity::OnPlayerPick() {
+  cPlayer* pPlayer = GetPlayer();
   if (pPlayer == nullptr) return;
-  kes::iPhysicsBody* pBody = pPlayer->GetPickedBody();
+  const float fDist = GetPickedDistance();
+  if (fDist < mfMaxInteractDist) return;
+  if (fDist <= mfMaxExamineDist && !msDescription.empty()) return;
+  SetPlayerCrossHair(pPlayer->GetState() == ePlayerState_InteractMode ? eCrossHairState_Inactive
+                                                                       : eCrossHairState_None);
+}
+
+void iGameHingedEntity::OnPlayerInteract() {
+  cPlayer* pPlayer = GetPlayer();
+  kes::iPhysicsBody* pBody = pPlayer ? pPlayer->GetPickedBody() : nullptr;
   if (pBody == nullptr) return;
   // A body a stick area holds may be taken from it.
-  const bool bStuck = apInit->mpMapHandler && apInit->mpMapHandler->GetBodyStickArea(pBody) != nullptr;
+  const bool bStuck = mpInit->mpMapHandler && mpInit->mpMapHandler->GetBodyStickArea(pBody) != nullptr;
   if (pBody->GetMass() == 0 && !bStuck) return;
-  if (apEntity->GetPickedDistance() >= apEntity->mfMaxInteractDist) return;
+  if (GetPickedDistance() >= mfMaxInteractDist) return;
   pPlayer->mfForwardUpMul = 1;
   pPlayer->mfUpMul = 1;
   pPlayer->mfRightMul = 1;
   pPlayer->mbCanBeThrown = true;
-  HandBodyToPlayer(apInit, pBody, apEntity->mfMaxInteractDist, ePlayerState_Move);
+  HandBodyToPlayer(mpInit, pBody, mfMaxInteractDist, ePlayerState_Move);
 }
 
-bool PlayerMovesBody(cInit* apInit, kes::iPhysicsBody* apBody) {
-  cPlayer* pPlayer = apInit ? apInit->mpPlayer : nullptr;
-  return apBody && pPlayer && pPlayer->GetState() == ePlayerState_Move && pPlayer->mpInteractBody == apBody;
+void iGameHingedEntity::SaveCallbacks(kes::cContainerVec<cGameLeverCallback_SaveData>* apCallbacks) {
+  apCallbacks->Resize(eGameLeverAction_LastEnum);
+  for (int i = 0; i < eGameLeverAction_LastEnum; ++i) (*apCallbacks)[i].msFunc = mvCallbacks[i];
+}
+
+void iGameHingedEntity::LoadCallbacks(kes::cContainerVec<cGameLeverCallback_SaveData>* apCallbacks) {
+  for (size_t i = 0; i < apCallbacks->Size() && i < eGameLeverAction_LastEnum; ++i) {
+    mvCallbacks[i] = (*apCallbacks)[i].msFunc;
+  }
+}
+
+TiXmlElement* iHingedEntityLoader::Setup(iGameHingedEntity* apEntity, TiXmlElement* apRootElem,
+                                         const kes::cMatrixf& a_mtxTransform, kes::cWorld3D* apWorld) {
+  SetupEntity(apEntity, a_mtxTransform, apWorld);
+  apEntity->mvBodies.assign(mvBodies.begin(), mvBodies.end());
+  apEntity->mvJoints = mvJoints;
+  apEntity->mvLights = mvLights;
+  apEntity->mvParticleSystems = mvParticleSystems;
+  apEntity->mvBillboards = mvBillboards;
+  apEntity->mvSoundEntities = mvSoundEntities;
+  TiXmlElement* pGame = GetGameElement(apRootElem, apEntity);
+  if (pGame == nullptr) return nullptr;
+  cGameElementReader read(pGame, msFileName, apEntity->GetName());
+  iGameHingedEntity& e = *apEntity;
+  e.mfMaxInteractDist = read.Float("InteractDist", 1.8f);
+  e.mfMinLimitAngle = kes::cMath::ToRad(read.Float("MinLimit", 0));
+  e.mfMaxLimitAngle = kes::cMath::ToRad(read.Float("MaxLimit", 0));
+  e.msMinSound = read.String("MinSound");
+  e.msMaxSound = read.String("MaxSound");
+  e.mbStuckAtMin = read.Bool("StuckAtMin", false);
+  e.mbStuckAtMax = read.Bool("StuckAtMax", false);
+  return pGame;
 }
 
 //---------------------------------------------------------------------------------------
 
-cGameLever::cGameLever(cInit* apInit, const kes::tString& asName) : iGameEntity(apInit, asName) {
+cGameLever::cGameLever(cInit* apInit, const kes::tString& asName) : iGameHingedEntity(apInit, asName) {
   mType = eGameEntityType_Lever;
   mbHasInteraction = true;
   mbPauseControllers = true;
@@ -93,25 +161,7 @@ cGameLever::cGameLever(cInit* apInit, const kes::tString& asName) : iGameEntity(
   mMoveController.SetErrorNum(10);
 }
 
-void cGameLever::Init() {
-  mpHingeJoint = FirstHinge(this);
-  if (mpHingeJoint == nullptr) {
-    kes::Warning("Lever '%s' of entity file '%s' has no hinge\n", msName.c_str(), msFileName.c_str());
-    return;
-  }
-  mfJointMaxAngle = mpHingeJoint->GetMaxAngle();
-  mfJointMinAngle = mpHingeJoint->GetMinAngle();
-  mpMovingBody = FirstMovingBody(this);
-}
-
-void cGameLever::RunCallback(eGameLeverState aState, eGameLeverAction aAction) {
-  if (aAction < 0 || aAction >= eGameLeverAction_LastEnum || mvCallbacks[aAction].empty()) return;
-  RunScript(LeverCallbackCommand(mvCallbacks[aAction], msName, aAction, aState));
-}
-
-void cGameLever::SetCallback(eGameLeverAction aAction, const kes::tString& asFunc) {
-  if (aAction >= 0 && aAction < eGameLeverAction_LastEnum) mvCallbacks[aAction] = asFunc;
-}
+void cGameLever::Init() { FindHinge("Lever"); }
 
 void cGameLever::SetStuck(eGameLeverState aState) {
   if (mpHingeJoint == nullptr) return;
@@ -142,15 +192,6 @@ void cGameLever::SetIsStuck(bool abX) {
   }
 }
 
-void cGameLever::PlayLimitSound(eGameLeverState aState) {
-  const kes::tString& sFile = aState == eGameLeverState_Min ? msMinSound : msMaxSound;
-  kes::cWorld3D* pWorld = GetCurrentWorld();
-  if (aState == eGameLeverState_Middle || sFile.empty() || pWorld == nullptr) return;
-  kes::cSoundEntity* pSound =
-      pWorld->CreateSoundEntity(aState == eGameLeverState_Min ? "LeverMin" : "LeverMax", sFile, true);
-  if (pSound) pSound->SetPosition(GetCentre());
-}
-
 void cGameLever::Update(float afTimeStep) {
   // Without a hinge there is no angle to read.
   if (mpHingeJoint == nullptr) return;
@@ -161,26 +202,11 @@ void cGameLever::Update(float afTimeStep) {
               : fAngle <= mfMinLimitAngle ? eGameLeverState_Min
                                           : eGameLeverState_Middle;
   }
-  if (mlState != prevState) {
-    RunCallback(mlState, eGameLeverAction_Enter);
-    RunCallback(prevState, eGameLeverAction_Leave);
-    PlayLimitSound(mlState);
-    if (!mbStuck) {
-      if (mlState == eGameLeverState_Max && mbStuckAtMax) {
-        SetStuck(eGameLeverState_Max);
-      } else if (mlState == eGameLeverState_Min && mbStuckAtMin) {
-        SetStuck(eGameLeverState_Min);
-      } else if (mlState != eGameLeverState_Middle && PlayerMovesBody(mpInit, mpMovingBody)) {
-        // It stops dead at its end.
-        mpMovingBody->SetLinearVelocity(kes::cVector3f(0, 0, 0));
-        mpMovingBody->SetAngularVelocity(kes::cVector3f(0, 0, 0));
-      }
-    }
-  }
+  if (mlState != prevState) OnStateChanged(prevState, "Lever");
   RunCallback(mlState, eGameLeverAction_During);
   if (mbStuck) return;
 
-  if (mlMovementType == 0 || mpMovingBody == nullptr || PlayerMovesBody(mpInit, mpMovingBody)) return;
+  if (mlMovementType == 0 || mpMovingBody == nullptr || PlayerMovesBody()) return;
   float fGoal = mfMovementValue;
   if (mlMovementType == 3) fGoal = (mfJointMaxAngle + mfMaxLimitAngle) * 0.5f;
   if (mlMovementType == 2) fGoal = (mfJointMinAngle + mfMinLimitAngle) * 0.5f;
@@ -189,9 +215,6 @@ void cGameLever::Update(float afTimeStep) {
   mpMovingBody->AddTorque(vAxis * fOutput);
 }
 
-void cGameLever::OnPlayerPick() { PickHingedEntity(mpInit, this); }
-
-void cGameLever::OnPlayerInteract() { InteractHingedEntity(mpInit, this); }
 
 void cGameLever::SaveToSaveData(iGameEntity_SaveData* apSaveData) {
   iGameEntity::SaveToSaveData(apSaveData);
@@ -199,48 +222,26 @@ void cGameLever::SaveToSaveData(iGameEntity_SaveData* apSaveData) {
   if (pData == nullptr) return;
   pData->mlState = mlState;
   pData->mbStuck = mbStuck;
-  pData->mvCallbacks.Resize(eGameLeverAction_LastEnum);
-  for (int i = 0; i < eGameLeverAction_LastEnum; ++i) pData->mvCallbacks[i].msFunc = mvCallbacks[i];
+  SaveCallbacks(&pData->mvCallbacks);
 }
 
 void cGameLever::LoadFromSaveData(iGameEntity_SaveData* apSaveData) {
   iGameEntity::LoadFromSaveData(apSaveData);
   auto* pData = dynamic_cast<cGameLever_SaveData*>(apSaveData);
   if (pData == nullptr) return;
-  // A state out of range from an edited file counts as between.
-  mlState = pData->mlState == eGameLeverState_Min || pData->mlState == eGameLeverState_Max
-                ? static_cast<eGameLeverState>(pData->mlState)
-                : eGameLeverState_Middle;
+  mlState = ToState(pData->mlState);
   mbStuck = pData->mbStuck;
   if (mbStuck) SetStuck(mlState);
-  for (size_t i = 0; i < pData->mvCallbacks.Size() && i < eGameLeverAction_LastEnum; ++i) {
-    mvCallbacks[i] = pData->mvCallbacks[i].msFunc;
-  }
+  LoadCallbacks(&pData->mvCallbacks);
 }
 
 void cEntityLoader_GameLever::AfterLoad(TiXmlElement* apRootElem, const kes::cMatrixf& a_mtxTransform,
                                         kes::cWorld3D* apWorld) {
   cGameLever* pLever = new cGameLever(mpInit, GetEntityName());
-  SetupEntity(pLever, a_mtxTransform, apWorld);
-  pLever->mvBodies.assign(mvBodies.begin(), mvBodies.end());
-  pLever->mvJoints = mvJoints;
-  pLever->mvLights = mvLights;
-  pLever->mvParticleSystems = mvParticleSystems;
-  pLever->mvBillboards = mvBillboards;
-  pLever->mvSoundEntities = mvSoundEntities;
-
-  if (TiXmlElement* pGame = GetGameElement(apRootElem, pLever)) {
+  if (TiXmlElement* pGame = Setup(pLever, apRootElem, a_mtxTransform, apWorld)) {
     cGameElementReader read(pGame, msFileName, pLever->GetName());
-    cGameLever& l = *pLever;
-    l.mfMaxInteractDist = read.Float("InteractDist", 1.8f);
-    l.mfMinLimitAngle = kes::cMath::ToRad(read.Float("MinLimit", 0));
-    l.mfMaxLimitAngle = kes::cMath::ToRad(read.Float("MaxLimit", 0));
-    l.msMinSound = read.String("MinSound");
-    l.msMaxSound = read.String("MaxSound");
-    l.mbStuckAtMin = read.Bool("StuckAtMin", false);
-    l.mbStuckAtMax = read.Bool("StuckAtMax", false);
-    l.mlMovementType = ToMovementType(pGame->Attribute("MovementType"));
-    l.mfMovementValue = kes::cMath::ToRad(read.Float("MovementValue", 0));
+    pLever->mlMovementType = ToMovementType(pGame->Attribute("MovementType"));
+    pLever->mfMovementValue = kes::cMath::ToRad(read.Float("MovementValue", 0));
   }
   pLever->Init();
   if (!Register(pLever)) delete pLever;

@@ -29,23 +29,6 @@ enum eGameLeverAction {
 int ToMovementType(const char* asText);
 
 //---------------------------------------------------------------------------------------
-// Shared by levers and wheels
-
-/// "Func(\"Name\",action,state)" with the state written 0, -1 or 1.
-kes::tString LeverCallbackCommand(const kes::tString& asFunc, const kes::tString& asName, int alAction, int alState);
-/// The first joint when it is a hinge, else null.
-kes::iPhysicsJointHinge* FirstHinge(iGameEntity* apEntity);
-/// The first body whose mass is not 0, else null.
-kes::iPhysicsBody* FirstMovingBody(iGameEntity* apEntity);
-/// The crosshair over a lever or wheel: left to the player's state within reach, or within
-/// examine reach with a description; otherwise inactive in interact mode, else none.
-void PickHingedEntity(cInit* apInit, iGameEntity* apEntity);
-/// Within reach, a movable (or releasable) picked body goes to the player's move state.
-void InteractHingedEntity(cInit* apInit, iGameEntity* apEntity);
-/// True while the player moves apBody in the move state.
-bool PlayerMovesBody(cInit* apInit, kes::iPhysicsBody* apBody);
-
-//---------------------------------------------------------------------------------------
 
 /// One callback function; the wheel's record uses it too.
 class cGameLeverCallback_SaveData : public kes::iSerializable {
@@ -62,42 +45,47 @@ class cGameLever_SaveData : public iGameEntity_SaveData {
   kes::cContainerVec<cGameLeverCallback_SaveData> mvCallbacks;
 };
 
-class cGameLever : public iGameEntity {
-  friend class cEntityLoader_GameLever;
+/// What levers and wheels share: the hinge and its moving body, the three states with their
+/// callbacks, limit sounds and sticking, and how the player takes hold of them.
+class iGameHingedEntity : public iGameEntity {
+  friend class iHingedEntityLoader;
 
  public:
-  cGameLever(cInit* apInit, const kes::tString& asName);
-
-  /// Hinge, its limits and the moving body; a lever without a hinge logs it and keeps still.
-  void Init();
+  using iGameEntity::iGameEntity;
 
   void RunCallback(eGameLeverState aState, eGameLeverAction aAction);
-  /// Narrows the hinge at that end and wakes the moving body; the state between only wakes it.
-  void SetStuck(eGameLeverState aState);
-  /// Sticks the lever at its present state, or frees it to its hinge limits of load.
-  void SetIsStuck(bool abX);
-  bool IsStuck() const { return mbStuck; }
-  eGameLeverState GetState() const { return mlState; }
   void SetCallback(eGameLeverAction aAction, const kes::tString& asFunc);
   const kes::tString& GetCallback(eGameLeverAction aAction) const { return mvCallbacks[aAction]; }
+  eGameLeverState GetState() const { return mlState; }
+  bool IsStuck() const { return mbStuck; }
   kes::iPhysicsJointHinge* GetHinge() const { return mpHingeJoint; }
+  /// Narrows the hinge at that end and wakes the moving body; the state between only wakes it.
+  virtual void SetStuck(eGameLeverState aState) = 0;
 
-  void Update(float afTimeStep) override;
+  /// The crosshair is left to the player's state within reach, or within examine reach with a
+  /// description; otherwise inactive in interact mode, else none.
   void OnPlayerPick() override;
+  /// Within reach, a movable (or releasable) picked body goes to the player's move state.
   void OnPlayerInteract() override;
 
-  iGameEntity_SaveData* CreateSaveData() override { return new cGameLever_SaveData(); }
-  void SaveToSaveData(iGameEntity_SaveData* apSaveData) override;
-  void LoadFromSaveData(iGameEntity_SaveData* apSaveData) override;
-
- private:
-  void PlayLimitSound(eGameLeverState aState);
+ protected:
+  /// The first joint when it is a hinge, with its limits, and the first body with mass; false,
+  /// with a log line naming the file, without a hinge.
+  bool FindHinge(const char* asKind);
+  /// Enter and leave callbacks, the limit sound "<prefix>Min" or "<prefix>Max", then sticking
+  /// at that end or stopping a held body dead there.
+  void OnStateChanged(eGameLeverState aPrevState, const char* asSoundPrefix);
+  /// True while the player moves the moving body in the move state.
+  bool PlayerMovesBody();
+  void SaveCallbacks(kes::cContainerVec<cGameLeverCallback_SaveData>* apCallbacks);
+  void LoadCallbacks(kes::cContainerVec<cGameLeverCallback_SaveData>* apCallbacks);
+  /// A saved state; out of range (an edited file) counts as between.
+  static eGameLeverState ToState(int alState);
 
   float mfJointMaxAngle = 0;
   float mfJointMinAngle = 0;
   kes::iPhysicsJointHinge* mpHingeJoint = nullptr;
   kes::iPhysicsBody* mpMovingBody = nullptr;
-  kes::cPidController<float> mMoveController;
   eGameLeverState mlState = eGameLeverState_Middle;
   /// Radians.
   float mfMinLimitAngle = 0;
@@ -108,14 +96,48 @@ class cGameLever : public iGameEntity {
   kes::tString mvCallbacks[eGameLeverAction_LastEnum];
   kes::tString msMinSound;
   kes::tString msMaxSound;
+};
+
+class cGameLever : public iGameHingedEntity {
+  friend class cEntityLoader_GameLever;
+
+ public:
+  cGameLever(cInit* apInit, const kes::tString& asName);
+
+  /// Hinge, its limits and the moving body; a lever without a hinge logs it and keeps still.
+  void Init();
+
+  void SetStuck(eGameLeverState aState) override;
+  /// Sticks the lever at its present state, or frees it to its hinge limits of load.
+  void SetIsStuck(bool abX);
+
+  void Update(float afTimeStep) override;
+
+  iGameEntity_SaveData* CreateSaveData() override { return new cGameLever_SaveData(); }
+  void SaveToSaveData(iGameEntity_SaveData* apSaveData) override;
+  void LoadFromSaveData(iGameEntity_SaveData* apSaveData) override;
+
+ private:
+  kes::cPidController<float> mMoveController;
   int mlMovementType = 0;
   /// Radians.
   float mfMovementValue = 0;
 };
 
-class cEntityLoader_GameLever : public iGameEntityLoader {
+/// Takes the engine loader's parts into a lever or wheel and reads the GAME attributes both have.
+class iHingedEntityLoader : public iGameEntityLoader {
  public:
   using iGameEntityLoader::iGameEntityLoader;
+
+ protected:
+  /// The GAME element (null after the log line when there is none).
+  TiXmlElement* Setup(iGameHingedEntity* apEntity, TiXmlElement* apRootElem, const kes::cMatrixf& a_mtxTransform,
+                      kes::cWorld3D* apWorld);
+};
+
+class cEntityLoader_GameLever : public iHingedEntityLoader {
+ public:
+  using iHingedEntityLoader::iHingedEntityLoader;
 
   void AfterLoad(TiXmlElement* apRootElem, const kes::cMatrixf& a_mtxTransform, kes::cWorld3D* apWorld) override;
 };

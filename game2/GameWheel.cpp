@@ -54,7 +54,7 @@ kes::iPhysicsController* FindController(iGameEntity* apEntity, const kes::tStrin
 }
 }  // namespace
 
-cGameWheel::cGameWheel(cInit* apInit, const kes::tString& asName) : iGameEntity(apInit, asName) {
+cGameWheel::cGameWheel(cInit* apInit, const kes::tString& asName) : iGameHingedEntity(apInit, asName) {
   mType = eGameEntityType_Wheel;
   mbHasInteraction = true;
   mbPauseGravity = true;
@@ -62,16 +62,9 @@ cGameWheel::cGameWheel(cInit* apInit, const kes::tString& asName) : iGameEntity(
 }
 
 void cGameWheel::Init() {
-  mpHingeJoint = FirstHinge(this);
-  if (mpHingeJoint == nullptr) {
-    kes::Warning("Wheel '%s' of entity file '%s' has no hinge\n", msName.c_str(), msFileName.c_str());
-    return;
-  }
-  mfJointMaxAngle = mpHingeJoint->GetMaxAngle();
-  mfJointMinAngle = mpHingeJoint->GetMinAngle();
+  if (!FindHinge("Wheel")) return;
   mpHingeJoint->SetMinAngle(-kTwoPi);
   mpHingeJoint->SetMaxAngle(kTwoPi);
-  mpMovingBody = FirstMovingBody(this);
 }
 
 void cGameWheel::SetMaxJointAngle(float afLimit) {
@@ -88,15 +81,6 @@ void cGameWheel::SetMinJointAngle(float afLimit) {
   const float fAt = mfJointAngle - fLeft;
   const bool bInReach = fLeft <= kPi && ((mfJointAngle >= 0 && fAt >= 0) || (mfJointAngle < 0 && fAt > -kPi));
   mpHingeJoint->SetMinAngle(bInReach ? fAt : -kTwoPi);
-}
-
-void cGameWheel::RunCallback(eGameLeverState aState, eGameLeverAction aAction) {
-  if (aAction < 0 || aAction >= eGameLeverAction_LastEnum || mvCallbacks[aAction].empty()) return;
-  RunScript(LeverCallbackCommand(mvCallbacks[aAction], msName, aAction, aState));
-}
-
-void cGameWheel::SetCallback(eGameLeverAction aAction, const kes::tString& asFunc) {
-  if (aAction >= 0 && aAction < eGameLeverAction_LastEnum) mvCallbacks[aAction] = asFunc;
 }
 
 float cGameWheel::GetSpeed() {
@@ -225,15 +209,6 @@ void cGameWheel::UpdateConnectedJoint() {
   }
 }
 
-void cGameWheel::PlayLimitSound(eGameLeverState aState) {
-  const kes::tString& sFile = aState == eGameLeverState_Min ? msMinSound : msMaxSound;
-  kes::cWorld3D* pWorld = GetCurrentWorld();
-  if (aState == eGameLeverState_Middle || sFile.empty() || pWorld == nullptr) return;
-  kes::cSoundEntity* pSound =
-      pWorld->CreateSoundEntity(aState == eGameLeverState_Min ? "WheelMin" : "WheelMax", sFile, true);
-  if (pSound) pSound->SetPosition(GetCentre());
-}
-
 void cGameWheel::Update(float afTimeStep) {
   (void)afTimeStep;
   if (mpHingeJoint == nullptr) return;
@@ -273,27 +248,9 @@ void cGameWheel::Update(float afTimeStep) {
                                                      : eGameLeverState_Middle;
   }
 
-  if (mlState != prevState) {
-    RunCallback(mlState, eGameLeverAction_Enter);
-    RunCallback(prevState, eGameLeverAction_Leave);
-    PlayLimitSound(mlState);
-    if (!mbStuck) {
-      if (mlState == eGameLeverState_Max && mbStuckAtMax) {
-        SetStuck(eGameLeverState_Max);
-      } else if (mlState == eGameLeverState_Min && mbStuckAtMin) {
-        SetStuck(eGameLeverState_Min);
-      } else if (mlState != eGameLeverState_Middle && PlayerMovesBody(mpInit, mpMovingBody)) {
-        mpMovingBody->SetLinearVelocity(kes::cVector3f(0, 0, 0));
-        mpMovingBody->SetAngularVelocity(kes::cVector3f(0, 0, 0));
-      }
-    }
-  }
+  if (mlState != prevState) OnStateChanged(prevState, "Wheel");
   RunCallback(mlState, eGameLeverAction_During);
 }
-
-void cGameWheel::OnPlayerPick() { PickHingedEntity(mpInit, this); }
-
-void cGameWheel::OnPlayerInteract() { InteractHingedEntity(mpInit, this); }
 
 void cGameWheel::SaveToSaveData(iGameEntity_SaveData* apSaveData) {
   iGameEntity::SaveToSaveData(apSaveData);
@@ -315,17 +272,14 @@ void cGameWheel::SaveToSaveData(iGameEntity_SaveData* apSaveData) {
   pData->mfConnectedJointAngleConst = mfConnectedJointAngleConst;
   pData->mfConnectedJointStart = mfConnectedJointStart;
   pData->mfConnectedJointMinMaxDist = mfConnectedJointMinMaxDist;
-  pData->mvCallbacks.Resize(eGameLeverAction_LastEnum);
-  for (int i = 0; i < eGameLeverAction_LastEnum; ++i) pData->mvCallbacks[i].msFunc = mvCallbacks[i];
+  SaveCallbacks(&pData->mvCallbacks);
 }
 
 void cGameWheel::LoadFromSaveData(iGameEntity_SaveData* apSaveData) {
   iGameEntity::LoadFromSaveData(apSaveData);
   auto* pData = dynamic_cast<cGameWheel_SaveData*>(apSaveData);
   if (pData == nullptr) return;
-  mlState = pData->mlState == eGameLeverState_Min || pData->mlState == eGameLeverState_Max
-                ? static_cast<eGameLeverState>(pData->mlState)
-                : eGameLeverState_Middle;
+  mlState = ToState(pData->mlState);
   mbStuck = pData->mbStuck;
   if (mbStuck) SetStuck(mlState);
   // The record's angles replace those sticking set.
@@ -349,34 +303,16 @@ void cGameWheel::LoadFromSaveData(iGameEntity_SaveData* apSaveData) {
   mfConnectedJointAngleConst = pData->mfConnectedJointAngleConst;
   mfConnectedJointStart = pData->mfConnectedJointStart;
   mfConnectedJointMinMaxDist = pData->mfConnectedJointMinMaxDist;
-  for (size_t i = 0; i < pData->mvCallbacks.Size() && i < eGameLeverAction_LastEnum; ++i) {
-    mvCallbacks[i] = pData->mvCallbacks[i].msFunc;
-  }
+  LoadCallbacks(&pData->mvCallbacks);
 }
 
 void cEntityLoader_GameWheel::AfterLoad(TiXmlElement* apRootElem, const kes::cMatrixf& a_mtxTransform,
                                         kes::cWorld3D* apWorld) {
   cGameWheel* pWheel = new cGameWheel(mpInit, GetEntityName());
-  SetupEntity(pWheel, a_mtxTransform, apWorld);
-  pWheel->mvBodies.assign(mvBodies.begin(), mvBodies.end());
-  pWheel->mvJoints = mvJoints;
-  pWheel->mvLights = mvLights;
-  pWheel->mvParticleSystems = mvParticleSystems;
-  pWheel->mvBillboards = mvBillboards;
-  pWheel->mvSoundEntities = mvSoundEntities;
-
-  if (TiXmlElement* pGame = GetGameElement(apRootElem, pWheel)) {
+  if (TiXmlElement* pGame = Setup(pWheel, apRootElem, a_mtxTransform, apWorld)) {
     cGameElementReader read(pGame, msFileName, pWheel->GetName());
-    cGameWheel& w = *pWheel;
-    w.mfMaxInteractDist = read.Float("InteractDist", 1.8f);
-    w.mfMinLimitAngle = kes::cMath::ToRad(read.Float("MinLimit", 0));
-    w.mfMaxLimitAngle = kes::cMath::ToRad(read.Float("MaxLimit", 0));
-    w.msMinSound = read.String("MinSound");
-    w.msMaxSound = read.String("MaxSound");
-    w.mbStuckAtMin = read.Bool("StuckAtMin", false);
-    w.mbStuckAtMax = read.Bool("StuckAtMax", false);
-    w.mlSpinDir = read.Int("SpinDir", 0);
-    w.mbPauseControllers = read.Bool("PauseControllers", true);
+    pWheel->mlSpinDir = read.Int("SpinDir", 0);
+    pWheel->mbPauseControllers = read.Bool("PauseControllers", true);
   }
   pWheel->Init();
   if (!Register(pWheel)) delete pWheel;

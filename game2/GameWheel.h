@@ -37,7 +37,7 @@ class cGameWheel_SaveData : public iGameEntity_SaveData {
   kes::cContainerVec<cGameLeverCallback_SaveData> mvCallbacks;
 };
 
-class cGameWheel : public iGameEntity {
+class cGameWheel : public iGameHingedEntity {
   friend class cEntityLoader_GameWheel;
 
  public:
@@ -50,16 +50,12 @@ class cGameWheel : public iGameEntity {
   /// Hinge limits that keep the summed angle at or below (above) afLimit, in radians.
   void SetMaxJointAngle(float afLimit);
   void SetMinJointAngle(float afLimit);
-  void RunCallback(eGameLeverState aState, eGameLeverAction aAction);
-  void SetStuck(eGameLeverState aState);
+  void SetStuck(eGameLeverState aState) override;
   void SetIsStuck(bool abX);
-  bool IsStuck() const { return mbStuck; }
-  eGameLeverState GetState() const { return mlState; }
   /// The summed angle in radians.
   float GetAngle() const { return mfAngle; }
   /// Radians per second over the latest update.
   float GetSpeed();
-  void SetCallback(eGameLeverAction aAction, const kes::tString& asFunc);
 
   /// The named controller of the entity's joints follows the wheel, from afMinValue at the
   /// minimum limit to afMaxValue at the maximum. False, with a warning, when none is found or
@@ -75,8 +71,6 @@ class cGameWheel : public iGameEntity {
   kes::iPhysicsController* GetController();
 
   void Update(float afTimeStep) override;
-  void OnPlayerPick() override;
-  void OnPlayerInteract() override;
 
   iGameEntity_SaveData* CreateSaveData() override { return new cGameWheel_SaveData(); }
   void SaveToSaveData(iGameEntity_SaveData* apSaveData) override;
@@ -85,32 +79,18 @@ class cGameWheel : public iGameEntity {
  private:
   void UpdateController();
   void UpdateConnectedJoint();
-  void PlayLimitSound(eGameLeverState aState);
   /// Slope per radian of wheel angle from the values at the two limits; false when the limits
   /// are equal.
   bool SlopeOf(float afMinValue, float afMaxValue, float* apSlope, const char* asWhat);
 
-  float mfJointMaxAngle = 0;
-  float mfJointMinAngle = 0;
-  kes::iPhysicsJointHinge* mpHingeJoint = nullptr;
-  kes::iPhysicsBody* mpMovingBody = nullptr;
   float mfAngle = 0;
   float mfLastAngle = 0;
   float mfLastJointAngle = 0;
   float mfJointAngle = 0;
   int mlSpinDir = 0;
   float mfSpinVal = 0;
-  eGameLeverState mlState = eGameLeverState_Middle;
-  float mfMinLimitAngle = 0;
-  float mfMaxLimitAngle = 0;
   float mfMaxAngleReached = 0;
   float mfMinAngleReached = 0;
-  bool mbStuckAtMin = false;
-  bool mbStuckAtMax = false;
-  bool mbStuck = false;
-  kes::tString mvCallbacks[eGameLeverAction_LastEnum];
-  kes::tString msMinSound;
-  kes::tString msMaxSound;
 
   // Both connections are held by name and looked up each time: the world deletes a broken joint,
   // with its controllers, and a map script may remove an entity.
@@ -124,9 +104,9 @@ class cGameWheel : public iGameEntity {
   float mfCtrlStart = 0;
 };
 
-class cEntityLoader_GameWheel : public iGameEntityLoader {
+class cEntityLoader_GameWheel : public iHingedEntityLoader {
  public:
-  using iGameEntityLoader::iGameEntityLoader;
+  using iHingedEntityLoader::iHingedEntityLoader;
 
   void AfterLoad(TiXmlElement* apRootElem, const kes::cMatrixf& a_mtxTransform, kes::cWorld3D* apWorld) override;
 };

@@ -118,8 +118,8 @@ class cInteractiveDriver : public kes::iUpdateable {
   }
   /// The player takes hold of the entity's moving body from a metre away, as the move state
   /// does, and lets go again; true when the player held it.
-  bool TakeHold(iGameEntity* apEntity) {
-    kes::iPhysicsBody* pBody = FirstMovingBody(apEntity);
+  bool TakeHold(iGameHingedEntity* apEntity) {
+    kes::iPhysicsBody* pBody = apEntity && apEntity->GetHinge() ? apEntity->GetHinge()->GetChildBody() : nullptr;
     if (pBody == nullptr) return false;
     entityrig::PlayerPicks(mpInit->mpPlayer, pBody, 1.0f);
     apEntity->PlayerInteract();
@@ -179,7 +179,7 @@ class cInteractiveDriver : public kes::iUpdateable {
       case 2: {  // the lever taken and pulled down
         auto* pLamp = Get<cGameLamp>("WorksLamp");
         mbLampOut = pLamp && !pLamp->IsLit() && !Get<cGameButton>("WorksButton")->IsOn();
-        mbLeverTaken = TakeHold(Entity("WorksLever"));
+        mbLeverTaken = TakeHold(Get<iGameHingedEntity>("WorksLever"));
         mView = kMachineView;
         mlSpinSteps = 0;
         return true;
@@ -196,7 +196,7 @@ class cInteractiveDriver : public kes::iUpdateable {
       case 4: {  // the gate swung open; the wheel taken and turned two whole turns
         kes::iPhysicsJoint* pGate = Joint("WorksGate_Hinge");
         mbGateOpen = pGate && std::fabs(pGate->GetAngle()) > 0.8f;
-        mbWheelTaken = TakeHold(Entity("WorksWheel"));
+        mbWheelTaken = TakeHold(Get<iGameHingedEntity>("WorksWheel"));
         mlSpinSteps = 0;
         return true;
       }
