@@ -29,10 +29,6 @@ class cStandInEntityLoader : public kes::cEntityLoader_Object {
     aClass(const kes::tString& asName, cInit* apInit) : cStandInEntityLoader(asName, apInit, aType) {} \
   };
 
-KES_STANDIN_ENTITY_LOADER(cEntityLoader_GameButton, eGameEntityType_Button)
-KES_STANDIN_ENTITY_LOADER(cEntityLoader_GameLever, eGameEntityType_Lever)
-KES_STANDIN_ENTITY_LOADER(cEntityLoader_GameWheel, eGameEntityType_Wheel)
-KES_STANDIN_ENTITY_LOADER(cEntityLoader_GameCamera, eGameEntityType_Camera)
 KES_STANDIN_ENTITY_LOADER(cEntityLoader_GameEnemy, eGameEntityType_Enemy)
 
 #undef KES_STANDIN_ENTITY_LOADER

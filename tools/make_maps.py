@@ -140,6 +140,7 @@ def warehouse():
     player_course(doc)
     warehouse_entities(doc)
     items_room(doc)
+    interactive_room(doc)
     return doc
 
 
@@ -203,6 +204,21 @@ def items_room(doc):
     doc.node(Node("_ref_door_ItemsCodeDoor", translate=(126, 0.02, 10.45)))
     area(doc, "script", "ItemsKeypad", (125.6, 1.2, 9.8), (0.4, 0.4, 0.3))
     doc.node(Node("_start_ItemsStart", translate=(120, 0.0, 7.5), rotate=[(0, 1, 0, 180)]))
+def interactive_room(doc):
+    """A works room apart from the others, reached only through its start position: a wall button
+    that switches the lamp above it, a lever that opens a gate, a wheel that raises a grate, and a
+    security camera sweeping the room from its south-east corner. Works x 70..86, z 0..12."""
+    room(doc, "Works", 70, 86, 0, 12, 3.5, ("floor_tiles", "wall_plaster", "ceiling_concrete"), {}, [])
+    doc.node(Node("WorksLight", translate=(78, 3.2, 7), scale=(12.0, 0.2, 0.0),
+                  instance=doc.light("works-light", "point", (0.55, 0.55, 0.5))))
+    doc.node(Node("_ref_button_WorksButton", translate=(72, 1.3, 0.0)))
+    doc.node(Node("_ref_lamp_WorksLamp", translate=(72, 3.5, 2.5)))
+    doc.node(Node("_ref_lever_WorksLever", translate=(76, 1.1, 0.0)))
+    doc.node(Node("_ref_gate_WorksGate", translate=(77.3, 0.03, 2.5)))
+    doc.node(Node("_ref_wheel_WorksWheel", translate=(81, 1.3, 0.0)))
+    doc.node(Node("_ref_grate_WorksGrate", translate=(84, 0.03, 2.5)))
+    doc.node(Node("_ref_security_camera_WorksCamera", translate=(85.5, 3.0, 11.5), rotate=[(0, 1, 0, 45)]))
+    doc.node(Node("_start_WorksStart", translate=(78.0, 0.9, 9.0)))
 
 
 def vault():
@@ -451,10 +467,30 @@ DUST_PS = """<ParticleSystem>
 """
 
 
+WORKS_KSC = """
+// The works room: the lever opens the gate at its far end; the camera tells when it sees the
+// player and when it calms down again.
+void WorksLeverMoved(string &in asLever, int alAction, int alState)
+{
+	if(alAction == 0 && alState == 1) ChangeJointController("WorksGate_Hinge", "Open");
+}
+
+void WorksCameraAlert(string &in asCamera)
+{
+	Print("Camera " + asCamera + " saw the player\\n");
+}
+
+void WorksCameraCalm(string &in asCamera)
+{
+	Print("Camera " + asCamera + " calmed down\\n");
+}
+"""
+
+
 def main(data_dir):
     maps = os.path.join(data_dir, "maps")
     write_text(os.path.join(maps, "map01_warehouse.dae"), warehouse().text())
-    write_text(os.path.join(maps, "map01_warehouse.ksc"), WAREHOUSE_KSC + ITEMS_KSC)
+    write_text(os.path.join(maps, "map01_warehouse.ksc"), WAREHOUSE_KSC + ITEMS_KSC + WORKS_KSC)
     write_text(os.path.join(maps, "map02_vault.dae"), vault().text())
     write_text(os.path.join(maps, "map02_vault.ksc"), VAULT_KSC)
     write_text(os.path.join(maps, "spot_shadow.lnt"), SPOT_SHADOW_LNT)
