@@ -177,7 +177,7 @@ def warehouse_entities(doc):
 
 def areas_room(doc):
     """One area of each of the kinds that act on what is inside them, in a closed room apart from
-    the others (x 90..110, z 0..14), each reached by its own start position facing it: a pool two
+    the others (x 90..110, z 0..14), each reached by its own start position facing it: a pool 3
     deep to swim in (its surface above the camera), a fire that hurts, a draught along +x, a
     socket on a pedestal with a fuse on the floor beside it, and a vent under a low duct that a
     jump slides the player into."""
@@ -189,7 +189,7 @@ def areas_room(doc):
                          ("w", (90.8, 0, 0.8), (91.0, 0.2, 7.2)), ("e", (97.0, 0, 0.8), (97.2, 0.2, 7.2))):
         doc.node(Node("areas_pool_rim_" + name, instance=doc.geometry("areas_pool_rim_" + name, box(lo, hi, 1.0),
                                                                       "metal_plate")))
-    area(doc, "liquid", "Pool", (94, 1.0, 4), (6.0, 2.0, 6.0))
+    area(doc, "liquid", "Pool", (94, 1.5, 4), (6.0, 3.0, 6.0))
     doc.node(Node("_start_AreasPool", translate=(94, 0.0, 9.0), rotate=[(0, 1, 0, 180)]))
     doc.node(Node("_ps_fire_AreasFire", translate=(100, 0.05, 3), scale=(1, 1, 1)))
     area(doc, "damage", "Fire", (100, 1.0, 3), (1.4, 2.0, 1.4))
