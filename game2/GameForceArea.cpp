@@ -59,7 +59,7 @@ void cGameForceArea::Update(float afTimeStep) {
     const bool bCharacter = pBody->GetCharacterBody() != nullptr;
     if (pEntity == nullptr) {
       if (pBody->GetMass() == 0 && !bCharacter) continue;
-      if (pBody->GetMass() > mfMaxMass && !bCharacter) continue;
+      if (pBody->GetMass() > mfMaxMass) continue;
     } else {
       if (!pEntity->IsActive()) continue;
       if (pBody->GetMass() == 0 && pEntity->GetType() != eGameEntityType_Enemy) continue;

@@ -154,7 +154,9 @@ void cGameStickArea::AttachBody(kes::iPhysicsBody* apBody) {
 }
 
 void cGameStickArea::DetachBody() {
-  if (mpAttachedBody == nullptr) return;
+  // A detach callback that detaches again finds the body on its way out.
+  if (mpAttachedBody == nullptr || mbDetaching) return;
+  mbDetaching = true;
   if (!msDetachFunction.empty()) RunScript(GetCallbackFunc(msDetachFunction, mpAttachedBody));
   kes::iPhysicsBody* pAreaBody = GetAreaBody(this);
   kes::cWorld3D* pWorld = GetCurrentWorld();
@@ -166,8 +168,7 @@ void cGameStickArea::DetachBody() {
     if (!msDetachPS.empty())
       pWorld->CreateParticleSystem("DetachPS", msDetachPS, kes::cVector3f(1, 1, 1), pAreaBody->GetWorldMatrix());
   }
-  // The detach callback may have run anything; the body is let go only once.
-  if (mpAttachedBody == nullptr) return;
+  mbDetaching = false;
   mpAttachedBody->SetGravity(true);
   mpAttachedBody->SetMass(mfAttachedBodyMass);
   mpAttachedBody->SetEnabled(true);

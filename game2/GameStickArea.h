@@ -97,6 +97,7 @@ class cGameStickArea : public iGameEntity {
   /// Not caught again until it has left the box.
   kes::iPhysicsBody* mpLastAttachedBody = nullptr;
   float mfSetMtxTime = 1;
+  bool mbDetaching = false;
   /// The held body's local matrix when it was caught.
   kes::cMatrixf m_mtxAttachStart = kes::cMatrixf::Identity;
 };

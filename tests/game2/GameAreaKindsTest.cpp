@@ -1,6 +1,6 @@
 // Damage, force, liquid, stick and vent areas on the real physics kit with the real player: what
 // each does to the bodies, entities and the player inside its box, and their records through a
-// map left and entered again.
+// save file into the map entered again.
 #include <doctest/doctest.h>
 
 #include <cmath>
@@ -23,6 +23,7 @@
 #include "scene/World3D.h"
 #include "sound/SoundEntity.h"
 #include "sound/SoundEntityData.h"
+#include "system/SerializeClass.h"
 #include "system/String.h"
 
 using kes::cMatrixf;
@@ -361,9 +362,12 @@ TEST_CASE("a stick area catches the last accepted body, poses it, holds it weigh
   pSocket->OnUpdate(kStep);
   CHECK(rig.Sounds("AttachSound").size() == 1);
 
+  // A detach callback that detaches again (as a script may) runs once.
   rig.mScript.mvCommands.clear();
+  rig.mScript.mOnRun = [&](const std::string&) { pSocket->DetachBody(); };
   pSocket->DetachBody();
   CHECK(rig.mScript.mvCommands == std::vector<std::string>{"FuseOut(\"Socket\",\"Fuse\")"});
+  rig.mScript.mOnRun = [&](const std::string&) { cGameStickArea::mbAllowAttachment = bAccept; };
   CHECK(pSocket->GetAttachedBody() == nullptr);
   CHECK(pFuse->GetMass() == doctest::Approx(3));
   CHECK(pFuse->GetGravity());
@@ -487,7 +491,7 @@ TEST_CASE("a vent slides a player who jumps into it to the bottom of its box; wa
   CHECK(rig.Player()->GetMoveState() == ePlayerMoveState_Walk);
 }
 
-TEST_CASE("each area kind's state comes back when its map is left and entered again") {
+TEST_CASE("each area kind's record goes through a save file and its state comes back in the map entered again") {
   cAreaRig rig;
   auto* pFire = rig.Area<cGameDamageArea>("damage", "Fire", cVector3f(1, 2, 1), cVector3f(0, 1, 0));
   pFire->SetDamage(4);
@@ -526,12 +530,16 @@ TEST_CASE("each area kind's state comes back when its map is left and entered ag
   const cVector3f vHalfWay = pFuse->GetBodies()[0]->GetWorldPosition();
   rig.mvEntities.clear();
 
-  cSavedWorld saved;
+  // Through a save file, as a save game carries the map.
+  cSavedWorld saved, read;
   rig.init.mpMapHandler->AddSaveData(&saved);
+  const kes::tWString sFile = kestest::W(kestest::MakeTempDir("area_records") + "/saved_world.xml");
+  REQUIRE(kes::cSerializeClass::SaveToFile(&saved, sFile, "SaveGame"));
+  REQUIRE(kes::cSerializeClass::LoadFromFile(&read, sFile));
   rig.Player()->OnWorldExit();
   rig.ChangeToNewMap();
   rig.Player()->OnWorldLoad();
-  rig.init.mpMapHandler->LoadSaveData(&saved);
+  rig.init.mpMapHandler->LoadSaveData(&read);
 
   cMapHandler* pMaps = rig.init.mpMapHandler;
   auto* pNewFire = dynamic_cast<cGameDamageArea*>(pMaps->GetGameEntity("Fire", false));
