@@ -1,24 +1,231 @@
 #include "GameStickArea.h"
 
+#include "GameAreaContents.h"
 #include "Init.h"
 #include "MapHandler.h"
-#include "StandInEntity.h"
+#include "Player.h"
+#include "PlayerState.h"
+#include "math/Math.h"
+#include "physics/CollideData.h"
+#include "physics/PhysicsBody.h"
+#include "physics/PhysicsWorld.h"
+#include "scene/World3D.h"
+#include "sound/SoundEntity.h"
+#include "system/Log.h"
 
-cGameStickArea::cGameStickArea(cInit* apInit, const kes::tString& asName, const kes::cVector3f& avSize,
-                               const kes::cMatrixf& a_mtxTransform)
-    : iGameEntity(apInit, asName), mvSize(avSize) {
+kBeginSerialize(cGameStickArea_SaveData, iGameEntity_SaveData)
+kSerializeVar(mvSize, kes::eSerializeType_Vector3f)
+kSerializeVar(msAttachFunction, kes::eSerializeType_String)
+kSerializeVar(msDetachFunction, kes::eSerializeType_String)
+kSerializeVar(msAttachSound, kes::eSerializeType_String)
+kSerializeVar(msDetachSound, kes::eSerializeType_String)
+kSerializeVar(msAttachPS, kes::eSerializeType_String)
+kSerializeVar(msDetachPS, kes::eSerializeType_String)
+kSerializeVar(mbCanDeatch, kes::eSerializeType_Bool)
+kSerializeVar(msAttachedBody, kes::eSerializeType_String)
+kSerializeVar(mfAttachedBodyMass, kes::eSerializeType_Float32)
+kSerializeVar(mfSetMtxTime, kes::eSerializeType_Float32)
+kSerializeVar(mbCheckCenterInArea, kes::eSerializeType_Bool)
+kSerializeVar(mfPoseTime, kes::eSerializeType_Float32)
+kEndSerialize()
+
+bool cGameStickArea::mbAllowAttachment = false;
+
+cGameStickArea::cGameStickArea(cInit* apInit, const kes::tString& asName) : iGameEntity(apInit, asName) {
   mType = eGameEntityType_StickArea;
-  m_mtxTransform = a_mtxTransform;
 }
 
 cGameStickArea::~cGameStickArea() {
   if (mpInit && mpInit->mpMapHandler) mpInit->mpMapHandler->RemoveStickArea(this);
 }
 
-iGameEntity_SaveData* cGameStickArea::CreateSaveData() { return new cStandInArea_SaveData(); }
+void cAreaLoader_GameStickArea::AfterCreate(iGameEntity* apEntity) {
+  mpInit->mpMapHandler->AddStickArea(static_cast<cGameStickArea*>(apEntity));
+}
+
+kes::tString cGameStickArea::GetCallbackFunc(const kes::tString& asFunc, kes::iPhysicsBody* apBody) const {
+  return asFunc + "(\"" + msName + "\",\"" + apBody->GetName() + "\")";
+}
+
+void cGameStickArea::Update(float afTimeStep) {
+  if (mpAttachedBody) {
+    if (mfSetMtxTime < 1) UpdatePose(afTimeStep);
+    return;
+  }
+  if (kes::iPhysicsBody* pBody = FindBodyToAttach()) AttachBody(pBody);
+}
+
+void cGameStickArea::UpdatePose(float afTimeStep) {
+  kes::iPhysicsBody* pAreaBody = GetAreaBody(this);
+  if (pAreaBody == nullptr) return;
+  // Not limited to 1: the step that reaches the pose may carry the body slightly beyond it.
+  auto advance = [&] { mfSetMtxTime = mfPoseTime > 0 ? mfSetMtxTime + afTimeStep / mfPoseTime : 1; };
+  const kes::cVector3f vAreaPos = pAreaBody->GetWorldPosition();
+  const kes::cVector3f vMassCentre = mpAttachedBody->GetMassCentre();
+  if (mbMoveBody && mbRotateBody) {
+    advance();
+    kes::cMatrixf mtxTarget = pAreaBody->GetWorldMatrix();
+    mtxTarget.SetTranslation(vAreaPos - vMassCentre);
+    mpAttachedBody->SetMatrix(kes::cMath::MatrixSlerp(mfSetMtxTime, m_mtxAttachStart, mtxTarget, true));
+  } else if (mbMoveBody) {
+    advance();
+    mpAttachedBody->SetPosition((vAreaPos - vMassCentre) * mfSetMtxTime +
+                                m_mtxAttachStart.GetTranslation() * (1 - mfSetMtxTime));
+  } else if (mbRotateBody) {
+    advance();
+    kes::cMatrixf mtxPose =
+        kes::cMath::MatrixSlerp(mfSetMtxTime, m_mtxAttachStart, pAreaBody->GetWorldMatrix(), true);
+    mtxPose.SetTranslation(mpAttachedBody->GetWorldPosition());
+    mpAttachedBody->SetMatrix(mtxPose);
+  } else {
+    mfSetMtxTime = 1;
+  }
+  if (mfSetMtxTime < 1) return;
+
+  kes::cWorld3D* pWorld = GetCurrentWorld();
+  if (pWorld == nullptr) return;
+  if (!msAttachSound.empty()) {
+    if (kes::cSoundEntity* pSound = pWorld->CreateSoundEntity("AttachSound", msAttachSound, true))
+      pSound->SetPosition(vAreaPos);
+  }
+  if (!msAttachPS.empty())
+    pWorld->CreateParticleSystem("AttachPS", msAttachPS, kes::cVector3f(1, 1, 1), pAreaBody->GetWorldMatrix());
+}
+
+kes::iPhysicsBody* cGameStickArea::FindBodyToAttach() {
+  kes::iPhysicsBody* pAreaBody = GetAreaBody(this);
+  kes::cWorld3D* pWorld = GetCurrentWorld();
+  kes::iPhysicsWorld* pPhysicsWorld = pWorld ? pWorld->GetPhysicsWorld() : nullptr;
+  if (pAreaBody == nullptr || pPhysicsWorld == nullptr) return nullptr;
+
+  kes::iPhysicsBody* pCandidate = nullptr;
+  kes::cCollideData collideData;
+  collideData.SetMaxSize(1);
+  kes::cPhysicsBodyIterator it = pPhysicsWorld->GetBodyIterator();
+  while (it.HasNext()) {
+    kes::iPhysicsBody* pBody = it.Next();
+    if (!pBody->IsActive() || !pBody->GetCollide() || pBody->GetMass() <= 0 || pBody->IsCharacter() ||
+        pBody->GetCharacterBody() != nullptr) {
+      continue;
+    }
+    const bool bInside =
+        mbCheckCenterInArea
+            ? kes::cMath::PointBVCollision(GetBodyMassCentre(pBody), *pAreaBody->GetBoundingVolume())
+            : kes::cMath::CheckCollisionBV(*pBody->GetBoundingVolume(), *pAreaBody->GetBoundingVolume());
+    if (!bInside) {
+      if (pBody == mpLastAttachedBody) mpLastAttachedBody = nullptr;
+      continue;
+    }
+    if (pBody == mpLastAttachedBody) continue;
+    if (!pPhysicsWorld->CheckShapeCollision(pAreaBody->GetShape(), pAreaBody->GetLocalMatrix(), pBody->GetShape(),
+                                            pBody->GetLocalMatrix(), collideData, 1)) {
+      continue;
+    }
+    if (msAttachFunction.empty()) {
+      pCandidate = pBody;
+      continue;
+    }
+    mbAllowAttachment = false;
+    RunScript(GetCallbackFunc(msAttachFunction, pBody));
+    if (mbAllowAttachment) pCandidate = pBody;
+  }
+  return pCandidate;
+}
+
+void cGameStickArea::AttachBody(kes::iPhysicsBody* apBody) {
+  if (mpAttachedBody || apBody == nullptr) return;
+  cPlayer* pPlayer = GetPlayer();
+  if (pPlayer && pPlayer->mpInteractBody == apBody) {
+    const ePlayerState state = pPlayer->GetState();
+    if (state == ePlayerState_Push || state == ePlayerState_Move || state == ePlayerState_Grab) {
+      const bool bFromInteractMode = pPlayer->GetStateData(state)->mPrevState == ePlayerState_InteractMode;
+      pPlayer->ChangeState(bFromInteractMode ? ePlayerState_InteractMode : ePlayerState_Normal);
+    }
+  }
+  m_mtxAttachStart = apBody->GetLocalMatrix();
+  mfSetMtxTime = 0;
+  apBody->SetLinearVelocity(kes::cVector3f(0, 0, 0));
+  apBody->SetAngularVelocity(kes::cVector3f(0, 0, 0));
+  apBody->SetGravity(false);
+  mfAttachedBodyMass = apBody->GetMass();
+  apBody->SetMass(0);
+  mpAttachedBody = apBody;
+  mpLastAttachedBody = apBody;
+}
+
+void cGameStickArea::DetachBody() {
+  // A detach callback that detaches again finds the body on its way out.
+  if (mpAttachedBody == nullptr || mbDetaching) return;
+  mbDetaching = true;
+  if (!msDetachFunction.empty()) RunScript(GetCallbackFunc(msDetachFunction, mpAttachedBody));
+  kes::iPhysicsBody* pAreaBody = GetAreaBody(this);
+  kes::cWorld3D* pWorld = GetCurrentWorld();
+  if (pWorld && pAreaBody) {
+    if (!msDetachSound.empty()) {
+      if (kes::cSoundEntity* pSound = pWorld->CreateSoundEntity("DetachSound", msDetachSound, true))
+        pSound->SetPosition(pAreaBody->GetWorldPosition());
+    }
+    if (!msDetachPS.empty())
+      pWorld->CreateParticleSystem("DetachPS", msDetachPS, kes::cVector3f(1, 1, 1), pAreaBody->GetWorldMatrix());
+  }
+  mbDetaching = false;
+  mpAttachedBody->SetGravity(true);
+  mpAttachedBody->SetMass(mfAttachedBodyMass);
+  mpAttachedBody->SetEnabled(true);
+  mpAttachedBody = nullptr;
+}
 
 void cGameStickArea::SaveToSaveData(iGameEntity_SaveData* apSaveData) {
   iGameEntity::SaveToSaveData(apSaveData);
-  apSaveData->msFileName = "";
-  if (auto* pData = dynamic_cast<cStandInArea_SaveData*>(apSaveData)) pData->mvSize = mvSize;
+  auto* pData = static_cast<cGameStickArea_SaveData*>(apSaveData);
+  pData->mvSize = GetAreaSize(this);
+  pData->msAttachFunction = msAttachFunction;
+  pData->msDetachFunction = msDetachFunction;
+  pData->msAttachSound = msAttachSound;
+  pData->msDetachSound = msDetachSound;
+  pData->msAttachPS = msAttachPS;
+  pData->msDetachPS = msDetachPS;
+  pData->mbCanDeatch = mbCanDeatch;
+  pData->msAttachedBody = mpAttachedBody ? mpAttachedBody->GetName() : "";
+  pData->mfAttachedBodyMass = mpAttachedBody ? mfAttachedBodyMass : 0;
+  pData->mfSetMtxTime = mfSetMtxTime;
+  pData->mbCheckCenterInArea = mbCheckCenterInArea;
+  pData->mfPoseTime = mfPoseTime;
+}
+
+void cGameStickArea::LoadFromSaveData(iGameEntity_SaveData* apSaveData) {
+  iGameEntity::LoadFromSaveData(apSaveData);
+  auto* pData = static_cast<cGameStickArea_SaveData*>(apSaveData);
+  msAttachFunction = pData->msAttachFunction;
+  msDetachFunction = pData->msDetachFunction;
+  msAttachSound = pData->msAttachSound;
+  msDetachSound = pData->msDetachSound;
+  msAttachPS = pData->msAttachPS;
+  msDetachPS = pData->msDetachPS;
+  mbCanDeatch = pData->mbCanDeatch;
+  mbCheckCenterInArea = pData->mbCheckCenterInArea;
+  mfPoseTime = pData->mfPoseTime;
+  mfSetMtxTime = pData->mfSetMtxTime;
+}
+
+void cGameStickArea::SetupSaveData(iGameEntity_SaveData* apSaveData) {
+  iGameEntity::SetupSaveData(apSaveData);
+  auto* pData = static_cast<cGameStickArea_SaveData*>(apSaveData);
+  if (pData->msAttachedBody.empty()) return;
+  kes::cWorld3D* pWorld = GetCurrentWorld();
+  kes::iPhysicsWorld* pPhysicsWorld = pWorld ? pWorld->GetPhysicsWorld() : nullptr;
+  kes::iPhysicsBody* pBody = pPhysicsWorld ? pPhysicsWorld->GetBody(pData->msAttachedBody) : nullptr;
+  if (pBody == nullptr) {
+    kes::Warning("Stick area '%s' could not find its held body '%s'; it is left empty\n", msName.c_str(),
+                 pData->msAttachedBody.c_str());
+    mfSetMtxTime = 1;
+    return;
+  }
+  mpAttachedBody = pBody;
+  mpLastAttachedBody = pBody;
+  mfAttachedBodyMass = pData->mfAttachedBodyMass;
+  // The start of the move is not saved: a body restored on its way goes on from where it is.
+  m_mtxAttachStart = pBody->GetLocalMatrix();
+  pBody->SetGravity(false);
+  pBody->SetMass(0);
 }

@@ -1,28 +1,112 @@
 #pragma once
-// Stand-in for a stick area until the areas' own module exists: an area of a size that holds
-// no body yet.
+// The stick area: a socket that catches a physics body brought into it, moves and turns the
+// body over a short time into the area's own pose and holds it there, weightless and still,
+// until a script or the player pulls it free. An attach callback can refuse each catch; sounds,
+// particle systems and callbacks mark attaching and detaching. The map handler lists the stick
+// areas so that others can ask which area holds a body.
 
-#include "GameEntity.h"
+#include "GameArea.h"
 
 namespace kes {
 class iPhysicsBody;
 }
 
+class cGameStickArea_SaveData : public iGameEntity_SaveData {
+  kSerializableClassInit(cGameStickArea_SaveData)
+ public:
+  kes::cVector3f mvSize{0, 0, 0};
+  kes::tString msAttachFunction;
+  kes::tString msDetachFunction;
+  kes::tString msAttachSound;
+  kes::tString msDetachSound;
+  kes::tString msAttachPS;
+  kes::tString msDetachPS;
+  bool mbCanDeatch = true;
+  /// Empty when no body is held.
+  kes::tString msAttachedBody;
+  float mfAttachedBodyMass = 0;
+  float mfSetMtxTime = 1;
+  bool mbCheckCenterInArea = true;
+  float mfPoseTime = 0.2f;
+};
+
 class cGameStickArea : public iGameEntity {
  public:
-  cGameStickArea(cInit* apInit, const kes::tString& asName, const kes::cVector3f& avSize,
-                 const kes::cMatrixf& a_mtxTransform);
+  cGameStickArea(cInit* apInit, const kes::tString& asName);
   /// Leaves the map handler's stick-area list.
   ~cGameStickArea() override;
 
+  /// Catches the body: the player lets go of it, it loses its velocity, gravity and mass and
+  /// starts moving into the pose. Nothing while a body is held.
+  void AttachBody(kes::iPhysicsBody* apBody);
+  /// Lets the held body go with the detach callback, sound and particle system; it gets its
+  /// gravity and mass back and is not caught again until it has left the box. Nothing while
+  /// empty.
+  void DetachBody();
   /// The body the area holds; null when none.
   kes::iPhysicsBody* GetAttachedBody() { return mpAttachedBody; }
-  const kes::cVector3f& GetSize() const { return mvSize; }
+  /// The player may pull the held body free: the pose is reached and detaching is allowed.
+  bool GetCanDeatch() const { return mfSetMtxTime >= 1 && mbCanDeatch; }
+  /// The script command of a callback: the function with the area's and the body's names.
+  kes::tString GetCallbackFunc(const kes::tString& asFunc, kes::iPhysicsBody* apBody) const;
+  /// The size of the area's box.
+  kes::cVector3f GetSize() { return GetAreaSize(this); }
 
-  iGameEntity_SaveData* CreateSaveData() override;
+  /// Set by the script function before asking the attach callback, which accepts the body by
+  /// setting it true.
+  static bool mbAllowAttachment;
+
+  /// Script functions run before a body is attached and when it is detached; empty for none.
+  kes::tString msAttachFunction;
+  kes::tString msDetachFunction;
+  /// Sound entity and particle system files played when the pose is reached and at detaching.
+  kes::tString msAttachSound;
+  kes::tString msDetachSound;
+  kes::tString msAttachPS;
+  kes::tString msDetachPS;
+  /// The body is moved to the area's position and turned to its orientation.
+  bool mbMoveBody = true;
+  bool mbRotateBody = true;
+  /// A body counts as inside only when its centre of mass is inside the box.
+  bool mbCheckCenterInArea = true;
+  /// Seconds the move into the pose takes; 0 or less: at once.
+  float mfPoseTime = 0.2f;
+  bool mbCanDeatch = true;
+
+  /// Progress of the move into the pose: from 0 up to 1 and a little above.
+  float GetSetMtxTime() const { return mfSetMtxTime; }
+
+  void Update(float afTimeStep) override;
+  void OnPostSceneDraw() override {}
+  void OnPlayerPick() override {}
+
+  iGameEntity_SaveData* CreateSaveData() override { return new cGameStickArea_SaveData(); }
   void SaveToSaveData(iGameEntity_SaveData* apSaveData) override;
+  void LoadFromSaveData(iGameEntity_SaveData* apSaveData) override;
+  /// Takes the held body back by name once every body of the map exists.
+  void SetupSaveData(iGameEntity_SaveData* apSaveData) override;
+
+ private:
+  /// One step of the held body's move into the pose, with the attach effects when it is reached.
+  void UpdatePose(float afTimeStep);
+  /// The last accepted body inside the box, or null; runs the attach callback for each.
+  kes::iPhysicsBody* FindBodyToAttach();
+
+  float mfAttachedBodyMass = 0;
+  kes::iPhysicsBody* mpAttachedBody = nullptr;
+  /// Not caught again until it has left the box.
+  kes::iPhysicsBody* mpLastAttachedBody = nullptr;
+  float mfSetMtxTime = 1;
+  bool mbDetaching = false;
+  /// The held body's local matrix when it was caught.
+  kes::cMatrixf m_mtxAttachStart = kes::cMatrixf::Identity;
+};
+
+class cAreaLoader_GameStickArea : public iGameAreaLoader {
+ public:
+  using iGameAreaLoader::iGameAreaLoader;
 
  protected:
-  kes::iPhysicsBody* mpAttachedBody = nullptr;
-  kes::cVector3f mvSize;
+  iGameEntity* CreateArea(const kes::tString& asName) override { return new cGameStickArea(mpInit, asName); }
+  void AfterCreate(iGameEntity* apEntity) override;
 };

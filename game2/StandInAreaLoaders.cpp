@@ -1,6 +1,5 @@
 #include "StandInAreaLoaders.h"
 
-#include "GameStickArea.h"
 #include "Init.h"
 #include "MapHandler.h"
 #include "StandInEntity.h"
@@ -13,12 +12,6 @@ kes::iEntity3D* cStandInAreaLoader::Load(const kes::tString& asName, const kes::
     kes::Error("No map handler to take area '%s'\n", asName.c_str());
     return nullptr;
   }
-  if (mType == eGameEntityType_StickArea) {
-    cGameStickArea* pArea = new cGameStickArea(mpInit, asName, avSize, a_mtxTransform);
-    mpInit->mpMapHandler->AddGameEntity(pArea);
-    mpInit->mpMapHandler->AddStickArea(pArea);
-  } else {
-    mpInit->mpMapHandler->AddGameEntity(new cStandInGameArea(mpInit, asName, mType, avSize, a_mtxTransform));
-  }
+  mpInit->mpMapHandler->AddGameEntity(new cStandInGameArea(mpInit, asName, mType, avSize, a_mtxTransform));
   return nullptr;
 }

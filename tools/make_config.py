@@ -265,7 +265,7 @@ def main(data_dir):
                       ("config/game.cfg", GAME_CFG),
                       ("config/startup.cfg", STARTUP_CFG),
                       ("config/english.lang", language_file()),
-                      ("materials.cfg", MATERIALS_CFG),
+                      ("materials.cfg", __import__("make_areas").materials(MATERIALS_CFG)),
                       ("scripts/global_script.ksc", GLOBAL_SCRIPT),
                       ("sounds/EnemySounds.dat", ENEMY_SOUNDS)):
         write_text(os.path.join(data_dir, rel), text)

@@ -24,6 +24,7 @@ import tempfile
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 
+import make_areas  # noqa: E402
 import make_config  # noqa: E402
 import make_effects  # noqa: E402
 import make_interactive  # noqa: E402
@@ -39,8 +40,8 @@ import make_screens  # noqa: E402
 import make_textures  # noqa: E402
 
 DATA = os.path.normpath(os.path.join(HERE, "..", "data"))
-GENERATORS = [make_textures, make_interface, make_models, make_interactive, make_items, make_maps, make_sounds, make_screens,
-              make_effects, make_notebook, make_shooter, make_menus, make_config]
+GENERATORS = [make_textures, make_interface, make_models, make_interactive, make_items, make_maps, make_sounds,
+              make_screens, make_effects, make_notebook, make_shooter, make_menus, make_areas, make_config]
 # Folders whose every file is generated here (a committed file that is not generated is stale).
 OWNED_FOLDERS = ["textures", "interface", "models", "entities", "maps", "particles", "sounds", "music",
                  "scripts", "config"]

@@ -141,6 +141,7 @@ def warehouse():
     warehouse_entities(doc)
     items_room(doc)
     interactive_room(doc)
+    areas_room(doc)
     return doc
 
 
@@ -219,6 +220,38 @@ def interactive_room(doc):
     doc.node(Node("_ref_grate_WorksGrate", translate=(84, 0.03, 2.5)))
     doc.node(Node("_ref_security_camera_WorksCamera", translate=(85.5, 3.0, 11.5), rotate=[(0, 1, 0, 45)]))
     doc.node(Node("_start_WorksStart", translate=(78.0, 0.9, 9.0)))
+def areas_room(doc):
+    """One area of each of the kinds that act on what is inside them, in a closed room apart from
+    the others (x 90..110, z 0..14), each reached by its own start position facing it: a pool 3
+    deep to swim in (its surface above the camera), a fire that hurts, a draught along +x, a
+    socket on a pedestal with a fuse on the floor beside it, and a vent under a low duct that a
+    jump slides the player into."""
+    room(doc, "Areas", 90, 110, 0, 14, 4.0, ("floor_tiles", "wall_plaster", "ceiling_concrete"), {}, [])
+    doc.node(Node("AreasLight", translate=(100, 3.6, 7), scale=(16.0, 0.3, 0.0),
+                  instance=doc.light("areas-light", "point", (0.9, 0.9, 0.85))))
+    # A low rim around the pool shows where it is; a step over it, not a wall.
+    for name, lo, hi in (("n", (91.0, 0, 0.8), (97.2, 0.2, 1.0)), ("s", (91.0, 0, 7.0), (97.2, 0.2, 7.2)),
+                         ("w", (90.8, 0, 0.8), (91.0, 0.2, 7.2)), ("e", (97.0, 0, 0.8), (97.2, 0.2, 7.2))):
+        doc.node(Node("areas_pool_rim_" + name, instance=doc.geometry("areas_pool_rim_" + name, box(lo, hi, 1.0),
+                                                                      "metal_plate")))
+    area(doc, "liquid", "Pool", (94, 1.5, 4), (6.0, 3.0, 6.0))
+    doc.node(Node("_start_AreasPool", translate=(94, 0.0, 9.0), rotate=[(0, 1, 0, 180)]))
+    doc.node(Node("_ps_fire_AreasFire", translate=(100, 0.05, 3), scale=(1, 1, 1)))
+    area(doc, "damage", "Fire", (100, 1.0, 3), (1.4, 2.0, 1.4))
+    doc.node(Node("_start_AreasFire", translate=(100, 0.0, 6.0), rotate=[(0, 1, 0, 180)]))
+    doc.node(Node("_area_force_Draught", translate=(106, 1.5, 3), rotate=[(0, 0, 1, -90)], scale=(3.0, 3.0, 3.0),
+                  instance=unit_cube(doc, "area_Draught")))
+    doc.node(Node("_start_AreasDraught", translate=(105, 0.0, 3.0), rotate=[(0, 1, 0, -90)]))
+    doc.node(Node("areas_pedestal", instance=doc.geometry("areas_pedestal", box((94.7, 0, 11.2), (95.3, 0.8, 11.8), 0.6),
+                                                          "metal_dark")))
+    area(doc, "stick", "Socket", (95, 1.05, 11.5), (0.4, 0.5, 0.4))
+    doc.node(Node("_ref_fuse_Fuse1", translate=(96.4, 0.1, 11.5)))
+    doc.node(Node("_start_AreasSocket", translate=(96.4, 0.0, 9.8), rotate=[(0, 1, 0, 180)]))
+    # The duct's mouth is 1.2 high: a crouching body fits under it, a standing one does not.
+    doc.node(Node("areas_duct", instance=doc.geometry("areas_duct", box((103.5, 1.2, 11.0), (106.5, 1.5, 14.0), 1.0),
+                                                      "metal_dark")))
+    area(doc, "vent", "Vent", (105, 0.6, 11.75), (1.6, 1.2, 2.5))
+    doc.node(Node("_start_AreasVent", translate=(105, 0.0, 10.1), rotate=[(0, 1, 0, 180)]))
 
 
 def vault():

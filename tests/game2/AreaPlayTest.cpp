@@ -1,0 +1,301 @@
+// The areas' room of the start map in the whole game, headless: the real root starts from a clean
+// user folder with the shipped data set, a new game is started from the main menu, and a driver in
+// the updater takes the player through the room: dropped into the pool it splashes and swims,
+// stood in the fire it is hurt, in the draught it is pushed along, the fuse brought to the socket
+// sticks there (its callback runs), and a jump into the vent slides it under the duct. A shot of
+// each is compared with its reference; the log's error lines are checked.
+#include <doctest/doctest.h>
+
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "GameDamageArea.h"
+#include "GameForceArea.h"
+#include "GameLiquidArea.h"
+#include "GameStickArea.h"
+#include "Init.h"
+#include "MapHandler.h"
+#include "PlayRig.h"
+#include "Player.h"
+#include "TestSupport.h"
+#include "game/Game.h"
+#include "game/Updater.h"
+#include "graphics/ParticleSystem3D.h"
+#include "math/Math.h"
+#include "physics/CharacterBody.h"
+#include "physics/PhysicsBody.h"
+#include "scene/Camera3D.h"
+#include "scene/Scene.h"
+#include "scene/World3D.h"
+#include "system/Script.h"
+
+using namespace playrig;
+
+namespace {
+
+const double kTimeOut = 40.0;
+const double kMinFrameSeconds = 1.0 / 15;
+const int kRandomSeed = 4321;
+/// Mean channel difference and share of pixels off that a shot may differ from its reference by.
+const double kMeanTolerance = 6.0;
+const double kOffPixelShare = 0.05;
+const float kPi = 3.14159265f;
+
+/// The map script, with the socket's attach callback answered here: it accepts the fuse as the
+/// map script would with AllowAttachment. Every other command goes to the map script.
+class cSocketScript : public kes::iScript {
+ public:
+  explicit cSocketScript(kes::iScript* apMapScript) : kes::iScript("areas_socket"), mpMapScript(apMapScript) {}
+  bool CreateFromFile(const kes::tString&) override { return true; }
+  int GetFuncHandle(const kes::tString& asFunc) override { return mpMapScript->GetFuncHandle(asFunc); }
+  void AddArg(const kes::tString& asArg) override { mpMapScript->AddArg(asArg); }
+  bool Run(const kes::tString& asCommand) override {
+    if (asCommand.rfind("FuseIn(", 0) != 0) return mpMapScript->Run(asCommand);
+    mvCommands.push_back(asCommand);
+    cGameStickArea::mbAllowAttachment = true;
+    return true;
+  }
+  bool Run(int alHandle) override { return mpMapScript->Run(alHandle); }
+  void ResumeStoppedRuns() override { mpMapScript->ResumeStoppedRuns(); }
+
+  kes::iScript* mpMapScript;
+  std::vector<std::string> mvCommands;
+};
+
+class cAreaDriver : public kes::iUpdateable {
+ public:
+  explicit cAreaDriver(cInit* apInit) : iUpdateable("AreaPlayDriver"), mpInit(apInit) {}
+
+  void Update(float) override {
+    if (!mStarter.Update(mpInit)) return;
+    kes::cGame* pGame = mpInit->mpGame;
+    const double t = PlayTime();
+    if (t >= kTimeOut) {
+      mbTimedOut = true;
+      Finish();
+      return;
+    }
+    kes::cWorld3D* pWorld = pGame->GetScene()->GetWorld3D();
+    if (pWorld && pWorld->GetParticleSystem("Splash")) mbSplashed = true;
+    if (msShot.empty() && t >= mfWaitUntil && RunPhase(t)) ++mlPhase;
+    // A shot that is due is drawn after this step, not after the steps a slow frame catches up on.
+    if (!msShot.empty() && t + pGame->GetStepSize() >= mfShotTime) pGame->ResetLogicTimer();
+  }
+
+  void OnPostGUIDraw() override {
+    if (!msShot.empty() && PlayTime() >= mfShotTime) {
+      mShots[msShot] = ReadBackBuffer();
+      msShot.clear();
+    }
+  }
+
+  void OnPostBufferSwap() override { mThrottle.Swapped(); }
+
+  cNewGameStarter mStarter;
+  std::map<std::string, tPixels> mShots;
+  bool mbTimedOut = false;
+  bool mbDone = false;
+  bool mbAllKinds = false;
+  bool mbSplashed = false;
+  bool mbSwam = false;
+  float mfHealthBefore = 0, mfHealthAfter = 0;
+  float mfDraughtFrom = 0, mfDraughtTo = 0;
+  bool mbStuck = false;
+  float mfPose = 0;
+  std::vector<std::string> mvSocketCommands;
+  kes::cVector3f mvVentFeet;
+  bool mbVentCrouched = false;
+
+ private:
+  iGameEntity* Entity(const char* asName) { return mpInit->mpMapHandler->GetGameEntity(asName, false); }
+  double PlayTime() const { return mpInit->mpGame->GetGameTime() - mStarter.StartTime(); }
+  void Wait(double afSeconds) { mfWaitUntil = PlayTime() + afSeconds; }
+  void Shot(const std::string& asName, double afIn) {
+    msShot = asName;
+    mfShotTime = PlayTime() + afIn;
+  }
+  kes::iCharacterBody* Body() { return mpInit->mpPlayer->GetCharacterBody(); }
+  /// The player's feet there, looking along the yaw and pitch (radians).
+  void Place(const kes::cVector3f& avFeet, float afYaw, float afPitch) {
+    Body()->SetFeetPosition(avFeet);
+    Body()->SetYaw(afYaw);
+    Body()->SetPitch(afPitch);
+    mpInit->mpPlayer->GetCamera()->SetYaw(afYaw);
+    mpInit->mpPlayer->GetCamera()->SetPitch(afPitch);
+  }
+
+  bool RunPhase(double t) {
+    (void)t;
+    switch (mlPhase) {
+      case 0: {  // the areas are set up as a map script would, and the fire is seeded
+        auto* pPool = dynamic_cast<cGameLiquidArea*>(Entity("Pool"));
+        auto* pFire = dynamic_cast<cGameDamageArea*>(Entity("Fire"));
+        auto* pDraught = dynamic_cast<cGameForceArea*>(Entity("Draught"));
+        auto* pSocket = dynamic_cast<cGameStickArea*>(Entity("Socket"));
+        mbAllKinds = pPool && pFire && pDraught && pSocket && Entity("Vent") && Entity("Fuse1");
+        if (!mbAllKinds) {
+          Finish();
+          return true;
+        }
+        pPool->SetPhysicsMaterial("Water");
+        pPool->SetColor(kes::cColor(0.1f, 0.3f, 0.35f));
+        pDraught->SetMaxForce(0);
+        pDraught->SetConstant(100);
+        pDraught->SetDestSpeed(4);
+        pSocket->msAttachFunction = "FuseIn";
+        kes::cWorld3D* pWorld = mpInit->mpGame->GetScene()->GetWorld3D();
+        mpScript = std::make_unique<cSocketScript>(pWorld->GetScript());
+        pWorld->SetScript(mpScript.get());
+        RestartFire(pWorld);
+        // Dropped into the pool from above its surface.
+        Place(kes::cVector3f(94, 3.1f, 5), 0, -0.2f);
+        Wait(1.5);
+        return true;
+      }
+      case 1:  // swimming, the view under the surface
+        mbSwam = mpInit->mpPlayer->IsUnderWater() && mpInit->mpPlayer->GetMoveState() == ePlayerMoveState_Swim;
+        Place(kes::cVector3f(94, 0.05f, 5), 0, -0.1f);
+        Shot("pool", 0.1);
+        return true;
+      case 2:  // into the fire, in good health again after the drop to the pool's floor
+        mpInit->mpPlayer->SetHealth(100);
+        Place(kes::cVector3f(100, 0, 6), 0, -0.3f);
+        mfHealthBefore = mpInit->mpPlayer->GetHealth();
+        Place(kes::cVector3f(100, 0, 3.9f), 0, -0.3f);
+        Wait(1.2);
+        return true;
+      case 3:
+        mfHealthAfter = mpInit->mpPlayer->GetHealth();
+        Place(kes::cVector3f(100, 0, 5.5f), 0, -0.35f);
+        Shot("fire", 0.1);
+        return true;
+      case 4:  // the draught pushes along +x
+        Place(kes::cVector3f(105, 0, 3), -kPi / 2, 0);
+        mfDraughtFrom = Body()->GetFeetPosition().x;
+        Wait(0.8);
+        return true;
+      case 5:
+        mfDraughtTo = Body()->GetFeetPosition().x;
+        // Looking back along the way it came.
+        Body()->SetYaw(kPi / 2);
+        mpInit->mpPlayer->GetCamera()->SetYaw(kPi / 2);
+        Shot("draught", 0.1);
+        return true;
+      case 6: {  // the fuse brought over the socket sticks
+        Place(kes::cVector3f(96.4f, 0, 10.2f), kPi * 0.8f, -0.35f);
+        iGameEntity* pFuse = Entity("Fuse1");
+        if (pFuse && !pFuse->GetBodies().empty()) {
+          pFuse->GetBodies()[0]->SetPosition(kes::cVector3f(95.05f, 1.1f, 11.45f));
+          pFuse->GetBodies()[0]->SetEnabled(true);
+        }
+        Wait(0.8);
+        return true;
+      }
+      case 7: {
+        auto* pSocket = dynamic_cast<cGameStickArea*>(Entity("Socket"));
+        iGameEntity* pFuse = Entity("Fuse1");
+        mbStuck = pSocket && pFuse && pSocket->GetAttachedBody() == pFuse->GetBodies()[0];
+        mfPose = pSocket ? pSocket->GetSetMtxTime() : 0;
+        mvSocketCommands = mpScript->mvCommands;
+        Shot("socket", 0.1);
+        return true;
+      }
+      case 8:  // before the vent, then a jump into it
+        Place(kes::cVector3f(105, 0, 10.4f), kPi, -0.1f);
+        Wait(0.4);
+        return true;
+      case 9:
+        mpInit->mpPlayer->Jump();
+        Wait(1.8);
+        return true;
+      case 10:
+        mvVentFeet = Body()->GetFeetPosition();
+        mbVentCrouched = mpInit->mpPlayer->GetMoveState() == ePlayerMoveState_Crouch;
+        Body()->SetYaw(0);
+        mpInit->mpPlayer->GetCamera()->SetYaw(0);
+        Shot("vent", 0.2);
+        return true;
+      case 11:
+        mbDone = true;
+        Finish();
+        return true;
+      default:
+        return false;
+    }
+  }
+
+  /// The game seeds its random numbers from the clock, and a particle system places its first
+  /// particles when it is made: seeded anew and made again, the fire burns as in the references.
+  static void RestartFire(kes::cWorld3D* apWorld) {
+    kes::cParticleSystem3D* pFire = apWorld->GetParticleSystem("AreasFire");
+    if (pFire == nullptr) return;
+    const kes::tString sType = pFire->GetDataName();
+    const kes::cVector3f vSize = pFire->GetDataSize();
+    const kes::cMatrixf mtx = pFire->GetWorldMatrix();
+    kes::cMath::Randomize(kRandomSeed);
+    apWorld->DestroyParticleSystem(pFire);
+    apWorld->CreateParticleSystem("AreasFire", sType, vSize, mtx);
+  }
+
+  void Finish() {
+    // The map script goes back before the map does, which owns it.
+    kes::cWorld3D* pWorld = mpInit->mpGame->GetScene()->GetWorld3D();
+    if (mpScript && pWorld && pWorld->GetScript() == mpScript.get()) pWorld->SetScript(mpScript->mpMapScript);
+    mpInit->mpGame->Exit();
+  }
+
+  cInit* mpInit;
+  int mlPhase = 0;
+  double mfWaitUntil = 0.5;
+  std::string msShot;
+  double mfShotTime = 0;
+  std::unique_ptr<cSocketScript> mpScript;
+  cFrameThrottle mThrottle{kMinFrameSeconds};
+};
+
+}  // namespace
+
+TEST_CASE("the areas' room: swimming, a fire that hurts, a draught, a fuse that sticks and a vent") {
+  const bool bUpdate = getenv("KES_UPDATE_REFERENCES") && std::string(getenv("KES_UPDATE_REFERENCES")) == "1";
+  cPlayRun run("areaplay_home");
+  cAreaDriver driver(run.Root());
+  const std::string sLog = run.Play(&driver);
+  REQUIRE_FALSE(sLog.empty());
+  CHECK(driver.mStarter.Failure() == "");
+  CHECK_FALSE(driver.mbTimedOut);
+  CHECK(driver.mbAllKinds);
+  CHECK(driver.mbDone);
+  for (const std::string& sLine : UnexpectedErrorLines(sLog, {})) FAIL_CHECK("unexpected error line: " << sLine);
+
+  CHECK(driver.mbSplashed);
+  CHECK(driver.mbSwam);
+  CHECK(driver.mfHealthAfter < driver.mfHealthBefore);
+  INFO("draught from x " << driver.mfDraughtFrom << " to " << driver.mfDraughtTo);
+  CHECK(driver.mfDraughtTo - driver.mfDraughtFrom > 0.3f);
+  CHECK(driver.mbStuck);
+  CHECK(driver.mfPose >= 1);
+  CHECK(driver.mvSocketCommands == std::vector<std::string>{"FuseIn(\"Socket\",\"Fuse1\")"});
+  INFO("vent feet " << driver.mvVentFeet.x << " " << driver.mvVentFeet.y << " " << driver.mvVentFeet.z);
+  CHECK(driver.mbVentCrouched);
+  CHECK(driver.mvVentFeet.z > 11.3f);
+
+  for (const std::string sShot : {"pool", "fire", "draught", "socket", "vent"}) {
+    INFO("shot " << sShot);
+    REQUIRE(driver.mShots.count(sShot));
+    const tPixels vSmall = Downscale(driver.mShots[sShot]);
+    const std::string sReference = kestest::DataPath("areaplay/" + sShot + ".png");
+    if (bUpdate) {
+      CHECK(SavePNG(sReference, vSmall, kShotW, kShotH));
+      continue;
+    }
+    const tPixels vReference = LoadPNG(sReference, kShotW, kShotH);
+    REQUIRE_MESSAGE(!vReference.empty(), "missing reference " << sReference);
+    const cImageDiff diff = Compare(vSmall, vReference);
+    INFO("mean difference " << diff.mfMean << ", pixels off " << diff.mfOffShare * 100 << "%");
+    CHECK(diff.mfMean <= kMeanTolerance);
+    CHECK(diff.mfOffShare <= kOffPixelShare);
+  }
+}
