@@ -25,15 +25,6 @@ kes::cVector3f NormalisedOrAsIs(const kes::cVector3f& avV) {
   return fLength > 1e-8f ? avV / fLength : avV;
 }
 
-/// The push over the mass range: afMaxImpulse up to afMinMass, nothing above afMaxMass, a
-/// straight line between (an empty range leaves only the two outer cases).
-float ImpulseByMass(float afMass, float afMinMass, float afMaxMass, float afMinImpulse, float afMaxImpulse) {
-  if (afMass > afMaxMass) return 0;
-  if (afMass <= afMinMass) return afMaxImpulse;
-  const float fT = (afMass - afMinMass) / (afMaxMass - afMinMass);
-  return (1 - fT) * afMaxImpulse + fT * afMinImpulse;
-}
-
 /// Where on the way from the centre to the rim a point lies: 1 at the centre, 0 at the rim,
 /// below 0 beyond it. A splash without size has only its centre.
 float SplashFalloff(float afDist, float afRadius) {
@@ -53,6 +44,14 @@ std::vector<kes::iPhysicsBody*> CopyBodies(kes::iPhysicsWorld* apWorld) {
 }
 
 }  // namespace
+
+float ImpulseByMass(float afMass, float afMinMass, float afMaxMass, float afMinImpulse, float afMaxImpulse) {
+  if (afMass > afMaxMass) return 0;
+  if (afMass <= afMinMass) return afMaxImpulse;
+  // An empty mass range never gets here: every mass is above its top or at its bottom.
+  const float fT = (afMass - afMinMass) / (afMaxMass - afMinMass);
+  return (1 - fT) * afMaxImpulse + fT * afMinImpulse;
+}
 
 //---------------------------------------------------------------------------------------
 

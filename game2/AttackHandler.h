@@ -26,6 +26,10 @@ enum eAttackTargetFlag : unsigned {
   eAttackTargetFlag_Body = 4,
 };
 
+/// The push a body of mass afMass gets: afMaxImpulse up to afMinMass, nothing above afMaxMass,
+/// a straight line between.
+float ImpulseByMass(float afMass, float afMinMass, float afMaxMass, float afMinImpulse, float afMaxImpulse);
+
 /// Finds the nearest body along a ray that collides, skipping one body and, on request,
 /// characters; keeps going to the ray's end so that the kit's hit order does not matter.
 class cAttackRayCallback : public kes::iPhysicsRayCallback {

@@ -1,0 +1,49 @@
+#pragma once
+// A throwable item held in the hands: holding the attack button charges it toward its charge
+// pose, releasing throws a new object from its entity file with an impulse by the charge. The
+// item's count falls with each throw; the last one puts the model away.
+
+#include "HudModel.h"
+
+class cInventoryItem;
+
+class cHudModel_Throw : public iHudModel {
+ public:
+  /// asFile: the ".hud" file, named in load errors.
+  explicit cHudModel_Throw(const kes::tString& asFile = "");
+
+  void LoadData(TiXmlElement* apRoot) override;
+  void ResetExtraData() override;
+  bool UpdatePoseMatrix(kes::cMatrixf& a_mtxPose, float afTimeStep) override;
+
+  /// Button up, no charge.
+  void OnStart();
+  void OnAttackDown();
+  /// The throw, when the button was held.
+  void OnAttackUp();
+
+  /// The inventory item the throws use up.
+  void SetItem(cInventoryItem* apItem) { mpItem = apItem; }
+  cInventoryItem* GetItem() const { return mpItem; }
+  float GetChargeCount() const { return mfChargeCount; }
+  bool IsButtonDown() const { return mbButtonDown; }
+  /// The impulse a throw at charge afCharge gives.
+  float ImpulseAtCharge(float afCharge) const { return (1 - afCharge) * mfMinImpulse + afCharge * mfMaxImpulse; }
+
+  cHudModelPose mChargePose;
+  float mfChargeTime = 0;  // seconds to full charge
+  float mfMinImpulse = 0;
+  float mfMaxImpulse = 0;
+  /// In units of the equip time: the model waits this long at its unequip pose after a throw.
+  float mfReloadTime = 0;
+  kes::cVector3f mvTorque = kes::cVector3f(0, 0, 0);
+  kes::tString msChargeSound;
+  kes::tString msThrowSound;
+  kes::tString msThrowEntity;
+
+ private:
+  kes::tString msFile;
+  bool mbButtonDown = false;
+  float mfChargeCount = 0;
+  cInventoryItem* mpItem = nullptr;
+};
