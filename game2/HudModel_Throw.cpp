@@ -1,7 +1,6 @@
 #include "HudModel_Throw.h"
 
 #include <algorithm>
-#include <tinyxml.h>
 
 #include "GameEntity.h"
 #include "Init.h"
@@ -21,22 +20,7 @@
 
 cHudModel_Throw::cHudModel_Throw(const kes::tString& asFile) : iHudModel(ePlayerHandType_Throw), msFile(asFile) {}
 
-void cHudModel_Throw::LoadData(TiXmlElement* apRoot) {
-  TiXmlElement* pThrow = apRoot->FirstChildElement("THROW");
-  if (pThrow == nullptr) {
-    kes::Error("Couldn't load THROW element from XML document '%s'\n", msFile.c_str());
-    return;
-  }
-  mChargePose = GetPoseFromElem("ChargePose", pThrow);
-  mfChargeTime = kes::cString::ToFloat(pThrow->Attribute("ChargeTime"), 0);
-  mfMinImpulse = kes::cString::ToFloat(pThrow->Attribute("MinImpulse"), 0);
-  mfMaxImpulse = kes::cString::ToFloat(pThrow->Attribute("MaxImpulse"), 0);
-  mfReloadTime = kes::cString::ToFloat(pThrow->Attribute("ReloadTime"), 0);
-  mvTorque = kes::cString::ToVector3f(pThrow->Attribute("Torque"), kes::cVector3f(0, 0, 0));
-  msThrowEntity = kes::cString::ToString(pThrow->Attribute("ThrowEntity"), "");
-  msChargeSound = kes::cString::ToString(pThrow->Attribute("ChargeSound"), "");
-  msThrowSound = kes::cString::ToString(pThrow->Attribute("ThrowSound"), "");
-}
+void cHudModel_Throw::LoadData(TiXmlElement* apRoot) { ReadThrowElement(apRoot, msFile, mThrow); }
 
 void cHudModel_Throw::ResetExtraData() { OnStart(); }
 
@@ -48,53 +32,53 @@ void cHudModel_Throw::OnStart() {
 void cHudModel_Throw::OnAttackDown() {
   if (mState != eHudModelState_Idle) return;
   mbButtonDown = true;
-  PlaySound(msChargeSound);
+  PlaySound(mThrow.msChargeSound);
 }
 
 bool cHudModel_Throw::UpdatePoseMatrix(kes::cMatrixf& a_mtxPose, float afTimeStep) {
   if (mbButtonDown) {
     // No charge time: full charge at once, never a division by zero.
-    mfChargeCount = mfChargeTime > 0 ? std::min(1.0f, mfChargeCount + afTimeStep / mfChargeTime) : 1.0f;
+    mfChargeCount = mThrow.mfChargeTime > 0 ? std::min(1.0f, mfChargeCount + afTimeStep / mThrow.mfChargeTime) : 1.0f;
   } else {
     mfChargeCount = std::max(0.0f, mfChargeCount - 4 * afTimeStep);
   }
-  a_mtxPose = kes::cMath::MatrixSlerp(mfChargeCount, mEquipPose.ToMatrix(), mChargePose.ToMatrix(), true);
+  a_mtxPose = kes::cMath::MatrixSlerp(mfChargeCount, mEquipPose.ToMatrix(), mThrow.mChargePose.ToMatrix(), true);
   return true;
 }
 
 void cHudModel_Throw::OnAttackUp() {
   if (!mbButtonDown) return;
   mbButtonDown = false;
-  PlaySound(msThrowSound);
+  PlaySound(mThrow.msThrowSound);
 
   cPlayer* pPlayer = mpInit ? mpInit->mpPlayer : nullptr;
   kes::cCamera3D* pCamera = pPlayer ? pPlayer->GetCamera() : nullptr;
   kes::cWorld3D* pWorld = mpInit && mpInit->mpGame ? mpInit->mpGame->GetScene()->GetWorld3D() : nullptr;
-  if (pCamera && pWorld && !msThrowEntity.empty()) {
+  if (pCamera && pWorld && !mThrow.msThrowEntity.empty()) {
     kes::cMatrixf mtxRotation = kes::cMath::MatrixRotate(
         kes::cVector3f(pCamera->GetPitch(), pCamera->GetYaw(), pCamera->GetRoll()), kes::eEulerRotationOrder_XYZ);
     kes::cMatrixf mtxThrow = mtxRotation;
     mtxThrow.SetTranslation(pCamera->GetPosition());
     iGameEntity* pBefore = mpInit->mpMapHandler ? mpInit->mpMapHandler->GetLatestEntity() : nullptr;
-    if (pWorld->CreateEntity("Throw", mtxThrow, msThrowEntity, true)) {
+    if (pWorld->CreateEntity("Throw", mtxThrow, mThrow.msThrowEntity, true)) {
       // Only an entity registered by this creation is the thrown object.
       iGameEntity* pEntity = mpInit->mpMapHandler ? mpInit->mpMapHandler->GetLatestEntity() : nullptr;
       if (pEntity && pEntity != pBefore) {
         const float fImpulse = ImpulseAtCharge(mfChargeCount);
-        const kes::cVector3f vTorque = kes::cMath::MatrixMul(mtxRotation, mvTorque);
+        const kes::cVector3f vTorque = kes::cMath::MatrixMul(mtxRotation, mThrow.mvTorque);
         for (kes::iPhysicsBody* pBody : pEntity->GetBodies()) {
           pBody->AddImpulse(pCamera->GetForward() * fImpulse);
           pBody->AddTorque(vTorque);
         }
       } else {
-        kes::Warning("Thrown entity file '%s' made no game entity\n", msThrowEntity.c_str());
+        kes::Warning("Thrown entity file '%s' made no game entity\n", mThrow.msThrowEntity.c_str());
       }
     }
   }
 
   if (pPlayer) pPlayer->GetHidden()->UnHide();
   mfChargeCount = 0;
-  mfTime = -mfReloadTime;
+  mfTime = -mThrow.mfReloadTime;
   mState = eHudModelState_Equipping;
 
   if (mpItem == nullptr) return;

@@ -4,6 +4,7 @@
 // item's count falls with each throw; the last one puts the model away.
 
 #include "HudModel.h"
+#include "HudModelWeaponFile.h"
 
 class cInventoryItem;
 
@@ -28,18 +29,9 @@ class cHudModel_Throw : public iHudModel {
   float GetChargeCount() const { return mfChargeCount; }
   bool IsButtonDown() const { return mbButtonDown; }
   /// The impulse a throw at charge afCharge gives.
-  float ImpulseAtCharge(float afCharge) const { return (1 - afCharge) * mfMinImpulse + afCharge * mfMaxImpulse; }
+  float ImpulseAtCharge(float afCharge) const { return (1 - afCharge) * mThrow.mfMinImpulse + afCharge * mThrow.mfMaxImpulse; }
 
-  cHudModelPose mChargePose;
-  float mfChargeTime = 0;  // seconds to full charge
-  float mfMinImpulse = 0;
-  float mfMaxImpulse = 0;
-  /// In units of the equip time: the model waits this long at its unequip pose after a throw.
-  float mfReloadTime = 0;
-  kes::cVector3f mvTorque = kes::cVector3f(0, 0, 0);
-  kes::tString msChargeSound;
-  kes::tString msThrowSound;
-  kes::tString msThrowEntity;
+  cHudModelThrowData mThrow;
 
  private:
   kes::tString msFile;

@@ -1,7 +1,6 @@
 #include "HudModel_WeaponMelee.h"
 
 #include <set>
-#include <tinyxml.h>
 
 #include "GameEnemy.h"
 #include "GameEntity.h"
@@ -36,16 +35,6 @@ constexpr float kReturnSpeed = 2;
 /// Squared distances start from here when looking for the nearest hit.
 constexpr float kFarSqr = 9999;
 
-float Attr(TiXmlElement* apElem, const char* asName) { return kes::cString::ToFloat(apElem->Attribute(asName), 0); }
-
-kes::cVector3f Attr3(TiXmlElement* apElem, const char* asName) {
-  return kes::cString::ToVector3f(apElem->Attribute(asName), kes::cVector3f(0, 0, 0));
-}
-
-kes::tString AttrText(TiXmlElement* apElem, const char* asName) {
-  return kes::cString::ToString(apElem->Attribute(asName), "");
-}
-
 kes::cWorld3D* CurrentWorld(cInit* apInit) {
   return apInit && apInit->mpGame ? apInit->mpGame->GetScene()->GetWorld3D() : nullptr;
 }
@@ -58,44 +47,7 @@ cHudModel_WeaponMelee::cHudModel_WeaponMelee(const kes::tString& asFile)
 }
 
 void cHudModel_WeaponMelee::LoadData(TiXmlElement* apRoot) {
-  TiXmlElement* pMelee = apRoot->FirstChildElement("MELEE");
-  if (pMelee == nullptr) {
-    kes::Error("Couldn't load MELEE element from XML document '%s'\n", msFile.c_str());
-    return;
-  }
-  mbDrawDebug = kes::cString::ToBool(pMelee->Attribute("DrawDebug"), false);
-
-  for (TiXmlElement* pElem = apRoot->FirstChildElement("ATTACK"); pElem; pElem = pElem->NextSiblingElement("ATTACK")) {
-    cMeleeWeaponAttack attack;
-    attack.mStartPose = GetPoseFromElem("StartPose", pElem);
-    attack.mEndPose = GetPoseFromElem("EndPose", pElem);
-    attack.mfAttackLength = Attr(pElem, "AttackLength");
-    attack.mfChargeLength = Attr(pElem, "ChargeLength");
-    attack.mfTimeOfAttack = Attr(pElem, "TimeOfAttack");
-    attack.mfMaxImpulse = Attr(pElem, "MaxImpulse");
-    attack.mfMinImpulse = Attr(pElem, "MinImpulse");
-    attack.mfMinMass = Attr(pElem, "MinMass");
-    attack.mfMaxMass = Attr(pElem, "MaxMass");
-    attack.mfMinDamage = Attr(pElem, "MinDamage");
-    attack.mfMaxDamage = Attr(pElem, "MaxDamage");
-    attack.msSwingSound = AttrText(pElem, "SwingSound");
-    attack.msChargeSound = AttrText(pElem, "ChargeSound");
-    attack.msHitSound = AttrText(pElem, "HitSound");
-    attack.mvSpinMul = Attr3(pElem, "SpinMul");
-    attack.mfDamageRange = Attr(pElem, "DamageRange");
-    attack.mvDamageSize = Attr3(pElem, "DamageSize");
-    attack.mfAttackRange = Attr(pElem, "AttackRange");
-    attack.mfAttackSpeed = Attr(pElem, "AttackSpeed");
-    attack.mlAttackStrength = kes::cString::ToInt(pElem->Attribute("AttackStrength"), 0);
-    attack.msHitPS = AttrText(pElem, "HitPS");
-    attack.mlHitPSPrio = kes::cString::ToInt(pElem->Attribute("HitPSPrio"), 0);
-
-    const kes::cVector3f& vSize = attack.mvDamageSize;
-    const float fSide = std::max(vSize.x, std::max(vSize.y, vSize.z)) * 1.41421f;
-    attack.mBV.SetSize(kes::cVector3f(fSide, fSide, fSide));
-    mvAttacks.push_back(attack);
-  }
-  if (mvAttacks.empty()) kes::Warning("Melee weapon '%s' in '%s' has no ATTACK\n", msName.c_str(), msFile.c_str());
+  ReadMeleeElements(apRoot, msFile, mbDrawDebug, mvAttacks);
 }
 
 void cHudModel_WeaponMelee::ResetExtraData() {

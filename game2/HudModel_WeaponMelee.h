@@ -7,10 +7,9 @@
 
 #include "AttackHandler.h"
 #include "HudModel.h"
-#include "math/BoundingVolume.h"
+#include "HudModelWeaponFile.h"
 
 namespace kes {
-class iCollideShape;
 class iPhysicsBody;
 }  // namespace kes
 
@@ -21,37 +20,6 @@ enum eMeleeSwingState {
   eMeleeSwingState_Charged = 3,
   eMeleeSwingState_Swinging = 4,
   eMeleeSwingState_Returning = 5,
-};
-
-/// One ATTACK element of the weapon's ".hud" file.
-struct cMeleeWeaponAttack {
-  cHudModelPose mStartPose;
-  cHudModelPose mEndPose;
-  float mfAttackLength = 0;  // seconds
-  float mfChargeLength = 0;  // seconds
-  float mfTimeOfAttack = 0;  // swing progress of the hit test
-  float mfMaxImpulse = 0;
-  float mfMinImpulse = 0;
-  float mfMinMass = 0;
-  float mfMaxMass = 0;
-  float mfMinDamage = 0;
-  float mfMaxDamage = 0;
-  kes::cVector3f mvSpinMul = kes::cVector3f(0, 0, 0);
-  float mfDamageRange = 0;
-  kes::cVector3f mvDamageSize = kes::cVector3f(0, 0, 0);
-  float mfAttackRange = 0;
-  float mfAttackSpeed = 0;
-  int mlAttackStrength = 0;
-  kes::tString msHitPS;
-  int mlHitPSPrio = 0;
-  kes::tString msSwingSound;
-  kes::tString msChargeSound;
-  kes::tString msHitSound;
-
-  /// The hit box; null while the weapon is out of the world.
-  kes::iCollideShape* mpCollider = nullptr;
-  /// A cube that holds the hit box however it is turned.
-  kes::cBoundingVolume mBV;
 };
 
 class cHudModel_WeaponMelee : public iHudModel {

@@ -194,7 +194,7 @@ TEST_CASE("a throw pushes the thrown object by its charge and the last one puts 
     auto* pRock = dynamic_cast<cHudModel_Throw*>(rig.Hands()->GetModel("Rock"));
     REQUIRE(pRock != nullptr);
     REQUIRE(pRock->mState == eHudModelState_Idle);
-    CHECK(pRock->mfChargeTime == doctest::Approx(0.8f));
+    CHECK(pRock->mThrow.mfChargeTime == doctest::Approx(0.8f));
 
     pRock->OnAttackDown();
     rig.Step(c.mlChargeSteps);
@@ -257,7 +257,7 @@ TEST_CASE("hud files of the weapon kinds without their elements or times: a line
       {"melee without MELEE", "<H><MAIN Type=\"weaponmelee\" Name=\"A\" EquipTime=\"0\"/><ATTACK/></H>",
        "Couldn't load MELEE element from XML document 'weapon_bad.hud'"},
       {"melee without attacks", "<H><MAIN Type=\"weaponmelee\" Name=\"A\" EquipTime=\"0\"/><MELEE/></H>",
-       "Melee weapon 'A' in 'weapon_bad.hud' has no ATTACK"},
+       "Melee weapon in 'weapon_bad.hud' has no ATTACK"},
       {"throw without THROW", "<H><MAIN Type=\"throw\" Name=\"A\" EquipTime=\"0\"/></H>",
        "Couldn't load THROW element from XML document 'weapon_bad.hud'"},
       {"melee with zero times", "<H><MAIN Type=\"weaponmelee\" Name=\"A\" EquipTime=\"0\"/><MELEE/><ATTACK/></H>", ""},
