@@ -67,7 +67,11 @@ void iPlayerState_HeldItem::PutAway(iHudModel* apModel) {
 }
 
 iHudModel* iPlayerState_HeldItem::HeldModel(int alKind) {
-  iHudModel* pModel = mpInit->mpPlayerHands ? mpInit->mpPlayerHands->GetCurrentModel(1) : nullptr;
+  cPlayerHands* pHands = mpInit->mpPlayerHands;
+  iHudModel* pModel = pHands ? pHands->GetCurrentModel(1) : nullptr;
+  // While another model is put away, the one to follow it is the one being equipped.
+  if (pModel && pModel->mState == eHudModelState_Unequipping && !pModel->msNextModel.empty())
+    pModel = pHands->GetModel(pModel->msNextModel);
   return pModel && pModel->mType == alKind ? pModel : nullptr;
 }
 

@@ -26,7 +26,7 @@ class iPlayerState_HeldItem : public iPlayerState {
   void ExaminePicked();
   /// Puts away slot 1 when it holds apModel.
   void PutAway(iHudModel* apModel);
-  /// The model in hand slot 1 when it is of the kind, else null.
+  /// The model in hand slot 1 (or the one to follow it there) when it is of the kind, else null.
   iHudModel* HeldModel(int alKind);
 };
 

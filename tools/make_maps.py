@@ -178,8 +178,8 @@ def weapons_room(doc):
     doc.node(Node("_ref_item_crowbar_WeaponsCrowbar", translate=(58.8, 0.05, 5.0)))
     doc.node(Node("_ref_item_rock_WeaponsRock", translate=(58.8, 0.05, 5.6)))
     doc.node(Node("_ref_vase_WeaponsVase", translate=(59.6, 0.21, 5.0)))
-    doc.node(Node("_ref_crate_WeaponsTarget1", translate=(64.0, 0.36, 5.0)))
-    doc.node(Node("_ref_crate_WeaponsTarget2", translate=(64.0, 1.07, 5.0), rotate=[(0, 1, 0, 30)]))
+    doc.node(Node("_ref_crate_WeaponsTarget1", translate=(61.0, 0.36, 5.0)))
+    doc.node(Node("_ref_crate_WeaponsTarget2", translate=(61.0, 1.07, 5.0), rotate=[(0, 1, 0, 30)]))
 
 
 def warehouse_entities(doc):

@@ -17,14 +17,15 @@ sys.path.insert(0, HERE)
 from make_models import write_text  # noqa: E402
 
 MAIN = ('  <MAIN Type="{kind}" Name="{name}" ModelFile="hud_{model}.dae" EquipTime="0.3" UnequipTime="0.3"\n'
-        '        EquipPose_Pos="0.22 -0.22 -0.3" EquipPose_Rot="0 0 0" UnequipPose_Pos="0.22 -0.6 -0.3"\n'
-        '        UnequipPose_Rot="-40 0 0" />\n')
+        '        EquipPose_Pos="0.22 -0.25 0.4" EquipPose_Rot="-30 0 0" UnequipPose_Pos="0.22 -0.7 0.4"\n'
+        '        UnequipPose_Rot="-70 0 0" />\n')
 
-# Wind-up pose, end pose (position, degrees) and the gesture's spin for the three swings.
+# Wind-up pose, end pose (position in camera space, x right, y up, z forward; degrees) and the
+# gesture's spin for the three swings.
 SWINGS = [
-    (("0.45 -0.1 -0.3", "0 -60 30"), ("-0.3 -0.25 -0.4", "0 40 -30"), "0 -1 0"),
-    (("-0.2 -0.1 -0.3", "0 60 -30"), ("0.45 -0.25 -0.4", "0 -40 30"), "0 1 0"),
-    (("0.15 0.15 -0.3", "-60 0 0"), ("0.15 -0.45 -0.4", "50 0 0"), "1 0 0"),
+    (("0.22 -0.12 0.4", "-35 -25 20"), ("-0.3 -0.25 0.5", "-20 40 -30"), "0 -1 0"),
+    (("-0.25 -0.05 0.35", "-20 50 -30"), ("0.4 -0.25 0.5", "-20 -40 30"), "0 1 0"),
+    (("0.15 0.15 0.3", "-70 0 0"), ("0.15 -0.4 0.5", "20 0 0"), "1 0 0"),
 ]
 
 ATTACK = ('  <ATTACK StartPose_Pos="{start[0]}" StartPose_Rot="{start[1]}" EndPose_Pos="{end[0]}" '
@@ -34,7 +35,7 @@ ATTACK = ('  <ATTACK StartPose_Pos="{start[0]}" StartPose_Rot="{start[1]}" EndPo
           '          DamageRange="0.9" DamageSize="0.8 0.8 0.8" AttackRange="1.6" AttackSpeed="4"\n'
           '          HitPS="" HitPSPrio="0" SwingSound="" ChargeSound="" HitSound="impact_metal" />\n')
 
-THROW = ('  <THROW ChargePose_Pos="0.3 -0.1 -0.05" ChargePose_Rot="-30 0 0" ChargeTime="0.8" MinImpulse="2"\n'
+THROW = ('  <THROW ChargePose_Pos="0.3 -0.1 0.2" ChargePose_Rot="-30 0 0" ChargeTime="0.8" MinImpulse="2"\n'
          '         MaxImpulse="9" ReloadTime="1" Torque="2 0 1" ThrowEntity="item_rock_thrown.ent"\n'
          '         ChargeSound="" ThrowSound="" />\n')
 
