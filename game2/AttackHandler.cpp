@@ -119,19 +119,23 @@ kes::iPhysicsBody* PlayerBody(cInit* apInit) {
 
 }  // namespace
 
-bool cAttackHandler::CreateLineAttack(const kes::cVector3f& avStart, const kes::cVector3f& avEnd, float afDamage,
-                                      unsigned alTargetMask, kes::iPhysicsBody* apSkipBody,
-                                      kes::iPhysicsBody** apClosestBody) {
+kes::iPhysicsBody* cAttackHandler::CastAttackRay(const kes::cVector3f& avStart, const kes::cVector3f& avEnd,
+                                                 kes::iPhysicsBody* apSkipBody, kes::iPhysicsBody** apClosestBody) {
   if (apClosestBody) *apClosestBody = nullptr;
   kes::iPhysicsWorld* pPhysicsWorld = GetPhysicsWorld();
-  if (pPhysicsWorld == nullptr) return false;
-
+  if (pPhysicsWorld == nullptr) return nullptr;
   mRayCallback.mpSkipBody = apSkipBody;
   mRayCallback.Reset();
   pPhysicsWorld->CastRay(&mRayCallback, avStart, avEnd, true, false, true);
-  kes::iPhysicsBody* pBody = mRayCallback.mpClosestBody;
+  if (apClosestBody) *apClosestBody = mRayCallback.mpClosestBody;
+  return mRayCallback.mpClosestBody;
+}
+
+bool cAttackHandler::CreateLineAttack(const kes::cVector3f& avStart, const kes::cVector3f& avEnd, float afDamage,
+                                      unsigned alTargetMask, kes::iPhysicsBody* apSkipBody,
+                                      kes::iPhysicsBody** apClosestBody) {
+  kes::iPhysicsBody* pBody = CastAttackRay(avStart, avEnd, apSkipBody, apClosestBody);
   if (pBody == nullptr) return false;
-  if (apClosestBody) *apClosestBody = pBody;
 
   if ((alTargetMask & eAttackTargetFlag_Player) == 0 || pBody != PlayerBody(mpInit)) return false;
   if (afDamage > 0) mpInit->mpPlayer->Damage(afDamage, ePlayerDamageType_BloodSplash);
@@ -204,16 +208,8 @@ bool cAttackHandler::CreateShapeAttack(kes::iCollideShape* apShape, const kes::c
 bool cAttackHandler::CreateLineDestroyBody(const kes::cVector3f& avStart, const kes::cVector3f& avEnd,
                                            float afStrength, float afForce, kes::iPhysicsBody* apSkipBody,
                                            kes::iPhysicsBody** apClosestBody) {
-  if (apClosestBody) *apClosestBody = nullptr;
-  kes::iPhysicsWorld* pPhysicsWorld = GetPhysicsWorld();
-  if (pPhysicsWorld == nullptr) return false;
-
-  mRayCallback.mpSkipBody = apSkipBody;
-  mRayCallback.Reset();
-  pPhysicsWorld->CastRay(&mRayCallback, avStart, avEnd, true, false, true);
-  kes::iPhysicsBody* pBody = mRayCallback.mpClosestBody;
+  kes::iPhysicsBody* pBody = CastAttackRay(avStart, avEnd, apSkipBody, apClosestBody);
   if (pBody == nullptr) return false;
-  if (apClosestBody) *apClosestBody = pBody;
 
   iGameEntity* pEntity = EntityOf(pBody);
   if (pBody->IsCharacter() || pBody->GetMass() <= 0 || pEntity == nullptr ||

@@ -97,6 +97,10 @@ class cAttackHandler : public kes::iUpdateable {
 
  private:
   kes::iPhysicsWorld* GetPhysicsWorld();
+  /// The nearest body on the ray that the attack ray accepts (also into *apClosestBody when
+  /// given), or null.
+  kes::iPhysicsBody* CastAttackRay(const kes::cVector3f& avStart, const kes::cVector3f& avEnd,
+                                   kes::iPhysicsBody* apSkipBody, kes::iPhysicsBody** apClosestBody);
 
   cInit* mpInit;
   iGameEntity* mpLastSwingDoor = nullptr;
