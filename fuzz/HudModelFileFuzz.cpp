@@ -36,9 +36,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* apData, size_t alSize) {
   TiXmlDocument firstDoc, secondDoc;
   TiXmlElement* pRoot = nullptr;
   if (!ReadHudModelFile(firstDoc, sText, "fuzz.hud", first, &pRoot)) {
-    Require(pRoot == nullptr && first.msName.empty() && first.mfEquipTime == 0.3f &&
-                first.mType == ePlayerHandType_Normal,
-            "a refused file changed the defaults");
+    Require(
+        pRoot == nullptr && first.msName.empty() && first.mfEquipTime == 0.3f && first.mType == ePlayerHandType_Normal,
+        "a refused file changed the defaults");
     return 0;
   }
   Require(pRoot != nullptr && pRoot->FirstChildElement("MAIN") != nullptr, "accepted without MAIN");

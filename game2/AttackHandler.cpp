@@ -15,8 +15,8 @@
 #include "physics/PhysicsBody.h"
 #include "physics/PhysicsJoint.h"
 #include "scene/Scene.h"
-#include "sound/SoundEntity.h"
 #include "scene/World3D.h"
+#include "sound/SoundEntity.h"
 
 namespace {
 
@@ -143,9 +143,9 @@ bool cAttackHandler::CreateLineAttack(const kes::cVector3f& avStart, const kes::
 }
 
 bool cAttackHandler::CreateShapeAttack(kes::iCollideShape* apShape, const kes::cMatrixf& a_mtxOffset,
-                                       const kes::cVector3f& avOrigin, float afDamage, float afMinMass,
-                                       float afMaxMass, float afMinImpulse, float afMaxImpulse, int alStrength,
-                                       unsigned alTargetMask, kes::iPhysicsBody* apSkipBody) {
+                                       const kes::cVector3f& avOrigin, float afDamage, float afMinMass, float afMaxMass,
+                                       float afMinImpulse, float afMaxImpulse, int alStrength, unsigned alTargetMask,
+                                       kes::iPhysicsBody* apSkipBody) {
   (void)apSkipBody;
   mpLastSwingDoor = nullptr;
   kes::iPhysicsWorld* pPhysicsWorld = GetPhysicsWorld();
@@ -177,8 +177,8 @@ bool cAttackHandler::CreateShapeAttack(kes::iCollideShape* apShape, const kes::c
       if (mRayCallback.mpClosestBody == nullptr && afDamage > 0)
         mpInit->mpPlayer->Damage(afDamage, ePlayerDamageType_BloodSplash);
 
-      const float fPush = ImpulseByMass(pPlayerCharBody->GetMass(), afMinMass * 10, afMaxMass * 10,
-                                        afMinImpulse * 10, afMaxImpulse * 10);
+      const float fPush = ImpulseByMass(pPlayerCharBody->GetMass(), afMinMass * 10, afMaxMass * 10, afMinImpulse * 10,
+                                        afMaxImpulse * 10);
       kes::cVector3f vDir = NormalisedOrAsIs(pPlayerCharBody->GetPosition() - avOrigin);
       vDir.y += 0.1f;
       pPlayerCharBody->AddForce(vDir * fPush * 300);
@@ -205,8 +205,8 @@ bool cAttackHandler::CreateShapeAttack(kes::iCollideShape* apShape, const kes::c
   return bHit;
 }
 
-bool cAttackHandler::CreateLineDestroyBody(const kes::cVector3f& avStart, const kes::cVector3f& avEnd,
-                                           float afStrength, float afForce, kes::iPhysicsBody* apSkipBody,
+bool cAttackHandler::CreateLineDestroyBody(const kes::cVector3f& avStart, const kes::cVector3f& avEnd, float afStrength,
+                                           float afForce, kes::iPhysicsBody* apSkipBody,
                                            kes::iPhysicsBody** apClosestBody) {
   kes::iPhysicsBody* pBody = CastAttackRay(avStart, avEnd, apSkipBody, apClosestBody);
   if (pBody == nullptr) return false;

@@ -114,10 +114,10 @@ void cGameObject::BreakAction() {
   if (mBreakProps.mbExplosion) {
     if (mpInit->mpAttackHandler)
       mpInit->mpAttackHandler->CreateSplashDamage(
-          vMainPos, mBreakProps.mfExplosionRadius, mBreakProps.mfExplosionMinDamage,
-          mBreakProps.mfExplosionMaxDamage, mBreakProps.mfExplosionMinForce, mBreakProps.mfExplosionMaxForce,
-          mBreakProps.mfExplosionMaxImpulse, eAttackTargetFlag_Player | eAttackTargetFlag_Enemy | eAttackTargetFlag_Body,
-          mBreakProps.mfExplosionMinMass, mBreakProps.mlExplosionStrength);
+          vMainPos, mBreakProps.mfExplosionRadius, mBreakProps.mfExplosionMinDamage, mBreakProps.mfExplosionMaxDamage,
+          mBreakProps.mfExplosionMinForce, mBreakProps.mfExplosionMaxForce, mBreakProps.mfExplosionMaxImpulse,
+          eAttackTargetFlag_Player | eAttackTargetFlag_Enemy | eAttackTargetFlag_Body, mBreakProps.mfExplosionMinMass,
+          mBreakProps.mlExplosionStrength);
   }
   if (mBreakProps.mbLightFlash && mpInit->mpMapHandler) {
     mpInit->mpMapHandler->AddLightFlash(vMainPos + mBreakProps.mvLightFlashOffset, mBreakProps.mfLightFlashRadius,

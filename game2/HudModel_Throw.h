@@ -29,7 +29,9 @@ class cHudModel_Throw : public iHudModel {
   float GetChargeCount() const { return mfChargeCount; }
   bool IsButtonDown() const { return mbButtonDown; }
   /// The impulse a throw at charge afCharge gives.
-  float ImpulseAtCharge(float afCharge) const { return (1 - afCharge) * mThrow.mfMinImpulse + afCharge * mThrow.mfMaxImpulse; }
+  float ImpulseAtCharge(float afCharge) const {
+    return (1 - afCharge) * mThrow.mfMinImpulse + afCharge * mThrow.mfMaxImpulse;
+  }
 
   cHudModelThrowData mThrow;
 

@@ -54,8 +54,7 @@ class cHudModel_WeaponMelee : public iHudModel {
  private:
   /// Starts a movement from the current next pose (or a_mtxFrom) to a_mtxTo taking afLength
   /// seconds; a length of 0 or less completes it at the next step.
-  void StartMove(eMeleeSwingState aState, const kes::cMatrixf& a_mtxFrom, const kes::cMatrixf& a_mtxTo,
-                 float afLength);
+  void StartMove(eMeleeSwingState aState, const kes::cMatrixf& a_mtxFrom, const kes::cMatrixf& a_mtxTo, float afLength);
   void Release();
   bool IsSimple() const;
   bool InputHeld(const char* asAction) const;

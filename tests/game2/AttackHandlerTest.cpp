@@ -102,9 +102,9 @@ TEST_CASE("a shape attack on the player: damage unless a wall or object is in th
     if (std::string(c.msBetween) == "character")
       rig.Box("Other", cVector3f(0, kPlayerY, -1.5f), 0, cVector3f(0.5f, 2, 0.2f))->SetIsCharacter(true);
 
-    const bool bHit = rig.handler.CreateShapeAttack(rig.AttackBox(cVector3f(1, 1, 1)),
-                                                    kes::cMath::MatrixTranslate(cVector3f(0, kPlayerY, 0)), vOrigin,
-                                                    20, 10, 100, 1, 5, 1, eAttackTargetFlag_Player | eAttackTargetFlag_Body);
+    const bool bHit = rig.handler.CreateShapeAttack(
+        rig.AttackBox(cVector3f(1, 1, 1)), kes::cMath::MatrixTranslate(cVector3f(0, kPlayerY, 0)), vOrigin, 20, 10, 100,
+        1, 5, 1, eAttackTargetFlag_Player | eAttackTargetFlag_Body);
     CHECK(bHit);
     CHECK((rig.Player()->GetHealth() < fHealth) == c.mbDamaged);
     const cVector3f vForce = rig.PlayerBody()->GetForce();
@@ -126,10 +126,10 @@ TEST_CASE("a shape attack shares the impulse among the bodies it overlaps and da
 
   // Four bodies in the box: each pushed one gets a quarter of what its mass alone would give.
   const cVector3f vOrigin(0, 3, 0);
-  CHECK(rig.handler.CreateShapeAttack(rig.AttackBox(cVector3f(2, 1, 2)), kes::cMath::MatrixTranslate(vOrigin),
-                                      vOrigin, 7, 10, 100, 1, 9, 0, eAttackTargetFlag_Player | eAttackTargetFlag_Body));
-  const float fLightImpulse = 9.0f / 4;                      // at or below the min mass
-  const float fHeavyImpulse = (0.5f * 9 + 0.5f * 1) / 4;     // half way through the mass range
+  CHECK(rig.handler.CreateShapeAttack(rig.AttackBox(cVector3f(2, 1, 2)), kes::cMath::MatrixTranslate(vOrigin), vOrigin,
+                                      7, 10, 100, 1, 9, 0, eAttackTargetFlag_Player | eAttackTargetFlag_Body));
+  const float fLightImpulse = 9.0f / 4;                   // at or below the min mass
+  const float fHeavyImpulse = (0.5f * 9 + 0.5f * 1) / 4;  // half way through the mass range
   const float fLightSpeed = pLight->GetLinearVelocity().Length();
   const float fHeavySpeed = pHeavy->GetLinearVelocity().Length();
   REQUIRE(fLightSpeed > 0);
@@ -150,8 +150,8 @@ TEST_CASE("the last swing door is the one the latest shape attack damaged") {
   kes::iCollideShape* pShape = rig.AttackBox(cVector3f(1, 1, 1));
   const unsigned lMask = eAttackTargetFlag_Player | eAttackTargetFlag_Body;
 
-  rig.handler.CreateShapeAttack(pShape, kes::cMath::MatrixTranslate(cVector3f(5, 3, 0)), cVector3f(5, 3, -1), 1, 1,
-                                2, 1, 1, 0, lMask);
+  rig.handler.CreateShapeAttack(pShape, kes::cMath::MatrixTranslate(cVector3f(5, 3, 0)), cVector3f(5, 3, -1), 1, 1, 2,
+                                1, 1, 0, lMask);
   CHECK(rig.handler.GetLastSwingDoor() == &door);
   CHECK_FALSE(rig.handler.CreateShapeAttack(pShape, kes::cMath::MatrixTranslate(cVector3f(-5, 3, 0)),
                                             cVector3f(-5, 3, -1), 1, 1, 2, 1, 1, 0, lMask));
@@ -203,12 +203,14 @@ TEST_CASE("a splash damages by distance behind no wall, spares enemies without t
   cTestEnemy enemy(&rig.init);
   const cVector3f vCenter(0, 10, 0);
   kes::iPhysicsBody* pCrate = rig.Box("Crate", vCenter + cVector3f(2, 0, 0), 10, cVector3f(0.4f, 0.4f, 0.4f), &crate);
-  kes::iPhysicsBody* pEnemy = rig.Box("EnemyBody", vCenter + cVector3f(-2, 0, 0), 10, cVector3f(0.4f, 0.4f, 0.4f), &enemy);
+  kes::iPhysicsBody* pEnemy =
+      rig.Box("EnemyBody", vCenter + cVector3f(-2, 0, 0), 10, cVector3f(0.4f, 0.4f, 0.4f), &enemy);
   kes::iPhysicsBody* pFeather = rig.Box("Feather", vCenter + cVector3f(0, 0, 2), 0.5f);
   // Behind a sound-blocking static wall: no damage, but still pushed.
   cTestEntity hidden(&rig.init, "Hidden", eGameEntityType_Object);
   rig.Box("Wall", vCenter + cVector3f(0, 0, -1), 0, cVector3f(2, 2, 0.2f))->SetBlocksSound(true);
-  kes::iPhysicsBody* pHidden = rig.Box("HiddenBody", vCenter + cVector3f(0, 0, -2), 10, cVector3f(0.4f, 0.4f, 0.4f), &hidden);
+  kes::iPhysicsBody* pHidden =
+      rig.Box("HiddenBody", vCenter + cVector3f(0, 0, -2), 10, cVector3f(0.4f, 0.4f, 0.4f), &hidden);
 
   rig.handler.CreateSplashDamage(vCenter, 4, 10, 30, 100, 500, 1000, eAttackTargetFlag_Player | eAttackTargetFlag_Body,
                                  1, 0);

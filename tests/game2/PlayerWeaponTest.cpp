@@ -64,7 +64,8 @@ struct cWeaponRig : handsrig::cHandsRig {
   /// A box body with gravity off, afDist ahead of the camera, belonging to apEntity.
   kes::iPhysicsBody* BoxAhead(float afDist, float afMass, iGameEntity* apEntity) {
     kes::iPhysicsWorld* pPhysics = mpWorld->GetPhysicsWorld();
-    kes::iPhysicsBody* pBody = pPhysics->CreateBody("Box", pPhysics->CreateBoxShape(cVector3f(0.3f, 0.3f, 0.3f), nullptr));
+    kes::iPhysicsBody* pBody =
+        pPhysics->CreateBody("Box", pPhysics->CreateBoxShape(cVector3f(0.3f, 0.3f, 0.3f), nullptr));
     pBody->SetMass(afMass);
     pBody->SetGravity(false);
     pBody->SetMatrix(kes::cMath::MatrixTranslate(Camera()->GetPosition() + Camera()->GetForward() * afDist));
@@ -84,6 +85,7 @@ TEST_CASE("the melee swing follows the gestures; missing attacks and zero length
     char mcOp;
     float mfVal;
   };
+  // clang-format off
   const struct {
     const char* msCase;
     int mlAttacks;
@@ -116,6 +118,7 @@ TEST_CASE("the melee swing follows the gestures; missing attacks and zero length
        {{'D', 0}, {'X', 0.02f}, {'S', 0}, {'X', -0.02f}, {'S', 0}, {'S', 32}},
        eMeleeSwingState_Ready, 0},
   };
+  // clang-format on
   for (const auto& c : kCases) {
     CAPTURE(std::string(c.msCase));
     cWeaponRig rig;
@@ -204,7 +207,8 @@ TEST_CASE("a throw pushes the thrown object by its charge and the last one puts 
     REQUIRE(pThrown != nullptr);
     CHECK(pThrown->GetName() == "Throw");
     REQUIRE_FALSE(pThrown->GetBodies().empty());
-    const float fSpeed = kes::cMath::Vector3Dot(pThrown->GetBodies()[0]->GetLinearVelocity(), rig.Camera()->GetForward());
+    const float fSpeed =
+        kes::cMath::Vector3Dot(pThrown->GetBodies()[0]->GetLinearVelocity(), rig.Camera()->GetForward());
     // The speed grows in proportion to the impulse.
     if (fSpeedPerImpulse == 0) fSpeedPerImpulse = fSpeed / c.mfImpulse;
     CHECK(fSpeed == doctest::Approx(fSpeedPerImpulse * c.mfImpulse).epsilon(0.02));

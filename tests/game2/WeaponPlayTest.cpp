@@ -189,5 +189,6 @@ TEST_CASE("the crowbar breaks the vase and a thrown rock hits the crates in the 
   CHECK(driver.mbRockStopped);
   REQUIRE_FALSE(driver.mShot.empty());
   screenrig::CheckShot(driver.mShot, "weapon_crowbar_wound_up");
-  for (const std::string& sLine : playrig::UnexpectedErrorLines(sLog, {})) FAIL_CHECK("unexpected error line: " << sLine);
+  for (const std::string& sLine : playrig::UnexpectedErrorLines(sLog, {}))
+    FAIL_CHECK("unexpected error line: " << sLine);
 }
