@@ -62,14 +62,3 @@ kes::cVector3f GetPlayerCameraPos(cInit* apInit) {
   kes::cCamera3D* pCamera = apInit && apInit->mpPlayer ? apInit->mpPlayer->GetCamera() : nullptr;
   return pCamera ? pCamera->GetPosition() : kes::cVector3f(0, 0, 0);
 }
-
-void CreateSplashDamage(const cEntitySplashDamage& aSplash) {
-  std::vector<cEntitySplashDamage>& vPending = GetPendingSplashDamages();
-  if (vPending.size() >= 16) vPending.erase(vPending.begin());
-  vPending.push_back(aSplash);
-}
-
-std::vector<cEntitySplashDamage>& GetPendingSplashDamages() {
-  static std::vector<cEntitySplashDamage> vPending;
-  return vPending;
-}

@@ -1,7 +1,7 @@
 #pragma once
 // The requests of the game entities to the player and the interface modules that take more than
 // one call: handing a body to the player's push, move or grab state and taking it back, the
-// player forgetting an entity that goes, subtitles, the camera position and splash damage. Each
+// player forgetting an entity that goes, subtitles and the camera position. Each
 // does nothing when the root lacks the module it needs, so that the entities also run alone.
 
 #include <vector>
@@ -34,20 +34,3 @@ void ForgetEntityAtPlayer(cInit* apInit, iGameEntity* apEntity);
 void ShowEntitySubTitle(cInit* apInit, const kes::tWString& asText, float afTime);
 /// The player's camera position; the origin without a player.
 kes::cVector3f GetPlayerCameraPos(cInit* apInit);
-
-/// A splash of damage asked for by a breaking object (radius and distances in world units).
-struct cEntitySplashDamage {
-  kes::cVector3f mvPos;
-  float mfRadius = 0;
-  float mfMinDamage = 0, mfMaxDamage = 0;
-  float mfMinForce = 0, mfMaxForce = 0;
-  float mfMaxImpulse = 0;
-  int mlTargets = 0;
-  float mfMinMass = 0;
-  int mlStrength = 0;
-};
-
-/// The attack handler deals no splash damage yet: the requests wait here, the last 16 of them,
-/// for it to take them.
-void CreateSplashDamage(const cEntitySplashDamage& aSplash);
-std::vector<cEntitySplashDamage>& GetPendingSplashDamages();

@@ -1,6 +1,7 @@
 // How a physics object ends: breaking into its broken version, or vanishing far from the player.
 #include <cmath>
 
+#include "AttackHandler.h"
 #include "GameEntityPlayerLink.h"
 #include "GameObject.h"
 #include "Init.h"
@@ -111,18 +112,12 @@ void cGameObject::BreakAction() {
   }
 
   if (mBreakProps.mbExplosion) {
-    cEntitySplashDamage splash;
-    splash.mvPos = vMainPos;
-    splash.mfRadius = mBreakProps.mfExplosionRadius;
-    splash.mfMinDamage = mBreakProps.mfExplosionMinDamage;
-    splash.mfMaxDamage = mBreakProps.mfExplosionMaxDamage;
-    splash.mfMinForce = mBreakProps.mfExplosionMinForce;
-    splash.mfMaxForce = mBreakProps.mfExplosionMaxForce;
-    splash.mfMaxImpulse = mBreakProps.mfExplosionMaxImpulse;
-    splash.mlTargets = 7;
-    splash.mfMinMass = mBreakProps.mfExplosionMinMass;
-    splash.mlStrength = mBreakProps.mlExplosionStrength;
-    CreateSplashDamage(splash);
+    if (mpInit->mpAttackHandler)
+      mpInit->mpAttackHandler->CreateSplashDamage(
+          vMainPos, mBreakProps.mfExplosionRadius, mBreakProps.mfExplosionMinDamage, mBreakProps.mfExplosionMaxDamage,
+          mBreakProps.mfExplosionMinForce, mBreakProps.mfExplosionMaxForce, mBreakProps.mfExplosionMaxImpulse,
+          eAttackTargetFlag_Player | eAttackTargetFlag_Enemy | eAttackTargetFlag_Body, mBreakProps.mfExplosionMinMass,
+          mBreakProps.mlExplosionStrength);
   }
   if (mBreakProps.mbLightFlash && mpInit->mpMapHandler) {
     mpInit->mpMapHandler->AddLightFlash(vMainPos + mBreakProps.mvLightFlashOffset, mBreakProps.mfLightFlashRadius,

@@ -109,6 +109,7 @@ class iHudModel {
   /// Equipped in the same slot once this one is put away; empty for none.
   kes::tString msNextModel;
 
- private:
+ protected:
+  /// An interface sound; nothing for an empty name.
   void PlaySound(const kes::tString& asName);
 };

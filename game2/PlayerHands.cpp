@@ -6,6 +6,8 @@
 
 #include "HudModelFile.h"
 #include "HudModel_Normal.h"
+#include "HudModel_Throw.h"
+#include "HudModel_WeaponMelee.h"
 #include "Init.h"
 #include "Player.h"
 #include "PlayerHeadMove.h"
@@ -46,8 +48,14 @@ std::unique_ptr<iHudModel> cPlayerHands::ReadModel(const kes::tString& asText, c
   TiXmlElement* pRoot = nullptr;
   if (!ReadHudModelFile(doc, asText, asFile, data, &pRoot)) return nullptr;
 
-  // Every kind is a normal model until the melee weapon and throwable kinds exist.
-  std::unique_ptr<iHudModel> pModel = std::make_unique<cHudModel_Normal>();
+  std::unique_ptr<iHudModel> pModel;
+  if (data.mType == ePlayerHandType_WeaponMelee) {
+    pModel = std::make_unique<cHudModel_WeaponMelee>(asFile);
+  } else if (data.mType == ePlayerHandType_Throw) {
+    pModel = std::make_unique<cHudModel_Throw>(asFile);
+  } else {
+    pModel = std::make_unique<cHudModel_Normal>();
+  }
   pModel->msName = data.msName;
   pModel->msModelFile = data.msModelFile;
   pModel->mfEquipTime = data.mfEquipTime;

@@ -1,10 +1,49 @@
 #include "PlayerState_Throw.h"
 
+#include "HudModel_Throw.h"
+#include "Init.h"
+#include "Inventory.h"
+#include "InventoryItem.h"
+#include "Player.h"
+#include "PlayerHands.h"
+
 cPlayerState_Throw::cPlayerState_Throw(cInit* apInit, cPlayer* apPlayer)
-    : iPlayerState(apInit, apPlayer, ePlayerState_Throw) {}
+    : iPlayerState_HeldItem(apInit, apPlayer, ePlayerState_Throw) {}
 
-void cPlayerState_Throw::OnUpdate(float afTimeStep) { (void)afTimeStep; }
+void cPlayerState_Throw::OnUpdate(float afTimeStep) {
+  (void)afTimeStep;
+  UpdateHeldItem(false);
+}
 
-void cPlayerState_Throw::EnterState(iPlayerState* apPrevState) { (void)apPrevState; }
+void cPlayerState_Throw::OnStartInteract() {
+  if (mpHudObject) mpHudObject->OnAttackDown();
+}
 
-void cPlayerState_Throw::LeaveState(iPlayerState* apNextState) { (void)apNextState; }
+void cPlayerState_Throw::OnStopInteract() {
+  if (mpHudObject) mpHudObject->OnAttackUp();
+}
+
+void cPlayerState_Throw::OnStartHolster() {
+  if (mpInit->mpPlayerHands) mpInit->mpPlayerHands->SetCurrentModel(1, "");
+  mpPlayer->ChangeState(ePlayerState_Normal);
+}
+
+void cPlayerState_Throw::EnterState(iPlayerState* apPrevState) {
+  (void)apPrevState;
+  if (auto* pModel = static_cast<cHudModel_Throw*>(HeldModel(ePlayerHandType_Throw))) mpHudObject = pModel;
+  if (mpHudObject == nullptr) return;
+  // The throws use up the carried item that shows this model.
+  if (mpInit->mpInventory) {
+    for (const auto& entry : mpInit->mpInventory->GetItems()) {
+      if (entry.second->GetHudModelName() != mpHudObject->msName) continue;
+      mpHudObject->SetItem(entry.second);
+      break;
+    }
+  }
+  mpHudObject->OnStart();
+}
+
+void cPlayerState_Throw::LeaveState(iPlayerState* apNextState) {
+  if (apNextState->mType == ePlayerState_Message || apNextState->mType == ePlayerState_WeaponMelee) return;
+  PutAway(mpHudObject);
+}

@@ -1,18 +1,27 @@
 #pragma once
-// The throw state: a held item is charged and thrown.
-// For now only its place in the player's state switching exists: it takes the default answers
-// of every handler and does nothing on entering, leaving or updating. Its own behaviour is
-// still to be built.
+// The throw state: while a throwable item is held, the attack button charges and throws it;
+// the view turns as usual.
 
-#include "PlayerState.h"
+#include "PlayerState_WeaponMelee.h"
 
-class cPlayerState_Throw : public iPlayerState {
+class cHudModel_Throw;
+
+class cPlayerState_Throw : public iPlayerState_HeldItem {
  public:
   cPlayerState_Throw(cInit* apInit, cPlayer* apPlayer);
 
   void OnUpdate(float afTimeStep) override;
-  void OnStartInteract() override {}
-  void OnStartExamine() override {}
+  void OnStartInteract() override;
+  void OnStopInteract() override;
+  void OnStartExamine() override { ExaminePicked(); }
+  void OnStartHolster() override;
   void EnterState(iPlayerState* apPrevState) override;
   void LeaveState(iPlayerState* apNextState) override;
+
+  /// The model the state drives; when none was handed over, entering takes slot 1's.
+  void SetHudObject(cHudModel_Throw* apModel) { mpHudObject = apModel; }
+  cHudModel_Throw* GetHudObject() const { return mpHudObject; }
+
+ private:
+  cHudModel_Throw* mpHudObject = nullptr;
 };

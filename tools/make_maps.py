@@ -142,6 +142,7 @@ def warehouse():
     items_room(doc)
     interactive_room(doc)
     areas_room(doc)
+    weapons_room(doc)
     return doc
 
 
@@ -167,6 +168,21 @@ def player_course(doc):
                   instance=doc.light("course-light", "point", (0.9, 0.9, 0.85))))
     doc.node(Node("_start_CourseStart", translate=(21.0, 0.0, 3.0), rotate=[(0, 1, 0, -90)]))
     doc.node(Node("_start_CourseLedge", translate=(28.75, 2.5, 1.0), rotate=[(0, 1, 0, 90)]))
+
+
+def weapons_room(doc):
+    """A room apart for the melee weapon and the throwable, reached only through its start
+    position: a crowbar and rocks to pick up, a vase on the floor to smash and crates to throw
+    at. Armory x 56..68, z 0..10."""
+    room(doc, "Armory", 56, 68, 0, 10, 3.5, ("floor_tiles", "wall_plaster", "ceiling_concrete"), {}, [])
+    doc.node(Node("ArmoryLight", translate=(62, 3.1, 5), scale=(11.0, 0.3, 0.0),
+                  instance=doc.light("armory-light", "point", (0.95, 0.9, 0.8))))
+    doc.node(Node("_start_WeaponsStart", translate=(58.0, 0.0, 5.0), rotate=[(0, 1, 0, -90)]))
+    doc.node(Node("_ref_item_crowbar_WeaponsCrowbar", translate=(58.8, 0.05, 5.0)))
+    doc.node(Node("_ref_item_rock_WeaponsRock", translate=(58.8, 0.05, 5.6)))
+    doc.node(Node("_ref_vase_WeaponsVase", translate=(59.6, 0.21, 5.0)))
+    doc.node(Node("_ref_crate_WeaponsTarget1", translate=(61.0, 0.36, 5.0)))
+    doc.node(Node("_ref_crate_WeaponsTarget2", translate=(61.0, 1.07, 5.0), rotate=[(0, 1, 0, 30)]))
 
 
 def warehouse_entities(doc):

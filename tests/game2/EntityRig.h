@@ -57,7 +57,6 @@ struct cEntityRig : standinrig::cGameRig {
     init.mpPlayer = new cPlayer(&init);
     init.mpEffectHandler = new cEffectHandler(&init);
     init.mpGameMessageHandler = new cGameMessageHandler(&init);
-    GetPendingSplashDamages().clear();
     SetScript();
   }
   ~cEntityRig() {

@@ -284,7 +284,9 @@ TEST_CASE("the game's first map loads its objects and areas as game entities") {
       {"ToVault", eGameEntityType_Link},         {"Vase1", eGameEntityType_Object},
       {"SavePoint", eGameEntityType_SaveArea},   {"Mess_Stains", eGameEntityType_MessArea},
       {"WorksLamp", eGameEntityType_Lamp},       {"WorksGate", eGameEntityType_Object},
-      {"WorksGrate", eGameEntityType_Object},    {"Fuse1", eGameEntityType_Object}};
+      {"WorksGrate", eGameEntityType_Object},    {"Fuse1", eGameEntityType_Object},
+      {"WeaponsVase", eGameEntityType_Object},   {"WeaponsTarget1", eGameEntityType_Object},
+      {"WeaponsTarget2", eGameEntityType_Object}};
   CHECK(kinds == kExpected);
   for (int i = 0; i < 60; ++i) rig.mpWorld->Update(1.0f / 60);
 

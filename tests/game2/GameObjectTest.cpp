@@ -3,6 +3,7 @@
 // vanishing far from the player or beside a twin.
 #include <doctest/doctest.h>
 
+#include "AttackHandler.h"
 #include "EntityRig.h"
 #include "GameLamp.h"
 #include "GameObject.h"
@@ -207,12 +208,22 @@ TEST_CASE("a bottle dropped hard on the floor shatters into pieces with a sound;
   const std::string sGame =
       "<GAME InteractMode=\"Grab\" Breakable=\"true\" BreakEntity=\"test_bottle_broken\" BreakSound=\"impact_wood\" "
       "BreakImpulse=\"3\" BreakNormalSpeed=\"4\" BreakCenterForce=\"5\" BreakExplosion=\"true\" BreakExpl_Radius=\"2\" "
+      "BreakExpl_MaxDamage=\"8\" "
       "EarRing=\"true\" EarRing_MaxDist=\"100\" EarRing_Time=\"1.5\"/>";
   cGameObject* pHigh = MakeObject(rig, "test_bottle.ent", sGame, "HighBottle", cVector3f(0, 3, 0), 1);
   cGameObject* pLow = dynamic_cast<cGameObject*>(
       rig.Create("test_bottle.ent", "LowBottle", kes::cMath::MatrixTranslate(cVector3f(4, 0.6f, 0))));
   REQUIRE(pLow != nullptr);
   pHigh->AddScript(eGameEntityScriptType_OnBreak, "Shattered");
+  // The blast goes through the attack handler and reaches an entity beside the bottle.
+  cAttackHandler attackHandler(&rig.init);
+  rig.init.mpAttackHandler = &attackHandler;
+  cTarget target(&rig.init);
+  kes::iPhysicsWorld* pPhysics = rig.mpWorld->GetPhysicsWorld();
+  kes::iPhysicsBody* pTargetBody =
+      pPhysics->CreateBody("TargetBody", pPhysics->CreateBoxShape(cVector3f(0.2f, 0.2f, 0.2f), nullptr));
+  pTargetBody->SetMatrix(kes::cMath::MatrixTranslate(cVector3f(0.8f, 0.1f, 0)));
+  pTargetBody->SetUserData(&target);
   CHECK(pHigh->GetBodies()[0]->IsVolatile());
   rig.mvEntities.clear();
 
@@ -232,14 +243,16 @@ TEST_CASE("a bottle dropped hard on the floor shatters into pieces with a sound;
   CHECK(pBroken->GetBodies()[0]->GetLinearVelocity() == vFallSpeed);
   CHECK(rig.mpWorld->GetSoundEntity("Break") != nullptr);
   CHECK(rig.mScript.mvCommands == std::vector<std::string>{"Shattered(\"HighBottle\")"});
-  REQUIRE(GetPendingSplashDamages().size() == 1);
-  CHECK(GetPendingSplashDamages()[0].mlTargets == 7);
+  REQUIRE(target.mvDamage.size() == 1);
+  CHECK(target.mvDamage[0] > 0);
   // The player's ears ring for the object's time.
   CHECK(rig.Player()->GetEarRing()->GetTime() == doctest::Approx(1.5f));
 
   for (int i = 0; i < 120; ++i) rig.mpWorld->Update(1.0f / 60);
   CHECK_FALSE(pLow->GetBreakMe());
   CHECK(rig.init.mpMapHandler->GetGameEntity("LowBottle", false) == pLow);
+  pTargetBody->SetUserData(nullptr);
+  rig.init.mpAttackHandler = nullptr;
 }
 
 TEST_CASE("breaking: the main body, death only when breakable, and the player's hold") {
