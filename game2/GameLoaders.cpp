@@ -1,6 +1,7 @@
 #include "GameLoaders.h"
 
 #include "GameArea.h"
+#include "GameEnemyLoader.h"
 #include "GameItemLoader.h"
 #include "GameLamp.h"
 #include "GameLink.h"

@@ -1,6 +1,6 @@
 #pragma once
 // Stand-in loaders of the entity kinds that have no module of their own yet (buttons, levers,
-// wheels, security cameras, enemies): each makes the model, bodies, joints and lights of its
+// wheels, security cameras): each makes the model, bodies, joints and lights of its
 // file exactly as the engine's loader does, then wraps them in one stand-in game entity of its
 // kind that the map handler owns from then on. Objects, items, swing doors and lamps have their
 // own loaders (GameObject.h, GameItemLoader.h, GameSwingDoor.h, GameLamp.h).
@@ -33,6 +33,5 @@ KES_STANDIN_ENTITY_LOADER(cEntityLoader_GameButton, eGameEntityType_Button)
 KES_STANDIN_ENTITY_LOADER(cEntityLoader_GameLever, eGameEntityType_Lever)
 KES_STANDIN_ENTITY_LOADER(cEntityLoader_GameWheel, eGameEntityType_Wheel)
 KES_STANDIN_ENTITY_LOADER(cEntityLoader_GameCamera, eGameEntityType_Camera)
-KES_STANDIN_ENTITY_LOADER(cEntityLoader_GameEnemy, eGameEntityType_Enemy)
 
 #undef KES_STANDIN_ENTITY_LOADER
