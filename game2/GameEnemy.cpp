@@ -295,7 +295,9 @@ void iGameEnemy::Update(float afTimeStep) {
 
   // A body that fell out of the world dies there.
   kes::iPhysicsWorld* pPhysics = CurrentPhysics();
-  if (mbActive && pPhysics && mpCharBody && mpCharBody->GetBody()) {
+  // A world whose extent was never set (no map file) has no bounds.
+  if (mbActive && pPhysics && mpCharBody && mpCharBody->GetBody() &&
+      pPhysics->GetWorldSizeMin() != pPhysics->GetWorldSizeMax()) {
     kes::cBoundingVolume worldBV;
     worldBV.SetLocalMinMax(pPhysics->GetWorldSizeMin(), pPhysics->GetWorldSizeMax());
     if (!kes::cMath::CheckCollisionBV(*mpCharBody->GetBody()->GetBoundingVolume(), worldBV)) {
