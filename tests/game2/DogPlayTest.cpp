@@ -5,6 +5,7 @@
 // fixed random seed; the log's error lines are checked.
 #include <doctest/doctest.h>
 
+#include <cstdio>
 #include <set>
 #include <string>
 
@@ -13,6 +14,7 @@
 #include "Init.h"
 #include "MapHandler.h"
 #include "PlayRig.h"
+#include "TestSupport.h"
 #include "Player.h"
 #include "TriggerHandler.h"
 #include "game/Game.h"
@@ -179,6 +181,8 @@ TEST_CASE("the dog patrols, hears, hunts, bites, is knocked down by a crate, ris
   playrig::cPlayRun run("dogplay_home");
   cDogDriver driver(run.Root());
   const std::string sLog = run.Play(&driver);
+  // The path nodes' edge cache is written beside the map; the data set does not ship it.
+  std::remove(kestest::SourcePath("data/maps/map_kennel_dog.nodes").c_str());
   REQUIRE_FALSE(sLog.empty());
   CHECK(driver.mStarter.Failure() == "");
   CHECK_FALSE(driver.mbTimedOut);
