@@ -9,6 +9,8 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <string>
 #include <tinyxml.h>
@@ -133,6 +135,7 @@ int main() {
   };
 
   std::vector<double> vPhysics;
+  int lMinFighting = kDogs;
   auto WithDogs = [&] {
     SetDogsActive(true);
     Hunt();
@@ -146,6 +149,9 @@ int main() {
       }
     });
     vPhysics.push_back(fPhysics);
+    int lFighting = 0;
+    for (cGameEnemy_Dog* pDog : vDogs) lFighting += pDog->IsFighting() ? 1 : 0;
+    lMinFighting = std::min(lMinFighting, lFighting);
     return fTime;
   };
   auto WithoutDogs = [&] {
@@ -167,9 +173,8 @@ int main() {
   auto without = Spread(vTimes[1]);
   auto physics = Spread(vPhysics);
   auto share = Spread(vShare);
-  int lHunting = 0;
-  for (cGameEnemy_Dog* pDog : vDogs) lHunting += pDog->IsFighting() ? 1 : 0;
-  printf("EnemyBench: %d dogs, %d rounds of %d steps (%d fighting at the end)\n", kDogs, kRounds, kSteps, lHunting);
+  printf("EnemyBench: %d dogs, %d rounds of %d steps (at least %d fighting after each round with them)\n", kDogs,
+         kRounds, kSteps, lMinFighting);
   printf("  logic step with the dogs    (ms/step): median %.3f, min %.3f, max %.3f\n", with.mfMedian * 1000 / kSteps,
          with.mfMin * 1000 / kSteps, with.mfMax * 1000 / kSteps);
   printf("  logic step without the dogs (ms/step): median %.3f, min %.3f, max %.3f\n",
@@ -179,13 +184,13 @@ int main() {
   printf("  dogs' share / physics step: median %.2f, min %.2f, max %.2f (goal at most %.1f)\n", share.mfMedian,
          share.mfMin, share.mfMax, kGoal);
   (void)RoundRatios;
+  fflush(stdout);
 
   init.mbDestroyWorldObjects = true;
   init.mpMapHandler->Reset();
-  pPlayer->OnWorldExit();
   init.mpPlayer = nullptr;
   delete pPlayer;
-  pScene->DestroyWorld3D(pWorld);
+  if (pScene->GetWorld3D() == pWorld) pScene->DestroyWorld3D(pWorld);
   init.mpAttackHandler = nullptr;
   delete init.mpMapHandler;
   init.mpMapHandler = nullptr;

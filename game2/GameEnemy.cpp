@@ -93,12 +93,7 @@ void iGameEnemy::LoadBaseProperties(TiXmlElement* apGameElem) {
   msDisappearPS = kes::cString::ToString(Attr("DisappearPS"), "");
   msDisappearSound = kes::cString::ToString(Attr("DisappearSound"), "");
   mbDisappearFreezesRagdoll = kes::cString::ToBool(Attr("DisappearFreezesRagdoll"), false);
-  msCloseMusic = kes::cString::ToString(Attr("CloseMusic"), "");
-  mlCloseMusicPrio = kes::cString::ToInt(Attr("CloseMusicPrio"), 0);
-  mfCloseMusicStartDist = kes::cString::ToFloat(Attr("CloseMusicStartDist"), 0);
-  mfCloseMusicStopDist = kes::cString::ToFloat(Attr("CloseMusicStopDist"), 0);
-  msAttackMusic = kes::cString::ToString(Attr("AttackMusic"), "");
-  mlAttackMusicPrio = kes::cString::ToInt(Attr("AttackMusicPrio"), 0);
+  LoadMusicKeys(apGameElem);
 
   mfFOV = kes::cMath::ToRad(90);
   mfMaxPushMass = kes::cString::ToFloat(Attr("MaxPushMass"), 0);
@@ -129,6 +124,16 @@ void iGameEnemy::LoadBaseProperties(TiXmlElement* apGameElem) {
   mbAlignToGroundNormal = kes::cString::ToBool(Attr("AlignToGroundNormal"), false);
   mbAlignToGroundSkipNormal = kes::cString::ToBool(Attr("AlignToGroundSkipNormal"), false);
   msHitPS = kes::cString::ToString(Attr("HitPS"), "");
+}
+
+void iGameEnemy::LoadMusicKeys(TiXmlElement* apGameElem) {
+  auto Attr = [apGameElem](const char* asKey) { return apGameElem ? apGameElem->Attribute(asKey) : nullptr; };
+  msCloseMusic = kes::cString::ToString(Attr("CloseMusic"), "");
+  mlCloseMusicPrio = kes::cString::ToInt(Attr("CloseMusicPrio"), 0);
+  mfCloseMusicStartDist = kes::cString::ToFloat(Attr("CloseMusicStartDist"), 0);
+  mfCloseMusicStopDist = kes::cString::ToFloat(Attr("CloseMusicStopDist"), 0);
+  msAttackMusic = kes::cString::ToString(Attr("AttackMusic"), "");
+  mlAttackMusicPrio = kes::cString::ToInt(Attr("AttackMusicPrio"), 0);
 }
 
 bool iGameEnemy::Setup(kes::cWorld3D* apWorld) {
@@ -486,12 +491,4 @@ void cStandInGameEnemy::LoadFromSaveData(iGameEntity_SaveData* apSaveData) {
   if (auto* pData = dynamic_cast<cStandInEntity_SaveData*>(apSaveData)) LoadStandInBodies(this, pData);
 }
 
-void cStandInGameEnemy::LoadMusicProperties(TiXmlElement* apGameElem) {
-  auto Attr = [apGameElem](const char* asKey) { return apGameElem ? apGameElem->Attribute(asKey) : nullptr; };
-  msCloseMusic = kes::cString::ToString(Attr("CloseMusic"), "");
-  mlCloseMusicPrio = kes::cString::ToInt(Attr("CloseMusicPrio"), 0);
-  mfCloseMusicStartDist = kes::cString::ToFloat(Attr("CloseMusicStartDist"), 0);
-  mfCloseMusicStopDist = kes::cString::ToFloat(Attr("CloseMusicStopDist"), 0);
-  msAttackMusic = kes::cString::ToString(Attr("AttackMusic"), "");
-  mlAttackMusicPrio = kes::cString::ToInt(Attr("AttackMusicPrio"), 0);
-}
+void cStandInGameEnemy::LoadMusicProperties(TiXmlElement* apGameElem) { LoadMusicKeys(apGameElem); }

@@ -321,6 +321,8 @@ class iGameEnemy : public iGameEntity {
 
  protected:
   void UpdateDisappear(float afTimeStep);
+  /// The music the music handler plays for this enemy ("CloseMusic" and the rest).
+  void LoadMusicKeys(TiXmlElement* apGameElem);
   /// Runs "func(\"name\")" after emptying the callback; nothing for an empty one.
   void RunCallback(kes::tString& asCallback);
 
