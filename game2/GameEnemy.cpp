@@ -1,15 +1,483 @@
+// The enemy base: set-up, state table, lifecycle, per-step update, patrol route, sound,
+// disappearing of the dead body and the save record.
+
 #include "GameEnemy.h"
 
 #include <tinyxml.h>
 
+#include "GameMusicHandler.h"
+#include "Init.h"
+#include "MapHandler.h"
+#include "Player.h"
 #include "StandInEntity.h"
+#include "game/Game.h"
+#include "graphics/Graphics.h"
+#include "math/Math.h"
+#include "physics/CharacterBody.h"
 #include "physics/PhysicsBody.h"
+#include "physics/PhysicsWorld.h"
+#include "graphics/BoneState.h"
+#include "scene/MeshEntity.h"
+#include "scene/Scene.h"
+#include "sound/SoundEntity.h"
+#include "scene/World3D.h"
+#include "system/Log.h"
 #include "system/String.h"
 
+const char* const gvStateName[eEnemyStateId_LastEnum] = {"IDLE",  "HUNT",        "ATTACK",    "FLEE",       "KNOCKDOWN",
+                                                         "DEAD",  "PATROL",      "INVESTIGATE", "BREAKDOOR", "CALLBACKUP",
+                                                         "MOVETO", "EAT",        "ATTENTION"};
+
+namespace {
+/// Slots of the state table: ids index it directly.
+constexpr int kStateSlots = 100;
+}  // namespace
+
+// clang-format off
+kBeginSerializeBase(cEnemyPatrolNode)
+kSerializeVar(msNodeName, kes::eSerializeType_String)
+kSerializeVar(mfWaitTime, kes::eSerializeType_Float32)
+kSerializeVar(msAnimation, kes::eSerializeType_String)
+kEndSerialize()
+
+kBeginSerialize(iGameEnemy_SaveData, iGameEntity_SaveData)
+kSerializeVar(mbHasBeenActivated, kes::eSerializeType_Bool)
+kSerializeVar(mvCharBodyPosition, kes::eSerializeType_Vector3f)
+kSerializeVar(mvCharBodyRotation, kes::eSerializeType_Vector3f)
+kSerializeVar(mlCurrentPatrolNode, kes::eSerializeType_Int32)
+kSerializeVar(mbStopAtLastPathNode, kes::eSerializeType_Bool)
+kSerializeVar(mfDisappearTime, kes::eSerializeType_Float32)
+kSerializeVar(mbDisappearActive, kes::eSerializeType_Bool)
+kSerializeVar(mbHasDisappeared, kes::eSerializeType_Bool)
+kSerializeVar(mbUsesTriggers, kes::eSerializeType_Bool)
+kSerializeVar(mvLastPlayerPos, kes::eSerializeType_Vector3f)
+kSerializeVar(msOnDeathCallback, kes::eSerializeType_String)
+kSerializeVar(msOnAttackCallback, kes::eSerializeType_String)
+kSerializeVar(msOnHuntCallback, kes::eSerializeType_String)
+kSerializeVar(msAnimOverCallback, kes::eSerializeType_String)
+kSerializeVar(msPatrolOverCallback, kes::eSerializeType_String)
+kSerializeClassContainer(mvPatrolNodes, cEnemyPatrolNode, kes::eSerializeType_Class)
+kEndSerialize()
+// clang-format on
+
+//-----------------------------------------------------------------------------------------
+
+iGameEnemyState::iGameEnemyState(int alId, cInit* apInit, iGameEnemy* apEnemy)
+    : mlId(alId), mpInit(apInit), mpPlayer(apInit ? apInit->mpPlayer : nullptr), mpEnemy(apEnemy),
+      mpMover(apEnemy->GetMover()) {}
+
+//-----------------------------------------------------------------------------------------
+
+iGameEnemy::iGameEnemy(cInit* apInit, const kes::tString& asName, TiXmlElement* apGameElem)
+    : iGameEntity(apInit, asName),
+      mfFOV(kes::cMath::ToRad(90)),
+      mpMover(new cCharacterMove(apInit)),
+      mvStates(kStateSlots, nullptr),
+      mfCheckForPlayerCount(kes::cMath::RandRectf(0, 0.55f)),
+      mfMinBreakAngle(kes::cMath::ToRad(16)) {
+  (void)apGameElem;
+  mType = eGameEntityType_Enemy;
+}
+
+iGameEnemy::~iGameEnemy() {
+  for (iGameEnemyState* pState : mvStates) delete pState;
+  delete mpMover;
+}
+
+void iGameEnemy::LoadBaseProperties(TiXmlElement* apGameElem) {
+  auto Attr = [apGameElem](const char* asKey) { return apGameElem ? apGameElem->Attribute(asKey) : nullptr; };
+  mbShowDebug = kes::cString::ToBool(Attr("ShowDebug"), false);
+  mbDisappear = kes::cString::ToBool(Attr("Disappear"), false);
+  mfDisappearMinTime = kes::cString::ToFloat(Attr("DisappearMinTime"), 0);
+  mfDisappearMaxTime = kes::cString::ToFloat(Attr("DisappearMaxTime"), 0);
+  msDisappearPS = kes::cString::ToString(Attr("DisappearPS"), "");
+  msDisappearSound = kes::cString::ToString(Attr("DisappearSound"), "");
+  mbDisappearFreezesRagdoll = kes::cString::ToBool(Attr("DisappearFreezesRagdoll"), false);
+  LoadMusicKeys(apGameElem);
+
+  mfFOV = kes::cMath::ToRad(90);
+  mfMaxPushMass = kes::cString::ToFloat(Attr("MaxPushMass"), 0);
+  mfPushForce = kes::cString::ToFloat(Attr("PushForce"), 0);
+  mfMaxHealth = kes::cString::ToFloat(Attr("MaxHealth"), 0);
+  mfHealth = mfMaxHealth;
+  mfMaxSeeDist = kes::cString::ToFloat(Attr("MaxSeeDist"), 0);
+  mfMaxForwardSpeed = kes::cString::ToFloat(Attr("MaxForwardSpeed"), 0);
+  mfAcceleration = kes::cString::ToFloat(Attr("Acceleration"), 0);
+  mfDeacceleration = kes::cString::ToFloat(Attr("Deacceleration"), 0);
+  mfMaxTurnSpeed = kes::cString::ToFloat(Attr("MaxTurnSpeed"), mfMaxTurnSpeed);
+  mfAngleDistTurnMul = kes::cString::ToFloat(Attr("AngleDistTurnMul"), mfAngleDistTurnMul);
+  mfMinBreakAngle = kes::cMath::ToRad(kes::cString::ToFloat(Attr("MinBreakAngle"), 16));
+  mfBreakAngleMul = kes::cString::ToFloat(Attr("BreakAngleMul"), mfBreakAngleMul);
+  mfStoppedToWalkSpeed = kes::cString::ToFloat(Attr("StoppedToWalkSpeed"), 0);
+  mfWalkToStoppedSpeed = kes::cString::ToFloat(Attr("WalkToStoppedSpeed"), 0);
+  mfWalkToRunSpeed = kes::cString::ToFloat(Attr("WalkToRunSpeed"), 0);
+  mfRunToWalkSpeed = kes::cString::ToFloat(Attr("RunToWalkSpeed"), 0);
+  mfMoveAnimSpeedMul = kes::cString::ToFloat(Attr("MoveAnimSpeedMul"), 0);
+  mvBodySize = kes::cString::ToVector3f(Attr("BodySize"), kes::cVector3f(0, 0, 0));
+  mfBodyMass = kes::cString::ToFloat(Attr("BodyMass"), 10);
+
+  kes::cVector3f vRot = kes::cString::ToVector3f(Attr("ModelOffset_Rot"), kes::cVector3f(0, 0, 0));
+  mvModelOffsetAngles = kes::cVector3f(kes::cMath::ToRad(vRot.x), kes::cMath::ToRad(vRot.y), kes::cMath::ToRad(vRot.z));
+  m_mtxModelOffset = kes::cMath::MatrixRotate(mvModelOffsetAngles, kes::eEulerRotationOrder_XYZ);
+  m_mtxModelOffset.SetTranslation(kes::cString::ToVector3f(Attr("ModelOffset_Pos"), kes::cVector3f(0, 0, 0)));
+
+  mbAlignToGroundNormal = kes::cString::ToBool(Attr("AlignToGroundNormal"), false);
+  mbAlignToGroundSkipNormal = kes::cString::ToBool(Attr("AlignToGroundSkipNormal"), false);
+  msHitPS = kes::cString::ToString(Attr("HitPS"), "");
+}
+
+void iGameEnemy::LoadMusicKeys(TiXmlElement* apGameElem) {
+  auto Attr = [apGameElem](const char* asKey) { return apGameElem ? apGameElem->Attribute(asKey) : nullptr; };
+  msCloseMusic = kes::cString::ToString(Attr("CloseMusic"), "");
+  mlCloseMusicPrio = kes::cString::ToInt(Attr("CloseMusicPrio"), 0);
+  mfCloseMusicStartDist = kes::cString::ToFloat(Attr("CloseMusicStartDist"), 0);
+  mfCloseMusicStopDist = kes::cString::ToFloat(Attr("CloseMusicStopDist"), 0);
+  msAttackMusic = kes::cString::ToString(Attr("AttackMusic"), "");
+  mlAttackMusicPrio = kes::cString::ToInt(Attr("AttackMusicPrio"), 0);
+}
+
+bool iGameEnemy::Setup(kes::cWorld3D* apWorld) {
+  kes::iPhysicsWorld* pPhysics = apWorld ? apWorld->GetPhysicsWorld() : nullptr;
+  if (pPhysics == nullptr) {
+    kes::Error("No physics world for enemy '%s'\n", msName.c_str());
+    return false;
+  }
+  mpWorld = mpWorld ? mpWorld : apWorld;
+  kes::iCharacterBody* pBody = pPhysics->CreateCharacterBody("Enemy", mvBodySize);
+  pBody->SetEntityOffset(m_mtxModelOffset);
+  pBody->SetMass(mfBodyMass);
+  pBody->SetMaxStepSize(0.35f);
+  pBody->SetStepClimbSpeed(3.35f);
+  pBody->SetEntitySmoothPosNum(10);
+  pBody->SetGroundFriction(10);
+  mpMover->SetCharBody(pBody);
+  mpCharBody = pBody;
+  SetupBody();
+  return true;
+}
+
+void iGameEnemy::SetupBody() {
+  if (mpCharBody) {
+    mpCharBody->SetMaxPositiveMoveSpeed(kes::eCharDir_Forward, mfMaxForwardSpeed);
+    mpCharBody->SetMaxNegativeMoveSpeed(kes::eCharDir_Forward, -mfMaxBackwardSpeed);
+    mpCharBody->SetMoveAcc(kes::eCharDir_Forward, mfAcceleration);
+    mpCharBody->SetMoveDeacc(kes::eCharDir_Forward, mfDeacceleration);
+    mpCharBody->SetMaxPushMass(mfMaxPushMass);
+    mpCharBody->SetPushForce(mfPushForce);
+  }
+  mpMover->SetMaxTurnSpeed(mfMaxTurnSpeed);
+  mpMover->SetAngleDistTurnMul(mfAngleDistTurnMul);
+  mpMover->SetMinBreakAngle(mfMinBreakAngle);
+  mpMover->SetBreakAngleMul(mfBreakAngleMul);
+  mpMover->SetMaxPushMass(mfMaxPushMass);
+}
+
+//-----------------------------------------------------------------------------------------
+// States
+
+void iGameEnemy::AddState(iGameEnemyState* apState) {
+  if (apState == nullptr || apState->GetId() < 0 || apState->GetId() >= kStateSlots) return;
+  delete mvStates[apState->GetId()];
+  mvStates[apState->GetId()] = apState;
+}
+
+iGameEnemyState* iGameEnemy::GetState(int alId) {
+  if (alId < 0 || alId >= kStateSlots) return nullptr;
+  return mvStates[alId];
+}
+
+void iGameEnemy::ChangeState(int alId) {
+  if (alId == mlCurrentState) return;
+  iGameEnemyState* pNext = GetState(alId);
+  // A kind without this state keeps the one it is in.
+  if (pNext == nullptr) return;
+  iGameEnemyState* pPrev = GetState(mlCurrentState);
+  if (pPrev) pPrev->OnLeaveState(pNext);
+  pNext->SetPreviousState(mlCurrentState);
+  mlCurrentState = alId;
+  pNext->OnEnterState(pPrev);
+  mbSeesPlayer = false;
+}
+
+//-----------------------------------------------------------------------------------------
+// Lifecycle
+
+kes::iPhysicsWorld* iGameEnemy::CurrentPhysics() {
+  kes::cWorld3D* pWorld = GetCurrentWorld();
+  return pWorld ? pWorld->GetPhysicsWorld() : nullptr;
+}
+
+void iGameEnemy::RunCallback(kes::tString& asCallback) {
+  if (asCallback.empty()) return;
+  kes::tString sCommand = asCallback + "(\"" + msName + "\")";
+  asCallback = "";
+  RunScript(sCommand);
+}
+
+void iGameEnemy::OnWorldLoad() {
+  kes::cWorld3D* pWorld = GetCurrentWorld();
+  if (pWorld) {
+    mpNodeContainer = pWorld->CreateAINodeContainer(msEnemyType, msNodeType, mvBodySize, false, 2, 6, 5.0f, 0.41f);
+    mpAStar = mpNodeContainer ? pWorld->CreateAStarHandler(mpNodeContainer) : nullptr;
+  }
+  if (mpCharBody) {
+    if (mbAttachMeshToBody && mfHealth > 0) mpCharBody->SetEntity(mpMeshEntity);
+    if (mpCharBody->GetBody()) mpCharBody->GetBody()->SetUserData(this);
+    mpCharBody->Update(0.001f);
+  }
+  mpMover->SetAStar(mpAStar);
+  mpMover->SetNodeContainer(mpNodeContainer);
+  if (mpMeshEntity) {
+    mpMeshEntity->Stop();
+    mpMeshEntity->UpdateLogic(0.005f);
+  }
+  if (mpInit) {
+    for (const kes::tString& sSound : mvPreloadSounds) mpInit->PreloadSoundEntityData(sSound);
+    mpInit->PreloadParticleSystem(msHitPS);
+  }
+
+  OnLoad();
+
+  mbRestoringDead = true;
+  if (mfHealth <= 0) {
+    ChangeState(eEnemyStateId_Dead);
+    if (mpMeshEntity) mpMeshEntity->UpdateLogic(1.0f / 60.0f);
+  }
+  mbRestoringDead = false;
+  if (mpMeshEntity) mpMeshEntity->ResetGraphicsUpdated();
+}
+
+void iGameEnemy::OnPostLoadScripts() {
+  if (mbActive && !mvPatrolNodes.empty() && mbHasBeenActivated) {
+    int lIdx = kes::cMath::RandRectl(0, static_cast<int>(mvPatrolNodes.size()) - 1);
+    kes::cAINode* pNode = GetPatrolAINode(lIdx);
+    if (pNode && mpCharBody) mpCharBody->SetFeetPosition(pNode->GetPosition(), false);
+    else if (pNode == nullptr) kes::Warning("Enemy '%s': patrol node '%s' is no path node\n", msName.c_str(),
+                                            mvPatrolNodes[lIdx].msNodeName.c_str());
+    return;
+  }
+  mbHasBeenActivated = true;
+}
+
+void iGameEnemy::OnSetActive(bool abX) {
+  (void)abX;
+  for (kes::iPhysicsBody* pBody : mvBodies) pBody->SetActive(false);
+  if (mfHealth > 0 && mbPlaceOnGround && mpCharBody) {
+    kes::cVector3f vPos;
+    if (mGroundFinder.GetGround(CurrentPhysics(), mpCharBody->GetPosition(), kes::cVector3f(0, -1, 0), &vPos, nullptr,
+                                10))
+      mpCharBody->SetFeetPosition(vPos, false);
+  }
+  if (mbActive) {
+    mbHasBeenActivated = true;
+    return;
+  }
+  if (mbRemoveAttackerOnDisable && mpInit && mpInit->mpMusicHandler) mpInit->mpMusicHandler->RemoveAttacker(this);
+  if (mfHealth > 0 && mlCurrentState != eEnemyStateId_Idle) ChangeState(eEnemyStateId_Idle);
+}
+
+void iGameEnemy::OnWorldExit() {
+  if (mfHealth <= 0) SetActive(false);
+  if (mpInit && mpInit->mpMusicHandler) mpInit->mpMusicHandler->RemoveAttacker(this);
+}
+
+void iGameEnemy::Update(float afTimeStep) {
+  if (!mbActive) return;
+  mbCanBeGrabbed = mpMeshEntity && mpMeshEntity->GetSkeletonPhysicsActive() && mpCharBody && !mpCharBody->IsActive() &&
+                   mfHealth <= 0;
+
+  UpdateEnemyPose(afTimeStep);
+  UpdateCheckForPlayer(afTimeStep);
+  mpMover->Update(afTimeStep);
+  UpdateAnimations(afTimeStep);
+  OnUpdate(afTimeStep);
+  if (iGameEnemyState* pState = GetState(mlCurrentState)) pState->OnUpdate(afTimeStep);
+
+  if (mfHearPauseTime > 0) mfHearPauseTime -= afTimeStep;
+  if (mfDoorBreakCount > 0) mfDoorBreakCount -= afTimeStep;
+
+  UpdateDisappear(afTimeStep);
+
+  // A body that fell out of the world dies there.
+  kes::iPhysicsWorld* pPhysics = CurrentPhysics();
+  // A world whose extent was never set (no map file) has no bounds.
+  if (mbActive && pPhysics && mpCharBody && mpCharBody->GetBody() &&
+      pPhysics->GetWorldSizeMin() != pPhysics->GetWorldSizeMax()) {
+    kes::cBoundingVolume worldBV;
+    worldBV.SetLocalMinMax(pPhysics->GetWorldSizeMin(), pPhysics->GetWorldSizeMax());
+    if (!kes::cMath::CheckCollisionBV(*mpCharBody->GetBody()->GetBoundingVolume(), worldBV)) {
+      SetHealth(0);
+      SetActive(false);
+    }
+  }
+}
+
+void iGameEnemy::UpdateDisappear(float afTimeStep) {
+  if (!mbDisappear || mfHealth > 0 || mbHasDisappeared) return;
+  if (!mbDisappearActive) {
+    mbDisappearActive = true;
+    mfDisappearTime = kes::cMath::RandRectf(mfDisappearMinTime, mfDisappearMaxTime);
+    return;
+  }
+  if (mfDisappearTime > 0) {
+    mfDisappearTime -= afTimeStep;
+    return;
+  }
+  mbHasDisappeared = true;
+  kes::cWorld3D* pWorld = GetCurrentWorld();
+  kes::cVector3f vPos = mpMeshEntity ? mpMeshEntity->GetBoundingVolume()->GetWorldCenter() : GetPosition();
+  if (pWorld && !msDisappearSound.empty()) {
+    if (kes::cSoundEntity* pSound = pWorld->CreateSoundEntity("Disappear", msDisappearSound, true))
+      pSound->SetPosition(vPos);
+  }
+  if (pWorld && !msDisappearPS.empty()) {
+    pWorld->CreateParticleSystem("Disappear", msDisappearPS, kes::cVector3f(1, 1, 1), kes::cMath::MatrixTranslate(vPos));
+  }
+  if (mbDisappearFreezesRagdoll) {
+    if (mpMeshEntity) {
+      mpMeshEntity->ResetGraphicsUpdated();
+      for (int i = 0; i < mpMeshEntity->GetBoneStateNum(); ++i) {
+        if (kes::iPhysicsBody* pBody = mpMeshEntity->GetBoneState(i)->GetBody()) pBody->SetMass(0);
+      }
+    }
+  } else {
+    SetActive(false);
+  }
+}
+
+void iGameEnemy::OnPostSceneDraw() {
+  if (!mbActive || !mbShowDebug) return;
+  if (mpInit && mpInit->mpGame) mpMover->OnPostSceneDraw(mpInit->mpGame->GetGraphics()->GetLowLevel());
+  ExtraPostSceneDraw();
+  if (iGameEnemyState* pState = GetState(mlCurrentState)) pState->OnPostSceneDraw();
+}
+
+void iGameEnemy::OnDamage(float afDamage) {
+  if (iGameEnemyState* pState = GetState(mlCurrentState)) pState->OnTakeHit(afDamage);
+}
+
+void iGameEnemy::OnDeath(float afDamage) {
+  RunCallback(msOnDeathCallback);
+  if (iGameEnemyState* pState = GetState(mlCurrentState)) pState->OnDeath(afDamage);
+}
+
+//-----------------------------------------------------------------------------------------
+// Sound, position, patrol route
+
+void iGameEnemy::PlaySound(const kes::tString& asName) {
+  if (asName.empty()) return;
+  kes::cWorld3D* pWorld = GetCurrentWorld();
+  kes::cSoundEntity* pSound = pWorld ? pWorld->CreateSoundEntity("Enemy", asName, true) : nullptr;
+  if (pSound == nullptr) {
+    kes::Warning("Couldn't play sound '%s'\n", asName.c_str());
+    return;
+  }
+  if (mpLastSound && pWorld->SoundEntityExists(mpLastSound)) mpLastSound->FadeOut(10);
+  mpLastSound = pSound;
+  if (mpCharBody && mpCharBody->GetBody()) {
+    pSound->SetPosition(mpCharBody->GetPosition());
+    mpCharBody->GetBody()->AddChild(pSound);
+  }
+}
+
 kes::cVector3f iGameEnemy::GetPosition() {
+  if (mpCharBody) return mpCharBody->GetPosition();
   if (!mvBodies.empty()) return mvBodies[0]->GetWorldPosition();
   return m_mtxTransform.GetTranslation();
 }
+
+void iGameEnemy::AddPatrolNode(const kes::tString& asNode, float afTime, const kes::tString& asAnimation) {
+  mvPatrolNodes.emplace_back(asNode, afTime, asAnimation);
+}
+
+void iGameEnemy::ClearPatrolNodes() {
+  mvPatrolNodes.clear();
+  mlCurrentPatrolNode = 0;
+  if (mbActive && mfHealth > 0 && mlCurrentState != eEnemyStateId_Idle) ChangeState(eEnemyStateId_Idle);
+}
+
+void iGameEnemy::IncCurrentPatrolNode() {
+  ++mlCurrentPatrolNode;
+  if (mlCurrentPatrolNode < static_cast<int>(mvPatrolNodes.size())) return;
+  mlCurrentPatrolNode = 0;
+  if (mbStopAtLastPathNode) ClearPatrolNodes();
+  RunCallback(msPatrolOverCallback);
+}
+
+kes::cAINode* iGameEnemy::GetPatrolAINode(int alIdx) {
+  if (alIdx < 0 || alIdx >= static_cast<int>(mvPatrolNodes.size())) return nullptr;
+  return mpMover->GetNodeFromName(mvPatrolNodes[alIdx].msNodeName);
+}
+
+//-----------------------------------------------------------------------------------------
+// Save record
+
+iGameEntity_SaveData* iGameEnemy::CreateSaveData() { return new iGameEnemy_SaveData(); }
+
+void iGameEnemy::SaveToSaveData(iGameEntity_SaveData* apSaveData) {
+  iGameEntity::SaveToSaveData(apSaveData);
+  auto* pData = dynamic_cast<iGameEnemy_SaveData*>(apSaveData);
+  if (pData == nullptr) return;
+  pData->mbHasBeenActivated = mbHasBeenActivated;
+  if (mpCharBody) {
+    pData->mvCharBodyPosition = mpCharBody->GetPosition();
+    pData->mvCharBodyRotation = kes::cVector3f(mpCharBody->GetPitch(), mpCharBody->GetYaw(), 0);
+  }
+  pData->mlCurrentPatrolNode = mlCurrentPatrolNode;
+  pData->mbStopAtLastPathNode = mbStopAtLastPathNode;
+  pData->mfDisappearTime = mfDisappearTime;
+  pData->mbDisappearActive = mbDisappearActive;
+  pData->mbHasDisappeared = mbHasDisappeared;
+  pData->mbUsesTriggers = mbUsesTriggers;
+  pData->mvLastPlayerPos = mvLastPlayerPos;
+  pData->msOnDeathCallback = msOnDeathCallback;
+  pData->msOnAttackCallback = msOnAttackCallback;
+  pData->msOnHuntCallback = msOnHuntCallback;
+  pData->msAnimOverCallback = msAnimOverCallback;
+  pData->msPatrolOverCallback = msPatrolOverCallback;
+  pData->mvPatrolNodes.Resize(mvPatrolNodes.size());
+  for (size_t i = 0; i < mvPatrolNodes.size(); ++i) {
+    pData->mvPatrolNodes[i].msNodeName = mvPatrolNodes[i].msNodeName;
+    pData->mvPatrolNodes[i].mfWaitTime = mvPatrolNodes[i].mfWaitTime;
+    pData->mvPatrolNodes[i].msAnimation = mvPatrolNodes[i].msAnimation;
+  }
+}
+
+void iGameEnemy::LoadFromSaveData(iGameEntity_SaveData* apSaveData) {
+  iGameEntity::LoadFromSaveData(apSaveData);
+  auto* pData = dynamic_cast<iGameEnemy_SaveData*>(apSaveData);
+  if (pData == nullptr) return;
+  mbHasBeenActivated = pData->mbHasBeenActivated;
+  if (mpCharBody) {
+    mpCharBody->SetPosition(pData->mvCharBodyPosition, false);
+    mpCharBody->SetPitch(pData->mvCharBodyRotation.x);
+    mpCharBody->SetYaw(pData->mvCharBodyRotation.y);
+    mpCharBody->UpdateMoveMarix();
+  }
+  mlCurrentPatrolNode = pData->mlCurrentPatrolNode;
+  mbStopAtLastPathNode = pData->mbStopAtLastPathNode;
+  mfDisappearTime = pData->mfDisappearTime;
+  mbDisappearActive = pData->mbDisappearActive;
+  mbHasDisappeared = pData->mbHasDisappeared;
+  mbUsesTriggers = pData->mbUsesTriggers;
+  mvLastPlayerPos = pData->mvLastPlayerPos;
+  msOnDeathCallback = pData->msOnDeathCallback;
+  msOnAttackCallback = pData->msOnAttackCallback;
+  msOnHuntCallback = pData->msOnHuntCallback;
+  msAnimOverCallback = pData->msAnimOverCallback;
+  msPatrolOverCallback = pData->msPatrolOverCallback;
+  mvPatrolNodes.resize(pData->mvPatrolNodes.Size());
+  for (size_t i = 0; i < mvPatrolNodes.size(); ++i) {
+    mvPatrolNodes[i].msNodeName = pData->mvPatrolNodes[i].msNodeName;
+    mvPatrolNodes[i].mfWaitTime = pData->mvPatrolNodes[i].mfWaitTime;
+    mvPatrolNodes[i].msAnimation = pData->mvPatrolNodes[i].msAnimation;
+  }
+  // A route index from a record that no longer fits the route starts it over.
+  if (mlCurrentPatrolNode < 0 || mlCurrentPatrolNode >= static_cast<int>(mvPatrolNodes.size())) mlCurrentPatrolNode = 0;
+}
+
+//-----------------------------------------------------------------------------------------
+// The stand-in loader's enemy
 
 iGameEntity_SaveData* cStandInGameEnemy::CreateSaveData() { return new cStandInEntity_SaveData(); }
 
@@ -23,12 +491,4 @@ void cStandInGameEnemy::LoadFromSaveData(iGameEntity_SaveData* apSaveData) {
   if (auto* pData = dynamic_cast<cStandInEntity_SaveData*>(apSaveData)) LoadStandInBodies(this, pData);
 }
 
-void cStandInGameEnemy::LoadMusicProperties(TiXmlElement* apGameElem) {
-  auto Attr = [apGameElem](const char* asKey) { return apGameElem ? apGameElem->Attribute(asKey) : nullptr; };
-  msCloseMusic = kes::cString::ToString(Attr("CloseMusic"), "");
-  mlCloseMusicPrio = kes::cString::ToInt(Attr("CloseMusicPrio"), 0);
-  mfCloseMusicStartDist = kes::cString::ToFloat(Attr("CloseMusicStartDist"), 0);
-  mfCloseMusicStopDist = kes::cString::ToFloat(Attr("CloseMusicStopDist"), 0);
-  msAttackMusic = kes::cString::ToString(Attr("AttackMusic"), "");
-  mlAttackMusicPrio = kes::cString::ToInt(Attr("AttackMusicPrio"), 0);
-}
+void cStandInGameEnemy::LoadMusicProperties(TiXmlElement* apGameElem) { LoadMusicKeys(apGameElem); }

@@ -1,37 +1,264 @@
 #pragma once
-// Stand-in for the enemies' base until the enemies' own module exists: what the shell reads of
-// an enemy (activity, triggers, position, music, character body), and a stand-in enemy made of
-// the engine objects of its entity file that neither moves, senses nor attacks.
+// The base of every enemy: a game entity carried by a character body that its path mover
+// drives, with senses for the player and for noises, movement animation, a patrol route, and a
+// table of state objects to which every decision is handed. The kinds derive from it, fill the
+// table and supply MoveToPos, OnUpdate and OnLoad.
 
+#include <vector>
+
+#include "CharacterMove.h"
 #include "GameEntity.h"
 #include "math/MathTypes.h"
+#include "system/Container.h"
+#include "system/SerializeClass.h"
 
 namespace kes {
 class iCharacterBody;
-}
+class cAnimationState;
+class cSoundEntity;
+class cWorld3D;
+}  // namespace kes
 
 class cGameTrigger;
+class cPlayer;
 class TiXmlElement;
+class iGameEnemy;
+
+/// The state ids; the value is the slot in an enemy's state table.
+enum eEnemyStateId {
+  eEnemyStateId_Idle = 0,
+  eEnemyStateId_Hunt = 1,
+  eEnemyStateId_Attack = 2,
+  eEnemyStateId_Flee = 3,
+  eEnemyStateId_KnockDown = 4,
+  eEnemyStateId_Dead = 5,
+  eEnemyStateId_Patrol = 6,
+  eEnemyStateId_Investigate = 7,
+  eEnemyStateId_BreakDoor = 8,
+  eEnemyStateId_CallBackup = 9,
+  eEnemyStateId_MoveTo = 10,
+  eEnemyStateId_Eat = 11,
+  eEnemyStateId_Attention = 12,
+  eEnemyStateId_LastEnum = 13
+};
+
+/// The names of the state ids, "IDLE" to "ATTENTION", indexed by id.
+extern const char* const gvStateName[eEnemyStateId_LastEnum];
+
+/// One node of an enemy's patrol route.
+class cEnemyPatrolNode : public kes::iSerializable {
+  kSerializableClassInit(cEnemyPatrolNode)
+ public:
+  cEnemyPatrolNode() = default;
+  cEnemyPatrolNode(const kes::tString& asNode, float afWaitTime, const kes::tString& asAnimation)
+      : msNodeName(asNode), mfWaitTime(afWaitTime), msAnimation(asAnimation) {}
+
+  /// The name of a path node of the map.
+  kes::tString msNodeName;
+  /// Seconds to wait there.
+  float mfWaitTime = 0;
+  /// Animation while waiting; empty for none.
+  kes::tString msAnimation;
+};
+
+/// An enemy's record between visits of its map; the entity file makes the enemy, so the record
+/// never creates one.
+class iGameEnemy_SaveData : public iGameEntity_SaveData {
+  kSerializableClassInit(iGameEnemy_SaveData)
+ public:
+  bool mbHasBeenActivated = false;
+  kes::cVector3f mvCharBodyPosition{0, 0, 0};
+  /// x: pitch, y: yaw, radians.
+  kes::cVector3f mvCharBodyRotation{0, 0, 0};
+  int mlCurrentPatrolNode = 0;
+  bool mbStopAtLastPathNode = false;
+  float mfDisappearTime = 0;
+  bool mbDisappearActive = false;
+  bool mbHasDisappeared = false;
+  bool mbUsesTriggers = true;
+  kes::cVector3f mvLastPlayerPos{0, 0, 0};
+  kes::tString msOnDeathCallback;
+  kes::tString msOnAttackCallback;
+  kes::tString msOnHuntCallback;
+  kes::tString msAnimOverCallback;
+  kes::tString msPatrolOverCallback;
+  kes::cContainerVec<cEnemyPatrolNode> mvPatrolNodes;
+};
+
+/// One state of an enemy. The enemy owns it and hands its events to the current state only.
+class iGameEnemyState {
+ public:
+  iGameEnemyState(int alId, cInit* apInit, iGameEnemy* apEnemy);
+  virtual ~iGameEnemyState() {}
+
+  virtual void OnEnterState(iGameEnemyState* apPrevState) = 0;
+  virtual void OnLeaveState(iGameEnemyState* apNextState) = 0;
+  virtual void OnUpdate(float afTimeStep) = 0;
+  virtual void OnDraw() = 0;
+  virtual void OnPostSceneDraw() = 0;
+  /// afChance: 1 near the enemy, 0 at the edge of its sight.
+  virtual void OnSeePlayer(const kes::cVector3f& avPosition, float afChance) = 0;
+  /// True when the noise was taken (no further trigger is offered in this step).
+  virtual bool OnHearNoise(const kes::cVector3f& avPosition, float afVolume) = 0;
+  virtual void OnTakeHit(float afDamage) = 0;
+  virtual void OnDeath(float afDamage) = 0;
+  virtual void OnAnimationOver(const kes::tString& asName) = 0;
+  virtual void OnFlashlight(const kes::cVector3f& avPosition) = 0;
+
+  int GetId() const { return mlId; }
+  int GetPreviousState() const { return mlPreviousState; }
+  void SetPreviousState(int alX) { mlPreviousState = alX; }
+
+ protected:
+  int mlId;
+  cInit* mpInit;
+  cPlayer* mpPlayer;
+  iGameEnemy* mpEnemy;
+  cCharacterMove* mpMover;
+  /// The state current before the last change into this one; -1 for none.
+  int mlPreviousState = -1;
+};
+
+/// Hit test of the sight rays: see-through bodies and the body the player holds pass.
+class cLineOfSightRayCallback : public kes::iPhysicsRayCallback {
+ public:
+  void Reset(cInit* apInit);
+  bool Intersected() const { return mbIntersected; }
+  bool OnIntersect(kes::iPhysicsBody* apBody, kes::cPhysicsRayParams* apParams) override;
+
+  bool mbIntersected = false;
+  kes::iPhysicsBody* mpSkipBody = nullptr;
+};
+
+/// Hit test of the door check: a movable entity body, a swing door or a breakable object.
+class cEnemyCheckForDoor : public kes::iPhysicsRayCallback {
+ public:
+  bool CheckDoor(kes::iPhysicsWorld* apWorld, const kes::cVector3f& avStart, const kes::cVector3f& avEnd);
+  bool BeforeIntersect(kes::iPhysicsBody* apBody) override;
+  bool OnIntersect(kes::iPhysicsBody* apBody, kes::cPhysicsRayParams* apParams) override;
+
+  bool mbIntersected = false;
+};
 
 class iGameEnemy : public iGameEntity {
  public:
-  iGameEnemy(cInit* apInit, const kes::tString& asName) : iGameEntity(apInit, asName) { mType = eGameEntityType_Enemy; }
+  /// apGameElem: the entity file's "GAME" element for the kind's constructor (may be null).
+  iGameEnemy(cInit* apInit, const kes::tString& asName, TiXmlElement* apGameElem = nullptr);
+  /// Deletes the mover and every state object.
+  ~iGameEnemy() override;
+
+  //------------------------------------------------------------------------------------
+  // Set-up (GameEnemy.cpp)
+
+  /// Reads the base keys of the "GAME" element (null: every default).
+  void LoadBaseProperties(TiXmlElement* apGameElem);
+  /// Creates and configures the character body in apWorld's physics world; false without one.
+  bool Setup(kes::cWorld3D* apWorld);
+  /// Puts the base movement values back on the body and the mover.
+  void SetupBody();
+
+  //------------------------------------------------------------------------------------
+  // States
+
+  /// Stores the state in the slot of its id (null or an id out of range is ignored).
+  void AddState(iGameEnemyState* apState);
+  /// Null when no state has that id.
+  iGameEnemyState* GetState(int alId);
+  /// Leaves the current state and enters alId; the current id or an empty slot does nothing.
+  void ChangeState(int alId);
+  int GetCurrentStateId() const { return mlCurrentState; }
+
+  //------------------------------------------------------------------------------------
+  // Animation (GameEnemyAnimation.cpp)
+
+  /// Starts the mesh entity's animation asName; an unknown name is ignored.
+  void PlayAnim(const kes::tString& asName, bool abLoop, float afFadeTime, bool abDependsOnSpeed = false,
+                float afSpeedMul = 1.0f, bool abSyncWithPrevious = false, bool abOverideMove = true);
+  void UseMoveStateAnimations();
+  void UpdateAnimations(float afTimeStep);
+  void UpdateEnemyPose(float afTimeStep);
+  kes::cAnimationState* GetCurrentAnimation() const { return mpCurrentAnim; }
+  int GetMoveAnimState() const { return mlMoveAnimState; }
+  bool GetOverrideMoveAnims() const { return mbOverrideMoveAnims; }
+
+  //------------------------------------------------------------------------------------
+  // Senses (GameEnemySenses.cpp)
+
+  /// The sight test, every mfCheckForPlayerRate seconds.
+  void UpdateCheckForPlayer(float afTimeStep);
+  bool CanSeePlayer();
+  /// Whether the eyes see avTarget, a body of size avTargetSize; abClose skips the view cone.
+  bool LineOfSight(const kes::cVector3f& avTarget, const kes::cVector3f& avTargetSize, bool abClose);
+  virtual bool HandleTrigger(cGameTrigger* apTrigger);
+  bool HandleSoundTrigger(cGameTrigger* apTrigger);
+  virtual void OnFlashlight(const kes::cVector3f& avPosition);
+  /// A door or movable entity body right ahead.
+  bool CheckForDoor();
+  /// Another live, active enemy of the same type within afDist of the feet.
+  bool CheckForTeamMate(float afDist, bool abCheckIfFighting);
+
+  //------------------------------------------------------------------------------------
+  // The kinds' operations
+
+  /// The order to walk to a point; false when the kind refuses it.
+  virtual bool MoveToPos(const kes::cVector3f& avPos) {
+    (void)avPos;
+    return false;
+  }
+  /// A team mate tells where the player is.
+  virtual void ShowPlayer(const kes::cVector3f& avPlayerFeetPos) { (void)avPlayerFeetPos; }
+  virtual bool IsFighting() { return false; }
+  virtual void ExtraPostSceneDraw() {}
+  /// The kind's own work in each step.
+  virtual void OnUpdate(float afTimeStep) { (void)afTimeStep; }
+  /// The kind's work once its world has loaded; it enters a first state.
+  virtual void OnLoad() {}
+
+  //------------------------------------------------------------------------------------
+  // Entity hooks
+
+  void OnSetActive(bool abX) override;
+  void OnWorldLoad() override;
+  void OnPostLoadScripts() override;
+  void OnWorldExit() override;
+  void Update(float afTimeStep) override;
+  void OnDraw() override {}
+  void OnPostSceneDraw() override;
+  void OnPlayerPick() override {}
+  void OnPlayerInteract() override {}
+  void OnDamage(float afDamage) override;
+  void OnDeath(float afDamage) override;
+
+  iGameEntity_SaveData* CreateSaveData() override;
+  void SaveToSaveData(iGameEntity_SaveData* apSaveData) override;
+  void LoadFromSaveData(iGameEntity_SaveData* apSaveData) override;
+
+  //------------------------------------------------------------------------------------
+  // Other operations
+
+  /// Plays a sound entity that follows the enemy, fading out the previous one; a name that
+  /// makes no sound logs "Couldn't play sound '<name>'".
+  void PlaySound(const kes::tString& asName);
+  /// The character body's centre (the first body's or the placement without one).
+  virtual kes::cVector3f GetPosition();
+  virtual kes::iCharacterBody* GetCharacterBody() { return mpCharBody; }
+  cCharacterMove* GetMover() { return mpMover; }
+
+  void AddPatrolNode(const kes::tString& asNode, float afTime, const kes::tString& asAnimation);
+  void ClearPatrolNodes();
+  void IncCurrentPatrolNode();
+  /// The AI node a route node names, or null.
+  kes::cAINode* GetPatrolAINode(int alIdx);
+  /// The scene's current world's physics world, or null.
+  kes::iPhysicsWorld* CurrentPhysics();
 
   bool GetUsesTriggers() const { return mbUsesTriggers; }
   void SetUsesTriggers(bool abX) { mbUsesTriggers = abX; }
   /// Bits of eGameTriggerType this enemy listens for.
   int GetTriggerTypes() const { return mlTriggerTypes; }
-  /// The first body's position, else where the enemy was placed.
-  virtual kes::cVector3f GetPosition();
-  virtual kes::iCharacterBody* GetCharacterBody() { return nullptr; }
-  /// The player's flashlight beam falls on the enemy, shone from avFrom. Enemies that react
-  /// to it override this.
-  virtual void OnFlashlight(const kes::cVector3f& avFrom) { (void)avFrom; }
-  /// False when the trigger meant nothing to the enemy.
-  virtual bool HandleTrigger(cGameTrigger* apTrigger) {
-    (void)apTrigger;
-    return true;
-  }
+  const kes::tString& GetEnemyType() const { return msEnemyType; }
+  bool SeesPlayer() const { return mbSeesPlayer; }
+  int GetPlayerInLOSCount() const { return mlPlayerInLOSCount; }
 
   const kes::tString& GetCloseMusic() const { return msCloseMusic; }
   int GetCloseMusicPrio() const { return mlCloseMusicPrio; }
@@ -40,17 +267,131 @@ class iGameEnemy : public iGameEntity {
   const kes::tString& GetAttackMusic() const { return msAttackMusic; }
   int GetAttackMusicPrio() const { return mlAttackMusicPrio; }
 
+  //------------------------------------------------------------------------------------
+  // Read and set directly by the states, the loader and the script functions.
+
+  bool mbPlaceOnGround = true;
+  bool mbAttachMeshToBody = true;
+  bool mbRemoveAttackerOnDisable = true;
+  cEnemyFindGround mGroundFinder;
+  kes::tString msEnemyType;
+  /// Seconds left during which sound triggers are ignored.
+  float mfHearPauseTime = 0;
+  kes::cAStarHandler* mpAStar = nullptr;
+  kes::cAINodeContainer* mpNodeContainer = nullptr;
+  /// The point MOVETO and INVESTIGATE walk to.
+  kes::cVector3f mvMoveToPos{0, 0, 0};
+  /// Seconds of EAT; set before use.
+  float mfEatTime = 0;
+  std::vector<kes::tString> mvPreloadSounds;
+  /// Set only while a dead enemy is put into DEAD at world load.
+  bool mbRestoringDead = false;
+  bool mbHasBeenActivated = false;
+  /// The player's last known feet position.
+  kes::cVector3f mvLastPlayerPos{0, 0, 0};
+  kes::tString msOnDeathCallback;
+  kes::tString msOnAttackCallback;
+  kes::tString msOnHuntCallback;
+  kes::tString msAnimOverCallback;
+  kes::tString msPatrolOverCallback;
+  std::vector<cEnemyPatrolNode> mvPatrolNodes;
+  int mlCurrentPatrolNode = 0;
+  /// Seconds to wait at the reached node and waited so far.
+  float mfPatrolWaitTime = 0;
+  float mfPatrolWaitCount = 0;
+  bool mbStopAtLastPathNode = false;
+  /// Door-hit timer, seconds; raised by door blows, counted down each step.
+  float mfDoorBreakCount = 0;
+  /// Field of view in radians; the kinds set it per state.
+  float mfFOV;
+  float mfFOVHeightMul = 0.7f;
+  float mfMaxSeeDist = 0;
+  /// "ModelOffset_Rot" in radians.
+  kes::cVector3f mvModelOffsetAngles{0, 0, 0};
+
+  bool mbDisappear = false;
+  float mfDisappearMinTime = 0;
+  float mfDisappearMaxTime = 0;
+  kes::tString msDisappearPS;
+  kes::tString msDisappearSound;
+  bool mbDisappearFreezesRagdoll = false;
+  float mfDisappearTime = 0;
+  bool mbDisappearActive = false;
+  bool mbHasDisappeared = false;
+
  protected:
+  void UpdateDisappear(float afTimeStep);
+  /// The music the music handler plays for this enemy ("CloseMusic" and the rest).
+  void LoadMusicKeys(TiXmlElement* apGameElem);
+  /// Runs "func(\"name\")" after emptying the callback; nothing for an empty one.
+  void RunCallback(kes::tString& asCallback);
+
   bool mbUsesTriggers = true;
-  int mlTriggerTypes = 0;
+  int mlTriggerTypes = 1;
+  bool mbSideStepRays = false;
+  cCharacterMove* mpMover;
+  kes::cSoundEntity* mpLastSound = nullptr;
+  cLineOfSightRayCallback mLineOfSightCallback;
+  cEnemyCheckForDoor mDoorCallback;
+  std::vector<iGameEnemyState*> mvStates;
+  int mlCurrentState = -1;
+
+  kes::cAnimationState* mpCurrentAnim = nullptr;
+  bool mbAnimSpeedFollowsMove = false;
+  float mfAnimSpeedMul = 1;
+  bool mbOverrideMoveAnims = false;
+  int mlMoveAnimState = 4;
+
+  bool mbAlignToGroundNormal = false;
+  bool mbAlignToGroundSkipNormal = false;
+  kes::cMatrixf m_mtxPrevPose = kes::cMatrixf::Identity;
+  kes::cMatrixf m_mtxGoalPose = kes::cMatrixf::Identity;
+  float mfPoseBlend = 0;
+
+  float mfCheckForPlayerCount;
+  float mfCheckForPlayerRate = 0.55f;
+  bool mbSeesPlayer = false;
+  int mlPlayerInLOSCount = 0;
+  int mlPlayerInLOSNeeded = 3;
+  float mfTrackLostPlayerTime = 0;
+
   kes::tString msCloseMusic;
   int mlCloseMusicPrio = 0;
   float mfCloseMusicStartDist = 0;
   float mfCloseMusicStopDist = 0;
   kes::tString msAttackMusic;
   int mlAttackMusicPrio = 0;
+
+  bool mbShowDebug = false;
+  kes::tString msNodeType = "ground";
+  kes::cVector3f mvBodySize{0, 0, 0};
+  float mfBodyMass = 10;
+  float mfMaxForwardSpeed = 0;
+  float mfMaxBackwardSpeed = 1;
+  float mfAcceleration = 0;
+  float mfDeacceleration = 0;
+  float mfMaxTurnSpeed = 8.5f;
+  float mfAngleDistTurnMul = 2.3f;
+  float mfMinBreakAngle;
+  float mfBreakAngleMul = 1.5f;
+  kes::cMatrixf m_mtxModelOffset = kes::cMatrixf::Identity;
+  float mfMaxPushMass = 0;
+  float mfPushForce = 0;
+  float mfMaxHealth = 0;
+  float mfStoppedToWalkSpeed = 0;
+  float mfWalkToStoppedSpeed = 0;
+  float mfWalkToRunSpeed = 0;
+  float mfRunToWalkSpeed = 0;
+  float mfMoveAnimSpeedMul = 0;
+  kes::tString msBackwardAnim = "Backward";
+  kes::tString msIdleAnim = "Idle";
+  kes::tString msWalkAnim = "Walk";
+  kes::tString msRunAnim = "Run";
+  kes::tString msHitPS;
 };
 
+/// The enemy the stand-in entity loader makes: the engine objects of its file and its music keys,
+/// no kind of its own.
 class cStandInGameEnemy : public iGameEnemy {
  public:
   cStandInGameEnemy(cInit* apInit, const kes::tString& asName) : iGameEnemy(apInit, asName) {}

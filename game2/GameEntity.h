@@ -32,7 +32,6 @@ class cCollideData;
 class cInit;
 class cInventoryItem;
 class cPlayer;
-class cStandInEntityLoader;
 
 /// The kinds of game entity, as saved in every record. 2 and 3 are not used.
 enum eGameEntityType {
@@ -75,7 +74,6 @@ eGameEntityScriptType GetGameEntityScriptType(const kes::tString& asKeyword);
 /// Collide callbacks by the other entity's name exactly as the script gave it.
 
 class iGameEntity {
-  friend class cStandInEntityLoader;
 
  public:
   iGameEntity(cInit* apInit, const kes::tString& asName);

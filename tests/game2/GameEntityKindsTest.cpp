@@ -102,10 +102,10 @@ TEST_CASE("every entity type name makes a game entity of its kind; enemies join 
   for (const auto& c : kCases) {
     REQUIRE(kestest::WriteFile(
         sDir + "/kind_" + c.msType + ".ent",
-        std::string("<Entity><MAIN Type=\"") + c.msType +
-            "\" Name=\"thing\"/><GRAPHICS ModelFile=\"crate.dae\"/>"
+        std::string("<Entity><MAIN Type=\"") + c.msType + "\" Subtype=\"Dog\"" +
+            " Name=\"thing\"/><GRAPHICS ModelFile=\"crate.dae\"/>"
             "<GAME CloseMusic=\"close.ogg\" CloseMusicPrio=\"4\" CloseMusicStartDist=\"7.5\" "
-            "AttackMusic=\"attack.ogg\"/>"
+            "AttackMusic=\"attack.ogg\" BodySize=\"0.5 0.6 0.5\"/>"
             "<PHYSICS Collides=\"true\" HasPhysics=\"true\" Material=\"Wood\" Mass=\"6\"/></Entity>"));
   }
   rig.mpGame->GetResources()->AddResourceDir(sDir, "*");

@@ -15,7 +15,6 @@
 #include "MapHandler.h"
 #include "GameLoaders.h"
 #include "StandInAreaLoaders.h"
-#include "StandInEntityLoaders.h"
 #include "TestSupport.h"
 #include "game/Game.h"
 #include "game/SetupVarContainer.h"
