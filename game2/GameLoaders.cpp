@@ -2,6 +2,7 @@
 
 #include "GameArea.h"
 #include "GameItemLoader.h"
+#include "GameLadder.h"
 #include "GameLamp.h"
 #include "GameLink.h"
 #include "GameMessArea.h"

@@ -1,9 +1,9 @@
 #pragma once
-// Stand-in loaders of the area kinds that have no module of their own yet (ladder, damage,
-// force, liquid, stick and vent areas): each makes one stand-in area entity of its kind with
+// Stand-in loaders of the area kinds that have no module of their own yet (damage, force,
+// liquid, stick and vent areas): each makes one stand-in area entity of its kind with
 // the area's name, size and placement, registered with the map handler (stick areas in its
-// stick-area list too). These areas do nothing yet. Script, save, mess and link areas have their
-// own loaders (GameArea.h, GameSaveArea.h, GameMessArea.h, GameLink.h).
+// stick-area list too). These areas do nothing yet. Script, save, mess, link and ladder areas have their
+// own loaders (GameArea.h, GameSaveArea.h, GameMessArea.h, GameLink.h, GameLadder.h).
 
 #include "GameEntity.h"
 #include "resources/EntityLoader.h"
@@ -30,7 +30,6 @@ class cStandInAreaLoader : public kes::iArea3DLoader {
     aClass(const kes::tString& asName, cInit* apInit) : cStandInAreaLoader(asName, apInit, aType) {} \
   };
 
-KES_STANDIN_AREA_LOADER(cAreaLoader_GameLadder, eGameEntityType_Ladder)
 KES_STANDIN_AREA_LOADER(cAreaLoader_GameDamageArea, eGameEntityType_DamageArea)
 KES_STANDIN_AREA_LOADER(cAreaLoader_GameForceArea, eGameEntityType_ForceArea)
 KES_STANDIN_AREA_LOADER(cAreaLoader_GameLiquidArea, eGameEntityType_LiquidArea)
