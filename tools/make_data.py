@@ -26,6 +26,7 @@ sys.path.insert(0, HERE)
 
 import make_config  # noqa: E402
 import make_effects  # noqa: E402
+import make_interaction  # noqa: E402
 import make_interface  # noqa: E402
 import make_items  # noqa: E402
 import make_maps  # noqa: E402
@@ -39,7 +40,7 @@ import make_textures  # noqa: E402
 
 DATA = os.path.normpath(os.path.join(HERE, "..", "data"))
 GENERATORS = [make_textures, make_interface, make_models, make_items, make_maps, make_sounds, make_screens,
-              make_effects, make_notebook, make_shooter, make_menus, make_config]
+              make_effects, make_notebook, make_shooter, make_menus, make_config, make_interaction]
 # Folders whose every file is generated here (a committed file that is not generated is stale).
 OWNED_FOLDERS = ["textures", "interface", "models", "entities", "maps", "particles", "sounds", "music", "lang",
                  "scripts", "config"]
