@@ -128,3 +128,17 @@ void iPlayerState::FreeCrossHairPitch(float afVal) {
     if (pCamera) pCamera->AddPitch(-afVal * mpPlayer->GetLookSpeed());
   }
 }
+
+void iPlayerHoldState::OnStopInteract() { mpPlayer->ChangeState(mReturnState); }
+
+bool iPlayerHoldState::TakeInteractBody(iPlayerState* apPrevState) {
+  kes::iPhysicsBody* pBody = mpPlayer->mpInteractBody;
+  if (pBody == nullptr || mpPlayer->GetCamera() == nullptr || !FreeFromStickArea(pBody)) {
+    mpBody = nullptr;
+    mpPlayer->ChangeState(apPrevState->mType);
+    return false;
+  }
+  mpBody = pBody;
+  mReturnState = ReturnStateAfter(apPrevState, mReturnState);
+  return true;
+}

@@ -125,3 +125,34 @@ class iPlayerState {
   cInit* mpInit;
   cPlayer* mpPlayer;
 };
+
+/// The base of the states that work a body the player took hold of (push, move, grab): the
+/// player's interaction body is theirs from entering to leaving, releasing interact lets go, and
+/// the inventory stays shut meanwhile.
+class iPlayerHoldState : public iPlayerState {
+ public:
+  using iPlayerState::iPlayerState;
+
+  void OnStartInteract() override {}
+  /// Lets go: back to the state the hold began in.
+  void OnStopInteract() override;
+  void OnStartHolster() override { StandardStartHolster(); }
+  bool OnStartInventory() override { return false; }
+  bool OnStartInventoryShortCut(int alSlot) override {
+    (void)alSlot;
+    return false;
+  }
+
+  /// The body held; null before the first hold and after a refused one.
+  kes::iPhysicsBody* GetBody() const { return mpBody; }
+  ePlayerState GetReturnState() const { return mReturnState; }
+
+ protected:
+  /// EnterState's first step: takes the player's interaction body and notes where to return to
+  /// (a return from the message state keeps the one noted before). Without a body or camera, or
+  /// for a body a stick area keeps, the player stays in apPrevState and the answer is false.
+  bool TakeInteractBody(iPlayerState* apPrevState);
+
+  kes::iPhysicsBody* mpBody = nullptr;
+  ePlayerState mReturnState = ePlayerState_Normal;
+};

@@ -31,7 +31,7 @@ float ClampAbs(float afX, float afLimit) { return std::max(-afLimit, std::min(af
 }  // namespace
 
 cPlayerState_Grab::cPlayerState_Grab(cInit* apInit, cPlayer* apPlayer)
-    : iPlayerState(apInit, apPlayer, ePlayerState_Grab) {
+    : iPlayerHoldState(apInit, apPlayer, ePlayerState_Grab) {
   mPositionPid.SetErrorNum(kPidSamples);
   mRotationPid.SetErrorNum(kPidSamples);
   if (kes::cConfigFile* pConfig = apInit->mpGameConfig) {
@@ -62,20 +62,14 @@ float cPlayerState_Grab::ThrowImpulse(float afMass) const {
 }
 
 void cPlayerState_Grab::EnterState(iPlayerState* apPrevState) {
-  kes::iPhysicsBody* pBody = mpPlayer->mpInteractBody;
+  if (!TakeInteractBody(apPrevState)) return;
+  kes::iPhysicsBody* pBody = mpBody;
   kes::cCamera3D* pCamera = mpPlayer->GetCamera();
-  if (pBody == nullptr || pCamera == nullptr || !FreeFromStickArea(pBody)) {
-    mpBody = nullptr;
-    mpPlayer->ChangeState(apPrevState->mType);
-    return;
-  }
-  mReturnState = ReturnStateAfter(apPrevState, mReturnState);
   mbPickAtPoint = mpPlayer->mbPickAtPoint;
   mbRotateWithPlayer = mpPlayer->mbRotateWithPlayer;
   mbReturnToInteractMode = mReturnState == ePlayerState_InteractMode;
   mbRotating = ActionHeld("Rotate");
 
-  mpBody = pBody;
   mbHadGravity = pBody->GetGravity();
   if (!mbPickAtPoint) pBody->SetGravity(false);
   pBody->SetAutoDisable(false);
@@ -190,8 +184,6 @@ void cPlayerState_Grab::OnUpdate(float afTimeStep) {
     mpBody->AddTorque((vOut - vOmega * 0.1f) * fMass);
   }
 }
-
-void cPlayerState_Grab::OnStopInteract() { mpPlayer->ChangeState(mReturnState); }
 
 void cPlayerState_Grab::OnStartExamine() {
   kes::iPhysicsBody* pBody = mpBody;

@@ -12,18 +12,14 @@ namespace kes {
 class iPhysicsBody;
 }
 
-class cPlayerState_Grab : public iPlayerState {
+class cPlayerState_Grab : public iPlayerHoldState {
  public:
   cPlayerState_Grab(cInit* apInit, cPlayer* apPlayer);
 
   /// The hold step: wheel distance, drop out of reach, holding force and turning.
   void OnUpdate(float afTimeStep) override;
-  void OnStartInteract() override {}
-  /// Drops the body.
-  void OnStopInteract() override;
   /// Throws the body (drops it when it cannot be thrown).
   void OnStartExamine() override;
-  void OnStartHolster() override { StandardStartHolster(); }
   void OnStartRotate() override { mbRotating = true; }
   void OnStopRotate() override { mbRotating = false; }
   void OnStartRun() override { StandardStartRun(); }
@@ -32,11 +28,6 @@ class cPlayerState_Grab : public iPlayerState {
   void OnStopCrouch() override { StandardStopCrouch(); }
   /// Toggles where the grab returns to: interact mode (free crosshair) or the normal state.
   void OnStartInteractMode() override;
-  bool OnStartInventory() override { return false; }
-  bool OnStartInventoryShortCut(int alSlot) override {
-    (void)alSlot;
-    return false;
-  }
   /// Turn the body (rotate held) or the view; always false.
   bool OnAddYaw(float afVal) override;
   bool OnAddPitch(float afVal) override;
@@ -56,18 +47,14 @@ class cPlayerState_Grab : public iPlayerState {
   /// While held, a body weighs its mass divided by this.
   static float mfMassDiv;
 
-  kes::iPhysicsBody* GetBody() const { return mpBody; }
   float GetHoldDist() const { return mfHoldDist; }
   float GetGrabSpeedMul() const { return mfGrabSpeedMul; }
-  ePlayerState GetReturnState() const { return mReturnState; }
 
  private:
   /// The grab point in the world as the body lies now.
   kes::cVector3f GrabPoint();
 
   kes::cVector3f mvRelPickPos{0, 0, 0};
-  kes::iPhysicsBody* mpBody = nullptr;
-  ePlayerState mReturnState = ePlayerState_Normal;
   kes::cPidController<kes::cVector3f> mPositionPid;
   kes::cPidController<kes::cVector3f> mRotationPid;
   bool mbHadGravity = false;

@@ -28,7 +28,7 @@ iGameEntity* EntityOf(kes::iPhysicsBody* apBody) {
 }  // namespace
 
 cPlayerState_Move::cPlayerState_Move(cInit* apInit, cPlayer* apPlayer)
-    : iPlayerState(apInit, apPlayer, ePlayerState_Move) {}
+    : iPlayerHoldState(apInit, apPlayer, ePlayerState_Move) {}
 
 kes::cVector3f cPlayerState_Move::YawForce(float afVal) const { return mvRight * (100 * afVal * mpPlayer->mfRightMul); }
 
@@ -41,18 +41,13 @@ void cPlayerState_Move::PauseControllers(bool abPaused) {
 }
 
 void cPlayerState_Move::EnterState(iPlayerState* apPrevState) {
-  kes::iPhysicsBody* pBody = mpPlayer->mpInteractBody;
+  if (!TakeInteractBody(apPrevState)) return;
+  kes::iPhysicsBody* pBody = mpBody;
   kes::cCamera3D* pCamera = mpPlayer->GetCamera();
-  if (pBody == nullptr || pCamera == nullptr || !FreeFromStickArea(pBody)) {
-    mpBody = nullptr;
-    mpPlayer->ChangeState(apPrevState->mType);
-    return;
-  }
   mSavedMoveState = mpPlayer->GetMoveState();
   mpPlayer->SetSpeedMul(kSpeedMul);
   mpPlayer->SetHeadMoveSizeMul(kHeadMoveMul);
   mpPlayer->SetHeadMoveSpeedMul(kHeadMoveMul);
-  mReturnState = ReturnStateAfter(apPrevState, mReturnState);
 
   mvForward = pCamera->GetForward();
   mvForward.y = 0;
@@ -60,7 +55,6 @@ void cPlayerState_Move::EnterState(iPlayerState* apPrevState) {
   mvRight = pCamera->GetRight();
   mvUp = pCamera->GetUp();
 
-  mpBody = pBody;
   pBody->SetAutoDisable(false);
   mvPickPos = mpPlayer->GetPickedPos();
   iGameEntity* pEntity = EntityOf(pBody);
@@ -151,8 +145,6 @@ bool cPlayerState_Move::OnAddPitch(float afVal) {
   }
   return false;
 }
-
-void cPlayerState_Move::OnStopInteract() { mpPlayer->ChangeState(mReturnState); }
 
 void cPlayerState_Move::OnStartExamine() {
   if (mpBody && mpPlayer->mbCanBeThrown) {

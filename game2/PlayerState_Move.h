@@ -11,23 +11,15 @@ namespace kes {
 class iPhysicsBody;
 }
 
-class cPlayerState_Move : public iPlayerState {
+class cPlayerState_Move : public iPlayerHoldState {
  public:
   cPlayerState_Move(cInit* apInit, cPlayer* apPlayer);
 
   /// Follows the held point with the crosshair, lets go out of reach, holds an idle body still.
   void OnUpdate(float afTimeStep) override;
-  void OnStartInteract() override {}
-  void OnStopInteract() override;
   /// Shoves the body along the crosshair (when it can be thrown) and lets go.
   void OnStartExamine() override;
-  void OnStartHolster() override { StandardStartHolster(); }
   bool OnJump() override { return false; }
-  bool OnStartInventory() override { return false; }
-  bool OnStartInventoryShortCut(int alSlot) override {
-    (void)alSlot;
-    return false;
-  }
   /// The keys push the body at the held point; the player walks too.
   bool OnMoveForwards(float afMul, float afTimeStep) override;
   bool OnMoveSideways(float afMul, float afTimeStep) override;
@@ -43,9 +35,7 @@ class cPlayerState_Move : public iPlayerState {
   kes::cVector3f YawForce(float afVal) const;
   kes::cVector3f PitchForce(float afVal) const;
 
-  kes::iPhysicsBody* GetBody() const { return mpBody; }
   int GetMoveCount() const { return mlMoveCount; }
-  ePlayerState GetReturnState() const { return mReturnState; }
 
  private:
   /// A push at the held point that keeps the body free for a while.
@@ -60,9 +50,7 @@ class cPlayerState_Move : public iPlayerState {
   kes::cVector3f mvLocalPickPos{0, 0, 0};
   kes::cVector3f mvPickPos{0, 0, 0};
   bool mbPausedGravity = false;
-  kes::iPhysicsBody* mpBody = nullptr;
   /// Steps the body stays free after the last push.
   int mlMoveCount = 0;
   ePlayerMoveState mSavedMoveState = ePlayerMoveState_Walk;
-  ePlayerState mReturnState = ePlayerState_Normal;
 };

@@ -26,28 +26,23 @@ kes::cVector3f Flat(kes::cVector3f avDir) {
 }  // namespace
 
 cPlayerState_Push::cPlayerState_Push(cInit* apInit, cPlayer* apPlayer)
-    : iPlayerState(apInit, apPlayer, ePlayerState_Push) {}
+    : iPlayerHoldState(apInit, apPlayer, ePlayerState_Push) {}
 
 void cPlayerState_Push::EnterState(iPlayerState* apPrevState) {
-  kes::iPhysicsBody* pBody = mpPlayer->mpInteractBody;
+  if (!TakeInteractBody(apPrevState)) return;
+  kes::iPhysicsBody* pBody = mpBody;
   kes::cCamera3D* pCamera = mpPlayer->GetCamera();
   kes::iCharacterBody* pCharBody = mpPlayer->GetCharacterBody();
-  if (pBody == nullptr || pCamera == nullptr || pCharBody == nullptr || !FreeFromStickArea(pBody)) {
-    mpBody = nullptr;
-    mpPlayer->ChangeState(apPrevState->mType);
-    return;
-  }
   mfMaxSpeed = mpPlayer->mfMaxPushSpeed;
   if (mpPlayer->GetMoveState() == ePlayerMoveState_Crouch) mfMaxSpeed *= 0.5f;
   mSavedMoveState = mpPlayer->GetMoveState();
   mpPlayer->ChangeMoveState(ePlayerMoveState_Still, false);
-  mReturnState = ReturnStateAfter(apPrevState, mReturnState);
 
   mvForward = Flat(pCamera->GetForward());
   mvRight = Flat(pCamera->GetRight());
 
-  mpBody = pBody;
-  mvPlayerOffset = pCharBody->GetPosition() - pBody->GetWorldPosition();
+  // Without a character body (no map) there is nobody to walk along.
+  mvPlayerOffset = pCharBody ? pCharBody->GetPosition() - pBody->GetWorldPosition() : kes::cVector3f(0, 0, 0);
   mbHadPushedByCharacterGravity = pBody->GetPushedByCharacterGravity();
   pBody->SetPushedByCharacterGravity(true);
   mvPickOffset = mpPlayer->GetPickedPos() - pBody->GetLocalPosition();
@@ -140,8 +135,6 @@ bool cPlayerState_Push::OnMoveSideways(float afMul, float afTimeStep) {
   if (mpBody && mpBody->GetLinearVelocity().Length() < mfMaxSpeed) mpBody->AddForce(mvRight * (afMul * 100));
   return true;
 }
-
-void cPlayerState_Push::OnStopInteract() { mpPlayer->ChangeState(mReturnState); }
 
 void cPlayerState_Push::OnStartExamine() {
   kes::iPhysicsBody* pBody = mpBody;

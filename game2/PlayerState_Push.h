@@ -11,33 +11,23 @@ namespace kes {
 class iPhysicsBody;
 }
 
-class cPlayerState_Push : public iPlayerState {
+class cPlayerState_Push : public iPlayerHoldState {
  public:
   cPlayerState_Push(cInit* apInit, cPlayer* apPlayer);
 
   /// Keeps the player at its offset from the body; lets go out of reach.
   void OnUpdate(float afTimeStep) override;
-  void OnStartInteract() override {}
-  void OnStopInteract() override;
   /// Shoves the body forwards (when it can be thrown) and lets go.
   void OnStartExamine() override;
-  void OnStartHolster() override { StandardStartHolster(); }
   bool OnJump() override { return false; }
-  bool OnStartInventory() override { return false; }
-  bool OnStartInventoryShortCut(int alSlot) override {
-    (void)alSlot;
-    return false;
-  }
   /// Push (afMul > 0) or pull (afMul < 0, only where the body may be pulled).
   bool OnMoveForwards(float afMul, float afTimeStep) override;
   bool OnMoveSideways(float afMul, float afTimeStep) override;
   void EnterState(iPlayerState* apPrevState) override;
   void LeaveState(iPlayerState* apNextState) override;
 
-  kes::iPhysicsBody* GetBody() const { return mpBody; }
   float GetMaxSpeed() const { return mfMaxSpeed; }
   const kes::cVector3f& GetPlayerOffset() const { return mvPlayerOffset; }
-  ePlayerState GetReturnState() const { return mReturnState; }
 
  private:
   kes::cVector3f mvForward{0, 0, -1};
@@ -45,7 +35,6 @@ class cPlayerState_Push : public iPlayerState {
   kes::cVector3f mvPickOffset{0, 0, 0};
   /// The character's position minus the body's.
   kes::cVector3f mvPlayerOffset{0, 0, 0};
-  kes::iPhysicsBody* mpBody = nullptr;
   float mfSavedMaxPitch = 0;
   float mfSavedMinPitch = 0;
   bool mbHadPushedByCharacterGravity = false;
@@ -54,5 +43,4 @@ class cPlayerState_Push : public iPlayerState {
   /// Last push: 1 forward, −1 backward, 0 none.
   int mlDirection = 0;
   ePlayerMoveState mSavedMoveState = ePlayerMoveState_Walk;
-  ePlayerState mReturnState = ePlayerState_Normal;
 };

@@ -282,7 +282,9 @@ TEST_CASE("the game's first map loads its objects and areas as game entities") {
       {"OfficeDoor", eGameEntityType_SwingDoor}, {"Lamp1", eGameEntityType_Lamp},
       {"HallTrigger", eGameEntityType_Area},     {"ExitTrigger", eGameEntityType_Area},
       {"ToVault", eGameEntityType_Link},         {"Vase1", eGameEntityType_Object},
-      {"SavePoint", eGameEntityType_SaveArea},   {"Mess_Stains", eGameEntityType_MessArea}};
+      {"SavePoint", eGameEntityType_SaveArea},   {"Mess_Stains", eGameEntityType_MessArea},
+      {"WorkCrate", eGameEntityType_Object},     {"WorkDoor", eGameEntityType_SwingDoor},
+      {"WorkDrawer", eGameEntityType_Object},    {"WorkHeavy", eGameEntityType_Object}};
   CHECK(kinds == kExpected);
   for (int i = 0; i < 60; ++i) rig.mpWorld->Update(1.0f / 60);
 
