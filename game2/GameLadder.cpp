@@ -36,6 +36,13 @@ cGameLadder::cGameLadder(cInit* apInit, const kes::tString& asName) : iGameEntit
   }
 }
 
+cGameLadder::~cGameLadder() {
+  cPlayer* pPlayer = GetPlayer();
+  if (pPlayer == nullptr || pPlayer->GetState() != ePlayerState_Climb) return;
+  auto* pClimb = static_cast<cPlayerState_Climb*>(pPlayer->GetStateData(ePlayerState_Climb));
+  if (pClimb->GetLadder() == this) pPlayer->ChangeState(ePlayerState_Normal);
+}
+
 void cGameLadder::Setup() {
   if (mvBodies.empty() || mvBodies[0] == nullptr) return;
   kes::iPhysicsBody* pBody = mvBodies[0];

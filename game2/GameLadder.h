@@ -19,6 +19,8 @@ class cGameLadder : public iGameEntity {
  public:
   /// Takes the default sounds from the "Movement_Climb" tuning.
   cGameLadder(cInit* apInit, const kes::tString& asName);
+  /// A player still on the ladder lets go.
+  ~cGameLadder() override;
 
   /// Facing and heights from the ladder's body; nothing without one.
   void Setup();

@@ -51,6 +51,7 @@ class cPlayerState_Climb : public iPlayerState {
   static constexpr int kStageClimb = 1;
   static constexpr int kStageLeaveTop = 2;
   int GetStage() const { return mlStage; }
+  cGameLadder* GetLadder() const { return mpLadder; }
   /// Seconds the glide onto the ladder takes in all.
   float GetAttachLength() const { return mfAttachLength; }
 

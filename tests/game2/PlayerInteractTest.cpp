@@ -406,7 +406,7 @@ TEST_CASE("a ladder: its facing and heights, its reach and where the player gets
 }
 
 TEST_CASE("climbing: getting on from below or above, off at the top, the bottom, or by letting go") {
-  enum eWay { Up, Down, LetGo, Jump };
+  enum eWay { Up, Down, LetGo, Jump, LadderGone };
   const struct {
     const char* msCase;
     cVector3f mvStand;
@@ -418,6 +418,7 @@ TEST_CASE("climbing: getting on from below or above, off at the top, the bottom,
       {"down from the loft to the floor", cVector3f(0, 4.9f, -1.6f), 1.2f, Down, 0},
       {"let go halfway", cVector3f(0, 0.9f, 0.2f), 0.5f, LetGo, -1},
       {"jumped off", cVector3f(0, 0.9f, 0.2f), 0.5f, Jump, -1},
+      {"the ladder goes away", cVector3f(0, 0.9f, 0.2f), 0.5f, LadderGone, -1},
   };
   for (const auto& c : kCases) {
     INFO(std::string(c.msCase));
@@ -447,6 +448,10 @@ TEST_CASE("climbing: getting on from below or above, off at the top, the bottom,
         rig.Climbs(1, 30);
         rig.Player()->Jump();
         CHECK(rig.Player()->GetMoveState() == ePlayerMoveState_Jump);
+        break;
+      case LadderGone:
+        rig.Climbs(1, 30);
+        rig.DeleteEntities();
         break;
     }
     CHECK(rig.Player()->GetState() == ePlayerState_Normal);
