@@ -293,7 +293,8 @@ TEST_CASE("the player carries, drags, pulls, pushes and climbs in the workshop")
   INFO("reached phase " << driver.mlPhase);
   CHECK(driver.mbQuitPressed);
   CHECK_FALSE(driver.mbForcedExit);
-  for (const std::string& sLine : playrig::UnexpectedErrorLines(sLog, {})) FAIL_CHECK("unexpected error line: " << sLine);
+  for (const std::string& sLine : playrig::UnexpectedErrorLines(sLog, {}))
+    FAIL_CHECK("unexpected error line: " << sLine);
 
   // The crate (0.35 up when resting) was held up before the eyes (2.4 up) and fell back when let
   // go.

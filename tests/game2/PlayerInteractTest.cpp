@@ -338,8 +338,8 @@ namespace {
 struct cLadderRig : cInteractRig {
   cGameLadder* mpLadder;
   cLadderRig() {
-    mpLadder = dynamic_cast<cGameLadder*>(
-        CreateArea("ladder", "Ladder1", cVector3f(0.8f, 4.1f, 0.4f), kes::cMath::MatrixTranslate(cVector3f(0, 2.25f, -1))));
+    const cMatrixf mtxAt = kes::cMath::MatrixTranslate(cVector3f(0, 2.25f, -1));
+    mpLadder = dynamic_cast<cGameLadder*>(CreateArea("ladder", "Ladder1", cVector3f(0.8f, 4.1f, 0.4f), mtxAt));
     REQUIRE(mpLadder != nullptr);
     kes::iPhysicsWorld* pPhysics = mpWorld->GetPhysicsWorld();
     kes::iPhysicsBody* pLoft = pPhysics->CreateBody("Loft", pPhysics->CreateBoxShape(cVector3f(4, 0.2f, 3), nullptr));
