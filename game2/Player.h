@@ -231,6 +231,8 @@ class cPlayer : public kes::iUpdateable {
   float GetLookSpeed() const { return mfLookSpeed; }
   void SetLookSpeed(float afX) { mfLookSpeed = afX; }
   int GetGroundCount() const { return mlGroundCount; }
+  /// Steps the player still counts as standing; the climb state's jump off a ladder sets it.
+  void SetGroundCount(int alX) { mlGroundCount = alX; }
   bool IsMoving() const { return mbMoving; }
 
   bool GetJumpButtonDown() const { return mbJumpButtonDown; }

@@ -4,9 +4,21 @@
 // with cPlayer::ChangeState.
 
 #include "PlayerTypes.h"
+#include "math/MathTypes.h"
+
+namespace kes {
+class cInput;
+class iCharacterBody;
+class iPhysicsBody;
+}  // namespace kes
 
 class cInit;
 class cPlayer;
+class iGameEntity;
+
+/// Where the character's current shape, put at avPos, ends up pushed clear of every body it
+/// overlaps (its own body skipped, characters included); exactly avPos when the spot is free.
+kes::cVector3f CharacterPushedClear(kes::iCharacterBody* apBody, const kes::cVector3f& avPos);
 
 /// The boolean handlers answer whether the player may go on with the action itself.
 class iPlayerState {
@@ -84,7 +96,63 @@ class iPlayerState {
   void StandardStopCrouch();
   /// The holster button puts a lit flare out.
   void StandardStartHolster();
+  /// On leaving: back to the movement state saved on entering, a run or jump becoming walk.
+  void RestoreMoveState(ePlayerMoveState aSaved);
+
+  /// The state to go back to from this one: the previous state's id, except that a return from
+  /// the message state keeps aStored.
+  static ePlayerState ReturnStateAfter(iPlayerState* apPrevState, ePlayerState aStored);
+  /// Whether the states that hold a body may take apBody: a stick area that holds it must let
+  /// it go first.
+  bool FreeFromStickArea(kes::iPhysicsBody* apBody);
+
+  /// The game entity of the player's picked body, or null.
+  iGameEntity* PickedEntity();
+  /// The engine's input, or null without a game.
+  kes::cInput* Input();
+  /// Whether the input action is held now; false without input.
+  bool ActionHeld(const char* asAction);
+  /// The world direction from the camera through the crosshair; the view direction when the
+  /// screen cannot be asked.
+  kes::cVector3f CrossHairDirection();
+  /// The pick ray along CrossHairDirection for the ray's whole length.
+  void CrossHairPick();
+  /// Interact mode and use item: the mouse moves a free crosshair that turns the view only at the
+  /// screen border, or the view turns at twice the rate while "LookMode" is held.
+  void FreeCrossHairYaw(float afVal);
+  void FreeCrossHairPitch(float afVal);
 
   cInit* mpInit;
   cPlayer* mpPlayer;
+};
+
+/// The base of the states that work a body the player took hold of (push, move, grab): the
+/// player's interaction body is theirs from entering to leaving, releasing interact lets go, and
+/// the inventory stays shut meanwhile.
+class iPlayerHoldState : public iPlayerState {
+ public:
+  using iPlayerState::iPlayerState;
+
+  void OnStartInteract() override {}
+  /// Lets go: back to the state the hold began in.
+  void OnStopInteract() override;
+  void OnStartHolster() override { StandardStartHolster(); }
+  bool OnStartInventory() override { return false; }
+  bool OnStartInventoryShortCut(int alSlot) override {
+    (void)alSlot;
+    return false;
+  }
+
+  /// The body held; null before the first hold and after a refused one.
+  kes::iPhysicsBody* GetBody() const { return mpBody; }
+  ePlayerState GetReturnState() const { return mReturnState; }
+
+ protected:
+  /// EnterState's first step: takes the player's interaction body and notes where to return to
+  /// (a return from the message state keeps the one noted before). Without a body or camera, or
+  /// for a body a stick area keeps, the player stays in apPrevState and the answer is false.
+  bool TakeInteractBody(iPlayerState* apPrevState);
+
+  kes::iPhysicsBody* mpBody = nullptr;
+  ePlayerState mReturnState = ePlayerState_Normal;
 };

@@ -1,10 +1,246 @@
 #include "PlayerState_Grab.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include "ButtonHandler.h"
+#include "Init.h"
+#include "Player.h"
+#include "math/Math.h"
+#include "physics/CharacterBody.h"
+#include "physics/PhysicsBody.h"
+#include "physics/PhysicsWorld.h"
+#include "scene/Camera3D.h"
+#include "system/ConfigFile.h"
+
+float cPlayerState_Grab::mfMassDiv = 5;
+
+namespace {
+// Both controllers average over this many error samples.
+constexpr int kPidSamples = 10;
+// The wheel moves the hold distance by this much per step it is turned.
+constexpr float kWheelStep = 0.1f;
+// Mouse movement to rotation while the rotate button is held.
+constexpr float kRotateMul = 1.2f;
+// The mouse turns the view (or the crosshair) slower while something is held.
+constexpr float kLookMul = 0.75f;
+// The rotation owed is kept within half a turn about each axis.
+constexpr float kPi = 3.14159265f;
+
+float ClampAbs(float afX, float afLimit) { return std::max(-afLimit, std::min(afLimit, afX)); }
+}  // namespace
+
 cPlayerState_Grab::cPlayerState_Grab(cInit* apInit, cPlayer* apPlayer)
-    : iPlayerState(apInit, apPlayer, ePlayerState_Grab) {}
+    : iPlayerHoldState(apInit, apPlayer, ePlayerState_Grab) {
+  mPositionPid.SetErrorNum(kPidSamples);
+  mRotationPid.SetErrorNum(kPidSamples);
+  if (kes::cConfigFile* pConfig = apInit->mpGameConfig) {
+    mfMaxPidForce = pConfig->GetFloat("Interaction_Grab", "MaxPidForce", 0);
+    mfMinThrowMass = pConfig->GetFloat("Interaction_Grab", "MinThrowMass", 0);
+    mfMaxThrowMass = pConfig->GetFloat("Interaction_Grab", "MaxThrowMass", 0);
+    mfMinThrowImpulse = pConfig->GetFloat("Interaction_Grab", "MinThrowImpulse", 0);
+    mfMaxThrowImpulse = pConfig->GetFloat("Interaction_Grab", "MaxThrowImpulse", 0);
+  }
+}
 
-void cPlayerState_Grab::OnUpdate(float afTimeStep) { (void)afTimeStep; }
+float cPlayerState_Grab::GrabSpeedMul(float afDividedMass) {
+  if (afDividedMass <= 3) return 1;
+  // Beyond about 112 the slope would turn the movement keys round.
+  return std::max(0.0f, std::min(1 - 0.34f * (afDividedMass - 3) / 37, 0.66f));
+}
 
-void cPlayerState_Grab::EnterState(iPlayerState* apPrevState) { (void)apPrevState; }
+float cPlayerState_Grab::ThrowImpulse(float afMass) const {
+  float fT;
+  if (afMass <= mfMinThrowMass) {
+    fT = 1;
+  } else if (afMass >= mfMaxThrowMass) {
+    fT = 0;
+  } else {
+    fT = 1 - (afMass - mfMinThrowMass) / (mfMaxThrowMass - mfMinThrowMass);
+  }
+  return mfMinThrowImpulse * (1 - fT) + mfMaxThrowImpulse * fT;
+}
 
-void cPlayerState_Grab::LeaveState(iPlayerState* apNextState) { (void)apNextState; }
+void cPlayerState_Grab::EnterState(iPlayerState* apPrevState) {
+  if (!TakeInteractBody(apPrevState)) return;
+  kes::iPhysicsBody* pBody = mpBody;
+  kes::cCamera3D* pCamera = mpPlayer->GetCamera();
+  mbPickAtPoint = mpPlayer->mbPickAtPoint;
+  mbRotateWithPlayer = mpPlayer->mbRotateWithPlayer;
+  mbReturnToInteractMode = mReturnState == ePlayerState_InteractMode;
+  mbRotating = ActionHeld("Rotate");
+
+  mbHadGravity = pBody->GetGravity();
+  if (!mbPickAtPoint) pBody->SetGravity(false);
+  pBody->SetAutoDisable(false);
+  mbHadPushedByCharacterGravity = pBody->GetPushedByCharacterGravity();
+  pBody->SetPushedByCharacterGravity(true);
+
+  mpPlayer->SetMass(mpPlayer->GetMass() + pBody->GetMass());
+  mfOriginalMass = pBody->GetMass();
+  pBody->SetMass(mfOriginalMass / mfMassDiv);
+  mfGrabSpeedMul = GrabSpeedMul(mfOriginalMass / mfMassDiv);
+  mpPlayer->SetSpeedMul(mfGrabSpeedMul);
+  if (mpPlayer->mbUseNormalMass) pBody->SetMass(mfOriginalMass);
+
+  const kes::cVector3f vPicked = mpPlayer->GetPickedPos();
+  mfHoldDist = (pCamera->GetPosition() - vPicked).Length();
+  mPositionPid.Reset();
+  mRotationPid.Reset();
+  if (mbPickAtPoint) {
+    mvRelPickPos = kes::cMath::MatrixMul(kes::cMath::MatrixInverse(pBody->GetLocalMatrix()), vPicked);
+  } else {
+    mvRelPickPos = vPicked - kes::cMath::MatrixMul(pBody->GetWorldMatrix(), pBody->GetMassCentre());
+  }
+  mpPlayer->SetCrossHairState(eCrossHairState_Grab);
+  mvRotation = kes::cVector3f(0, 0, 0);
+  mfStartYaw = pCamera->GetYaw();
+}
+
+void cPlayerState_Grab::LeaveState(iPlayerState* apNextState) {
+  (void)apNextState;
+  if (mpBody) {
+    mpBody->SetPushedByCharacterGravity(mbHadPushedByCharacterGravity);
+    mpBody->SetGravity(mbHadGravity);
+    mpBody->SetEnabled(true);
+    mpBody->SetAutoDisable(true);
+    mpBody->AddForce(kes::cVector3f(0, mpBody->GetMass(), 0));
+    if (!mpPlayer->mbUseNormalMass) mpBody->SetMass(mfOriginalMass);
+  }
+  mpPlayer->SetMass(mpPlayer->GetDefaultMass());
+  mpPlayer->SetSpeedMul(1);
+}
+
+kes::cVector3f cPlayerState_Grab::GrabPoint() {
+  if (mbPickAtPoint) return kes::cMath::MatrixMul(mpBody->GetLocalMatrix(), mvRelPickPos);
+  // The offset from the centre turns with the player.
+  const float fTurn = kes::cMath::GetAngleDistanceRad(mfStartYaw, mpPlayer->GetCamera()->GetYaw());
+  return kes::cMath::MatrixMul(kes::cMath::MatrixRotateY(fTurn), mvRelPickPos) +
+         kes::cMath::MatrixMul(mpBody->GetWorldMatrix(), mpBody->GetMassCentre());
+}
+
+void cPlayerState_Grab::OnUpdate(float afTimeStep) {
+  kes::cCamera3D* pCamera = mpPlayer->GetCamera();
+  if (mpBody == nullptr || pCamera == nullptr) return;
+  const float fReach = mpPlayer->mfCurrentMaxInteractDist;
+
+  if (ActionHeld("WheelUp") && mfHoldDist < 0.8f * fReach) mfHoldDist += kWheelStep;
+  if (ActionHeld("WheelDown") && mfHoldDist > mpPlayer->GetSize().x * 0.5f + 0.25f) mfHoldDist -= kWheelStep;
+
+  const kes::cVector3f vPoint = GrabPoint();
+  const kes::cVector3f vCamPos = pCamera->GetPosition();
+  if ((vPoint - vCamPos).Length() > 1.4f * fReach) {
+    mpPlayer->ChangeState(mReturnState);
+    return;
+  }
+
+  // Holding force: the error to the target through the crosshair, gravity cancelled.
+  mPositionPid.p = mbPickAtPoint ? 80.0f : 180.0f;
+  mPositionPid.i = 0;
+  mPositionPid.d = mbPickAtPoint ? 8.0f : 40.0f;
+  const kes::cVector3f vTarget = vCamPos + CrossHairDirection() * mfHoldDist;
+  kes::cVector3f vForce(0, 0, 0);
+  kes::iPhysicsWorld* pWorld = mpPlayer->GetPhysicsWorld();
+  if (mpBody->GetGravity() && pWorld) vForce = pWorld->GetGravity() * -1.0f;
+  vForce += mPositionPid.Output(vTarget - vPoint, afTimeStep);
+  const float fForce = vForce.Length();
+  if (fForce > mfMaxPidForce) vForce = fForce > 0 ? vForce * (mfMaxPidForce / fForce) : kes::cVector3f(0, 0, 0);
+
+  const float fMass = mpBody->GetMass();
+  mpBody->AddForce(vForce * fMass * mpPlayer->mfGrabMassMul);
+  if (mbPickAtPoint) {
+    const kes::cMatrixf& mtxLocal = mpBody->GetLocalMatrix();
+    const kes::cVector3f vCentre =
+        mtxLocal.GetTranslation() + kes::cMath::MatrixMul(mtxLocal.GetRotation(), mpBody->GetMassCentre());
+    const kes::cVector3f vLever = vPoint - vCentre;
+    mpBody->AddTorque(kes::cMath::MatrixMul(mpBody->GetInertiaMatrix(), kes::cMath::Vector3Cross(vLever, vForce)));
+  }
+
+  // Turning: towards the rotation still owed, else damped to rest.
+  const kes::cVector3f vOmega = mpBody->GetAngularVelocity();
+  for (float* pComp : {&mvRotation.x, &mvRotation.y, &mvRotation.z}) {
+    *pComp = ClampAbs(*pComp, kPi);
+    if (std::fabs(*pComp) < 0.0001f) *pComp = 0;
+  }
+  const bool bRotationLeft = mvRotation.x != 0 || mvRotation.y != 0 || mvRotation.z != 0;
+  if ((mbRotateWithPlayer || mbRotating) && bRotationLeft) {
+    mRotationPid.p = mbPickAtPoint ? 0.8f : 1.8f;
+    mRotationPid.i = 0;
+    mRotationPid.d = mbPickAtPoint ? 0.0f : 0.9f;
+    const kes::cVector3f vOut = mRotationPid.Output(mvRotation * 6 - vOmega, afTimeStep);
+    if (mbPickAtPoint) {
+      mpBody->AddTorque((vOut - vOmega * 0.1f) * fMass);
+    } else {
+      mpBody->AddTorque(kes::cMath::MatrixMul(mpBody->GetInertiaMatrix(), vOut));
+    }
+    if (mvRotation.y != 0) mvRotation.y -= vOmega.y * afTimeStep;
+    if (mvRotation.x != 0) mvRotation.x -= vOmega.x * afTimeStep;
+    if (mvRotation.z != 0) mvRotation.z -= vOmega.z * afTimeStep;
+  } else {
+    mRotationPid.p = 0.8f;
+    mRotationPid.i = 0;
+    mRotationPid.d = 0;
+    const kes::cVector3f vOut = mRotationPid.Output(vOmega * -1.0f, afTimeStep);
+    mpBody->AddTorque((vOut - vOmega * 0.1f) * fMass);
+  }
+}
+
+void cPlayerState_Grab::OnStartExamine() {
+  kes::iPhysicsBody* pBody = mpBody;
+  // Leaving first gives the body back its gravity, mass and flags.
+  mpPlayer->ChangeState(mReturnState);
+  if (pBody == nullptr || !mpPlayer->mbCanBeThrown) return;
+
+  pBody->SetLinearVelocity(kes::cVector3f(0, 0, 0));
+  pBody->SetAngularVelocity(kes::cVector3f(0, 0, 0));
+  const kes::cVector3f vImpulse = CrossHairDirection() * ThrowImpulse(pBody->GetMass());
+  if (mbPickAtPoint) {
+    pBody->AddImpulseAtPosition(vImpulse, kes::cMath::MatrixMul(pBody->GetLocalMatrix(), mvRelPickPos));
+  } else {
+    pBody->AddImpulse(vImpulse);
+  }
+}
+
+void cPlayerState_Grab::OnStartInteractMode() {
+  mbReturnToInteractMode = !mbReturnToInteractMode;
+  if (mbReturnToInteractMode) {
+    mReturnState = ePlayerState_InteractMode;
+  } else {
+    mReturnState = ePlayerState_Normal;
+    mpPlayer->SetCrossHairPos(kes::cVector2f(400, 300));
+  }
+}
+
+bool cPlayerState_Grab::OnAddYaw(float afVal) {
+  kes::cCamera3D* pCamera = mpPlayer->GetCamera();
+  if (pCamera == nullptr) return false;
+  if (mbRotating) {
+    mvRotation += pCamera->GetUp() * (kRotateMul * afVal);
+    return false;
+  }
+  const float fS = mfGrabSpeedMul * kLookMul * afVal;
+  if (mbReturnToInteractMode && !mpPlayer->AddCrossHairPos(kes::cVector2f(800 * fS, 0))) return false;
+  pCamera->AddYaw(-fS * mpPlayer->GetLookSpeed());
+  if (kes::iCharacterBody* pBody = mpPlayer->GetCharacterBody()) pBody->SetYaw(pCamera->GetYaw());
+  mvRotation.y -= fS * mpPlayer->GetLookSpeed();
+  return false;
+}
+
+bool cPlayerState_Grab::OnAddPitch(float afVal) {
+  kes::cCamera3D* pCamera = mpPlayer->GetCamera();
+  if (pCamera == nullptr) return false;
+  if (mbRotating) {
+    const kes::cVector3f vRight = pCamera->GetRight();
+    mvRotation.x += vRight.x * kRotateMul * afVal;
+    mvRotation.z += vRight.z * kRotateMul * afVal;
+    return false;
+  }
+  const float fS = mfGrabSpeedMul * kLookMul * afVal;
+  if (mbReturnToInteractMode) {
+    if (mpPlayer->AddCrossHairPos(kes::cVector2f(0, 600 * fS))) pCamera->AddPitch(-fS * mpPlayer->GetLookSpeed());
+    return false;
+  }
+  const bool bInvert = mpInit->mpButtonHandler && mpInit->mpButtonHandler->mbInvertMouseY;
+  pCamera->AddPitch(-fS * mpPlayer->GetLookSpeed() * (bInvert ? -1.0f : 1.0f));
+  return false;
+}

@@ -2,6 +2,7 @@
 
 #include "GameMessageHandler.h"
 #include "Init.h"
+#include "Player.h"
 
 cPlayerState_Message::cPlayerState_Message(cInit* apInit, cPlayer* apPlayer)
     : iPlayerState(apInit, apPlayer, ePlayerState_Message) {}
@@ -26,6 +27,13 @@ bool cPlayerState_Message::OnMoveSideways(float afMul, float afTimeStep) {
   return false;
 }
 
-void cPlayerState_Message::EnterState(iPlayerState* apPrevState) { (void)apPrevState; }
+void cPlayerState_Message::EnterState(iPlayerState* apPrevState) {
+  (void)apPrevState;
+  mSavedMoveState = mpPlayer->GetMoveState();
+  mpPlayer->SetCrossHairState(eCrossHairState_None);
+}
 
-void cPlayerState_Message::LeaveState(iPlayerState* apNextState) { (void)apNextState; }
+void cPlayerState_Message::LeaveState(iPlayerState* apNextState) {
+  (void)apNextState;
+  RestoreMoveState(mSavedMoveState);
+}

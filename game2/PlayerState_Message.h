@@ -28,6 +28,11 @@ class cPlayerState_Message : public iPlayerState {
     (void)afVal;
     return false;
   }
+  /// Keeps the movement state; no crosshair.
   void EnterState(iPlayerState* apPrevState) override;
+  /// Back to the movement state kept on entering (run or jump as walk).
   void LeaveState(iPlayerState* apNextState) override;
+
+ private:
+  ePlayerMoveState mSavedMoveState = ePlayerMoveState_Walk;
 };

@@ -22,11 +22,6 @@ bool OverlayOpen(cInit* apInit) {
          (apInit->mpDeathMenu && apInit->mpDeathMenu->IsActive());
 }
 
-// The game entity of the player's picked body; the pick ray keeps only bodies that have one.
-iGameEntity* PickedEntity(cPlayer* apPlayer) {
-  kes::iPhysicsBody* pBody = apPlayer->GetPickedBody();
-  return pBody ? static_cast<iGameEntity*>(pBody->GetUserData()) : nullptr;
-}
 }  // namespace
 
 cPlayerState_Normal::cPlayerState_Normal(cInit* apInit, cPlayer* apPlayer)
@@ -47,7 +42,7 @@ void cPlayerState_Normal::OnUpdate(float afTimeStep) {
     const kes::cVector3f vStart = pCamera->GetPosition();
     pPickRay->Cast(mpPlayer->GetPhysicsWorld(), vStart, vStart + pCamera->GetForward() * pPickRay->mfMaxDistance);
   }
-  iGameEntity* pEntity = PickedEntity(mpPlayer);
+  iGameEntity* pEntity = PickedEntity();
   if (pEntity == nullptr) {
     mpPlayer->SetCrossHairState(eCrossHairState_None);
     return;
@@ -62,11 +57,11 @@ void cPlayerState_Normal::OnUpdate(float afTimeStep) {
 }
 
 void cPlayerState_Normal::OnStartInteract() {
-  if (iGameEntity* pEntity = PickedEntity(mpPlayer)) pEntity->PlayerInteract();
+  if (iGameEntity* pEntity = PickedEntity()) pEntity->PlayerInteract();
 }
 
 void cPlayerState_Normal::OnStartExamine() {
-  if (iGameEntity* pEntity = PickedEntity(mpPlayer)) pEntity->PlayerExamine();
+  if (iGameEntity* pEntity = PickedEntity()) pEntity->PlayerExamine();
 }
 
 void cPlayerState_Normal::OnStartInteractMode() { mpPlayer->ChangeState(ePlayerState_InteractMode); }

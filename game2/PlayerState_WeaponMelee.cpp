@@ -24,11 +24,6 @@ bool OverlayOpen(cInit* apInit) {
          (apInit->mpDeathMenu && apInit->mpDeathMenu->IsActive());
 }
 
-iGameEntity* PickedEntity(cPlayer* apPlayer) {
-  kes::iPhysicsBody* pBody = apPlayer->GetPickedBody();
-  return pBody ? static_cast<iGameEntity*>(pBody->GetUserData()) : nullptr;
-}
-
 }  // namespace
 
 //---------------------------------------------------------------------------------------
@@ -50,7 +45,7 @@ void iPlayerState_HeldItem::UpdateHeldItem(bool abAttacking) {
     const kes::cVector3f vStart = pCamera->GetPosition();
     pPickRay->Cast(mpPlayer->GetPhysicsWorld(), vStart, vStart + pCamera->GetForward() * pPickRay->mfMaxDistance);
   }
-  iGameEntity* pEntity = PickedEntity(mpPlayer);
+  iGameEntity* pEntity = PickedEntity();
   const bool bExamine = pEntity && !abAttacking &&
                         pEntity->GetPickCrossHairState(mpPlayer->GetPickedBody()) != eCrossHairState_None &&
                         !pEntity->msDescription.empty() && !pEntity->mbHasBeenExamined;
@@ -58,7 +53,7 @@ void iPlayerState_HeldItem::UpdateHeldItem(bool abAttacking) {
 }
 
 void iPlayerState_HeldItem::ExaminePicked() {
-  if (iGameEntity* pEntity = PickedEntity(mpPlayer)) pEntity->PlayerExamine();
+  if (iGameEntity* pEntity = PickedEntity()) pEntity->PlayerExamine();
 }
 
 void iPlayerState_HeldItem::PutAway(iHudModel* apModel) {

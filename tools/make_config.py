@@ -61,12 +61,19 @@ GAME_CFG = """<Player Width="0.5" Height="1.8" CameraHeightAdd="0.6" Mass="50" C
                  SidewayAcc="6" SidewayDeacc="8" MaxHeadMove="0.025" MinHeadMove="-0.03" HeadMoveSpeed="0.16" />
 <Movement_Jump ForwardSpeed="2.2" BackwardSpeed="1.6" SidewaySpeed="1.8" ForwardAcc="2" ForwardDeacc="1"
                SidewayAcc="2" SidewayDeacc="1" />
-<Movement_Climb UpSpeed="1.2" DownSpeed="1.5" StepLength="0.4" DefaultAttachSound="impact_metal"
+<Items FlareGlowTime="30" />
+"""
+
+def interaction_tuning():
+    """The climbing and holding tuning: climb speeds (units per second), the height climbed
+    between step sounds and the ladders' default sounds; the longest holding acceleration of a
+    held body and its throw, light bodies (0.5 kg) flying with 8 and heavy ones (20 kg) with 2."""
+    return """<Movement_Climb UpSpeed="1.2" DownSpeed="1.5" StepLength="0.4" DefaultAttachSound="impact_metal"
                 DefaultClimbUpSound="player_step_walk_metal" DefaultClimbDownSound="player_step_walk_metal" />
 <Interaction_Grab MaxPidForce="600" MinThrowMass="0.5" MaxThrowMass="20" MinThrowImpulse="2"
                   MaxThrowImpulse="8" />
-<Items FlareGlowTime="30" />
 """
+
 
 STARTUP_CFG = """<StartUp>
   <Main ShowText="true" />
@@ -262,7 +269,7 @@ def write_text(path, text):
 def main(data_dir):
     for rel, text in (("resources.cfg", RESOURCES_CFG),
                       ("config/default_settings.cfg", DEFAULT_SETTINGS),
-                      ("config/game.cfg", GAME_CFG),
+                      ("config/game.cfg", GAME_CFG + interaction_tuning()),
                       ("config/startup.cfg", STARTUP_CFG),
                       ("config/english.lang", language_file()),
                       ("materials.cfg", __import__("make_areas").materials(MATERIALS_CFG)),

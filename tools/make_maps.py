@@ -138,6 +138,7 @@ def warehouse():
     area(doc, "script", "ExitTrigger", (7.2, 1.0, -1.0), (1.2, 2.0, 1.2))
     area(doc, "link", "ToVault", (7.85, 1.1, -2.0), (0.3, 2.2, 1.2))
     player_course(doc)
+    interaction_room(doc)
     warehouse_entities(doc)
     items_room(doc)
     interactive_room(doc)
@@ -183,6 +184,34 @@ def weapons_room(doc):
     doc.node(Node("_ref_vase_WeaponsVase", translate=(59.6, 0.21, 5.0)))
     doc.node(Node("_ref_crate_WeaponsTarget1", translate=(61.0, 0.36, 5.0)))
     doc.node(Node("_ref_crate_WeaponsTarget2", translate=(61.0, 1.07, 5.0), rotate=[(0, 1, 0, 30)]))
+def interaction_room(doc):
+    """A workshop apart from the others, reached only through its start position, with things to
+    work by hand: a crate to carry, a free-standing door to swing, a drawer on a bench to pull, a
+    heavy crate to push, and a ladder up to a loft along the east wall. Workshop x 40..54, z 0..10,
+    5 high; the loft x 52..54, z 3..7, its floor 2.5 up."""
+    room(doc, "Workshop", 40, 54, 0, 10, 5.0, ("floor_planks", "wall_plaster", "ceiling_concrete"), {}, [])
+    doc.node(Node("WorkshopLight", translate=(47, 4.2, 5), scale=(12.0, 0.2, 0.0),
+                  instance=doc.light("workshop-light", "point", (0.95, 0.9, 0.8))))
+    doc.node(Node("_start_WorkshopStart", translate=(42.0, 0.0, 5.0), rotate=[(0, 1, 0, -90)]))
+    doc.node(Node("_ref_crate_WorkCrate", translate=(43.4, 0.36, 5.0)))
+    doc.node(Node("_ref_door_WorkDoor", translate=(45.0, 0.02, 7.6), rotate=[(0, 1, 0, 90)]))
+    # The drawer rests on a bench, its handle towards -z.
+    doc.node(Node("work_bench", instance=doc.geometry("work_bench", box((43.2, 0.0, 1.0), (44.4, 0.7, 1.8), 1.0),
+                                                      "metal_plate")))
+    doc.node(Node("_ref_drawer_WorkDrawer", translate=(43.8, 0.86, 1.45), rotate=[(0, 1, 0, 180)]))
+    doc.node(Node("_ref_heavycrate_WorkHeavy", translate=(48.0, 0.5, 5.0)))
+    doc.node(Node("work_loft", instance=doc.geometry("work_loft", box((52.0, 0.0, 3.0), (54.0, 2.5, 7.0), 1.0),
+                                                     "metal_plate")))
+    # The ladder leans on the loft's west face and is climbed from -x; its area reaches 0.4 above
+    # the loft floor, so that the player's feet clear the floor before stepping off.
+    rails = box((51.85, 0.0, 4.6), (51.95, 2.9, 4.66), 1.0)
+    rails.add_box((51.85, 0.0, 5.34), (51.95, 2.9, 5.4), 1.0)
+    for i in range(1, 10):
+        y = 0.3 * i
+        rails.add_box((51.87, y - 0.02, 4.66), (51.93, y + 0.02, 5.34), 0.5)
+    doc.node(Node("work_ladder_nocollide", instance=doc.geometry("work_ladder", rails, "metal_dark")))
+    doc.node(Node("_area_ladder_WorkLadder", translate=(51.9, 1.5, 5.0), rotate=[(0, 1, 0, -90)],
+                  scale=(0.8, 2.8, 0.2), instance=unit_cube(doc, "area_WorkLadder")))
 
 
 def warehouse_entities(doc):

@@ -286,7 +286,9 @@ TEST_CASE("the game's first map loads its objects and areas as game entities") {
       {"WorksLamp", eGameEntityType_Lamp},       {"WorksGate", eGameEntityType_Object},
       {"WorksGrate", eGameEntityType_Object},    {"Fuse1", eGameEntityType_Object},
       {"WeaponsVase", eGameEntityType_Object},   {"WeaponsTarget1", eGameEntityType_Object},
-      {"WeaponsTarget2", eGameEntityType_Object}};
+      {"WeaponsTarget2", eGameEntityType_Object},
+      {"WorkCrate", eGameEntityType_Object},     {"WorkDoor", eGameEntityType_SwingDoor},
+      {"WorkDrawer", eGameEntityType_Object},    {"WorkHeavy", eGameEntityType_Object}};
   CHECK(kinds == kExpected);
   for (int i = 0; i < 60; ++i) rig.mpWorld->Update(1.0f / 60);
 

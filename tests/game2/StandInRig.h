@@ -14,7 +14,6 @@
 #include "Init.h"
 #include "MapHandler.h"
 #include "GameLoaders.h"
-#include "StandInAreaLoaders.h"
 #include "TestSupport.h"
 #include "game/Game.h"
 #include "game/SetupVarContainer.h"

@@ -1,0 +1,337 @@
+// The player's hands through the whole game, headless: the root starts from a clean user folder
+// with the shipped data set, a new game is started from the main menu, the player is placed in
+// the start map's workshop, and a driver in the updater aims the view and uses what is there as
+// the button handler would: it grabs a crate, holds it up and drops it, drags a door open and a
+// drawer out with the mouse, pushes a heavy crate with the forward key, climbs the ladder to the
+// loft and comes down again. Shots of the held crate and of the view from the loft are compared
+// with references under tests/data/interaction/.
+//
+// KES_UPDATE_REFERENCES=1 rewrites the references from this run instead of comparing.
+#include <SDL2/SDL.h>
+#include <doctest/doctest.h>
+
+#include <cmath>
+#include <map>
+#include <string>
+
+#include "GameEntity.h"
+#include "Init.h"
+#include "MapHandler.h"
+#include "PlayRig.h"
+#include "Player.h"
+#include "TestSupport.h"
+#include "game/Game.h"
+#include "math/Math.h"
+#include "physics/CharacterBody.h"
+#include "physics/PhysicsBody.h"
+#include "scene/Camera3D.h"
+
+namespace {
+
+using kes::cVector3f;
+
+const double kMaxSeconds = 60.0;
+const double kMinFrameSeconds = 1.0 / 10;
+const int kRandomSeed = 1234;
+// A shot matches its reference when the mean channel difference and the share of pixels off
+// stay within these.
+const double kMeanTolerance = 2.0;
+const double kOffPixelShare = 0.02;
+
+class cInteractionDriver : public kes::iUpdateable {
+ public:
+  explicit cInteractionDriver(cInit* apInit) : iUpdateable("InteractionDriver"), mpInit(apInit) {}
+
+  void Update(float) override {
+    if (!mStarter.Update(mpInit)) return;
+    kes::cGame* pGame = mpInit->mpGame;
+    const double t = pGame->GetGameTime() - mStarter.StartTime();
+    if (t >= kMaxSeconds) {
+      mbForcedExit = true;
+      pGame->Exit();
+      return;
+    }
+    cPlayer* pPlayer = mpInit->mpPlayer;
+    mpBody = pPlayer->GetCharacterBody();
+    if (mpBody == nullptr || mbQuitPressed || !msShot.empty()) return;
+    const double fPhase = t - mfPhaseStart;
+
+    switch (mlPhase) {
+      case 0:
+        kes::cMath::Randomize(kRandomSeed);
+        pPlayer->SetStartPos("WorkshopStart");
+        Next(t);
+        break;
+      case 1:  // face the crate on the floor and take it
+        if (fPhase < 0.5) break;
+        if ((mpCrate = Body("WorkCrate")) == nullptr) return;
+        Face(mpCrate->GetWorldPosition());
+        Next(t);
+        break;
+      case 2:
+        if (fPhase < 0.2) break;
+        pPlayer->StartInteract();
+        mbGrabbed = pPlayer->GetState() == ePlayerState_Grab;
+        Face(mpBody->GetPosition() + cVector3f(1.2f, 1.4f, 0));
+        Next(t);
+        break;
+      case 3:  // held up in front of the eyes
+        if (fPhase < 1.5) break;
+        mfHeldY = mpCrate->GetWorldPosition().y;
+        msShot = "holding";
+        Next(t);
+        break;
+      case 4:
+        pPlayer->StopInteract();
+        mbDropped = pPlayer->GetState() == ePlayerState_Normal;
+        Next(t);
+        break;
+      case 5:  // fallen back to the floor; on to the door
+        if (fPhase < 2.5) break;
+        mfDroppedY = mpCrate->GetWorldPosition().y;
+        if ((mpDoor = Body("WorkDoor")) == nullptr) return;
+        mvDoorStart = AxisX(mpDoor);
+        StandAt(cVector3f(45.55f, 0, 6.3f));
+        Next(t);
+        break;
+      case 6:
+        if (fPhase < 0.3) break;
+        Face(kes::cMath::MatrixMul(mpDoor->GetWorldMatrix(), mpDoor->GetMassCentre()));
+        Next(t);
+        break;
+      case 7:
+        if (fPhase < 0.2) break;
+        pPlayer->StartInteract();
+        mbDoorTaken = pPlayer->GetState() == ePlayerState_Move;
+        Next(t);
+        break;
+      case 8:  // the mouse pulls the door open
+        pPlayer->AddPitch(0.3f);
+        if (fPhase < 1.5) break;
+        pPlayer->StopInteract();
+        mfDoorAngle = std::acos(std::min(1.0f, kes::cMath::Vector3Dot(mvDoorStart,
+                                                                       AxisX(mpDoor))));
+        if ((mpDrawer = Body("WorkDrawer")) == nullptr) return;
+        mfDrawerStartZ = mpDrawer->GetWorldPosition().z;
+        StandAt(cVector3f(43.8f, 0, 2.6f));
+        Next(t);
+        break;
+      case 9:
+        if (fPhase < 0.3) break;
+        Face(mpDrawer->GetWorldPosition());
+        Next(t);
+        break;
+      case 10:
+        if (fPhase < 0.2) break;
+        pPlayer->StartInteract();
+        mbDrawerTaken = pPlayer->GetState() == ePlayerState_Move;
+        Next(t);
+        break;
+      case 11:  // the mouse pulls the drawer out
+        pPlayer->AddPitch(0.5f);
+        if (fPhase < 1.0) break;
+        pPlayer->StopInteract();
+        mfDrawerPulled = mpDrawer->GetWorldPosition().z - mfDrawerStartZ;
+        if ((mpHeavy = Body("WorkHeavy")) == nullptr) return;
+        mfHeavyStartX = mpHeavy->GetWorldPosition().x;
+        StandAt(cVector3f(46.8f, 0, 5.0f));
+        Next(t);
+        break;
+      case 12:
+        if (fPhase < 0.3) break;
+        Face(mpHeavy->GetWorldPosition());
+        Next(t);
+        break;
+      case 13:
+        if (fPhase < 0.2) break;
+        pPlayer->StartInteract();
+        mbPushing = pPlayer->GetState() == ePlayerState_Push;
+        Key(SDL_SCANCODE_W, SDLK_w, true);
+        Next(t);
+        break;
+      case 14:  // pushed along with the forward key
+        if (fPhase < 2.0) break;
+        Key(SDL_SCANCODE_W, SDLK_w, false);
+        pPlayer->StopInteract();
+        mfHeavyPushed = mpHeavy->GetWorldPosition().x - mfHeavyStartX;
+        StandAt(cVector3f(50.7f, 0, 5.0f));
+        Next(t);
+        break;
+      case 15:  // up the ladder to the loft
+        if (fPhase < 0.3) break;
+        Face(cVector3f(51.9f, mpBody->GetPosition().y + 0.7f, 5.0f));
+        Next(t);
+        break;
+      case 16:
+        if (fPhase < 0.2) break;
+        pPlayer->StartInteract();
+        mbClimbing = pPlayer->GetState() == ePlayerState_Climb;
+        Key(SDL_SCANCODE_W, SDLK_w, true);
+        Next(t);
+        break;
+      case 17:
+        if (pPlayer->GetState() == ePlayerState_Climb && fPhase < 10) break;
+        Key(SDL_SCANCODE_W, SDLK_w, false);
+        Next(t);
+        break;
+      case 18:  // on the loft, looking back over the workshop
+        if (fPhase < 1.0) break;
+        mvOnLoft = mpBody->GetFeetPosition();
+        Face(mpBody->GetPosition() + cVector3f(-4, -1.5f, 0));
+        Next(t);
+        break;
+      case 19:
+        if (fPhase < 0.2) break;
+        msShot = "loft";
+        Next(t);
+        break;
+      case 20:  // and down again, backwards
+        Face(cVector3f(51.9f, 2.7f, 5.0f));
+        Next(t);
+        break;
+      case 21:
+        if (fPhase < 0.2) break;
+        pPlayer->StartInteract();
+        mbClimbingDown = pPlayer->GetState() == ePlayerState_Climb;
+        Key(SDL_SCANCODE_S, SDLK_s, true);
+        Next(t);
+        break;
+      case 22:
+        if (pPlayer->GetState() == ePlayerState_Climb && fPhase < 10) break;
+        Key(SDL_SCANCODE_S, SDLK_s, false);
+        Next(t);
+        break;
+      case 23:
+        if (fPhase < 1.0) break;
+        mvDown = mpBody->GetFeetPosition();
+        playrig::PressQuit();
+        mbQuitPressed = true;
+        break;
+      default:
+        break;
+    }
+  }
+
+  void OnPostGUIDraw() override {
+    if (msShot.empty()) return;
+    mShots[msShot] = playrig::ReadBackBuffer();
+    msShot.clear();
+  }
+
+  void OnPostBufferSwap() override { mThrottle.Swapped(); }
+
+  playrig::cNewGameStarter mStarter;
+  /// The entity the workshop lacked, when one was missing.
+  std::string msMissing;
+  bool mbQuitPressed = false;
+  bool mbForcedExit = false;
+  std::map<std::string, playrig::tPixels> mShots;
+  bool mbGrabbed = false, mbDropped = false, mbDoorTaken = false, mbDrawerTaken = false, mbPushing = false;
+  bool mbClimbing = false, mbClimbingDown = false;
+  float mfHeldY = 0, mfDroppedY = 0, mfDoorAngle = 0, mfDrawerPulled = 0, mfHeavyPushed = 0;
+  cVector3f mvOnLoft, mvDown;
+  int mlPhase = 0;
+
+ private:
+  void Next(double afTime) {
+    ++mlPhase;
+    mfPhaseStart = afTime;
+  }
+  static void Key(SDL_Scancode aCode, SDL_Keycode aSym, bool abDown) { playrig::PushKey(aCode, aSym, abDown); }
+
+  /// The moving body of the map's entity of that name; a missing one ends the game, noted.
+  kes::iPhysicsBody* Body(const std::string& asName) {
+    iGameEntity* pEntity = mpInit->mpMapHandler->GetGameEntity(asName, false);
+    if (pEntity) {
+      for (kes::iPhysicsBody* pBody : pEntity->GetBodies()) {
+        if (pBody->GetMass() != 0) return pBody;
+      }
+    }
+    msMissing = asName;
+    mpInit->mpGame->Exit();
+    return nullptr;
+  }
+  /// The body's own x axis in the world.
+  static cVector3f AxisX(kes::iPhysicsBody* apBody) {
+    const kes::cMatrixf& m = apBody->GetWorldMatrix();
+    return cVector3f(m.m[0][0], m.m[1][0], m.m[2][0]);
+  }
+  void StandAt(const cVector3f& avFeet) { mpBody->SetFeetPosition(avFeet); }
+  /// Turns the view (and the body) to look at the point.
+  void Face(const cVector3f& avTarget) {
+    kes::cCamera3D* pCamera = mpInit->mpPlayer->GetCamera();
+    const cVector3f vDir = avTarget - pCamera->GetPosition();
+    pCamera->SetYaw(std::atan2(-vDir.x, -vDir.z));
+    pCamera->SetPitch(std::atan2(vDir.y, std::sqrt(vDir.x * vDir.x + vDir.z * vDir.z)));
+    mpBody->SetYaw(pCamera->GetYaw());
+  }
+
+  cInit* mpInit;
+  kes::iCharacterBody* mpBody = nullptr;
+
+  kes::iPhysicsBody* mpCrate = nullptr;
+  kes::iPhysicsBody* mpDoor = nullptr;
+  kes::iPhysicsBody* mpDrawer = nullptr;
+  kes::iPhysicsBody* mpHeavy = nullptr;
+  cVector3f mvDoorStart;
+  float mfDrawerStartZ = 0, mfHeavyStartX = 0;
+  double mfPhaseStart = 0;
+  std::string msShot;
+  playrig::cFrameThrottle mThrottle{kMinFrameSeconds};
+};
+
+}  // namespace
+
+TEST_CASE("the player carries, drags, pulls, pushes and climbs in the workshop") {
+  const bool bUpdate = getenv("KES_UPDATE_REFERENCES") && std::string(getenv("KES_UPDATE_REFERENCES")) == "1";
+  playrig::cPlayRun run("interaction_play_home");
+  cInteractionDriver driver(run.Root());
+  const std::string sLog = run.Play(&driver);
+
+  CHECK(driver.mStarter.Failure() == "");
+  CHECK(driver.msMissing == "");
+  INFO("reached phase " << driver.mlPhase);
+  CHECK(driver.mbQuitPressed);
+  CHECK_FALSE(driver.mbForcedExit);
+  for (const std::string& sLine : playrig::UnexpectedErrorLines(sLog, {}))
+    FAIL_CHECK("unexpected error line: " << sLine);
+
+  // The crate (0.35 up when resting) was held up before the eyes (2.4 up) and fell back when let
+  // go.
+  CHECK(driver.mbGrabbed);
+  CHECK(driver.mfHeldY > 1.5f);
+  CHECK(driver.mbDropped);
+  // Resting on a face its centre is 0.35 up; it may still tumble a little.
+  CHECK(driver.mfDroppedY < 0.6f);
+  // The door swung on its hinge, the drawer came out towards the player, the heavy crate moved
+  // along the view.
+  CHECK(driver.mbDoorTaken);
+  CHECK(driver.mfDoorAngle > 0.3f);
+  CHECK(driver.mbDrawerTaken);
+  CHECK(driver.mfDrawerPulled > 0.1f);
+  CHECK(driver.mbPushing);
+  CHECK(driver.mfHeavyPushed > 0.3f);
+  // Up the ladder onto the loft (2.5 up) and down to the floor again.
+  CHECK(driver.mbClimbing);
+  CHECK(driver.mvOnLoft.y == doctest::Approx(2.5f).epsilon(0.04));
+  CHECK(driver.mvOnLoft.x > 52.0f);
+  CHECK(driver.mbClimbingDown);
+  CHECK(driver.mvDown.y == doctest::Approx(0).epsilon(0.05));
+
+  for (const std::string sShot : {"holding", "loft"}) {
+    INFO("shot " << sShot);
+    REQUIRE(driver.mShots.count(sShot));
+    const playrig::tPixels vSmall = playrig::Downscale(driver.mShots[sShot]);
+    const std::string sReference = kestest::DataPath("interaction/" + sShot + ".png");
+    if (bUpdate) {
+      CHECK(playrig::SavePNG(sReference, vSmall, playrig::kShotW, playrig::kShotH));
+      continue;
+    }
+    const playrig::tPixels vReference = playrig::LoadPNG(sReference, playrig::kShotW, playrig::kShotH);
+    REQUIRE_MESSAGE(!vReference.empty(), "missing reference " << sReference);
+    const playrig::cImageDiff diff = playrig::Compare(vSmall, vReference);
+    INFO("mean difference " << diff.mfMean << ", pixels off " << diff.mfOffShare * 100 << "%");
+    CHECK(diff.mfMean <= kMeanTolerance);
+    CHECK(diff.mfOffShare <= kOffPixelShare);
+  }
+}
