@@ -12,6 +12,7 @@
 
 #include <cmath>
 #include <map>
+#include <numeric>
 #include <string>
 
 #include "EffectHandler.h"
@@ -302,14 +303,14 @@ class cEntityDriver : public kes::iUpdateable {
   playrig::cFrameThrottle mThrottle{1.0 / 15};
 };
 
-/// The mean of every channel over the middle third of a shot.
-double CentreBrightness(const playrig::tPixels& avShot) {
+/// The mean channel value of a shot within the box of shot pixels [alX0, alX1) x [alY0, alY1).
+double BoxBrightness(const playrig::tPixels& avShot, int alX0, int alY0, int alX1, int alY1) {
   double fSum = 0;
-  int lCount = 0;
-  for (int y = playrig::kShotH / 3; y < playrig::kShotH * 2 / 3; ++y)
-    for (int x = playrig::kShotW / 3; x < playrig::kShotW * 2 / 3; ++x)
-      for (int c = 0; c < 3; ++c, ++lCount) fSum += avShot[(static_cast<size_t>(y) * playrig::kShotW + x) * 3 + c];
-  return fSum / lCount;
+  for (int y = alY0; y < alY1; ++y) {
+    const unsigned char* pRow = &avShot[(static_cast<size_t>(y) * playrig::kShotW + alX0) * 3];
+    fSum = std::accumulate(pRow, pRow + (alX1 - alX0) * 3, fSum);
+  }
+  return fSum / ((alX1 - alX0) * (alY1 - alY0) * 3);
 }
 
 }  // namespace
@@ -342,8 +343,10 @@ TEST_CASE("the start map's objects and areas work in the whole game") {
   // the link's picture, not a frame of either map.
   REQUIRE(driver.mShots.count("lamp_on"));
   REQUIRE(driver.mShots.count("lamp_off"));
-  const double fLit = CentreBrightness(driver.mShots["lamp_on"]);
-  const double fOut = CentreBrightness(driver.mShots["lamp_off"]);
+  // The lamp hangs in the middle of the view, the ceiling it lights above it.
+  const int lX0 = playrig::kShotW / 3, lX1 = playrig::kShotW * 2 / 3, lY1 = playrig::kShotH * 2 / 3;
+  const double fLit = BoxBrightness(driver.mShots["lamp_on"], lX0, 0, lX1, lY1);
+  const double fOut = BoxBrightness(driver.mShots["lamp_off"], lX0, 0, lX1, lY1);
   INFO("brightness at the lamp lit " << fLit << ", out " << fOut);
   CHECK(fLit > fOut + 10);
   REQUIRE_FALSE(driver.mLoadScreen.mShot.empty());
