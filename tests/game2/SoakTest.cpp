@@ -123,6 +123,7 @@ class cSoakDriver : public kes::iUpdateable {
   /// Logic steps since play began: with the seed, where a run went wrong.
   long mlStep = 0;
   long mlResidentAfterWarmUp = 0;
+  /// Escapes pressed into the main menu.
   int mlEscapes = 0;
 
  private:
@@ -305,7 +306,7 @@ TEST_CASE("every map of the data set stands a minute of random play") {
     cSoakDriver driver(run.Root(), fSeconds, lSeed);
     long lResidentAtEnd = 0;
     const std::string sLog = run.Play(&driver, [&] { lResidentAtEnd = playrig::ResidentKiB(); });
-    INFO("stopped at step " << driver.mlStep);
+    INFO("stopped at step " << driver.mlStep << ", after " << driver.mlEscapes << " trips to the main menu");
     REQUIRE_FALSE(sLog.empty());
     CHECK(driver.mStarter.Failure() == "");
     CHECK(driver.mbDone);
