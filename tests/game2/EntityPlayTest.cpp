@@ -4,9 +4,15 @@
 // using each): a crate pushed into the hall
 // trigger that the map script notes, the vase dropped on the floor where it shatters, the office
 // door swung, the lamp put out by the map script, the save point, the stains examined and the
-// link to the vault, then back, where the shards still lie. The log's error lines are checked.
+// link to the vault, then back, where the shards still lie, the door stands open and the lamp is
+// out. The log's error lines are checked, and shots of the crate, the shards, the open door, the
+// lamp lit and put out and the link's loading screen against references under
+// tests/data/entityplay/ (KES_UPDATE_REFERENCES=1 writes them anew).
 #include <doctest/doctest.h>
 
+#include <cmath>
+#include <map>
+#include <numeric>
 #include <string>
 
 #include "EffectHandler.h"
@@ -17,12 +23,20 @@
 #include "GameSwingDoor.h"
 #include "Init.h"
 #include "MapHandler.h"
+#include "PhaseRig.h"
 #include "PlayRig.h"
 #include "Player.h"
 #include "TestSupport.h"
 #include "game/Game.h"
 #include "game/Updater.h"
+#include "graphics/ParticleSystem3D.h"
+#include "math/Math.h"
+#include "physics/CharacterBody.h"
 #include "physics/PhysicsBody.h"
+#include "physics/PhysicsJoint.h"
+#include "physics/PhysicsWorld.h"
+#include "scene/Camera3D.h"
+#include "scene/Light3D.h"
 #include "scene/Scene.h"
 #include "scene/World3D.h"
 
@@ -30,14 +44,58 @@ namespace {
 
 /// Game seconds after which the driver gives up and ends the game (which fails the test).
 const double kTimeOut = 30.0;
+const float kPi = 3.14159265f;
+
+/// A place of the viewer: feet position in metres, yaw and pitch in radians (yaw 0 looks along -z,
+/// -pi/2 along +x; a negative pitch looks down).
+struct cView {
+  kes::cVector3f mvFeet;
+  float mfYaw, mfPitch;
+};
+// Room outlines in tools/make_maps.py: the hall x 0..8, z 0..8 with the office door at x 8; the
+// store x 0..8, z -6..0.
+const cView kCrateView = {kes::cVector3f(5.3f, 0, 4.0f), -kPi / 2, -0.65f};   // the hall trigger, east
+const cView kShardsView = {kes::cVector3f(4.0f, 0, -1.0f), 0, -0.7f};         // the store floor, north
+const cView kDoorView = {kes::cVector3f(5.0f, 0, 5.5f), -kPi / 2.6f, -0.1f};  // the office door, east
+const cView kLampView = {kes::cVector3f(4.0f, 0, 6.5f), kPi / 2, 0.45f};       // up at the lamp, west
+
+/// Reads the frame still in the back buffer in the step in which the map handler changed the
+/// world: the link's loading screen, drawn while the new map loaded, before any frame of it.
+/// It runs in the play container after the map handler.
+class cLoadScreenGrab : public kes::iUpdateable {
+ public:
+  explicit cLoadScreenGrab(cInit* apInit) : iUpdateable("EntityPlayLoadScreen"), mpInit(apInit) {}
+  void Update(float) override {
+    kes::cWorld3D* pWorld = mpInit->mpGame->GetScene()->GetWorld3D();
+    if (mbArmed && pWorld != mpWorldBefore) {
+      mShot = playrig::Downscale(playrig::ReadBackBuffer());
+      mbArmed = false;
+    }
+  }
+  void Arm() {
+    mbArmed = true;
+    mpWorldBefore = mpInit->mpGame->GetScene()->GetWorld3D();
+  }
+  playrig::tPixels mShot;
+
+ private:
+  cInit* mpInit;
+  bool mbArmed = false;
+  kes::cWorld3D* mpWorldBefore = nullptr;
+};
 
 class cEntityDriver : public kes::iUpdateable {
  public:
-  explicit cEntityDriver(cInit* apInit) : iUpdateable("EntityPlayDriver"), mpInit(apInit) {}
+  explicit cEntityDriver(cInit* apInit) : iUpdateable("EntityPlayDriver"), mpInit(apInit), mLoadScreen(apInit) {}
 
   void Update(float) override {
     if (!mStarter.Update(mpInit)) return;
     kes::cGame* pGame = mpInit->mpGame;
+    if (!mbStarted) {
+      mbStarted = true;
+      kes::cMath::Randomize(kRandomSeed);
+      pGame->GetUpdater()->AddUpdate("Default", &mLoadScreen);
+    }
     const double t = PlayTime();
     kes::cWorld3D* pWorld = pGame->GetScene()->GetWorld3D();
     if (pWorld != mpWorld) {
@@ -49,8 +107,20 @@ class cEntityDriver : public kes::iUpdateable {
       pGame->Exit();
       return;
     }
-    if (t >= mfWaitUntil && RunPhase()) ++mlPhase;
+    if (mpView) Hold();
+    if (msShot.empty() && t >= mfWaitUntil && RunPhase()) ++mlPhase;
+    // A shot that is due is drawn after this step, not after the steps a slow frame would still
+    // have to catch up on.
+    if (!msShot.empty() && t + pGame->GetStepSize() >= mfShotTime) pGame->ResetLogicTimer();
   }
+
+  void OnPostGUIDraw() override {
+    if (msShot.empty() || PlayTime() < mfShotTime) return;
+    mShots[msShot] = playrig::Downscale(playrig::ReadBackBuffer());
+    msShot.clear();
+  }
+
+  void OnPostBufferSwap() override { mThrottle.Swapped(); }
 
   playrig::cNewGameStarter mStarter;
   int mlPhase = 0;
@@ -59,16 +129,28 @@ class cEntityDriver : public kes::iUpdateable {
   bool mbAllKinds = false;
   bool mbShattered = false;
   bool mbDoorSwung = false;
+  float mfDoorAngle = 0;
   bool mbLampOff = false;
   bool mbSaved = false;
   bool mbExamined = false;
   bool mbLinked = false;
   bool mbShardsKept = false;
+  float mfDoorAngleBack = 0;
+  bool mbLampOffBack = false;
+  std::map<std::string, playrig::tPixels> mShots;
+  cLoadScreenGrab mLoadScreen;
 
  private:
+  static const int kRandomSeed = 1234;
+
   iGameEntity* Entity(const char* asName) { return mpInit->mpMapHandler->GetGameEntity(asName, false); }
   void Wait(double afSeconds) { mfWaitUntil = PlayTime() + afSeconds; }
   double PlayTime() const { return mpInit->mpGame->GetGameTime() - mStarter.StartTime(); }
+  /// The first frame drawn afDelay seconds from now is kept as the shot; no phase runs before.
+  void Shot(const std::string& asName, double afDelay) {
+    msShot = asName;
+    mfShotTime = PlayTime() + afDelay;
+  }
   /// The player looks at the entity's first body from afDist away.
   bool Pick(iGameEntity* apEntity, float afDist, bool abLoose = false) {
     if (apEntity == nullptr || apEntity->GetBodies().empty()) return false;
@@ -79,6 +161,45 @@ class cEntityDriver : public kes::iUpdateable {
     entityrig::PlayerPicks(mpInit->mpPlayer, pBody, afDist);
     return true;
   }
+  /// The map script's timers flicker the hall light and the fire flickers all the time: a shot
+  /// holds them at their own light (a stopped flicker stays where it stopped).
+  void HoldLightSteady(const char* asLight) {
+    kes::iLight3D* pLight = mpWorld ? mpWorld->GetLight(asLight) : nullptr;
+    if (pLight == nullptr) return;
+    pLight->SetFlickerActive(false);
+    pLight->FadeTo(pLight->GetFlickerOnColor(), pLight->GetFlickerOnRadius(), 0);
+  }
+  /// The store light fades down and up on the map script's timers: a shot ends a running fade
+  /// where it was going.
+  void SettleLight(const char* asLight) {
+    kes::iLight3D* pLight = mpWorld ? mpWorld->GetLight(asLight) : nullptr;
+    if (pLight != nullptr && pLight->IsFading()) pLight->FadeTo(pLight->GetFadeDestColor(), pLight->GetFadeDestRadius(), 0);
+  }
+  /// The dust and fire place their particles at random; the shots leave them out.
+  void RemoveParticles() {
+    for (const char* sName : {"HallDust", "BrazierFire"})
+      if (kes::cParticleSystem3D* pSystem = mpWorld->GetParticleSystem(sName)) mpWorld->DestroyParticleSystem(pSystem);
+  }
+  void Hold() {
+    kes::iCharacterBody* pBody = mpInit->mpPlayer->GetCharacterBody();
+    if (pBody == nullptr) return;
+    pBody->SetFeetPosition(mpView->mvFeet);
+    pBody->SetYaw(mpView->mfYaw);
+    pBody->SetPitch(mpView->mfPitch);
+    if (kes::cCamera3D* pCamera = mpInit->mpPlayer->GetCamera()) {
+      pCamera->SetYaw(mpView->mfYaw);
+      pCamera->SetPitch(mpView->mfPitch);
+    }
+  }
+  float DoorAngle() {
+    kes::iPhysicsWorld* pPhysics = mpWorld ? mpWorld->GetPhysicsWorld() : nullptr;
+    kes::iPhysicsJoint* pHinge = pPhysics ? pPhysics->GetJoint("OfficeDoor_Hinge") : nullptr;
+    return pHinge ? pHinge->GetAngle() : 0;
+  }
+  bool LampLit() {
+    auto* pLamp = dynamic_cast<cGameLamp*>(Entity("Lamp1"));
+    return pLamp == nullptr || pLamp->IsLit();
+  }
 
   bool RunPhase() {
     switch (mlPhase) {
@@ -86,6 +207,7 @@ class cEntityDriver : public kes::iUpdateable {
         mbAllKinds = dynamic_cast<cGameLamp*>(Entity("Lamp1")) && dynamic_cast<cGameSwingDoor*>(Entity("OfficeDoor")) &&
                      Entity("Crate1") && Entity("Vase1") && Entity("SavePoint") && Entity("Mess_Stains") &&
                      Entity("ToVault") && Entity("HallTrigger");
+        RemoveParticles();
         iGameEntity* pCrate = Entity("Crate1");
         if (pCrate && !pCrate->GetBodies().empty()) pCrate->GetBodies()[0]->SetPosition(kes::cVector3f(6.8f, 0.4f, 4));
         // The vase off its shelf, well above the store's floor.
@@ -94,41 +216,73 @@ class cEntityDriver : public kes::iUpdateable {
           pVase->GetBodies()[0]->SetPosition(kes::cVector3f(4, 2.5f, -3));
           pVase->GetBodies()[0]->SetEnabled(true);
         }
+        mpView = &kCrateView;
         Wait(2);
         return true;
       }
-      case 1: {  // the shards lie where the vase fell; the door swings in the player's hands
+      case 1:  // the crate in the hall trigger
+        Shot("crate", 0);
+        return true;
+      case 2:  // the shards lie where the vase fell
         mbShattered = Entity("Vase1") == nullptr && Entity("Vase1_broken") != nullptr &&
                       Entity("Vase1_broken")->GetBodies().size() == 3;
+        mpView = &kShardsView;
+        HoldLightSteady("FireLight");
+        SettleLight("StoreLight");
+        Shot("vase_broken", 0.2);
+        return true;
+      case 3:  // the door swings in the player's hands, then the map script opens it wide
         if (Pick(Entity("OfficeDoor"), 1.0f, true)) Entity("OfficeDoor")->PlayerInteract();
         mbDoorSwung = mpInit->mpPlayer->GetState() == ePlayerState_Move;
         mpInit->mpPlayer->ChangeState(ePlayerState_Normal);
+        mpInit->RunScriptCommand("OpenOfficeDoor()");
+        mpView = &kDoorView;
+        Wait(2);
+        return true;
+      case 4:
+        mfDoorAngle = DoorAngle();
+        HoldLightSteady("HallLight");
+        Shot("door_open", 0.2);
+        return true;
+      case 5:  // the lamp lit, then put out by the map script
+        mpView = &kLampView;
+        Shot("lamp_on", 0.2);
+        return true;
+      case 6:
         mpInit->RunScriptCommand("LampOff()");
         Wait(1);
         return true;
-      }
-      case 2: {  // the lamp is out; the save point and the stains
-        auto* pLamp = dynamic_cast<cGameLamp*>(Entity("Lamp1"));
-        mbLampOff = pLamp && !pLamp->IsLit();
+      case 7:
+        mbLampOff = !LampLit();
+        Shot("lamp_off", 0.2);
+        return true;
+      case 8: {  // the save point, the stains and the link, whose loading screen is kept
+        mpView = nullptr;
         if (Pick(Entity("SavePoint"), 1.5f)) Entity("SavePoint")->PlayerInteract();
         mbSaved = mpInit->mpEffectHandler->GetSaveEffect()->IsActive();
         if (Pick(Entity("Mess_Stains"), 2.0f)) Entity("Mess_Stains")->PlayerExamine();
         const std::list<cGameMessage*>& lstMessages = mpInit->mpGameMessageHandler->GetMessages();
         mbExamined = !lstMessages.empty() && lstMessages.back()->msText.find(L"stains") != kes::tWString::npos;
         mlChangesBefore = mlWorldChanges;
+        mLoadScreen.Arm();
         if (Pick(Entity("ToVault"), 1.0f)) Entity("ToVault")->PlayerInteract();
         return true;
       }
-      case 3:  // in the vault through the link
+      case 9:  // in the vault through the link
         if (mlWorldChanges == mlChangesBefore) return false;
         mbLinked = mpWorld && mpWorld->GetName().find("map02") != std::string::npos;
         mlChangesBefore = mlWorldChanges;
+        // The warehouse lights its lamp for a visitor back from the vault; without a visit
+        // counted, it is left as it was.
+        mpInit->RunScriptCommand("SetGlobalVar(\"VaultVisits\", 0)");
         mpInit->RunScriptCommand(
             "ChangeMap(\"map01_warehouse.dae\", \"FromVault\", \"\", \"\", 0.5f, 0.5f, \"\", \"\", \"\")");
         return true;
-      case 4:  // back in the warehouse: the shards are still there, the vase is not
+      case 10:  // back in the warehouse: the shards are still there, the vase is not
         if (mlWorldChanges == mlChangesBefore) return false;
         mbShardsKept = Entity("Vase1") == nullptr && Entity("Vase1_broken") != nullptr;
+        mfDoorAngleBack = DoorAngle();
+        mbLampOffBack = !LampLit();
         mbDone = true;
         mpInit->mpGame->Exit();
         return true;
@@ -139,10 +293,25 @@ class cEntityDriver : public kes::iUpdateable {
 
   cInit* mpInit;
   kes::cWorld3D* mpWorld = nullptr;
+  bool mbStarted = false;
   int mlWorldChanges = 0;
   int mlChangesBefore = 0;
   double mfWaitUntil = 0.5;
+  const cView* mpView = nullptr;
+  std::string msShot;
+  double mfShotTime = 0;
+  playrig::cFrameThrottle mThrottle{1.0 / 15};
 };
+
+/// The mean channel value of a shot within the box of shot pixels [alX0, alX1) x [alY0, alY1).
+double BoxBrightness(const playrig::tPixels& avShot, int alX0, int alY0, int alX1, int alY1) {
+  double fSum = 0;
+  for (int y = alY0; y < alY1; ++y) {
+    const unsigned char* pRow = &avShot[(static_cast<size_t>(y) * playrig::kShotW + alX0) * 3];
+    fSum = std::accumulate(pRow, pRow + (alX1 - alX0) * 3, fSum);
+  }
+  return fSum / ((alX1 - alX0) * (alY1 - alY0) * 3);
+}
 
 }  // namespace
 
@@ -158,11 +327,36 @@ TEST_CASE("the start map's objects and areas work in the whole game") {
   CHECK(sLog.find("Crate 'Crate1' entered 'HallTrigger'") != std::string::npos);
   CHECK(driver.mbShattered);
   CHECK(driver.mbDoorSwung);
+  CHECK(std::fabs(driver.mfDoorAngle) > 0.8f);
   CHECK(driver.mbLampOff);
   CHECK(driver.mbSaved);
   CHECK(driver.mbExamined);
   CHECK(driver.mbLinked);
+  // The map left and entered again keeps what was done in it.
   CHECK(driver.mbShardsKept);
+  CHECK(std::fabs(driver.mfDoorAngleBack) > 0.8f);
+  CHECK(driver.mbLampOffBack);
   for (const std::string& sLine : playrig::UnexpectedErrorLines(sLog, {}))
     FAIL_CHECK("unexpected error line: " << sLine);
+
+  // Each shot shows what it should: the lamp's light is gone around it; the loading screen is
+  // the link's picture, not a frame of either map.
+  REQUIRE(driver.mShots.count("lamp_on"));
+  REQUIRE(driver.mShots.count("lamp_off"));
+  // The lamp hangs in the middle of the view, the ceiling it lights above it.
+  const int lX0 = playrig::kShotW / 3, lX1 = playrig::kShotW * 2 / 3, lY1 = playrig::kShotH * 2 / 3;
+  const double fLit = BoxBrightness(driver.mShots["lamp_on"], lX0, 0, lX1, lY1);
+  const double fOut = BoxBrightness(driver.mShots["lamp_off"], lX0, 0, lX1, lY1);
+  INFO("brightness at the lamp lit " << fLit << ", out " << fOut);
+  CHECK(fLit > fOut + 10);
+  REQUIRE_FALSE(driver.mLoadScreen.mShot.empty());
+  const playrig::tPixels vPicture = playrig::Downscale(
+      playrig::LoadPNG(kestest::SourcePath("data/textures/other_mapchange.jpg"), playrig::kScreenW, playrig::kScreenH));
+  const playrig::cImageDiff pictureDiff = playrig::Compare(driver.mLoadScreen.mShot, vPicture);
+  INFO("loading screen against its picture: mean difference " << pictureDiff.mfMean << ", pixels off "
+                                                               << pictureDiff.mfOffShare * 100 << "%");
+  CHECK(pictureDiff.mfOffShare <= 0.05);
+
+  driver.mShots["loading"] = driver.mLoadScreen.mShot;
+  phaserig::CheckShots(driver.mShots, "entityplay", {"crate", "vase_broken", "door_open", "lamp_on", "lamp_off", "loading"});
 }

@@ -1,0 +1,320 @@
+// Every map of the data set (data/maps/*.dae, listed when the test runs) played in the whole
+// game, headless, from a clean user folder whose settings start that map at its first start
+// position, for a minute of game time under random input from a fixed seed: the default
+// bindings' keys (walking, running, crouching, jumping, leaning, the flashlight, the inventory,
+// the notebook, now and then Escape into the main menu and back), the pointer moved and clicked,
+// all through the window system's event queue. No error line, and resident memory at the end
+// within 10% of what it was after a warm-up.
+//
+// The input is drawn once per logic step, so a seed and a step number name a moment of a run.
+// KES_SOAK_SECONDS and KES_SOAK_SEED change the game time and the seed (tools/soak.sh sets them).
+#include <SDL2/SDL.h>
+#include <dirent.h>
+#include <doctest/doctest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "DeathMenu.h"
+#include "GameSettings.h"
+#include "Init.h"
+#include "Inventory.h"
+#include "MainMenu.h"
+#include "Notebook.h"
+#include "PlayRig.h"
+#include "Player.h"
+#include "TestSupport.h"
+#include "game/Game.h"
+#include "graphics/Graphics.h"
+#include "impl/LowLevelGraphicsSDL.h"
+#include "math/Math.h"
+#include "system/LowLevelSystem.h"
+#include "system/String.h"
+
+namespace {
+
+const double kDefaultSeconds = 60.0;
+const unsigned kDefaultSeed = 20240611;
+/// Memory is first read this long into play, once the map's first frames have filled the caches.
+const double kWarmUpSeconds = 5.0;
+
+/// Error lines the shipped data gives under random play, each with its reason. None today.
+const std::vector<playrig::cExpectedError> kExpectedErrors = {};
+
+double EnvNumber(const char* asName, double afDefault) {
+  const char* sValue = getenv(asName);
+  if (sValue == nullptr || *sValue == 0) return afDefault;
+  char* pEnd = nullptr;
+  const double fValue = strtod(sValue, &pEnd);
+  return pEnd != sValue && fValue > 0 ? fValue : afDefault;
+}
+
+/// The data set's maps, by file name, in name order.
+std::vector<std::string> DataSetMaps() {
+  std::vector<std::string> vMaps;
+  DIR* pDir = opendir(kestest::SourcePath("data/maps").c_str());
+  if (pDir == nullptr) return vMaps;
+  while (dirent* pEntry = readdir(pDir)) {
+    const std::string sName = pEntry->d_name;
+    if (sName.size() > 4 && sName.compare(sName.size() - 4, 4, ".dae") == 0) vMaps.push_back(sName);
+  }
+  closedir(pDir);
+  std::sort(vMaps.begin(), vMaps.end());
+  return vMaps;
+}
+
+/// The name of the map's first start position, empty when it has none.
+std::string FirstStartPos(const std::string& asMap) {
+  const std::string sText = kestest::ReadFile(kestest::SourcePath("data/maps/" + asMap));
+  const std::string sMark = "name=\"_start_";
+  const size_t lStart = sText.find(sMark);
+  if (lStart == std::string::npos) return "";
+  const size_t lFrom = lStart + sMark.size();
+  return sText.substr(lFrom, sText.find('"', lFrom) - lFrom);
+}
+
+/// A key of the default bindings, how often it is pressed against the others and for how many
+/// steps it is held.
+struct cSoakKey {
+  SDL_Scancode mCode;
+  SDL_Keycode mSym;
+  int mlWeight;
+  int mlMinHold, mlMaxHold;
+};
+
+const cSoakKey kKeys[] = {
+    {SDL_SCANCODE_W, SDLK_w, 30, 20, 150},         {SDL_SCANCODE_S, SDLK_s, 10, 10, 60},
+    {SDL_SCANCODE_A, SDLK_a, 12, 10, 80},          {SDL_SCANCODE_D, SDLK_d, 12, 10, 80},
+    {SDL_SCANCODE_LSHIFT, SDLK_LSHIFT, 8, 30, 200}, {SDL_SCANCODE_LCTRL, SDLK_LCTRL, 4, 2, 4},
+    {SDL_SCANCODE_SPACE, SDLK_SPACE, 6, 2, 20},    {SDL_SCANCODE_Q, SDLK_q, 3, 10, 60},
+    {SDL_SCANCODE_E, SDLK_e, 3, 10, 60},           {SDL_SCANCODE_F, SDLK_f, 3, 2, 4},
+    {SDL_SCANCODE_TAB, SDLK_TAB, 2, 2, 4},         {SDL_SCANCODE_N, SDLK_n, 2, 2, 4},
+};
+
+/// One map's run: the start, then random input in every logic step until the game time is over.
+class cSoakDriver : public kes::iUpdateable {
+ public:
+  cSoakDriver(cInit* apInit, double afSeconds, unsigned alSeed)
+      : iUpdateable("SoakDriver"), mpInit(apInit), mfSeconds(afSeconds), mlSeed(alSeed), mRandom(alSeed) {}
+
+  void Update(float) override {
+    if (!mStarter.Update(mpInit)) return;
+    kes::cGame* pGame = mpInit->mpGame;
+    if (mlStep == 0) kes::cMath::Randomize(static_cast<int>(mlSeed));
+    ++mlStep;
+    const double t = PlayTime();
+    if (t >= mfSeconds) {
+      mbDone = true;
+      ReleaseAll();
+      pGame->Exit();
+      return;
+    }
+    if (mlResidentAfterWarmUp == 0 && t >= kWarmUpSeconds) mlResidentAfterWarmUp = playrig::ResidentKiB();
+    RandomInput();
+  }
+
+  void OnPostBufferSwap() override { mThrottle.Swapped(); }
+
+  playrig::cNewGameStarter mStarter;
+  bool mbDone = false;
+  /// Logic steps since play began: with the seed, where a run went wrong.
+  long mlStep = 0;
+  long mlResidentAfterWarmUp = 0;
+  /// Escapes pressed into the main menu.
+  int mlEscapes = 0;
+
+ private:
+  double PlayTime() const { return mpInit->mpGame->GetGameTime() - mStarter.StartTime(); }
+  int Roll(int alMin, int alMax) { return std::uniform_int_distribution<int>(alMin, alMax)(mRandom); }
+  bool Chance(int alOneIn) { return Roll(1, alOneIn) == 1; }
+
+  void RandomInput() {
+    // Every draw is made in every step, whatever the game shows, so that a step's input
+    // depends on the seed and the step alone.
+    const bool bEscape = Chance(2400);
+    const bool bNewKey = Chance(12);
+    int lPick = Roll(0, TotalWeight() - 1);
+    const int lHold = Roll(0, 1000);
+    const int lMoveX = Roll(-24, 24), lMoveY = Roll(-16, 16);
+    const bool bMove = Chance(2);
+    const int lClick = Roll(0, 199);
+    const int lClickHold = Roll(2, 30);
+    const int lMenuWait = Roll(30, 150);
+
+    for (cHeld& held : mvHeld)
+      if (held.mlSteps > 0 && --held.mlSteps == 0) Release(held);
+    mvHeld.erase(std::remove_if(mvHeld.begin(), mvHeld.end(), [](const cHeld& h) { return h.mlSteps == 0; }),
+                 mvHeld.end());
+
+    // A menu over the game (Escape, or death) is left with Escape after a while; nothing else
+    // is pressed there, as its buttons could end the game.
+    if (mpInit->mpMainMenu->IsActive() || mpInit->mpDeathMenu->IsActive()) {
+      if (mlMenuSteps == 0) mlMenuSteps = lMenuWait;
+      if (--mlMenuSteps == 0) Tap(SDL_SCANCODE_ESCAPE, SDLK_ESCAPE);
+      return;
+    }
+    mlMenuSteps = 0;
+
+    if (bEscape) {
+      ReleaseAll();
+      ++mlEscapes;
+      Tap(SDL_SCANCODE_ESCAPE, SDLK_ESCAPE);
+      return;
+    }
+    if (bNewKey) {
+      const cSoakKey* pKey = kKeys;
+      for (const cSoakKey& key : kKeys) {
+        if (lPick < key.mlWeight) {
+          pKey = &key;
+          break;
+        }
+        lPick -= key.mlWeight;
+      }
+      if (!IsHeld(pKey->mCode)) {
+        playrig::PushKey(pKey->mCode, pKey->mSym, true);
+        mvHeld.push_back({pKey->mCode, pKey->mSym, 0, pKey->mlMinHold + lHold % (pKey->mlMaxHold - pKey->mlMinHold + 1)});
+      }
+    }
+    if (bMove) MovePointer(lMoveX, lMoveY);
+    // Clicks: mostly the left button (interact), sometimes the right (examine) and the middle
+    // (look mode), and the wheel.
+    Uint8 lButton = 0;
+    if (lClick < 4)
+      lButton = SDL_BUTTON_LEFT;
+    else if (lClick < 5)
+      lButton = SDL_BUTTON_RIGHT;
+    else if (lClick < 6)
+      lButton = SDL_BUTTON_MIDDLE;
+    else if (lClick < 8)
+      PushWheel(lClick == 6 ? 1 : -1);
+    if (lButton != 0 && !IsHeld(-lButton)) {
+      playrig::PushMouseButton(lButton, true);
+      mvHeld.push_back({SDL_SCANCODE_UNKNOWN, 0, lButton, lClickHold});
+    }
+  }
+
+  /// A key or button held down; released when its steps run out.
+  struct cHeld {
+    SDL_Scancode mCode;
+    SDL_Keycode mSym;
+    Uint8 mlButton;  // 0 for a key
+    int mlSteps;
+  };
+
+  bool IsHeld(int alCodeOrMinusButton) const {
+    for (const cHeld& held : mvHeld) {
+      const int lId = held.mlButton != 0 ? -held.mlButton : static_cast<int>(held.mCode);
+      if (lId == alCodeOrMinusButton) return true;
+    }
+    return false;
+  }
+  static void Release(const cHeld& aHeld) {
+    if (aHeld.mlButton != 0)
+      playrig::PushMouseButton(aHeld.mlButton, false);
+    else
+      playrig::PushKey(aHeld.mCode, aHeld.mSym, false);
+  }
+  void ReleaseAll() {
+    for (const cHeld& held : mvHeld) Release(held);
+    mvHeld.clear();
+  }
+  /// A press now and its release in the next step.
+  void Tap(SDL_Scancode aCode, SDL_Keycode aSym) {
+    playrig::PushKey(aCode, aSym, true);
+    mvHeld.push_back({aCode, aSym, 0, 1});
+  }
+  static int TotalWeight() {
+    int lSum = 0;
+    for (const cSoakKey& key : kKeys) lSum += key.mlWeight;
+    return lSum;
+  }
+
+  /// The pointer moved. The window system's warp gives the game its new place (the game GUI's
+  /// pointer) but no relative motion, which the game reads from the window system's own mouse
+  /// state and which no queued event reaches; so the motion is handed on as the button handler
+  /// hands a real mouse's: to the player's look, or to the pointer of the inventory or notebook.
+  void MovePointer(int alDX, int alDY) {
+    auto* pLowLevel = static_cast<kes::cLowLevelGraphicsSDL*>(mpInit->mpGame->GetGraphics()->GetLowLevel());
+    SDL_Window* pWindow = pLowLevel->GetWindow();
+    int lW = 0, lH = 0;
+    SDL_GetWindowSize(pWindow, &lW, &lH);
+    mlPointerX = std::clamp(mlPointerX + alDX, 0, std::max(lW - 1, 0));
+    mlPointerY = std::clamp(mlPointerY + alDY, 0, std::max(lH - 1, 0));
+    SDL_WarpMouseInWindow(pWindow, mlPointerX, mlPointerY);
+
+    // In virtual-screen units, as the mouse reports its motion.
+    const kes::cVector2f vSize = pLowLevel->GetVirtualSize();
+    const kes::cVector2f vDelta(alDX * vSize.x / std::max(lW, 1), alDY * vSize.y / std::max(lH, 1));
+    if (mpInit->mpInventory->IsActive()) {
+      mpInit->mpInventory->AddMousePos(vDelta);
+    } else if (mpInit->mpNotebook->IsActive()) {
+      mpInit->mpNotebook->AddMousePos(vDelta);
+    } else if (mpInit->mpPlayer->IsActive()) {
+      mpInit->mpPlayer->AddYaw(vDelta.x / vSize.x);
+      mpInit->mpPlayer->AddPitch(vDelta.y / vSize.y);
+    }
+  }
+  static void PushWheel(int alY) {
+    SDL_Event event;
+    SDL_zero(event);
+    event.type = SDL_MOUSEWHEEL;
+    event.wheel.y = alY;
+    SDL_PushEvent(&event);
+  }
+
+  cInit* mpInit;
+  double mfSeconds;
+  unsigned mlSeed;
+  std::mt19937 mRandom;
+  std::vector<cHeld> mvHeld;
+  int mlMenuSteps = 0;
+  int mlPointerX = 200, mlPointerY = 150;
+  playrig::cFrameThrottle mThrottle{1.0 / 15};
+};
+
+/// The shipped default settings with the start map and position replaced, the screens before
+/// play turned off and a small window, which the software rasteriser fills faster.
+std::string SoakSettings(const std::string& asMap, const std::string& asStartPos) {
+  std::string sText = kestest::ReadFile(kestest::SourcePath("data/config/default_settings.cfg"));
+  const auto Replace = [&sText](const std::string& asFrom, const std::string& asTo) {
+    const size_t lAt = sText.find(asFrom);
+    REQUIRE_MESSAGE(lAt != std::string::npos, "default settings without " << asFrom);
+    sText.replace(lAt, asFrom.size(), asTo);
+  };
+  Replace("File=\"map01_warehouse.dae\" StartPos=\"PlayerStart\"", "File=\"" + asMap + "\" StartPos=\"" + asStartPos + "\"");
+  Replace("ShowPreMenu=\"true\" ShowMenu=\"true\" ShowIntro=\"true\"",
+          "ShowPreMenu=\"false\" ShowMenu=\"false\" ShowIntro=\"false\"");
+  Replace("Width=\"800\" Height=\"600\"", "Width=\"400\" Height=\"300\"");
+  return sText;
+}
+
+}  // namespace
+
+TEST_CASE("every map of the data set stands a minute of random play") {
+  const double fSeconds = EnvNumber("KES_SOAK_SECONDS", kDefaultSeconds);
+  const unsigned lSeed = static_cast<unsigned>(EnvNumber("KES_SOAK_SEED", kDefaultSeed));
+  const std::vector<std::string> vMaps = DataSetMaps();
+  REQUIRE_FALSE(vMaps.empty());
+  for (const std::string& sMap : vMaps) {
+    INFO("map " << sMap << ", seed " << lSeed);
+    playrig::cPlayRun run("soak_home");
+    const std::string sUser = kes::cString::To8Char(kes::PrepareUserFolder(kGameUserFolder));
+    REQUIRE(kestest::WriteFile(sUser + "settings.cfg", SoakSettings(sMap, FirstStartPos(sMap))));
+    cSoakDriver driver(run.Root(), fSeconds, lSeed);
+    long lResidentAtEnd = 0;
+    const std::string sLog = run.Play(&driver, [&] { lResidentAtEnd = playrig::ResidentKiB(); });
+    INFO("stopped at step " << driver.mlStep << ", after " << driver.mlEscapes << " trips to the main menu");
+    REQUIRE_FALSE(sLog.empty());
+    CHECK(driver.mStarter.Failure() == "");
+    CHECK(driver.mbDone);
+    CHECK(sLog.find(" Saving last config") != std::string::npos);
+    for (const std::string& sLine : playrig::UnexpectedErrorLines(sLog, kExpectedErrors))
+      FAIL_CHECK("unexpected error line: " << sLine);
+    INFO("resident after the warm-up " << driver.mlResidentAfterWarmUp << " KiB, at the end " << lResidentAtEnd << " KiB");
+    CHECK(driver.mlResidentAfterWarmUp > 0);
+    CHECK(static_cast<double>(lResidentAtEnd) <= driver.mlResidentAfterWarmUp * 1.10);
+  }
+}
