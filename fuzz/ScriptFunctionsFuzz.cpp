@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "GameFuzzRig.h"
 #include "GameScripts.h"
 #include "Init.h"
 #include "game/Game.h"
@@ -85,25 +86,7 @@ std::string Call(const cGameScriptDecl& aDecl, cBytes& aBytes, int alIndex) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  setenv("SDL_VIDEODRIVER", "offscreen", 1);
-  setenv("ALSOFT_DRIVERS", "null", 1);
-  char sTemplate[] = "/tmp/script_functions_fuzz_XXXXXX";
-  if (mkdtemp(sTemplate) == nullptr) abort();
-  gsDir = sTemplate;
-  setenv("XDG_CONFIG_HOME", gsDir.c_str(), 1);
-  setenv("XDG_DATA_HOME", gsDir.c_str(), 1);
-  // The game runs from its data folder.
-  if (chdir(KES_SOURCE_DIR "/data") != 0) abort();
-  const std::string sUser = kes::cString::To8Char(kes::PrepareUserFolder(L"Brassmoth/Gloamfen/Cindervale/"));
-  FILE* pFile = fopen((sUser + "settings.cfg").c_str(), "w");
-  if (pFile == nullptr) abort();
-  fputs("<Screen Width=\"64\" Height=\"64\" FullScreen=\"false\" /><Sound UseThreading=\"false\" />"
-        "<Game ShowPreMenu=\"false\" ShowMenu=\"false\" />"
-        "<Map File=\"map01_warehouse.dae\" StartPos=\"PlayerStart\" />",
-        pFile);
-  fclose(pFile);
-  gpGame = new cInit();
-  if (!gpGame->Init()) abort();
+  gpGame = gamefuzz::StartGame("script_functions_fuzz", &gsDir);
   return 0;
 }
 

@@ -10,9 +10,11 @@
 #include "EntityRig.h"
 #include "GameDamageArea.h"
 #include "GameForceArea.h"
+#include "GameLadder.h"
 #include "GameLiquidArea.h"
 #include "GameStickArea.h"
 #include "GameVentArea.h"
+#include "PlayerState_Climb.h"
 #include "SaveGameTypes.h"
 #include "StandInEntity.h"
 #include "math/Math.h"
@@ -300,7 +302,15 @@ TEST_CASE("a liquid lets the player swim where it reaches above the body's middl
                                             cVector3f(fX, c.mfDepth / 2, 0));
     pPool->SetColor(kes::cColor(0.1f, 0.3f, 0.4f));
     rig.Player()->SetIsUnderWater(false);
-    if (c.mbClimbing) rig.Player()->ChangeState(ePlayerState_Climb);
+    if (c.mbClimbing) {
+      // Climbing needs a ladder to be on.
+      auto* pLadder = rig.Area<cGameLadder>("ladder", std::string("Ladder ") + c.msName, cVector3f(0.4f, 3, 0.4f),
+                                            cVector3f(fX + 1, 1.5f, 0));
+      static_cast<cPlayerState_Climb*>(rig.Player()->GetStateData(ePlayerState_Climb))
+          ->SetLadder(pLadder, cVector3f(fX, 0.9f, 0));
+      rig.Player()->ChangeState(ePlayerState_Climb);
+      REQUIRE(rig.Player()->GetState() == ePlayerState_Climb);
+    }
     rig.PlayerAt(cVector3f(fX, 0, 0));
     rig.Player()->GetCamera()->SetPosition(cVector3f(fX, c.mfDepth - 0.2f, 0));
     pPool->OnUpdate(kStep);
