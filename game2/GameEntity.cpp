@@ -410,3 +410,7 @@ void iGameEntity::SetSoundEntity(kes::cSoundEntity* apSound) {
   mvSoundEntities.erase(std::remove(mvSoundEntities.begin(), mvSoundEntities.end(), apSound), mvSoundEntities.end());
   if (kes::cWorld3D* pWorld = GetCurrentWorld()) pWorld->DestroySoundEntity(apSound);
 }
+
+void iGameEntity::ForgetJoint(kes::iPhysicsJoint* apJoint) {
+  mvJoints.erase(std::remove(mvJoints.begin(), mvJoints.end(), apJoint), mvJoints.end());
+}

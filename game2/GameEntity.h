@@ -119,6 +119,9 @@ class iGameEntity {
   /// The bodies in the order they were built.
   const std::vector<kes::iPhysicsBody*>& GetBodies() const { return mvBodies; }
   const std::vector<kes::iPhysicsJoint*>& GetJoints() const { return mvJoints; }
+  /// The world is about to destroy the joint (a restored map without it): the entity lets go
+  /// of it, and kinds that keep it elsewhere too.
+  virtual void ForgetJoint(kes::iPhysicsJoint* apJoint);
   const std::vector<kes::iLight3D*>& GetLights() const { return mvLights; }
   const std::vector<kes::cParticleSystem3D*>& GetParticleSystems() const { return mvParticleSystems; }
   const std::vector<kes::cBillboard*>& GetBillboards() const { return mvBillboards; }

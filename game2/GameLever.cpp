@@ -35,6 +35,11 @@ eGameLeverState iGameHingedEntity::ToState(int alState) {
                                                                            : eGameLeverState_Middle;
 }
 
+void iGameHingedEntity::ForgetJoint(kes::iPhysicsJoint* apJoint) {
+  iGameEntity::ForgetJoint(apJoint);
+  if (apJoint == mpHingeJoint) mpHingeJoint = nullptr;
+}
+
 bool iGameHingedEntity::FindHinge(const char* asKind) {
   kes::iPhysicsJoint* pJoint = mvJoints.empty() ? nullptr : mvJoints[0];
   if (pJoint == nullptr || pJoint->GetType() != kes::ePhysicsJointType_Hinge) {

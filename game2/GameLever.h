@@ -59,6 +59,8 @@ class iGameHingedEntity : public iGameEntity {
   eGameLeverState GetState() const { return mlState; }
   bool IsStuck() const { return mbStuck; }
   kes::iPhysicsJointHinge* GetHinge() const { return mpHingeJoint; }
+  /// A hinge the world destroys leaves the entity without its state logic.
+  void ForgetJoint(kes::iPhysicsJoint* apJoint) override;
   /// Narrows the hinge at that end and wakes the moving body; the state between only wakes it.
   virtual void SetStuck(eGameLeverState aState) = 0;
 

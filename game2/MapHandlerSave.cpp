@@ -275,7 +275,11 @@ void cMapHandler::LoadSaveData(cSavedWorld* apSavedWorld) {
       iPhysicsJoint* pJoint = it.Next();
       if (!apSavedWorld->JointExists(pJoint)) vUnsaved.push_back(pJoint);
     }
-    for (iPhysicsJoint* pJoint : vUnsaved) pPhysicsWorld->DestroyJoint(pJoint);
+    for (iPhysicsJoint* pJoint : vUnsaved) {
+      // Entities keep their joints: none may be left holding a destroyed one.
+      for (auto& entry : m_mapGameEntities) entry.second->ForgetJoint(pJoint);
+      pPhysicsWorld->DestroyJoint(pJoint);
+    }
 
     cContainerListIterator<cEngineJoint_SaveData> recordIt = apSavedWorld->mlstJoints.GetIterator();
     while (recordIt.HasNext()) {

@@ -292,6 +292,22 @@ TEST_CASE("a wheel with equal limits refuses both connections with a warning") {
   CHECK(pWheel->GetConnectedJoint() == nullptr);
 }
 
+TEST_CASE("a lever or wheel whose hinge the world destroys lets go of it and keeps still") {
+  entityrig::cEntityRig rig;
+  auto* pWheel = Make<cGameWheel>(rig, "wheel.ent", "Wheel1");
+  auto* pLever = Make<cGameLever>(rig, "lever.ent", "Lever1");
+  for (iGameHingedEntity* pEntity : {static_cast<iGameHingedEntity*>(pWheel), static_cast<iGameHingedEntity*>(pLever)}) {
+    INFO(pEntity->GetName());
+    kes::iPhysicsJoint* pHinge = pEntity->GetJoints()[0];
+    // As a restored map whose record lacks the joint does it.
+    pEntity->ForgetJoint(pHinge);
+    rig.mpWorld->GetPhysicsWorld()->DestroyJoint(pHinge);
+    CHECK(pEntity->GetHinge() == nullptr);
+    CHECK(pEntity->GetJoints().empty());
+    for (int i = 0; i < 3; ++i) pEntity->Update(1.0f / 60);
+  }
+}
+
 TEST_CASE("a camera sweeps to each end, pauses there and turns its body about the vertical") {
   entityrig::cEntityRig rig;
   const cMatrixf mtxStart = kes::cMath::MatrixTranslate(cVector3f(0, 2.5f, 0));
