@@ -1,10 +1,14 @@
 #include "PlayerState.h"
 
 #include "ButtonHandler.h"
+#include "DeathMenu.h"
 #include "GameStickArea.h"
 #include "Init.h"
-#include "Player.h"
+#include "Inventory.h"
 #include "MapHandler.h"
+#include "Notebook.h"
+#include "NumericalPanel.h"
+#include "Player.h"
 #include "PlayerFlare.h"
 #include "PlayerPickRayCallback.h"
 #include "game/Game.h"
@@ -80,6 +84,13 @@ bool iPlayerState::FreeFromStickArea(kes::iPhysicsBody* apBody) {
   if (!pArea->GetCanDeatch()) return false;
   pArea->DetachBody();
   return true;
+}
+
+bool iPlayerState::OverlayOpen() {
+  return (mpInit->mpNotebook && mpInit->mpNotebook->IsActive()) ||
+         (mpInit->mpInventory && mpInit->mpInventory->IsActive()) ||
+         (mpInit->mpNumericalPanel && mpInit->mpNumericalPanel->IsActive()) ||
+         (mpInit->mpDeathMenu && mpInit->mpDeathMenu->IsActive());
 }
 
 iGameEntity* iPlayerState::PickedEntity() {

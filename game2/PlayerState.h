@@ -108,6 +108,8 @@ class iPlayerState {
 
   /// The game entity of the player's picked body, or null.
   iGameEntity* PickedEntity();
+  /// True when one of the screens that place the crosshair themselves is open.
+  bool OverlayOpen();
   /// The engine's input, or null without a game.
   kes::cInput* Input();
   /// Whether the input action is held now; false without input.

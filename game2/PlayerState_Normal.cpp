@@ -1,11 +1,7 @@
 #include "PlayerState_Normal.h"
 
-#include "DeathMenu.h"
 #include "GameEntity.h"
 #include "Init.h"
-#include "Inventory.h"
-#include "Notebook.h"
-#include "NumericalPanel.h"
 #include "Player.h"
 #include "PlayerPickRayCallback.h"
 #include "game/Game.h"
@@ -13,23 +9,12 @@
 #include "physics/PhysicsBody.h"
 #include "scene/Camera3D.h"
 
-namespace {
-// True when one of the screens that place the crosshair themselves is open.
-bool OverlayOpen(cInit* apInit) {
-  return (apInit->mpNotebook && apInit->mpNotebook->IsActive()) ||
-         (apInit->mpInventory && apInit->mpInventory->IsActive()) ||
-         (apInit->mpNumericalPanel && apInit->mpNumericalPanel->IsActive()) ||
-         (apInit->mpDeathMenu && apInit->mpDeathMenu->IsActive());
-}
-
-}  // namespace
-
 cPlayerState_Normal::cPlayerState_Normal(cInit* apInit, cPlayer* apPlayer)
     : iPlayerState(apInit, apPlayer, ePlayerState_Normal) {}
 
 void cPlayerState_Normal::OnUpdate(float afTimeStep) {
   (void)afTimeStep;
-  if (!OverlayOpen(mpInit)) mpPlayer->SetCrossHairPos(kes::cVector2f(400, 300));
+  if (!OverlayOpen()) mpPlayer->SetCrossHairPos(kes::cVector2f(400, 300));
 
   kes::cInput* pInput = mpInit->mpGame ? mpInit->mpGame->GetInput() : nullptr;
   if (pInput && pInput->IsTriggerd("Run") && mpPlayer->GetMoveState() == ePlayerMoveState_Walk) {

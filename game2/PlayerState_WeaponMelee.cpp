@@ -1,12 +1,8 @@
 #include "PlayerState_WeaponMelee.h"
 
-#include "DeathMenu.h"
 #include "GameEntity.h"
 #include "HudModel_WeaponMelee.h"
 #include "Init.h"
-#include "Inventory.h"
-#include "Notebook.h"
-#include "NumericalPanel.h"
 #include "Player.h"
 #include "PlayerHands.h"
 #include "PlayerPickRayCallback.h"
@@ -14,17 +10,6 @@
 #include "input/Input.h"
 #include "physics/PhysicsBody.h"
 #include "scene/Camera3D.h"
-
-namespace {
-
-bool OverlayOpen(cInit* apInit) {
-  return (apInit->mpNotebook && apInit->mpNotebook->IsActive()) ||
-         (apInit->mpInventory && apInit->mpInventory->IsActive()) ||
-         (apInit->mpNumericalPanel && apInit->mpNumericalPanel->IsActive()) ||
-         (apInit->mpDeathMenu && apInit->mpDeathMenu->IsActive());
-}
-
-}  // namespace
 
 //---------------------------------------------------------------------------------------
 
@@ -34,7 +19,7 @@ void iPlayerState_HeldItem::OnStartRun() {
 }
 
 void iPlayerState_HeldItem::UpdateHeldItem(bool abAttacking) {
-  if (!OverlayOpen(mpInit)) mpPlayer->SetCrossHairPos(kes::cVector2f(400, 300));
+  if (!OverlayOpen()) mpPlayer->SetCrossHairPos(kes::cVector2f(400, 300));
   kes::cInput* pInput = mpInit->mpGame ? mpInit->mpGame->GetInput() : nullptr;
   if (pInput && pInput->IsTriggerd("Run") && mpPlayer->GetMoveState() == ePlayerMoveState_Walk)
     mpPlayer->ChangeMoveState(ePlayerMoveState_Run);
