@@ -130,7 +130,7 @@ class cAreaDriver : public kes::iUpdateable {
   bool RunPhase(double t) {
     (void)t;
     switch (mlPhase) {
-      case 0: {  // the areas are set up as a map script would, and the fire is seeded
+      case 0: {  // the map script has set the areas up; the fire is seeded
         auto* pPool = dynamic_cast<cGameLiquidArea*>(Entity("Pool"));
         auto* pFire = dynamic_cast<cGameDamageArea*>(Entity("Fire"));
         auto* pDraught = dynamic_cast<cGameForceArea*>(Entity("Draught"));
@@ -140,12 +140,6 @@ class cAreaDriver : public kes::iUpdateable {
           Finish();
           return true;
         }
-        pPool->SetPhysicsMaterial("Water");
-        pPool->SetColor(kes::cColor(0.1f, 0.3f, 0.35f));
-        pDraught->SetMaxForce(0);
-        pDraught->SetConstant(100);
-        pDraught->SetDestSpeed(4);
-        pSocket->msAttachFunction = "FuseIn";
         kes::cWorld3D* pWorld = mpInit->mpGame->GetScene()->GetWorld3D();
         mpScript = std::make_unique<cSocketScript>(pWorld->GetScript());
         pWorld->SetScript(mpScript.get());
