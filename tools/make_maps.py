@@ -485,6 +485,24 @@ void ItemsSetup()
 	SetDoorLocked("ItemsLockedDoor", true);
 	AddUseCallback("ItemsKey", "ItemsLockedDoor", "ItemsUseKey");
 	AddCombineCallback("ItemsBattery", "ItemsFlashlight", "ItemsCombined");
+	AddEntityCallback("PlayerInteract", "ItemsKeypad", "ItemsKeypadUsed");
+}
+
+void ItemsKeypadUsed(string &in asArea)
+{
+	StartNumericalPanel(asArea, 4, 7, 1, 1, 0.0f, "ItemsKeypadCode");
+}
+
+// The office terminal and the radio call that follows it.
+void ItemsTerminal()
+{
+	OpenScreenGui("terminal.gui");
+}
+
+void ItemsRadio()
+{
+	AddRadioMessage("Radio", "Warehouse01", "radio_voice01.ogg");
+	SetRadioOnEndCallback("ItemsRadioDone");
 }
 
 void ItemsUseKey(string &in asItem, string &in asEntity)
