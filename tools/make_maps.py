@@ -575,13 +575,11 @@ DUST_PS = """<ParticleSystem>
 
 WORKS_KSC = """
 // The works room: the button switches the lamp above it, the lever opens the gate at its far
-// end, the wheel raises the grate; the camera tells when it sees the player and when it calms
-// down again.
+// end; the camera tells when it sees the player and when it calms down again.
 void WorksSetup()
 {
 	SetupButton("WorksButton", "WorksButtonSwitched", "WorksLamp");
 	SetLeverCallback("WorksLever", "enter", "WorksLeverMoved");
-	ConnectWheelToJoint("WorksWheel", "WorksGrate_Slider", 0.0f, 1.2f, 0.1f);
 	SetupSecurityCamera("WorksCamera", -15.0f, 15.0f, 1.0f, 1.0f, 0.3f, "WorksCameraAlert", "WorksCameraCalm");
 }
 

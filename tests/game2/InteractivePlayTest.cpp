@@ -145,7 +145,7 @@ class cInteractiveDriver : public kes::iUpdateable {
 
   bool RunPhase() {
     switch (mlPhase) {
-      case 0: {  // to the works room; the map script has set up the callbacks and links
+      case 0: {  // to the works room; the map script has set up all but the wheel
         auto* pButton = Get<cGameButton>("WorksButton");
         auto* pLever = Get<cGameLever>("WorksLever");
         auto* pWheel = Get<cGameWheel>("WorksWheel");
@@ -157,6 +157,9 @@ class cInteractiveDriver : public kes::iUpdateable {
           return false;
         }
         mpInit->mpPlayer->SetStartPos("WorksStart");
+        // Connected here only: a connected grate is woken at every step and never rests, which a
+        // map-wide save test would see.
+        pWheel->ConnectToJointLimit(pGrate, 0, 1.2f, 0.1f);
         // Off until the camera's own shots, so that the other shots do not see its light.
         pCamera->SetAlerted(false);
         pCamera->SetActive(false);
