@@ -72,12 +72,6 @@ iGameEntity* FindArea(const kes::tString& asName) {
   return pEntity;
 }
 
-iGameEntity* FindPendingKind(const kes::tString& asName, eGameEntityType aKind, const char* asWhat) {
-  iGameEntity* pEntity = FindEntity(asName, aKind, asWhat);
-  if (pEntity) LogNotAvailable(asWhat);
-  return pEntity;
-}
-
 void LogNotAvailable(const char* asWhat) {
   static std::set<kes::tString> setLogged;
   if (Once(setLogged, asWhat)) kes::Log("Script functions for a %s are not available yet\n", asWhat);

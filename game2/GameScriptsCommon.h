@@ -247,9 +247,6 @@ T* FindEntityOf(const kes::tString& asName, eGameEntityType aKind, const char* a
 /// A script or mess area (kinds 4 and 11); "Couldn't find area entity" otherwise.
 iGameEntity* FindArea(const kes::tString& asName);
 
-/// For the kinds whose classes the game does not have yet: finds the entity as FindEntity does
-/// and, when it is there, logs once per kind that its functions are not available yet.
-iGameEntity* FindPendingKind(const kes::tString& asName, eGameEntityType aKind, const char* asWhat);
 /// Logs once per name that a function waits for a module that is not there yet.
 void LogNotAvailable(const char* asWhat);
 

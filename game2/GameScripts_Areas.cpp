@@ -1,9 +1,13 @@
 // Script functions for swing doors, stick areas, lamps, ladders and the areas that map scripts
-// set up by name. The stick, ladder, damage, force and liquid areas are not in the game yet:
-// their functions find the entity and wait for their module.
+// set up by name.
+#include "GameDamageArea.h"
+#include "GameForceArea.h"
+#include "GameLadder.h"
 #include "GameLamp.h"
+#include "GameLiquidArea.h"
 #include "GameSaveArea.h"
 #include "GameScriptsCommon.h"
+#include "GameStickArea.h"
 #include "GameSwingDoor.h"
 
 namespace GenericScript {
@@ -15,6 +19,9 @@ const char* const kStickArea = "stick area";
 const char* const kLamp = "lamp";
 
 cGameLamp* Lamp(const kes::tString& asName) { return FindEntityOf<cGameLamp>(asName, eGameEntityType_Lamp, kLamp); }
+cGameStickArea* StickArea(const kes::tString& asName) {
+  return FindEntityOf<cGameStickArea>(asName, eGameEntityType_StickArea, kStickArea);
+}
 
 }  // namespace
 
@@ -43,27 +50,46 @@ void SetDoorLockedProperties_Generic(AngelScript::asIScriptGeneric* apGen) {
 
 void SetupStickArea_Generic(AngelScript::asIScriptGeneric* apGen) {
   const kes::tString sName = ArgString(apGen, 0);
-  for (int i = 1; i < 5; ++i) (void)ArgBool(apGen, i);
-  (void)ArgFloat(apGen, 5);
-  for (int i = 6; i < 12; ++i) (void)ArgString(apGen, i);
-  FindPendingKind(sName, eGameEntityType_StickArea, kStickArea);
+  const bool bCanDetach = ArgBool(apGen, 1), bMoveBody = ArgBool(apGen, 2), bRotateBody = ArgBool(apGen, 3);
+  const bool bCheckCenter = ArgBool(apGen, 4);
+  const float fPoseTime = ArgFloat(apGen, 5);
+  const kes::tString sAttachSound = ArgString(apGen, 6), sDetachSound = ArgString(apGen, 7);
+  const kes::tString sAttachPS = ArgString(apGen, 8), sDetachPS = ArgString(apGen, 9);
+  const kes::tString sAttachFunc = ArgString(apGen, 10), sDetachFunc = ArgString(apGen, 11);
+  cGameStickArea* pArea = StickArea(sName);
+  if (pArea == nullptr) return;
+  pArea->mbCanDeatch = bCanDetach;
+  pArea->mbMoveBody = bMoveBody;
+  pArea->mbRotateBody = bRotateBody;
+  pArea->mbCheckCenterInArea = bCheckCenter;
+  pArea->mfPoseTime = fPoseTime;
+  pArea->msAttachSound = sAttachSound;
+  pArea->msDetachSound = sDetachSound;
+  pArea->msAttachPS = sAttachPS;
+  pArea->msDetachPS = sDetachPS;
+  pArea->msAttachFunction = sAttachFunc;
+  pArea->msDetachFunction = sDetachFunc;
 }
 
 void DetachBodyFromStickArea_Generic(AngelScript::asIScriptGeneric* apGen) {
-  FindPendingKind(ArgString(apGen, 0), eGameEntityType_StickArea, kStickArea);
+  if (cGameStickArea* pArea = StickArea(ArgString(apGen, 0))) pArea->DetachBody();
 }
 
 void AttachBodyToStickArea_Generic(AngelScript::asIScriptGeneric* apGen) {
   const kes::tString sName = ArgString(apGen, 0), sBody = ArgString(apGen, 1);
-  if (FindEntity(sName, eGameEntityType_StickArea, kStickArea) == nullptr) return;
-  if (WorldBody(sBody) == nullptr) {
+  cGameStickArea* pArea = StickArea(sName);
+  if (pArea == nullptr) return;
+  kes::iPhysicsBody* pBody = WorldBody(sBody);
+  if (pBody == nullptr) {
     kes::Warning("Couldn't find body '%s'\n", sBody.c_str());
     return;
   }
-  LogNotAvailable(kStickArea);
+  pArea->AttachBody(pBody);
 }
 
-void AllowAttachment_Generic(AngelScript::asIScriptGeneric*) { LogNotAvailable(kStickArea); }
+// The area clears the flag before it asks its attach function, which accepts the body by
+// calling this.
+void AllowAttachment_Generic(AngelScript::asIScriptGeneric*) { cGameStickArea::mbAllowAttachment = true; }
 
 //-----------------------------------------------------------------------
 // Lamps
@@ -91,37 +117,66 @@ void SetLampFlicker_Generic(AngelScript::asIScriptGeneric* apGen) {
 // Ladders and areas
 
 void SetupLadder_Generic(AngelScript::asIScriptGeneric* apGen) {
-  const kes::tString sName = ArgString(apGen, 0);
-  for (int i = 1; i < 4; ++i) (void)ArgString(apGen, i);
-  FindPendingKind(sName, eGameEntityType_Ladder, "ladder");
+  const kes::tString sName = ArgString(apGen, 0), sAttach = ArgString(apGen, 1);
+  const kes::tString sClimbUp = ArgString(apGen, 2), sClimbDown = ArgString(apGen, 3);
+  auto* pLadder = FindEntityOf<cGameLadder>(sName, eGameEntityType_Ladder, "ladder");
+  if (pLadder == nullptr) return;
+  pLadder->msAttachSound = sAttach;
+  pLadder->msClimbUpSound = sClimbUp;
+  pLadder->msClimbDownSound = sClimbDown;
 }
 
 void SetupDamageArea_Generic(AngelScript::asIScriptGeneric* apGen) {
   const kes::tString sName = ArgString(apGen, 0);
-  (void)ArgFloat(apGen, 1);
-  (void)ArgFloat(apGen, 2);
-  (void)ArgInt(apGen, 3);
-  (void)ArgBool(apGen, 4);
-  (void)ArgBool(apGen, 5);
-  const kes::tString sType = ArgString(apGen, 6);
-  (void)ArgString(apGen, 7);
-  if (FindPendingKind(sName, eGameEntityType_DamageArea, "damage area")) ScriptDamageType(sType);
+  const float fDamage = ArgFloat(apGen, 1), fUpdatesPerSec = ArgFloat(apGen, 2);
+  const int lStrength = ArgInt(apGen, 3);
+  const bool bDisableObjects = ArgBool(apGen, 4), bDisableEnemies = ArgBool(apGen, 5);
+  const kes::tString sType = ArgString(apGen, 6), sSound = ArgString(apGen, 7);
+  auto* pArea = FindEntityOf<cGameDamageArea>(sName, eGameEntityType_DamageArea, "damage area");
+  if (pArea == nullptr) return;
+  pArea->SetDamage(fDamage);
+  pArea->SetUpdatesPerSec(fUpdatesPerSec);
+  pArea->SetStrength(lStrength);
+  pArea->SetDisableObjects(bDisableObjects);
+  pArea->SetDisableEnemies(bDisableEnemies);
+  pArea->SetDamageType(ScriptDamageType(sType));
+  pArea->SetDamageSound(sSound);
 }
 
 void SetupForceArea_Generic(AngelScript::asIScriptGeneric* apGen) {
   const kes::tString sName = ArgString(apGen, 0);
-  for (int i = 1; i < 5; ++i) (void)ArgFloat(apGen, i);
-  for (int i = 5; i < 9; ++i) (void)ArgBool(apGen, i);
-  FindPendingKind(sName, eGameEntityType_ForceArea, "force area");
+  const float fMaxForce = ArgFloat(apGen, 1), fConstant = ArgFloat(apGen, 2);
+  const float fDestSpeed = ArgFloat(apGen, 3), fMaxMass = ArgFloat(apGen, 4);
+  // The order the scripts are written against: mass, point, bodies, characters.
+  const bool bMulWithMass = ArgBool(apGen, 5), bForceAtPoint = ArgBool(apGen, 6);
+  const bool bAffectBodies = ArgBool(apGen, 7), bAffectCharacters = ArgBool(apGen, 8);
+  auto* pArea = FindEntityOf<cGameForceArea>(sName, eGameEntityType_ForceArea, "force area");
+  if (pArea == nullptr) return;
+  pArea->SetMaxForce(fMaxForce);
+  pArea->SetConstant(fConstant);
+  pArea->SetDestSpeed(fDestSpeed);
+  pArea->SetMaxMass(fMaxMass);
+  pArea->SetMulWithMass(bMulWithMass);
+  pArea->SetForceAtPoint(bForceAtPoint);
+  pArea->SetAffectBodies(bAffectBodies);
+  pArea->SetAffectCharacters(bAffectCharacters);
 }
 
 void SetupLiquidArea_Generic(AngelScript::asIScriptGeneric* apGen) {
   const kes::tString sName = ArgString(apGen, 0);
-  for (int i = 1; i < 4; ++i) (void)ArgFloat(apGen, i);
-  (void)ArgString(apGen, 4);
-  for (int i = 5; i < 8; ++i) (void)ArgFloat(apGen, i);
-  (void)ArgBool(apGen, 8);
-  FindPendingKind(sName, eGameEntityType_LiquidArea, "liquid area");
+  const float fDensity = ArgFloat(apGen, 1), fLinear = ArgFloat(apGen, 2), fAngular = ArgFloat(apGen, 3);
+  const kes::tString sMaterial = ArgString(apGen, 4);
+  // The underwater colour is always opaque.
+  const kes::cColor color(ArgFloat(apGen, 5), ArgFloat(apGen, 6), ArgFloat(apGen, 7), 1.0f);
+  const bool bHasWaves = ArgBool(apGen, 8);
+  auto* pArea = FindEntityOf<cGameLiquidArea>(sName, eGameEntityType_LiquidArea, "liquid area");
+  if (pArea == nullptr) return;
+  pArea->SetDensity(fDensity);
+  pArea->SetLinearViscosity(fLinear);
+  pArea->SetAngularViscosity(fAngular);
+  pArea->SetPhysicsMaterial(sMaterial);
+  pArea->SetColor(color);
+  pArea->SetHasWaves(bHasWaves);
 }
 
 void SetupSaveArea_Generic(AngelScript::asIScriptGeneric* apGen) {

@@ -1,11 +1,14 @@
 // Script functions for buttons, levers and wheels, entity and collide callbacks, sound entities
-// and sound environments. Buttons, levers and wheels are not in the game yet: their functions
-// find the entity and wait for their module.
+// and sound environments.
+#include "GameButton.h"
+#include "GameLever.h"
 #include "GameScriptsCommon.h"
 #include "GameSoundEnvHandler.h"
+#include "GameWheel.h"
 #include "Init.h"
 #include "Player.h"
 #include "game/Game.h"
+#include "math/Math.h"
 #include "physics/PhysicsBody.h"
 #include "physics/PhysicsJoint.h"
 #include "physics/PhysicsWorld.h"
@@ -39,45 +42,124 @@ bool IsPlayer(const kes::tString& asName) { return kes::cString::ToLowerCase(asN
 //-----------------------------------------------------------------------
 // Buttons, levers and wheels
 
+namespace {
+
+cGameButton* Button(const kes::tString& asName) {
+  return FindEntityOf<cGameButton>(asName, eGameEntityType_Button, kButton);
+}
+cGameLever* Lever(const kes::tString& asName) { return FindEntityOf<cGameLever>(asName, eGameEntityType_Lever, kLever); }
+cGameWheel* Wheel(const kes::tString& asName) { return FindEntityOf<cGameWheel>(asName, eGameEntityType_Wheel, kWheel); }
+
+/// "enter", "leave" or "during" in any letter case; any other word is ignored without a line.
+void SetHingedCallback(iGameHingedEntity* apEntity, const kes::tString& asAction, const kes::tString& asFunc) {
+  if (apEntity == nullptr) return;
+  const kes::tString sAction = kes::cString::ToLowerCase(asAction);
+  if (sAction == "enter") apEntity->SetCallback(eGameLeverAction_Enter, asFunc);
+  else if (sAction == "leave") apEntity->SetCallback(eGameLeverAction_Leave, asFunc);
+  else if (sAction == "during") apEntity->SetCallback(eGameLeverAction_During, asFunc);
+}
+
+/// Scripts read the ends as -1 and 1 and the middle as 0.
+int ScriptState(const iGameHingedEntity* apEntity) {
+  if (apEntity == nullptr) return 0;
+  switch (apEntity->GetState()) {
+    case eGameLeverState_Min: return -1;
+    case eGameLeverState_Max: return 1;
+    default: return 0;
+  }
+}
+
+/// -1 holds the minimum end, 1 the maximum, 0 frees it; anything else is ignored.
+template <class T>
+void SetHingedStuck(T* apEntity, int alEnd) {
+  if (apEntity == nullptr) return;
+  if (alEnd == -1) apEntity->SetStuck(eGameLeverState_Min);
+  else if (alEnd == 1) apEntity->SetStuck(eGameLeverState_Max);
+  else if (alEnd == 0) apEntity->SetIsStuck(false);
+}
+
+}  // namespace
+
 void SetupButton_Generic(AngelScript::asIScriptGeneric* apGen) {
-  FindPendingKind(ArgString(apGen, 0), eGameEntityType_Button, kButton);
+  const kes::tString sName = ArgString(apGen, 0), sFunc = ArgString(apGen, 1), sAffected = ArgString(apGen, 2);
+  cGameButton* pButton = Button(sName);
+  if (pButton == nullptr) return;
+  pButton->msCallbackFunc = sFunc;
+  static const kes::tString sSeparators = " \n\t,";
+  kes::tStringVec vNames;
+  for (const kes::tString& sEntity : kes::cString::GetStringVec(sAffected, vNames, &sSeparators)) {
+    pButton->AddAffectedEntity(sEntity);
+  }
 }
+
 void SetButtonOn_Generic(AngelScript::asIScriptGeneric* apGen) {
-  FindPendingKind(ArgString(apGen, 0), eGameEntityType_Button, kButton);
+  const kes::tString sName = ArgString(apGen, 0);
+  const bool bOn = ArgBool(apGen, 1), bEffects = ArgBool(apGen, 2);
+  if (cGameButton* pButton = Button(sName)) pButton->SetOn(bOn, bEffects);
 }
+
 void SetLeverCallback_Generic(AngelScript::asIScriptGeneric* apGen) {
-  FindPendingKind(ArgString(apGen, 0), eGameEntityType_Lever, kLever);
+  const kes::tString sName = ArgString(apGen, 0), sAction = ArgString(apGen, 1), sFunc = ArgString(apGen, 2);
+  SetHingedCallback(Lever(sName), sAction, sFunc);
 }
+
 void GetLeverState_Generic(AngelScript::asIScriptGeneric* apGen) {
-  FindPendingKind(ArgString(apGen, 0), eGameEntityType_Lever, kLever);
-  apGen->SetReturnDWord(0);
+  apGen->SetReturnDWord(static_cast<AngelScript::asDWORD>(ScriptState(Lever(ArgString(apGen, 0)))));
 }
+
 void SetLeverStuck_Generic(AngelScript::asIScriptGeneric* apGen) {
-  FindPendingKind(ArgString(apGen, 0), eGameEntityType_Lever, kLever);
+  const kes::tString sName = ArgString(apGen, 0);
+  const int lEnd = ArgInt(apGen, 1);
+  SetHingedStuck(Lever(sName), lEnd);
 }
+
 void SetWheelCallback_Generic(AngelScript::asIScriptGeneric* apGen) {
-  FindPendingKind(ArgString(apGen, 0), eGameEntityType_Wheel, kWheel);
+  const kes::tString sName = ArgString(apGen, 0), sAction = ArgString(apGen, 1), sFunc = ArgString(apGen, 2);
+  SetHingedCallback(Wheel(sName), sAction, sFunc);
 }
+
 void ConnectWheelToController_Generic(AngelScript::asIScriptGeneric* apGen) {
-  FindPendingKind(ArgString(apGen, 0), eGameEntityType_Wheel, kWheel);
+  const kes::tString sName = ArgString(apGen, 0), sEntity = ArgString(apGen, 1), sController = ArgString(apGen, 2);
+  const float fMin = ArgFloat(apGen, 3), fMax = ArgFloat(apGen, 4);
+  cGameWheel* pWheel = Wheel(sName);
+  if (pWheel == nullptr) return;
+  iGameEntity* pEntity = FindEntity(sEntity, eGameEntityType_Unknown, "controller entity");
+  // The wheel logs a missing controller and equal limits, and then keeps its old connection.
+  if (pEntity) pWheel->ConnectToController(pEntity, sController, fMin, fMax);
 }
+
 void ConnectWheelToJoint_Generic(AngelScript::asIScriptGeneric* apGen) {
-  FindPendingKind(ArgString(apGen, 0), eGameEntityType_Wheel, kWheel);
+  const kes::tString sName = ArgString(apGen, 0), sJoint = ArgString(apGen, 1);
+  const float fMin = ArgFloat(apGen, 2), fMax = ArgFloat(apGen, 3), fWidth = ArgFloat(apGen, 4);
+  cGameWheel* pWheel = Wheel(sName);
+  if (pWheel == nullptr) return;
+  kes::iPhysicsWorld* pPhysicsWorld = CurrentPhysicsWorld();
+  kes::iPhysicsJoint* pJoint = pPhysicsWorld ? pPhysicsWorld->GetJoint(sJoint) : nullptr;
+  if (pJoint == nullptr) {
+    kes::Warning("Couldn't find joint '%s'\n", sJoint.c_str());
+    return;
+  }
+  pWheel->ConnectToJointLimit(pJoint, fMin, fMax, fWidth);
 }
+
 void GetWheelState_Generic(AngelScript::asIScriptGeneric* apGen) {
-  FindPendingKind(ArgString(apGen, 0), eGameEntityType_Wheel, kWheel);
-  apGen->SetReturnDWord(0);
+  apGen->SetReturnDWord(static_cast<AngelScript::asDWORD>(ScriptState(Wheel(ArgString(apGen, 0)))));
 }
+
 void SetWheelStuck_Generic(AngelScript::asIScriptGeneric* apGen) {
-  FindPendingKind(ArgString(apGen, 0), eGameEntityType_Wheel, kWheel);
+  const kes::tString sName = ArgString(apGen, 0);
+  const int lEnd = ArgInt(apGen, 1);
+  SetHingedStuck(Wheel(sName), lEnd);
 }
+
 void GetWheelAngle_Generic(AngelScript::asIScriptGeneric* apGen) {
-  FindPendingKind(ArgString(apGen, 0), eGameEntityType_Wheel, kWheel);
-  apGen->SetReturnFloat(0.0f);
+  cGameWheel* pWheel = Wheel(ArgString(apGen, 0));
+  apGen->SetReturnFloat(pWheel ? kes::cMath::ToDeg(pWheel->GetAngle()) : 0.0f);
 }
+
 void GetWheelSpeed_Generic(AngelScript::asIScriptGeneric* apGen) {
-  FindPendingKind(ArgString(apGen, 0), eGameEntityType_Wheel, kWheel);
-  apGen->SetReturnFloat(0.0f);
+  cGameWheel* pWheel = Wheel(ArgString(apGen, 0));
+  apGen->SetReturnFloat(pWheel ? pWheel->GetSpeed() : 0.0f);
 }
 
 //-----------------------------------------------------------------------

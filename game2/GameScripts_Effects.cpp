@@ -1,5 +1,6 @@
 // Script functions for the depth of field and its focus, the game music, light flashes at map
 // areas and splash damage.
+#include "AttackHandler.h"
 #include "EffectHandler.h"
 #include "Effect_DepthOfField.h"
 #include "GameMusicHandler.h"
@@ -98,11 +99,15 @@ void CreateLightFlashAtArea_Generic(AngelScript::asIScriptGeneric* apGen) {
 
 void CreateSplashDamage_Generic(AngelScript::asIScriptGeneric* apGen) {
   const kes::tString sArea = ArgString(apGen, 0);
-  for (int i = 1; i < 7; ++i) (void)ArgFloat(apGen, i);
-  (void)ArgInt(apGen, 7);
-  if (FindArea(sArea) == nullptr) return;
-  // The splash itself is the attack handler's.
-  LogNotAvailable("splash damage");
+  const float fRadius = ArgFloat(apGen, 1), fMinDamage = ArgFloat(apGen, 2), fMaxDamage = ArgFloat(apGen, 3);
+  const float fMinForce = ArgFloat(apGen, 4), fMaxForce = ArgFloat(apGen, 5), fMaxImpulse = ArgFloat(apGen, 6);
+  const int lStrength = ArgInt(apGen, 7);
+  iGameEntity* pArea = FindArea(sArea);
+  if (pArea == nullptr || pArea->GetBodies().empty() || pArea->GetBodies()[0] == nullptr) return;
+  if (gpInit == nullptr || gpInit->mpAttackHandler == nullptr) return;
+  // The player, entities and enemies (mask 7); only bodies above 1 kg are pushed.
+  gpInit->mpAttackHandler->CreateSplashDamage(pArea->GetBodies()[0]->GetWorldPosition(), fRadius, fMinDamage,
+                                              fMaxDamage, fMinForce, fMaxForce, fMaxImpulse, 7, 1.0f, lStrength);
 }
 
 }  // namespace GenericScript

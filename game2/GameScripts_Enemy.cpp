@@ -1,7 +1,10 @@
-// Script functions for the enemies of the current map. The enemies' own module is not in the
-// game yet: their health and perception switch are set here, the rest waits for it.
+// Script functions for the enemies of the current map: their patrol routes, callbacks, health,
+// perception, animations and the infected enemy's gear.
 #include "GameEnemy.h"
 #include "GameScriptsCommon.h"
+#include "Init.h"
+#include "Player.h"
+#include "physics/CharacterBody.h"
 
 namespace GenericScript {
 
@@ -13,33 +16,53 @@ iGameEnemy* Enemy(const kes::tString& asName) {
   return FindEntityOf<iGameEnemy>(asName, eGameEntityType_Enemy, kEnemy);
 }
 
-/// An enemy's function that needs the enemies' module: the lookup and its warnings only.
-void PendingEnemy(const kes::tString& asName) { FindPendingKind(asName, eGameEntityType_Enemy, kEnemy); }
+/// The enemy kind that carries a weapon and a flashlight. The game has no such kind yet, so every
+/// enemy gets the missing-enemy warning rather than being taken for one.
+void Infected(const kes::tString& asName) {
+  (void)FindEntity(asName, eGameEntityType_Enemy, nullptr);
+  kes::Warning("Couldn't find enemy entity '%s'\n", asName.c_str());
+}
+
+/// Sets a callback string member of the named enemy.
+void SetEnemyCallback(AngelScript::asIScriptGeneric* apGen, kes::tString iGameEnemy::*apMember) {
+  const kes::tString sName = ArgString(apGen, 0), sFunc = ArgString(apGen, 1);
+  if (iGameEnemy* pEnemy = Enemy(sName)) pEnemy->*apMember = sFunc;
+}
 
 }  // namespace
 
 void AddEnemyPatrolNode_Generic(AngelScript::asIScriptGeneric* apGen) {
-  const kes::tString sName = ArgString(apGen, 0);
-  (void)ArgString(apGen, 1);
-  (void)ArgFloat(apGen, 2);
-  (void)ArgString(apGen, 3);
-  PendingEnemy(sName);
+  const kes::tString sName = ArgString(apGen, 0), sNode = ArgString(apGen, 1);
+  const float fWaitTime = ArgFloat(apGen, 2);
+  const kes::tString sAnimation = ArgString(apGen, 3);
+  if (iGameEnemy* pEnemy = Enemy(sName)) pEnemy->AddPatrolNode(sNode, fWaitTime, sAnimation);
 }
 
-void ClearEnemyPatrolNodes_Generic(AngelScript::asIScriptGeneric* apGen) { PendingEnemy(ArgString(apGen, 0)); }
+void ClearEnemyPatrolNodes_Generic(AngelScript::asIScriptGeneric* apGen) {
+  if (iGameEnemy* pEnemy = Enemy(ArgString(apGen, 0))) pEnemy->ClearPatrolNodes();
+}
 
 void SetEnemyStopAtLastPatrolNode_Generic(AngelScript::asIScriptGeneric* apGen) {
   const kes::tString sName = ArgString(apGen, 0);
-  (void)ArgBool(apGen, 1);
-  PendingEnemy(sName);
+  const bool bStop = ArgBool(apGen, 1);
+  if (iGameEnemy* pEnemy = Enemy(sName)) pEnemy->mbStopAtLastPathNode = bStop;
 }
 
-// The callbacks: enemy and function.
-void SetEnemyDeathCallback_Generic(AngelScript::asIScriptGeneric* apGen) { PendingEnemy(ArgString(apGen, 0)); }
-void SetEnemyAttackCallback_Generic(AngelScript::asIScriptGeneric* apGen) { PendingEnemy(ArgString(apGen, 0)); }
-void SetEnemyHuntCallback_Generic(AngelScript::asIScriptGeneric* apGen) { PendingEnemy(ArgString(apGen, 0)); }
-void SetEnemyAnimOverCallback_Generic(AngelScript::asIScriptGeneric* apGen) { PendingEnemy(ArgString(apGen, 0)); }
-void SetEnemyPatrolOverCallback_Generic(AngelScript::asIScriptGeneric* apGen) { PendingEnemy(ArgString(apGen, 0)); }
+void SetEnemyDeathCallback_Generic(AngelScript::asIScriptGeneric* apGen) {
+  SetEnemyCallback(apGen, &iGameEnemy::msOnDeathCallback);
+}
+void SetEnemyAttackCallback_Generic(AngelScript::asIScriptGeneric* apGen) {
+  SetEnemyCallback(apGen, &iGameEnemy::msOnAttackCallback);
+}
+void SetEnemyHuntCallback_Generic(AngelScript::asIScriptGeneric* apGen) {
+  SetEnemyCallback(apGen, &iGameEnemy::msOnHuntCallback);
+}
+void SetEnemyAnimOverCallback_Generic(AngelScript::asIScriptGeneric* apGen) {
+  SetEnemyCallback(apGen, &iGameEnemy::msAnimOverCallback);
+}
+void SetEnemyPatrolOverCallback_Generic(AngelScript::asIScriptGeneric* apGen) {
+  SetEnemyCallback(apGen, &iGameEnemy::msPatrolOverCallback);
+}
 
 void GetEnemyHealth_Generic(AngelScript::asIScriptGeneric* apGen) {
   iGameEnemy* pEnemy = Enemy(ArgString(apGen, 0));
@@ -52,23 +75,28 @@ void SetEnemyUseTriggers_Generic(AngelScript::asIScriptGeneric* apGen) {
   if (iGameEnemy* pEnemy = Enemy(sName)) pEnemy->SetUsesTriggers(bUse);
 }
 
-void ShowEnemyPlayer_Generic(AngelScript::asIScriptGeneric* apGen) { PendingEnemy(ArgString(apGen, 0)); }
+void ShowEnemyPlayer_Generic(AngelScript::asIScriptGeneric* apGen) {
+  iGameEnemy* pEnemy = Enemy(ArgString(apGen, 0));
+  if (pEnemy == nullptr) return;
+  kes::iCharacterBody* pBody = gpInit && gpInit->mpPlayer ? gpInit->mpPlayer->GetCharacterBody() : nullptr;
+  if (pBody) pEnemy->mvLastPlayerPos = pBody->GetFeetPosition() + kes::cVector3f(0, 0.1f, 0);
+  // The hunt goes to the last known position, with or without the enemy's senses.
+  pEnemy->ChangeState(eEnemyStateId_Hunt);
+}
 
 void PlayEnemyAnim_Generic(AngelScript::asIScriptGeneric* apGen) {
-  const kes::tString sName = ArgString(apGen, 0);
-  (void)ArgString(apGen, 1);
-  (void)ArgBool(apGen, 2);
-  PendingEnemy(sName);
+  const kes::tString sName = ArgString(apGen, 0), sAnimation = ArgString(apGen, 1);
+  const bool bLoop = ArgBool(apGen, 2);
+  if (iGameEnemy* pEnemy = Enemy(sName)) pEnemy->PlayAnim(sAnimation, bLoop, 0.5f, false, 1.0f, false, true);
 }
 
 void SetInfectedWeapon_Generic(AngelScript::asIScriptGeneric* apGen) {
   const kes::tString sName = ArgString(apGen, 0);
   (void)ArgString(apGen, 1);
   for (int i = 2; i < 9; ++i) (void)ArgFloat(apGen, i);
-  // Only an infected enemy carries a weapon; the class check comes with the enemies' module.
-  PendingEnemy(sName);
+  Infected(sName);
 }
 
-void AddInfectedFlashlight_Generic(AngelScript::asIScriptGeneric* apGen) { PendingEnemy(ArgString(apGen, 0)); }
+void AddInfectedFlashlight_Generic(AngelScript::asIScriptGeneric* apGen) { Infected(ArgString(apGen, 0)); }
 
 }  // namespace GenericScript

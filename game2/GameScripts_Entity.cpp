@@ -5,6 +5,7 @@
 #include "GameLink.h"
 #include "GameObject.h"
 #include "GameScriptsCommon.h"
+#include "GameSecurityCamera.h"
 #include "Init.h"
 #include "MapHandler.h"
 #include "PlayerTypes.h"
@@ -313,18 +314,29 @@ void SetObjectInteractMode_Generic(AngelScript::asIScriptGeneric* apGen) {
   if (pObject) pObject->SetInteractMode(cEntityLoader_GameObject::ToInteractMode(sMode.c_str()));
 }
 
+namespace {
+
+cGameCamera* SecurityCamera(const kes::tString& asName) {
+  return FindEntityOf<cGameCamera>(asName, eGameEntityType_Camera, "camera entity");
+}
+
+}  // namespace
+
 void SetupSecurityCamera_Generic(AngelScript::asIScriptGeneric* apGen) {
   const kes::tString sName = ArgString(apGen, 0);
-  for (int i = 1; i < 6; ++i) (void)ArgFloat(apGen, i);
-  (void)ArgString(apGen, 6);
-  (void)ArgString(apGen, 7);
-  FindPendingKind(sName, eGameEntityType_Camera, "camera entity");
+  const float fMinAngle = ArgFloat(apGen, 1), fMaxAngle = ArgFloat(apGen, 2);
+  const float fMinStopTime = ArgFloat(apGen, 3), fMaxStopTime = ArgFloat(apGen, 4), fSpeed = ArgFloat(apGen, 5);
+  const kes::tString sStartCallback = ArgString(apGen, 6), sStopCallback = ArgString(apGen, 7);
+  // The camera takes the angles in degrees.
+  if (cGameCamera* pCamera = SecurityCamera(sName)) {
+    pCamera->Setup(fMinAngle, fMaxAngle, fMinStopTime, fMaxStopTime, fSpeed, sStartCallback, sStopCallback);
+  }
 }
 
 void SetSecurityCameraAlerted_Generic(AngelScript::asIScriptGeneric* apGen) {
   const kes::tString sName = ArgString(apGen, 0);
-  (void)ArgBool(apGen, 1);
-  FindPendingKind(sName, eGameEntityType_Camera, "camera entity");
+  const bool bAlerted = ArgBool(apGen, 1);
+  if (cGameCamera* pCamera = SecurityCamera(sName)) pCamera->SetAlerted(bAlerted);
 }
 
 void SetupLink_Generic(AngelScript::asIScriptGeneric* apGen) {

@@ -334,6 +334,9 @@ void OnStart()
 	AddEntityCollideCallback("Enter", "Player", "ExitTrigger", "ExitTriggerEnter");
 	SetupLink("ToVault", "map02_vault.dae", "FromWarehouse", "door_open", "", 1.0f, 1.0f, "other_mapchange.jpg");
 	AddEntityCollideCallback("Enter", "HallTrigger", "Crate1", "CrateInHall");
+	ItemsSetup();
+	WorksSetup();
+	AreasSetup();
 }
 
 void OnLoad()
@@ -477,6 +480,31 @@ void ReturnTriggerEnter(string &in asParent, string &in asChild)
 ITEMS_KSC = """
 // The rooms of things to carry: what the player does with them is noted in the log.
 
+void ItemsSetup()
+{
+	SetDoorLocked("ItemsLockedDoor", true);
+	AddUseCallback("ItemsKey", "ItemsLockedDoor", "ItemsUseKey");
+	AddCombineCallback("ItemsBattery", "ItemsFlashlight", "ItemsCombined");
+	AddEntityCallback("PlayerInteract", "ItemsKeypad", "ItemsKeypadUsed");
+}
+
+void ItemsKeypadUsed(string &in asArea)
+{
+	StartNumericalPanel(asArea, 4, 7, 1, 1, 0.0f, "ItemsKeypadCode");
+}
+
+// The office terminal and the radio call that follows it.
+void ItemsTerminal()
+{
+	OpenScreenGui("terminal.gui");
+}
+
+void ItemsRadio()
+{
+	AddRadioMessage("Radio", "Warehouse01", "radio_voice01.ogg");
+	SetRadioOnEndCallback("ItemsRadioDone");
+}
+
 void ItemsUseKey(string &in asItem, string &in asEntity)
 {
 	Print("Used '" + asItem + "' on '" + asEntity + "'\\n");
@@ -546,8 +574,21 @@ DUST_PS = """<ParticleSystem>
 
 
 WORKS_KSC = """
-// The works room: the lever opens the gate at its far end; the camera tells when it sees the
-// player and when it calms down again.
+// The works room: the button switches the lamp above it, the lever opens the gate at its far
+// end; the camera tells when it sees the player and when it calms down again.
+void WorksSetup()
+{
+	SetupButton("WorksButton", "WorksButtonSwitched", "WorksLamp");
+	SetLeverCallback("WorksLever", "enter", "WorksLeverMoved");
+	SetupSecurityCamera("WorksCamera", -15.0f, 15.0f, 1.0f, 1.0f, 0.3f, "WorksCameraAlert", "WorksCameraCalm");
+}
+
+void WorksButtonSwitched(string &in asButton, bool abOn)
+{
+	if(abOn) Print("Button " + asButton + " on\\n");
+	else Print("Button " + asButton + " off\\n");
+}
+
 void WorksLeverMoved(string &in asLever, int alAction, int alState)
 {
 	if(alAction == 0 && alState == 1) ChangeJointController("WorksGate_Hinge", "Open");
@@ -565,10 +606,27 @@ void WorksCameraCalm(string &in asCamera)
 """
 
 
+AREAS_KSC = """
+// The areas' room: the pool's water, the draught along +x and the socket that takes a fuse.
+void AreasSetup()
+{
+	SetupLiquidArea("Pool", 100.0f, 1.0f, 1.0f, "Water", 0.1f, 0.3f, 0.35f, true);
+	SetupForceArea("Draught", 0.0f, 100.0f, 4.0f, 0.0f, false, false, true, true);
+	SetupStickArea("Socket", true, true, true, true, 0.2f, "", "", "", "", "FuseIn", "");
+}
+
+void FuseIn(string &in asArea, string &in asBody)
+{
+	Print("Body '" + asBody + "' in '" + asArea + "'\\n");
+	AllowAttachment();
+}
+"""
+
+
 def main(data_dir):
     maps = os.path.join(data_dir, "maps")
     write_text(os.path.join(maps, "map01_warehouse.dae"), warehouse().text())
-    write_text(os.path.join(maps, "map01_warehouse.ksc"), WAREHOUSE_KSC + ITEMS_KSC + WORKS_KSC)
+    write_text(os.path.join(maps, "map01_warehouse.ksc"), WAREHOUSE_KSC + ITEMS_KSC + WORKS_KSC + AREAS_KSC)
     write_text(os.path.join(maps, "map02_vault.dae"), vault().text())
     write_text(os.path.join(maps, "map02_vault.ksc"), VAULT_KSC)
     write_text(os.path.join(maps, "spot_shadow.lnt"), SPOT_SHADOW_LNT)

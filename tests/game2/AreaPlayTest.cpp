@@ -30,7 +30,6 @@
 #include "scene/Camera3D.h"
 #include "scene/Scene.h"
 #include "scene/World3D.h"
-#include "system/Script.h"
 
 using namespace playrig;
 
@@ -43,27 +42,6 @@ const int kRandomSeed = 4321;
 const double kMeanTolerance = 6.0;
 const double kOffPixelShare = 0.05;
 const float kPi = 3.14159265f;
-
-/// The map script, with the socket's attach callback answered here: it accepts the fuse as the
-/// map script would with AllowAttachment. Every other command goes to the map script.
-class cSocketScript : public kes::iScript {
- public:
-  explicit cSocketScript(kes::iScript* apMapScript) : kes::iScript("areas_socket"), mpMapScript(apMapScript) {}
-  bool CreateFromFile(const kes::tString&) override { return true; }
-  int GetFuncHandle(const kes::tString& asFunc) override { return mpMapScript->GetFuncHandle(asFunc); }
-  void AddArg(const kes::tString& asArg) override { mpMapScript->AddArg(asArg); }
-  bool Run(const kes::tString& asCommand) override {
-    if (asCommand.rfind("FuseIn(", 0) != 0) return mpMapScript->Run(asCommand);
-    mvCommands.push_back(asCommand);
-    cGameStickArea::mbAllowAttachment = true;
-    return true;
-  }
-  bool Run(int alHandle) override { return mpMapScript->Run(alHandle); }
-  void ResumeStoppedRuns() override { mpMapScript->ResumeStoppedRuns(); }
-
-  kes::iScript* mpMapScript;
-  std::vector<std::string> mvCommands;
-};
 
 class cAreaDriver : public kes::iUpdateable {
  public:
@@ -105,7 +83,6 @@ class cAreaDriver : public kes::iUpdateable {
   float mfDraughtFrom = 0, mfDraughtTo = 0;
   bool mbStuck = false;
   float mfPose = 0;
-  std::vector<std::string> mvSocketCommands;
   kes::cVector3f mvVentFeet;
   bool mbVentCrouched = false;
 
@@ -130,7 +107,7 @@ class cAreaDriver : public kes::iUpdateable {
   bool RunPhase(double t) {
     (void)t;
     switch (mlPhase) {
-      case 0: {  // the areas are set up as a map script would, and the fire is seeded
+      case 0: {  // the map script has set the areas up; the fire is seeded
         auto* pPool = dynamic_cast<cGameLiquidArea*>(Entity("Pool"));
         auto* pFire = dynamic_cast<cGameDamageArea*>(Entity("Fire"));
         auto* pDraught = dynamic_cast<cGameForceArea*>(Entity("Draught"));
@@ -140,16 +117,7 @@ class cAreaDriver : public kes::iUpdateable {
           Finish();
           return true;
         }
-        pPool->SetPhysicsMaterial("Water");
-        pPool->SetColor(kes::cColor(0.1f, 0.3f, 0.35f));
-        pDraught->SetMaxForce(0);
-        pDraught->SetConstant(100);
-        pDraught->SetDestSpeed(4);
-        pSocket->msAttachFunction = "FuseIn";
-        kes::cWorld3D* pWorld = mpInit->mpGame->GetScene()->GetWorld3D();
-        mpScript = std::make_unique<cSocketScript>(pWorld->GetScript());
-        pWorld->SetScript(mpScript.get());
-        RestartFire(pWorld);
+        RestartFire(mpInit->mpGame->GetScene()->GetWorld3D());
         // Dropped into the pool from above its surface.
         Place(kes::cVector3f(94, 3.1f, 5), 0, -0.2f);
         Wait(1.5);
@@ -199,7 +167,6 @@ class cAreaDriver : public kes::iUpdateable {
         iGameEntity* pFuse = Entity("Fuse1");
         mbStuck = pSocket && pFuse && pSocket->GetAttachedBody() == pFuse->GetBodies()[0];
         mfPose = pSocket ? pSocket->GetSetMtxTime() : 0;
-        mvSocketCommands = mpScript->mvCommands;
         Shot("socket", 0.1);
         return true;
       }
@@ -241,9 +208,6 @@ class cAreaDriver : public kes::iUpdateable {
   }
 
   void Finish() {
-    // The map script goes back before the map does, which owns it.
-    kes::cWorld3D* pWorld = mpInit->mpGame->GetScene()->GetWorld3D();
-    if (mpScript && pWorld && pWorld->GetScript() == mpScript.get()) pWorld->SetScript(mpScript->mpMapScript);
     mpInit->mpGame->Exit();
   }
 
@@ -252,7 +216,6 @@ class cAreaDriver : public kes::iUpdateable {
   double mfWaitUntil = 0.5;
   std::string msShot;
   double mfShotTime = 0;
-  std::unique_ptr<cSocketScript> mpScript;
   cFrameThrottle mThrottle{kMinFrameSeconds};
 };
 
@@ -277,7 +240,12 @@ TEST_CASE("the areas' room: swimming, a fire that hurts, a draught, a fuse that 
   CHECK(driver.mfDraughtTo - driver.mfDraughtFrom > 0.3f);
   CHECK(driver.mbStuck);
   CHECK(driver.mfPose >= 1);
-  CHECK(driver.mvSocketCommands == std::vector<std::string>{"FuseIn(\"Socket\",\"Fuse1\")"});
+  // The map script's attach function was asked once, and accepted the fuse.
+  size_t lAsked = 0;
+  for (size_t lPos = sLog.find("Body 'Fuse1' in 'Socket'"); lPos != std::string::npos;
+       lPos = sLog.find("Body 'Fuse1' in 'Socket'", lPos + 1))
+    ++lAsked;
+  CHECK(lAsked == 1);
   INFO("vent feet " << driver.mvVentFeet.x << " " << driver.mvVentFeet.y << " " << driver.mvVentFeet.z);
   CHECK(driver.mbVentCrouched);
   CHECK(driver.mvVentFeet.z > 11.3f);

@@ -145,7 +145,7 @@ class cInteractiveDriver : public kes::iUpdateable {
 
   bool RunPhase() {
     switch (mlPhase) {
-      case 0: {  // to the works room; the callbacks and links no map script can set yet
+      case 0: {  // to the works room; the map script has set up all but the wheel
         auto* pButton = Get<cGameButton>("WorksButton");
         auto* pLever = Get<cGameLever>("WorksLever");
         auto* pWheel = Get<cGameWheel>("WorksWheel");
@@ -157,12 +157,10 @@ class cInteractiveDriver : public kes::iUpdateable {
           return false;
         }
         mpInit->mpPlayer->SetStartPos("WorksStart");
-        pButton->AddAffectedEntity("WorksLamp");
-        pLever->SetCallback(eGameLeverAction_Enter, "WorksLeverMoved");
+        // Connected here only: a connected grate is woken at every step and never rests, which a
+        // map-wide save test would see.
         pWheel->ConnectToJointLimit(pGrate, 0, 1.2f, 0.1f);
-        // Swept only a little, so that it keeps the player in view once it stands in the light;
-        // off until then, so that the other shots do not see its light.
-        pCamera->Setup(-15, 15, 1, 1, 0.3f, "WorksCameraAlert", "WorksCameraCalm");
+        // Off until the camera's own shots, so that the other shots do not see its light.
         pCamera->SetAlerted(false);
         pCamera->SetActive(false);
         mView = kButtonView;

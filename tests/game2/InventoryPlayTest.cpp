@@ -71,10 +71,8 @@ class cInventoryDriver : public phaserig::cPhaseDriver {
     cPlayer* pPlayer = mpInit->mpPlayer;
     switch (alPhase) {
       case 0:
+        // The map script has locked the door and set the use and combine callbacks.
         if (Door() == nullptr) return false;
-        Door()->SetLocked(true);
-        Inventory()->AddUseCallback("ItemsKey", "ItemsLockedDoor", "ItemsUseKey");
-        Inventory()->AddCombineCallback("ItemsBattery", "ItemsFlashlight", "ItemsCombined");
         Wait(1.0);  // the items settle on the floor
         return true;
       case 1:

@@ -72,11 +72,9 @@ class cNotebookDriver : public phaserig::cPhaseDriver {
     mbButtonDown = true;
     return false;
   }
+  /// The map script opens the panel, with its code, when the keypad is used.
   void OpenKeypad(std::deque<int> alstKeys) {
-    cNumericalPanel* pPanel = mpInit->mpNumericalPanel;
-    pPanel->SetUp("ItemsKeypad", "ItemsKeypadCode");
-    pPanel->SetCode({4, 7, 1, 1});
-    pPanel->SetActive(true);
+    Interact("ItemsKeypad");
     mlstKeys = std::move(alstKeys);
   }
 
@@ -122,7 +120,7 @@ class cNotebookDriver : public phaserig::cPhaseDriver {
         kes::iPhysicsJoint* pHinge =
             mpInit->mpGame->GetScene()->GetWorld3D()->GetPhysicsWorld()->GetJoint("ItemsCodeDoor_Hinge");
         mfCodeDoorAngle = pHinge ? std::fabs(pHinge->GetAngle()) : 0;
-        mpInit->mpGameGuiHandler->OpenScreenGui("terminal.gui");
+        mpInit->RunScriptCommand("ItemsTerminal()");
         Shot("gui", 1.0);
         return true;
       }
@@ -136,8 +134,7 @@ class cNotebookDriver : public phaserig::cPhaseDriver {
         return true;
       case 10:
         mbGuiClosedByEscape = !mpInit->mpGameGuiHandler->HasOpenScreenGui();
-        mpInit->mpRadioHandler->Add(Translate("Radio", "Warehouse01"), "radio_voice01.ogg");
-        mpInit->mpRadioHandler->msOnEndCallback = "ItemsRadioDone";
+        mpInit->RunScriptCommand("ItemsRadio()");
         Wait(0.5);
         return true;
       case 11: {

@@ -4,6 +4,7 @@
 // nothing crashes.
 #include <doctest/doctest.h>
 
+#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -13,14 +14,24 @@
 #include "Effect_WaveGravity.h"
 #include "FadeHandler.h"
 #include "GameArea.h"
+#include "GameButton.h"
+#include "GameDamageArea.h"
+#include "GameEnemy.h"
+#include "GameForceArea.h"
 #include "GameGui.h"
 #include "GameGuiHandler.h"
+#include "GameLadder.h"
 #include "GameLamp.h"
+#include "GameLever.h"
 #include "GameLink.h"
+#include "GameLiquidArea.h"
 #include "GameMessageHandler.h"
 #include "GameObject.h"
 #include "GameSaveArea.h"
+#include "GameSecurityCamera.h"
+#include "GameStickArea.h"
 #include "GameSwingDoor.h"
+#include "GameWheel.h"
 #include "GameTypes.h"
 #include "Init.h"
 #include "MapHandler.h"
@@ -31,6 +42,8 @@
 #include "game/Game.h"
 #include "gui/GuiSet.h"
 #include "gui/WidgetListBox.h"
+#include "physics/CharacterBody.h"
+#include "physics/PhysicsBody.h"
 #include "resources/Resources.h"
 #include "system/LowLevelSystem.h"
 #include "system/Script.h"
@@ -39,6 +52,7 @@
 namespace {
 
 /// A running game on the warehouse map, its log from after the start, and scripts to run in it.
+/// asMap and asStart choose another map of the data set.
 struct cScriptGame {
   kestest::cWorkingDirGuard mData{kestest::SourcePath("data")};
   std::string msDir = kestest::MakeTempDir("script_functions");
@@ -47,13 +61,13 @@ struct cScriptGame {
   std::unique_ptr<kestest::cLogCapture> mpLog;
   int mlScripts = 0;
 
-  cScriptGame() {
+  explicit cScriptGame(const std::string& asMap = "map01_warehouse.dae", const std::string& asStart = "PlayerStart") {
     const kes::tWString sUser = kes::PrepareUserFolder(L"Brassmoth/Gloamfen/Cindervale/");
     REQUIRE(kestest::WriteFile(kes::cString::To8Char(sUser) + "settings.cfg",
                                "<Screen Width=\"64\" Height=\"64\" FullScreen=\"false\" />"
                                "<Sound UseThreading=\"false\" />"
                                "<Game ShowPreMenu=\"false\" ShowMenu=\"false\" />"
-                               "<Map File=\"map01_warehouse.dae\" StartPos=\"PlayerStart\" />"));
+                               "<Map File=\"" + asMap + "\" StartPos=\"" + asStart + "\" />"));
     REQUIRE(init.Init());
     mpLog = std::make_unique<kestest::cLogCapture>("script_functions_log");
   }
@@ -134,6 +148,33 @@ TEST_CASE("every function that takes a name logs its line for a missing name and
       {"SetupButton(\"%\", \"f\", \"a\");", "Couldn't find button", "Crate1"},
       {"int i = GetLeverState(\"%\");", "Couldn't find lever", "Crate1"},
       {"float f = GetWheelAngle(\"%\");", "Couldn't find wheel", "Crate1"},
+      {"SetButtonOn(\"%\", false, false);", "Couldn't find button", "WorksLever"},
+      {"SetLeverCallback(\"%\", \"enter\", \"f\");", "Couldn't find lever", "WorksWheel"},
+      {"SetLeverStuck(\"%\", 1);", "Couldn't find lever", "WorksButton"},
+      {"SetWheelCallback(\"%\", \"enter\", \"f\");", "Couldn't find wheel", "WorksLever"},
+      {"ConnectWheelToController(\"%\", \"Crate1\", \"c\", 0, 1);", "Couldn't find wheel", "WorksLever"},
+      {"ConnectWheelToJoint(\"%\", \"j\", 0, 1, 1);", "Couldn't find wheel", "Lamp1"},
+      {"int i = GetWheelState(\"%\");", "Couldn't find wheel", "WorksButton"},
+      {"SetWheelStuck(\"%\", 1);", "Couldn't find wheel", "WorksLever"},
+      {"float f = GetWheelSpeed(\"%\");", "Couldn't find wheel", "Crate1"},
+      {"DetachBodyFromStickArea(\"%\");", "Couldn't find stick area", "Fire"},
+      {"SetupLadder(\"%\", \"a\", \"b\", \"c\");", "Couldn't find ladder", "Socket"},
+      {"SetupDamageArea(\"%\", 1, 1, 1, false, false, \"ice\", \"\");", "Couldn't find damage area", "Pool"},
+      {"SetupForceArea(\"%\", 1, 1, 1, 1, false, false, true, true);", "Couldn't find force area", "Vent"},
+      {"SetupLiquidArea(\"%\", 1, 1, 1, \"\", 1, 1, 1, false);", "Couldn't find liquid area", "Draught"},
+      {"SetupSecurityCamera(\"%\", -30, 30, 2, 2, 0.5f, \"\", \"\");", "Couldn't find camera entity",
+       "WorksLamp"},
+      {"ClearEnemyPatrolNodes(\"%\");", "Couldn't find enemy entity", "Crate1"},
+      {"SetEnemyStopAtLastPatrolNode(\"%\", true);", "Couldn't find enemy entity", "Lamp1"},
+      {"SetEnemyDeathCallback(\"%\", \"f\");", "Couldn't find enemy entity", "Crate1"},
+      {"SetEnemyAttackCallback(\"%\", \"f\");", "Couldn't find enemy entity", "Crate1"},
+      {"SetEnemyHuntCallback(\"%\", \"f\");", "Couldn't find enemy entity", "Crate1"},
+      {"SetEnemyAnimOverCallback(\"%\", \"f\");", "Couldn't find enemy entity", "Crate1"},
+      {"SetEnemyPatrolOverCallback(\"%\", \"f\");", "Couldn't find enemy entity", "Crate1"},
+      {"SetEnemyUseTriggers(\"%\", false);", "Couldn't find enemy entity", "Crate1"},
+      {"ShowEnemyPlayer(\"%\");", "Couldn't find enemy entity", "WorksCamera"},
+      {"PlayEnemyAnim(\"%\", \"Idle\", false);", "Couldn't find enemy entity", "Crate1"},
+      {"AddInfectedFlashlight(\"%\");", "Couldn't find enemy entity", "Crate1"},
       {"SetGameEntityActive(\"%\", false);", "Couldn't find game entity", nullptr},
       {"int i = GetGameEntityVar(\"%\", \"v\");", "Couldn't find game entity", nullptr},
       {"SetGameEntityDescription(\"%\", \"d\");", "Couldn't find game entity", nullptr},
@@ -363,4 +404,156 @@ TEST_CASE("focus, music and splash functions keep to their ranges") {
   game.init.mpMapHandler->RemoveGameEntity(game.Entity("Crate2"));
   for (int i = 0; i < 5; ++i) pDoF->Update(1.0f / 60.0f);
   CHECK(pDoF->GetAmount() > 0);
+}
+
+TEST_CASE("button, lever, wheel and security camera functions") {
+  cScriptGame game;
+  auto* pButton = dynamic_cast<cGameButton*>(game.Entity("WorksButton"));
+  auto* pLever = dynamic_cast<cGameLever*>(game.Entity("WorksLever"));
+  auto* pWheel = dynamic_cast<cGameWheel*>(game.Entity("WorksWheel"));
+  auto* pCamera = dynamic_cast<cGameCamera*>(game.Entity("WorksCamera"));
+  auto* pLamp = dynamic_cast<cGameLamp*>(game.Entity("WorksLamp"));
+  REQUIRE((pButton && pLever && pWheel && pCamera && pLamp));
+  const size_t lAffected = pButton->GetAffectedEntities().size();
+  const std::string sLog = game.Run(
+      "SetupButton(\"WorksButton\", \"WorksButtonSwitched\", \" WorksLamp,,\\tCrate1 \");\n"
+      "SetLeverCallback(\"WorksLever\", \"ENTER\", \"In\"); SetLeverCallback(\"WorksLever\", \"sideways\", \"x\");\n"
+      "SetLeverStuck(\"WorksLever\", 1); SetLeverStuck(\"WorksLever\", 2);\n"
+      "SetWheelCallback(\"WorksWheel\", \"During\", \"Turning\"); SetWheelStuck(\"WorksWheel\", -1);\n"
+      "ConnectWheelToJoint(\"WorksWheel\", \"NoJoint\", 0, 1, 1);\n"
+      "ConnectWheelToController(\"WorksWheel\", \"NoEntity\", \"c\", 0, 1);\n"
+      "Print(\"wheel=\" + GetWheelState(\"WorksWheel\") + \",\" + GetWheelAngle(\"WorksWheel\") + \"\\n\");\n"
+      "SetupSecurityCamera(\"WorksCamera\", -15, 15, 1, 1, 0.3f, \"A\", \"B\");\n"
+      "SetSecurityCameraAlerted(\"WorksCamera\", true);\n"
+      "SetButtonOn(\"WorksButton\", false, false);");
+  // The list is split at blanks, tabs and commas, without empty names.
+  REQUIRE(pButton->GetAffectedEntities().size() == lAffected + 2);
+  CHECK(pButton->GetAffectedEntities()[lAffected] == "WorksLamp");
+  CHECK(pButton->GetAffectedEntities()[lAffected + 1] == "Crate1");
+  CHECK(pButton->msCallbackFunc == "WorksButtonSwitched");
+  // Switched off: the map script's callback hears of it and the affected lamp goes out.
+  CHECK_FALSE(pButton->IsOn());
+  CHECK(Has(sLog, "Button WorksButton off"));
+  CHECK_FALSE(pLamp->IsLit());
+  CHECK_FALSE(game.Entity("Crate1")->IsActive());
+  CHECK(pLever->GetCallback(eGameLeverAction_Enter) == "In");
+  CHECK(pLever->GetCallback(eGameLeverAction_Leave).empty());
+  CHECK(pLever->IsStuck());
+  CHECK(pWheel->GetCallback(eGameLeverAction_During) == "Turning");
+  CHECK(pWheel->IsStuck());
+  CHECK(Has(sLog, "Couldn't find joint 'NoJoint'"));
+  CHECK(Has(sLog, "Couldn't find controller entity 'NoEntity'"));
+  CHECK(Has(sLog, "wheel=0,0"));
+  CHECK(pCamera->IsAlerted());
+
+  // Freed again, the lever moves between its ends.
+  game.Run("SetLeverStuck(\"WorksLever\", 0);");
+  CHECK_FALSE(pLever->IsStuck());
+}
+
+TEST_CASE("stick area, ladder and area set-ups") {
+  cScriptGame game;
+  auto* pSocket = dynamic_cast<cGameStickArea*>(game.Entity("Socket"));
+  auto* pLadder = dynamic_cast<cGameLadder*>(game.Entity("WorkLadder"));
+  auto* pFire = dynamic_cast<cGameDamageArea*>(game.Entity("Fire"));
+  auto* pDraught = dynamic_cast<cGameForceArea*>(game.Entity("Draught"));
+  auto* pPool = dynamic_cast<cGameLiquidArea*>(game.Entity("Pool"));
+  iGameEntity* pFuse = game.Entity("Fuse1");
+  REQUIRE((pSocket && pLadder && pFire && pDraught && pPool && pFuse && !pFuse->GetBodies().empty()));
+  kes::iPhysicsBody* pFuseBody = pFuse->GetBodies()[0];
+  cGameStickArea::mbAllowAttachment = false;
+  const std::string sLog = game.Run(
+      "SetupStickArea(\"Socket\", false, true, false, false, 0.5f, \"as\", \"ds\", \"aps\", \"dps\", \"af\", \"df\");\n"
+      "AllowAttachment();\n"
+      "AttachBodyToStickArea(\"Socket\", \"" + pFuseBody->GetName() + "\"); AttachBodyToStickArea(\"Socket\", \"NoBody\");\n"
+      "SetupLadder(\"WorkLadder\", \"on\", \"up\", \"down\");\n"
+      "SetupDamageArea(\"Fire\", 3, 2, 4, true, false, \"ICE\", \"hurt\");\n"
+      "SetupForceArea(\"Draught\", 5, 6, 7, 8, false, true, false, true);\n"
+      "SetupLiquidArea(\"Pool\", 50, 2, 3, \"\", 0.1f, 0.2f, 0.3f, false);");
+  CHECK(cGameStickArea::mbAllowAttachment);
+  CHECK_FALSE(pSocket->mbCanDeatch);
+  CHECK(pSocket->mbMoveBody);
+  CHECK_FALSE(pSocket->mbRotateBody);
+  CHECK_FALSE(pSocket->mbCheckCenterInArea);
+  CHECK(pSocket->mfPoseTime == doctest::Approx(0.5f));
+  CHECK(pSocket->msAttachSound == "as");
+  CHECK(pSocket->msDetachPS == "dps");
+  CHECK(pSocket->msAttachFunction == "af");
+  CHECK(pSocket->msDetachFunction == "df");
+  CHECK(pSocket->GetAttachedBody() == pFuseBody);
+  CHECK(Has(sLog, "Couldn't find body 'NoBody'"));
+  CHECK(pLadder->msAttachSound == "on");
+  CHECK(pLadder->msClimbUpSound == "up");
+  CHECK(pLadder->msClimbDownSound == "down");
+  CHECK(pFire->GetDamage() == doctest::Approx(3.0f));
+  CHECK(pFire->GetUpdatesPerSec() == doctest::Approx(2.0f));
+  CHECK(pFire->GetStrength() == 4);
+  CHECK(pFire->GetDisableObjects());
+  CHECK_FALSE(pFire->GetDisableEnemies());
+  CHECK(pFire->GetDamageType() == ePlayerDamageType_Ice);
+  CHECK(pFire->GetDamageSound() == "hurt");
+  // The last four in the scripts' order: mass, point, bodies, characters.
+  CHECK(pDraught->GetMaxForce() == doctest::Approx(5.0f));
+  CHECK(pDraught->GetMaxMass() == doctest::Approx(8.0f));
+  CHECK_FALSE(pDraught->GetMulWithMass());
+  CHECK(pDraught->GetForceAtPoint());
+  CHECK_FALSE(pDraught->GetAffectBodies());
+  CHECK(pDraught->GetAffectCharacters());
+  CHECK(pPool->GetDensity() == doctest::Approx(50.0f));
+  CHECK(pPool->GetAngularViscosity() == doctest::Approx(3.0f));
+  CHECK(pPool->GetColor().b == doctest::Approx(0.3f));
+  CHECK(pPool->GetColor().a == doctest::Approx(1.0f));
+  CHECK_FALSE(pPool->GetHasWaves());
+
+  // Released by script; an unknown damage kind is the blood splash, with the text as written.
+  const std::string sLog2 = game.Run("DetachBodyFromStickArea(\"Socket\"); DetachBodyFromStickArea(\"Socket\");\n"
+                                     "SetupDamageArea(\"Fire\", 1, 1, 1, false, false, \"Lava\", \"\");");
+  CHECK(pSocket->GetAttachedBody() == nullptr);
+  CHECK(Has(sLog2, "Damage type Lava does not exist!"));
+  CHECK(pFire->GetDamageType() == ePlayerDamageType_BloodSplash);
+}
+
+TEST_CASE("enemy functions on the kennel's dog") {
+  // The path nodes' edge cache is written beside the map; the data set does not ship it.
+  struct cRemoveNodeCache {
+    ~cRemoveNodeCache() { std::remove(kestest::SourcePath("data/maps/map_kennel_dog.nodes").c_str()); }
+  } removeNodeCache;
+  cScriptGame game("map_kennel.dae", "KennelStart");
+  auto* pDog = dynamic_cast<iGameEnemy*>(game.Entity("Dog1"));
+  REQUIRE(pDog != nullptr);
+  const size_t lNodes = pDog->mvPatrolNodes.size();
+  const std::string sLog = game.Run(
+      "AddEnemyPatrolNode(\"dog1\", \"K0_0\", 2, \"Sniff\"); SetEnemyStopAtLastPatrolNode(\"Dog1\", true);\n"
+      "SetEnemyDeathCallback(\"Dog1\", \"Died\"); SetEnemyAttackCallback(\"Dog1\", \"Bit\");\n"
+      "SetEnemyHuntCallback(\"Dog1\", \"Hunts\"); SetEnemyAnimOverCallback(\"Dog1\", \"AnimDone\");\n"
+      "SetEnemyPatrolOverCallback(\"Dog1\", \"Walked\"); SetEnemyUseTriggers(\"Dog1\", false);\n"
+      "Print(\"health=\" + GetEnemyHealth(\"Dog1\") + \"\\n\");\n"
+      "PlayEnemyAnim(\"Dog1\", \"NoSuchAnimation\", false);\n"
+      "SetInfectedWeapon(\"Dog1\", \"w.dae\", 1, 0, 0, 0, 0, 0, 0); AddInfectedFlashlight(\"Dog1\");");
+  REQUIRE(pDog->mvPatrolNodes.size() == lNodes + 1);
+  CHECK(pDog->mvPatrolNodes.back().msNodeName == "K0_0");
+  CHECK(pDog->mvPatrolNodes.back().mfWaitTime == doctest::Approx(2.0f));
+  CHECK(pDog->mvPatrolNodes.back().msAnimation == "Sniff");
+  CHECK(pDog->mbStopAtLastPathNode);
+  CHECK(pDog->msOnDeathCallback == "Died");
+  CHECK(pDog->msOnAttackCallback == "Bit");
+  CHECK(pDog->msOnHuntCallback == "Hunts");
+  CHECK(pDog->msAnimOverCallback == "AnimDone");
+  CHECK(pDog->msPatrolOverCallback == "Walked");
+  CHECK_FALSE(pDog->GetUsesTriggers());
+  const size_t lHealth = sLog.find("health=");
+  REQUIRE(lHealth != std::string::npos);
+  CHECK(std::stof(sLog.substr(lHealth + 7)) == doctest::Approx(pDog->GetHealth()));
+  // The dog is not the kind that carries gear: both functions refuse it by name.
+  CHECK(Count(sLog, "Couldn't find enemy entity 'Dog1'") == 2);
+  CHECK_FALSE(Has(sLog, "Couldn't find game entity"));
+
+  // Shown the player, the dog hunts towards a point just above the player's feet.
+  game.Run("ClearEnemyPatrolNodes(\"Dog1\"); ShowEnemyPlayer(\"Dog1\");");
+  CHECK(pDog->mvPatrolNodes.empty());
+  CHECK(pDog->mlCurrentPatrolNode == 0);
+  CHECK(pDog->GetCurrentStateId() == eEnemyStateId_Hunt);
+  const kes::cVector3f vFeet = game.init.mpPlayer->GetCharacterBody()->GetFeetPosition();
+  CHECK(pDog->mvLastPlayerPos.y == doctest::Approx(vFeet.y + 0.1f));
+  CHECK(pDog->mvLastPlayerPos.x == doctest::Approx(vFeet.x));
 }
