@@ -33,7 +33,9 @@ int glRun = 0;
 // Names the warehouse map has, of every kind, in other letter case too, and names of nothing.
 const char* const kNames[] = {"Lamp1",     "Crate1",   "crate2",      "OfficeDoor", "HallTrigger", "ToVault",
                               "SavePoint", "Mess_Stains", "Vase1",    "Player",     "NoSuchThing", "",
-                              "enter",     "onupdate", "selecteditem", "x",         "T",           "music_gloam.ogg"};
+                              "enter",     "onupdate", "selecteditem", "x",         "T",           "music_gloam.ogg",
+                              "WorksButton", "WorksLever", "WorksWheel", "WorksGate", "Fire",       "Pool",
+                              "Socket",    "Vent",     "Fuse1",       "WorkDrawer", "ItemsKeypad", "WorksCamera"};
 
 /// Reads the fuzzer's bytes in order; zeros once they run out.
 struct cBytes {
