@@ -9,7 +9,6 @@
 #include "Init.h"
 #include "MapHandler.h"
 #include "Player.h"
-#include "StandInEntity.h"
 #include "game/Game.h"
 #include "graphics/Graphics.h"
 #include "math/Math.h"
@@ -475,20 +474,3 @@ void iGameEnemy::LoadFromSaveData(iGameEntity_SaveData* apSaveData) {
   // A route index from a record that no longer fits the route starts it over.
   if (mlCurrentPatrolNode < 0 || mlCurrentPatrolNode >= static_cast<int>(mvPatrolNodes.size())) mlCurrentPatrolNode = 0;
 }
-
-//-----------------------------------------------------------------------------------------
-// The stand-in loader's enemy
-
-iGameEntity_SaveData* cStandInGameEnemy::CreateSaveData() { return new cStandInEntity_SaveData(); }
-
-void cStandInGameEnemy::SaveToSaveData(iGameEntity_SaveData* apSaveData) {
-  iGameEntity::SaveToSaveData(apSaveData);
-  if (auto* pData = dynamic_cast<cStandInEntity_SaveData*>(apSaveData)) SaveStandInBodies(this, pData);
-}
-
-void cStandInGameEnemy::LoadFromSaveData(iGameEntity_SaveData* apSaveData) {
-  iGameEntity::LoadFromSaveData(apSaveData);
-  if (auto* pData = dynamic_cast<cStandInEntity_SaveData*>(apSaveData)) LoadStandInBodies(this, pData);
-}
-
-void cStandInGameEnemy::LoadMusicProperties(TiXmlElement* apGameElem) { LoadMusicKeys(apGameElem); }

@@ -257,6 +257,8 @@ class iGameEnemy : public iGameEntity {
   /// Bits of eGameTriggerType this enemy listens for.
   int GetTriggerTypes() const { return mlTriggerTypes; }
   const kes::tString& GetEnemyType() const { return msEnemyType; }
+  /// The particle system a melee hit on this enemy shows (empty: none).
+  const kes::tString& GetHitPS() const { return msHitPS; }
   bool SeesPlayer() const { return mbSeesPlayer; }
   int GetPlayerInLOSCount() const { return mlPlayerInLOSCount; }
 
@@ -388,18 +390,4 @@ class iGameEnemy : public iGameEntity {
   kes::tString msWalkAnim = "Walk";
   kes::tString msRunAnim = "Run";
   kes::tString msHitPS;
-};
-
-/// The enemy the stand-in entity loader makes: the engine objects of its file and its music keys,
-/// no kind of its own.
-class cStandInGameEnemy : public iGameEnemy {
- public:
-  cStandInGameEnemy(cInit* apInit, const kes::tString& asName) : iGameEnemy(apInit, asName) {}
-
-  /// The music keys of the entity file's "GAME" element (null: none), with their defaults.
-  void LoadMusicProperties(TiXmlElement* apGameElem);
-
-  iGameEntity_SaveData* CreateSaveData() override;
-  void SaveToSaveData(iGameEntity_SaveData* apSaveData) override;
-  void LoadFromSaveData(iGameEntity_SaveData* apSaveData) override;
 };

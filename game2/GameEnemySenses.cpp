@@ -52,7 +52,7 @@ void cLineOfSightRayCallback::Reset(cInit* apInit) {
   mpSkipBody = nullptr;
   // The body the player holds does not hide the player.
   if (apInit && apInit->mpPlayer && apInit->mpPlayer->GetState() == ePlayerState_Grab)
-    mpSkipBody = apInit->mpPlayer->GetPickedBody();
+    mpSkipBody = apInit->mpPlayer->GetHeldBody();
 }
 
 bool cLineOfSightRayCallback::OnIntersect(kes::iPhysicsBody* apBody, kes::cPhysicsRayParams* apParams) {

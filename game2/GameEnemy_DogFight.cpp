@@ -477,7 +477,7 @@ void cGameEnemyState_Dog_KnockDown::PushOverlappingBodies() {
   kes::iPhysicsBody* pOwn = pBody->GetBody();
   kes::iPhysicsBody* pHeld = nullptr;
   if (mpInit && mpInit->mpPlayer && mpInit->mpPlayer->GetState() == ePlayerState_Grab)
-    pHeld = mpInit->mpPlayer->GetPickedBody();
+    pHeld = mpInit->mpPlayer->GetHeldBody();
 
   // A copy: forces may wake bodies, and nothing here may change the world's list under us.
   std::vector<kes::iPhysicsBody*> vBodies;

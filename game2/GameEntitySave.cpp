@@ -4,6 +4,8 @@
 #include "GameEntity.h"
 #include "Init.h"
 #include "MapHandler.h"
+#include "Player.h"
+#include "PlayerState_Grab.h"
 #include "graphics/ParticleSystem3D.h"
 #include "physics/PhysicsBody.h"
 #include "scene/AnimationState.h"
@@ -168,9 +170,16 @@ void iGameEntity::SaveToSaveData(iGameEntity_SaveData* apSaveData) {
     pData->mlstVars.Add(var);
   }
 
+  // A grabbed body weighs a part of its mass until it is let go; the record keeps the whole.
+  cPlayer* pPlayer = mpInit ? mpInit->mpPlayer : nullptr;
+  kes::iPhysicsBody* pGrabbed = pPlayer && pPlayer->GetState() == ePlayerState_Grab && !pPlayer->mbUseNormalMass
+                                    ? pPlayer->GetHeldBody()
+                                    : nullptr;
   pData->mvBodies.Resize(mvBodies.size());
   for (size_t i = 0; i < mvBodies.size(); ++i) {
-    if (mvBodies[i]) pData->mvBodies[i].FromBody(mvBodies[i]);
+    if (mvBodies[i] == nullptr) continue;
+    pData->mvBodies[i].FromBody(mvBodies[i]);
+    if (mvBodies[i] == pGrabbed) pData->mvBodies[i].mfMass *= cPlayerState_Grab::mfMassDiv;
   }
 
   kes::cWorld3D* pWorld = GetCurrentWorld();

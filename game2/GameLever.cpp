@@ -1,6 +1,7 @@
 #include "GameLever.h"
 
 #include "GameEntityPlayerLink.h"
+#include "GameStickArea.h"
 #include "Init.h"
 #include "MapHandler.h"
 #include "Player.h"
@@ -107,9 +108,9 @@ void iGameHingedEntity::OnPlayerInteract() {
   cPlayer* pPlayer = GetPlayer();
   kes::iPhysicsBody* pBody = pPlayer ? pPlayer->GetPickedBody() : nullptr;
   if (pBody == nullptr) return;
-  // A body a stick area holds may be taken from it.
-  const bool bStuck = mpInit->mpMapHandler && mpInit->mpMapHandler->GetBodyStickArea(pBody) != nullptr;
-  if (pBody->GetMass() == 0 && !bStuck) return;
+  // A body a stick area holds may be taken once the area lets it go; the move state detaches it.
+  cGameStickArea* pStick = mpInit->mpMapHandler ? mpInit->mpMapHandler->GetBodyStickArea(pBody) : nullptr;
+  if (pStick ? !pStick->GetCanDeatch() : pBody->GetMass() == 0) return;
   if (GetPickedDistance() >= mfMaxInteractDist) return;
   pPlayer->mfForwardUpMul = 1;
   pPlayer->mfUpMul = 1;

@@ -223,6 +223,13 @@ void cHudModel_WeaponMelee::Attack() {
   cMeleeWeaponAttack& attack = mvAttacks[mlCurrentAttack];
   if (attack.mpCollider == nullptr) return;
 
+  // Damage and scripts run during the test may ask whether a swing is under way.
+  struct sAttackFlag {
+    cInit* mpInit;
+    explicit sAttackFlag(cInit* apInit) : mpInit(apInit) { mpInit->mbMeleeAttackActive = true; }
+    ~sAttackFlag() { mpInit->mbMeleeAttackActive = false; }
+  } attackFlag(mpInit);
+
   kes::cCamera3D* pCamera = mpInit->mpPlayer->GetCamera();
   const kes::cVector3f vCamPos = pCamera->GetPosition();
   const kes::cVector3f vForward = pCamera->GetForward();
@@ -247,14 +254,16 @@ void cHudModel_WeaponMelee::Attack() {
       if (!kes::cMath::CheckCollisionBV(testBV, *pBody->GetBoundingVolume())) continue;
       kes::cMeshEntity* pMesh = pEnemy->GetMeshEntity();
       bool bContact = false;
+      std::vector<kes::cVector3f> vContacts;
       if (pMesh) {
-        bContact = pMesh->CheckColliderShapeCollision(pPhysicsWorld, attack.mpCollider, mtxBox, nullptr, nullptr);
+        bContact = pMesh->CheckColliderShapeCollision(pPhysicsWorld, attack.mpCollider, mtxBox, &vContacts, nullptr);
       } else {
         // An enemy without a mesh is struck on its character body.
         kes::cCollideData data;
         data.SetMaxSize(1);
         bContact = pPhysicsWorld->CheckShapeCollision(pBody->GetShape(), pBody->GetLocalMatrix(), attack.mpCollider,
                                                       mtxBox, data, 1);
+        if (bContact && data.mlNumOfPoints > 0) vContacts.push_back(data.mvContactPoints[0].mvPoint);
       }
       if (!bContact) continue;
 
@@ -268,6 +277,20 @@ void cHudModel_WeaponMelee::Attack() {
         pEnemyBody->AddTorque(pCamera->GetUp() * fMass * fImpulse * 0.5f);
       }
       pEnemy->Damage(kes::cMath::RandRectf(attack.mfMinDamage, attack.mfMaxDamage), attack.mlAttackStrength);
+
+      if (!pEnemy->GetHitPS().empty()) {
+        kes::cVector3f vEnemyHit = vCenter;
+        float fEnemyNearestSqr = kFarSqr;
+        for (const kes::cVector3f& vContact : vContacts) {
+          const float fSqr = (vContact - vCamPos).SqrLength();
+          if (fSqr < fEnemyNearestSqr) {
+            fEnemyNearestSqr = fSqr;
+            vEnemyHit = vContact;
+          }
+        }
+        pWorld->CreateParticleSystem("Hit", pEnemy->GetHitPS(), kes::cVector3f(1, 1, 1),
+                                     kes::cMath::MatrixTranslate(vEnemyHit));
+      }
 
       bHit = true;
     }

@@ -126,6 +126,8 @@ class cInit final : public kes::iUpdateable {
   int mlMaxSoundDataNum;
   int mlMaxPSDataNum;
   bool mbWeaponAttacking;
+  /// True only while a melee swing tests what it hits.
+  bool mbMeleeAttackActive = false;
   kes::tString msCurrentUser;
 
   cMapHandler* mpMapHandler;

@@ -8,6 +8,8 @@
 #include "Effect_GasMask.h"
 #include "GameEntity.h"
 #include "HudModel.h"
+#include "HudModel_Throw.h"
+#include "HudModel_WeaponMelee.h"
 #include "Init.h"
 #include "Inventory.h"
 #include "Notebook.h"
@@ -18,6 +20,8 @@
 #include "PlayerGlowStick.h"
 #include "PlayerHands.h"
 #include "Player.h"
+#include "PlayerState_Throw.h"
+#include "PlayerState_WeaponMelee.h"
 #include "RadioHandler.h"
 #include "ai/StateMachine.h"
 #include "game/Game.h"
@@ -102,8 +106,20 @@ kes::tString cItemTargets::GetHeldHudModelName() {
 // The weapon and throw states take the model and the item they use once those states are built;
 // until then the model goes into hand slot 1 and the player enters the state.
 void cItemTargets::EquipHudModel(const kes::tString& asName, int alState, cInventoryItem* apItem) {
-  (void)apItem;
-  if (mpInit->mpPlayerHands) mpInit->mpPlayerHands->SetCurrentModel(1, asName);
+  cPlayerHands* pHands = mpInit->mpPlayerHands;
+  if (pHands) pHands->SetCurrentModel(1, asName);
+  // The weapon states drive the model they are handed; a model of another kind hands them none.
+  iHudModel* pModel = pHands ? pHands->GetModel(asName) : nullptr;
+  cPlayer* pPlayer = mpInit->mpPlayer;
+  if (pPlayer && alState == ePlayerState_WeaponMelee) {
+    if (auto* pState = static_cast<cPlayerState_WeaponMelee*>(pPlayer->GetStateData(ePlayerState_WeaponMelee)))
+      pState->SetHudWeapon(dynamic_cast<cHudModel_WeaponMelee*>(pModel));
+  } else if (pPlayer && alState == ePlayerState_Throw) {
+    auto* pThrow = dynamic_cast<cHudModel_Throw*>(pModel);
+    if (pThrow) pThrow->SetItem(apItem);
+    if (auto* pState = static_cast<cPlayerState_Throw*>(pPlayer->GetStateData(ePlayerState_Throw)))
+      pState->SetHudObject(pThrow);
+  }
   ChangePlayerState(alState);
 }
 

@@ -743,6 +743,12 @@ bool cPlayer::AddCrossHairPos(const kes::cVector2f& avDelta) {
   return bClamped;
 }
 
+kes::iPhysicsBody* cPlayer::GetHeldBody() {
+  if (static_cast<size_t>(mState) >= mvStates.size()) return nullptr;
+  auto* pHold = dynamic_cast<iPlayerHoldState*>(mvStates[mState]);
+  return pHold ? pHold->GetBody() : nullptr;
+}
+
 kes::iPhysicsBody* cPlayer::GetPickedBody() { return mpPickRayCallback->mpPickedBody; }
 void cPlayer::SetPickedBody(kes::iPhysicsBody* apBody) { mpPickRayCallback->mpPickedBody = apBody; }
 const kes::cVector3f& cPlayer::GetPickedPos() { return mpPickRayCallback->mvPickedPos; }

@@ -246,6 +246,9 @@ class cPlayer : public kes::iUpdateable {
   float GetWaterSurfaceY() const { return mfWaterSurfaceY; }
   void SetWaterSurfaceY(float afX) { mfWaterSurfaceY = afX; }
 
+  /// The body the push, move or grab state holds now; null in every other state.
+  kes::iPhysicsBody* GetHeldBody();
+
   /// The pick ray's results.
   kes::iPhysicsBody* GetPickedBody();
   void SetPickedBody(kes::iPhysicsBody* apBody);

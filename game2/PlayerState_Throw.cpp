@@ -2,8 +2,6 @@
 
 #include "HudModel_Throw.h"
 #include "Init.h"
-#include "Inventory.h"
-#include "InventoryItem.h"
 #include "Player.h"
 #include "PlayerHands.h"
 
@@ -30,17 +28,7 @@ void cPlayerState_Throw::OnStartHolster() {
 
 void cPlayerState_Throw::EnterState(iPlayerState* apPrevState) {
   (void)apPrevState;
-  if (auto* pModel = static_cast<cHudModel_Throw*>(HeldModel(ePlayerHandType_Throw))) mpHudObject = pModel;
-  if (mpHudObject == nullptr) return;
-  // The throws use up the carried item that shows this model.
-  if (mpInit->mpInventory) {
-    for (const auto& entry : mpInit->mpInventory->GetItems()) {
-      if (entry.second->GetHudModelName() != mpHudObject->msName) continue;
-      mpHudObject->SetItem(entry.second);
-      break;
-    }
-  }
-  mpHudObject->OnStart();
+  if (mpHudObject) mpHudObject->OnStart();
 }
 
 void cPlayerState_Throw::LeaveState(iPlayerState* apNextState) {

@@ -46,15 +46,6 @@ void iPlayerState_HeldItem::PutAway(iHudModel* apModel) {
   if (pHands && apModel && pHands->GetCurrentModel(1) == apModel) pHands->SetCurrentModel(1, "");
 }
 
-iHudModel* iPlayerState_HeldItem::HeldModel(int alKind) {
-  cPlayerHands* pHands = mpInit->mpPlayerHands;
-  iHudModel* pModel = pHands ? pHands->GetCurrentModel(1) : nullptr;
-  // While another model is put away, the one to follow it is the one being equipped.
-  if (pModel && pModel->mState == eHudModelState_Unequipping && !pModel->msNextModel.empty())
-    pModel = pHands->GetModel(pModel->msNextModel);
-  return pModel && pModel->mType == alKind ? pModel : nullptr;
-}
-
 //---------------------------------------------------------------------------------------
 
 cPlayerState_WeaponMelee::cPlayerState_WeaponMelee(cInit* apInit, cPlayer* apPlayer)
@@ -92,11 +83,7 @@ bool cPlayerState_WeaponMelee::OnAddPitch(float afVal) {
   return mpHudWeapon ? mpHudWeapon->OnMouseMove(kes::cVector2f(0, afVal)) : true;
 }
 
-void cPlayerState_WeaponMelee::EnterState(iPlayerState* apPrevState) {
-  (void)apPrevState;
-  if (auto* pWeapon = static_cast<cHudModel_WeaponMelee*>(HeldModel(ePlayerHandType_WeaponMelee)))
-    mpHudWeapon = pWeapon;
-}
+void cPlayerState_WeaponMelee::EnterState(iPlayerState* apPrevState) { (void)apPrevState; }
 
 void cPlayerState_WeaponMelee::LeaveState(iPlayerState* apNextState) {
   if (apNextState->mType == ePlayerState_Message || apNextState->mType == ePlayerState_Throw) return;

@@ -26,8 +26,6 @@ class iPlayerState_HeldItem : public iPlayerState {
   void ExaminePicked();
   /// Puts away slot 1 when it holds apModel.
   void PutAway(iHudModel* apModel);
-  /// The model in hand slot 1 (or the one to follow it there) when it is of the kind, else null.
-  iHudModel* HeldModel(int alKind);
 };
 
 class cPlayerState_WeaponMelee : public iPlayerState_HeldItem {

@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cwctype>
-#include <set>
 #include <vector>
 
 #include "EffectHandler.h"
@@ -264,10 +263,8 @@ void cSaveHandler::FillSavedGame() {
   p->mpMapHandler->SaveToGlobal(&mpSavedGame->mMapHandler);
 
   // The maps visited are the maps the scene has loaded, in ascending order.
-  std::set<kes::tString> setLoaded;
-  for (size_t i = 0; i < mpSavedGame->mMapHandler.mvLoadedMaps.Size(); ++i)
-    setLoaded.insert(mpSavedGame->mMapHandler.mvLoadedMaps[i].msName);
-  for (const kes::tString& sName : setLoaded) {
+  mpSavedGame->mvSceneLoadedMap.Clear();
+  for (const kes::tString& sName : pScene->GetLoadedMaps()) {
     cSceneLoadedMap_GlobalSave map;
     map.msName = sName;
     mpSavedGame->mvSceneLoadedMap.Add(map);
@@ -382,6 +379,10 @@ void cSaveHandler::ApplySavedGame() {
     kes::cScriptVar& var = varIt.Next();
     pScene->CreateGlobalVar(var.msName)->mlVal = var.mlVal;
   }
+
+  // Maps visited before the save are entered as re-visits: their saved state applies.
+  kes::cContainerListIterator<cSceneLoadedMap_GlobalSave> mapIt = mpSavedGame->mvSceneLoadedMap.GetIterator();
+  while (mapIt.HasNext()) pScene->AddLoadedMap(mapIt.Next().msName);
 
   if (p->mpInventory) p->mpInventory->LoadFromGlobal(&mpSavedGame->mInventory);
   if (p->mpNotebook) p->mpNotebook->LoadFromGlobal(&mpSavedGame->mNotebook);

@@ -17,6 +17,7 @@ core textures have their own generators, tools/make_fonts.py, tools/make_gui_ski
 tools/make_core_textures.py.)
 """
 import filecmp
+import fnmatch
 import os
 import sys
 import tempfile
@@ -49,6 +50,9 @@ GENERATORS = [make_textures, make_interface, make_models, make_interactive, make
 # Folders whose every file is generated here (a committed file that is not generated is stale).
 OWNED_FOLDERS = ["textures", "interface", "models", "entities", "maps", "particles", "sounds", "music",
                  "scripts", "config"]
+# Files the engine writes beside the data while it runs (a map's AI node edge cache): never
+# generated, never committed, and no sign of a stale data set.
+RUNTIME_FILES = ["*.nodes"]
 
 
 def generate(out):
@@ -156,7 +160,7 @@ def check():
         for folder in OWNED_FOLDERS:
             for rel in sorted(files_below(os.path.join(DATA, folder))):
                 rel = os.path.join(folder, rel)
-                if rel not in made:
+                if rel not in made and not any(fnmatch.fnmatch(rel, pattern) for pattern in RUNTIME_FILES):
                     problems.append("no generator makes: data/" + rel)
     problems += reference_problems(DATA)
     for line in problems:

@@ -187,3 +187,19 @@ TEST_CASE("a dog dies from hits and its body disappears in the second step after
   CHECK_FALSE(pDog->IsActive());
   CHECK(pDog->mbHasDisappeared);
 }
+
+TEST_CASE("the body the player grabs does not hide the player, whatever the pick ray last found") {
+  cEnemyRig rig(cVector3f(0, 0, 0), false);
+  kes::iPhysicsBody* pCrate = rig.Wall("Crate", cVector3f(0.4f, 0.4f, 0.4f), cVector3f(0, 1, 1));
+  pCrate->SetMass(2);
+  rig.Player().mpInteractBody = pCrate;
+  rig.Player().ChangeState(ePlayerState_Grab);
+  REQUIRE(rig.Player().GetState() == ePlayerState_Grab);
+  rig.Player().SetPickedBody(nullptr);
+  cLineOfSightRayCallback sight;
+  sight.Reset(&rig.Init());
+  CHECK(sight.mpSkipBody == pCrate);
+  rig.Player().ChangeState(ePlayerState_Normal);
+  sight.Reset(&rig.Init());
+  CHECK(sight.mpSkipBody == nullptr);
+}

@@ -11,12 +11,13 @@
 #include "GameDamageArea.h"
 #include "GameForceArea.h"
 #include "GameLadder.h"
+#include "GameLever.h"
 #include "GameLiquidArea.h"
 #include "GameStickArea.h"
 #include "GameVentArea.h"
 #include "PlayerState_Climb.h"
+#include "PlayerTestEntity.h"
 #include "SaveGameTypes.h"
-#include "StandInEntity.h"
 #include "math/Math.h"
 #include "physics/CharacterBody.h"
 #include "physics/CollideShape.h"
@@ -70,12 +71,9 @@ struct cAreaRig : entityrig::cEntityRig {
   }
   /// A game entity of the kind with one box body at avPos.
   iGameEntity* Entity(const std::string& asName, eGameEntityType aType, const cVector3f& avPos, float afMass = 2) {
-    auto* pEntity = new cStandInGameEntity(&init, asName, aType);
+    auto* pEntity = new cPlayerTestEntity(&init, asName, aType, {Box(asName + "_body", avPos, afMass)});
     pEntity->mfHealth = 100;
     pEntity->mpWorld = mpWorld;
-    kes::iPhysicsBody* pBody = Box(asName + "_body", avPos, afMass);
-    pBody->SetUserData(pEntity);
-    pEntity->mvBodies.push_back(pBody);
     init.mpMapHandler->AddGameEntity(pEntity);
     mvEntities.push_back(pEntity);
     return pEntity;
@@ -456,6 +454,34 @@ TEST_CASE("a body the player holds is taken from the player when it sticks") {
     CHECK(rig.Player()->GetState() == c.mAfter);
     rig.Player()->ChangeState(ePlayerState_Normal);
   }
+}
+
+TEST_CASE("a lever hands the player a body a stick area holds only once the area lets it go") {
+  cAreaRig rig;
+  auto* pSocket = rig.Area<cGameStickArea>("stick", "LeverSocket", cVector3f(1, 1, 1), cVector3f(30, 2, 0));
+  kes::iPhysicsBody* pFuse = rig.Box("LeverFuse", cVector3f(30, 2, 0), 3);
+  auto* pLever = new cGameLever(&rig.init, "Lever");
+  rig.init.mpMapHandler->AddGameEntity(pLever);
+  rig.mvEntities.push_back(pLever);
+  pLever->mfMaxInteractDist = 2;
+  pSocket->AttachBody(pFuse);
+
+  // Still being posed: the area keeps it, and the player's settings stay untouched.
+  REQUIRE_FALSE(pSocket->GetCanDeatch());
+  rig.Pick(pFuse, 1);
+  pLever->OnPlayerInteract();
+  CHECK(rig.Player()->GetState() == ePlayerState_Normal);
+  CHECK(rig.Player()->mpInteractBody == nullptr);
+  CHECK_FALSE(rig.Player()->mbCanBeThrown);
+
+  for (int i = 0; i < 120 && !pSocket->GetCanDeatch(); ++i) pSocket->OnUpdate(kStep);
+  REQUIRE(pSocket->GetCanDeatch());
+  rig.Pick(pFuse, 1);
+  pLever->OnPlayerInteract();
+  CHECK(rig.Player()->GetState() == ePlayerState_Move);
+  CHECK(pSocket->GetAttachedBody() == nullptr);
+  CHECK(pFuse->GetMass() == doctest::Approx(3));
+  rig.Player()->ChangeState(ePlayerState_Normal);
 }
 
 TEST_CASE("a vent slides a player who jumps into it to the bottom of its box; walking in does nothing") {

@@ -16,7 +16,6 @@
 #include "GameSaveArea.h"
 #include "GameStickArea.h"
 #include "GameSwingDoor.h"
-#include "StandInEntity.h"
 #include "StandInRig.h"
 #include "math/Math.h"
 #include "physics/PhysicsBody.h"

@@ -272,6 +272,26 @@ TEST_CASE("breaking: the main body, death only when breakable, and the player's 
   CHECK(rig.Player()->mpInteractBody == nullptr);
 }
 
+TEST_CASE("an object saved while grabbed keeps its whole mass in the record") {
+  for (bool bNormalMass : {false, true}) {
+    CAPTURE(bNormalMass);
+    entityrig::cEntityRig rig;
+    cGameObject* pCrate = MakeObject(rig, "held.ent", "<GAME/>", "Held");
+    kes::iPhysicsBody* pBody = pCrate->GetBodies()[0];
+    rig.Player()->mbUseNormalMass = bNormalMass;
+    rig.Player()->mpInteractBody = pBody;
+    rig.Player()->ChangeState(ePlayerState_Grab);
+    REQUIRE(rig.Player()->GetHeldBody() == pBody);
+    cGameObject_SaveData data;
+    pCrate->SaveToSaveData(&data);
+    REQUIRE(data.mvBodies.Size() == 1);
+    CHECK(data.mvBodies[0].mfMass == doctest::Approx(6));
+    rig.Player()->ChangeState(ePlayerState_Normal);
+    pCrate->LoadFromSaveData(&data);
+    CHECK(pBody->GetMass() == doctest::Approx(6));
+  }
+}
+
 TEST_CASE("disappearing objects vanish far from the player or beside a twin, and are never saved") {
   entityrig::cEntityRig rig;
   // The crowding tests start after a random delay.

@@ -34,11 +34,12 @@ namespace helperrig {
 constexpr float kStep = 1.0f / 60.0f;
 
 /// An enemy standing where the test puts it.
-class cTestEnemy : public cStandInGameEnemy {
+class cTestEnemy : public iGameEnemy {
  public:
   cTestEnemy(cInit* apInit, const kes::tString& asName, const kes::cVector3f& avPos)
-      : cStandInGameEnemy(apInit, asName), mvPos(avPos) {}
+      : iGameEnemy(apInit, asName), mvPos(avPos) {}
   kes::cVector3f GetPosition() override { return mvPos; }
+  iGameEntity_SaveData* CreateSaveData() override { return nullptr; }
   kes::cVector3f mvPos;
 };
 

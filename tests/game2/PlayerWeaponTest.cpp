@@ -10,12 +10,14 @@
 #include "HudModel_Throw.h"
 #include "HudModel_WeaponMelee.h"
 #include "InventoryItem.h"
+#include "ItemTargets.h"
 #include "PlayerHandsRig.h"
 #include "PlayerState_Throw.h"
 #include "PlayerState_WeaponMelee.h"
 #include "physics/PhysicsBody.h"
 #include "physics/PhysicsWorld.h"
 #include "scene/World3D.h"
+#include <tinyxml.h>
 
 using kes::cVector3f;
 
@@ -31,6 +33,25 @@ class cTarget : public iGameEntity {
   iGameEntity_SaveData* CreateSaveData() override { return nullptr; }
   void OnDamage(float afX) override { mvDamage.push_back(afX); }
   std::vector<float> mvDamage;
+};
+
+/// An enemy with a character body at avPos and the hit particle system of its "GAME" element; it
+/// notes whether each hit came while the swing's flag was up.
+class cHitEnemy : public helperrig::cTestEnemy {
+ public:
+  cHitEnemy(cInit* apInit, kes::cWorld3D* apWorld, const kes::cVector3f& avPos, const char* asHitPS)
+      : cTestEnemy(apInit, "HitEnemy", avPos) {
+    TiXmlElement game("GAME");
+    game.SetAttribute("HitPS", asHitPS);
+    LoadBaseProperties(&game);
+    mfHealth = 1000;
+    mpWorld = apWorld;
+    mpCharBody = apWorld->GetPhysicsWorld()->CreateCharacterBody("HitEnemy", cVector3f(0.6f, 1.2f, 0.6f));
+    mpCharBody->SetGravityActive(false);
+    mpCharBody->SetPosition(avPos);
+  }
+  void OnDamage(float) override { mvFlagOnDamage.push_back(mpInit->mbMeleeAttackActive); }
+  std::vector<bool> mvFlagOnDamage;
 };
 
 /// A melee weapon's ".hud" text with alAttacks attacks of the given lengths.
@@ -177,6 +198,33 @@ TEST_CASE("a melee hit damages and pushes the body ahead once, and leaves an ene
   pEnemyBody->SetUserData(nullptr);
 }
 
+TEST_CASE("a melee hit on an enemy shows the enemy's hit particles and flags the swing while it tests") {
+  struct cCase {
+    const char* msHitPS;
+    bool mbParticles;
+  };
+  for (const cCase& c : {cCase{"dust", true}, cCase{"", false}}) {
+    CAPTURE(c.msHitPS);
+    cWeaponRig rig;
+    auto* pWeapon = rig.Equip<cHudModel_WeaponMelee>(MeleeText(3, 0, 0.2f, 0, 0));
+    auto* pEnemy = new cHitEnemy(&rig.init, rig.mpWorld, rig.Camera()->GetPosition() + rig.Camera()->GetForward(),
+                                 c.msHitPS);
+    rig.init.mpMapHandler->AddGameEntity(pEnemy);
+    rig.init.mpMapHandler->AddGameEnemy(pEnemy);
+    rig.mvEntities.push_back(pEnemy);
+
+    pWeapon->OnAttackDown();
+    pWeapon->OnMouseMove(kes::cVector2f(0.02f, 0));
+    rig.Step(1);
+    REQUIRE(pWeapon->GetSwingState() == eMeleeSwingState_Charged);
+    pWeapon->OnMouseMove(kes::cVector2f(-0.02f, 0));
+    rig.Step(1);
+    CHECK(pEnemy->mvFlagOnDamage == std::vector<bool>{true});
+    CHECK_FALSE(rig.init.mbMeleeAttackActive);
+    CHECK((rig.mpWorld->GetParticleSystem("Hit") != nullptr) == c.mbParticles);
+  }
+}
+
 TEST_CASE("a throw pushes the thrown object by its charge and the last one puts the item away") {
   const struct {
     const char* msCase;
@@ -225,10 +273,10 @@ TEST_CASE("three throws of a count of three leave the item twice and remove it w
   REQUIRE(pItem != nullptr);
   pItem->SetCount(3);
   REQUIRE(rig.Hands()->AddModelFromFile("hud_object_rock.hud"));
-  rig.Hands()->SetCurrentModel(1, "Rock");
-  rig.Player()->ChangeState(ePlayerState_Throw);
+  rig.init.mpInventory->GetTargets()->EquipHudModel("Rock", ePlayerState_Throw, pItem);
+  REQUIRE(rig.Player()->GetState() == ePlayerState_Throw);
   auto* pState = static_cast<cPlayerState_Throw*>(rig.Player()->GetStateData(ePlayerState_Throw));
-  REQUIRE(pState->GetHudObject() != nullptr);
+  REQUIRE(pState->GetHudObject() == rig.Hands()->GetModel("Rock"));
   CHECK(pState->GetHudObject()->GetItem() == pItem);
 
   for (int lThrow = 1; lThrow <= 3; ++lThrow) {

@@ -112,6 +112,10 @@ class cScene : public iUpdateable {
   cWorld3D* LoadWorld3D(const tString& asFile, bool abLoadScript, int alLoadFlags);
   /// Whether the map (any letter case, any extension) was loaded since the last Reset.
   bool HasLoadedWorld(const tString& asFile);
+  /// The maps loaded since the last Reset: lower-case names without extension.
+  const std::set<tString>& GetLoadedMaps() const { return m_setLoadedMaps; }
+  /// Counts a map as loaded before (a save game restores the maps it had visited).
+  void AddLoadedMap(const tString& asFile);
 
   /// Loads a 2D map and makes it current; false (the previous 2D world stays) on failure.
   bool LoadMap2D(const tString& asFile);

@@ -239,6 +239,8 @@ cWorld3D* cScene::LoadWorld3D(const tString& asFile, bool abLoadScript, int alLo
 
 bool cScene::HasLoadedWorld(const tString& asFile) { return m_setLoadedMaps.count(MapKey(asFile)) != 0; }
 
+void cScene::AddLoadedMap(const tString& asFile) { m_setLoadedMaps.insert(MapKey(asFile)); }
+
 bool cScene::LoadMap2D(const tString& asFile) {
   if (mpGraphics && mpGraphics->GetDrawer()) mpGraphics->GetDrawer()->ClearBackgrounds();
   m_mapLocalVars.clear();
