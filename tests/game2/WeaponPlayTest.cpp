@@ -65,6 +65,7 @@ class cWeaponDriver : public kes::iUpdateable {
   bool mbThrown = false;
   bool mbTargetHit = false;
   bool mbRockStopped = false;
+  kes::cVector3f mvRockAt;
   playrig::tPixels mShot;
 
  private:
@@ -124,6 +125,14 @@ class cWeaponDriver : public kes::iUpdateable {
         return true;
       case 5: {  // the vase lies in pieces; the rocks come next
         mbVaseBroken = Entity("WeaponsVase") == nullptr && Entity("WeaponsVase_broken") != nullptr;
+        // The shards are swept into a corner, out of the rock's way: where they land depends on
+        // every random draw before them.
+        if (iGameEntity* pShards = Entity("WeaponsVase_broken")) {
+          for (kes::iPhysicsBody* pBody : pShards->GetBodies()) {
+            pBody->SetLinearVelocity(kes::cVector3f(0, 0, 0));
+            pBody->SetPosition(kes::cVector3f(66.5f, 0.3f, 1.0f));
+          }
+        }
         pState->OnStopInteract();
         Equip("item_rock", 2);
         Wait(1.0);
@@ -135,6 +144,12 @@ class cWeaponDriver : public kes::iUpdateable {
         mvTargetBefore[1] = Pos("WeaponsTarget2");
         // Aimed a little above the upper crate's middle, for the fall on the way.
         const kes::cVector3f vTo = mvTargetBefore[1] + kes::cVector3f(0, 0.3f, 0) - Camera()->GetPosition();
+        // Faced squarely at the crates: the swings before may have turned the view.
+        for (float fYaw : {std::atan2(-vTo.x, -vTo.z), std::atan2(vTo.x, vTo.z)}) {
+          Camera()->SetYaw(fYaw);
+          const kes::cVector3f vForward = Camera()->GetForward();
+          if (vForward.x * vTo.x + vForward.z * vTo.z > 0) break;
+        }
         const float fDown = std::atan2(-vTo.y, std::sqrt(vTo.x * vTo.x + vTo.z * vTo.z));
         Camera()->SetPitch(-fDown);
         if (Camera()->GetForward().y > 0) Camera()->SetPitch(fDown);
@@ -154,8 +169,10 @@ class cWeaponDriver : public kes::iUpdateable {
           // A crate six times the rock's mass gives way by a centimetre or two.
           if ((vAfter - mvTargetBefore[i]).Length() > 0.01f) mbTargetHit = true;
         }
-        // The rock lies at the crates' feet, on the near side.
-        mbRockStopped = Entity("Throw") && Pos("Throw").x < mvTargetBefore[0].x;
+        // The rock lies at the crates' feet: it struck them and fell, not past them.
+        mvRockAt = Pos("Throw");
+        mbRockStopped = Entity("Throw") && mvRockAt.x < mvTargetBefore[0].x + 0.5f &&
+                        (mvRockAt - mvTargetBefore[0]).Length() < 1.6f;
         mbDone = true;
         mpInit->mpGame->Exit();
         return true;
@@ -186,6 +203,7 @@ TEST_CASE("the crowbar breaks the vase and a thrown rock hits the crates in the 
   CHECK(driver.mbThrowEquipped);
   CHECK(driver.mbThrown);
   CHECK(driver.mbTargetHit);
+  INFO("rock at " << driver.mvRockAt.x << " " << driver.mvRockAt.y << " " << driver.mvRockAt.z);
   CHECK(driver.mbRockStopped);
   REQUIRE_FALSE(driver.mShot.empty());
   screenrig::CheckShot(driver.mShot, "weapon_crowbar_wound_up");
