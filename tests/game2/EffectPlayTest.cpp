@@ -74,8 +74,10 @@ class cEffectDriver : public kes::iUpdateable {
       case 3:
         if (pEffects->GetFlash()->IsActive()) return;
         mpStartWorld = pWorld;
+        // A long fade out: the black frames last many steps, so a loaded machine that runs
+        // several steps between two frames still draws some of them.
         mpInit->RunScriptCommand(
-            "ChangeMap(\"map02_vault.dae\", \"FromWarehouse\", \"\", \"\", 0.5f, 0.5f, \"\", \"\", \"\")");
+            "ChangeMap(\"map02_vault.dae\", \"FromWarehouse\", \"\", \"\", 3.0f, 0.5f, \"\", \"\", \"\")");
         msWanted = "black";
         break;
       case 4:
