@@ -291,3 +291,51 @@ TEST_CASE("a script resetting the logic timer drops the steps a long action woul
     delete pGame;
   }
 }
+
+// Every step jumps the clock past several steps' worth, as a slow machine would.
+class cSlowStep : public kes::iUpdateable {
+ public:
+  explicit cSlowStep(kes::cGame* apGame) : kes::iUpdateable("slow"), mpGame(apGame) {}
+  void Update(float) override {
+    ++mlSteps;
+    gNowMs += 100;
+  }
+  void OnDraw() override {
+    mvStepsAtDraw.push_back(mlSteps);
+    if (mvStepsAtDraw.size() == 6) mpGame->Exit();
+  }
+  std::vector<int> mvStepsAtDraw;
+
+ private:
+  kes::cGame* mpGame;
+  int mlSteps = 0;
+};
+
+TEST_CASE("with one step a frame, every step is drawn however long the steps take") {
+  cGameRig rig;
+  for (int lMax : {0, 1}) {
+    CAPTURE(lMax);
+    gbTicking = false;
+    kes::cSetupVarContainer vars;
+    vars.AddInt("LogicUpdateRate", 60);
+    auto* pGame = new kes::cGame(new cFakeSetup(), vars);
+    // 0 is raised to 1: a loop that never steps would hang the game.
+    pGame->SetMaxUpdatesPerFrame(lMax);
+    cSlowStep slow(pGame);
+    pGame->GetUpdater()->AddUpdate("Default", &slow);
+    pGame->Run();
+    std::string sSteps;
+    for (int l : slow.mvStepsAtDraw) sSteps += std::to_string(l) + " ";
+    CHECK(sSteps == "0 1 2 3 4 5 ");
+    delete pGame;
+  }
+  // The default lets the slow steps run in bursts between frames.
+  kes::cSetupVarContainer vars;
+  vars.AddInt("LogicUpdateRate", 60);
+  auto* pGame = new kes::cGame(new cFakeSetup(), vars);
+  cSlowStep slow(pGame);
+  pGame->GetUpdater()->AddUpdate("Default", &slow);
+  pGame->Run();
+  CHECK(slow.mvStepsAtDraw.back() > 10);
+  delete pGame;
+}

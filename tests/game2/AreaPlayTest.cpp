@@ -60,13 +60,14 @@ class cAreaDriver : public kes::iUpdateable {
     if (pWorld && pWorld->GetParticleSystem("Splash")) mbSplashed = true;
     if (msShot.empty() && t >= mfWaitUntil && RunPhase(t)) ++mlPhase;
     // A shot that is due is drawn after this step, not after the steps a slow frame catches up on.
-    if (!msShot.empty() && t + pGame->GetStepSize() >= mfShotTime) pGame->ResetLogicTimer();
+    if (!msShot.empty() && t + pGame->GetStepSize() >= mfShotTime) DrawEveryStep(pGame, true);
   }
 
   void OnPostGUIDraw() override {
     if (!msShot.empty() && PlayTime() >= mfShotTime) {
       mShots[msShot] = ReadBackBuffer();
       msShot.clear();
+      DrawEveryStep(mpInit->mpGame, false);
     }
   }
 
@@ -222,7 +223,6 @@ class cAreaDriver : public kes::iUpdateable {
 }  // namespace
 
 TEST_CASE("the areas' room: swimming, a fire that hurts, a draught, a fuse that sticks and a vent") {
-  const bool bUpdate = getenv("KES_UPDATE_REFERENCES") && std::string(getenv("KES_UPDATE_REFERENCES")) == "1";
   cPlayRun run("areaplay_home");
   cAreaDriver driver(run.Root());
   const std::string sLog = run.Play(&driver);
@@ -251,19 +251,7 @@ TEST_CASE("the areas' room: swimming, a fire that hurts, a draught, a fuse that 
   CHECK(driver.mvVentFeet.z > 11.3f);
 
   for (const std::string sShot : {"pool", "fire", "draught", "socket", "vent"}) {
-    INFO("shot " << sShot);
-    REQUIRE(driver.mShots.count(sShot));
-    const tPixels vSmall = Downscale(driver.mShots[sShot]);
-    const std::string sReference = kestest::DataPath("areaplay/" + sShot + ".png");
-    if (bUpdate) {
-      CHECK(SavePNG(sReference, vSmall, kShotW, kShotH));
-      continue;
-    }
-    const tPixels vReference = LoadPNG(sReference, kShotW, kShotH);
-    REQUIRE_MESSAGE(!vReference.empty(), "missing reference " << sReference);
-    const cImageDiff diff = Compare(vSmall, vReference);
-    INFO("mean difference " << diff.mfMean << ", pixels off " << diff.mfOffShare * 100 << "%");
-    CHECK(diff.mfMean <= kMeanTolerance);
-    CHECK(diff.mfOffShare <= kOffPixelShare);
+    REQUIRE_MESSAGE(driver.mShots.count(sShot), "no shot " << sShot);
+    CheckShot(Downscale(driver.mShots[sShot]), "areaplay/" + sShot, kMeanTolerance, kOffPixelShare);
   }
 }

@@ -56,7 +56,7 @@ class cEffectDriver : public kes::iUpdateable {
       return;
     }
     // While a shot is wanted every step is drawn, so that no moment is skipped by a burst.
-    if (!msWanted.empty()) pGame->ResetLogicTimer();
+    DrawEveryStep(pGame, !msWanted.empty());
     if (!msWanted.empty() || pWorld == nullptr) return;
     switch (mlPhase) {
       case 0:  // the map as it stands, once the fade in of the start is over

@@ -111,13 +111,14 @@ class cEntityDriver : public kes::iUpdateable {
     if (msShot.empty() && t >= mfWaitUntil && RunPhase()) ++mlPhase;
     // A shot that is due is drawn after this step, not after the steps a slow frame would still
     // have to catch up on.
-    if (!msShot.empty() && t + pGame->GetStepSize() >= mfShotTime) pGame->ResetLogicTimer();
+    if (!msShot.empty() && t + pGame->GetStepSize() >= mfShotTime) playrig::DrawEveryStep(pGame, true);
   }
 
   void OnPostGUIDraw() override {
     if (msShot.empty() || PlayTime() < mfShotTime) return;
     mShots[msShot] = playrig::Downscale(playrig::ReadBackBuffer());
     msShot.clear();
+    playrig::DrawEveryStep(mpInit->mpGame, false);
   }
 
   void OnPostBufferSwap() override { mThrottle.Swapped(); }

@@ -283,7 +283,6 @@ class cInteractionDriver : public kes::iUpdateable {
 }  // namespace
 
 TEST_CASE("the player carries, drags, pulls, pushes and climbs in the workshop") {
-  const bool bUpdate = getenv("KES_UPDATE_REFERENCES") && std::string(getenv("KES_UPDATE_REFERENCES")) == "1";
   playrig::cPlayRun run("interaction_play_home");
   cInteractionDriver driver(run.Root());
   const std::string sLog = run.Play(&driver);
@@ -319,19 +318,7 @@ TEST_CASE("the player carries, drags, pulls, pushes and climbs in the workshop")
   CHECK(driver.mvDown.y == doctest::Approx(0).epsilon(0.05));
 
   for (const std::string sShot : {"holding", "loft"}) {
-    INFO("shot " << sShot);
-    REQUIRE(driver.mShots.count(sShot));
-    const playrig::tPixels vSmall = playrig::Downscale(driver.mShots[sShot]);
-    const std::string sReference = kestest::DataPath("interaction/" + sShot + ".png");
-    if (bUpdate) {
-      CHECK(playrig::SavePNG(sReference, vSmall, playrig::kShotW, playrig::kShotH));
-      continue;
-    }
-    const playrig::tPixels vReference = playrig::LoadPNG(sReference, playrig::kShotW, playrig::kShotH);
-    REQUIRE_MESSAGE(!vReference.empty(), "missing reference " << sReference);
-    const playrig::cImageDiff diff = playrig::Compare(vSmall, vReference);
-    INFO("mean difference " << diff.mfMean << ", pixels off " << diff.mfOffShare * 100 << "%");
-    CHECK(diff.mfMean <= kMeanTolerance);
-    CHECK(diff.mfOffShare <= kOffPixelShare);
+    REQUIRE_MESSAGE(driver.mShots.count(sShot), "no shot " << sShot);
+    playrig::CheckShot(playrig::Downscale(driver.mShots[sShot]), "interaction/" + sShot, kMeanTolerance, kOffPixelShare);
   }
 }

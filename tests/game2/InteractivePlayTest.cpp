@@ -286,7 +286,7 @@ class cInteractiveDriver : public kes::iUpdateable {
 }  // namespace
 
 TEST_CASE("the works room's button, lever, wheel and camera work in the whole game") {
-  const bool bUpdate = getenv("KES_UPDATE_REFERENCES") && std::string(getenv("KES_UPDATE_REFERENCES")) == "1";
+  const bool bUpdate = playrig::UpdatingReferences();
   cPlayRun run("interactiveplay_home");
   cInteractiveDriver driver(run.Root());
   const std::string sLog = run.Play(&driver);
@@ -318,17 +318,8 @@ TEST_CASE("the works room's button, lever, wheel and camera work in the whole ga
   CHECK(vMean[0] > 2 * vMean[1]);
   if (bUpdate) CHECK(SavePNG(kestest::DataPath("interactive/works_camera.png"), vCamera, kShotW, kShotH));
   for (const std::string sShot : {"works_lamp_on", "works_lamp_off", "works_machines"}) {
-    INFO("shot " << sShot);
-    REQUIRE(driver.mShots.count(sShot));
-    const std::string sReference = kestest::DataPath("interactive/" + sShot + ".png");
-    if (bUpdate) {
-      CHECK(SavePNG(sReference, driver.mShots[sShot], kShotW, kShotH));
-      continue;
-    }
-    const tPixels vReference = LoadPNG(sReference, kShotW, kShotH);
-    REQUIRE_MESSAGE(!vReference.empty(), "missing reference " << sReference);
-    const cImageDiff diff = Compare(driver.mShots[sShot], vReference);
-    INFO("mean difference " << diff.mfMean << ", pixels off " << diff.mfOffShare * 100 << "%");
-    CHECK(diff.mfMean <= kMeanTolerance);
+    REQUIRE_MESSAGE(driver.mShots.count(sShot), "no shot " << sShot);
+    // Only the mean is held: the machines' moving parts leave scattered pixels off.
+    CheckShot(driver.mShots[sShot], "interactive/" + sShot, kMeanTolerance, 1.0);
   }
 }

@@ -18,19 +18,7 @@ const double kOffPixelShare = 0.02;
 const time_t kT = 1700000000;
 
 void CompareShot(const playrig::tPixels& avShot, const std::string& asName) {
-  INFO("shot " << asName);
-  const std::string sReference = kestest::DataPath("menus/" + asName + ".png");
-  const char* sUpdate = getenv("KES_UPDATE_REFERENCES");
-  if (sUpdate != nullptr && std::string(sUpdate) == "1") {
-    CHECK(playrig::SavePNG(sReference, avShot, playrig::kShotW, playrig::kShotH));
-    return;
-  }
-  const playrig::tPixels vReference = playrig::LoadPNG(sReference, playrig::kShotW, playrig::kShotH);
-  REQUIRE_MESSAGE(!vReference.empty(), "missing reference " << sReference);
-  const playrig::cImageDiff diff = playrig::Compare(avShot, vReference);
-  INFO("mean difference " << diff.mfMean << ", pixels off " << diff.mfOffShare * 100 << "%");
-  CHECK(diff.mfMean <= kMeanTolerance);
-  CHECK(diff.mfOffShare <= kOffPixelShare);
+  playrig::CheckShot(avShot, "menus/" + asName, kMeanTolerance, kOffPixelShare);
 }
 
 /// The pointer away from every widget, so that nothing is lit and no tip shows.
@@ -72,8 +60,7 @@ TEST_CASE("the main menu's pages look as their references") {
   REQUIRE(run.mShots.size() == 4);
   const char* const vNames[] = {"title", "load", "graphics", "keys"};
   for (size_t i = 0; i < 4; ++i) CompareShot(run.mShots[i], vNames[i]);
-  const char* sUpdate = getenv("KES_UPDATE_REFERENCES");
-  if (sUpdate != nullptr && std::string(sUpdate) == "1")
+  if (playrig::UpdatingReferences())
     CHECK(playrig::SavePNG(kestest::SourcePath("docs/menu.png"), run.mFirstFullShot, playrig::kScreenW, playrig::kScreenH));
 }
 

@@ -42,13 +42,14 @@ class cPhaseDriver : public kes::iUpdateable {
     // A shot that is due is drawn after this step, not after the steps a slow frame would still
     // have to catch up on.
     if (!msShot.empty() && PlayTime() + mpInit->mpGame->GetStepSize() >= mfShotTime)
-      mpInit->mpGame->ResetLogicTimer();
+      playrig::DrawEveryStep(mpInit->mpGame, true);
   }
 
   void OnPostGUIDraw() override {
     if (msShot.empty() || PlayTime() < mfShotTime) return;
     mShots[msShot] = playrig::Downscale(playrig::ReadBackBuffer());
     msShot.clear();
+    playrig::DrawEveryStep(mpInit->mpGame, false);
   }
 
   void OnPostBufferSwap() override { mThrottle.Swapped(); }
@@ -131,23 +132,10 @@ inline std::string PlayChecked(playrig::cPlayRun& aRun, cPhaseDriver& aDriver) {
 /// written there as the new reference.
 inline void CheckShots(const std::map<std::string, playrig::tPixels>& aShots, const std::string& asFolder,
                        std::initializer_list<const char*> alstNames) {
-  const char* sUpdate = getenv("KES_UPDATE_REFERENCES");
-  const bool bUpdate = sUpdate && std::string(sUpdate) == "1";
   for (const char* sName : alstNames) {
-    INFO("shot " << std::string(sName));
     auto it = aShots.find(sName);
-    REQUIRE(it != aShots.end());
-    const std::string sReference = kestest::DataPath(asFolder + "/" + sName + ".png");
-    if (bUpdate) {
-      CHECK(playrig::SavePNG(sReference, it->second, playrig::kShotW, playrig::kShotH));
-      continue;
-    }
-    const playrig::tPixels vReference = playrig::LoadPNG(sReference, playrig::kShotW, playrig::kShotH);
-    REQUIRE_MESSAGE(!vReference.empty(), "missing reference " << sReference);
-    const playrig::cImageDiff diff = playrig::Compare(it->second, vReference);
-    INFO("mean difference " << diff.mfMean << ", pixels off " << diff.mfOffShare * 100 << "%");
-    CHECK(diff.mfMean <= 2.0);
-    CHECK(diff.mfOffShare <= 0.02);
+    REQUIRE_MESSAGE(it != aShots.end(), "no shot " << sName);
+    playrig::CheckShot(it->second, asFolder + "/" + sName);
   }
 }
 

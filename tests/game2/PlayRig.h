@@ -54,6 +54,13 @@ inline void PushMouseButton(Uint8 alButton, bool abDown) {
   SDL_PushEvent(&event);
 }
 
+/// While on, each logic step is drawn before the next one runs, however slow the machine, so a
+/// shot taken after a step shows that step and no later one; off lets the steps run in bursts.
+inline void DrawEveryStep(kes::cGame* apGame, bool abOn) {
+  if (abOn) apGame->ResetLogicTimer();
+  apGame->SetMaxUpdatesPerFrame(abOn ? 1 : apGame->GetUpdatesPerSec());
+}
+
 /// The "QuitGame" binding's default key, Command (Super) with Q.
 inline void PressQuit() { PushKey(SDL_SCANCODE_Q, SDLK_q, true, KMOD_LGUI); }
 

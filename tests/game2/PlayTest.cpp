@@ -107,7 +107,7 @@ class cPlayDriver : public kes::iUpdateable {
     Hold();
     // A shot that is due is drawn after this step, not after the steps a slow frame would
     // still have to catch up on: the banner swings and the dust drifts in the meantime.
-    if (!msShot.empty() && t + pGame->GetStepSize() >= mfShotTime) pGame->ResetLogicTimer();
+    if (!msShot.empty() && t + pGame->GetStepSize() >= mfShotTime) DrawEveryStep(pGame, true);
   }
 
   void OnPostGUIDraw() override {
@@ -117,6 +117,7 @@ class cPlayDriver : public kes::iUpdateable {
       mShots[msShot] = ReadBackBuffer();
       if (PlayTime() > mfShotLatest) mLateShots[msShot] = PlayTime();
       msShot.clear();
+      DrawEveryStep(mpInit->mpGame, false);
     }
   }
 
@@ -310,7 +311,7 @@ const std::vector<playrig::cExpectedError> kExpectedErrors = {};
 }  // namespace
 
 TEST_CASE("the game plays the start map from start to exit") {
-  const bool bUpdate = getenv("KES_UPDATE_REFERENCES") && std::string(getenv("KES_UPDATE_REFERENCES")) == "1";
+  const bool bUpdate = playrig::UpdatingReferences();
   cPlayRun run("playtest_home");
   cPlayDriver driver(run.Root());
   long lResidentAtEnd = 0;
@@ -344,21 +345,9 @@ TEST_CASE("the game plays the start map from start to exit") {
   CHECK(lampDiff.mfMean > kMeanTolerance * 2);
 
   for (const std::string sShot : {"hall", "hall_lamp_off", "store", "office", "vault"}) {
-    INFO("shot " << sShot);
-    REQUIRE(driver.mShots.count(sShot));
+    REQUIRE_MESSAGE(driver.mShots.count(sShot), "no shot " << sShot);
     CHECK_MESSAGE(driver.mLateShots.count(sShot) == 0, "taken late, at " << driver.mLateShots[sShot] << " s");
-    const tPixels vSmall = Downscale(driver.mShots[sShot]);
-    const std::string sReference = kestest::DataPath("playtest/" + sShot + ".png");
-    if (bUpdate) {
-      CHECK(SavePNG(sReference, vSmall, kShotW, kShotH));
-      continue;
-    }
-    const tPixels vReference = LoadPNG(sReference, kShotW, kShotH);
-    REQUIRE_MESSAGE(!vReference.empty(), "missing reference " << sReference);
-    const cImageDiff diff = Compare(vSmall, vReference);
-    INFO("mean difference " << diff.mfMean << ", pixels off " << diff.mfOffShare * 100 << "%");
-    CHECK(diff.mfMean <= kMeanTolerance);
-    CHECK(diff.mfOffShare <= kOffPixelShare);
+    CheckShot(Downscale(driver.mShots[sShot]), "playtest/" + sShot, kMeanTolerance, kOffPixelShare);
   }
   if (bUpdate) CHECK(SavePNG(kestest::SourcePath("docs/screenshot.png"), driver.mShots["hall"], kScreenW, kScreenH));
 

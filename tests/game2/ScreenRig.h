@@ -127,19 +127,7 @@ struct cScreenRig {
 /// The frame, shrunk, against tests/data/screens/<name>.png; with KES_UPDATE_REFERENCES=1 the
 /// reference is written from it instead.
 inline void CheckShot(const playrig::tPixels& avFrame, const std::string& asName) {
-  const playrig::tPixels vSmall = playrig::Downscale(avFrame);
-  const std::string sReference = kestest::DataPath("screens/" + asName + ".png");
-  const char* sUpdate = getenv("KES_UPDATE_REFERENCES");
-  if (sUpdate != nullptr && std::string(sUpdate) == "1") {
-    CHECK(playrig::SavePNG(sReference, vSmall, playrig::kShotW, playrig::kShotH));
-    return;
-  }
-  const playrig::tPixels vReference = playrig::LoadPNG(sReference, playrig::kShotW, playrig::kShotH);
-  REQUIRE_MESSAGE(!vReference.empty(), "missing reference " << sReference);
-  const playrig::cImageDiff diff = playrig::Compare(vSmall, vReference);
-  INFO("shot " << asName << ": mean difference " << diff.mfMean << ", pixels off " << diff.mfOffShare * 100 << "%");
-  CHECK(diff.mfMean <= 2.0);
-  CHECK(diff.mfOffShare <= 0.02);
+  playrig::CheckShot(playrig::Downscale(avFrame), "screens/" + asName);
 }
 
 /// The mean of one channel over a rectangle of the full frame (x, y from the top left).

@@ -64,7 +64,8 @@ class cShooterDriver : public kes::iUpdateable {
       if (mlStep % 10 == 0) pShooter->OnMouseDown(kes::eMButton_Left);
     }
     // The shot is drawn right after its step, not after steps a slow frame catches up on.
-    if (mlStep == kShotStep) mpInit->mpGame->ResetLogicTimer();
+    if (mlStep == kShotStep - 1) DrawEveryStep(mpInit->mpGame, true);
+    if (mlStep == kShotStep + 1) DrawEveryStep(mpInit->mpGame, false);
     if (mlStep == kEscapeStep) PushEscape(true);
     if (mlStep == kEscapeStep + 1) PushEscape(false);
     if (mlStep == kEscapeStep + 5) mbQuestionShown = pShooter->mbExitQuestion;
@@ -93,7 +94,7 @@ class cShooterDriver : public kes::iUpdateable {
 }  // namespace
 
 TEST_CASE("the game starts into the shooter, plays its first wave and leaves it with Escape and a click") {
-  const bool bUpdate = getenv("KES_UPDATE_REFERENCES") && std::string(getenv("KES_UPDATE_REFERENCES")) == "1";
+  const bool bUpdate = playrig::UpdatingReferences();
   const std::string sHome = kestest::MakeTempDir("shooterplay_home");
   kestest::cEnvGuard home("HOME", sHome.c_str());
   kestest::cEnvGuard config("XDG_CONFIG_HOME", (sHome + "/.config").c_str());
@@ -131,18 +132,8 @@ TEST_CASE("the game starts into the shooter, plays its first wave and leaves it 
 
   REQUIRE(!driver.mvShot.empty());
   const tPixels vSmall = Downscale(driver.mvShot);
-  const std::string sReference = kestest::DataPath("shooter/wave.png");
-  if (bUpdate) {
-    CHECK(SavePNG(sReference, vSmall, kShotW, kShotH));
-    CHECK(SavePNG(kestest::SourcePath("docs/shooter.png"), driver.mvShot, kScreenW, kScreenH));
-    return;
-  }
-  const tPixels vReference = LoadPNG(sReference, kShotW, kShotH);
-  REQUIRE_MESSAGE(!vReference.empty(), "missing reference " << sReference);
-  const cImageDiff diff = Compare(vSmall, vReference);
-  INFO("mean difference " << diff.mfMean << ", pixels off " << diff.mfOffShare * 100 << "%");
-  CHECK(diff.mfMean <= kMeanTolerance);
-  CHECK(diff.mfOffShare <= kOffPixelShare);
+  if (bUpdate) CHECK(SavePNG(kestest::SourcePath("docs/shooter.png"), driver.mvShot, kScreenW, kScreenH));
+  CheckShot(vSmall, "shooter/wave", kMeanTolerance, kOffPixelShare);
 }
 
 namespace {

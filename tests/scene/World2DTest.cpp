@@ -37,18 +37,7 @@ const double kOffPixelShare = 0.01;
 playrig::tPixels CheckFrame(kestest::cWorld2DRig& aRig, const std::string& asName) {
   aRig.mpScene->RenderWorld2D(static_cast<cCamera2D*>(aRig.mpScene->GetCamera()), aRig.mpScene->GetWorld2D());
   const playrig::tPixels vShot = playrig::Downscale(playrig::ReadBackBuffer());
-  const std::string sReference = kestest::DataPath("scene/world2d_" + asName + ".png");
-  const char* sUpdate = getenv("KES_UPDATE_REFERENCES");
-  if (sUpdate && std::string(sUpdate) == "1") {
-    CHECK(playrig::SavePNG(sReference, vShot, playrig::kShotW, playrig::kShotH));
-    return vShot;
-  }
-  const playrig::tPixels vReference = playrig::LoadPNG(sReference, playrig::kShotW, playrig::kShotH);
-  REQUIRE_MESSAGE(!vReference.empty(), "missing reference " << sReference);
-  const playrig::cImageDiff diff = playrig::Compare(vShot, vReference);
-  INFO("frame " << asName << ": mean difference " << diff.mfMean << ", pixels off " << diff.mfOffShare * 100 << "%");
-  CHECK(diff.mfMean <= kMeanTolerance);
-  CHECK(diff.mfOffShare <= kOffPixelShare);
+  playrig::CheckShot(vShot, "scene/world2d_" + asName, kMeanTolerance, kOffPixelShare);
   return vShot;
 }
 

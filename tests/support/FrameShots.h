@@ -3,6 +3,7 @@
 // shrinking it, PNG files for references, image comparison, and the resident memory.
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
+#include <doctest/doctest.h>
 #include <epoxy/gl.h>
 #include <sys/stat.h>
 
@@ -12,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "TestSupport.h"
 #include "system/SafeFileWrite.h"
 
 namespace playrig {
@@ -125,5 +127,30 @@ inline cImageDiff Compare(const tPixels& avA, const tPixels& avB) {
 }
 
 /// An error line a run may log for a fault outside the game, with its reason.
+
+/// True when KES_UPDATE_REFERENCES=1: reference shots are then written, not compared.
+inline bool UpdatingReferences() {
+  const char* sUpdate = getenv("KES_UPDATE_REFERENCES");
+  return sUpdate != nullptr && std::string(sUpdate) == "1";
+}
+
+/// Checks a shot at reference size against tests/data/<asReference>.png, or writes it there when
+/// references are being updated. afMeanTolerance is the mean channel difference allowed and
+/// afOffShare the share of pixels that may be off by more than kPixelTolerance.
+inline void CheckShot(const tPixels& avShot, const std::string& asReference, double afMeanTolerance = 2.0,
+                      double afOffShare = 0.02) {
+  const std::string sPath = kestest::DataPath(asReference + ".png");
+  INFO("shot " << asReference);
+  if (UpdatingReferences()) {
+    CHECK(SavePNG(sPath, avShot, kShotW, kShotH));
+    return;
+  }
+  const tPixels vReference = LoadPNG(sPath, kShotW, kShotH);
+  REQUIRE_MESSAGE(!vReference.empty(), "missing reference " << sPath);
+  const cImageDiff diff = Compare(avShot, vReference);
+  INFO("mean difference " << diff.mfMean << ", pixels off " << diff.mfOffShare * 100 << "%");
+  CHECK(diff.mfMean <= afMeanTolerance);
+  CHECK(diff.mfOffShare <= afOffShare);
+}
 
 }  // namespace playrig

@@ -52,6 +52,9 @@ class cGame {
   float GetStepSize();
   /// Drops the backlog of steps, e.g. after loading a map.
   void ResetLogicTimer();
+  /// At most this many logic steps run between two frames (the update rate by default). With 1
+  /// every step is drawn before the next one runs, however slow the machine.
+  void SetMaxUpdatesPerFrame(int alMax);
   void SetUpdatesPerSec(int alUpdatesPerSec);
   int GetUpdatesPerSec();
 

@@ -239,6 +239,8 @@ float cGame::GetStepSize() { return mpLogicTimer->GetStepSize(); }
 
 void cGame::ResetLogicTimer() { mpLogicTimer->Reset(); }
 
+void cGame::SetMaxUpdatesPerFrame(int alMax) { mpLogicTimer->SetMaxUpdates(alMax < 1 ? 1 : alMax); }
+
 void cGame::SetUpdatesPerSec(int alUpdatesPerSec) { mpLogicTimer->SetUpdatesPerSec(alUpdatesPerSec); }
 
 int cGame::GetUpdatesPerSec() { return mpLogicTimer->GetUpdatesPerSec(); }
