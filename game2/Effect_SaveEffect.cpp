@@ -132,7 +132,7 @@ void cEffect_SaveEffect::EndNormalSave() {
   if (!links.mSavePointUsed(mpSaveArea)) {
     const int lCount = std::min(links.mAddPlayerSave(), 10);
     sName = lCount < 10 ? "AfterSave_0" + std::to_string(lCount) : "AfterSave_" + std::to_string(lCount);
-    links.mSetSavePointUsed(mpSaveArea);
+    if (mpSaveArea != nullptr) links.mSetSavePointUsed(mpSaveArea);
   }
   links.mAddMessage(mpInit->mpGame->GetResources()->Translate("Save", sName), false);
 }

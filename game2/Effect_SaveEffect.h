@@ -40,6 +40,11 @@ class cEffect_SaveEffect {
   void OnDraw();
   /// Stops the sequence; the player, camera, forced look and image trail are left as they are.
   void Reset() { mbActive = false; }
+  /// The save point is being destroyed (its map is left while the sequence still runs): the
+  /// sequence goes on without it.
+  void ForgetSaveArea(const cGameSaveArea* apArea) {
+    if (mpSaveArea == apArea) mpSaveArea = nullptr;
+  }
 
  private:
   void UpdateNormalSave(float afTimeStep);

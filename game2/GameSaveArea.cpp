@@ -26,6 +26,10 @@ cGameSaveArea::cGameSaveArea(cInit* apInit, const kes::tString& asName) : iGameE
   if (apInit && apInit->mpGame) msDescription = apInit->mpGame->GetResources()->Translate("Save", "DefaultDesc");
 }
 
+cGameSaveArea::~cGameSaveArea() {
+  if (mpInit && mpInit->mpEffectHandler) mpInit->mpEffectHandler->GetSaveEffect()->ForgetSaveArea(this);
+}
+
 void cGameSaveArea::OnPlayerPick() {
   if (static_cast<double>(GetPickedDistance()) <= kSaveReach) {
     SetPlayerCrossHair(eCrossHairState_Active);

@@ -17,6 +17,7 @@ class cGameSaveArea_SaveData : public iGameEntity_SaveData {
 class cGameSaveArea : public iGameEntity {
  public:
   cGameSaveArea(cInit* apInit, const kes::tString& asName);
+  ~cGameSaveArea() override;
 
   void OnPlayerPick() override;
   void OnPlayerInteract() override;

@@ -330,6 +330,10 @@ void OnStart()
 	CreateLocalVar("HallFlickerOn", 0);
 	CreateLocalVar("StoreBright", 1);
 	CreateLocalVar("HallTriggered", 0);
+	// Made once: the map's own timers are kept with the map when the player leaves and come back
+	// with it, so making them again on every load would run each one twice.
+	CreateTimer("HallFlicker", 3.0f, "HallLightTimer", false);
+	CreateTimer("StoreFade", 2.0f, "StoreLightTimer", false);
 	AddEntityCollideCallback("Enter", "Player", "HallTrigger", "HallTriggerEnter");
 	AddEntityCollideCallback("Enter", "Player", "ExitTrigger", "ExitTriggerEnter");
 	SetupLink("ToVault", "map02_vault.dae", "FromWarehouse", "door_open", "", 1.0f, 1.0f, "other_mapchange.jpg");
@@ -344,8 +348,6 @@ void OnLoad()
 	SetLight3DFlicker("FireLight", 0.6f, 0.3f, 0.1f, 0.2f, 3.0f, 0.05f, 0.3f, "", "", 0.02f, 0.1f, "", "",
 		true, 0.05f, 0.05f);
 	SetLight3DFlickerActive("FireLight", true);
-	CreateTimer("HallFlicker", 3.0f, "HallLightTimer", false);
-	CreateTimer("StoreFade", 2.0f, "StoreLightTimer", false);
 	PlayGameMusic("music_gloam.ogg", 0.5f, 0.3f, true, 1);
 	// Coming back from the vault: the lamp over the entrance is lit as a welcome.
 	if(GetGlobalVar("VaultVisits") > 0)

@@ -87,6 +87,20 @@ TEST_CASE("a save point's save acts on the real save point, player and messages;
   }
 }
 
+TEST_CASE("a save point destroyed while its sequence runs is never read again") {
+  cWiredRig rig;
+  rig.Effects()->GetLinks().mAutoSave = [](const kes::tWString&, int) { return true; };
+  auto* pArea = new cGameSaveArea(&rig.init, "save_point");
+  pArea->msMessageCat = "Save";
+  pArea->msMessageEntry = "DefaultDesc";
+  rig.Effects()->GetSaveEffect()->NormalSave(kes::cVector3f(1, 2, 3), pArea);
+  // The map is left before the save: the area goes with it.
+  delete pArea;
+  CHECK(rig.RunSave() == std::vector<std::string>{"black: Saved game", "The game has been saved. This is your first save."});
+  CHECK(rig.Player()->mlStat_NumOfSaves == 1);
+  CHECK(rig.Player()->IsActive());
+}
+
 TEST_CASE("the underwater effect is the player's head under water; surfacing short of air gives oxygen") {
   cWiredRig rig;
   cPlayer* pPlayer = rig.Player();

@@ -141,6 +141,7 @@ class cPlayDriver : public kes::iUpdateable {
   float mfDoorAngle = 0;
   bool mbDoorFound = false;
   int mlVaultVisits = -1;
+  int mlHallTimers = -1;
 
  private:
   /// One phase of the tour; true when it is done and the next one may start. Every shot
@@ -286,6 +287,8 @@ class cPlayDriver : public kes::iUpdateable {
   void ReadMapState() {
     kes::cScriptVar* pVar = mpInit->mpGame->GetScene()->GetGlobalVar("VaultVisits");
     mlVaultVisits = pVar ? pVar->mlVal : -1;
+    mlHallTimers = 0;
+    for (const cGameTimer* pTimer : mpInit->mpMapHandler->GetTimerList()) mlHallTimers += pTimer->msName == "HallFlicker";
   }
 
   double PlayTime() const { return mpInit->mpGame->GetGameTime() - mStarter.StartTime(); }
@@ -337,6 +340,8 @@ TEST_CASE("the game plays the start map from start to exit") {
   REQUIRE(driver.mbDoorFound);
   CHECK(std::fabs(driver.mfDoorAngle) > 0.8f);
   CHECK(driver.mlVaultVisits == 1);
+  // The hall's timer came back with the map, once: not again from the map's load.
+  CHECK(driver.mlHallTimers == 1);
 
   // The lamp switched off: the hall darkens around it.
   REQUIRE(driver.mShots.count("hall"));
