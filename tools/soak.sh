@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Plays every map of the data set under seeded random input for as long as asked: the soak test
+# Plays every start position of every map of the data set under seeded random input for as long
+# as asked (each start position its share of the map's time): the soak test
 # (tests/game2/SoakTest.cpp) with another game time and seed, on the test build (AddressSanitizer
 # and UBSan), headless. It fails on a crash, an error line in the log or memory that grew more
-# than 10% over a map's run; a failure names the map, the seed and the logic step.
+# than 10% over a map's run; a failure names the map, the seed, the start position and the logic step.
 #
 #   tools/soak.sh [seconds of game time per map, default 60] [seed, default the test's]
 #

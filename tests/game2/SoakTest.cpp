@@ -3,13 +3,13 @@
 // position, for a minute of game time under random input from a fixed seed: the default
 // bindings' keys (walking, running, crouching, jumping, leaning, the flashlight, the inventory,
 // the notebook, now and then Escape into the main menu and back), the pointer moved and clicked,
-// all through the window system's event queue. No error line, and resident memory at the end
-// within 10% of what it was after a warm-up.
+// all through the window system's event queue. The minute is shared out among the map's start
+// positions: each in turn, the next one reached through the map-change script command. No error
+// line, and resident memory at the end within 10% of what it was after a warm-up.
 //
 // The input is drawn once per logic step, so a seed and a step number name a moment of a run.
 // KES_SOAK_SECONDS and KES_SOAK_SEED change the game time and the seed (tools/soak.sh sets them).
 #include <SDL2/SDL.h>
-#include <dirent.h>
 #include <doctest/doctest.h>
 
 #include <algorithm>
@@ -18,11 +18,13 @@
 #include <string>
 #include <vector>
 
+#include "DataSetMaps.h"
 #include "DeathMenu.h"
 #include "GameSettings.h"
 #include "Init.h"
 #include "Inventory.h"
 #include "MainMenu.h"
+#include "MapHandler.h"
 #include "Notebook.h"
 #include "PlayRig.h"
 #include "Player.h"
@@ -52,30 +54,6 @@ double EnvNumber(const char* asName, double afDefault) {
   return pEnd != sValue && fValue > 0 ? fValue : afDefault;
 }
 
-/// The data set's maps, by file name, in name order.
-std::vector<std::string> DataSetMaps() {
-  std::vector<std::string> vMaps;
-  DIR* pDir = opendir(kestest::SourcePath("data/maps").c_str());
-  if (pDir == nullptr) return vMaps;
-  while (dirent* pEntry = readdir(pDir)) {
-    const std::string sName = pEntry->d_name;
-    if (sName.size() > 4 && sName.compare(sName.size() - 4, 4, ".dae") == 0) vMaps.push_back(sName);
-  }
-  closedir(pDir);
-  std::sort(vMaps.begin(), vMaps.end());
-  return vMaps;
-}
-
-/// The name of the map's first start position, empty when it has none.
-std::string FirstStartPos(const std::string& asMap) {
-  const std::string sText = kestest::ReadFile(kestest::SourcePath("data/maps/" + asMap));
-  const std::string sMark = "name=\"_start_";
-  const size_t lStart = sText.find(sMark);
-  if (lStart == std::string::npos) return "";
-  const size_t lFrom = lStart + sMark.size();
-  return sText.substr(lFrom, sText.find('"', lFrom) - lFrom);
-}
-
 /// A key of the default bindings, how often it is pressed against the others and for how many
 /// steps it is held.
 struct cSoakKey {
@@ -94,11 +72,19 @@ const cSoakKey kKeys[] = {
     {SDL_SCANCODE_TAB, SDLK_TAB, 2, 2, 4},         {SDL_SCANCODE_N, SDLK_n, 2, 2, 4},
 };
 
-/// One map's run: the start, then random input in every logic step until the game time is over.
+/// One map's run: the start at the first of avStartPositions, then random input in every logic
+/// step until the game time is over, each start position taking its share of that time.
 class cSoakDriver : public kes::iUpdateable {
  public:
-  cSoakDriver(cInit* apInit, double afSeconds, unsigned alSeed)
-      : iUpdateable("SoakDriver"), mpInit(apInit), mfSeconds(afSeconds), mlSeed(alSeed), mRandom(alSeed) {}
+  cSoakDriver(cInit* apInit, const std::string& asMap, const std::vector<std::string>& avStartPositions,
+              double afSeconds, unsigned alSeed)
+      : iUpdateable("SoakDriver"),
+        mpInit(apInit),
+        msMap(asMap),
+        mvStartPositions(avStartPositions),
+        mfSeconds(afSeconds),
+        mlSeed(alSeed),
+        mRandom(alSeed) {}
 
   void Update(float) override {
     if (!mStarter.Update(mpInit)) return;
@@ -113,6 +99,7 @@ class cSoakDriver : public kes::iUpdateable {
       return;
     }
     if (mlResidentAfterWarmUp == 0 && t >= kWarmUpSeconds) mlResidentAfterWarmUp = playrig::ResidentKiB();
+    if (t >= mfSeconds * mlPositionsPlayed / mvStartPositions.size() && InPlay()) NextStartPosition();
     RandomInput();
   }
 
@@ -125,11 +112,26 @@ class cSoakDriver : public kes::iUpdateable {
   long mlResidentAfterWarmUp = 0;
   /// Escapes pressed into the main menu.
   int mlEscapes = 0;
+  /// Start positions played so far, the first included.
+  size_t mlPositionsPlayed = 1;
+  /// The start position played now.
+  std::string CurrentStartPosition() const { return mvStartPositions[mlPositionsPlayed - 1]; }
 
  private:
   double PlayTime() const { return mpInit->mpGame->GetGameTime() - mStarter.StartTime(); }
   int Roll(int alMin, int alMax) { return std::uniform_int_distribution<int>(alMin, alMax)(mRandom); }
   bool Chance(int alOneIn) { return Roll(1, alOneIn) == 1; }
+
+  /// No menu over the game and no map change under way, so a change now is the only one.
+  bool InPlay() const {
+    return !mpInit->mpMainMenu->IsActive() && !mpInit->mpDeathMenu->IsActive() && !mpInit->mpMapHandler->IsChangingMap();
+  }
+  /// The map entered anew at its next start position, as a script moves the player there.
+  void NextStartPosition() {
+    if (mlPositionsPlayed >= mvStartPositions.size()) return;
+    const std::string sPos = mvStartPositions[mlPositionsPlayed++];
+    mpInit->RunScriptCommand("ChangeMap(\"" + msMap + "\", \"" + sPos + "\", \"\", \"\", 0.2f, 0.2f, \"\", \"\", \"\")");
+  }
 
   void RandomInput() {
     // Every draw is made in every step, whatever the game shows, so that a step's input
@@ -266,6 +268,8 @@ class cSoakDriver : public kes::iUpdateable {
   }
 
   cInit* mpInit;
+  std::string msMap;
+  std::vector<std::string> mvStartPositions;
   double mfSeconds;
   unsigned mlSeed;
   std::mt19937 mRandom;
@@ -293,24 +297,30 @@ std::string SoakSettings(const std::string& asMap, const std::string& asStartPos
 
 }  // namespace
 
-TEST_CASE("every map of the data set stands a minute of random play") {
+TEST_CASE("every start position of every map of the data set stands its share of a minute of random play") {
   const double fSeconds = EnvNumber("KES_SOAK_SECONDS", kDefaultSeconds);
   const unsigned lSeed = static_cast<unsigned>(EnvNumber("KES_SOAK_SEED", kDefaultSeed));
-  const std::vector<std::string> vMaps = DataSetMaps();
+  const std::vector<std::string> vMaps = datasetmaps::MapFiles(kestest::SourcePath("data/maps"));
   REQUIRE_FALSE(vMaps.empty());
   for (const std::string& sMap : vMaps) {
     INFO("map " << sMap << ", seed " << lSeed);
+    const std::vector<std::string> vStartPositions =
+        datasetmaps::StartPositions(kestest::SourcePath("data/maps/" + sMap));
+    REQUIRE_FALSE(vStartPositions.empty());
     playrig::cPlayRun run("soak_home");
     const std::string sUser = kes::cString::To8Char(kes::PrepareUserFolder(kGameUserFolder));
-    REQUIRE(kestest::WriteFile(sUser + "settings.cfg", SoakSettings(sMap, FirstStartPos(sMap))));
-    cSoakDriver driver(run.Root(), fSeconds, lSeed);
+    REQUIRE(kestest::WriteFile(sUser + "settings.cfg", SoakSettings(sMap, vStartPositions[0])));
+    cSoakDriver driver(run.Root(), sMap, vStartPositions, fSeconds, lSeed);
     long lResidentAtEnd = 0;
     const std::string sLog = run.Play(&driver, [&] { lResidentAtEnd = playrig::ResidentKiB(); });
-    INFO("stopped at step " << driver.mlStep << ", after " << driver.mlEscapes << " trips to the main menu");
+    INFO("stopped at step " << driver.mlStep << " at start position " << driver.CurrentStartPosition() << ", after "
+                            << driver.mlEscapes << " trips to the main menu");
     REQUIRE_FALSE(sLog.empty());
     CHECK(driver.mStarter.Failure() == "");
     CHECK(driver.mbDone);
+    CHECK(driver.mlPositionsPlayed == vStartPositions.size());
     CHECK(sLog.find(" Saving last config") != std::string::npos);
+    CHECK(sLog.find("Couldn't find start position") == std::string::npos);
     for (const std::string& sLine : playrig::UnexpectedErrorLines(sLog, kExpectedErrors))
       FAIL_CHECK("unexpected error line: " << sLine);
     INFO("resident after the warm-up " << driver.mlResidentAfterWarmUp << " KiB, at the end " << lResidentAtEnd << " KiB");
