@@ -45,6 +45,9 @@ inline std::string Num(float afX) {
 /// Centimetres: what a load puts back exactly, what the physics may round differently.
 inline std::string Fmt(const kes::cVector3f& avX) { return "(" + Num(avX.x) + " " + Num(avX.y) + " " + Num(avX.z) + ")"; }
 
+/// Below this height a body has left the map.
+constexpr float kFallenBelow = -50;
+
 /// The state a save must keep, one line per thing. A load lets go of what the player holds:
 /// the saves keep the held body's place, motion and whole mass, not the hold, so a hold state
 /// reads as the normal state and a held body with the mass it has when let go.
@@ -63,6 +66,11 @@ inline std::string Digest(cInit* apInit) {
     if (auto* pLamp = dynamic_cast<cGameLamp*>(pEntity)) s += " lit " + std::to_string(pLamp->IsLit());
     for (kes::iPhysicsBody* pBody : pEntity->GetBodies()) {
       const float fMass = pBody->GetMass() * (pBody == pHeld ? cPlayerState_Grab::mfMassDiv : 1.0f);
+      // A body that has fallen through the map falls on for ever: where it is says nothing.
+      if (pBody->GetWorldPosition().y < kFallenBelow) {
+        s += "\n  body " + pBody->GetName() + " fallen out of the map mass " + Num(fMass);
+        continue;
+      }
       s += "\n  body " + pBody->GetName() + " at " + Fmt(pBody->GetWorldPosition()) + " v " +
            Fmt(pBody->GetLinearVelocity()) + " w " + Fmt(pBody->GetAngularVelocity()) + " mass " + Num(fMass);
     }
