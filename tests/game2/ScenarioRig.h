@@ -1,12 +1,14 @@
 #pragma once
 // What the scenario play tests share: a digest of the whole game state that a save must keep, a
-// driver that plays phase after phase from a new game without holding the player, and the ways a
-// player acts in them: standing before a thing and clicking it, holding the button down, and
-// clicking the death menu's and the main menu's buttons.
+// driver that plays phase after phase from a new game without holding the player, the ways a
+// player acts in them: standing before a thing and clicking it, holding the button down,
+// clicking the death menu's and the main menu's buttons, pointing at a screen GUI's widgets and
+// typing, and a second run of the program in the user folder of the first.
 #include <doctest/doctest.h>
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "DeathMenu.h"
@@ -23,6 +25,9 @@
 #include "Player.h"
 #include "PlayerState_Grab.h"
 #include "game/Game.h"
+#include "graphics/Graphics.h"
+#include "graphics/LowLevelGraphics.h"
+#include "gui/Widget.h"
 #include "physics/CharacterBody.h"
 #include "physics/PhysicsBody.h"
 #include "physics/PhysicsJoint.h"
@@ -168,6 +173,38 @@ class cScenarioDriver : public kes::iUpdateable {
   void Press() { playrig::PushMouseButton(SDL_BUTTON_LEFT, true); }
   void Release() { playrig::PushMouseButton(SDL_BUTTON_LEFT, false); }
 
+  /// The pointer moved, as the window system moves it, onto the middle of a widget of a screen GUI
+  /// (laid out in virtual-screen units). A click on it should come in a later step: the GUI
+  /// takes the press before the step's pointer position.
+  void PointAt(kes::iWidget* apWidget) {
+    kes::iLowLevelGraphics* pLow = mpInit->mpGame->GetGraphics()->GetLowLevel();
+    const kes::cVector2f vScale(pLow->GetScreenSize().x / pLow->GetVirtualSize().x,
+                                pLow->GetScreenSize().y / pLow->GetVirtualSize().y);
+    const kes::cVector3f& vPos = apWidget->GetGlobalPosition();
+    SDL_Event event;
+    SDL_zero(event);
+    event.type = SDL_MOUSEMOTION;
+    event.motion.x = static_cast<Sint32>((vPos.x + apWidget->GetSize().x / 2) * vScale.x);
+    event.motion.y = static_cast<Sint32>((vPos.y + apWidget->GetSize().y / 2) * vScale.y);
+    SDL_PushEvent(&event);
+  }
+  /// A character key (a letter or digit, a capital with Shift) pressed as the window system
+  /// sends it, with the text it types; KeyUp lets it go.
+  static void KeyDown(char acChar) {
+    const bool bCapital = acChar >= 'A' && acChar <= 'Z';
+    const char cKey = bCapital ? static_cast<char>(acChar - 'A' + 'a') : acChar;
+    playrig::PushKey(SDL_GetScancodeFromKey(cKey), cKey, true, bCapital ? KMOD_LSHIFT : KMOD_NONE);
+    SDL_Event event;
+    SDL_zero(event);
+    event.type = SDL_TEXTINPUT;
+    event.text.text[0] = acChar;
+    SDL_PushEvent(&event);
+  }
+  static void KeyUp(char acChar) {
+    const char cKey = acChar >= 'A' && acChar <= 'Z' ? static_cast<char>(acChar - 'A' + 'a') : acChar;
+    playrig::PushKey(SDL_GetScancodeFromKey(cKey), cKey, false);
+  }
+
   /// The death menu's button of kind T clicked where it is, as the button handler passes a click:
   /// the pointer moved onto it, then pressed and let go. False when the menu has no such button.
   template <class T>
@@ -222,9 +259,39 @@ class cScenarioDriver : public kes::iUpdateable {
   int mlReleaseIn = 0;
 };
 
+/// The program run again in the user folder of an earlier run (asHome, what HOME was while that
+/// run was made), as a player starts it a second time.
+class cPlayAgain {
+ public:
+  explicit cPlayAgain(const std::string& asHome)
+      : msHome(asHome),
+        mHome("HOME", msHome.c_str()),
+        mConfig("XDG_CONFIG_HOME", (msHome + "/.config").c_str()),
+        mShare("XDG_DATA_HOME", (msHome + "/.local/share").c_str()),
+        mDataDir(kestest::SourcePath("data")) {}
+
+  cInit* Root() { return &mInit; }
+  /// As cPlayRun::Play: the game started, run with apDriver first in every step, shut down;
+  /// returns the log of this run.
+  std::string Play(kes::iUpdateable* apDriver) {
+    REQUIRE(mInit.Init());
+    mInit.mpGame->GetUpdater()->AddGlobalUpdate(apDriver);
+    mInit.Run();
+    mInit.Exit();
+    return kestest::ReadFile(msHome + "/.config/Brassmoth/Gloamfen/Cindervale/kes.log");
+  }
+
+ private:
+  std::string msHome;
+  kestest::cEnvGuard mHome, mConfig, mShare;
+  kestest::cWorkingDirGuard mDataDir;
+  cInit mInit;
+};
+
 /// Plays the game with the driver to its end and checks that play began, the driver finished
 /// in time and the log has no unexpected error lines; returns the log.
-inline std::string PlayScenario(playrig::cPlayRun& aRun, cScenarioDriver& aDriver,
+template <class tRun>
+inline std::string PlayScenario(tRun& aRun, cScenarioDriver& aDriver,
                                 const std::vector<playrig::cExpectedError>& avExpected = {}) {
   const std::string sLog = aRun.Play(&aDriver);
   REQUIRE_FALSE(sLog.empty());
