@@ -2,7 +2,10 @@
 #include "SaveHandler.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cwctype>
+#include <filesystem>
+#include <system_error>
 #include <vector>
 
 #include "EffectHandler.h"
@@ -12,7 +15,6 @@
 #include "Init.h"
 #include "Inventory.h"
 #include "MapHandler.h"
-#include "MenuSaves.h"
 #include "Notebook.h"
 #include "Player.h"
 #include "RadioHandler.h"
@@ -64,21 +66,40 @@ kes::tWString FolderPath(const kes::tWString& asBase, const kes::tWString& asFol
   return sPath;
 }
 
-/// A file's name and its modified date, for the oldest and newest choices.
-struct cSaveFileDate {
+/// The folders Continue chooses from.
+const wchar_t* const kContinueFolders[] = {L"save/auto/", L"save/spot/"};
+
+using tFileTime = std::filesystem::file_time_type;
+
+/// The modified time to the file system's finest step: saves a second apart or less are told
+/// apart, which the calendar date is not. The earliest time when the file can't be queried.
+tFileTime FileTime(const kes::tWString& asPath) {
+  std::error_code error;
+  const tFileTime time = std::filesystem::last_write_time(kes::cString::To8Char(asPath), error);
+  return error ? tFileTime::min() : time;
+}
+
+/// A file's name and its modified time, for the oldest and newest choices.
+struct cSaveFileTime {
   kes::tWString msName;
-  kes::cDate mDate;
+  tFileTime mTime;
 };
 
-std::vector<cSaveFileDate> ListFiles(const kes::tWString& asDir, const kes::tWString& asMask) {
+std::vector<cSaveFileTime> ListFiles(const kes::tWString& asDir, const kes::tWString& asMask) {
   kes::tWStringList lstNames;
   kes::Platform::FindFileInDir(lstNames, asDir, asMask);
-  std::vector<cSaveFileDate> vFiles;
-  for (const kes::tWString& sName : lstNames) vFiles.push_back({sName, kes::FileModifiedDate(asDir + sName)});
+  std::vector<cSaveFileTime> vFiles;
+  for (const kes::tWString& sName : lstNames) vFiles.push_back({sName, FileTime(asDir + sName)});
   return vFiles;
 }
 
-bool DateIsEarlier(const kes::cDate& aA, const kes::cDate& aB) { return MenuDateIsLater(aB, aA); }
+/// The newest of the files; of files of the same time the one listed first. Null for none.
+const cSaveFileTime* Newest(const std::vector<cSaveFileTime>& avFiles) {
+  const cSaveFileTime* pLatest = nullptr;
+  for (const cSaveFileTime& file : avFiles)
+    if (pLatest == nullptr || file.mTime > pLatest->mTime) pLatest = &file;
+  return pLatest;
+}
 
 /// Why a saved game cannot be played, or empty.
 kes::tString CheckSavedGame(cSavedGame* apGame) {
@@ -298,6 +319,7 @@ bool cSaveHandler::SaveGameToFile(const kes::tWString& asFile) {
     kes::Error("Couldn't save the game to '%s'\n", sFile.c_str());
     return false;
   }
+  MakeNewestSave(asFile);
   return true;
 }
 
@@ -437,13 +459,13 @@ void cSaveHandler::DeleteOldestIfMoreThan(const kes::tWString& asFolder, const k
                                           const kes::tWString& asKeep) {
   if (alMaxFiles < 1) return;
   const kes::tWString sDir = FolderPath(msSavePath, asFolder);
-  std::vector<cSaveFileDate> vFiles = ListFiles(sDir, asMask);
+  std::vector<cSaveFileTime> vFiles = ListFiles(sDir, asMask);
   // More than one over the limit when a save was stopped between writing and trimming.
   while (static_cast<int>(vFiles.size()) > alMaxFiles) {
     auto oldest = vFiles.end();
     for (auto it = vFiles.begin(); it != vFiles.end(); ++it) {
       if (it->msName == asKeep) continue;
-      if (oldest == vFiles.end() || DateIsEarlier(it->mDate, oldest->mDate)) oldest = it;
+      if (oldest == vFiles.end() || it->mTime < oldest->mTime) oldest = it;
     }
     if (oldest == vFiles.end()) return;
     kes::RemoveFile(sDir + oldest->msName);
@@ -452,12 +474,51 @@ void cSaveHandler::DeleteOldestIfMoreThan(const kes::tWString& asFolder, const k
 }
 
 kes::tWString cSaveHandler::GetLatest(const kes::tWString& asFolder, const kes::tWString& asMask) {
-  const std::vector<cSaveFileDate> vFiles = ListFiles(FolderPath(msSavePath, asFolder), asMask);
-  const cSaveFileDate* pLatest = nullptr;
-  for (const cSaveFileDate& file : vFiles) {
-    if (pLatest == nullptr || DateIsEarlier(pLatest->mDate, file.mDate)) pLatest = &file;
-  }
+  const std::vector<cSaveFileTime> vFiles = ListFiles(FolderPath(msSavePath, asFolder), asMask);
+  const cSaveFileTime* pLatest = Newest(vFiles);
   return pLatest ? pLatest->msName : kes::tWString();
+}
+
+kes::tWString cSaveHandler::GetContinuePath() {
+  kes::tWString sPath;
+  tFileTime latest = tFileTime::min();
+  for (const wchar_t* sFolder : kContinueFolders) {
+    const std::vector<cSaveFileTime> vFiles = ListFiles(msSavePath + sFolder, kSaveMask);
+    const cSaveFileTime* pNewest = Newest(vFiles);
+    // The later folder wins a tie: a spot save over an automatic one of the same time.
+    if (pNewest && (sPath.empty() || pNewest->mTime >= latest)) {
+      sPath = sFolder + pNewest->msName;
+      latest = pNewest->mTime;
+    }
+  }
+  return sPath;
+}
+
+void cSaveHandler::MakeNewestSave(const kes::tWString& asFile) {
+  const kes::tString sPath = kes::cString::To8Char(msSavePath + asFile);
+  const kes::tWString sName = kes::cString::GetFileNameW(asFile);
+  const kes::tWString sFolder = FolderPath(msSavePath, kes::cString::GetFilePathW(asFile));
+  tFileTime newest = tFileTime::min();
+  for (const wchar_t* sContinueFolder : kContinueFolders) {
+    const kes::tWString sDir = msSavePath + sContinueFolder;
+    for (const cSaveFileTime& file : ListFiles(sDir, kSaveMask))
+      if (!(sDir == sFolder && file.msName == sName)) newest = std::max(newest, file.mTime);
+  }
+  std::error_code error;
+  tFileTime own = std::filesystem::last_write_time(sPath, error);
+  if (error || own > newest) return;
+  // Saves written within one tick of the file system's clock, or after a clock was set back,
+  // would otherwise tie or stand in the wrong order. File systems keep times in steps of their
+  // own, so the step grows until the time read back is later.
+  for (const std::chrono::nanoseconds step :
+       {std::chrono::nanoseconds(1), std::chrono::nanoseconds(1000), std::chrono::nanoseconds(1000000),
+        std::chrono::nanoseconds(1000000000), std::chrono::nanoseconds(2000000000)}) {
+    std::filesystem::last_write_time(sPath, newest + std::chrono::duration_cast<tFileTime::duration>(step), error);
+    if (error) break;
+    own = std::filesystem::last_write_time(sPath, error);
+    if (!error && own > newest) return;
+  }
+  kes::Warning("Couldn't make '%s' the newest save: Continue may choose another\n", sPath.c_str());
 }
 
 bool cSaveHandler::AutoLoad(const kes::tWString& asDir) {

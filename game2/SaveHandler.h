@@ -28,8 +28,9 @@ class cSaveHandler final : public kes::iUpdateable {
   void ClearSavedMaps();
 
   /// Writes the whole game to the file (relative to msSavePath). The file appears only when
-  /// complete. False, with a log line naming the file, when there is no map to save or the
-  /// file could not be written; an old file of that name is then left as it was.
+  /// complete, and newer than every other save Continue chooses from (MakeNewestSave). False,
+  /// with a log line naming the file, when there is no map to save or the file could not be
+  /// written; an old file of that name is then left as it was.
   bool SaveGameToFile(const kes::tWString& asFile);
   /// Reads the file (relative to msSavePath) and, only when it reads and checks out, resets
   /// the game and restores it from the file, its map included. A file that is missing, damaged
@@ -56,8 +57,17 @@ class cSaveHandler final : public kes::iUpdateable {
   void DeleteOldestIfMoreThan(const kes::tWString& asFolder, const kes::tWString& asMask, int alMaxFiles,
                               const kes::tWString& asKeep);
   /// The name of the newest file of the folder (relative to msSavePath) matching asMask, or
-  /// empty when there is none.
+  /// empty when there is none. Times are compared to the file system's finest step; of files
+  /// of the same time the one listed first.
   kes::tWString GetLatest(const kes::tWString& asFolder, const kes::tWString& asMask);
+  /// The save Continue loads, relative to msSavePath: the newest "*.sav" of "save/auto/" and
+  /// "save/spot/" by the same fine times ("save/spot/" on a tie); empty when there is none.
+  kes::tWString GetContinuePath();
+  /// Gives the save file (relative to msSavePath) a modified time later than that of every
+  /// other save of "save/auto/" and "save/spot/", when it does not have one already: two saves
+  /// written in one tick of the file system's clock, or after the clock was set back, still
+  /// stand in the order they were written.
+  void MakeNewestSave(const kes::tWString& asFile);
 
   /// Reads a save file (a full path) into apGame, which must be fresh, and checks that it can
   /// be played: its map is named, saved in it and free of folder parts, and its counts stay

@@ -144,6 +144,7 @@ def warehouse():
     interactive_room(doc)
     areas_room(doc)
     weapons_room(doc)
+    arcade_room(doc)
     return doc
 
 
@@ -212,6 +213,20 @@ def interaction_room(doc):
     doc.node(Node("work_ladder_nocollide", instance=doc.geometry("work_ladder", rails, "metal_dark")))
     doc.node(Node("_area_ladder_WorkLadder", translate=(51.9, 1.5, 5.0), rotate=[(0, 1, 0, -90)],
                   scale=(0.8, 2.8, 0.2), instance=unit_cube(doc, "area_WorkLadder")))
+
+
+def arcade_room(doc):
+    """A closed room apart from the others, reached only through its start position, with an
+    arcade cabinet against the north wall: its screen is an area the player uses, which opens the
+    cabinet's code screen (tools/make_arcade.py). Arcade x 138..150, z 0..12."""
+    room(doc, "Arcade", 138, 150, 0, 12, 3.5, ("floor_tiles", "wall_plaster", "ceiling_concrete"), {}, [])
+    doc.node(Node("ArcadeLight", translate=(144, 3.1, 5), scale=(10.0, 0.2, 0.0),
+                  instance=doc.light("arcade-light", "point", (0.85, 0.7, 1.0))))
+    cabinet = box((143.4, 0.0, 0.0), (144.6, 1.0, 0.7), 1.0)
+    cabinet.add_box((143.4, 1.0, 0.0), (144.6, 2.0, 0.4), 1.0)
+    doc.node(Node("arcade_cabinet", instance=doc.geometry("arcade_cabinet", cabinet, "metal_dark")))
+    area(doc, "script", "ArcadeTerminal", (144, 1.4, 0.45), (0.9, 0.7, 0.1))
+    doc.node(Node("_start_ArcadeStart", translate=(144, 0.0, 4.0), rotate=[(0, 1, 0, 180)]))
 
 
 def warehouse_entities(doc):
@@ -341,6 +356,7 @@ void OnStart()
 	ItemsSetup();
 	WorksSetup();
 	AreasSetup();
+	ArcadeSetup();
 }
 
 void OnLoad()
@@ -625,10 +641,24 @@ void FuseIn(string &in asArea, string &in asBody)
 """
 
 
+ARCADE_KSC = """
+// The arcade room: using the cabinet's screen opens its code screen.
+void ArcadeSetup()
+{
+	AddEntityCallback("PlayerInteract", "ArcadeTerminal", "ArcadeTerminalUsed");
+}
+
+void ArcadeTerminalUsed(string &in asArea)
+{
+	OpenScreenGui("arcade_terminal.gui");
+}
+"""
+
+
 def main(data_dir):
     maps = os.path.join(data_dir, "maps")
     write_text(os.path.join(maps, "map01_warehouse.dae"), warehouse().text())
-    write_text(os.path.join(maps, "map01_warehouse.ksc"), WAREHOUSE_KSC + ITEMS_KSC + WORKS_KSC + AREAS_KSC)
+    write_text(os.path.join(maps, "map01_warehouse.ksc"), WAREHOUSE_KSC + ITEMS_KSC + WORKS_KSC + AREAS_KSC + ARCADE_KSC)
     write_text(os.path.join(maps, "map02_vault.dae"), vault().text())
     write_text(os.path.join(maps, "map02_vault.ksc"), VAULT_KSC)
     write_text(os.path.join(maps, "spot_shadow.lnt"), SPOT_SHADOW_LNT)

@@ -1,14 +1,17 @@
 // Save files on their own: the record round trip, damaged files, automatic-save names and the
 // folder rotation.
 #include <doctest/doctest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <utime.h>
 
+#include <ctime>
 #include <string>
 #include <vector>
 
 #include "InventoryRig.h"
 #include "SaveHandler.h"
+#include "StandInRig.h"
 #include "TestSupport.h"
 #include "system/Platform.h"
 #include "system/SerializeClass.h"
@@ -64,6 +67,25 @@ std::string SaveText(cSavedGame& aGame, const std::string& asPath) {
 void SetModified(const std::string& asPath, time_t alTime) {
   utimbuf times{alTime, alTime};
   REQUIRE(utime(asPath.c_str(), &times) == 0);
+}
+
+/// Sets the modified time to the nanosecond.
+void SetModifiedNs(const std::string& asPath, time_t alSeconds, long alNanoseconds) {
+  const timespec vTimes[2] = {{alSeconds, alNanoseconds}, {alSeconds, alNanoseconds}};
+  REQUIRE(utimensat(AT_FDCWD, asPath.c_str(), vTimes, 0) == 0);
+}
+
+/// A save base folder with the three save folders in a temporary folder.
+std::string MakeSaveFolders(const std::string& asTag) {
+  const std::string sBase = kestest::MakeTempDir(asTag) + "/";
+  for (const char* sFolder : {"save", "save/auto", "save/spot"}) REQUIRE(mkdir((sBase + sFolder).c_str(), 0755) == 0);
+  return sBase;
+}
+
+int SaveCount(const std::string& asDir) {
+  kes::tWStringList lstNames;
+  kes::Platform::FindFileInDir(lstNames, W(asDir), L"*.sav");
+  return static_cast<int>(lstNames.size());
 }
 
 }  // namespace
@@ -187,6 +209,85 @@ TEST_CASE("The save folder keeps its newest files and the oldest goes only past 
   CHECK(lstLeft.size() == 10);
   handler.DeleteOldestIfMoreThan(L"save/auto", L"*.sav", 0, L"");
   CHECK(kestest::FileExists(sBase + "save/auto/1.sav"));
+}
+
+TEST_CASE("Saves of one second are told apart by their finer times, for the newest and for Continue") {
+  const time_t lSecond = 1700000000;
+  // Two saves written in the same second: a, then b, unless the case says otherwise.
+  const struct {
+    const char* msCase;
+    const char* msFileA;
+    long mlNanoA;
+    const char* msFileB;
+    long mlNanoB;
+    const char* msLatestAuto;
+    const char* msContinue;
+  } vCases[] = {
+      {"two automatic, second newer", "auto/a.sav", 200000000, "auto/b.sav", 700000000, "b.sav", "save/auto/b.sav"},
+      {"two automatic, first newer", "auto/a.sav", 700000000, "auto/b.sav", 200000000, "a.sav", "save/auto/a.sav"},
+      {"automatic after spot", "spot/a.sav", 200000000, "auto/b.sav", 700000000, "b.sav", "save/auto/b.sav"},
+      {"spot after automatic", "auto/a.sav", 200000000, "spot/b.sav", 700000000, "a.sav", "save/spot/b.sav"},
+      {"the very same time", "auto/a.sav", 500000000, "spot/b.sav", 500000000, "a.sav", "save/spot/b.sav"},
+  };
+  for (const auto& c : vCases) {
+    CAPTURE(c.msCase);
+    const std::string sBase = MakeSaveFolders("save-tie");
+    cSaveHandler handler(nullptr);
+    handler.msSavePath = W(sBase);
+    REQUIRE(kestest::WriteFile(sBase + "save/" + c.msFileA, "a"));
+    REQUIRE(kestest::WriteFile(sBase + "save/" + c.msFileB, "b"));
+    SetModifiedNs(sBase + "save/" + c.msFileA, lSecond, c.mlNanoA);
+    SetModifiedNs(sBase + "save/" + c.msFileB, lSecond, c.mlNanoB);
+    CHECK(kes::cString::To8Char(handler.GetLatest(L"save/auto", L"*.sav")) == c.msLatestAuto);
+    CHECK(kes::cString::To8Char(handler.GetContinuePath()) == c.msContinue);
+  }
+  cSaveHandler handler(nullptr);
+  handler.msSavePath = W(MakeSaveFolders("save-tie-none"));
+  CHECK(handler.GetContinuePath().empty());
+}
+
+TEST_CASE("A save just written becomes the newest even when an older one carries a later time") {
+  const std::string sBase = MakeSaveFolders("save-newest");
+  cSaveHandler handler(nullptr);
+  handler.msSavePath = W(sBase);
+  // A spot save dated an hour ahead (a clock set back since), and one of exactly the same time.
+  const time_t lAhead = time(nullptr) + 3600;
+  REQUIRE(kestest::WriteFile(sBase + "save/spot/ahead.sav", "old"));
+  SetModifiedNs(sBase + "save/spot/ahead.sav", lAhead, 0);
+  REQUIRE(kestest::WriteFile(sBase + "save/auto/tie.sav", "old"));
+  SetModifiedNs(sBase + "save/auto/tie.sav", lAhead, 0);
+  REQUIRE(kestest::WriteFile(sBase + "save/auto/new.sav", "new"));
+  CHECK(handler.GetContinuePath() == L"save/spot/ahead.sav");
+
+  handler.MakeNewestSave(L"save/auto/new.sav");
+  CHECK(handler.GetContinuePath() == L"save/auto/new.sav");
+  // Already the newest: the time stays.
+  struct stat before {};
+  REQUIRE(stat((sBase + "save/auto/new.sav").c_str(), &before) == 0);
+  handler.MakeNewestSave(L"save/auto/new.sav");
+  struct stat after {};
+  REQUIRE(stat((sBase + "save/auto/new.sav").c_str(), &after) == 0);
+  CHECK(after.st_mtim.tv_sec == before.st_mtim.tv_sec);
+  CHECK(after.st_mtim.tv_nsec == before.st_mtim.tv_nsec);
+}
+
+TEST_CASE("An automatic save that is not written deletes no old save") {
+  const std::string sHome = kestest::MakeTempDir("save-failed-home");
+  kestest::cEnvGuard home("HOME", sHome.c_str());
+  kestest::cEnvGuard config("XDG_CONFIG_HOME", (sHome + "/.config").c_str());
+  standinrig::cGameRig rig;
+  cSaveHandler handler(&rig.init);
+  const std::string sAuto = kes::cString::To8Char(handler.msSavePath) + "save/auto/";
+  // More than the limit, as a stopped save leaves them.
+  for (int i = 0; i < 12; ++i) {
+    const std::string sPath = sAuto + std::to_string(i) + ".sav";
+    REQUIRE(kestest::WriteFile(sPath, "x"));
+    SetModified(sPath, 1000000 + i);
+  }
+  // No map is played, so there is nothing to write.
+  CHECK_FALSE(handler.AutoSave(L"auto", 10));
+  CHECK(rig.log.Has("Couldn't save the game to '"));
+  CHECK(SaveCount(sAuto) == 12);
 }
 
 TEST_CASE("A map's inventory callbacks come back when the map is entered again, also through a file") {

@@ -18,6 +18,7 @@
 #include "PlayRig.h"
 #include "Player.h"
 #include "SaveHandler.h"
+#include "ScenarioRig.h"
 #include "TestSupport.h"
 #include "game/Game.h"
 #include "physics/CharacterBody.h"
@@ -33,46 +34,7 @@ const double kTimeOut = 40.0;
 const wchar_t* const kSaveFile = L"save/spot/playtest.sav";
 const wchar_t* const kDamagedFile = L"save/spot/damaged.sav";
 
-std::string Fmt(const kes::cVector3f& avX) {
-  char vBuf[96];
-  // Centimetres: what a load puts back exactly, what the physics may round differently.
-  std::snprintf(vBuf, sizeof(vBuf), "(%.2f %.2f %.2f)", avX.x + 0.0f, avX.y + 0.0f, avX.z + 0.0f);
-  return vBuf;
-}
-
-/// The state a save must keep, one line per thing.
-std::string Digest(cInit* apInit) {
-  std::string s;
-  cMapHandler* pMap = apInit->mpMapHandler;
-  s += "map " + pMap->GetCurrentMapName() + " " + kes::cString::To8Char(pMap->GetMapGameName()) + "\n";
-  for (tGameEntityIterator it = pMap->GetGameEntityIterator(); it.HasNext();) {
-    iGameEntity* pEntity = it.Next();
-    s += "entity " + pEntity->GetName() + " active " + std::to_string(pEntity->IsActive()) + " health " +
-         std::to_string(static_cast<int>(pEntity->GetHealth()));
-    if (pEntity->GetName() == "Crate1") s += " pushed " + std::to_string(pEntity->GetVar("pushed"));
-    if (auto* pLamp = dynamic_cast<cGameLamp*>(pEntity)) s += " lit " + std::to_string(pLamp->IsLit());
-    for (kes::iPhysicsBody* pBody : pEntity->GetBodies()) {
-      s += "\n  body " + pBody->GetName() + " at " + Fmt(pBody->GetWorldPosition()) + " v " +
-           Fmt(pBody->GetLinearVelocity()) + " w " + Fmt(pBody->GetAngularVelocity());
-    }
-    s += "\n";
-  }
-  cPlayer* pPlayer = apInit->mpPlayer;
-  s += "player health " + std::to_string(static_cast<int>(pPlayer->GetHealth())) + " state " +
-       std::to_string(pPlayer->GetState()) + " move " + std::to_string(pPlayer->GetMoveState()) + " at " +
-       Fmt(pPlayer->GetCharacterBody()->GetPosition()) + "\n";
-  for (auto& entry : apInit->mpInventory->GetItems())
-    s += "item " + entry.first + " x" + std::to_string(entry.second->GetCount()) + "\n";
-  for (cNotebook_Note* pNote : apInit->mpNotebook->GetNotes()) s += "note " + kes::cString::To8Char(pNote->msName) + "\n";
-  for (cGameTimer* pTimer : pMap->GetTimerList()) {
-    char vBuf[160];
-    std::snprintf(vBuf, sizeof(vBuf), "timer %s %s global %d left %.0f\n", pTimer->msName.c_str(),
-                  pTimer->msCallback.c_str(), pTimer->mbGlobal, pTimer->mfTime);
-    s += vBuf;
-  }
-  s += "music " + apInit->mpGame->GetSound()->GetMusicHandler()->GetCurrentSongName() + "\n";
-  return s;
-}
+using scenariorig::Digest;
 
 class cSaveDriver : public kes::iUpdateable {
  public:
