@@ -53,17 +53,7 @@ bool MenuHasSave(cInit* apInit) {
 }
 
 kes::tWString MenuContinuePath(cInit* apInit) {
-  const kes::tWString sAuto = MenuLatestSave(apInit, L"save/auto/", L"*.sav");
-  const kes::tWString sSpot = MenuLatestSave(apInit, L"save/spot/", L"*.sav");
-  if (sAuto.empty() && sSpot.empty()) return kes::tWString();
-  const kes::tWString sAutoPath = L"save/auto/" + sAuto;
-  const kes::tWString sSpotPath = L"save/spot/" + sSpot;
-  if (sAuto.empty()) return sSpotPath;
-  if (sSpot.empty()) return sAutoPath;
-  const kes::tWString sBase = MenuSaveBaseFolder(apInit);
-  const kes::cDate autoDate = kes::FileModifiedDate(sBase + sAutoPath);
-  const kes::cDate spotDate = kes::FileModifiedDate(sBase + sSpotPath);
-  return MenuDateIsLater(autoDate, spotDate) ? sAutoPath : sSpotPath;
+  return apInit->mpSaveHandler ? apInit->mpSaveHandler->GetContinuePath() : kes::tWString();
 }
 
 bool MenuLoadSave(cInit* apInit, const kes::tWString& asPath, const std::function<void()>& aBeforeStart) {

@@ -35,8 +35,8 @@ kes::tWString MenuLatestSave(cInit* apInit, const kes::tWString& asFolder, const
 /// True when "save/auto/" or "save/spot/" holds a "*.sav".
 bool MenuHasSave(cInit* apInit);
 
-/// The save to continue from, relative to the base folder: the newer of the newest auto save
-/// and the newest saved game (the saved game on the same second); empty when there is neither.
+/// The save to continue from, relative to the base folder: the save handler's choice, the newer of
+/// the newest auto save and the newest saved game by their full file times; empty for neither.
 kes::tWString MenuContinuePath(cInit* apInit);
 
 /// Loads the save at the path relative to the base folder: the save handler checks the file,
