@@ -32,8 +32,9 @@ constexpr float kMinMoveSqr = 0.00001f;
 
 /// Turns avDir towards avGoal (both unit) by at most afMaxAngle radians.
 void TurnTowards(kes::cVector3f& avDir, const kes::cVector3f& avGoal, float afMaxAngle) {
-  float fAngle = kes::cMath::Vector3Angle(avDir, avGoal);
-  if (fAngle <= 0.001f) return;
+  // Rounding can put the dot product of opposite unit vectors just below -1, out of acos' range.
+  float fAngle = kes::cMath::Vector3Dot(avDir, avGoal) <= -1 ? kPi : kes::cMath::Vector3Angle(avDir, avGoal);
+  if (!(fAngle > 0.001f)) return;
   kes::cVector3f vAxis = kes::cMath::Vector3Cross(avDir, avGoal);
   // Opposite directions give no axis: turn about the vertical.
   if (vAxis.Length() <= 1e-8f) vAxis = kes::cVector3f(0, 1, 0);
