@@ -154,7 +154,8 @@ TEST_CASE("the worm wakes, crawls to the player, bites, and dies from a flung cr
   CHECK(driver.mbHitByCrate);
   CHECK(driver.mbDied);
   CHECK(driver.msetStates.count(eEnemyStateId_Hunt) == 1);
-  MESSAGE("health after the bites " << driver.mfHealthAfterBites);
+  // One bite of 15 lands before the phase ends, for the fixed seed and steps.
+  CHECK(driver.mfHealthAfterBites == doctest::Approx(85).epsilon(0.01));
   for (const std::string& sLine : playrig::UnexpectedErrorLines(sLog, {}))
     FAIL_CHECK("unexpected error line: " << sLine);
 }
