@@ -4,7 +4,6 @@
 
 #include <doctest/doctest.h>
 
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -492,15 +491,8 @@ TEST_CASE("the worm's record round-trips mid-hunt and the worm hunts on from the
   REQUIRE(pWorm->GetCurrentStateId() == eEnemyStateId_Hunt);
   REQUIRE(pWorm->GetMover()->IsMoving());
 
-  std::unique_ptr<iGameEntity_SaveData> pData(pWorm->CreateSaveData());
-  pWorm->SaveToSaveData(pData.get());
-  TiXmlDocument doc;
-  auto* pRoot = static_cast<TiXmlElement*>(doc.InsertEndChild(TiXmlElement("SaveGame")));
-  kes::cSerializeClass::SaveToElement(pData.get(), "", pRoot);
-  TiXmlPrinter printer;
-  doc.Accept(&printer);
   iGameEnemy_SaveData loaded;
-  REQUIRE(kes::cSerializeClass::LoadFromText(&loaded, printer.CStr(), "map.sav"));
+  enemyrig::SaveAndReadBack(pWorm, &loaded);
 
   cGameEnemy_Worm* pCopy = rig.Worm("saver2", cVector3f(-5, 0, -1));
   pCopy->SetUsesTriggers(false);
