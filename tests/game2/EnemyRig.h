@@ -34,6 +34,19 @@ inline const char* kDogKeys =
     FleeBackTime="1" FleeBackSpeed="1" CallBackupRange="5" Disappear="true" DisappearMinTime="0"
     DisappearMaxTime="0" LengthBodyToAss="0.5")";
 
+/// The enemy's record written as save-file text and read back into apLoaded, as a save and a
+/// later load do.
+inline void SaveAndReadBack(iGameEnemy* apEnemy, iGameEnemy_SaveData* apLoaded) {
+  std::unique_ptr<iGameEntity_SaveData> pData(apEnemy->CreateSaveData());
+  apEnemy->SaveToSaveData(pData.get());
+  TiXmlDocument doc;
+  auto* pRoot = static_cast<TiXmlElement*>(doc.InsertEndChild(TiXmlElement("SaveGame")));
+  kes::cSerializeClass::SaveToElement(pData.get(), "", pRoot);
+  TiXmlPrinter printer;
+  doc.Accept(&printer);
+  REQUIRE(kes::cSerializeClass::LoadFromText(apLoaded, printer.CStr(), "map.sav"));
+}
+
 struct cEnemyRig {
   playerrig::cPlayerRig mPlayer;
   cAttackHandler mAttacks{&mPlayer.rig.init};

@@ -178,6 +178,8 @@ TEST_CASE("3D vector helpers") {
   cVector3f u(0.6f, 0, 0.8f);
   CHECK(cMath::Vector3Angle(u, u) == 0);
   CHECK(cMath::Vector3Angle(cVector3f(1, 0, 0), cVector3f(0, 1, 0)) == doctest::Approx(kPi / 2));
+  // Opposite unit vectors whose dot rounds just past -1: a half turn, not NaN.
+  CHECK(cMath::Vector3Angle(cVector3f(1.0000001f, 0, 0), cVector3f(-1.0000001f, 0, 0)) == doctest::Approx(kPi));
 
   // Turning a view by the returned angles makes it look at the target.
   const cVector3f from(1, 2, 3);

@@ -2,6 +2,7 @@
 
 #include "math/Math.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -255,7 +256,8 @@ cVector3<float> cMath::ProjectVector3D(const cVector3<float>& avSrc, const cVect
 float cMath::Vector3Angle(const cVector3<float>& avA, const cVector3<float>& avB) {
   float fDot = Vector3Dot(avA, avB);
   if (std::fabs(fDot - 1.0f) <= 0.0001f) return 0;
-  return static_cast<float>(std::acos(static_cast<double>(fDot)));
+  // Rounding can put the dot of two unit vectors just outside [-1, 1], where acos is NaN.
+  return static_cast<float>(std::acos(std::max(-1.0, std::min(1.0, static_cast<double>(fDot)))));
 }
 
 cVector3<float> cMath::GetAngleFromPoints3D(const cVector3<float>& avFrom, const cVector3<float>& avTo) {

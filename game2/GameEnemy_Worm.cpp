@@ -1,0 +1,359 @@
+// The worm class: its keys, the crawl sound, and the tail that follows the head's track.
+
+#include "GameEnemy_Worm.h"
+
+#include <tinyxml.h>
+
+#include <algorithm>
+#include <string>
+
+#include "AttackHandler.h"
+#include "Init.h"
+#include "game/Game.h"
+#include "graphics/BoneState.h"
+#include "graphics/Graphics.h"
+#include "graphics/LowLevelGraphics.h"
+#include "math/Math.h"
+#include "physics/CharacterBody.h"
+#include "physics/PhysicsBody.h"
+#include "physics/PhysicsWorld.h"
+#include "scene/Scene.h"
+#include "scene/World3D.h"
+#include "sound/SoundEntity.h"
+#include "system/Log.h"
+#include "system/String.h"
+
+namespace {
+
+constexpr int kTailSegments = 7;
+constexpr float kPi = 3.14159265f;
+/// Squared movement below which a direction keeps its old value.
+constexpr float kMinMoveSqr = 0.00001f;
+
+/// Turns avDir towards avGoal (both unit) by at most afMaxAngle radians.
+void TurnTowards(kes::cVector3f& avDir, const kes::cVector3f& avGoal, float afMaxAngle) {
+  // Rounding can put the dot product of opposite unit vectors just below -1, out of acos' range.
+  float fAngle = kes::cMath::Vector3Dot(avDir, avGoal) <= -1 ? kPi : kes::cMath::Vector3Angle(avDir, avGoal);
+  if (!(fAngle > 0.001f)) return;
+  kes::cVector3f vAxis = kes::cMath::Vector3Cross(avDir, avGoal);
+  // Opposite directions give no axis: turn about the vertical.
+  if (vAxis.Length() <= 1e-8f) vAxis = kes::cVector3f(0, 1, 0);
+  vAxis.Normalise();
+  kes::cMatrixf mtxRot = kes::cMath::MatrixQuaternion(kes::cQuaternion(std::min(fAngle, afMaxAngle), vAxis));
+  avDir = kes::cMath::MatrixMul(mtxRot, avDir);
+  avDir.Normalise();
+}
+
+/// The facing rotation of a direction: the model looks down its -z.
+kes::cMatrixf FacingRotation(const kes::cVector3f& avForward) {
+  kes::cVector3f vAngles = kes::cMath::GetAngleFromPoints3D(kes::cVector3f(0, 0, 0), avForward);
+  return kes::cMath::MatrixRotate(kes::cVector3f(-vAngles.x, vAngles.y + kPi, 0), kes::eEulerRotationOrder_XYZ);
+}
+
+}  // namespace
+
+//-----------------------------------------------------------------------------------------
+
+void cVector3Smoother::Add(const kes::cVector3f& avX) {
+  mlstSamples.push_back(avX);
+  while (static_cast<int>(mlstSamples.size()) > std::max(1, mlMaxSamples)) mlstSamples.pop_front();
+}
+
+kes::cVector3f cVector3Smoother::GetAverage() const {
+  kes::cVector3f vSum(0, 0, 0);
+  if (mlstSamples.empty()) return vSum;
+  for (const kes::cVector3f& v : mlstSamples) vSum += v;
+  return vSum / static_cast<float>(mlstSamples.size());
+}
+
+void cGameEnemy_Worm_MeshCallback::AfterAnimationUpdate(kes::cMeshEntity* apMeshEntity, float afTimeStep) {
+  (void)afTimeStep;
+  mpWorm->PlaceMeshAndBones(apMeshEntity);
+}
+
+//-----------------------------------------------------------------------------------------
+
+cGameEnemy_Worm::cGameEnemy_Worm(cInit* apInit, const kes::tString& asName, TiXmlElement* apGameElem)
+    : iGameEnemy(apInit, asName, apGameElem) {
+  LoadBaseProperties(apGameElem);
+  mbPlaceOnGround = false;
+  mbAttachMeshToBody = false;
+  mbRemoveAttackerOnDisable = false;
+
+  auto Attr = [apGameElem](const char* asKey) { return apGameElem ? apGameElem->Attribute(asKey) : nullptr; };
+  auto Float = [&](const char* asKey) { return kes::cString::ToFloat(Attr(asKey), 0); };
+  auto Str = [&](const char* asKey) { return kes::cString::ToString(Attr(asKey), ""); };
+  msMoveSound = Str("MoveSound");
+  mfIdleFOV = kes::cMath::ToRad(Float("IdleFOV"));
+  // The hunt has no thresholds of its own: it reuses the calm ones.
+  mfIdleMinSeeChance = Float("IdleMinSeeChance");
+  mfHuntMinSeeChance = mfIdleMinSeeChance;
+  mfHuntMinHearVolume = Float("IdleMinHearVolume");
+  mfHuntFOV = kes::cMath::ToRad(Float("HuntFOV"));
+  mfHuntSpeed = Float("HuntSpeed");
+  msHuntSound = Str("HuntSound");
+  mfHuntSoundMinInterval = Float("HuntSoundMinInteraval");
+  mfHuntSoundMaxInterval = Float("HuntSoundMaxInteraval");
+  mfAttackInterval = Float("AttackInterval");
+  mfAttackDamage = Float("AttackDamage");
+  msAttackHitSound = Str("AttackHitSound");
+  mfAttackHitSoundInterval = Float("AttackHitSoundInterval");
+  mfAttackMinMass = Float("AttackMinMass");
+  mfAttackMaxMass = Float("AttackMaxMass");
+  mfAttackMinImpulse = Float("AttackMinImpulse");
+  mfAttackMaxImpulse = Float("AttackMaxImpulse");
+  mlAttackStrength = kes::cString::ToInt(Attr("AttackStrength"), 0);
+  mvAttackDamageSize = kes::cString::ToVector3f(Attr("AttackDamageSize"), kes::cVector3f(0, 0, 0));
+
+  for (const kes::tString* pSound : {&msMoveSound, &msHuntSound, &msAttackHitSound})
+    if (!pSound->empty()) mvPreloadSounds.push_back(*pSound);
+
+  AddState(new cGameEnemyState_Worm_Idle(apInit, this));
+  AddState(new cGameEnemyState_Worm_Hunt(apInit, this));
+  AddState(new cGameEnemyState_Worm_Dead(apInit, this));
+
+  mlMaxSmoothSamples = 20;
+  mRootSmoother.mlMaxSamples = mlMaxSmoothSamples;
+  mfTailTurnSpeed = kes::cMath::ToRad(160);
+}
+
+cGameEnemy_Worm::~cGameEnemy_Worm() {
+  // While a world is torn down it deletes its sounds itself; only a live current world is asked.
+  if (mpMoveSound && mpInit && mpInit->mbDestroyWorldObjects) {
+    kes::cWorld3D* pWorld = GetCurrentWorld();
+    if (pWorld && (mpWorld == nullptr || mpWorld == pWorld)) DestroyMoveSound();
+  }
+  mpMoveSound = nullptr;
+  if (mpMeshEntity && mpMeshEntity->GetCallback() == mpMeshCallback) mpMeshEntity->SetCallback(nullptr);
+  DeleteTail();
+  delete mpMeshCallback;
+}
+
+void cGameEnemy_Worm::DeleteTail() {
+  for (cWormTailSegment* pSegment : mvTailSegments) delete pSegment;
+  mvTailSegments.clear();
+}
+
+void cGameEnemy_Worm::OnLoad() {
+  mbFirstUpdate = true;
+  mvStartPos = GetPosition();
+  mvRootPos = mvStartPos;
+  if (kes::iPhysicsWorld* pPhysics = CurrentPhysics()) mpAttackShape = pPhysics->CreateBoxShape(mvAttackDamageSize, nullptr);
+  if (mpMeshEntity) {
+    if (mpMeshCallback == nullptr) mpMeshCallback = new cGameEnemy_Worm_MeshCallback(this);
+    mpMeshEntity->SetCallback(mpMeshCallback);
+  }
+  ChangeState(eEnemyStateId_Idle);
+  SetupTail();
+}
+
+bool cGameEnemy_Worm::SetupTail() {
+  kes::iPhysicsWorld* pPhysics = CurrentPhysics();
+  if (mpCharBody == nullptr || pPhysics == nullptr) return false;
+  mpCharBody->SetCollideCharacter(false);
+  mvRootForward = mpCharBody->GetForward();
+  mvRootUp = mpCharBody->GetUp();
+  mvRootRight = mpCharBody->GetRight();
+  if (mpMeshEntity == nullptr) {
+    kes::Warning("Worm '%s' has no model: it has no tail\n", msName.c_str());
+    return false;
+  }
+  mpMeshEntity->SetMatrix(
+      kes::cMath::MatrixTranslate(mpCharBody->GetPosition() + mpCharBody->GetEntityOffset().GetTranslation()));
+
+  // Every bone first, so that a model without one of them gets no half tail.
+  mpRootBone = mpMeshEntity->GetBoneStateFromName("Root");
+  std::vector<kes::cBoneState*> vBones;
+  for (int i = 1; i <= kTailSegments; ++i) vBones.push_back(mpMeshEntity->GetBoneStateFromName("Tail0" + std::to_string(i)));
+  bool bMissing = mpRootBone == nullptr || std::find(vBones.begin(), vBones.end(), nullptr) != vBones.end();
+  if (bMissing) {
+    kes::Warning("Worm '%s' of '%s': the model lacks the bone 'Root' or 'Tail01' to 'Tail07': no tail\n",
+                 msName.c_str(), msFileName.c_str());
+    mpRootBone = nullptr;
+    return false;
+  }
+
+  DeleteTail();
+  kes::cVector3f vPrevBonePos = mpRootBone->GetWorldPosition();
+  for (int i = 0; i < kTailSegments; ++i) {
+    auto* pSegment = new cWormTailSegment();
+    pSegment->mSmoother.mlMaxSamples = mlMaxSmoothSamples;
+    pSegment->mpBone = vBones[i];
+    pSegment->mpBone->SetActive(false);
+    pSegment->mvPos = pSegment->mpBone->GetWorldPosition();
+    pSegment->mvForward = mpCharBody->GetForward();
+    pSegment->mvGoalForward = pSegment->mvForward;
+    pSegment->mvUp = mpCharBody->GetUp();
+    pSegment->mvRight = mpCharBody->GetRight();
+    pSegment->m_mtxBaseRotation = pSegment->mpBone->GetWorldMatrix().GetRotation();
+
+    float fRadius = mpCharBody->GetSize().x * 0.5f;
+    kes::iCollideShape* pShape = pPhysics->CreateSphereShape(kes::cVector3f(fRadius, fRadius, fRadius), nullptr);
+    kes::iPhysicsBody* pBody = pPhysics->CreateBody("Tail0" + std::to_string(i + 1), pShape);
+    pBody->SetMass(0);
+    pBody->SetPosition(pSegment->mvPos);
+    pBody->SetIsCharacter(true);
+    pBody->SetActive(mbActive);
+    // Hits on the tail hurt the worm.
+    pBody->SetUserData(this);
+    mvBodies.push_back(pBody);
+    pSegment->mpBody = pBody;
+
+    kes::cVector3f vBonePos = pSegment->mpBone->GetWorldPosition();
+    pSegment->mfLength = (vBonePos - vPrevBonePos).Length();
+    vPrevBonePos = vBonePos;
+    mvTailSegments.push_back(pSegment);
+  }
+  return true;
+}
+
+void cGameEnemy_Worm::OnSetActive(bool abX) {
+  iGameEnemy::OnSetActive(abX);
+  for (cWormTailSegment* pSegment : mvTailSegments) pSegment->mpBody->SetActive(mbActive);
+}
+
+//-----------------------------------------------------------------------------------------
+
+bool cGameEnemy_Worm::MoveToPos(const kes::cVector3f& avPos) {
+  (void)avPos;
+  return false;
+}
+
+void cGameEnemy_Worm::ShowPlayer(const kes::cVector3f& avPlayerFeetPos) {
+  if (mlCurrentState != eEnemyStateId_Idle && mlCurrentState != eEnemyStateId_Patrol &&
+      mlCurrentState != eEnemyStateId_Investigate)
+    return;
+  mvLastPlayerPos = avPlayerFeetPos;
+  ChangeState(eEnemyStateId_Hunt);
+}
+
+bool cGameEnemy_Worm::IsFighting() {
+  if (!mbActive || mfHealth <= 0) return false;
+  return mlCurrentState != eEnemyStateId_Idle && mlCurrentState != eEnemyStateId_Patrol &&
+         mlCurrentState != eEnemyStateId_Investigate;
+}
+
+void cGameEnemy_Worm::OnUpdate(float afTimeStep) {
+  UpdateMoveSound();
+  UpdateTail(afTimeStep);
+}
+
+void cGameEnemy_Worm::DestroyMoveSound() {
+  kes::cWorld3D* pWorld = GetCurrentWorld();
+  // The world removes an ended sound on its own: ask before destroying.
+  if (mpMoveSound && pWorld && pWorld->SoundEntityExists(mpMoveSound)) pWorld->DestroySoundEntity(mpMoveSound);
+  mpMoveSound = nullptr;
+}
+
+void cGameEnemy_Worm::StopMoveSound() {
+  kes::cWorld3D* pWorld = GetCurrentWorld();
+  if (mpMoveSound && pWorld && pWorld->SoundEntityExists(mpMoveSound)) mpMoveSound->Stop(false);
+  mpMoveSound = nullptr;
+}
+
+void cGameEnemy_Worm::UpdateMoveSound() {
+  if (mlCurrentState != eEnemyStateId_Hunt) {
+    DestroyMoveSound();
+    return;
+  }
+  kes::cWorld3D* pWorld = GetCurrentWorld();
+  if (pWorld == nullptr || mpCharBody == nullptr) return;
+  if (mpMoveSound) {
+    if (pWorld->SoundEntityExists(mpMoveSound)) mpMoveSound->SetPosition(mpCharBody->GetPosition());
+    else mpMoveSound = nullptr;
+  } else if (!msMoveSound.empty()) {
+    mpMoveSound = pWorld->CreateSoundEntity("WormMove", msMoveSound, true);
+  }
+}
+
+void cGameEnemy_Worm::UpdateTail(float afTimeStep) {
+  if (mpCharBody == nullptr) return;
+  if (mpCharBody->GetVelocity(afTimeStep).Length() < 0.0001f &&
+      mpCharBody->GetMoveSpeed(kes::eCharDir_Forward) < 0.001f)
+    return;
+
+  kes::cVector3f vOldRoot = mvRootPos;
+  mRootSmoother.Add(mbFirstUpdate ? mvStartPos : mpCharBody->GetPosition());
+  mbFirstUpdate = false;
+  mvRootPos = mRootSmoother.GetAverage();
+  kes::cVector3f vMove = mvRootPos - vOldRoot;
+  if (vMove.SqrLength() > kMinMoveSqr) {
+    mvRootMoveDir = vMove;
+    mvRootMoveDir.Normalise();
+  }
+  float fMaxTurn = mfTailTurnSpeed * afTimeStep;
+  TurnTowards(mvRootForward, mvRootMoveDir, fMaxTurn);
+
+  if (mvTailSegments.empty() || mpRootBone == nullptr) return;
+  kes::cVector3f vGoal = mpRootBone->GetWorldPosition() - mvRootForward * mvTailSegments[0]->mfLength;
+  for (size_t i = 0; i < mvTailSegments.size(); ++i) {
+    cWormTailSegment* pSegment = mvTailSegments[i];
+    kes::cVector3f vOld = pSegment->mvPos;
+    pSegment->mSmoother.Add(vGoal);
+    pSegment->mvPos = pSegment->mSmoother.GetAverage();
+    pSegment->mpBody->SetPosition(pSegment->mvPos);
+    kes::cVector3f vDiff = pSegment->mvPos - vOld;
+    if (vDiff.SqrLength() > kMinMoveSqr) {
+      pSegment->mvGoalForward = vDiff;
+      pSegment->mvGoalForward.Normalise();
+    }
+    TurnTowards(pSegment->mvForward, pSegment->mvGoalForward, fMaxTurn);
+    if (i + 1 < mvTailSegments.size()) vGoal = pSegment->mvPos - pSegment->mvForward * mvTailSegments[i + 1]->mfLength;
+  }
+}
+
+void cGameEnemy_Worm::PlaceMeshAndBones(kes::cMeshEntity* apMeshEntity) {
+  if (apMeshEntity == nullptr || mpCharBody == nullptr) return;
+  if (mpCharBody->GetEntity() == nullptr) {
+    kes::cMatrixf mtx = FacingRotation(mvRootForward);
+    mtx.SetTranslation(mvRootPos + mpCharBody->GetEntityOffset().GetTranslation());
+    apMeshEntity->SetMatrix(mtx);
+  }
+  for (cWormTailSegment* pSegment : mvTailSegments) {
+    kes::cMatrixf mtx = kes::cMath::MatrixMul(FacingRotation(pSegment->mvForward), pSegment->m_mtxBaseRotation);
+    mtx.SetTranslation(pSegment->mvPos);
+    pSegment->mpBone->SetWorldMatrix(mtx);
+  }
+}
+
+//-----------------------------------------------------------------------------------------
+
+kes::cMatrixf cGameEnemy_Worm::AttackTransform() {
+  kes::cMatrixf mtx = kes::cMath::MatrixRotate(kes::cVector3f(0, mpCharBody->GetYaw(), 0), kes::eEulerRotationOrder_XYZ);
+  mtx.SetTranslation(mpCharBody->GetPosition() + mpCharBody->GetForward() * (mvAttackDamageSize.z * 0.5f));
+  return mtx;
+}
+
+bool cGameEnemy_Worm::Attack() {
+  if (mpAttackShape == nullptr || mpCharBody == nullptr || mpInit == nullptr || mpInit->mpAttackHandler == nullptr)
+    return false;
+  return mpInit->mpAttackHandler->CreateShapeAttack(mpAttackShape, AttackTransform(), mpCharBody->GetPosition(),
+                                                    mfAttackDamage, mfAttackMinMass, mfAttackMaxMass,
+                                                    mfAttackMinImpulse, mfAttackMaxImpulse, mlAttackStrength,
+                                                    eAttackTargetFlag_Player | eAttackTargetFlag_Body, nullptr);
+}
+
+void cGameEnemy_Worm::ExtraPostSceneDraw() {
+  if (!mbShowDebug || mpInit == nullptr || mpInit->mpGame == nullptr) return;
+  kes::iLowLevelGraphics* pLow = mpInit->mpGame->GetGraphics()->GetLowLevel();
+  if (pLow == nullptr) return;
+  const kes::cColor kRed(1, 0, 0, 1), kGreen(0, 1, 0, 1), kBlue(0, 0, 1, 1), kMagenta(1, 0, 1, 1),
+      kWhite(1, 1, 1, 1);
+  pLow->SetDepthTestActive(false);
+  if (mpRootBone) {
+    kes::cVector3f vRoot = mpRootBone->GetWorldPosition();
+    pLow->DrawLine(vRoot, vRoot + mvRootForward, kBlue);
+    pLow->DrawLine(vRoot, vRoot + mvRootUp, kGreen);
+    pLow->DrawLine(vRoot, vRoot + mvRootRight, kRed);
+    pLow->DrawSphere(vRoot, 0.3f, kMagenta);
+  }
+  for (cWormTailSegment* pSegment : mvTailSegments) {
+    pLow->DrawSphere(pSegment->mvPos, 0.3f, kWhite);
+    pLow->DrawLine(pSegment->mvPos, pSegment->mvPos + pSegment->mvForward * 0.5f, kMagenta);
+    kes::cVector3f vBone = pSegment->mpBone->GetWorldPosition();
+    pLow->DrawLine(vBone, vBone + pSegment->mvRight * 0.6f, kRed);
+    pLow->DrawLine(vBone, vBone + pSegment->mvUp * 0.6f, kGreen);
+    pLow->DrawLine(vBone, vBone + pSegment->mvForward * 0.6f, kBlue);
+  }
+  pLow->SetDepthTestActive(true);
+}

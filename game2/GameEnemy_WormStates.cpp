@@ -1,0 +1,196 @@
+// The worm's states: idle (only until the first update), hunt (crawl after the player and bite
+// at a fixed interval) and dead.
+
+#include <string>
+
+#include "GameEnemy_Worm.h"
+#include "GameMusicHandler.h"
+#include "Init.h"
+#include "Player.h"
+#include "game/Game.h"
+#include "graphics/Graphics.h"
+#include "graphics/LowLevelGraphics.h"
+#include "math/Math.h"
+#include "physics/CharacterBody.h"
+#include "scene/Camera3D.h"
+#include "scene/Scene.h"
+
+iGameEnemyState_Worm_Base::iGameEnemyState_Worm_Base(int alId, cInit* apInit, iGameEnemy* apEnemy)
+    : iGameEnemyState(alId, apInit, apEnemy), mpWorm(static_cast<cGameEnemy_Worm*>(apEnemy)) {}
+
+kes::iCharacterBody* iGameEnemyState_Worm_Base::PlayerBody() {
+  cPlayer* pPlayer = mpInit ? mpInit->mpPlayer : nullptr;
+  return pPlayer ? pPlayer->GetCharacterBody() : nullptr;
+}
+
+float iGameEnemyState_Worm_Base::PlayerHealth() {
+  return mpInit && mpInit->mpPlayer ? mpInit->mpPlayer->GetHealth() : 0;
+}
+
+void iGameEnemyState_Worm_Base::PlayIdle() {
+  mpEnemy->PlayAnim("Idle", true, 0.2f, false, 1, false, true);
+  mpEnemy->SetupBody();
+}
+
+void iGameEnemyState_Worm_Base::OnSeePlayer(const kes::cVector3f& avPosition, float afChance) {
+  (void)avPosition;
+  if (PlayerHealth() > 0 && afChance >= mpWorm->mfIdleMinSeeChance) mpEnemy->ChangeState(eEnemyStateId_Hunt);
+}
+
+bool iGameEnemyState_Worm_Base::OnHearNoise(const kes::cVector3f& avPosition, float afVolume) {
+  (void)avPosition;
+  (void)afVolume;
+  return false;
+}
+
+void iGameEnemyState_Worm_Base::OnDeath(float afDamage) {
+  (void)afDamage;
+  mpEnemy->ChangeState(eEnemyStateId_Dead);
+}
+
+void iGameEnemyState_Worm_Base::OnFlashlight(const kes::cVector3f& avPosition) {
+  (void)avPosition;
+  // The beam is a certain sighting of the player, wherever it points.
+  kes::iCharacterBody* pPlayerBody = PlayerBody();
+  if (pPlayerBody == nullptr) return;
+  if (iGameEnemyState* pState = mpEnemy->GetState(mpEnemy->GetCurrentStateId()))
+    pState->OnSeePlayer(pPlayerBody->GetFeetPosition(), 1);
+}
+
+//-----------------------------------------------------------------------------------------
+// IDLE
+
+void cGameEnemyState_Worm_Idle::OnEnterState(iGameEnemyState* apPrevState) {
+  (void)apPrevState;
+  PlayIdle();
+  mpEnemy->mfFOV = mpWorm->mfIdleFOV;
+}
+
+void cGameEnemyState_Worm_Idle::OnUpdate(float afTimeStep) {
+  (void)afTimeStep;
+  mpEnemy->ChangeState(eEnemyStateId_Hunt);
+}
+
+//-----------------------------------------------------------------------------------------
+// HUNT
+
+void cGameEnemyState_Worm_Hunt::OnEnterState(iGameEnemyState* apPrevState) {
+  (void)apPrevState;
+  PlayIdle();
+  float fSpeed = mpWorm->mfHuntSpeed;
+  int lDifficulty = mpInit ? mpInit->mDifficulty : eGameDifficulty_Normal;
+  if (lDifficulty == eGameDifficulty_Easy) fSpeed *= 0.7f;
+  else if (lDifficulty != eGameDifficulty_Normal) fSpeed *= 1.2f;
+  if (kes::iCharacterBody* pBody = mpEnemy->GetCharacterBody())
+    pBody->SetMaxPositiveMoveSpeed(kes::eCharDir_Forward, fSpeed);
+  mpEnemy->mfFOV = mpWorm->mfHuntFOV;
+
+  mfCheckPathCount = 0;
+  mfCheckPathTime = 1;
+  mbFreePath = false;
+  mbLostPlayer = false;
+  mfHitSoundCount = 0;
+  mfAttackCount = mpWorm->mfAttackInterval;
+  mfHuntSoundCount = kes::cMath::RandRectf(mpWorm->mfHuntSoundMinInterval, mpWorm->mfHuntSoundMaxInterval);
+  if (mpInit && mpInit->mpMusicHandler) mpInit->mpMusicHandler->AddAttacker(mpEnemy);
+}
+
+void cGameEnemyState_Worm_Hunt::OnUpdate(float afTimeStep) {
+  kes::iCharacterBody* pPlayerBody = PlayerBody();
+  kes::iCharacterBody* pBody = mpEnemy->GetCharacterBody();
+  if (pPlayerBody) mpEnemy->mvLastPlayerPos = pPlayerBody->GetFeetPosition();
+  if (PlayerHealth() <= 0 || pPlayerBody == nullptr || pBody == nullptr) {
+    mpEnemy->ChangeState(eEnemyStateId_Idle);
+    return;
+  }
+  if (mpMover->GetStuckCounter() > 2.1f) {
+    mpMover->SetStuckCounter(0);
+    return;
+  }
+
+  if (mfHuntSoundCount > 0) {
+    mfHuntSoundCount -= afTimeStep;
+  } else {
+    mfHuntSoundCount = kes::cMath::RandRectf(mpWorm->mfHuntSoundMinInterval, mpWorm->mfHuntSoundMaxInterval);
+    mpEnemy->PlaySound(mpWorm->msHuntSound);
+  }
+
+  // The attack callback runs at every update while the player is close: it is not emptied.
+  if (mpMover->DistanceToChar2D(pPlayerBody) < 1.5f && !mpEnemy->msOnAttackCallback.empty() && mpInit)
+    mpInit->RunScriptCommand(mpEnemy->msOnAttackCallback + "(\"" + mpEnemy->GetName() + "\")");
+
+  if (mfHitSoundCount > 0) mfHitSoundCount -= afTimeStep;
+
+  if (mfAttackCount > 0) {
+    mfAttackCount -= afTimeStep;
+  } else {
+    mfAttackCount = mpWorm->mfAttackInterval;
+    if (mpWorm->Attack() && mfHitSoundCount <= 0) {
+      mpEnemy->PlaySound(mpWorm->msAttackHitSound);
+      mfHitSoundCount = mpWorm->mfAttackHitSoundInterval;
+    }
+  }
+
+  if (mfCheckPathCount > 0) {
+    mfCheckPathCount -= afTimeStep;
+  } else {
+    mfCheckPathCount = mfCheckPathTime;
+    if (!mbLostPlayer && mpMover->FreeDirectPathToChar(pPlayerBody)) {
+      mbFreePath = true;
+      mpMover->Stop();
+    } else {
+      mbFreePath = false;
+      if (!mbLostPlayer && !mpMover->MoveToPos(mpEnemy->mvLastPlayerPos)) mfCheckPathCount *= 2;
+    }
+  }
+
+  if (mbFreePath) {
+    mpMover->MoveDirectToPos(pPlayerBody->GetFeetPosition(), afTimeStep);
+    return;
+  }
+  if (!mbLostPlayer) {
+    if (mpMover->IsMoving()) return;
+    mbLostPlayer = true;
+  }
+  pBody->Move(kes::eCharDir_Forward, 1, afTimeStep);
+}
+
+void cGameEnemyState_Worm_Hunt::OnSeePlayer(const kes::cVector3f& avPosition, float afChance) {
+  (void)avPosition;
+  if (mbLostPlayer && afChance >= mpWorm->mfHuntMinSeeChance) {
+    mbLostPlayer = false;
+    mfCheckPathCount = 0;
+  }
+}
+
+bool cGameEnemyState_Worm_Hunt::OnHearNoise(const kes::cVector3f& avPosition, float afVolume) {
+  if (!mbLostPlayer || afVolume < mpWorm->mfHuntMinHearVolume) return false;
+  kes::cAINode* pNode = mpMover->GetAINodeAtPosInRange(avPosition, 0, 5, true, 0.1f);
+  if (pNode == nullptr) return false;
+  mbLostPlayer = false;
+  mfCheckPathCount = 0;
+  mpEnemy->mvLastPlayerPos = pNode->GetPosition();
+  return true;
+}
+
+void cGameEnemyState_Worm_Hunt::OnPostSceneDraw() {
+  if (mpInit == nullptr || mpInit->mpGame == nullptr || mpEnemy->GetCharacterBody() == nullptr) return;
+  kes::iLowLevelGraphics* pLowLevel = mpInit->mpGame->GetGraphics()->GetLowLevel();
+  auto* pCamera = dynamic_cast<kes::cCamera3D*>(mpInit->mpGame->GetScene()->GetCamera());
+  if (pLowLevel == nullptr || pCamera == nullptr) return;
+  pLowLevel->SetMatrix(kes::eMatrix_ModelView, kes::cMath::MatrixMul(pCamera->GetViewMatrix(), mpWorm->AttackTransform()));
+  kes::cVector3f vSize = mpWorm->mvAttackDamageSize;
+  pLowLevel->DrawBoxMaxMin(vSize * 0.5f, vSize * -0.5f, kes::cColor(1, 0, 1, 1));
+}
+
+//-----------------------------------------------------------------------------------------
+// DEAD
+
+void cGameEnemyState_Worm_Dead::OnEnterState(iGameEnemyState* apPrevState) {
+  (void)apPrevState;
+  PlayIdle();
+  if (mpInit && mpInit->mpMusicHandler) mpInit->mpMusicHandler->RemoveAttacker(mpEnemy);
+  mpWorm->StopMoveSound();
+}
+
+void cGameEnemyState_Worm_Dead::OnUpdate(float afTimeStep) { (void)afTimeStep; }
