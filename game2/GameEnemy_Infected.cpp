@@ -264,6 +264,11 @@ void cGameEnemy_Infected::AddFlashLight(bool abActive) {
   msRunAnim = "RunFlashlight";
 }
 
+void cGameEnemy_Infected::ReportMissingAnimation(const kes::tString& asName) {
+  if (!msetMissingAnimations.insert(asName).second) return;
+  kes::Warning("Enemy '%s' of '%s' has no animation '%s'\n", msName.c_str(), msFileName.c_str(), asName.c_str());
+}
+
 //-----------------------------------------------------------------------------------------
 // Save record
 
@@ -361,9 +366,7 @@ kes::cAnimationState* iGameEnemyState_Infected_Base::PlaySpecialAnim(const kes::
   mpEnemy->PlayAnim(asName, abLoop, afFadeTime);
   kes::cMeshEntity* pMesh = mpEnemy->GetMeshEntity();
   kes::cAnimationState* pAnim = pMesh ? pMesh->GetAnimationStateFromName(asName) : nullptr;
-  if (pAnim == nullptr)
-    kes::Warning("Enemy '%s' of '%s' has no animation '%s'\n", mpEnemy->GetName().c_str(),
-                 mpEnemy->msFileName.c_str(), asName.c_str());
+  if (pAnim == nullptr) mpEnemyInfected->ReportMissingAnimation(asName);
   return pAnim;
 }
 

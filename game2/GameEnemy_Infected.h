@@ -5,6 +5,8 @@
 // hits, slowly heals, may carry a weapon and a flashlight, and dies. The class, its save record,
 // its keys, and its thirteen states.
 
+#include <set>
+
 #include "GameEnemy.h"
 
 namespace kes {
@@ -51,6 +53,8 @@ class cGameEnemy_Infected : public iGameEnemy {
   float GetWeaponDamage() const { return mfWeaponDamage; }
   /// "MaxHealth" of the entity file.
   float GetMaxHealth() const { return mfMaxHealth; }
+  /// Warns, once per name, that the model lacks the animation asName, naming the entity file.
+  void ReportMissingAnimation(const kes::tString& asName);
 
   /// The blow of a swing or at a door: apShape afRange ahead of the body; true when anything was
   /// hit.
@@ -151,6 +155,8 @@ class cGameEnemy_Infected : public iGameEnemy {
   kes::tString msWeaponFile;
   float mfWeaponDamage = 0;
   kes::cMatrixf m_mtxWeaponMatrix = kes::cMatrixf::Identity;
+  /// Animations already reported missing: a state that asks again at every attack logs once.
+  std::set<kes::tString> msetMissingAnimations;
 };
 
 //-----------------------------------------------------------------------------------------
