@@ -255,7 +255,7 @@ def infected_map():
             doc.node(Node("_node_ground_S%d_%d" % (i, j), translate=(x, 0.05, z)))
     doc.node(Node("_ref_crate_WardCrate1", translate=(303.0, 0.36, 4.0)))
     doc.node(Node("_ref_crate_WardCrate2", translate=(303.0, 0.36, 8.0)))
-    doc.node(Node("_ref_infected_Infected1", translate=(313.0, 0.0, 9.0), rotate=[(0, 1, 0, 180)]))
+    doc.node(Node("_ref_infected_Infected1", translate=(313.0, 0.0, 9.0)))
     doc.node(Node("_start_InfectedStart", translate=(302.0, 0.9, 2.0), rotate=[(0, 1, 0, 90)]))
     return doc
 
