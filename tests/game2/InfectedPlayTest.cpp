@@ -152,7 +152,7 @@ TEST_CASE("the armed infected notices the player in the ward, strikes it and die
   for (int lState : driver.msetStates) sStates += std::string(gvStateName[lState]) + " ";
   MESSAGE("states: " << sStates << "; health after the first blow " << driver.mfHealthAfterBlow);
   CHECK(driver.msetStates.count(eEnemyStateId_Attack));
-  // The first blow for the fixed seed and fixed steps: a lunge's claws plus the pipe's 3.
+  // The first blow for the fixed seed and fixed steps: the swing's damage plus the pipe's 3.
   CHECK(driver.mfHealthAfterBlow == doctest::Approx(86.5418f).epsilon(0.0005));
   for (const std::string& sLine : playrig::UnexpectedErrorLines(sLog, {}))
     FAIL_CHECK("unexpected error line: " << sLine);

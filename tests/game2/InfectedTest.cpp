@@ -116,10 +116,12 @@ TEST_CASE("knock-down: thresholds, melee blows and zero thresholds; the flinch r
                 {"certain, not melee", 20, 30, 30, false, true},
                 {"certain damage by melee wins the draw", 20, 30, 30, true, true},
                 {"zero certain damage knocks down every hit", 0, 0, 1, false, true}};
+  cInfectedRig rig;
+  int lCase = 0;
   for (const auto& c : kCases) {
     INFO(c.msName);
-    cInfectedRig rig;
-    cGameEnemy_Infected* pInf = rig.Infected("target", cVector3f(0, 0, 0));
+    ++lCase;
+    cGameEnemy_Infected* pInf = rig.Infected("target" + std::to_string(lCase), cVector3f(lCase * 3.0f - 6, 0, 0));
     pInf->mfMinKnockDamage = c.mfMin;
     pInf->mfCertainKnockDamage = c.mfCertain;
     rig.Init().mbWeaponAttacking = c.mbMelee;
@@ -133,6 +135,7 @@ TEST_CASE("knock-down: thresholds, melee blows and zero thresholds; the flinch r
     CHECK(pInf->GetCurrentStateId() == eEnemyStateId_KnockDown);
     CHECK(pInf->GetHealth() == 30);
     CHECK(rig.RunUntil(pInf, eEnemyStateId_Hunt, 60));  // the flinch lasts 0.6 s
+    pInf->SetActive(false);
   }
 }
 
@@ -143,26 +146,24 @@ TEST_CASE("scripted moves and team calls reach an infected only in the calm stat
   } kCases[] = {{eEnemyStateId_Idle, true, true, false},       {eEnemyStateId_Patrol, true, true, false},
                 {eEnemyStateId_Investigate, false, true, false}, {eEnemyStateId_Hunt, false, false, true},
                 {eEnemyStateId_Eat, false, false, true},         {eEnemyStateId_Attention, false, false, true}};
+  cInfectedRig rig(cVector3f(12, 0, 12));
+  rig.NodeGrid(cVector3f(-6, 0, -6), 7, 7, 2);
+  int lCase = 0;
   for (const auto& c : kCases) {
     INFO(gvStateName[c.mlState]);
-    for (int lCall = 0; lCall < 2; ++lCall) {
-      cInfectedRig rig(cVector3f(12, 0, 12));
-      rig.NodeGrid(cVector3f(-6, 0, -6), 7, 7, 2);
-      cGameEnemy_Infected* pInf = rig.Infected("caller", cVector3f(-6, 0, -6));
-      pInf->AddPatrolNode("n3_3", 1, "");
-      pInf->mvMoveToPos = cVector3f(0, 0, 0);
-      pInf->mfEatTime = 10;
-      pInf->ChangeState(c.mlState);
-      REQUIRE(pInf->GetCurrentStateId() == c.mlState);
-      CHECK(pInf->IsFighting() == c.mbFighting);
-      if (lCall == 0) {
-        CHECK(pInf->MoveToPos(cVector3f(4, 0, 4)) == c.mbMoveTo);
-        CHECK(pInf->GetCurrentStateId() == (c.mbMoveTo ? int(eEnemyStateId_MoveTo) : c.mlState));
-      } else {
-        pInf->ShowPlayer(cVector3f(4, 0, 4));
-        CHECK(pInf->GetCurrentStateId() == (c.mbShowPlayer ? int(eEnemyStateId_Hunt) : c.mlState));
-      }
-    }
+    cGameEnemy_Infected* pInf = rig.Infected("caller" + std::to_string(++lCase), cVector3f(-6, 0, -6));
+    pInf->AddPatrolNode("n3_3", 1, "");
+    pInf->mvMoveToPos = cVector3f(0, 0, 0);
+    pInf->mfEatTime = 10;
+    pInf->ChangeState(c.mlState);
+    REQUIRE(pInf->GetCurrentStateId() == c.mlState);
+    CHECK(pInf->IsFighting() == c.mbFighting);
+    CHECK(pInf->MoveToPos(cVector3f(4, 0, 4)) == c.mbMoveTo);
+    CHECK(pInf->GetCurrentStateId() == (c.mbMoveTo ? int(eEnemyStateId_MoveTo) : c.mlState));
+    pInf->ChangeState(c.mlState);
+    pInf->ShowPlayer(cVector3f(4, 0, 4));
+    CHECK(pInf->GetCurrentStateId() == (c.mbShowPlayer ? int(eEnemyStateId_Hunt) : c.mlState));
+    pInf->SetActive(false);
   }
 }
 
@@ -181,11 +182,14 @@ TEST_CASE("calm reactions: sight gives a hunt or a stare, noise an investigation
                 {"a noise at its feet", eEnemyStateId_Idle, false, 0.2f, 0.5f, eEnemyStateId_Idle},
                 {"a noise at its feet while eating", eEnemyStateId_Eat, false, 0.2f, 0.7f, eEnemyStateId_Investigate},
                 {"any sighting while eating", eEnemyStateId_Eat, true, 8, 0.6f, eEnemyStateId_Hunt}};
+  cInfectedRig rig;
+  rig.NodeGrid(cVector3f(-6, 0, -6), 7, 7, 2);
+  int lCase = 0;
   for (const auto& c : kCases) {
     INFO(c.msName);
-    cInfectedRig rig(cVector3f(0, 0, c.mfDist));
-    rig.NodeGrid(cVector3f(-6, 0, -6), 7, 7, 2);
-    cGameEnemy_Infected* pInf = rig.Infected("senses", cVector3f(0, 0, 0));
+    const float fX = ++lCase * 1.5f - 7;
+    cGameEnemy_Infected* pInf = rig.Infected("senses" + std::to_string(lCase), cVector3f(fX, 0, -6));
+    rig.mPlayer.Body()->SetFeetPosition(cVector3f(fX, 0, c.mfDist - 6));
     pInf->mfEatTime = 10;
     pInf->ChangeState(c.mlFrom);
     iGameEnemyState* pState = pInf->GetState(c.mlFrom);
@@ -193,6 +197,7 @@ TEST_CASE("calm reactions: sight gives a hunt or a stare, noise an investigation
     if (c.mbSight) pState->OnSeePlayer(vAt, c.mfVolume > 0 ? c.mfVolume : 1.0f);
     else pState->OnHearNoise(vAt, c.mfVolume);
     CHECK(pInf->GetCurrentStateId() == c.mlTo);
+    pInf->SetActive(false);
   }
 }
 
@@ -390,26 +395,26 @@ TEST_CASE("a model without the animations a state waits for does not hold the in
     std::string msAnim;
   } kCases[] = {{eEnemyStateId_Attack, eEnemyStateId_Hunt, "SwingClaws"},
                 {eEnemyStateId_KnockDown, eEnemyStateId_Hunt, "Flinch"},
-                {eEnemyStateId_CallBackup, eEnemyStateId_Hunt, "''"},
+                {eEnemyStateId_CallBackup, eEnemyStateId_Hunt, "'"},
                 {eEnemyStateId_BreakDoor, eEnemyStateId_Hunt, "NoSuchBlow"}};
+  cInfectedRig rig(cVector3f(0, 0, 10));  // out of reach: a hunt does not attack at once
+  rig.mPlayer.rig.mpGame->GetResources()->AddResourceDir(sDir, "*");
+  int lCase = 0;
   for (const auto& c : kCases) {
     INFO(gvStateName[c.mlState]);
-    cInfectedRig rig(cVector3f(0, 0, 10));  // out of reach: a hunt does not attack at once
-    rig.mPlayer.rig.mpGame->GetResources()->AddResourceDir(sDir, "*");
-    cGameEnemy_Infected* pInf = rig.Infected("bare", cVector3f(0, 0, 0), "infected_bare.ent");
+    cGameEnemy_Infected* pInf =
+        rig.Infected("bare" + std::to_string(++lCase), cVector3f(lCase * 2.0f - 5, 0, 0), "infected_bare.ent");
     pInf->mfBreakDoorDamageTime = 0;
     pInf->ChangeState(eEnemyStateId_Hunt);
     pInf->ChangeState(c.mlState);
     REQUIRE(pInf->GetCurrentStateId() == c.mlState);
     rig.Run(2);
     CHECK(pInf->GetCurrentStateId() == c.mlAfter);
-    CHECK(rig.mPlayer.rig.log.Has("Enemy 'bare' of 'infected_bare.ent' has no animation"));
-    CHECK(rig.mPlayer.rig.log.Has(c.msAnim));
+    CHECK(rig.mPlayer.rig.log.Has("of 'infected_bare.ent' has no animation '" + std::string(c.msAnim)));
+    pInf->SetActive(false);
   }
   // Dying without "DeathStart" still brings the body down.
-  cInfectedRig rig;
-  rig.mPlayer.rig.mpGame->GetResources()->AddResourceDir(sDir, "*");
-  cGameEnemy_Infected* pInf = rig.Infected("bare", cVector3f(0, 0, 0), "infected_bare.ent");
+  cGameEnemy_Infected* pInf = rig.Infected("bare", cVector3f(5, 0, 0), "infected_bare.ent");
   pInf->Damage(100, -1);
   rig.Run(1);
   CHECK_FALSE(pInf->GetCharacterBody()->IsActive());
