@@ -1,9 +1,11 @@
 // Script functions for the enemies of the current map: their patrol routes, callbacks, health,
 // perception, animations and the infected enemy's gear.
 #include "GameEnemy.h"
+#include "GameEnemy_Infected.h"
 #include "GameScriptsCommon.h"
 #include "Init.h"
 #include "Player.h"
+#include "math/Math.h"
 #include "physics/CharacterBody.h"
 
 namespace GenericScript {
@@ -16,11 +18,10 @@ iGameEnemy* Enemy(const kes::tString& asName) {
   return FindEntityOf<iGameEnemy>(asName, eGameEntityType_Enemy, kEnemy);
 }
 
-/// The enemy kind that carries a weapon and a flashlight. The game has no such kind yet, so every
-/// enemy gets the missing-enemy warning rather than being taken for one.
-void Infected(const kes::tString& asName) {
-  (void)FindEntity(asName, eGameEntityType_Enemy, nullptr);
-  kes::Warning("Couldn't find enemy entity '%s'\n", asName.c_str());
+/// The enemy kind that carries a weapon and a flashlight; an enemy of another class counts as
+/// missing.
+cGameEnemy_Infected* Infected(const kes::tString& asName) {
+  return FindEntityOf<cGameEnemy_Infected>(asName, eGameEntityType_Enemy, kEnemy);
 }
 
 /// Sets a callback string member of the named enemy.
@@ -91,12 +92,20 @@ void PlayEnemyAnim_Generic(AngelScript::asIScriptGeneric* apGen) {
 }
 
 void SetInfectedWeapon_Generic(AngelScript::asIScriptGeneric* apGen) {
-  const kes::tString sName = ArgString(apGen, 0);
-  (void)ArgString(apGen, 1);
-  for (int i = 2; i < 9; ++i) (void)ArgFloat(apGen, i);
-  Infected(sName);
+  const kes::tString sName = ArgString(apGen, 0), sFile = ArgString(apGen, 1);
+  const float fDamage = ArgFloat(apGen, 2);
+  const kes::cVector3f vRot(kes::cMath::ToRad(ArgFloat(apGen, 3)), kes::cMath::ToRad(ArgFloat(apGen, 4)),
+                            kes::cMath::ToRad(ArgFloat(apGen, 5)));
+  const kes::cVector3f vOffset(ArgFloat(apGen, 6), ArgFloat(apGen, 7), ArgFloat(apGen, 8));
+  cGameEnemy_Infected* pInfected = Infected(sName);
+  if (pInfected == nullptr) return;
+  kes::cMatrixf mtxWeapon = kes::cMath::MatrixRotate(vRot, kes::eEulerRotationOrder_XYZ);
+  mtxWeapon.SetTranslation(vOffset);
+  pInfected->SetWeapon(sFile, mtxWeapon, fDamage, true);
 }
 
-void AddInfectedFlashlight_Generic(AngelScript::asIScriptGeneric* apGen) { Infected(ArgString(apGen, 0)); }
+void AddInfectedFlashlight_Generic(AngelScript::asIScriptGeneric* apGen) {
+  if (cGameEnemy_Infected* pInfected = Infected(ArgString(apGen, 0))) pInfected->AddFlashLight(true);
+}
 
 }  // namespace GenericScript

@@ -30,6 +30,7 @@ import make_areas  # noqa: E402
 import make_config  # noqa: E402
 import make_effects  # noqa: E402
 import make_enemies  # noqa: E402
+import make_infected  # noqa: E402
 import make_interaction  # noqa: E402
 import make_interactive  # noqa: E402
 import make_interface  # noqa: E402
@@ -48,7 +49,7 @@ import make_worm  # noqa: E402
 DATA = os.path.normpath(os.path.join(HERE, "..", "data"))
 GENERATORS = [make_textures, make_interface, make_models, make_interactive, make_items, make_maps, make_sounds,
               make_screens, make_effects, make_notebook, make_shooter, make_menus, make_areas, make_enemies,
-              make_config, make_weapons, make_interaction,
+              make_infected, make_config, make_weapons, make_interaction,
               make_arcade, make_worm]
 # Folders whose every file is generated here (a committed file that is not generated is stale).
 OWNED_FOLDERS = ["textures", "interface", "models", "entities", "maps", "particles", "sounds", "music",

@@ -1,0 +1,159 @@
+// The infected in the whole program, headless: the real root starts a new game from a clean user
+// folder, changes to the ward map, arms the shipped infected through the map's script functions,
+// lets it notice the player, hunt and strike the player, and then the player's hits and a thrown
+// crate kill it. The player's health after the first blow is pinned for the fixed random seed; the
+// log's error lines are checked.
+#include <doctest/doctest.h>
+
+#include <cstdio>
+#include <set>
+#include <string>
+
+#include "GameEnemy_Infected.h"
+#include "Init.h"
+#include "MapHandler.h"
+#include "PlayRig.h"
+#include "Player.h"
+#include "TestSupport.h"
+#include "game/Game.h"
+#include "math/Math.h"
+#include "physics/CharacterBody.h"
+#include "physics/PhysicsBody.h"
+#include "scene/Scene.h"
+#include "scene/World3D.h"
+
+namespace {
+
+const double kTimeOut = 60.0;
+
+class cInfectedDriver : public kes::iUpdateable {
+ public:
+  explicit cInfectedDriver(cInit* apInit) : iUpdateable("InfectedPlayDriver"), mpInit(apInit) {}
+
+  void Update(float afTimeStep) override {
+    (void)afTimeStep;
+    if (!mStarter.Update(mpInit)) return;
+    if (PlayTime() >= kTimeOut) {
+      mbTimedOut = true;
+      mpInit->mpGame->Exit();
+      return;
+    }
+    if (mpInfected) msetStates.insert(mpInfected->GetCurrentStateId());
+    if (PlayTime() >= mfWaitUntil && RunPhase()) {
+      ++mlPhase;
+      mfPhaseStart = PlayTime();
+    }
+  }
+
+  playrig::cNewGameStarter mStarter;
+  bool mbTimedOut = false;
+  bool mbDone = false;
+  bool mbArmed = false;
+  bool mbNoticed = false;
+  bool mbStruck = false;
+  bool mbDied = false;
+  float mfHealthAfterBlow = 0;
+  std::set<int> msetStates;
+
+ private:
+  double PlayTime() const { return mpInit->mpGame->GetGameTime() - mStarter.StartTime(); }
+  double PhaseTime() const { return PlayTime() - mfPhaseStart; }
+  kes::iCharacterBody* PlayerBody() { return mpInit->mpPlayer->GetCharacterBody(); }
+
+  bool RunPhase() {
+    switch (mlPhase) {
+      case 0:  // from the start map to the ward
+        kes::cMath::Randomize(1213);
+        mpWorld = mpInit->mpGame->GetScene()->GetWorld3D();
+        mpInit->RunScriptCommand(
+            "ChangeMap(\"map_infected.dae\", \"InfectedStart\", \"\", \"\", 0.1f, 0.1f, \"\", \"\", \"\")");
+        return true;
+      case 1: {  // the ward is there: the map's script arms the infected; the player stands before it
+        if (mpInit->mpGame->GetScene()->GetWorld3D() == mpWorld) return false;
+        mpInfected = dynamic_cast<cGameEnemy_Infected*>(mpInit->mpMapHandler->GetGameEntity("Infected1", false));
+        if (mpInfected == nullptr) return Finish();
+        kes::cMath::Randomize(1213);
+        mpInit->RunScriptCommand("SetInfectedWeapon(\"Infected1\", \"infected_pipe.dae\", 3, 0, 0, 90, 0, 0, 0)");
+        mpInit->RunScriptCommand("AddInfectedFlashlight(\"Infected1\")");
+        mbArmed = mpInfected->HasWeapon() && mpInfected->HasFlashlight() && mpInfected->GetWeaponDamage() == 3;
+        kes::cVector3f vFeet = mpInfected->GetCharacterBody()->GetFeetPosition();
+        kes::cVector3f vAhead = mpInfected->GetCharacterBody()->GetForward();
+        vAhead.y = 0;
+        vAhead.Normalise();
+        PlayerBody()->SetFeetPosition(vFeet + vAhead * 4.5f + kes::cVector3f(0, 0.05f, 0));
+        return true;
+      }
+      case 2:  // it notices the player
+        mbNoticed = msetStates.count(eEnemyStateId_Hunt) || msetStates.count(eEnemyStateId_Attention);
+        if (!mbNoticed && PhaseTime() < 10) return false;
+        return true;
+      case 3:  // it hunts the player down and strikes
+        if (mpInit->mpPlayer->GetHealth() >= 100 && PhaseTime() < 15) return false;
+        mbStruck = mpInit->mpPlayer->GetHealth() < 100;
+        mfHealthAfterBlow = mpInit->mpPlayer->GetHealth();
+        return true;
+      case 4: {  // a crate thrown at it from beside
+        iGameEntity* pCrate = mpInit->mpMapHandler->GetGameEntity("WardCrate1", false);
+        if (pCrate == nullptr || pCrate->GetBodies().empty()) return Finish();
+        kes::iPhysicsBody* pBody = pCrate->GetBodies()[0];
+        kes::cVector3f vAt = mpInfected->GetCharacterBody()->GetPosition();
+        kes::cVector3f vFrom = vAt + kes::cVector3f(0, 0.3f, 0) - mpInfected->GetCharacterBody()->GetRight() * 1.2f;
+        pBody->SetMatrix(kes::cMath::MatrixTranslate(vFrom));
+        kes::cVector3f vDir = vAt - vFrom;
+        vDir.Normalise();
+        pBody->SetEnabled(true);
+        pBody->AddImpulse(vDir * 14.0f);
+        mfWaitUntil = PlayTime() + 1;
+        return true;
+      }
+      case 5:  // the player's blows, each too light to floor it, until it dies
+        if (mpInfected->GetCurrentStateId() != eEnemyStateId_Dead && PhaseTime() < 8) {
+          mpInfected->Damage(15, 5);
+          mfWaitUntil = PlayTime() + 0.3;
+          return false;
+        }
+        mbDied = mpInfected->GetCurrentStateId() == eEnemyStateId_Dead && mpInfected->GetHealth() <= 0;
+        return Finish();
+      default:
+        return false;
+    }
+  }
+  bool Finish() {
+    mbDone = true;
+    mpInit->mpGame->Exit();
+    return true;
+  }
+
+  cInit* mpInit;
+  kes::cWorld3D* mpWorld = nullptr;
+  cGameEnemy_Infected* mpInfected = nullptr;
+  int mlPhase = 0;
+  double mfWaitUntil = 0.5;
+  double mfPhaseStart = 0;
+};
+
+}  // namespace
+
+TEST_CASE("the armed infected notices the player in the ward, strikes it and dies from a crate and blows") {
+  playrig::cPlayRun run("infectedplay_home");
+  cInfectedDriver driver(run.Root());
+  const std::string sLog = run.Play(&driver);
+  // The path nodes' edge cache is written beside the map; the data set does not ship it.
+  std::remove(kestest::SourcePath("data/maps/map_infected_infected.nodes").c_str());
+  REQUIRE_FALSE(sLog.empty());
+  CHECK(driver.mStarter.Failure() == "");
+  CHECK_FALSE(driver.mbTimedOut);
+  CHECK(driver.mbDone);
+  CHECK(driver.mbArmed);
+  CHECK(driver.mbNoticed);
+  CHECK(driver.mbStruck);
+  CHECK(driver.mbDied);
+  std::string sStates;
+  for (int lState : driver.msetStates) sStates += std::string(gvStateName[lState]) + " ";
+  MESSAGE("states: " << sStates << "; health after the first blow " << driver.mfHealthAfterBlow);
+  CHECK(driver.msetStates.count(eEnemyStateId_Attack));
+  // The first blow for the fixed seed and fixed steps: the swing's damage plus the pipe's 3.
+  CHECK(driver.mfHealthAfterBlow == doctest::Approx(86.5418f).epsilon(0.0005));
+  for (const std::string& sLine : playrig::UnexpectedErrorLines(sLog, {}))
+    FAIL_CHECK("unexpected error line: " << sLine);
+}
