@@ -3,6 +3,7 @@
 #include <tinyxml.h>
 
 #include "GameEnemy_Dog.h"
+#include "GameEnemy_Spider.h"
 #include "Init.h"
 #include "MapHandler.h"
 #include "math/Math.h"
@@ -26,6 +27,7 @@ void cEntityLoader_GameEnemy::AfterLoad(TiXmlElement* apRootElem, const kes::cMa
   TiXmlElement* pGameElem = apRootElem ? apRootElem->FirstChildElement("GAME") : nullptr;
   iGameEnemy* pEnemy = nullptr;
   if (sSubType == "Dog") pEnemy = new cGameEnemy_Dog(mpInit, sName, pGameElem);
+  if (sSubType == "Spider") pEnemy = new cGameEnemy_Spider(mpInit, sName, pGameElem);
   if (pEnemy == nullptr) {
     kes::Error("Enemy '%s' of '%s' has unknown subtype '%s'\n", sName.c_str(), msFileName.c_str(), sSubType.c_str());
     return;
