@@ -68,8 +68,10 @@ T* State(cGameEnemy_Spider* apSpider, int alId) {
 
 TEST_CASE("the spider has six states, reads its keys with their defaults, and ignores the empty slots") {
   cSpiderRig rig(cVector3f(12, 0, 12), false);
-  cGameEnemy_Spider* pSpider = rig.Spider("table", cVector3f(0, 0, 0), R"(AttackStartSound="s_start"
-      AttackHitSound="s_hit" KnockDownSound="s_down" DeathSound="s_death" HuntFOV="x")");
+  std::string sKeys = std::string(kSpiderKeys) + R"( AttackStartSound="s_start" AttackHitSound="s_hit"
+      KnockDownSound="s_down" DeathSound="s_death")";
+  sKeys.replace(sKeys.find("HuntFOV=\"180\""), 13, "HuntFOV=\"x\"");
+  auto* pSpider = rig.Enemy<cGameEnemy_Spider>("table", cVector3f(0, 0, 0), sKeys, "spider", "Spider");
   for (int lId = 0; lId < eEnemyStateId_LastEnum; ++lId) {
     INFO(gvStateName[lId]);
     CHECK((pSpider->GetState(lId) != nullptr) == (lId <= eEnemyStateId_Dead));
@@ -121,7 +123,7 @@ TEST_CASE("an idle spider wanders: a random pause, a walk to a node 1 to 5 away 
     bool mbNodes;
   } kCases[] = {{"near nodes", false, true}, {"route nodes", true, true}, {"no nodes at all", false, false}};
   for (const auto& c : kCases) {
-    INFO(c.msName);
+    INFO(std::string(c.msName));
     cSpiderRig rig(cVector3f(15, 0, 15), false, c.mbNodes);
     cGameEnemy_Spider* pSpider = rig.Spider("wanderer", cVector3f(0, 0, 0));
     if (c.mbRoute) pSpider->AddPatrolNode("n6_6", 9, "Ignored");
@@ -165,9 +167,10 @@ TEST_CASE("a calm spider hunts a living player it sees well enough, and takes lo
     bool mbHunts;
   } kSight[] = {{"seen", 0.5f, 100, true}, {"too faint", 0.2f, 100, false}, {"dead player", 1, 0, false}};
   for (const auto& c : kSight) {
-    INFO(c.msName);
+    INFO(std::string(c.msName));
     cSpiderRig rig(cVector3f(12, 0, 12), false);
-    cGameEnemy_Spider* pSpider = rig.Spider("watcher", cVector3f(0, 0, 0), "IdleMinSeeChance=\"0.3\"");
+    cGameEnemy_Spider* pSpider = rig.Spider("watcher", cVector3f(0, 0, 0));
+    pSpider->mfIdleMinSeeChance = 0.3f;
     rig.Player().SetHealth(c.mfPlayerHealth);
     pSpider->GetState(eEnemyStateId_Idle)->OnSeePlayer(cVector3f(12, 1, 12), c.mfChance);
     CHECK((pSpider->GetCurrentStateId() == eEnemyStateId_Hunt) == c.mbHunts);
@@ -182,7 +185,7 @@ TEST_CASE("a calm spider hunts a living player it sees well enough, and takes lo
                 {"too quiet", 0.05f, cVector3f(4, 0, 4), false},
                 {"on the spider", 5, cVector3f(0, 0.2f, 0), false}};
   for (const auto& c : kNoise) {
-    INFO(c.msName);
+    INFO(std::string(c.msName));
     cSpiderRig rig(cVector3f(12, 0, 12), false);
     cGameEnemy_Spider* pSpider = rig.Spider("listener", cVector3f(0, 0, 0));
     CHECK(pSpider->GetState(eEnemyStateId_Idle)->OnHearNoise(c.mvAt, c.mfVolume) == c.mbTaken);
@@ -229,8 +232,10 @@ TEST_CASE("a hunt ends for a dead player, flees when stuck, and without path fin
     CHECK(pSpider->GetCurrentStateId() == eEnemyStateId_Idle);
   }
   SUBCASE("without path finding, seen: twice the search time") {
-    cSpiderRig rig(cVector3f(0, 0, 6), true);
+    cSpiderRig rig(cVector3f(6, 0, 6), true);
     cGameEnemy_Spider* pSpider = rig.Spider("straight", cVector3f(0, 0, 0), "PathFind=\"false\"");
+    rig.PlayerAhead(pSpider, 5);
+    rig.mPlayer.Steps(30);  // the player measures the light
     pSpider->SetUsesTriggers(true);
     // The sight that starts the hunt runs its first step in the same update.
     REQUIRE(rig.StepUntil(pSpider, eEnemyStateId_Hunt, 200));
@@ -242,6 +247,9 @@ TEST_CASE("a hunt ends for a dead player, flees when stuck, and without path fin
 
 TEST_CASE("a hunting spider that lost the player takes a noise near a node or a new sight as a new lead") {
   cSpiderRig rig(cVector3f(12, 0, 12), false);
+  // The player stands on a block: no straight run at them.
+  rig.Wall("block", cVector3f(2, 2, 2), cVector3f(12, 1, 12));
+  rig.mPlayer.Body()->SetFeetPosition(cVector3f(12, 2.05f, 12));
   cGameEnemy_Spider* pSpider = rig.Spider("searcher", cVector3f(0, 0, 0));
   pSpider->ChangeState(eEnemyStateId_Hunt);
   auto* pHunt = State<cGameEnemyState_Spider_Hunt>(pSpider, eEnemyStateId_Hunt);
@@ -263,8 +271,8 @@ TEST_CASE("the leap: once, as the jump timer passes 0, upwards by half the heigh
     int mlLeaps;
   } kCases[] = {{"level ground", 0.2f, 0, 1}, {"no jump time never leaps", 0, 0, 0}};
   for (const auto& c : kCases) {
-    INFO(c.msName);
-    cSpiderRig rig(cVector3f(0, 0, 0));
+    INFO(std::string(c.msName));
+    cSpiderRig rig(cVector3f(6, 0, 6));
     cGameEnemy_Spider* pSpider = rig.Spider("leaper", cVector3f(0, 0, 0));
     pSpider->mfAttackJumpTime = c.mfJumpTime;
     pSpider->mfAttackDamageTime = 100;  // no bite in this test
@@ -278,12 +286,11 @@ TEST_CASE("the leap: once, as the jump timer passes 0, upwards by half the heigh
       if (vForce.Length() < 1e-3f) continue;
       ++lLeaps;
       // The force is taken from the positions at that step; its y part is the raw difference.
-      cVector3f vCamera = rig.Player().GetCamera()->GetPosition();
-      float fDy = vCamera.y - pBody->GetPosition().y;
-      CHECK(vForce.y == doctest::Approx(std::fabs(fDy) * 0.5f * 300).epsilon(0.02));
-      cVector3f vFlat(vForce.x, 0, vForce.z);
-      CHECK(vFlat.Length() <= 300.0f + 1e-2f);
-      CHECK(vFlat.Length() > 100);
+      cVector3f vDiff = rig.Player().GetCamera()->GetPosition() - pBody->GetPosition();
+      CHECK(vDiff.y > 1);
+      CHECK(vForce.y == doctest::Approx(std::fabs(vDiff.y) * 0.5f * 300).epsilon(0.01));
+      CHECK(vForce.x == doctest::Approx(vDiff.x / vDiff.Length() * 300).epsilon(0.01));
+      CHECK(vForce.z == doctest::Approx(vDiff.z / vDiff.Length() * 300).epsilon(0.01));
     }
     CHECK(lLeaps == c.mlLeaps);
   }
@@ -297,8 +304,8 @@ TEST_CASE("the bite goes through the attack handler once, only within reach and 
     bool mbAttacked;
   } kCases[] = {{"within reach", 0.8f, 92, true}, {"out of reach", 3.0f, 100, false}};
   for (const auto& c : kCases) {
-    INFO(c.msName);
-    cSpiderRig rig(cVector3f(0, 0, 0));
+    INFO(std::string(c.msName));
+    cSpiderRig rig(cVector3f(6, 0, 6));
     cGameEnemy_Spider* pSpider = rig.Spider("biter", cVector3f(0, 0, 0), "");
     pSpider->mfAttackJumpTime = 0;  // stay put: the reach is what is tested
     pSpider->msOnAttackCallback = "SpiderAttacks";
@@ -343,7 +350,7 @@ TEST_CASE("the flashlight: idle or hunting spiders flee, an attacking one only b
       {"the key off", eEnemyStateId_Idle, 0, false, eEnemyStateId_Idle, -1},
   };
   for (const auto& c : kCases) {
-    INFO(c.msName);
+    INFO(std::string(c.msName));
     cSpiderRig rig(cVector3f(0, 0, 2), false);
     cGameEnemy_Spider* pSpider = rig.Spider("shy", cVector3f(0, 0, 0));
     pSpider->mbFleeFromFlashlight = c.mbFleeKey;
@@ -419,11 +426,11 @@ TEST_CASE("a spider killed by one blow lies 2 s in the ragdoll, then is dead and
 }
 
 TEST_CASE("the record round-trips mid-hunt; the restored spider starts calm, where it was, and hunts again") {
-  cSpiderRig rig(cVector3f(4, 0, 5));
-  cGameEnemy_Spider* pSpider = rig.Spider("saver", cVector3f(-4, 0, -4));
+  cSpiderRig rig(cVector3f(3, 0, 4));
+  cGameEnemy_Spider* pSpider = rig.Spider("saver", cVector3f(-2, 0, -2));
   pSpider->AddPatrolNode("n1_1", 0, "");
   pSpider->msOnDeathCallback = "Died";
-  pSpider->ShowPlayer(cVector3f(4, 0, 5));
+  pSpider->ShowPlayer(cVector3f(3, 0, 4));
   rig.Steps(30);
   REQUIRE(pSpider->GetCurrentStateId() == eEnemyStateId_Hunt);
 
@@ -438,13 +445,16 @@ TEST_CASE("the record round-trips mid-hunt; the restored spider starts calm, whe
   REQUIRE(kes::cSerializeClass::LoadFromText(&loaded, printer.CStr(), "map.sav"));
 
   // The map comes back: a new spider from the entity file, then the record.
-  cGameEnemy_Spider* pCopy = rig.Spider("saver2", cVector3f(4, 0, -4));
+  // The saved spider leaves the map, its body with it.
   pSpider->SetActive(false);
+  pSpider->GetCharacterBody()->SetActive(false);
+  pSpider->GetCharacterBody()->SetPosition(cVector3f(-15, 5, -15));
+  cGameEnemy_Spider* pCopy = rig.Spider("saver2", cVector3f(4, 0, -4));
   pCopy->LoadFromSaveData(&loaded);
   CHECK(pCopy->GetCurrentStateId() == eEnemyStateId_Idle);
   kes::iCharacterBody* pA = pSpider->GetCharacterBody();
   kes::iCharacterBody* pB = pCopy->GetCharacterBody();
-  CHECK((pA->GetPosition() - pB->GetPosition()).Length() < 1e-4f);
+  CHECK((loaded.mvCharBodyPosition - pB->GetPosition()).Length() < 1e-4f);
   CHECK(pB->GetYaw() == doctest::Approx(pA->GetYaw()));
   CHECK((pCopy->mvLastPlayerPos - pSpider->mvLastPlayerPos).Length() < 1e-4f);
   REQUIRE(pCopy->mvPatrolNodes.size() == 1);
@@ -454,7 +464,7 @@ TEST_CASE("the record round-trips mid-hunt; the restored spider starts calm, whe
   pCopy->SetUsesTriggers(true);
   REQUIRE(rig.StepUntil(pCopy, eEnemyStateId_Hunt, 60 * 3));
   REQUIRE(rig.StepUntil(pCopy, eEnemyStateId_Attack, 60 * 8));
-  CHECK(FlatDist(pB->GetFeetPosition(), cVector3f(4, 0, 5)) < 1.5f);
+  CHECK(FlatDist(pB->GetFeetPosition(), cVector3f(3, 0, 4)) < 1.5f);
 }
 
 TEST_CASE("a model without the spider's animations logs each missing one once, naming its file, and still plays") {
