@@ -97,19 +97,19 @@ def anim_file(name):
     return "spider_%s.dae" % name.lower()
 
 
-def _skin(doc, owner):
-    """The skin controller: every vertex follows the one bone that owns its part."""
-    names = [b for b, _, _ in SPIDER_BONES]
+def _skin(doc, name, bones, owner):
+    """The skin controller "<name>-skin": every vertex follows the one bone that owns its part."""
+    names = [b for b, _, _ in bones]
     inv_bind = []
-    for _, _, (x, y, z) in SPIDER_BONES:
+    for _, _, (x, y, z) in bones:
         inv_bind += [1, 0, 0, -x, 0, 1, 0, -y, 0, 0, 1, -z, 0, 0, 0, 1]
     pairs = []
     for bone in owner:
         pairs += [names.index(bone), 0]
-    sid = "spider-skin"
+    sid = name + "-skin"
     doc.controllers += [
         '    <controller id="%s" name="%s">' % (sid, sid),
-        '      <skin source="#spider-mesh">',
+        '      <skin source="#%s-mesh">' % name,
         "        <bind_shape_matrix>1 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1</bind_shape_matrix>",
         '        <source id="%s-joints"><Name_array id="%s-joints-array" count="%d">%s</Name_array>'
         '<technique_common><accessor source="#%s-joints-array" count="%d" stride="1">'
@@ -135,12 +135,11 @@ def _skin(doc, owner):
     ]
 
 
-def _animation(doc, animation):
+def _animation(doc, name, length, keys):
     """One animation of the bones: key frames of the X angle, evenly spaced over its length."""
-    length, keys = SPIDER_ANIMATIONS[animation]
     for bone, angles in keys.items():
         times = [length * i / (len(angles) - 1) for i in range(len(angles))]
-        aid = "%s-%s" % (bone, animation.lower())
+        aid = "%s-%s" % (bone, name.lower())
         accessor = ('<technique_common><accessor source="#%s-%s-array" count="%d" stride="1">'
                     '<param name="%s" type="float"/></accessor></technique_common>')
         doc.animations += [
@@ -157,35 +156,44 @@ def _animation(doc, animation):
     doc.time_range = (0, length)
 
 
-def spider_document(animation=None):
-    """The skinned spider; with an animation name, that animation of its bones as well."""
+def skinned_document(name, bones, parts, animations, animation=None, surface="metal_dark"):
+    """A model of box parts skinned to a tree of bones that turn about X.
+    bones: [(bone, parent or None, world joint position)]; parts: [(low corner, high corner, bone)];
+    animations: {name: (seconds, {bone: X angles in degrees at evenly spaced keys})}; with an
+    animation name, that animation of the bones as well."""
     doc = Document()
     mesh = Mesh()
     owner = []
-    for lo, hi, bone in SPIDER_PARTS:
+    for lo, hi, bone in parts:
         before = len(mesh.pos)
         mesh.add_box(lo, hi, 0.5)
         owner += [bone] * (len(mesh.pos) - before)
-    doc.geometry("spider", mesh, "metal_dark")
-    _skin(doc, owner)
+    doc.geometry(name, mesh, surface)
+    _skin(doc, name, bones, owner)
 
-    bones = {}
-    for name, parent, (x, y, z) in SPIDER_BONES:
+    joints = {}
+    for bone, parent, (x, y, z) in bones:
         if parent:
-            px, py, pz = [p for n, _, p in SPIDER_BONES if n == parent][0]
+            px, py, pz = [p for n, _, p in bones if n == parent][0]
             local = (x - px, y - py, z - pz)
         else:
             local = (x, y, z)
-        bone = Node(name, translate=local, rotate=[(1, 0, 0, 0)], node_type="JOINT", rotate_sids=["rotateX"])
-        bones[name] = bone
+        joint = Node(bone, translate=local, rotate=[(1, 0, 0, 0)], node_type="JOINT", rotate_sids=["rotateX"])
+        joints[bone] = joint
         if parent:
-            bones[parent].add(bone)
+            joints[parent].add(joint)
         else:
-            doc.node(bone)
-    doc.node(Node("spider", instance=("controller", "spider-skin")))
+            doc.node(joint)
+    doc.node(Node(name, instance=("controller", name + "-skin")))
     if animation:
-        _animation(doc, animation)
+        length, keys = animations[animation]
+        _animation(doc, animation, length, keys)
     return doc
+
+
+def spider_document(animation=None):
+    """The skinned spider; with an animation name, that animation of its bones as well."""
+    return skinned_document("spider", SPIDER_BONES, SPIDER_PARTS, SPIDER_ANIMATIONS, animation)
 
 
 def spider_entity():

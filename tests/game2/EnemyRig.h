@@ -17,6 +17,7 @@
 #include "graphics/Graphics.h"
 #include "graphics/Renderer3D.h"
 #include "scene/World3D.h"
+#include "system/SerializeClass.h"
 
 namespace enemyrig {
 
@@ -34,6 +35,19 @@ inline const char* kDogKeys =
     FleePositionMaxTime="3" FleePositionMinDistance="2" FleePositionMaxDistance="6" FleeBackChance="0"
     FleeBackTime="1" FleeBackSpeed="1" CallBackupRange="5" Disappear="true" DisappearMinTime="0"
     DisappearMaxTime="0" LengthBodyToAss="0.5")";
+
+/// The enemy's record written as a save file writes it and read back into aLoaded, as a later
+/// visit of the map reads it; false when the text does not load.
+inline bool RoundTrip(iGameEnemy* apEnemy, iGameEnemy_SaveData& aLoaded) {
+  std::unique_ptr<iGameEntity_SaveData> pData(apEnemy->CreateSaveData());
+  apEnemy->SaveToSaveData(pData.get());
+  TiXmlDocument doc;
+  auto* pRoot = static_cast<TiXmlElement*>(doc.InsertEndChild(TiXmlElement("SaveGame")));
+  kes::cSerializeClass::SaveToElement(pData.get(), "", pRoot);
+  TiXmlPrinter printer;
+  doc.Accept(&printer);
+  return kes::cSerializeClass::LoadFromText(&aLoaded, printer.CStr(), "map.sav");
+}
 
 struct cEnemyRig {
   playerrig::cPlayerRig mPlayer;

@@ -16,7 +16,6 @@
 #include "physics/PhysicsBody.h"
 #include "resources/Resources.h"
 #include "scene/World3D.h"
-#include "system/SerializeClass.h"
 
 using enemyrig::cEnemyRig;
 using kes::cVector3f;
@@ -434,15 +433,8 @@ TEST_CASE("the record round-trips mid-hunt; the restored spider starts calm, whe
   rig.Steps(30);
   REQUIRE(pSpider->GetCurrentStateId() == eEnemyStateId_Hunt);
 
-  std::unique_ptr<iGameEntity_SaveData> pData(pSpider->CreateSaveData());
-  pSpider->SaveToSaveData(pData.get());
-  TiXmlDocument doc;
-  auto* pRoot = static_cast<TiXmlElement*>(doc.InsertEndChild(TiXmlElement("SaveGame")));
-  kes::cSerializeClass::SaveToElement(pData.get(), "", pRoot);
-  TiXmlPrinter printer;
-  doc.Accept(&printer);
   iGameEnemy_SaveData loaded;
-  REQUIRE(kes::cSerializeClass::LoadFromText(&loaded, printer.CStr(), "map.sav"));
+  REQUIRE(enemyrig::RoundTrip(pSpider, loaded));
 
   // The map comes back: a new spider from the entity file, then the record.
   // The saved spider leaves the map, its body with it.
