@@ -73,7 +73,8 @@ cGameEnemy_Spider::cGameEnemy_Spider(cInit* apInit, const kes::tString& asName, 
 cGameEnemy_Spider::~cGameEnemy_Spider() = default;
 
 void cGameEnemy_Spider::OnLoad() {
-  if (kes::iPhysicsWorld* pPhysics = CurrentPhysics()) mpAttackShape = pPhysics->CreateBoxShape(mvAttackDamageSize, nullptr);
+  if (kes::iPhysicsWorld* pPhysics = CurrentPhysics())
+    mpAttackShape = pPhysics->CreateBoxShape(mvAttackDamageSize, nullptr);
   ChangeState(eEnemyStateId_Idle);
 }
 
@@ -118,7 +119,8 @@ bool cGameEnemy_Spider::PlaySpiderAnim(const kes::tString& asName, bool abLoop, 
 }
 
 kes::cMatrixf cGameEnemy_Spider::AttackTransform(float afRange) {
-  kes::cMatrixf mtx = kes::cMath::MatrixRotate(kes::cVector3f(0, mpCharBody->GetYaw(), 0), kes::eEulerRotationOrder_XYZ);
+  kes::cMatrixf mtx =
+      kes::cMath::MatrixRotate(kes::cVector3f(0, mpCharBody->GetYaw(), 0), kes::eEulerRotationOrder_XYZ);
   mtx.SetTranslation(mpCharBody->GetPosition() + mpCharBody->GetForward() * afRange);
   return mtx;
 }

@@ -105,11 +105,11 @@ class iGameEnemyState_Spider_Base : public iGameEnemyState {
   cGameEnemy_Spider* mpEnemySpider;
 };
 
-#define KES_SPIDER_STATE_COMMON(aClass, aId)                                            \
- public:                                                                               \
+#define KES_SPIDER_STATE_COMMON(aClass, aId)                                                        \
+ public:                                                                                            \
   aClass(cInit* apInit, iGameEnemy* apEnemy) : iGameEnemyState_Spider_Base(aId, apInit, apEnemy) {} \
-  void OnEnterState(iGameEnemyState* apPrevState) override;                           \
-  void OnLeaveState(iGameEnemyState* apNextState) override;                           \
+  void OnEnterState(iGameEnemyState* apPrevState) override;                                         \
+  void OnLeaveState(iGameEnemyState* apNextState) override;                                         \
   void OnUpdate(float afTimeStep) override;
 
 /// Wanders from node to node with random pauses.

@@ -26,8 +26,10 @@ void cGameEnemyState_Spider_Hunt::OnEnterState(iGameEnemyState* apPrevState) {
   mpEnemy->SetupBody();
   float fSpeed = mpEnemySpider->mfHuntSpeed;
   int lDifficulty = mpInit ? mpInit->mDifficulty : eGameDifficulty_Normal;
-  if (lDifficulty == eGameDifficulty_Easy) fSpeed *= 0.7f;
-  else if (lDifficulty != eGameDifficulty_Normal) fSpeed *= 1.2f;
+  if (lDifficulty == eGameDifficulty_Easy)
+    fSpeed *= 0.7f;
+  else if (lDifficulty != eGameDifficulty_Normal)
+    fSpeed *= 1.2f;
   SetForwardSpeed(fSpeed);
   mpEnemy->mfFOV = mpEnemySpider->mfHuntFOV;
   mfUpdatePathCount = 0;
@@ -168,12 +170,11 @@ void cGameEnemyState_Spider_Attack::OnUpdate(float afTimeStep) {
       cAttackHandler* pAttacks = mpInit ? mpInit->mpAttackHandler : nullptr;
       float fDamage = kes::cMath::RandRectf(mpEnemySpider->mfAttackMinDamage, mpEnemySpider->mfAttackMaxDamage);
       if (pAttacks && mpEnemySpider->mpAttackShape &&
-          pAttacks->CreateShapeAttack(mpEnemySpider->mpAttackShape,
-                                      mpEnemySpider->AttackTransform(mpEnemySpider->mfAttackDamageRange),
-                                      pBody->GetPosition(), fDamage, mpEnemySpider->mfAttackMinMass,
-                                      mpEnemySpider->mfAttackMaxMass, mpEnemySpider->mfAttackMinImpulse,
-                                      mpEnemySpider->mfAttackMaxImpulse, mpEnemySpider->mlAttackStrength,
-                                      eAttackTargetFlag_Player | eAttackTargetFlag_Body, nullptr))
+          pAttacks->CreateShapeAttack(
+              mpEnemySpider->mpAttackShape, mpEnemySpider->AttackTransform(mpEnemySpider->mfAttackDamageRange),
+              pBody->GetPosition(), fDamage, mpEnemySpider->mfAttackMinMass, mpEnemySpider->mfAttackMaxMass,
+              mpEnemySpider->mfAttackMinImpulse, mpEnemySpider->mfAttackMaxImpulse, mpEnemySpider->mlAttackStrength,
+              eAttackTargetFlag_Player | eAttackTargetFlag_Body, nullptr))
         mpEnemy->PlaySound(mpEnemySpider->msAttackHitSound);
       mbAttacked = true;
     }
@@ -222,9 +223,11 @@ void cGameEnemyState_Spider_Flee::OnEnterState(iGameEnemyState* apPrevState) {
   if (fLength > 1e-8f) vAway = vAway / fLength;
   kes::cVector3f vTarget = mpEnemy->GetPosition() + vAway * mpEnemySpider->mfFleeMaxDistance;
   kes::cAINode* pNode = mpMover->GetAINodeAtPosInRange(vTarget, mpEnemySpider->mfFleeMinDistance,
-                                                      mpEnemySpider->mfFleeMaxDistance, false, 0);
-  if (pNode) mpMover->MoveToPos(pNode->GetPosition());
-  else mpEnemy->ChangeState(eEnemyStateId_Hunt);
+                                                       mpEnemySpider->mfFleeMaxDistance, false, 0);
+  if (pNode)
+    mpMover->MoveToPos(pNode->GetPosition());
+  else
+    mpEnemy->ChangeState(eEnemyStateId_Hunt);
 }
 
 void cGameEnemyState_Spider_Flee::OnLeaveState(iGameEnemyState* apNextState) { (void)apNextState; }

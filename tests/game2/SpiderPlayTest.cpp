@@ -113,8 +113,8 @@ class cSpiderDriver : public kes::iUpdateable {
         }
         return true;
       case 6:  // up again after two seconds, hunting
-        mbRose = mpSpider->GetCurrentStateId() == eEnemyStateId_Hunt || mpSpider->GetCurrentStateId() ==
-                                                                               eEnemyStateId_Attack;
+        mbRose = mpSpider->GetCurrentStateId() == eEnemyStateId_Hunt ||
+                 mpSpider->GetCurrentStateId() == eEnemyStateId_Attack;
         return mbRose || PhaseTime() >= 4;
       case 7:  // the player's blows until it dies: first the ragdoll, then dead
         if (mpSpider->GetHealth() > 0 && PhaseTime() < 5) {

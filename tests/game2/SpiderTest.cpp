@@ -98,8 +98,10 @@ TEST_CASE("fighting, and the hint of a team mate, depend on the state") {
     int mlState;
     bool mbFighting;
     bool mbHintHunts;
-  } kCases[] = {{eEnemyStateId_Idle, false, true},   {eEnemyStateId_Hunt, true, false},
-                {eEnemyStateId_Flee, true, false},   {eEnemyStateId_KnockDown, true, false},
+  } kCases[] = {{eEnemyStateId_Idle, false, true},
+                {eEnemyStateId_Hunt, true, false},
+                {eEnemyStateId_Flee, true, false},
+                {eEnemyStateId_KnockDown, true, false},
                 {eEnemyStateId_Attack, true, false}};
   for (const auto& c : kCases) {
     INFO(gvStateName[c.mlState]);
@@ -109,8 +111,7 @@ TEST_CASE("fighting, and the hint of a team mate, depend on the state") {
     REQUIRE(pSpider->GetCurrentStateId() == c.mlState);
     CHECK(pSpider->IsFighting() == c.mbFighting);
     pSpider->ShowPlayer(cVector3f(4, 0, 4));
-    CHECK((pSpider->GetCurrentStateId() == eEnemyStateId_Hunt && c.mlState != eEnemyStateId_Hunt) ==
-          c.mbHintHunts);
+    CHECK((pSpider->GetCurrentStateId() == eEnemyStateId_Hunt && c.mlState != eEnemyStateId_Hunt) == c.mbHintHunts);
     CHECK((pSpider->mvLastPlayerPos == cVector3f(4, 0, 4)) == c.mbHintHunts);
   }
 }
@@ -394,7 +395,7 @@ TEST_CASE("hits: 4.9 never knocks the spider down, 5 always does; it rises after
     if (!c.mbDown) continue;
     CHECK_FALSE(pSpider->GetCharacterBody()->IsActive());
     CHECK(pSpider->GetToughness() == 0);  // unlike the dog, no toughness while down
-    pSpider->Damage(c.mfDamage, -1);       // further hits while down change nothing
+    pSpider->Damage(c.mfDamage, -1);      // further hits while down change nothing
     CHECK(pSpider->GetCurrentStateId() == eEnemyStateId_KnockDown);
     rig.Steps(119);
     CHECK(pSpider->GetCurrentStateId() == eEnemyStateId_KnockDown);
