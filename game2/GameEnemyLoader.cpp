@@ -5,6 +5,7 @@
 #include "GameEnemy_Dog.h"
 #include "GameEnemy_Worm.h"
 #include "GameEnemy_Infected.h"
+#include "GameEnemy_Spider.h"
 #include "Init.h"
 #include "MapHandler.h"
 #include "math/Math.h"
@@ -30,6 +31,7 @@ void cEntityLoader_GameEnemy::AfterLoad(TiXmlElement* apRootElem, const kes::cMa
   if (sSubType == "Dog") pEnemy = new cGameEnemy_Dog(mpInit, sName, pGameElem);
   if (sSubType == "Worm") pEnemy = new cGameEnemy_Worm(mpInit, sName, pGameElem);
   if (sSubType == "Infected") pEnemy = new cGameEnemy_Infected(mpInit, sName, pGameElem);
+  if (sSubType == "Spider") pEnemy = new cGameEnemy_Spider(mpInit, sName, pGameElem);
   if (pEnemy == nullptr) {
     kes::Error("Enemy '%s' of '%s' has unknown subtype '%s'\n", sName.c_str(), msFileName.c_str(), sSubType.c_str());
     return;

@@ -1,7 +1,8 @@
 #pragma once
 // A headless map for the enemies' tests: the player's rig (real physics, a 40 by 40 floor and the
-// real player), the map's path nodes, walls, an attack handler, and dogs made from a "GAME"
-// element written by the test. Steps run the world, the player and the enemies as the game does.
+// real player), the map's path nodes, walls, an attack handler, and enemies of any kind made from
+// a "GAME" element written by the test. Steps run the world, the player and the enemies as the
+// game does.
 
 #include <tinyxml.h>
 
@@ -16,6 +17,7 @@
 #include "graphics/Graphics.h"
 #include "graphics/Renderer3D.h"
 #include "scene/World3D.h"
+#include "system/SerializeClass.h"
 
 namespace enemyrig {
 
@@ -34,9 +36,9 @@ inline const char* kDogKeys =
     FleeBackTime="1" FleeBackSpeed="1" CallBackupRange="5" Disappear="true" DisappearMinTime="0"
     DisappearMaxTime="0" LengthBodyToAss="0.5")";
 
-/// The enemy's record written as save-file text and read back into apLoaded, as a save and a
-/// later load do.
-inline void SaveAndReadBack(iGameEnemy* apEnemy, iGameEnemy_SaveData* apLoaded) {
+/// The enemy's record written as a save file writes it and read back into aLoaded, as a later
+/// visit of the map reads it; false when the text does not load.
+inline bool RoundTrip(iGameEnemy* apEnemy, iGameEnemy_SaveData& aLoaded) {
   std::unique_ptr<iGameEntity_SaveData> pData(apEnemy->CreateSaveData());
   apEnemy->SaveToSaveData(pData.get());
   TiXmlDocument doc;
@@ -44,14 +46,14 @@ inline void SaveAndReadBack(iGameEnemy* apEnemy, iGameEnemy_SaveData* apLoaded) 
   kes::cSerializeClass::SaveToElement(pData.get(), "", pRoot);
   TiXmlPrinter printer;
   doc.Accept(&printer);
-  REQUIRE(kes::cSerializeClass::LoadFromText(apLoaded, printer.CStr(), "map.sav"));
+  return kes::cSerializeClass::LoadFromText(&aLoaded, printer.CStr(), "map.sav");
 }
 
 struct cEnemyRig {
   playerrig::cPlayerRig mPlayer;
   cAttackHandler mAttacks{&mPlayer.rig.init};
   std::vector<std::unique_ptr<TiXmlDocument>> mvDocs;
-  std::vector<cGameEnemy_Dog*> mvDogs;
+  std::vector<iGameEnemy*> mvEnemies;
 
   /// avPlayerFeet: where the player stands; abLit: bright ambient light (else darkness).
   explicit cEnemyRig(const kes::cVector3f& avPlayerFeet = kes::cVector3f(0, 0, 0), bool abLit = true) {
@@ -61,7 +63,7 @@ struct cEnemyRig {
     mPlayer.Enter(avPlayerFeet);
   }
   ~cEnemyRig() {
-    for (cGameEnemy_Dog* pDog : mvDogs) Init().mpMapHandler->RemoveGameEntity(pDog);
+    for (iGameEnemy* pEnemy : mvEnemies) Init().mpMapHandler->RemoveGameEntity(pEnemy);
     Init().mpMapHandler->Update(0);
     Init().mpAttackHandler = nullptr;
   }
@@ -92,40 +94,48 @@ struct cEnemyRig {
   /// A dog of type "dog" with kDogKeys plus asExtra (later keys of the same name win only when
   /// the reader takes the last: write each key once), its feet at avFeet facing +z.
   cGameEnemy_Dog* Dog(const std::string& asName, const kes::cVector3f& avFeet, const std::string& asKeys = kDogKeys) {
+    return Enemy<cGameEnemy_Dog>(asName, avFeet, asKeys, "dog", "Dog");
+  }
+
+  /// An enemy of kind T (type asType, subtype asSubType) made from the keys asKeys, its feet at
+  /// avFeet facing +z, registered and through its world load.
+  template <class T>
+  T* Enemy(const std::string& asName, const kes::cVector3f& avFeet, const std::string& asKeys,
+           const std::string& asType, const std::string& asSubType) {
     mvDocs.push_back(std::make_unique<TiXmlDocument>());
     mvDocs.back()->Parse(("<GAME " + asKeys + " />").c_str());
     TiXmlElement* pGame = mvDocs.back()->RootElement();
     REQUIRE(pGame != nullptr);
-    auto* pDog = new cGameEnemy_Dog(&Init(), asName, pGame);
-    pDog->msEnemyType = "dog";
-    pDog->msSubType = "Dog";
-    REQUIRE(pDog->Setup(World()));
-    Init().mpMapHandler->AddGameEntity(pDog);
-    Init().mpMapHandler->AddGameEnemy(pDog);
-    pDog->GetCharacterBody()->SetFeetPosition(avFeet);
-    pDog->OnWorldLoad();
-    pDog->OnPostLoadScripts();
-    mvDogs.push_back(pDog);
-    return pDog;
+    auto* pEnemy = new T(&Init(), asName, pGame);
+    pEnemy->msEnemyType = asType;
+    pEnemy->msSubType = asSubType;
+    REQUIRE(pEnemy->Setup(World()));
+    Init().mpMapHandler->AddGameEntity(pEnemy);
+    Init().mpMapHandler->AddGameEnemy(pEnemy);
+    pEnemy->GetCharacterBody()->SetFeetPosition(avFeet);
+    pEnemy->OnWorldLoad();
+    pEnemy->OnPostLoadScripts();
+    mvEnemies.push_back(pEnemy);
+    return pEnemy;
   }
 
-  /// alSteps logic steps: the world, the player (moving forward by afForward), then each dog.
+  /// alSteps logic steps: the world, the player (moving forward by afForward), then each enemy.
   void Steps(int alSteps, float afForward = 0) {
     for (int i = 0; i < alSteps; ++i) {
       mPlayer.Steps(1, afForward);
-      for (cGameEnemy_Dog* pDog : mvDogs) static_cast<iGameEntity*>(pDog)->OnUpdate(kStep);
+      for (iGameEnemy* pEnemy : mvEnemies) static_cast<iGameEntity*>(pEnemy)->OnUpdate(kStep);
     }
   }
-  /// Steps until the dog is in state alState (true) or alMaxSteps have passed (false).
-  bool StepUntil(cGameEnemy_Dog* apDog, int alState, int alMaxSteps) {
+  /// Steps until the enemy is in state alState (true) or alMaxSteps have passed (false).
+  bool StepUntil(iGameEnemy* apEnemy, int alState, int alMaxSteps) {
     for (int i = 0; i < alMaxSteps; ++i) {
-      if (apDog->GetCurrentStateId() == alState) return true;
+      if (apEnemy->GetCurrentStateId() == alState) return true;
       Steps(1);
     }
-    return apDog->GetCurrentStateId() == alState;
+    return apEnemy->GetCurrentStateId() == alState;
   }
-  void PlaceOnFloor(cGameEnemy_Dog* apDog, const kes::cVector3f& avFeet) {
-    apDog->GetCharacterBody()->SetFeetPosition(avFeet);
+  void PlaceOnFloor(iGameEnemy* apEnemy, const kes::cVector3f& avFeet) {
+    apEnemy->GetCharacterBody()->SetFeetPosition(avFeet);
   }
 };
 

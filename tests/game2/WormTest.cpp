@@ -492,7 +492,7 @@ TEST_CASE("the worm's record round-trips mid-hunt and the worm hunts on from the
   REQUIRE(pWorm->GetMover()->IsMoving());
 
   iGameEnemy_SaveData loaded;
-  enemyrig::SaveAndReadBack(pWorm, &loaded);
+  REQUIRE(enemyrig::RoundTrip(pWorm, loaded));
 
   cGameEnemy_Worm* pCopy = rig.Worm("saver2", cVector3f(-5, 0, -1));
   pCopy->SetUsesTriggers(false);

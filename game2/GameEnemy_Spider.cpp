@@ -1,0 +1,236 @@
+// The spider class, its shared state reactions and its calm state (IDLE); the fight states are
+// in GameEnemy_SpiderStates.cpp.
+
+#include "GameEnemy_Spider.h"
+
+#include <tinyxml.h>
+
+#include <algorithm>
+
+#include "GameMusicHandler.h"
+#include "Init.h"
+#include "Player.h"
+#include "math/Math.h"
+#include "physics/CharacterBody.h"
+#include "physics/PhysicsWorld.h"
+#include "scene/MeshEntity.h"
+#include "system/Log.h"
+#include "system/String.h"
+
+cGameEnemy_Spider::cGameEnemy_Spider(cInit* apInit, const kes::tString& asName, TiXmlElement* apGameElem)
+    : iGameEnemy(apInit, asName, apGameElem) {
+  LoadBaseProperties(apGameElem);
+  auto Attr = [apGameElem](const char* asKey) { return apGameElem ? apGameElem->Attribute(asKey) : nullptr; };
+  auto Float = [&](const char* asKey) { return kes::cString::ToFloat(Attr(asKey), 0); };
+  auto Str = [&](const char* asKey) { return kes::cString::ToString(Attr(asKey), ""); };
+  auto Bool = [&](const char* asKey, bool abDefault) { return kes::cString::ToBool(Attr(asKey), abDefault); };
+
+  mbPathFind = Bool("PathFind", true);
+  mfIdleFOV = kes::cMath::ToRad(Float("IdleFOV"));
+  msIdleFoundPlayerSound = Str("IdleFoundPlayerSound");
+  mfIdleMinSeeChance = Float("IdleMinSeeChance");
+  mfIdleMinHearVolume = Float("IdleMinHearVolume");
+  mfIdleMinWaitLength = Float("IdleMinWaitLength");
+  mfIdleMaxWaitLength = Float("IdleMaxWaitLength");
+  mfHuntFOV = kes::cMath::ToRad(Float("HuntFOV"));
+  mfHuntSpeed = Float("HuntSpeed");
+  mfHuntForLostPlayerTime = Float("HuntForLostPlayerTime");
+  // The hunt has no thresholds of its own: it reuses the calm ones.
+  mfHuntMinSeeChance = Float("IdleMinSeeChance");
+  mfHuntMinHearVolume = Float("IdleMinHearVolume");
+  mfAttackDistance = Float("AttackDistance");
+  mfAttackForce = Float("AttackForce");
+  mfAttackJumpTime = Float("AttackJumpTime");
+  mfAttackDamageTime = Float("AttackDamageTime");
+  mvAttackDamageSize = kes::cString::ToVector3f(Attr("AttackDamageSize"), kes::cVector3f(0, 0, 0));
+  mfAttackDamageRange = Float("AttackDamageRange");
+  mfAttackMinDamage = Float("AttackMinDamage");
+  mfAttackMaxDamage = Float("AttackMaxDamage");
+  msAttackStartSound = Str("AttackStartSound");
+  msAttackHitSound = Str("AttackHitSound");
+  mfAttackMinMass = Float("AttackMinMass");
+  mfAttackMaxMass = Float("AttackMaxMass");
+  mfAttackMinImpulse = Float("AttackMinImpulse");
+  mfAttackMaxImpulse = Float("AttackMaxImpulse");
+  mlAttackStrength = kes::cString::ToInt(Attr("AttackStrength"), 0);
+  mfFleeMinDistance = Float("FleeMinDistance");
+  mfFleeMaxDistance = Float("FleeMaxDistance");
+  mbFleeFromFlashlight = Bool("FleeFromFlashlight", true);
+  msKnockDownSound = Str("KnockDownSound");
+  msDeathSound = Str("DeathSound");
+
+  for (const kes::tString* pSound : {&msAttackStartSound, &msAttackHitSound, &msKnockDownSound, &msDeathSound})
+    mvPreloadSounds.push_back(*pSound);
+
+  AddState(new cGameEnemyState_Spider_Idle(apInit, this));
+  AddState(new cGameEnemyState_Spider_Hunt(apInit, this));
+  AddState(new cGameEnemyState_Spider_Attack(apInit, this));
+  AddState(new cGameEnemyState_Spider_Flee(apInit, this));
+  AddState(new cGameEnemyState_Spider_KnockDown(apInit, this));
+  AddState(new cGameEnemyState_Spider_Dead(apInit, this));
+}
+
+cGameEnemy_Spider::~cGameEnemy_Spider() = default;
+
+void cGameEnemy_Spider::OnLoad() {
+  if (kes::iPhysicsWorld* pPhysics = CurrentPhysics())
+    mpAttackShape = pPhysics->CreateBoxShape(mvAttackDamageSize, nullptr);
+  ChangeState(eEnemyStateId_Idle);
+}
+
+void cGameEnemy_Spider::OnUpdate(float afTimeStep) { (void)afTimeStep; }
+
+bool cGameEnemy_Spider::MoveToPos(const kes::cVector3f& avPos) {
+  (void)avPos;
+  return false;
+}
+
+void cGameEnemy_Spider::ShowPlayer(const kes::cVector3f& avPlayerFeetPos) {
+  if (mlCurrentState != eEnemyStateId_Idle) return;
+  mvLastPlayerPos = avPlayerFeetPos;
+  ChangeState(eEnemyStateId_Hunt);
+}
+
+bool cGameEnemy_Spider::IsFighting() {
+  if (!mbActive || mfHealth <= 0) return false;
+  switch (mlCurrentState) {
+    case eEnemyStateId_Hunt:
+    case eEnemyStateId_Attack:
+    case eEnemyStateId_Flee:
+    case eEnemyStateId_KnockDown:
+    case eEnemyStateId_Dead:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool cGameEnemy_Spider::PlaySpiderAnim(const kes::tString& asName, bool abLoop, float afFadeTime) {
+  if (mpMeshEntity == nullptr) return false;
+  if (mpMeshEntity->GetAnimationStateFromName(asName) == nullptr) {
+    if (std::find(mvMissingAnims.begin(), mvMissingAnims.end(), asName) == mvMissingAnims.end()) {
+      mvMissingAnims.push_back(asName);
+      kes::Warning("Enemy '%s' of '%s' has no animation '%s'\n", msName.c_str(), msFileName.c_str(), asName.c_str());
+    }
+    return false;
+  }
+  PlayAnim(asName, abLoop, afFadeTime);
+  return true;
+}
+
+kes::cMatrixf cGameEnemy_Spider::AttackTransform(float afRange) {
+  kes::cMatrixf mtx =
+      kes::cMath::MatrixRotate(kes::cVector3f(0, mpCharBody->GetYaw(), 0), kes::eEulerRotationOrder_XYZ);
+  mtx.SetTranslation(mpCharBody->GetPosition() + mpCharBody->GetForward() * afRange);
+  return mtx;
+}
+
+//-----------------------------------------------------------------------------------------
+// Shared reactions
+
+iGameEnemyState_Spider_Base::iGameEnemyState_Spider_Base(int alId, cInit* apInit, iGameEnemy* apEnemy)
+    : iGameEnemyState(alId, apInit, apEnemy), mpEnemySpider(static_cast<cGameEnemy_Spider*>(apEnemy)) {}
+
+kes::iCharacterBody* iGameEnemyState_Spider_Base::PlayerBody() {
+  cPlayer* pPlayer = mpInit ? mpInit->mpPlayer : nullptr;
+  return pPlayer ? pPlayer->GetCharacterBody() : nullptr;
+}
+
+float iGameEnemyState_Spider_Base::PlayerHealth() {
+  return mpInit && mpInit->mpPlayer ? mpInit->mpPlayer->GetHealth() : 0;
+}
+
+void iGameEnemyState_Spider_Base::AddAttacker() {
+  if (mpInit && mpInit->mpMusicHandler) mpInit->mpMusicHandler->AddAttacker(mpEnemy);
+}
+
+void iGameEnemyState_Spider_Base::RemoveAttacker() {
+  if (mpInit && mpInit->mpMusicHandler) mpInit->mpMusicHandler->RemoveAttacker(mpEnemy);
+}
+
+void iGameEnemyState_Spider_Base::SetForwardSpeed(float afSpeed) {
+  if (kes::iCharacterBody* pBody = mpEnemy->GetCharacterBody())
+    pBody->SetMaxPositiveMoveSpeed(kes::eCharDir_Forward, afSpeed);
+}
+
+void iGameEnemyState_Spider_Base::OnSeePlayer(const kes::cVector3f& avPosition, float afChance) {
+  (void)avPosition;
+  if (PlayerHealth() <= 0 || afChance < mpEnemySpider->mfIdleMinSeeChance) return;
+  mpEnemy->ChangeState(eEnemyStateId_Hunt);
+  mpEnemy->PlaySound(mpEnemySpider->msIdleFoundPlayerSound);
+}
+
+bool iGameEnemyState_Spider_Base::OnHearNoise(const kes::cVector3f& avPosition, float afVolume) {
+  // A loud enough noise away from the spider is taken (no other trigger is offered), but the
+  // spider does not react to it.
+  if (afVolume < mpEnemySpider->mfIdleMinHearVolume) return false;
+  kes::iCharacterBody* pBody = mpEnemy->GetCharacterBody();
+  if (pBody == nullptr) return false;
+  return (pBody->GetPosition() - avPosition).Length() > 0.4f;
+}
+
+void iGameEnemyState_Spider_Base::OnTakeHit(float afDamage) {
+  if (afDamage >= 5) mpEnemy->ChangeState(eEnemyStateId_KnockDown);
+}
+
+void iGameEnemyState_Spider_Base::OnDeath(float afDamage) {
+  (void)afDamage;
+  // The spider dies through the ragdoll: the knock-down ends in DEAD.
+  mpEnemy->ChangeState(eEnemyStateId_KnockDown);
+}
+
+void iGameEnemyState_Spider_Base::OnFlashlight(const kes::cVector3f& avPosition) {
+  (void)avPosition;
+  if (mpEnemy->GetCurrentStateId() == eEnemyStateId_KnockDown || !mpEnemySpider->mbFleeFromFlashlight) return;
+  mpEnemy->ChangeState(eEnemyStateId_Flee);
+}
+
+//-----------------------------------------------------------------------------------------
+// IDLE
+
+void cGameEnemyState_Spider_Idle::StartWait(float afFadeTime) {
+  mbWaiting = true;
+  mpEnemySpider->PlaySpiderAnim("Idle", false, afFadeTime);
+  mfTime = kes::cMath::RandRectf(mpEnemySpider->mfIdleMinWaitLength, mpEnemySpider->mfIdleMaxWaitLength);
+}
+
+void cGameEnemyState_Spider_Idle::OnEnterState(iGameEnemyState* apPrevState) {
+  (void)apPrevState;
+  mpEnemy->SetupBody();
+  mpEnemy->mfFOV = mpEnemySpider->mfIdleFOV;
+  RemoveAttacker();
+  StartWait(0.2f);
+}
+
+void cGameEnemyState_Spider_Idle::OnLeaveState(iGameEnemyState* apNextState) { (void)apNextState; }
+
+void cGameEnemyState_Spider_Idle::OnUpdate(float afTimeStep) {
+  if (mpMover->IsMoving() && mpMover->GetStuckCounter() <= 2) return;
+  mpMover->SetStuckCounter(0);
+
+  // Waiting and walking exclude each other: a walk just started is not taken for an arrival.
+  if (!mbWaiting) {
+    // Arrived, stuck for good, or no node was found: a fresh pause.
+    StartWait(0.9f);
+    return;
+  }
+  if (mfTime > 0) {
+    mfTime -= afTimeStep;
+    return;
+  }
+  mbWaiting = false;
+  mpEnemy->UseMoveStateAnimations();
+  mpEnemy->SetupBody();
+  SetForwardSpeed(mpEnemySpider->mfHuntSpeed);
+
+  kes::cAINode* pNode = nullptr;
+  const std::vector<cEnemyPatrolNode>& vRoute = mpEnemy->mvPatrolNodes;
+  if (vRoute.empty()) {
+    pNode = mpMover->GetAINodeInRange(1, 5);
+  } else {
+    // Only the route's node names count: its waits and animations are not the spider's.
+    int lIdx = kes::cMath::RandRectl(0, static_cast<int>(vRoute.size()) - 1);
+    pNode = mpMover->GetNodeFromName(vRoute[lIdx].msNodeName);
+  }
+  if (pNode) mpMover->MoveToPos(pNode->GetPosition());
+}
