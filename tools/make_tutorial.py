@@ -9,7 +9,7 @@ the last, which leads to the start map "map01_warehouse.dae" at "PlayerStart":
   jump over.
 - Pipes (x -50..-40): a pipe across the way to crouch under, leaning, a crate to pick up and
   throw, and a door in the east wall to drag open.
-- Store (x -40..-30), dimly lit: a flashlight and a battery to pick up, the inventory, the
+- Store (x -40..-30), dimly lit: a flashlight and a battery on a bench to pick up, the inventory, the
   flashlight, and a note the script puts in the notebook.
 - Loft (x -30..-20, 5 high): a ladder up to a loft 2.5 up along the east wall, and the link.
 
@@ -93,9 +93,14 @@ def tutorial():
 
     # Things to handle.
     doc.node(Node("_ref_crate_TutCrate", translate=(-43.2, 0.36, 4.6)))
+    # Hinged at the south edge of the opening, it swings into the Store, away from the player.
     doc.node(Node("_ref_door_TutDoor", translate=(-40, 0.02, 2.45)))
-    doc.node(Node("_ref_item_flashlight_TutFlashlight", translate=(-37.4, 0.1, 3.0)))
-    doc.node(Node("_ref_item_battery_TutBattery", translate=(-37.4, 0.1, 3.6)))
+    # Items lie on a bench: from the floor they are out of reach of a standing player's hands.
+    doc.node(Node("tut_bench", instance=doc.geometry("tut_bench", box((-37.6, 0.0, 2.6), (-36.8, 0.8, 3.8), 1.0),
+                                                     "metal_plate")))
+    # Named as the flashlight key looks for it in the inventory.
+    doc.node(Node("_ref_item_flashlight_flashlight", translate=(-37.2, 0.9, 3.0)))
+    doc.node(Node("_ref_item_battery_TutBattery", translate=(-37.2, 0.9, 3.5)))
 
     doc.node(Node("_start_link01", translate=(-58.5, 0.0, 3.0), rotate=[(0, 1, 0, -90)]))
     for name, x, _ in LESSONS:

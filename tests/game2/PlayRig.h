@@ -91,6 +91,10 @@ class cFrameThrottle {
 /// of its logic steps and plays while it answers true.
 class cNewGameStarter {
  public:
+  /// abTutorial answers "Yes" to the tutorial question instead (through the title page's
+  /// "Tutorial" when the question is not asked on "New Game").
+  explicit cNewGameStarter(bool abTutorial = false) : mbTutorial(abTutorial) {}
+
   /// True once the game plays in a map, in every step after that but those of a map-load text.
   /// A start that ends anywhere else within kMaxSteps ends the game; Failure then says where.
   bool Update(cInit* apInit) {
@@ -167,7 +171,7 @@ class cNewGameStarter {
   }
 
   /// The widget a player starting a new game clicks on the menu's current page.
-  static cMainMenuWidget* MenuChoice(cInit* apInit) {
+  cMainMenuWidget* MenuChoice(cInit* apInit) const {
     const eMainMenuState page = apInit->mpMainMenu->GetState();
     for (cMainMenuWidget* pWidget : apInit->mpMainMenu->GetStateWidgets(page)) {
       const eMainMenuState target = TargetOf(pWidget);
@@ -176,10 +180,15 @@ class cNewGameStarter {
           if (target == eMainMenuState_Start) return pWidget;
           break;
         case eMainMenuState_Start:
-          if (target == eMainMenuState_NewGame || target == eMainMenuState_AskTutorial) return pWidget;
+          if (target == eMainMenuState_AskTutorial ||
+              target == (mbTutorial ? eMainMenuState_AskStartTutorial : eMainMenuState_NewGame))
+            return pWidget;
           break;
         case eMainMenuState_AskTutorial:
-          if (dynamic_cast<cMainMenuWidget_AskTutNo*>(pWidget)) return pWidget;
+        case eMainMenuState_AskStartTutorial:
+          if (mbTutorial ? dynamic_cast<cMainMenuWidget_AskTutYes*>(pWidget) != nullptr
+                         : dynamic_cast<cMainMenuWidget_AskTutNo*>(pWidget) != nullptr)
+            return pWidget;
           break;
         case eMainMenuState_NewGame: {
           auto* pNewGame = dynamic_cast<cMainMenuWidget_NewGame*>(pWidget);
@@ -222,6 +231,7 @@ class cNewGameStarter {
     return false;
   }
 
+  bool mbTutorial;
   int mlSteps = 0;
   int mlWait = 0;
   int mlRelease = 0;  // the key to let go in the next step, -1 for the left mouse button
