@@ -94,15 +94,15 @@ class cTutorialDriver : public kes::iUpdateable {
       return;
     }
     for (const cSubTitle& line : mpInit->mpEffectHandler->GetSubTitle()->GetSubTitles()) mSeen.insert(line.msMessage);
-    if (!msShot.empty()) {
-      // Drawn after this step, not after the steps a slow frame would still catch up on.
-      playrig::DrawEveryStep(pGame, true);
-      return;
-    }
+    // No phase runs while a shot waits for its frame.
+    if (!msShot.empty()) return;
     mpPlayer = mpInit->mpPlayer;
     mpBody = mpPlayer->GetCharacterBody();
     if (mpBody == nullptr || mbQuitPressed) return;
     if (Phase(t - mfPhaseStart)) Next(t);
+    // A shot set now is drawn after this step, not after the steps a slow frame would still
+    // catch up on.
+    if (!msShot.empty()) playrig::DrawEveryStep(pGame, true);
   }
 
   void OnPostGUIDraw() override {
@@ -123,6 +123,7 @@ class cTutorialDriver : public kes::iUpdateable {
   std::vector<std::pair<std::string, kes::tWString>> mvExpected;
 
   std::string msFirstMap, msMissing;
+  bool mbMapNamed = false;
   cVector3f mvStart, mvStuck;
   bool mbRan = false, mbOverBarrier = false, mbUnderPipe = false, mbGrabbed = false, mbDoorTaken = false;
   bool mbFlashlightTaken = false, mbInventoryOpened = false, mbInventoryClosed = false, mbFlashlightOn = false;
@@ -140,6 +141,8 @@ class cTutorialDriver : public kes::iUpdateable {
       case 0:
         kes::cMath::Randomize(kRandomSeed);
         msFirstMap = mpInit->mpMapHandler->GetCurrentMapName();
+        mbMapNamed = !mpInit->mpMapHandler->GetMapGameName().empty() &&
+                     mpInit->mpMapHandler->GetMapGameName() == mpInit->mpGame->GetResources()->Translate("Levels", "Tutorial");
         mvStart = mpBody->GetFeetPosition();
         for (const cLesson& lesson : kLessons) {
           kes::tWString sText = mpInit->mpGame->GetResources()->Translate("Tutorial", lesson.msEntry);
@@ -440,7 +443,7 @@ TEST_CASE("the tutorial teaches every control on the way to the warehouse") {
 
   CHECK(driver.mStarter.Failure() == "");
   CHECK(driver.msMissing == "");
-  INFO("door " << driver.mfDoorAngle << " reached phase " << driver.mlPhase << " at " << driver.mvStuck.x << ", " << driver.mvStuck.y << ", "
+  INFO("reached phase " << driver.mlPhase << " at " << driver.mvStuck.x << ", " << driver.mvStuck.y << ", "
                         << driver.mvStuck.z);
   CHECK(driver.mbQuitPressed);
   CHECK_FALSE(driver.mbForcedExit);
@@ -454,6 +457,7 @@ TEST_CASE("the tutorial teaches every control on the way to the warehouse") {
   CHECK(vScreens[1] == "MainMenu");
   CHECK(std::find(vScreens.begin(), vScreens.end(), "Intro") == vScreens.end());
   CHECK(driver.msFirstMap == "level00_tutorial");
+  CHECK(driver.mbMapNamed);
   CHECK(driver.mvStart.x == doctest::Approx(-58.5f).epsilon(0.01));
   CHECK(driver.mvStart.z == doctest::Approx(3.0f).epsilon(0.02));
 
