@@ -1,6 +1,7 @@
 #pragma once
 // What the whole-program play tests share: starting a new game from the first screen as a
-// player does, keys sent through the window system, a frame-rate cap and the log's error lines
+// player does, keys sent through the window system, turning the view and finding a map's bodies,
+// a frame-rate cap and the log's error lines
 // (frames, reference shots and memory come from FrameShots.h).
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
@@ -8,6 +9,7 @@
 #include <epoxy/gl.h>
 #include <sys/stat.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -18,6 +20,7 @@
 
 #include "FrameShots.h"
 #include "ButtonHandler.h"
+#include "GameEntity.h"
 #include "Init.h"
 #include "IntroStory.h"
 #include "MainMenu.h"
@@ -25,10 +28,14 @@
 #include "MainMenuWidgets.h"
 #include "MapHandler.h"
 #include "MapLoadText.h"
+#include "Player.h"
 #include "PreMenu.h"
 #include "TestSupport.h"
 #include "game/Game.h"
 #include "game/Updater.h"
+#include "physics/CharacterBody.h"
+#include "physics/PhysicsBody.h"
+#include "scene/Camera3D.h"
 #include "system/SafeFileWrite.h"
 
 namespace playrig {
@@ -59,6 +66,30 @@ inline void PushMouseButton(Uint8 alButton, bool abDown) {
 inline void DrawEveryStep(kes::cGame* apGame, bool abOn) {
   if (abOn) apGame->ResetLogicTimer();
   apGame->SetMaxUpdatesPerFrame(abOn ? 1 : apGame->GetUpdatesPerSec());
+}
+
+/// The first body with mass of the current map's entity of that name, or null.
+inline kes::iPhysicsBody* MovingBody(cInit* apInit, const std::string& asName) {
+  iGameEntity* pEntity = apInit->mpMapHandler->GetGameEntity(asName, false);
+  if (pEntity == nullptr) return nullptr;
+  for (kes::iPhysicsBody* pBody : pEntity->GetBodies())
+    if (pBody->GetMass() != 0) return pBody;
+  return nullptr;
+}
+
+/// The body's own x axis in the world.
+inline kes::cVector3f AxisX(kes::iPhysicsBody* apBody) {
+  const kes::cMatrixf& m = apBody->GetWorldMatrix();
+  return kes::cVector3f(m.m[0][0], m.m[1][0], m.m[2][0]);
+}
+
+/// Turns the player's view, and the body with it, to look at the point.
+inline void FacePoint(cPlayer* apPlayer, const kes::cVector3f& avTarget) {
+  kes::cCamera3D* pCamera = apPlayer->GetCamera();
+  const kes::cVector3f vDir = avTarget - pCamera->GetPosition();
+  pCamera->SetYaw(std::atan2(-vDir.x, -vDir.z));
+  pCamera->SetPitch(std::atan2(vDir.y, std::sqrt(vDir.x * vDir.x + vDir.z * vDir.z)));
+  if (kes::iCharacterBody* pBody = apPlayer->GetCharacterBody()) pBody->SetYaw(pCamera->GetYaw());
 }
 
 /// The "QuitGame" binding's default key, Command (Super) with Q.

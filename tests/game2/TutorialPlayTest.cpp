@@ -226,7 +226,7 @@ class cTutorialDriver : public kes::iUpdateable {
       case 17:
         if (afIn < 0.5) return false;
         if ((mpDoor = Body("TutDoor")) == nullptr) return false;
-        mvDoorStart = AxisX(mpDoor);
+        mvDoorStart = playrig::AxisX(mpDoor);
         Face(kes::cMath::MatrixMul(mpDoor->GetWorldMatrix(), mpDoor->GetMassCentre()));
         return true;
       case 18:
@@ -238,7 +238,7 @@ class cTutorialDriver : public kes::iUpdateable {
         mpPlayer->AddPitch(-0.3f);
         if (afIn < 1.5) return false;
         mpPlayer->StopInteract();
-        mfDoorAngle = std::acos(std::min(1.0f, kes::cMath::Vector3Dot(mvDoorStart, AxisX(mpDoor))));
+        mfDoorAngle = std::acos(std::min(1.0f, kes::cMath::Vector3Dot(mvDoorStart, playrig::AxisX(mpDoor))));
         return true;
       case 20:  // through, beside the open door, and on to the flashlight
         return WalkTo(-38.0f, 3.3f);
@@ -387,31 +387,16 @@ class cTutorialDriver : public kes::iUpdateable {
 
   /// The moving body of the map's entity of that name; a missing one ends the game, noted.
   kes::iPhysicsBody* Body(const std::string& asName) {
-    iGameEntity* pEntity = mpInit->mpMapHandler->GetGameEntity(asName, false);
-    if (pEntity) {
-      for (kes::iPhysicsBody* pBody : pEntity->GetBodies()) {
-        if (pBody->GetMass() != 0) return pBody;
-      }
+    kes::iPhysicsBody* pBody = playrig::MovingBody(mpInit, asName);
+    if (pBody == nullptr) {
+      msMissing = asName;
+      mpInit->mpGame->Exit();
     }
-    msMissing = asName;
-    mpInit->mpGame->Exit();
-    return nullptr;
+    return pBody;
   }
-  /// The body's own x axis in the world.
-  static cVector3f AxisX(kes::iPhysicsBody* apBody) {
-    const kes::cMatrixf& m = apBody->GetWorldMatrix();
-    return cVector3f(m.m[0][0], m.m[1][0], m.m[2][0]);
-  }
+  void Face(const cVector3f& avTarget) { playrig::FacePoint(mpPlayer, avTarget); }
   /// Turns the view (and the body) along the direction from the eyes.
   void Look(const cVector3f& avDir) { Face(mpPlayer->GetCamera()->GetPosition() + avDir); }
-  /// Turns the view (and the body) to look at the point.
-  void Face(const cVector3f& avTarget) {
-    kes::cCamera3D* pCamera = mpPlayer->GetCamera();
-    const cVector3f vDir = avTarget - pCamera->GetPosition();
-    pCamera->SetYaw(std::atan2(-vDir.x, -vDir.z));
-    pCamera->SetPitch(std::atan2(vDir.y, std::sqrt(vDir.x * vDir.x + vDir.z * vDir.z)));
-    mpBody->SetYaw(pCamera->GetYaw());
-  }
 
   cInit* mpInit;
   cPlayer* mpPlayer = nullptr;
