@@ -44,6 +44,7 @@ import make_sounds  # noqa: E402
 import make_spider  # noqa: E402
 import make_screens  # noqa: E402
 import make_textures  # noqa: E402
+import make_tutorial  # noqa: E402
 import make_weapons  # noqa: E402
 import make_worm  # noqa: E402
 
@@ -51,7 +52,7 @@ DATA = os.path.normpath(os.path.join(HERE, "..", "data"))
 GENERATORS = [make_textures, make_interface, make_models, make_interactive, make_items, make_maps, make_sounds,
               make_screens, make_effects, make_notebook, make_shooter, make_menus, make_areas, make_enemies,
               make_infected, make_config, make_weapons, make_interaction,
-              make_arcade, make_worm, make_spider]
+              make_arcade, make_worm, make_spider, make_tutorial]
 # Folders whose every file is generated here (a committed file that is not generated is stale).
 OWNED_FOLDERS = ["textures", "interface", "models", "entities", "maps", "particles", "sounds", "music",
                  "scripts", "config"]

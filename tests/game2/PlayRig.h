@@ -1,6 +1,7 @@
 #pragma once
 // What the whole-program play tests share: starting a new game from the first screen as a
-// player does, keys sent through the window system, a frame-rate cap and the log's error lines
+// player does, keys sent through the window system, turning the view and finding a map's bodies,
+// a frame-rate cap and the log's error lines
 // (frames, reference shots and memory come from FrameShots.h).
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
@@ -8,6 +9,7 @@
 #include <epoxy/gl.h>
 #include <sys/stat.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -18,6 +20,7 @@
 
 #include "FrameShots.h"
 #include "ButtonHandler.h"
+#include "GameEntity.h"
 #include "Init.h"
 #include "IntroStory.h"
 #include "MainMenu.h"
@@ -25,10 +28,14 @@
 #include "MainMenuWidgets.h"
 #include "MapHandler.h"
 #include "MapLoadText.h"
+#include "Player.h"
 #include "PreMenu.h"
 #include "TestSupport.h"
 #include "game/Game.h"
 #include "game/Updater.h"
+#include "physics/CharacterBody.h"
+#include "physics/PhysicsBody.h"
+#include "scene/Camera3D.h"
 #include "system/SafeFileWrite.h"
 
 namespace playrig {
@@ -61,6 +68,30 @@ inline void DrawEveryStep(kes::cGame* apGame, bool abOn) {
   apGame->SetMaxUpdatesPerFrame(abOn ? 1 : apGame->GetUpdatesPerSec());
 }
 
+/// The first body with mass of the current map's entity of that name, or null.
+inline kes::iPhysicsBody* MovingBody(cInit* apInit, const std::string& asName) {
+  iGameEntity* pEntity = apInit->mpMapHandler->GetGameEntity(asName, false);
+  if (pEntity == nullptr) return nullptr;
+  for (kes::iPhysicsBody* pBody : pEntity->GetBodies())
+    if (pBody->GetMass() != 0) return pBody;
+  return nullptr;
+}
+
+/// The body's own x axis in the world.
+inline kes::cVector3f AxisX(kes::iPhysicsBody* apBody) {
+  const kes::cMatrixf& m = apBody->GetWorldMatrix();
+  return kes::cVector3f(m.m[0][0], m.m[1][0], m.m[2][0]);
+}
+
+/// Turns the player's view, and the body with it, to look at the point.
+inline void FacePoint(cPlayer* apPlayer, const kes::cVector3f& avTarget) {
+  kes::cCamera3D* pCamera = apPlayer->GetCamera();
+  const kes::cVector3f vDir = avTarget - pCamera->GetPosition();
+  pCamera->SetYaw(std::atan2(-vDir.x, -vDir.z));
+  pCamera->SetPitch(std::atan2(vDir.y, std::sqrt(vDir.x * vDir.x + vDir.z * vDir.z)));
+  if (kes::iCharacterBody* pBody = apPlayer->GetCharacterBody()) pBody->SetYaw(pCamera->GetYaw());
+}
+
 /// The "QuitGame" binding's default key, Command (Super) with Q.
 inline void PressQuit() { PushKey(SDL_SCANCODE_Q, SDLK_q, true, KMOD_LGUI); }
 
@@ -91,6 +122,10 @@ class cFrameThrottle {
 /// of its logic steps and plays while it answers true.
 class cNewGameStarter {
  public:
+  /// abTutorial answers "Yes" to the tutorial question instead (through the title page's
+  /// "Tutorial" when the question is not asked on "New Game").
+  explicit cNewGameStarter(bool abTutorial = false) : mbTutorial(abTutorial) {}
+
   /// True once the game plays in a map, in every step after that but those of a map-load text.
   /// A start that ends anywhere else within kMaxSteps ends the game; Failure then says where.
   bool Update(cInit* apInit) {
@@ -167,7 +202,7 @@ class cNewGameStarter {
   }
 
   /// The widget a player starting a new game clicks on the menu's current page.
-  static cMainMenuWidget* MenuChoice(cInit* apInit) {
+  cMainMenuWidget* MenuChoice(cInit* apInit) const {
     const eMainMenuState page = apInit->mpMainMenu->GetState();
     for (cMainMenuWidget* pWidget : apInit->mpMainMenu->GetStateWidgets(page)) {
       const eMainMenuState target = TargetOf(pWidget);
@@ -176,10 +211,15 @@ class cNewGameStarter {
           if (target == eMainMenuState_Start) return pWidget;
           break;
         case eMainMenuState_Start:
-          if (target == eMainMenuState_NewGame || target == eMainMenuState_AskTutorial) return pWidget;
+          if (target == eMainMenuState_AskTutorial ||
+              target == (mbTutorial ? eMainMenuState_AskStartTutorial : eMainMenuState_NewGame))
+            return pWidget;
           break;
         case eMainMenuState_AskTutorial:
-          if (dynamic_cast<cMainMenuWidget_AskTutNo*>(pWidget)) return pWidget;
+        case eMainMenuState_AskStartTutorial:
+          if (mbTutorial ? dynamic_cast<cMainMenuWidget_AskTutYes*>(pWidget) != nullptr
+                         : dynamic_cast<cMainMenuWidget_AskTutNo*>(pWidget) != nullptr)
+            return pWidget;
           break;
         case eMainMenuState_NewGame: {
           auto* pNewGame = dynamic_cast<cMainMenuWidget_NewGame*>(pWidget);
@@ -222,6 +262,7 @@ class cNewGameStarter {
     return false;
   }
 
+  bool mbTutorial;
   int mlSteps = 0;
   int mlWait = 0;
   int mlRelease = 0;  // the key to let go in the next step, -1 for the left mouse button

@@ -1,0 +1,485 @@
+// The tutorial through the whole game, headless: from a clean user folder the main menu's "New
+// Game" asks the tutorial question and "Yes" loads the tutorial map at "link01". A driver in the
+// updater then plays it with keys sent through the window system (walking, running, jumping over
+// the barrier, crouching under the pipe, leaning, the inventory, the flashlight, the notebook and
+// climbing the ladder) and the player's interaction calls (carrying and throwing the crate,
+// dragging the door, picking up the flashlight), and walks into the link on the loft, which loads
+// the start map. Every lesson's subtitle is checked by its text, and shots of the start, the
+// dark store in the flashlight's beam and the view from the loft are compared with references
+// under tests/data/tutorial/. After the game ends the settings file no longer asks the question.
+//
+// KES_UPDATE_REFERENCES=1 rewrites the references from this run instead of comparing.
+#include <SDL2/SDL.h>
+#include <doctest/doctest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "EffectHandler.h"
+#include "Effect_SubTitle.h"
+#include "GameEntity.h"
+#include "Init.h"
+#include "Inventory.h"
+#include "MapHandler.h"
+#include "Notebook.h"
+#include "PhaseRig.h"
+#include "PlayRig.h"
+#include "Player.h"
+#include "PlayerFlashLight.h"
+#include "PlayerLean.h"
+#include "TestSupport.h"
+#include "game/Game.h"
+#include "input/Action.h"
+#include "input/Input.h"
+#include "math/Math.h"
+#include "physics/CharacterBody.h"
+#include "physics/PhysicsBody.h"
+#include "resources/Resources.h"
+#include "system/ConfigFile.h"
+#include "scene/Camera3D.h"
+
+namespace {
+
+using kes::cVector3f;
+
+const double kMaxSeconds = 120.0;
+const double kMinFrameSeconds = 1.0 / 10;
+const int kRandomSeed = 4321;
+// Most steps wait for the player to reach a place; one that takes longer than this is stuck.
+const double kStuckSeconds = 12.0;
+
+// The lessons' subtitles: the text entry and the key names the script adds after it.
+struct cLesson {
+  const char* msEntry;
+  const char* msKeys;
+};
+const cLesson kLessons[] = {
+    {"Welcome", nullptr},    {"Walk", "W A S D"},        {"Look", nullptr},       {"Run", "LeftShift"},
+    {"Jump", "Space"},       {"Crouch", "LeftControl"},  {"LeanLeft", "Q"},       {"LeanRight", "E"},
+    {"Grab", "LeftMouse"},   {"Throw", "RightMouse"},    {"Door", "LeftMouse"},   {"Item", "LeftMouse"},
+    {"Inventory", "Tab"},    {"Flashlight", "F"},        {"Note", "N"},           {"Ladder", "LeftMouse"},
+    {"Climb", "W"},
+};
+
+struct cKey {
+  SDL_Scancode mCode;
+  SDL_Keycode mSym;
+};
+const cKey kForward{SDL_SCANCODE_W, SDLK_w}, kRun{SDL_SCANCODE_LSHIFT, SDLK_LSHIFT},
+    kJump{SDL_SCANCODE_SPACE, SDLK_SPACE}, kCrouch{SDL_SCANCODE_LCTRL, SDLK_LCTRL}, kLeanLeft{SDL_SCANCODE_Q, SDLK_q},
+    kInventory{SDL_SCANCODE_TAB, SDLK_TAB}, kFlashlight{SDL_SCANCODE_F, SDLK_f}, kNotebook{SDL_SCANCODE_N, SDLK_n};
+
+class cTutorialDriver : public kes::iUpdateable {
+ public:
+  explicit cTutorialDriver(cInit* apInit) : iUpdateable("TutorialDriver"), mpInit(apInit) {}
+
+  void Update(float) override {
+    // As a settings file that still asks: "New Game" leads to the question.
+    if (!mbAsked) {
+      mpInit->mbAskTutorial = true;
+      mbAsked = true;
+    }
+    if (!mStarter.Update(mpInit)) return;
+    kes::cGame* pGame = mpInit->mpGame;
+    const double t = pGame->GetGameTime() - mStarter.StartTime();
+    if (t >= kMaxSeconds || (mlPhase != kLastPhase && t - mfPhaseStart > kStuckSeconds)) {
+      mbForcedExit = true;
+      if (mpBody) mvStuck = mpBody->GetFeetPosition();
+      pGame->Exit();
+      return;
+    }
+    for (const cSubTitle& line : mpInit->mpEffectHandler->GetSubTitle()->GetSubTitles()) mSeen.insert(line.msMessage);
+    // No phase runs while a shot waits for its frame.
+    if (!msShot.empty()) return;
+    mpPlayer = mpInit->mpPlayer;
+    mpBody = mpPlayer->GetCharacterBody();
+    if (mpBody == nullptr || mbQuitPressed) return;
+    if (Phase(t - mfPhaseStart)) Next(t);
+    // A shot set now is drawn after this step, not after the steps a slow frame would still
+    // catch up on.
+    if (!msShot.empty()) playrig::DrawEveryStep(pGame, true);
+  }
+
+  void OnPostGUIDraw() override {
+    if (msShot.empty()) return;
+    mShots[msShot] = playrig::Downscale(playrig::ReadBackBuffer());
+    msShot.clear();
+    playrig::DrawEveryStep(mpInit->mpGame, false);
+  }
+
+  void OnPostBufferSwap() override { mThrottle.Swapped(); }
+
+  playrig::cNewGameStarter mStarter{true};
+  bool mbQuitPressed = false, mbForcedExit = false;
+  int mlPhase = 0;
+  std::map<std::string, playrig::tPixels> mShots;
+  std::set<kes::tWString> mSeen;
+  /// Each lesson's entry with the text its subtitle should show.
+  std::vector<std::pair<std::string, kes::tWString>> mvExpected;
+
+  std::string msFirstMap, msMissing;
+  bool mbMapNamed = false;
+  cVector3f mvStart, mvStuck;
+  bool mbRan = false, mbOverBarrier = false, mbUnderPipe = false, mbGrabbed = false, mbDoorTaken = false;
+  bool mbFlashlightTaken = false, mbInventoryOpened = false, mbInventoryClosed = false, mbFlashlightOn = false;
+  bool mbNoteAdded = false, mbNotebookOpened = false, mbNotebookClosed = false, mbClimbing = false;
+  float mfJumpTop = 0, mfLean = 0, mfThrowSpeed = 0, mfDoorAngle = 0, mfLoftY = 0;
+  std::string msEndMap;
+  cVector3f mvEnd;
+
+ private:
+  static constexpr int kLastPhase = 33;
+
+  /// One step of the phase; true when the phase is done.
+  bool Phase(double afIn) {
+    switch (mlPhase) {
+      case 0:
+        kes::cMath::Randomize(kRandomSeed);
+        msFirstMap = mpInit->mpMapHandler->GetCurrentMapName();
+        mbMapNamed = !mpInit->mpMapHandler->GetMapGameName().empty() &&
+                     mpInit->mpMapHandler->GetMapGameName() == mpInit->mpGame->GetResources()->Translate("Levels", "Tutorial");
+        mvStart = mpBody->GetFeetPosition();
+        for (const cLesson& lesson : kLessons) {
+          kes::tWString sText = mpInit->mpGame->GetResources()->Translate("Tutorial", lesson.msEntry);
+          if (lesson.msKeys) sText += L" [" + kes::cString::To16Char(lesson.msKeys) + L"]";
+          mvExpected.emplace_back(lesson.msEntry, sText);
+        }
+        Look(cVector3f(1, 0, 0));
+        return true;
+      case 1:  // the first room with the welcome
+        if (afIn < 1.0) return false;
+        msShot = "start";
+        return true;
+      case 2:  // run to the barrier and jump over it
+        Key(kForward, true);
+        Key(kRun, true);
+        return true;
+      case 3:
+        if (X() < -54.3f) return false;
+        mbRan = mpPlayer->GetMoveState() == ePlayerMoveState_Run;
+        Key(kJump, true);
+        return true;
+      case 4:
+        mfJumpTop = std::max(mfJumpTop, mpBody->GetFeetPosition().y);
+        if (afIn > 0.1) Key(kJump, false);
+        if (X() < -52.4f) return false;
+        mbOverBarrier = true;
+        Key(kRun, false);
+        return true;
+      case 5:  // crouch under the pipe and stand up behind it
+        if (X() < -48.4f) return false;
+        Key(kCrouch, true);
+        return true;
+      case 6:
+        if (afIn < 0.15) return false;
+        Key(kCrouch, false);
+        return true;
+      case 7:
+        if (X() < -46.4f) return false;
+        mbUnderPipe = mpPlayer->GetMoveState() == ePlayerMoveState_Crouch;
+        Key(kCrouch, true);
+        return true;
+      case 8:
+        if (afIn < 0.15) return false;
+        Key(kCrouch, false);
+        return true;
+      case 9:  // lean
+        if (X() < -45.6f) return false;
+        Key(kForward, false);
+        Key(kLeanLeft, true);
+        return true;
+      case 10:
+        if (afIn < 0.6) return false;
+        mfLean = mpPlayer->GetLean()->mfMovement;
+        Key(kLeanLeft, false);
+        Key(kForward, true);
+        return true;
+      case 11:  // pick up the crate and throw it
+        if (X() < -44.2f) return false;
+        Key(kForward, false);
+        return true;
+      case 12:
+        if (afIn < 0.5) return false;
+        if ((mpCrate = Body("TutCrate")) == nullptr) return false;
+        Face(mpCrate->GetWorldPosition());
+        return true;
+      case 13:
+        if (afIn < 0.2) return false;
+        mpPlayer->StartInteract();
+        mbGrabbed = mpPlayer->GetState() == ePlayerState_Grab;
+        Look(cVector3f(1, 0.2f, 0));
+        return true;
+      case 14:
+        if (afIn < 1.0) return false;
+        mpPlayer->StartExamine();
+        return true;
+      case 15:  // flying off along the view
+        if (mfThrowSpeed == 0) mfThrowSpeed = mpCrate->GetLinearVelocity().x;
+        return afIn >= 1.5;
+      case 16:  // push the door open with the mouse
+        return WalkTo(-41.3f, 3.0f);
+      case 17:
+        if (afIn < 0.5) return false;
+        if ((mpDoor = Body("TutDoor")) == nullptr) return false;
+        mvDoorStart = playrig::AxisX(mpDoor);
+        Face(kes::cMath::MatrixMul(mpDoor->GetWorldMatrix(), mpDoor->GetMassCentre()));
+        return true;
+      case 18:
+        if (afIn < 0.2) return false;
+        mpPlayer->StartInteract();
+        mbDoorTaken = mpPlayer->GetState() == ePlayerState_Move;
+        return true;
+      case 19:
+        mpPlayer->AddPitch(-0.3f);
+        if (afIn < 1.5) return false;
+        mpPlayer->StopInteract();
+        mfDoorAngle = std::acos(std::min(1.0f, kes::cMath::Vector3Dot(mvDoorStart, playrig::AxisX(mpDoor))));
+        return true;
+      case 20:  // through, beside the open door, and on to the flashlight
+        return WalkTo(-38.0f, 3.3f);
+      case 21:
+        if (afIn < 0.3) return false;
+        if (mpFlashlight == nullptr && (mpFlashlight = Body("flashlight")) == nullptr) return false;
+        Face(mpFlashlight->GetWorldPosition());
+        if (afIn < 0.6) return false;
+        mpPlayer->StartInteract();
+        mpPlayer->StopInteract();
+        mbFlashlightTaken = mpInit->mpInventory->GetItem("flashlight") != nullptr;
+        Key(kInventory, true);
+        return true;
+      case 22:
+        if (afIn < 0.3) return false;
+        Key(kInventory, false);
+        mbInventoryOpened = mpInit->mpInventory->IsActive();
+        return true;
+      case 23:  // a new press closes it
+        if (afIn < 0.3) return false;
+        Key(kInventory, true);
+        return true;
+      case 24:
+        if (afIn < 0.3) return false;
+        Key(kInventory, false);
+        mbInventoryClosed = !mpInit->mpInventory->IsActive();
+        return true;
+      case 25:  // round the bench to the flashlight lesson
+        if (mlWaypoint == 0 && WalkTo(-37.9f, 4.5f)) ++mlWaypoint;
+        if (mlWaypoint != 1 || !WalkTo(-35.6f, 4.5f)) return false;
+        Key(kFlashlight, true);
+        return true;
+      case 26:
+        if (afIn < 0.2) return false;
+        Key(kFlashlight, false);
+        mbFlashlightOn = mpPlayer->GetFlashLight()->IsActive();
+        Look(cVector3f(1, -0.3f, -0.4f));
+        return true;
+      case 27:  // the dark store in the beam
+        if (afIn < 0.8) return false;
+        msShot = "flashlight";
+        return true;
+      case 28:  // the note in the notebook
+        if (!WalkTo(-32.6f, 3.0f)) return false;
+        mbNoteAdded = mpInit->mpNotebook->NoteExists("Tutorial", "NoteText");
+        Key(kNotebook, true);
+        return true;
+      case 29:
+        if (afIn < 0.3) return false;
+        Key(kNotebook, false);
+        mbNotebookOpened = mpInit->mpNotebook->IsActive();
+        return true;
+      case 30:
+        if (afIn < 0.3) return false;
+        Key(kNotebook, true);
+        return true;
+      case 31:
+        if (afIn < 0.3) return false;
+        Key(kNotebook, false);
+        mbNotebookClosed = !mpInit->mpNotebook->IsActive();
+        return true;
+      case 32:  // up the ladder onto the loft
+        if (mlClimb == 0 && !WalkTo(-24.0f, 3.0f)) return false;
+        return Climb(afIn);
+      case kLastPhase:  // and through the link into the warehouse
+        if (mpInit->mpMapHandler->IsChangingMap() && !mbLinkEntered) {
+          mbLinkEntered = true;
+          Key(kForward, false);
+        }
+        if (afIn < 0.5) return false;
+        if (mpInit->mpMapHandler->GetCurrentMapName() != "map01_warehouse") return false;
+        msEndMap = mpInit->mpMapHandler->GetCurrentMapName();
+        mvEnd = mpBody->GetFeetPosition();
+        playrig::PressQuit();
+        mbQuitPressed = true;
+        return false;
+      default:
+        return false;
+    }
+  }
+
+  /// The ladder in steps of its own, each timed from the last: take hold, climb, look back from
+  /// the top, walk on.
+  bool Climb(double afIn) {
+    const double fIn = afIn - mfClimbMark;
+    bool bNext = false;
+    switch (mlClimb) {
+      case 0:
+        Face(cVector3f(-23.1f, mpBody->GetPosition().y + 0.7f, 3.0f));
+        bNext = true;
+        break;
+      case 1:
+        if (fIn < 0.5) break;
+        mpPlayer->StartInteract();
+        mbClimbing = mpPlayer->GetState() == ePlayerState_Climb;
+        Key(kForward, true);
+        bNext = true;
+        break;
+      case 2:
+        if (mpPlayer->GetState() == ePlayerState_Climb) break;
+        Key(kForward, false);
+        bNext = true;
+        break;
+      case 3:
+        if (fIn < 1.0) break;
+        mfLoftY = mpBody->GetFeetPosition().y;
+        Look(cVector3f(-4, -1.5f, 0));
+        bNext = true;
+        break;
+      case 4:
+        if (fIn < 0.3) break;
+        msShot = "loft";
+        bNext = true;
+        break;
+      default:
+        Look(cVector3f(1, 0, 0));
+        Key(kForward, true);
+        return true;
+    }
+    if (bNext) {
+      ++mlClimb;
+      mfClimbMark = afIn;
+    }
+    return false;
+  }
+
+  void Next(double afTime) {
+    ++mlPhase;
+    mfPhaseStart = afTime;
+  }
+  /// Walks towards the point on the floor, facing it; true once there, standing.
+  bool WalkTo(float afX, float afZ) {
+    const cVector3f vFeet = mpBody->GetFeetPosition();
+    if (std::hypot(afX - vFeet.x, afZ - vFeet.z) < 0.15f) {
+      Key(kForward, false);
+      mbWalking = false;
+      return true;
+    }
+    Face(cVector3f(afX, mpBody->GetPosition().y, afZ));
+    if (!mbWalking) Key(kForward, true);
+    mbWalking = true;
+    return false;
+  }
+  static void Key(const cKey& aKey, bool abDown) { playrig::PushKey(aKey.mCode, aKey.mSym, abDown); }
+  float X() const { return mpBody->GetFeetPosition().x; }
+
+  /// The moving body of the map's entity of that name; a missing one ends the game, noted.
+  kes::iPhysicsBody* Body(const std::string& asName) {
+    kes::iPhysicsBody* pBody = playrig::MovingBody(mpInit, asName);
+    if (pBody == nullptr) {
+      msMissing = asName;
+      mpInit->mpGame->Exit();
+    }
+    return pBody;
+  }
+  void Face(const cVector3f& avTarget) { playrig::FacePoint(mpPlayer, avTarget); }
+  /// Turns the view (and the body) along the direction from the eyes.
+  void Look(const cVector3f& avDir) { Face(mpPlayer->GetCamera()->GetPosition() + avDir); }
+
+  cInit* mpInit;
+  cPlayer* mpPlayer = nullptr;
+  kes::iCharacterBody* mpBody = nullptr;
+  kes::iPhysicsBody* mpCrate = nullptr;
+  kes::iPhysicsBody* mpDoor = nullptr;
+  kes::iPhysicsBody* mpFlashlight = nullptr;
+  cVector3f mvDoorStart;
+  bool mbAsked = false;
+  bool mbLinkEntered = false;
+  int mlClimb = 0, mlWaypoint = 0;
+  bool mbWalking = false;
+  double mfClimbMark = 0;
+  double mfPhaseStart = 0;
+  std::string msShot;
+  playrig::cFrameThrottle mThrottle{kMinFrameSeconds};
+};
+
+}  // namespace
+
+TEST_CASE("the tutorial teaches every control on the way to the warehouse") {
+  playrig::cPlayRun run("tutorial_play_home");
+  cTutorialDriver driver(run.Root());
+  const std::string sLog = run.Play(&driver);
+  // Written at exit into the user folder, which the run keeps while it lives.
+  kes::cConfigFile settings(
+      kestest::W(std::string(std::getenv("XDG_CONFIG_HOME")) + "/Brassmoth/Gloamfen/Cindervale/settings.cfg"));
+  REQUIRE(settings.Load());
+
+  CHECK(driver.mStarter.Failure() == "");
+  CHECK(driver.msMissing == "");
+  INFO("reached phase " << driver.mlPhase << " at " << driver.mvStuck.x << ", " << driver.mvStuck.y << ", "
+                        << driver.mvStuck.z);
+  CHECK(driver.mbQuitPressed);
+  CHECK_FALSE(driver.mbForcedExit);
+  for (const std::string& sLine : playrig::UnexpectedErrorLines(sLog, {}))
+    FAIL_CHECK("unexpected error line: " << sLine);
+
+  // "Yes" went straight from the menu into the tutorial, without the intro.
+  const std::vector<std::string>& vScreens = driver.mStarter.Screens();
+  REQUIRE(vScreens.size() >= 2);
+  CHECK(vScreens[0] == "PreMenu");
+  CHECK(vScreens[1] == "MainMenu");
+  CHECK(std::find(vScreens.begin(), vScreens.end(), "Intro") == vScreens.end());
+  CHECK(driver.msFirstMap == "level00_tutorial");
+  CHECK(driver.mbMapNamed);
+  CHECK(driver.mvStart.x == doctest::Approx(-58.5f).epsilon(0.01));
+  CHECK(driver.mvStart.z == doctest::Approx(3.0f).epsilon(0.02));
+
+  // Every lesson's line was shown, with the key bound to it.
+  for (const auto& expected : driver.mvExpected) {
+    INFO("lesson " << expected.first);
+    CHECK_FALSE(expected.second.empty());
+    CHECK(driver.mSeen.count(expected.second) == 1);
+  }
+
+  // What the player did on the way.
+  CHECK(driver.mbRan);
+  CHECK(driver.mfJumpTop > 0.3f);
+  CHECK(driver.mbOverBarrier);
+  CHECK(driver.mbUnderPipe);
+  CHECK(driver.mfLean != 0);
+  CHECK(driver.mbGrabbed);
+  CHECK(driver.mfThrowSpeed > 0.5f);
+  CHECK(driver.mbDoorTaken);
+  CHECK(driver.mfDoorAngle > 0.3f);
+  CHECK(driver.mbFlashlightTaken);
+  CHECK(driver.mbInventoryOpened);
+  CHECK(driver.mbInventoryClosed);
+  CHECK(driver.mbFlashlightOn);
+  CHECK(driver.mbNoteAdded);
+  CHECK(driver.mbNotebookOpened);
+  CHECK(driver.mbNotebookClosed);
+  CHECK(driver.mbClimbing);
+  CHECK(driver.mfLoftY == doctest::Approx(2.5f).epsilon(0.04));
+
+  // The link on the loft led to the warehouse's start position.
+  CHECK(driver.msEndMap == "map01_warehouse");
+  CHECK(driver.mvEnd.x == doctest::Approx(4.0f).epsilon(0.05));
+  CHECK(driver.mvEnd.z == doctest::Approx(6.5f).epsilon(0.05));
+
+  // Answered once, the question is not asked again.
+  CHECK_FALSE(settings.GetBool("Game", "AskTutorial", true));
+
+  phaserig::CheckShots(driver.mShots, "tutorial", {"start", "flashlight", "loft"});
+}
