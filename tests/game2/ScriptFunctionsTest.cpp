@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "EffectHandler.h"
@@ -34,10 +35,12 @@
 #include "GameWheel.h"
 #include "GameTypes.h"
 #include "Init.h"
+#include "MainMenu.h"
 #include "MapHandler.h"
 #include "Notebook.h"
 #include "NumericalPanel.h"
 #include "Player.h"
+#include "SaveHandler.h"
 #include "TestSupport.h"
 #include "game/Game.h"
 #include "gui/GuiSet.h"
@@ -45,6 +48,7 @@
 #include "physics/CharacterBody.h"
 #include "physics/PhysicsBody.h"
 #include "resources/Resources.h"
+#include "scene/Scene.h"
 #include "system/LowLevelSystem.h"
 #include "system/Script.h"
 #include "system/ScriptManager.h"
@@ -241,6 +245,35 @@ TEST_CASE("text, message and game-flow functions") {
   // The temp string starts empty again.
   game.Run("AddMessageTempString();");
   CHECK(game.init.mpGameMessageHandler->GetMessages().back()->msText.empty());
+}
+
+TEST_CASE("ResetGame leaves the running map for the menu; ClearSavedMaps forgets every map but the current one") {
+  cScriptGame game;
+  kes::cScene* pScene = game.init.mpGame->GetScene();
+  cSavedGame* pSaved = game.init.mpSaveHandler->GetSavedGame();
+  REQUIRE(pScene->GetLocalVar("HallTriggered") != nullptr);
+  pScene->GetLocalVar("HallTriggered")->mlVal = 5;
+  REQUIRE(game.init.mpMapHandler->Load("map02_vault.dae", "FromWarehouse"));
+  REQUIRE(pSaved->FindSavedWorld("map01_warehouse") != nullptr);
+  CHECK(pScene->GetLoadedMaps() == std::set<std::string>{"map01_warehouse", "map02_vault"});
+
+  const std::string sClear = game.Run("ClearSavedMaps();");
+  CHECK(Has(sClear, "Clearing all previously saved maps..."));
+  CHECK(pSaved->FindSavedWorld("map01_warehouse") == nullptr);
+  CHECK(pScene->GetLoadedMaps() == std::set<std::string>{"map02_vault"});
+  // The warehouse counts as never visited: it is entered fresh, its first-visit calls run again.
+  REQUIRE(game.init.mpMapHandler->Load("map01_warehouse.dae", "PlayerStart"));
+  REQUIRE(pScene->GetLocalVar("HallTriggered") != nullptr);
+  CHECK(pScene->GetLocalVar("HallTriggered")->mlVal == 0);
+  CHECK(pSaved->FindSavedWorld("map02_vault") != nullptr);
+
+  const std::string sReset = game.Run("ResetGame();");
+  CHECK(game.init.mpMapHandler->GetCurrentMapName().empty());
+  CHECK(game.init.mpMainMenu->IsActive());
+  CHECK_FALSE(Has(sReset, "not available"));
+  // With no current map, the next map load stores nothing for the map that was left.
+  REQUIRE(game.init.mpMapHandler->Load("map02_vault.dae", "FromWarehouse"));
+  CHECK(pSaved->FindSavedWorld("map01_warehouse") == nullptr);
 }
 
 TEST_CASE("map, notebook, panel, fade and effect functions") {
