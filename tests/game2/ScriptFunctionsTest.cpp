@@ -44,6 +44,7 @@
 #include "TestSupport.h"
 #include "game/Game.h"
 #include "gui/GuiSet.h"
+#include "gui/GuiSkinFont.h"
 #include "gui/WidgetListBox.h"
 #include "physics/CharacterBody.h"
 #include "physics/PhysicsBody.h"
@@ -334,6 +335,38 @@ TEST_CASE("screen GUI functions: one GUI at a time, nothing without one, selecti
   game.Run("CloseScreenGui();");
   game.init.mpGameGuiHandler->Update(0);
   CHECK_FALSE(game.init.mpGameGuiHandler->HasOpenScreenGui());
+}
+
+TEST_CASE("screen GUI widgets take a font of the GUI by name and a list box its background depth") {
+  cScriptGame game;
+  game.Write("script_fonts.gui",
+             "<Gui><Main SkinFile=\"default_skin.xml\" IsFullScreen=\"false\" />"
+             "<Fonts><Font Name=\"screen\" File=\"font_computer.fnt\" Size=\"20 22\" Color=\"1 0 0 1\" /></Fonts>"
+             "<Images/><Widgets><Label Name=\"label\" Size=\"100 20\" /><ListBox Name=\"list\" Size=\"100 60\" />"
+             "</Widgets></Gui>");
+  game.Run("OpenScreenGui(\"script_fonts.gui\");");
+  REQUIRE(game.init.mpGameGuiHandler->HasOpenScreenGui());
+  cGameGui* pGui = game.init.mpGameGuiHandler->GetScreenGui();
+  kes::iWidget* pLabel = pGui->GetSet()->GetWidgetFromName("label");
+  auto* pList = static_cast<kes::cWidgetListBox*>(pGui->GetSet()->GetWidgetFromName("list"));
+  REQUIRE(pLabel != nullptr);
+  REQUIRE(pList != nullptr);
+  const kes::cGuiSkinFont* pFont = pGui->GetFont("screen");
+  REQUIRE(pFont != nullptr);
+  REQUIRE(pFont->mpFont != pLabel->GetDefaultFontType());
+
+  game.Run("SetWidgetString(\"label\", \"Font\", \"screen\"); SetWidgetFloat(\"list\", \"BackgroundZ\", -2);");
+  CHECK(pLabel->GetDefaultFontType() == pFont->mpFont);
+  CHECK(pLabel->GetDefaultFontColor() == kes::cColor(1, 0, 0, 1));
+  CHECK(pLabel->GetDefaultFontSize() == kes::cVector2f(20, 22));
+  CHECK(pList->GetBackgroundZ() == doctest::Approx(-2.0f));
+
+  // An unknown font is named twice, and the widget keeps the font it has.
+  const std::string sLog = game.Run("SetWidgetString(\"label\", \"font\", \"nope\");");
+  CHECK(Has(sLog, "Could not find font 'nope'"));
+  CHECK(Has(sLog, "Could not find gui font nope!"));
+  CHECK(pLabel->GetDefaultFontType() == pFont->mpFont);
+  CHECK(pLabel->GetDefaultFontSize() == kes::cVector2f(20, 22));
 }
 
 TEST_CASE("timer, player and inventory functions") {
