@@ -508,6 +508,7 @@ void ItemsRadio()
 void ItemsUseKey(string &in asItem, string &in asEntity)
 {
 	Print("Used '" + asItem + "' on '" + asEntity + "'\\n");
+	SetDoorLocked(asEntity, false);
 	ChangeJointController(asEntity + "_Hinge", "Open");
 }
 
