@@ -193,7 +193,7 @@ void SetWidgetFloat_Generic(AngelScript::asIScriptGeneric* apGen) {
   } else if (pWidget->GetType() == kes::eWidgetType_Frame) {
     static_cast<kes::cWidgetFrame*>(pWidget)->SetBackgroundZ(fValue);
   } else if (pWidget->GetType() == kes::eWidgetType_ListBox) {
-    LogNotAvailable("list box's background depth");
+    static_cast<kes::cWidgetListBox*>(pWidget)->SetBackgroundZ(fValue);
   }
 }
 
@@ -273,9 +273,9 @@ void SetWidgetString_Generic(AngelScript::asIScriptGeneric* apGen) {
       kes::Error("Could not find gui font %s!\n", sValue.c_str());
       return;
     }
-    // The widget takes the font's size; its font data and colour need setters the widgets lack.
+    pWidget->SetDefaultFontType(pFont->mpFont);
+    pWidget->SetDefaultFontColor(pFont->mColor);
     pWidget->SetDefaultFontSize(pFont->mvSize);
-    LogNotAvailable("widget's font data and colour");
   } else if (sLow == "image") {
     kes::cGuiGfxElement* pImage = pGui->GetImage(sValue);
     if (pImage == nullptr) return;

@@ -11,10 +11,12 @@
 #include "MainMenu.h"
 #include "MapHandler.h"
 #include "RadioHandler.h"
+#include "SaveHandler.h"
 #include "Shooter.h"
 #include "game/Game.h"
 #include "input/Action.h"
 #include "input/Input.h"
+#include "scene/Scene.h"
 
 namespace GenericScript {
 
@@ -171,9 +173,9 @@ void SetRadioOnEndCallbackGui_Generic(AngelScript::asIScriptGeneric* apGen) {
 void ResetGame_Generic(AngelScript::asIScriptGeneric*) {
   if (gpInit == nullptr) return;
   if (gpInit->mpGame) gpInit->mpGame->ResetLogicTimer();
-  // The menu should open as when no game runs, which needs the map handler to forget its
-  // current map's name; it has no call for that yet.
-  LogNotAvailable("ResetGame's emptying of the current map name");
+  // Without a current map the menu opens as when no game runs, and the next map load stores
+  // nothing for the map left behind.
+  if (gpInit->mpMapHandler) gpInit->mpMapHandler->ForgetCurrentMap();
   if (gpInit->mpMainMenu) gpInit->mpMainMenu->SetActive(true);
 }
 
@@ -201,8 +203,15 @@ void StartDemoEndText_Generic(AngelScript::asIScriptGeneric*) {
 }
 
 void ClearSavedMaps_Generic(AngelScript::asIScriptGeneric*) {
-  // Forgetting the saved maps needs the save games' handler and the scene's set of loaded maps.
-  LogNotAvailable("ClearSavedMaps");
+  if (gpInit == nullptr) return;
+  if (gpInit->mpSaveHandler) gpInit->mpSaveHandler->ClearSavedMaps();
+  if (gpInit->mpGame == nullptr) return;
+  // Every other map is entered fresh again; the current one stays visited, so its state is
+  // stored when it is left and its first-visit calls do not run again.
+  kes::cScene* pScene = gpInit->mpGame->GetScene();
+  pScene->ClearLoadedMaps();
+  if (gpInit->mpMapHandler && !gpInit->mpMapHandler->GetCurrentMapName().empty())
+    pScene->AddLoadedMap(gpInit->mpMapHandler->GetCurrentMapName());
 }
 
 }  // namespace GenericScript

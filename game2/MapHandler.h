@@ -117,6 +117,9 @@ class cMapHandler final : public kes::iUpdateable {
 
   /// The current map's file name without extension, lower case; empty without a map.
   const kes::tString& GetCurrentMapName() const { return msCurrentMap; }
+  /// Makes the handler hold no current map while its world stays: leaving it stores no saved
+  /// state, and the menus behave as when no game runs.
+  void ForgetCurrentMap() { msCurrentMap.clear(); }
   const kes::tWString& GetMapGameName() const { return msMapGameName; }
   void SetMapGameName(const kes::tWString& asName) { msMapGameName = asName; }
   /// Play time in seconds.

@@ -264,7 +264,16 @@ def items_room(doc):
     doc.node(Node("_ref_door_ItemsLockedDoor", translate=(126, 0.02, 2.45)))
     doc.node(Node("_ref_door_ItemsCodeDoor", translate=(126, 0.02, 10.45)))
     area(doc, "script", "ItemsKeypad", (125.6, 1.2, 9.8), (0.4, 0.4, 0.3))
+    items_room_script_areas(doc)
     doc.node(Node("_start_ItemsStart", translate=(120, 0.0, 7.5), rotate=[(0, 1, 0, 180)]))
+def items_room_script_areas(doc):
+    """Where the items room's script acts: the floor before the safe's door, whose sight gives the
+    task of finding its code, a terminal on the west wall and a radio set beside it."""
+    area(doc, "script", "ItemsSafeSight", (124.6, 1.0, 11.0), (1.6, 2.0, 2.0))
+    area(doc, "script", "ItemsTerminal", (114.3, 1.2, 10.0), (0.4, 0.5, 0.6))
+    area(doc, "script", "ItemsRadioSet", (114.3, 1.2, 12.0), (0.4, 0.3, 0.4))
+
+
 def interactive_room(doc):
     """A works room apart from the others, reached only through its start position: a wall button
     that switches the lamp above it, a lever that opens a gate, a wheel that raises a grate, and a
@@ -504,6 +513,16 @@ void ItemsSetup()
 	AddUseCallback("ItemsKey", "ItemsLockedDoor", "ItemsUseKey");
 	AddCombineCallback("ItemsBattery", "ItemsFlashlight", "ItemsCombined");
 	AddEntityCallback("PlayerInteract", "ItemsKeypad", "ItemsKeypadUsed");
+	AddEntityCollideCallback("Enter", "Player", "ItemsSafeSight", "ItemsSafeSeen");
+	AddEntityCallback("PlayerInteract", "ItemsTerminal", "ItemsTerminalUsed");
+	AddEntityCallback("PlayerInteract", "ItemsRadioSet", "ItemsRadioUsed");
+}
+
+// The first sight of the keypad's door gives the task of finding its code.
+void ItemsSafeSeen(string &in asParent, string &in asChild)
+{
+	RemoveEntityCollideCallback("Enter", "Player", "ItemsSafeSight");
+	AddNotebookTask("FindCode", "Tasks", "FindCode");
 }
 
 void ItemsKeypadUsed(string &in asArea)
@@ -511,13 +530,13 @@ void ItemsKeypadUsed(string &in asArea)
 	StartNumericalPanel(asArea, 4, 7, 1, 1, 0.0f, "ItemsKeypadCode");
 }
 
-// The office terminal and the radio call that follows it.
-void ItemsTerminal()
+// The office terminal and the radio set beside it.
+void ItemsTerminalUsed(string &in asArea)
 {
 	OpenScreenGui("terminal.gui");
 }
 
-void ItemsRadio()
+void ItemsRadioUsed(string &in asArea)
 {
 	AddRadioMessage("Radio", "Warehouse01", "radio_voice01.ogg");
 	SetRadioOnEndCallback("ItemsRadioDone");
@@ -526,6 +545,7 @@ void ItemsRadio()
 void ItemsUseKey(string &in asItem, string &in asEntity)
 {
 	Print("Used '" + asItem + "' on '" + asEntity + "'\\n");
+	SetDoorLocked(asEntity, false);
 	ChangeJointController(asEntity + "_Hinge", "Open");
 }
 

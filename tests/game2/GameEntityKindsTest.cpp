@@ -289,7 +289,9 @@ TEST_CASE("the game's first map loads its objects and areas as game entities") {
       {"WorkCrate", eGameEntityType_Object},     {"WorkDoor", eGameEntityType_SwingDoor},
       {"WorkDrawer", eGameEntityType_Object},    {"WorkHeavy", eGameEntityType_Object},
       {"ItemsLockedDoor", eGameEntityType_SwingDoor}, {"ItemsCodeDoor", eGameEntityType_SwingDoor},
-      {"ItemsKeypad", eGameEntityType_Area}};
+      {"ItemsKeypad", eGameEntityType_Area},
+      {"ItemsSafeSight", eGameEntityType_Area},  {"ItemsTerminal", eGameEntityType_Area},
+      {"ItemsRadioSet", eGameEntityType_Area}};
   CHECK(kinds == kExpected);
   for (int i = 0; i < 60; ++i) rig.mpWorld->Update(1.0f / 60);
 

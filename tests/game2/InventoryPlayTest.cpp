@@ -2,11 +2,8 @@
 // stands in the items room and picks up the key, batteries, painkillers, glow sticks, flares,
 // rocks and a flashlight from the floor, opens the inventory with its key (a screenshot shows it
 // with its items), drops a battery onto the flashlight, uses the other battery and the
-// painkillers, and uses the key on the locked closet door, which swings open.
-//
-// The map script has no call yet that locks a door, registers a use or combine callback or
-// unlocks a door, and the player's use-item state does not yet use the held item on what the
-// player clicks: the driver does those steps through the inventory and the door.
+// painkillers, double-clicks the key, walks up to the locked closet door and clicks it with the
+// key in hand: the map script's use callback unlocks the door, which swings open.
 #include <doctest/doctest.h>
 
 #include <cmath>
@@ -27,6 +24,9 @@ namespace {
 
 // Between the item row on the floor (z 5.5) and the doors, facing the row.
 const kes::cVector3f kItemsView(120, 0, 7.5f);
+// Before the closet door in the east wall (x 126, z 2.4..3.6), facing it.
+const kes::cVector3f kClosetDoorView(125.0f, 0.05f, 3.0f);
+constexpr float kFaceEast = -1.5707963f;
 
 const char* const kCarried[] = {"ItemsKey",   "ItemsBattery", "ItemsPainkillers", "ItemsGlowstick",
                                 "ItemsFlare", "ItemsRock",    "ItemsFlashlight"};
@@ -44,6 +44,9 @@ class cInventoryDriver : public phaserig::cPhaseDriver {
   float mfHealthAfterPainkillers = 0;
   bool mbInUseState = false;
   bool mbInventoryClosedForUse = false;
+  bool mbKeyInHand = false;
+  bool mbDoorPicked = false;
+  bool mbUnlocked = false;
   float mfDoorAngle = 0;
 
  private:
@@ -65,6 +68,16 @@ class cInventoryDriver : public phaserig::cPhaseDriver {
   }
   void DoubleClick(const char* asItem) {
     if (PointAt(asItem)) Inventory()->OnDoubleClick(kes::eMButton_Left);
+  }
+  /// The player stands at avFeet looking along afYaw, a little down.
+  void StandAt(const kes::cVector3f& avFeet, float afYaw) {
+    mbHold = false;
+    cPlayer* pPlayer = mpInit->mpPlayer;
+    pPlayer->GetCharacterBody()->SetFeetPosition(avFeet);
+    pPlayer->GetCharacterBody()->SetYaw(afYaw);
+    pPlayer->GetCamera()->SetYaw(afYaw);
+    pPlayer->GetCharacterBody()->SetPitch(-0.5f);
+    pPlayer->GetCamera()->SetPitch(-0.5f);
   }
 
   bool RunPhase(int alPhase) override {
@@ -115,17 +128,37 @@ class cInventoryDriver : public phaserig::cPhaseDriver {
         Wait(0.2);
         return true;
       }
-      case 8:  // the key taken out to be used
-        DoubleClick("ItemsKey");
+      case 8:  // the key double-clicked with the mouse to take it out
+        PointAt("ItemsKey");
+        playrig::PushMouseButton(SDL_BUTTON_LEFT, true);
+        return true;
+      case 9:
+        playrig::PushMouseButton(SDL_BUTTON_LEFT, false);
+        return true;
+      case 10:
+        playrig::PushMouseButton(SDL_BUTTON_LEFT, true);
+        return true;
+      case 11: {
+        playrig::PushMouseButton(SDL_BUTTON_LEFT, false);
         mbInventoryClosedForUse = !Inventory()->IsActive();
         mbInUseState = pPlayer->GetState() == ePlayerState_UseItem;
-        if (cInventoryItem* pKey = Inventory()->GetItem("ItemsKey"))
-          Inventory()->GetItemType(pKey->GetItemType())->OnUse(pKey, Door());
-        Door()->SetLocked(false);
-        pPlayer->ChangeState(ePlayerState_Normal);
+        cInventoryItem* pHeld = pPlayer->mpCurrentItem;
+        mbKeyInHand = pHeld && pHeld->GetName() == "ItemsKey";
+        StandAt(kClosetDoorView, kFaceEast);
+        pPlayer->SetCrossHairPos(kes::cVector2f(400, 300));  // aimed at the middle of the door
+        Wait(0.5);
+        return true;
+      }
+      case 12:  // the door clicked with the key
+        mbDoorPicked = pPlayer->GetPickedBody() && pPlayer->GetPickedBody()->GetUserData() == Door();
+        playrig::PushMouseButton(SDL_BUTTON_LEFT, true);
+        return true;
+      case 13:
+        playrig::PushMouseButton(SDL_BUTTON_LEFT, false);
+        mbUnlocked = Door() && !Door()->GetLocked();
         Wait(2.0);
         return true;
-      case 9: {
+      case 14: {
         kes::iPhysicsWorld* pPhysics = mpInit->mpGame->GetScene()->GetWorld3D()->GetPhysicsWorld();
         kes::iPhysicsJoint* pHinge = pPhysics->GetJoint("ItemsLockedDoor_Hinge");
         mfDoorAngle = pHinge ? std::fabs(pHinge->GetAngle()) : 0;
@@ -154,9 +187,13 @@ TEST_CASE("the player picks up items, opens the inventory and uses, combines and
   CHECK(driver.mfPowerAfterBattery == doctest::Approx(100));
   CHECK(driver.mbBatteriesUsedUp);
   CHECK(driver.mfHealthAfterPainkillers == doctest::Approx(100));
-  // The key: the inventory closed to use it, the script's callback ran and opened the door.
+  // The key: the inventory closed to use it, the player clicked the door with it in hand, and
+  // the script's callback unlocked and opened the door.
   CHECK(driver.mbInventoryClosedForUse);
   CHECK(driver.mbInUseState);
+  CHECK(driver.mbKeyInHand);
+  CHECK(driver.mbDoorPicked);
+  CHECK(driver.mbUnlocked);
   CHECK(sLog.find("Used 'ItemsKey' on 'ItemsLockedDoor'") != std::string::npos);
   CHECK(driver.mfDoorAngle > 0.8f);
 

@@ -1,12 +1,10 @@
 // The notebook, the keypad, a screen GUI and the radio in the whole game, headless: a new game is
-// started from the main menu and the player, in the items room, is given a task, picks up a note
-// that opens the notebook on its text, types a wrong and then the right code on the keypad that
-// opens the safe's door, opens the terminal GUI and leaves it with Escape, and hears a radio
-// message out with its subtitle. Shots show the notebook, the keypad and the GUI.
-//
-// The map script has no call yet that adds a task, sets up and opens the keypad, opens a screen
-// GUI or queues a radio message: the driver does those steps through the game's own handlers,
-// and the map script's callbacks do the rest.
+// started from the main menu and the player, in the items room, steps before the safe's door and
+// is given the task of finding its code, picks up a note that opens the notebook on its text,
+// types a wrong and then the right code on the keypad that opens the safe's door, uses the
+// terminal, whose GUI opens, and leaves it with Escape, and switches on the radio set and hears
+// its message out with its subtitle. Shots show the notebook, the keypad and the GUI. The map
+// script does all of it from its areas and callbacks.
 #include <doctest/doctest.h>
 
 #include <cmath>
@@ -31,6 +29,8 @@ namespace {
 
 // Between the item row on the floor (z 5.5) and the doors, facing the row.
 const kes::cVector3f kItemsView(120, 0, 7.5f);
+// Before the safe's door, in the area that gives the task.
+const kes::cVector3f kBeforeSafe(124.6f, 0.05f, 11.0f);
 
 class cNotebookDriver : public phaserig::cPhaseDriver {
  public:
@@ -81,63 +81,68 @@ class cNotebookDriver : public phaserig::cPhaseDriver {
   bool RunPhase(int alPhase) override {
     cNotebook* pNotebook = mpInit->mpNotebook;
     switch (alPhase) {
-      case 0:
-        pNotebook->AddTask("FindCode", Translate("Tasks", "FindCode"));
+      case 0:  // a step before the safe's door
+        mbHold = false;
+        mpInit->mpPlayer->GetCharacterBody()->SetFeetPosition(kBeforeSafe);
+        return true;
+      case 1:  // the script gives the task; the player goes back to the note
+        if (pNotebook->GetTasks().empty()) return false;
+        mbHold = true;
         Wait(1.0);  // the note settles on the floor
         return true;
-      case 1:
-        mbTaskListed = pNotebook->GetTasks().size() == 1;
+      case 2:
+        mbTaskListed = pNotebook->GetTasks().size() == 1 && pNotebook->GetTasks().front()->msName == "FindCode";
         Interact("ItemsNoteCellar");
         Shot("notebook", 1.0);
         return true;
-      case 2:
+      case 3:
         mbNoteShown = pNotebook->IsActive() && pNotebook->GetCurrentPage() == cNotebook::kPageNote &&
                       pNotebook->mpSelectedNote &&
                       pNotebook->mpSelectedNote->msText.find(L"4711") != kes::tWString::npos;
         pNotebook->SetActive(false);
         Wait(1.0);
         return true;
-      case 3:
+      case 4:
         mbNotebookClosed = !pNotebook->IsActive();
         OpenKeypad({1, 2, 3, 4});
         Shot("panel", 1.0);
         return true;
-      case 4:
+      case 5:
         if (mlstKeys.size() == 4 && !mbButtonDown) mbPanelOpen = mpInit->mpNumericalPanel->IsActive();
         if (!TypeKeys()) return false;
         Wait(0.5);
         return true;
-      case 5:
+      case 6:
         mbWrongCodeClosed = !mpInit->mpNumericalPanel->IsActive();
         OpenKeypad({4, 7, 1, 1});
         Wait(0.5);
         return true;
-      case 6:
+      case 7:
         if (!TypeKeys()) return false;
         Wait(2.0);
         return true;
-      case 7: {
+      case 8: {
         kes::iPhysicsJoint* pHinge =
             mpInit->mpGame->GetScene()->GetWorld3D()->GetPhysicsWorld()->GetJoint("ItemsCodeDoor_Hinge");
         mfCodeDoorAngle = pHinge ? std::fabs(pHinge->GetAngle()) : 0;
-        mpInit->RunScriptCommand("ItemsTerminal()");
+        Interact("ItemsTerminal");
         Shot("gui", 1.0);
         return true;
       }
-      case 8:
+      case 9:
         mbGuiOpen = mpInit->mpGameGuiHandler->HasOpenScreenGui();
         playrig::PushKey(SDL_SCANCODE_ESCAPE, SDLK_ESCAPE, true);
         return true;
-      case 9:
+      case 10:
         playrig::PushKey(SDL_SCANCODE_ESCAPE, SDLK_ESCAPE, false);
         Wait(0.5);
         return true;
-      case 10:
+      case 11:
         mbGuiClosedByEscape = !mpInit->mpGameGuiHandler->HasOpenScreenGui();
-        mpInit->RunScriptCommand("ItemsRadio()");
+        Interact("ItemsRadioSet");
         Wait(0.5);
         return true;
-      case 11: {
+      case 12: {
         cRadioHandler* pRadio = mpInit->mpRadioHandler;
         mbRadioShown = pRadio->IsShowingText() && pRadio->GetCurrentText() == Translate("Radio", "Warehouse01");
         const cRadioMessage* pMessage = pRadio->GetCurrentMessage();
@@ -145,7 +150,7 @@ class cNotebookDriver : public phaserig::cPhaseDriver {
         mbRadioHeard = pMessage && pSounds->IsValid(pMessage->mpChannel) && pMessage->mpChannel->IsPlaying();
         return true;
       }
-      case 12:  // the message plays to its end
+      case 13:  // the message plays to its end
         if (mpInit->mpRadioHandler->IsActive()) return false;
         mbRadioEnded = true;
         Finish();

@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "EffectHandler.h"
@@ -34,17 +35,21 @@
 #include "GameWheel.h"
 #include "GameTypes.h"
 #include "Init.h"
+#include "MainMenu.h"
 #include "MapHandler.h"
 #include "Notebook.h"
 #include "NumericalPanel.h"
 #include "Player.h"
+#include "SaveHandler.h"
 #include "TestSupport.h"
 #include "game/Game.h"
 #include "gui/GuiSet.h"
+#include "gui/GuiSkinFont.h"
 #include "gui/WidgetListBox.h"
 #include "physics/CharacterBody.h"
 #include "physics/PhysicsBody.h"
 #include "resources/Resources.h"
+#include "scene/Scene.h"
 #include "system/LowLevelSystem.h"
 #include "system/Script.h"
 #include "system/ScriptManager.h"
@@ -243,6 +248,35 @@ TEST_CASE("text, message and game-flow functions") {
   CHECK(game.init.mpGameMessageHandler->GetMessages().back()->msText.empty());
 }
 
+TEST_CASE("ResetGame leaves the running map for the menu; ClearSavedMaps forgets every map but the current one") {
+  cScriptGame game;
+  kes::cScene* pScene = game.init.mpGame->GetScene();
+  cSavedGame* pSaved = game.init.mpSaveHandler->GetSavedGame();
+  REQUIRE(pScene->GetLocalVar("HallTriggered") != nullptr);
+  pScene->GetLocalVar("HallTriggered")->mlVal = 5;
+  REQUIRE(game.init.mpMapHandler->Load("map02_vault.dae", "FromWarehouse"));
+  REQUIRE(pSaved->FindSavedWorld("map01_warehouse") != nullptr);
+  CHECK(pScene->GetLoadedMaps() == std::set<std::string>{"map01_warehouse", "map02_vault"});
+
+  const std::string sClear = game.Run("ClearSavedMaps();");
+  CHECK(Has(sClear, "Clearing all previously saved maps..."));
+  CHECK(pSaved->FindSavedWorld("map01_warehouse") == nullptr);
+  CHECK(pScene->GetLoadedMaps() == std::set<std::string>{"map02_vault"});
+  // The warehouse counts as never visited: it is entered fresh, its first-visit calls run again.
+  REQUIRE(game.init.mpMapHandler->Load("map01_warehouse.dae", "PlayerStart"));
+  REQUIRE(pScene->GetLocalVar("HallTriggered") != nullptr);
+  CHECK(pScene->GetLocalVar("HallTriggered")->mlVal == 0);
+  CHECK(pSaved->FindSavedWorld("map02_vault") != nullptr);
+
+  const std::string sReset = game.Run("ResetGame();");
+  CHECK(game.init.mpMapHandler->GetCurrentMapName().empty());
+  CHECK(game.init.mpMainMenu->IsActive());
+  CHECK_FALSE(Has(sReset, "not available"));
+  // With no current map, the next map load stores nothing for the map that was left.
+  REQUIRE(game.init.mpMapHandler->Load("map02_vault.dae", "FromWarehouse"));
+  CHECK(pSaved->FindSavedWorld("map01_warehouse") == nullptr);
+}
+
 TEST_CASE("map, notebook, panel, fade and effect functions") {
   cScriptGame game;
   const std::string sLog = game.Run(
@@ -301,6 +335,38 @@ TEST_CASE("screen GUI functions: one GUI at a time, nothing without one, selecti
   game.Run("CloseScreenGui();");
   game.init.mpGameGuiHandler->Update(0);
   CHECK_FALSE(game.init.mpGameGuiHandler->HasOpenScreenGui());
+}
+
+TEST_CASE("screen GUI widgets take a font of the GUI by name and a list box its background depth") {
+  cScriptGame game;
+  game.Write("script_fonts.gui",
+             "<Gui><Main SkinFile=\"default_skin.xml\" IsFullScreen=\"false\" />"
+             "<Fonts><Font Name=\"screen\" File=\"font_computer.fnt\" Size=\"20 22\" Color=\"1 0 0 1\" /></Fonts>"
+             "<Images/><Widgets><Label Name=\"label\" Size=\"100 20\" /><ListBox Name=\"list\" Size=\"100 60\" />"
+             "</Widgets></Gui>");
+  game.Run("OpenScreenGui(\"script_fonts.gui\");");
+  REQUIRE(game.init.mpGameGuiHandler->HasOpenScreenGui());
+  cGameGui* pGui = game.init.mpGameGuiHandler->GetScreenGui();
+  kes::iWidget* pLabel = pGui->GetSet()->GetWidgetFromName("label");
+  auto* pList = static_cast<kes::cWidgetListBox*>(pGui->GetSet()->GetWidgetFromName("list"));
+  REQUIRE(pLabel != nullptr);
+  REQUIRE(pList != nullptr);
+  const kes::cGuiSkinFont* pFont = pGui->GetFont("screen");
+  REQUIRE(pFont != nullptr);
+  REQUIRE(pFont->mpFont != pLabel->GetDefaultFontType());
+
+  game.Run("SetWidgetString(\"label\", \"Font\", \"screen\"); SetWidgetFloat(\"list\", \"BackgroundZ\", -2);");
+  CHECK(pLabel->GetDefaultFontType() == pFont->mpFont);
+  CHECK(pLabel->GetDefaultFontColor() == kes::cColor(1, 0, 0, 1));
+  CHECK(pLabel->GetDefaultFontSize() == kes::cVector2f(20, 22));
+  CHECK(pList->GetBackgroundZ() == doctest::Approx(-2.0f));
+
+  // An unknown font is named twice, and the widget keeps the font it has.
+  const std::string sLog = game.Run("SetWidgetString(\"label\", \"font\", \"nope\");");
+  CHECK(Has(sLog, "Could not find font 'nope'"));
+  CHECK(Has(sLog, "Could not find gui font nope!"));
+  CHECK(pLabel->GetDefaultFontType() == pFont->mpFont);
+  CHECK(pLabel->GetDefaultFontSize() == kes::cVector2f(20, 22));
 }
 
 TEST_CASE("timer, player and inventory functions") {

@@ -125,6 +125,9 @@ class iWidget {
   const cVector2f& GetDefaultFontSize() const { return mvDefaultFontSize; }
   const cColor& GetDefaultFontColor() const { return mDefaultFontColor; }
   void SetDefaultFontSize(const cVector2f& avSize) { mvDefaultFontSize = avSize; }
+  /// Null: the widget draws no text of its own. Reloading the graphics takes the skin's again.
+  void SetDefaultFontType(iFontData* apFont) { mpDefaultFontType = apFont; }
+  void SetDefaultFontColor(const cColor& aColor) { mDefaultFontColor = aColor; }
 
  protected:
   //-------------------------------------------------------------------------------------

@@ -26,6 +26,9 @@ class cWidgetListBox : public iWidget, public iWidgetItemContainer {
   /// Whole rows that fit.
   int GetMaxItems() const { return mlMaxItems; }
   cWidgetSlider* GetSlider() const { return mpSlider; }
+  /// Offset of the background from the box's z; -0.5 puts it behind the rows.
+  void SetBackgroundZ(float afZ) { mfBackgroundZ = afZ; }
+  float GetBackgroundZ() const { return mfBackgroundZ; }
 
   bool DrawText(iWidget* apWidget, cGuiMessageData& aData);
   static bool DrawText_static_gui(void* apObject, iWidget* apWidget, cGuiMessageData& aData);

@@ -116,6 +116,8 @@ class cScene : public iUpdateable {
   const std::set<tString>& GetLoadedMaps() const { return m_setLoadedMaps; }
   /// Counts a map as loaded before (a save game restores the maps it had visited).
   void AddLoadedMap(const tString& asFile);
+  /// Forgets every loaded map: each counts as never visited and is loaded fresh when entered.
+  void ClearLoadedMaps() { m_setLoadedMaps.clear(); }
 
   /// Loads a 2D map and makes it current; false (the previous 2D world stays) on failure.
   bool LoadMap2D(const tString& asFile);
