@@ -248,6 +248,7 @@ void cGameGui::LoadWidgets(const std::vector<cGameGuiFileWidget>& avWidgets, kes
         break;
       case kes::eWidgetType_ListBox: {
         auto* pList = static_cast<kes::cWidgetListBox*>(pWidget);
+        pList->SetBackgroundZ(kes::cString::ToFloat(w.Attribute("BackgroundZ"), -0.5f));
         AddItems(pList, w.Attribute("Items"));
         pList->SetSelectedItem(kes::cString::ToInt(w.Attribute("SelectedItem"), -1), false);
         break;
@@ -263,9 +264,11 @@ void cGameGui::LoadWidgets(const std::vector<cGameGuiFileWidget>& avWidgets, kes
       default:
         break;
     }
-    // The widget takes the font's size; its glyphs and colour stay the skin's.
+    // The widget takes the font's glyphs, colour and size; its material stays the skin's.
     if (bHasFont) {
       if (kes::cGuiSkinFont* pFont = GetFont(kes::cString::ToString(w.Attribute("Font"), ""))) {
+        if (pFont->mpFont) pWidget->SetDefaultFontType(pFont->mpFont);
+        pWidget->SetDefaultFontColor(pFont->mColor);
         pWidget->SetDefaultFontSize(pFont->mvSize);
       }
     }

@@ -47,7 +47,7 @@ std::string GuiFile(const std::string& asSections, bool abFullScreen = false) {
 }
 const std::string kSections = R"(
 <Fonts>
-  <Font Name="big" File="verdana.fnt" Size="20 20" />
+  <Font Name="big" File="verdana.fnt" Size="20 20" Color="0 1 0 1" />
   <Font Name="big" File="verdana.fnt" Size="30 30" Material="Modulative" />
 </Fonts>
 <Images>
@@ -66,7 +66,7 @@ const std::string kSections = R"(
     <TextBox Name="text" Size="100 20" CanEdit="false" MaxTextLength="8" />
     <CheckBox Name="check" Size="100 20" Checked="true" />
     <Image Name="picture" Size="16 16" Image="rect" />
-    <ListBox Name="list" Size="100 60" Items="a||b" SelectedItem="1" />
+    <ListBox Name="list" Size="100 60" Items="a||b" SelectedItem="1" BackgroundZ="-2" />
     <ComboBox Name="combo" Size="100 20" Items="one|two" SelectedItem="1" />
     <Gadget Name="gadget"><Button Name="lost" /></Gadget>
   </Window>
@@ -152,12 +152,18 @@ TEST_CASE("game gui file with every widget kind loads them with their attributes
     REQUIRE(pWidget != nullptr);
     CHECK(pWidget->GetType() == w.mType);
   }
-  CHECK(pSet->GetWidgetFromName("ok")->GetDefaultFontSize() == kes::cVector2f(20, 20));
+  // The named font's glyphs, colour and size.
+  kes::iWidget* pOk = pSet->GetWidgetFromName("ok");
+  CHECK(pOk->GetDefaultFontSize() == kes::cVector2f(20, 20));
+  CHECK(pOk->GetDefaultFontColor() == kes::cColor(0, 1, 0, 1));
+  CHECK(pOk->GetDefaultFontType() == pGui->GetFont("big")->mpFont);
+  CHECK(pOk->GetDefaultFontType() != nullptr);
   CHECK(pSet->GetWidgetFromName("label")->GetText() == L"Close");
   CHECK(pSet->GetWidgetFromName("halfkey")->GetText() == L"Plain");
   CHECK(static_cast<kes::cWidgetSlider*>(pSet->GetWidgetFromName("slider"))->GetValue() == 4);
   auto* pList = static_cast<kes::cWidgetListBox*>(pSet->GetWidgetFromName("list"));
   CHECK(pList->GetItemNum() == 2);
+  CHECK(pList->GetBackgroundZ() == -2);
   auto* pCombo = static_cast<kes::cWidgetComboBox*>(pSet->GetWidgetFromName("combo"));
   CHECK(pCombo->GetSelectedItem() == 1);
   CHECK(pCombo->GetText() == L"two");
