@@ -26,6 +26,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 
 import make_areas  # noqa: E402
+import make_cellars  # noqa: E402
 import make_config  # noqa: E402
 import make_effects  # noqa: E402
 import make_enemies  # noqa: E402
@@ -46,7 +47,8 @@ import make_weapons  # noqa: E402
 DATA = os.path.normpath(os.path.join(HERE, "..", "data"))
 GENERATORS = [make_textures, make_interface, make_models, make_interactive, make_items, make_maps, make_sounds,
               make_screens, make_effects, make_notebook, make_shooter, make_menus, make_areas, make_enemies,
-              make_config, make_weapons, make_interaction]
+              make_config, make_weapons, make_interaction,
+              make_cellars]
 # Folders whose every file is generated here (a committed file that is not generated is stale).
 OWNED_FOLDERS = ["textures", "interface", "models", "entities", "maps", "particles", "sounds", "music",
                  "scripts", "config"]
