@@ -206,10 +206,10 @@ def hall_links_script():
     """The warehouse script's set-up of the hall's links, each with its room's name as loading text."""
     lines = []
     for room_name, start, _ in HALL_LINKS:
-        lines.append('\tSetupLinkLoadText("To%s", "map01_warehouse.dae", "%s", "door_open", "", 0.5f, 0.5f, "", '
-                     '"Links", "%s");' % (room_name, start, room_name))
+        lines.append('\tSetupLinkLoadText("To%s", "map01_warehouse.dae", "%s", "door_open", "", 0.5f, 0.5f, "Links", '
+                     '"%s", "");' % (room_name, start, room_name))
         lines.append('\tSetupLinkLoadText("%sToHall", "map01_warehouse.dae", "HallLinks", "door_open", "", 0.5f, '
-                     '0.5f, "", "Links", "Hall");' % room_name)
+                     '0.5f, "Links", "Hall", "");' % room_name)
     return "\n// The row of links in the hall and the links back from each room.\nvoid HallLinksSetup()\n{\n" + \
         "\n".join(lines) + "\n}\n"
 

@@ -66,14 +66,15 @@ class cScenarioDriver : public kes::iUpdateable {
   explicit cScenarioDriver(cInit* apInit) : iUpdateable("ScenarioDriver"), mpInit(apInit) {}
 
   void Update(float) override {
-    if (!mStarter.Update(mpInit)) return;
+    const bool bPlaying = mStarter.Update(mpInit);
+    NoteMap();
+    if (!bPlaying) return;
     kes::cGame* pGame = mpInit->mpGame;
     if (PlayTime() >= kTimeOut) {
       mbTimedOut = true;
       pGame->Exit();
       return;
     }
-    NoteMap();
     if (mlKeySteps > 0 && --mlKeySteps == kKeySteps) playrig::PushKey(SDL_SCANCODE_ESCAPE, SDLK_ESCAPE, false);
     Hold();
     if (msShot.empty() && mlKeySteps == 0 && PlayTime() >= mfWaitUntil && RunPhase(mlPhase)) ++mlPhase;
@@ -105,6 +106,7 @@ class cScenarioDriver : public kes::iUpdateable {
   bool mbEndingShown = false;
   bool mbCreditsShown = false;
   bool mbBackInMenu = false;
+  int Phase() const { return mlPhase; }
 
  private:
   /// One step of the scenario; true when it is done and the next may start.
@@ -216,10 +218,14 @@ class cScenarioDriver : public kes::iUpdateable {
     }
   }
 
-  /// A new world at each map's first step: its name noted, the random numbers seeded anew.
+  /// At each map's first step, its name noted and the random numbers seeded anew. A change to the
+  /// map the player is in keeps its world.
   void NoteMap() {
     kes::cWorld3D* pWorld = mpInit->mpGame->GetScene()->GetWorld3D();
-    if (pWorld == mpWorld || mpInit->mpMapHandler->IsChangingMap()) return;
+    const bool bChanging = mpInit->mpMapHandler->IsChangingMap();
+    const bool bChanged = mbWasChanging && !bChanging;
+    mbWasChanging = bChanging;
+    if (pWorld == nullptr || bChanging || (pWorld == mpWorld && !bChanged)) return;
     mpWorld = pWorld;
     mvMaps.push_back(mpInit->mpMapHandler->GetCurrentMapName());
     kes::cMath::Randomize(kRandomSeed);
@@ -305,6 +311,7 @@ class cScenarioDriver : public kes::iUpdateable {
   int mlPhase = 0;
   kes::cWorld3D* mpWorld = nullptr;
   size_t mlMapsBefore = 0;
+  bool mbWasChanging = false;
   cPlace mPlace = kHallLinks;
   bool mbHolding = true;
   int mlKeySteps = 0;
@@ -323,6 +330,8 @@ TEST_CASE("the whole game plays from the first screen through every map to the c
   cScenarioDriver driver(run.Root());
   const std::string sLog = run.Play(&driver);
   REQUIRE_FALSE(sLog.empty());
+  INFO("phase " << driver.Phase() << ", maps " << doctest::toString(driver.mvMaps.size()));
+  if (getenv("KES_SCENARIO_LOG")) kestest::WriteFile(getenv("KES_SCENARIO_LOG"), sLog);
   CHECK(driver.mStarter.Failure() == "");
   CHECK_FALSE(driver.mbTimedOut);
   CHECK(driver.mbDone);
