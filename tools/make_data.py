@@ -42,12 +42,14 @@ import make_shooter  # noqa: E402
 import make_sounds  # noqa: E402
 import make_screens  # noqa: E402
 import make_textures  # noqa: E402
+import make_tutorial  # noqa: E402
 import make_weapons  # noqa: E402
 
 DATA = os.path.normpath(os.path.join(HERE, "..", "data"))
 GENERATORS = [make_textures, make_interface, make_models, make_interactive, make_items, make_maps, make_sounds,
               make_screens, make_effects, make_notebook, make_shooter, make_menus, make_areas, make_enemies,
               make_config, make_weapons, make_interaction,
+              make_tutorial,
               make_cellars]
 # Folders whose every file is generated here (a committed file that is not generated is stale).
 OWNED_FOLDERS = ["textures", "interface", "models", "entities", "maps", "particles", "sounds", "music",

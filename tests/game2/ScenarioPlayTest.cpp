@@ -1,5 +1,5 @@
 // The whole game as a player goes through it, headless, from a clean user folder: the first
-// screens and the main menu, the start map with a trip through the hall's links to one of its
+// screens and the main menu, the tutorial, the start map with a trip through the hall's links to one of its
 // rooms and back, the vault, the cellars (the key on the locked door, the code from the pump
 // terminal on the keypad, the exit), the last mails, the credits and the main menu again. Between
 // the planned places of each map the driver moves the player directly, but every way on is taken
@@ -44,6 +44,8 @@ struct cPlace {
 };
 
 // Planned places (rooms in tools/make_maps.py and tools/make_cellars.py).
+const cPlace kTutorialStart = {kes::cVector3f(-58.5f, 0, 3.0f), -kPi / 2};
+const cPlace kTutorialLoft = {kes::cVector3f(-20.6f, 2.55f, 3.0f), -kPi / 2};
 const cPlace kHallLinks = {kes::cVector3f(0.9f, 0, 3.5f), kPi / 2};
 const cPlace kWorkshop = {kes::cVector3f(42.0f, 0, 5.0f), -kPi / 2};
 const cPlace kStoreExit = {kes::cVector3f(7.0f, 0, -2.0f), -kPi / 2};
@@ -57,8 +59,8 @@ const cPlace kKeypad = {kes::cVector3f(534.8f, 0, 5.8f), -kPi / 2};
 const cPlace kExitRoom = {kes::cVector3f(538.5f, 0, 7.0f), -kPi / 2};
 const cPlace kExitArea = {kes::cVector3f(543.0f, 0, 7.0f), -kPi / 2};
 
-const std::vector<std::string> kMapsInOrder = {"map01_warehouse", "map01_warehouse", "map01_warehouse",
-                                               "map02_vault", "map03_cellars"};
+const std::vector<std::string> kMapsInOrder = {"level00_tutorial", "map01_warehouse", "map01_warehouse",
+                                               "map01_warehouse", "map02_vault", "map03_cellars"};
 const std::deque<int> kDoorCode = {5, 2, 8, 1};
 
 class cScenarioDriver : public kes::iUpdateable {
@@ -67,6 +69,7 @@ class cScenarioDriver : public kes::iUpdateable {
 
   void Update(float) override {
     const bool bPlaying = mStarter.Update(mpInit);
+    AnswerTutorialYes();
     NoteMap();
     if (!bPlaying) return;
     kes::cGame* pGame = mpInit->mpGame;
@@ -112,35 +115,44 @@ class cScenarioDriver : public kes::iUpdateable {
   /// One step of the scenario; true when it is done and the next may start.
   bool RunPhase(int alPhase) {
     switch (alPhase) {
-      case 0:
+      case 0:  // the tutorial's first room, its first lessons on the screen
+        Go(kTutorialStart);
+        Shot("tutorial", 1.0);
+        return true;
+      case 1:  // up on the loft, into the link to the start map
+        Go(kTutorialLoft);
+        mlMapsBefore = mvMaps.size();
+        return true;
+      case 2:
+        if (!MapChanged()) return false;
         Go(kHallLinks);
         return UseLink("ToWorkshop");
-      case 1:
+      case 3:
         if (!MapChanged()) return false;
         Go(kWorkshop);
         Shot("workshop", 1.0);
         return true;
-      case 2:
+      case 4:
         return UseLink("WorkshopToHall");
-      case 3:
+      case 5:
         if (!MapChanged()) return false;
         mfHallReturnDist = std::hypot(Feet().x - 1.6f, Feet().z - 4.0f);
         Go(kStoreExit);
         return UseLink("ToVault");
-      case 4:
+      case 6:
         if (!MapChanged()) return false;
         Go(kNiche);
         Shot("vault", 1.0);
         return true;
-      case 5:
+      case 7:
         Go(kVaultCorner);
         return UseLink("ToCellars");
-      case 6:
+      case 8:
         if (!MapChanged()) return false;
         Go(kCellarsEntry);
         Shot("cellars", 1.5);
         return true;
-      case 7: {
+      case 9: {
         Go(kDiary);
         const size_t lNotes = mpInit->mpNotebook->GetNotes().size();
         if (!Interact("CellarsDiary")) return false;
@@ -150,50 +162,50 @@ class cScenarioDriver : public kes::iUpdateable {
         Wait(0.5);
         return true;
       }
-      case 8: {  // the key taken out of the inventory and used on the door
+      case 10: {  // the key taken out of the inventory and used on the door
         cInventoryItem* pKey = mpInit->mpInventory->GetItem("CellarsKey");
         if (pKey == nullptr || Door("CellarsLockedDoor") == nullptr) return true;
         mpInit->mpInventory->GetItemType(pKey->GetItemType())->OnUse(pKey, Door("CellarsLockedDoor"));
         Wait(2.0);
         return true;
       }
-      case 9:
+      case 11:
         mbDoorUnlocked = Door("CellarsLockedDoor") != nullptr && !Door("CellarsLockedDoor")->GetLocked();
         mfLockedDoorAngle = HingeAngle("CellarsLockedDoor_Hinge");
         Go(kTerminal);
         Interact("CellarsTerminal");
         Shot("screen", 1.0);
         return true;
-      case 10:
+      case 12:
         mbGuiOpen = mpInit->mpGameGuiHandler->HasOpenScreenGui();
         TapEscape();
         return true;
-      case 11:
+      case 13:
         mbGuiClosed = !mpInit->mpGameGuiHandler->HasOpenScreenGui();
         Go(kKeypad);
         Interact("CellarsKeypad");
         mlstKeys = kDoorCode;
         Wait(0.5);
         return true;
-      case 12:
+      case 14:
         if (!TypeKeys()) return false;
         Wait(2.0);
         return true;
-      case 13:
+      case 15:
         mfCodeDoorAngle = HingeAngle("CellarsCodeDoor_Hinge");
         Go(kExitRoom);
         Wait(0.5);
         return true;
-      case 14:  // a step into the exit
+      case 16:  // a step into the exit
         Go(kExitArea);
         return true;
-      case 15:
+      case 17:
         if (!mpInit->mpEnding->IsActive()) return false;
         mbEndingShown = Container() == "Ending";
         TapEscape();  // the first mail shows whole
         Shot("ending", 0.5);
         return true;
-      case 16:  // each press shows the rest of a mail or ends it, up to the credits
+      case 18:  // each press shows the rest of a mail or ends it, up to the credits
         if (!mpInit->mpCredits->IsActive()) {
           TapEscape();
           return false;
@@ -201,20 +213,33 @@ class cScenarioDriver : public kes::iUpdateable {
         mbCreditsShown = Container() == "Ending" && !mpInit->mpEnding->IsActive();
         Shot("credits", 6.0);
         return true;
-      case 17:  // to the statistics, and after a while on to the main menu
+      case 19:  // to the statistics, and after a while on to the main menu
         TapEscape();
         Wait(3.5);
         return true;
-      case 18:
+      case 20:
         TapEscape();
         return true;
-      case 19:
+      case 21:
         mbBackInMenu = mpInit->mpMainMenu->IsActive() && !mpInit->mpCredits->IsActive();
         mbDone = true;
         mpInit->mpGame->Exit();
         return true;
       default:
         return false;
+    }
+  }
+
+  /// New Game asks whether to play the tutorial first, as on a player's first start. The starter
+  /// answers "No" and clicks after this step: the click lands where the pointer is then, on "Yes".
+  void AnswerTutorialYes() {
+    cMainMenu* pMenu = mpInit->mpMainMenu;
+    if (!mStarter.Done()) mpInit->mbAskTutorial = true;
+    if (!pMenu->IsActive() || pMenu->GetState() != eMainMenuState_AskTutorial) return;
+    for (cMainMenuWidget* pWidget : pMenu->GetStateWidgets(eMainMenuState_AskTutorial)) {
+      if (dynamic_cast<cMainMenuWidget_AskTutYes*>(pWidget) == nullptr) continue;
+      const kes::cRect2f& rect = pWidget->GetRect();
+      pMenu->SetMousePos(kes::cVector2f(rect.x + rect.w / 2, rect.y + rect.h / 2));
     }
   }
 
@@ -357,5 +382,5 @@ TEST_CASE("the whole game plays from the first screen through every map to the c
   CHECK(driver.mbCreditsShown);
   CHECK(driver.mbBackInMenu);
 
-  phaserig::CheckShots(driver.mShots, "scenario", {"workshop", "vault", "cellars", "screen", "ending", "credits"});
+  phaserig::CheckShots(driver.mShots, "scenario", {"tutorial", "workshop", "vault", "cellars", "screen", "ending", "credits"});
 }

@@ -1,0 +1,185 @@
+#!/usr/bin/python3
+"""Makes the tutorial map "maps/level00_tutorial.dae" and its script "maps/level00_tutorial.ksc".
+
+Four rooms in a row along +x (x -60..-20, z 0..6), joined by openings with portals, the player
+starting at "link01" in the first and leaving through the link area "ToWarehouse" on a loft in
+the last, which leads to the start map "map01_warehouse.dae" at "PlayerStart":
+
+- Entry (x -60..-50): walking and looking (told at the start), running, and a low barrier to
+  jump over.
+- Pipes (x -50..-40): a pipe across the way to crouch under, leaning, a crate to pick up and
+  throw, and a door in the east wall to drag open.
+- Store (x -40..-30), dimly lit: a flashlight and a battery to pick up, the inventory, the
+  flashlight, and a note the script puts in the notebook.
+- Loft (x -30..-20, 5 high): a ladder up to a loft 2.5 up along the east wall, and the link.
+
+Each lesson is a script area: walking into it the first time shows its subtitles. The texts are in
+tools/lang/tutorial.py (category "Tutorial"); the keys in them are the ones bound to the actions
+now, read with GetActionKeyString, so that remapped keys show right.
+
+Deterministic, no dependencies; run with /usr/bin/python3 tools/make_tutorial.py [data folder].
+"""
+import os
+import sys
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+
+from make_maps import area, room, unit_cube  # noqa: E402
+from make_models import Document, Node, box, write_text  # noqa: E402
+
+# The lessons: (area name, x of its middle, subtitle lines as (text entry, action or "")).
+# Every area spans the room's width (z 0..6), 2 high and 1 deep.
+LESSONS = [
+    ("LessonRun", -56.5, [("Run", "Run")]),
+    ("LessonJump", -54.5, [("Jump", "Jump")]),
+    ("LessonCrouch", -48.6, [("Crouch", "Crouch")]),
+    ("LessonLean", -45.8, [("LeanLeft", "LeanLeft"), ("LeanRight", "LeanRight")]),
+    ("LessonGrab", -44.4, [("Grab", "Interact"), ("Throw", "Examine")]),
+    ("LessonDoor", -41.6, [("Door", "Interact")]),
+    ("LessonItem", -38.6, [("Item", "Interact"), ("Inventory", "Inventory")]),
+    ("LessonFlashlight", -35.8, [("Flashlight", "Flashlight")]),
+    ("LessonNote", -33.0, [("Note", "NoteBook")]),
+    ("LessonLadder", -26.5, [("Ladder", "Interact"), ("Climb", "Forward")]),
+]
+
+
+def tutorial():
+    doc = Document()
+    gap = (2.0, 4.0, 2.4)
+    door = (2.4, 3.6, 2.2)
+    room(doc, "TutEntry", -60, -50, 0, 6, 3.5, ("floor_tiles", "wall_plaster", "ceiling_concrete"),
+         {"east": [gap]}, [(1, "TutPipes", "east") + gap])
+    room(doc, "TutPipes", -50, -40, 0, 6, 3.0, ("floor_planks", "wall_stone", "ceiling_concrete"),
+         {"west": [gap], "east": [door]}, [(2, "TutEntry", "west") + gap, (3, "TutStore", "east") + door])
+    room(doc, "TutStore", -40, -30, 0, 6, 3.0, ("floor_planks", "wall_stone", "ceiling_concrete"),
+         {"west": [door], "east": [gap]}, [(4, "TutPipes", "west") + door, (5, "TutLoft", "east") + gap])
+    room(doc, "TutLoft", -30, -20, 0, 6, 5.0, ("floor_tiles", "wall_plaster", "ceiling_concrete"),
+         {"west": [gap]}, [(6, "TutStore", "west") + gap])
+
+    # Higher than a step (0.35), low enough to jump over.
+    doc.node(Node("tut_barrier", instance=doc.geometry("tut_barrier", box((-53.2, 0.0, 0.0), (-52.8, 0.5, 6.0), 1.0),
+                                                       "metal_plate")))
+    # 1.2 above the floor: too low to walk under standing (1.8), high enough crouching (1.0).
+    doc.node(Node("tut_pipe", instance=doc.geometry("tut_pipe", box((-47.2, 1.2, 0.0), (-46.8, 1.5, 6.0), 1.0),
+                                                    "metal_dark")))
+    doc.node(Node("tut_loft", instance=doc.geometry("tut_loft", box((-23.0, 0.0, 0.0), (-20.0, 2.5, 6.0), 1.0),
+                                                    "metal_plate")))
+    # The ladder leans on the loft's west face and is climbed from -x; its area reaches 0.4 above
+    # the loft floor, so that the player's feet clear the floor before stepping off.
+    rails = box((-23.15, 0.0, 2.6), (-23.05, 2.9, 2.66), 1.0)
+    rails.add_box((-23.15, 0.0, 3.34), (-23.05, 2.9, 3.4), 1.0)
+    for i in range(1, 10):
+        y = 0.3 * i
+        rails.add_box((-23.13, y - 0.02, 2.66), (-23.07, y + 0.02, 3.34), 0.5)
+    doc.node(Node("tut_ladder_nocollide", instance=doc.geometry("tut_ladder", rails, "metal_dark")))
+    doc.node(Node("_area_ladder_TutLadder", translate=(-23.1, 1.5, 3.0), rotate=[(0, 1, 0, -90)],
+                  scale=(0.8, 2.8, 0.2), instance=unit_cube(doc, "area_TutLadder")))
+
+    # Lights: the store is dim, so that the flashlight shows.
+    doc.node(Node("TutEntryLight", translate=(-55, 3.1, 3), scale=(9.0, 0.3, 0.0),
+                  instance=doc.light("tut-entry-light", "point", (0.95, 0.9, 0.8))))
+    doc.node(Node("TutPipesLight", translate=(-45, 2.7, 3), scale=(8.0, 0.2, 0.0),
+                  instance=doc.light("tut-pipes-light", "point", (0.8, 0.85, 0.9))))
+    doc.node(Node("TutStoreLight", translate=(-35, 2.7, 3), scale=(6.0, 0.1, 0.0),
+                  instance=doc.light("tut-store-light", "point", (0.25, 0.25, 0.3))))
+    doc.node(Node("TutLoftLight", translate=(-24, 4.5, 3), scale=(10.0, 0.3, 0.0),
+                  instance=doc.light("tut-loft-light", "point", (0.9, 0.85, 0.75))))
+
+    # Sounds and dust.
+    doc.node(Node("_sound_ambience_hum_TutHum", translate=(-55, 2, 3)))
+    doc.node(Node("_sound_ambience_hum_TutLoftHum", translate=(-25, 3, 3)))
+    doc.node(Node("_ps_dust_TutDust", translate=(-45, 1.5, 3), scale=(1, 1, 1)))
+
+    # Things to handle.
+    doc.node(Node("_ref_crate_TutCrate", translate=(-43.2, 0.36, 4.6)))
+    doc.node(Node("_ref_door_TutDoor", translate=(-40, 0.02, 2.45)))
+    doc.node(Node("_ref_item_flashlight_TutFlashlight", translate=(-37.4, 0.1, 3.0)))
+    doc.node(Node("_ref_item_battery_TutBattery", translate=(-37.4, 0.1, 3.6)))
+
+    doc.node(Node("_start_link01", translate=(-58.5, 0.0, 3.0), rotate=[(0, 1, 0, -90)]))
+    for name, x, _ in LESSONS:
+        area(doc, "script", name, (x, 1.0, 3.0), (1.0, 2.0, 6.0))
+    # On the loft against the east wall: walked into, it leaves the tutorial.
+    area(doc, "link", "ToWarehouse", (-20.5, 3.6, 3.0), (1.0, 2.2, 1.6))
+    return doc
+
+
+# What a lesson does beside its lines.
+LESSON_EXTRAS = {"LessonNote": "\tAddTutorialNote();"}
+
+
+def lesson_function(name, lines):
+    """A callback that shows the lesson's lines as subtitles, each with its key, once: it takes
+    itself off the area."""
+    body = ['\tRemoveEntityCollideCallback("Enter", "Player", asChild);']
+    if name in LESSON_EXTRAS:
+        body.append(LESSON_EXTRAS[name])
+    for entry, action in lines:
+        body.append('\tAddToTempStringTrans("Tutorial", "%s");' % entry)
+        if action:
+            body.append('\tAddToTempString(" [" + GetActionKeyString("%s") + "]");' % action)
+        body.append("\tAddSubTitleTempString(6.0f);")
+    return "void %sEnter(string &in asParent, string &in asChild)\n{\n%s\n}\n" % (name, "\n".join(body))
+
+
+def script():
+    callbacks = "\n".join('\tAddEntityCollideCallback("Enter", "Player", "%s", "%sEnter");' % (name, name)
+                          for name, _, _ in LESSONS)
+    lessons = "\n".join(lesson_function(name, lines) for name, _, lines in LESSONS)
+    return """// The tutorial: each area the player walks into shows how to do the next thing, with the key
+// bound to it now. At the end the link on the loft leads to the warehouse.
+
+void OnStart()
+{
+	SetMapGameNameTrans("Levels", "Tutorial");
+%(callbacks)s
+	AddEntityCollideCallback("Enter", "Player", "ToWarehouse", "LeaveTutorial");
+	SetupLink("ToWarehouse", "map01_warehouse.dae", "PlayerStart", "door_open", "", 1.0f, 1.0f, "");
+	AddToTempStringTrans("Tutorial", "Welcome");
+	AddSubTitleTempString(6.0f);
+	AddToTempStringTrans("Tutorial", "Walk");
+	AddToTempString(" [" + GetActionKeyString("Forward") + " " + GetActionKeyString("Left") + " " +
+		GetActionKeyString("Backward") + " " + GetActionKeyString("Right") + "]");
+	AddSubTitleTempString(6.0f);
+	AddToTempStringTrans("Tutorial", "Look");
+	AddSubTitleTempString(6.0f);
+}
+
+void OnLoad()
+{
+	PlayGameMusic("music_gloam.ogg", 0.4f, 0.3f, true, 1);
+}
+
+void OnUpdate()
+{
+}
+
+void OnExit()
+{
+}
+
+%(lessons)s
+// The note to read: put in the notebook by the script, not picked up.
+void AddTutorialNote()
+{
+	AddNotebookNote("Tutorial", "NoteName", "Tutorial", "NoteText");
+	PlayGuiSound("gui_notebook_add_note", 0.8f);
+}
+
+void LeaveTutorial(string &in asParent, string &in asChild)
+{
+	RemoveEntityCollideCallback("Enter", "Player", asChild);
+	ChangeMap("map01_warehouse.dae", "PlayerStart", "door_open", "", 1.0f, 1.0f, "LoadTexts", "Warehouse", "");
+}
+""" % {"callbacks": callbacks, "lessons": lessons}
+
+
+def main(data_dir):
+    maps = os.path.join(data_dir, "maps")
+    write_text(os.path.join(maps, "level00_tutorial.dae"), tutorial().text())
+    write_text(os.path.join(maps, "level00_tutorial.ksc"), script())
+
+
+if __name__ == "__main__":
+    main(sys.argv[1] if len(sys.argv) > 1 else os.path.join(HERE, "..", "data"))
