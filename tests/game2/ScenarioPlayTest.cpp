@@ -15,6 +15,7 @@
 #include "Ending.h"
 #include "GameGuiHandler.h"
 #include "GameItemType.h"
+#include "GameLink.h"
 #include "GameSwingDoor.h"
 #include "Inventory.h"
 #include "InventoryItem.h"
@@ -99,6 +100,7 @@ class cScenarioDriver : public kes::iUpdateable {
   bool mbTimedOut = false;
   bool mbDone = false;
   float mfHallReturnDist = 100;
+  std::string msBrokenHallLinks = "(not checked)";
   bool mbDiaryNoted = false;
   bool mbKeyTaken = false;
   bool mbDoorUnlocked = false;
@@ -137,6 +139,7 @@ class cScenarioDriver : public kes::iUpdateable {
       case 5:
         if (!MapChanged()) return false;
         mfHallReturnDist = std::hypot(Feet().x - 1.6f, Feet().z - 4.0f);
+        CheckHallLinks();
         Go(kStoreExit);
         return UseLink("ToVault");
       case 6:
@@ -295,6 +298,19 @@ class cScenarioDriver : public kes::iUpdateable {
     mbHolding = false;
     return Interact(asName);
   }
+  /// Each link of the hall's row and each link back leads to a start position of this map.
+  void CheckHallLinks() {
+    kes::cWorld3D* pWorld = mpInit->mpGame->GetScene()->GetWorld3D();
+    msBrokenHallLinks.clear();
+    for (const std::string sRoom : {"Course", "Workshop", "Armory", "Works", "Areas", "Items"}) {
+      for (const std::string sLink : {"To" + sRoom, sRoom + "ToHall"}) {
+        auto* pLink = dynamic_cast<cGameLink*>(Entity(sLink.c_str()));
+        if (pLink == nullptr || pLink->msMapFile != "map01_warehouse.dae" ||
+            pWorld->GetStartPosEntity(pLink->msMapPos) == nullptr)
+          msBrokenHallLinks += sLink + " ";
+      }
+    }
+  }
   float HingeAngle(const char* asJoint) {
     kes::iPhysicsJoint* pHinge = mpInit->mpGame->GetScene()->GetWorld3D()->GetPhysicsWorld()->GetJoint(asJoint);
     return pHinge ? std::fabs(pHinge->GetAngle()) : 0;
@@ -355,17 +371,20 @@ TEST_CASE("the whole game plays from the first screen through every map to the c
   cScenarioDriver driver(run.Root());
   const std::string sLog = run.Play(&driver);
   REQUIRE_FALSE(sLog.empty());
-  INFO("phase " << driver.Phase() << ", maps " << doctest::toString(driver.mvMaps.size()));
-  if (getenv("KES_SCENARIO_LOG")) kestest::WriteFile(getenv("KES_SCENARIO_LOG"), sLog);
+  INFO("stopped in phase " << driver.Phase());
   CHECK(driver.mStarter.Failure() == "");
   CHECK_FALSE(driver.mbTimedOut);
   CHECK(driver.mbDone);
   for (const std::string& sLine : playrig::UnexpectedErrorLines(sLog, {}))
     FAIL_CHECK("unexpected error line: " << sLine);
 
+  std::string sMaps;
+  for (const std::string& sMap : driver.mvMaps) sMaps += sMap + " ";
+  INFO("maps " << sMaps);
   CHECK(driver.mvMaps == kMapsInOrder);
   // The link back from the workshop put the player before the hall's row of links.
   CHECK(driver.mfHallReturnDist < 1.0f);
+  CHECK(driver.msBrokenHallLinks == "");
 
   // The cellars' ways on: the diary noted, the key taken and used, the code typed, the exit.
   CHECK(driver.mbDiaryNoted);
