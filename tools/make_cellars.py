@@ -21,16 +21,21 @@ sys.path.insert(0, HERE)
 
 from make_maps import area, room  # noqa: E402
 from make_models import Document, Node, box, write_text  # noqa: E402
+from make_notebook import radio_voice  # noqa: E402
 from make_sounds import RATE, fast_lowpass, impact, normalise, seconds, snt, write_ogg, write_wav  # noqa: E402
 
 # The door code the terminal shows and the keypad wants.
 CODE = (5, 2, 8, 1)
 
 # The kennels (x 510..524, z 10..22) hold the dog and room for three more enemies. The dog patrols
-# the row of nodes along the west half; these spots east of it are left free, one for each enemy
-# still to come: a spider at (521, 0, 20.5), an infected at (521, 0, 14.5) and a worm at
-# (518, 0, 12.5).
-DEN_FREE_SPOTS = {"spider": (521.0, 0.0, 20.5), "infected": (521.0, 0.0, 14.5), "worm": (518.0, 0.0, 12.5)}
+# nodes of the west half; these spots east of its round are left free, one for each enemy still
+# to come: a spider at (521, 0, 20.5), an infected at (521, 0, 14.5) and a worm at (518, 0, 12.5).
+# Point lights: node name, position, scale (radius, specular, shadows), colour.
+LIGHTS = [("dynamic_EntryLight", (505, 3.1, 5), (9.0, 0.3, 0.5), (0.85, 0.75, 0.55)),
+          ("StoreLight", (517, 3.1, 5), (10.0, 0.2, 0.0), (0.7, 0.7, 0.65)),
+          ("KennelsLight", (517, 3.6, 16), (11.0, 0.2, 0.0), (0.6, 0.55, 0.5)),
+          ("dynamic_MachineLight", (530, 2.7, 5), (9.0, 0.4, 0.0), (0.3, 0.25, 0.2)),
+          ("ExitLight", (543, 2.7, 7), (8.0, 0.3, 0.0), (0.6, 0.75, 0.9))]
 DOG_PATROL = ["D0_5", "D0_1", "D2_1", "D2_5"]
 
 SCREEN_GUI = """<GameGui>
@@ -186,16 +191,9 @@ def cellars_map():
     room(doc, "CellarsExitRoom", 536, 546, 4, 10, 3.0, ("floor_planks", "wall_stone", "ceiling_concrete"),
          {"west": [exit_door]}, [(308, "CellarsMachine", "west") + exit_door])
 
-    doc.node(Node("dynamic_EntryLight", translate=(505, 3.1, 5), scale=(9.0, 0.3, 0.5),
-                  instance=doc.light("cellars-entry-light", "point", (0.85, 0.75, 0.55))))
-    doc.node(Node("StoreLight", translate=(517, 3.1, 5), scale=(10.0, 0.2, 0.0),
-                  instance=doc.light("cellars-store-light", "point", (0.7, 0.7, 0.65))))
-    doc.node(Node("KennelsLight", translate=(517, 3.6, 16), scale=(11.0, 0.2, 0.0),
-                  instance=doc.light("cellars-kennels-light", "point", (0.6, 0.55, 0.5))))
-    doc.node(Node("dynamic_MachineLight", translate=(530, 2.7, 5), scale=(9.0, 0.4, 0.0),
-                  instance=doc.light("cellars-machine-light", "point", (0.3, 0.25, 0.2))))
-    doc.node(Node("ExitLight", translate=(543, 2.7, 7), scale=(8.0, 0.3, 0.0),
-                  instance=doc.light("cellars-exit-light", "point", (0.6, 0.75, 0.9))))
+    for name, pos, scale, colour in LIGHTS:
+        light_id = "cellars-" + name.replace("dynamic_", "").lower()
+        doc.node(Node(name, translate=pos, scale=scale, instance=doc.light(light_id, "point", colour)))
 
     doc.node(Node("_sound_cellars_drip_Drip", translate=(522, 3.0, 8.5)))
     doc.node(Node("_sound_ambience_hum_PumpHum", translate=(530, 1.5, 8)))
@@ -204,8 +202,8 @@ def cellars_map():
     doc.node(Node("_start_FromVault", translate=(502, 0.9, 5), rotate=[(0, 1, 0, -90)]))
     area(doc, "link", "ToVault", (500.15, 1.1, 5.0), (0.3, 2.2, 1.2))
     area(doc, "save", "CellarsSave", (502.0, 1.0, 9.4), (0.8, 2.0, 0.8))
-    doc.node(Node("cellars_desk", instance=doc.geometry("cellars_desk", box((506.5, 0.0, 0.2), (508.5, 0.8, 1.0), 1.0),
-                                                         "metal_plate")))
+    desk = box((506.5, 0.0, 0.2), (508.5, 0.8, 1.0), 1.0)
+    doc.node(Node("cellars_desk", instance=doc.geometry("cellars_desk", desk, "metal_plate")))
     area(doc, "script", "CellarsDiary", (507.5, 0.9, 0.6), (0.6, 0.2, 0.4))
 
     # Store: what the player takes along, 0.1 up so that each settles on the floor.
@@ -216,14 +214,14 @@ def cellars_map():
     doc.node(Node("_ref_door_CellarsLockedDoor", translate=(524, 0.02, 2.45)))
     doc.node(Node("_ref_door_CellarsDenDoor", translate=(516.45, 0.02, 10), rotate=[(0, 1, 0, 90)]))
 
-    # Kennels: the dog, its patrol nodes and the free spots.
+    # Kennels: the path nodes over the whole floor and the dog (the free spots are named above).
     for name, x, z in den_nodes():
         doc.node(Node("_node_ground_" + name, translate=(x, 0.05, z)))
     doc.node(Node("_ref_dog_CellarsDog", translate=(511.0, 0.0, 21.0)))
 
     # Machine room: the terminal and the exit door's keypad.
-    doc.node(Node("cellars_pump", instance=doc.geometry("cellars_pump", box((528.0, 0.0, 8.6), (532.0, 1.6, 10.0), 1.0),
-                                                         "metal_dark")))
+    pump = box((528.0, 0.0, 8.6), (532.0, 1.6, 10.0), 1.0)
+    doc.node(Node("cellars_pump", instance=doc.geometry("cellars_pump", pump, "metal_dark")))
     area(doc, "script", "CellarsTerminal", (530.0, 1.2, 8.5), (0.8, 0.5, 0.2))
     doc.node(Node("_ref_door_CellarsCodeDoor", translate=(536, 0.02, 6.45)))
     area(doc, "script", "CellarsKeypad", (535.6, 1.2, 5.8), (0.4, 0.4, 0.3))
@@ -251,21 +249,6 @@ def music(rng):
     return normalise(out, 0.6)
 
 
-def radio_voice(rng, syllables=14):
-    """A muffled voice: syllables of a buzz through two moving formants, with radio hiss."""
-    parts = []
-    for i in range(syllables):
-        length = 0.14 + 0.12 * rng.random()
-        t = seconds(length)
-        pitch = 105 + 20 * np.sin(i * 0.9)
-        buzz = np.sign(np.sin(2 * np.pi * pitch * t))
-        formants = np.sin(2 * np.pi * (500 + 400 * rng.random()) * t) + 0.5 * np.sin(2 * np.pi * 1500 * t)
-        parts.append(buzz * formants * np.sin(np.pi * t / length) ** 0.8)
-        parts.append(np.zeros(int(RATE * (0.05 + 0.1 * rng.random()))))
-    samples = np.concatenate(parts)
-    return normalise(fast_lowpass(samples, 3) + 0.04 * rng.standard_normal(len(samples)), 0.6)
-
-
 def main(data_dir):
     maps = os.path.join(data_dir, "maps")
     write_text(os.path.join(maps, "map03_cellars.dae"), cellars_map().text())
@@ -288,7 +271,7 @@ def main(data_dir):
                                                                    0.0, 100, 8000))
     write_text(os.path.join(sounds, "cellars_chime.snt"), snt("cellars_chime", use3d=False))
     # Radio voices are streamed, and streams are read from Ogg files.
-    write_ogg(os.path.join(sounds, "cellars_radio01.ogg"), radio_voice(rng), 2, 7001)
+    write_ogg(os.path.join(sounds, "cellars_radio01.ogg"), radio_voice(rng, 14), 2, 7001)
     write_ogg(os.path.join(music_dir, "cellars_music.ogg"), music(rng), 0, 7002)
 
 

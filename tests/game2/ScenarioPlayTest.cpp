@@ -13,6 +13,7 @@
 
 #include "Credits.h"
 #include "Ending.h"
+#include "GameEnemy.h"
 #include "GameGuiHandler.h"
 #include "GameItemType.h"
 #include "GameLink.h"
@@ -101,6 +102,7 @@ class cScenarioDriver : public kes::iUpdateable {
   bool mbDone = false;
   float mfHallReturnDist = 100;
   std::string msBrokenHallLinks = "(not checked)";
+  bool mbDogPatrols = false;
   bool mbDiaryNoted = false;
   bool mbKeyTaken = false;
   bool mbDoorUnlocked = false;
@@ -156,6 +158,9 @@ class cScenarioDriver : public kes::iUpdateable {
         Shot("cellars", 1.5);
         return true;
       case 9: {
+        // The dog goes its round in the kennels behind their shut door.
+        auto* pDog = dynamic_cast<iGameEnemy*>(Entity("CellarsDog"));
+        mbDogPatrols = pDog != nullptr && pDog->GetCurrentStateId() == eEnemyStateId_Patrol;
         Go(kDiary);
         const size_t lNotes = mpInit->mpNotebook->GetNotes().size();
         if (!Interact("CellarsDiary")) return false;
@@ -386,7 +391,8 @@ TEST_CASE("the whole game plays from the first screen through every map to the c
   CHECK(driver.mfHallReturnDist < 1.0f);
   CHECK(driver.msBrokenHallLinks == "");
 
-  // The cellars' ways on: the diary noted, the key taken and used, the code typed, the exit.
+  // The cellars: the dog on its round, the diary noted, the key taken and used, the code typed.
+  CHECK(driver.mbDogPatrols);
   CHECK(driver.mbDiaryNoted);
   CHECK(driver.mbKeyTaken);
   CHECK(driver.mbDoorUnlocked);
@@ -401,5 +407,6 @@ TEST_CASE("the whole game plays from the first screen through every map to the c
   CHECK(driver.mbCreditsShown);
   CHECK(driver.mbBackInMenu);
 
-  phaserig::CheckShots(driver.mShots, "scenario", {"tutorial", "workshop", "vault", "cellars", "screen", "ending", "credits"});
+  phaserig::CheckShots(driver.mShots, "scenario",
+                       {"tutorial", "workshop", "vault", "cellars", "screen", "ending", "credits"});
 }
