@@ -27,6 +27,7 @@ sys.path.insert(0, HERE)
 
 import make_arcade  # noqa: E402
 import make_areas  # noqa: E402
+import make_cellars  # noqa: E402
 import make_config  # noqa: E402
 import make_effects  # noqa: E402
 import make_enemies  # noqa: E402
@@ -52,7 +53,7 @@ DATA = os.path.normpath(os.path.join(HERE, "..", "data"))
 GENERATORS = [make_textures, make_interface, make_models, make_interactive, make_items, make_maps, make_sounds,
               make_screens, make_effects, make_notebook, make_shooter, make_menus, make_areas, make_enemies,
               make_infected, make_config, make_weapons, make_interaction,
-              make_arcade, make_worm, make_spider, make_tutorial]
+              make_arcade, make_worm, make_spider, make_tutorial, make_cellars]
 # Folders whose every file is generated here (a committed file that is not generated is stale).
 OWNED_FOLDERS = ["textures", "interface", "models", "entities", "maps", "particles", "sounds", "music",
                  "scripts", "config"]

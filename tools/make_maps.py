@@ -145,6 +145,7 @@ def warehouse():
     areas_room(doc)
     weapons_room(doc)
     arcade_room(doc)
+    hall_links(doc)
     return doc
 
 
@@ -185,6 +186,54 @@ def weapons_room(doc):
     doc.node(Node("_ref_vase_WeaponsVase", translate=(59.6, 0.21, 5.0)))
     doc.node(Node("_ref_crate_WeaponsTarget1", translate=(61.0, 0.36, 5.0)))
     doc.node(Node("_ref_crate_WeaponsTarget2", translate=(61.0, 1.07, 5.0), rotate=[(0, 1, 0, 30)]))
+# The rooms apart from the hall that a player reaches through the row of links on the hall's west
+# wall: (room, start position in it, the way back: a link area's place on a wall of the room, well
+# away from the start so that no view from the start picks it).
+HALL_LINKS = [("Course", "CourseStart", (20.15, 1.1, 5.2)), ("Workshop", "WorkshopStart", (40.15, 1.1, 9.0)),
+              ("Armory", "WeaponsStart", (56.15, 1.1, 9.0)), ("Works", "WorksStart", (70.15, 1.1, 10.8)),
+              ("Areas", "AreasPool", (90.15, 1.1, 12.8)), ("Items", "ItemsStart", (114.15, 1.1, 13.0))]
+
+
+def hall_links(doc):
+    """A row of links along the hall's west wall, one to each room apart, and in each of those rooms
+    a link back to a start position of the hall before the row. Links are invisible areas."""
+    for i, (room_name, _, back) in enumerate(HALL_LINKS):
+        area(doc, "link", "To" + room_name, (0.15, 1.1, 1.5 + i), (0.3, 2.2, 0.8))
+        area(doc, "link", room_name + "ToHall", back, (0.3, 2.2, 0.8))
+    doc.node(Node("_start_HallLinks", translate=(1.6, 0.9, 4.0), rotate=[(0, 1, 0, 90)]))
+
+
+def hall_links_script():
+    """The warehouse script's set-up of the hall's links, each with its room's name as loading text."""
+    lines = []
+    for room_name, start, _ in HALL_LINKS:
+        lines.append('\tSetupLinkLoadText("To%s", "map01_warehouse.dae", "%s", "door_open", "", 0.5f, 0.5f, "Links", '
+                     '"%s", "");' % (room_name, start, room_name))
+        lines.append('\tSetupLinkLoadText("%sToHall", "map01_warehouse.dae", "HallLinks", "door_open", "", 0.5f, '
+                     '0.5f, "Links", "Hall", "");' % room_name)
+    return "\n// The row of links in the hall and the links back from each room.\nvoid HallLinksSetup()\n{\n" + \
+        "\n".join(lines) + "\n}\n"
+
+
+HALL_LINKS_KSC = hall_links_script()
+
+
+def vault_cellars_link(doc):
+    """The way down from the vault to the cellars, in the vault's north-east corner, and the place
+    where a player coming back up arrives."""
+    area(doc, "link", "ToCellars", (5.85, 1.1, 1.0), (0.3, 2.2, 1.2))
+    doc.node(Node("_start_FromCellars", translate=(4.8, 0.9, 1.0), rotate=[(0, 1, 0, 90)]))
+
+
+VAULT_CELLARS_KSC = """
+// The stairs down to the cellars.
+void VaultCellarsSetup()
+{
+	SetupLink("ToCellars", "map03_cellars.dae", "FromVault", "door_open", "", 1.0f, 1.0f, "");
+}
+"""
+
+
 def interaction_room(doc):
     """A workshop apart from the others, reached only through its start position, with things to
     work by hand: a crate to carry, a free-standing door to swing, a drawer on a bench to pull, a
@@ -341,6 +390,7 @@ def vault():
     doc.node(Node("_start_FromWarehouse", translate=(3, 0.9, 1.5), rotate=[(0, 1, 0, 180)]))
     area(doc, "script", "ReturnTrigger", (8.4, 1.0, 3.0), (1.0, 2.0, 1.6))
     area(doc, "link", "ToWarehouse", (0.15, 1.1, 3.0), (0.3, 2.2, 1.2))
+    vault_cellars_link(doc)
     return doc
 
 
@@ -366,6 +416,7 @@ void OnStart()
 	WorksSetup();
 	AreasSetup();
 	ArcadeSetup();
+	HallLinksSetup();
 }
 
 void OnLoad()
@@ -469,6 +520,7 @@ void OnStart()
 {
 	AddEntityCollideCallback("Enter", "Player", "ReturnTrigger", "ReturnTriggerEnter");
 	SetupLink("ToWarehouse", "map01_warehouse.dae", "FromVault", "door_open", "", 1.0f, 1.0f, "");
+	VaultCellarsSetup();
 }
 
 void OnLoad()
@@ -678,9 +730,10 @@ void ArcadeTerminalUsed(string &in asArea)
 def main(data_dir):
     maps = os.path.join(data_dir, "maps")
     write_text(os.path.join(maps, "map01_warehouse.dae"), warehouse().text())
-    write_text(os.path.join(maps, "map01_warehouse.ksc"), WAREHOUSE_KSC + ITEMS_KSC + WORKS_KSC + AREAS_KSC + ARCADE_KSC)
+    write_text(os.path.join(maps, "map01_warehouse.ksc"),
+               WAREHOUSE_KSC + ITEMS_KSC + WORKS_KSC + AREAS_KSC + ARCADE_KSC + HALL_LINKS_KSC)
     write_text(os.path.join(maps, "map02_vault.dae"), vault().text())
-    write_text(os.path.join(maps, "map02_vault.ksc"), VAULT_KSC)
+    write_text(os.path.join(maps, "map02_vault.ksc"), VAULT_KSC + VAULT_CELLARS_KSC)
     write_text(os.path.join(maps, "spot_shadow.lnt"), SPOT_SHADOW_LNT)
     particles = os.path.join(data_dir, "particles")
     write_text(os.path.join(particles, "fire.ps"), FIRE_PS)

@@ -1,0 +1,279 @@
+#!/usr/bin/python3
+"""Makes the game's last map, "map03_cellars.dae" with its script, and the files only it uses: its
+music, its sounds, a synthesised radio voice and the pump-control screen GUI.
+
+The cellars lie at x 500..546, apart from every other map's rooms: the player comes down from the
+vault into the entry (a save lamp, the caretaker's diary on a desk, the way back up), walks on into
+the store (the key, batteries and painkillers on its floor), past the shut door of the kennels,
+where the dog patrols, unlocks the machine room with the key, reads the door code on the pump
+terminal, types it on the keypad of the last door and leaves through the exit, which ends the game.
+
+Deterministic; needs Debian's python3-numpy and vorbis-tools; run with
+/usr/bin/python3 tools/make_cellars.py [data folder].
+"""
+import os
+import sys
+
+import numpy as np
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+
+from make_maps import area, room  # noqa: E402
+from make_models import Document, Node, box, write_text  # noqa: E402
+from make_notebook import radio_voice  # noqa: E402
+from make_sounds import RATE, fast_lowpass, impact, normalise, seconds, snt, write_ogg, write_wav  # noqa: E402
+
+# The door code the terminal shows and the keypad wants.
+CODE = (5, 2, 8, 1)
+
+# The kennels (x 510..524, z 10..22) hold the dog and room for three more enemies. The dog patrols
+# nodes of the west half; these spots east of its round are left free, one for each enemy still
+# to come: a spider at (521, 0, 20.5), an infected at (521, 0, 14.5) and a worm at (518, 0, 12.5).
+# Point lights: node name, position, scale (radius, specular, shadows), colour.
+LIGHTS = [("dynamic_EntryLight", (505, 3.1, 5), (9.0, 0.3, 0.5), (0.85, 0.75, 0.55)),
+          ("StoreLight", (517, 3.1, 5), (10.0, 0.2, 0.0), (0.7, 0.7, 0.65)),
+          ("KennelsLight", (517, 3.6, 16), (11.0, 0.2, 0.0), (0.6, 0.55, 0.5)),
+          ("dynamic_MachineLight", (530, 2.7, 5), (9.0, 0.4, 0.0), (0.3, 0.25, 0.2)),
+          ("ExitLight", (543, 2.7, 7), (8.0, 0.3, 0.0), (0.6, 0.75, 0.9))]
+DOG_PATROL = ["D0_5", "D0_1", "D2_1", "D2_5"]
+
+SCREEN_GUI = """<GameGui>
+  <Main ScriptFile="cellars_screen_gui.ksc" SkinFile="default_skin.xml" IsFullScreen="true" />
+  <Fonts>
+    <Font Name="screen" File="font_computer.fnt" Size="18 18" Color="1 0.75 0.3 1" />
+  </Fonts>
+  <Images>
+    <Image Name="backdrop" Color="0.05 0.03 0.01 1" />
+  </Images>
+  <Widgets>
+    <Image Name="backdrop" Position="0 0 0" Size="800 600" Image="backdrop" />
+    <Window Name="pumps" Position="150 120 10" Size="500 300" TextCat="Cellars" TextEntry="ScreenTitle" Static="true">
+      <Frame Name="screen_frame" Position="20 30 1" Size="460 180" DrawBackground="true" BackgroundColor="0.1 0.06 0 1" />
+      <Label Name="code" Position="40 100 2" Size="420 24" Font="screen" TextCat="Cellars" TextEntry="ScreenCode" />
+      <Button Name="leave" Position="380 240 2" Size="100 30" TextCat="Cellars" TextEntry="ScreenLeave" />
+    </Window>
+  </Widgets>
+</GameGui>
+"""
+
+SCREEN_SCRIPT = """// The pump-control screen: it only shows the exit door's code.
+
+void OnLoad()
+{
+}
+
+void OnStart()
+{
+}
+
+void OnUpdate()
+{
+}
+
+void OnExit()
+{
+}
+
+void OnButton(string &in asWidget, string &in asMessage, int alValue)
+{
+\tPrint("Pump control: " + asWidget + " " + asMessage + "\\n");
+}
+"""
+
+CELLARS_KSC = """// The cellars, the last map: the key opens the machine room, the terminal there shows the code
+// of the exit door's keypad, and the exit ends the game.
+
+void OnStart()
+{
+	SetMapGameNameTrans("Cellars", "MapName");
+	SetupLink("ToVault", "map02_vault.dae", "FromCellars", "door_open", "", 1.0f, 1.0f, "");
+	SetupSaveArea("CellarsSave", "Cellars", "SaveMessage", "cellars_chime");
+	SetDoorLocked("CellarsLockedDoor", true);
+	AddUseCallback("CellarsKey", "CellarsLockedDoor", "UseKey");
+	AddEntityCallback("PlayerInteract", "CellarsDiary", "ReadDiary");
+	AddEntityCallback("PlayerInteract", "CellarsTerminal", "UseTerminal");
+	AddEntityCallback("PlayerInteract", "CellarsKeypad", "UseKeypad");
+	AddEntityCollideCallback("Enter", "Player", "CellarsExit", "ReachExit");
+	AddNotebookTask("CellarsWayOut", "Cellars", "WayOut");
+%s	AddRadioMessage("Cellars", "Radio01", "cellars_radio01.ogg");
+	SetRadioOnEndCallback("RadioDone");
+}
+
+void OnLoad()
+{
+	PlayGameMusic("cellars_music.ogg", 0.6f, 0.3f, true, 1);
+	SetLight3DFlicker("MachineLight", 0.3f, 0.25f, 0.2f, 0.2f, 4.0f, 0.05f, 0.4f, "", "", 0.05f, 0.3f, "", "",
+		true, 0.1f, 0.2f);
+	SetLight3DFlickerActive("MachineLight", true);
+}
+
+void OnUpdate()
+{
+}
+
+void OnExit()
+{
+}
+
+void RadioDone()
+{
+	Print("Cellars radio message ended\\n");
+}
+
+void ReadDiary(string &in asArea)
+{
+	AddNotebookNote("Cellars", "DiaryName", "Cellars", "DiaryText");
+	SetGameEntityActive(asArea, false);
+}
+
+void UseKey(string &in asItem, string &in asEntity)
+{
+	SetDoorLocked(asEntity, false);
+	ChangeJointController(asEntity + "_Hinge", "Open");
+	RemoveItem(asItem);
+	Print("Unlocked '" + asEntity + "'\\n");
+}
+
+void UseTerminal(string &in asArea)
+{
+	OpenScreenGui("cellars_screen.gui");
+}
+
+void UseKeypad(string &in asArea)
+{
+	StartNumericalPanel(asArea, %d, %d, %d, %d, 0.0f, "KeypadCode");
+}
+
+void KeypadCode(string &in asPanel, bool abCorrect)
+{
+	if(abCorrect)
+	{
+		Print("Keypad '" + asPanel + "': right code\\n");
+		ChangeJointController("CellarsCodeDoor_Hinge", "Open");
+		RemoveNotebookTask("CellarsWayOut");
+	}
+	else Print("Keypad '" + asPanel + "': wrong code\\n");
+}
+
+// Out of the cellars: the last mails, then the credits.
+void ReachExit(string &in asParent, string &in asChild)
+{
+	StartEnding2();
+}
+"""
+
+
+def den_nodes():
+    """The kennels' "ground" path nodes, every two metres over the whole floor: (name, x, z)."""
+    return [("D%d_%d" % (i, j), 511.0 + 2 * i, 11.0 + 2 * j) for i in range(7) for j in range(6)]
+
+
+def cellars_map():
+    doc = Document()
+    arch = (4.0, 6.0, 2.6)
+    door = (2.4, 3.6, 2.2)
+    den_door = (516.4, 517.6, 2.2)
+    exit_door = (6.4, 7.6, 2.2)
+    # Entry x 500..510, z 0..10; Store x 510..524, z 0..10; Kennels x 510..524, z 10..22;
+    # Machine x 524..536, z 0..10; Exit x 536..546, z 4..10.
+    room(doc, "CellarsEntry", 500, 510, 0, 10, 3.5, ("floor_tiles", "wall_stone", "ceiling_concrete"),
+         {"east": [arch]}, [(301, "CellarsStore", "east") + arch])
+    room(doc, "CellarsStore", 510, 524, 0, 10, 3.5, ("floor_planks", "wall_stone", "ceiling_concrete"),
+         {"west": [arch], "east": [door], "south": [den_door]},
+         [(302, "CellarsEntry", "west") + arch, (303, "CellarsMachine", "east") + door,
+          (304, "CellarsKennels", "south") + den_door])
+    room(doc, "CellarsKennels", 510, 524, 10, 22, 4.0, ("floor_tiles", "wall_plaster", "ceiling_concrete"),
+         {"north": [den_door]}, [(305, "CellarsStore", "north") + den_door])
+    room(doc, "CellarsMachine", 524, 536, 0, 10, 3.0, ("floor_tiles", "wall_plaster", "ceiling_concrete"),
+         {"west": [door], "east": [exit_door]},
+         [(306, "CellarsStore", "west") + door, (307, "CellarsExitRoom", "east") + exit_door])
+    room(doc, "CellarsExitRoom", 536, 546, 4, 10, 3.0, ("floor_planks", "wall_stone", "ceiling_concrete"),
+         {"west": [exit_door]}, [(308, "CellarsMachine", "west") + exit_door])
+
+    for name, pos, scale, colour in LIGHTS:
+        light_id = "cellars-" + name.replace("dynamic_", "").lower()
+        doc.node(Node(name, translate=pos, scale=scale, instance=doc.light(light_id, "point", colour)))
+
+    doc.node(Node("_sound_cellars_drip_Drip", translate=(522, 3.0, 8.5)))
+    doc.node(Node("_sound_ambience_hum_PumpHum", translate=(530, 1.5, 8)))
+
+    # Entry: the way back up, the save lamp and the diary's desk.
+    doc.node(Node("_start_FromVault", translate=(502, 0.9, 5), rotate=[(0, 1, 0, -90)]))
+    area(doc, "link", "ToVault", (500.15, 1.1, 5.0), (0.3, 2.2, 1.2))
+    area(doc, "save", "CellarsSave", (502.0, 1.0, 9.4), (0.8, 2.0, 0.8))
+    desk = box((506.5, 0.0, 0.2), (508.5, 0.8, 1.0), 1.0)
+    doc.node(Node("cellars_desk", instance=doc.geometry("cellars_desk", desk, "metal_plate")))
+    area(doc, "script", "CellarsDiary", (507.5, 0.9, 0.6), (0.6, 0.2, 0.4))
+
+    # Store: what the player takes along, 0.1 up so that each settles on the floor.
+    for i, (item, name) in enumerate((("key", "CellarsKey"), ("battery", "CellarsBattery1"),
+                                      ("battery", "CellarsBattery2"), ("painkillers", "CellarsPills"))):
+        doc.node(Node("_ref_item_%s_%s" % (item, name), translate=(521.0, 0.1, 4.5 + 0.6 * i)))
+    doc.node(Node("_ref_crate_CellarsCrate", translate=(512.0, 0.36, 1.0)))
+    doc.node(Node("_ref_door_CellarsLockedDoor", translate=(524, 0.02, 2.45)))
+    doc.node(Node("_ref_door_CellarsDenDoor", translate=(516.45, 0.02, 10), rotate=[(0, 1, 0, 90)]))
+
+    # Kennels: the path nodes over the whole floor and the dog (the free spots are named above).
+    for name, x, z in den_nodes():
+        doc.node(Node("_node_ground_" + name, translate=(x, 0.05, z)))
+    doc.node(Node("_ref_dog_CellarsDog", translate=(511.0, 0.0, 21.0)))
+
+    # Machine room: the terminal and the exit door's keypad.
+    pump = box((528.0, 0.0, 8.6), (532.0, 1.6, 10.0), 1.0)
+    doc.node(Node("cellars_pump", instance=doc.geometry("cellars_pump", pump, "metal_dark")))
+    area(doc, "script", "CellarsTerminal", (530.0, 1.2, 8.5), (0.8, 0.5, 0.2))
+    doc.node(Node("_ref_door_CellarsCodeDoor", translate=(536, 0.02, 6.45)))
+    area(doc, "script", "CellarsKeypad", (535.6, 1.2, 5.8), (0.4, 0.4, 0.3))
+
+    # Exit: walking in ends the game.
+    area(doc, "script", "CellarsExit", (543.0, 1.0, 7.0), (2.0, 2.0, 4.0))
+    return doc
+
+
+def cellars_script():
+    patrol = "".join('\tAddEnemyPatrolNode("CellarsDog", "%s", 1.5f, "Sniff");\n' % n for n in DOG_PATROL)
+    return CELLARS_KSC % ((patrol,) + CODE)
+
+
+def music(rng):
+    """About 24 s that loop: a low drone under slow, sparse metallic knocks."""
+    t = seconds(24.0)
+    drone = sum(np.sin(2 * np.pi * f * t + p) / k for k, (f, p) in enumerate(((55.0, 0), (82.4, 1), (110.3, 2)), 1))
+    drone *= 0.6 + 0.4 * np.sin(2 * np.pi * t / 8.0) ** 2
+    out = drone * 0.5 + fast_lowpass(rng.standard_normal(len(t)), 60) * 1.5
+    for start in np.arange(1.0, 23.0, 3.0) + rng.uniform(0, 1.0, 8):
+        knock = impact(rng, 0.8, [(330, 0.6, 5), (870, 0.3, 8)], 0.2, 40, 4000) * 0.3
+        i = int(start * RATE)
+        out[i:i + len(knock)] += knock[:len(out) - i]
+    return normalise(out, 0.6)
+
+
+def main(data_dir):
+    maps = os.path.join(data_dir, "maps")
+    write_text(os.path.join(maps, "map03_cellars.dae"), cellars_map().text())
+    write_text(os.path.join(maps, "map03_cellars.ksc"), cellars_script())
+
+    scripts = os.path.join(data_dir, "scripts")
+    write_text(os.path.join(scripts, "cellars_screen.gui"), SCREEN_GUI)
+    write_text(os.path.join(scripts, "cellars_screen_gui.ksc"), SCREEN_SCRIPT)
+
+    sounds = os.path.join(data_dir, "sounds")
+    music_dir = os.path.join(data_dir, "music")
+    os.makedirs(sounds, exist_ok=True)
+    os.makedirs(music_dir, exist_ok=True)
+    rng = np.random.default_rng(703)
+    # A drop now and then: one drip at the head of three looping seconds.
+    drip = impact(rng, 0.4, [(1800, 0.8, 25), (2900, 0.3, 40)], 0.05, 200, 8000)
+    write_wav(os.path.join(sounds, "cellars_drip1.wav"), np.concatenate([drip, np.zeros(int(RATE * 2.6))]))
+    write_text(os.path.join(sounds, "cellars_drip.snt"), snt("cellars_drip", loop=True, min_dist=1.0, max_dist=8.0))
+    write_wav(os.path.join(sounds, "cellars_chime1.wav"), impact(rng, 1.2, [(880, 0.6, 3), (1320, 0.4, 4)],
+                                                                   0.0, 100, 8000))
+    write_text(os.path.join(sounds, "cellars_chime.snt"), snt("cellars_chime", use3d=False))
+    # Radio voices are streamed, and streams are read from Ogg files.
+    write_ogg(os.path.join(sounds, "cellars_radio01.ogg"), radio_voice(rng, 14), 2, 7001)
+    write_ogg(os.path.join(music_dir, "cellars_music.ogg"), music(rng), 0, 7002)
+
+
+if __name__ == "__main__":
+    main(sys.argv[1] if len(sys.argv) > 1 else os.path.join(HERE, "..", "data"))
