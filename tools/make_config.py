@@ -37,7 +37,7 @@ DEFAULT_SETTINGS = """<Screen Width="800" Height="600" FullScreen="false" Vsync=
           NoiseFilter="false" ForceFP="AUTO" ForceVP="AUTO" />
 <Game ShowPreMenu="true" ShowMenu="true" ShowIntro="true" Subtitles="true" SimpleWeaponSwing="false"
       DisablePersonalNotes="false" AllowQuickSave="false" FlashItems="true" ShowCrossHair="true"
-      SimpleSwingInOptions="false" AskTutorial="false" LanguageFile="english.lang" CurrentUser="default"
+      SimpleSwingInOptions="false" AskTutorial="true" LanguageFile="english.lang" CurrentUser="default"
       Difficulty="1" />
 <Map File="map01_warehouse.dae" StartPos="PlayerStart" GlobalScript="global_script.ksc" />
 <Controls ToggleCrouch="true" InvertMouseY="false" />

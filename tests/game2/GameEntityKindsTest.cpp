@@ -291,7 +291,13 @@ TEST_CASE("the game's first map loads its objects and areas as game entities") {
       {"ItemsLockedDoor", eGameEntityType_SwingDoor}, {"ItemsCodeDoor", eGameEntityType_SwingDoor},
       {"ItemsKeypad", eGameEntityType_Area},
       {"ItemsSafeSight", eGameEntityType_Area},  {"ItemsTerminal", eGameEntityType_Area},
-      {"ItemsRadioSet", eGameEntityType_Area}};
+      {"ItemsRadioSet", eGameEntityType_Area},   {"ArcadeTerminal", eGameEntityType_Area},
+      {"ToCourse", eGameEntityType_Link},     {"ToWorkshop", eGameEntityType_Link},
+      {"ToArmory", eGameEntityType_Link},     {"ToWorks", eGameEntityType_Link},
+      {"ToAreas", eGameEntityType_Link},      {"ToItems", eGameEntityType_Link},
+      {"CourseToHall", eGameEntityType_Link}, {"WorkshopToHall", eGameEntityType_Link},
+      {"ArmoryToHall", eGameEntityType_Link}, {"WorksToHall", eGameEntityType_Link},
+      {"AreasToHall", eGameEntityType_Link},  {"ItemsToHall", eGameEntityType_Link}};
   CHECK(kinds == kExpected);
   for (int i = 0; i < 60; ++i) rig.mpWorld->Update(1.0f / 60);
 

@@ -71,7 +71,6 @@ class cScenarioDriver : public kes::iUpdateable {
 
   void Update(float) override {
     const bool bPlaying = mStarter.Update(mpInit);
-    AnswerTutorialYes();
     NoteMap();
     if (!bPlaying) return;
     kes::cGame* pGame = mpInit->mpGame;
@@ -95,7 +94,8 @@ class cScenarioDriver : public kes::iUpdateable {
 
   void OnPostBufferSwap() override { mThrottle.Swapped(); }
 
-  playrig::cNewGameStarter mStarter;
+  // New Game asks whether to play the tutorial first, as on a player's first start: "Yes".
+  playrig::cNewGameStarter mStarter{true};
   std::map<std::string, playrig::tPixels> mShots;
   std::vector<std::string> mvMaps;
   bool mbTimedOut = false;
@@ -235,19 +235,6 @@ class cScenarioDriver : public kes::iUpdateable {
         return true;
       default:
         return false;
-    }
-  }
-
-  /// New Game asks whether to play the tutorial first, as on a player's first start. The starter
-  /// answers "No" and clicks after this step: the click lands where the pointer is then, on "Yes".
-  void AnswerTutorialYes() {
-    cMainMenu* pMenu = mpInit->mpMainMenu;
-    if (!mStarter.Done()) mpInit->mbAskTutorial = true;
-    if (!pMenu->IsActive() || pMenu->GetState() != eMainMenuState_AskTutorial) return;
-    for (cMainMenuWidget* pWidget : pMenu->GetStateWidgets(eMainMenuState_AskTutorial)) {
-      if (dynamic_cast<cMainMenuWidget_AskTutYes*>(pWidget) == nullptr) continue;
-      const kes::cRect2f& rect = pWidget->GetRect();
-      pMenu->SetMousePos(kes::cVector2f(rect.x + rect.w / 2, rect.y + rect.h / 2));
     }
   }
 

@@ -79,11 +79,6 @@ class cTutorialDriver : public kes::iUpdateable {
   explicit cTutorialDriver(cInit* apInit) : iUpdateable("TutorialDriver"), mpInit(apInit) {}
 
   void Update(float) override {
-    // As a settings file that still asks: "New Game" leads to the question.
-    if (!mbAsked) {
-      mpInit->mbAskTutorial = true;
-      mbAsked = true;
-    }
     if (!mStarter.Update(mpInit)) return;
     kes::cGame* pGame = mpInit->mpGame;
     const double t = pGame->GetGameTime() - mStarter.StartTime();
@@ -405,7 +400,6 @@ class cTutorialDriver : public kes::iUpdateable {
   kes::iPhysicsBody* mpDoor = nullptr;
   kes::iPhysicsBody* mpFlashlight = nullptr;
   cVector3f mvDoorStart;
-  bool mbAsked = false;
   bool mbLinkEntered = false;
   int mlClimb = 0, mlWaypoint = 0;
   bool mbWalking = false;
