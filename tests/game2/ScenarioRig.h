@@ -3,8 +3,9 @@
 // driver that plays phase after phase from a new game without holding the player, the ways a
 // player acts in them: standing before a thing and clicking it, holding the button down,
 // clicking the death menu's and the main menu's buttons, pointing at a screen GUI's widgets and
-// typing, and a second run of the program in the user folder of the first.
+// typing, and a second run of the program in the home folder of the first.
 #include <doctest/doctest.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
@@ -259,39 +260,17 @@ class cScenarioDriver : public kes::iUpdateable {
   int mlReleaseIn = 0;
 };
 
-/// The program run again in the user folder of an earlier run (asHome, what HOME was while that
-/// run was made), as a player starts it a second time.
-class cPlayAgain {
- public:
-  explicit cPlayAgain(const std::string& asHome)
-      : msHome(asHome),
-        mHome("HOME", msHome.c_str()),
-        mConfig("XDG_CONFIG_HOME", (msHome + "/.config").c_str()),
-        mShare("XDG_DATA_HOME", (msHome + "/.local/share").c_str()),
-        mDataDir(kestest::SourcePath("data")) {}
-
-  cInit* Root() { return &mInit; }
-  /// As cPlayRun::Play: the game started, run with apDriver first in every step, shut down;
-  /// returns the log of this run.
-  std::string Play(kes::iUpdateable* apDriver) {
-    REQUIRE(mInit.Init());
-    mInit.mpGame->GetUpdater()->AddGlobalUpdate(apDriver);
-    mInit.Run();
-    mInit.Exit();
-    return kestest::ReadFile(msHome + "/.config/Brassmoth/Gloamfen/Cindervale/kes.log");
-  }
-
- private:
-  std::string msHome;
-  kestest::cEnvGuard mHome, mConfig, mShare;
-  kestest::cWorkingDirGuard mDataDir;
-  cInit mInit;
-};
+/// Makes the home folder of the run being set up (the empty one HOME names while it lives) the
+/// home folder asHome of an earlier run, so the program starts again in the same user folder.
+inline void ShareHome(const std::string& asHome) {
+  const std::string sOwn = std::getenv("HOME");
+  REQUIRE(rmdir(sOwn.c_str()) == 0);
+  REQUIRE(symlink(asHome.c_str(), sOwn.c_str()) == 0);
+}
 
 /// Plays the game with the driver to its end and checks that play began, the driver finished
 /// in time and the log has no unexpected error lines; returns the log.
-template <class tRun>
-inline std::string PlayScenario(tRun& aRun, cScenarioDriver& aDriver,
+inline std::string PlayScenario(playrig::cPlayRun& aRun, cScenarioDriver& aDriver,
                                 const std::vector<playrig::cExpectedError>& avExpected = {}) {
   const std::string sLog = aRun.Play(&aDriver);
   REQUIRE_FALSE(sLog.empty());

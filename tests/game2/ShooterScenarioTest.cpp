@@ -11,6 +11,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -261,7 +262,13 @@ TEST_CASE("the arcade cabinet opens the shooter with the access code; a lost gam
     playrig::cPlayRun run("shooterscenario");
     sHome = std::getenv("HOME");
     cArcadeScenario driver(run.Root(), true);
-    scenariorig::PlayScenario(run, driver);
+    const std::string sLog = scenariorig::PlayScenario(run, driver);
+    // The cabinet's screen loads whole and its script runs every command it is given.
+    std::istringstream lines(sLog);
+    for (std::string sLine; std::getline(lines, sLine);)
+      if (sLine.find("WARNING: ") != std::string::npos &&
+          (sLine.find("arcade") != std::string::npos || sLine.find("gui") != std::string::npos))
+        FAIL_CHECK("warning about the cabinet's screen: " << sLine);
     CHECK(driver.msFailure == "");
     CHECK(driver.mfStartDistance >= 0);
     CHECK(driver.mfStartDistance < 0.5f);
@@ -287,7 +294,8 @@ TEST_CASE("the arcade cabinet opens the shooter with the access code; a lost gam
     CHECK(driver.mbGuiClosed);
     lScore = driver.mlScore;
   }
-  scenariorig::cPlayAgain again(sHome);
+  playrig::cPlayRun again("shooterscenario_again");
+  scenariorig::ShareHome(sHome);
   cArcadeScenario driver(again.Root(), false);
   scenariorig::PlayScenario(again, driver);
   CHECK(driver.msFailure == "");
