@@ -27,9 +27,10 @@ from make_sounds import RATE, fast_lowpass, impact, normalise, seconds, snt, wri
 # The door code the terminal shows and the keypad wants.
 CODE = (5, 2, 8, 1)
 
-# The kennels (x 510..524, z 10..22) hold the dog and room for three more enemies. The dog patrols
-# nodes of the west half; these spots east of its round are left free, one for each enemy still
-# to come: a spider at (521, 0, 20.5), an infected at (521, 0, 14.5) and a worm at (518, 0, 12.5).
+# The kennels (x 510..524, z 10..22) hold one enemy of every kind. The dog patrols nodes of the west
+# half; the spider, the infected and the worm wait east of its round.
+DEN_ENEMIES = [("spider", "CellarsSpider", (521.0, 0.0, 20.5)), ("infected", "CellarsInfected", (521.0, 0.0, 14.5)),
+               ("worm", "CellarsWorm", (518.0, 0.0, 12.5))]
 # Point lights: node name, position, scale (radius, specular, shadows), colour.
 LIGHTS = [("dynamic_EntryLight", (505, 3.1, 5), (9.0, 0.3, 0.5), (0.85, 0.75, 0.55)),
           ("StoreLight", (517, 3.1, 5), (10.0, 0.2, 0.0), (0.7, 0.7, 0.65)),
@@ -218,6 +219,8 @@ def cellars_map():
     for name, x, z in den_nodes():
         doc.node(Node("_node_ground_" + name, translate=(x, 0.05, z)))
     doc.node(Node("_ref_dog_CellarsDog", translate=(511.0, 0.0, 21.0)))
+    for kind, name, pos in DEN_ENEMIES:
+        doc.node(Node("_ref_%s_%s" % (kind, name), translate=pos, rotate=[(0, 1, 0, -90)]))
 
     # Machine room: the terminal and the exit door's keypad.
     pump = box((528.0, 0.0, 8.6), (532.0, 1.6, 10.0), 1.0)

@@ -109,8 +109,9 @@ TEST_CASE("options chosen by the mouse and a key rebound in the menu hold after 
   run.Run(
       [&](cMenuDriver& d) {
         d.Do(ToTitle());
-        // Title without a game or save: Tutorial 230, New Game 281, Load Game 332, Options 383.
-        d.Click(220, 395);  // Options
+        // Title without a game or save, asking about the tutorial at New Game: New Game 230,
+        // Load Game 281, Options 332, Exit 383.
+        d.Click(220, 344);  // Options
         d.Click(220, 242);  // Controls
         d.Do([&](cInit* apInit) {
           before = Read(apInit);
@@ -148,7 +149,7 @@ TEST_CASE("options chosen by the mouse and a key rebound in the menu hold after 
   playrig::cNewGameStarter starter;
   run.Run([&](cMenuDriver& d) {
     d.Do(ToTitle());
-    d.Click(220, 395);  // Options
+    d.Click(220, 344);  // Options
     d.Click(220, 242);  // Controls
     d.Click(220, 335);  // Change Key Mapping: the page fills in its keys
     d.Do([&](cInit* apInit) {
