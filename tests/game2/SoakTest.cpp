@@ -43,6 +43,18 @@ const unsigned kDefaultSeed = 20240611;
 /// Memory is first read this long into play, once the map's first frames have filled the caches.
 const double kWarmUpSeconds = 5.0;
 
+/// The application clock runs this many times as fast as the wall clock while a map is soaked:
+/// the logic timer then asks for steps as fast as the machine makes them, so a minute of game
+/// time costs what its steps cost rather than a minute of waiting. At most kStepsPerFrame steps go
+/// between two frames, so the drawing is soaked all along too.
+const uint64_t kClockSpeed = 4;
+const int kStepsPerFrame = 4;
+uint64_t FastClock() { return SDL_GetTicks64() * kClockSpeed; }
+struct cFastClock {
+  cFastClock() { kes::SetApplicationClockForTests(&FastClock); }
+  ~cFastClock() { kes::SetApplicationClockForTests(nullptr); }
+};
+
 /// Error lines the shipped data gives under random play, each with its reason. None today.
 const std::vector<playrig::cExpectedError> kExpectedErrors = {};
 
@@ -89,7 +101,10 @@ class cSoakDriver : public kes::iUpdateable {
   void Update(float) override {
     if (!mStarter.Update(mpInit)) return;
     kes::cGame* pGame = mpInit->mpGame;
-    if (mlStep == 0) kes::cMath::Randomize(static_cast<int>(mlSeed));
+    if (mlStep == 0) {
+      kes::cMath::Randomize(static_cast<int>(mlSeed));
+      pGame->SetMaxUpdatesPerFrame(kStepsPerFrame);
+    }
     ++mlStep;
     const double t = PlayTime();
     if (t >= mfSeconds) {
@@ -102,8 +117,6 @@ class cSoakDriver : public kes::iUpdateable {
     if (t >= mfSeconds * mlPositionsPlayed / mvStartPositions.size() && InPlay()) NextStartPosition();
     RandomInput();
   }
-
-  void OnPostBufferSwap() override { mThrottle.Swapped(); }
 
   playrig::cNewGameStarter mStarter;
   bool mbDone = false;
@@ -276,7 +289,6 @@ class cSoakDriver : public kes::iUpdateable {
   std::vector<cHeld> mvHeld;
   int mlMenuSteps = 0;
   int mlPointerX = 200, mlPointerY = 150;
-  playrig::cFrameThrottle mThrottle{1.0 / 15};
 };
 
 /// The shipped default settings with the start map and position replaced, the screens before
@@ -312,7 +324,11 @@ TEST_CASE("every start position of every map of the data set stands its share of
     REQUIRE(kestest::WriteFile(sUser + "settings.cfg", SoakSettings(sMap, vStartPositions[0])));
     cSoakDriver driver(run.Root(), sMap, vStartPositions, fSeconds, lSeed);
     long lResidentAtEnd = 0;
-    const std::string sLog = run.Play(&driver, [&] { lResidentAtEnd = playrig::ResidentKiB(); });
+    std::string sLog;
+    {
+      cFastClock fastClock;
+      sLog = run.Play(&driver, [&] { lResidentAtEnd = playrig::ResidentKiB(); });
+    }
     INFO("stopped at step " << driver.mlStep << " at start position " << driver.CurrentStartPosition() << ", after "
                             << driver.mlEscapes << " trips to the main menu");
     REQUIRE_FALSE(sLog.empty());
