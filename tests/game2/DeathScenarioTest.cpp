@@ -42,6 +42,7 @@ class cDeathScenario : public scenariorig::cScenarioDriver {
   float mfSaveHealth = 0, mfContinuedHealth = 0;
   bool mbContinueOffered = false, mbMenuClosed = false, mbMainMenu = false;
   int mlBites = 0;
+  int mlKennelSteps = 0;
 
  protected:
   bool RunPhase(int alPhase) override {
@@ -74,6 +75,11 @@ class cDeathScenario : public scenariorig::cScenarioDriver {
       case 4:
       case 9:  // the kennel: a noise where the player stands draws the dog
         if (mpInit->mpGame->GetScene()->GetWorld3D() == mpWorld) return false;
+        // Once the change is over and the player stands at the map's start, so nothing of the
+        // change moves him after he is put before the dog.
+        if (mpInit->mpMapHandler->IsChangingMap() || mpInit->mpButtonHandler->GetState() != eButtonHandlerState_Game) return false;
+        if (mlKennelSteps++ < 30) return false;
+        mlKennelSteps = 0;
         return Lure();
       case 5:
       case 10:  // bitten to death
