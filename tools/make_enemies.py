@@ -15,7 +15,8 @@ import numpy as np
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from make_maps import room  # noqa: E402
-from make_models import Document, Mesh, Node, fmts, write_text  # noqa: E402
+from make_models import Document, Node, write_text  # noqa: E402
+from make_skinned import skinned_document  # noqa: E402
 from make_sounds import RATE, fast_lowpass, normalise, seconds, snt, write_wav  # noqa: E402
 
 # Bone name, parent, world position of the joint (metres; the dog faces +Z).
@@ -103,86 +104,7 @@ def anim_file(name):
 
 def dog_document(animation=None):
     """The skinned dog; with an animation name, that animation of its bones as well."""
-    doc = Document()
-    mesh = Mesh()
-    owner = []
-    for lo, hi, bone in DOG_PARTS:
-        before = len(mesh.pos)
-        mesh.add_box(lo, hi, 0.5)
-        owner += [bone] * (len(mesh.pos) - before)
-    doc.geometry("dog", mesh, "metal_dark")
-
-    names = [b for b, _, _ in DOG_BONES]
-    inv_bind = []
-    for _, _, (x, y, z) in DOG_BONES:
-        inv_bind += [1, 0, 0, -x, 0, 1, 0, -y, 0, 0, 1, -z, 0, 0, 0, 1]
-    v = []
-    for i, bone in enumerate(owner):
-        v += [names.index(bone), 0]
-    doc.controllers += [
-        '    <controller id="dog-skin" name="dog-skin">',
-        '      <skin source="#dog-mesh">',
-        "        <bind_shape_matrix>1 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1</bind_shape_matrix>",
-        '        <source id="dog-skin-joints"><Name_array id="dog-skin-joints-array" count="%d">%s'
-        '</Name_array><technique_common><accessor source="#dog-skin-joints-array" count="%d" stride="1">'
-        '<param name="JOINT" type="name"/></accessor></technique_common></source>' % (len(names), " ".join(names),
-                                                                                     len(names)),
-        '        <source id="dog-skin-bind"><float_array id="dog-skin-bind-array" count="%d">%s'
-        '</float_array><technique_common><accessor source="#dog-skin-bind-array" count="%d" stride="16">'
-        '<param name="TRANSFORM" type="float4x4"/></accessor></technique_common></source>'
-        % (len(inv_bind), fmts(inv_bind), len(names)),
-        '        <source id="dog-skin-weights"><float_array id="dog-skin-weights-array" count="1">1'
-        '</float_array><technique_common><accessor source="#dog-skin-weights-array" count="1" stride="1">'
-        '<param name="WEIGHT" type="float"/></accessor></technique_common></source>',
-        '        <joints><input semantic="JOINT" source="#dog-skin-joints"/>'
-        '<input semantic="INV_BIND_MATRIX" source="#dog-skin-bind"/></joints>',
-        '        <vertex_weights count="%d">' % len(owner),
-        '          <input semantic="JOINT" source="#dog-skin-joints" offset="0"/>',
-        '          <input semantic="WEIGHT" source="#dog-skin-weights" offset="1"/>',
-        "          <vcount>%s</vcount>" % " ".join("1" for _ in owner),
-        "          <v>%s</v>" % " ".join(str(c) for c in v),
-        "        </vertex_weights>",
-        "      </skin>",
-        "    </controller>",
-    ]
-
-    bones = {}
-    for name, parent, (x, y, z) in DOG_BONES:
-        if parent:
-            px, py, pz = [p for n, _, p in DOG_BONES if n == parent][0]
-            local = (x - px, y - py, z - pz)
-        else:
-            local = (x, y, z)
-        bone = Node(name, translate=local, rotate=[(1, 0, 0, 0)], node_type="JOINT", rotate_sids=["rotateX"])
-        bones[name] = bone
-        if parent:
-            bones[parent].add(bone)
-        else:
-            doc.node(bone)
-    doc.node(Node("dog", instance=("controller", "dog-skin")))
-
-    if animation:
-        length, keys = DOG_ANIMATIONS[animation]
-        for name, angles in keys.items():
-            times = [length * i / (len(angles) - 1) for i in range(len(angles))]
-            aid = "%s-%s" % (name, animation.lower())
-            doc.animations += [
-                '    <animation id="%s">' % aid,
-                '      <source id="%s-input"><float_array id="%s-input-array" count="%d">%s</float_array>'
-                '<technique_common><accessor source="#%s-input-array" count="%d" stride="1">'
-                '<param name="TIME" type="float"/></accessor></technique_common></source>'
-                % (aid, aid, len(times), fmts(times), aid, len(times)),
-                '      <source id="%s-output"><float_array id="%s-output-array" count="%d">%s</float_array>'
-                '<technique_common><accessor source="#%s-output-array" count="%d" stride="1">'
-                '<param name="ANGLE" type="float"/></accessor></technique_common></source>'
-                % (aid, aid, len(angles), fmts(angles), aid, len(angles)),
-                '      <sampler id="%s-sampler"><input semantic="INPUT" source="#%s-input"/>'
-                '<input semantic="OUTPUT" source="#%s-output"/></sampler>' % (aid, aid, aid),
-                '      <channel source="#%s-sampler" target="%s/rotateX.ANGLE"/>' % (aid, name),
-                "    </animation>",
-            ]
-        doc.time_range = (0, length)
-    return doc
+    return skinned_document("dog", DOG_BONES, DOG_PARTS, DOG_ANIMATIONS, animation)
 
 
 def dog_entity():

@@ -18,7 +18,8 @@ import numpy as np
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from make_enemies import dog_voice  # noqa: E402
 from make_maps import room  # noqa: E402
-from make_models import Document, Mesh, Node, box, fmts, hud_light_model, write_text  # noqa: E402
+from make_models import Document, Node, box, hud_light_model, write_text  # noqa: E402
+from make_skinned import skinned_document  # noqa: E402
 from make_sounds import snt, write_wav  # noqa: E402
 
 # Bone name, parent, world position of the joint (metres; the infected faces +Z).
@@ -126,95 +127,10 @@ def anim_file(name):
     return "infected_%s.dae" % name.lower()
 
 
-def skin_controller(name, bones, owner):
-    """The skin of geometry <name>: every vertex follows the one bone named in owner."""
-    names = [b for b, _, _ in bones]
-    inv_bind = []
-    for _, _, (x, y, z) in bones:
-        inv_bind += [1, 0, 0, -x, 0, 1, 0, -y, 0, 0, 1, -z, 0, 0, 0, 1]
-    v = []
-    for bone in owner:
-        v += [names.index(bone), 0]
-    sid = name + "-skin"
-    return [
-        '    <controller id="%s" name="%s">' % (sid, sid),
-        '      <skin source="#%s-mesh">' % name,
-        "        <bind_shape_matrix>1 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1</bind_shape_matrix>",
-        '        <source id="%s-joints"><Name_array id="%s-joints-array" count="%d">%s</Name_array>'
-        '<technique_common><accessor source="#%s-joints-array" count="%d" stride="1">'
-        '<param name="JOINT" type="name"/></accessor></technique_common></source>'
-        % (sid, sid, len(names), " ".join(names), sid, len(names)),
-        '        <source id="%s-bind"><float_array id="%s-bind-array" count="%d">%s</float_array>'
-        '<technique_common><accessor source="#%s-bind-array" count="%d" stride="16">'
-        '<param name="TRANSFORM" type="float4x4"/></accessor></technique_common></source>'
-        % (sid, sid, len(inv_bind), fmts(inv_bind), sid, len(names)),
-        '        <source id="%s-weights"><float_array id="%s-weights-array" count="1">1</float_array>'
-        '<technique_common><accessor source="#%s-weights-array" count="1" stride="1">'
-        '<param name="WEIGHT" type="float"/></accessor></technique_common></source>' % (sid, sid, sid),
-        '        <joints><input semantic="JOINT" source="#%s-joints"/>'
-        '<input semantic="INV_BIND_MATRIX" source="#%s-bind"/></joints>' % (sid, sid),
-        '        <vertex_weights count="%d">' % len(owner),
-        '          <input semantic="JOINT" source="#%s-joints" offset="0"/>' % sid,
-        '          <input semantic="WEIGHT" source="#%s-weights" offset="1"/>' % sid,
-        "          <vcount>%s</vcount>" % " ".join("1" for _ in owner),
-        "          <v>%s</v>" % " ".join(str(c) for c in v),
-        "        </vertex_weights>",
-        "      </skin>",
-        "    </controller>",
-    ]
-
-
-def bone_animation(aid, bone, length, angles):
-    """Keys of the bone's rotation about X spread evenly over the length."""
-    times = [length * i / (len(angles) - 1) for i in range(len(angles))]
-    return [
-        '    <animation id="%s">' % aid,
-        '      <source id="%s-input"><float_array id="%s-input-array" count="%d">%s</float_array>'
-        '<technique_common><accessor source="#%s-input-array" count="%d" stride="1">'
-        '<param name="TIME" type="float"/></accessor></technique_common></source>'
-        % (aid, aid, len(times), fmts(times), aid, len(times)),
-        '      <source id="%s-output"><float_array id="%s-output-array" count="%d">%s</float_array>'
-        '<technique_common><accessor source="#%s-output-array" count="%d" stride="1">'
-        '<param name="ANGLE" type="float"/></accessor></technique_common></source>'
-        % (aid, aid, len(angles), fmts(angles), aid, len(angles)),
-        '      <sampler id="%s-sampler"><input semantic="INPUT" source="#%s-input"/>'
-        '<input semantic="OUTPUT" source="#%s-output"/></sampler>' % (aid, aid, aid),
-        '      <channel source="#%s-sampler" target="%s/rotateX.ANGLE"/>' % (aid, bone),
-        "    </animation>",
-    ]
-
-
 def infected_document(animation=None):
     """The skinned infected; with an animation name, that animation of its bones as well."""
-    doc = Document()
-    mesh = Mesh()
-    owner = []
-    for lo, hi, bone in PARTS:
-        before = len(mesh.pos)
-        mesh.add_box(lo, hi, 0.5)
-        owner += [bone] * (len(mesh.pos) - before)
-    doc.geometry("infected", mesh, "metal_dark")
-    doc.controllers += skin_controller("infected", BONES, owner)
-
-    joints = {}
-    where = {n: p for n, _, p in BONES}
-    for name, parent, (x, y, z) in BONES:
-        px, py, pz = where[parent] if parent else (0.0, 0.0, 0.0)
-        joint = Node(name, translate=(x - px, y - py, z - pz), rotate=[(1, 0, 0, 0)], node_type="JOINT",
-                     rotate_sids=["rotateX"])
-        joints[name] = joint
-        if parent:
-            joints[parent].add(joint)
-        else:
-            doc.node(joint)
-    doc.node(Node("infected", instance=("controller", "infected-skin")))
-
-    if animation:
-        length, _, keys = ANIMATIONS[animation]
-        for bone, angles in keys.items():
-            doc.animations += bone_animation("%s-%s" % (bone, animation.lower()), bone, length, angles)
-        doc.time_range = (0, length)
-    return doc
+    animations = {name: (length, keys) for name, (length, _, keys) in ANIMATIONS.items()}
+    return skinned_document("infected", BONES, PARTS, animations, animation)
 
 
 def infected_entity():

@@ -18,7 +18,8 @@ import numpy as np
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from make_enemies import dog_voice  # noqa: E402
 from make_maps import room  # noqa: E402
-from make_models import Document, Mesh, Node, fmts, write_text  # noqa: E402
+from make_models import Document, Node, write_text  # noqa: E402
+from make_skinned import skinned_document  # noqa: E402
 from make_sounds import fast_lowpass, normalise, seconds, snt, write_wav  # noqa: E402
 
 SEGMENT = 0.5
@@ -71,85 +72,11 @@ def anim_file(name):
     return "worm_%s.dae" % name.lower()
 
 
-def skin_controller(name, bones, owner):
-    """A skin of the geometry name + "-mesh" in which vertex i follows the bone owner[i] alone."""
-    names = [b for b, _ in bones]
-    inv_bind = []
-    for _, (x, y, z) in bones:
-        inv_bind += [1, 0, 0, -x, 0, 1, 0, -y, 0, 0, 1, -z, 0, 0, 0, 1]
-    sid = name + "-skin"
-    src = lambda kind, body: '        <source id="%s-%s">%s</source>' % (sid, kind, body)  # noqa: E731
-    accessor = '<technique_common><accessor source="#%s-%s-array" count="%d" stride="%d"><param name="%s" ' \
-               'type="%s"/></accessor></technique_common>'
-    return [
-        '    <controller id="%s" name="%s">' % (sid, sid),
-        '      <skin source="#%s-mesh">' % name,
-        "        <bind_shape_matrix>1 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1</bind_shape_matrix>",
-        src("joints", '<Name_array id="%s-joints-array" count="%d">%s</Name_array>' % (sid, len(names), " ".join(names))
-            + accessor % (sid, "joints", len(names), 1, "JOINT", "name")),
-        src("bind", '<float_array id="%s-bind-array" count="%d">%s</float_array>' % (sid, len(inv_bind), fmts(inv_bind))
-            + accessor % (sid, "bind", len(names), 16, "TRANSFORM", "float4x4")),
-        src("weights", '<float_array id="%s-weights-array" count="1">1</float_array>' % sid
-            + accessor % (sid, "weights", 1, 1, "WEIGHT", "float")),
-        '        <joints><input semantic="JOINT" source="#%s-joints"/>'
-        '<input semantic="INV_BIND_MATRIX" source="#%s-bind"/></joints>' % (sid, sid),
-        '        <vertex_weights count="%d">' % len(owner),
-        '          <input semantic="JOINT" source="#%s-joints" offset="0"/>' % sid,
-        '          <input semantic="WEIGHT" source="#%s-weights" offset="1"/>' % sid,
-        "          <vcount>%s</vcount>" % " ".join("1" for _ in owner),
-        "          <v>%s</v>" % " ".join("%d 0" % names.index(b) for b in owner),
-        "        </vertex_weights>",
-        "      </skin>",
-        "    </controller>",
-    ]
-
-
-def rotate_x_animation(aid, bone, length, angles):
-    """Keys of the bone's X rotation at evenly spaced times over length seconds."""
-    times = [length * i / (len(angles) - 1) for i in range(len(angles))]
-    source = '      <source id="%s-%s"><float_array id="%s-%s-array" count="%d">%s</float_array><technique_common>' \
-             '<accessor source="#%s-%s-array" count="%d" stride="1"><param name="%s" type="float"/></accessor>' \
-             '</technique_common></source>'
-    return [
-        '    <animation id="%s">' % aid,
-        source % (aid, "input", aid, "input", len(times), fmts(times), aid, "input", len(times), "TIME"),
-        source % (aid, "output", aid, "output", len(angles), fmts(angles), aid, "output", len(angles), "ANGLE"),
-        '      <sampler id="%s-sampler"><input semantic="INPUT" source="#%s-input"/>'
-        '<input semantic="OUTPUT" source="#%s-output"/></sampler>' % (aid, aid, aid),
-        '      <channel source="#%s-sampler" target="%s/rotateX.ANGLE"/>' % (aid, bone),
-        "    </animation>",
-    ]
-
-
 def worm_document(animation=None):
     """The skinned worm; with an animation name, that animation of its bones as well."""
-    doc = Document()
-    mesh = Mesh()
-    owner = []
-    for lo, hi, bone in WORM_PARTS:
-        before = len(mesh.pos)
-        mesh.add_box(lo, hi, 0.5)
-        owner += [bone] * (len(mesh.pos) - before)
-    doc.geometry("worm", mesh, "wall_stone")
-    doc.controllers += skin_controller("worm", WORM_BONES, owner)
-
-    parent, prev = None, (0.0, 0.0, 0.0)
-    for name, pos in WORM_BONES:
-        local = tuple(p - q for p, q in zip(pos, prev))
-        bone = Node(name, translate=local, rotate=[(1, 0, 0, 0)], node_type="JOINT", rotate_sids=["rotateX"])
-        if parent:
-            parent.add(bone)
-        else:
-            doc.node(bone)
-        parent, prev = bone, pos
-    doc.node(Node("worm", instance=("controller", "worm-skin")))
-
-    if animation:
-        length, keys = WORM_ANIMATIONS[animation]
-        for bone, angles in keys.items():
-            doc.animations += rotate_x_animation("%s-%s" % (bone, animation.lower()), bone, length, angles)
-        doc.time_range = (0, length)
-    return doc
+    # The bones are a chain: each hangs from the one before it.
+    bones = [(name, WORM_BONES[i - 1][0] if i else None, pos) for i, (name, pos) in enumerate(WORM_BONES)]
+    return skinned_document("worm", bones, WORM_PARTS, WORM_ANIMATIONS, animation, surface="wall_stone")
 
 
 def worm_entity():

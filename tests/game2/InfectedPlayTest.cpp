@@ -12,6 +12,7 @@
 #include "GameEnemy_Infected.h"
 #include "Init.h"
 #include "MapHandler.h"
+#include "EnemyPlayRig.h"
 #include "PlayRig.h"
 #include "Player.h"
 #include "TestSupport.h"
@@ -24,43 +25,20 @@
 
 namespace {
 
-const double kTimeOut = 60.0;
-
-class cInfectedDriver : public kes::iUpdateable {
+class cInfectedDriver : public enemyplay::cEnemyPlayDriver {
  public:
-  explicit cInfectedDriver(cInit* apInit) : iUpdateable("InfectedPlayDriver"), mpInit(apInit) {}
+  explicit cInfectedDriver(cInit* apInit) : cEnemyPlayDriver("InfectedPlayDriver", apInit) {}
 
-  void Update(float afTimeStep) override {
-    (void)afTimeStep;
-    if (!mStarter.Update(mpInit)) return;
-    if (PlayTime() >= kTimeOut) {
-      mbTimedOut = true;
-      mpInit->mpGame->Exit();
-      return;
-    }
-    if (mpInfected) msetStates.insert(mpInfected->GetCurrentStateId());
-    if (PlayTime() >= mfWaitUntil && RunPhase()) {
-      ++mlPhase;
-      mfPhaseStart = PlayTime();
-    }
-  }
-
-  playrig::cNewGameStarter mStarter;
-  bool mbTimedOut = false;
-  bool mbDone = false;
   bool mbArmed = false;
   bool mbNoticed = false;
   bool mbStruck = false;
   bool mbDied = false;
   float mfHealthAfterBlow = 0;
-  std::set<int> msetStates;
 
  private:
-  double PlayTime() const { return mpInit->mpGame->GetGameTime() - mStarter.StartTime(); }
-  double PhaseTime() const { return PlayTime() - mfPhaseStart; }
-  kes::iCharacterBody* PlayerBody() { return mpInit->mpPlayer->GetCharacterBody(); }
+  iGameEnemy* Enemy() override { return mpInfected; }
 
-  bool RunPhase() {
+  bool RunPhase() override {
     switch (mlPhase) {
       case 0:  // from the start map to the ward
         kes::cMath::Randomize(1213);
@@ -124,12 +102,8 @@ class cInfectedDriver : public kes::iUpdateable {
     return true;
   }
 
-  cInit* mpInit;
   kes::cWorld3D* mpWorld = nullptr;
   cGameEnemy_Infected* mpInfected = nullptr;
-  int mlPhase = 0;
-  double mfWaitUntil = 0.5;
-  double mfPhaseStart = 0;
 };
 
 }  // namespace
@@ -137,13 +111,7 @@ class cInfectedDriver : public kes::iUpdateable {
 TEST_CASE("the armed infected notices the player in the ward, strikes it and dies from a crate and blows") {
   playrig::cPlayRun run("infectedplay_home");
   cInfectedDriver driver(run.Root());
-  const std::string sLog = run.Play(&driver);
-  // The path nodes' edge cache is written beside the map; the data set does not ship it.
-  std::remove(kestest::SourcePath("data/maps/map_infected_infected.nodes").c_str());
-  REQUIRE_FALSE(sLog.empty());
-  CHECK(driver.mStarter.Failure() == "");
-  CHECK_FALSE(driver.mbTimedOut);
-  CHECK(driver.mbDone);
+  const std::string sLog = enemyplay::PlayAndCheck(run, driver, "map_infected_infected.nodes");
   CHECK(driver.mbArmed);
   CHECK(driver.mbNoticed);
   CHECK(driver.mbStruck);
@@ -154,6 +122,4 @@ TEST_CASE("the armed infected notices the player in the ward, strikes it and die
   CHECK(driver.msetStates.count(eEnemyStateId_Attack));
   // The first blow for the fixed seed and fixed steps: the swing's damage plus the pipe's 3.
   CHECK(driver.mfHealthAfterBlow == doctest::Approx(86.5418f).epsilon(0.0005));
-  for (const std::string& sLine : playrig::UnexpectedErrorLines(sLog, {}))
-    FAIL_CHECK("unexpected error line: " << sLine);
 }

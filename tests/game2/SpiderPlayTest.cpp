@@ -12,6 +12,7 @@
 #include "GameEnemy_Spider.h"
 #include "Init.h"
 #include "MapHandler.h"
+#include "EnemyPlayRig.h"
 #include "PlayRig.h"
 #include "Player.h"
 #include "TestSupport.h"
@@ -24,30 +25,10 @@
 
 namespace {
 
-const double kTimeOut = 60.0;
-
-class cSpiderDriver : public kes::iUpdateable {
+class cSpiderDriver : public enemyplay::cEnemyPlayDriver {
  public:
-  explicit cSpiderDriver(cInit* apInit) : iUpdateable("SpiderPlayDriver"), mpInit(apInit) {}
+  explicit cSpiderDriver(cInit* apInit) : cEnemyPlayDriver("SpiderPlayDriver", apInit) {}
 
-  void Update(float afTimeStep) override {
-    (void)afTimeStep;
-    if (!mStarter.Update(mpInit)) return;
-    if (PlayTime() >= kTimeOut) {
-      mbTimedOut = true;
-      mpInit->mpGame->Exit();
-      return;
-    }
-    if (mpSpider) msetStates.insert(mpSpider->GetCurrentStateId());
-    if (PlayTime() >= mfWaitUntil && RunPhase()) {
-      ++mlPhase;
-      mfPhaseStart = PlayTime();
-    }
-  }
-
-  playrig::cNewGameStarter mStarter;
-  bool mbTimedOut = false;
-  bool mbDone = false;
   bool mbNoticed = false;
   bool mbBitten = false;
   bool mbKnockedDown = false;
@@ -55,15 +36,12 @@ class cSpiderDriver : public kes::iUpdateable {
   bool mbDied = false;
   bool mbDeadLate = false;
   float mfHealthAfterBite = 0;
-  std::set<int> msetStates;
 
  private:
-  double PlayTime() const { return mpInit->mpGame->GetGameTime() - mStarter.StartTime(); }
-  double PhaseTime() const { return PlayTime() - mfPhaseStart; }
-  kes::iCharacterBody* PlayerBody() { return mpInit->mpPlayer->GetCharacterBody(); }
+  iGameEnemy* Enemy() override { return mpSpider; }
   kes::iCharacterBody* SpiderBody() { return mpSpider->GetCharacterBody(); }
 
-  bool RunPhase() {
+  bool RunPhase() override {
     switch (mlPhase) {
       case 0:  // from the start map to the nest
         kes::cMath::Randomize(715);
@@ -137,12 +115,8 @@ class cSpiderDriver : public kes::iUpdateable {
     return true;
   }
 
-  cInit* mpInit;
-  int mlPhase = 0;
   kes::cWorld3D* mpWorld = nullptr;
   cGameEnemy_Spider* mpSpider = nullptr;
-  double mfWaitUntil = 0.5;
-  double mfPhaseStart = 0;
 };
 
 }  // namespace
@@ -150,13 +124,7 @@ class cSpiderDriver : public kes::iUpdateable {
 TEST_CASE("the spider notices the player, hunts, leaps and bites, is floored by a crate, rises and dies from blows") {
   playrig::cPlayRun run("spiderplay_home");
   cSpiderDriver driver(run.Root());
-  const std::string sLog = run.Play(&driver);
-  // The path nodes' edge cache is written beside the map; the data set does not ship it.
-  std::remove(kestest::SourcePath("data/maps/map_spider_spider.nodes").c_str());
-  REQUIRE_FALSE(sLog.empty());
-  CHECK(driver.mStarter.Failure() == "");
-  CHECK_FALSE(driver.mbTimedOut);
-  CHECK(driver.mbDone);
+  const std::string sLog = enemyplay::PlayAndCheck(run, driver, "map_spider_spider.nodes");
   CHECK(driver.mbNoticed);
   CHECK(driver.mbBitten);
   CHECK(driver.mfHealthAfterBite < 100);
@@ -167,6 +135,4 @@ TEST_CASE("the spider notices the player, hunts, leaps and bites, is floored by 
   std::string sStates;
   for (int lState : driver.msetStates) sStates += std::string(gvStateName[lState]) + " ";
   MESSAGE("states: " << sStates);
-  for (const std::string& sLine : playrig::UnexpectedErrorLines(sLog, {}))
-    FAIL_CHECK("unexpected error line: " << sLine);
 }

@@ -11,6 +11,7 @@
 #include "GameEnemy_Worm.h"
 #include "Init.h"
 #include "MapHandler.h"
+#include "EnemyPlayRig.h"
 #include "PlayRig.h"
 #include "Player.h"
 #include "TestSupport.h"
@@ -23,49 +24,26 @@
 
 namespace {
 
-const double kTimeOut = 60.0;
-
-class cWormDriver : public kes::iUpdateable {
+class cWormDriver : public enemyplay::cEnemyPlayDriver {
  public:
-  explicit cWormDriver(cInit* apInit) : iUpdateable("WormPlayDriver"), mpInit(apInit) {}
+  explicit cWormDriver(cInit* apInit) : cEnemyPlayDriver("WormPlayDriver", apInit) {}
 
-  void Update(float afTimeStep) override {
-    (void)afTimeStep;
-    if (!mStarter.Update(mpInit)) return;
-    if (PlayTime() >= kTimeOut) {
-      mbTimedOut = true;
-      mpInit->mpGame->Exit();
-      return;
-    }
-    if (mpWorm) msetStates.insert(mpWorm->GetCurrentStateId());
-    if (PlayTime() >= mfWaitUntil && RunPhase()) {
-      ++mlPhase;
-      mfPhaseStart = PlayTime();
-    }
-  }
-
-  playrig::cNewGameStarter mStarter;
-  bool mbTimedOut = false;
-  bool mbDone = false;
   bool mbTailed = false;
   bool mbCrawled = false;
   bool mbBitten = false;
   bool mbHitByCrate = false;
   bool mbDied = false;
   float mfHealthAfterBites = 100;
-  std::set<int> msetStates;
 
  private:
-  double PlayTime() const { return mpInit->mpGame->GetGameTime() - mStarter.StartTime(); }
-  double PhaseTime() const { return PlayTime() - mfPhaseStart; }
-  kes::iCharacterBody* PlayerBody() { return mpInit->mpPlayer->GetCharacterBody(); }
+  iGameEnemy* Enemy() override { return mpWorm; }
   float FlatDistance() {
     kes::cVector3f vDiff = mpWorm->GetCharacterBody()->GetFeetPosition() - PlayerBody()->GetFeetPosition();
     vDiff.y = 0;
     return vDiff.Length();
   }
 
-  bool RunPhase() {
+  bool RunPhase() override {
     switch (mlPhase) {
       case 0:  // from the start map to the burrow
         kes::cMath::Randomize(1307);
@@ -126,12 +104,8 @@ class cWormDriver : public kes::iUpdateable {
     return true;
   }
 
-  cInit* mpInit;
   kes::cWorld3D* mpWorld = nullptr;
   cGameEnemy_Worm* mpWorm = nullptr;
-  int mlPhase = 0;
-  double mfWaitUntil = 0.5;
-  double mfPhaseStart = 0;
   float mfStartDistance = 0;
   float mfHealthBeforeCrate = 0;
 };
@@ -141,13 +115,7 @@ class cWormDriver : public kes::iUpdateable {
 TEST_CASE("the worm wakes, crawls to the player, bites, and dies from a flung crate and blows in its burrow") {
   playrig::cPlayRun run("wormplay_home");
   cWormDriver driver(run.Root());
-  const std::string sLog = run.Play(&driver);
-  // The path nodes' edge cache is written beside the map; the data set does not ship it.
-  std::remove(kestest::SourcePath("data/maps/map_worm_worm.nodes").c_str());
-  REQUIRE_FALSE(sLog.empty());
-  CHECK(driver.mStarter.Failure() == "");
-  CHECK_FALSE(driver.mbTimedOut);
-  CHECK(driver.mbDone);
+  const std::string sLog = enemyplay::PlayAndCheck(run, driver, "map_worm_worm.nodes");
   CHECK(driver.mbTailed);
   CHECK(driver.mbCrawled);
   CHECK(driver.mbBitten);
@@ -156,6 +124,4 @@ TEST_CASE("the worm wakes, crawls to the player, bites, and dies from a flung cr
   CHECK(driver.msetStates.count(eEnemyStateId_Hunt) == 1);
   // One bite of 15 lands before the phase ends, for the fixed seed and steps.
   CHECK(driver.mfHealthAfterBites == doctest::Approx(85).epsilon(0.01));
-  for (const std::string& sLine : playrig::UnexpectedErrorLines(sLog, {}))
-    FAIL_CHECK("unexpected error line: " << sLine);
 }
