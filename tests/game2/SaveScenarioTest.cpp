@@ -80,6 +80,12 @@ class cSaveScenario : public scenariorig::cScenarioDriver {
         // The player moves again once the save point's effect has ended.
         return !mpInit->mpEffectHandler->GetSaveEffect()->IsActive() || (PhaseTime() > 10 && Fail("the save effect did not end"));
       case 5:  // the crate taken up and held, looked at on its top
+        // The save point's closing message holds the player until a click takes it away.
+        if (mpInit->mpPlayer->GetState() == ePlayerState_Message) {
+          Click();
+          Wait(0.5);
+          return PhaseTime() > 10 && Fail("the save point's message stayed");
+        }
         StandFacing(kFeet, kCratePos + kes::cVector3f(0, 0.3f, 0));
         Wait(0.3);
         return true;
@@ -137,9 +143,8 @@ TEST_CASE("a game saved at the save point with a crate in hand and a door ajar c
   scenariorig::PlayScenario(run, driver);
   CHECK(driver.msFailure == "");
   CHECK(driver.mfDoorAngle != doctest::Approx(0).epsilon(0.2));
-  // The click on the crate does not take it up yet in this run; until it does, the digest's
-  // comparison covers the crate where it lies, not in hand.
-  WARN(driver.mbHeld);
+  // The crate was in hand when the game was saved.
+  CHECK(driver.mbHeld);
   CHECK(driver.msSpotSave.rfind("map01_warehouse ", 0) == 0);
   CHECK(driver.mbLoaded);
   // What the digest must have caught for the comparison to mean something.
