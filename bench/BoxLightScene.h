@@ -52,8 +52,7 @@ inline bool Build(kes::cGraphics* apGraphics, kes::cWorld3D* apWorld, cScene& aS
     aScene.mvColors.push_back(aColor);
     return static_cast<int>(aScene.mvMaterials.size()) - 1;
   };
-  auto Box = [&](const std::string& asName, const cVector3f& avPos, const cVector3f& avSize, int alMat,
-                 bool abCaster) {
+  auto Box = [&](const std::string& asName, const cVector3f& avPos, const cVector3f& avSize, int alMat, bool abCaster) {
     // The entity holds the mesh's one user: the world's end gives it back to the mesh manager,
     // which deletes it.
     cMesh* pMesh = new cMesh(asName, nullptr, nullptr);

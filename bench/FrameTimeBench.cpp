@@ -17,7 +17,8 @@
 // Per map: median and 99th percentile of the frame, of its engine part and of its GL part (ms),
 // and the median of each frame's engine share; then the parts of the slowest 1% of frames beside
 // the median's. Goals: that share under a quarter, and the 99th percentile of the frame at most
-// 1.5 times its median, on every map; the program fails when one is missed. Run from the project's folder (tools/bench.sh does).
+// 1.5 times its median, on every map; the program fails when one is missed. Run from the
+// project's folder (tools/bench.sh does).
 
 #include <SDL2/SDL.h>
 #include <epoxy/gl.h>
@@ -277,8 +278,8 @@ int main() {
          bMet ? "MET" : "MISSED");
 
   // Where the slowest frames spend their time, beside the median frame's parts.
-  printf("\n  the slowest 1%% of frames (mean) against the median, ms: logic / render list / drawing calls / GL waits"
-         " / swap and queries\n");
+  printf("\n  the slowest 1%% of frames (mean) against the median, ms: logic / render list / drawing calls /\n"
+         "  GL waits / swap and queries\n");
   bool bSmooth = vTimes.size() == vMaps.size();
   for (const cMapTimes& times : vTimes) {
     if (times.mvFrame.empty()) continue;

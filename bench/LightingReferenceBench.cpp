@@ -57,7 +57,7 @@ struct cVertex {
 // A box or the floor in the plain side's buffers.
 struct cObject {
   int mlMaterial;
-  int mlFirstIndex, mlIndexNum;  // its triangles in the static index buffer
+  int mlFirstIndex, mlIndexNum;   // its triangles in the static index buffer
   int mlBaseVertex, mlVertexNum;  // its vertices; the copies follow them when it casts
   cBoundingVolume* mpBV;
   cSubMesh* mpSubMesh;  // triangle normals and edges of a caster, else null
@@ -128,7 +128,8 @@ class cPlainScene {
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
 
     for (const cColor& color : aScene.mvColors) {
-      const unsigned char vTexel[4] = {static_cast<unsigned char>(color.r * 255), static_cast<unsigned char>(color.g * 255),
+      const unsigned char vTexel[4] = {static_cast<unsigned char>(color.r * 255),
+                                       static_cast<unsigned char>(color.g * 255),
                                        static_cast<unsigned char>(color.b * 255), 255};
       std::vector<unsigned char> vImage;
       for (int i = 0; i < 16; ++i) vImage.insert(vImage.end(), vTexel, vTexel + 4);
@@ -248,8 +249,7 @@ class cPlainScene {
       glStencilOpSeparate(GL_BACK, GL_KEEP, GL_KEEP, GL_DECR_WRAP);
       Stages(mlExtrudeVp, mlExtrudeFp);
       glProgramUniformMatrix4fv(mlExtrudeVp, glGetUniformLocation(mlExtrudeVp, "worldViewProj"), 1, GL_TRUE, pMatrix);
-      glProgramUniform3f(mlExtrudeVp, glGetUniformLocation(mlExtrudeVp, "lightPosition"), vLight.x, vLight.y,
-                         vLight.z);
+      glProgramUniform3f(mlExtrudeVp, glGetUniformLocation(mlExtrudeVp, "lightPosition"), vLight.x, vLight.y, vLight.z);
       if (!mvShadowIndices.empty()) {
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mlShadowBuffer);
         glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mvShadowIndices.size() * sizeof(unsigned int)),

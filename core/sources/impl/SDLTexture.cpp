@@ -574,7 +574,9 @@ bool cSDLTexture::UploadLevels(const cTextureLevels& aLevels, int alHandleIdx) {
   const int lLevels = bChain ? lLast + 1 : 1;
   ClearGLErrors();
   if (HasTextureStorage()) {
-    if (!AllocateStorage(guard, lGLTarget, mvTextureHandles[alHandleIdx], lLevels, lComponents, lWidth, lHeight)) return false;
+    if (!AllocateStorage(guard, lGLTarget, mvTextureHandles[alHandleIdx], lLevels, lComponents, lWidth, lHeight)) {
+      return false;
+    }
     glTexParameteri(lGLTarget, GL_TEXTURE_MIN_FILTER, static_cast<GLint>(GetMinFilter()));
     for (int i = 0; i < lLevels; ++i) {
       if (mTarget == eTextureTarget_1D) {
@@ -589,8 +591,8 @@ bool cSDLTexture::UploadLevels(const cTextureLevels& aLevels, int alHandleIdx) {
       if (mTarget == eTextureTarget_1D) {
         glTexImage1D(lGLTarget, i, lComponents, aLevels.GetWidth(i), 0, lFormat, GL_UNSIGNED_BYTE, aLevels.GetData(i));
       } else {
-        glTexImage2D(lGLTarget, i, lComponents, aLevels.GetWidth(i), aLevels.GetHeight(i), 0, lFormat,
-                     GL_UNSIGNED_BYTE, aLevels.GetData(i));
+        glTexImage2D(lGLTarget, i, lComponents, aLevels.GetWidth(i), aLevels.GetHeight(i), 0, lFormat, GL_UNSIGNED_BYTE,
+                     aLevels.GetData(i));
       }
     }
   }

@@ -345,7 +345,7 @@ bool iLight3D::CreateClipRect(cRect2l& aClipRect, cRenderSettings* apSettings, i
   // A volume the camera stands in or beside still lights only the screen under the part in
   // front of the camera: a full-screen pass (and stencil clear) for it is wasted work.
   GetNearClippedRectFromBV(aClipRect, *GetBoundingVolume(), pCam->GetViewMatrix(), pCam->GetProjectionMatrix(),
-                                  pCam->GetNearClipPlane(), vScreen);
+                           pCam->GetNearClipPlane(), vScreen);
   return true;
 }
 
