@@ -89,10 +89,11 @@ double TimedFinish() {
 struct cMapTimes {
   std::string msMap;
   std::vector<double> mvFrame, mvEngine, mvGL, mvShare;
-  /// The frame's parts (ms): the logic step, from its end to the drawing (the render list),
-  /// the engine's drawing calls, the waits for the GL before and after the swap, the swap
-  /// itself with the occlusion queries' fetch.
-  std::vector<double> mvLogic, mvList, mvDraw, mvWait, mvSwap;
+  /// The frame's parts (ms): the logic step with the render list, the engine's drawing calls,
+  /// the waits for the GL before and after the swap, the swap itself with the occlusion
+  /// queries' fetch; and the processor time of all the process's threads (the rasteriser's
+  /// included) over the frame, which tells more work from a wait for the processor.
+  std::vector<double> mvStep, mvDraw, mvWait, mvSwap, mvCpu;
 };
 
 /// The mean of the values at the positions of the slowest frames.
@@ -160,6 +161,7 @@ class cFrameDriver : public kes::iUpdateable {
     const double fSwapped = Seconds();
     glFinish();
     const double fNow = Seconds();
+    const double fCpu = benchsupport::CpuSeconds();
     if (!mbChanging && !mvTimes.empty() && mlFrames++ >= kWarmFrames && mfLastSwap > 0) {
       const double fFrame = fNow - mfLastSwap;
       // The pre-swap wait, the swap and the wait after it.
@@ -169,14 +171,14 @@ class cFrameDriver : public kes::iUpdateable {
       times.mvGL.push_back(fGL * 1000);
       times.mvEngine.push_back((fFrame - fGL) * 1000);
       times.mvShare.push_back((fFrame - fGL) / fFrame);
-      const double fLogic = mpInit->mpGame->GetUpdateTime();
-      times.mvLogic.push_back(fLogic * 1000);
-      times.mvList.push_back((mfDrawCalled - mfLastSwap - fLogic) * 1000);
+      times.mvStep.push_back((mfDrawCalled - mfLastSwap) * 1000);
+      times.mvCpu.push_back((fCpu - mfLastCpu) * 1000);
       times.mvDraw.push_back((mEdge.mfDrawn - mEdge.mfWait - mfDrawCalled - mfWaitAtDraw) * 1000);
       times.mvWait.push_back((mfWaitAtDraw + mEdge.mfWait + (fNow - fSwapped)) * 1000);
       times.mvSwap.push_back((fSwapped - mEdge.mfDrawn) * 1000);
     }
     mfLastSwap = fNow;
+    mfLastCpu = fCpu;
   }
 
   cSwapEdge mEdge;
@@ -189,7 +191,7 @@ class cFrameDriver : public kes::iUpdateable {
   bool mbChanging = false;
   int mlFrames = 0, mlSteps = 0;
   float mfStartYaw = 0;
-  double mfWaitAtDraw = 0, mfLastSwap = 0, mfDrawCalled = 0;
+  double mfWaitAtDraw = 0, mfLastSwap = 0, mfDrawCalled = 0, mfLastCpu = 0;
 };
 
 int RemoveEntry(const char* asPath, const struct stat*, int, struct FTW*) { return remove(asPath); }
@@ -278,8 +280,8 @@ int main() {
          bMet ? "MET" : "MISSED");
 
   // Where the slowest frames spend their time, beside the median frame's parts.
-  printf("\n  the slowest 1%% of frames (mean) against the median, ms: logic / render list / drawing calls /\n"
-         "  GL waits / swap and queries\n");
+  printf("\n  the slowest 1%% of frames (mean) against the median frame, ms: logic step and render list /\n"
+         "  drawing calls / GL waits / swap and queries / processor time of all threads\n");
   bool bSmooth = vTimes.size() == vMaps.size();
   for (const cMapTimes& times : vTimes) {
     if (times.mvFrame.empty()) continue;
@@ -289,11 +291,14 @@ int main() {
     vOrder.resize(std::max<size_t>(1, vOrder.size() / 100));
     const double fRatio = Percentile(times.mvFrame, 0.99) / Median(times.mvFrame);
     bSmooth = bSmooth && fRatio <= kGoalSpread;
-    printf("  %-22s slowest %6.2f %6.2f %6.2f %6.2f %6.2f | median %6.2f %6.2f %6.2f %6.2f %6.2f | p99/median %.2f\n",
-           times.msMap.c_str(), MeanAt(times.mvLogic, vOrder), MeanAt(times.mvList, vOrder),
-           MeanAt(times.mvDraw, vOrder), MeanAt(times.mvWait, vOrder), MeanAt(times.mvSwap, vOrder),
-           Median(times.mvLogic), Median(times.mvList), Median(times.mvDraw), Median(times.mvWait),
-           Median(times.mvSwap), fRatio);
+    printf("  %-22s slowest %6.2f %6.2f %7.2f %5.2f %7.2f | median %6.2f %6.2f %7.2f %5.2f %7.2f | p99/median %.2f\n",
+           times.msMap.c_str(), MeanAt(times.mvStep, vOrder), MeanAt(times.mvDraw, vOrder),
+           MeanAt(times.mvWait, vOrder), MeanAt(times.mvSwap, vOrder), MeanAt(times.mvCpu, vOrder),
+           Median(times.mvStep), Median(times.mvDraw), Median(times.mvWait), Median(times.mvSwap),
+           Median(times.mvCpu), fRatio);
+    printf("  %-22s slowest frames:", "");
+    for (size_t lAt : vOrder) printf(" %zu", lAt);
+    printf("\n");
   }
   printf("  goal: 99th percentile of the frame at most %.1f times its median on every map: %s\n", kGoalSpread,
          bSmooth ? "MET" : "MISSED");
