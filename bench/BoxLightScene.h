@@ -3,7 +3,11 @@
 // several sizes on a jittered grid, lit by 8 shadow-casting point lights, and a camera high
 // over one side of it. The boxes cast shadows; the floor does not.
 
+#include <SDL2/SDL.h>
+
+#include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,9 +17,14 @@
 #include "graphics/MaterialHandler.h"
 #include "graphics/Mesh.h"
 #include "graphics/MeshCreator.h"
+#include "graphics/RenderList.h"
+#include "graphics/Renderer3D.h"
 #include "graphics/SubMesh.h"
 #include "graphics/VertexBuffer.h"
+#include "impl/LowLevelGraphicsSDL.h"
+#include "impl/LowLevelResourcesSDL.h"
 #include "math/Math.h"
+#include "resources/Resources.h"
 #include "scene/Camera3D.h"
 #include "scene/Light3DPoint.h"
 #include "scene/MeshEntity.h"
@@ -102,5 +111,53 @@ inline void PlaceCamera(kes::cCamera3D& aCamera, int alFrame) {
   aCamera.SetPitch(-0.75f);
   aCamera.SetYaw(0.3f * std::sin(static_cast<float>(alFrame) * 0.02f));
 }
+
+/// The engine's graphics on a back end of the bench's choice, in a window of the scene's size,
+/// with a world holding the scene; all of it ends with the object.
+class cSceneBench {
+ public:
+  /// Takes the back end over. False, with a line printed, when there is no video or the scene
+  /// cannot be made.
+  bool Init(kes::cLowLevelGraphicsSDL* apGfx, const char* asTitle) {
+    using namespace kes;
+    mpGfx = apGfx;
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+      printf("no video: %s\n", SDL_GetError());
+      return false;
+    }
+    mpLowRes = new cLowLevelResourcesSDL(mpGfx);
+    mpResources = new cResources(mpLowRes, mpGfx);
+    mpGraphics = new cGraphics(mpGfx, mpLowRes);
+    mpResources->Init(mpGraphics, nullptr, nullptr, nullptr, nullptr);
+    mpResources->AddResourceDir("data/core/programs", "*.*");
+    mpResources->AddResourceDir("data/core/textures", "*.*");
+    mpGraphics->Init(kWidth, kHeight, 32, 0, 0, asTitle, mpResources);
+    mpWorld.reset(new cWorld3D("bench", mpGraphics, mpResources, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr));
+    if (!Build(mpGraphics, mpWorld.get(), mScene)) {
+      printf("no diffuse material\n");
+      return false;
+    }
+    return true;
+  }
+
+  ~cSceneBench() {
+    if (mpGraphics) mpGraphics->GetRenderer3D()->GetRenderList()->Clear();
+    mpWorld.reset();
+    for (kes::iMaterial* pMat : mScene.mvMaterials) delete pMat;
+    delete mpGraphics;
+    delete mpResources;
+    delete mpLowRes;
+    delete mpGfx;
+  }
+
+  kes::cRenderer3D* Renderer() { return mpGraphics->GetRenderer3D(); }
+
+  kes::cLowLevelGraphicsSDL* mpGfx = nullptr;
+  kes::cLowLevelResourcesSDL* mpLowRes = nullptr;
+  kes::cResources* mpResources = nullptr;
+  kes::cGraphics* mpGraphics = nullptr;
+  std::unique_ptr<kes::cWorld3D> mpWorld;
+  cScene mScene;
+};
 
 }  // namespace boxscene

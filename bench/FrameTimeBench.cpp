@@ -296,9 +296,16 @@ int main() {
            MeanAt(times.mvWait, vOrder), MeanAt(times.mvSwap, vOrder), MeanAt(times.mvCpu, vOrder),
            Median(times.mvStep), Median(times.mvDraw), Median(times.mvWait), Median(times.mvSwap),
            Median(times.mvCpu), fRatio);
+    // The same by processor time: frames of more work rather than frames that waited.
+    std::vector<size_t> vBusiest(times.mvCpu.size());
+    for (size_t i = 0; i < vBusiest.size(); ++i) vBusiest[i] = i;
+    std::sort(vBusiest.begin(), vBusiest.end(), [&](size_t a, size_t b) { return times.mvCpu[a] > times.mvCpu[b]; });
+    vBusiest.resize(vOrder.size());
     printf("  %-22s slowest frames:", "");
     for (size_t lAt : vOrder) printf(" %zu", lAt);
-    printf("\n");
+    printf("; busiest:");
+    for (size_t lAt : vBusiest) printf(" %zu", lAt);
+    printf("; processor time p99/median %.2f\n", Percentile(times.mvCpu, 0.99) / Median(times.mvCpu));
   }
   printf("  goal: 99th percentile of the frame at most %.1f times its median on every map: %s\n", kGoalSpread,
          bSmooth ? "MET" : "MISSED");

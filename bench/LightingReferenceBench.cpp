@@ -362,37 +362,21 @@ void PrintSide(const char* asName, const std::vector<double>& avTimes) {
 }  // namespace
 
 int main() {
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-    printf("no video: %s\n", SDL_GetError());
-    return 1;
-  }
   cLowLevelGraphicsSDL* pGfx = new cLowLevelGraphicsSDL();
-  cLowLevelResourcesSDL* pLowRes = new cLowLevelResourcesSDL(pGfx);
-  cResources* pResources = new cResources(pLowRes, pGfx);
-  cGraphics* pGraphics = new cGraphics(pGfx, pLowRes);
-  pResources->Init(pGraphics, nullptr, nullptr, nullptr, nullptr);
-  pResources->AddResourceDir("data/core/programs", "*.*");
-  pResources->AddResourceDir("data/core/textures", "*.*");
-  pGraphics->Init(boxscene::kWidth, boxscene::kHeight, 32, 0, 0, "lighting reference bench", pResources);
-  cRenderer3D* pRenderer = pGraphics->GetRenderer3D();
-
-  std::unique_ptr<cWorld3D> pWorld(
-      new cWorld3D("bench", pGraphics, pResources, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr));
-  boxscene::cScene scene;
-  bool bReady = boxscene::Build(pGraphics, pWorld.get(), scene);
+  boxscene::cSceneBench bench;
+  if (!bench.Init(pGfx, "lighting reference bench")) return 1;
+  cRenderer3D* pRenderer = bench.Renderer();
+  cWorld3D* pWorld = bench.mpWorld.get();
+  const boxscene::cScene& scene = bench.mScene;
   cCamera3D camera;
   boxscene::PlaceCamera(camera, 0);
   // One frame first, so that every entity has its world matrix and volume.
-  pRenderer->UpdateRenderList(pWorld.get(), &camera, 1.0f / 60);
-  pRenderer->RenderWorld(pWorld.get(), &camera, 1.0f / 60);
+  pRenderer->UpdateRenderList(pWorld, &camera, 1.0f / 60);
+  pRenderer->RenderWorld(pWorld, &camera, 1.0f / 60);
   pRenderer->FetchOcclusionQueries();
   for (int i = 0; i < kMaxRenderTextureUnits; ++i) pGfx->SetTexture(i, nullptr);
   std::unique_ptr<cPlainScene> pPlain(new cPlainScene());
-  bReady = bReady && pPlain->Init(scene);
-  if (!bReady) {
-    printf("  the scene or the programs could not be made\n");
-    return 1;
-  }
+  if (!pPlain->Init(scene)) return 1;
 
   std::vector<double> vRenderer, vPlain;
   for (int lFrame = 0; lFrame < kFrames; ++lFrame) {
@@ -402,8 +386,8 @@ int main() {
       const bool bRenderer = (lSide == 0) == (lFrame % 2 == 0);
       const double fStart = Seconds();
       if (bRenderer) {
-        pRenderer->UpdateRenderList(pWorld.get(), &camera, 1.0f / 60);
-        pRenderer->RenderWorld(pWorld.get(), &camera, 1.0f / 60);
+        pRenderer->UpdateRenderList(pWorld, &camera, 1.0f / 60);
+        pRenderer->RenderWorld(pWorld, &camera, 1.0f / 60);
       } else {
         pPlain->Frame(camera);
       }
@@ -426,12 +410,5 @@ int main() {
   printf("  ratio of the medians %.2f; goal at most %.1f: %s\n", fRatio, kGoal, fRatio <= kGoal ? "MET" : "MISSED");
 
   pPlain.reset();
-  pRenderer->GetRenderList()->Clear();
-  pWorld.reset();
-  for (iMaterial* pMat : scene.mvMaterials) delete pMat;
-  delete pGraphics;
-  delete pResources;
-  delete pLowRes;
-  delete pGfx;
   return fRatio <= kGoal ? 0 : 1;
 }

@@ -204,27 +204,11 @@ class cTimedGfx : public cLowLevelGraphicsSDL {
 }  // namespace
 
 int main() {
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-    printf("no video: %s\n", SDL_GetError());
-    return 1;
-  }
   cTimedGfx* pGfx = new cTimedGfx();
-  cLowLevelResourcesSDL* pLowRes = new cLowLevelResourcesSDL(pGfx);
-  cResources* pResources = new cResources(pLowRes, pGfx);
-  cGraphics* pGraphics = new cGraphics(pGfx, pLowRes);
-  pResources->Init(pGraphics, nullptr, nullptr, nullptr, nullptr);
-  pResources->AddResourceDir("data/core/programs", "*.*");
-  pResources->AddResourceDir("data/core/textures", "*.*");
-  pGraphics->Init(800, 600, 32, 0, 0, "renderer bench", pResources);
-  cRenderer3D* pRenderer = pGraphics->GetRenderer3D();
-
-  std::unique_ptr<cWorld3D> pWorld(
-      new cWorld3D("bench", pGraphics, pResources, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr));
-  boxscene::cScene scene;
-  if (!boxscene::Build(pGraphics, pWorld.get(), scene)) {
-    printf("no diffuse material\n");
-    return 1;
-  }
+  boxscene::cSceneBench bench;
+  if (!bench.Init(pGfx, "renderer bench")) return 1;
+  cRenderer3D* pRenderer = bench.Renderer();
+  cWorld3D* pWorld = bench.mpWorld.get();
   cCamera3D camera;
 
   std::vector<double> vFrame, vOwn, vGL;
@@ -234,8 +218,8 @@ int main() {
     boxscene::PlaceCamera(camera, lFrame);
     gfGLSeconds = 0;
     const tClock::time_point start = tClock::now();
-    pRenderer->UpdateRenderList(pWorld.get(), &camera, 1.0f / 60);
-    pRenderer->RenderWorld(pWorld.get(), &camera, 1.0f / 60);
+    pRenderer->UpdateRenderList(pWorld, &camera, 1.0f / 60);
+    pRenderer->RenderWorld(pWorld, &camera, 1.0f / 60);
     {
       cGLTimer t;
       glFinish();
@@ -259,12 +243,5 @@ int main() {
   printf("  frame %.2f ms: our own code %.2f ms (%.1f%%), inside GL %.2f ms; goal: our share at most %.0f%%\n",
          fFrame * 1000, fOwn * 1000, fShare * 100, fGL * 1000, kGoal * 100);
 
-  pRenderer->GetRenderList()->Clear();
-  pWorld.reset();
-  for (iMaterial* pMat : scene.mvMaterials) delete pMat;
-  delete pGraphics;
-  delete pResources;
-  delete pLowRes;
-  delete pGfx;
   return fShare <= kGoal ? 0 : 1;
 }
