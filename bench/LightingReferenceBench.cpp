@@ -10,14 +10,17 @@
 //
 // The two sides alternate frame by frame in one process; each frame is timed from its first
 // call to the end of glFinish. Printed: min / median / max per side and the ratio of the
-// medians. Goal: the renderer at most 1.2 times the plain program; the program fails when it
-// is missed. Run from the project's folder (tools/bench.sh does).
+// medians, and how many pixels of one view differ between the two images (the plain side's
+// falloff is a linear ramp of its own). Goal: the renderer at most 1.2 times the plain
+// program; the program fails when it is missed. Run from the project's folder (tools/bench.sh
+// does).
 
 #include <SDL2/SDL.h>
 #include <epoxy/gl.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -402,11 +405,36 @@ int main() {
     }
   }
 
+  // The two images of one view, to show that both sides draw the same picture.
+  std::vector<unsigned char> vImages[2];
+  for (int lSide = 0; lSide < 2; ++lSide) {
+    if (lSide == 0) {
+      pRenderer->UpdateRenderList(pWorld, &camera, 1.0f / 60);
+      pRenderer->RenderWorld(pWorld, &camera, 1.0f / 60);
+    } else {
+      pPlain->Frame(camera);
+    }
+    vImages[lSide].resize(static_cast<size_t>(boxscene::kWidth) * boxscene::kHeight * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, boxscene::kWidth, boxscene::kHeight, GL_RGBA, GL_UNSIGNED_BYTE, vImages[lSide].data());
+    if (lSide == 0) pRenderer->FetchOcclusionQueries();
+  }
+  size_t lDiffering = 0, lLit = 0;
+  for (size_t i = 0; i < vImages[0].size(); i += 4) {
+    int lMost = 0;
+    for (size_t c = 0; c < 3; ++c) lMost = std::max(lMost, std::abs(vImages[0][i + c] - vImages[1][i + c]));
+    if (lMost > 16) ++lDiffering;
+    if (vImages[0][i] + vImages[0][i + 1] + vImages[0][i + 2] > 0) ++lLit;
+  }
+
   const double fRatio = Median(vRenderer) / Median(vPlain);
   printf("  %d boxes, %d shadow-casting point lights, %dx%d, %d frames per side, sides alternating\n", boxscene::kBoxes,
          boxscene::kLights, boxscene::kWidth, boxscene::kHeight, kFrames);
   PrintSide("renderer (render list + draw)", vRenderer);
   PrintSide("plain OpenGL", vPlain);
+  printf("  same view: %.1f%% of the renderer's pixels lit, %.2f%% differ from the plain program's by more than 16\n",
+         100.0 * static_cast<double>(lLit) / (boxscene::kWidth * boxscene::kHeight),
+         100.0 * static_cast<double>(lDiffering) / (boxscene::kWidth * boxscene::kHeight));
   printf("  ratio of the medians %.2f; goal at most %.1f: %s\n", fRatio, kGoal, fRatio <= kGoal ? "MET" : "MISSED");
 
   pPlain.reset();
