@@ -188,7 +188,8 @@ class cPlainScene {
     glDepthMask(GL_TRUE);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glEnable(GL_CULL_FACE);
-    glFrontFace(GL_CCW);
+    // The scene's meshes wind their front faces clockwise.
+    glFrontFace(GL_CW);
     glCullFace(GL_BACK);
     glClearColor(0, 0, 0, 0);
     glClearDepth(1);
