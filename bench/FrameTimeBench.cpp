@@ -15,8 +15,10 @@
 // next frame's logic, so the frames are a little longer than the game's own.
 //
 // Per map: median and 99th percentile of the frame, of its engine part and of its GL part (ms),
-// and the median of each frame's engine share. Goal: that share under a quarter on every map;
-// the program fails when it is missed. Run from the project's folder (tools/bench.sh does).
+// and the median of each frame's engine share; then the parts of the slowest 1% of frames beside
+// the median's. Goals: that share under a quarter, and the 99th percentile of the frame at most
+// 1.5 times its median, on every map; the program fails when one is missed. Run from the
+// project's folder (tools/bench.sh does).
 
 #include <SDL2/SDL.h>
 #include <epoxy/gl.h>
@@ -24,6 +26,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -55,6 +58,7 @@ constexpr int kWarmFrames = 60;
 constexpr int kTimedFrames = 300;
 constexpr int kSeed = 5150;
 constexpr double kGoalShare = 0.25;
+constexpr double kGoalSpread = 1.5;
 /// The view turns once around in this many logic steps while the player walks on.
 constexpr int kStepsPerTurn = 480;
 
@@ -85,7 +89,19 @@ double TimedFinish() {
 struct cMapTimes {
   std::string msMap;
   std::vector<double> mvFrame, mvEngine, mvGL, mvShare;
+  /// The frame's parts (ms): the logic step with the render list, the engine's drawing calls,
+  /// the waits for the GL before and after the swap, the swap itself with the occlusion
+  /// queries' fetch; and the processor time of all the process's threads (the rasteriser's
+  /// included) over the frame, which tells more work from a wait for the processor.
+  std::vector<double> mvStep, mvDraw, mvWait, mvSwap, mvCpu;
 };
+
+/// The mean of the values at the positions of the slowest frames.
+double MeanAt(const std::vector<double>& avValues, const std::vector<size_t>& avAt) {
+  double fSum = 0;
+  for (size_t lAt : avAt) fSum += avValues[lAt];
+  return avAt.empty() ? 0 : fSum / static_cast<double>(avAt.size());
+}
 
 /// Last in the play container, so its pre-swap wait comes after every hook of the game has drawn.
 class cSwapEdge : public kes::iUpdateable {
@@ -136,11 +152,16 @@ class cFrameDriver : public kes::iUpdateable {
     if (kes::cCamera3D* pCamera = mpInit->mpPlayer->GetCamera()) pCamera->SetYaw(fYaw);
   }
 
-  void OnDraw() override { mfWaitAtDraw = TimedFinish(); }
+  void OnDraw() override {
+    mfDrawCalled = Seconds();
+    mfWaitAtDraw = TimedFinish();
+  }
 
   void OnPostBufferSwap() override {
+    const double fSwapped = Seconds();
     glFinish();
     const double fNow = Seconds();
+    const double fCpu = benchsupport::CpuSeconds();
     if (!mbChanging && !mvTimes.empty() && mlFrames++ >= kWarmFrames && mfLastSwap > 0) {
       const double fFrame = fNow - mfLastSwap;
       // The pre-swap wait, the swap and the wait after it.
@@ -150,8 +171,14 @@ class cFrameDriver : public kes::iUpdateable {
       times.mvGL.push_back(fGL * 1000);
       times.mvEngine.push_back((fFrame - fGL) * 1000);
       times.mvShare.push_back((fFrame - fGL) / fFrame);
+      times.mvStep.push_back((mfDrawCalled - mfLastSwap) * 1000);
+      times.mvCpu.push_back((fCpu - mfLastCpu) * 1000);
+      times.mvDraw.push_back((mEdge.mfDrawn - mEdge.mfWait - mfDrawCalled - mfWaitAtDraw) * 1000);
+      times.mvWait.push_back((mfWaitAtDraw + mEdge.mfWait + (fNow - fSwapped)) * 1000);
+      times.mvSwap.push_back((fSwapped - mEdge.mfDrawn) * 1000);
     }
     mfLastSwap = fNow;
+    mfLastCpu = fCpu;
   }
 
   cSwapEdge mEdge;
@@ -164,7 +191,7 @@ class cFrameDriver : public kes::iUpdateable {
   bool mbChanging = false;
   int mlFrames = 0, mlSteps = 0;
   float mfStartYaw = 0;
-  double mfWaitAtDraw = 0, mfLastSwap = 0;
+  double mfWaitAtDraw = 0, mfLastSwap = 0, mfDrawCalled = 0, mfLastCpu = 0;
 };
 
 int RemoveEntry(const char* asPath, const struct stat*, int, struct FTW*) { return remove(asPath); }
@@ -251,5 +278,36 @@ int main() {
   }
   printf("  goal: engine share of the frame (median) under %.0f%% on every map: %s\n", kGoalShare * 100,
          bMet ? "MET" : "MISSED");
-  return bMet ? 0 : 1;
+
+  // Where the slowest frames spend their time, beside the median frame's parts.
+  printf("\n  the slowest 1%% of frames (mean) against the median frame, ms: logic step and render list /\n"
+         "  drawing calls / GL waits / swap and queries / processor time of all threads\n");
+  bool bSmooth = vTimes.size() == vMaps.size();
+  for (const cMapTimes& times : vTimes) {
+    if (times.mvFrame.empty()) continue;
+    std::vector<size_t> vOrder(times.mvFrame.size());
+    for (size_t i = 0; i < vOrder.size(); ++i) vOrder[i] = i;
+    std::sort(vOrder.begin(), vOrder.end(), [&](size_t a, size_t b) { return times.mvFrame[a] > times.mvFrame[b]; });
+    vOrder.resize(std::max<size_t>(1, vOrder.size() / 100));
+    const double fRatio = Percentile(times.mvFrame, 0.99) / Median(times.mvFrame);
+    bSmooth = bSmooth && fRatio <= kGoalSpread;
+    printf("  %-22s slowest %6.2f %6.2f %7.2f %5.2f %7.2f | median %6.2f %6.2f %7.2f %5.2f %7.2f | p99/median %.2f\n",
+           times.msMap.c_str(), MeanAt(times.mvStep, vOrder), MeanAt(times.mvDraw, vOrder),
+           MeanAt(times.mvWait, vOrder), MeanAt(times.mvSwap, vOrder), MeanAt(times.mvCpu, vOrder),
+           Median(times.mvStep), Median(times.mvDraw), Median(times.mvWait), Median(times.mvSwap),
+           Median(times.mvCpu), fRatio);
+    // The same by processor time: frames of more work rather than frames that waited.
+    std::vector<size_t> vBusiest(times.mvCpu.size());
+    for (size_t i = 0; i < vBusiest.size(); ++i) vBusiest[i] = i;
+    std::sort(vBusiest.begin(), vBusiest.end(), [&](size_t a, size_t b) { return times.mvCpu[a] > times.mvCpu[b]; });
+    vBusiest.resize(vOrder.size());
+    printf("  %-22s slowest frames:", "");
+    for (size_t lAt : vOrder) printf(" %zu", lAt);
+    printf("; busiest:");
+    for (size_t lAt : vBusiest) printf(" %zu", lAt);
+    printf("; processor time p99/median %.2f\n", Percentile(times.mvCpu, 0.99) / Median(times.mvCpu));
+  }
+  printf("  goal: 99th percentile of the frame at most %.1f times its median on every map: %s\n", kGoalSpread,
+         bSmooth ? "MET" : "MISSED");
+  return bMet && bSmooth ? 0 : 1;
 }

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "BenchSupport.h"
+#include "BoxLightScene.h"
 #include "graphics/GpuProgram.h"
 #include "graphics/Graphics.h"
 #include "graphics/Material.h"
@@ -46,8 +47,8 @@ namespace {
 
 constexpr double kGoal = 0.25;
 constexpr int kFrames = 300;
-constexpr int kBoxes = 200;
-constexpr int kLights = 8;
+using boxscene::kBoxes;
+using boxscene::kLights;
 
 typedef std::chrono::steady_clock tClock;
 
@@ -203,90 +204,22 @@ class cTimedGfx : public cLowLevelGraphicsSDL {
 }  // namespace
 
 int main() {
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-    printf("no video: %s\n", SDL_GetError());
-    return 1;
-  }
   cTimedGfx* pGfx = new cTimedGfx();
-  cLowLevelResourcesSDL* pLowRes = new cLowLevelResourcesSDL(pGfx);
-  cResources* pResources = new cResources(pLowRes, pGfx);
-  cGraphics* pGraphics = new cGraphics(pGfx, pLowRes);
-  pResources->Init(pGraphics, nullptr, nullptr, nullptr, nullptr);
-  pResources->AddResourceDir("data/core/programs", "*.*");
-  pResources->AddResourceDir("data/core/textures", "*.*");
-  pGraphics->Init(800, 600, 32, 0, 0, "renderer bench", pResources);
-  cRenderer3D* pRenderer = pGraphics->GetRenderer3D();
-
-  std::vector<iMaterial*> vMaterials;
-  auto Material = [&](const cColor& aColor) {
-    iMaterial* pMat = pGraphics->GetMaterialHandler()->Create("diffuse", eMaterialPicture_Texture);
-    pMat->SetTexture(pGfx->CreateTexture(cVector2l(4, 4), 32, aColor, false, eTextureType_Normal, eTextureTarget_2D),
-                     eMaterialTexture_Diffuse);
-    pMat->Compile();
-    vMaterials.push_back(pMat);
-    return pMat;
-  };
-  iMaterial* pProbe = pGraphics->GetMaterialHandler()->Create("diffuse", eMaterialPicture_Texture);
-  if (pProbe == nullptr) {
-    printf("no diffuse material\n");
-    return 1;
-  }
-  delete pProbe;
-
-  std::unique_ptr<cWorld3D> pWorld(
-      new cWorld3D("bench", pGraphics, pResources, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr));
-  auto Box = [&](const std::string& asName, const cVector3f& avPos, const cVector3f& avSize, iMaterial* apMat,
-                 bool abCaster) {
-    // The entity holds the mesh's one user: the world's end gives it back to the mesh manager,
-    // which deletes it.
-    cMesh* pMesh = new cMesh(asName, nullptr, nullptr);
-    cSubMesh* pSub = pMesh->CreateSubMesh("Main");
-    iVertexBuffer* pVb = pGraphics->GetMeshCreator()->CreateBoxVertexBuffer(avSize);
-    pSub->SetVertexBuffer(pVb);
-    pSub->SetMaterial(apMat);
-    if (abCaster) {
-      pSub->CreateTriangleDataAndEdges();
-      pVb->CreateShadowDouble(true);
-    }
-    cMeshEntity* pEntity = pWorld->CreateMeshEntity(asName, pMesh, true);
-    pEntity->SetCastsShadows(abCaster);
-    pEntity->SetPosition(avPos);
-  };
-
-  // A 40 by 40 floor; the boxes on a jittered grid, in several colours and sizes.
-  Box("floor", cVector3f(0, -0.1f, 0), cVector3f(40, 0.2f, 40), Material(cColor(0.8f, 0.8f, 0.8f, 1)), false);
-  const iMaterial* vBoxMats[4] = {Material(cColor(1, 0.5f, 0.5f, 1)), Material(cColor(0.5f, 1, 0.5f, 1)),
-                                  Material(cColor(0.5f, 0.5f, 1, 1)), Material(cColor(1, 1, 0.5f, 1))};
-  srand(7);
-  for (int i = 0; i < kBoxes; ++i) {
-    const float x = -17.0f + 34.0f * static_cast<float>(i % 20) / 19.0f + cMath::RandRectf(-0.4f, 0.4f);
-    const float z = -17.0f + 34.0f * static_cast<float>(i / 20) / 9.0f + cMath::RandRectf(-0.4f, 0.4f);
-    const float s = cMath::RandRectf(0.4f, 1.2f);
-    Box("box" + std::to_string(i), cVector3f(x, s * 0.5f + cMath::RandRectf(0, 1.5f), z), cVector3f(s, s, s),
-        const_cast<iMaterial*>(vBoxMats[i % 4]), true);
-  }
-  for (int i = 0; i < kLights; ++i) {
-    cLight3DPoint* pLight = pWorld->CreateLightPoint("light" + std::to_string(i));
-    pLight->SetDiffuseColor(cColor(0.6f, 0.6f, 0.6f, 1));
-    pLight->SetFarAttenuation(14);
-    pLight->SetCastShadows(true);
-    pLight->SetPosition(cVector3f(-15.0f + 10.0f * static_cast<float>(i % 4), 5, i < 4 ? -8.0f : 8.0f));
-  }
-
+  boxscene::cSceneBench bench;
+  if (!bench.Init(pGfx, "renderer bench")) return 1;
+  cRenderer3D* pRenderer = bench.Renderer();
+  cWorld3D* pWorld = bench.mpWorld.get();
   cCamera3D camera;
-  camera.SetAspect(800.0f / 600.0f);
-  camera.SetPosition(cVector3f(0, 22, 24));
-  camera.SetPitch(-0.75f);
 
   std::vector<double> vFrame, vOwn, vGL;
   int lCasters = 0;
   for (int lFrame = 0; lFrame < kFrames; ++lFrame) {
     // The boxes cast dynamic shadows: the light's casters are gathered again every frame.
-    camera.SetYaw(0.3f * std::sin(static_cast<float>(lFrame) * 0.02f));
+    boxscene::PlaceCamera(camera, lFrame);
     gfGLSeconds = 0;
     const tClock::time_point start = tClock::now();
-    pRenderer->UpdateRenderList(pWorld.get(), &camera, 1.0f / 60);
-    pRenderer->RenderWorld(pWorld.get(), &camera, 1.0f / 60);
+    pRenderer->UpdateRenderList(pWorld, &camera, 1.0f / 60);
+    pRenderer->RenderWorld(pWorld, &camera, 1.0f / 60);
     {
       cGLTimer t;
       glFinish();
@@ -310,12 +243,5 @@ int main() {
   printf("  frame %.2f ms: our own code %.2f ms (%.1f%%), inside GL %.2f ms; goal: our share at most %.0f%%\n",
          fFrame * 1000, fOwn * 1000, fShare * 100, fGL * 1000, kGoal * 100);
 
-  pRenderer->GetRenderList()->Clear();
-  pWorld.reset();
-  for (iMaterial* pMat : vMaterials) delete pMat;
-  delete pGraphics;
-  delete pResources;
-  delete pLowRes;
-  delete pGfx;
   return fShare <= kGoal ? 0 : 1;
 }

@@ -27,6 +27,9 @@ class cCapsGfxSDL : public kes::cLowLevelGraphicsSDL {
     return it != m_mapCaps.end() ? it->second : kes::cLowLevelGraphicsSDL::GetCaps(aType);
   }
   std::map<kes::eGraphicCaps, int> m_mapCaps;
+  /// Keeps the scissor test off, to draw what a frame gives without clip rectangles.
+  void SetScissorActive(bool abX) override { kes::cLowLevelGraphicsSDL::SetScissorActive(abX && !mbNoScissor); }
+  bool mbNoScissor = false;
 };
 
 /// Back end, resources module (with its program manager) and graphics module, initialised

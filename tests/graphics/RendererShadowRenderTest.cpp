@@ -1,7 +1,11 @@
 // Drawn tests of the 3D renderer's light passes: stencil shadows of a box between a point
 // light and a floor (two-sided and two-pass stencil, Z-pass and Z-fail), a spot light's
-// cone through its projected texture, and the rendering log of a frame.
+// cone through its projected texture, the rendering log of a frame, and lights drawn only in
+// the screen rectangle of their volume.
 #include <doctest/doctest.h>
+
+#include <algorithm>
+#include <cstdio>
 
 #include "RenderSceneRig.h"
 
@@ -19,6 +23,13 @@ const cVector3f kLit[] = {cVector3f(1.6f, 0, 0), cVector3f(0, 0, -2.5f), cVector
 // Lit floor pixels are far above this; shadowed ones get only the black ambient.
 const int kLitMin = 40;
 const int kDarkMax = 8;
+
+std::vector<unsigned char> Screen(const cRenderScene& aScene) {
+  std::vector<unsigned char> vPixels(static_cast<size_t>(aScene.rig.mlWidth) * aScene.rig.mlHeight * 4);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, aScene.rig.mlWidth, aScene.rig.mlHeight, GL_RGBA, GL_UNSIGNED_BYTE, vPixels.data());
+  return vPixels;
+}
 
 }  // namespace
 
@@ -136,5 +147,48 @@ TEST_CASE("a spot light lights only inside its cone, through its projected textu
   for (const cVector3f& v : {cVector3f(3.2f, 0, 0), cVector3f(-3.2f, 0, 0), cVector3f(0, 0, 3.2f)}) {
     CAPTURE(v.ToString());
     CHECK(scene.Red(v) <= kDarkMax);
+  }
+}
+
+TEST_CASE("a light whose volume reaches behind the eye is drawn in its rectangle, with the pixels of a full pass") {
+  struct cCase {
+    const char* msName;
+    cVector3f mvLight;
+    float mfRange;
+    bool mbRectNarrower;
+  };
+  // The eye at (0, 1, 6) looks along -z over the floor; each light's box holds corners behind it.
+  const cCase vCases[] = {{"off to the right, beside the eye", cVector3f(3.5f, 1.5f, 4), 3, true},
+                          {"around the eye", cVector3f(0, 1.5f, 5), 4, false}};
+  for (const cCase& c : vCases) {
+    CAPTURE(std::string(c.msName));
+    cRenderScene scene;
+    iMaterial* pMat = scene.Material("diffuse");
+    scene.Box("floor", cVector3f(0, -0.1f, 0), cVector3f(20, 0.2f, 20), pMat, false);
+    scene.Box("box", cVector3f(2.5f, 0.5f, 2.5f), cVector3f(1, 1, 1), pMat, true);
+    scene.PointLight(c.mvLight, c.mfRange, true);
+    scene.camera.SetPosition(cVector3f(0, 1, 6));
+    scene.camera.SetPitch(-0.3f);
+
+    scene.rig.mpLowLevel->mbNoScissor = true;
+    scene.Frame();
+    const std::vector<unsigned char> vFull = Screen(scene);
+    scene.rig.mpLowLevel->mbNoScissor = false;
+    scene.Renderer()->SetDebugFlags(eRendererDebugFlag_LogRendering);
+    scene.Frame();
+    scene.Renderer()->SetDebugFlags(0);
+    const std::vector<unsigned char> vClipped = Screen(scene);
+
+    const std::string sLog = scene.rig.LogText();
+    const size_t lAt = sLog.find("Cliprect pos: ");
+    REQUIRE(lAt != std::string::npos);
+    int x = 0, y = 0, w = 0, h = 0;
+    REQUIRE(sscanf(sLog.c_str() + lAt, "Cliprect pos: (%d, %d) size: (%d, %d)", &x, &y, &w, &h) == 4);
+    CHECK(w > 0);
+    CHECK(h > 0);
+    CHECK((w < scene.rig.mlWidth / 2) == c.mbRectNarrower);
+    // Lit somewhere, and not one pixel differs from the pass over the whole screen.
+    CHECK(*std::max_element(vClipped.begin(), vClipped.end()) >= kLitMin);
+    CHECK(vClipped == vFull);
   }
 }

@@ -10,6 +10,7 @@
 
 #include "GraphicsRig.h"
 #include "TextureImageFiles.h"
+#include "graphics/TextureLevels.h"
 #include "impl/LowLevelResourcesSDL.h"
 #include "impl/SDLBitmap2D.h"
 #include "impl/SDLPixelFormat.h"
@@ -76,6 +77,12 @@ GLint TexParam(GLenum alTarget, unsigned int alHandle, GLenum alParam) {
   return lValue;
 }
 
+// The sized internal format of 1 to 4 components of 8 bits.
+GLint EightBitFormat(int alComponents) {
+  static const GLint vFormats[4] = {GL_LUMINANCE8, GL_LUMINANCE8_ALPHA8, GL_RGB8, GL_RGBA8};
+  return vFormats[alComponents - 1];
+}
+
 bool NearColor(const kestest::tImageRGBA& a, const kestest::tImageRGBA& b, int alTolerance = 2) {
   for (int i = 0; i < 4; ++i)
     if (std::abs(a[i] - b[i]) > alTolerance) return false;
@@ -122,7 +129,7 @@ TEST_CASE("textures from image files of every format hold the picture") {
     GLint mlInternalFormat;
     bool mbAlpha;
   };
-  // The internal format is the component count, as OpenGL was given it.
+  // The component count; the texture holds that many 8-bit components.
   const cCase cases[] = {
       {"bmp24", "p.bmp", 3, false},  {"bmp32", "p.bmp", 4, true},     {"bmp32bitfields", "p.bmp", 4, false},
       {"bmp8", "p.bmp", 4, false},   {"bmp8grey", "p.bmp", 1, false}, {"png", "p.png", 4, true},
@@ -148,7 +155,7 @@ TEST_CASE("textures from image files of every format hold the picture") {
     CHECK(pTex->GetBpp() == static_cast<unsigned>(8 * c.mlInternalFormat));
 
     cTexImage image = ReadTexture(GL_TEXTURE_2D, pTex->GetTextureHandle());
-    CHECK(image.mlInternalFormat == c.mlInternalFormat);
+    CHECK(image.mlInternalFormat == EightBitFormat(c.mlInternalFormat));
     REQUIRE(image.mlWidth == kestest::kImageSize);
     for (int q = 0; q < 4; ++q) {
       CAPTURE(q);
@@ -207,7 +214,7 @@ TEST_CASE("surfaces of formats outside the table are warned about and uploaded a
   REQUIRE(pTex->CreateFromBitmap(&bmp));
   CHECK(log.Text().find("WARNING: Unexpected pixel format: SDL_PIXELFORMAT_RGB565\n") != std::string::npos);
   cTexImage image = ReadTexture(GL_TEXTURE_2D, pTex->GetTextureHandle());
-  CHECK(image.mlInternalFormat == 4);
+  CHECK(image.mlInternalFormat == EightBitFormat(4));
   CHECK(NearColor(image.At(8, 8), {255, 0, 0, 255}));
   CHECK(NearColor(image.At(24, 24), {255, 255, 255, 255}));
 }
@@ -561,4 +568,53 @@ TEST_CASE("a texture filled with a colour is the texture of a bitmap filled with
   // Sizes OpenGL refuses give no texture.
   CHECK(rig->CreateTexture(cVector2l(0, 4), 32, cColor(1, 1, 1, 1), false, eTextureType_Normal, eTextureTarget_2D) ==
         nullptr);
+}
+
+TEST_CASE("every level of a mipmapped texture holds its image at its size, also when the texture is made again") {
+  cGfxRig rig(64, 64);
+  struct cCase {
+    eTextureTarget mTarget;
+    GLenum mlGLTarget;
+    int mlWidth, mlHeight;
+  } vCases[] = {{eTextureTarget_2D, GL_TEXTURE_2D, 32, 8}, {eTextureTarget_2D, GL_TEXTURE_2D, 4, 16},
+                {eTextureTarget_1D, GL_TEXTURE_1D, 16, 2}};
+  for (const cCase& c : vCases) {
+    CAPTURE(c.mlWidth);
+    CAPTURE(c.mlHeight);
+    auto pBmp = CoordinateBitmap(rig, c.mlWidth, c.mlHeight);
+    auto pTex = NewTexture(rig, c.mTarget, true);
+    cTextureLevels levels;
+    REQUIRE(pTex->MakeLevels(pBmp.get(), levels));
+    REQUIRE(pTex->CreateFromBitmap(pBmp.get()));
+    const int lBytes = TexelLayoutBytes(levels.GetLayout());
+    REQUIRE(lBytes == 4);
+    const bool bBGRA = levels.GetLayout() == eTexelLayout_BGRA;
+    for (int lLevel = 0; lLevel < levels.GetLevelNum(); ++lLevel) {
+      CAPTURE(lLevel);
+      const cTexImage image = ReadTexture(c.mlGLTarget, pTex->GetTextureHandle(), lLevel);
+      REQUIRE(image.mlWidth == levels.GetWidth(lLevel));
+      REQUIRE(image.mlHeight == levels.GetHeight(lLevel));
+      std::vector<uint8_t> vExpected(levels.GetData(lLevel), levels.GetData(lLevel) + image.mvData.size());
+      if (bBGRA) {
+        for (size_t i = 0; i < vExpected.size(); i += 4) std::swap(vExpected[i], vExpected[i + 2]);
+      }
+      CHECK(image.mvData == vExpected);
+    }
+    // The chain ends at 1 by 1, and no level lies beyond it.
+    CHECK(levels.GetWidth(levels.GetLevelNum() - 1) == 1);
+    CHECK(ReadTexture(c.mlGLTarget, pTex->GetTextureHandle(), levels.GetLevelNum()).mlWidth == 0);
+
+    // Made again from another image while bound on the unit: the unit draws the new image.
+    rig->SetTexture(0, pTex.get());
+    auto pRed = SolidBitmap(rig, 8, cColor(1, 0, 0, 1));
+    REQUIRE(pTex->CreateFromBitmap(pRed.get()));
+    GLint lBinding = 0;
+    glGetIntegerv(BindingOf(c.mlGLTarget), &lBinding);
+    CHECK(static_cast<unsigned>(lBinding) == pTex->GetTextureHandle());
+    const cTexImage last = ReadTexture(c.mlGLTarget, pTex->GetTextureHandle(), 3);
+    CHECK(last.mlWidth == 1);
+    CHECK(NearColor(last.At(0, 0), {255, 0, 0, 255}, 0));
+    CHECK(ReadTexture(c.mlGLTarget, pTex->GetTextureHandle(), 4).mlWidth == 0);
+    rig->SetTexture(0, nullptr);
+  }
 }

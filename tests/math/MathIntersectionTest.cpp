@@ -1,9 +1,11 @@
 #include <doctest/doctest.h>
 
+#include <string>
 #include <vector>
 
 #include "math/BoundingVolume.h"
 #include "math/Math.h"
+#include "math/ScreenRect.h"
 
 using namespace kes;
 
@@ -165,4 +167,36 @@ TEST_CASE("screen rectangle of a bounding volume") {
   cBoundingVolume offside = Box(cVector3f(1e30f, 0, -10), cVector3f(2e30f, 1, -5));
   REQUIRE(cMath::GetClipRectFromBV(rect, offside, view, proj, 1, screen));
   CHECK(rect.w <= 0);
+}
+
+TEST_CASE("screen rectangle of the part of a box in front of the near plane") {
+  const cMatrixf proj = Perspective(3.14159265f / 2, 800.0f / 600.0f, 1, 100);
+  const cMatrixf view = cMatrixf::Identity;
+  const cVector2l screen(800, 600);
+  const float aspect = 800.0f / 600.0f;
+  struct cCase {
+    const char* msName;
+    cVector3f mvMin, mvMax;
+    bool mbInFront;
+    cRect2l mRect;
+  } vCases[] = {
+      // Wholly in front: the rectangle of the whole box, as without clipping.
+      {"in front", cVector3f(0, 0, -10), cVector3f(5 * aspect, 5, -5), true, cRect2l(400, 0, 400, 301)},
+      // Around the eye: where its sides cut the near plane, x at +-0.75 and y at +-1 there.
+      {"around the eye", cVector3f(-1, -1, -3), cVector3f(1, 1, 3), true, cRect2l(100, 0, 601, 600)},
+      // Right of the eye, from behind it to beyond the near plane: from where its far left edge
+      // projects (x 0.5 at depth 4) to the right side of the screen.
+      {"beside the eye", cVector3f(0.5f, -1, -4), cVector3f(3, 1, 2), true, cRect2l(437, 0, 363, 600)},
+      {"behind the eye", cVector3f(-1, -1, 0), cVector3f(1, 1, 5), false, cRect2l(0, 0, 0, 0)},
+  };
+  for (const cCase& c : vCases) {
+    CAPTURE(std::string(c.msName));
+    cBoundingVolume box = Box(c.mvMin, c.mvMax);
+    cRect2l rect(-7, -7, -7, -7);
+    CHECK(GetNearClippedRectFromBV(rect, box, view, proj, 1, screen) == c.mbInFront);
+    CHECK(rect.x == c.mRect.x);
+    CHECK(rect.y == c.mRect.y);
+    CHECK(rect.w == c.mRect.w);
+    CHECK(rect.h == c.mRect.h);
+  }
 }

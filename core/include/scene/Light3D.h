@@ -127,7 +127,8 @@ class iLight3D : public iLight, public iRenderable {
 
   /// Scissor from the clip rectangle; with shadows on, the shadow volumes of the casters into
   /// the cleared stencil buffer, leaving the stencil test passing where the value is 0, the
-  /// depth function Equal, colour writes and culling on. Always true.
+  /// depth function Equal, colour writes and culling on. False, with nothing done, when the
+  /// light's volume covers no pixel of the screen.
   bool BeginDraw(cRenderSettings* apSettings, iLowLevelGraphics* apLowLevel);
   /// Scissor and stencil tests off.
   void EndDraw(cRenderSettings* apSettings, iLowLevelGraphics* apLowLevel);
@@ -193,7 +194,8 @@ class iLight3D : public iLight, public iRenderable {
   /// The kind's own attributes of the light file.
   virtual void ExtraXMLProperties(const cLightFileProperties& aProps) { (void)aProps; }
   virtual void UpdateBoundingVolume() = 0;
-  /// False when the light's volume gives no rectangle (the whole screen is used then).
+  /// The screen rectangle of the light's volume in front of the camera (empty when none of it
+  /// is on screen). False when there is no camera to project with (the whole screen is used).
   virtual bool CreateClipRect(cRect2l& aClipRect, cRenderSettings* apSettings, iLowLevelGraphics* apLowLevel);
 
   /// Whether the caster's triangles may go into the shadow index array; logs once per caster

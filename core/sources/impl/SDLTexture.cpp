@@ -58,6 +58,10 @@ class cTextureUnitGuard {
     glPixelStorei(GL_UNPACK_ALIGNMENT, mlAlignment);
     glPixelStorei(GL_UNPACK_ROW_LENGTH, mlRowLength);
   }
+  /// A texture object of the unit replaced by a new one: the unit gets the new one back.
+  void Replaced(GLuint alOld, GLuint alNew) {
+    if (static_cast<GLuint>(mlBinding) == alOld) mlBinding = static_cast<GLint>(alNew);
+  }
 
  private:
   GLenum mlTarget;
@@ -233,6 +237,49 @@ bool MakeLevelsFrom(const cUploadSource& aSource, int alSizeLevel, int alMinWidt
   return true;
 }
 
+// The sized format that the unsized component counts 1 to 4 stand for.
+GLenum SizedFormatOf(int alComponents) {
+  switch (alComponents) {
+    case 1:
+      return GL_LUMINANCE8;
+    case 2:
+      return GL_LUMINANCE8_ALPHA8;
+    case 3:
+      return GL_RGB8;
+    default:
+      return GL_RGBA8;
+  }
+}
+
+bool HasTextureStorage() {
+  static const bool bHas = epoxy_gl_version() >= 42 || epoxy_has_gl_extension("GL_ARB_texture_storage");
+  return bHas;
+}
+
+// Storage for every level at once, so that the driver neither gives each level storage of its
+// own (and copies them all into one tree at first use) nor clears what is filled next. The
+// storage of such a texture object is fixed: a texture made again gets a new object. Binds the
+// object to the target of the active unit; false when the storage could not be made.
+bool AllocateStorage(cTextureUnitGuard& aGuard, GLenum alTarget, GLuint& alHandle, int alLevels, int alComponents,
+                     int alWidth, int alHeight) {
+  glBindTexture(alTarget, alHandle);
+  GLint lImmutable = GL_FALSE;
+  glGetTexParameteriv(alTarget, GL_TEXTURE_IMMUTABLE_FORMAT, &lImmutable);
+  if (lImmutable) {
+    const GLuint lOld = alHandle;
+    glDeleteTextures(1, &alHandle);
+    glGenTextures(1, &alHandle);
+    aGuard.Replaced(lOld, alHandle);
+    glBindTexture(alTarget, alHandle);
+  }
+  if (alTarget == GL_TEXTURE_1D) {
+    glTexStorage1D(alTarget, alLevels, SizedFormatOf(alComponents), alWidth);
+  } else {
+    glTexStorage2D(alTarget, alLevels, SizedFormatOf(alComponents), alWidth, alHeight);
+  }
+  return glGetError() == GL_NO_ERROR;
+}
+
 GLenum WrapToGL(eTextureWrap aMode) {
   switch (aMode) {
     case eTextureWrap_Clamp:
@@ -379,6 +426,19 @@ bool cSDLTexture::CreateFilled(const cVector2l& avSize, const cColor& aColor) {
   }
   const void* pImage = bClear ? nullptr : vImage.data();
   ClearGLErrors();
+  if (bClear && HasTextureStorage()) {
+    int lLevels = 1;
+    if (mbHasMipMaps) {
+      for (int w = lWidth, h = lHeight; w > 1 || h > 1; w = std::max(1, w / 2), h = std::max(1, h / 2)) ++lLevels;
+    }
+    if (!AllocateStorage(guard, lGLTarget, mvTextureHandles[0], lLevels, 4, lWidth, lHeight)) return false;
+    for (int lLevel = 0; lLevel < lLevels; ++lLevel) {
+      glClearTexImage(mvTextureHandles[0], lLevel, GL_RGBA, GL_UNSIGNED_BYTE, vColor);
+    }
+    if (glGetError() != GL_NO_ERROR) return false;
+    PostCreation(lGLTarget);
+    return true;
+  }
   for (int lLevel = 0, w = lWidth, h = lHeight;; ++lLevel, w = std::max(1, w / 2), h = std::max(1, h / 2)) {
     if (mTarget == eTextureTarget_1D) {
       glTexImage1D(lGLTarget, lLevel, 4, w, 0, GL_RGBA, GL_UNSIGNED_BYTE, pImage);
@@ -511,13 +571,29 @@ bool cSDLTexture::UploadLevels(const cTextureLevels& aLevels, int alHandleIdx) {
   glTexParameteri(lGLTarget, GL_TEXTURE_MIN_FILTER, static_cast<GLint>(GetMinFilter()));
   const GLenum lFormat = LayoutToGL(aLevels.GetLayout());
   const int lComponents = TexelLayoutBytes(aLevels.GetLayout());
+  const int lLevels = bChain ? lLast + 1 : 1;
   ClearGLErrors();
-  for (int i = 0; i <= (bChain ? lLast : 0); ++i) {
-    if (mTarget == eTextureTarget_1D) {
-      glTexImage1D(lGLTarget, i, lComponents, aLevels.GetWidth(i), 0, lFormat, GL_UNSIGNED_BYTE, aLevels.GetData(i));
-    } else {
-      glTexImage2D(lGLTarget, i, lComponents, aLevels.GetWidth(i), aLevels.GetHeight(i), 0, lFormat,
-                   GL_UNSIGNED_BYTE, aLevels.GetData(i));
+  if (HasTextureStorage()) {
+    if (!AllocateStorage(guard, lGLTarget, mvTextureHandles[alHandleIdx], lLevels, lComponents, lWidth, lHeight)) {
+      return false;
+    }
+    glTexParameteri(lGLTarget, GL_TEXTURE_MIN_FILTER, static_cast<GLint>(GetMinFilter()));
+    for (int i = 0; i < lLevels; ++i) {
+      if (mTarget == eTextureTarget_1D) {
+        glTexSubImage1D(lGLTarget, i, 0, aLevels.GetWidth(i), lFormat, GL_UNSIGNED_BYTE, aLevels.GetData(i));
+      } else {
+        glTexSubImage2D(lGLTarget, i, 0, 0, aLevels.GetWidth(i), aLevels.GetHeight(i), lFormat, GL_UNSIGNED_BYTE,
+                        aLevels.GetData(i));
+      }
+    }
+  } else {
+    for (int i = 0; i < lLevels; ++i) {
+      if (mTarget == eTextureTarget_1D) {
+        glTexImage1D(lGLTarget, i, lComponents, aLevels.GetWidth(i), 0, lFormat, GL_UNSIGNED_BYTE, aLevels.GetData(i));
+      } else {
+        glTexImage2D(lGLTarget, i, lComponents, aLevels.GetWidth(i), aLevels.GetHeight(i), 0, lFormat, GL_UNSIGNED_BYTE,
+                     aLevels.GetData(i));
+      }
     }
   }
   if (glGetError() != GL_NO_ERROR) return false;

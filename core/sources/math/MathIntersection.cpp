@@ -4,6 +4,7 @@
 
 #include "math/BoundingVolume.h"
 #include "math/Math.h"
+#include "math/ScreenRect.h"
 
 namespace kes {
 
@@ -140,27 +141,15 @@ static int TruncToInt(float afX) {
   return static_cast<int>(afX);
 }
 
-bool cMath::GetClipRectFromBV(cRect2<int>& aDestRect, cBoundingVolume& aBV, const cMatrix<float>& a_mtxView,
-                              const cMatrix<float>& a_mtxProj, float afNearClipPlane,
-                              const cVector2<int>& avScreenSize) {
-  const cVector3<float> vMax = aBV.GetMax();
-  const cVector3<float> vMin = aBV.GetMin();
-  const cVector3<float> vCorners[8] = {
-      cVector3<float>(vMax.x, vMax.y, vMax.z), cVector3<float>(vMax.x, vMax.y, vMin.z),
-      cVector3<float>(vMax.x, vMin.y, vMax.z), cVector3<float>(vMax.x, vMin.y, vMin.z),
-      cVector3<float>(vMin.x, vMax.y, vMax.z), cVector3<float>(vMin.x, vMax.y, vMin.z),
-      cVector3<float>(vMin.x, vMin.y, vMax.z), cVector3<float>(vMin.x, vMin.y, vMin.z),
-  };
+namespace {
 
-  cVector3<float> vViewCorners[8];
-  for (int i = 0; i < 8; ++i) {
-    vViewCorners[i] = MatrixMul(a_mtxView, vCorners[i]);
-    if (vViewCorners[i].z > -afNearClipPlane) return false;
-  }
-
+// The pixel rectangle (y down from the top) around view-space points that lie on or in front
+// of the near plane, clamped to the screen.
+cRect2<int> ScreenRectOfViewPoints(const cVector3<float>* apPoints, int alCount, const cMatrix<float>& a_mtxProj,
+                                   const cVector2<int>& avScreenSize) {
   float fMinX = 0, fMaxX = 0, fMinY = 0, fMaxY = 0;
-  for (int i = 0; i < 8; ++i) {
-    const cVector3<float> vProj = MatrixMulDivideW(a_mtxProj, vViewCorners[i]);
+  for (int i = 0; i < alCount; ++i) {
+    const cVector3<float> vProj = cMath::MatrixMulDivideW(a_mtxProj, apPoints[i]);
     if (i == 0 || vProj.x < fMinX) fMinX = vProj.x;
     if (i == 0 || vProj.x > fMaxX) fMaxX = vProj.x;
     if (i == 0 || vProj.y < fMinY) fMinY = vProj.y;
@@ -181,8 +170,62 @@ bool cMath::GetClipRectFromBV(cRect2<int>& aDestRect, cBoundingVolume& aBV, cons
   if (lTop < 0) lTop = 0;
   if (lRight > avScreenSize.x - 1) lRight = avScreenSize.x - 1;
   if (lBottom > avScreenSize.y - 1) lBottom = avScreenSize.y - 1;
+  return cRect2<int>(lLeft, lTop, lRight - lLeft + 1, lBottom - lTop + 1);
+}
 
-  aDestRect = cRect2<int>(lLeft, lTop, lRight - lLeft + 1, lBottom - lTop + 1);
+void ViewCornersOf(cBoundingVolume& aBV, const cMatrix<float>& a_mtxView, cVector3<float>* apDest) {
+  const cVector3<float> vMax = aBV.GetMax();
+  const cVector3<float> vMin = aBV.GetMin();
+  // Corner i has the maximum x when bit 2 is clear, y bit 1, z bit 0.
+  for (int i = 0; i < 8; ++i) {
+    const cVector3<float> vCorner((i & 4) ? vMin.x : vMax.x, (i & 2) ? vMin.y : vMax.y, (i & 1) ? vMin.z : vMax.z);
+    apDest[i] = cMath::MatrixMul(a_mtxView, vCorner);
+  }
+}
+
+}  // namespace
+
+bool cMath::GetClipRectFromBV(cRect2<int>& aDestRect, cBoundingVolume& aBV, const cMatrix<float>& a_mtxView,
+                              const cMatrix<float>& a_mtxProj, float afNearClipPlane,
+                              const cVector2<int>& avScreenSize) {
+  cVector3<float> vViewCorners[8];
+  ViewCornersOf(aBV, a_mtxView, vViewCorners);
+  for (const cVector3<float>& vCorner : vViewCorners) {
+    if (vCorner.z > -afNearClipPlane) return false;
+  }
+  aDestRect = ScreenRectOfViewPoints(vViewCorners, 8, a_mtxProj, avScreenSize);
+  return true;
+}
+
+bool GetNearClippedRectFromBV(cRect2<int>& aDestRect, cBoundingVolume& aBV, const cMatrix<float>& a_mtxView,
+                              const cMatrix<float>& a_mtxProj, float afNearClipPlane,
+                              const cVector2<int>& avScreenSize) {
+  cVector3<float> vViewCorners[8];
+  ViewCornersOf(aBV, a_mtxView, vViewCorners);
+  // The corners in front of the near plane and the points where the box's edges pass through
+  // it: the part of the box the camera can see lies within them. Edges join corners that
+  // differ in one bit.
+  const float fPlaneZ = -afNearClipPlane;
+  cVector3<float> vPoints[8 + 12];
+  int lCount = 0;
+  for (int i = 0; i < 8; ++i) {
+    const bool bInFront = vViewCorners[i].z <= fPlaneZ;
+    if (bInFront) vPoints[lCount++] = vViewCorners[i];
+    for (int lBit = 1; lBit < 8; lBit <<= 1) {
+      const int j = i | lBit;
+      if (j == i) continue;
+      const cVector3<float>& vA = vViewCorners[i];
+      const cVector3<float>& vB = vViewCorners[j];
+      if (bInFront == (vB.z <= fPlaneZ)) continue;
+      const float fT = (fPlaneZ - vA.z) / (vB.z - vA.z);
+      vPoints[lCount++] = cVector3<float>(vA.x + (vB.x - vA.x) * fT, vA.y + (vB.y - vA.y) * fT, fPlaneZ);
+    }
+  }
+  if (lCount == 0) {
+    aDestRect = cRect2<int>(0, 0, 0, 0);
+    return false;
+  }
+  aDestRect = ScreenRectOfViewPoints(vPoints, lCount, a_mtxProj, avScreenSize);
   return true;
 }
 

@@ -15,6 +15,7 @@
 #include "graphics/VertexBuffer.h"
 #include "math/Frustum.h"
 #include "math/Math.h"
+#include "math/ScreenRect.h"
 #include "resources/FileSearcher.h"
 #include "resources/Resources.h"
 #include "resources/TextureManager.h"
@@ -337,13 +338,24 @@ bool iLight3D::CreateClipRect(cRect2l& aClipRect, cRenderSettings* apSettings, i
   if (pCam == nullptr) return false;
   const cVector2f vSize = apLowLevel->GetScreenSize();
   const cVector2l vScreen(static_cast<int>(vSize.x), static_cast<int>(vSize.y));
-  return cMath::GetClipRectFromBV(aClipRect, *GetBoundingVolume(), pCam->GetViewMatrix(), pCam->GetProjectionMatrix(),
-                                  pCam->GetNearClipPlane(), vScreen);
+  if (cMath::GetClipRectFromBV(aClipRect, *GetBoundingVolume(), pCam->GetViewMatrix(), pCam->GetProjectionMatrix(),
+                               pCam->GetNearClipPlane(), vScreen)) {
+    return true;
+  }
+  // A volume the camera stands in or beside still lights only the screen under the part in
+  // front of the camera: a full-screen pass (and stencil clear) for it is wasted work.
+  GetNearClippedRectFromBV(aClipRect, *GetBoundingVolume(), pCam->GetViewMatrix(), pCam->GetProjectionMatrix(),
+                           pCam->GetNearClipPlane(), vScreen);
+  return true;
 }
 
 bool iLight3D::BeginDraw(cRenderSettings* apSettings, iLowLevelGraphics* apLowLevel) {
   cRect2l clipRect;
   if (CreateClipRect(clipRect, apSettings, apLowLevel)) {
+    if (clipRect.w <= 0 || clipRect.h <= 0) {
+      apSettings->LogLine("Cliprect empty, light skipped\n");
+      return false;
+    }
     apLowLevel->SetScissorActive(true);
     apLowLevel->SetScissorRect(clipRect);
     apSettings->LogLine("Cliprect pos: (%d, %d) size: (%d, %d)\n", clipRect.x, clipRect.y, clipRect.w, clipRect.h);

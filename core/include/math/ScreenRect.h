@@ -1,0 +1,17 @@
+#pragma once
+// The screen rectangle of a box the camera stands in or beside, for drawing only the pixels a
+// light's volume can reach.
+
+#include "math/BoundingVolume.h"
+#include "math/MathTypes.h"
+
+namespace kes {
+
+/// The pixel rectangle (y down from the top) of the part of the volume's world box in front of
+/// the near plane. False, with an empty rectangle, when all of the box is behind the near plane;
+/// the rectangle is empty too when the box is off to the side.
+bool GetNearClippedRectFromBV(cRect2<int>& aDestRect, cBoundingVolume& aBV, const cMatrix<float>& a_mtxView,
+                              const cMatrix<float>& a_mtxProj, float afNearClipPlane,
+                              const cVector2<int>& avScreenSize);
+
+}  // namespace kes
