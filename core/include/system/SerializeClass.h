@@ -293,7 +293,8 @@ class cSerializeClass {
   /// or empty when it is: each number must be whole text (no "8j0"), finite as a float, an
   /// integer where the type holds integers, and there must be exactly as many as the type has
   /// components (wide strings: any count of character codes 0 to 0x10FFFF). Booleans and
-  /// strings are always sound; a missing text (null) never is for the numeric types.
+  /// strings are always sound; a missing text (null) counts as "0" for a single number and is
+  /// never sound for the other numeric types.
   static tString CheckValueText(const char* asVal, unsigned int alType, double afMin = -kSerializeNoLimit,
                                 double afMax = kSerializeNoLimit);
 

@@ -599,6 +599,8 @@ void cSerializeClass::StringToValue(void* apData, size_t alOffset, unsigned int 
 tString cSerializeClass::CheckValueText(const char* asVal, unsigned int alType, double afMin, double afMax) {
   const int lCount = NumberCount(alType);
   if (lCount == 0) return "";
+  // A single number that is missing reads as 0, as the value parsers give it.
+  if (asVal == nullptr && lCount == 1) asVal = "0";
   if (asVal == nullptr) return "no value";
   tStringVec vWords;
   cString::GetStringVec(asVal, vWords);
