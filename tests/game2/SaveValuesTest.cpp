@@ -100,7 +100,7 @@ TEST_CASE("Every number a save file gives is checked where it is read, and a bad
        false, "mvPosition", nullptr},
       // Items of no kind or with a negative count are left out; the others stay.
       {"item kind -1", SecondItem(sGood, var("mItemType", "0"), var("mItemType", "-1")), true, "mItemType",
-       [](cSavedGame& g) { return ItemCount(g) == 1 && g.mInventory.mlstItems[0].msName == "key"; }},
+       [](cSavedGame& g) { return ItemCount(g) == 1 && g.mInventory.mlstItems.GetIterator().Next().msName == "key"; }},
       {"item kind 99", SecondItem(sGood, var("mItemType", "0"), var("mItemType", "99")), true, "mItemType",
        [](cSavedGame& g) { return ItemCount(g) == 1; }},
       {"item count -5", SecondItem(sGood, var("mlCount", "2"), var("mlCount", "-5")), true, "mlCount",
