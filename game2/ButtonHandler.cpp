@@ -169,10 +169,12 @@ void cButtonHandler::OnPostSceneDraw() {
 }
 
 tString cButtonHandler::GetScreenshotName() {
-  tString sName = "screenshot000.bmp";
+  // In the user folder: the working folder is the game's data, which may be a checkout.
+  const tString sFolder = cString::To8Char(gsUserFolder);
+  tString sName = sFolder + "screenshot000.bmp";
   for (int n = 1; kes::FileExists(cString::To16Char(sName)); ++n) {
     const char* sPad = n <= 9 ? "00" : (n <= 99 ? "0" : "");
-    sName = "screenshot" + tString(sPad) + cString::ToString(n) + ".bmp";
+    sName = sFolder + "screenshot" + tString(sPad) + cString::ToString(n) + ".bmp";
   }
   return sName;
 }

@@ -21,6 +21,7 @@
 #include "system/Log.h"
 #include "system/LowLevelSystem.h"
 #include "system/Platform.h"
+#include "system/SafeFileWrite.h"
 
 const wchar_t* const kGameUserFolder = L"Brassmoth/Gloamfen/Cindervale/";
 
@@ -38,6 +39,28 @@ int ReadRanged(kes::cConfigFile* apConfig, const char* asLevel, const char* asKe
   return alDefault;
 }
 
+// Screen/Width and Height: both -1 for the desktop's size, else each within what a window can be.
+// A text like "8j0" reads as 8, which would open a window too small to show anything; out of
+// range, both sides fall back to the default, which is also what the exit writes back.
+constexpr int kMinScreenSide = 64;
+constexpr int kMaxScreenSide = 16384;
+void ReadScreenSize(cInit* apInit) {
+  kes::cConfigFile* pConfig = apInit->mpConfig;
+  const int lWidth = pConfig->GetInt("Screen", "Width", 800);
+  const int lHeight = pConfig->GetInt("Screen", "Height", 600);
+  auto inRange = [](int alSide) { return alSide >= kMinScreenSide && alSide <= kMaxScreenSide; };
+  if ((lWidth == -1 && lHeight == -1) || (inRange(lWidth) && inRange(lHeight))) {
+    apInit->mlScreenWidth = lWidth;
+    apInit->mlScreenHeight = lHeight;
+    return;
+  }
+  kes::Warning("Setting Screen/Width and Height is %d x %d, outside %d to %d (or -1 x -1 for the desktop); using "
+               "800 x 600\n",
+               lWidth, lHeight, kMinScreenSide, kMaxScreenSide);
+  apInit->mlScreenWidth = 800;
+  apInit->mlScreenHeight = 600;
+}
+
 // Whether anything is at the path: a file the program may not read, a dangling link too.
 bool PathTaken(const kes::tWString& asPath) {
   return !asPath.empty() && (kes::FolderExists(asPath) || kes::IsFileLink(asPath));
@@ -48,7 +71,7 @@ bool PathTaken(const kes::tWString& asPath) {
 // saves no settings at all (as without a user folder).
 void KeepDamagedSettings() {
   const kes::tString sPath = kes::cString::To8Char(gsUserSettingsPath);
-  for (int i = 1; i < 100; ++i) {
+  for (int i = 1; i < 100 && kes::IsFileWritingEnabled(); ++i) {
     const kes::tWString sAside = gsUserSettingsPath + L".damaged" + (i > 1 ? std::to_wstring(i) : L"");
     if (PathTaken(sAside)) continue;
     if (!kes::RenameFile(gsUserSettingsPath, sAside)) break;
@@ -88,7 +111,8 @@ void OpenSettings(cInit* apInit) {
     kes::CreateMessageBoxW(L"Info", L"%ls", L"Game did not end properly last run, resetting configuration");
   }
 
-  if (gbUsingUserSettings) {
+  // In a read-only user folder the settings are read and nothing is written.
+  if (gbUsingUserSettings && kes::IsFileWritingEnabled()) {
     apInit->mpConfig->SetBool("Game", "LastInitOK", false);
     apInit->mpConfig->Save();
   }
@@ -100,8 +124,7 @@ void OpenSettings(cInit* apInit) {
 void ReadStartSettings(cInit* apInit) {
   kes::cConfigFile* pConfig = apInit->mpConfig;
 
-  apInit->mlScreenWidth = pConfig->GetInt("Screen", "Width", 800);
-  apInit->mlScreenHeight = pConfig->GetInt("Screen", "Height", 600);
+  ReadScreenSize(apInit);
   apInit->mbFullScreen = pConfig->GetBool("Screen", "FullScreen", true);
   apInit->mbVsync = pConfig->GetBool("Screen", "Vsync", false);
   apInit->mbLogResources = pConfig->GetBool("Debug", "LogResources", false);
@@ -208,6 +231,7 @@ void ApplyEngineSettings(cInit* apInit) {
 
 void FinishSettings(cInit* apInit) {
   if (gbUsingUserSettings) {
+    if (!kes::IsFileWritingEnabled()) return;
     apInit->mpConfig->SetBool("Game", "LastInitOK", true);
     apInit->mpConfig->Save();
   } else {

@@ -63,6 +63,7 @@
 
 cInit* gpInit = nullptr;
 kes::tWString gsUserSettingsPath;
+kes::tWString gsUserFolder;
 kes::tWString gsDefaultSettingsPath = L"config/default_settings.cfg";
 bool gbUsingUserSettings = false;
 
@@ -156,6 +157,7 @@ bool cInit::Init() {
   // The user folder, its settings file and the two logs, before anything is logged. Without a
   // user folder the program may write in, the game runs all the same, writing nothing.
   const kes::tWString sGameFolder = kes::PrepareUserFolder(kGameUserFolder);
+  gsUserFolder = sGameFolder;
   gsUserSettingsPath = sGameFolder.empty() ? kes::tWString() : sGameFolder + L"settings.cfg";
   if (!sGameFolder.empty()) {
     kes::SetLogFile(sGameFolder + L"kes.log");

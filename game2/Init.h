@@ -171,6 +171,8 @@ class cInit final : public kes::iUpdateable {
 extern cInit* gpInit;
 /// The full path of the user settings file, set by Init.
 extern kes::tWString gsUserSettingsPath;
+/// The user folder, ending in "/", set by Init; empty when there is none (nothing is written).
+extern kes::tWString gsUserFolder;
 extern kes::tWString gsDefaultSettingsPath;
 /// True while cInit::mpConfig is bound to the user settings file.
 extern bool gbUsingUserSettings;

@@ -1,5 +1,7 @@
 #include "InventorySaveData.h"
 
+#include "ItemFile.h"
+
 kBeginSerializeBase(cInventoryPickupCallback)
 kSerializeVar(msItem, kes::eSerializeType_String)
 kSerializeVar(msFunction, kes::eSerializeType_String)
@@ -26,7 +28,7 @@ kBeginSerializeBase(cInventoryItem_GlobalSave)
 kSerializeVar(msName, kes::eSerializeType_String)
 kSerializeVar(msGameName, kes::eSerializeType_WString)
 kSerializeVar(msDescription, kes::eSerializeType_WString)
-kSerializeVar(mItemType, kes::eSerializeType_Int32)
+kSerializeVarRange(mItemType, kes::eSerializeType_Int32, 0, eGameItemType_LastEnum - 1, kes::eSerializeBadValue_DropElement)
 kSerializeVar(msSubType, kes::eSerializeType_String)
 kSerializeVar(msEntityFile, kes::eSerializeType_String)
 kSerializeVar(msGfxObjectFile, kes::eSerializeType_String)
@@ -34,7 +36,7 @@ kSerializeVar(msHudModelFile, kes::eSerializeType_String)
 kSerializeVar(msHudModelName, kes::eSerializeType_String)
 kSerializeVar(mbCanBeDropped, kes::eSerializeType_Bool)
 kSerializeVar(mbHasCount, kes::eSerializeType_Bool)
-kSerializeVar(mlCount, kes::eSerializeType_Int32)
+kSerializeVarRange(mlCount, kes::eSerializeType_Int32, 0, 1e9, kes::eSerializeBadValue_DropElement)
 kEndSerialize()
 
 kBeginSerializeBase(cInventory_GlobalSave)

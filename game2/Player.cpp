@@ -1,6 +1,7 @@
 // The player object: construction, reset, map hooks, the per-step update and drawing.
 #include "Player.h"
 
+#include <climits>
 #include <cmath>
 
 #include "ButtonHandler.h"
@@ -372,7 +373,7 @@ void cPlayer::SetMass(float afX) {
 //-----------------------------------------------------------------------
 
 void cPlayer::Update(float afTimeStep) {
-  ++mlStat_GameTime;
+  if (mlStat_GameTime < INT_MAX) ++mlStat_GameTime;  // stops at its end rather than overflow
   if (mfHealth <= 0 && !mpDeath->IsActive()) mpDeath->Start();
   if (mpCamera) mpCamera->SetRoll(0);
 

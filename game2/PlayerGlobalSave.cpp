@@ -3,6 +3,14 @@
 
 using namespace kes;
 
+namespace {
+// Counters a save brings back keep this far below int's end, so that play goes on counting
+// without overflow.
+constexpr double kMaxStat = 1e9;
+// A player placed beyond this (metres) is outside any map.
+constexpr double kMaxCoordinate = 1e6;
+}  // namespace
+
 // clang-format off
 
 kBeginSerializeBase(cPlayer_GlobalSave_CameraPS)
@@ -11,10 +19,10 @@ kSerializeVar(msFile, eSerializeType_String)
 kEndSerialize()
 
 kBeginSerializeBase(cPlayer_GlobalSave)
-kSerializeVar(mlStat_NumOfSaves, eSerializeType_Int32)
-kSerializeVar(mlStat_NumOfNotes, eSerializeType_Int32)
-kSerializeVar(mlStat_Collectables, eSerializeType_Int32)
-kSerializeVar(mlStat_GameTime, eSerializeType_Int32)
+kSerializeVarRange(mlStat_NumOfSaves, eSerializeType_Int32, 0, kMaxStat, eSerializeBadValue_KeepOld)
+kSerializeVarRange(mlStat_NumOfNotes, eSerializeType_Int32, 0, kMaxStat, eSerializeBadValue_KeepOld)
+kSerializeVarRange(mlStat_Collectables, eSerializeType_Int32, 0, kMaxStat, eSerializeBadValue_KeepOld)
+kSerializeVarRange(mlStat_GameTime, eSerializeType_Int32, 0, kMaxStat, eSerializeBadValue_KeepOld)
 kSerializeVar(mfForwardUpMul, eSerializeType_Float32)
 kSerializeVar(mfForwardRightMul, eSerializeType_Float32)
 kSerializeVar(mfUpMul, eSerializeType_Float32)
@@ -33,10 +41,10 @@ kSerializeVar(mState, eSerializeType_Int32)
 kSerializeVar(mMoveState, eSerializeType_Int32)
 kSerializeVar(mCrossHairState, eSerializeType_Int32)
 kSerializeVar(mbItemFlash, eSerializeType_Bool)
-kSerializeVar(mfHealth, eSerializeType_Float32)
+kSerializeVarRange(mfHealth, eSerializeType_Float32, -kSerializeNoLimit, 100, eSerializeBadValue_KeepOld)
 kSerializeVar(mfPower, eSerializeType_Float32)
 kSerializeVar(mfMass, eSerializeType_Float32)
-kSerializeVar(mfOxygen, eSerializeType_Float32)
+kSerializeVarRange(mfOxygen, eSerializeType_Float32, 0, 100, eSerializeBadValue_KeepOld)
 kSerializeVar(mbHasFlashlight, eSerializeType_Bool)
 kSerializeVar(mbNoFallDamage, eSerializeType_Bool)
 kSerializeClassContainer(mvOnCameraPS, cPlayer_GlobalSave_CameraPS, eSerializeType_Class)
@@ -44,10 +52,10 @@ kSerializeVar(mbFlashlightActive, eSerializeType_Bool)
 kSerializeVar(mbFlashlightDisabled, eSerializeType_Bool)
 kSerializeVar(mbGlowstickActive, eSerializeType_Bool)
 kSerializeVar(mbFlareActive, eSerializeType_Bool)
-kSerializeVar(mfFlareTime, eSerializeType_Float32)
+kSerializeVarRange(mfFlareTime, eSerializeType_Float32, 0, kSerializeNoLimit, eSerializeBadValue_KeepOld)
 kSerializeVar(msFlashLightLowCallback, eSerializeType_String)
 kSerializeVar(mfFlashLightLowLimit, eSerializeType_Float32)
-kSerializeVar(mvPosition, eSerializeType_Vector3f)
+kSerializeVarRange(mvPosition, eSerializeType_Vector3f, -kMaxCoordinate, kMaxCoordinate, eSerializeBadValue_RefuseFile)
 kSerializeVar(mfYaw, eSerializeType_Float32)
 kSerializeVar(mfPitch, eSerializeType_Float32)
 kEndSerialize()

@@ -155,7 +155,7 @@ kEndSerialize()
 
 kBeginSerializeBase(cMapHandlerLoadedMap_GlobalSave)
 kSerializeVar(msName, eSerializeType_String)
-kSerializeVar(mfTime, eSerializeType_Float32)
+kSerializeVarRange(mfTime, eSerializeType_Float32, 0, kSerializeNoLimit, eSerializeBadValue_KeepOld)
 kEndSerialize()
 
 kBeginSerializeBase(cMapHandlerTimer_GlobalSave)
@@ -168,7 +168,7 @@ kSerializeVar(mbPaused, eSerializeType_Bool)
 kEndSerialize()
 
 kBeginSerializeBase(cMapHandler_GlobalSave)
-kSerializeVar(mfGameTime, eSerializeType_Float32)
+kSerializeVarRange(mfGameTime, eSerializeType_Float32, 0, kSerializeNoLimit, eSerializeBadValue_KeepOld)
 kSerializeVar(msCurrentMap, eSerializeType_String)
 kSerializeClassContainer(mvLoadedMaps, cMapHandlerLoadedMap_GlobalSave, eSerializeType_Class)
 kSerializeClassContainer(mlstTimers, cMapHandlerTimer_GlobalSave, eSerializeType_Class)
@@ -176,7 +176,7 @@ kEndSerialize()
 
 kBeginSerializeBase(cMusic_GlobalSave)
 kSerializeVar(msName, eSerializeType_String)
-kSerializeVar(mfVolume, eSerializeType_Float32)
+kSerializeVarRange(mfVolume, eSerializeType_Float32, 0, kSerializeNoLimit, eSerializeBadValue_KeepOld)
 kSerializeVar(mbLoop, eSerializeType_Bool)
 kEndSerialize()
 

@@ -36,6 +36,7 @@
 #include "system/Log.h"
 #include "system/LowLevelSystem.h"
 #include "system/Platform.h"
+#include "system/SafeFileWrite.h"
 #include "system/SerializeClass.h"
 #include "system/System.h"
 
@@ -439,7 +440,17 @@ kes::tWString cSaveHandler::AutoSaveFileName(const kes::tWString& asFolder, cons
   std::swprintf(vDate, sizeof(vDate) / sizeof(vDate[0]), L" %d-%02d-%02d_%02d.%02d.%02d_%02d.sav", aDate.year,
                 aDate.month + 1, aDate.month_day, aDate.hours, aDate.minutes, aDate.seconds, alRandom % 100);
   const kes::tWString sDate = vDate;
-  while (!sName.empty() && Utf8Length(sName + sDate) > kMaxNameBytes) sName.pop_back();
+  // The safe writer's temporary file adds its suffix to the name: that name must fit too. The
+  // name is cut in one pass, at a whole character.
+  const size_t lBudget = kMaxNameBytes - kes::kSafeFileTempSuffixMaxBytes - Utf8Length(sDate);
+  size_t lBytes = 0;
+  size_t lKeep = 0;
+  for (; lKeep < sName.size(); ++lKeep) {
+    const size_t lCharBytes = Utf8Length(kes::tWString(1, sName[lKeep]));
+    if (lBytes + lCharBytes > lBudget) break;
+    lBytes += lCharBytes;
+  }
+  sName.resize(lKeep);
   return L"save/" + asFolder + L"/" + sName + sDate;
 }
 

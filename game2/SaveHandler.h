@@ -74,8 +74,9 @@ class cSaveHandler final : public kes::iUpdateable {
   /// within what they address. False with an error naming the file otherwise.
   static bool ReadSaveFile(const kes::tWString& asPath, cSavedGame* apGame);
   /// The name of an automatic save, "save/<folder>/<name> <date>_<nn>.sav": the display name
-  /// without path separators, colons or control characters, shortened so that the file name
-  /// fits one file-name component.
+  /// without path separators, colons or control characters, cut at a whole character so that
+  /// the file name and the temporary name it is first written under fit one file-name
+  /// component (255 bytes).
   static kes::tWString AutoSaveFileName(const kes::tWString& asFolder, const kes::tWString& asDisplayName,
                                         const kes::cDate& aDate, int alRandom);
 

@@ -74,6 +74,14 @@ TEST_CASE("screenshots take the first free number") {
   CHECK(cButtonHandler::GetScreenshotName() == "screenshot100.bmp");
   for (int i = 100; i <= 999; ++i) Touch("screenshot" + std::to_string(i) + ".bmp");
   CHECK(cButtonHandler::GetScreenshotName() == "screenshot1000.bmp");
+
+  // With a user folder they go there, numbered by what that folder holds.
+  const std::string sUser = kestest::MakeTempDir("screenshots_user") + "/";
+  gsUserFolder = kestest::W(sUser);
+  CHECK(cButtonHandler::GetScreenshotName() == sUser + "screenshot000.bmp");
+  Touch(sUser + "screenshot000.bmp");
+  CHECK(cButtonHandler::GetScreenshotName() == sUser + "screenshot001.bmp");
+  gsUserFolder.clear();
 }
 
 TEST_CASE("quick save and load only when allowed; a refused press stays unused") {

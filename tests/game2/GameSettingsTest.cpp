@@ -2,8 +2,11 @@
 // the crash guard, the coded defaults, the engine's setup variables, values out of range, and
 // the keys the exit writes.
 #include <doctest/doctest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <string>
 
 #include "GameSettings.h"
@@ -13,6 +16,9 @@
 #include "graphics/Material.h"
 #include "impl/CGProgram.h"
 #include "system/ConfigFile.h"
+#include "system/LowLevelSystem.h"
+#include "system/Platform.h"
+#include "system/SafeFileWrite.h"
 
 namespace {
 
@@ -210,4 +216,95 @@ TEST_CASE("the exit writes the root's settings where start-up reads them, accura
   CHECK(next.msStartMap == "map02_vault.dae");
   CHECK(kestest::ReadFile(root.msDefaults).find("PhysicsAccuracy") == std::string::npos);
   delete next.mpConfig;
+}
+
+TEST_CASE("a screen size that makes no sense is named, replaced by the default and not written back") {
+  const struct {
+    const char* msScreen;
+    int mlWidth, mlHeight;
+    bool mbWarned;
+  } vCases[] = {
+      {"<Screen Width=\"8j0\" Height=\"600\" />", 800, 600, true},  // reads as 8
+      {"<Screen Width=\"1024\" Height=\"0\" />", 800, 600, true},
+      {"<Screen Width=\"100000\" Height=\"768\" />", 800, 600, true},
+      {"<Screen Width=\"-1\" Height=\"600\" />", 800, 600, true},
+      {"<Screen Width=\"-1\" Height=\"-1\" />", -1, -1, false},  // the desktop's size
+      {"<Screen Width=\"64\" Height=\"64\" />", 64, 64, false},
+      {"<Screen Width=\"1920\" Height=\"1080\" />", 1920, 1080, false},
+  };
+  for (const auto& c : vCases) {
+    CAPTURE(c.msScreen);
+    cSettingsRoot root("screen_size");
+    cInit& init = root.mInit;
+    REQUIRE(kestest::WriteFile(root.msDefaults, c.msScreen));
+    init.mpConfig = new kes::cConfigFile(kestest::W(root.msDefaults));
+    REQUIRE(init.mpConfig->Load());
+    kestest::cLogCapture log("screen_size");
+    const int lOldQuality = kes::iMaterial::mQuality;
+    ReadStartSettings(&init);
+    kes::iMaterial::mQuality = lOldQuality;
+    CHECK(init.mlScreenWidth == c.mlWidth);
+    CHECK(init.mlScreenHeight == c.mlHeight);
+    CHECK(log.Has("Setting Screen/Width and Height is") == c.mbWarned);
+    WriteRootSettings(&init);
+    CHECK(init.mpConfig->GetInt("Screen", "Width", 0) == c.mlWidth);
+    CHECK(init.mpConfig->GetInt("Screen", "Height", 0) == c.mlHeight);
+  }
+}
+
+TEST_CASE("a read-only user folder's settings are read, and nothing is written") {
+  // Permission bits do not stop the superuser, so a child process drops to another user.
+  char vTemplate[] = "/tmp/kes_readonly_settings_XXXXXX";
+  REQUIRE(mkdtemp(vTemplate) != nullptr);
+  const std::string sConfig = vTemplate;
+  const std::string sUser = sConfig + "/Brassmoth/Gloamfen/Cindervale";
+  REQUIRE(chmod(sConfig.c_str(), 0755) == 0);
+  REQUIRE(kes::CreateFolderWithParents(sUser));
+  const std::string sText = "<Screen Width=\"1024\" Height=\"768\" /><Game Difficulty=\"2\" LastInitOK=\"true\" />";
+  REQUIRE(kestest::WriteFile(sUser + "/settings.cfg", sText));
+  const bool bRoot = geteuid() == 0;
+  for (const std::string sLevel : {"/Brassmoth", "/Brassmoth/Gloamfen", "/Brassmoth/Gloamfen/Cindervale"}) {
+    if (bRoot) REQUIRE(chown((sConfig + sLevel).c_str(), 65534, 65534) == 0);
+    REQUIRE(chmod((sConfig + sLevel).c_str(), 0500) == 0);
+  }
+  if (bRoot) REQUIRE(chown((sUser + "/settings.cfg").c_str(), 65534, 65534) == 0);
+  REQUIRE(chmod((sUser + "/settings.cfg").c_str(), 0400) == 0);
+
+  // The child answers with one bit per failed check.
+  const pid_t lPid = fork();
+  REQUIRE(lPid >= 0);
+  if (lPid == 0) {
+    if (bRoot && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(127);
+    if (!freopen("/dev/null", "w", stderr)) _exit(126);
+    setenv("XDG_CONFIG_HOME", sConfig.c_str(), 1);
+    int lFailed = 0;
+    gsUserSettingsPath = kes::PrepareUserFolder(kGameUserFolder);
+    if (gsUserSettingsPath.empty()) _exit(1);
+    gsUserSettingsPath += L"settings.cfg";
+    if (kes::IsFileWritingEnabled()) lFailed |= 2;
+    cInit init;
+    OpenSettings(&init);
+    if (!gbUsingUserSettings) lFailed |= 4;
+    ReadStartSettings(&init);
+    if (init.mlScreenWidth != 1024 || init.mDifficulty != eGameDifficulty_Hard) lFailed |= 8;
+    FinishSettings(&init);
+    init.mlScreenWidth = 640;
+    WriteRootSettings(&init);
+    init.mpConfig->Save();
+    delete init.mpConfig;
+    delete init.mpGameConfig;
+    _exit(lFailed);
+  }
+  int lStatus = 0;
+  REQUIRE(waitpid(lPid, &lStatus, 0) == lPid);
+  REQUIRE(WIFEXITED(lStatus));
+  CHECK(WEXITSTATUS(lStatus) == 0);
+  CHECK(kestest::ReadFile(sUser + "/settings.cfg") == sText);
+  kes::tWStringList lstFiles;
+  kes::Platform::FindFileInDir(lstFiles, kestest::W(sUser + "/"), L"*");
+  CHECK(lstFiles.size() == 1);
+  for (const std::string sLevel : {"/Brassmoth", "/Brassmoth/Gloamfen", "/Brassmoth/Gloamfen/Cindervale"})
+    chmod((sConfig + sLevel).c_str(), 0700);
+  std::error_code error;
+  std::filesystem::remove_all(sConfig, error);
 }

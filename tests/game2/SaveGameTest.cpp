@@ -14,6 +14,7 @@
 #include "StandInRig.h"
 #include "TestSupport.h"
 #include "system/Platform.h"
+#include "system/SafeFileWrite.h"
 #include "system/SerializeClass.h"
 
 using kestest::W;
@@ -170,11 +171,12 @@ TEST_CASE("An automatic save's name keeps to one harmless file-name component") 
     CHECK(cSaveHandler::AutoSaveFileName(L"auto", c.msName, date, 4) == c.msExpected);
   }
 
-  // A long name of two-byte letters is cut to fit 255 bytes, never in the middle of a letter.
+  // A long name of two-byte letters is cut to leave room for the safe writer's temporary
+  // suffix within 255 bytes, never in the middle of a letter.
   const std::wstring sLong = cSaveHandler::AutoSaveFileName(L"spot", std::wstring(400, L'\u00e9'), date, 99);
   const std::string sComponent = kes::cString::To8Char(kes::cString::GetFileNameW(sLong));
-  CHECK(sComponent.size() <= 255);
-  CHECK(sComponent.size() >= 253);
+  CHECK(sComponent.size() <= 255 - kes::kSafeFileTempSuffixMaxBytes);
+  CHECK(sComponent.size() >= 255 - kes::kSafeFileTempSuffixMaxBytes - 1);
   CHECK(sLong.substr(sLong.size() - 7) == L"_99.sav");
 }
 

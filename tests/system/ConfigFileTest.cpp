@@ -116,11 +116,13 @@ TEST_CASE("a missing, empty or malformed file gives the defaults, a log line and
   struct BadFile {
     const char* name;
     const char* text;  // null: the file does not exist
+    const char* why;   // what the log line says was found
   };
-  const BadFile cases[] = {{"missing.cfg", nullptr},
-                           {"empty.cfg", ""},
-                           {"text.cfg", "Width = 1024\n"},
-                           {"cut.cfg", "<Screen Width=\"1024\" /><Game Difficulty="}};
+  const BadFile cases[] = {{"missing.cfg", nullptr, "Could not open settings file"},
+                           {"empty.cfg", "", "document empty"},
+                           {"text.cfg", "Width = 1024\n", "text at line 1 begins with 'Width = 1024'"},
+                           {"late text.cfg", "\n\n  Width=\"8j0\"", "text at line 3 begins with 'Width=\"8j0\"'"},
+                           {"cut.cfg", "<Screen Width=\"1024\" />\n<Game Difficulty=", "Error reading Attributes"}};
   for (const BadFile& c : cases) {
     CAPTURE(c.name);
     const std::string path = dir + "/" + c.name;
@@ -131,6 +133,8 @@ TEST_CASE("a missing, empty or malformed file gives the defaults, a log line and
     CHECK_FALSE(config.Load());
     CHECK(config.GetInt("Screen", "Width", 800) == 800);
     CHECK(kestest::ReadFile(log).find(path) != std::string::npos);
+    CHECK(kestest::ReadFile(log).find(c.why) != std::string::npos);
+    if (c.text && c.text[0] != 0) CHECK(kestest::ReadFile(log).find("document empty") == std::string::npos);
 
     // Values held before a failed load stay, and nothing of the bad file is applied.
     config.SetInt("Game", "Difficulty", 2);

@@ -481,7 +481,10 @@ TEST_CASE("damaged files load what they can or fail naming the file, and never w
       {"huge numbers",
        RecordDoc("<var type=\"14\" name=\"msWide\" val=\"4294967295 -5 99999999999999999999\" />"
                  "<var type=\"3\" name=\"mfFloat\" val=\"1e999\" />"),
-       true, "", [](cXmlRecord& r) { CHECK(r.msWide.size() == 3); }},
+       true, "member field 'msWide' in class 'cXmlRecord' holds '4294967295 -5", [](cXmlRecord& r) {
+         CHECK(r.msWide.empty());
+         CHECK(r.mfFloat == 0);
+       }},
       {"pointer chain deeper than the object limit", RecordDoc(sChain), true, "Objects nest deeper than 200",
        [](cXmlRecord& r) { CHECK(r.mpNode != nullptr); }},
   };
@@ -575,4 +578,52 @@ TEST_CASE("the trace logs every step, indented by depth") {
         "   Member field type var\n"
         "    Saving variable: mlId val: 3 type: 2\n"
         "End class cXmlItem\n");
+}
+
+TEST_CASE("a value text is sound only when its every number is whole, finite and in range") {
+  const struct {
+    unsigned int mlType;
+    const char* msText;
+    double mfMin, mfMax;
+    bool mbSound;
+  } cases[] = {
+      {eSerializeType_Int32, "12", -kSerializeNoLimit, kSerializeNoLimit, true},
+      {eSerializeType_Int32, "-2147483648", -kSerializeNoLimit, kSerializeNoLimit, true},
+      {eSerializeType_Int32, nullptr, -kSerializeNoLimit, kSerializeNoLimit, true},  // reads as 0
+      {eSerializeType_Int32, nullptr, 1, 5, false},
+      {eSerializeType_Int32, "8j0", -kSerializeNoLimit, kSerializeNoLimit, false},
+      {eSerializeType_Int32, "1.5", -kSerializeNoLimit, kSerializeNoLimit, false},
+      {eSerializeType_Int32, "", -kSerializeNoLimit, kSerializeNoLimit, false},
+      {eSerializeType_Int32, "1 2", -kSerializeNoLimit, kSerializeNoLimit, false},
+      {eSerializeType_Int32, "2147483648", -kSerializeNoLimit, kSerializeNoLimit, false},
+      {eSerializeType_Int32, "11", 0, 10, false},
+      {eSerializeType_Float32, "-0.5", -1, 1, true},
+      {eSerializeType_Float32, "1e-50", -kSerializeNoLimit, kSerializeNoLimit, true},
+      {eSerializeType_Float32, "nan", -kSerializeNoLimit, kSerializeNoLimit, false},
+      {eSerializeType_Float32, "-inf", -kSerializeNoLimit, kSerializeNoLimit, false},
+      {eSerializeType_Float32, "1e39", -kSerializeNoLimit, kSerializeNoLimit, false},  // beyond float
+      {eSerializeType_Float32, "150", -kSerializeNoLimit, 100, false},
+      {eSerializeType_Vector3f, "1 2.5 -3", -kSerializeNoLimit, kSerializeNoLimit, true},
+      {eSerializeType_Vector3f, "1,2,3", -kSerializeNoLimit, kSerializeNoLimit, true},
+      {eSerializeType_Vector3f, "0 nan 4", -kSerializeNoLimit, kSerializeNoLimit, false},
+      {eSerializeType_Vector3f, "1 2", -kSerializeNoLimit, kSerializeNoLimit, false},
+      {eSerializeType_Vector3f, "1 2 3 4", -kSerializeNoLimit, kSerializeNoLimit, false},
+      {eSerializeType_Vector3f, nullptr, -kSerializeNoLimit, kSerializeNoLimit, false},
+      {eSerializeType_Vector2l, "3 -4", -kSerializeNoLimit, kSerializeNoLimit, true},
+      {eSerializeType_Vector2l, "3 4.0", -kSerializeNoLimit, kSerializeNoLimit, false},
+      {eSerializeType_Color, "1 0.5 0 1", 0, 1, true},
+      {eSerializeType_Matrixf, "1 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1", -kSerializeNoLimit, kSerializeNoLimit, true},
+      {eSerializeType_Matrixf, "1 0 0 0 0 1 0 0 0 0 1 0 0 0 0", -kSerializeNoLimit, kSerializeNoLimit, false},
+      {eSerializeType_WString, "65 66 ", -kSerializeNoLimit, kSerializeNoLimit, true},
+      {eSerializeType_WString, "", -kSerializeNoLimit, kSerializeNoLimit, true},
+      {eSerializeType_WString, "65 -1 ", -kSerializeNoLimit, kSerializeNoLimit, false},
+      {eSerializeType_WString, "1114112 ", -kSerializeNoLimit, kSerializeNoLimit, false},
+      {eSerializeType_Bool, "maybe", -kSerializeNoLimit, kSerializeNoLimit, true},
+      {eSerializeType_String, "nan", -kSerializeNoLimit, kSerializeNoLimit, true},
+  };
+  for (const auto& c : cases) {
+    CAPTURE(c.mlType);
+    CAPTURE(c.msText ? c.msText : "(null)");
+    CHECK(cSerializeClass::CheckValueText(c.msText, c.mlType, c.mfMin, c.mfMax).empty() == c.mbSound);
+  }
 }

@@ -21,6 +21,11 @@ namespace kes {
 /// such as a save killed half-way, are removed first.
 bool SaveFileSafely(const tString& asPath, const std::function<bool(FILE*)>& aWriter);
 
+/// The most bytes SaveFileSafely adds to a file's name for its temporary file (".tmp", a
+/// process id of up to 10 digits, "_", a counter of up to 10): a name longer than the file
+/// system's limit less this cannot be written.
+constexpr size_t kSafeFileTempSuffixMaxBytes = 25;
+
 /// Turns writing files on (the default) or off for the whole process. While it is off,
 /// SaveFileSafely writes nothing and answers false and the log files are not opened: the
 /// start-up turns it off when the user has no folder the program may write to.

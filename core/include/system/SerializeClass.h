@@ -67,19 +67,39 @@ enum eSerializeMainType : int {
   eSerializeMainType_Container = 3,  // an iContainer
 };
 
+/// What loading does with a number that is not a number, not finite, or outside its member's
+/// range. The value is never stored; a warning names the file, the class and the member.
+enum eSerializeBadValue : int {
+  /// The member keeps the value it had (in a freshly made object, its default).
+  eSerializeBadValue_KeepOld = 0,
+  /// The object the member belongs to is left out of the container it was read for (the
+  /// member keeps its value when the object is not a container element).
+  eSerializeBadValue_DropElement = 1,
+  /// The whole document is refused: LoadFromFile answers false.
+  eSerializeBadValue_RefuseFile = 2,
+};
+
+/// The limit of a member without a range of its own.
+constexpr double kSerializeNoLimit = 3.4028234663852886e38;  // the largest float
+
 //---------------------------------------------------------------------------------------
 /// One registered member. A table of these ends with the end record (type 65535, kind 0).
 class cSerializeMemberField {
  public:
   cSerializeMemberField(const char* asName, const char* asClassType, size_t alOffset, size_t alSize,
-                        unsigned int alType, unsigned int alMainType, unsigned int alArraySize)
+                        unsigned int alType, unsigned int alMainType, unsigned int alArraySize,
+                        double afMin = -kSerializeNoLimit, double afMax = kSerializeNoLimit,
+                        eSerializeBadValue aBadValue = eSerializeBadValue_KeepOld)
       : msName(asName),
         msClassType(asClassType),
         mlOffset(static_cast<unsigned int>(alOffset)),
         mlSize(static_cast<unsigned int>(alSize)),
         mType(alType),
         mlMainType(alMainType),
-        mlArraySize(alArraySize) {}
+        mlArraySize(alArraySize),
+        mfMin(afMin),
+        mfMax(afMax),
+        mBadValue(aBadValue) {}
 
   /// The key in the files, matched exactly.
   tString msName;
@@ -94,6 +114,10 @@ class cSerializeMemberField {
   unsigned int mlMainType;
   /// Element count of an array member, 0 for the other kinds.
   unsigned int mlArraySize;
+  /// The range of every number of the member's value (each component of a vector).
+  double mfMin;
+  double mfMax;
+  eSerializeBadValue mBadValue;
 };
 
 typedef iSerializable* (*tCreateSerializeClassFunc)();
@@ -149,7 +173,9 @@ class cSerializeMemberFieldIterator {
 /// Failure policy: bad input (missing or malformed file, unknown class or member, a value
 /// of the wrong type) is logged with a warning or an error naming the file, class or
 /// member; the element concerned is skipped and the rest loads. Nothing read from a file
-/// can write outside the member it names.
+/// can write outside the member it names. A value whose numbers are malformed, not finite or
+/// outside the member's range is never stored: the member's eSerializeBadValue decides what
+/// follows, with a warning naming the file, the class and the member.
 class cSerializeClass {
  public:
   /// Registers a class; the strings and the table are kept by pointer. A registration
@@ -238,7 +264,9 @@ class cSerializeClass {
 
   /// Reads a document written by SaveToFile into the object. False (with an error naming
   /// the file) when the file is missing, larger than 64 MiB, not well-formed XML, nested more
-  /// than 408 elements deep, or holds no object element; the object is then unchanged.
+  /// than 408 elements deep, or holds no object element; the object is then unchanged. Also
+  /// false when a member refuses its value (eSerializeBadValue_RefuseFile); the object is then
+  /// partly loaded and should be thrown away.
   /// Objects nest at most 200 levels (deeper ones are left empty, with a warning).
   static bool LoadFromFile(iSerializable* apData, const tWString& asFile);
   /// LoadFromFile on a document held in memory; asSourceName names it in messages.
@@ -261,6 +289,14 @@ class cSerializeClass {
   /// apData + alOffset, which must hold a value of exactly that type. Numbers missing from
   /// a vector, colour, rectangle, matrix or plane text read as 0.
   static void StringToValue(void* apData, size_t alOffset, unsigned int alType, const char* asVal);
+  /// Why the text is not a sound value of type alType with every number within afMin to afMax,
+  /// or empty when it is: each number must be whole text (no "8j0"), finite as a float, an
+  /// integer where the type holds integers, and there must be exactly as many as the type has
+  /// components (wide strings: any count of character codes 0 to 0x10FFFF). Booleans and
+  /// strings are always sound; a missing text (null) counts as "0" for a single number and is
+  /// never sound for the other numeric types.
+  static tString CheckValueText(const char* asVal, unsigned int alType, double afMin = -kSerializeNoLimit,
+                                double afMax = kSerializeNoLimit);
 
   static tSerializeSavedClassMap m_mapSavedClasses;
   static bool mbDataSetup;
@@ -449,6 +485,12 @@ const char* ClassContainer(const char* asClass) {
   kes::cSerializeMemberField(#aVar, kes::serialize_detail::Variable<decltype(tVType::aVar), aType>(),               \
                              offsetof(tVType, aVar), sizeof(tVType::aVar), aType, kes::eSerializeMainType_Variable, \
                              0),
+/// One value (codes 1 to 14) whose every number must lie within aMin to aMax; aBadValue
+/// (an eSerializeBadValue) says what a file giving another value gets.
+#define kSerializeVarRange(aVar, aType, aMin, aMax, aBadValue)                                                      \
+  kes::cSerializeMemberField(#aVar, kes::serialize_detail::Variable<decltype(tVType::aVar), aType>(),               \
+                             offsetof(tVType, aVar), sizeof(tVType::aVar), aType, kes::eSerializeMainType_Variable, \
+                             0, aMin, aMax, aBadValue),
 /// A fixed array of aArraySize elements.
 #define kSerializeVarArray(aVar, aType, aArraySize)                                                              \
   kes::cSerializeMemberField(#aVar, kes::serialize_detail::Array<decltype(tVType::aVar), aType, aArraySize>(),   \

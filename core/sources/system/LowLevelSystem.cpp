@@ -205,7 +205,10 @@ tWString GetSystemSpecialPath(eSystemPath aPathType) {
   return tWString();
 }
 
-tWString OSXUserPath(bool abApplicationSupport) {
+namespace {
+// The preferences or application-support folder's path, nothing made or checked; "" (said on
+// standard error) without a home folder.
+tString UserBaseFolder(bool abApplicationSupport) {
   tString sPath = AbsoluteEnv(abApplicationSupport ? "XDG_DATA_HOME" : "XDG_CONFIG_HOME");
   if (sPath.empty()) {
     const tString sHome = HomeFolder();
@@ -214,12 +217,21 @@ tWString OSXUserPath(bool abApplicationSupport) {
           "Couldn't find the user's home folder: HOME is empty or relative and the password database has "
           "no entry\n",
           stderr);
-      RunWithoutUserFolder();
-      return tWString();
+      return tString();
     }
     sPath = sHome + (abApplicationSupport ? "/.local/share" : "/.config");
   }
   StripTrailingSeparators(sPath);
+  return sPath;
+}
+}  // namespace
+
+tWString OSXUserPath(bool abApplicationSupport) {
+  const tString sPath = UserBaseFolder(abApplicationSupport);
+  if (sPath.empty()) {
+    RunWithoutUserFolder();
+    return tWString();
+  }
   if (!MakeWritableFolder(sPath)) {
     RunWithoutUserFolder();
     return tWString();
@@ -250,12 +262,31 @@ tString UserCacheFolder() {
 void SetHomeLookupForTests(tHomeLookupFunc apLookup) { gpHomeLookup.store(apLookup); }
 
 tWString PrepareUserFolder(const tWString& asGameFolder) {
-  const tWString sBase = GetSystemSpecialPath(eSystemPath_Personal);
-  if (sBase.empty()) return tWString();
-  bool bMade = true;
-  tString sPath = cString::To8Char(sBase);
-  if (sPath.back() != '/') sPath += "/";  // the base is "/" itself
+  const tString sBase = UserBaseFolder(false);
+  if (sBase.empty()) {
+    RunWithoutUserFolder();
+    return tWString();
+  }
   const tString sGameFolder = cString::To8Char(asGameFolder);
+  tString sPath = sBase;
+  if (sPath.back() != '/') sPath += "/";  // the base is "/" itself
+  // A game folder of earlier runs that can be read but not written (a read-only home, a
+  // locked-down machine): its settings are still the user's, so they are read, and nothing
+  // at all is written this run.
+  tString sExisting = sPath + sGameFolder;
+  StripTrailingSeparators(sExisting);
+  struct stat existing;
+  const bool bReadOnly = stat(sExisting.c_str(), &existing) == 0 && S_ISDIR(existing.st_mode) &&
+                         access(sExisting.c_str(), R_OK | X_OK) == 0 && access(sExisting.c_str(), W_OK) != 0;
+  if (bReadOnly) {
+    std::fprintf(stderr,
+                 "The user folder '%s' is read-only: its settings are read, and no log file, settings or saved "
+                 "games are written\n",
+                 sExisting.c_str());
+    SetFileWritingEnabled(false);
+    return cString::To16Char(sExisting + "/");
+  }
+  bool bMade = MakeWritableFolder(sBase);
   for (size_t lStart = 0; bMade && lStart < sGameFolder.size();) {
     size_t lEnd = sGameFolder.find('/', lStart);
     if (lEnd == tString::npos) lEnd = sGameFolder.size();

@@ -5,9 +5,13 @@
 #include <strings.h>
 #include <tinyxml.h>
 
+#include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <climits>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <set>
 
@@ -146,6 +150,92 @@ void AddParsedValueOfType(iContainer* apCont, unsigned int alType, const char* a
     default:
       break;
   }
+}
+
+// The load in progress: the document's name for messages, whether a member refused the whole
+// document (and why), how deep container elements nest and how many asked to be left out.
+tString gsLoadSource;
+bool gbLoadRefused = false;
+tString gsLoadRefusedWhy;
+int glElementDepth = 0;
+int glDropRequests = 0;
+
+// How many numbers a value of the type holds: 0 for types without numbers, -1 for any count.
+int NumberCount(unsigned int alType) {
+  switch (alType) {
+    case eSerializeType_Int32:
+    case eSerializeType_Float32:
+      return 1;
+    case eSerializeType_Vector2l:
+    case eSerializeType_Vector2f:
+      return 2;
+    case eSerializeType_Vector3l:
+    case eSerializeType_Vector3f:
+      return 3;
+    case eSerializeType_Color:
+    case eSerializeType_Rect2l:
+    case eSerializeType_Rect2f:
+    case eSerializeType_Planef:
+      return 4;
+    case eSerializeType_Matrixf:
+      return 16;
+    case eSerializeType_WString:
+      return -1;
+    default:
+      return 0;
+  }
+}
+
+bool HoldsIntegers(unsigned int alType) {
+  return alType == eSerializeType_Int32 || alType == eSerializeType_Vector2l || alType == eSerializeType_Vector3l ||
+         alType == eSerializeType_Rect2l || alType == eSerializeType_WString;
+}
+
+tString NumberText(double afValue) {
+  char vBuf[32];
+  snprintf(vBuf, sizeof(vBuf), "%g", afValue);
+  return vBuf;
+}
+
+// A value text as a message shows it: long texts are cut.
+tString ShownValue(const char* asVal) {
+  if (asVal == nullptr) return "(none)";
+  tString sText = asVal;
+  if (sText.size() > 48) sText = sText.substr(0, 45) + "...";
+  return "'" + sText + "'";
+}
+
+// Whether a value read for the member may be stored. A bad one is reported with the file,
+// class and member, and the member's policy is carried out.
+bool ValueAccepted(const char* asVal, unsigned int alType, const cSerializeMemberField* apField,
+                   const cSerializeSavedClass* apClass) {
+  const tString sWhy = cSerializeClass::CheckValueText(asVal, alType, apField->mfMin, apField->mfMax);
+  if (sWhy.empty()) return true;
+  eSerializeBadValue policy = apField->mBadValue;
+  if (policy == eSerializeBadValue_DropElement && glElementDepth == 0) policy = eSerializeBadValue_KeepOld;
+  const char* sAction = policy == eSerializeBadValue_KeepOld       ? "it keeps its value"
+                        : policy == eSerializeBadValue_DropElement ? "the element is left out"
+                                                                   : "the file is refused";
+  Warning("'%s': member field '%s' in class '%s' holds %s: %s; %s\n",
+          gsLoadSource.empty() ? "(document)" : gsLoadSource.c_str(), apField->msName.c_str(), apClass->msName,
+          ShownValue(asVal).c_str(), sWhy.c_str(), sAction);
+  if (policy == eSerializeBadValue_DropElement) ++glDropRequests;
+  if (policy == eSerializeBadValue_RefuseFile && !gbLoadRefused) {
+    gbLoadRefused = true;
+    gsLoadRefusedWhy = "member field '" + apField->msName + "' in class '" + apClass->msName + "': " + sWhy;
+  }
+  return false;
+}
+
+// Loads one element of a container of objects; false when a member asked for it to be left out.
+bool LoadContainerElement(iSerializable* apObject, TiXmlElement* apElement) {
+  const int lDropsBefore = glDropRequests;
+  ++glElementDepth;
+  cSerializeClass::LoadFromElement(apObject, apElement);
+  --glElementDepth;
+  const bool bKeep = glDropRequests == lDropsBefore;
+  glDropRequests = lDropsBefore;
+  return bKeep;
 }
 
 // Fills alCount components from the parsed numbers; the ones the text lacks become 0.
@@ -506,6 +596,43 @@ void cSerializeClass::StringToValue(void* apData, size_t alOffset, unsigned int 
   }
 }
 
+tString cSerializeClass::CheckValueText(const char* asVal, unsigned int alType, double afMin, double afMax) {
+  const int lCount = NumberCount(alType);
+  if (lCount == 0) return "";
+  // A single number that is missing reads as 0, as the value parsers give it.
+  if (asVal == nullptr && lCount == 1) asVal = "0";
+  if (asVal == nullptr) return "no value";
+  tStringVec vWords;
+  cString::GetStringVec(asVal, vWords);
+  if (lCount > 0 && static_cast<int>(vWords.size()) != lCount) {
+    return std::to_string(vWords.size()) + " numbers where " + std::to_string(lCount) + " belong";
+  }
+  const bool bIntegers = HoldsIntegers(alType);
+  if (alType == eSerializeType_WString) {
+    afMin = std::max(afMin, 0.0);
+    afMax = std::min(afMax, static_cast<double>(0x10FFFF));
+  }
+  for (const tString& sWord : vWords) {
+    const char* sStart = sWord.c_str();
+    char* pEnd = nullptr;
+    errno = 0;
+    double fValue = 0;
+    if (bIntegers) {
+      const long long lValue = std::strtoll(sStart, &pEnd, 10);
+      if (pEnd != sStart && *pEnd == 0 && (errno == ERANGE || lValue < INT_MIN || lValue > INT_MAX))
+        return "'" + sWord + "' is beyond the integers";
+      fValue = static_cast<double>(lValue);
+    } else {
+      fValue = std::strtod(sStart, &pEnd);
+    }
+    if (pEnd == sStart || *pEnd != 0) return "'" + sWord + "' is not a number";
+    if (!bIntegers && !std::isfinite(static_cast<float>(fValue))) return "'" + sWord + "' is not a finite number";
+    if (fValue < afMin || fValue > afMax)
+      return sWord + " is outside " + NumberText(afMin) + " to " + NumberText(afMax);
+  }
+  return "";
+}
+
 //////////////////////////////////////////////////////////////////////////
 // SAVING
 //////////////////////////////////////////////////////////////////////////
@@ -690,8 +817,24 @@ bool cSerializeClass::LoadFromText(iSerializable* apData, const tString& asText,
   gpsetLoadCreated = &setCreated;
   struct cRestore {
     std::set<iSerializable*>* mpOuter;
-    ~cRestore() { gpsetLoadCreated = mpOuter; }
-  } restore{pOuterCreated};
+    tString msSource;
+    bool mbRefused;
+    tString msRefusedWhy;
+    int mlElementDepth, mlDropRequests;
+    ~cRestore() {
+      gpsetLoadCreated = mpOuter;
+      gsLoadSource = msSource;
+      gbLoadRefused = mbRefused;
+      gsLoadRefusedWhy = msRefusedWhy;
+      glElementDepth = mlElementDepth;
+      glDropRequests = mlDropRequests;
+    }
+  } restore{pOuterCreated, gsLoadSource, gbLoadRefused, gsLoadRefusedWhy, glElementDepth, glDropRequests};
+  gsLoadSource = asSourceName;
+  gbLoadRefused = false;
+  gsLoadRefusedWhy.clear();
+  glElementDepth = 0;
+  glDropRequests = 0;
 
   TiXmlDocument xmlDoc;
   tString sReason;
@@ -707,6 +850,10 @@ bool cSerializeClass::LoadFromText(iSerializable* apData, const tString& asText,
     return false;
   }
   LoadFromElement(apData, pClassElem);
+  if (gbLoadRefused) {
+    Error("Couldn't load saved class file '%s' from %s!\n", asSourceName.c_str(), gsLoadRefusedWhy.c_str());
+    return false;
+  }
   return true;
 }
 
@@ -765,6 +912,7 @@ void cSerializeClass::LoadVariable(TiXmlElement* apElement, iSerializable* apDat
     return;
   }
   if (!CheckFileType(pField, apClass, lType)) return;
+  if (!ValueAccepted(sVal, pField->mType, pField, apClass)) return;
   StringToValue(apData, pField->mlOffset, pField->mType, sVal);
 }
 
@@ -884,7 +1032,7 @@ void cSerializeClass::LoadArray(TiXmlElement* apElement, iSerializable* apData, 
     } else {
       const char* sVal = pChild->Attribute("val");
       if (gbLog) Log("%s Element variable val '%s'\n", GetTabs().c_str(), NonNull(sVal));
-      StringToValue(pElement, 0, pField->mType, sVal);
+      if (ValueAccepted(sVal, pField->mType, pField, apClass)) StringToValue(pElement, 0, pField->mType, sVal);
     }
   }
 
@@ -931,7 +1079,10 @@ void cSerializeClass::LoadContainer(TiXmlElement* apElement, iSerializable* apDa
       if (gbLog) Log("%s Container member class pointer '%s'\n", GetTabs().c_str(), sElemClass.c_str());
       iSerializable* pObject = CreateObject(sElemClass, pField->msClassType, sName.c_str());
       if (pObject == nullptr) continue;
-      LoadFromElement(pObject, pChild);
+      if (!LoadContainerElement(pObject, pChild)) {
+        delete pObject;
+        continue;
+      }
       pCont->AddVoidPtr(&pObject);
     }
   } else if (pField->mType == eSerializeType_Class) {
@@ -950,8 +1101,7 @@ void cSerializeClass::LoadContainer(TiXmlElement* apElement, iSerializable* apDa
         if (gbLog) Log("%sCreating element class %s\n", GetTabs().c_str(), pField->msClassType.c_str());
         iSerializable* pTemp = CreateObject(pField->msClassType, "", sName.c_str());
         if (pTemp == nullptr) break;
-        LoadFromElement(pTemp, pChild);
-        pCont->AddVoidClass(pTemp);
+        if (LoadContainerElement(pTemp, pChild)) pCont->AddVoidClass(pTemp);
         delete pTemp;
       }
     }
@@ -960,7 +1110,7 @@ void cSerializeClass::LoadContainer(TiXmlElement* apElement, iSerializable* apDa
     for (TiXmlElement* pChild = apElement->FirstChildElement(); pChild; pChild = pChild->NextSiblingElement()) {
       const char* sVal = pChild->Attribute("val");
       if (gbLog) Log("%s Element var val '%s' type: %d\n", GetTabs().c_str(), NonNull(sVal), lType);
-      AddParsedValueOfType(pCont, pField->mType, sVal);
+      if (ValueAccepted(sVal, pField->mType, pField, apClass)) AddParsedValueOfType(pCont, pField->mType, sVal);
     }
   }
 

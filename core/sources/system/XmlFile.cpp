@@ -89,6 +89,23 @@ bool CheckXmlNesting(const tString& asText, int alLimit, const char** apReason) 
   return true;
 }
 
+// The parser's error, with what it found: it calls any text that does not begin with markup
+// an empty document ("Error document empty"), which misleads when the file holds something.
+tString DescribeParseError(const TiXmlDocument& aDoc, const tString& asText) {
+  const size_t lStart = asText.find_first_not_of(" \t\n\r");
+  if (aDoc.ErrorId() == TiXmlBase::TIXML_ERROR_DOCUMENT_EMPTY && lStart != tString::npos) {
+    tString sFound = asText.substr(lStart, std::min<size_t>(24, asText.find_first_of("\n\r", lStart) - lStart));
+    for (char& c : sFound) {
+      if (static_cast<unsigned char>(c) < 32 || static_cast<unsigned char>(c) >= 127) c = '?';
+    }
+    const long lLine = 1 + std::count(asText.begin(), asText.begin() + static_cast<long>(lStart), '\n');
+    return "No XML markup: text at line " + std::to_string(lLine) + " begins with '" + sFound + "'";
+  }
+  tString sReason = aDoc.ErrorDesc();
+  if (aDoc.ErrorRow() > 0) sReason += " at line " + std::to_string(aDoc.ErrorRow());
+  return sReason;
+}
+
 }  // namespace
 
 bool ParseXmlText(TiXmlDocument& aDoc, const tString& asText, tString& asReason) {
@@ -118,7 +135,7 @@ bool ParseXmlText(TiXmlDocument& aDoc, const tString& asText, tString& asReason)
   aDoc.Clear();
   const char* pRest = aDoc.Parse(sText.c_str(), nullptr, TIXML_ENCODING_LEGACY);
   if (aDoc.Error()) {
-    asReason = aDoc.ErrorDesc();
+    asReason = DescribeParseError(aDoc, sText);
     return false;
   }
   // The parser stops without an error at top-level text it cannot place (stray words, the

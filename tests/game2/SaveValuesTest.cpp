@@ -1,0 +1,172 @@
+// The numbers of a save file checked where they are read, the items a damaged inventory record
+// loses, and automatic-save names of every length that the safe writer can still write.
+#include <doctest/doctest.h>
+
+#include <functional>
+#include <string>
+
+#include "SaveHandler.h"
+#include "TestSupport.h"
+#include "system/SafeFileWrite.h"
+#include "system/SerializeClass.h"
+
+using kestest::W;
+
+namespace {
+
+/// A saved game that loads: a current map with its saved state, a player and two items.
+void FillGame(cSavedGame& aGame) {
+  aGame.mDifficulty = 1;
+  aGame.mPlayer.mfHealth = 42.5f;
+  aGame.mPlayer.mfOxygen = 80;
+  aGame.mPlayer.mlStat_GameTime = 3600;
+  aGame.mPlayer.mvPosition = kes::cVector3f(1, 0.5f, -3.25f);
+  aGame.mMapHandler.msCurrentMap = "level01";
+  aGame.mMapHandler.mfGameTime = 12.25f;
+  aGame.mMusic.mfVolume = 0.75f;
+  aGame.GetSavedWorld("level01")->msGameName = L"Hall";
+  for (const char* sName : {"key", "rope"}) {
+    cInventoryItem_GlobalSave item;
+    item.msName = sName;
+    item.mItemType = 0;
+    item.mbHasCount = true;
+    item.mlCount = 2;
+    aGame.mInventory.mlstItems.Add(item);
+  }
+}
+
+std::string Replaced(std::string asText, const std::string& asFrom, const std::string& asTo) {
+  const size_t lAt = asText.find(asFrom);
+  REQUIRE_MESSAGE(lAt != std::string::npos, asFrom);
+  return asText.replace(lAt, asFrom.size(), asTo);
+}
+
+/// The text of the second item's record, for cases that damage only it.
+std::string SecondItem(const std::string& asText, const std::string& asFrom, const std::string& asTo) {
+  const size_t lSecond = asText.find("name=\"msName\" val=\"rope\"");
+  REQUIRE(lSecond != std::string::npos);
+  return asText.substr(0, lSecond) + Replaced(asText.substr(lSecond), asFrom, asTo);
+}
+
+int ItemCount(cSavedGame& aGame) { return static_cast<int>(aGame.mInventory.mlstItems.Size()); }
+
+}  // namespace
+
+TEST_CASE("Every number a save file gives is checked where it is read, and a bad one never gets in") {
+  const std::string sDir = kestest::MakeTempDir("save-values");
+  cSavedGame game;
+  FillGame(game);
+  REQUIRE(kes::cSerializeClass::SaveToFile(&game, W(sDir + "/good.sav"), "SaveGame"));
+  const std::string sGood = kestest::ReadFile(sDir + "/good.sav");
+
+  auto var = [](const char* asName, const char* asVal) {
+    return std::string("name=\"") + asName + "\" val=\"" + asVal + "\"";
+  };
+  const struct {
+    const char* msCase;
+    std::string msText;
+    bool mbLoads;
+    const char* msField;  // named in the warning, with the file
+    std::function<bool(cSavedGame&)> mCheck;
+  } vCases[] = {
+      // Counters stop well short of int's end, so that play can go on counting.
+      {"play time at int's end", Replaced(sGood, var("mlStat_GameTime", "3600"), var("mlStat_GameTime", "2147483647")),
+       true, "mlStat_GameTime", [](cSavedGame& g) { return g.mPlayer.mlStat_GameTime == 0; }},
+      {"play time negative", Replaced(sGood, var("mlStat_GameTime", "3600"), var("mlStat_GameTime", "-1")), true,
+       "mlStat_GameTime", [](cSavedGame& g) { return g.mPlayer.mlStat_GameTime == 0; }},
+      {"play time beyond int", Replaced(sGood, var("mlStat_GameTime", "3600"), var("mlStat_GameTime", "99999999999")),
+       true, "mlStat_GameTime", [](cSavedGame& g) { return g.mPlayer.mlStat_GameTime == 0; }},
+      // A health that is not a number, or above full, leaves the record's full health.
+      {"health nan", Replaced(sGood, var("mfHealth", "42.500000"), var("mfHealth", "nan")), true, "mfHealth",
+       [](cSavedGame& g) { return g.mPlayer.mfHealth == 100; }},
+      {"health inf", Replaced(sGood, var("mfHealth", "42.500000"), var("mfHealth", "-1e999")), true, "mfHealth",
+       [](cSavedGame& g) { return g.mPlayer.mfHealth == 100; }},
+      {"health above full", Replaced(sGood, var("mfHealth", "42.500000"), var("mfHealth", "150")), true, "mfHealth",
+       [](cSavedGame& g) { return g.mPlayer.mfHealth == 100; }},
+      {"oxygen with letters", Replaced(sGood, var("mfOxygen", "80.000000"), var("mfOxygen", "8j0")), true, "mfOxygen",
+       [](cSavedGame& g) { return g.mPlayer.mfOxygen == 100; }},
+      {"game time negative", Replaced(sGood, var("mfGameTime", "12.250000"), var("mfGameTime", "-5")), true,
+       "mfGameTime", [](cSavedGame& g) { return g.mMapHandler.mfGameTime == 0; }},
+      {"volume empty", Replaced(sGood, var("mfVolume", "0.750000"), var("mfVolume", "")), true, "mfVolume",
+       [](cSavedGame& g) { return g.mMusic.mfVolume == 0; }},
+      {"display name not characters", Replaced(sGood, var("msGameName", "72 97 108 108 "), var("msGameName", "72 -3 ")),
+       true, "msGameName", [](cSavedGame& g) { return g.FindSavedWorld("level01")->msGameName.empty(); }},
+      // A place that is not a place can't put the player anywhere: the file is refused.
+      {"position nan", Replaced(sGood, var("mvPosition", "1.000000 0.500000 -3.250000"), var("mvPosition", "0 nan 4")),
+       false, "mvPosition", nullptr},
+      {"position short", Replaced(sGood, var("mvPosition", "1.000000 0.500000 -3.250000"), var("mvPosition", "0 4")),
+       false, "mvPosition", nullptr},
+      {"position far out", Replaced(sGood, var("mvPosition", "1.000000 0.500000 -3.250000"), var("mvPosition", "0 1e30 4")),
+       false, "mvPosition", nullptr},
+      // Items of no kind or with a negative count are left out; the others stay.
+      {"item kind -1", SecondItem(sGood, var("mItemType", "0"), var("mItemType", "-1")), true, "mItemType",
+       [](cSavedGame& g) { return ItemCount(g) == 1 && g.mInventory.mlstItems.GetIterator().Next().msName == "key"; }},
+      {"item kind 99", SecondItem(sGood, var("mItemType", "0"), var("mItemType", "99")), true, "mItemType",
+       [](cSavedGame& g) { return ItemCount(g) == 1; }},
+      {"item count -5", SecondItem(sGood, var("mlCount", "2"), var("mlCount", "-5")), true, "mlCount",
+       [](cSavedGame& g) { return ItemCount(g) == 1; }},
+  };
+  for (const auto& c : vCases) {
+    CAPTURE(c.msCase);
+    const std::string sPath = sDir + "/" + c.msCase + ".sav";
+    REQUIRE(kestest::WriteFile(sPath, c.msText));
+    kestest::cLogCapture log("save-values-log");
+    cSavedGame loaded;
+    REQUIRE(cSaveHandler::ReadSaveFile(W(sPath), &loaded) == c.mbLoads);
+    CHECK(log.Has("WARNING: '" + sPath + "': member field '" + c.msField + "'"));
+    if (c.mbLoads) {
+      CHECK(c.mCheck(loaded));
+    } else {
+      CHECK(log.Has("Couldn't load the saved game '" + sPath + "'"));
+    }
+  }
+
+  // The good file itself loads without a word about its values.
+  kestest::cLogCapture log("save-values-good");
+  cSavedGame loaded;
+  REQUIRE(cSaveHandler::ReadSaveFile(W(sDir + "/good.sav"), &loaded));
+  CHECK_FALSE(log.Has("member field"));
+  CHECK(ItemCount(loaded) == 2);
+  CHECK(loaded.mPlayer.mlStat_GameTime == 3600);
+}
+
+TEST_CASE("An automatic save of any display name is written, its name cut at a whole character") {
+  const std::string sDir = kestest::MakeTempDir("save-long-names");
+  kes::cDate date;
+  date.year = 2026;
+  date.month = 11;
+  date.month_day = 13;
+  cSavedGame game;
+  FillGame(game);
+
+  // One-, two-, three- and four-byte characters; display names of 200 to 600 bytes.
+  for (const wchar_t* sChar : {L"a", L"\u00e9", L"\u0939", L"\U0001F600"}) {
+    const size_t lCharBytes = kes::cString::To8Char(sChar).size();
+    for (size_t lBytes : {200, 203, 204, 228, 229, 240, 255, 300, 600}) {
+      const std::wstring sName(lBytes / lCharBytes, sChar[0]);
+      CAPTURE(lCharBytes);
+      CAPTURE(lBytes);
+      const std::wstring sFile = cSaveHandler::AutoSaveFileName(L"auto", sName, date, 7);
+      const std::wstring sComponent = kes::cString::GetFileNameW(sFile);
+      bool bWhole = false;
+      const std::string sBytes = kes::cString::To8Char(sComponent, bWhole);
+      CHECK(bWhole);
+      CHECK(sBytes.size() + kes::kSafeFileTempSuffixMaxBytes <= 255);
+      // Cut only as far as needed, and only at the end.
+      if (sName.size() * lCharBytes + 27 + kes::kSafeFileTempSuffixMaxBytes <= 255) {
+        CHECK(sComponent.size() == sName.size() + 27);
+      } else {
+        CHECK(sBytes.size() + kes::kSafeFileTempSuffixMaxBytes + lCharBytes > 255);
+      }
+      CHECK(sName.compare(0, sComponent.size() - 27, sComponent, 0, sComponent.size() - 27) == 0);
+      CHECK(sComponent.substr(sComponent.size() - 27) == L" 2026-12-13_00.00.00_07.sav");
+      // The serializer's safe writer really writes it.
+      CHECK(kes::cSerializeClass::SaveToFile(&game, W(sDir + "/") + sComponent, "SaveGame"));
+      CHECK(kestest::FileExists(sDir + "/" + sBytes));
+    }
+  }
+
+  // Very long names are cut in one pass (this took minutes when every cut re-measured the name).
+  const std::wstring sHuge = cSaveHandler::AutoSaveFileName(L"spot", std::wstring(80000, L'\u00e9'), date, 1);
+  CHECK(kes::cString::To8Char(kes::cString::GetFileNameW(sHuge)).size() + kes::kSafeFileTempSuffixMaxBytes <= 255);
+}
