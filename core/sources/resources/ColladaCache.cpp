@@ -382,7 +382,7 @@ bool cColladaReader::SaveStructures(const tString& asFile, tColladaImageVec* apI
 
   const tString& sText = out.Result();
   bool bOk =
-      SaveFileSafely(asFile, [&](FILE* apFile) { return fwrite(sText.data(), 1, sText.size(), apFile) == sText.size(); });
+      SaveCacheFile(asFile, [&](FILE* apFile) { return fwrite(sText.data(), 1, sText.size(), apFile) == sText.size(); });
   if (!bOk) Error("Couldn't save XML file %s\n", asFile.c_str());
   return bOk;
 }
