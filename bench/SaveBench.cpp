@@ -44,12 +44,17 @@ void FillGame(cSavedGame& aGame) {
   }
 }
 
+// The document the serializer makes of the game, as a save file holds it.
+void MakeDocument(cSavedGame& aGame, TiXmlDocument& aDoc) {
+  TiXmlElement* pRoot = new TiXmlElement("SaveGame");
+  aDoc.LinkEndChild(pRoot);
+  kes::cSerializeClass::SaveToElement(&aGame, "", pRoot, false);
+}
+
 // The game as the serializer writes it, for comparing a loaded game with the saved one.
 std::string AsText(cSavedGame& aGame) {
   TiXmlDocument doc;
-  TiXmlElement* pRoot = new TiXmlElement("SaveGame");
-  doc.LinkEndChild(pRoot);
-  kes::cSerializeClass::SaveToElement(&aGame, "", pRoot, false);
+  MakeDocument(aGame, doc);
   TiXmlPrinter printer;
   doc.Accept(&printer);
   return printer.Str();
@@ -84,9 +89,7 @@ int main() {
              return TimeOf([&] {
                // SaveToFile's work with the cache writer in place of the safe one.
                TiXmlDocument doc;
-               TiXmlElement* pRoot = new TiXmlElement("SaveGame");
-               doc.LinkEndChild(pRoot);
-               kes::cSerializeClass::SaveToElement(&game, "", pRoot, false);
+               MakeDocument(game, doc);
                kes::SaveCacheFile(sUnsynced, [&doc](FILE* apFile) {
                  doc.Print(apFile);
                  return std::ferror(apFile) == 0;
@@ -96,9 +99,7 @@ int main() {
            [&] {
              return TimeOf([&] {
                TiXmlDocument doc;
-               TiXmlElement* pRoot = new TiXmlElement("SaveGame");
-               doc.LinkEndChild(pRoot);
-               kes::cSerializeClass::SaveToElement(&game, "", pRoot, false);
+               MakeDocument(game, doc);
                FILE* pFile = std::fopen(sPlain.c_str(), "w");
                doc.Print(pFile);
                std::fclose(pFile);
