@@ -2,6 +2,7 @@
 // lists as the text of one element each, and read back with every count and index checked.
 #include <tinyxml.h>
 
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -405,6 +406,67 @@ int SizeOf(const TiXmlElement* apElem) {
   return lSize < 0 ? -1 : lSize;
 }
 
+// The long number lists, most of a cache's bytes, are taken out of the text before it is
+// parsed: the XML parser would copy them a character at a time. Each is replaced by "#<n>", its
+// place in this table, and read where it lies in the file's text.
+struct cListSpan {
+  const char* mpBegin;
+  const char* mpEnd;
+};
+thread_local const std::vector<cListSpan>* gpListSpans = nullptr;
+
+// The elements whose text is a list of numbers.
+bool IsNumberList(const char* apName, size_t alLen) {
+  static const char* const vNames[] = {"Indices", "Positions", "Normals", "UV",       "Tangents", "ExtraVertex",
+                                       "ExtraNum", "Weights",  "Matrices", "Pairs", "PairNum"};
+  for (const char* sName : vNames) {
+    if (std::strlen(sName) == alLen && std::memcmp(sName, apName, alLen) == 0) return true;
+  }
+  return false;
+}
+
+// The text for the parser, with the long lists of number-list elements replaced by their
+// places in avSpans (which point into asText). Lists with an entity stay for the parser.
+tString LiftNumberLists(const tString& asText, std::vector<cListSpan>& avSpans) {
+  const size_t kLiftFrom = 64;
+  tString sOut;
+  sOut.reserve(asText.size() / 8 + 1024);
+  size_t lCopied = 0, lPos = 0;
+  while ((lPos = asText.find('<', lPos)) != tString::npos) {
+    size_t lNameEnd = lPos + 1;
+    while (lNameEnd < asText.size() && std::isalpha(static_cast<unsigned char>(asText[lNameEnd]))) ++lNameEnd;
+    const size_t lTagEnd = asText.find('>', lNameEnd);
+    if (lTagEnd == tString::npos) break;
+    const size_t lContentEnd = asText.find('<', lTagEnd);
+    if (lContentEnd == tString::npos) break;
+    if (lNameEnd < asText.size() && (asText[lNameEnd] == ' ' || asText[lNameEnd] == '>') &&
+        asText[lTagEnd - 1] != '/' && IsNumberList(asText.data() + lPos + 1, lNameEnd - lPos - 1) &&
+        lContentEnd - lTagEnd > kLiftFrom && asText.find('&', lTagEnd) >= lContentEnd) {
+      sOut.append(asText, lCopied, lTagEnd + 1 - lCopied);
+      sOut += '#';
+      sOut += std::to_string(avSpans.size());
+      avSpans.push_back({asText.data() + lTagEnd + 1, asText.data() + lContentEnd});
+      lCopied = lContentEnd;
+    }
+    lPos = lContentEnd;
+  }
+  sOut.append(asText, lCopied, tString::npos);
+  return sOut;
+}
+
+// An element's text, from the lifted lists where it was taken out; null for none.
+cListSpan TextSpan(const TiXmlElement* apElem) {
+  const char* pText = apElem ? apElem->GetText() : nullptr;
+  if (pText == nullptr) return {nullptr, nullptr};
+  if (pText[0] == '#' && gpListSpans != nullptr) {
+    size_t lIndex = 0;
+    const char* pEnd = pText + std::strlen(pText);
+    const std::from_chars_result res = std::from_chars(pText + 1, pEnd, lIndex);
+    if (res.ec == std::errc() && res.ptr == pEnd && lIndex < gpListSpans->size()) return (*gpListSpans)[lIndex];
+  }
+  return {pText, pText + std::strlen(pText)};
+}
+
 const char* TextOf(const TiXmlElement* apElem) { return apElem ? apElem->GetText() : nullptr; }
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
@@ -412,10 +474,10 @@ bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 // Reads up to alNum numbers of the blank-separated text into apDest; the count read, or -1
 // when a word is not a number. A float that is not finite reads as 0, as in the document.
 template <class T>
-long long ParseNumbers(const char* apText, size_t alNum, T* apDest) {
+long long ParseNumbers(const char* apText, const char* apTextEnd, size_t alNum, T* apDest) {
   if (apText == nullptr) return 0;
   const char* p = apText;
-  const char* pEnd = apText + std::strlen(apText);
+  const char* pEnd = apTextEnd;
   size_t lRead = 0;
   while (lRead < alNum) {
     while (p < pEnd && IsBlank(*p)) ++p;
@@ -439,10 +501,10 @@ template <class T>
 bool ReadNumbers(const TiXmlElement* apElem, size_t alNum, std::vector<T>& avDest) {
   avDest.clear();
   if (alNum == 0) return true;
-  const char* pText = TextOf(apElem);
-  if (pText == nullptr || std::strlen(pText) + 1 < alNum * 2) return false;
+  const cListSpan text = TextSpan(apElem);
+  if (text.mpBegin == nullptr || static_cast<size_t>(text.mpEnd - text.mpBegin) + 1 < alNum * 2) return false;
   avDest.resize(alNum);
-  return ParseNumbers(pText, alNum, avDest.data()) == static_cast<long long>(alNum);
+  return ParseNumbers(text.mpBegin, text.mpEnd, alNum, avDest.data()) == static_cast<long long>(alNum);
 }
 
 bool ReadFloats(const TiXmlElement* apElem, size_t alNum, tFloatVec& avDest) {
@@ -454,8 +516,9 @@ bool ReadInts(const TiXmlElement* apElem, size_t alNum, tIntVec& avDest) { retur
 tFloatVec SplitFloats(const char* apText) {
   tFloatVec vValues;
   if (apText == nullptr) return vValues;
-  vValues.resize(std::strlen(apText) / 2 + 1);
-  long long lRead = ParseNumbers(apText, vValues.size(), vValues.data());
+  const size_t lLen = std::strlen(apText);
+  vValues.resize(lLen / 2 + 1);
+  long long lRead = ParseNumbers(apText, apText + lLen, vValues.size(), vValues.data());
   vValues.resize(lRead < 0 ? 0 : static_cast<size_t>(lRead));
   return vValues;
 }
@@ -704,11 +767,17 @@ bool cColladaReader::LoadStructuresFromText(const tString& asText, const tString
                                             tColladaAnimationVec* apAnimationVec, cColladaScene* apColladaScene) {
   TiXmlDocument xmlDoc;
   tString sReason;
-  if (!ParseXmlText(xmlDoc, asText, sReason) || xmlDoc.RootElement() == nullptr) {
+  std::vector<cListSpan> vSpans;
+  if (!ParseXmlText(xmlDoc, LiftNumberLists(asText, vSpans), sReason) || xmlDoc.RootElement() == nullptr) {
     Warning("Couldn't open XML file %s\n", asFile.c_str());
     return false;
   }
   TiXmlElement* pRoot = xmlDoc.RootElement();
+  // The lists' table for the readers below, for as long as this load runs.
+  struct cSpansInUse {
+    explicit cSpansInUse(const std::vector<cListSpan>* apSpans) { gpListSpans = apSpans; }
+    ~cSpansInUse() { gpListSpans = nullptr; }
+  } spansInUse(&vSpans);
 
   auto Fail = [&](const char* asKind) {
     Warning("Collada cache '%s': the %s cannot be read\n", asFile.c_str(), asKind);
