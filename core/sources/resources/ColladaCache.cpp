@@ -7,7 +7,9 @@
 #include <cmath>
 #include <cstring>
 #include <type_traits>
+#include <utility>
 
+#include "resources/ColladaListText.h"
 #include "resources/ColladaReader.h"
 #include "system/Log.h"
 #include "system/SafeFileWrite.h"
@@ -406,14 +408,8 @@ int SizeOf(const TiXmlElement* apElem) {
   return lSize < 0 ? -1 : lSize;
 }
 
-// The long number lists, most of a cache's bytes, are taken out of the text before it is
-// parsed: the XML parser would copy them a character at a time. Each is replaced by "#<n>", its
-// place in this table, and read where it lies in the file's text.
-struct cListSpan {
-  const char* mpBegin;
-  const char* mpEnd;
-};
-thread_local const std::vector<cListSpan>* gpListSpans = nullptr;
+// The lists taken out of the cache being read, for the readers below.
+thread_local const cColladaListText* gpListText = nullptr;
 
 // The elements whose text is a list of numbers.
 bool IsNumberList(const char* apName, size_t alLen) {
@@ -425,49 +421,10 @@ bool IsNumberList(const char* apName, size_t alLen) {
   return false;
 }
 
-// The text for the parser, with the long lists of number-list elements replaced by their
-// places in avSpans (which point into asText). Lists with an entity stay for the parser.
-tString LiftNumberLists(const tString& asText, std::vector<cListSpan>& avSpans) {
-  const size_t kLiftFrom = 64;
-  tString sOut;
-  sOut.reserve(asText.size() / 8 + 1024);
-  size_t lCopied = 0, lPos = 0;
-  while ((lPos = asText.find('<', lPos)) != tString::npos) {
-    size_t lNameEnd = lPos + 1;
-    while (lNameEnd < asText.size() && std::isalpha(static_cast<unsigned char>(asText[lNameEnd]))) ++lNameEnd;
-    const size_t lTagEnd = asText.find('>', lNameEnd);
-    if (lTagEnd == tString::npos) break;
-    const size_t lContentEnd = asText.find('<', lTagEnd);
-    if (lContentEnd == tString::npos) break;
-    if (lNameEnd < asText.size() && (asText[lNameEnd] == ' ' || asText[lNameEnd] == '>') &&
-        asText[lTagEnd - 1] != '/' && IsNumberList(asText.data() + lPos + 1, lNameEnd - lPos - 1) &&
-        lContentEnd - lTagEnd > kLiftFrom && asText.find('&', lTagEnd) >= lContentEnd) {
-      sOut.append(asText, lCopied, lTagEnd + 1 - lCopied);
-      sOut += '#';
-      sOut += std::to_string(avSpans.size());
-      avSpans.push_back({asText.data() + lTagEnd + 1, asText.data() + lContentEnd});
-      lCopied = lContentEnd;
-    }
-    lPos = lContentEnd;
-  }
-  sOut.append(asText, lCopied, tString::npos);
-  return sOut;
+const char* TextOf(const TiXmlElement* apElem) {
+  if (gpListText != nullptr) return gpListText->Text(apElem);
+  return apElem ? apElem->GetText() : nullptr;
 }
-
-// An element's text, from the lifted lists where it was taken out; null for none.
-cListSpan TextSpan(const TiXmlElement* apElem) {
-  const char* pText = apElem ? apElem->GetText() : nullptr;
-  if (pText == nullptr) return {nullptr, nullptr};
-  if (pText[0] == '#' && gpListSpans != nullptr) {
-    size_t lIndex = 0;
-    const char* pEnd = pText + std::strlen(pText);
-    const std::from_chars_result res = std::from_chars(pText + 1, pEnd, lIndex);
-    if (res.ec == std::errc() && res.ptr == pEnd && lIndex < gpListSpans->size()) return (*gpListSpans)[lIndex];
-  }
-  return {pText, pText + std::strlen(pText)};
-}
-
-const char* TextOf(const TiXmlElement* apElem) { return apElem ? apElem->GetText() : nullptr; }
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
@@ -501,10 +458,11 @@ template <class T>
 bool ReadNumbers(const TiXmlElement* apElem, size_t alNum, std::vector<T>& avDest) {
   avDest.clear();
   if (alNum == 0) return true;
-  const cListSpan text = TextSpan(apElem);
-  if (text.mpBegin == nullptr || static_cast<size_t>(text.mpEnd - text.mpBegin) + 1 < alNum * 2) return false;
+  const char* pText = TextOf(apElem);
+  const size_t lLen = pText ? std::strlen(pText) : 0;
+  if (pText == nullptr || lLen + 1 < alNum * 2) return false;
   avDest.resize(alNum);
-  return ParseNumbers(text.mpBegin, text.mpEnd, alNum, avDest.data()) == static_cast<long long>(alNum);
+  return ParseNumbers(pText, pText + lLen, alNum, avDest.data()) == static_cast<long long>(alNum);
 }
 
 bool ReadFloats(const TiXmlElement* apElem, size_t alNum, tFloatVec& avDest) {
@@ -756,28 +714,28 @@ bool cColladaReader::LoadStructures(const tString& asFile, tColladaImageVec* apI
     Warning("Couldn't open XML file %s\n", asFile.c_str());
     return false;
   }
-  return LoadStructuresFromText(sText, asFile, apImageVec, apTextureVec, apMaterialVec, apLightVec, apGeometryVec,
+  return LoadStructuresFromText(std::move(sText), asFile, apImageVec, apTextureVec, apMaterialVec, apLightVec, apGeometryVec,
                                 apControllerVec, apAnimationVec, apColladaScene);
 }
 
-bool cColladaReader::LoadStructuresFromText(const tString& asText, const tString& asFile, tColladaImageVec* apImageVec,
+bool cColladaReader::LoadStructuresFromText(tString asText, const tString& asFile, tColladaImageVec* apImageVec,
                                             tColladaTextureVec* apTextureVec, tColladaMaterialVec* apMaterialVec,
                                             tColladaLightVec* apLightVec, tColladaGeometryVec* apGeometryVec,
                                             tColladaControllerVec* apControllerVec,
                                             tColladaAnimationVec* apAnimationVec, cColladaScene* apColladaScene) {
   TiXmlDocument xmlDoc;
   tString sReason;
-  std::vector<cListSpan> vSpans;
-  if (!ParseXmlText(xmlDoc, LiftNumberLists(asText, vSpans), sReason) || xmlDoc.RootElement() == nullptr) {
+  cColladaListText lists;
+  if (!lists.Parse(xmlDoc, asText, IsNumberList, sReason) || xmlDoc.RootElement() == nullptr) {
     Warning("Couldn't open XML file %s\n", asFile.c_str());
     return false;
   }
   TiXmlElement* pRoot = xmlDoc.RootElement();
-  // The lists' table for the readers below, for as long as this load runs.
-  struct cSpansInUse {
-    explicit cSpansInUse(const std::vector<cListSpan>* apSpans) { gpListSpans = apSpans; }
-    ~cSpansInUse() { gpListSpans = nullptr; }
-  } spansInUse(&vSpans);
+  // The lists for the readers below, for as long as this load runs.
+  struct cListsInUse {
+    explicit cListsInUse(const cColladaListText* apLists) { gpListText = apLists; }
+    ~cListsInUse() { gpListText = nullptr; }
+  } listsInUse(&lists);
 
   auto Fail = [&](const char* asKind) {
     Warning("Collada cache '%s': the %s cannot be read\n", asFile.c_str(), asKind);
