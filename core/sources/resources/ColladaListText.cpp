@@ -41,7 +41,7 @@ bool cColladaListText::Parse(TiXmlDocument& aDoc, tString& asText, tIsList aIsLi
     // entity in it.
     if (lNameEnd > lPos + 1 && (asText[lNameEnd] == ' ' || asText[lNameEnd] == '>') && asText[lTagEnd - 1] != '/' &&
         lContentEnd - lTagEnd > kListFrom && aIsList(asText.data() + lPos + 1, lNameEnd - lPos - 1) &&
-        asText.find('&', lTagEnd) >= lContentEnd) {
+        std::memchr(asText.data() + lTagEnd, '&', lContentEnd - lTagEnd) == nullptr) {
       sDoc.append(asText, lCopied, lTagEnd + 1 - lCopied);
       sDoc += kMark;
       sDoc += std::to_string(vSpans.size());
