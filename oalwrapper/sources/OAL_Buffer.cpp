@@ -2,7 +2,9 @@
 #include "OAL_Buffer.h"
 
 #include <AL/al.h>
+#include <sys/mman.h>
 
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -15,12 +17,12 @@ namespace {
 // Mapping a buffer's own storage (the AL_SOFTX_map_buffer extension): a decoder then writes the
 // PCM once, where the mixer reads it, instead of into memory of ours that the upload copies.
 typedef unsigned int tALBitfield;
-constexpr tALBitfield kMapRead = 0x01000000, kMapWrite = 0x02000000;
 typedef void(AL_APIENTRY* tBufferStorage)(ALuint, ALenum, const ALvoid*, ALsizei, ALsizei, tALBitfield);
 typedef void*(AL_APIENTRY* tMapBuffer)(ALuint, ALsizei, ALsizei, tALBitfield);
 typedef void(AL_APIENTRY* tUnmapBuffer)(ALuint);
 
 struct tMapCalls {
+  tALBitfield mlReadWrite = 0;  ///< the extension's bits for reading and writing a mapping
   tBufferStorage mpStorage = nullptr;
   tMapBuffer mpMap = nullptr;
   tUnmapBuffer mpUnmap = nullptr;
@@ -30,7 +32,14 @@ struct tMapCalls {
 tMapCalls MapCalls() {
   tMapCalls calls;
   OAL_ALLocked([&] {
-    if (alIsExtensionPresent("AL_SOFTX_map_buffer") != AL_TRUE) return true;
+    // The released extension's bits, or the earlier experimental one's.
+    if (alIsExtensionPresent("AL_SOFT_map_buffer") == AL_TRUE) {
+      calls.mlReadWrite = 0x01000000 | 0x02000000;
+    } else if (alIsExtensionPresent("AL_SOFTX_map_buffer") == AL_TRUE) {
+      calls.mlReadWrite = 0x01 | 0x02;
+    } else {
+      return true;
+    }
     calls.mpStorage = reinterpret_cast<tBufferStorage>(alGetProcAddress("alBufferStorageSOFT"));
     calls.mpMap = reinterpret_cast<tMapBuffer>(alGetProcAddress("alMapBufferSOFT"));
     calls.mpUnmap = reinterpret_cast<tUnmapBuffer>(alGetProcAddress("alUnmapBufferSOFT"));
@@ -73,10 +82,10 @@ bool cOAL_Buffer::FeedInPlace(int alDataSize, const std::function<int(char*)>& a
       !OAL_ALCall("alBufferStorageSOFT(mlObjectId, format, nullptr, alDataSize, frequency, map bits)",
                   "cOAL_Buffer::FeedInPlace", [&] {
                     calls.mpStorage(mlObjectId, mpParent->GetFormat(), nullptr, alDataSize, mpParent->GetFrequency(),
-                                    kMapRead | kMapWrite);
+                                    calls.mlReadWrite);
                   })) {
     OAL_ALCall("alMapBufferSOFT(mlObjectId, 0, alDataSize, map bits)", "cOAL_Buffer::FeedInPlace", [&] {
-      mapped = static_cast<char*>(calls.mpMap(mlObjectId, 0, alDataSize, kMapRead | kMapWrite));
+      mapped = static_cast<char*>(calls.mpMap(mlObjectId, 0, alDataSize, calls.mlReadWrite));
     });
   }
   if (!mapped) {
@@ -86,6 +95,12 @@ bool cOAL_Buffer::FeedInPlace(int alDataSize, const std::function<int(char*)>& a
     const int filled = aFill(data.get());
     return filled > 0 && filled <= alDataSize && Feed(data.get(), filled, afStartTime);
   }
+  // The storage is fresh and written once from end to end: large pages make that far fewer
+  // page faults.
+  const uintptr_t kLarge = 2u << 20;
+  const uintptr_t lFirst = (reinterpret_cast<uintptr_t>(mapped) + kLarge - 1) & ~(kLarge - 1);
+  const uintptr_t lLast = (reinterpret_cast<uintptr_t>(mapped) + static_cast<uintptr_t>(alDataSize)) & ~(kLarge - 1);
+  if (lLast > lFirst) madvise(reinterpret_cast<void*>(lFirst), lLast - lFirst, MADV_HUGEPAGE);
   const int filled = aFill(mapped);
   std::vector<char> shorter;
   // Less than announced: the storage can't shrink, so those bytes are uploaded anew.
