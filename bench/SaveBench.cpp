@@ -133,8 +133,14 @@ int main() {
   Print("same write without fsync", vWrite[1]);
   Print("plain XML write", vWrite[2]);
   std::printf("write ratio (median): %.2f\n", Median(vWrite[0]) / Median(vWrite[2]));
-  std::printf("fsync share of the safe write (median): %.0f%%\n",
-              100.0 * std::max(0.0, Median(vWrite[0]) - Median(vWrite[1])) / Median(vWrite[0]));
+  // Each round's share, as the rounds' two writes ran side by side.
+  std::vector<double> vSyncShares;
+  for (size_t i = 0; i < vWrite[0].size() && i < vWrite[1].size(); ++i) {
+    vSyncShares.push_back(std::max(0.0, vWrite[0][i] - vWrite[1][i]) / vWrite[0][i]);
+  }
+  const cSpread shares = Spread(vSyncShares);
+  std::printf("fsync share of the safe write, min / median / max of the rounds: %.0f%% / %.0f%% / %.0f%%\n",
+              100 * shares.mfMin, 100 * shares.mfMedian, 100 * shares.mfMax);
   Print("save file read (parse, load, check)", vRead[0]);
   Print("serializer load of plain XML", vRead[1]);
   Print("TinyXML parse alone", vRead[2]);
