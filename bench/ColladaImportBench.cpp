@@ -1,10 +1,17 @@
 // Imports a generated map document of about 100,000 triangles in 50 rooms (tools/
 // make_collada_map.py) into the importer's records, as a map load does: once parsing the
-// document and writing its cache, once from the cache. The reference is Debian's assimp
-// command reading the same document ("assimp info"). Goals: uncached at most assimp's time,
-// from the cache at most a fifth of it. Rounds alternate the three; medians are compared, and
-// the margin to each goal is printed with the spread of the rounds' own ratios.
+// document and writing its cache, once from the cache. The reference is Debian's Assimp library
+// importing the same document in the same process into its own records, with the work our
+// importer does on top of the parse asked of it too: identical vertices joined into indexed
+// meshes and tangents made (post-processing it is not asked for is left off). Goals: uncached at
+// most Assimp's time, from the cache at most a fifth of it. Rounds alternate the three sides,
+// each round starting with another; medians are compared, and the margin to each goal is
+// printed with the spread of the rounds' own ratios. The triangle counts of both importers must
+// agree.
 
+#include <assimp/Importer.hpp>
+#include <assimp/postprocess.h>
+#include <assimp/scene.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -21,6 +28,7 @@
 #include "resources/MeshLoader.h"
 #include "system/Log.h"
 
+using benchsupport::AlternatingRounds;
 using benchsupport::cSpread;
 using benchsupport::Median;
 using benchsupport::RoundRatios;
@@ -51,6 +59,17 @@ bool Import(const std::string& asDoc, size_t& alTriangles) {
   return true;
 }
 
+// The reference: Assimp's import of the document with the same work asked for; false when it
+// failed.
+bool ImportAssimp(const std::string& asDoc, size_t& alTriangles) {
+  Assimp::Importer importer;
+  const aiScene* pScene = importer.ReadFile(asDoc, aiProcess_JoinIdenticalVertices | aiProcess_CalcTangentSpace);
+  if (pScene == nullptr) return false;
+  alTriangles = 0;
+  for (unsigned i = 0; i < pScene->mNumMeshes; ++i) alTriangles += pScene->mMeshes[i]->mNumFaces;
+  return true;
+}
+
 }  // namespace
 
 int main() {
@@ -66,36 +85,43 @@ int main() {
     fprintf(stderr, "the map generator failed\n");
     return 2;
   }
-  if (std::system("command -v assimp >/dev/null") != 0) {
-    fprintf(stderr, "assimp is not installed (tools/setup.sh bench)\n");
-    return 2;
-  }
-  std::string sAssimp = "assimp info " + sDoc + " >/dev/null 2>&1";
+  // The cache must be strictly newer than the document, to the second.
+  struct stat st;
+  if (stat(sDoc.c_str(), &st) != 0) return 2;
+  const std::string sTouch = "touch -d @" + std::to_string(static_cast<long long>(st.st_mtime) + 2) + " ";
 
-  std::vector<double> vUncached, vCached, vAssimp;
-  size_t lTriangles = 0;
-  for (int r = 0; r < kRounds; ++r) {
+  size_t lTriangles = 0, lCachedTriangles = 0, lAssimpTriangles = 0;
+  bool bFailed = false;
+  auto Uncached = [&] {
     remove(sCache.c_str());
-    double t0 = Seconds();
-    if (!Import(sDoc, lTriangles)) return 2;
-    vUncached.push_back(Seconds() - t0);
-
-    // The cache must be strictly newer than the document, to the second.
-    struct stat st;
-    if (stat(sDoc.c_str(), &st) != 0) return 2;
-    std::string sTouch = "touch -d @" + std::to_string(static_cast<long long>(st.st_mtime) + 2) + " " + sCache;
-    if (std::system(sTouch.c_str()) != 0) return 2;
-    t0 = Seconds();
-    size_t lCachedTriangles = 0;
-    if (!Import(sDoc, lCachedTriangles) || lCachedTriangles != lTriangles) return 2;
-    vCached.push_back(Seconds() - t0);
-
-    t0 = Seconds();
-    if (std::system(sAssimp.c_str()) != 0) {
-      fprintf(stderr, "assimp could not read the document\n");
-      return 2;
-    }
-    vAssimp.push_back(Seconds() - t0);
+    const double t0 = Seconds();
+    bFailed = !Import(sDoc, lTriangles) || bFailed;
+    const double fTime = Seconds() - t0;
+    bFailed = std::system((sTouch + sCache).c_str()) != 0 || bFailed;
+    return fTime;
+  };
+  auto Cached = [&] {
+    // Needs the cache of an uncached import: made once before the rounds.
+    const double t0 = Seconds();
+    bFailed = !Import(sDoc, lCachedTriangles) || bFailed;
+    return Seconds() - t0;
+  };
+  auto Reference = [&] {
+    const double t0 = Seconds();
+    bFailed = !ImportAssimp(sDoc, lAssimpTriangles) || bFailed;
+    return Seconds() - t0;
+  };
+  // One of each untimed, to warm the file cache and make the cache file.
+  Uncached();
+  Cached();
+  Reference();
+  const std::vector<std::vector<double>> vTimes = AlternatingRounds(kRounds, {Uncached, Cached, Reference});
+  const std::vector<double>&vUncached = vTimes[0], &vCached = vTimes[1], &vAssimp = vTimes[2];
+  if (bFailed || lTriangles == 0 || lCachedTriangles != lTriangles || lAssimpTriangles != lTriangles) {
+    fprintf(stderr, "the imports failed or disagree: ours %zu triangles, from the cache %zu, Assimp %zu\n", lTriangles,
+            lCachedTriangles, lAssimpTriangles);
+    std::system(("rm -rf " + sDir).c_str());
+    return 2;
   }
   std::system(("rm -rf " + sDir).c_str());
 
@@ -108,12 +134,12 @@ int main() {
   };
   Times("our import, parsing the document:", vUncached);
   Times("our import, from the cache:", vCached);
-  Times("assimp info:", vAssimp);
+  Times("Assimp's import:", vAssimp);
   // The ratio of each round to the assimp run beside it shows how much the load moved.
   auto Margin = [&](const char* asWhat, const std::vector<double>& avOurs, double afMedian, double afGoal) {
     const cSpread ratios = Spread(RoundRatios(avOurs, vAssimp));
     double fRatio = afMedian / fAssimp;
-    printf("  %s: %.2f of assimp (rounds %.2f / %.2f / %.2f), goal <= %.2f: %.2f %s\n", asWhat, fRatio,
+    printf("  %s: %.2f of Assimp's (rounds %.2f / %.2f / %.2f), goal <= %.2f: %.2f %s\n", asWhat, fRatio,
            ratios.mfMin, ratios.mfMedian, ratios.mfMax, afGoal, std::fabs(afGoal - fRatio),
            fRatio <= afGoal ? "under" : "over");
   };

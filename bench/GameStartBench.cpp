@@ -1,6 +1,7 @@
 // The game's start-up against a bare window, each run a fresh process (peak memory is per
-// process): the game runs cInit::Init (which loads the start map), draws the map's first frame
-// and exits; the bare side is an SDL program that opens the same 800x600 OpenGL window and
+// process): the game starts as a player's does whose settings turn the logos and the menu off
+// (the shipped settings with those two changed, in the user's settings file), so cInit::Init
+// loads the start map; it draws the map's first frame and exits; the bare side is an SDL program that opens the same 800x600 OpenGL window and
 // draws one frame. Two kinds of start, each beside the bare window's, alternating sides, as
 // min/median/max of the time from the process's entry to the first frame shown:
 //   first start: empty caches: a fresh user folder (so no texture cache) and a fresh, empty
@@ -41,6 +42,7 @@
 #include <vector>
 
 #include "BenchSupport.h"
+#include "GameSettings.h"
 #include "Init.h"
 #include "game/Game.h"
 #include "game/Updateable.h"
@@ -52,6 +54,8 @@
 #include "resources/MeshManager.h"
 #include "resources/Resources.h"
 #include "resources/TextureManager.h"
+#include "system/LowLevelSystem.h"
+#include "system/String.h"
 
 using benchsupport::Median;
 
@@ -147,8 +151,29 @@ class cFrameWatch : public kes::iUpdateable {
   int mlFrames = 0;
 };
 
+/// A player's settings that go straight to the start map: the shipped ones with the logos and
+/// the menu turned off, written to the user's settings file unless there is one already.
+bool WriteStraightToMapSettings() {
+  const kes::tWString sFolder = kes::PrepareUserFolder(kGameUserFolder);
+  if (sFolder.empty()) return false;
+  const std::string sPath = kes::cString::To8Char(sFolder) + "settings.cfg";
+  if (access(sPath.c_str(), F_OK) == 0) return true;
+  std::ifstream shipped("config/default_settings.cfg");
+  std::string sText((std::istreambuf_iterator<char>(shipped)), std::istreambuf_iterator<char>());
+  for (const char* sKey : {"ShowPreMenu=\"", "ShowMenu=\""}) {
+    const size_t lPos = sText.find(sKey);
+    if (lPos == std::string::npos) return false;
+    const size_t lValue = lPos + strlen(sKey);
+    sText.replace(lValue, sText.find('"', lValue) - lValue, "false");
+  }
+  std::ofstream settings(sPath);
+  settings << sText;
+  return static_cast<bool>(settings.flush());
+}
+
 int RunGame(bool abTimeFrames) {
   if (chdir("data") != 0) return 2;
+  if (!WriteStraightToMapSettings()) return 2;
   cInit init;
   if (!init.Init()) return 3;
   cFrameWatch watch(&init, abTimeFrames);

@@ -2,16 +2,19 @@
 // bullets and 40 enemies on the screen, updated (moved, enemy behaviour, the collision pass) and
 // drawn through the 2D drawer every step, beside a plain loop that moves the same boxes by their
 // velocities, tests every bullet against every enemy and draws the same images at the same sizes
-// with the same drawer. Each round builds the scene anew (not timed) and times kSteps steps; the
-// sides take turns, a different one starting each round, and the median of the rounds' time
-// ratios is the figure, printed with the smallest and largest. The goal: the shooter at most 1.5
-// times the plain loop; the program fails when it is missed. Run from anywhere with
+// with the same drawer. The logic and the drawing of each step are timed apart: the drawing is
+// most of a step, and would hide the logic. Each round builds the scene anew (not timed) and
+// times kSteps steps; the sides take turns, a different one starting each round, and the median
+// of the rounds' time ratios is the figure for each of the two, printed with the smallest and
+// largest. The goal: the shooter at most 1.5 times the plain loop in its logic and in its
+// drawing; the program fails when either is missed. Run from anywhere with
 // SDL_VIDEODRIVER=offscreen and ALSOFT_DRIVERS=null.
 
 #include <epoxy/gl.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -32,6 +35,7 @@
 using benchsupport::AlternatingRounds;
 using benchsupport::cSpread;
 using benchsupport::RoundRatios;
+using benchsupport::Seconds;
 using benchsupport::Spread;
 using benchsupport::TimeOf;
 
@@ -110,16 +114,33 @@ int main() {
         shooter.AddObject(pBullet);
       }
     };
+    // One side's kSteps steps, the logic and the drawing of each timed apart: the seconds of
+    // each are appended to the side's lists.
+    auto TimedSteps = [](const std::function<void()>& aLogic, const std::function<void()>& aDraw,
+                         std::vector<double>& avLogic, std::vector<double>& avDraw) {
+      double fLogic = 0, fDraw = 0;
+      for (int s = 0; s < kSteps; ++s) {
+        const double fStart = Seconds();
+        aLogic();
+        const double fLogicEnd = Seconds();
+        aDraw();
+        fLogic += fLogicEnd - fStart;
+        fDraw += Seconds() - fLogicEnd;
+      }
+      avLogic.push_back(fLogic);
+      avDraw.push_back(fDraw);
+      return fLogic + fDraw;
+    };
+    std::vector<double> vShooterLogic, vShooterDraw, vPlainLogic, vPlainDraw;
     auto ShooterSide = [&]() {
       BuildScene();
-      return TimeOf([&] {
-        for (int s = 0; s < kSteps; ++s) {
-          shooter.Update(kStep);
-          shooter.OnDraw();
-          pDrawer->DrawAll();
-          glFinish();
-        }
-      });
+      return TimedSteps([&] { shooter.Update(kStep); },
+                        [&] {
+                          shooter.OnDraw();
+                          pDrawer->DrawAll();
+                          glFinish();
+                        },
+                        vShooterLogic, vShooterDraw);
     };
 
     // The plain loop's boxes: the same images, sizes, colours and velocities.
@@ -139,50 +160,62 @@ int main() {
     int lHits = 0;
     auto PlainSide = [&]() {
       std::vector<cBox> vB = vBullets, vE = vEnemies;
-      return TimeOf([&] {
-        for (int s = 0; s < kSteps; ++s) {
-          for (cBox& box : vB) box.mvPos += box.mvVel * kStep;
-          for (cBox& box : vE) box.mvPos += box.mvVel * kStep;
-          for (const cBox& b : vB) {
-            for (const cBox& e : vE) {
-              if (b.mvPos.x - b.mvHalf.x > e.mvPos.x + e.mvHalf.x || e.mvPos.x - e.mvHalf.x > b.mvPos.x + b.mvHalf.x ||
-                  b.mvPos.y - b.mvHalf.y > e.mvPos.y + e.mvHalf.y || e.mvPos.y - e.mvHalf.y > b.mvPos.y + b.mvHalf.y)
-                continue;
-              ++lHits;
+      return TimedSteps(
+          [&] {
+            for (cBox& box : vB) box.mvPos += box.mvVel * kStep;
+            for (cBox& box : vE) box.mvPos += box.mvVel * kStep;
+            for (const cBox& b : vB) {
+              for (const cBox& e : vE) {
+                if (b.mvPos.x - b.mvHalf.x > e.mvPos.x + e.mvHalf.x ||
+                    e.mvPos.x - e.mvHalf.x > b.mvPos.x + b.mvHalf.x ||
+                    b.mvPos.y - b.mvHalf.y > e.mvPos.y + e.mvHalf.y || e.mvPos.y - e.mvHalf.y > b.mvPos.y + b.mvHalf.y)
+                  continue;
+                ++lHits;
+              }
             }
-          }
-          for (const std::vector<cBox>* pList : {&vE, &vB}) {
-            for (const cBox& box : *pList) {
-              const kes::cVector2f vCorner = box.mvPos - box.mvDrawSize * 0.5f;
-              pDrawer->DrawGfxObject(box.mpGfx, kes::cVector3f(vCorner.x, vCorner.y, 0), box.mvDrawSize, box.mColor);
+          },
+          [&] {
+            for (const std::vector<cBox>* pList : {&vE, &vB}) {
+              for (const cBox& box : *pList) {
+                const kes::cVector2f vCorner = box.mvPos - box.mvDrawSize * 0.5f;
+                pDrawer->DrawGfxObject(box.mpGfx, kes::cVector3f(vCorner.x, vCorner.y, 0), box.mvDrawSize,
+                                       box.mColor);
+              }
             }
-          }
-          pDrawer->DrawAll();
-          glFinish();
-        }
-      });
+            pDrawer->DrawAll();
+            glFinish();
+          },
+          vPlainLogic, vPlainDraw);
     };
 
     // One round of each to warm up, then the timed rounds.
     ShooterSide();
     PlainSide();
-    const std::vector<std::vector<double>> vTimes = AlternatingRounds(kRounds, {PlainSide, ShooterSide});
-    const cSpread ratio = Spread(RoundRatios(vTimes[1], vTimes[0]));
-    const cSpread plain = Spread(vTimes[0]), game = Spread(vTimes[1]);
-    printf("the ship, %d bullets and %d enemies; %d alternating rounds of %d steps a side (update and draw)\n",
-           kBullets, kEnemies, kRounds, kSteps);
-    printf("  milliseconds per step, min / median / max: shooter %.3f / %.3f / %.3f, plain loop %.3f / %.3f / %.3f\n",
-           game.mfMin * 1000 / kSteps, game.mfMedian * 1000 / kSteps, game.mfMax * 1000 / kSteps,
-           plain.mfMin * 1000 / kSteps, plain.mfMedian * 1000 / kSteps, plain.mfMax * 1000 / kSteps);
-    printf(
-        "  shooter time over plain loop time in each round, min / median / max: %.3f / %.3f / %.3f "
-        "(goal: median at most %.2f)\n",
-        ratio.mfMin, ratio.mfMedian, ratio.mfMax, kGoal);
+    for (std::vector<double>* pTimes : {&vShooterLogic, &vShooterDraw, &vPlainLogic, &vPlainDraw}) pTimes->clear();
+    AlternatingRounds(kRounds, {PlainSide, ShooterSide});
+    printf("the ship, %d bullets and %d enemies; %d alternating rounds of %d steps a side\n", kBullets, kEnemies,
+           kRounds, kSteps);
+    bool bMet = true;
+    for (int lPart = 0; lPart < 2; ++lPart) {
+      const std::vector<double>& vGame = lPart == 0 ? vShooterLogic : vShooterDraw;
+      const std::vector<double>& vPlain = lPart == 0 ? vPlainLogic : vPlainDraw;
+      const cSpread ratio = Spread(RoundRatios(vGame, vPlain));
+      const cSpread plain = Spread(vPlain), game = Spread(vGame);
+      const char* sPart = lPart == 0 ? "logic (move, behave, collide)" : "drawing";
+      printf("  %s, milliseconds per step, min / median / max: shooter %.4f / %.4f / %.4f, plain loop %.4f / %.4f / "
+             "%.4f\n",
+             sPart, game.mfMin * 1000 / kSteps, game.mfMedian * 1000 / kSteps, game.mfMax * 1000 / kSteps,
+             plain.mfMin * 1000 / kSteps, plain.mfMedian * 1000 / kSteps, plain.mfMax * 1000 / kSteps);
+      printf("  %s, shooter over plain loop in each round, min / median / max: %.3f / %.3f / %.3f (goal: median at "
+             "most %.2f): %s\n",
+             sPart, ratio.mfMin, ratio.mfMedian, ratio.mfMax, kGoal, ratio.mfMedian <= kGoal ? "met" : "MISSED");
+      bMet = bMet && ratio.mfMedian <= kGoal;
+    }
     // The scene keeps bullets and enemies apart: a hit would mean the two sides did different work.
     if (lHits != 0 || shooter.mlEnemyCount != kEnemies) {
       printf("the scene changed while it was timed: no comparison\n");
       lResult = 1;
-    } else if (ratio.mfMedian > kGoal) {
+    } else if (!bMet) {
       printf("goal missed: the shooter takes more than %.2f times the plain loop\n", kGoal);
       lResult = 1;
     }

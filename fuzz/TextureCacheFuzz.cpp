@@ -1,6 +1,7 @@
 // Feeds arbitrary bytes to the texture cache entry reader twice: as they are, and with the hash
 // an intact entry ends with appended, so the fuzzer gets past the hash to the fields. An entry
-// it accepts must lay out levels that lie wholly inside the bytes and match the key.
+// it accepts must lay out levels that lie wholly inside the bytes and match the key. The bytes
+// also go to the reader of an entry's key alone, which the cache's clearing uses.
 
 #include <cstddef>
 #include <cstdint>
@@ -66,6 +67,13 @@ void Read(const uint8_t* apData, size_t alSize, bool abAppendHash) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* apData, size_t alSize) {
+  // The key reader gets a copy of exactly the bytes, so a read past them is caught.
+  std::unique_ptr<unsigned char[]> pCopy(new unsigned char[alSize]);
+  if (alSize > 0) std::memcpy(pCopy.get(), apData, alSize);
+  kes::cTextureCacheKey key;
+  if (kes::ReadTextureCacheEntryKey(pCopy.get(), alSize, key) == kes::eTextureCacheRead_OK && key.msPath.size() > alSize) {
+    abort();
+  }
   Read(apData, alSize, false);
   Read(apData, alSize, true);
   return 0;

@@ -41,6 +41,7 @@
 #include "graphics/ParticleManager.h"
 #include "graphics/ParticleSystem3D.h"
 #include "graphics/ParticleSystemData3D.h"
+#include "impl/LowLevelSoundOpenAL.h"
 #include "impl/SDLGameSetup.h"
 #include "math/Math.h"
 #include "physics/Physics.h"
@@ -173,6 +174,8 @@ bool cInit::Init() {
   FillSetupVars(this, vars);
   ReadForcedProfiles(this);
 
+  // The audio device opens while the window and the graphics start.
+  kes::cLowLevelSoundOpenAL::OpenDeviceAhead(vars);
   mpGame = new kes::cGame(new kes::cSDLGameSetup(), vars);
 
   // The OpenAL back end never mixes on sound hardware.

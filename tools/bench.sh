@@ -2,10 +2,12 @@
 # Builds the benchmarks (build-bench/, Release) and runs each one; fails when any of them misses
 # its goal or cannot run.
 #   tools/bench.sh [benchmark names ..., default all]
+# KES_BENCH_JOBS sets the build's parallel jobs (default one per processor; give fewer on a
+# shared machine).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/setup.sh bench
-bash tools/build.sh bench
+bash tools/build.sh bench "${KES_BENCH_JOBS:-$(nproc)}"
 
 benches=("$@")
 if [ ${#benches[@]} -eq 0 ]; then

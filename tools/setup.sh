@@ -18,7 +18,7 @@ if [ "${1:-}" = "test" ]; then
          python3-pil python3-numpy fonts-dejavu-core)
 fi
 if [ "${1:-}" = "bench" ]; then
-  pkgs+=(assimp-utils python3)
+  pkgs+=(libassimp-dev python3 sox vorbis-tools)
 fi
 if [ "${1:-}" = "assets" ]; then
   pkgs+=(python3-pil python3-numpy fonts-dejavu-core vorbis-tools)

@@ -58,4 +58,8 @@ class cOAL_OggSample : public cOAL_Sample {
   /// Opens and decodes a file, or an image in memory.
   static bool DecodeFile(const std::wstring& asFilename, tOAL_DecodedOgg& aOut);
   static bool DecodeBuffer(const void* apBuffer, size_t alSize, tOAL_DecodedOgg& aOut);
+
+ private:
+  /// Takes the channels, format, frequency, length and time of a decode.
+  void SetFormat(const tOAL_DecodedOgg& aFormat);
 };

@@ -20,6 +20,9 @@ namespace {
 constexpr int kReadChunk = 4096;
 // The most decoded bytes one OpenAL buffer takes (its size is an int).
 constexpr uint64_t kMaxPCMBytes = INT_MAX;
+// Whole-file loads up to this many bytes are decoded straight into the buffer's storage, which
+// is allocated at once for the length the file announces.
+constexpr uint64_t kDirectUpTo = 256u << 20;
 // Blocks from this size on get their own mapping; smaller ones come from the heap.
 constexpr size_t kMapFrom = 4u << 20;
 constexpr size_t kHugePage = 2u << 20;
@@ -57,25 +60,59 @@ void tOAL_PCMAllocator::deallocate(char* apBlock, size_t alCount) noexcept {
   }
 }
 
-bool cOAL_OggSample::Decode(OggVorbis_File* apOggFile, tOAL_DecodedOgg& aOut) {
-  aOut = tOAL_DecodedOgg();
+namespace {
+
+// The stream's format into aOut (its PCM left empty); false for a stream with no usable format.
+bool ReadFormat(OggVorbis_File* apOggFile, tOAL_DecodedOgg& aOut) {
   vorbis_info* info = ov_info(apOggFile, -1);
   const ogg_int64_t total = ov_pcm_total(apOggFile, -1);
-  if (!info || info->channels <= 0 || info->rate <= 0 || total < 0) {
-    ov_clear(apOggFile);
-    return false;
-  }
+  if (!info || info->channels <= 0 || info->rate <= 0 || total < 0) return false;
   aOut.mlChannels = info->channels;
   aOut.mlFormat = info->channels == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16;
   aOut.mlFrequency = static_cast<int>(info->rate);
   aOut.mlSamples = static_cast<int>(static_cast<uint32_t>(total));  // low 32 bits, as always kept
   aOut.mfTotalTime = ov_time_total(apOggFile, -1);
+  return true;
+}
 
-  const int frameBytes = 2 * aOut.mlChannels;
-  const uint64_t announced = static_cast<uint64_t>(static_cast<uint32_t>(aOut.mlSamples)) * frameBytes;
-  const uint64_t capacity = std::min(announced, kMaxPCMBytes / frameBytes * frameBytes);
+// The bytes the file announces, and the most of them one buffer takes, in whole frames.
+void PCMSizes(const tOAL_DecodedOgg& aFormat, uint64_t& alAnnounced, uint64_t& alCapacity) {
+  const int frameBytes = 2 * aFormat.mlChannels;
+  alAnnounced = static_cast<uint64_t>(static_cast<uint32_t>(aFormat.mlSamples)) * frameBytes;
+  alCapacity = std::min(alAnnounced, kMaxPCMBytes / frameBytes * frameBytes);
+}
+
+// Decodes up to alCapacity bytes, never past them, into the room aRoom(used, want) gives for want
+// more bytes after the used ones; the bytes decoded go to alUsed. False on a decoder error, or
+// when the room is full below the length announced (more audio than one buffer can take).
+template <typename Room>
+bool ReadPCM(OggVorbis_File* apOggFile, int alChannels, uint64_t alCapacity, uint64_t alAnnounced, Room&& aRoom,
+             uint64_t& alUsed) {
+  const int frameBytes = 2 * alChannels;
+  alUsed = 0;
+  int section = 0;
+  for (;;) {
+    // Never more than the room left, in whole frames: the decode stops at the announced length.
+    const int want = static_cast<int>(std::min<uint64_t>(kReadChunk, alCapacity - alUsed)) / frameBytes * frameBytes;
+    if (want == 0) return alCapacity == alAnnounced;
+    const long result = ov_read(apOggFile, aRoom(alUsed, want), want, 0, 2, 1, &section);
+    if (result == 0) return true;
+    if (result < 0) return false;
+    alUsed += static_cast<uint64_t>(result);
+  }
+}
+
+}  // namespace
+
+bool cOAL_OggSample::Decode(OggVorbis_File* apOggFile, tOAL_DecodedOgg& aOut) {
+  aOut = tOAL_DecodedOgg();
+  if (!ReadFormat(apOggFile, aOut)) {
+    ov_clear(apOggFile);
+    return false;
+  }
+  uint64_t announced = 0, capacity = 0, used = 0;
+  PCMSizes(aOut, announced, capacity);
   bool ok = true;
-  uint64_t used = 0;
   try {
     // One block for the whole announced length, grown into without being initialised: the decode
     // writes each byte once.
@@ -83,24 +120,12 @@ bool cOAL_OggSample::Decode(OggVorbis_File* apOggFile, tOAL_DecodedOgg& aOut) {
   } catch (const std::exception&) {
     ok = false;
   }
-  int section = 0;
-  while (ok) {
-    // Never more than the room left, in whole frames: the decode stops at the announced length.
-    const int want = static_cast<int>(std::min<uint64_t>(kReadChunk, capacity - used)) / frameBytes * frameBytes;
-    if (want == 0) {
-      // Full up: fine at the announced length, too long for one buffer below it.
-      ok = capacity == announced;
-      break;
-    }
-    aOut.mvPCM.resize(static_cast<size_t>(used + want));
-    const long result = ov_read(apOggFile, aOut.mvPCM.data() + used, want, 0, 2, 1, &section);
-    if (result == 0) break;
-    if (result < 0) {
-      ok = false;
-      break;
-    }
-    used += static_cast<uint64_t>(result);
-  }
+  ok = ok && ReadPCM(apOggFile, aOut.mlChannels, capacity, announced,
+                     [&](uint64_t alUsed, int alWant) {
+                       aOut.mvPCM.resize(static_cast<size_t>(alUsed + alWant));
+                       return aOut.mvPCM.data() + alUsed;
+                     },
+                     used);
   aOut.mvPCM.resize(static_cast<size_t>(used));
   ov_clear(apOggFile);
   if (!ok) aOut.mvPCM.clear();
@@ -122,26 +147,45 @@ bool cOAL_OggSample::DecodeBuffer(const void* apBuffer, size_t alSize, tOAL_Deco
 }
 
 bool cOAL_OggSample::LoadOgg(OggVorbis_File* apOggFile) {
-  tOAL_DecodedOgg decoded;
-  if (!Decode(apOggFile, decoded)) {
-    mbStatus = false;
-    return false;
-  }
-  mlChannels = decoded.mlChannels;
-  mlFormat = decoded.mlFormat;
-  mlFrequency = decoded.mlFrequency;
-  mlSamples = decoded.mlSamples;
-  mfTotalTime = decoded.mfTotalTime;
-  if (decoded.mvPCM.size() > static_cast<size_t>(INT_MAX)) {
-    mbStatus = false;
-    return false;
-  }
-  if (!decoded.mvPCM.empty()) {
+  tOAL_DecodedOgg format;
+  uint64_t announced = 0, capacity = 0;
+  if (ReadFormat(apOggFile, format)) PCMSizes(format, announced, capacity);
+  if (capacity == 0 || capacity > kDirectUpTo) {
+    // Nothing announced, or so much that the storage is better grown as the audio comes.
+    tOAL_DecodedOgg decoded;
+    if (!Decode(apOggFile, decoded)) {
+      mbStatus = false;
+      return false;
+    }
+    SetFormat(decoded);
+    if (decoded.mvPCM.empty()) return true;
     // A sample whose upload failed is not reported as loaded.
     mbStatus = mvBuffers[0]->Feed(decoded.mvPCM.data(), static_cast<int>(decoded.mvPCM.size()), 0);
     return mbStatus.load();
   }
-  return true;
+  // Decoded straight into the buffer's storage.
+  SetFormat(format);
+  bool decoded = false, empty = false;
+  const bool fed = mvBuffers[0]->FeedInPlace(static_cast<int>(capacity), [&](char* apOut) {
+    uint64_t used = 0;
+    decoded = ReadPCM(
+        apOggFile, format.mlChannels, capacity, announced, [apOut](uint64_t alUsed, int) { return apOut + alUsed; },
+        used);
+    empty = used == 0;
+    return decoded ? static_cast<int>(used) : -1;
+  });
+  ov_clear(apOggFile);
+  if (decoded && empty) return true;
+  mbStatus = fed;
+  return fed;
+}
+
+void cOAL_OggSample::SetFormat(const tOAL_DecodedOgg& aFormat) {
+  mlChannels = aFormat.mlChannels;
+  mlFormat = aFormat.mlFormat;
+  mlFrequency = aFormat.mlFrequency;
+  mlSamples = aFormat.mlSamples;
+  mfTotalTime = aFormat.mfTotalTime;
 }
 
 bool cOAL_OggSample::CreateFromFile(const std::wstring& asFilename) {

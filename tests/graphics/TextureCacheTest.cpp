@@ -201,6 +201,71 @@ TEST_CASE("the texture cache saves through the safe writer, finds its entries, a
   CHECK_FALSE(off.Load(f.mKey, levels));
 }
 
+TEST_CASE("the texture cache drops the entries no image uses any more, a bounded number at a time") {
+  kestest::cLogCapture log("texprune");
+  const std::string sDir = kestest::MakeTempDir("texprune");
+  const std::string sFolder = sDir + "/cache";
+  cTextureCache cache(sFolder);
+  cEntryFixture f;
+  // Entries of four images, one of them with two settings.
+  std::vector<cTextureCacheKey> vKeys;
+  for (const char* sName : {"kept", "deleted", "changed", "long"}) {
+    std::string sImage = sDir + "/" + sName + ".png";
+    // A path longer than the first read of an entry's front.
+    if (std::string(sName) == "long") {
+      sImage = sDir + "/" + std::string(200, 'd');
+      REQUIRE(mkdir(sImage.c_str(), 0700) == 0);
+      sImage += "/" + std::string(200, 'l') + ".png";
+    }
+    REQUIRE(kestest::WriteFile(sImage, "image"));
+    cTextureCacheKey key;
+    REQUIRE(cTextureCache::MakeKey(sImage, eTextureTarget_2D, true, 0, 16, key));
+    vKeys.push_back(key);
+  }
+  cTextureCacheKey smaller = vKeys[0];
+  smaller.mlSizeLevel = 1;
+  vKeys.push_back(smaller);
+  for (const cTextureCacheKey& key : vKeys) REQUIRE(cache.Save(key, f.mLevels));
+  const std::string sKept = cache.GetEntryPath(vKeys[0]);
+
+  REQUIRE(std::remove((sDir + "/deleted.png").c_str()) == 0);
+  REQUIRE(kestest::WriteFile(sDir + "/changed.png", "another image"));
+  std::string sOtherVersion = kestest::ReadFile(sKept);
+  sOtherVersion[8] = 9;
+  REQUIRE(kestest::WriteFile(sFolder + "/1111111111111111.ktl", sOtherVersion));
+  REQUIRE(kestest::WriteFile(sFolder + "/2222222222222222.ktl", kestest::ReadFile(sKept)));  // not its key's name
+  REQUIRE(kestest::WriteFile(sFolder + "/3333333333333333.ktl", "KESTEXL1"));
+  REQUIRE(kestest::WriteFile(sFolder + "/notes.txt", "not an entry"));
+
+  // However short the time, one entry is checked at each call, each call going on after the
+  // last: eight calls check the eight entries.
+  int lDropped = 0;
+  for (int i = 0; i < 8; ++i) {
+    const int lNow = cache.DropUnused(0);
+    CHECK(lNow <= 1);
+    lDropped += lNow;
+  }
+  CHECK(lDropped == 5);
+  CHECK(cache.DropUnused(10) == 0);
+  CHECK(log.Text().find("Texture cache '" + sFolder + "': dropped 1 entries no image uses any more\n") !=
+        std::string::npos);
+
+  std::vector<std::string> vLeft;
+  for (const cTextureCacheKey& key : {vKeys[0], vKeys[3], vKeys[4]}) vLeft.push_back(cache.GetEntryPath(key));
+  vLeft.push_back(sFolder + "/notes.txt");
+  for (const std::string& sFile : vLeft) CHECK(kestest::ReadFile(sFile).size() > 0);
+  cTextureLevels levels;
+  CHECK(cache.Load(vKeys[0], levels));
+  CHECK(cache.Load(vKeys[4], levels));
+  CHECK_FALSE(cache.Load(vKeys[1], levels));
+
+  SetFileWritingEnabled(false);
+  REQUIRE(std::remove((sDir + "/kept.png").c_str()) == 0);
+  CHECK(cache.DropUnused(10) == 0);
+  SetFileWritingEnabled(true);
+  CHECK(cache.DropUnused(10) == 2);
+}
+
 TEST_CASE("the texture cache folder: $XDG_CACHE_HOME, else the home folder's .cache; relative paths are not used") {
   struct cCase {
     const char* msCacheHome;

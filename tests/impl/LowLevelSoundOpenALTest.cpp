@@ -9,6 +9,7 @@
 #include "../oalwrapper/OalTestSupport.h"
 #include "../sound/SoundTestRig.h"
 #include "OAL_Effect_Reverb.h"
+#include "game/SetupVarContainer.h"
 #include "impl/LowLevelSoundOpenAL.h"
 #include "impl/OpenALSoundChannel.h"
 #include "impl/OpenALSoundData.h"
@@ -57,13 +58,42 @@ std::string EnvFile(const std::string& asType, float afDensity, float afGain) {
 
 }  // namespace
 
+void CheckStartLog(const std::string& sLog);
+
 TEST_CASE("start-up logs the device; the name \"NULL\" fails first and falls back") {
-  cLogCapture log("openal_init");
-  {
-    cOpenALRig rig("openal_init", "NULL", 0, -3);  // settings below 1 are taken as 1
-    CHECK(rig.lowSound.IsInitialized());
+  // The device opened at Init, or ahead of it with Init's settings or with others (then opened
+  // again): the same lines in the same order, and Init's settings in force.
+  enum eAhead { eAhead_None, eAhead_Same, eAhead_Other };
+  for (const eAhead ahead : {eAhead_None, eAhead_Same, eAhead_Other}) {
+    CAPTURE(ahead);
+    cLogCapture log("openal_init");
+    if (ahead != eAhead_None) {
+      cSetupVarContainer vars;
+      vars.AddString("DeviceName", "NULL");
+      vars.AddInt("MaxSoundChannels", 16);
+      vars.AddInt("StreamUpdateFreq", ahead == eAhead_Same ? 0 : 10);
+      vars.AddInt("StreamBufferCount", -3);
+      cLowLevelSoundOpenAL::OpenDeviceAhead(vars);
+    }
+    {
+      cOpenALRig rig("openal_init", "NULL", 0, -3);  // settings below 1 are taken as 1
+      CHECK(rig.lowSound.IsInitialized());
+      CHECK(OAL_Info_GetStreamBufferCount() == 1);
+    }
+    CheckStartLog(log.Text());
   }
-  const std::string sLog = log.Text();
+}
+
+TEST_CASE("a device opened ahead for an Init that never comes is closed with the back end") {
+  cSetupVarContainer vars;
+  cLowLevelSoundOpenAL::OpenDeviceAhead(vars);
+  { cLowLevelSoundOpenAL lowSound; }
+  CHECK(OAL_Info_GetDeviceName() == nullptr);
+  cOpenALRig rig("openal_after_ahead");
+  CHECK(rig.lowSound.IsInitialized());
+}
+
+void CheckStartLog(const std::string& sLog) {
   const char* vLines[] = {"Initializing Sound Module\n",
                           " Initializing OpenAL.\n",
                           "  Trying to open audio device... ",
@@ -84,7 +114,7 @@ TEST_CASE("start-up logs the device; the name \"NULL\" fails first and falls bac
     CHECK(lFound != std::string::npos);
     if (lFound != std::string::npos) lPos = lFound;
   }
-  CHECK(OAL_Info_GetStreamBufferCount() == 1);
+  CHECK(sLog.find("Failed to inialize") == sLog.rfind("Failed to inialize"));
 }
 
 TEST_CASE("child: no usable device so sound is off and the game goes on" * doctest::skip()) {

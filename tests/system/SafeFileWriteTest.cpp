@@ -1,8 +1,9 @@
 // The safe file writer: temporary files left by killed saves, the reason of a failed write,
-// and the switch that turns writing off.
+// the cache writes that don't wait for the disk, and the switch that turns writing off.
 #include <dirent.h>
 #include <doctest/doctest.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -14,11 +15,25 @@
 #include <vector>
 
 #include "TestSupport.h"
+#include "system/ConfigFile.h"
 #include "system/Log.h"
 #include "system/SafeFileWrite.h"
 
 using namespace kes;
 using kestest::W;
+
+namespace {
+
+int glSyncs = 0;
+
+}  // namespace
+
+// Counts the writers' waits for the disk; this program's own fsync stands in for the C
+// library's, which it calls on.
+extern "C" int fsync(int alFd) {
+  ++glSyncs;
+  return static_cast<int>(syscall(SYS_fsync, alFd));
+}
 
 namespace {
 
@@ -134,6 +149,36 @@ TEST_CASE("a failed write names the file and the system's reason") {
     CHECK_FALSE(SaveFileSafely(path, [](FILE*) { return false; }));
     CHECK(kestest::ReadFile(log) == "WARNING: Could not write '" + path + "': writing the content failed\n");
   }
+}
+
+TEST_CASE("a cache write is the whole new file or the old one and doesn't wait for the disk") {
+  const std::string dir = kestest::MakeTempDir("safe_cache");
+  SetLogFile(W(dir + "/kes.log"));
+  const std::string path = dir + "/entry";
+  struct cCase {
+    const char* msName;
+    bool (*mpWrite)(const tString&, const std::function<bool(FILE*)>&);
+    int mlSyncs;  // the file and its folder
+  };
+  const cCase vCases[] = {{"settings and saves", SaveFileSafely, 2}, {"cache", SaveCacheFile, 0}};
+  for (const cCase& c : vCases) {
+    CAPTURE(c.msName);
+    REQUIRE(kestest::WriteFile(path, "old"));
+    glSyncs = 0;
+    CHECK_FALSE(c.mpWrite(path, [](FILE* f) { return WriteText(f, std::string(100000, 'p')) && false; }));
+    CHECK(kestest::ReadFile(path) == "old");
+    CHECK(c.mpWrite(path, [](FILE* f) { return WriteText(f, "new"); }));
+    CHECK(kestest::ReadFile(path) == "new");
+    CHECK(FolderEntries(dir) == std::vector<std::string>{"entry", "kes.log"});
+    CHECK(glSyncs == c.mlSyncs);
+  }
+
+  // The settings file is not a cache: it still waits for the disk.
+  cConfigFile settings(W(dir + "/settings.cfg"));
+  settings.SetString("Game", "Name", "x");
+  glSyncs = 0;
+  CHECK(settings.Save());
+  CHECK(glSyncs == 2);
 }
 
 TEST_CASE("with writing turned off nothing is written, not even the log") {

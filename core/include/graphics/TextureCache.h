@@ -38,6 +38,10 @@ enum eTextureCacheRead : int {
 /// settings and sizes exactly, whatever the bytes held.
 eTextureCacheRead ReadTextureCacheEntry(std::shared_ptr<unsigned char> apStorage, unsigned char* apData,
                                         size_t alSize, const cTextureCacheKey& aKey, cTextureLevels& aLevels);
+/// Reads only the key at the front of an entry of alSize bytes (or its first alSize bytes):
+/// OK and the key set, Stale for an entry of another format version, Damaged for bytes that
+/// end early or are no entry. The entry's hash is not checked.
+eTextureCacheRead ReadTextureCacheEntryKey(const unsigned char* apData, size_t alSize, cTextureCacheKey& aKey);
 /// The hash an entry ends with, of the alSize bytes before it.
 uint64_t TextureCacheEntryHash(const unsigned char* apData, size_t alSize);
 /// Writes the entry of the levels for the key; false when the stream fails.
@@ -67,6 +71,13 @@ class cTextureCache {
   /// off; a failure is logged by the writer and changes nothing else.
   bool Save(const cTextureCacheKey& aKey, const cTextureLevels& aLevels);
 
+  /// Removes the entries no image can use any more: those whose image file is gone or has
+  /// changed since, damaged ones, those of another format version and those under another
+  /// name than their key gives. Checks entries for about afSeconds at most (at least one), so a
+  /// start stays quick; a larger folder is covered over several calls. Logs how many went and
+  /// answers that number. Other files in the folder are left alone.
+  int DropUnused(double afSeconds);
+
   /// The entry file of the key: a hash of the image path and settings, so each image and
   /// setting has one entry that later versions overwrite.
   tString GetEntryPath(const cTextureCacheKey& aKey) const;
@@ -75,6 +86,7 @@ class cTextureCache {
  private:
   tString msFolder;
   bool mbFolderMade = false;
+  tString msLastChecked;  ///< the entry DropUnused checked last
 };
 
 }  // namespace kes

@@ -8,6 +8,8 @@ class cOAL_Effect_Reverb;
 
 namespace kes {
 
+class cSetupVarContainer;
+
 /// Distance attenuation is the sound handler's own: start-up sets the library's distance model to
 /// none. Main thread only.
 class cLowLevelSoundOpenAL : public iLowLevelSound {
@@ -37,6 +39,12 @@ class cLowLevelSoundOpenAL : public iLowLevelSound {
             bool abUseThreading, bool abUseVoiceManagement, int alMaxMonoSourceHint, int alMaxStereoSourceHint,
             int alStreamingBufferSize, int alStreamingBufferCount, bool abEnableLowLevelLog,
             const tString& asDeviceName) override;
+
+  /// Starts opening the device, with its fallbacks, on a thread of its own from the engine's
+  /// setup variables, so that it overlaps the window's and the graphics' start. The next Init
+  /// waits for it and takes that device when its settings are the same (else it opens the
+  /// device again); its log lines come at Init, in their usual order. Once per open.
+  static void OpenDeviceAhead(cSetupVarContainer& aVars);
 
   /// The four environment operations do nothing (or give null) while environments are off.
   void SetEnvVolume(float afEnvVolume) override;

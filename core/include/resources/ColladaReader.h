@@ -15,6 +15,10 @@
 class TiXmlElement;
 
 namespace kes {
+class cColladaListText;
+}
+
+namespace kes {
 
 /// The texture chain of an effect: one newparam (sid, type, data text).
 class cEffectNewParam {
@@ -57,14 +61,14 @@ class cColladaReader {
                       tColladaAnimationVec* apAnimationVec, cColladaScene* apColladaScene);
 
   /// LoadStructures on the text of a cache file; asFile names it in log lines.
-  bool LoadStructuresFromText(const tString& asText, const tString& asFile, tColladaImageVec* apImageVec,
+  bool LoadStructuresFromText(tString asText, const tString& asFile, tColladaImageVec* apImageVec,
                               tColladaTextureVec* apTextureVec, tColladaMaterialVec* apMaterialVec,
                               tColladaLightVec* apLightVec, tColladaGeometryVec* apGeometryVec,
                               tColladaControllerVec* apControllerVec, tColladaAnimationVec* apAnimationVec,
                               cColladaScene* apColladaScene);
 
   /// Parses document text (no cache). asName names the document in log lines.
-  bool ParseDocument(const tString& asText, const tString& asName, tColladaImageVec* apImageVec,
+  bool ParseDocument(tString asText, const tString& asName, tColladaImageVec* apImageVec,
                      tColladaTextureVec* apTextureVec, tColladaMaterialVec* apMaterialVec, tColladaLightVec* apLightVec,
                      tColladaGeometryVec* apGeometryVec, tColladaControllerVec* apControllerVec,
                      tColladaAnimationVec* apAnimationVec, cColladaScene* apColladaScene);
@@ -116,8 +120,13 @@ class cColladaReader {
   /// The warning of non-finite numbers, once per document.
   void WarnNonFinite();
 
+  /// An element's text, a number list taken out of the parse included.
+  const char* Text(const TiXmlElement* apElem) const;
+
   /// The document being read, for log lines.
   tString msDocument;
+  /// The lists taken out of the document being parsed; null outside a parse.
+  const cColladaListText* mpListText = nullptr;
   std::set<tString> msetSkippedKinds;
   bool mbWarnedNonFinite = false;
 };

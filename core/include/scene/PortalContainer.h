@@ -4,6 +4,7 @@
 // frustum sees, which shadow casters a light has and what may overlap a volume.
 
 #include <list>
+#include <vector>
 #include <map>
 #include <set>
 
@@ -161,7 +162,19 @@ class cPortalContainer : public iRenderableContainer {
   int GetIteratorCount() const { return mlEntityIterateCount; }
   void AddVisibleSectorName(const tString& asName) { mlstVisibleSectors.push_back(asName); }
 
+  /// The sectors (empty ones left out) whose box holds the point, in name order, into avSectors.
+  void GetSectorsAt(const cVector3f& avPoint, std::vector<cSector*>& avSectors);
+  /// A sector came or its box grew: the boxes are gathered again at the next GetSectorsAt.
+  void SectorBoxesChanged() { mbSectorBoxesValid = false; }
+
  private:
+  /// A sector's box kept beside the others, so that finding the sectors at a point reads one
+  /// small array instead of every sector.
+  struct cSectorBox {
+    cVector3f mvMin, mvMax;
+    cSector* mpSector;
+  };
+
   /// Steps 2, 4 and 5 of filing a drawable (the callback is attached by the caller).
   void FileObject(iRenderable* apObject, bool abStatic);
   void FileEntity(iEntity3D* apEntity);
@@ -177,6 +190,8 @@ class cPortalContainer : public iRenderableContainer {
   tRenderableList mlstStaticObjects;
   tEntity3DSet m_setEntities;
   std::list<tString> mlstVisibleSectors;
+  std::vector<cSectorBox> mvSectorBoxes;  ///< the non-empty sectors in name order
+  bool mbSectorBoxesValid = false;
 };
 
 }  // namespace kes

@@ -26,6 +26,11 @@ bool SaveFileSafely(const tString& asPath, const std::function<bool(FILE*)>& aWr
 /// system's limit less this cannot be written.
 constexpr size_t kSafeFileTempSuffixMaxBytes = 25;
 
+/// SaveFileSafely for files the program can make again (caches): the same temporary file
+/// and rename, so the file is whole or the old one, but without waiting for the disk. After a
+/// power cut such a file may be empty or damaged, which its reader finds and remakes.
+bool SaveCacheFile(const tString& asPath, const std::function<bool(FILE*)>& aWriter);
+
 /// Turns writing files on (the default) or off for the whole process. While it is off,
 /// SaveFileSafely writes nothing and answers false and the log files are not opened: the
 /// start-up turns it off when the user has no folder the program may write to.

@@ -282,7 +282,7 @@ bool cAINodeContainer::SaveToFile(const tString& asFile) {
     pRoot->LinkEndChild(pNodeElem);
   }
 
-  const bool bSaved = SaveFileSafely(asFile, [&xmlDoc](FILE* apFile) {
+  const bool bSaved = SaveCacheFile(asFile, [&xmlDoc](FILE* apFile) {
     xmlDoc.Print(apFile);
     return std::ferror(apFile) == 0;
   });

@@ -136,7 +136,7 @@ bool cAINodeGenerator::SaveToFile() {
     pRoot->LinkEndChild(pNodeElem);
   }
 
-  const bool bSaved = SaveFileSafely(msNodeFile, [&xmlDoc](FILE* apFile) {
+  const bool bSaved = SaveCacheFile(msNodeFile, [&xmlDoc](FILE* apFile) {
     xmlDoc.Print(apFile);
     return std::ferror(apFile) == 0;
   });

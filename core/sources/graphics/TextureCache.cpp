@@ -9,13 +9,17 @@
 //   a 64-bit hash of everything before it.
 #include "graphics/TextureCache.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <climits>
+#include <ctime>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -104,6 +108,8 @@ class cByteReader {
     for (int i = 0; i < alBytes; ++i) lValue |= static_cast<uint64_t>(mpData[mlPos - alBytes + i]) << (8 * i);
     return lValue;
   }
+  /// The next alBytes bytes, or null past the end.
+  const unsigned char* GetBytes(size_t alBytes) { return Skip(alBytes) ? mpData + mlPos - alBytes : nullptr; }
   bool Skip(size_t alBytes) {
     if (!mbOK || alBytes > mlSize - mlPos) return mbOK = false;
     mlPos += alBytes;
@@ -140,9 +146,78 @@ std::vector<unsigned char> MakeHeader(const cTextureCacheKey& aKey, const cTextu
   return vHeader;
 }
 
+// The magic, the version and the key at the front of an entry: OK, Stale for another version,
+// Damaged when the bytes end early or are no entry.
+eTextureCacheRead ReadKey(cByteReader& aIn, cTextureCacheKey& aKey) {
+  const unsigned char* pMagic = aIn.GetBytes(sizeof(kMagic));
+  if (pMagic == nullptr || std::memcmp(pMagic, kMagic, sizeof(kMagic)) != 0) return eTextureCacheRead_Damaged;
+  if (aIn.Get(4) != kFormatVersion) return aIn.IsOK() ? eTextureCacheRead_Stale : eTextureCacheRead_Damaged;
+  const uint64_t lPathLen = aIn.Get(4);
+  if (lPathLen > kMaxPath) return eTextureCacheRead_Damaged;
+  const unsigned char* pPath = aIn.GetBytes(lPathLen);
+  if (pPath == nullptr) return eTextureCacheRead_Damaged;
+  aKey.msPath.assign(reinterpret_cast<const char*>(pPath), lPathLen);
+  aKey.mlFileSize = aIn.Get(8);
+  aKey.mlModifiedNs = static_cast<int64_t>(aIn.Get(8));
+  aKey.mlTarget = static_cast<uint32_t>(aIn.Get(4));
+  aKey.mlMipMaps = static_cast<uint32_t>(aIn.Get(4));
+  aKey.mlSizeLevel = static_cast<uint32_t>(aIn.Get(4));
+  aKey.mlMinWidth = static_cast<uint32_t>(aIn.Get(4));
+  return aIn.IsOK() ? eTextureCacheRead_OK : eTextureCacheRead_Damaged;
+}
+
+int64_t ModifiedNs(const struct stat& aFile) {
+  return static_cast<int64_t>(aFile.st_mtim.tv_sec) * 1000000000 + aFile.st_mtim.tv_nsec;
+}
+
+// Whether the image an entry was made from is still the file at its path.
+bool ImageUnchanged(const cTextureCacheKey& aKey) {
+  struct stat file;
+  return stat(aKey.msPath.c_str(), &file) == 0 && S_ISREG(file.st_mode) &&
+         static_cast<uint64_t>(file.st_size) == aKey.mlFileSize && ModifiedNs(file) == aKey.mlModifiedNs;
+}
+
+const char kEntryExtension[] = ".ktl";
+
+bool IsEntryName(const tString& asName) {
+  const size_t lExt = sizeof(kEntryExtension) - 1;
+  return asName.size() > lExt && asName.compare(asName.size() - lExt, lExt, kEntryExtension) == 0;
+}
+
+// The key at the front of the entry file; anything but OK means no image can use it.
+eTextureCacheRead ReadEntryFileKey(const tString& asFile, cTextureCacheKey& aKey) {
+  const int lFd = open(asFile.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+  if (lFd < 0) return eTextureCacheRead_Damaged;
+  // The key's numbers after the path: size, time and four settings.
+  const size_t lFront = sizeof(kMagic) + 8, lAfterPath = 8 + 8 + 4 * 4;
+  std::vector<unsigned char> vBytes(lFront + 256 + lAfterPath);
+  ssize_t lRead = pread(lFd, vBytes.data(), vBytes.size(), 0);
+  eTextureCacheRead result = eTextureCacheRead_Damaged;
+  if (lRead >= static_cast<ssize_t>(lFront)) {
+    result = ReadTextureCacheEntryKey(vBytes.data(), static_cast<size_t>(lRead), aKey);
+    // A path longer than the first read: read as much as the entry says it needs.
+    uint32_t lPathLen = 0;
+    for (int i = 0; i < 4; ++i) lPathLen |= static_cast<uint32_t>(vBytes[sizeof(kMagic) + 4 + i]) << (8 * i);
+    const size_t lNeeded = lFront + lPathLen + lAfterPath;
+    if (result == eTextureCacheRead_Damaged && lPathLen <= kMaxPath && lNeeded > vBytes.size()) {
+      vBytes.resize(lNeeded);
+      lRead = pread(lFd, vBytes.data(), vBytes.size(), 0);
+      if (lRead > 0) result = ReadTextureCacheEntryKey(vBytes.data(), static_cast<size_t>(lRead), aKey);
+    }
+  }
+  close(lFd);
+  return result;
+}
+
 }  // namespace
 
 //-----------------------------------------------------------------------
+
+eTextureCacheRead ReadTextureCacheEntryKey(const unsigned char* apData, size_t alSize, cTextureCacheKey& aKey) {
+  if (apData == nullptr) return eTextureCacheRead_Damaged;
+  cByteReader in(apData, alSize);
+  return ReadKey(in, aKey);
+}
 
 uint64_t TextureCacheEntryHash(const unsigned char* apData, size_t alSize) {
   cEntryHash hash;
@@ -155,26 +230,12 @@ eTextureCacheRead ReadTextureCacheEntry(std::shared_ptr<unsigned char> apStorage
   if (apData == nullptr || alSize < sizeof(kMagic) + kHashSize) return eTextureCacheRead_Damaged;
   const size_t lBody = alSize - kHashSize;
   cByteReader hash(apData + lBody, kHashSize);
-  if (hash.Get(8) != TextureCacheEntryHash(apData, lBody) || std::memcmp(apData, kMagic, sizeof(kMagic)) != 0) {
-    return eTextureCacheRead_Damaged;
-  }
+  if (hash.Get(8) != TextureCacheEntryHash(apData, lBody)) return eTextureCacheRead_Damaged;
 
   cByteReader in(apData, lBody);
-  in.Skip(sizeof(kMagic));
-  if (in.Get(4) != kFormatVersion) return in.IsOK() ? eTextureCacheRead_Stale : eTextureCacheRead_Damaged;
-  const uint64_t lPathLen = in.Get(4);
-  if (lPathLen > kMaxPath) return eTextureCacheRead_Damaged;
-  const size_t lPathPos = in.GetPos();
-  if (!in.Skip(lPathLen)) return eTextureCacheRead_Damaged;
-  const tString sPath(reinterpret_cast<const char*>(apData) + lPathPos, lPathLen);
   cTextureCacheKey key;
-  key.msPath = sPath;
-  key.mlFileSize = in.Get(8);
-  key.mlModifiedNs = static_cast<int64_t>(in.Get(8));
-  key.mlTarget = static_cast<uint32_t>(in.Get(4));
-  key.mlMipMaps = static_cast<uint32_t>(in.Get(4));
-  key.mlSizeLevel = static_cast<uint32_t>(in.Get(4));
-  key.mlMinWidth = static_cast<uint32_t>(in.Get(4));
+  const eTextureCacheRead keyRead = ReadKey(in, key);
+  if (keyRead != eTextureCacheRead_OK) return keyRead;
   const uint64_t lLayout = in.Get(4), lWidth = in.Get(4), lHeight = in.Get(4), lLevels = in.Get(4);
   const uint64_t lTexelBytes = in.Get(8);
   if (!in.IsOK()) return eTextureCacheRead_Damaged;
@@ -229,7 +290,7 @@ bool cTextureCache::MakeKey(const tString& asImagePath, eTextureTarget aTarget, 
   struct stat file;
   if (stat(aKey.msPath.c_str(), &file) != 0 || !S_ISREG(file.st_mode)) return false;
   aKey.mlFileSize = static_cast<uint64_t>(file.st_size);
-  aKey.mlModifiedNs = static_cast<int64_t>(file.st_mtim.tv_sec) * 1000000000 + file.st_mtim.tv_nsec;
+  aKey.mlModifiedNs = ModifiedNs(file);
   aKey.mlTarget = static_cast<uint32_t>(aTarget);
   aKey.mlMipMaps = abMipMaps ? 1 : 0;
   aKey.mlSizeLevel = alSizeLevel;
@@ -244,7 +305,7 @@ tString cTextureCache::GetEntryPath(const cTextureCacheKey& aKey) const {
                         ',' + std::to_string(aKey.mlSizeLevel) + ',' + std::to_string(aKey.mlMinWidth);
   for (const char c : sName) lHash = (lHash ^ static_cast<unsigned char>(c)) * 0x100000001b3ULL;
   char vName[32];
-  std::snprintf(vName, sizeof(vName), "%016llx.ktl", static_cast<unsigned long long>(lHash));
+  std::snprintf(vName, sizeof(vName), "%016llx%s", static_cast<unsigned long long>(lHash), kEntryExtension);
   return msFolder + "/" + vName;
 }
 
@@ -288,8 +349,49 @@ bool cTextureCache::Save(const cTextureCacheKey& aKey, const cTextureLevels& aLe
     }
     mbFolderMade = true;
   }
-  return SaveFileSafely(GetEntryPath(aKey),
+  return SaveCacheFile(GetEntryPath(aKey),
                         [&](FILE* apFile) { return WriteTextureCacheEntry(apFile, aKey, aLevels); });
+}
+
+int cTextureCache::DropUnused(double afSeconds) {
+  if (msFolder.empty() || !IsFileWritingEnabled()) return 0;
+  DIR* pDir = opendir(msFolder.c_str());
+  if (pDir == nullptr) return 0;
+  std::vector<tString> vEntries;
+  while (const dirent* pEntry = readdir(pDir)) {
+    if (IsEntryName(pEntry->d_name)) vEntries.push_back(pEntry->d_name);
+  }
+  closedir(pDir);
+  if (vEntries.empty()) return 0;
+  std::sort(vEntries.begin(), vEntries.end());
+
+  // A folder too large to check within the time is covered over several calls: a call goes on
+  // after the entry the last one checked, and the first call of a run begins at another entry
+  // each start.
+  size_t lFirst = static_cast<size_t>(time(nullptr)) % vEntries.size();
+  if (!msLastChecked.empty()) {
+    lFirst = static_cast<size_t>(std::upper_bound(vEntries.begin(), vEntries.end(), msLastChecked) - vEntries.begin()) %
+             vEntries.size();
+  }
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(std::max(0.0, afSeconds));
+  int lDropped = 0;
+  for (size_t i = 0; i < vEntries.size(); ++i) {
+    // At least one entry a start, so that every entry is reached in the end.
+    if (i > 0 && std::chrono::steady_clock::now() >= deadline) break;
+    msLastChecked = vEntries[(lFirst + i) % vEntries.size()];
+    const tString sFile = msFolder + "/" + msLastChecked;
+    cTextureCacheKey key;
+    // An entry is used only under the name its key gives and while its image is the same file;
+    // entries of another version or damaged ones would only be made again.
+    if (ReadEntryFileKey(sFile, key) == eTextureCacheRead_OK && GetEntryPath(key) == sFile && ImageUnchanged(key)) {
+      continue;
+    }
+    if (unlink(sFile.c_str()) == 0) ++lDropped;
+  }
+  if (lDropped > 0) {
+    Log("Texture cache '%s': dropped %d entries no image uses any more\n", msFolder.c_str(), lDropped);
+  }
+  return lDropped;
 }
 
 }  // namespace kes

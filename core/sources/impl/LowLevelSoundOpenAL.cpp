@@ -2,15 +2,107 @@
 #include "impl/LowLevelSoundOpenAL.h"
 
 #include <cstdlib>
+#include <mutex>
+#include <thread>
 
 #include "OAL.h"
 #include "OAL_Effect_Reverb.h"
 #include "impl/OpenALSoundData.h"
 #include "impl/OpenALSoundEnvironment.h"
+#include "game/SetupVarContainer.h"
 #include "math/Math.h"
 #include "system/Log.h"
 
 namespace kes {
+
+namespace {
+
+// How the device opened: the first try, the default device after it, the silent output, none.
+enum eOpened { eOpened_First, eOpened_Fallback, eOpened_Silent, eOpened_None };
+
+// The library's start with the back end's fallbacks. Logs nothing of its own, so that it can run
+// on another thread; the caller logs what happened in the start-up's order.
+eOpened OpenDevice(cOAL_Init_Params aParams, bool abLogSounds) {
+  OAL_SetupLogging(abLogSounds, eOAL_LogOutput_File, eOAL_LogVerbose_High, "KES_OpenAL");
+  if (OAL_Init(aParams)) return eOpened_First;
+  aParams.msDeviceName = "";
+  if (OAL_Init(aParams)) return eOpened_Fallback;
+  aParams.mbSilentOutput = true;
+  return OAL_Init(aParams) ? eOpened_Silent : eOpened_None;
+}
+
+cOAL_Init_Params MakeParams(int alMaxChannels, int alStreamUpdateFreq, bool abUseThreading, bool abUseVoiceManagement,
+                            int alMaxMonoSourceHint, int alMaxStereoSourceHint, int alStreamingBufferSize,
+                            int alStreamingBufferCount, const tString& asDeviceName) {
+  cOAL_Init_Params params;
+  params.msDeviceName = asDeviceName;
+  params.mlMinMajorVersion = 1;
+  params.mlMinMinorVersion = 1;
+  params.mlOutputFreq = 44100;
+  params.mbUseThread = abUseThreading;
+  // Settings come from a user-editable file: a frequency or buffer count below 1 would divide
+  // by zero or size the stream rings negatively.
+  params.mlUpdateFreq = alStreamUpdateFreq < 1 ? 1 : alStreamUpdateFreq;
+  params.mlNumSourcesHint = alMaxChannels;
+  params.mbVoiceManagement = abUseVoiceManagement;
+  params.mlMinMonoSourcesHint = alMaxMonoSourceHint;
+  params.mlMinStereoSourcesHint = alMaxStereoSourceHint;
+  params.mlStreamingBufferSize = alStreamingBufferSize;
+  params.mlStreamingBufferCount = alStreamingBufferCount < 1 ? 1 : alStreamingBufferCount;
+  params.mbUseEFX = false;
+  params.mlNumSlotsHint = 4;
+  params.mlNumSendsHint = 4;
+  params.mlSlotUpdateFreq = 15;
+  return params;
+}
+
+bool SameParams(const cOAL_Init_Params& a, const cOAL_Init_Params& b) {
+  return a.msDeviceName == b.msDeviceName && a.mbUseThread == b.mbUseThread && a.mlUpdateFreq == b.mlUpdateFreq &&
+         a.mlNumSourcesHint == b.mlNumSourcesHint && a.mbVoiceManagement == b.mbVoiceManagement &&
+         a.mlMinMonoSourcesHint == b.mlMinMonoSourcesHint && a.mlMinStereoSourcesHint == b.mlMinStereoSourcesHint &&
+         a.mlStreamingBufferSize == b.mlStreamingBufferSize && a.mlStreamingBufferCount == b.mlStreamingBufferCount;
+}
+
+// A device being opened ahead of Init.
+struct cAheadOpen {
+  std::mutex mMutex;
+  std::thread mThread;
+  cOAL_Init_Params mParams;
+  bool mbLogSounds = false;
+  eOpened mOpened = eOpened_None;
+
+  // The open's outcome once it has ended; false when none was started.
+  bool Finish(cOAL_Init_Params& aParams, bool& abLogSounds, eOpened& aOpened) {
+    const std::lock_guard<std::mutex> lock(mMutex);
+    if (!mThread.joinable()) return false;
+    mThread.join();
+    aParams = mParams;
+    abLogSounds = mbLogSounds;
+    aOpened = mOpened;
+    return true;
+  }
+  ~cAheadOpen() {
+    if (mThread.joinable()) mThread.join();
+  }
+};
+
+cAheadOpen gAheadOpen;
+
+}  // namespace
+
+void cLowLevelSoundOpenAL::OpenDeviceAhead(cSetupVarContainer& aVars) {
+  const std::lock_guard<std::mutex> lock(gAheadOpen.mMutex);
+  if (gAheadOpen.mThread.joinable()) return;
+  // The keys and defaults the engine's start passes to Init.
+  gAheadOpen.mParams =
+      MakeParams(aVars.GetInt("MaxSoundChannels", 32), aVars.GetInt("StreamUpdateFreq", 10),
+                 aVars.GetBool("UseSoundThreading", true), aVars.GetBool("UseVoiceManagement", true),
+                 aVars.GetInt("MaxMonoChannelsHint", 0), aVars.GetInt("MaxStereoChannelsHint", 0),
+                 aVars.GetInt("StreamBufferSize", 262144), aVars.GetInt("StreamBufferCount", 2),
+                 aVars.GetString("DeviceName"));
+  gAheadOpen.mbLogSounds = aVars.GetBool("LowLevelSoundLogging", false);
+  gAheadOpen.mThread = std::thread([] { gAheadOpen.mOpened = OpenDevice(gAheadOpen.mParams, gAheadOpen.mbLogSounds); });
+}
 
 cLowLevelSoundOpenAL::cLowLevelSoundOpenAL() {
   mvFormats[0] = "WAV";
@@ -18,6 +110,11 @@ cLowLevelSoundOpenAL::cLowLevelSoundOpenAL() {
 }
 
 cLowLevelSoundOpenAL::~cLowLevelSoundOpenAL() {
+  // A device opened ahead for an Init that never came is closed as well.
+  cOAL_Init_Params params;
+  bool bLog = false;
+  eOpened opened = eOpened_None;
+  if (gAheadOpen.Finish(params, bLog, opened) && !mbInitialized) OAL_Close();
   if (mbInitialized) OAL_Close();
 }
 
@@ -98,43 +195,26 @@ bool cLowLevelSoundOpenAL::Init(bool abUseHardware, bool abForceGeneric, bool ab
   mbLogSounds = abEnableLowLevelLog;
   Log(" Initializing OpenAL.\n");
 
-  cOAL_Init_Params params;
-  params.msDeviceName = asDeviceName;
-  params.mlMinMajorVersion = 1;
-  params.mlMinMinorVersion = 1;
-  params.mlOutputFreq = 44100;
-  params.mbUseThread = abUseThreading;
-  // Settings come from a user-editable file: a frequency or buffer count below 1 would divide
-  // by zero or size the stream rings negatively.
-  params.mlUpdateFreq = alStreamUpdateFreq < 1 ? 1 : alStreamUpdateFreq;
-  params.mlNumSourcesHint = alMaxChannels;
-  params.mbVoiceManagement = abUseVoiceManagement;
-  params.mlMinMonoSourcesHint = alMaxMonoSourceHint;
-  params.mlMinStereoSourcesHint = alMaxStereoSourceHint;
-  params.mlStreamingBufferSize = alStreamingBufferSize;
-  params.mlStreamingBufferCount = alStreamingBufferCount < 1 ? 1 : alStreamingBufferCount;
-  params.mbUseEFX = false;
-  params.mlNumSlotsHint = 4;
-  params.mlNumSendsHint = 4;
-  params.mlSlotUpdateFreq = 15;
+  const cOAL_Init_Params params =
+      MakeParams(alMaxChannels, alStreamUpdateFreq, abUseThreading, abUseVoiceManagement, alMaxMonoSourceHint,
+                 alMaxStereoSourceHint, alStreamingBufferSize, alStreamingBufferCount, asDeviceName);
 
   if (mbLogSounds) Log("  Sound logging enabled\n");
   Log("  Trying to open audio device... ");
 
-  OAL_SetupLogging(mbLogSounds, eOAL_LogOutput_File, eOAL_LogVerbose_High, "KES_OpenAL");
-
-  mbInitialized = OAL_Init(params);
-  if (!mbInitialized) {
-    Error("Failed to inialize Audio Trying fallback driver\n");
-    params.msDeviceName = "";
-    mbInitialized = OAL_Init(params);
+  cOAL_Init_Params aheadParams;
+  bool bAheadLog = false;
+  eOpened opened = eOpened_None;
+  const bool bAhead = gAheadOpen.Finish(aheadParams, bAheadLog, opened);
+  if (!bAhead || !SameParams(aheadParams, params) || bAheadLog != mbLogSounds) {
+    // Opened ahead with other settings: opened again with these.
+    if (bAhead) OAL_Close();
+    opened = OpenDevice(params, mbLogSounds);
   }
-  if (!mbInitialized) {
-    // No sound card, a sound server that is down: the game goes on without sound.
-    Warning("No audio device could be opened: sound is off\n");
-    params.mbSilentOutput = true;
-    mbInitialized = OAL_Init(params);
-  }
+  if (opened >= eOpened_Fallback) Error("Failed to inialize Audio Trying fallback driver\n");
+  // No sound card, a sound server that is down: the game goes on without sound.
+  if (opened >= eOpened_Silent) Warning("No audio device could be opened: sound is off\n");
+  mbInitialized = opened != eOpened_None;
   if (!mbInitialized) FatalError("Failed! Check your OpenAL installation\n");
 
   Log("Success!\n");

@@ -2,11 +2,14 @@
 // lists as the text of one element each, and read back with every count and index checked.
 #include <tinyxml.h>
 
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstring>
 #include <type_traits>
+#include <utility>
 
+#include "resources/ColladaListText.h"
 #include "resources/ColladaReader.h"
 #include "system/Log.h"
 #include "system/SafeFileWrite.h"
@@ -382,7 +385,7 @@ bool cColladaReader::SaveStructures(const tString& asFile, tColladaImageVec* apI
 
   const tString& sText = out.Result();
   bool bOk =
-      SaveFileSafely(asFile, [&](FILE* apFile) { return fwrite(sText.data(), 1, sText.size(), apFile) == sText.size(); });
+      SaveCacheFile(asFile, [&](FILE* apFile) { return fwrite(sText.data(), 1, sText.size(), apFile) == sText.size(); });
   if (!bOk) Error("Couldn't save XML file %s\n", asFile.c_str());
   return bOk;
 }
@@ -405,17 +408,33 @@ int SizeOf(const TiXmlElement* apElem) {
   return lSize < 0 ? -1 : lSize;
 }
 
-const char* TextOf(const TiXmlElement* apElem) { return apElem ? apElem->GetText() : nullptr; }
+// The lists taken out of the cache being read, for the readers below.
+thread_local const cColladaListText* gpListText = nullptr;
+
+// The elements whose text is a list of numbers.
+bool IsNumberList(const char* apName, size_t alLen) {
+  static const char* const vNames[] = {"Indices", "Positions", "Normals", "UV",       "Tangents", "ExtraVertex",
+                                       "ExtraNum", "Weights",  "Matrices", "Pairs", "PairNum"};
+  for (const char* sName : vNames) {
+    if (std::strlen(sName) == alLen && std::memcmp(sName, apName, alLen) == 0) return true;
+  }
+  return false;
+}
+
+const char* TextOf(const TiXmlElement* apElem) {
+  if (gpListText != nullptr) return gpListText->Text(apElem);
+  return apElem ? apElem->GetText() : nullptr;
+}
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
 // Reads up to alNum numbers of the blank-separated text into apDest; the count read, or -1
 // when a word is not a number. A float that is not finite reads as 0, as in the document.
 template <class T>
-long long ParseNumbers(const char* apText, size_t alNum, T* apDest) {
+long long ParseNumbers(const char* apText, const char* apTextEnd, size_t alNum, T* apDest) {
   if (apText == nullptr) return 0;
   const char* p = apText;
-  const char* pEnd = apText + std::strlen(apText);
+  const char* pEnd = apTextEnd;
   size_t lRead = 0;
   while (lRead < alNum) {
     while (p < pEnd && IsBlank(*p)) ++p;
@@ -440,9 +459,10 @@ bool ReadNumbers(const TiXmlElement* apElem, size_t alNum, std::vector<T>& avDes
   avDest.clear();
   if (alNum == 0) return true;
   const char* pText = TextOf(apElem);
-  if (pText == nullptr || std::strlen(pText) + 1 < alNum * 2) return false;
+  const size_t lLen = pText ? std::strlen(pText) : 0;
+  if (pText == nullptr || lLen + 1 < alNum * 2) return false;
   avDest.resize(alNum);
-  return ParseNumbers(pText, alNum, avDest.data()) == static_cast<long long>(alNum);
+  return ParseNumbers(pText, pText + lLen, alNum, avDest.data()) == static_cast<long long>(alNum);
 }
 
 bool ReadFloats(const TiXmlElement* apElem, size_t alNum, tFloatVec& avDest) {
@@ -454,8 +474,9 @@ bool ReadInts(const TiXmlElement* apElem, size_t alNum, tIntVec& avDest) { retur
 tFloatVec SplitFloats(const char* apText) {
   tFloatVec vValues;
   if (apText == nullptr) return vValues;
-  vValues.resize(std::strlen(apText) / 2 + 1);
-  long long lRead = ParseNumbers(apText, vValues.size(), vValues.data());
+  const size_t lLen = std::strlen(apText);
+  vValues.resize(lLen / 2 + 1);
+  long long lRead = ParseNumbers(apText, apText + lLen, vValues.size(), vValues.data());
   vValues.resize(lRead < 0 ? 0 : static_cast<size_t>(lRead));
   return vValues;
 }
@@ -693,22 +714,28 @@ bool cColladaReader::LoadStructures(const tString& asFile, tColladaImageVec* apI
     Warning("Couldn't open XML file %s\n", asFile.c_str());
     return false;
   }
-  return LoadStructuresFromText(sText, asFile, apImageVec, apTextureVec, apMaterialVec, apLightVec, apGeometryVec,
+  return LoadStructuresFromText(std::move(sText), asFile, apImageVec, apTextureVec, apMaterialVec, apLightVec, apGeometryVec,
                                 apControllerVec, apAnimationVec, apColladaScene);
 }
 
-bool cColladaReader::LoadStructuresFromText(const tString& asText, const tString& asFile, tColladaImageVec* apImageVec,
+bool cColladaReader::LoadStructuresFromText(tString asText, const tString& asFile, tColladaImageVec* apImageVec,
                                             tColladaTextureVec* apTextureVec, tColladaMaterialVec* apMaterialVec,
                                             tColladaLightVec* apLightVec, tColladaGeometryVec* apGeometryVec,
                                             tColladaControllerVec* apControllerVec,
                                             tColladaAnimationVec* apAnimationVec, cColladaScene* apColladaScene) {
   TiXmlDocument xmlDoc;
   tString sReason;
-  if (!ParseXmlText(xmlDoc, asText, sReason) || xmlDoc.RootElement() == nullptr) {
+  cColladaListText lists;
+  if (!lists.Parse(xmlDoc, asText, IsNumberList, sReason) || xmlDoc.RootElement() == nullptr) {
     Warning("Couldn't open XML file %s\n", asFile.c_str());
     return false;
   }
   TiXmlElement* pRoot = xmlDoc.RootElement();
+  // The lists for the readers below, for as long as this load runs.
+  struct cListsInUse {
+    explicit cListsInUse(const cColladaListText* apLists) { gpListText = apLists; }
+    ~cListsInUse() { gpListText = nullptr; }
+  } listsInUse(&lists);
 
   auto Fail = [&](const char* asKind) {
     Warning("Collada cache '%s': the %s cannot be read\n", asFile.c_str(), asKind);

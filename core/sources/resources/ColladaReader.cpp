@@ -6,7 +6,10 @@
 #include <tinyxml.h>
 
 #include <cmath>
+#include <cstring>
+#include <utility>
 
+#include "resources/ColladaListText.h"
 #include "resources/MeshLoader.h"
 #include "system/Log.h"
 #include "system/XmlFile.h"
@@ -14,6 +17,15 @@
 namespace kes {
 
 namespace {
+
+// The document's elements that hold long number lists.
+bool IsDocumentList(const char* apName, size_t alLen) {
+  static const char* const vNames[] = {"float_array", "int_array", "p", "v", "vcount"};
+  for (const char* sName : vNames) {
+    if (std::strlen(sName) == alLen && std::memcmp(sName, apName, alLen) == 0) return true;
+  }
+  return false;
+}
 
 tString Attr(const TiXmlElement* apElem, const char* asName) {
   return cString::ToString(apElem->Attribute(asName), "");
@@ -70,7 +82,7 @@ bool cColladaReader::FillStructures(const tString& asFile, tColladaImageVec* apI
 
   tString sText, sReason;
   if (!ReadWholeFile(asFile, sText, sReason) ||
-      !ParseDocument(sText, asFile, apImageVec, apTextureVec, apMaterialVec, apLightVec, apGeometryVec, apControllerVec,
+      !ParseDocument(std::move(sText), asFile, apImageVec, apTextureVec, apMaterialVec, apLightVec, apGeometryVec, apControllerVec,
                      apAnimationVec, apColladaScene)) {
     Error("Couldn't load Collada XML file '%s'!\n", asFile.c_str());
     return false;
@@ -83,7 +95,7 @@ bool cColladaReader::FillStructures(const tString& asFile, tColladaImageVec* apI
   return true;
 }
 
-bool cColladaReader::ParseDocument(const tString& asText, const tString& asName, tColladaImageVec* apImageVec,
+bool cColladaReader::ParseDocument(tString asText, const tString& asName, tColladaImageVec* apImageVec,
                                    tColladaTextureVec* apTextureVec, tColladaMaterialVec* apMaterialVec,
                                    tColladaLightVec* apLightVec, tColladaGeometryVec* apGeometryVec,
                                    tColladaControllerVec* apControllerVec, tColladaAnimationVec* apAnimationVec,
@@ -94,10 +106,19 @@ bool cColladaReader::ParseDocument(const tString& asText, const tString& asName,
 
   TiXmlDocument xmlDoc;
   tString sReason;
-  if (!ParseXmlText(xmlDoc, asText, sReason)) {
+  cColladaListText lists;
+  if (!lists.Parse(xmlDoc, asText, IsDocumentList, sReason)) {
     Warning("Collada file '%s' is not XML: %s\n", asName.c_str(), sReason.c_str());
     return false;
   }
+  // The readers take the lists' text from here while this parse runs.
+  struct cListsInUse {
+    cListsInUse(const cColladaListText*& apUsed, const cColladaListText* apLists) : mpUsed(apUsed) {
+      mpUsed = apLists;
+    }
+    ~cListsInUse() { mpUsed = nullptr; }
+    const cColladaListText*& mpUsed;
+  } listsInUse(mpListText, &lists);
   TiXmlElement* pRoot = xmlDoc.RootElement();
   if (pRoot == nullptr) return false;
 
@@ -106,8 +127,8 @@ bool cColladaReader::ParseDocument(const tString& asText, const tString& asName,
   if (pAsset == nullptr) {
     Error("Couldn't find asset element!\n");
   } else if (TiXmlElement* pUpAxis = pAsset->FirstChildElement("up_axis")) {
-    mbZUpAxis = cString::ToString(pUpAxis->GetText(), "") == "Z_UP";
-    tString sAxis = cString::ToString(pUpAxis->GetText(), "");
+    mbZUpAxis = cString::ToString(Text(pUpAxis), "") == "Z_UP";
+    tString sAxis = cString::ToString(Text(pUpAxis), "");
     if (sAxis == "X_UP") WarnSkipped("the up axis X_UP (taken as Y up)");
   }
 
@@ -137,7 +158,7 @@ bool cColladaReader::ParseDocument(const tString& asText, const tString& asName,
               tString sKey = Attr(pParam, "name");
               if (sKey.empty()) sKey = pParam->Value();
               sKey = cString::ToLowerCase(sKey);
-              float fValue = ReadFloat(pParam->GetText(), 0);
+              float fValue = ReadFloat(Text(pParam), 0);
               if (sKey == "start_time") apColladaScene->mfStartTime = fValue;
               if (sKey == "end_time") apColladaScene->mfEndTime = fValue;
             }
@@ -178,6 +199,11 @@ bool cColladaReader::ParseDocument(const tString& asText, const tString& asName,
     }
   }
   return true;
+}
+
+const char* cColladaReader::Text(const TiXmlElement* apElem) const {
+  if (mpListText != nullptr) return mpListText->Text(apElem);
+  return apElem ? apElem->GetText() : nullptr;
 }
 
 }  // namespace kes

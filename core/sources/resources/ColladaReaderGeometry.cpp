@@ -154,7 +154,7 @@ void cColladaReader::LoadVertexData(TiXmlElement* apSourceElem, std::vector<cVec
     Warning("No data found!\n");
     return;
   }
-  const char* pText = pDataElem->GetText();
+  const char* pText = Text(pDataElem);
   if (pText == nullptr) {
     Warning("No text found!\n");
     return;
@@ -284,7 +284,7 @@ bool cColladaReader::LoadGeometry(TiXmlElement* apRootElem, tColladaGeometryVec&
     if (sPrimType == "polylist") {
       TiXmlElement* pVCount = pPrimElem->FirstChildElement("vcount");
       tIntVec vCounts;
-      if (pVCount) cString::GetIntVec(cString::ToString(pVCount->GetText(), ""), vCounts);
+      if (pVCount) cString::GetIntVec(cString::ToString(Text(pVCount), ""), vCounts);
       if (std::any_of(vCounts.begin(), vCounts.end(), [](int c) { return c != 3; })) {
         WarnSkipped("a polylist of polygons with other than three corners (corners taken three by three)");
       }
@@ -362,7 +362,7 @@ bool cColladaReader::LoadGeometry(TiXmlElement* apRootElem, tColladaGeometryVec&
     std::set<cColladaTestTri> setTris;
     int lBadTris = 0;
     for (TiXmlElement* pP = pPrimElem->FirstChildElement("p"); pP; pP = pP->NextSiblingElement("p")) {
-      const char* pText = pP->GetText();
+      const char* pText = Text(pP);
       if (pText == nullptr) {
         Error("No tri data found!\n");
         return false;

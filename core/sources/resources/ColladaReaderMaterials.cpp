@@ -46,7 +46,7 @@ void cColladaReader::LoadImages(TiXmlElement* apRootElem, tColladaImageVec& avCo
     image.msName = Attr(pImageElem, "name");
     TiXmlElement* pInit = pImageElem->FirstChildElement("init_from");
     if (pInit) {
-      image.msSource = cString::ToString(pInit->GetText(), "");
+      image.msSource = cString::ToString(Text(pInit), "");
     } else {
       image.msSource = Attr(pImageElem, "source");
     }
@@ -87,7 +87,7 @@ void cColladaReader::LoadTextures(TiXmlElement* apRootElem, tColladaTextureVec& 
       if (sDataName) {
         TiXmlElement* pData = pType->FirstChildElement(sDataName);
         if (pData) {
-          param.msSource = cString::ToString(pData->GetText(), "");
+          param.msSource = cString::ToString(Text(pData), "");
         } else {
           Warning("Data element '%s' missing from newparam '%s'\n", sDataName, param.msId.c_str());
         }
@@ -210,7 +210,7 @@ void cColladaReader::LoadControllers(TiXmlElement* apRootElem, tColladaControlle
     if (pBindShape == nullptr) {
       Warning("No bind matrix in controller '%s' using identity\n", ctrl.msId.c_str());
     } else {
-      tFloatVec vValues = ReadFloats(pBindShape->GetText());
+      tFloatVec vValues = ReadFloats(Text(pBindShape));
       if (vValues.size() >= 16) {
         ctrl.m_mtxBindShapeMatrix = cMatrixf(vValues.data());
       } else {
@@ -260,23 +260,23 @@ void cColladaReader::LoadControllers(TiXmlElement* apRootElem, tColladaControlle
           Warning("Couldn't find name array!\n");
           continue;
         }
-        if (pNames->GetText() == nullptr) {
+        if (Text(pNames) == nullptr) {
           Error("No joint name data found!\n");
           continue;
         }
-        cString::GetStringVec(pNames->GetText(), ctrl.mvJoints);
+        cString::GetStringVec(Text(pNames), ctrl.mvJoints);
       } else if (sId == sWeightSource || sId == sInvBindSource) {
         TiXmlElement* pArray = pSource->FirstChildElement("float_array");
         if (pArray == nullptr) {
           Warning("Couldn't find name array!\n");
           continue;
         }
-        if (pArray->GetText() == nullptr) {
+        if (Text(pArray) == nullptr) {
           Error("No value data found!\n");
           bLibraryEnds = true;
           break;
         }
-        tFloatVec vValues = ReadFloats(pArray->GetText());
+        tFloatVec vValues = ReadFloats(Text(pArray));
         if (sId == sWeightSource) {
           ctrl.mvWeights = vValues;
         } else {
@@ -299,7 +299,7 @@ void cColladaReader::LoadControllers(TiXmlElement* apRootElem, tColladaControlle
       Warning("Couldn't find vertex_weights vcount element for controller!\n");
       continue;
     }
-    if (pVCount->GetText() == nullptr) {
+    if (Text(pVCount) == nullptr) {
       Error("No value data found!\n");
       continue;
     }
@@ -308,13 +308,13 @@ void cColladaReader::LoadControllers(TiXmlElement* apRootElem, tColladaControlle
       Warning("Couldn't find vertex_weights v element for controller!\n");
       continue;
     }
-    if (pV->GetText() == nullptr) {
+    if (Text(pV) == nullptr) {
       Error("No value data found!\n");
       continue;
     }
     tIntVec vCounts, vNumbers;
-    cString::GetIntVec(pVCount->GetText(), vCounts);
-    cString::GetIntVec(pV->GetText(), vNumbers);
+    cString::GetIntVec(Text(pVCount), vCounts);
+    cString::GetIntVec(Text(pV), vNumbers);
     ctrl.mvPairs.assign(vCounts.size(), tColladaJointPairList());
 
     // Each influence is a (joint, weight) pair of numbers; other layouts are not read.

@@ -182,21 +182,21 @@ void cColladaReader::LoadLights(TiXmlElement* apRootElem, tColladaLightVec& avCo
       light.msType = pType->Value();
       TiXmlElement* pColor = pType->FirstChildElement("color");
       if (pColor) {
-        ReadColor(pColor->GetText(), "color");
+        ReadColor(Text(pColor), "color");
       } else {
         light.mDiffuseColor = cColor(1, 1);
       }
       TiXmlElement* pAngle = pType->FirstChildElement("falloff_angle");
-      if (pAngle) light.mfAngle = ReadFloat(pAngle->GetText(), 0);
+      if (pAngle) light.mfAngle = ReadFloat(Text(pAngle), 0);
     } else {
       light.msType = cString::ToLowerCase(Attr(pLightElem, "type"));
       for (TiXmlElement* pParam = pLightElem->FirstChildElement("param"); pParam;
            pParam = pParam->NextSiblingElement("param")) {
         tString sName = Attr(pParam, "name");
         if (sName == "COLOR") {
-          ReadColor(pParam->GetText(), "param");
+          ReadColor(Text(pParam), "param");
         } else if (sName == "ANGLE") {
-          light.mfAngle = ReadFloat(pParam->GetText(), 0);
+          light.mfAngle = ReadFloat(Text(pParam), 0);
         }
       }
     }
@@ -273,7 +273,7 @@ void cColladaReader::LoadAnimations(TiXmlElement* apRootElem, tColladaAnimationV
       cColladaAnimSource source;
       source.msId = Attr(pSourceElem, "id");
       TiXmlElement* pArray = pSourceElem->FirstChildElement("float_array");
-      if (pArray) source.mvValues = ReadFloats(pArray->GetText());
+      if (pArray) source.mvValues = ReadFloats(Text(pArray));
       pAnim->mvSources.push_back(std::move(source));
     }
   }

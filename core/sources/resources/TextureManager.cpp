@@ -44,6 +44,9 @@ bool LoadBitmaps(iLowLevelResources* apLowLevelResources, const tStringVec& avPa
   return true;
 }
 
+// What a start may spend on clearing the texture cache of unused entries.
+const double kCachePruneSeconds = 0.02;
+
 }  // namespace
 
 cTextureManager::cTextureManager(cGraphics* apGraphics, cResources* apResources)
@@ -54,6 +57,8 @@ cTextureManager::cTextureManager(cGraphics* apGraphics, cResources* apResources)
       mTextureCache(cTextureCache::UserFolder()) {
   if (mpLowLevelResources) mpLowLevelResources->GetSupportedImageFormats(mlstFileFormats);
   mvCubeSideSuffixes = {"_pos_x", "_neg_x", "_pos_y", "_neg_y", "_pos_z", "_neg_z"};
+  // Entries of rebuilt or deleted images would otherwise pile up in the user's cache for good.
+  mTextureCache.DropUnused(kCachePruneSeconds);
 }
 
 cTextureManager::~cTextureManager() {

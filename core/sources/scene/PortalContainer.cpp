@@ -111,6 +111,7 @@ cPortalContainer::~cPortalContainer() {
 bool cPortalContainer::AddSector(const tString& asName) {
   if (m_mapSectors.count(asName)) return false;
   m_mapSectors.insert(tSectorMap::value_type(asName, new cSector(asName, this)));
+  mbSectorBoxesValid = false;
   return true;
 }
 
@@ -344,6 +345,23 @@ cSectorVisibilityContainer* cPortalContainer::CreateVisibiltyFromBV(cBoundingVol
   pVisibility->SetBV(*apBV);
   pVisibility->Compute(this);
   return pVisibility;
+}
+
+void cPortalContainer::GetSectorsAt(const cVector3f& avPoint, std::vector<cSector*>& avSectors) {
+  if (!mbSectorBoxesValid) {
+    mvSectorBoxes.clear();
+    for (tSectorMapIt it = m_mapSectors.begin(); it != m_mapSectors.end(); ++it) {
+      cSector* pSector = it->second;
+      if (!pSector->IsEmpty()) mvSectorBoxes.push_back({pSector->GetBV()->GetMin(), pSector->GetBV()->GetMax(), pSector});
+    }
+    mbSectorBoxesValid = true;
+  }
+  for (const cSectorBox& box : mvSectorBoxes) {
+    if (avPoint.x >= box.mvMin.x && avPoint.x <= box.mvMax.x && avPoint.y >= box.mvMin.y &&
+        avPoint.y <= box.mvMax.y && avPoint.z >= box.mvMin.z && avPoint.z <= box.mvMax.z) {
+      avSectors.push_back(box.mpSector);
+    }
+  }
 }
 
 }  // namespace kes

@@ -39,6 +39,7 @@ void cSector::GrowBox(const cVector3f& avMin, const cVector3f& avMax) {
   if (avMax.y > vMax.y) vMax.y = avMax.y;
   if (avMax.z > vMax.z) vMax.z = avMax.z;
   mBV.SetLocalMinMax(vMin, vMax);
+  if (mpContainer) mpContainer->SectorBoxesChanged();
 }
 
 void cSector::AddPortal(cPortal* apPortal) {

@@ -22,15 +22,11 @@ void cSectorVisibilityContainer::Compute(cPortalContainer* apContainer) {
   m_setStartSectors.clear();
   mvOrigin = mType == eSectorVisibilityType_Frustum ? mFrustum.GetOrigin() : mBV.GetPosition();
 
-  tSectorMap* pSectors = apContainer->GetSectorMap();
-  for (tSectorMapIt it = pSectors->begin(); it != pSectors->end(); ++it) {
-    cSector* pSector = it->second;
-    if (!pSector->IsEmpty() && cMath::PointBVCollision(mvOrigin, *pSector->GetBV())) m_setStartSectors.insert(pSector);
-  }
+  std::vector<cSector*> vStart;
+  apContainer->GetSectorsAt(mvOrigin, vStart);
+  m_setStartSectors.insert(vStart.begin(), vStart.end());
   // Walk the start sectors in name order so that the result never depends on addresses.
-  for (tSectorMapIt it = pSectors->begin(); it != pSectors->end(); ++it) {
-    if (IsStartSector(it->second)) SearchSector(it->second, nullptr, 0);
-  }
+  for (cSector* pSector : vStart) SearchSector(pSector, nullptr, 0);
 }
 
 cSectorVisibility* cSectorVisibilityContainer::GetSectorVisibilty(cSector* apSector) {

@@ -97,14 +97,9 @@ void SyncFolder(const tString& asTarget) {
   close(lFd);
 }
 
-}  // namespace
-
-void SetFileWritingEnabled(bool abEnabled) { gbFileWritingEnabled.store(abEnabled); }
-
-bool IsFileWritingEnabled() { return gbFileWritingEnabled.load(); }
-
-bool SaveFileSafely(const tString& asPath, const std::function<bool(FILE*)>& aWriter) {
-  if (!IsFileWritingEnabled()) {
+// The whole write; abSync waits for the disk before the rename and after it.
+bool WriteAndReplace(const tString& asPath, const std::function<bool(FILE*)>& aWriter, bool abSync) {
+  if (!gbFileWritingEnabled.load()) {
     Warning("Could not write '%s': writing files is off\n", asPath.c_str());
     return false;
   }
@@ -138,7 +133,7 @@ bool SaveFileSafely(const tString& asPath, const std::function<bool(FILE*)>& aWr
     lErr = errno;
     bOk = false;
   }
-  if (bOk && fsync(fileno(pFile)) != 0) {
+  if (bOk && abSync && fsync(fileno(pFile)) != 0) {
     lErr = errno;
     bOk = false;
   }
@@ -160,8 +155,22 @@ bool SaveFileSafely(const tString& asPath, const std::function<bool(FILE*)>& aWr
     }
     return false;
   }
-  SyncFolder(sTarget);
+  if (abSync) SyncFolder(sTarget);
   return true;
+}
+
+}  // namespace
+
+void SetFileWritingEnabled(bool abEnabled) { gbFileWritingEnabled.store(abEnabled); }
+
+bool IsFileWritingEnabled() { return gbFileWritingEnabled.load(); }
+
+bool SaveFileSafely(const tString& asPath, const std::function<bool(FILE*)>& aWriter) {
+  return WriteAndReplace(asPath, aWriter, true);
+}
+
+bool SaveCacheFile(const tString& asPath, const std::function<bool(FILE*)>& aWriter) {
+  return WriteAndReplace(asPath, aWriter, false);
 }
 
 }  // namespace kes
