@@ -36,6 +36,11 @@ void LineCallback(AngelScript::asIScriptContext* apContext, void* apParam) {
 /// hand-written scripts stay within a few dozen.
 const int kMaxBracketNesting = 256;
 
+/// Texts that scripts build from changing values (timer names with a count, slider values)
+/// would each keep a compiled function; past this many, the compiled ones are dropped and
+/// compiled again when next run.
+const size_t kMaxCompiledCommands = 4096;
+
 }  // namespace
 
 cSqScript::cSqScript(const tString& asName, AngelScript::asIScriptEngine* apScriptEngine, cScriptOutput* apScriptOutput,
@@ -49,6 +54,7 @@ cSqScript::cSqScript(const tString& asName, AngelScript::asIScriptEngine* apScri
 }
 
 cSqScript::~cSqScript() {
+  ClearCommands();
   if (mpContext) mpContext->Release();
   if (mpScriptEngine) mpScriptEngine->DiscardModule(msModuleName.c_str());
 }
@@ -114,6 +120,8 @@ bool cSqScript::CreateFromFile(const tString& asFile) {
     return false;
   }
 
+  // Texts compiled against the old build would run its functions.
+  ClearCommands();
   AngelScript::asIScriptModule* pModule =
       mpScriptEngine->GetModule(msModuleName.c_str(), AngelScript::asGM_ALWAYS_CREATE);
   // The engine refuses to build a section without declarations ("Nothing was built"), while
@@ -147,34 +155,62 @@ int cSqScript::GetFuncHandle(const tString& asFunc) {
 void cSqScript::AddArg(const tString& asArg) { (void)asArg; }
 
 bool cSqScript::Run(const tString& asCommand) {
-  if (mpScriptEngine == nullptr || m_setFailedCommands.count(asCommand) || m_setStoppedCommands.count(asCommand))
-    return true;
-  AngelScript::asIScriptModule* pModule =
-      mpScriptEngine->GetModule(msModuleName.c_str(), AngelScript::asGM_ONLY_IF_EXISTS);
-  if (pModule == nullptr) return true;
-  const cTextScan scan = Scan(asCommand);
-  if (scan.mlTooDeepLine > 0) {
-    // Such a text is long; its start tells which it is.
-    ReportTooDeep(asCommand.size() > 60 ? asCommand.substr(0, 60) + "..." : asCommand, scan.mlTooDeepLine);
-    m_setFailedCommands.insert(asCommand);
-    return true;
-  }
+  RunCommand(asCommand);
+  return true;
+}
 
-  // Compiled as the body of a function in the module's scope, with the text on a line of its
-  // own (row 1 of the section "ExecuteString") and closed with a semicolon.
-  const tString sCode = "void ExecuteString() {\n" + asCommand + "\n;}";
-  AngelScript::asIScriptFunction* pFunc = nullptr;
-  if (pModule->CompileFunction("ExecuteString", sCode.c_str(), -1, 0, &pFunc) < 0) {
-    m_setFailedCommands.insert(asCommand);
-    return true;
+eScriptRun cSqScript::RunCommand(const tString& asCommand) {
+  if (mpScriptEngine == nullptr) return eScriptRun_Ran;
+  auto it = m_mapCommands.find(asCommand);
+  if (it == m_mapCommands.end()) {
+    AngelScript::asIScriptModule* pModule =
+        mpScriptEngine->GetModule(msModuleName.c_str(), AngelScript::asGM_ONLY_IF_EXISTS);
+    if (pModule == nullptr) return eScriptRun_Ran;
+    if (m_mapCommands.size() >= kMaxCompiledCommands) {
+      // Refused and stopped texts stay, so that they are not logged or run again.
+      for (auto itCommand = m_mapCommands.begin(); itCommand != m_mapCommands.end();) {
+        cCommand& command = itCommand->second;
+        if (command.mpFunc == nullptr || command.mbStopped) {
+          ++itCommand;
+          continue;
+        }
+        command.mpFunc->Release();
+        itCommand = m_mapCommands.erase(itCommand);
+      }
+    }
+    it = m_mapCommands.emplace(asCommand, cCommand()).first;
+    const cTextScan scan = Scan(asCommand);
+    if (scan.mlTooDeepLine > 0) {
+      // Such a text is long; its start tells which it is.
+      ReportTooDeep(asCommand.size() > 60 ? asCommand.substr(0, 60) + "..." : asCommand, scan.mlTooDeepLine);
+      return eScriptRun_Refused;
+    }
+    // Compiled as the body of a function in the module's scope, with the text on a line of its
+    // own (row 1 of the section "ExecuteString") and closed with a semicolon.
+    const tString sCode = "void ExecuteString() {\n" + asCommand + "\n;}";
+    ++mlCompiledCommands;
+    AngelScript::asIScriptFunction* pFunc = nullptr;
+    if (pModule->CompileFunction("ExecuteString", sCode.c_str(), -1, 0, &pFunc) < 0 || pFunc == nullptr)
+      return eScriptRun_Refused;
+    it->second.mpFunc = pFunc;
   }
+  if (it->second.mpFunc == nullptr) return eScriptRun_RefusedBefore;
+  if (it->second.mbStopped) return eScriptRun_Ran;
+
+  // The run may lead back here and change the map (a nested run of a new text, a rebuild), so
+  // the function is held for the run and the entry looked up again after it.
+  AngelScript::asIScriptFunction* pFunc = it->second.mpFunc;
+  pFunc->AddRef();
   // A context of the pool, so that a run may start while another one is executing.
   AngelScript::asIScriptContext* pContext = mpScriptEngine->RequestContext();
-  if (pContext && pContext->Prepare(pFunc) >= 0 && !Execute(pContext, asCommand))
-    m_setStoppedCommands.insert(asCommand);
+  const bool bStopped = pContext && pContext->Prepare(pFunc) >= 0 && !Execute(pContext, asCommand);
   if (pContext) mpScriptEngine->ReturnContext(pContext);
   pFunc->Release();
-  return true;
+  if (bStopped) {
+    it = m_mapCommands.find(asCommand);
+    if (it != m_mapCommands.end()) it->second.mbStopped = true;
+  }
+  return eScriptRun_Ran;
 }
 
 bool cSqScript::Run(int alHandle) {
@@ -196,8 +232,14 @@ bool cSqScript::Run(int alHandle) {
 }
 
 void cSqScript::ResumeStoppedRuns() {
-  m_setStoppedCommands.clear();
+  for (auto& command : m_mapCommands) command.second.mbStopped = false;
   m_setStoppedFuncs.clear();
+}
+
+void cSqScript::ClearCommands() {
+  for (auto& command : m_mapCommands)
+    if (command.second.mpFunc) command.second.mpFunc->Release();
+  m_mapCommands.clear();
 }
 
 bool cSqScript::Execute(AngelScript::asIScriptContext* apContext, const tString& asWhat) {
