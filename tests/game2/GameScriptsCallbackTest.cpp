@@ -40,7 +40,7 @@ TEST_CASE("a callback naming a missing function is told once per command, in eve
   REQUIRE_FALSE(pCrate2->GetBodies().empty());
 
   struct cCase {
-    const char* msKind;
+    std::string msKind;
     /// Sets the callback up in the map's script.
     std::string msSetUp;
     /// Makes the game run it.
@@ -100,9 +100,9 @@ TEST_CASE("a translated pop-up looks its texts up caption first, then the text a
   const std::string sLog = game.Run(
       "CreateGuiPopUpTrans(\"CaptionCat\", \"c\", \"TextCat\", \"t\", \"YesCat\", \"y\", \"NoCat\", \"n\", \"Answer\");");
   size_t lPos = 0;
-  for (const char* sCat : {"CaptionCat", "TextCat", "YesCat", "NoCat"}) {
+  for (const std::string sCat : {"CaptionCat", "TextCat", "YesCat", "NoCat"}) {
     CAPTURE(sCat);
-    const size_t lFound = sLog.find("Could not find language file category '" + std::string(sCat) + "'");
+    const size_t lFound = sLog.find("Could not find language file category '" + sCat + "'");
     REQUIRE(lFound != std::string::npos);
     CHECK(lFound >= lPos);
     lPos = lFound;
