@@ -2,7 +2,8 @@
 // its callbacks at every step, against running the same function by id, in the same run. A
 // third side compiles the text at every call, as a host without a cache of compiled texts
 // would, to show what the cache saves. Each side runs the same two functions of a small script,
-// the empty "OnUpdate()" and a callback that counts; the sides take turns round by round. The goal is met when
+// the empty "OnUpdate()" and a callback that counts; the sides take turns round by round. A
+// fourth side runs, for the record, a callback given an entity's name, as most are. The goal is met when
 // a command by text costs at most 1.5 times the call by id (median of the rounds), and the
 // program fails otherwise.
 
@@ -25,15 +26,16 @@ using benchsupport::TimeOf;
 namespace {
 
 constexpr double kGoal = 1.5;
-constexpr int kRounds = 15;
-constexpr int kCalls = 20000;
+constexpr int kRounds = 21;
+constexpr int kCalls = 50000;
 // Compiling is some hundred times slower; fewer calls keep its rounds as long as the others.
 constexpr int kCompileCalls = 200;
 
 const char* kScript =
     "int gCalls = 0;\n"
     "void OnUpdate() {}\n"
-    "void OnCrate() { gCalls += 1; }\n";
+    "void OnCrate() { gCalls += 1; }\n"
+    "void OnTouch(const string &in asName) { gCalls += asName.length(); }\n";
 
 void Print(const char* asSide, const std::vector<double>& avPerCall) {
   const benchsupport::cSpread s = Spread(avPerCall);
@@ -91,6 +93,13 @@ int main() {
              }) /
              (2 * kCalls);
     };
+    // For the record: most callbacks pass an entity's name, which a call by id can't.
+    auto callbackByText = [&] {
+      return TimeOf([&] {
+               for (int i = 0; i < kCalls; ++i) pScript->Run("OnTouch(\"crate_01\")");
+             }) /
+             kCalls;
+    };
     auto compiledEachCall = [&] {
       return TimeOf([&] {
                for (int i = 0; i < kCompileCalls; ++i) {
@@ -108,11 +117,12 @@ int main() {
              (2 * kCompileCalls);
     };
 
-    const auto vTimes = AlternatingRounds(kRounds, {byText, byId, compiledEachCall});
+    const auto vTimes = AlternatingRounds(kRounds, {byText, byId, compiledEachCall, callbackByText});
     printf("Script commands, %d rounds of %d calls (compiling: %d):\n", kRounds, 2 * kCalls, 2 * kCompileCalls);
     Print("command by text (compiled once)", vTimes[0]);
     Print("function by id", vTimes[1]);
     Print("text compiled at every call", vTimes[2]);
+    Print("callback with a name, by text", vTimes[3]);
     const std::vector<double> vRatios = benchsupport::RoundRatios(vTimes[0], vTimes[1]);
     const benchsupport::cSpread ratio = Spread(vRatios);
     printf("  by text / by id: %.2f %.2f %.2f (min/median/max), goal at most %.1f\n", ratio.mfMin, ratio.mfMedian,

@@ -269,18 +269,20 @@ TEST_CASE("a map without OnUpdate runs every frame without growing the message c
 TEST_CASE("a text is compiled once per build, and a rebuilt script runs its new functions") {
   cScriptRig rig;
   const std::string sPath = rig.msTempDir + "/cached.ksc";
-  REQUIRE(kestest::WriteFile(sPath, "void Add(int a) { gInt += a; }\n"));
+  REQUIRE(kestest::WriteFile(sPath, "void Add(int a) { gInt += a; }\nvoid Tick() { gInt += 1000; }\n"));
   rig.AddTempDir();
   iScript* pScript = rig.Manager()->CreateScript("cached");
   REQUIRE(pScript != nullptr);
   auto* pSq = static_cast<cSqScript*>(pScript);
 
-  // Each distinct text is compiled at its first run; later runs call what was compiled.
+  // Each distinct text is compiled at its first run; later runs call what was compiled. A plain
+  // call of a function without parameters calls it directly.
   for (int i = 0; i < 3; ++i) {
     CHECK(pScript->RunCommand("Add(1)") == eScriptRun_Ran);
     CHECK(pScript->Run("Add(10)"));
+    CHECK(pScript->RunCommand("Tick()") == eScriptRun_Ran);
   }
-  CHECK(rig.mlInt == 33);
+  CHECK(rig.mlInt == 3033);
   CHECK(pSq->GetCompiledCommandCount() == 2);
 
   // A refused text tells its first refusal apart from the later ones, and is not compiled again.
@@ -295,12 +297,14 @@ TEST_CASE("a text is compiled once per build, and a rebuilt script runs its new 
 
   // Built again from a changed file, the same texts run the new functions, and a text refused
   // before is compiled against the new build.
-  REQUIRE(kestest::WriteFile(sPath, "void Add(int a) { gInt += 100 * a; }\nvoid Sub(int a) { gInt -= a; }\n"));
+  REQUIRE(kestest::WriteFile(
+      sPath, "void Add(int a) { gInt += 100 * a; }\nvoid Sub(int a) { gInt -= a; }\nvoid Tick() { gInt += 5000; }\n"));
   REQUIRE(pScript->CreateFromFile(sPath));
   rig.mlInt = 0;
   CHECK(pScript->RunCommand("Add(1)") == eScriptRun_Ran);
   CHECK(pScript->RunCommand("Sub(1)") == eScriptRun_Ran);
-  CHECK(rig.mlInt == 99);
+  CHECK(pScript->RunCommand("Tick()") == eScriptRun_Ran);
+  CHECK(rig.mlInt == 5099);
   CHECK(pSq->GetCompiledCommandCount() == 5);
 
   // A build that fails leaves nothing of the old one to run.
@@ -308,6 +312,7 @@ TEST_CASE("a text is compiled once per build, and a rebuilt script runs its new 
   CHECK_FALSE(pScript->CreateFromFile(sPath));
   rig.mlInt = 0;
   pScript->Run("Add(1)");
+  pScript->Run("Tick()");
   CHECK(rig.mlInt == 0);
   rig.Manager()->Destroy(pScript);
 }

@@ -32,7 +32,8 @@ class cSqScript : public iScript {
 
   const tString& GetModuleName() const { return msModuleName; }
   /// How many texts given to Run were compiled since the script was made: each distinct text
-  /// is compiled once per build.
+  /// is compiled once per build, and a plain call of a function without parameters, such as
+  /// "OnUpdate()", not at all.
   size_t GetCompiledCommandCount() const { return mlCompiledCommands; }
 
   /// Reads the whole file at asFile into asText; false when it can't be opened or read.
@@ -56,6 +57,10 @@ class cSqScript : public iScript {
   /// Runs a prepared context with the time budget, and logs a stopped run or an exception.
   /// False when the run was stopped for going over the budget.
   bool Execute(AngelScript::asIScriptContext* apContext, const tString& asWhat);
+  /// The context a run executes in: the script's own, kept prepared between runs, unless a run
+  /// in it is going on.
+  AngelScript::asIScriptContext* RequestContext();
+  void ReturnContext(AngelScript::asIScriptContext* apContext);
   /// Releases every compiled text, before the module is built again or discarded.
   void ClearCommands();
   /// Logs a run that raised an exception, once per distinct message so that a per-frame call

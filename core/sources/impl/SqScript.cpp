@@ -41,6 +41,20 @@ const int kMaxBracketNesting = 256;
 /// compiled again when next run.
 const size_t kMaxCompiledCommands = 4096;
 
+/// The module's function that a text of the form "Name()" calls when it is one without
+/// parameters: the text then runs as that function does, without a function compiled around it.
+AngelScript::asIScriptFunction* PlainCall(AngelScript::asIScriptModule* apModule, const tString& asText) {
+  if (asText.size() < 3 || asText.compare(asText.size() - 2, 2, "()") != 0) return nullptr;
+  const size_t lOpen = asText.size() - 2;
+  for (size_t i = 0; i < lOpen; ++i) {
+    const char c = asText[i];
+    const bool bLetter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
+    if (!bLetter && (i == 0 || c < '0' || c > '9')) return nullptr;
+  }
+  AngelScript::asIScriptFunction* pFunc = apModule->GetFunctionByName(asText.substr(0, lOpen).c_str());
+  return pFunc && pFunc->GetParamCount() == 0 ? pFunc : nullptr;
+}
+
 }  // namespace
 
 cSqScript::cSqScript(const tString& asName, AngelScript::asIScriptEngine* apScriptEngine, cScriptOutput* apScriptOutput,
@@ -185,13 +199,17 @@ eScriptRun cSqScript::RunCommand(const tString& asCommand) {
       ReportTooDeep(asCommand.size() > 60 ? asCommand.substr(0, 60) + "..." : asCommand, scan.mlTooDeepLine);
       return eScriptRun_Refused;
     }
-    // Compiled as the body of a function in the module's scope, with the text on a line of its
-    // own (row 1 of the section "ExecuteString") and closed with a semicolon.
-    const tString sCode = "void ExecuteString() {\n" + asCommand + "\n;}";
-    ++mlCompiledCommands;
-    AngelScript::asIScriptFunction* pFunc = nullptr;
-    if (pModule->CompileFunction("ExecuteString", sCode.c_str(), -1, 0, &pFunc) < 0 || pFunc == nullptr)
-      return eScriptRun_Refused;
+    AngelScript::asIScriptFunction* pFunc = PlainCall(pModule, asCommand);
+    if (pFunc) {
+      pFunc->AddRef();
+    } else {
+      // Compiled as the body of a function in the module's scope, with the text on a line of
+      // its own (row 1 of the section "ExecuteString") and closed with a semicolon.
+      const tString sCode = "void ExecuteString() {\n" + asCommand + "\n;}";
+      ++mlCompiledCommands;
+      if (pModule->CompileFunction("ExecuteString", sCode.c_str(), -1, 0, &pFunc) < 0 || pFunc == nullptr)
+        return eScriptRun_Refused;
+    }
     it->second.mpFunc = pFunc;
   }
   if (it->second.mpFunc == nullptr) return eScriptRun_RefusedBefore;
@@ -201,10 +219,9 @@ eScriptRun cSqScript::RunCommand(const tString& asCommand) {
   // the function is held for the run and the entry looked up again after it.
   AngelScript::asIScriptFunction* pFunc = it->second.mpFunc;
   pFunc->AddRef();
-  // A context of the pool, so that a run may start while another one is executing.
-  AngelScript::asIScriptContext* pContext = mpScriptEngine->RequestContext();
+  AngelScript::asIScriptContext* pContext = RequestContext();
   const bool bStopped = pContext && pContext->Prepare(pFunc) >= 0 && !Execute(pContext, asCommand);
-  if (pContext) mpScriptEngine->ReturnContext(pContext);
+  ReturnContext(pContext);
   pFunc->Release();
   if (bStopped) {
     it = m_mapCommands.find(asCommand);
@@ -221,14 +238,24 @@ bool cSqScript::Run(int alHandle) {
     return true;
   // No arguments can be given, and a parameter left unset (a null string object) would crash.
   if (pFunc->GetParamCount() != 0) return true;
-  // The script's own context is busy when a function it runs leads back here.
-  const bool bNested = mpContext->GetState() == AngelScript::asEXECUTION_ACTIVE ||
-                       mpContext->GetState() == AngelScript::asEXECUTION_SUSPENDED;
-  AngelScript::asIScriptContext* pContext = bNested ? mpScriptEngine->RequestContext() : mpContext;
+  AngelScript::asIScriptContext* pContext = RequestContext();
   if (pContext == nullptr) return true;
   if (pContext->Prepare(pFunc) >= 0 && !Execute(pContext, pFunc->GetName())) m_setStoppedFuncs.insert(alHandle);
-  if (bNested) mpScriptEngine->ReturnContext(pContext);
+  ReturnContext(pContext);
   return true;
+}
+
+AngelScript::asIScriptContext* cSqScript::RequestContext() {
+  // The script's own context is busy when a function it runs leads back here; one of the
+  // engine's pool then lets the new run start while the other is executing.
+  if (mpContext == nullptr || mpContext->GetState() == AngelScript::asEXECUTION_ACTIVE ||
+      mpContext->GetState() == AngelScript::asEXECUTION_SUSPENDED)
+    return mpScriptEngine->RequestContext();
+  return mpContext;
+}
+
+void cSqScript::ReturnContext(AngelScript::asIScriptContext* apContext) {
+  if (apContext && apContext != mpContext) mpScriptEngine->ReturnContext(apContext);
 }
 
 void cSqScript::ResumeStoppedRuns() {
