@@ -215,8 +215,8 @@ eScriptRun cSqScript::RunCommand(const tString& asCommand) {
   if (it->second.mpFunc == nullptr) return eScriptRun_RefusedBefore;
   if (it->second.mbStopped) return eScriptRun_Ran;
 
-  // The run may lead back here and change the map (a nested run of a new text, a rebuild), so
-  // the function is held for the run and the entry looked up again after it.
+  // The run may lead back here and change the kept texts (a nested run of a new text, a
+  // rebuild), so the function is held for the run and the entry looked up again after it.
   AngelScript::asIScriptFunction* pFunc = it->second.mpFunc;
   pFunc->AddRef();
   AngelScript::asIScriptContext* pContext = RequestContext();
