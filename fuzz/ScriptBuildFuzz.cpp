@@ -1,6 +1,7 @@
 // Feeds arbitrary bytes to the script host as a script file: it must build it or refuse it
 // with its error lines, and a script that builds must run its per-frame function within the
-// run-time budget, whatever the function does.
+// run-time budget, whatever the function does, also when it is run again and when the file is
+// built a second time.
 
 #include <angelscript.h>
 #include <angelscript/scriptstdstring.h>
@@ -61,6 +62,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* apData, size_t alSize) {
   if (script.CreateFromFile(gsPath)) {
     script.Run("OnUpdate()");
     script.Run(script.GetFuncHandle("OnStart"));
+    // Run again from what was compiled, then built a second time, which drops it.
+    script.Run("OnUpdate()");
+    if (script.CreateFromFile(gsPath)) script.Run("OnUpdate()");
   }
   // Messages of texts run after a build are kept until the next build.
   gpOutput->Clear();

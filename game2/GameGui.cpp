@@ -289,13 +289,7 @@ void cGameGui::Exit() {
 }
 
 void cGameGui::RunScriptCommand(const kes::tString& asCommand) {
-  if (mpScript == nullptr) return;
-  // The script host runs a command it cannot build without a word: a command that names no
-  // function of the script is reported here.
-  const kes::tString sFunction = asCommand.substr(0, asCommand.find('('));
-  if (mpScript->GetFuncHandle(sFunction) < 0 || !mpScript->Run(asCommand)) {
-    kes::Warning("Could not run command '%s' for gui!\n", asCommand.c_str());
-  }
+  if (mpScript != nullptr) mpScript->RunOrWarn(asCommand, "Could not run command '%s' for gui!\n");
 }
 
 kes::cGuiGfxElement* cGameGui::GetImage(const kes::tString& asName) {

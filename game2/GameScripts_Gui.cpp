@@ -102,8 +102,11 @@ void CreateGuiPopUp_Generic(AngelScript::asIScriptGeneric* apGen) {
 void CreateGuiPopUpTrans_Generic(AngelScript::asIScriptGeneric* apGen) {
   kes::tString vArgs[9];
   for (int i = 0; i < 9; ++i) vArgs[i] = ArgString(apGen, i);
-  CreatePopUp(Translate(vArgs[0], vArgs[1]), Translate(vArgs[2], vArgs[3]), Translate(vArgs[4], vArgs[5]),
-              Translate(vArgs[6], vArgs[7]), vArgs[8]);
+  // One by one, so that missing entries are logged caption first, whatever order the compiler
+  // gives arguments.
+  kes::tWString vTexts[4];
+  for (int i = 0; i < 4; ++i) vTexts[i] = Translate(vArgs[2 * i], vArgs[2 * i + 1]);
+  CreatePopUp(vTexts[0], vTexts[1], vTexts[2], vTexts[3], vArgs[8]);
 }
 
 void CreateGuiTextView_Generic(AngelScript::asIScriptGeneric* apGen) {

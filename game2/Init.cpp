@@ -354,14 +354,15 @@ void cInit::ResetGame(bool abRunInitScript) {
 
 void cInit::RunScriptCommand(const kes::tString& asCommand) {
   if (!asCommand.empty() && asCommand[0] == '@') {
-    if (mpGlobalScript != nullptr) mpGlobalScript->Run(asCommand.substr(1));
+    if (mpGlobalScript != nullptr)
+      mpGlobalScript->RunOrWarn(asCommand.substr(1), "Couldn't run command '%s' from global script\n");
     return;
   }
 
   kes::cWorld3D* pWorld = mpGame->GetScene()->GetWorld3D();
   kes::iScript* pScript = pWorld != nullptr ? pWorld->GetScript() : nullptr;
   if (pScript != nullptr) {
-    pScript->Run(asCommand);
+    pScript->RunOrWarn(asCommand, kes::kMapScriptCommandWarning);
     return;
   }
   // Callbacks keep coming while there is nothing to run them in; one line per world says so.

@@ -24,6 +24,13 @@ struct cBudgetGuard {
   unsigned int mlSaved;
 };
 
+/// The script that RunCommand runs its text in, for scripts that run texts of their own.
+iScript* gpCommandScript = nullptr;
+
+void RunCommand_Generic(AngelScript::asIScriptGeneric* apGen) {
+  if (gpCommandScript) gpCommandScript->Run(*static_cast<std::string*>(apGen->GetArgObject(0)));
+}
+
 }  // namespace
 
 TEST_CASE("the manager shares a script by name with the .ksc extension, and the last user deletes it") {
@@ -257,4 +264,85 @@ TEST_CASE("a map without OnUpdate runs every frame without growing the message c
   CHECK(lSize > 0);
   for (int i = 0; i < 1000; ++i) rig.Run("OnUpdate()");
   CHECK(pOutput->GetMessage().size() == lSize);
+}
+
+TEST_CASE("a text is compiled once per build, and a rebuilt script runs its new functions") {
+  cScriptRig rig;
+  const std::string sPath = rig.msTempDir + "/cached.ksc";
+  REQUIRE(kestest::WriteFile(sPath, "void Add(int a) { gInt += a; }\nvoid Tick() { gInt += 1000; }\n"));
+  rig.AddTempDir();
+  iScript* pScript = rig.Manager()->CreateScript("cached");
+  REQUIRE(pScript != nullptr);
+  auto* pSq = static_cast<cSqScript*>(pScript);
+
+  // Each distinct text is compiled at its first run; later runs call what was compiled. A plain
+  // call of a function without parameters calls it directly.
+  for (int i = 0; i < 3; ++i) {
+    CHECK(pScript->RunCommand("Add(1)") == eScriptRun_Ran);
+    CHECK(pScript->Run("Add(10)"));
+    CHECK(pScript->RunCommand("Tick()") == eScriptRun_Ran);
+  }
+  CHECK(rig.mlInt == 3033);
+  CHECK(pSq->GetCompiledCommandCount() == 2);
+
+  // A refused text tells its first refusal apart from the later ones, and is not compiled again.
+  cScriptOutput* pOutput = rig.lowSystem.GetScriptOutput();
+  CHECK(pScript->RunCommand("Sub(1)") == eScriptRun_Refused);
+  const tString sMessages = pOutput->GetMessage();
+  CHECK(sMessages.find("ExecuteString (1, 1) : ERR  : ") != tString::npos);
+  CHECK(pScript->RunCommand("Sub(1)") == eScriptRun_RefusedBefore);
+  CHECK(pScript->Run("Sub(1)"));
+  CHECK(pOutput->GetMessage() == sMessages);
+  CHECK(pSq->GetCompiledCommandCount() == 3);
+
+  // Built again from a changed file, the same texts run the new functions, and a text refused
+  // before is compiled against the new build.
+  REQUIRE(kestest::WriteFile(
+      sPath, "void Add(int a) { gInt += 100 * a; }\nvoid Sub(int a) { gInt -= a; }\nvoid Tick() { gInt += 5000; }\n"));
+  REQUIRE(pScript->CreateFromFile(sPath));
+  rig.mlInt = 0;
+  CHECK(pScript->RunCommand("Add(1)") == eScriptRun_Ran);
+  CHECK(pScript->RunCommand("Sub(1)") == eScriptRun_Ran);
+  CHECK(pScript->RunCommand("Tick()") == eScriptRun_Ran);
+  CHECK(rig.mlInt == 5099);
+  CHECK(pSq->GetCompiledCommandCount() == 5);
+
+  // A build that fails leaves nothing of the old one to run.
+  REQUIRE(kestest::WriteFile(sPath, "void Add(int a) { gInt += ; }\n"));
+  CHECK_FALSE(pScript->CreateFromFile(sPath));
+  rig.mlInt = 0;
+  pScript->Run("Add(1)");
+  pScript->Run("Tick()");
+  CHECK(rig.mlInt == 0);
+  rig.Manager()->Destroy(pScript);
+}
+
+TEST_CASE("a compiled text runs nested in itself, and texts that change with every call stay bounded") {
+  cScriptRig rig;
+  REQUIRE(kestest::WriteFile(rig.msTempDir + "/nested.ksc",
+                             "void Down(int n) { gInt += 1; if (n > 0) RunMapCommand(\"Down(\" + (n - 1) + \")\"); }\n"
+                             "void Again() { gInt += 1; if (gInt < 4) RunMapCommand(\"Again()\"); }\n"));
+  rig.AddTempDir();
+  REQUIRE(rig.lowSystem.AddScriptFunc("void RunMapCommand(const string &in)", reinterpret_cast<void*>(RunCommand_Generic),
+                                      eScriptFuncConv_Generic));
+  rig.MakeMap("nested");
+  gpCommandScript = rig.world->GetScript();
+  rig.Run("Again()");
+  CHECK(rig.mlInt == 4);
+  rig.mlInt = 0;
+  rig.Run("Down(3)");
+  CHECK(rig.mlInt == 4);
+  gpCommandScript = nullptr;
+
+  // Every text is new: they compile and run, and past a bound the kept ones are dropped, to be
+  // compiled again when next run.
+  auto* pSq = static_cast<cSqScript*>(rig.world->GetScript());
+  rig.mlInt = 0;
+  rig.Run("gInt += 1");
+  for (int i = 0; i < 5000; ++i) rig.Run("gInt += " + std::to_string(i % 2) + " + " + std::to_string(i) + " * 0");
+  CHECK(rig.mlInt == 2501);
+  const size_t lCompiled = pSq->GetCompiledCommandCount();
+  rig.Run("gInt += 1");
+  CHECK(pSq->GetCompiledCommandCount() == lCompiled + 1);
+  CHECK(rig.mlInt == 2502);
 }

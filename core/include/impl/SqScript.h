@@ -5,6 +5,7 @@
 #include <angelscript.h>
 
 #include <set>
+#include <unordered_map>
 
 #include "system/Script.h"
 
@@ -25,10 +26,15 @@ class cSqScript : public iScript {
   int GetFuncHandle(const tString& asFunc) override;
   void AddArg(const tString& asArg) override;
   bool Run(const tString& asCommand) override;
+  eScriptRun RunCommand(const tString& asCommand) override;
   bool Run(int alHandle) override;
   void ResumeStoppedRuns() override;
 
   const tString& GetModuleName() const { return msModuleName; }
+  /// How many texts given to Run were compiled since the script was made: each distinct text
+  /// is compiled once per build, and a plain call of a function without parameters, such as
+  /// "OnUpdate()", not at all.
+  size_t GetCompiledCommandCount() const { return mlCompiledCommands; }
 
   /// Reads the whole file at asFile into asText; false when it can't be opened or read.
   static bool LoadCharBuffer(const tString& asFile, tString& asText);
@@ -51,6 +57,12 @@ class cSqScript : public iScript {
   /// Runs a prepared context with the time budget, and logs a stopped run or an exception.
   /// False when the run was stopped for going over the budget.
   bool Execute(AngelScript::asIScriptContext* apContext, const tString& asWhat);
+  /// The context a run executes in: the script's own, kept prepared between runs, unless a run
+  /// in it is going on.
+  AngelScript::asIScriptContext* RequestContext();
+  void ReturnContext(AngelScript::asIScriptContext* apContext);
+  /// Releases every compiled text, before the module is built again or discarded.
+  void ClearCommands();
   /// Logs a run that raised an exception, once per distinct message so that a per-frame call
   /// can't flood the log.
   void ReportOnce(const tString& asMessage);
@@ -61,13 +73,21 @@ class cSqScript : public iScript {
   int mlHandle;
   tString msModuleName;
 
-  /// Texts that failed to compile in this module: the module never changes after its build,
-  /// so they would fail again, and each attempt would add lines to the collector.
-  std::set<tString> m_setFailedCommands;
+  /// A text given to Run, compiled once: "OnUpdate()" and the callbacks are run at every step,
+  /// and compiling costs some hundred times what the call does.
+  struct cCommand {
+    /// Null when the compiler refused the text: the module never changes after its build, so
+    /// it would fail again, and each attempt would add lines to the collector.
+    AngelScript::asIScriptFunction* mpFunc = nullptr;
+    /// Stopped for going over the budget: run every frame, it would stall every frame for the
+    /// whole budget.
+    bool mbStopped = false;
+  };
+  /// Keyed by the text; emptied when the module is built again.
+  std::unordered_map<tString, cCommand> m_mapCommands;
+  size_t mlCompiledCommands = 0;
   std::set<tString> m_setReported;
-  /// Texts and functions stopped for going over the budget: run every frame, each would stall
-  /// every frame for the whole budget.
-  std::set<tString> m_setStoppedCommands;
+  /// Functions stopped for going over the budget, as cCommand::mbStopped.
   std::set<int> m_setStoppedFuncs;
 
   static unsigned int mlRunTimeBudget;

@@ -7,6 +7,19 @@
 
 namespace kes {
 
+/// What became of a statement given to a script to run.
+enum eScriptRun {
+  /// It compiled (now or at an earlier run) and was run.
+  eScriptRun_Ran,
+  /// The compiler refused it at this run, the first since the script was built.
+  eScriptRun_Refused,
+  /// It was refused at an earlier run; it is not compiled again until the script is rebuilt.
+  eScriptRun_RefusedBefore,
+};
+
+/// The warning for a command that the current map's script can't run.
+inline constexpr const char* kMapScriptCommandWarning = "Couldn't run command '%s' in map script file\n";
+
 class iScript : public iResourceBase {
  public:
   /// asName is the name the script is created under (the file name with the ".ksc" extension).
@@ -28,6 +41,17 @@ class iScript : public iResourceBase {
   /// Runs a statement, such as "OnUpdate()", in the module's scope. Always true: a text
   /// that does not compile leaves its messages in the compiler-message collector.
   virtual bool Run(const tString& asCommand) = 0;
+  /// Runs a statement as Run does and tells whether the compiler took it. Scripts that keep
+  /// no record of refused texts answer eScriptRun_Ran.
+  virtual eScriptRun RunCommand(const tString& asCommand) {
+    Run(asCommand);
+    return eScriptRun_Ran;
+  }
+  /// Runs a command the game gives by text (a callback), and logs asWarning, a format with one
+  /// %s for the command, the first time the script refuses the text since it was built: a
+  /// callback naming a function the script lacks is told once, not at every step. False when
+  /// the text was refused.
+  bool RunOrWarn(const tString& asCommand, const char* asWarning);
   /// Runs a function of the module by id, without arguments. Always true.
   virtual bool Run(int alHandle) = 0;
   /// A text or function stopped for running too long is not run again until this is called,

@@ -36,6 +36,25 @@ void LineCallback(AngelScript::asIScriptContext* apContext, void* apParam) {
 /// hand-written scripts stay within a few dozen.
 const int kMaxBracketNesting = 256;
 
+/// Texts that scripts build from changing values (timer names with a count, slider values)
+/// would each keep a compiled function; past this many, the compiled ones are dropped and
+/// compiled again when next run.
+const size_t kMaxCompiledCommands = 4096;
+
+/// The module's function that a text of the form "Name()" calls when it is one without
+/// parameters: the text then runs as that function does, without a function compiled around it.
+AngelScript::asIScriptFunction* PlainCall(AngelScript::asIScriptModule* apModule, const tString& asText) {
+  if (asText.size() < 3 || asText.compare(asText.size() - 2, 2, "()") != 0) return nullptr;
+  const size_t lOpen = asText.size() - 2;
+  for (size_t i = 0; i < lOpen; ++i) {
+    const char c = asText[i];
+    const bool bLetter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
+    if (!bLetter && (i == 0 || c < '0' || c > '9')) return nullptr;
+  }
+  AngelScript::asIScriptFunction* pFunc = apModule->GetFunctionByName(asText.substr(0, lOpen).c_str());
+  return pFunc && pFunc->GetParamCount() == 0 ? pFunc : nullptr;
+}
+
 }  // namespace
 
 cSqScript::cSqScript(const tString& asName, AngelScript::asIScriptEngine* apScriptEngine, cScriptOutput* apScriptOutput,
@@ -49,6 +68,7 @@ cSqScript::cSqScript(const tString& asName, AngelScript::asIScriptEngine* apScri
 }
 
 cSqScript::~cSqScript() {
+  ClearCommands();
   if (mpContext) mpContext->Release();
   if (mpScriptEngine) mpScriptEngine->DiscardModule(msModuleName.c_str());
 }
@@ -114,6 +134,8 @@ bool cSqScript::CreateFromFile(const tString& asFile) {
     return false;
   }
 
+  // Texts compiled against the old build would run its functions.
+  ClearCommands();
   AngelScript::asIScriptModule* pModule =
       mpScriptEngine->GetModule(msModuleName.c_str(), AngelScript::asGM_ALWAYS_CREATE);
   // The engine refuses to build a section without declarations ("Nothing was built"), while
@@ -147,34 +169,65 @@ int cSqScript::GetFuncHandle(const tString& asFunc) {
 void cSqScript::AddArg(const tString& asArg) { (void)asArg; }
 
 bool cSqScript::Run(const tString& asCommand) {
-  if (mpScriptEngine == nullptr || m_setFailedCommands.count(asCommand) || m_setStoppedCommands.count(asCommand))
-    return true;
-  AngelScript::asIScriptModule* pModule =
-      mpScriptEngine->GetModule(msModuleName.c_str(), AngelScript::asGM_ONLY_IF_EXISTS);
-  if (pModule == nullptr) return true;
-  const cTextScan scan = Scan(asCommand);
-  if (scan.mlTooDeepLine > 0) {
-    // Such a text is long; its start tells which it is.
-    ReportTooDeep(asCommand.size() > 60 ? asCommand.substr(0, 60) + "..." : asCommand, scan.mlTooDeepLine);
-    m_setFailedCommands.insert(asCommand);
-    return true;
-  }
-
-  // Compiled as the body of a function in the module's scope, with the text on a line of its
-  // own (row 1 of the section "ExecuteString") and closed with a semicolon.
-  const tString sCode = "void ExecuteString() {\n" + asCommand + "\n;}";
-  AngelScript::asIScriptFunction* pFunc = nullptr;
-  if (pModule->CompileFunction("ExecuteString", sCode.c_str(), -1, 0, &pFunc) < 0) {
-    m_setFailedCommands.insert(asCommand);
-    return true;
-  }
-  // A context of the pool, so that a run may start while another one is executing.
-  AngelScript::asIScriptContext* pContext = mpScriptEngine->RequestContext();
-  if (pContext && pContext->Prepare(pFunc) >= 0 && !Execute(pContext, asCommand))
-    m_setStoppedCommands.insert(asCommand);
-  if (pContext) mpScriptEngine->ReturnContext(pContext);
-  pFunc->Release();
+  RunCommand(asCommand);
   return true;
+}
+
+eScriptRun cSqScript::RunCommand(const tString& asCommand) {
+  if (mpScriptEngine == nullptr) return eScriptRun_Ran;
+  auto it = m_mapCommands.find(asCommand);
+  if (it == m_mapCommands.end()) {
+    AngelScript::asIScriptModule* pModule =
+        mpScriptEngine->GetModule(msModuleName.c_str(), AngelScript::asGM_ONLY_IF_EXISTS);
+    if (pModule == nullptr) return eScriptRun_Ran;
+    if (m_mapCommands.size() >= kMaxCompiledCommands) {
+      // Refused and stopped texts stay, so that they are not logged or run again.
+      for (auto itCommand = m_mapCommands.begin(); itCommand != m_mapCommands.end();) {
+        cCommand& command = itCommand->second;
+        if (command.mpFunc == nullptr || command.mbStopped) {
+          ++itCommand;
+          continue;
+        }
+        command.mpFunc->Release();
+        itCommand = m_mapCommands.erase(itCommand);
+      }
+    }
+    it = m_mapCommands.emplace(asCommand, cCommand()).first;
+    const cTextScan scan = Scan(asCommand);
+    if (scan.mlTooDeepLine > 0) {
+      // Such a text is long; its start tells which it is.
+      ReportTooDeep(asCommand.size() > 60 ? asCommand.substr(0, 60) + "..." : asCommand, scan.mlTooDeepLine);
+      return eScriptRun_Refused;
+    }
+    AngelScript::asIScriptFunction* pFunc = PlainCall(pModule, asCommand);
+    if (pFunc) {
+      pFunc->AddRef();
+    } else {
+      // Compiled as the body of a function in the module's scope, with the text on a line of
+      // its own (row 1 of the section "ExecuteString") and closed with a semicolon.
+      const tString sCode = "void ExecuteString() {\n" + asCommand + "\n;}";
+      ++mlCompiledCommands;
+      if (pModule->CompileFunction("ExecuteString", sCode.c_str(), -1, 0, &pFunc) < 0 || pFunc == nullptr)
+        return eScriptRun_Refused;
+    }
+    it->second.mpFunc = pFunc;
+  }
+  if (it->second.mpFunc == nullptr) return eScriptRun_RefusedBefore;
+  if (it->second.mbStopped) return eScriptRun_Ran;
+
+  // The run may lead back here and change the kept texts (a nested run of a new text, a
+  // rebuild), so the function is held for the run and the entry looked up again after it.
+  AngelScript::asIScriptFunction* pFunc = it->second.mpFunc;
+  pFunc->AddRef();
+  AngelScript::asIScriptContext* pContext = RequestContext();
+  const bool bStopped = pContext && pContext->Prepare(pFunc) >= 0 && !Execute(pContext, asCommand);
+  ReturnContext(pContext);
+  pFunc->Release();
+  if (bStopped) {
+    it = m_mapCommands.find(asCommand);
+    if (it != m_mapCommands.end()) it->second.mbStopped = true;
+  }
+  return eScriptRun_Ran;
 }
 
 bool cSqScript::Run(int alHandle) {
@@ -185,19 +238,35 @@ bool cSqScript::Run(int alHandle) {
     return true;
   // No arguments can be given, and a parameter left unset (a null string object) would crash.
   if (pFunc->GetParamCount() != 0) return true;
-  // The script's own context is busy when a function it runs leads back here.
-  const bool bNested = mpContext->GetState() == AngelScript::asEXECUTION_ACTIVE ||
-                       mpContext->GetState() == AngelScript::asEXECUTION_SUSPENDED;
-  AngelScript::asIScriptContext* pContext = bNested ? mpScriptEngine->RequestContext() : mpContext;
+  AngelScript::asIScriptContext* pContext = RequestContext();
   if (pContext == nullptr) return true;
   if (pContext->Prepare(pFunc) >= 0 && !Execute(pContext, pFunc->GetName())) m_setStoppedFuncs.insert(alHandle);
-  if (bNested) mpScriptEngine->ReturnContext(pContext);
+  ReturnContext(pContext);
   return true;
 }
 
+AngelScript::asIScriptContext* cSqScript::RequestContext() {
+  // The script's own context is busy when a function it runs leads back here; one of the
+  // engine's pool then lets the new run start while the other is executing.
+  if (mpContext == nullptr || mpContext->GetState() == AngelScript::asEXECUTION_ACTIVE ||
+      mpContext->GetState() == AngelScript::asEXECUTION_SUSPENDED)
+    return mpScriptEngine->RequestContext();
+  return mpContext;
+}
+
+void cSqScript::ReturnContext(AngelScript::asIScriptContext* apContext) {
+  if (apContext && apContext != mpContext) mpScriptEngine->ReturnContext(apContext);
+}
+
 void cSqScript::ResumeStoppedRuns() {
-  m_setStoppedCommands.clear();
+  for (auto& command : m_mapCommands) command.second.mbStopped = false;
   m_setStoppedFuncs.clear();
+}
+
+void cSqScript::ClearCommands() {
+  for (auto& command : m_mapCommands)
+    if (command.second.mpFunc) command.second.mpFunc->Release();
+  m_mapCommands.clear();
 }
 
 bool cSqScript::Execute(AngelScript::asIScriptContext* apContext, const tString& asWhat) {

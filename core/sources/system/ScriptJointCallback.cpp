@@ -19,7 +19,7 @@ void cScriptJointCallback::RunCommand(const tString& asFunc, iPhysicsJoint* apJo
     Warning("No map script to run '%s' for joint '%s'\n", asFunc.c_str(), apJoint->GetName().c_str());
     return;
   }
-  pScript->Run(asFunc + "(\"" + apJoint->GetName() + "\")");
+  pScript->RunOrWarn(asFunc + "(\"" + apJoint->GetName() + "\")", kMapScriptCommandWarning);
 }
 
 }  // namespace kes
