@@ -1,0 +1,123 @@
+#pragma once
+// Playing one scenario with different numbers of logic steps per drawn frame and comparing what
+// the logic did: a trace of the whole game state every few steps, a machine kept busy for a run,
+// and the comparison of the traces of several runs.
+#include <doctest/doctest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "GameEnemy.h"
+#include "Init.h"
+#include "MapHandler.h"
+#include "PlayRig.h"
+#include "Player.h"
+#include "ScenarioRig.h"
+#include "game/Game.h"
+#include "game/Updater.h"
+#include "physics/CharacterBody.h"
+
+namespace steprig {
+
+/// The whole game state every alEvery logic steps, from the program's first step on: the save
+/// digest of the map being played, with each enemy's state and where its body stands, or the
+/// screen shown while no map is played.
+class cStateTrace : public kes::iUpdateable {
+ public:
+  cStateTrace(cInit* apInit, int alEvery) : iUpdateable("StateTrace"), mpInit(apInit), mlEvery(alEvery) {}
+
+  void Update(float) override {
+    if (++mlStep % mlEvery != 0) return;
+    mvStates.push_back("step " + std::to_string(mlStep) + "\n" + State());
+  }
+
+  std::vector<std::string> mvStates;
+
+ private:
+  std::string State() {
+    cMapHandler* pMap = mpInit->mpMapHandler;
+    const std::string sContainer = mpInit->mpGame->GetUpdater()->GetCurrentContainerName();
+    kes::iCharacterBody* pBody = mpInit->mpPlayer->GetCharacterBody();
+    if (sContainer != "Default" || pMap->GetCurrentMapName().empty() || pMap->IsChangingMap() || pBody == nullptr)
+      return "screen " + sContainer + "\n";
+    std::string s = scenariorig::Digest(mpInit);
+    for (tGameEntityIterator it = pMap->GetGameEntityIterator(); it.HasNext();) {
+      auto* pEnemy = dynamic_cast<iGameEnemy*>(it.Next());
+      if (pEnemy == nullptr || pEnemy->GetCharacterBody() == nullptr) continue;
+      s += "enemy " + pEnemy->GetName() + " state " + std::to_string(pEnemy->GetCurrentStateId()) + " at " +
+           scenariorig::Fmt(pEnemy->GetCharacterBody()->GetPosition()) + "\n";
+    }
+    return s;
+  }
+
+  cInit* mpInit;
+  int mlEvery;
+  int mlStep = 0;
+};
+
+/// While it lives, one process per processor spins without end; they are ended with it.
+class cBusyMachine {
+ public:
+  cBusyMachine() {
+    const unsigned int lCount = std::max(2u, std::thread::hardware_concurrency());
+    for (unsigned int i = 0; i < lCount; ++i) {
+      const pid_t lPid = fork();
+      if (lPid == 0) {
+        volatile unsigned long lSpin = 0;
+        for (;;) lSpin = lSpin + 1;
+      }
+      if (lPid > 0) mvPids.push_back(lPid);
+    }
+  }
+  ~cBusyMachine() {
+    for (pid_t lPid : mvPids) kill(lPid, SIGKILL);
+    for (pid_t lPid : mvPids) waitpid(lPid, nullptr, 0);
+  }
+  cBusyMachine(const cBusyMachine&) = delete;
+  cBusyMachine& operator=(const cBusyMachine&) = delete;
+
+ private:
+  std::vector<pid_t> mvPids;
+};
+
+/// A way of handing out the logic steps to the frames.
+struct cPattern {
+  const char* msName;
+  std::vector<int> mvStepsPerFrame;
+  bool mbBusy;
+};
+
+/// One step per frame, four per frame, and an uneven spread on a machine kept busy.
+inline const std::vector<cPattern>& Patterns() {
+  static const std::vector<cPattern> vPatterns = {
+      {"one step a frame", {1}, false},
+      {"four steps a frame", {4}, false},
+      {"uneven steps on a busy machine", {3, 1, 1, 6, 2, 1, 5, 2}, true},
+  };
+  return vPatterns;
+}
+
+/// The traces of runs that must be the same: each against the first, failing at the first state
+/// that differs, shown whole for both.
+inline void CheckSameTraces(const std::vector<std::vector<std::string>>& avTraces) {
+  REQUIRE_FALSE(avTraces.empty());
+  CHECK(avTraces[0].size() > 3);
+  for (size_t lRun = 1; lRun < avTraces.size(); ++lRun) {
+    CAPTURE(Patterns()[lRun].msName);
+    const std::vector<std::string>& vFirst = avTraces[0];
+    const std::vector<std::string>& vOther = avTraces[lRun];
+    const size_t lCommon = std::min(vFirst.size(), vOther.size());
+    size_t lDiffer = 0;
+    while (lDiffer < lCommon && vFirst[lDiffer] == vOther[lDiffer]) ++lDiffer;
+    if (lDiffer < lCommon) {
+      FAIL_CHECK("the state differs from the first run's:\n" << vOther[lDiffer] << "\nthe first run's:\n" << vFirst[lDiffer]);
+    }
+    CHECK(vOther.size() == vFirst.size());
+  }
+}
+
+}  // namespace steprig
