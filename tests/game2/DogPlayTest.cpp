@@ -183,7 +183,7 @@ class cDogDriver : public kes::iUpdateable {
 TEST_CASE("the dog patrols, hears, hunts, bites, is knocked down by a crate, rises and dies in the kennel, however the steps fall on frames") {
   std::vector<std::vector<std::string>> vTraces;
   for (const steprig::cPattern& pattern : steprig::Patterns()) {
-    CAPTURE(pattern.msName);
+    CAPTURE(std::string(pattern.msName));
     std::unique_ptr<steprig::cBusyMachine> pBusy(pattern.mbBusy ? new steprig::cBusyMachine() : nullptr);
     playrig::cPlayRun run("dogplay_home", pattern.mvStepsPerFrame);
     cDogDriver driver(run.Root());

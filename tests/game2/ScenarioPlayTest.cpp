@@ -416,7 +416,7 @@ TEST_CASE("the way through the tutorial and the start map into the vault plays t
   const int kInVault = 6;
   std::vector<std::vector<std::string>> vTraces;
   for (const steprig::cPattern& pattern : steprig::Patterns()) {
-    CAPTURE(pattern.msName);
+    CAPTURE(std::string(pattern.msName));
     std::unique_ptr<steprig::cBusyMachine> pBusy(pattern.mbBusy ? new steprig::cBusyMachine() : nullptr);
     playrig::cPlayRun run("scenario_steps_home", pattern.mvStepsPerFrame);
     cScenarioDriver driver(run.Root(), kInVault);

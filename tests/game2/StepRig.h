@@ -28,7 +28,7 @@ namespace steprig {
 /// screen shown while no map is played.
 class cStateTrace : public kes::iUpdateable {
  public:
-  cStateTrace(cInit* apInit, int alEvery) : iUpdateable("StateTrace"), mpInit(apInit), mlEvery(alEvery) {}
+  cStateTrace(cInit* apInit, int alEvery) : iUpdateable("StateTrace"), mpInit(apInit), mlEvery(std::getenv("KES_TMP_EVERY") ? std::atoi(std::getenv("KES_TMP_EVERY")) : alEvery) {}
 
   void Update(float) override {
     if (++mlStep % mlEvery != 0) return;
@@ -93,11 +93,18 @@ struct cPattern {
 
 /// One step per frame, four per frame, and an uneven spread on a machine kept busy.
 inline const std::vector<cPattern>& Patterns() {
-  static const std::vector<cPattern> vPatterns = {
+  static const std::vector<cPattern> vPatterns = [] {
+    if (const char* s = std::getenv("KES_TMP_PATTERNS")) {
+      std::vector<cPattern> v;
+      for (const char* p = s; *p; ++p) v.push_back({"tmp", {*p - '0'}, false});
+      return v;
+    }
+    return std::vector<cPattern>{
       {"one step a frame", {1}, false},
       {"four steps a frame", {4}, false},
       {"uneven steps on a busy machine", {3, 1, 1, 6, 2, 1, 5, 2}, true},
-  };
+    };
+  }();
   return vPatterns;
 }
 
@@ -107,7 +114,7 @@ inline void CheckSameTraces(const std::vector<std::vector<std::string>>& avTrace
   REQUIRE_FALSE(avTraces.empty());
   CHECK(avTraces[0].size() > 3);
   for (size_t lRun = 1; lRun < avTraces.size(); ++lRun) {
-    CAPTURE(Patterns()[lRun].msName);
+    CAPTURE(std::string(Patterns()[lRun].msName));
     const std::vector<std::string>& vFirst = avTraces[0];
     const std::vector<std::string>& vOther = avTraces[lRun];
     const size_t lCommon = std::min(vFirst.size(), vOther.size());

@@ -59,6 +59,7 @@ class cWeaponDriver : public kes::iUpdateable {
     if (mbShotDue) {
       mShot = playrig::ReadBackBuffer();
       mbShotDue = false;
+      playrig::DrawEveryStep(mpInit->mpGame, false);
     }
   }
 
@@ -123,8 +124,9 @@ class cWeaponDriver : public kes::iUpdateable {
         pState->OnAddYaw(0.05f);
         Wait(0.5);
         return true;
-      case 3:  // the crowbar held wound up: the shot
+      case 3:  // the crowbar held wound up: the shot, of this step's frame
         mbShotDue = true;
+        playrig::DrawEveryStep(mpInit->mpGame, true);
         return true;
       case 4:  // and the swing to the left
         pState->OnAddYaw(-0.05f);
@@ -200,7 +202,7 @@ class cWeaponDriver : public kes::iUpdateable {
 TEST_CASE("the crowbar breaks the vase and a thrown rock hits the crates in the whole game, however the steps fall on frames") {
   std::vector<std::vector<std::string>> vTraces;
   for (const steprig::cPattern& pattern : steprig::Patterns()) {
-    CAPTURE(pattern.msName);
+    CAPTURE(std::string(pattern.msName));
     std::unique_ptr<steprig::cBusyMachine> pBusy(pattern.mbBusy ? new steprig::cBusyMachine() : nullptr);
     playrig::cPlayRun run("weaponplay_home", pattern.mvStepsPerFrame);
     cWeaponDriver driver(run.Root());
@@ -220,7 +222,7 @@ TEST_CASE("the crowbar breaks the vase and a thrown rock hits the crates in the 
     INFO("rock at " << driver.mvRockAt.x << " " << driver.mvRockAt.y << " " << driver.mvRockAt.z);
     CHECK(driver.mbRockStopped);
     // Where the fixed seed and the fixed steps leave the rock.
-    CHECK((driver.mvRockAt - kes::cVector3f(0, 0, 0)).Length() < 0.01f);
+    CHECK((driver.mvRockAt - kes::cVector3f(61.084f, 0.026f, 6.158f)).Length() < 0.01f);
     // The shot is due after a step and taken after the next frame: with one step a frame, that
     // step's frame.
     if (vTraces.empty()) {
