@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <string>
 #include <thread>
 #include <vector>
@@ -28,7 +29,7 @@ namespace steprig {
 /// screen shown while no map is played.
 class cStateTrace : public kes::iUpdateable {
  public:
-  cStateTrace(cInit* apInit, int alEvery) : iUpdateable("StateTrace"), mpInit(apInit), mlEvery(std::getenv("KES_TMP_EVERY") ? std::atoi(std::getenv("KES_TMP_EVERY")) : alEvery) {}
+  cStateTrace(cInit* apInit, int alEvery) : iUpdateable("StateTrace"), mpInit(apInit), mlEvery(alEvery) {}
 
   void Update(float) override {
     if (++mlStep % mlEvery != 0) return;
@@ -93,18 +94,11 @@ struct cPattern {
 
 /// One step per frame, four per frame, and an uneven spread on a machine kept busy.
 inline const std::vector<cPattern>& Patterns() {
-  static const std::vector<cPattern> vPatterns = [] {
-    if (const char* s = std::getenv("KES_TMP_PATTERNS")) {
-      std::vector<cPattern> v;
-      for (const char* p = s; *p; ++p) v.push_back({"tmp", {*p - '0'}, false});
-      return v;
-    }
-    return std::vector<cPattern>{
+  static const std::vector<cPattern> vPatterns = {
       {"one step a frame", {1}, false},
       {"four steps a frame", {4}, false},
       {"uneven steps on a busy machine", {3, 1, 1, 6, 2, 1, 5, 2}, true},
-    };
-  }();
+  };
   return vPatterns;
 }
 
