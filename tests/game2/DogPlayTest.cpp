@@ -7,7 +7,6 @@
 #include <doctest/doctest.h>
 
 #include <cstdio>
-#include <memory>
 #include <set>
 #include <string>
 
@@ -181,16 +180,9 @@ class cDogDriver : public kes::iUpdateable {
 }  // namespace
 
 TEST_CASE("the dog patrols, hears, hunts, bites, is knocked down by a crate, rises and dies in the kennel, however the steps fall on frames") {
-  std::vector<std::vector<std::string>> vTraces;
-  for (const steprig::cPattern& pattern : steprig::Patterns()) {
-    CAPTURE(std::string(pattern.msName));
-    std::unique_ptr<steprig::cBusyMachine> pBusy(pattern.mbBusy ? new steprig::cBusyMachine() : nullptr);
-    playrig::cPlayRun run("dogplay_home", pattern.mvStepsPerFrame);
+  steprig::PlayEveryPattern("dogplay_home", 30, [](playrig::cPlayRun& run, bool) {
     cDogDriver driver(run.Root());
-    steprig::cStateTrace trace(run.Root(), 30);
-    run.AddUpdate(&trace);
     const std::string sLog = run.Play(&driver);
-    pBusy.reset();
     // The path nodes' edge cache is written beside the map; the data set does not ship it.
     std::remove(kestest::SourcePath("data/maps/map_kennel_dog.nodes").c_str());
     REQUIRE_FALSE(sLog.empty());
@@ -211,7 +203,5 @@ TEST_CASE("the dog patrols, hears, hunts, bites, is knocked down by a crate, ris
     MESSAGE("patrol position " << driver.mvPatrolPos.x << " " << driver.mvPatrolPos.y << " " << driver.mvPatrolPos.z);
     for (const std::string& sLine : playrig::UnexpectedErrorLines(sLog, {}))
       FAIL_CHECK("unexpected error line: " << sLine);
-    vTraces.push_back(trace.mvStates);
-  }
-  steprig::CheckSameTraces(vTraces);
+  });
 }

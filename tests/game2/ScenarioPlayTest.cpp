@@ -10,7 +10,6 @@
 
 #include <cmath>
 #include <deque>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -414,16 +413,9 @@ TEST_CASE("the whole game plays from the first screen through every map to the c
 TEST_CASE("the way through the tutorial and the start map into the vault plays the same however the steps fall on frames") {
   // The phase in which the player stands in the vault's niche.
   const int kInVault = 6;
-  std::vector<std::vector<std::string>> vTraces;
-  for (const steprig::cPattern& pattern : steprig::Patterns()) {
-    CAPTURE(std::string(pattern.msName));
-    std::unique_ptr<steprig::cBusyMachine> pBusy(pattern.mbBusy ? new steprig::cBusyMachine() : nullptr);
-    playrig::cPlayRun run("scenario_steps_home", pattern.mvStepsPerFrame);
+  steprig::PlayEveryPattern("scenario_steps_home", 60, [&](playrig::cPlayRun& run, bool) {
     cScenarioDriver driver(run.Root(), kInVault);
-    steprig::cStateTrace trace(run.Root(), 60);
-    run.AddUpdate(&trace);
     const std::string sLog = run.Play(&driver);
-    pBusy.reset();
     REQUIRE_FALSE(sLog.empty());
     INFO("stopped in phase " << driver.Phase());
     CHECK(driver.mStarter.Failure() == "");
@@ -432,7 +424,5 @@ TEST_CASE("the way through the tutorial and the start map into the vault plays t
     CHECK(driver.mvMaps == std::vector<std::string>(kMapsInOrder.begin(), kMapsInOrder.begin() + 5));
     for (const std::string& sLine : playrig::UnexpectedErrorLines(sLog, {}))
       FAIL_CHECK("unexpected error line: " << sLine);
-    vTraces.push_back(trace.mvStates);
-  }
-  steprig::CheckSameTraces(vTraces);
+  });
 }

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -21,12 +22,14 @@
 #include "game/Game.h"
 #include "game/Updater.h"
 #include "physics/CharacterBody.h"
+#include "sound/Sound.h"
+#include "sound/SoundHandler.h"
 
 namespace steprig {
 
 /// The whole game state every alEvery logic steps, from the program's first step on: the save
-/// digest of the map being played, with each enemy's state and where its body stands, or the
-/// screen shown while no map is played.
+/// digest of the map being played, with each enemy's state and where its body stands and the
+/// world's sounds playing, or the screen shown while no map is played.
 class cStateTrace : public kes::iUpdateable {
  public:
   cStateTrace(cInit* apInit, int alEvery) : iUpdateable("StateTrace"), mpInit(apInit), mlEvery(alEvery) {}
@@ -52,6 +55,13 @@ class cStateTrace : public kes::iUpdateable {
       s += "enemy " + pEnemy->GetName() + " state " + std::to_string(pEnemy->GetCurrentStateId()) + " at " +
            scenariorig::Fmt(pEnemy->GetCharacterBody()->GetPosition()) + "\n";
     }
+    // The sounds the game counts as playing: the ends of sounds drive sound entities and the
+    // noises enemies hear. (A stream, such as a voice, ends when the mixer has played it.)
+    std::vector<std::string> vSounds;
+    for (const kes::cSoundEntry& entry : *mpInit->mpGame->GetSound()->GetSoundHandler()->GetWorldEntryList())
+      if (!entry.mbStream) vSounds.push_back(entry.msName);
+    std::sort(vSounds.begin(), vSounds.end());
+    for (const std::string& sSound : vSounds) s += "sound " + sSound + "\n";
     return s;
   }
 
@@ -119,6 +129,23 @@ inline void CheckSameTraces(const std::vector<std::vector<std::string>>& avTrace
     }
     CHECK(vOther.size() == vFirst.size());
   }
+}
+
+/// Plays a scenario once for each pattern and compares the traces: aPlayOne(run, abFirst) makes
+/// its driver on the run's root, plays it and checks that run (abFirst for the one-step run).
+template <class tPlayOne>
+void PlayEveryPattern(const std::string& asTag, int alEvery, tPlayOne aPlayOne) {
+  std::vector<std::vector<std::string>> vTraces;
+  for (const cPattern& pattern : Patterns()) {
+    CAPTURE(std::string(pattern.msName));
+    std::unique_ptr<cBusyMachine> pBusy(pattern.mbBusy ? new cBusyMachine() : nullptr);
+    playrig::cPlayRun run(asTag, pattern.mvStepsPerFrame);
+    cStateTrace trace(run.Root(), alEvery);
+    run.AddUpdate(&trace);
+    aPlayOne(run, vTraces.empty());
+    vTraces.push_back(trace.mvStates);
+  }
+  CheckSameTraces(vTraces);
 }
 
 }  // namespace steprig

@@ -8,9 +8,7 @@
 // same state at every point and the rock in the same place.
 #include <doctest/doctest.h>
 
-#include <memory>
 #include <string>
-#include <vector>
 
 #include "FrameShots.h"
 #include "GameEntity.h"
@@ -200,16 +198,9 @@ class cWeaponDriver : public kes::iUpdateable {
 }  // namespace
 
 TEST_CASE("the crowbar breaks the vase and a thrown rock hits the crates in the whole game, however the steps fall on frames") {
-  std::vector<std::vector<std::string>> vTraces;
-  for (const steprig::cPattern& pattern : steprig::Patterns()) {
-    CAPTURE(std::string(pattern.msName));
-    std::unique_ptr<steprig::cBusyMachine> pBusy(pattern.mbBusy ? new steprig::cBusyMachine() : nullptr);
-    playrig::cPlayRun run("weaponplay_home", pattern.mvStepsPerFrame);
+  steprig::PlayEveryPattern("weaponplay_home", 30, [](playrig::cPlayRun& run, bool abFirst) {
     cWeaponDriver driver(run.Root());
-    steprig::cStateTrace trace(run.Root(), 30);
-    run.AddUpdate(&trace);
     const std::string sLog = run.Play(&driver);
-    pBusy.reset();
     REQUIRE_FALSE(sLog.empty());
     CHECK(driver.mStarter.Failure() == "");
     CHECK_FALSE(driver.mbTimedOut);
@@ -223,15 +214,13 @@ TEST_CASE("the crowbar breaks the vase and a thrown rock hits the crates in the 
     CHECK(driver.mbRockStopped);
     // Where the fixed seed and the fixed steps leave the rock.
     CHECK((driver.mvRockAt - kes::cVector3f(61.084f, 0.026f, 6.158f)).Length() < 0.01f);
-    // The shot is due after a step and taken after the next frame: with one step a frame, that
-    // step's frame.
-    if (vTraces.empty()) {
+    // The shot is of the frame of the step that wound the crowbar up; the reference was drawn
+    // with one step a frame.
+    if (abFirst) {
       REQUIRE_FALSE(driver.mShot.empty());
       screenrig::CheckShot(driver.mShot, "weapon_crowbar_wound_up");
     }
     for (const std::string& sLine : playrig::UnexpectedErrorLines(sLog, {}))
       FAIL_CHECK("unexpected error line: " << sLine);
-    vTraces.push_back(trace.mvStates);
-  }
-  steprig::CheckSameTraces(vTraces);
+  });
 }
