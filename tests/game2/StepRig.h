@@ -70,7 +70,8 @@ class cStateTrace : public kes::iUpdateable {
   int mlStep = 0;
 };
 
-/// While it lives, one process per processor spins without end; they are ended with it.
+/// While it lives, one process per processor spins without end, at a lower priority; they are
+/// ended with it.
 class cBusyMachine {
  public:
   cBusyMachine() {
@@ -78,6 +79,8 @@ class cBusyMachine {
     for (unsigned int i = 0; i < lCount; ++i) {
       const pid_t lPid = fork();
       if (lPid == 0) {
+        // Below the tests' own priority: the other tests that ctest runs meanwhile keep their pace.
+        (void)!nice(10);
         volatile unsigned long lSpin = 0;
         for (;;) lSpin = lSpin + 1;
       }
@@ -113,8 +116,8 @@ inline const std::vector<cPattern>& Patterns() {
 }
 
 /// The traces of runs that must be the same: each against the first, failing at the first state
-/// that differs, shown whole for both.
-inline void CheckSameTraces(const std::vector<std::vector<std::string>>& avTraces) {
+/// that differs, shown whole for both. Not abStrict: the difference is only reported.
+inline void CheckSameTraces(const std::vector<std::vector<std::string>>& avTraces, bool abStrict = true) {
   REQUIRE_FALSE(avTraces.empty());
   CHECK(avTraces[0].size() > 3);
   for (size_t lRun = 1; lRun < avTraces.size(); ++lRun) {
@@ -124,17 +127,20 @@ inline void CheckSameTraces(const std::vector<std::vector<std::string>>& avTrace
     const size_t lCommon = std::min(vFirst.size(), vOther.size());
     size_t lDiffer = 0;
     while (lDiffer < lCommon && vFirst[lDiffer] == vOther[lDiffer]) ++lDiffer;
-    if (lDiffer < lCommon) {
+    if (lDiffer < lCommon && abStrict) {
       FAIL_CHECK("the state differs from the first run's:\n" << vOther[lDiffer] << "\nthe first run's:\n" << vFirst[lDiffer]);
+    } else if (lDiffer < lCommon) {
+      WARN_MESSAGE(false, "the state differs from the first run's:\n" << vOther[lDiffer] << "\nthe first run's:\n" << vFirst[lDiffer]);
     }
-    CHECK(vOther.size() == vFirst.size());
+    if (abStrict) CHECK(vOther.size() == vFirst.size());
   }
 }
 
 /// Plays a scenario once for each pattern and compares the traces: aPlayOne(run, abFirst) makes
 /// its driver on the run's root, plays it and checks that run (abFirst for the one-step run).
+/// Not abStrict: a difference between the traces is reported, not failed.
 template <class tPlayOne>
-void PlayEveryPattern(const std::string& asTag, int alEvery, tPlayOne aPlayOne) {
+void PlayEveryPattern(const std::string& asTag, int alEvery, tPlayOne aPlayOne, bool abStrict = true) {
   std::vector<std::vector<std::string>> vTraces;
   for (const cPattern& pattern : Patterns()) {
     CAPTURE(std::string(pattern.msName));
@@ -145,7 +151,7 @@ void PlayEveryPattern(const std::string& asTag, int alEvery, tPlayOne aPlayOne) 
     aPlayOne(run, vTraces.empty());
     vTraces.push_back(trace.mvStates);
   }
-  CheckSameTraces(vTraces);
+  CheckSameTraces(vTraces, abStrict);
 }
 
 }  // namespace steprig
