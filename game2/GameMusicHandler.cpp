@@ -180,9 +180,12 @@ void cGameMusicHandler::UpdateAttack(float afTimeStep) {
   iGameEnemy* pChosen = nullptr;
   int lBestPrio = kNoAttackPrio;
   for (iGameEnemy* pEnemy : msetAttackers) {
-    if (pEnemy->GetAttackMusic().empty() || pEnemy->GetAttackMusicPrio() <= lBestPrio) continue;
+    const int lPrio = pEnemy->GetAttackMusicPrio();
+    if (pEnemy->GetAttackMusic().empty() || lPrio < lBestPrio) continue;
+    // Equal priorities go by name: the set is in address order, which differs from run to run.
+    if (lPrio == lBestPrio && (pChosen == nullptr || pEnemy->GetName() >= pChosen->GetName())) continue;
     pChosen = pEnemy;
-    lBestPrio = pEnemy->GetAttackMusicPrio();
+    lBestPrio = lPrio;
   }
   // No attacker has music: the choice is made again at the next step.
   if (pChosen == nullptr) return;

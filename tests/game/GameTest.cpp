@@ -17,11 +17,14 @@
 #include "game/Updater.h"
 #include "graphics/Graphics.h"
 #include "graphics/LowLevelGraphics.h"
+#include "graphics/RenderList.h"
 #include "haptic/Haptic.h"
 #include "input/Input.h"
 #include "physics/Physics.h"
 #include "resources/Resources.h"
+#include "scene/Camera3D.h"
 #include "scene/Scene.h"
+#include "scene/World3D.h"
 #include "sound/Sound.h"
 #include "system/Log.h"
 #include "system/Script.h"
@@ -338,4 +341,49 @@ TEST_CASE("with one step a frame, every step is drawn however long the steps tak
   pGame->Run();
   CHECK(slow.mvStepsAtDraw.back() > 10);
   delete pGame;
+}
+
+// Notes, in each step, how many times the visibility of the world had been worked out.
+class cSightCounter : public kes::iUpdateable {
+ public:
+  explicit cSightCounter(kes::cGame* apGame) : kes::iUpdateable("sight"), mpGame(apGame) {}
+  void Update(float) override {
+    mvPasses.push_back(kes::cRenderList::mlGlobalRenderCount);
+    // Slow steps: the default lets them run in bursts between frames.
+    gNowMs += 100;
+    if (mvPasses.size() == 12) mpGame->Exit();
+  }
+  void OnDraw() override { ++mlFrames; }
+  std::vector<int> mvPasses;
+  int mlFrames = 0;
+
+ private:
+  kes::cGame* mpGame;
+};
+
+TEST_CASE("what the camera sees is worked out after every step, however many steps a frame runs") {
+  cGameRig rig;
+  std::vector<int> vFrames;
+  for (int lMax : {1, 60}) {
+    CAPTURE(lMax);
+    gbTicking = false;
+    kes::cSetupVarContainer vars;
+    vars.AddInt("LogicUpdateRate", 60);
+    auto* pGame = new kes::cGame(new cFakeSetup(), vars);
+    pGame->SetMaxUpdatesPerFrame(lMax);
+    kes::cScene* pScene = pGame->GetScene();
+    pScene->SetCamera(pScene->CreateCamera3D(kes::eCameraMoveMode_Walk));
+    pScene->SetWorld3D(pScene->CreateWorld3D("sight"));
+    cSightCounter counter(pGame);
+    pGame->GetUpdater()->AddUpdate("Default", &counter);
+    pGame->Run();
+    REQUIRE(counter.mvPasses.size() == 12);
+    // Meshes and particle systems that rest while unseen read this in their step: one pass
+    // before each step, whatever was drawn.
+    for (size_t i = 1; i < counter.mvPasses.size(); ++i) CHECK(counter.mvPasses[i] - counter.mvPasses[i - 1] == 1);
+    vFrames.push_back(counter.mlFrames);
+    delete pGame;
+  }
+  // The two loops drew differently.
+  CHECK(vFrames[0] > vFrames[1]);
 }

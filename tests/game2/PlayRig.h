@@ -9,11 +9,14 @@
 #include <epoxy/gl.h>
 #include <sys/stat.h>
 
+#include <atomic>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -36,6 +39,7 @@
 #include "physics/CharacterBody.h"
 #include "physics/PhysicsBody.h"
 #include "scene/Camera3D.h"
+#include "system/LowLevelSystem.h"
 #include "system/SafeFileWrite.h"
 
 namespace playrig {
@@ -61,11 +65,50 @@ inline void PushMouseButton(Uint8 alButton, bool abDown) {
   SDL_PushEvent(&event);
 }
 
+/// How many logic steps each drawn frame runs, when a test decides it rather than the clock: the
+/// counts are taken in turn, one a frame, and a clock of the test's own keeps every step due, so
+/// the counts alone decide. Empty leaves it to the clock.
+struct cStepPlan {
+  std::vector<int> mvStepsPerFrame;
+  size_t mlNext = 0;
+  bool mbHeldForShot = false;
+
+  bool Active() const { return !mvStepsPerFrame.empty(); }
+  int Next() { return mvStepsPerFrame[mlNext++ % mvStepsPerFrame.size()]; }
+};
+inline cStepPlan& StepPlan() {
+  static cStepPlan plan;
+  return plan;
+}
+
 /// While on, each logic step is drawn before the next one runs, however slow the machine, so a
-/// shot taken after a step shows that step and no later one; off lets the steps run in bursts.
+/// shot taken after a step shows that step and no later one; off lets the steps run in bursts
+/// (or as the step plan says).
 inline void DrawEveryStep(kes::cGame* apGame, bool abOn) {
+  StepPlan().mbHeldForShot = abOn;
   if (abOn) apGame->ResetLogicTimer();
-  apGame->SetMaxUpdatesPerFrame(abOn ? 1 : apGame->GetUpdatesPerSec());
+  apGame->SetMaxUpdatesPerFrame(abOn ? 1 : StepPlan().Active() ? StepPlan().Next() : apGame->GetUpdatesPerSec());
+}
+
+/// Gives each frame the step plan's next count, after the swap of the frame before.
+class cStepPlanner : public kes::iUpdateable {
+ public:
+  explicit cStepPlanner(kes::cGame* apGame) : iUpdateable("StepPlanner"), mpGame(apGame) {
+    mpGame->SetMaxUpdatesPerFrame(StepPlan().Next());
+  }
+  void OnPostBufferSwap() override {
+    if (!StepPlan().mbHeldForShot) mpGame->SetMaxUpdatesPerFrame(StepPlan().Next());
+  }
+
+ private:
+  kes::cGame* mpGame;
+};
+
+/// The test's clock while a step plan holds: every reading is 17 ms on, more than a step of the
+/// logic timer, so a step is always due and the plan's count ends each burst.
+inline uint64_t PlannedClock() {
+  static std::atomic<uint64_t> slNow{1000};
+  return slNow.fetch_add(17) + 17;
 }
 
 /// The first body with mass of the current map's entity of that name, or null.
@@ -101,6 +144,8 @@ class cFrameThrottle {
  public:
   explicit cFrameThrottle(double afMinSeconds) : mfMinSeconds(afMinSeconds) {}
   void Swapped() {
+    // Under a step plan the frames are what the test measures: none is held back.
+    if (StepPlan().Active()) return;
     const Uint64 lNow = SDL_GetPerformanceCounter();
     const double fFreq = static_cast<double>(SDL_GetPerformanceFrequency());
     if (mlLastSwap != 0) {
@@ -277,20 +322,37 @@ class cNewGameStarter {
 /// folder as tools/run.sh starts it.
 class cPlayRun {
  public:
-  explicit cPlayRun(const std::string& asTag)
+  /// avStepsPerFrame, when not empty, is the step plan of the run (see cStepPlan).
+  explicit cPlayRun(const std::string& asTag, const std::vector<int>& avStepsPerFrame = {})
       : msHome(kestest::MakeTempDir(asTag)),
         mHome("HOME", msHome.c_str()),
         mConfig("XDG_CONFIG_HOME", (msHome + "/.config").c_str()),
         mShare("XDG_DATA_HOME", (msHome + "/.local/share").c_str()),
-        mDataDir(kestest::SourcePath("data")) {}
+        mDataDir(kestest::SourcePath("data")) {
+    StepPlan() = cStepPlan();
+    StepPlan().mvStepsPerFrame = avStepsPerFrame;
+    if (StepPlan().Active()) kes::SetApplicationClockForTests(&PlannedClock);
+  }
+  ~cPlayRun() {
+    if (StepPlan().Active()) kes::SetApplicationClockForTests(nullptr);
+    StepPlan() = cStepPlan();
+  }
 
   /// The game's root, for the driver; Play starts it.
   cInit* Root() { return &mInit; }
+  /// Another updateable run in every logic step after the driver (not owned).
+  void AddUpdate(kes::iUpdateable* apUpdate) { mvExtra.push_back(apUpdate); }
   /// Starts the game, runs it with apDriver first in every logic step until it ends, calls
   /// aBeforeExit, shuts down and returns the log.
   std::string Play(kes::iUpdateable* apDriver, const std::function<void()>& aBeforeExit = nullptr) {
     REQUIRE(mInit.Init());
     mInit.mpGame->GetUpdater()->AddGlobalUpdate(apDriver);
+    for (kes::iUpdateable* pUpdate : mvExtra) mInit.mpGame->GetUpdater()->AddGlobalUpdate(pUpdate);
+    std::unique_ptr<cStepPlanner> pPlanner;
+    if (StepPlan().Active()) {
+      pPlanner.reset(new cStepPlanner(mInit.mpGame));
+      mInit.mpGame->GetUpdater()->AddGlobalUpdate(pPlanner.get());
+    }
     mInit.Run();
     if (aBeforeExit) aBeforeExit();
     mInit.Exit();
@@ -301,6 +363,7 @@ class cPlayRun {
   std::string msHome;
   kestest::cEnvGuard mHome, mConfig, mShare;
   kestest::cWorkingDirGuard mDataDir;
+  std::vector<kes::iUpdateable*> mvExtra;
   cInit mInit;
 };
 

@@ -3,7 +3,9 @@
 // rooms and back, the vault, the cellars (the key on the locked door, the code from the pump
 // terminal on the keypad, the exit), the last mails, the credits and the main menu again. Between
 // the planned places of each map the driver moves the player directly, but every way on is taken
-// as a player takes it. Shots at planned moments are checked against tests/data/scenario/.
+// as a player takes it. Shots at planned moments are checked against tests/data/scenario/. The
+// way up to the vault, played with other numbers of logic steps per drawn frame and on a busy
+// machine, leaves the game in the same state at every point.
 #include <doctest/doctest.h>
 
 #include <cmath>
@@ -23,6 +25,7 @@
 #include "Notebook.h"
 #include "NumericalPanel.h"
 #include "PhaseRig.h"
+#include "StepRig.h"
 #include "math/Math.h"
 #include "physics/PhysicsJoint.h"
 #include "physics/PhysicsWorld.h"
@@ -67,7 +70,9 @@ const std::deque<int> kDoorCode = {5, 2, 8, 1};
 
 class cScenarioDriver : public kes::iUpdateable {
  public:
-  explicit cScenarioDriver(cInit* apInit) : iUpdateable("ScenarioDriver"), mpInit(apInit) {}
+  /// alLastPhase ends the game once that phase is done; -1 plays to the end.
+  explicit cScenarioDriver(cInit* apInit, int alLastPhase = -1)
+      : iUpdateable("ScenarioDriver"), mpInit(apInit), mlLastPhase(alLastPhase) {}
 
   void Update(float) override {
     const bool bPlaying = mStarter.Update(mpInit);
@@ -81,7 +86,13 @@ class cScenarioDriver : public kes::iUpdateable {
     }
     if (mlKeySteps > 0 && --mlKeySteps == kKeySteps) playrig::PushKey(SDL_SCANCODE_ESCAPE, SDLK_ESCAPE, false);
     Hold();
-    if (msShot.empty() && mlKeySteps == 0 && PlayTime() >= mfWaitUntil && RunPhase(mlPhase)) ++mlPhase;
+    if (msShot.empty() && mlKeySteps == 0 && PlayTime() >= mfWaitUntil && RunPhase(mlPhase)) {
+      if (mlPhase == mlLastPhase) {
+        mbDone = true;
+        pGame->Exit();
+      }
+      ++mlPhase;
+    }
     if (!msShot.empty() && PlayTime() + pGame->GetStepSize() >= mfShotTime) playrig::DrawEveryStep(pGame, true);
   }
 
@@ -341,6 +352,7 @@ class cScenarioDriver : public kes::iUpdateable {
   double PlayTime() const { return mpInit->mpGame->GetGameTime() - mStarter.StartTime(); }
 
   cInit* mpInit;
+  int mlLastPhase;
   int mlPhase = 0;
   kes::cWorld3D* mpWorld = nullptr;
   size_t mlMapsBefore = 0;
@@ -396,4 +408,21 @@ TEST_CASE("the whole game plays from the first screen through every map to the c
 
   phaserig::CheckShots(driver.mShots, "scenario",
                        {"tutorial", "workshop", "vault", "cellars", "screen", "ending", "credits"});
+}
+
+TEST_CASE("the way through the tutorial and the start map into the vault plays the same however the steps fall on frames") {
+  // The phase in which the player stands in the vault's niche.
+  const int kInVault = 6;
+  steprig::PlayEveryPattern("scenario_steps_home", 60, [&](playrig::cPlayRun& run, bool) {
+    cScenarioDriver driver(run.Root(), kInVault);
+    const std::string sLog = run.Play(&driver);
+    REQUIRE_FALSE(sLog.empty());
+    INFO("stopped in phase " << driver.Phase());
+    CHECK(driver.mStarter.Failure() == "");
+    CHECK_FALSE(driver.mbTimedOut);
+    CHECK(driver.mbDone);
+    CHECK(driver.mvMaps == std::vector<std::string>(kMapsInOrder.begin(), kMapsInOrder.begin() + 5));
+    for (const std::string& sLine : playrig::UnexpectedErrorLines(sLog, {}))
+      FAIL_CHECK("unexpected error line: " << sLine);
+  });
 }

@@ -3,7 +3,9 @@
 // and a driver in the updater takes the player to the weapons room, equips the crowbar from the
 // inventory, swings it at the vase (which breaks), then equips the rocks and throws one at the
 // stacked crates. A shot with the crowbar wound up in hand is checked against its reference
-// (KES_UPDATE_REFERENCES=1 rewrites it); the log's error lines are checked.
+// (KES_UPDATE_REFERENCES=1 rewrites it); the log's error lines are checked. The same play with
+// other numbers of logic steps per drawn frame, on a busy machine too, leaves the game in the
+// same state at every point and the rock in the same place.
 #include <doctest/doctest.h>
 
 #include <string>
@@ -22,6 +24,7 @@
 #include "PlayerState_Throw.h"
 #include "PlayerState_WeaponMelee.h"
 #include "ScreenRig.h"
+#include "StepRig.h"
 #include "TestSupport.h"
 #include "game/Game.h"
 #include "math/Math.h"
@@ -34,6 +37,7 @@ namespace {
 
 /// Game seconds after which the driver gives up and ends the game (which fails the test).
 const double kTimeOut = 30.0;
+const int kSeed = 5150;
 
 class cWeaponDriver : public kes::iUpdateable {
  public:
@@ -53,6 +57,7 @@ class cWeaponDriver : public kes::iUpdateable {
     if (mbShotDue) {
       mShot = playrig::ReadBackBuffer();
       mbShotDue = false;
+      playrig::DrawEveryStep(mpInit->mpGame, false);
     }
   }
 
@@ -96,6 +101,7 @@ class cWeaponDriver : public kes::iUpdateable {
     iPlayerState* pState = Player()->GetStateData(Player()->GetState());
     switch (mlPhase) {
       case 0:
+        kes::cMath::Randomize(kSeed);
         Player()->SetStartPos("WeaponsStart");
         Wait(0.5);
         return true;
@@ -116,8 +122,9 @@ class cWeaponDriver : public kes::iUpdateable {
         pState->OnAddYaw(0.05f);
         Wait(0.5);
         return true;
-      case 3:  // the crowbar held wound up: the shot
+      case 3:  // the crowbar held wound up: the shot, of this step's frame
         mbShotDue = true;
+        playrig::DrawEveryStep(mpInit->mpGame, true);
         return true;
       case 4:  // and the swing to the left
         pState->OnAddYaw(-0.05f);
@@ -169,9 +176,7 @@ class cWeaponDriver : public kes::iUpdateable {
           // A crate six times the rock's mass gives way by a centimetre or two.
           if ((vAfter - mvTargetBefore[i]).Length() > 0.01f) mbTargetHit = true;
         }
-        // The rock lies near the crates' feet: it struck them and fell, not past them. Where it
-        // bounces to from the crates' corner differs by a metre or two between runs on a loaded
-        // machine.
+        // The rock lies near the crates' feet: it struck them and fell, not past them.
         mvRockAt = Pos("Throw");
         mbRockStopped = Entity("Throw") && mvRockAt.x < mvTargetBefore[0].x + 0.5f &&
                         (mvRockAt - mvTargetBefore[0]).Length() < 3.0f;
@@ -192,23 +197,30 @@ class cWeaponDriver : public kes::iUpdateable {
 
 }  // namespace
 
-TEST_CASE("the crowbar breaks the vase and a thrown rock hits the crates in the whole game") {
-  playrig::cPlayRun run("weaponplay_home");
-  cWeaponDriver driver(run.Root());
-  const std::string sLog = run.Play(&driver);
-  REQUIRE_FALSE(sLog.empty());
-  CHECK(driver.mStarter.Failure() == "");
-  CHECK_FALSE(driver.mbTimedOut);
-  CHECK(driver.mbDone);
-  CHECK(driver.mbMeleeEquipped);
-  CHECK(driver.mbVaseBroken);
-  CHECK(driver.mbThrowEquipped);
-  CHECK(driver.mbThrown);
-  CHECK(driver.mbTargetHit);
-  INFO("rock at " << driver.mvRockAt.x << " " << driver.mvRockAt.y << " " << driver.mvRockAt.z);
-  CHECK(driver.mbRockStopped);
-  REQUIRE_FALSE(driver.mShot.empty());
-  screenrig::CheckShot(driver.mShot, "weapon_crowbar_wound_up");
-  for (const std::string& sLine : playrig::UnexpectedErrorLines(sLog, {}))
-    FAIL_CHECK("unexpected error line: " << sLine);
+TEST_CASE("the crowbar breaks the vase and a thrown rock hits the crates in the whole game, however the steps fall on frames") {
+  steprig::PlayEveryPattern("weaponplay_home", 30, [](playrig::cPlayRun& run, bool abFirst) {
+    cWeaponDriver driver(run.Root());
+    const std::string sLog = run.Play(&driver);
+    REQUIRE_FALSE(sLog.empty());
+    CHECK(driver.mStarter.Failure() == "");
+    CHECK_FALSE(driver.mbTimedOut);
+    CHECK(driver.mbDone);
+    CHECK(driver.mbMeleeEquipped);
+    CHECK(driver.mbVaseBroken);
+    CHECK(driver.mbThrowEquipped);
+    CHECK(driver.mbThrown);
+    CHECK(driver.mbTargetHit);
+    INFO("rock at " << driver.mvRockAt.x << " " << driver.mvRockAt.y << " " << driver.mvRockAt.z);
+    CHECK(driver.mbRockStopped);
+    // Where the fixed seed and the fixed steps leave the rock.
+    CHECK((driver.mvRockAt - kes::cVector3f(61.084f, 0.026f, 6.158f)).Length() < 0.01f);
+    // The shot is of the frame of the step that wound the crowbar up; the reference was drawn
+    // with one step a frame.
+    if (abFirst) {
+      REQUIRE_FALSE(driver.mShot.empty());
+      screenrig::CheckShot(driver.mShot, "weapon_crowbar_wound_up");
+    }
+    for (const std::string& sLine : playrig::UnexpectedErrorLines(sLog, {}))
+      FAIL_CHECK("unexpected error line: " << sLine);
+  });
 }

@@ -1,3 +1,5 @@
+#include <functional>
+
 #include "InputRig.h"
 #include "TestSupport.h"
 #include "input/ActionKeyboard.h"
@@ -56,14 +58,37 @@ TEST_CASE("press and release latches are taken by the first query that sees them
     CHECK_FALSE(rig.input.WasTriggerd("Jump"));
   }
 
-  SUBCASE("a press and release within one step triggers nothing") {
-    PushKey(true, SDLK_SPACE);
-    PushKey(false, SDLK_SPACE);
-    rig.Step();
-    CHECK(rig.input.GetKeyboard()->KeyIsPressed());
-    CHECK_FALSE(rig.input.IsTriggerd("Jump"));
-    CHECK_FALSE(rig.input.BecameTriggerd("Jump"));
-    CHECK_FALSE(rig.input.WasTriggerd("Jump"));
+  SUBCASE("a press and release within one step triggers for that step and ends in the next") {
+    rig.input.AddAction(new cActionMouseButton("Click", &rig.input, eMButton_Left));
+    const struct {
+      const char* name;
+      const char* action;
+      std::function<void(bool)> push;
+    } taps[] = {
+        {"a key tap", "Jump", [](bool bDown) { PushKey(bDown, SDLK_SPACE); }},
+        {"a click", "Click", [](bool bDown) { PushButton(bDown, SDL_BUTTON_LEFT); }},
+    };
+    for (const auto& tap : taps) {
+      CAPTURE(tap.name);
+      // Two whole taps between two steps: each is seen, one step down and one up.
+      for (int i = 0; i < 2; ++i) {
+        tap.push(true);
+        tap.push(false);
+      }
+      for (int i = 0; i < 2; ++i) {
+        rig.Step();
+        CHECK(rig.input.IsTriggerd(tap.action));
+        CHECK(rig.input.BecameTriggerd(tap.action));
+        CHECK_FALSE(rig.input.BecameTriggerd(tap.action));
+        rig.Step();
+        CHECK_FALSE(rig.input.IsTriggerd(tap.action));
+        CHECK(rig.input.WasTriggerd(tap.action));
+      }
+      rig.Step();
+      CHECK_FALSE(rig.input.IsTriggerd(tap.action));
+      CHECK_FALSE(rig.input.WasTriggerd(tap.action));
+    }
+    CHECK(rig.input.GetKeyboard()->KeyIsPressed() == false);
   }
 
   SUBCASE("a wheel action triggers only in the step of its wheel event") {

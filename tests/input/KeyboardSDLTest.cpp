@@ -100,15 +100,22 @@ TEST_CASE("key states and the press queue follow the step's events") {
   kestest::cInputRig rig;
   cKeyboardSDL& keyboard = rig.Keyboard();
 
-  SUBCASE("a press and release within one step ends up but stays queued for that step") {
+  SUBCASE("a press and release within one step is down and queued for that step and up in the next") {
     PushKey(true, SDLK_a);
     PushKey(false, SDLK_a);
+    PushKey(true, SDLK_c);  // another key's events are not held back
+    rig.Step();
+    CHECK(keyboard.KeyIsDown(eKey_A));
+    CHECK(keyboard.KeyIsDown(eKey_C));
+    const auto presses = DrainQueue(keyboard);
+    REQUIRE(presses.size() == 2);
+    CheckPress(presses[0], eKey_A, 0, 0);
+    CheckPress(presses[1], eKey_C, 0, 0);
+    CheckPress(keyboard.GetKey(), eKey_None, 0, 0);  // an empty queue gives an empty press
     rig.Step();
     CHECK_FALSE(keyboard.KeyIsDown(eKey_A));
-    const auto presses = DrainQueue(keyboard);
-    REQUIRE(presses.size() == 1);
-    CheckPress(presses[0], eKey_A, 0, 0);
-    CheckPress(keyboard.GetKey(), eKey_None, 0, 0);  // an empty queue gives an empty press
+    CHECK(keyboard.KeyIsDown(eKey_C));
+    CHECK_FALSE(keyboard.KeyIsPressed());
 
     PushKey(true, SDLK_b);
     rig.Step();

@@ -20,7 +20,8 @@ class cKeyboardSDL : public iKeyboard {
 
   /// Applies the step's events in arrival order. The press queue holds only this step's
   /// presses: a key-down gives (key, 0, mask), typed text one (None, code point, mask) per
-  /// character. A key pressed and released within one step ends the step up but queued.
+  /// character. A key pressed and released within one step is down for that step and up in the
+  /// next: a key's events after its first change wait for the next step.
   void Update() override;
 
   bool KeyIsDown(eKey aKey) override;
@@ -34,13 +35,14 @@ class cKeyboardSDL : public iKeyboard {
 
   /// The engine key for an SDL key code; eKey_None for every code without one.
   eKey SDLToKey(SDL_Keycode alKey);
-  /// Sets every key up.
+  /// Sets every key up and drops the key events waiting for the next step.
   void ClearKeyList();
 
  private:
   int mlModifier;
   std::bitset<eKey_LastEnum> mvKeyState;
   std::list<cKeyPress> mlstKeysPressed;
+  std::list<SDL_Event> mlstCarried;  // key events held back for the next step
   cLowLevelInputSDL* mpLowLevelInputSDL;  // not owned
 };
 

@@ -2,7 +2,10 @@
 // The mouse on SDL events: buttons (a wheel direction is down only in the step its event
 // arrived), and pointer position and motion scaled from window pixels to the virtual screen.
 
+#include <SDL.h>
+
 #include <bitset>
+#include <list>
 
 #include "input/Mouse.h"
 
@@ -16,6 +19,8 @@ class cMouseSDL : public iMouse {
   /// Neither back end is owned.
   cMouseSDL(cLowLevelInputSDL* apLowLevelInputSDL, iLowLevelGraphics* apLowLevelGraphics);
 
+  /// Applies the step's events in arrival order. A button pressed and let go within one step is
+  /// down for that step and up in the next: its later events wait for the next step.
   void Update() override;
 
   bool ButtonIsDown(eMButton aButton) override;
@@ -26,6 +31,9 @@ class cMouseSDL : public iMouse {
   void SetSmoothProperties(float afFirst, float afSecond, unsigned int alCount) override;
 
  private:
+  /// eMButton of SDL's left, middle or right button; -1 for any other.
+  static int ButtonIndex(Uint8 alSDLButton);
+
   cVector2<float> mvMousePos;
   cVector2<float> mvMouseRelPos;
   std::bitset<eMButton_LastEnum> mvButtonState;
@@ -36,6 +44,7 @@ class cMouseSDL : public iMouse {
   iLowLevelGraphics* mpLowLevelGraphics;  // not owned
   bool mbWheelUpMoved;
   bool mbWheelDownMoved;
+  std::list<SDL_Event> mlstCarried;  // button events held back for the next step
 };
 
 }  // namespace kes

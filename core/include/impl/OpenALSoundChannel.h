@@ -42,6 +42,7 @@ class cOpenALSoundChannel : public iSoundChannel {
 
  private:
   int mlChannel;
+  double mfLength = 0;  // seconds of the sample, read when it starts
 };
 
 }  // namespace kes

@@ -94,6 +94,9 @@ class iSoundChannel {
   iSoundChannelCallback* GetCallback() const { return mpCallback; }
   /// Not owned.
   void SetCallback(iSoundChannelCallback* apCallback) { mpCallback = apCallback; }
+  /// The game time the channel has played; the sound handler adds each step it is not paused.
+  void AddPlayedTime(double afSeconds) { mfPlayedTime += afSeconds; }
+  double GetPlayedTime() const { return mfPlayedTime; }
 
  protected:
   iSoundData* mpData;
@@ -116,6 +119,7 @@ class iSoundChannel {
   bool mbStopUsed = false;
   int mlId = 0;
   iSoundChannelCallback* mpCallback = nullptr;
+  double mfPlayedTime = 0;
 };
 
 }  // namespace kes

@@ -175,6 +175,7 @@ void cGame::Run() {
   double fNumOfFrames = 0;
   // Set at first, so the very first pass draws a frame even when no step is due yet.
   bool bStepped = true;
+  mpScene->UpdateRenderList(mfFrameTime);
   double fFrameStart = ClockMs();
 
   while (!mbGameIsDone) {
@@ -197,10 +198,13 @@ void cGame::Run() {
 
       mfGameTime += GetStepSize();
       bStepped = true;
+
+      // What the camera sees is worked out after every step, not once per drawn frame: meshes
+      // and particle systems that rest while unseen read it in the next step, and the logic
+      // must not depend on how many steps a frame takes.
+      mpScene->UpdateRenderList(mfFrameTime);
     }
     mpLogicTimer->EndUpdateLoop();
-
-    if (bStepped) mpScene->UpdateRenderList(mfFrameTime);
 
     // With the limit on, a frame shows only new logic state.
     if (!mbLimitFPS || bStepped) {

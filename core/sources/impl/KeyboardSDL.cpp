@@ -108,19 +108,30 @@ cKeyboardSDL::cKeyboardSDL(cLowLevelInputSDL* apLowLevelInputSDL)
 void cKeyboardSDL::Update() {
   mlstKeysPressed.clear();
 
-  for (const SDL_Event& event : mpLowLevelInputSDL->GetEvents()) {
+  // A key that already went down or up in this step keeps its later key events for the next
+  // step, so a tap between two steps is still seen down for one step.
+  std::bitset<eKey_LastEnum> vChanged, vCarrying;
+  std::list<SDL_Event> lstCarry;
+  auto apply = [&](const SDL_Event& event) {
     switch (event.type) {
-      case SDL_KEYDOWN: {
+      case SDL_KEYDOWN:
+      case SDL_KEYUP: {
         const eKey key = SDLToKey(event.key.keysym.sym);
-        mvKeyState.set(key);
-        mlModifier = ModifierMask(event.key.keysym.mod);
-        mlstKeysPressed.push_back(cKeyPress(key, 0, mlModifier));
+        const bool bDown = event.type == SDL_KEYDOWN;
+        if (vCarrying.test(key) || (vChanged.test(key) && mvKeyState.test(key) != bDown)) {
+          vCarrying.set(key);
+          lstCarry.push_back(event);
+          break;
+        }
+        if (mvKeyState.test(key) != bDown) vChanged.set(key);
+        mvKeyState[key] = bDown;
+        if (bDown) {
+          mlModifier = ModifierMask(event.key.keysym.mod);
+          mlstKeysPressed.push_back(cKeyPress(key, 0, mlModifier));
+        }
+        // A key-up leaves the modifier mask as the latest key-down left it.
         break;
       }
-      case SDL_KEYUP:
-        // The modifier mask stays as the latest key-down left it.
-        mvKeyState.reset(SDLToKey(event.key.keysym.sym));
-        break;
       case SDL_TEXTINPUT: {
         const tWString sText = cString::To16Char(event.text.text);
         for (wchar_t c : sText) mlstKeysPressed.push_back(cKeyPress(eKey_None, static_cast<int>(c), mlModifier));
@@ -129,7 +140,10 @@ void cKeyboardSDL::Update() {
       default:
         break;
     }
-  }
+  };
+  for (const SDL_Event& event : mlstCarried) apply(event);
+  for (const SDL_Event& event : mpLowLevelInputSDL->GetEvents()) apply(event);
+  mlstCarried.swap(lstCarry);
 }
 
 bool cKeyboardSDL::KeyIsDown(eKey aKey) {
@@ -170,6 +184,9 @@ eKey cKeyboardSDL::SDLToKey(SDL_Keycode alKey) {
   return eKey_None;
 }
 
-void cKeyboardSDL::ClearKeyList() { mvKeyState.reset(); }
+void cKeyboardSDL::ClearKeyList() {
+  mvKeyState.reset();
+  mlstCarried.clear();
+}
 
 }  // namespace kes

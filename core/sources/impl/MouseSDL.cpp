@@ -32,24 +32,24 @@ void cMouseSDL::Update() {
   mbWheelUpMoved = false;
   mbWheelDownMoved = false;
 
-  for (const SDL_Event& event : mpLowLevelInputSDL->GetEvents()) {
+  // A button that already changed in this step keeps its later events for the next step, so a
+  // click pressed and let go between two steps is still seen down for one step.
+  std::bitset<eMButton_LastEnum> vChanged, vCarrying;
+  std::list<SDL_Event> lstCarry;
+  auto apply = [&](const SDL_Event& event) {
     switch (event.type) {
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP: {
+        const int lButton = ButtonIndex(event.button.button);
+        if (lButton < 0) break;
         const bool bDown = event.button.state == SDL_PRESSED;
-        switch (event.button.button) {
-          case SDL_BUTTON_LEFT:
-            mvButtonState[eMButton_Left] = bDown;
-            break;
-          case SDL_BUTTON_MIDDLE:
-            mvButtonState[eMButton_Middle] = bDown;
-            break;
-          case SDL_BUTTON_RIGHT:
-            mvButtonState[eMButton_Right] = bDown;
-            break;
-          default:
-            break;
+        if (vCarrying.test(lButton) || (vChanged.test(lButton) && mvButtonState.test(lButton) != bDown)) {
+          vCarrying.set(lButton);
+          lstCarry.push_back(event);
+          break;
         }
+        if (mvButtonState.test(lButton) != bDown) vChanged.set(lButton);
+        mvButtonState[lButton] = bDown;
         break;
       }
       case SDL_MOUSEWHEEL:
@@ -67,7 +67,10 @@ void cMouseSDL::Update() {
       default:
         break;
     }
-  }
+  };
+  for (const SDL_Event& event : mlstCarried) apply(event);
+  for (const SDL_Event& event : mpLowLevelInputSDL->GetEvents()) apply(event);
+  mlstCarried.swap(lstCarry);
 
   // A wheel direction is down exactly in the steps in which one of its events arrived.
   mvButtonState[eMButton_WheelUp] = mbWheelUpMoved;
@@ -76,6 +79,19 @@ void cMouseSDL::Update() {
   int lRelX = 0, lRelY = 0;
   SDL_GetRelativeMouseState(&lRelX, &lRelY);
   mvMouseRelPos = cVector2<float>(static_cast<float>(lRelX) * fScaleX, static_cast<float>(lRelY) * fScaleY);
+}
+
+int cMouseSDL::ButtonIndex(Uint8 alSDLButton) {
+  switch (alSDLButton) {
+    case SDL_BUTTON_LEFT:
+      return eMButton_Left;
+    case SDL_BUTTON_MIDDLE:
+      return eMButton_Middle;
+    case SDL_BUTTON_RIGHT:
+      return eMButton_Right;
+    default:
+      return -1;
+  }
 }
 
 bool cMouseSDL::ButtonIsDown(eMButton aButton) {

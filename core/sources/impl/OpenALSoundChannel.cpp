@@ -23,6 +23,8 @@ cOpenALSoundChannel::~cOpenALSoundChannel() {
 }
 
 void cOpenALSoundChannel::Play() {
+  mfLength = OAL_Source_GetTotalTime(mlChannel);
+  mfPlayedTime = 0;
   SetPaused(false);
   mbStopUsed = false;
 }
@@ -83,7 +85,14 @@ void cOpenALSoundChannel::SetMinDistance(float afMin) { mfMinDistance = afMin; }
 
 void cOpenALSoundChannel::SetMaxDistance(float afMax) { mfMaxDistance = afMax; }
 
-bool cOpenALSoundChannel::IsPlaying() { return OAL_Source_IsPlaying(mlChannel); }
+bool cOpenALSoundChannel::IsPlaying() {
+  // A sound played once lasts its length in game time, whether the mixer's own thread finishes
+  // it sooner or later: what the game does when it ends (a sound entity's next sound and its
+  // random draws, the noises enemies hear) must not depend on how fast the steps run. Loops and
+  // streams end only when stopped or when their voice is taken.
+  if (!mbStopUsed && !mbLooping && mfLength > 0 && !(mpData && mpData->IsStream())) return mfPlayedTime < mfLength;
+  return OAL_Source_IsPlaying(mlChannel);
+}
 
 bool cOpenALSoundChannel::IsBufferUnderrun() { return OAL_Source_IsBufferUnderrun(mlChannel); }
 

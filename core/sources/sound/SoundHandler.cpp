@@ -400,6 +400,7 @@ float cSoundHandler::GlobalVolume(const cSoundEntry* apEntry) const {
 bool cSoundHandler::UpdateEntry(cSoundEntry* apEntry, float afTimeStep, unsigned int alListType) {
   iSoundChannel* pSound = apEntry->mpSound;
   apEntry->Update(afTimeStep);
+  if (!pSound->GetPaused()) pSound->AddPlayedTime(afTimeStep * pSound->GetSpeed());
 
   if (!pSound->IsPlaying() && !pSound->GetPaused()) {
     // A looping voice that ended without Stop lost its voice to a more important sound.
