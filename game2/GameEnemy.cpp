@@ -149,6 +149,8 @@ bool iGameEnemy::Setup(kes::cWorld3D* apWorld) {
   pBody->SetStepClimbSpeed(3.35f);
   pBody->SetEntitySmoothPosNum(10);
   pBody->SetGroundFriction(10);
+  // Three step rays (straight ahead and 45 degrees to either side) for the kinds that ask.
+  pBody->SetAccurateClimbing(mbSideStepRays);
   mpMover->SetCharBody(pBody);
   mpCharBody = pBody;
   SetupBody();
