@@ -394,6 +394,18 @@ class iGameEnemy : public iGameEntity {
   bool mbStopAtLastPathNode = false;
   /// Door-hit timer, seconds; raised by door blows, counted down each step.
   float mfDoorBreakCount = 0;
+  // The senses' entity-file values: fields of view in radians (degrees in the file), chances and
+  // volumes 0..1, speeds in metres per second.
+  float mfIdleFOV = 0;
+  kes::tString msIdleFoundPlayerSound;
+  float mfIdleMinSeeChance = 0;
+  float mfIdleMinHearVolume = 0;
+  float mfHuntFOV = 0;
+  float mfHuntSpeed = 0;
+  float mfHuntForLostPlayerTime = 0;
+  float mfHuntMinSeeChance = 0;
+  float mfHuntMinHearVolume = 0;
+
   /// Field of view in radians; the kinds set it per state.
   float mfFOV;
   float mfFOVHeightMul = 0.7f;
@@ -415,6 +427,11 @@ class iGameEnemy : public iGameEntity {
   void UpdateDisappear(float afTimeStep);
   /// The music the music handler plays for this enemy ("CloseMusic" and the rest).
   void LoadMusicKeys(TiXmlElement* apGameElem);
+  /// The senses' keys ("IdleFOV" to "HuntMinHearVolume"); a missing or garbled key keeps the
+  /// value the member holds.
+  void LoadSenseKeys(TiXmlElement* apGameElem);
+  /// afValue from the key asKey of apGameElem in degrees; kept when the key does not read.
+  static void ReadAngle(TiXmlElement* apGameElem, const char* asKey, float& afValue);
   /// Runs "func(\"name\")" after emptying the callback; nothing for an empty one.
   void RunCallback(kes::tString& asCallback);
   /// A calm enemy (idle, patrolling or investigating) told where the player is hunts there.

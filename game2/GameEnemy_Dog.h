@@ -57,15 +57,15 @@ class cGameEnemyState_Dog_BreakDoor : public cGameEnemyState_PackHunter_BreakDoo
   void OnAnimationOver(const kes::tString& asName) override;
 };
 
-class cGameEnemyState_Dog_Flee : public iGameEnemyState_PackHunter_Busy {
-  KES_PACK_STATE(cGameEnemyState_Dog_Flee, iGameEnemyState_PackHunter_Busy, eEnemyStateId_Flee)
+/// The dog may also back away from the player, or from a door it struck.
+class cGameEnemyState_Dog_Flee : public cGameEnemyState_PackHunter_Flee {
+ public:
+  using cGameEnemyState_PackHunter_Flee::cGameEnemyState_PackHunter_Flee;
   void OnEnterState(iGameEnemyState* apPrevState) override;
-  void OnLeaveState(iGameEnemyState* apNextState) override;
   void OnUpdate(float afTimeStep) override;
   bool Backwards() const { return mbBackwards; }
 
  private:
-  float mfTimer = 0;
   bool mbBackwards = false;
   float mfCheckBehindTime = 0;
   bool mbBreakingDoor = false;

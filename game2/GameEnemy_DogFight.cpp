@@ -39,7 +39,7 @@ void cGameEnemyState_Dog_Flee::OnEnterState(iGameEnemyState* apPrevState) {
   mbBreakingDoor = false;
   if (mlPreviousState == eEnemyStateId_Hunt || mlPreviousState == eEnemyStateId_KnockDown) {
     // From a knock-down it runs four times as far.
-    FleeToNode(mlPreviousState == eEnemyStateId_KnockDown ? 4.0f : 1.0f, mfTimer);
+    FleeToNode(mlPreviousState == eEnemyStateId_KnockDown ? 4.0f : 1.0f);
     mbBackwards = false;
     return;
   }
@@ -50,25 +50,18 @@ void cGameEnemyState_Dog_Flee::OnEnterState(iGameEnemyState* apPrevState) {
     return;
   }
   mbBackwards = true;
-  mfTimer = mpHunter->mfFleeBackTime;
+  mfTimeCount = mpHunter->mfFleeBackTime;
   mfCheckBehindTime = 0.1f;
 }
 
-void cGameEnemyState_Dog_Flee::OnLeaveState(iGameEnemyState* apNextState) {
-  (void)apNextState;
-  mpMover->SetStuckCounter(0);
-}
-
 void cGameEnemyState_Dog_Flee::OnUpdate(float afTimeStep) {
-  mfTimer -= afTimeStep;
   kes::iCharacterBody* pBody = mpEnemy->GetCharacterBody();
-  if (pBody == nullptr) return;
-
-  if (!mbBackwards) {
-    if (mpMover->IsMoving() && mpMover->GetStuckCounter() <= 0.3f && mfTimer > 0) return;
-    HuntOrCallBackup();
+  if (!mbBackwards && pBody) {
+    cGameEnemyState_PackHunter_Flee::OnUpdate(afTimeStep);
     return;
   }
+  mfTimeCount -= afTimeStep;
+  if (pBody == nullptr) return;
 
   // Steps below all run even after one of them has changed the state.
   auto Done = [this]() {
@@ -84,7 +77,7 @@ void cGameEnemyState_Dog_Flee::OnUpdate(float afTimeStep) {
                                          pBody->GetForward() * -1, nullptr, nullptr, 1.9f))
       Done();
   }
-  if (mfTimer <= 0) Done();
+  if (mfTimeCount <= 0) Done();
   pBody->Move(kes::eCharDir_Forward, -1, afTimeStep);
   if (kes::iCharacterBody* pPlayerBody = PlayerBody()) mpMover->TurnToPos(pPlayerBody->GetFeetPosition());
 }

@@ -96,7 +96,7 @@ cGameEnemy_Infected::cGameEnemy_Infected(cInit* apInit, const kes::tString& asNa
   AddState(new cGameEnemyState_PackHunter_Idle(apInit, this));
   AddState(new cGameEnemyState_Infected_Hunt(apInit, this));
   AddState(new cGameEnemyState_Infected_Attack(apInit, this));
-  AddState(new cGameEnemyState_Infected_Flee(apInit, this));
+  AddState(new cGameEnemyState_PackHunter_Flee(apInit, this));
   AddState(new cGameEnemyState_Infected_KnockDown(apInit, this));
   AddState(new cGameEnemyState_Infected_Dead(apInit, this));
   AddState(new cGameEnemyState_PackHunter_Patrol(apInit, this));

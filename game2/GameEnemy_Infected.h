@@ -130,16 +130,6 @@ class cGameEnemyState_Infected_BreakDoor : public cGameEnemyState_PackHunter_Bre
   void OnAnimationOver(const kes::tString& asName) override;
 };
 
-class cGameEnemyState_Infected_Flee : public iGameEnemyState_PackHunter_Busy {
-  KES_PACK_STATE(cGameEnemyState_Infected_Flee, iGameEnemyState_PackHunter_Busy, eEnemyStateId_Flee)
-  void OnEnterState(iGameEnemyState* apPrevState) override;
-  void OnLeaveState(iGameEnemyState* apNextState) override;
-  void OnUpdate(float afTimeStep) override;
-
- private:
-  float mfTimeCount = 0;
-};
-
 /// A flinch: the infected is healed and hunts on.
 class cGameEnemyState_Infected_KnockDown : public iGameEnemyState_PackHunter_Busy {
   KES_PACK_STATE(cGameEnemyState_Infected_KnockDown, iGameEnemyState_PackHunter_Busy, eEnemyStateId_KnockDown)

@@ -1,5 +1,5 @@
 // The infected's hunt with its growls and attack lock, the swing and the throat grab, the door
-// blow's end, and the states that take it out of the fight (flee, knock-down, dead).
+// blow's end, the flinch and death.
 
 #include "AttackHandler.h"
 #include "GameEnemy_Infected.h"
@@ -208,26 +208,6 @@ void cGameEnemyState_Infected_BreakDoor::OnAnimationOver(const kes::tString& asN
   (void)asName;
   mpEnemy->ChangeState(mlPreviousState < 0 || mlPreviousState == eEnemyStateId_BreakDoor ? eEnemyStateId_Idle
                                                                                          : mlPreviousState);
-}
-
-//-----------------------------------------------------------------------------------------
-// FLEE
-
-void cGameEnemyState_Infected_Flee::OnEnterState(iGameEnemyState* apPrevState) {
-  (void)apPrevState;
-  EnterFlight();
-  FleeToNode(1, mfTimeCount);
-}
-
-void cGameEnemyState_Infected_Flee::OnLeaveState(iGameEnemyState* apNextState) {
-  (void)apNextState;
-  mpMover->SetStuckCounter(0);
-}
-
-void cGameEnemyState_Infected_Flee::OnUpdate(float afTimeStep) {
-  mfTimeCount -= afTimeStep;
-  if (mpMover->IsMoving() && mpMover->GetStuckCounter() <= 0.3f && mfTimeCount > 0) return;
-  HuntOrCallBackup();
 }
 
 //-----------------------------------------------------------------------------------------

@@ -23,20 +23,10 @@ void iGameEnemy_PackHunter::LoadPackKeys(TiXmlElement* apGameElem) {
   auto Attr = [apGameElem](const char* asKey) { return apGameElem ? apGameElem->Attribute(asKey) : nullptr; };
   auto Float = [&](const char* asKey, float& afValue) { afValue = kes::cString::ToFloat(Attr(asKey), afValue); };
   auto Str = [&](const char* asKey, kes::tString& asValue) { asValue = kes::cString::ToString(Attr(asKey), ""); };
-  auto Angle = [&](const char* asKey, float& afValue) {
-    // Degrees in the file; a key that does not read keeps the value in radians as it is.
-    constexpr float kUnread = -1e30f;
-    float fDegrees = kes::cString::ToFloat(Attr(asKey), kUnread);
-    if (fDegrees != kUnread) afValue = kes::cMath::ToRad(fDegrees);
-  };
-
+  LoadSenseKeys(apGameElem);
   Float("LengthBodyToAss", mfLengthBodyToAss);
   Float("MinKnockDamage", mfMinKnockDamage);
   Float("CertainKnockDamage", mfCertainKnockDamage);
-  Angle("IdleFOV", mfIdleFOV);
-  Str("IdleFoundPlayerSound", msIdleFoundPlayerSound);
-  Float("IdleMinSeeChance", mfIdleMinSeeChance);
-  Float("IdleMinHearVolume", mfIdleMinHearVolume);
   Str("IdleSound", msIdleSound);
   Float("IdleSoundMinInteraval", mfIdleSoundMinInteraval);
   Float("IdleSoundMaxInteraval", mfIdleSoundMaxInteraval);
@@ -46,11 +36,6 @@ void iGameEnemy_PackHunter::LoadPackKeys(TiXmlElement* apGameElem) {
   Str("AttentionSound", msAttentionSound);
   Float("AttentionTime", mfAttentionTime);
   Float("AttentionMinDist", mfAttentionMinDist);
-  Angle("HuntFOV", mfHuntFOV);
-  Float("HuntSpeed", mfHuntSpeed);
-  Float("HuntForLostPlayerTime", mfHuntForLostPlayerTime);
-  Float("HuntMinSeeChance", mfHuntMinSeeChance);
-  Float("HuntMinHearVolume", mfHuntMinHearVolume);
   Float("AttackDistance", mfAttackDistance);
   Float("AttackJumpTime", mfAttackJumpTime);
   mAttack.Read(apGameElem, "Attack");
@@ -69,7 +54,7 @@ void iGameEnemy_PackHunter::LoadPackKeys(TiXmlElement* apGameElem) {
   Str("CallBackupAnimation", msCallBackupAnimation);
   Str("CallBackupSound", msCallBackupSound);
   Float("CallBackupRange", mfCallBackupRange);
-  Angle("EatFOV", mfEatFOV);
+  ReadAngle(apGameElem, "EatFOV", mfEatFOV);
   Float("EatMinSeeChance", mfEatMinSeeChance);
   Float("EatMinHearVolume", mfEatMinHearVolume);
 }
@@ -145,36 +130,6 @@ bool iGameEnemyState_PackHunter::GiveUpWhenStuck(int& alCount) {
   mpMover->SetStuckCounter(0);
   ++alCount;
   return false;
-}
-
-void iGameEnemyState_PackHunter::EnterFlight() {
-  mpEnemy->UseMoveStateAnimations();
-  mpEnemy->SetupBody();
-  if (kes::iCharacterBody* pBody = mpEnemy->GetCharacterBody()) {
-    pBody->SetMaxPositiveMoveSpeed(kes::eCharDir_Forward, mpHunter->mfHuntSpeed);
-    pBody->SetMaxNegativeMoveSpeed(kes::eCharDir_Forward, -mpHunter->mfFleeBackSpeed);
-  }
-}
-
-void iGameEnemyState_PackHunter::FleeToNode(float afDistMul, float& afTimer) {
-  kes::cAINode* pNode = mpMover->GetAINodeInRange(mpHunter->mfFleePositionMinDistance * afDistMul,
-                                                  mpHunter->mfFleePositionMaxDistance * afDistMul);
-  if (pNode) mpMover->MoveToPos(pNode->GetPosition());
-  else mpEnemy->ChangeState(eEnemyStateId_Hunt);
-  afTimer = mpHunter->mfFleePositionMaxTime;
-}
-
-void iGameEnemyState_PackHunter::HuntOrCallBackup() {
-  kes::iCharacterBody* pPlayerBody = PlayerBody();
-  if (!mpEnemy->CheckForTeamMate(mpHunter->mfCallBackupRange * 1.5f, false)) {
-    mpEnemy->ChangeState(eEnemyStateId_Hunt);
-  } else if (mpEnemy->CheckForTeamMate(8, true)) {
-    mpEnemy->ChangeState(eEnemyStateId_Hunt);
-  } else if (pPlayerBody && mpMover->DistanceToChar(pPlayerBody) > 8) {
-    mpEnemy->ChangeState(eEnemyStateId_CallBackup);
-  } else {
-    mpEnemy->ChangeState(eEnemyStateId_Hunt);
-  }
 }
 
 //-----------------------------------------------------------------------------------------
@@ -505,6 +460,56 @@ void cGameEnemyState_PackHunter_BreakDoor::OnUpdate(float afTimeStep) {
 
 void cGameEnemyState_PackHunter_BreakDoor::OnPostSceneDraw() {
   mpHunter->DrawAttackBox(mpHunter->mBreakDoor.mvDamageSize, mpHunter->mBreakDoor.mfDamageRange);
+}
+
+//-----------------------------------------------------------------------------------------
+// FLEE
+
+void cGameEnemyState_PackHunter_Flee::OnEnterState(iGameEnemyState* apPrevState) {
+  (void)apPrevState;
+  EnterFlight();
+  FleeToNode(1);
+}
+
+void cGameEnemyState_PackHunter_Flee::OnLeaveState(iGameEnemyState* apNextState) {
+  (void)apNextState;
+  mpMover->SetStuckCounter(0);
+}
+
+void cGameEnemyState_PackHunter_Flee::OnUpdate(float afTimeStep) {
+  mfTimeCount -= afTimeStep;
+  if (mpMover->IsMoving() && mpMover->GetStuckCounter() <= 0.3f && mfTimeCount > 0) return;
+  HuntOrCallBackup();
+}
+
+void cGameEnemyState_PackHunter_Flee::EnterFlight() {
+  mpEnemy->UseMoveStateAnimations();
+  mpEnemy->SetupBody();
+  if (kes::iCharacterBody* pBody = mpEnemy->GetCharacterBody()) {
+    pBody->SetMaxPositiveMoveSpeed(kes::eCharDir_Forward, mpHunter->mfHuntSpeed);
+    pBody->SetMaxNegativeMoveSpeed(kes::eCharDir_Forward, -mpHunter->mfFleeBackSpeed);
+  }
+}
+
+void cGameEnemyState_PackHunter_Flee::FleeToNode(float afDistMul) {
+  kes::cAINode* pNode = mpMover->GetAINodeInRange(mpHunter->mfFleePositionMinDistance * afDistMul,
+                                                  mpHunter->mfFleePositionMaxDistance * afDistMul);
+  if (pNode) mpMover->MoveToPos(pNode->GetPosition());
+  else mpEnemy->ChangeState(eEnemyStateId_Hunt);
+  mfTimeCount = mpHunter->mfFleePositionMaxTime;
+}
+
+void cGameEnemyState_PackHunter_Flee::HuntOrCallBackup() {
+  kes::iCharacterBody* pPlayerBody = PlayerBody();
+  if (!mpEnemy->CheckForTeamMate(mpHunter->mfCallBackupRange * 1.5f, false)) {
+    mpEnemy->ChangeState(eEnemyStateId_Hunt);
+  } else if (mpEnemy->CheckForTeamMate(8, true)) {
+    mpEnemy->ChangeState(eEnemyStateId_Hunt);
+  } else if (pPlayerBody && mpMover->DistanceToChar(pPlayerBody) > 8) {
+    mpEnemy->ChangeState(eEnemyStateId_CallBackup);
+  } else {
+    mpEnemy->ChangeState(eEnemyStateId_Hunt);
+  }
 }
 
 //-----------------------------------------------------------------------------------------

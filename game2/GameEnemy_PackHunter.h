@@ -24,15 +24,11 @@ class iGameEnemy_PackHunter : public iGameEnemy {
     return true;
   }
 
-  // Entity-file values (the keys' names without their prefix letter); angles in radians, times
-  // in seconds, distances in metres, chances and volumes 0..1.
+  // Entity-file values besides the senses' (the keys' names without their prefix letter); angles
+  // in radians, times in seconds, distances in metres, chances and volumes 0..1.
   float mfLengthBodyToAss = 1.5f;
   float mfMinKnockDamage = 0;
   float mfCertainKnockDamage = 0;
-  float mfIdleFOV = 0;
-  kes::tString msIdleFoundPlayerSound;
-  float mfIdleMinSeeChance = 0;
-  float mfIdleMinHearVolume = 0;
   kes::tString msIdleSound;
   float mfIdleSoundMinInteraval = 0;
   float mfIdleSoundMaxInteraval = 0;
@@ -42,11 +38,6 @@ class iGameEnemy_PackHunter : public iGameEnemy {
   kes::tString msAttentionSound;
   float mfAttentionTime = 0;
   float mfAttentionMinDist = 0;
-  float mfHuntFOV = 0;
-  float mfHuntSpeed = 0;
-  float mfHuntForLostPlayerTime = 0;
-  float mfHuntMinSeeChance = 0;
-  float mfHuntMinHearVolume = 0;
   float mfAttackDistance = 0;
   float mfAttackJumpTime = 0;
   /// The keys "Attack...".
@@ -74,8 +65,8 @@ class iGameEnemy_PackHunter : public iGameEnemy {
   kes::tString msAttentionAnimation;
 
  protected:
-  /// Reads the shared keys; a missing or garbled key keeps the value the member holds (angle
-  /// keys are read in degrees).
+  /// Reads the senses' and the shared keys; a missing or garbled key keeps the value the member
+  /// holds (angle keys are read in degrees).
   void LoadPackKeys(TiXmlElement* apGameElem);
 };
 
@@ -102,14 +93,6 @@ class iGameEnemyState_PackHunter : public iGameEnemyState {
   /// A walk that has been stuck 1.5 s: a door ahead is broken, the second time it gives up
   /// (IDLE, true); alCount is the state's own count.
   bool GiveUpWhenStuck(int& alCount);
-  /// The flight's speeds: the hunt's forward, FleeBackSpeed backwards.
-  void EnterFlight();
-  /// Runs to a path node afDistMul times the flight's distances away (none: back to the hunt)
-  /// for at most FleePositionMaxTime, the time afTimer counts down.
-  void FleeToNode(float afDistMul, float& afTimer);
-  /// After a flight or a failed one: a lone enemy hunts, one with a fighting mate near hunts,
-  /// one far from the player calls others, any other hunts.
-  void HuntOrCallBackup();
 
   iGameEnemy_PackHunter* mpHunter;
 };
@@ -249,6 +232,25 @@ class cGameEnemyState_PackHunter_BreakDoor : public iGameEnemyState_PackHunter_B
   /// The blow's animation exists: without it the blow ends the state once it has landed.
   bool mbHasAnim = false;
   int mlAnimOverCount = 0;
+};
+
+/// The flight to a path node, then back to the hunt or a call for help.
+class cGameEnemyState_PackHunter_Flee : public iGameEnemyState_PackHunter_Busy {
+  KES_PACK_STATE(cGameEnemyState_PackHunter_Flee, iGameEnemyState_PackHunter_Busy, eEnemyStateId_Flee)
+  void OnEnterState(iGameEnemyState* apPrevState) override;
+  void OnLeaveState(iGameEnemyState* apNextState) override;
+  void OnUpdate(float afTimeStep) override;
+
+ protected:
+  /// The flight's speeds: the hunt's forward, FleeBackSpeed backwards.
+  void EnterFlight();
+  /// Runs to a path node afDistMul times the flight's distances away (none: back to the hunt)
+  /// for at most FleePositionMaxTime.
+  void FleeToNode(float afDistMul);
+  /// Once the run has ended, stuck or timed out: a lone enemy hunts, one with a fighting mate
+  /// near hunts, one far from the player calls others, any other hunts.
+  void HuntOrCallBackup();
+  float mfTimeCount = 0;
 };
 
 class cGameEnemyState_PackHunter_CallBackup : public iGameEnemyState_PackHunter_Busy {

@@ -26,18 +26,12 @@ cGameEnemy_Spider::cGameEnemy_Spider(cInit* apInit, const kes::tString& asName, 
   auto Bool = [&](const char* asKey, bool abDefault) { return kes::cString::ToBool(Attr(asKey), abDefault); };
 
   mbPathFind = Bool("PathFind", true);
-  mfIdleFOV = kes::cMath::ToRad(Float("IdleFOV"));
-  msIdleFoundPlayerSound = Str("IdleFoundPlayerSound");
-  mfIdleMinSeeChance = Float("IdleMinSeeChance");
-  mfIdleMinHearVolume = Float("IdleMinHearVolume");
+  LoadSenseKeys(apGameElem);
   mfIdleMinWaitLength = Float("IdleMinWaitLength");
   mfIdleMaxWaitLength = Float("IdleMaxWaitLength");
-  mfHuntFOV = kes::cMath::ToRad(Float("HuntFOV"));
-  mfHuntSpeed = Float("HuntSpeed");
-  mfHuntForLostPlayerTime = Float("HuntForLostPlayerTime");
   // The hunt has no thresholds of its own: it reuses the calm ones.
-  mfHuntMinSeeChance = Float("IdleMinSeeChance");
-  mfHuntMinHearVolume = Float("IdleMinHearVolume");
+  mfHuntMinSeeChance = mfIdleMinSeeChance;
+  mfHuntMinHearVolume = mfIdleMinHearVolume;
   mfAttackDistance = Float("AttackDistance");
   mfAttackForce = Float("AttackForce");
   mfAttackJumpTime = Float("AttackJumpTime");

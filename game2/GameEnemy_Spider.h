@@ -27,19 +27,9 @@ class cGameEnemy_Spider : public iGameEnemy {
 
   // Entity-file values; angles in radians.
   bool mbPathFind = true;
-  float mfIdleFOV = 0;
-  kes::tString msIdleFoundPlayerSound;
-  float mfIdleMinSeeChance = 0;
-  float mfIdleMinHearVolume = 0;
   /// The pause at each wander node, seconds, uniform in [min, max).
   float mfIdleMinWaitLength = 0;
   float mfIdleMaxWaitLength = 0;
-  float mfHuntFOV = 0;
-  /// Forward speed limit, metres per second.
-  float mfHuntSpeed = 0;
-  float mfHuntForLostPlayerTime = 0;
-  float mfHuntMinSeeChance = 0;
-  float mfHuntMinHearVolume = 0;
   float mfAttackDistance = 0;
   /// Strength of the leap (a force for one step, newtons).
   float mfAttackForce = 0;

@@ -84,13 +84,10 @@ cGameEnemy_Worm::cGameEnemy_Worm(cInit* apInit, const kes::tString& asName, TiXm
   auto Float = [&](const char* asKey) { return kes::cString::ToFloat(Attr(asKey), 0); };
   auto Str = [&](const char* asKey) { return kes::cString::ToString(Attr(asKey), ""); };
   msMoveSound = Str("MoveSound");
-  mfIdleFOV = kes::cMath::ToRad(Float("IdleFOV"));
+  LoadSenseKeys(apGameElem);
   // The hunt has no thresholds of its own: it reuses the calm ones.
-  mfIdleMinSeeChance = Float("IdleMinSeeChance");
   mfHuntMinSeeChance = mfIdleMinSeeChance;
-  mfHuntMinHearVolume = Float("IdleMinHearVolume");
-  mfHuntFOV = kes::cMath::ToRad(Float("HuntFOV"));
-  mfHuntSpeed = Float("HuntSpeed");
+  mfHuntMinHearVolume = mfIdleMinHearVolume;
   msHuntSound = Str("HuntSound");
   mfHuntSoundMinInterval = Float("HuntSoundMinInteraval");
   mfHuntSoundMaxInterval = Float("HuntSoundMaxInteraval");

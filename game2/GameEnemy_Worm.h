@@ -96,12 +96,6 @@ class cGameEnemy_Worm : public iGameEnemy {
 
   // Entity-file values; angles in radians.
   kes::tString msMoveSound;
-  float mfIdleFOV = 0;
-  float mfIdleMinSeeChance = 0;
-  float mfHuntMinSeeChance = 0;
-  float mfHuntMinHearVolume = 0;
-  float mfHuntFOV = 0;
-  float mfHuntSpeed = 0;
   kes::tString msHuntSound;
   float mfHuntSoundMinInterval = 0;
   float mfHuntSoundMaxInterval = 0;
