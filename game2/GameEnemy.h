@@ -4,6 +4,7 @@
 // table of state objects to which every decision is handed. The kinds derive from it, fill the
 // table and supply MoveToPos, OnUpdate and OnLoad.
 
+#include <set>
 #include <vector>
 
 #include "CharacterMove.h"
@@ -310,6 +311,8 @@ class iGameEnemy : public iGameEntity {
   /// Plays a sound entity that follows the enemy, fading out the previous one; a name that
   /// makes no sound logs "Couldn't play sound '<name>'".
   void PlaySound(const kes::tString& asName);
+  /// Warns, once per name, that the model lacks the animation asName, naming the entity file.
+  void ReportMissingAnimation(const kes::tString& asName);
   /// The character body's centre (the first body's or the placement without one).
   virtual kes::cVector3f GetPosition();
 
@@ -501,4 +504,6 @@ class iGameEnemy : public iGameEntity {
   kes::tString msWalkAnim = "Walk";
   kes::tString msRunAnim = "Run";
   kes::tString msHitPS;
+  /// Animations already reported missing: a state that asks again at every attack logs once.
+  std::set<kes::tString> msetMissingAnimations;
 };

@@ -16,6 +16,7 @@
 #include "scene/MeshEntity.h"
 #include "scene/Camera3D.h"
 #include "scene/Scene.h"
+#include "system/Log.h"
 #include "system/String.h"
 
 void cEnemyAttackSettings::Read(TiXmlElement* apGameElem, const kes::tString& asPrefix) {
@@ -82,6 +83,11 @@ bool iGameEnemy::FightingUnlessCalm() {
   if (!mbActive || mfHealth <= 0) return false;
   return mlCurrentState != eEnemyStateId_Idle && mlCurrentState != eEnemyStateId_Patrol &&
          mlCurrentState != eEnemyStateId_Investigate;
+}
+
+void iGameEnemy::ReportMissingAnimation(const kes::tString& asName) {
+  if (!msetMissingAnimations.insert(asName).second) return;
+  kes::Warning("Enemy '%s' of '%s' has no animation '%s'\n", msName.c_str(), msFileName.c_str(), asName.c_str());
 }
 
 //-----------------------------------------------------------------------------------------

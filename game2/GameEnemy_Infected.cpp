@@ -180,11 +180,6 @@ void cGameEnemy_Infected::AddFlashLight(bool abActive) {
   msRunAnim = "RunFlashlight";
 }
 
-void cGameEnemy_Infected::ReportMissingAnimation(const kes::tString& asName) {
-  if (!msetMissingAnimations.insert(asName).second) return;
-  kes::Warning("Enemy '%s' of '%s' has no animation '%s'\n", msName.c_str(), msFileName.c_str(), asName.c_str());
-}
-
 //-----------------------------------------------------------------------------------------
 // Save record
 

@@ -5,8 +5,6 @@
 // hits, slowly heals, may carry a weapon and a flashlight, and dies. The class, its save record,
 // its keys, and its thirteen states.
 
-#include <set>
-
 #include "GameEnemy_PackHunter.h"
 
 /// The infected's record: the enemy's record plus its weapon and flashlight.
@@ -45,8 +43,6 @@ class cGameEnemy_Infected : public iGameEnemy_PackHunter {
   float GetWeaponDamage() const { return mfWeaponDamage; }
   /// "MaxHealth" of the entity file.
   float GetMaxHealth() const { return mfMaxHealth; }
-  /// Warns, once per name, that the model lacks the animation asName, naming the entity file.
-  void ReportMissingAnimation(const kes::tString& asName);
 
   /// Plays asName as a special animation and answers its state on the mesh; null, with a
   /// warning naming the entity file, when the model lacks it.
@@ -74,8 +70,6 @@ class cGameEnemy_Infected : public iGameEnemy_PackHunter {
   kes::tString msWeaponFile;
   float mfWeaponDamage = 0;
   kes::cMatrixf m_mtxWeaponMatrix = kes::cMatrixf::Identity;
-  /// Animations already reported missing: a state that asks again at every attack logs once.
-  std::set<kes::tString> msetMissingAnimations;
 };
 
 //-----------------------------------------------------------------------------------------

@@ -1,11 +1,8 @@
 // The infected's hunt with its growls and attack lock, the swing and the throat grab, the door
 // blow's end, the flinch and death.
 
-#include "AttackHandler.h"
 #include "GameEnemy_Infected.h"
-#include "GameMusicHandler.h"
 #include "Init.h"
-#include "MapHandler.h"
 #include "Player.h"
 #include "PlayerLookAt.h"
 #include "math/Math.h"

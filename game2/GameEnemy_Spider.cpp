@@ -5,16 +5,12 @@
 
 #include <tinyxml.h>
 
-#include <algorithm>
 
-#include "GameMusicHandler.h"
 #include "Init.h"
-#include "Player.h"
 #include "math/Math.h"
 #include "physics/CharacterBody.h"
 #include "physics/PhysicsWorld.h"
 #include "scene/MeshEntity.h"
-#include "system/Log.h"
 #include "system/String.h"
 
 cGameEnemy_Spider::cGameEnemy_Spider(cInit* apInit, const kes::tString& asName, TiXmlElement* apGameElem)
@@ -91,10 +87,7 @@ bool cGameEnemy_Spider::IsFighting() {
 bool cGameEnemy_Spider::PlaySpiderAnim(const kes::tString& asName, bool abLoop, float afFadeTime) {
   if (mpMeshEntity == nullptr) return false;
   if (mpMeshEntity->GetAnimationStateFromName(asName) == nullptr) {
-    if (std::find(mvMissingAnims.begin(), mvMissingAnims.end(), asName) == mvMissingAnims.end()) {
-      mvMissingAnims.push_back(asName);
-      kes::Warning("Enemy '%s' of '%s' has no animation '%s'\n", msName.c_str(), msFileName.c_str(), asName.c_str());
-    }
+    ReportMissingAnimation(asName);
     return false;
   }
   PlayAnim(asName, abLoop, afFadeTime);

@@ -41,10 +41,6 @@ class cGameEnemy_Spider : public iGameEnemy {
   bool mbFleeFromFlashlight = true;
   kes::tString msKnockDownSound;
   kes::tString msDeathSound;
-
- private:
-  /// Animations already reported missing, so a state entered often warns once.
-  std::vector<kes::tString> mvMissingAnims;
 };
 
 //-----------------------------------------------------------------------------------------

@@ -3,19 +3,14 @@
 
 #include <cmath>
 
-#include "AttackHandler.h"
 #include "GameEnemy_Spider.h"
 #include "Init.h"
 #include "Player.h"
-#include "game/Game.h"
-#include "graphics/Graphics.h"
-#include "graphics/LowLevelGraphics.h"
 #include "math/Math.h"
 #include "physics/CharacterBody.h"
 #include "physics/PhysicsBody.h"
 #include "scene/Camera3D.h"
 #include "scene/MeshEntity.h"
-#include "scene/Scene.h"
 
 //-----------------------------------------------------------------------------------------
 // HUNT

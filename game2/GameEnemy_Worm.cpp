@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <string>
 
-#include "AttackHandler.h"
 #include "Init.h"
 #include "game/Game.h"
 #include "graphics/BoneState.h"

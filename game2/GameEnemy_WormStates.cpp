@@ -4,16 +4,9 @@
 #include <string>
 
 #include "GameEnemy_Worm.h"
-#include "GameMusicHandler.h"
 #include "Init.h"
-#include "Player.h"
-#include "game/Game.h"
-#include "graphics/Graphics.h"
-#include "graphics/LowLevelGraphics.h"
 #include "math/Math.h"
 #include "physics/CharacterBody.h"
-#include "scene/Camera3D.h"
-#include "scene/Scene.h"
 
 iGameEnemyState_Worm_Base::iGameEnemyState_Worm_Base(int alId, cInit* apInit, iGameEnemy* apEnemy)
     : iGameEnemyState(alId, apInit, apEnemy), mpWorm(static_cast<cGameEnemy_Worm*>(apEnemy)) {}
