@@ -13,8 +13,8 @@
 #include "graphics/LowLevelGraphics.h"
 #include "math/Math.h"
 #include "physics/CharacterBody.h"
-#include "scene/MeshEntity.h"
 #include "scene/Camera3D.h"
+#include "scene/MeshEntity.h"
 #include "scene/Scene.h"
 #include "system/Log.h"
 #include "system/String.h"
@@ -55,10 +55,10 @@ float cEnemyAttackSettings::RandomDamage() const { return kes::cMath::RandRectf(
 bool iGameEnemy::ShapeAttack(const cEnemyAttackSettings& aAttack, float afRange, float afDamage) {
   if (aAttack.mpShape == nullptr || mpCharBody == nullptr || mpInit == nullptr || mpInit->mpAttackHandler == nullptr)
     return false;
-  return mpInit->mpAttackHandler->CreateShapeAttack(aAttack.mpShape, AttackTransform(afRange), mpCharBody->GetPosition(),
-                                                    afDamage, aAttack.mfMinMass, aAttack.mfMaxMass,
-                                                    aAttack.mfMinImpulse, aAttack.mfMaxImpulse, aAttack.mlStrength,
-                                                    eAttackTargetFlag_Player | eAttackTargetFlag_Body, nullptr);
+  return mpInit->mpAttackHandler->CreateShapeAttack(
+      aAttack.mpShape, AttackTransform(afRange), mpCharBody->GetPosition(), afDamage, aAttack.mfMinMass,
+      aAttack.mfMaxMass, aAttack.mfMinImpulse, aAttack.mfMaxImpulse, aAttack.mlStrength,
+      eAttackTargetFlag_Player | eAttackTargetFlag_Body, nullptr);
 }
 
 void iGameEnemy::DrawAttackBox(const kes::cVector3f& avSize, float afRange) {

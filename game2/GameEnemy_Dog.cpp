@@ -22,9 +22,9 @@ cGameEnemy_Dog::cGameEnemy_Dog(cInit* apInit, const kes::tString& asName, TiXmlE
   mfHuntMinHearVolume = mfIdleMinHearVolume;
   msAttentionAnimation = "Angry";
 
-  for (const kes::tString* pSound : {&msIdleSound, &msInvestigateSound, &msAttentionSound, &mAttack.msStartSound,
-                                     &mAttack.msHitSound, &mBreakDoor.msStartSound, &mBreakDoor.msHitSound,
-                                     &msKnockDownSound, &msDeathSound, &msCallBackupSound})
+  for (const kes::tString* pSound :
+       {&msIdleSound, &msInvestigateSound, &msAttentionSound, &mAttack.msStartSound, &mAttack.msHitSound,
+        &mBreakDoor.msStartSound, &mBreakDoor.msHitSound, &msKnockDownSound, &msDeathSound, &msCallBackupSound})
     mvPreloadSounds.push_back(*pSound);
 
   AddState(new cGameEnemyState_PackHunter_Idle(apInit, this));

@@ -182,8 +182,10 @@ void cGameEnemyState_PackHunter_Patrol::OnUpdate(float afTimeStep) {
     if (mbAnimation) {
       // Let the node's animation play out; OnAnimationOver clears the flag.
       kes::cAnimationState* pAnim = mpEnemy->GetCurrentAnimation();
-      if (pAnim) pAnim->SetLoop(false);
-      else mbAnimation = false;
+      if (pAnim)
+        pAnim->SetLoop(false);
+      else
+        mbAnimation = false;
       return;
     }
     mpEnemy->mfPatrolWaitCount = 0;
@@ -494,8 +496,10 @@ void cGameEnemyState_PackHunter_Flee::EnterFlight() {
 void cGameEnemyState_PackHunter_Flee::FleeToNode(float afDistMul) {
   kes::cAINode* pNode = mpMover->GetAINodeInRange(mpHunter->mfFleePositionMinDistance * afDistMul,
                                                   mpHunter->mfFleePositionMaxDistance * afDistMul);
-  if (pNode) mpMover->MoveToPos(pNode->GetPosition());
-  else mpEnemy->ChangeState(eEnemyStateId_Hunt);
+  if (pNode)
+    mpMover->MoveToPos(pNode->GetPosition());
+  else
+    mpEnemy->ChangeState(eEnemyStateId_Hunt);
   mfTimeCount = mpHunter->mfFleePositionMaxTime;
 }
 

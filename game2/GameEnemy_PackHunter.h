@@ -254,8 +254,7 @@ class cGameEnemyState_PackHunter_Flee : public iGameEnemyState_PackHunter_Busy {
 };
 
 class cGameEnemyState_PackHunter_CallBackup : public iGameEnemyState_PackHunter_Busy {
-  KES_PACK_STATE(cGameEnemyState_PackHunter_CallBackup, iGameEnemyState_PackHunter_Busy,
-                 eEnemyStateId_CallBackup)
+  KES_PACK_STATE(cGameEnemyState_PackHunter_CallBackup, iGameEnemyState_PackHunter_Busy, eEnemyStateId_CallBackup)
   /// Tells the first live, active mate of the same type within CallBackupRange where the
   /// player is, and stands still.
   void OnEnterState(iGameEnemyState* apPrevState) override;

@@ -5,6 +5,7 @@
 #include <tinyxml.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "Init.h"
@@ -200,13 +201,23 @@ bool cGameEnemy_Worm::SetupTail() {
 
 void cGameEnemy_Worm::LoadFromSaveData(iGameEntity_SaveData* apSaveData) {
   iGameEnemy::LoadFromSaveData(apSaveData);
+  if (apSaveData == nullptr) return;
   // The tail's bodies are the last of the entity's bodies; before the world loads they are not
   // built yet and their records stand after the ones the entity file's bodies took.
-  size_t lFirst = mvBodies.size() - mvTailSegments.size();
+  const size_t lFirst = mvBodies.size() - mvTailSegments.size();
+  const size_t lCount = static_cast<size_t>(kTailSegments);
   mvSavedTailPos.clear();
-  for (size_t i = lFirst; i < apSaveData->mvBodies.Size() && mvSavedTailPos.size() < static_cast<size_t>(kTailSegments); ++i)
-    mvSavedTailPos.push_back(apSaveData->mvBodies[i].m_mtxTransform.GetTranslation());
-  if (mvSavedTailPos.size() != static_cast<size_t>(kTailSegments)) mvSavedTailPos.clear();
+  for (size_t i = lFirst; i < apSaveData->mvBodies.Size() && mvSavedTailPos.size() < lCount; ++i) {
+    kes::cVector3f vPos = apSaveData->mvBodies[i].m_mtxTransform.GetTranslation();
+    if (!std::isfinite(vPos.x) || !std::isfinite(vPos.y) || !std::isfinite(vPos.z)) {
+      kes::Warning("Saved worm '%s' of '%s' has a tail place that is not a number: the tail starts at its bones\n",
+                   msName.c_str(), msFileName.c_str());
+      mvSavedTailPos.clear();
+      return;
+    }
+    mvSavedTailPos.push_back(vPos);
+  }
+  if (mvSavedTailPos.size() != lCount) mvSavedTailPos.clear();
   if (!mvTailSegments.empty()) RestoreTail();
 }
 

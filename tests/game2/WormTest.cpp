@@ -4,6 +4,7 @@
 
 #include <doctest/doctest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -555,6 +556,20 @@ TEST_CASE("a worm saved mid-crawl has its tail bodies at their saved places righ
     // The next step goes on from there: no segment jumps back towards its old place.
     rig.Steps(1);
     for (size_t i = 0; i < vTail.size(); ++i) CHECK((vTail[i]->mvPos - vSaved[i]).Length() < 0.2f);
+
+    // A record whose tail place is not a number is named in the log; the tail starts at its bones.
+    if (!bBeforeWorldLoad) continue;
+    loaded.mvBodies[3].m_mtxTransform.SetTranslation(cVector3f(0, std::nanf(""), 0));
+    auto* pBad = dynamic_cast<cGameEnemy_Worm*>(rig.Load("crawler3", cVector3f(5, 0, -1), kWormKeys));
+    REQUIRE(pBad != nullptr);
+    rig.mvWorms.push_back(pBad);
+    pBad->LoadFromSaveData(&loaded);
+    pBad->OnWorldLoad();
+    CHECK(rig.Log().Has("Saved worm 'crawler3'"));
+    for (cWormTailSegment* pSegment : pBad->GetTailSegments()) {
+      cVector3f vPos = pSegment->mpBody->GetWorldPosition();
+      CHECK((std::isfinite(vPos.x) && std::isfinite(vPos.y) && std::isfinite(vPos.z)));
+    }
   }
 }
 
