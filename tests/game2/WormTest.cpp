@@ -565,7 +565,7 @@ TEST_CASE("a worm saved mid-crawl has its tail bodies at their saved places righ
     rig.mvWorms.push_back(pBad);
     pBad->LoadFromSaveData(&loaded);
     pBad->OnWorldLoad();
-    CHECK(rig.Log().Has("Saved worm 'crawler3'"));
+    CHECK(rig.Log().Has("has a tail place that is not a number"));
     for (cWormTailSegment* pSegment : pBad->GetTailSegments()) {
       cVector3f vPos = pSegment->mpBody->GetWorldPosition();
       CHECK((std::isfinite(vPos.x) && std::isfinite(vPos.y) && std::isfinite(vPos.z)));
