@@ -135,6 +135,26 @@ void iGameEnemy::LoadMusicKeys(TiXmlElement* apGameElem) {
   mlAttackMusicPrio = kes::cString::ToInt(Attr("AttackMusicPrio"), 0);
 }
 
+void iGameEnemy::ReadAngle(TiXmlElement* apGameElem, const char* asKey, float& afValue) {
+  constexpr float kUnread = -1e30f;
+  float fDegrees = kes::cString::ToFloat(apGameElem ? apGameElem->Attribute(asKey) : nullptr, kUnread);
+  if (fDegrees != kUnread) afValue = kes::cMath::ToRad(fDegrees);
+}
+
+void iGameEnemy::LoadSenseKeys(TiXmlElement* apGameElem) {
+  auto Attr = [apGameElem](const char* asKey) { return apGameElem ? apGameElem->Attribute(asKey) : nullptr; };
+  auto Float = [&](const char* asKey, float& afValue) { afValue = kes::cString::ToFloat(Attr(asKey), afValue); };
+  ReadAngle(apGameElem, "IdleFOV", mfIdleFOV);
+  msIdleFoundPlayerSound = kes::cString::ToString(Attr("IdleFoundPlayerSound"), "");
+  Float("IdleMinSeeChance", mfIdleMinSeeChance);
+  Float("IdleMinHearVolume", mfIdleMinHearVolume);
+  ReadAngle(apGameElem, "HuntFOV", mfHuntFOV);
+  Float("HuntSpeed", mfHuntSpeed);
+  Float("HuntForLostPlayerTime", mfHuntForLostPlayerTime);
+  Float("HuntMinSeeChance", mfHuntMinSeeChance);
+  Float("HuntMinHearVolume", mfHuntMinHearVolume);
+}
+
 bool iGameEnemy::Setup(kes::cWorld3D* apWorld) {
   kes::iPhysicsWorld* pPhysics = apWorld ? apWorld->GetPhysicsWorld() : nullptr;
   if (pPhysics == nullptr) {
@@ -149,6 +169,8 @@ bool iGameEnemy::Setup(kes::cWorld3D* apWorld) {
   pBody->SetStepClimbSpeed(3.35f);
   pBody->SetEntitySmoothPosNum(10);
   pBody->SetGroundFriction(10);
+  // Three step rays (straight ahead and 45 degrees to either side) for the kinds that ask.
+  pBody->SetAccurateClimbing(mbSideStepRays);
   mpMover->SetCharBody(pBody);
   mpCharBody = pBody;
   SetupBody();

@@ -4,6 +4,7 @@
 // table of state objects to which every decision is handed. The kinds derive from it, fill the
 // table and supply MoveToPos, OnUpdate and OnLoad.
 
+#include <set>
 #include <vector>
 
 #include "CharacterMove.h"
@@ -14,6 +15,7 @@
 
 namespace kes {
 class iCharacterBody;
+class iCollideShape;
 class cAnimationState;
 class cSoundEntity;
 class cWorld3D;
@@ -85,6 +87,32 @@ class iGameEnemy_SaveData : public iGameEntity_SaveData {
   kes::cContainerVec<cEnemyPatrolNode> mvPatrolNodes;
 };
 
+/// One blow of an enemy: the keys "<prefix>Speed", "<prefix>DamageTime" and the rest that an
+/// attack and a door blow share, and the box that carries it.
+struct cEnemyAttackSettings {
+  float mfSpeed = 0;
+  float mfDamageTime = 0;
+  kes::cVector3f mvDamageSize{0, 0, 0};
+  float mfDamageRange = 0;
+  float mfMinDamage = 0;
+  float mfMaxDamage = 0;
+  kes::tString msStartSound;
+  kes::tString msHitSound;
+  float mfMinMass = 0;
+  float mfMaxMass = 0;
+  float mfMinImpulse = 0;
+  float mfMaxImpulse = 0;
+  int mlStrength = 0;
+  /// The hit box of size mvDamageSize; owned by the physics world, made when the world loads.
+  kes::iCollideShape* mpShape = nullptr;
+
+  /// Reads the keys of asPrefix from apGameElem (null: none); a missing or garbled key keeps
+  /// the value the settings hold.
+  void Read(TiXmlElement* apGameElem, const kes::tString& asPrefix);
+  /// A damage drawn between the minimum and the maximum.
+  float RandomDamage() const;
+};
+
 /// One state of an enemy. The enemy owns it and hands its events to the current state only.
 class iGameEnemyState {
  public:
@@ -92,17 +120,17 @@ class iGameEnemyState {
   virtual ~iGameEnemyState() {}
 
   virtual void OnEnterState(iGameEnemyState* apPrevState) = 0;
-  virtual void OnLeaveState(iGameEnemyState* apNextState) = 0;
+  virtual void OnLeaveState(iGameEnemyState* apNextState) { (void)apNextState; }
   virtual void OnUpdate(float afTimeStep) = 0;
-  virtual void OnDraw() = 0;
-  virtual void OnPostSceneDraw() = 0;
+  virtual void OnDraw() {}
+  virtual void OnPostSceneDraw() {}
   /// afChance: 1 near the enemy, 0 at the edge of its sight.
   virtual void OnSeePlayer(const kes::cVector3f& avPosition, float afChance) = 0;
   /// True when the noise was taken (no further trigger is offered in this step).
   virtual bool OnHearNoise(const kes::cVector3f& avPosition, float afVolume) = 0;
   virtual void OnTakeHit(float afDamage) = 0;
   virtual void OnDeath(float afDamage) = 0;
-  virtual void OnAnimationOver(const kes::tString& asName) = 0;
+  virtual void OnAnimationOver(const kes::tString& asName) { (void)asName; }
   virtual void OnFlashlight(const kes::cVector3f& avPosition) = 0;
 
   int GetId() const { return mlId; }
@@ -110,6 +138,50 @@ class iGameEnemyState {
   void SetPreviousState(int alX) { mlPreviousState = alX; }
 
  protected:
+  //------------------------------------------------------------------------------------
+  // What the kinds' states share (GameEnemyStates.cpp)
+
+  /// The player's character body, or null.
+  kes::iCharacterBody* PlayerBody();
+  float PlayerHealth();
+  int Difficulty();
+  /// The music handler's list of enemies that fight the player.
+  void AddAttacker();
+  void RemoveAttacker();
+  /// Runs "asCallback(\"name\")" without emptying the callback; nothing for an empty one.
+  void RunRepeatingCallback(const kes::tString& asCallback);
+  /// Sets the body's forward speed limit (no body: nothing).
+  void SetForwardSpeed(float afSpeed);
+  /// afSpeed for the difficulty: 0.7 of it on easy, afHardMul times it on hard.
+  float HuntSpeed(float afSpeed, float afHardMul);
+  /// Plays asSound when afTime has run out and draws the next wait in [afMin, afMax);
+  /// afTime is the state's own timer.
+  void UpdateRandomSound(float& afTime, float afTimeStep, float afMin, float afMax, const kes::tString& asSound);
+  /// The move animations, the base body values and the field of view afFOV.
+  void EnterWalkingState(float afFOV);
+  /// A noise of at least afMinVolume, not at the enemy itself, is investigated.
+  bool InvestigateNoise(const kes::cVector3f& avPosition, float afVolume, float afMinVolume);
+  /// A hit of at least afMinDamage knocks down by chance (afDamage / afCertainDamage), or for
+  /// certain from afCertainDamage on unless it was a melee blow.
+  void KnockDownByHit(float afDamage, float afMinDamage, float afCertainDamage);
+
+  /// A hunt that lost the player takes them up again on a sighting of at least afMinChance:
+  /// the path is planned again at once.
+  void RegainPlayerBySight(bool& abLost, float& afPathCount, float afChance, float afMinChance);
+  /// ... or on a noise of at least afMinVolume by a path node, which becomes the player's place.
+  bool RegainPlayerByNoise(bool& abLost, float& afPathCount, const kes::cVector3f& avPosition, float afVolume,
+                           float afMinVolume);
+  /// The search after losing the player: once the walk has ended (and, with abSightKeeps, the
+  /// player is out of sight) the player counts as lost for afMaxTime; the enemy walks straight
+  /// on until that time is up or it is stuck, then idles.
+  void SearchForLostPlayer(bool& abLost, float& afCount, float afMaxTime, bool abSightKeeps, float afTimeStep);
+  /// Leaves the attack or the door: hearing rests 2 s and the stuck time starts over.
+  void EndBlow();
+  /// The player's and the enemy's bodies for a hunt's step; false, and IDLE, when the player is
+  /// dead or either body is missing.
+  bool BodiesToHunt(kes::iCharacterBody*& apPlayerBody, kes::iCharacterBody*& apBody);
+
+
   int mlId;
   cInit* mpInit;
   cPlayer* mpPlayer;
@@ -239,8 +311,29 @@ class iGameEnemy : public iGameEntity {
   /// Plays a sound entity that follows the enemy, fading out the previous one; a name that
   /// makes no sound logs "Couldn't play sound '<name>'".
   void PlaySound(const kes::tString& asName);
+  /// Warns, once per name, that the model lacks the animation asName, naming the entity file.
+  void ReportMissingAnimation(const kes::tString& asName);
   /// The character body's centre (the first body's or the placement without one).
   virtual kes::cVector3f GetPosition();
+
+  /// The transform of a hit box afRange ahead of the body, turned with its yaw.
+  kes::cMatrixf AttackTransform(float afRange);
+  /// The blow of aAttack's box afRange ahead of the body with afDamage, at the player and at
+  /// bodies; true when anything was hit.
+  bool ShapeAttack(const cEnemyAttackSettings& aAttack, float afRange, float afDamage);
+  /// Debug drawing of a hit box of size avSize afRange ahead.
+  void DrawAttackBox(const kes::cVector3f& avSize, float afRange);
+
+  /// The mesh's bones take over (abAlignBodies: from the pose it shows) and the character body
+  /// lets go of the mesh and rests; the walk stops.
+  void StartRagdoll(bool abAlignBodies);
+  /// The character body carries the mesh again.
+  void EndRagdoll();
+  /// The floor below avFrom within 10 m (avFrom itself without one).
+  kes::cVector3f GroundBelow(const kes::cVector3f& avFrom);
+  /// Up from the ragdoll: the body's feet at avFeet turned to the model's yaw afModelYaw, the
+  /// body carrying the mesh, and three steps so that body and mesh agree before the next frame.
+  void StandUpAt(const kes::cVector3f& avFeet, float afModelYaw);
   virtual kes::iCharacterBody* GetCharacterBody() { return mpCharBody; }
   cCharacterMove* GetMover() { return mpMover; }
 
@@ -304,6 +397,18 @@ class iGameEnemy : public iGameEntity {
   bool mbStopAtLastPathNode = false;
   /// Door-hit timer, seconds; raised by door blows, counted down each step.
   float mfDoorBreakCount = 0;
+  // The senses' entity-file values: fields of view in radians (degrees in the file), chances and
+  // volumes 0..1, speeds in metres per second.
+  float mfIdleFOV = 0;
+  kes::tString msIdleFoundPlayerSound;
+  float mfIdleMinSeeChance = 0;
+  float mfIdleMinHearVolume = 0;
+  float mfHuntFOV = 0;
+  float mfHuntSpeed = 0;
+  float mfHuntForLostPlayerTime = 0;
+  float mfHuntMinSeeChance = 0;
+  float mfHuntMinHearVolume = 0;
+
   /// Field of view in radians; the kinds set it per state.
   float mfFOV;
   float mfFOVHeightMul = 0.7f;
@@ -325,8 +430,17 @@ class iGameEnemy : public iGameEntity {
   void UpdateDisappear(float afTimeStep);
   /// The music the music handler plays for this enemy ("CloseMusic" and the rest).
   void LoadMusicKeys(TiXmlElement* apGameElem);
+  /// The senses' keys ("IdleFOV" to "HuntMinHearVolume"); a missing or garbled key keeps the
+  /// value the member holds.
+  void LoadSenseKeys(TiXmlElement* apGameElem);
+  /// afValue from the key asKey of apGameElem in degrees; kept when the key does not read.
+  static void ReadAngle(TiXmlElement* apGameElem, const char* asKey, float& afValue);
   /// Runs "func(\"name\")" after emptying the callback; nothing for an empty one.
   void RunCallback(kes::tString& asCallback);
+  /// A calm enemy (idle, patrolling or investigating) told where the player is hunts there.
+  void HuntWhenCalm(const kes::cVector3f& avPlayerFeetPos);
+  /// Active, alive and neither idle, patrolling nor investigating.
+  bool FightingUnlessCalm();
 
   bool mbUsesTriggers = true;
   int mlTriggerTypes = 1;
@@ -390,4 +504,6 @@ class iGameEnemy : public iGameEntity {
   kes::tString msWalkAnim = "Walk";
   kes::tString msRunAnim = "Run";
   kes::tString msHitPS;
+  /// Animations already reported missing: a state that asks again at every attack logs once.
+  std::set<kes::tString> msetMissingAnimations;
 };

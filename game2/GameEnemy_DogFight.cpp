@@ -1,15 +1,11 @@
-// The dog's fight states (hunt, attack, break door, call backup) and the states that take it out
-// of the fight (flee, knock-down, dead).
+// The dog's door blow's end and the states that take it out of the fight: flee (to a node or
+// backwards), knock-down (a ragdoll it gets up from) and dead.
 
 #include <algorithm>
-#include <cmath>
 #include <vector>
 
-#include "AttackHandler.h"
 #include "GameEnemy_Dog.h"
-#include "GameMusicHandler.h"
 #include "Init.h"
-#include "MapHandler.h"
 #include "Player.h"
 #include "math/Math.h"
 #include "physics/CharacterBody.h"
@@ -19,252 +15,11 @@
 #include "scene/Node3D.h"
 
 //-----------------------------------------------------------------------------------------
-// HUNT
-
-void cGameEnemyState_Dog_Hunt::OnEnterState(iGameEnemyState* apPrevState) {
-  (void)apPrevState;
-  mpEnemy->UseMoveStateAnimations();
-  mpEnemy->SetupBody();
-  float fSpeed = mpEnemyDog->mfHuntSpeed;
-  if (Difficulty() == eGameDifficulty_Easy) fSpeed *= 0.7f;
-  else if (Difficulty() != eGameDifficulty_Normal) fSpeed *= 1.25f;
-  if (kes::iCharacterBody* pBody = mpEnemy->GetCharacterBody())
-    pBody->SetMaxPositiveMoveSpeed(kes::eCharDir_Forward, fSpeed);
-  mpEnemy->mfFOV = mpEnemyDog->mfHuntFOV;
-  mfUpdatePathCount = 0;
-  mfUpdateFreq = 1;
-  mbFreePath = false;
-
-  if (mbBreakingDoor && !mpEnemy->CanSeePlayer()) {
-    if (mlBreakDoorCount++ >= 2) {
-      mpEnemy->ChangeState(eEnemyStateId_Idle);
-      return;
-    }
-  } else {
-    mlBreakDoorCount = 0;
-  }
-  mbBreakingDoor = false;
-  mbFoundNoPath = false;
-  mbLostPlayer = false;
-  mfLostPlayerCount = 0;
-  mfMaxLostPlayerCount = mpEnemyDog->mfHuntForLostPlayerTime;
-  mlStuckAtMaxCount = 0;
-  if (mpInit && mpInit->mpMusicHandler) mpInit->mpMusicHandler->AddAttacker(mpEnemy);
-}
-
-void cGameEnemyState_Dog_Hunt::OnLeaveState(iGameEnemyState* apNextState) {
-  (void)apNextState;
-  mpMover->SetMaxDoorToughness(-1);
-}
-
-void cGameEnemyState_Dog_Hunt::OnUpdate(float afTimeStep) {
-  kes::iCharacterBody* pPlayerBody = PlayerBody();
-  kes::iCharacterBody* pBody = mpEnemy->GetCharacterBody();
-  if (PlayerHealth() <= 0 || pPlayerBody == nullptr || pBody == nullptr) {
-    mpEnemy->ChangeState(eEnemyStateId_Idle);
-    return;
-  }
-
-  // The update goes on after a change: the rest still runs on this state's data.
-  if (mpMover->GetStuckCounter() > 1.1f) {
-    if (mpEnemy->CheckForDoor()) {
-      mbBreakingDoor = true;
-      mpEnemy->ChangeState(eEnemyStateId_BreakDoor);
-    } else if (mlStuckAtMaxCount++ >= 5) {
-      mpEnemy->ChangeState(eEnemyStateId_Idle);
-    }
-    mpMover->SetStuckCounter(0);
-  }
-
-  if (mfUpdatePathCount > 0) {
-    mfUpdatePathCount -= afTimeStep;
-  } else {
-    mbFoundNoPath = false;
-    mfUpdatePathCount = mfUpdateFreq;
-    if (!mbLostPlayer && mpMover->FreeDirectPathToChar(pPlayerBody)) {
-      mbFreePath = true;
-      mpMover->Stop();
-      mpMover->SetMaxDoorToughness(-1);
-    } else {
-      mbFreePath = false;
-      if (!mbLostPlayer) {
-        if (mpEnemy->mfDoorBreakCount > 6) mpMover->SetMaxDoorToughness(0);
-        if (!mpMover->MoveToPos(mpEnemy->mvLastPlayerPos)) {
-          mfUpdatePathCount = 5 * mfUpdateFreq;
-          mpMover->Stop();
-          mbFoundNoPath = true;
-        }
-      }
-    }
-  }
-
-  if (mbFreePath || (mbFoundNoPath && !mpMover->IsMoving())) {
-    mpMover->MoveDirectToPos(pPlayerBody->GetFeetPosition(), afTimeStep);
-    if (mpMover->DistanceToChar2D(pPlayerBody) < mpEnemyDog->mfAttackDistance) {
-      float fHeight = pBody->GetPosition().y - pPlayerBody->GetPosition().y;
-      if (fHeight >= 0 || fHeight + pBody->GetSize().y * 0.5f > -mpEnemyDog->mvAttackDamageSize.y) {
-        mpEnemy->ChangeState(eEnemyStateId_Attack);
-      } else {
-        mpEnemy->ChangeState(kes::cMath::RandRectf(0, 1) < 0.2f ? eEnemyStateId_Attack : eEnemyStateId_Flee);
-      }
-    }
-    return;
-  }
-
-  if (!mbLostPlayer) {
-    if (mpMover->IsMoving() || mpEnemy->CanSeePlayer()) return;
-    mbLostPlayer = true;
-    mfLostPlayerCount = mfMaxLostPlayerCount;
-  }
-  pBody->Move(kes::eCharDir_Forward, 1, afTimeStep);
-  mfLostPlayerCount -= afTimeStep;
-  if (mfLostPlayerCount <= 0 || mpMover->GetStuckCounter() > 0.5f) mpEnemy->ChangeState(eEnemyStateId_Idle);
-}
-
-void cGameEnemyState_Dog_Hunt::OnSeePlayer(const kes::cVector3f& avPosition, float afChance) {
-  (void)avPosition;
-  if (mbLostPlayer && afChance >= mpEnemyDog->mfHuntMinSeeChance) {
-    mbLostPlayer = false;
-    mfUpdatePathCount = 0;
-  }
-}
-
-bool cGameEnemyState_Dog_Hunt::OnHearNoise(const kes::cVector3f& avPosition, float afVolume) {
-  if (!mbLostPlayer || afVolume < mpEnemyDog->mfHuntMinHearVolume) return false;
-  kes::cAINode* pNode = mpMover->GetAINodeAtPosInRange(avPosition, 0, 5, true, 0.1f);
-  if (pNode == nullptr) return false;
-  mbLostPlayer = false;
-  mfUpdatePathCount = 0;
-  mpEnemy->mvLastPlayerPos = pNode->GetPosition();
-  return true;
-}
-
-//-----------------------------------------------------------------------------------------
-// ATTACK
-
-void cGameEnemyState_Dog_Attack::OnEnterState(iGameEnemyState* apPrevState) {
-  (void)apPrevState;
-  mpEnemy->SetupBody();
-  kes::iCharacterBody* pBody = mpEnemy->GetCharacterBody();
-  if (mpEnemyDog->mfAttackSpeed > 0) {
-    if (pBody) pBody->SetMaxPositiveMoveSpeed(kes::eCharDir_Forward, mpEnemyDog->mfAttackSpeed);
-    mpMover->SetMaxTurnSpeed(10000);
-  }
-  kes::iCharacterBody* pPlayerBody = PlayerBody();
-  bool bHigh = pBody && pPlayerBody && pPlayerBody->GetPosition().y > pBody->GetPosition().y + 0.1f;
-  mpEnemy->PlayAnim(bHigh ? "Attack" : "AttackLow", false, 0.2f);
-  mpEnemy->PlaySound(mpEnemyDog->msAttackStartSound);
-  mfDamageTimer = mpEnemyDog->mfAttackDamageTime;
-  mfJumpTimer = mpEnemyDog->mfAttackJumpTime;
-  mbAttacked = false;
-  // The attack callback runs on every attack: it is not emptied.
-  if (!mpEnemy->msOnAttackCallback.empty() && mpInit)
-    mpInit->RunScriptCommand(mpEnemy->msOnAttackCallback + "(\"" + mpEnemy->GetName() + "\")");
-}
-
-void cGameEnemyState_Dog_Attack::OnLeaveState(iGameEnemyState* apNextState) {
-  (void)apNextState;
-  mpEnemy->mfHearPauseTime = 2;
-  mpMover->SetStuckCounter(0);
-}
-
-void cGameEnemyState_Dog_Attack::OnUpdate(float afTimeStep) {
-  kes::iCharacterBody* pPlayerBody = PlayerBody();
-  kes::iCharacterBody* pBody = mpEnemy->GetCharacterBody();
-  if (pPlayerBody == nullptr || pBody == nullptr) return;
-  if (mpEnemyDog->mfAttackSpeed > 0) {
-    if (mfJumpTimer > 0) {
-      mpMover->TurnToPos(pPlayerBody->GetFeetPosition());
-      mfJumpTimer -= afTimeStep;
-    } else {
-      mpMover->MoveDirectToPos(pPlayerBody->GetFeetPosition(), afTimeStep);
-    }
-  }
-  if (mbAttacked) return;
-  kes::cVector3f vDiff = pPlayerBody->GetPosition() - pBody->GetPosition();
-  vDiff.y = 0;
-  if (vDiff.Length() > mpEnemyDog->mfAttackDamageRange || mfDamageTimer > 0) {
-    mfDamageTimer -= afTimeStep;
-    return;
-  }
-  if (mpEnemyDog->ShapeAttack(mpEnemyDog->mpAttackShape, mpEnemyDog->mfAttackDamageRange,
-                              mpEnemyDog->mfAttackMinDamage, mpEnemyDog->mfAttackMaxDamage,
-                              mpEnemyDog->mfAttackMinMass, mpEnemyDog->mfAttackMaxMass,
-                              mpEnemyDog->mfAttackMinImpulse, mpEnemyDog->mfAttackMaxImpulse,
-                              mpEnemyDog->mlAttackStrength))
-    mpEnemy->PlaySound(mpEnemyDog->msAttackHitSound);
-  mbAttacked = true;
-}
-
-void cGameEnemyState_Dog_Attack::OnPostSceneDraw() {
-  mpEnemyDog->DrawAttackBox(mpEnemyDog->mvAttackDamageSize, mpEnemyDog->mfAttackDamageRange);
-}
-
-void cGameEnemyState_Dog_Attack::OnAnimationOver(const kes::tString& asName) {
-  (void)asName;
-  kes::iCharacterBody* pPlayerBody = PlayerBody();
-  if (PlayerHealth() <= 0 && pPlayerBody && mpMover->DistanceToChar2D(pPlayerBody) < 2.3f) {
-    mpEnemy->mfEatTime = 60;
-    mpEnemy->ChangeState(eEnemyStateId_Eat);
-  } else {
-    mpEnemy->ChangeState(eEnemyStateId_Flee);
-  }
-}
-
-//-----------------------------------------------------------------------------------------
 // BREAKDOOR
-
-void cGameEnemyState_Dog_BreakDoor::OnEnterState(iGameEnemyState* apPrevState) {
-  (void)apPrevState;
-  mpEnemy->SetupBody();
-  if (mpEnemyDog->mfBreakDoorSpeed > 0 && mpEnemy->GetCharacterBody())
-    mpEnemy->GetCharacterBody()->SetMaxPositiveMoveSpeed(kes::eCharDir_Forward, mpEnemyDog->mfBreakDoorSpeed);
-  mpEnemy->PlayAnim(mpEnemyDog->msBreakDoorAnimation, false, 0.2f);
-  mpEnemy->PlaySound(mpEnemyDog->msBreakDoorStartSound);
-  mfDamageTimer = mpEnemyDog->mfBreakDoorDamageTime;
-  mbAttacked = false;
-  mbStopped = false;
-  mlAnimOverCount = 0;
-}
-
-void cGameEnemyState_Dog_BreakDoor::OnLeaveState(iGameEnemyState* apNextState) {
-  (void)apNextState;
-  mpEnemy->mfHearPauseTime = 2;
-  mpMover->SetStuckCounter(0);
-}
-
-void cGameEnemyState_Dog_BreakDoor::OnUpdate(float afTimeStep) {
-  if (mfDamageTimer > 0) {
-    mfDamageTimer -= afTimeStep;
-  } else if (!mbStopped) {
-    mpMover->Stop();
-    mbStopped = true;
-  }
-  // The wind-up counts twice per step.
-  if (mfDamageTimer > 0) {
-    mfDamageTimer -= afTimeStep;
-    return;
-  }
-  if (mbAttacked) return;
-  if (mpEnemyDog->ShapeAttack(mpEnemyDog->mpBreakDoorShape, mpEnemyDog->mfBreakDoorDamageRange,
-                              mpEnemyDog->mfBreakDoorMinDamage, mpEnemyDog->mfBreakDoorMaxDamage,
-                              mpEnemyDog->mfBreakDoorMinMass, mpEnemyDog->mfBreakDoorMaxMass,
-                              mpEnemyDog->mfBreakDoorMinImpulse, mpEnemyDog->mfBreakDoorMaxImpulse,
-                              mpEnemyDog->mlBreakDoorStrength)) {
-    mpEnemy->PlaySound(mpEnemyDog->msBreakDoorHitSound);
-    if (mpInit && mpInit->mpAttackHandler && mpInit->mpAttackHandler->GetLastSwingDoor())
-      mpEnemy->mfDoorBreakCount += 2;
-  }
-  mbAttacked = true;
-}
-
-void cGameEnemyState_Dog_BreakDoor::OnPostSceneDraw() {
-  mpEnemyDog->DrawAttackBox(mpEnemyDog->mvBreakDoorDamageSize, mpEnemyDog->mfBreakDoorDamageRange);
-}
 
 void cGameEnemyState_Dog_BreakDoor::OnAnimationOver(const kes::tString& asName) {
   (void)asName;
-  if (mlAnimOverCount == 0 && mpEnemyDog->mbBreakDoorRiseAtEnd) {
+  if (mlAnimOverCount == 0 && mpHunter->mbBreakDoorRiseAtEnd) {
     mpEnemy->PlayAnim("RiseRight", false, 0.2f);
     ++mlAnimOverCount;
     return;
@@ -276,100 +31,37 @@ void cGameEnemyState_Dog_BreakDoor::OnAnimationOver(const kes::tString& asName) 
 }
 
 //-----------------------------------------------------------------------------------------
-// CALLBACKUP
-
-void cGameEnemyState_Dog_CallBackup::OnEnterState(iGameEnemyState* apPrevState) {
-  (void)apPrevState;
-  mpEnemy->PlayAnim(mpEnemyDog->msCallBackupAnimation, false, 0.2f);
-  mpEnemy->PlaySound(mpEnemyDog->msCallBackupSound);
-  kes::iCharacterBody* pBody = mpEnemy->GetCharacterBody();
-  if (mpInit && mpInit->mpMapHandler && pBody) {
-    kes::cVector3f vFeet = pBody->GetFeetPosition();
-    tGameEnemyIterator it = mpInit->mpMapHandler->GetGameEnemyIterator();
-    while (it.HasNext()) {
-      iGameEnemy* pOther = it.Next();
-      if (pOther == mpEnemy || pOther->msEnemyType != mpEnemy->msEnemyType || !pOther->IsActive() ||
-          pOther->GetHealth() <= 0)
-        continue;
-      if ((pOther->GetPosition() - vFeet).Length() > mpEnemyDog->mfCallBackupRange) continue;
-      pOther->ShowPlayer(mpEnemy->mvLastPlayerPos);
-      break;
-    }
-  }
-  mpMover->Stop();
-  if (pBody) pBody->SetMoveSpeed(kes::eCharDir_Forward, 0);
-}
-
-void cGameEnemyState_Dog_CallBackup::OnLeaveState(iGameEnemyState* apNextState) {
-  (void)apNextState;
-  mpMover->SetStuckCounter(0);
-}
-
-void cGameEnemyState_Dog_CallBackup::OnUpdate(float afTimeStep) { (void)afTimeStep; }
-
-void cGameEnemyState_Dog_CallBackup::OnAnimationOver(const kes::tString& asName) {
-  (void)asName;
-  mpEnemy->ChangeState(eEnemyStateId_Hunt);
-}
-
-//-----------------------------------------------------------------------------------------
 // FLEE
 
 void cGameEnemyState_Dog_Flee::OnEnterState(iGameEnemyState* apPrevState) {
   (void)apPrevState;
-  mpEnemy->UseMoveStateAnimations();
-  mpEnemy->SetupBody();
-  if (kes::iCharacterBody* pBody = mpEnemy->GetCharacterBody()) {
-    pBody->SetMaxPositiveMoveSpeed(kes::eCharDir_Forward, mpEnemyDog->mfHuntSpeed);
-    pBody->SetMaxNegativeMoveSpeed(kes::eCharDir_Forward, -mpEnemyDog->mfFleeBackSpeed);
-  }
-  float fMul = mlPreviousState == eEnemyStateId_KnockDown ? 4.0f : 1.0f;
+  EnterFlight();
   mbBreakingDoor = false;
-
   if (mlPreviousState == eEnemyStateId_Hunt || mlPreviousState == eEnemyStateId_KnockDown) {
-    kes::cAINode* pNode = mpMover->GetAINodeInRange(mpEnemyDog->mfFleePositionMinDistance * fMul,
-                                                    mpEnemyDog->mfFleePositionMaxDistance * fMul);
-    if (pNode) mpMover->MoveToPos(pNode->GetPosition());
-    else mpEnemy->ChangeState(eEnemyStateId_Hunt);
-    mfTimer = mpEnemyDog->mfFleePositionMaxTime;
+    // From a knock-down it runs four times as far.
+    FleeToNode(mlPreviousState == eEnemyStateId_KnockDown ? 4.0f : 1.0f);
     mbBackwards = false;
     return;
   }
   if (mlPreviousState == eEnemyStateId_BreakDoor) {
     mbBreakingDoor = true;
-  } else if (kes::cMath::RandRectf(0, 1) >= mpEnemyDog->mfFleeBackChance) {
+  } else if (kes::cMath::RandRectf(0, 1) >= mpHunter->mfFleeBackChance) {
     mpEnemy->ChangeState(eEnemyStateId_Hunt);
     return;
   }
   mbBackwards = true;
-  mfTimer = mpEnemyDog->mfFleeBackTime;
+  mfTimeCount = mpHunter->mfFleeBackTime;
   mfCheckBehindTime = 0.1f;
 }
 
-void cGameEnemyState_Dog_Flee::OnLeaveState(iGameEnemyState* apNextState) {
-  (void)apNextState;
-  mpMover->SetStuckCounter(0);
-}
-
 void cGameEnemyState_Dog_Flee::OnUpdate(float afTimeStep) {
-  mfTimer -= afTimeStep;
   kes::iCharacterBody* pBody = mpEnemy->GetCharacterBody();
-  if (pBody == nullptr) return;
-
-  if (!mbBackwards) {
-    if (mpMover->IsMoving() && mpMover->GetStuckCounter() <= 0.3f && mfTimer > 0) return;
-    kes::iCharacterBody* pPlayerBody = PlayerBody();
-    if (!mpEnemy->CheckForTeamMate(mpEnemyDog->mfCallBackupRange * 1.5f, false)) {
-      mpEnemy->ChangeState(eEnemyStateId_Hunt);
-    } else if (mpEnemy->CheckForTeamMate(8, true)) {
-      mpEnemy->ChangeState(eEnemyStateId_Hunt);
-    } else if (pPlayerBody && mpMover->DistanceToChar(pPlayerBody) > 8) {
-      mpEnemy->ChangeState(eEnemyStateId_CallBackup);
-    } else {
-      mpEnemy->ChangeState(eEnemyStateId_Hunt);
-    }
+  if (!mbBackwards && pBody) {
+    cGameEnemyState_PackHunter_Flee::OnUpdate(afTimeStep);
     return;
   }
+  mfTimeCount -= afTimeStep;
+  if (pBody == nullptr) return;
 
   // Steps below all run even after one of them has changed the state.
   auto Done = [this]() {
@@ -385,7 +77,7 @@ void cGameEnemyState_Dog_Flee::OnUpdate(float afTimeStep) {
                                          pBody->GetForward() * -1, nullptr, nullptr, 1.9f))
       Done();
   }
-  if (mfTimer <= 0) Done();
+  if (mfTimeCount <= 0) Done();
   pBody->Move(kes::eCharDir_Forward, -1, afTimeStep);
   if (kes::iCharacterBody* pPlayerBody = PlayerBody()) mpMover->TurnToPos(pPlayerBody->GetFeetPosition());
 }
@@ -396,18 +88,9 @@ void cGameEnemyState_Dog_Flee::OnUpdate(float afTimeStep) {
 void cGameEnemyState_Dog_KnockDown::OnEnterState(iGameEnemyState* apPrevState) {
   (void)apPrevState;
   mpEnemy->PlayAnim("Idle", true, 0.7f);
-  mpEnemy->PlaySound(mpEnemyDog->msKnockDownSound);
+  mpEnemy->PlaySound(mpHunter->msKnockDownSound);
   mpEnemy->SetupBody();
-  if (kes::cMeshEntity* pMesh = mpEnemy->GetMeshEntity()) {
-    pMesh->AlignBodiesToSkeleton(false);
-    pMesh->SetSkeletonPhysicsActive(true);
-    pMesh->Stop();
-  }
-  if (kes::iCharacterBody* pBody = mpEnemy->GetCharacterBody()) {
-    pBody->SetEntity(nullptr);
-    pBody->SetActive(false);
-  }
-  mpMover->Stop();
+  mpEnemy->StartRagdoll(true);
   mfTimer = 2;
   mbRising = false;
   mlPrevToughness = mpEnemy->mlToughness;
@@ -417,10 +100,7 @@ void cGameEnemyState_Dog_KnockDown::OnEnterState(iGameEnemyState* apPrevState) {
 void cGameEnemyState_Dog_KnockDown::OnLeaveState(iGameEnemyState* apNextState) {
   (void)apNextState;
   mpEnemy->mlToughness = mlPrevToughness;
-  if (kes::iCharacterBody* pBody = mpEnemy->GetCharacterBody()) {
-    pBody->SetEntity(mpEnemy->GetMeshEntity());
-    pBody->SetActive(true);
-  }
+  mpEnemy->EndRagdoll();
   mpMover->SetStuckCounter(0);
 }
 
@@ -454,20 +134,7 @@ void cGameEnemyState_Dog_KnockDown::OnUpdate(float afTimeStep) {
     pMesh->CalculateTransformFromSkeleton(&vSkelPos, &vAngles);
     vCentre = pMesh->GetBoundingVolume()->GetWorldCenter();
   }
-  if (pBody == nullptr) return;
-  kes::cVector3f vFeet = vCentre;
-  mpEnemy->mGroundFinder.GetGround(mpEnemy->CurrentPhysics(), vCentre, kes::cVector3f(0, -1, 0), &vFeet, nullptr, 10);
-  pBody->SetFeetPosition(vFeet, false);
-  pBody->SetYaw(vAngles.y - mpEnemy->mvModelOffsetAngles.y);
-  pBody->SetEntity(pMesh);
-  pBody->SetActive(true);
-  for (int i = 0; i < 3; ++i) {
-    pBody->Update(1.0f / 60.0f);
-    if (pMesh) {
-      pMesh->UpdateLogic(1.0f / 60.0f);
-      pMesh->UpdateGraphics(nullptr, 1.0f / 60.0f, nullptr);
-    }
-  }
+  if (pBody) mpEnemy->StandUpAt(mpEnemy->GroundBelow(vCentre), vAngles.y);
 }
 
 void cGameEnemyState_Dog_KnockDown::PushOverlappingBodies() {
@@ -514,21 +181,9 @@ void cGameEnemyState_Dog_KnockDown::OnAnimationOver(const kes::tString& asName) 
 void cGameEnemyState_Dog_Dead::OnEnterState(iGameEnemyState* apPrevState) {
   (void)apPrevState;
   mpEnemy->PlayAnim("Idle", true, 0.7f);
-  if (!mpEnemy->mbRestoringDead) mpEnemy->PlaySound(mpEnemyDog->msDeathSound);
+  if (!mpEnemy->mbRestoringDead) mpEnemy->PlaySound(mpHunter->msDeathSound);
   mpEnemy->SetupBody();
-  if (kes::cMeshEntity* pMesh = mpEnemy->GetMeshEntity()) {
-    if (!mpEnemy->mbRestoringDead) pMesh->AlignBodiesToSkeleton(false);
-    pMesh->SetSkeletonPhysicsActive(true);
-    pMesh->Stop();
-  }
-  if (kes::iCharacterBody* pBody = mpEnemy->GetCharacterBody()) {
-    pBody->SetEntity(nullptr);
-    pBody->SetActive(false);
-  }
-  mpMover->Stop();
+  // A dead body put back at load keeps the pose its bodies were saved in.
+  mpEnemy->StartRagdoll(!mpEnemy->mbRestoringDead);
   RemoveAttacker();
 }
-
-void cGameEnemyState_Dog_Dead::OnLeaveState(iGameEnemyState* apNextState) { (void)apNextState; }
-
-void cGameEnemyState_Dog_Dead::OnUpdate(float afTimeStep) { (void)afTimeStep; }

@@ -1,11 +1,8 @@
-// The infected's fight states (hunt, attack, break door, call backup) and the states that take it
-// out of the fight (flee, knock-down, dead).
+// The infected's hunt with its growls and attack lock, the swing and the throat grab, the door
+// blow's end, the flinch and death.
 
-#include "AttackHandler.h"
 #include "GameEnemy_Infected.h"
-#include "GameMusicHandler.h"
 #include "Init.h"
-#include "MapHandler.h"
 #include "Player.h"
 #include "PlayerLookAt.h"
 #include "math/Math.h"
@@ -18,51 +15,22 @@
 
 void cGameEnemyState_Infected_Hunt::OnEnterState(iGameEnemyState* apPrevState) {
   (void)apPrevState;
-  mpEnemy->UseMoveStateAnimations();
-  mpEnemy->SetupBody();
-  float fSpeed = mpEnemyInfected->mfHuntSpeed;
-  if (Difficulty() == eGameDifficulty_Easy) fSpeed *= 0.7f;
-  else if (Difficulty() != eGameDifficulty_Normal) fSpeed *= 1.25f;
-  if (kes::iCharacterBody* pBody = mpEnemy->GetCharacterBody())
-    pBody->SetMaxPositiveMoveSpeed(kes::eCharDir_Forward, fSpeed);
+  EnterHunt();
+  auto* pInf = static_cast<cGameEnemy_Infected*>(mpEnemy);
   // A growl still due from an earlier hunt comes when it was due.
   if (mfHuntSoundCount <= 0)
-    mfHuntSoundCount =
-        kes::cMath::RandRectf(mpEnemyInfected->mfHuntSoundMinInteraval, mpEnemyInfected->mfHuntSoundMaxInteraval);
-  mpEnemy->mfFOV = mpEnemyInfected->mfHuntFOV;
-  mfUpdatePathCount = 0;
-  mfUpdateFreq = 1;
-  mbFreePath = false;
-  mbFoundNoPath = false;
-  mbLostPlayer = false;
-  mfLostPlayerCount = 0;
-  mfMaxLostPlayerCount = mpEnemyInfected->mfHuntForLostPlayerTime;
-  mlStuckAtMaxCount = 0;
-  if (mpInit && mpInit->mpMusicHandler) mpInit->mpMusicHandler->AddAttacker(mpEnemy);
+    mfHuntSoundCount = kes::cMath::RandRectf(pInf->mfHuntSoundMinInteraval, pInf->mfHuntSoundMaxInteraval);
+  StartTrack();
   // The hunt callback runs on every hunt: it is not emptied.
   RunRepeatingCallback(mpEnemy->msOnHuntCallback);
 }
 
-void cGameEnemyState_Infected_Hunt::OnLeaveState(iGameEnemyState* apNextState) {
-  (void)apNextState;
-  mpMover->SetMaxDoorToughness(-1);
-}
-
 void cGameEnemyState_Infected_Hunt::OnUpdate(float afTimeStep) {
-  kes::iCharacterBody* pPlayerBody = PlayerBody();
-  kes::iCharacterBody* pBody = mpEnemy->GetCharacterBody();
-  if (PlayerHealth() <= 0 || pPlayerBody == nullptr || pBody == nullptr) {
-    mpEnemy->ChangeState(eEnemyStateId_Idle);
-    return;
-  }
-
-  if (mfHuntSoundCount <= 0) {
-    mfHuntSoundCount =
-        kes::cMath::RandRectf(mpEnemyInfected->mfHuntSoundMinInteraval, mpEnemyInfected->mfHuntSoundMaxInteraval);
-    mpEnemy->PlaySound(mpEnemyInfected->msHuntSound);
-  } else {
-    mfHuntSoundCount -= afTimeStep;
-  }
+  kes::iCharacterBody *pPlayerBody, *pBody;
+  if (!BodiesToHunt(pPlayerBody, pBody)) return;
+  auto* pInf = static_cast<cGameEnemy_Infected*>(mpEnemy);
+  UpdateRandomSound(mfHuntSoundCount, afTimeStep, pInf->mfHuntSoundMinInteraval, pInf->mfHuntSoundMaxInteraval,
+                    pInf->msHuntSound);
 
   if (mpMover->GetStuckCounter() > 0.6f) {
     if (mpEnemy->CheckForDoor()) {
@@ -81,70 +49,20 @@ void cGameEnemyState_Infected_Hunt::OnUpdate(float afTimeStep) {
 
   if (mfAttackLockCount > 0) mfAttackLockCount -= afTimeStep;
 
-  if (mfUpdatePathCount > 0) {
-    mfUpdatePathCount -= afTimeStep;
-  } else {
-    mbFoundNoPath = false;
-    mfUpdatePathCount = mfUpdateFreq;
-    if (!mbLostPlayer && mpMover->FreeDirectPathToChar(pPlayerBody)) {
-      mbFreePath = true;
-      mpMover->Stop();
-      mpMover->SetMaxDoorToughness(-1);
-    } else {
-      mbFreePath = false;
-      if (!mbLostPlayer) {
-        if (mpEnemy->mfDoorBreakCount > 6) mpMover->SetMaxDoorToughness(0);
-        if (!mpMover->MoveToPos(mpEnemy->mvLastPlayerPos)) {
-          mfUpdatePathCount = 5 * mfUpdateFreq;
-          mpMover->Stop();
-          mbFoundNoPath = true;
-        }
-      }
-    }
-  }
-
-  if (mbFreePath || (mbFoundNoPath && !mpMover->IsMoving())) {
-    mpMover->MoveDirectToPos(pPlayerBody->GetFeetPosition(), afTimeStep);
+  PlanPath(pPlayerBody, afTimeStep);
+  if (ChaseDirectly(pPlayerBody, afTimeStep)) {
     float fDist = mpMover->DistanceToChar2D(pPlayerBody);
-    if (mfAttackLockCount > 0 && fDist > mpEnemyInfected->mfAttackStillDistance) return;
-    if (fDist >= mpEnemyInfected->mfAttackDistance) return;
-    float fHeight = pBody->GetPosition().y - pPlayerBody->GetPosition().y;
-    bool bReach = fHeight >= 0 || fHeight + pBody->GetSize().y * 0.5f > -mpEnemyInfected->mvAttackDamageSize.y;
-    if (!bReach && kes::cMath::RandRectf(0, 1) >= 0.2f) {
+    if (mfAttackLockCount > 0 && fDist > pInf->mfAttackStillDistance) return;
+    if (fDist >= pInf->mfAttackDistance) return;
+    if (!CanReach(pBody, pPlayerBody) && kes::cMath::RandRectf(0, 1) >= 0.2f) {
       mpEnemy->ChangeState(eEnemyStateId_Flee);
       return;
     }
     mpEnemy->ChangeState(eEnemyStateId_Attack);
-    if (fDist > mpEnemyInfected->mfAttackStillDistance) mfAttackLockCount = 1;
+    if (fDist > pInf->mfAttackStillDistance) mfAttackLockCount = 1;
     return;
   }
-
-  if (!mbLostPlayer) {
-    if (mpMover->IsMoving() || mpEnemy->CanSeePlayer()) return;
-    mbLostPlayer = true;
-    mfLostPlayerCount = mfMaxLostPlayerCount;
-  }
-  pBody->Move(kes::eCharDir_Forward, 1, afTimeStep);
-  mfLostPlayerCount -= afTimeStep;
-  if (mfLostPlayerCount <= 0 || mpMover->GetStuckCounter() > 0.5f) mpEnemy->ChangeState(eEnemyStateId_Idle);
-}
-
-void cGameEnemyState_Infected_Hunt::OnSeePlayer(const kes::cVector3f& avPosition, float afChance) {
-  (void)avPosition;
-  if (mbLostPlayer && afChance >= mpEnemyInfected->mfHuntMinSeeChance) {
-    mbLostPlayer = false;
-    mfUpdatePathCount = 0;
-  }
-}
-
-bool cGameEnemyState_Infected_Hunt::OnHearNoise(const kes::cVector3f& avPosition, float afVolume) {
-  if (!mbLostPlayer || afVolume < mpEnemyInfected->mfHuntMinHearVolume) return false;
-  kes::cAINode* pNode = mpMover->GetAINodeAtPosInRange(avPosition, 0, 5, true, 0.1f);
-  if (pNode == nullptr) return false;
-  mbLostPlayer = false;
-  mfUpdatePathCount = 0;
-  mpEnemy->mvLastPlayerPos = pNode->GetPosition();
-  return true;
+  SearchForLostPlayer(mbLostPlayer, mfLostPlayerCount, mfMaxLostPlayerCount, true, afTimeStep);
 }
 
 //-----------------------------------------------------------------------------------------
@@ -152,7 +70,7 @@ bool cGameEnemyState_Infected_Hunt::OnHearNoise(const kes::cVector3f& avPosition
 
 void cGameEnemyState_Infected_Attack::OnEnterState(iGameEnemyState* apPrevState) {
   (void)apPrevState;
-  cGameEnemy_Infected* pInf = mpEnemyInfected;
+  cGameEnemy_Infected* pInf = Infected();
   kes::iCharacterBody* pBody = mpEnemy->GetCharacterBody();
   kes::iCharacterBody* pPlayerBody = PlayerBody();
   float fDist = pPlayerBody ? mpMover->DistanceToChar2D(pPlayerBody) : 0;
@@ -170,14 +88,14 @@ void cGameEnemyState_Infected_Attack::OnEnterState(iGameEnemyState* apPrevState)
   }
 
   mpEnemy->SetupBody();
-  if (pInf->mfAttackSpeed > 0) {
-    if (pBody) pBody->SetMaxPositiveMoveSpeed(kes::eCharDir_Forward, pInf->mfAttackSpeed);
+  if (pInf->mAttack.mfSpeed > 0) {
+    SetForwardSpeed(pInf->mAttack.mfSpeed);
     mpMover->SetMaxTurnSpeed(10000);
   }
 
   cPlayer* pPlayer = mpInit ? mpInit->mpPlayer : nullptr;
   if (mbGrabThroat) {
-    mpAnimState = PlaySpecialAnim("GrabThroat", false, 0.2f);
+    mpAnimState = Infected()->PlaySpecialAnim("GrabThroat", false, 0.2f);
     if (pPlayer) {
       pPlayer->SetActive(false);
       if (cPlayerLookAt* pLook = pPlayer->GetLookAt()) {
@@ -199,8 +117,8 @@ void cGameEnemyState_Infected_Attack::OnEnterState(iGameEnemyState* apPrevState)
     } else {
       sAnim = pInf->HasWeapon() ? "SwingLaunch" : "SwingClawsLaunch";
     }
-    mpAnimState = PlaySpecialAnim(sAnim, false, 0.2f);
-    mpEnemy->PlaySound(pInf->msAttackStartSound);
+    mpAnimState = Infected()->PlaySpecialAnim(sAnim, false, 0.2f);
+    mpEnemy->PlaySound(pInf->mAttack.msStartSound);
   }
 
   mbAttacked = false;
@@ -217,13 +135,12 @@ void cGameEnemyState_Infected_Attack::ReleasePlayer() {
 
 void cGameEnemyState_Infected_Attack::OnLeaveState(iGameEnemyState* apNextState) {
   (void)apNextState;
-  mpEnemy->mfHearPauseTime = 2;
-  mpMover->SetStuckCounter(0);
-  if (mbGrabThroat && mfGrabCount < mpEnemyInfected->mfAttackGrabThroatLength) ReleasePlayer();
+  EndBlow();
+  if (mbGrabThroat && mfGrabCount < Infected()->mfAttackGrabThroatLength) ReleasePlayer();
 }
 
 void cGameEnemyState_Infected_Attack::OnUpdate(float afTimeStep) {
-  cGameEnemy_Infected* pInf = mpEnemyInfected;
+  cGameEnemy_Infected* pInf = Infected();
   kes::iCharacterBody* pPlayerBody = PlayerBody();
   kes::iCharacterBody* pBody = mpEnemy->GetCharacterBody();
 
@@ -251,7 +168,7 @@ void cGameEnemyState_Infected_Attack::OnUpdate(float afTimeStep) {
     return;
   }
 
-  if (pInf->mfAttackSpeed > 0 && pPlayerBody) {
+  if (pInf->mAttack.mfSpeed > 0 && pPlayerBody) {
     if (mfJumpCount > 0) {
       mpMover->MoveDirectToPos(pPlayerBody->GetFeetPosition(), afTimeStep);
       mfJumpCount -= afTimeStep;
@@ -266,17 +183,14 @@ void cGameEnemyState_Infected_Attack::OnUpdate(float afTimeStep) {
   }
   if (mbAttacked || !mpAnimState->IsAfterSpecialEvent()) return;
 
-  float fDamage = kes::cMath::RandRectf(pInf->mfAttackMinDamage, pInf->mfAttackMaxDamage);
-  if (pInf->HasWeapon()) fDamage += pInf->GetWeaponDamage();
-  if (pInf->ShapeAttack(pInf->mpAttackShape, pInf->mfAttackDamageRange, fDamage, pInf->mfAttackMinMass,
-                        pInf->mfAttackMaxMass, pInf->mfAttackMinImpulse, pInf->mfAttackMaxImpulse,
-                        pInf->mlAttackStrength))
-    mpEnemy->PlaySound(pInf->msAttackHitSound);
+  const cEnemyAttackSettings& swing = pInf->mAttack;
+  if (pInf->ShapeAttack(swing, swing.mfDamageRange, swing.RandomDamage() + (pInf->HasWeapon() ? pInf->GetWeaponDamage() : 0)))
+    mpEnemy->PlaySound(swing.msHitSound);
   mbAttacked = true;
 }
 
 void cGameEnemyState_Infected_Attack::OnPostSceneDraw() {
-  mpEnemyInfected->DrawAttackBox(mpEnemyInfected->mvAttackDamageSize, mpEnemyInfected->mfAttackDamageRange);
+  mpHunter->DrawAttackBox(mpHunter->mAttack.mvDamageSize, mpHunter->mAttack.mfDamageRange);
 }
 
 void cGameEnemyState_Infected_Attack::OnAnimationOver(const kes::tString& asName) {
@@ -287,56 +201,6 @@ void cGameEnemyState_Infected_Attack::OnAnimationOver(const kes::tString& asName
 //-----------------------------------------------------------------------------------------
 // BREAKDOOR
 
-void cGameEnemyState_Infected_BreakDoor::OnEnterState(iGameEnemyState* apPrevState) {
-  (void)apPrevState;
-  mpEnemy->SetupBody();
-  if (mpEnemyInfected->mfBreakDoorSpeed > 0 && mpEnemy->GetCharacterBody())
-    mpEnemy->GetCharacterBody()->SetMaxPositiveMoveSpeed(kes::eCharDir_Forward, mpEnemyInfected->mfBreakDoorSpeed);
-  mbHasAnim = PlaySpecialAnim(mpEnemyInfected->msBreakDoorAnimation, false, 0.2f) != nullptr;
-  mpEnemy->PlaySound(mpEnemyInfected->msBreakDoorStartSound);
-  mfDamageCount = mpEnemyInfected->mfBreakDoorDamageTime;
-  mbAttacked = false;
-  mbStopped = false;
-}
-
-void cGameEnemyState_Infected_BreakDoor::OnLeaveState(iGameEnemyState* apNextState) {
-  (void)apNextState;
-  mpEnemy->mfHearPauseTime = 2;
-  mpMover->SetStuckCounter(0);
-}
-
-void cGameEnemyState_Infected_BreakDoor::OnUpdate(float afTimeStep) {
-  if (mfDamageCount > 0) {
-    mfDamageCount -= afTimeStep;
-  } else if (!mbStopped) {
-    mpMover->Stop();
-    mbStopped = true;
-  }
-  // The wind-up counts twice per step.
-  if (mfDamageCount > 0) {
-    mfDamageCount -= afTimeStep;
-    return;
-  }
-  if (mbAttacked) {
-    if (!mbHasAnim) OnAnimationOver("");
-    return;
-  }
-  cGameEnemy_Infected* pInf = mpEnemyInfected;
-  if (pInf->ShapeAttack(pInf->mpBreakDoorShape, pInf->mfBreakDoorDamageRange,
-                        kes::cMath::RandRectf(pInf->mfBreakDoorMinDamage, pInf->mfBreakDoorMaxDamage),
-                        pInf->mfBreakDoorMinMass, pInf->mfBreakDoorMaxMass, pInf->mfBreakDoorMinImpulse,
-                        pInf->mfBreakDoorMaxImpulse, pInf->mlBreakDoorStrength)) {
-    mpEnemy->PlaySound(pInf->msBreakDoorHitSound);
-    if (mpInit && mpInit->mpAttackHandler && mpInit->mpAttackHandler->GetLastSwingDoor())
-      mpEnemy->mfDoorBreakCount += 2;
-  }
-  mbAttacked = true;
-}
-
-void cGameEnemyState_Infected_BreakDoor::OnPostSceneDraw() {
-  mpEnemyInfected->DrawAttackBox(mpEnemyInfected->mvBreakDoorDamageSize, mpEnemyInfected->mfBreakDoorDamageRange);
-}
-
 void cGameEnemyState_Infected_BreakDoor::OnAnimationOver(const kes::tString& asName) {
   (void)asName;
   mpEnemy->ChangeState(mlPreviousState < 0 || mlPreviousState == eEnemyStateId_BreakDoor ? eEnemyStateId_Idle
@@ -344,95 +208,15 @@ void cGameEnemyState_Infected_BreakDoor::OnAnimationOver(const kes::tString& asN
 }
 
 //-----------------------------------------------------------------------------------------
-// CALLBACKUP
-
-void cGameEnemyState_Infected_CallBackup::OnEnterState(iGameEnemyState* apPrevState) {
-  (void)apPrevState;
-  mbHasAnim = PlaySpecialAnim(mpEnemyInfected->msCallBackupAnimation, false, 0.2f) != nullptr;
-  mpEnemy->PlaySound(mpEnemyInfected->msCallBackupSound);
-  kes::iCharacterBody* pBody = mpEnemy->GetCharacterBody();
-  if (mpInit && mpInit->mpMapHandler && pBody) {
-    kes::cVector3f vFeet = pBody->GetFeetPosition();
-    tGameEnemyIterator it = mpInit->mpMapHandler->GetGameEnemyIterator();
-    while (it.HasNext()) {
-      iGameEnemy* pOther = it.Next();
-      if (pOther == mpEnemy || pOther->msEnemyType != mpEnemy->msEnemyType || !pOther->IsActive() ||
-          pOther->GetHealth() <= 0)
-        continue;
-      if ((pOther->GetPosition() - vFeet).Length() > mpEnemyInfected->mfCallBackupRange) continue;
-      pOther->ShowPlayer(mpEnemy->mvLastPlayerPos);
-      break;
-    }
-  }
-  mpMover->Stop();
-  if (pBody) pBody->SetMoveSpeed(kes::eCharDir_Forward, 0);
-}
-
-void cGameEnemyState_Infected_CallBackup::OnLeaveState(iGameEnemyState* apNextState) {
-  (void)apNextState;
-  mpMover->SetStuckCounter(0);
-}
-
-void cGameEnemyState_Infected_CallBackup::OnUpdate(float afTimeStep) {
-  (void)afTimeStep;
-  if (!mbHasAnim) OnAnimationOver("");
-}
-
-void cGameEnemyState_Infected_CallBackup::OnAnimationOver(const kes::tString& asName) {
-  (void)asName;
-  mpEnemy->ChangeState(eEnemyStateId_Hunt);
-}
-
-//-----------------------------------------------------------------------------------------
-// FLEE
-
-void cGameEnemyState_Infected_Flee::OnEnterState(iGameEnemyState* apPrevState) {
-  (void)apPrevState;
-  mpEnemy->UseMoveStateAnimations();
-  mpEnemy->SetupBody();
-  if (kes::iCharacterBody* pBody = mpEnemy->GetCharacterBody()) {
-    pBody->SetMaxPositiveMoveSpeed(kes::eCharDir_Forward, mpEnemyInfected->mfHuntSpeed);
-    pBody->SetMaxNegativeMoveSpeed(kes::eCharDir_Forward, -mpEnemyInfected->mfFleeBackSpeed);
-  }
-  kes::cAINode* pNode = mpMover->GetAINodeInRange(mpEnemyInfected->mfFleePositionMinDistance,
-                                                  mpEnemyInfected->mfFleePositionMaxDistance);
-  if (pNode) mpMover->MoveToPos(pNode->GetPosition());
-  else mpEnemy->ChangeState(eEnemyStateId_Hunt);
-  mfTimeCount = mpEnemyInfected->mfFleePositionMaxTime;
-}
-
-void cGameEnemyState_Infected_Flee::OnLeaveState(iGameEnemyState* apNextState) {
-  (void)apNextState;
-  mpMover->SetStuckCounter(0);
-}
-
-void cGameEnemyState_Infected_Flee::OnUpdate(float afTimeStep) {
-  mfTimeCount -= afTimeStep;
-  if (mpMover->IsMoving() && mpMover->GetStuckCounter() <= 0.3f && mfTimeCount > 0) return;
-  kes::iCharacterBody* pPlayerBody = PlayerBody();
-  if (!mpEnemy->CheckForTeamMate(mpEnemyInfected->mfCallBackupRange * 1.5f, false)) {
-    mpEnemy->ChangeState(eEnemyStateId_Hunt);
-  } else if (mpEnemy->CheckForTeamMate(8, true)) {
-    mpEnemy->ChangeState(eEnemyStateId_Hunt);
-  } else if (pPlayerBody && mpMover->DistanceToChar(pPlayerBody) > 8) {
-    mpEnemy->ChangeState(eEnemyStateId_CallBackup);
-  } else {
-    mpEnemy->ChangeState(eEnemyStateId_Hunt);
-  }
-}
-
-//-----------------------------------------------------------------------------------------
 // KNOCKDOWN
 
 void cGameEnemyState_Infected_KnockDown::OnEnterState(iGameEnemyState* apPrevState) {
   (void)apPrevState;
-  mpEnemy->SetHealth(mpEnemyInfected->GetMaxHealth());
-  mbHasAnim = PlaySpecialAnim("Flinch", false, 0.2f) != nullptr;
-  mpEnemy->PlaySound(mpEnemyInfected->msKnockDownSound);
+  mpEnemy->SetHealth(static_cast<cGameEnemy_Infected*>(mpEnemy)->GetMaxHealth());
+  mbHasAnim = mpHunter->PlayStateAnim("Flinch", false, 0.2f);
+  mpEnemy->PlaySound(mpHunter->msKnockDownSound);
   mpEnemy->SetupBody();
 }
-
-void cGameEnemyState_Infected_KnockDown::OnLeaveState(iGameEnemyState* apNextState) { (void)apNextState; }
 
 void cGameEnemyState_Infected_KnockDown::OnUpdate(float afTimeStep) {
   (void)afTimeStep;
@@ -451,13 +235,11 @@ void cGameEnemyState_Infected_Dead::OnEnterState(iGameEnemyState* apPrevState) {
   (void)apPrevState;
   mpEnemy->SetupBody();
   mpMover->Stop();
-  mbHasAnim = PlaySpecialAnim("DeathStart", false, 0.7f) != nullptr;
-  if (!mpEnemy->mbRestoringDead) mpEnemy->PlaySound(mpEnemyInfected->msDeathSound);
+  mbHasAnim = mpHunter->PlayStateAnim("DeathStart", false, 0.7f);
+  if (!mpEnemy->mbRestoringDead) mpEnemy->PlaySound(mpHunter->msDeathSound);
   RemoveAttacker();
   mlAnimOverCount = 0;
 }
-
-void cGameEnemyState_Infected_Dead::OnLeaveState(iGameEnemyState* apNextState) { (void)apNextState; }
 
 void cGameEnemyState_Infected_Dead::OnUpdate(float afTimeStep) {
   (void)afTimeStep;

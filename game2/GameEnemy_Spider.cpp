@@ -5,16 +5,12 @@
 
 #include <tinyxml.h>
 
-#include <algorithm>
 
-#include "GameMusicHandler.h"
 #include "Init.h"
-#include "Player.h"
 #include "math/Math.h"
 #include "physics/CharacterBody.h"
 #include "physics/PhysicsWorld.h"
 #include "scene/MeshEntity.h"
-#include "system/Log.h"
 #include "system/String.h"
 
 cGameEnemy_Spider::cGameEnemy_Spider(cInit* apInit, const kes::tString& asName, TiXmlElement* apGameElem)
@@ -26,40 +22,23 @@ cGameEnemy_Spider::cGameEnemy_Spider(cInit* apInit, const kes::tString& asName, 
   auto Bool = [&](const char* asKey, bool abDefault) { return kes::cString::ToBool(Attr(asKey), abDefault); };
 
   mbPathFind = Bool("PathFind", true);
-  mfIdleFOV = kes::cMath::ToRad(Float("IdleFOV"));
-  msIdleFoundPlayerSound = Str("IdleFoundPlayerSound");
-  mfIdleMinSeeChance = Float("IdleMinSeeChance");
-  mfIdleMinHearVolume = Float("IdleMinHearVolume");
+  LoadSenseKeys(apGameElem);
   mfIdleMinWaitLength = Float("IdleMinWaitLength");
   mfIdleMaxWaitLength = Float("IdleMaxWaitLength");
-  mfHuntFOV = kes::cMath::ToRad(Float("HuntFOV"));
-  mfHuntSpeed = Float("HuntSpeed");
-  mfHuntForLostPlayerTime = Float("HuntForLostPlayerTime");
   // The hunt has no thresholds of its own: it reuses the calm ones.
-  mfHuntMinSeeChance = Float("IdleMinSeeChance");
-  mfHuntMinHearVolume = Float("IdleMinHearVolume");
+  mfHuntMinSeeChance = mfIdleMinSeeChance;
+  mfHuntMinHearVolume = mfIdleMinHearVolume;
   mfAttackDistance = Float("AttackDistance");
   mfAttackForce = Float("AttackForce");
   mfAttackJumpTime = Float("AttackJumpTime");
-  mfAttackDamageTime = Float("AttackDamageTime");
-  mvAttackDamageSize = kes::cString::ToVector3f(Attr("AttackDamageSize"), kes::cVector3f(0, 0, 0));
-  mfAttackDamageRange = Float("AttackDamageRange");
-  mfAttackMinDamage = Float("AttackMinDamage");
-  mfAttackMaxDamage = Float("AttackMaxDamage");
-  msAttackStartSound = Str("AttackStartSound");
-  msAttackHitSound = Str("AttackHitSound");
-  mfAttackMinMass = Float("AttackMinMass");
-  mfAttackMaxMass = Float("AttackMaxMass");
-  mfAttackMinImpulse = Float("AttackMinImpulse");
-  mfAttackMaxImpulse = Float("AttackMaxImpulse");
-  mlAttackStrength = kes::cString::ToInt(Attr("AttackStrength"), 0);
+  mAttack.Read(apGameElem, "Attack");
   mfFleeMinDistance = Float("FleeMinDistance");
   mfFleeMaxDistance = Float("FleeMaxDistance");
   mbFleeFromFlashlight = Bool("FleeFromFlashlight", true);
   msKnockDownSound = Str("KnockDownSound");
   msDeathSound = Str("DeathSound");
 
-  for (const kes::tString* pSound : {&msAttackStartSound, &msAttackHitSound, &msKnockDownSound, &msDeathSound})
+  for (const kes::tString* pSound : {&mAttack.msStartSound, &mAttack.msHitSound, &msKnockDownSound, &msDeathSound})
     mvPreloadSounds.push_back(*pSound);
 
   AddState(new cGameEnemyState_Spider_Idle(apInit, this));
@@ -74,7 +53,7 @@ cGameEnemy_Spider::~cGameEnemy_Spider() = default;
 
 void cGameEnemy_Spider::OnLoad() {
   if (kes::iPhysicsWorld* pPhysics = CurrentPhysics())
-    mpAttackShape = pPhysics->CreateBoxShape(mvAttackDamageSize, nullptr);
+    mAttack.mpShape = pPhysics->CreateBoxShape(mAttack.mvDamageSize, nullptr);
   ChangeState(eEnemyStateId_Idle);
 }
 
@@ -108,21 +87,11 @@ bool cGameEnemy_Spider::IsFighting() {
 bool cGameEnemy_Spider::PlaySpiderAnim(const kes::tString& asName, bool abLoop, float afFadeTime) {
   if (mpMeshEntity == nullptr) return false;
   if (mpMeshEntity->GetAnimationStateFromName(asName) == nullptr) {
-    if (std::find(mvMissingAnims.begin(), mvMissingAnims.end(), asName) == mvMissingAnims.end()) {
-      mvMissingAnims.push_back(asName);
-      kes::Warning("Enemy '%s' of '%s' has no animation '%s'\n", msName.c_str(), msFileName.c_str(), asName.c_str());
-    }
+    ReportMissingAnimation(asName);
     return false;
   }
   PlayAnim(asName, abLoop, afFadeTime);
   return true;
-}
-
-kes::cMatrixf cGameEnemy_Spider::AttackTransform(float afRange) {
-  kes::cMatrixf mtx =
-      kes::cMath::MatrixRotate(kes::cVector3f(0, mpCharBody->GetYaw(), 0), kes::eEulerRotationOrder_XYZ);
-  mtx.SetTranslation(mpCharBody->GetPosition() + mpCharBody->GetForward() * afRange);
-  return mtx;
 }
 
 //-----------------------------------------------------------------------------------------
@@ -130,28 +99,6 @@ kes::cMatrixf cGameEnemy_Spider::AttackTransform(float afRange) {
 
 iGameEnemyState_Spider_Base::iGameEnemyState_Spider_Base(int alId, cInit* apInit, iGameEnemy* apEnemy)
     : iGameEnemyState(alId, apInit, apEnemy), mpEnemySpider(static_cast<cGameEnemy_Spider*>(apEnemy)) {}
-
-kes::iCharacterBody* iGameEnemyState_Spider_Base::PlayerBody() {
-  cPlayer* pPlayer = mpInit ? mpInit->mpPlayer : nullptr;
-  return pPlayer ? pPlayer->GetCharacterBody() : nullptr;
-}
-
-float iGameEnemyState_Spider_Base::PlayerHealth() {
-  return mpInit && mpInit->mpPlayer ? mpInit->mpPlayer->GetHealth() : 0;
-}
-
-void iGameEnemyState_Spider_Base::AddAttacker() {
-  if (mpInit && mpInit->mpMusicHandler) mpInit->mpMusicHandler->AddAttacker(mpEnemy);
-}
-
-void iGameEnemyState_Spider_Base::RemoveAttacker() {
-  if (mpInit && mpInit->mpMusicHandler) mpInit->mpMusicHandler->RemoveAttacker(mpEnemy);
-}
-
-void iGameEnemyState_Spider_Base::SetForwardSpeed(float afSpeed) {
-  if (kes::iCharacterBody* pBody = mpEnemy->GetCharacterBody())
-    pBody->SetMaxPositiveMoveSpeed(kes::eCharDir_Forward, afSpeed);
-}
 
 void iGameEnemyState_Spider_Base::OnSeePlayer(const kes::cVector3f& avPosition, float afChance) {
   (void)avPosition;
@@ -201,8 +148,6 @@ void cGameEnemyState_Spider_Idle::OnEnterState(iGameEnemyState* apPrevState) {
   RemoveAttacker();
   StartWait(0.2f);
 }
-
-void cGameEnemyState_Spider_Idle::OnLeaveState(iGameEnemyState* apNextState) { (void)apNextState; }
 
 void cGameEnemyState_Spider_Idle::OnUpdate(float afTimeStep) {
   if (mpMover->IsMoving() && mpMover->GetStuckCounter() <= 2) return;

@@ -6,10 +6,6 @@
 
 #include "GameEnemy.h"
 
-namespace kes {
-class iCollideShape;
-}
-
 class cGameEnemy_Spider : public iGameEnemy {
  public:
   /// Reads the base and spider keys of apGameElem (null: every default) and builds the states.
@@ -28,52 +24,23 @@ class cGameEnemy_Spider : public iGameEnemy {
   /// Plays asName as the states do (no speed follow, override the move animations); a name the
   /// model lacks logs a warning naming the entity file once and answers false.
   bool PlaySpiderAnim(const kes::tString& asName, bool abLoop, float afFadeTime);
-  /// The bite box's transform: rotated by the body's yaw, afRange ahead of the body.
-  kes::cMatrixf AttackTransform(float afRange);
 
   // Entity-file values; angles in radians.
   bool mbPathFind = true;
-  float mfIdleFOV = 0;
-  kes::tString msIdleFoundPlayerSound;
-  float mfIdleMinSeeChance = 0;
-  float mfIdleMinHearVolume = 0;
   /// The pause at each wander node, seconds, uniform in [min, max).
   float mfIdleMinWaitLength = 0;
   float mfIdleMaxWaitLength = 0;
-  float mfHuntFOV = 0;
-  /// Forward speed limit, metres per second.
-  float mfHuntSpeed = 0;
-  float mfHuntForLostPlayerTime = 0;
-  float mfHuntMinSeeChance = 0;
-  float mfHuntMinHearVolume = 0;
   float mfAttackDistance = 0;
   /// Strength of the leap (a force for one step, newtons).
   float mfAttackForce = 0;
   float mfAttackJumpTime = 0;
-  float mfAttackDamageTime = 0;
-  kes::cVector3f mvAttackDamageSize{0, 0, 0};
-  float mfAttackDamageRange = 0;
-  float mfAttackMinDamage = 0;
-  float mfAttackMaxDamage = 0;
-  kes::tString msAttackStartSound;
-  kes::tString msAttackHitSound;
-  float mfAttackMinMass = 0;
-  float mfAttackMaxMass = 0;
-  float mfAttackMinImpulse = 0;
-  float mfAttackMaxImpulse = 0;
-  int mlAttackStrength = 0;
+  /// The keys "Attack..." of the bite (its box made when the world loads).
+  cEnemyAttackSettings mAttack;
   float mfFleeMinDistance = 0;
   float mfFleeMaxDistance = 0;
   bool mbFleeFromFlashlight = true;
   kes::tString msKnockDownSound;
   kes::tString msDeathSound;
-
-  /// The bite box; owned by the physics world (null before OnLoad or without a world).
-  kes::iCollideShape* mpAttackShape = nullptr;
-
- private:
-  /// Animations already reported missing, so a state entered often warns once.
-  std::vector<kes::tString> mvMissingAnims;
 };
 
 //-----------------------------------------------------------------------------------------
@@ -84,24 +51,13 @@ class iGameEnemyState_Spider_Base : public iGameEnemyState {
  public:
   iGameEnemyState_Spider_Base(int alId, cInit* apInit, iGameEnemy* apEnemy);
 
-  void OnDraw() override {}
-  void OnPostSceneDraw() override {}
   void OnSeePlayer(const kes::cVector3f& avPosition, float afChance) override;
   bool OnHearNoise(const kes::cVector3f& avPosition, float afVolume) override;
   void OnTakeHit(float afDamage) override;
   void OnDeath(float afDamage) override;
-  void OnAnimationOver(const kes::tString& asName) override { (void)asName; }
   void OnFlashlight(const kes::cVector3f& avPosition) override;
 
  protected:
-  /// The player's character body, or null.
-  kes::iCharacterBody* PlayerBody();
-  float PlayerHealth();
-  void AddAttacker();
-  void RemoveAttacker();
-  /// Sets the body's forward speed limit (no body: nothing).
-  void SetForwardSpeed(float afSpeed);
-
   cGameEnemy_Spider* mpEnemySpider;
 };
 
@@ -109,7 +65,6 @@ class iGameEnemyState_Spider_Base : public iGameEnemyState {
  public:                                                                                            \
   aClass(cInit* apInit, iGameEnemy* apEnemy) : iGameEnemyState_Spider_Base(aId, apInit, apEnemy) {} \
   void OnEnterState(iGameEnemyState* apPrevState) override;                                         \
-  void OnLeaveState(iGameEnemyState* apNextState) override;                                         \
   void OnUpdate(float afTimeStep) override;
 
 /// Wanders from node to node with random pauses.
@@ -128,7 +83,7 @@ class cGameEnemyState_Spider_Idle : public iGameEnemyState_Spider_Base {
 /// Runs at the player, along paths or straight, and searches for a while after losing them.
 class cGameEnemyState_Spider_Hunt : public iGameEnemyState_Spider_Base {
   KES_SPIDER_STATE_COMMON(cGameEnemyState_Spider_Hunt, eEnemyStateId_Hunt)
-  void OnDraw() override {}
+  void OnLeaveState(iGameEnemyState* apNextState) override;
   void OnSeePlayer(const kes::cVector3f& avPosition, float afChance) override;
   bool OnHearNoise(const kes::cVector3f& avPosition, float afVolume) override;
   bool FreePath() const { return mbFreePath; }
@@ -147,6 +102,7 @@ class cGameEnemyState_Spider_Hunt : public iGameEnemyState_Spider_Base {
 /// Leaps at the player after AttackJumpTime and bites once within reach after AttackDamageTime.
 class cGameEnemyState_Spider_Attack : public iGameEnemyState_Spider_Base {
   KES_SPIDER_STATE_COMMON(cGameEnemyState_Spider_Attack, eEnemyStateId_Attack)
+  void OnLeaveState(iGameEnemyState* apNextState) override;
   void OnPostSceneDraw() override;
   void OnSeePlayer(const kes::cVector3f&, float) override {}
   bool OnHearNoise(const kes::cVector3f&, float) override { return false; }
@@ -173,6 +129,7 @@ class cGameEnemyState_Spider_Flee : public iGameEnemyState_Spider_Base {
 /// Two seconds of ragdoll, then up and hunting, or dead.
 class cGameEnemyState_Spider_KnockDown : public iGameEnemyState_Spider_Base {
   KES_SPIDER_STATE_COMMON(cGameEnemyState_Spider_KnockDown, eEnemyStateId_KnockDown)
+  void OnLeaveState(iGameEnemyState* apNextState) override;
   void OnSeePlayer(const kes::cVector3f&, float) override {}
   bool OnHearNoise(const kes::cVector3f&, float) override { return false; }
   void OnTakeHit(float) override {}

@@ -3,35 +3,22 @@
 
 #include <cmath>
 
-#include "AttackHandler.h"
 #include "GameEnemy_Spider.h"
 #include "Init.h"
 #include "Player.h"
-#include "game/Game.h"
-#include "graphics/Graphics.h"
-#include "graphics/LowLevelGraphics.h"
 #include "math/Math.h"
 #include "physics/CharacterBody.h"
 #include "physics/PhysicsBody.h"
 #include "scene/Camera3D.h"
 #include "scene/MeshEntity.h"
-#include "scene/Scene.h"
 
 //-----------------------------------------------------------------------------------------
 // HUNT
 
 void cGameEnemyState_Spider_Hunt::OnEnterState(iGameEnemyState* apPrevState) {
   (void)apPrevState;
-  mpEnemy->UseMoveStateAnimations();
-  mpEnemy->SetupBody();
-  float fSpeed = mpEnemySpider->mfHuntSpeed;
-  int lDifficulty = mpInit ? mpInit->mDifficulty : eGameDifficulty_Normal;
-  if (lDifficulty == eGameDifficulty_Easy)
-    fSpeed *= 0.7f;
-  else if (lDifficulty != eGameDifficulty_Normal)
-    fSpeed *= 1.2f;
-  SetForwardSpeed(fSpeed);
-  mpEnemy->mfFOV = mpEnemySpider->mfHuntFOV;
+  EnterWalkingState(mpEnemySpider->mfHuntFOV);
+  SetForwardSpeed(HuntSpeed(mpEnemySpider->mfHuntSpeed, 1.2f));
   mfUpdatePathCount = 0;
   mfUpdateFreq = 1;
   mbFreePath = false;
@@ -48,12 +35,8 @@ void cGameEnemyState_Spider_Hunt::OnLeaveState(iGameEnemyState* apNextState) {
 }
 
 void cGameEnemyState_Spider_Hunt::OnUpdate(float afTimeStep) {
-  kes::iCharacterBody* pPlayerBody = PlayerBody();
-  kes::iCharacterBody* pBody = mpEnemy->GetCharacterBody();
-  if (PlayerHealth() <= 0 || pPlayerBody == nullptr || pBody == nullptr) {
-    mpEnemy->ChangeState(eEnemyStateId_Idle);
-    return;
-  }
+  kes::iCharacterBody *pPlayerBody, *pBody;
+  if (!BodiesToHunt(pPlayerBody, pBody)) return;
   if (mpMover->GetStuckCounter() > 2.1f) {
     mpEnemy->ChangeState(eEnemyStateId_Flee);
     mpMover->SetStuckCounter(0);
@@ -90,32 +73,17 @@ void cGameEnemyState_Spider_Hunt::OnUpdate(float afTimeStep) {
     mpMover->MoveDirectToPos(pPlayerBody->GetFeetPosition(), afTimeStep);
     return;
   }
-  if (!mbLostPlayer) {
-    if (mpMover->IsMoving()) return;
-    mbLostPlayer = true;
-    mfLostPlayerCount = mfMaxLostPlayerCount;
-  }
-  pBody->Move(kes::eCharDir_Forward, 1, afTimeStep);
-  mfLostPlayerCount -= afTimeStep;
-  if (mfLostPlayerCount <= 0 || mpMover->GetStuckCounter() > 0.5f) mpEnemy->ChangeState(eEnemyStateId_Idle);
+  SearchForLostPlayer(mbLostPlayer, mfLostPlayerCount, mfMaxLostPlayerCount, false, afTimeStep);
 }
 
 void cGameEnemyState_Spider_Hunt::OnSeePlayer(const kes::cVector3f& avPosition, float afChance) {
   (void)avPosition;
-  if (mbLostPlayer && afChance >= mpEnemySpider->mfHuntMinSeeChance) {
-    mbLostPlayer = false;
-    mfUpdatePathCount = 0;
-  }
+  RegainPlayerBySight(mbLostPlayer, mfUpdatePathCount, afChance, mpEnemySpider->mfHuntMinSeeChance);
 }
 
 bool cGameEnemyState_Spider_Hunt::OnHearNoise(const kes::cVector3f& avPosition, float afVolume) {
-  if (!mbLostPlayer || afVolume < mpEnemySpider->mfHuntMinHearVolume) return false;
-  kes::cAINode* pNode = mpMover->GetAINodeAtPosInRange(avPosition, 0, 5, true, 0.1f);
-  if (pNode == nullptr) return false;
-  mbLostPlayer = false;
-  mfUpdatePathCount = 0;
-  mpEnemy->mvLastPlayerPos = pNode->GetPosition();
-  return true;
+  return RegainPlayerByNoise(mbLostPlayer, mfUpdatePathCount, avPosition, afVolume,
+                             mpEnemySpider->mfHuntMinHearVolume);
 }
 
 //-----------------------------------------------------------------------------------------
@@ -126,19 +94,17 @@ void cGameEnemyState_Spider_Attack::OnEnterState(iGameEnemyState* apPrevState) {
   mpEnemy->SetupBody();
   SetForwardSpeed(mpEnemySpider->mfHuntSpeed);
   mbNoAnimation = !mpEnemySpider->PlaySpiderAnim("Attack", false, 0.2f);
-  mpEnemy->PlaySound(mpEnemySpider->msAttackStartSound);
+  mpEnemy->PlaySound(mpEnemySpider->mAttack.msStartSound);
   mfJumpTimer = mpEnemySpider->mfAttackJumpTime;
-  mfDamageTimer = mpEnemySpider->mfAttackDamageTime;
+  mfDamageTimer = mpEnemySpider->mAttack.mfDamageTime;
   mbAttacked = false;
   // The attack callback runs on every attack: it is not emptied.
-  if (!mpEnemy->msOnAttackCallback.empty() && mpInit)
-    mpInit->RunScriptCommand(mpEnemy->msOnAttackCallback + "(\"" + mpEnemy->GetName() + "\")");
+  RunRepeatingCallback(mpEnemy->msOnAttackCallback);
 }
 
 void cGameEnemyState_Spider_Attack::OnLeaveState(iGameEnemyState* apNextState) {
   (void)apNextState;
-  mpEnemy->mfHearPauseTime = 2;
-  mpMover->SetStuckCounter(0);
+  EndBlow();
 }
 
 void cGameEnemyState_Spider_Attack::OnUpdate(float afTimeStep) {
@@ -164,18 +130,11 @@ void cGameEnemyState_Spider_Attack::OnUpdate(float afTimeStep) {
 
   kes::cVector3f vFlat = pPlayerBody->GetPosition() - pBody->GetPosition();
   vFlat.y = 0;
-  bool bInReach = vFlat.Length() <= mpEnemySpider->mfAttackDamageRange + 0.4f;
+  const cEnemyAttackSettings& bite = mpEnemySpider->mAttack;
+  bool bInReach = vFlat.Length() <= bite.mfDamageRange + 0.4f;
   if (bInReach && mfDamageTimer <= 0) {
     if (!mbAttacked) {
-      cAttackHandler* pAttacks = mpInit ? mpInit->mpAttackHandler : nullptr;
-      float fDamage = kes::cMath::RandRectf(mpEnemySpider->mfAttackMinDamage, mpEnemySpider->mfAttackMaxDamage);
-      if (pAttacks && mpEnemySpider->mpAttackShape &&
-          pAttacks->CreateShapeAttack(
-              mpEnemySpider->mpAttackShape, mpEnemySpider->AttackTransform(mpEnemySpider->mfAttackDamageRange),
-              pBody->GetPosition(), fDamage, mpEnemySpider->mfAttackMinMass, mpEnemySpider->mfAttackMaxMass,
-              mpEnemySpider->mfAttackMinImpulse, mpEnemySpider->mfAttackMaxImpulse, mpEnemySpider->mlAttackStrength,
-              eAttackTargetFlag_Player | eAttackTargetFlag_Body, nullptr))
-        mpEnemy->PlaySound(mpEnemySpider->msAttackHitSound);
+      if (mpEnemySpider->ShapeAttack(bite, bite.mfDamageRange, bite.RandomDamage())) mpEnemy->PlaySound(bite.msHitSound);
       mbAttacked = true;
     }
   } else if (mfDamageTimer > 0) {
@@ -199,14 +158,7 @@ void cGameEnemyState_Spider_Attack::OnAnimationOver(const kes::tString& asName) 
 }
 
 void cGameEnemyState_Spider_Attack::OnPostSceneDraw() {
-  if (mpEnemy->GetCharacterBody() == nullptr || mpInit == nullptr || mpInit->mpGame == nullptr) return;
-  kes::iLowLevelGraphics* pLowLevel = mpInit->mpGame->GetGraphics()->GetLowLevel();
-  auto* pCamera = dynamic_cast<kes::cCamera3D*>(mpInit->mpGame->GetScene()->GetCamera());
-  if (pLowLevel == nullptr || pCamera == nullptr) return;
-  kes::cMatrixf mtxBite = mpEnemySpider->AttackTransform(mpEnemySpider->mfAttackDamageRange);
-  pLowLevel->SetMatrix(kes::eMatrix_ModelView, kes::cMath::MatrixMul(pCamera->GetViewMatrix(), mtxBite));
-  const kes::cVector3f& vSize = mpEnemySpider->mvAttackDamageSize;
-  pLowLevel->DrawBoxMaxMin(vSize * 0.5f, vSize * -0.5f, kes::cColor(1, 0, 1, 1));
+  mpEnemySpider->DrawAttackBox(mpEnemySpider->mAttack.mvDamageSize, mpEnemySpider->mAttack.mfDamageRange);
 }
 
 //-----------------------------------------------------------------------------------------
@@ -230,8 +182,6 @@ void cGameEnemyState_Spider_Flee::OnEnterState(iGameEnemyState* apPrevState) {
     mpEnemy->ChangeState(eEnemyStateId_Hunt);
 }
 
-void cGameEnemyState_Spider_Flee::OnLeaveState(iGameEnemyState* apNextState) { (void)apNextState; }
-
 void cGameEnemyState_Spider_Flee::OnUpdate(float afTimeStep) {
   (void)afTimeStep;
   if (mpMover->IsMoving() && mpMover->GetStuckCounter() <= 2.3f) return;
@@ -248,26 +198,14 @@ void cGameEnemyState_Spider_KnockDown::OnEnterState(iGameEnemyState* apPrevState
   mpEnemySpider->PlaySpiderAnim("Idle", true, 0.7f);
   mpEnemy->PlaySound(mpEnemySpider->msKnockDownSound);
   mpEnemy->SetupBody();
-  if (kes::cMeshEntity* pMesh = mpEnemy->GetMeshEntity()) {
-    pMesh->AlignBodiesToSkeleton(false);
-    pMesh->SetSkeletonPhysicsActive(true);
-    pMesh->Stop();
-  }
-  if (kes::iCharacterBody* pBody = mpEnemy->GetCharacterBody()) {
-    pBody->SetEntity(nullptr);
-    pBody->SetActive(false);
-  }
-  mpMover->Stop();
+  mpEnemy->StartRagdoll(true);
   mfTimer = 2;
   mbRising = false;
 }
 
 void cGameEnemyState_Spider_KnockDown::OnLeaveState(iGameEnemyState* apNextState) {
   (void)apNextState;
-  if (kes::iCharacterBody* pBody = mpEnemy->GetCharacterBody()) {
-    pBody->SetEntity(mpEnemy->GetMeshEntity());
-    pBody->SetActive(true);
-  }
+  mpEnemy->EndRagdoll();
   mpMover->SetStuckCounter(0);
 }
 
@@ -290,23 +228,11 @@ void cGameEnemyState_Spider_KnockDown::OnUpdate(float afTimeStep) {
       pMesh->FadeSkeletonPhysicsWeight(0.7f);
       pMesh->CalculateTransformFromSkeleton(&vSkelPos, &vAngles);
     }
-    kes::cVector3f vFeet = vSkelPos;
-    mpEnemy->mGroundFinder.GetGround(mpEnemy->CurrentPhysics(), vSkelPos, kes::cVector3f(0, -1, 0), &vFeet, nullptr,
-                                     10);
+    kes::cVector3f vFeet = mpEnemy->GroundBelow(vSkelPos);
     // The model offset's z (not y) is taken off here, as the rise always has: with the usual
     // offsets, which have no z, it changes nothing.
     vFeet.z -= pBody->GetEntityOffset().GetTranslation().z;
-    pBody->SetFeetPosition(vFeet, false);
-    pBody->SetYaw(vAngles.y - mpEnemy->mvModelOffsetAngles.y);
-    pBody->SetEntity(pMesh);
-    pBody->SetActive(true);
-    for (int i = 0; i < 3; ++i) {
-      pBody->Update(1.0f / 60.0f);
-      if (pMesh) {
-        pMesh->UpdateLogic(1.0f / 60.0f);
-        pMesh->UpdateGraphics(nullptr, 1.0f / 60.0f, nullptr);
-      }
-    }
+    mpEnemy->StandUpAt(vFeet, vAngles.y);
   }
   mpEnemy->ChangeState(bAlive ? eEnemyStateId_Hunt : eEnemyStateId_Dead);
 }
@@ -331,7 +257,5 @@ void cGameEnemyState_Spider_Dead::OnEnterState(iGameEnemyState* apPrevState) {
   }
   mpMover->Stop();
 }
-
-void cGameEnemyState_Spider_Dead::OnLeaveState(iGameEnemyState* apNextState) { (void)apNextState; }
 
 void cGameEnemyState_Spider_Dead::OnUpdate(float afTimeStep) { (void)afTimeStep; }

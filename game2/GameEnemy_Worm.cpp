@@ -5,9 +5,9 @@
 #include <tinyxml.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
-#include "AttackHandler.h"
 #include "Init.h"
 #include "game/Game.h"
 #include "graphics/BoneState.h"
@@ -84,28 +84,19 @@ cGameEnemy_Worm::cGameEnemy_Worm(cInit* apInit, const kes::tString& asName, TiXm
   auto Float = [&](const char* asKey) { return kes::cString::ToFloat(Attr(asKey), 0); };
   auto Str = [&](const char* asKey) { return kes::cString::ToString(Attr(asKey), ""); };
   msMoveSound = Str("MoveSound");
-  mfIdleFOV = kes::cMath::ToRad(Float("IdleFOV"));
+  LoadSenseKeys(apGameElem);
   // The hunt has no thresholds of its own: it reuses the calm ones.
-  mfIdleMinSeeChance = Float("IdleMinSeeChance");
   mfHuntMinSeeChance = mfIdleMinSeeChance;
-  mfHuntMinHearVolume = Float("IdleMinHearVolume");
-  mfHuntFOV = kes::cMath::ToRad(Float("HuntFOV"));
-  mfHuntSpeed = Float("HuntSpeed");
+  mfHuntMinHearVolume = mfIdleMinHearVolume;
   msHuntSound = Str("HuntSound");
   mfHuntSoundMinInterval = Float("HuntSoundMinInteraval");
   mfHuntSoundMaxInterval = Float("HuntSoundMaxInteraval");
   mfAttackInterval = Float("AttackInterval");
   mfAttackDamage = Float("AttackDamage");
-  msAttackHitSound = Str("AttackHitSound");
   mfAttackHitSoundInterval = Float("AttackHitSoundInterval");
-  mfAttackMinMass = Float("AttackMinMass");
-  mfAttackMaxMass = Float("AttackMaxMass");
-  mfAttackMinImpulse = Float("AttackMinImpulse");
-  mfAttackMaxImpulse = Float("AttackMaxImpulse");
-  mlAttackStrength = kes::cString::ToInt(Attr("AttackStrength"), 0);
-  mvAttackDamageSize = kes::cString::ToVector3f(Attr("AttackDamageSize"), kes::cVector3f(0, 0, 0));
+  mAttack.Read(apGameElem, "Attack");
 
-  for (const kes::tString* pSound : {&msMoveSound, &msHuntSound, &msAttackHitSound})
+  for (const kes::tString* pSound : {&msMoveSound, &msHuntSound, &mAttack.msHitSound})
     if (!pSound->empty()) mvPreloadSounds.push_back(*pSound);
 
   AddState(new cGameEnemyState_Worm_Idle(apInit, this));
@@ -138,7 +129,7 @@ void cGameEnemy_Worm::OnLoad() {
   mbFirstUpdate = true;
   mvStartPos = GetPosition();
   mvRootPos = mvStartPos;
-  if (kes::iPhysicsWorld* pPhysics = CurrentPhysics()) mpAttackShape = pPhysics->CreateBoxShape(mvAttackDamageSize, nullptr);
+  if (kes::iPhysicsWorld* pPhysics = CurrentPhysics()) mAttack.mpShape = pPhysics->CreateBoxShape(mAttack.mvDamageSize, nullptr);
   if (mpMeshEntity) {
     if (mpMeshCallback == nullptr) mpMeshCallback = new cGameEnemy_Worm_MeshCallback(this);
     mpMeshEntity->SetCallback(mpMeshCallback);
@@ -204,7 +195,43 @@ bool cGameEnemy_Worm::SetupTail() {
     vPrevBonePos = vBonePos;
     mvTailSegments.push_back(pSegment);
   }
+  RestoreTail();
   return true;
+}
+
+void cGameEnemy_Worm::LoadFromSaveData(iGameEntity_SaveData* apSaveData) {
+  iGameEnemy::LoadFromSaveData(apSaveData);
+  if (apSaveData == nullptr) return;
+  // The tail's bodies are the last of the entity's bodies; before the world loads they are not
+  // built yet and their records stand after the ones the entity file's bodies took.
+  const size_t lFirst = mvBodies.size() - mvTailSegments.size();
+  const size_t lCount = static_cast<size_t>(kTailSegments);
+  mvSavedTailPos.clear();
+  for (size_t i = lFirst; i < apSaveData->mvBodies.Size() && mvSavedTailPos.size() < lCount; ++i) {
+    kes::cVector3f vPos = apSaveData->mvBodies[i].m_mtxTransform.GetTranslation();
+    if (!std::isfinite(vPos.x) || !std::isfinite(vPos.y) || !std::isfinite(vPos.z)) {
+      kes::Warning("Saved worm '%s' of '%s' has a tail place that is not a number: the tail starts at its bones\n",
+                   msName.c_str(), msFileName.c_str());
+      mvSavedTailPos.clear();
+      return;
+    }
+    mvSavedTailPos.push_back(vPos);
+  }
+  if (mvSavedTailPos.size() != lCount) mvSavedTailPos.clear();
+  if (!mvTailSegments.empty()) RestoreTail();
+}
+
+void cGameEnemy_Worm::RestoreTail() {
+  if (mvSavedTailPos.size() != mvTailSegments.size()) return;
+  for (size_t i = 0; i < mvTailSegments.size(); ++i) {
+    cWormTailSegment* pSegment = mvTailSegments[i];
+    pSegment->mvPos = mvSavedTailPos[i];
+    pSegment->mpBody->SetPosition(pSegment->mvPos);
+    // The track starts at the saved place, so the first steps do not pull the segment away.
+    pSegment->mSmoother.mlstSamples.clear();
+    pSegment->mSmoother.Add(pSegment->mvPos);
+  }
+  mvSavedTailPos.clear();
 }
 
 void cGameEnemy_Worm::OnSetActive(bool abX) {
@@ -219,19 +246,9 @@ bool cGameEnemy_Worm::MoveToPos(const kes::cVector3f& avPos) {
   return false;
 }
 
-void cGameEnemy_Worm::ShowPlayer(const kes::cVector3f& avPlayerFeetPos) {
-  if (mlCurrentState != eEnemyStateId_Idle && mlCurrentState != eEnemyStateId_Patrol &&
-      mlCurrentState != eEnemyStateId_Investigate)
-    return;
-  mvLastPlayerPos = avPlayerFeetPos;
-  ChangeState(eEnemyStateId_Hunt);
-}
+void cGameEnemy_Worm::ShowPlayer(const kes::cVector3f& avPlayerFeetPos) { HuntWhenCalm(avPlayerFeetPos); }
 
-bool cGameEnemy_Worm::IsFighting() {
-  if (!mbActive || mfHealth <= 0) return false;
-  return mlCurrentState != eEnemyStateId_Idle && mlCurrentState != eEnemyStateId_Patrol &&
-         mlCurrentState != eEnemyStateId_Investigate;
-}
+bool cGameEnemy_Worm::IsFighting() { return FightingUnlessCalm(); }
 
 void cGameEnemy_Worm::OnUpdate(float afTimeStep) {
   UpdateMoveSound();
@@ -318,20 +335,7 @@ void cGameEnemy_Worm::PlaceMeshAndBones(kes::cMeshEntity* apMeshEntity) {
 
 //-----------------------------------------------------------------------------------------
 
-kes::cMatrixf cGameEnemy_Worm::AttackTransform() {
-  kes::cMatrixf mtx = kes::cMath::MatrixRotate(kes::cVector3f(0, mpCharBody->GetYaw(), 0), kes::eEulerRotationOrder_XYZ);
-  mtx.SetTranslation(mpCharBody->GetPosition() + mpCharBody->GetForward() * (mvAttackDamageSize.z * 0.5f));
-  return mtx;
-}
-
-bool cGameEnemy_Worm::Attack() {
-  if (mpAttackShape == nullptr || mpCharBody == nullptr || mpInit == nullptr || mpInit->mpAttackHandler == nullptr)
-    return false;
-  return mpInit->mpAttackHandler->CreateShapeAttack(mpAttackShape, AttackTransform(), mpCharBody->GetPosition(),
-                                                    mfAttackDamage, mfAttackMinMass, mfAttackMaxMass,
-                                                    mfAttackMinImpulse, mfAttackMaxImpulse, mlAttackStrength,
-                                                    eAttackTargetFlag_Player | eAttackTargetFlag_Body, nullptr);
-}
+bool cGameEnemy_Worm::Attack() { return ShapeAttack(mAttack, AttackRange(), mfAttackDamage); }
 
 void cGameEnemy_Worm::ExtraPostSceneDraw() {
   if (!mbShowDebug || mpInit == nullptr || mpInit->mpGame == nullptr) return;

@@ -73,14 +73,17 @@ class cGameEnemy_Worm : public iGameEnemy {
   void OnLoad() override;
   /// The tail bodies follow the worm's active flag.
   void OnSetActive(bool abX) override;
+  /// Also puts the tail segments where the record left their bodies, now or, before the world
+  /// has loaded, once the tail is built.
+  void LoadFromSaveData(iGameEntity_SaveData* apSaveData) override;
 
   /// Builds the tail from the bones "Root" and "Tail01" to "Tail07"; false (logged, no tail)
   /// when the model lacks one of them.
   bool SetupTail();
   /// The bite: the attack box ahead of the head; true when anything was hit.
   bool Attack();
-  /// The transform of the attack box: turned with the body, half its depth ahead.
-  kes::cMatrixf AttackTransform();
+  /// How far ahead of the body the attack box stands: half its depth.
+  float AttackRange() const { return mAttack.mvDamageSize.z * 0.5f; }
   /// Places the mesh and the tail bones from the smoothed head and segment positions.
   void PlaceMeshAndBones(kes::cMeshEntity* apMeshEntity);
   /// The crawl sound while hunting, or null.
@@ -93,28 +96,14 @@ class cGameEnemy_Worm : public iGameEnemy {
 
   // Entity-file values; angles in radians.
   kes::tString msMoveSound;
-  float mfIdleFOV = 0;
-  float mfIdleMinSeeChance = 0;
-  float mfHuntMinSeeChance = 0;
-  float mfHuntMinHearVolume = 0;
-  float mfHuntFOV = 0;
-  float mfHuntSpeed = 0;
   kes::tString msHuntSound;
   float mfHuntSoundMinInterval = 0;
   float mfHuntSoundMaxInterval = 0;
   float mfAttackInterval = 0;
   float mfAttackDamage = 0;
-  kes::tString msAttackHitSound;
   float mfAttackHitSoundInterval = 0;
-  float mfAttackMinMass = 0;
-  float mfAttackMaxMass = 0;
-  float mfAttackMinImpulse = 0;
-  float mfAttackMaxImpulse = 0;
-  int mlAttackStrength = 0;
-  kes::cVector3f mvAttackDamageSize{0, 0, 0};
-
-  /// Owned by the physics world.
-  kes::iCollideShape* mpAttackShape = nullptr;
+  /// The keys "Attack..." of the bite (its box made when the world loads).
+  cEnemyAttackSettings mAttack;
 
   kes::cBoneState* mpRootBone = nullptr;
   cVector3Smoother mRootSmoother;
@@ -133,10 +122,14 @@ class cGameEnemy_Worm : public iGameEnemy {
   void UpdateMoveSound();
   void UpdateTail(float afTimeStep);
   void DeleteTail();
+  /// Places each segment, its body and its track at the saved tail positions, then forgets them.
+  void RestoreTail();
 
   kes::cSoundEntity* mpMoveSound = nullptr;
   cGameEnemy_Worm_MeshCallback* mpMeshCallback = nullptr;
   std::vector<cWormTailSegment*> mvTailSegments;
+  /// Tail body positions from a record read before the tail was built.
+  std::vector<kes::cVector3f> mvSavedTailPos;
 };
 
 //-----------------------------------------------------------------------------------------
@@ -147,19 +140,13 @@ class iGameEnemyState_Worm_Base : public iGameEnemyState {
  public:
   iGameEnemyState_Worm_Base(int alId, cInit* apInit, iGameEnemy* apEnemy);
 
-  void OnDraw() override {}
-  void OnPostSceneDraw() override {}
   void OnSeePlayer(const kes::cVector3f& avPosition, float afChance) override;
   bool OnHearNoise(const kes::cVector3f& avPosition, float afVolume) override;
   void OnTakeHit(float afDamage) override { (void)afDamage; }
   void OnDeath(float afDamage) override;
-  void OnAnimationOver(const kes::tString& asName) override { (void)asName; }
   void OnFlashlight(const kes::cVector3f& avPosition) override;
 
  protected:
-  /// The player's character body, or null.
-  kes::iCharacterBody* PlayerBody();
-  float PlayerHealth();
   /// The looping "Idle" animation, the base body values.
   void PlayIdle();
 
@@ -171,7 +158,6 @@ class iGameEnemyState_Worm_Base : public iGameEnemyState {
   aClass(cInit* apInit, iGameEnemy* apEnemy)                                 \
       : iGameEnemyState_Worm_Base(aId, apInit, apEnemy) {}                   \
   void OnEnterState(iGameEnemyState* apPrevState) override;                 \
-  void OnLeaveState(iGameEnemyState* apNextState) override { (void)apNextState; } \
   void OnUpdate(float afTimeStep) override;
 
 class cGameEnemyState_Worm_Idle : public iGameEnemyState_Worm_Base {

@@ -4,28 +4,12 @@
 #include <string>
 
 #include "GameEnemy_Worm.h"
-#include "GameMusicHandler.h"
 #include "Init.h"
-#include "Player.h"
-#include "game/Game.h"
-#include "graphics/Graphics.h"
-#include "graphics/LowLevelGraphics.h"
 #include "math/Math.h"
 #include "physics/CharacterBody.h"
-#include "scene/Camera3D.h"
-#include "scene/Scene.h"
 
 iGameEnemyState_Worm_Base::iGameEnemyState_Worm_Base(int alId, cInit* apInit, iGameEnemy* apEnemy)
     : iGameEnemyState(alId, apInit, apEnemy), mpWorm(static_cast<cGameEnemy_Worm*>(apEnemy)) {}
-
-kes::iCharacterBody* iGameEnemyState_Worm_Base::PlayerBody() {
-  cPlayer* pPlayer = mpInit ? mpInit->mpPlayer : nullptr;
-  return pPlayer ? pPlayer->GetCharacterBody() : nullptr;
-}
-
-float iGameEnemyState_Worm_Base::PlayerHealth() {
-  return mpInit && mpInit->mpPlayer ? mpInit->mpPlayer->GetHealth() : 0;
-}
 
 void iGameEnemyState_Worm_Base::PlayIdle() {
   mpEnemy->PlayAnim("Idle", true, 0.2f, false, 1, false, true);
@@ -77,12 +61,7 @@ void cGameEnemyState_Worm_Idle::OnUpdate(float afTimeStep) {
 void cGameEnemyState_Worm_Hunt::OnEnterState(iGameEnemyState* apPrevState) {
   (void)apPrevState;
   PlayIdle();
-  float fSpeed = mpWorm->mfHuntSpeed;
-  int lDifficulty = mpInit ? mpInit->mDifficulty : eGameDifficulty_Normal;
-  if (lDifficulty == eGameDifficulty_Easy) fSpeed *= 0.7f;
-  else if (lDifficulty != eGameDifficulty_Normal) fSpeed *= 1.2f;
-  if (kes::iCharacterBody* pBody = mpEnemy->GetCharacterBody())
-    pBody->SetMaxPositiveMoveSpeed(kes::eCharDir_Forward, fSpeed);
+  SetForwardSpeed(HuntSpeed(mpWorm->mfHuntSpeed, 1.2f));
   mpEnemy->mfFOV = mpWorm->mfHuntFOV;
 
   mfCheckPathCount = 0;
@@ -92,7 +71,7 @@ void cGameEnemyState_Worm_Hunt::OnEnterState(iGameEnemyState* apPrevState) {
   mfHitSoundCount = 0;
   mfAttackCount = mpWorm->mfAttackInterval;
   mfHuntSoundCount = kes::cMath::RandRectf(mpWorm->mfHuntSoundMinInterval, mpWorm->mfHuntSoundMaxInterval);
-  if (mpInit && mpInit->mpMusicHandler) mpInit->mpMusicHandler->AddAttacker(mpEnemy);
+  AddAttacker();
 }
 
 void cGameEnemyState_Worm_Hunt::OnUpdate(float afTimeStep) {
@@ -108,16 +87,11 @@ void cGameEnemyState_Worm_Hunt::OnUpdate(float afTimeStep) {
     return;
   }
 
-  if (mfHuntSoundCount > 0) {
-    mfHuntSoundCount -= afTimeStep;
-  } else {
-    mfHuntSoundCount = kes::cMath::RandRectf(mpWorm->mfHuntSoundMinInterval, mpWorm->mfHuntSoundMaxInterval);
-    mpEnemy->PlaySound(mpWorm->msHuntSound);
-  }
+  UpdateRandomSound(mfHuntSoundCount, afTimeStep, mpWorm->mfHuntSoundMinInterval, mpWorm->mfHuntSoundMaxInterval,
+                    mpWorm->msHuntSound);
 
   // The attack callback runs at every update while the player is close: it is not emptied.
-  if (mpMover->DistanceToChar2D(pPlayerBody) < 1.5f && !mpEnemy->msOnAttackCallback.empty() && mpInit)
-    mpInit->RunScriptCommand(mpEnemy->msOnAttackCallback + "(\"" + mpEnemy->GetName() + "\")");
+  if (mpMover->DistanceToChar2D(pPlayerBody) < 1.5f) RunRepeatingCallback(mpEnemy->msOnAttackCallback);
 
   if (mfHitSoundCount > 0) mfHitSoundCount -= afTimeStep;
 
@@ -126,7 +100,7 @@ void cGameEnemyState_Worm_Hunt::OnUpdate(float afTimeStep) {
   } else {
     mfAttackCount = mpWorm->mfAttackInterval;
     if (mpWorm->Attack() && mfHitSoundCount <= 0) {
-      mpEnemy->PlaySound(mpWorm->msAttackHitSound);
+      mpEnemy->PlaySound(mpWorm->mAttack.msHitSound);
       mfHitSoundCount = mpWorm->mfAttackHitSoundInterval;
     }
   }
@@ -157,30 +131,15 @@ void cGameEnemyState_Worm_Hunt::OnUpdate(float afTimeStep) {
 
 void cGameEnemyState_Worm_Hunt::OnSeePlayer(const kes::cVector3f& avPosition, float afChance) {
   (void)avPosition;
-  if (mbLostPlayer && afChance >= mpWorm->mfHuntMinSeeChance) {
-    mbLostPlayer = false;
-    mfCheckPathCount = 0;
-  }
+  RegainPlayerBySight(mbLostPlayer, mfCheckPathCount, afChance, mpWorm->mfHuntMinSeeChance);
 }
 
 bool cGameEnemyState_Worm_Hunt::OnHearNoise(const kes::cVector3f& avPosition, float afVolume) {
-  if (!mbLostPlayer || afVolume < mpWorm->mfHuntMinHearVolume) return false;
-  kes::cAINode* pNode = mpMover->GetAINodeAtPosInRange(avPosition, 0, 5, true, 0.1f);
-  if (pNode == nullptr) return false;
-  mbLostPlayer = false;
-  mfCheckPathCount = 0;
-  mpEnemy->mvLastPlayerPos = pNode->GetPosition();
-  return true;
+  return RegainPlayerByNoise(mbLostPlayer, mfCheckPathCount, avPosition, afVolume, mpWorm->mfHuntMinHearVolume);
 }
 
 void cGameEnemyState_Worm_Hunt::OnPostSceneDraw() {
-  if (mpInit == nullptr || mpInit->mpGame == nullptr || mpEnemy->GetCharacterBody() == nullptr) return;
-  kes::iLowLevelGraphics* pLowLevel = mpInit->mpGame->GetGraphics()->GetLowLevel();
-  auto* pCamera = dynamic_cast<kes::cCamera3D*>(mpInit->mpGame->GetScene()->GetCamera());
-  if (pLowLevel == nullptr || pCamera == nullptr) return;
-  pLowLevel->SetMatrix(kes::eMatrix_ModelView, kes::cMath::MatrixMul(pCamera->GetViewMatrix(), mpWorm->AttackTransform()));
-  kes::cVector3f vSize = mpWorm->mvAttackDamageSize;
-  pLowLevel->DrawBoxMaxMin(vSize * 0.5f, vSize * -0.5f, kes::cColor(1, 0, 1, 1));
+  mpWorm->DrawAttackBox(mpWorm->mAttack.mvDamageSize, mpWorm->AttackRange());
 }
 
 //-----------------------------------------------------------------------------------------
@@ -189,7 +148,7 @@ void cGameEnemyState_Worm_Hunt::OnPostSceneDraw() {
 void cGameEnemyState_Worm_Dead::OnEnterState(iGameEnemyState* apPrevState) {
   (void)apPrevState;
   PlayIdle();
-  if (mpInit && mpInit->mpMusicHandler) mpInit->mpMusicHandler->RemoveAttacker(mpEnemy);
+  RemoveAttacker();
   mpWorm->StopMoveSound();
 }
 

@@ -95,7 +95,7 @@ TEST_CASE("a bite lands through the attack handler only within reach, and the do
     cEnemyRig rig(cVector3f(0, 0, 0));
     rig.NodeGrid(cVector3f(-6, 0, -6), 7, 7, 2);
     cGameEnemy_Dog* pDog = rig.Dog("biter", cVector3f(0, 0, 0));
-    pDog->mfAttackDamageRange = 1.0f;
+    pDog->mAttack.mfDamageRange = 1.0f;
     kes::iCharacterBody* pBody = pDog->GetCharacterBody();
     cVector3f vPlayer = Feet(pDog) + pBody->GetForward() * c.mfPlayerDist;
     rig.mPlayer.Body()->SetFeetPosition(cVector3f(vPlayer.x, 0, vPlayer.z));

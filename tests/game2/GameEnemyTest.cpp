@@ -9,6 +9,9 @@
 
 #include "EnemyRig.h"
 #include "GameEnemyLoader.h"
+#include "GameEnemy_Infected.h"
+#include "GameEnemy_Spider.h"
+#include "GameEnemy_Worm.h"
 #include "GameTrigger.h"
 #include "StandInRig.h"
 #include "math/Math.h"
@@ -134,6 +137,26 @@ TEST_CASE("missing base keys take their defaults and the body gets the fixed ste
     CHECK(pBody->GetEntitySmoothPosNum() == 10);
     CHECK(pBody->GetGroundFriction() == doctest::Approx(10));
     CHECK(enemy.mfFOV == doctest::Approx(kes::cMath::ToRad(90)));
+  }
+}
+
+TEST_CASE("only the infected's body looks for steps to either side of its way as well as ahead") {
+  cEnemyRig rig(cVector3f(0, 0, 12));
+  const std::string sKeys = "BodySize=\"0.5 0.8 0.5\" MaxHealth=\"10\"";
+  struct {
+    iGameEnemy* mpEnemy;
+    bool mbSideRays;
+  } kCases[] = {
+      {rig.Enemy<cGameEnemy_Dog>("dog", cVector3f(-4, 0, 0), sKeys, "dog", "Dog"), false},
+      {rig.Enemy<cGameEnemy_Infected>("infected", cVector3f(-2, 0, 0), sKeys, "infected", "Infected"), true},
+      {rig.Enemy<cGameEnemy_Spider>("spider", cVector3f(2, 0, 0), sKeys, "spider", "Spider"), false},
+      {rig.Enemy<cGameEnemy_Worm>("worm", cVector3f(4, 0, 0), sKeys, "worm", "Worm"), false},
+  };
+  for (const auto& c : kCases) {
+    INFO(c.mpEnemy->GetName());
+    CHECK(c.mpEnemy->GetCharacterBody()->GetAccurateClimbing() == c.mbSideRays);
+    // The body's own step values stay as every kind has them.
+    CHECK(c.mpEnemy->GetCharacterBody()->GetMaxStepSize() == doctest::Approx(0.35f));
   }
 }
 

@@ -77,9 +77,9 @@ TEST_CASE("the infected's keys: defaults for missing keys, the shipped values, i
   CHECK(pBare->mfHuntMinSeeChance == doctest::Approx(0.7f));
   CHECK(pBare->mfHuntForLostPlayerTime == 20);
   CHECK(pBare->mfAttackStillDistance == 2);
-  CHECK(pBare->mvAttackDamageSize == cVector3f(1, 1, 1));
-  CHECK(pBare->mlAttackStrength == 7);
-  CHECK(pBare->mfBreakDoorDamageTime == 1);
+  CHECK(pBare->mAttack.mvDamageSize == cVector3f(1, 1, 1));
+  CHECK(pBare->mAttack.mlStrength == 7);
+  CHECK(pBare->mBreakDoor.mfDamageTime == 1);
   CHECK(pBare->mvPreloadSounds.size() == 12);
   for (int lId = 0; lId < eEnemyStateId_LastEnum; ++lId) CHECK_MESSAGE(pBare->GetState(lId) != nullptr, lId);
 
@@ -89,8 +89,8 @@ TEST_CASE("the infected's keys: defaults for missing keys, the shipped values, i
   CHECK(pInf->mfAttackStillDistance == doctest::Approx(1.2f));
   CHECK(pInf->msInvestigateOverSound == "infected_moan");
   CHECK(pInf->mvPreloadSounds[2] == "infected_moan");  // "InvestigateOverSound", third in the list
-  CHECK(pInf->mpAttackShape != nullptr);
-  CHECK(pInf->mpBreakDoorShape != nullptr);
+  CHECK(pInf->mAttack.mpShape != nullptr);
+  CHECK(pInf->mBreakDoor.mpShape != nullptr);
 }
 
 TEST_CASE("an infected heals at 8.33 per second while at or below 70 % of its health, and only then") {
@@ -254,7 +254,7 @@ TEST_CASE("a hunt reaches the player and the swing strikes at its event through 
     cInfectedRig rig(cVector3f(0, 0, 3), true);
     rig.NodeGrid(cVector3f(-6, 0, -6), 7, 7, 2);
     cGameEnemy_Infected* pInf = rig.Infected("swinger", cVector3f(0, 0, 0));
-    pInf->mfAttackMinDamage = pInf->mfAttackMaxDamage = 12;
+    pInf->mAttack.mfMinDamage = pInf->mAttack.mfMaxDamage = 12;
     if (c.mbWeapon) pInf->SetWeapon("infected_pipe.dae", kes::cMatrixf::Identity, 5, true);
     CHECK(pInf->HasWeapon() == c.mbWeapon);
     pInf->mvLastPlayerPos = rig.mPlayer.Body()->GetFeetPosition();
@@ -404,7 +404,7 @@ TEST_CASE("a model without the animations a state waits for does not hold the in
     INFO(gvStateName[c.mlState]);
     cGameEnemy_Infected* pInf =
         rig.Infected("bare" + std::to_string(++lCase), cVector3f(lCase * 2.0f - 5, 0, 0), "infected_bare.ent");
-    pInf->mfBreakDoorDamageTime = 0;
+    pInf->mBreakDoor.mfDamageTime = 0;
     pInf->ChangeState(eEnemyStateId_Hunt);
     pInf->ChangeState(c.mlState);
     REQUIRE(pInf->GetCurrentStateId() == c.mlState);
@@ -458,7 +458,7 @@ TEST_CASE("weapon and flashlight: once each, a missing mesh is named, and both c
   pInf->SetActive(false);
   loaded.msName = "armed2";  // the map's own entity of that record
   cGameEnemy_Infected* pCopy = rig.Infected("armed2", cVector3f(6, 0, 6));
-  pCopy->mfAttackMinDamage = pCopy->mfAttackMaxDamage = 10;
+  pCopy->mAttack.mfMinDamage = pCopy->mAttack.mfMaxDamage = 10;
   pCopy->LoadFromSaveData(&loaded);
   CHECK(pCopy->HasWeapon());
   CHECK(pCopy->HasFlashlight());

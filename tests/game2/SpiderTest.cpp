@@ -86,7 +86,7 @@ TEST_CASE("the spider has six states, reads its keys with their defaults, and ig
   CHECK(pSpider->mfIdleFOV == doctest::Approx(kes::cMath::ToRad(120)));
   CHECK(pSpider->mfHuntMinSeeChance == pSpider->mfIdleMinSeeChance);
   CHECK(pSpider->mfHuntMinHearVolume == doctest::Approx(0.1f));
-  CHECK(pSpider->mpAttackShape != nullptr);
+  CHECK(pSpider->mAttack.mpShape != nullptr);
   const std::vector<kes::tString> vSounds = {"s_start", "s_hit", "s_down", "s_death"};
   CHECK(pSpider->mvPreloadSounds == vSounds);
   CHECK_FALSE(pSpider->MoveToPos(cVector3f(1, 0, 1)));
@@ -275,7 +275,7 @@ TEST_CASE("the leap: once, as the jump timer passes 0, upwards by half the heigh
     cSpiderRig rig(cVector3f(6, 0, 6));
     cGameEnemy_Spider* pSpider = rig.Spider("leaper", cVector3f(0, 0, 0));
     pSpider->mfAttackJumpTime = c.mfJumpTime;
-    pSpider->mfAttackDamageTime = 100;  // no bite in this test
+    pSpider->mAttack.mfDamageTime = 100;  // no bite in this test
     rig.PlayerAhead(pSpider, 3);
     pSpider->ChangeState(eEnemyStateId_Attack);
     kes::iCharacterBody* pBody = pSpider->GetCharacterBody();
@@ -354,7 +354,7 @@ TEST_CASE("the flashlight: idle or hunting spiders flee, an attacking one only b
     cSpiderRig rig(cVector3f(0, 0, 2), false);
     cGameEnemy_Spider* pSpider = rig.Spider("shy", cVector3f(0, 0, 0));
     pSpider->mbFleeFromFlashlight = c.mbFleeKey;
-    pSpider->mfAttackDamageTime = 100;
+    pSpider->mAttack.mfDamageTime = 100;
     pSpider->ChangeState(c.mlFrom);
     rig.Steps(c.mlStepsFirst);
     REQUIRE(pSpider->GetCurrentStateId() == c.mlFrom);

@@ -4,6 +4,7 @@
 
 #include <doctest/doctest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -145,7 +146,7 @@ TEST_CASE("a worm's keys: angles in radians, the hunt's thresholds from the idle
   CHECK(worm.mfHuntMinSeeChance == doctest::Approx(0.5f));
   CHECK(worm.mfHuntMinHearVolume == doctest::Approx(0.2f));
   CHECK(worm.mfHuntSoundMaxInterval == doctest::Approx(6));
-  CHECK(worm.mvAttackDamageSize == cVector3f(1, 0.8f, 1.2f));
+  CHECK(worm.mAttack.mvDamageSize == cVector3f(1, 0.8f, 1.2f));
   CHECK(worm.mfTailTurnSpeed == doctest::Approx(kes::cMath::ToRad(160)));
   CHECK_FALSE(worm.mbPlaceOnGround);
   CHECK_FALSE(worm.mbAttachMeshToBody);
@@ -511,6 +512,65 @@ TEST_CASE("the worm's record round-trips mid-hunt and the worm hunts on from the
   float fStart = (rig.Feet(pCopy) - cVector3f(0, 0, 8)).Length();
   rig.Steps(60 * 4);
   CHECK((rig.Feet(pCopy) - cVector3f(0, 0, 8)).Length() < fStart - 1);
+}
+
+TEST_CASE("a worm saved mid-crawl has its tail bodies at their saved places right after the load") {
+  // A saved map reads the record before its world loads (the tail is built then); a script's
+  // load comes after.
+  for (bool bBeforeWorldLoad : {true, false}) {
+    INFO(bBeforeWorldLoad);
+    cWormRig rig(cVector3f(0, 0, 8), false);
+    cGameEnemy_Worm* pWorm = rig.Worm("crawler", cVector3f(-2, 0, 0));
+    pWorm->SetUsesTriggers(false);
+    rig.Steps(90);
+    REQUIRE(pWorm->GetCurrentStateId() == eEnemyStateId_Hunt);
+    std::vector<cVector3f> vSaved;
+    for (cWormTailSegment* pSegment : pWorm->GetTailSegments()) vSaved.push_back(pSegment->mpBody->GetWorldPosition());
+    REQUIRE(vSaved.size() == 7);
+    // It has crawled: the tail no longer lies where the bones were at the start.
+    REQUIRE((vSaved[6] - cVector3f(-2, 0, 0)).Length() > 0.1f);
+
+    iGameEnemy_SaveData loaded;
+    REQUIRE(enemyrig::RoundTrip(pWorm, loaded));
+    pWorm->SetActive(false);
+
+    cGameEnemy_Worm* pCopy = nullptr;
+    if (bBeforeWorldLoad) {
+      pCopy = dynamic_cast<cGameEnemy_Worm*>(rig.Load("crawler2", cVector3f(-5, 0, -1), kWormKeys));
+      REQUIRE(pCopy != nullptr);
+      rig.mvWorms.push_back(pCopy);
+      pCopy->LoadFromSaveData(&loaded);
+      pCopy->OnWorldLoad();
+      pCopy->OnPostLoadScripts();
+    } else {
+      pCopy = rig.Worm("crawler2", cVector3f(-5, 0, -1));
+      pCopy->LoadFromSaveData(&loaded);
+    }
+    const auto& vTail = pCopy->GetTailSegments();
+    REQUIRE(vTail.size() == 7);
+    for (size_t i = 0; i < vTail.size(); ++i) {
+      INFO(i);
+      CHECK((vTail[i]->mpBody->GetWorldPosition() - vSaved[i]).Length() < 1e-4f);
+      CHECK((vTail[i]->mvPos - vSaved[i]).Length() < 1e-4f);
+    }
+    // The next step goes on from there: no segment jumps back towards its old place.
+    rig.Steps(1);
+    for (size_t i = 0; i < vTail.size(); ++i) CHECK((vTail[i]->mvPos - vSaved[i]).Length() < 0.2f);
+
+    // A record whose tail place is not a number is named in the log; the tail starts at its bones.
+    if (!bBeforeWorldLoad) continue;
+    loaded.mvBodies[3].m_mtxTransform.SetTranslation(cVector3f(0, std::nanf(""), 0));
+    auto* pBad = dynamic_cast<cGameEnemy_Worm*>(rig.Load("crawler3", cVector3f(5, 0, -1), kWormKeys));
+    REQUIRE(pBad != nullptr);
+    rig.mvWorms.push_back(pBad);
+    pBad->LoadFromSaveData(&loaded);
+    pBad->OnWorldLoad();
+    CHECK(rig.Log().Has("has a tail place that is not a number"));
+    for (cWormTailSegment* pSegment : pBad->GetTailSegments()) {
+      cVector3f vPos = pSegment->mpBody->GetWorldPosition();
+      CHECK((std::isfinite(vPos.x) && std::isfinite(vPos.y) && std::isfinite(vPos.z)));
+    }
+  }
 }
 
 TEST_CASE("a worm deleted while its world is torn down leaves its crawl sound to the world") {
