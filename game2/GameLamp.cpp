@@ -329,12 +329,7 @@ void cGameLamp::LoadFromSaveData(iGameEntity_SaveData* apSaveData) {
 void cEntityLoader_GameLamp::AfterLoad(TiXmlElement* apRootElem, const kes::cMatrixf& a_mtxTransform,
                                        kes::cWorld3D* apWorld) {
   cGameLamp* pLamp = new cGameLamp(mpInit, GetEntityName());
-  SetupEntity(pLamp, a_mtxTransform, apWorld);
-  pLamp->mvBodies.assign(mvBodies.begin(), mvBodies.end());
-  pLamp->mvLights = mvLights;
-  pLamp->mvParticleSystems = mvParticleSystems;
-  pLamp->mvBillboards = mvBillboards;
-  pLamp->mvSoundEntities = mvSoundEntities;
+  SetupEntity(pLamp, a_mtxTransform, apWorld, eEntityPartsLeft_Joints | eEntityPartsLeft_Beams);
 
   if (TiXmlElement* pGame = GetGameElement(apRootElem, pLamp)) {
     cGameElementReader read(pGame, msFileName, pLamp->GetName());

@@ -132,13 +132,7 @@ void iGameHingedEntity::LoadCallbacks(kes::cContainerVec<cGameLeverCallback_Save
 
 TiXmlElement* iHingedEntityLoader::Setup(iGameHingedEntity* apEntity, TiXmlElement* apRootElem,
                                          const kes::cMatrixf& a_mtxTransform, kes::cWorld3D* apWorld) {
-  SetupEntity(apEntity, a_mtxTransform, apWorld);
-  apEntity->mvBodies.assign(mvBodies.begin(), mvBodies.end());
-  apEntity->mvJoints = mvJoints;
-  apEntity->mvLights = mvLights;
-  apEntity->mvParticleSystems = mvParticleSystems;
-  apEntity->mvBillboards = mvBillboards;
-  apEntity->mvSoundEntities = mvSoundEntities;
+  SetupEntity(apEntity, a_mtxTransform, apWorld, eEntityPartsLeft_Beams);
   TiXmlElement* pGame = GetGameElement(apRootElem, apEntity);
   if (pGame == nullptr) return nullptr;
   cGameElementReader read(pGame, msFileName, apEntity->GetName());

@@ -230,12 +230,7 @@ eObjectInteractMode cEntityLoader_GameObject::ToInteractMode(const char* asText,
 void cEntityLoader_GameObject::AfterLoad(TiXmlElement* apRootElem, const kes::cMatrixf& a_mtxTransform,
                                          kes::cWorld3D* apWorld) {
   cGameObject* pObject = new cGameObject(mpInit, GetEntityName());
-  SetupEntity(pObject, a_mtxTransform, apWorld);
-  pObject->mvBodies.assign(mvBodies.begin(), mvBodies.end());
-  pObject->mvBeams = mvBeams;
-  pObject->mvParticleSystems = mvParticleSystems;
-  pObject->mvSoundEntities = mvSoundEntities;
-  pObject->mvLights = mvLights;
+  SetupEntity(pObject, a_mtxTransform, apWorld, eEntityPartsLeft_Joints | eEntityPartsLeft_Billboards);
 
   TiXmlElement* pGame = GetGameElement(apRootElem, pObject);
   if (pGame) {

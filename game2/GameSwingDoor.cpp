@@ -281,9 +281,10 @@ void cGameSwingDoor::LoadFromSaveData(iGameEntity_SaveData* apSaveData) {
 void cEntityLoader_GameSwingDoor::AfterLoad(TiXmlElement* apRootElem, const kes::cMatrixf& a_mtxTransform,
                                             kes::cWorld3D* apWorld) {
   cGameSwingDoor* pDoor = new cGameSwingDoor(mpInit, GetEntityName());
-  SetupEntity(pDoor, a_mtxTransform, apWorld);
-  pDoor->mvBodies.assign(mvBodies.begin(), mvBodies.end());
-  pDoor->mvJoints = mvJoints;
+  // A door is its leaf and hinges: what else its file makes stays with the world.
+  SetupEntity(pDoor, a_mtxTransform, apWorld,
+              eEntityPartsLeft_Lights | eEntityPartsLeft_ParticleSystems | eEntityPartsLeft_Billboards |
+                  eEntityPartsLeft_Beams | eEntityPartsLeft_Sounds);
 
   if (TiXmlElement* pGame = GetGameElement(apRootElem, pDoor)) {
     cGameElementReader read(pGame, msFileName, pDoor->GetName());
