@@ -1,6 +1,5 @@
 #include "GameLamp.h"
 
-#include "GameEntityPlayerLink.h"
 #include "Init.h"
 #include "InventoryItem.h"
 #include "MapHandler.h"
@@ -291,7 +290,7 @@ void cGameLamp::OnPlayerInteract() {
   pPlayer->mbRotateWithPlayer = true;
   pPlayer->mbUseNormalMass = false;
   pPlayer->mfGrabMassMul = static_cast<float>(mvBodies.size());
-  HandBodyToPlayer(mpInit, pBody, mfMaxInteractDist, ePlayerState_Grab);
+  HandBodyToPlayer(pBody, ePlayerState_Grab);
 }
 
 bool cGameLamp::OnUseItem(cInventoryItem* apItem) { return apItem && UseItemNamed(apItem->GetName()); }

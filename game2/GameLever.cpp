@@ -1,6 +1,5 @@
 #include "GameLever.h"
 
-#include "GameEntityPlayerLink.h"
 #include "GameStickArea.h"
 #include "Init.h"
 #include "MapHandler.h"
@@ -116,7 +115,7 @@ void iGameHingedEntity::OnPlayerInteract() {
   pPlayer->mfUpMul = 1;
   pPlayer->mfRightMul = 1;
   pPlayer->mbCanBeThrown = true;
-  HandBodyToPlayer(mpInit, pBody, mfMaxInteractDist, ePlayerState_Move);
+  HandBodyToPlayer(pBody, ePlayerState_Move);
 }
 
 void iGameHingedEntity::SaveCallbacks(kes::cContainerVec<cGameLeverCallback_SaveData>* apCallbacks) {
