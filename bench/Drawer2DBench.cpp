@@ -22,6 +22,7 @@
 #include "graphics/Material.h"
 #include "graphics/ResourceImage.h"
 #include "graphics/Texture.h"
+#include "impl/SDLBitmap2D.h"
 #include "resources/ImageManager.h"
 
 using namespace kes;
