@@ -10,7 +10,6 @@
 #include "MapHandler.h"
 #include "math/Math.h"
 #include "physics/CharacterBody.h"
-#include "physics/PhysicsBody.h"
 #include "scene/MeshEntity.h"
 #include "system/Log.h"
 

@@ -5,8 +5,6 @@
 #include "InventoryItem.h"
 #include "ItemTargets.h"
 #include "MapHandler.h"
-#include "physics/PhysicsBody.h"
-#include "scene/MeshEntity.h"
 #include "system/Log.h"
 
 cItemEntityLoader::cItemEntityLoader(const kes::tString& asName, cInit* apInit)
