@@ -8,42 +8,22 @@
 // pictures differ. Run
 // with SDL_VIDEODRIVER=offscreen.
 
-#include <SDL2/SDL.h>
 #include <epoxy/gl.h>
-#include <malloc.h>
-#include <unistd.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
-#include <cstdlib>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "BenchSupport.h"
+#include "Bench2D.h"
 #include "graphics/FontData.h"
 #include "graphics/GfxObject.h"
-#include "graphics/Graphics.h"
 #include "graphics/GraphicsDrawer.h"
 #include "graphics/Material.h"
-#include "graphics/MaterialHandler.h"
 #include "graphics/ResourceImage.h"
 #include "graphics/Texture.h"
-#include "impl/LowLevelGraphicsSDL.h"
-#include "impl/LowLevelResourcesSDL.h"
 #include "impl/SDLBitmap2D.h"
 #include "resources/ImageManager.h"
-#include "resources/Resources.h"
-#include "system/Log.h"
-
-using benchsupport::AlternatingRounds;
-using benchsupport::CountDifferingPixels;
-using benchsupport::cSpread;
-using benchsupport::RoundRatios;
-using benchsupport::Spread;
-using benchsupport::TimedFrames;
 
 using namespace kes;
 
@@ -63,19 +43,7 @@ constexpr double kGoal = 1.0;
 // fill, which both sides share.
 const cVector2f kQuadSize(4, 4);
 const cVector2f kFontSize(8, 8);
-
-/// The font file: from the project folder when run there, else found from the program's place
-/// (build-bench/bench/ inside the project).
-std::string FontPath() {
-  const std::string sRel = "data/fonts/verdana.fnt";
-  if (access(sRel.c_str(), R_OK) == 0) return sRel;
-  char sSelf[4096];
-  const ssize_t lLen = readlink("/proc/self/exe", sSelf, sizeof(sSelf) - 1);
-  if (lLen <= 0) return sRel;
-  std::string sDir(sSelf, static_cast<size_t>(lLen));
-  for (int i = 0; i < 3; ++i) sDir = sDir.substr(0, sDir.rfind('/'));
-  return sDir + "/" + sRel;
-}
+const char* const kFontFile = "data/fonts/verdana.fnt";
 
 cVector3f QuadPos(int i) { return cVector3f(static_cast<float>((i % 100) * 7), static_cast<float>((i / 100) * 5), 0); }
 
@@ -129,43 +97,17 @@ void PlainQuads(const std::vector<cPlainQuad>& avQuads) {
   glEnd();
 }
 
-/// The frame one side draws onto black, read back.
-std::vector<unsigned char> FramePixels(iLowLevelGraphics& aGfx, const std::function<void()>& aSide) {
-  aGfx.SetClearColor(cColor(0, 0, 0, 1));
-  aGfx.SetClearColorActive(true);
-  aGfx.ClearScreen();
-  aSide();
-  const cVector2f vSize = aGfx.GetScreenSize();
-  const int lW = static_cast<int>(vSize.x), lH = static_cast<int>(vSize.y);
-  std::vector<unsigned char> vPixels(static_cast<size_t>(lW * lH * 4));
-  glReadBuffer(GL_BACK);
-  glReadPixels(0, 0, lW, lH, GL_RGBA, GL_UNSIGNED_BYTE, vPixels.data());
-  return vPixels;
-}
-
 }  // namespace
 
 int main() {
-  // The heap settings of the game's process entry (core/entry/main.cpp), so that the driver's
-  // per-frame memory behaves as in the game.
-  mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024);
-  mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
-  // No log file: messages are dropped without an open call each.
-  SetLogFile(L"");
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-    fprintf(stderr, "No video: %s\n", SDL_GetError());
-    return 1;
-  }
+  if (!bench2d::StartProgram()) return 1;
 
   int lResult = 0;
   {
-    cLowLevelGraphicsSDL gfx;
-    cLowLevelResourcesSDL lowRes(&gfx);
-    cResources resources(&lowRes, &gfx);
-    cGraphics graphics(&gfx, &lowRes);
-    graphics.Init(800, 600, 32, 0, 0, "Drawer2DBench", &resources);
-    resources.Init(&graphics, nullptr, nullptr, nullptr, nullptr);
-    cGraphicsDrawer& drawer = *graphics.GetDrawer();
+    bench2d::cEngine2D engine("Drawer2DBench", {});
+    cLowLevelGraphicsSDL& gfx = engine.gfx;
+    cResources& resources = engine.resources;
+    cGraphicsDrawer& drawer = *engine.graphics.GetDrawer();
 
     // The image: opaque, drawn with the alpha-blended 2D material as the interface's are.
     iBitmap2D* pBmp = gfx.CreateBitmap2D(cVector2l(16, 16), 32);
@@ -174,8 +116,8 @@ int main() {
     delete pBmp;
 
     std::unique_ptr<iFontData> pFont(gfx.CreateFontData("verdana.fnt"));
-    pFont->Setup(&drawer, &lowRes, nullptr);
-    const std::string sFontPath = FontPath();
+    pFont->Setup(&drawer, &engine.lowRes, nullptr);
+    const std::string sFontPath = bench2d::ProjectDir(kFontFile) + "/" + kFontFile;
     if (!pFont->CreateFromBitmapFile(sFontPath)) {
       fprintf(stderr, "Couldn't load the font '%s'\n", sFontPath.c_str());
       return 1;
@@ -224,44 +166,24 @@ int main() {
       glFinish();
     };
 
-    // The same work: both sides must leave the same picture.
-    const std::vector<unsigned char> vPlainPx = FramePixels(gfx, PlainFrame);
-    const std::vector<unsigned char> vDrawerPx = FramePixels(gfx, DrawerFrame);
-    int lMaxDiff = 0, lLit = 0;
-    const int lDiffering = CountDifferingPixels(vPlainPx, vDrawerPx, 800, "plain", "drawer", lMaxDiff);
-    for (size_t i = 0; i < vPlainPx.size(); i += 4)
-      if (vPlainPx[i] != 0 || vPlainPx[i + 1] != 0 || vPlainPx[i + 2] != 0) ++lLit;
-    printf("pictures: %d pixels drawn, %d differ (largest difference %d of 255)\n", lLit, lDiffering, lMaxDiff);
-    if (lDiffering > 0 || lLit == 0) {
-      printf("the two sides draw different pictures: no comparison\n");
-      lResult = 1;
-    }
-
-    // Each side's round: one frame to warm up, then kFrames timed; its processor time is kept
-    // beside the wall time.
-    std::vector<double> vCpu[2];
-    const std::vector<std::vector<double>> vTimes = AlternatingRounds(
-        kRuns, {TimedFrames(kFrames, vCpu[0], PlainFrame), TimedFrames(kFrames, vCpu[1], DrawerFrame)});
-    const cSpread ratio = Spread(RoundRatios(vTimes[1], vTimes[0]));
-    const cSpread cpuRatio = Spread(RoundRatios(vCpu[1], vCpu[0]));
-    const cSpread plainTime = Spread(vTimes[0]), drawerTime = Spread(vTimes[1]);
-    printf("%d quads + %d characters per frame, %d alternating rounds of %d frames a side\n", kQuads,
-           kTextLines * kLineLength, kRuns, kFrames);
-    printf(
-        "  frames per second, min / median / max: drawer %.1f / %.1f / %.1f, plain loop batched per texture "
-        "%.1f / %.1f / %.1f\n",
-        kFrames / drawerTime.mfMax, kFrames / drawerTime.mfMedian, kFrames / drawerTime.mfMin,
-        kFrames / plainTime.mfMax, kFrames / plainTime.mfMedian, kFrames / plainTime.mfMin);
-    printf(
-        "  drawer time over plain loop time in each round, min / median / max: %.3f / %.3f / %.3f "
-        "(goal: median at most %.2f); processor time, all threads: %.3f / %.3f / %.3f\n",
-        ratio.mfMin, ratio.mfMedian, ratio.mfMax, kGoal, cpuRatio.mfMin, cpuRatio.mfMedian, cpuRatio.mfMax);
-    printf("  margin: the drawer is %.2f times as fast as the plain loop (goal at least %.2f)\n", 1.0 / ratio.mfMedian,
-           1.0 / kGoal);
-    if (ratio.mfMedian > kGoal) {
-      printf("goal missed: the drawer takes more than %.2f times the plain loop\n", kGoal);
-      lResult = 1;
-    }
+    bench2d::cContest contest;
+    contest.msEngine = "drawer";
+    contest.mEngineFrame = DrawerFrame;
+    contest.mPlainFrame = PlainFrame;
+    contest.mBeforePicture = [&gfx]() {
+      gfx.SetClearColor(cColor(0, 0, 0, 1));
+      gfx.SetClearColorActive(true);
+      gfx.ClearScreen();
+    };
+    contest.mLit = [](const unsigned char* apPx) { return apPx[0] != 0 || apPx[1] != 0 || apPx[2] != 0; };
+    contest.msLit = "pixels drawn";
+    contest.mlFrames = kFrames;
+    contest.mlRounds = kRuns;
+    contest.mfGoal = kGoal;
+    contest.mWork = []() {
+      return std::to_string(kQuads) + " quads + " + std::to_string(kTextLines * kLineLength) + " characters per frame";
+    };
+    lResult = bench2d::RunContest(contest);
   }
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
   return lResult;

@@ -10,10 +10,7 @@
 // 1.5 times the plain loop's time; the program fails when it is missed or the pictures differ.
 // Run with SDL_VIDEODRIVER=offscreen.
 
-#include <SDL2/SDL.h>
 #include <epoxy/gl.h>
-#include <malloc.h>
-#include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
@@ -23,32 +20,20 @@
 #include <string>
 #include <vector>
 
-#include "BenchSupport.h"
+#include "Bench2D.h"
 #include "graphics/GpuProgram.h"
-#include "graphics/Graphics.h"
 #include "graphics/Material.h"
 #include "graphics/MaterialHandler.h"
 #include "graphics/MeshCreator.h"
 #include "graphics/Renderer2D.h"
-#include "impl/LowLevelGraphicsSDL.h"
-#include "impl/LowLevelResourcesSDL.h"
 #include "math/Math.h"
 #include "resources/GpuProgramManager.h"
-#include "resources/Resources.h"
 #include "resources/TextureManager.h"
 #include "scene/Camera2D.h"
 #include "scene/GridMap2D.h"
 #include "scene/Light2DPoint.h"
 #include "scene/TileData.h"
 #include "scene/TileMap.h"
-#include "system/Log.h"
-
-using benchsupport::AlternatingRounds;
-using benchsupport::CountDifferingPixels;
-using benchsupport::cSpread;
-using benchsupport::RoundRatios;
-using benchsupport::Spread;
-using benchsupport::TimedFrames;
 
 using namespace kes;
 
@@ -66,18 +51,6 @@ constexpr double kGoal = 1.5;
 const char* const kLayerNames[kLayers] = {"bench2d_deco", "bench2d_wall", "bench2d_floor"};
 const float kLayerZ[kLayers] = {3, 2, 1};
 const cVector3f kCameraPos(3210, 3190, 0);
-
-/// The project folder: the current one when run there, else found from the program's place
-/// (build-bench/bench/ inside the project).
-std::string ProjectDir() {
-  if (access("data/core/programs", R_OK) == 0) return ".";
-  char sSelf[4096];
-  const ssize_t lLen = readlink("/proc/self/exe", sSelf, sizeof(sSelf) - 1);
-  if (lLen <= 0) return ".";
-  std::string sDir(sSelf, static_cast<size_t>(lLen));
-  for (int i = 0; i < 3; ++i) sDir = sDir.substr(0, sDir.rfind('/'));
-  return sDir;
-}
 
 /// A 32 by 32 picture as a 32-bit BMP: pixel(x, y) gives r, g, b, a.
 void WriteBmp(const std::string& asPath, const std::function<void(int, int, unsigned char*)>& aPixel) {
@@ -182,26 +155,10 @@ struct cPlainBatch {
   }
 };
 
-/// The frame one side draws, read back.
-std::vector<unsigned char> FramePixels(const std::function<void()>& aSide) {
-  aSide();
-  std::vector<unsigned char> vPixels(800 * 600 * 4);
-  glReadBuffer(GL_BACK);
-  glReadPixels(0, 0, 800, 600, GL_RGBA, GL_UNSIGNED_BYTE, vPixels.data());
-  return vPixels;
-}
-
 }  // namespace
 
 int main() {
-  // The heap settings of the game's process entry (core/entry/main.cpp).
-  mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024);
-  mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
-  SetLogFile(L"");
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-    fprintf(stderr, "No video: %s\n", SDL_GetError());
-    return 1;
-  }
+  if (!bench2d::StartProgram()) return 1;
   char sTmpl[] = "/tmp/kes_renderer2d_bench_XXXXXX";
   const char* sTmp = mkdtemp(sTmpl);
   if (sTmp == nullptr) return 1;
@@ -210,17 +167,12 @@ int main() {
 
   int lResult = 0;
   {
-    cLowLevelGraphicsSDL gfx;
-    cLowLevelResourcesSDL lowRes(&gfx);
-    cResources resources(&lowRes, &gfx);
-    cGraphics graphics(&gfx, &lowRes);
-    // The engine's order: the resources first, so that the renderer finds its light texture.
-    resources.Init(&graphics, nullptr, nullptr, nullptr, nullptr);
-    const std::string sProject = ProjectDir();
-    resources.AddResourceDir(sProject + "/data/core/programs", "*.*");
-    resources.AddResourceDir(sProject + "/data/core/textures", "*.*");
-    resources.AddResourceDir(sPictures, "*.*");
-    graphics.Init(800, 600, 32, 0, 0, "Renderer2DBench", &resources);
+    const std::string sProject = bench2d::ProjectDir("data/core/programs");
+    bench2d::cEngine2D engine("Renderer2DBench",
+                              {sProject + "/data/core/programs", sProject + "/data/core/textures", sPictures});
+    cLowLevelGraphicsSDL& gfx = engine.gfx;
+    cResources& resources = engine.resources;
+    cGraphics& graphics = engine.graphics;
     cRenderer2D& renderer = *graphics.GetRenderer2D();
     if (renderer.GetLightTexture() == nullptr) {
       fprintf(stderr, "No point-light texture\n");
@@ -415,40 +367,20 @@ int main() {
       glFinish();
     };
 
-    // The same work: both sides must leave the same picture.
-    const std::vector<unsigned char> vPlainPx = FramePixels(PlainFrame);
-    const std::vector<unsigned char> vRendererPx = FramePixels(RendererFrame);
-    int lMaxDiff = 0, lLit = 0;
-    const int lDiffering = CountDifferingPixels(vPlainPx, vRendererPx, 800, "plain", "renderer", lMaxDiff);
-    for (size_t i = 0; i < vRendererPx.size(); i += 4)
-      if (vRendererPx[i] > 60 || vRendererPx[i + 1] > 60 || vRendererPx[i + 2] > 60) ++lLit;
-    printf("pictures: %d brightly lit pixels, %d differ (largest difference %d of 255)\n", lLit, lDiffering, lMaxDiff);
-    if (lDiffering > 0 || lLit == 0) {
-      printf("the two sides draw different pictures: no comparison\n");
-      lResult = 1;
-    }
-
-    std::vector<double> vCpu[2];
-    const std::vector<std::vector<double>> vTimes = AlternatingRounds(
-        kRuns, {TimedFrames(kFrames, vCpu[0], PlainFrame), TimedFrames(kFrames, vCpu[1], RendererFrame)});
-    const cSpread ratio = Spread(RoundRatios(vTimes[1], vTimes[0]));
-    const cSpread cpuRatio = Spread(RoundRatios(vCpu[1], vCpu[0]));
-    const cSpread plainTime = Spread(vTimes[0]), rendererTime = Spread(vTimes[1]);
-    printf("%d by %d tiles in %d layers, %d lights, %zu visible tiles; %d alternating rounds of %d frames a side\n",
-           kMapSize, kMapSize, kLayers, kLights, vVisible.size(), kRuns, kFrames);
-    printf(
-        "  frames per second, min / median / max: renderer %.1f / %.1f / %.1f, plain loop batched per texture "
-        "%.1f / %.1f / %.1f\n",
-        kFrames / rendererTime.mfMax, kFrames / rendererTime.mfMedian, kFrames / rendererTime.mfMin,
-        kFrames / plainTime.mfMax, kFrames / plainTime.mfMedian, kFrames / plainTime.mfMin);
-    printf(
-        "  renderer time over plain loop time in each round, min / median / max: %.3f / %.3f / %.3f "
-        "(goal: median at most %.2f); processor time, all threads: %.3f / %.3f / %.3f\n",
-        ratio.mfMin, ratio.mfMedian, ratio.mfMax, kGoal, cpuRatio.mfMin, cpuRatio.mfMedian, cpuRatio.mfMax);
-    if (ratio.mfMedian > kGoal) {
-      printf("goal missed: the renderer takes more than %.2f times the plain loop\n", kGoal);
-      lResult = 1;
-    }
+    bench2d::cContest contest;
+    contest.msEngine = "renderer";
+    contest.mEngineFrame = RendererFrame;
+    contest.mPlainFrame = PlainFrame;
+    contest.mLit = [](const unsigned char* apPx) { return apPx[0] > 60 || apPx[1] > 60 || apPx[2] > 60; };
+    contest.msLit = "brightly lit pixels";
+    contest.mlFrames = kFrames;
+    contest.mlRounds = kRuns;
+    contest.mfGoal = kGoal;
+    contest.mWork = [&vVisible]() {
+      return std::to_string(kMapSize) + " by " + std::to_string(kMapSize) + " tiles in " + std::to_string(kLayers) +
+             " layers, " + std::to_string(kLights) + " lights, " + std::to_string(vVisible.size()) + " visible tiles";
+    };
+    lResult = bench2d::RunContest(contest);
     resources.GetGpuProgramManager()->Destroy(pLightVp);
     resources.GetGpuProgramManager()->Destroy(pLightFp);
   }

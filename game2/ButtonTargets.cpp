@@ -76,7 +76,6 @@ void cButtonTargets::NotebookChangePage(int alPage) { mpInit->mpNotebook->GetSta
 void cButtonTargets::NotebookMouseDown(kes::eMButton aButton) { mpInit->mpNotebook->OnMouseDown(aButton); }
 void cButtonTargets::NotebookMousePos(const kes::cVector2f& avDelta) { mpInit->mpNotebook->AddMousePos(avDelta); }
 
-bool cButtonTargets::InventoryIsActive() { return mpInit->mpInventory->IsActive(); }
 void cButtonTargets::InventoryDown() { mpInit->mpInventory->OnInventoryDown(); }
 void cButtonTargets::InventoryMouseDown(kes::eMButton aButton) { mpInit->mpInventory->OnMouseDown(aButton); }
 void cButtonTargets::InventoryMouseUp(kes::eMButton aButton) { mpInit->mpInventory->OnMouseUp(aButton); }
@@ -84,7 +83,6 @@ void cButtonTargets::InventoryDoubleClick(kes::eMButton aButton) { mpInit->mpInv
 void cButtonTargets::InventoryShortcut(int alSlot) { mpInit->mpInventory->OnShortcutDown(alSlot); }
 void cButtonTargets::InventoryMousePos(const kes::cVector2f& avDelta) { mpInit->mpInventory->AddMousePos(avDelta); }
 
-bool cButtonTargets::PlayerIsDead() { return mpInit->mpPlayer->IsDead(); }
 bool cButtonTargets::PlayerIsActive() { return mpInit->mpPlayer->IsActive(); }
 int cButtonTargets::PlayerState() { return mpInit->mpPlayer->GetState(); }
 void cButtonTargets::PlayerMoveForwards(float afMul, float afTimeStep) {

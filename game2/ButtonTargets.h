@@ -4,23 +4,15 @@
 // engine root. The handler decides what to call; this class makes the call, so the dispatch
 // can be driven and watched on its own.
 
+#include "GameTargets.h"
 #include "gui/GuiTypes.h"
 #include "input/InputTypes.h"
-#include "math/MathTypes.h"
-#include "system/String.h"
 
-class cInit;
-
-/// Forwards each call to the module the game root holds at the moment of the call. The
-/// player's calls need the player, which the root creates after the button handler: the
+/// The player's calls need the player, which the root creates after the button handler: the
 /// handler makes none of them before its OnStart.
-class cButtonTargets {
+class cButtonTargets : public iGameTargets {
  public:
-  explicit cButtonTargets(cInit* apInit) : mpInit(apInit) {}
-  virtual ~cButtonTargets() = default;
-
-  cButtonTargets(const cButtonTargets&) = delete;
-  cButtonTargets& operator=(const cButtonTargets&) = delete;
+  using iGameTargets::iGameTargets;
 
   // The engine root, its updater, its 3D renderer and its GUI.
   /// Sets the engine's exit flag; the main loop ends after this step.
@@ -71,7 +63,6 @@ class cButtonTargets {
   virtual void NotebookMousePos(const kes::cVector2f& avDelta);
 
   // The inventory.
-  virtual bool InventoryIsActive();
   virtual void InventoryDown();
   virtual void InventoryMouseDown(kes::eMButton aButton);
   virtual void InventoryMouseUp(kes::eMButton aButton);
@@ -82,7 +73,6 @@ class cButtonTargets {
 
   // The player. Amounts are -1, 0 or 1; time steps in seconds; turns in virtual-screen
   // fractions times the mouse sensitivity.
-  virtual bool PlayerIsDead();
   virtual bool PlayerIsActive();
   /// The player's state as an ePlayerState value; 5 is the message state.
   virtual int PlayerState();
@@ -138,7 +128,4 @@ class cButtonTargets {
   virtual void DemoEndTextButtonDown();
   virtual void DemoEndTextMouseDown(kes::eMButton aButton);
   virtual void IntroStoryExit();
-
- private:
-  cInit* mpInit;  // not owned
 };

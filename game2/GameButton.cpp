@@ -150,12 +150,7 @@ void cGameButton::LoadFromSaveData(iGameEntity_SaveData* apSaveData) {
 void cEntityLoader_GameButton::AfterLoad(TiXmlElement* apRootElem, const kes::cMatrixf& a_mtxTransform,
                                          kes::cWorld3D* apWorld) {
   cGameButton* pButton = new cGameButton(mpInit, GetEntityName());
-  SetupEntity(pButton, a_mtxTransform, apWorld);
-  pButton->mvBodies.assign(mvBodies.begin(), mvBodies.end());
-  pButton->mvLights = mvLights;
-  pButton->mvParticleSystems = mvParticleSystems;
-  pButton->mvBillboards = mvBillboards;
-  pButton->mvSoundEntities = mvSoundEntities;
+  SetupEntity(pButton, a_mtxTransform, apWorld, eEntityPartsLeft_Joints | eEntityPartsLeft_Beams);
 
   if (TiXmlElement* pGame = GetGameElement(apRootElem, pButton)) {
     cGameElementReader read(pGame, msFileName, pButton->GetName());

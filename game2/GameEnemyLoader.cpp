@@ -10,21 +10,17 @@
 #include "MapHandler.h"
 #include "math/Math.h"
 #include "physics/CharacterBody.h"
-#include "physics/PhysicsBody.h"
 #include "scene/MeshEntity.h"
 #include "system/Log.h"
 
 void cEntityLoader_GameEnemy::AfterLoad(TiXmlElement* apRootElem, const kes::cMatrixf& a_mtxTransform,
                                         kes::cWorld3D* apWorld) {
-  const kes::tString sName = mpEntity ? mpEntity->GetName() : msName;
+  const kes::tString sName = GetEntityName();
   TiXmlElement* pMainElem = apRootElem ? apRootElem->FirstChildElement("MAIN") : nullptr;
   kes::tString sSubType;
   if (pMainElem == nullptr) kes::Error("Couldn't find main element for entity '%s'\n", sName.c_str());
   else sSubType = kes::cString::ToString(pMainElem->Attribute("Subtype"), "");
-  if (mpInit == nullptr || mpInit->mpMapHandler == nullptr) {
-    kes::Error("No map handler to take enemy '%s' of '%s'\n", sName.c_str(), msFileName.c_str());
-    return;
-  }
+  if (!HasMapHandler(sName)) return;
 
   TiXmlElement* pGameElem = apRootElem ? apRootElem->FirstChildElement("GAME") : nullptr;
   iGameEnemy* pEnemy = nullptr;
@@ -39,23 +35,12 @@ void cEntityLoader_GameEnemy::AfterLoad(TiXmlElement* apRootElem, const kes::cMa
 
   pEnemy->msSubType = sSubType;
   pEnemy->msEnemyType = msName;
-  pEnemy->msFileName = msFileName;
-  pEnemy->m_mtxTransform = a_mtxTransform;
-  pEnemy->mpWorld = apWorld;
-  pEnemy->mpMeshEntity = mpEntity;
-  pEnemy->mvBodies.assign(mvBodies.begin(), mvBodies.end());
-  pEnemy->mvJoints = mvJoints;
-  pEnemy->mvLights = mvLights;
-  pEnemy->mvParticleSystems = mvParticleSystems;
-  pEnemy->mvBillboards = mvBillboards;
-  pEnemy->mvBeams = mvBeams;
-  pEnemy->mvSoundEntities = mvSoundEntities;
+  SetupEntity(pEnemy, a_mtxTransform, apWorld);
   if (!pEnemy->Setup(apWorld)) {
     delete pEnemy;
     return;
   }
-  for (kes::iPhysicsBody* pBody : mvBodies) pBody->SetUserData(pEnemy);
-  mpInit->mpMapHandler->AddGameEntity(pEnemy);
+  Register(pEnemy);
   mpInit->mpMapHandler->AddGameEnemy(pEnemy);
 
   kes::iCharacterBody* pBody = pEnemy->GetCharacterBody();

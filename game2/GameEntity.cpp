@@ -7,11 +7,13 @@
 
 #include "EffectHandler.h"
 #include "Effect_DepthOfField.h"
-#include "GameEntityPlayerLink.h"
+#include "Effect_SubTitle.h"
 #include "GameMessageHandler.h"
 #include "Init.h"
 #include "MapHandler.h"
 #include "Player.h"
+#include "PlayerPickRayCallback.h"
+#include "PlayerState.h"
 #include "game/Game.h"
 #include "graphics/Billboard.h"
 #include "graphics/BoneState.h"
@@ -31,6 +33,7 @@
 #include "resources/Resources.h"
 #include "scene/Light3D.h"
 #include "scene/MeshEntity.h"
+#include "scene/Camera3D.h"
 #include "scene/Scene.h"
 #include "scene/SubMeshEntity.h"
 #include "scene/World3D.h"
@@ -55,7 +58,7 @@ iGameEntity::~iGameEntity() {
   }
   mlstAttachedMeshEntities.clear();
 
-  ForgetEntityAtPlayer(mpInit, this);
+  ForgetAtPlayer();
   cMapHandler* pMapHandler = mpInit ? mpInit->mpMapHandler : nullptr;
   if (pMapHandler && !pMapHandler->mbDestroyingAll) {
     tGameEntityIterator it = pMapHandler->GetGameEntityIterator();
@@ -128,11 +131,62 @@ void iGameEntity::RunScript(const kes::tString& asCommand) {
 
 //---------------------------------------------------------------------------------------
 
+namespace {
+bool IsHoldingState(ePlayerState aState) {
+  return aState == ePlayerState_Push || aState == ePlayerState_Move || aState == ePlayerState_Grab;
+}
+
+bool Contains(const std::vector<kes::iPhysicsBody*>& avBodies, kes::iPhysicsBody* apBody) {
+  return apBody && std::find(avBodies.begin(), avBodies.end(), apBody) != avBodies.end();
+}
+}  // namespace
+
+void iGameEntity::HandBodyToPlayer(kes::iPhysicsBody* apBody, ePlayerState aState) {
+  cPlayer* pPlayer = GetPlayer();
+  if (pPlayer == nullptr) return;
+  // The state reads the body and the reach as it is entered.
+  pPlayer->mpInteractBody = apBody;
+  pPlayer->mfCurrentMaxInteractDist = mfMaxInteractDist;
+  pPlayer->ChangeState(aState);
+}
+
+void iGameEntity::TakeBodyFromPlayer(const std::vector<kes::iPhysicsBody*>& avBodies) {
+  cPlayer* pPlayer = GetPlayer();
+  if (pPlayer && IsHoldingState(pPlayer->GetState()) && Contains(avBodies, pPlayer->mpInteractBody))
+    pPlayer->ChangeState(ePlayerState_Normal);
+}
+
+void iGameEntity::ForgetAtPlayer() {
+  cPlayer* pPlayer = GetPlayer();
+  if (pPlayer == nullptr) return;
+  pPlayer->RemoveCollideScriptWithChildEntity(this);
+
+  if (Contains(mvBodies, pPlayer->GetPickedBody())) pPlayer->SetPickedBody(nullptr);
+  if (!Contains(mvBodies, pPlayer->mpInteractBody)) return;
+  if (IsHoldingState(pPlayer->GetState())) {
+    const bool bFromInteractMode = pPlayer->GetStateData(pPlayer->GetState())->mPrevState == ePlayerState_InteractMode;
+    pPlayer->ChangeState(bFromInteractMode ? ePlayerState_InteractMode : ePlayerState_Normal);
+  }
+  pPlayer->mpInteractBody = nullptr;
+}
+
+void iGameEntity::ShowSubTitle(const kes::tWString& asText, float afTime) {
+  if (mpInit && mpInit->mpEffectHandler) mpInit->mpEffectHandler->GetSubTitle()->Add(asText, afTime, true);
+}
+
+kes::cVector3f iGameEntity::GetPlayerCameraPos() {
+  cPlayer* pPlayer = GetPlayer();
+  kes::cCamera3D* pCamera = pPlayer ? pPlayer->GetCamera() : nullptr;
+  return pCamera ? pCamera->GetPosition() : kes::cVector3f(0, 0, 0);
+}
+
+//---------------------------------------------------------------------------------------
+
 void iGameEntity::SetActive(bool abX) {
   if (mbActive == abX) return;
   mbActive = abX;
 
-  if (!abX) TakeBodyFromPlayer(mpInit, mvBodies);
+  if (!abX) TakeBodyFromPlayer(mvBodies);
 
   for (kes::iPhysicsBody* pBody : mvBodies) {
     if (pBody == nullptr) continue;

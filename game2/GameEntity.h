@@ -316,12 +316,29 @@ class iGameEntity {
   /// The mesh entity's bounding-volume centre, else the first body's position, else the placement.
   kes::cVector3f GetCentre();
 
+  // The requests to the player that take more than one call; each does nothing without a
+  // player (or an effect handler), so that the entities also run alone.
+  /// The player takes apBody into aState (push, move or grab) with mfMaxInteractDist as its
+  /// reach. The settings that state reads are written on the player before the call.
+  void HandBodyToPlayer(kes::iPhysicsBody* apBody, ePlayerState aState);
+  /// The player lets go of the body it pushes, moves or grabs, when it is one of avBodies, and
+  /// goes back to the normal state.
+  void TakeBodyFromPlayer(const std::vector<kes::iPhysicsBody*>& avBodies);
+  /// The subtitle for afTime seconds in place of the lines shown.
+  void ShowSubTitle(const kes::tWString& asText, float afTime);
+  /// The player's camera position; the origin without a player.
+  kes::cVector3f GetPlayerCameraPos();
+
   cGameEntityScript* mvCallbackScripts[eGameEntityScriptType_LastEnum] = {};
   tGameCollideScriptMap m_mapCollideScripts;
   std::map<kes::tString, int> m_mapVars;
   bool mbUpdatingCollideScripts = false;
 
  private:
+  /// For an entity on its way out: the player drops its collide scripts against it, the pick
+  /// ray forgets a picked body of it, and a body of it in the player's hands is let go (back to
+  /// interact mode when the holding state was entered from there, else to the normal state).
+  void ForgetAtPlayer();
   void UpdateMove(float afTimeStep);
   void UpdateCollideScripts();
   bool Collides(iGameEntity* apOther);

@@ -25,7 +25,7 @@ class iWidget;
 }  // namespace kes
 
 class cInit;
-class cOverlayLinks;
+class cOverlayTargets;
 
 /// The script functions bound to one widget, one per GUI message code; empty for none.
 class cGameGuiCallback {
@@ -86,9 +86,9 @@ class cGameGui final : public kes::iUpdateable {
   kes::cGuiSet* GetSet() const { return mpSet; }
   kes::iScript* GetScript() const { return mpScript; }
   cInit* GetInit() const { return mpInit; }
-  /// The links the text viewer uses for its notice (not owned; null: the game's own).
-  void SetLinks(cOverlayLinks* apLinks) { mpLinks = apLinks; }
-  cOverlayLinks* GetLinks() const { return mpLinks; }
+  /// The targets the text viewer calls for its notice (not owned; null: the game's own).
+  void SetTargets(cOverlayTargets* apTargets) { mpTargets = apTargets; }
+  cOverlayTargets* GetTargets() const { return mpTargets; }
   bool IsFullScreen() const { return mbIsFullScreen; }
   const kes::tString& GetPopUpCallback() const { return msPopUpCallback; }
 
@@ -116,5 +116,5 @@ class cGameGui final : public kes::iUpdateable {
   kes::cGuiSet* mpSet = nullptr;
   kes::iScript* mpScript = nullptr;
   kes::tString msFile;
-  cOverlayLinks* mpLinks = nullptr;
+  cOverlayTargets* mpTargets = nullptr;
 };

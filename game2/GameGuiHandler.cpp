@@ -2,7 +2,7 @@
 
 #include "GameGui.h"
 #include "Init.h"
-#include "OverlayLinks.h"
+#include "OverlayTargets.h"
 #include "game/Game.h"
 #include "gui/Gui.h"
 #include "gui/GuiSet.h"
@@ -18,7 +18,7 @@ cGameGuiHandler::cGameGuiHandler(cInit* apInit)
     : iUpdateable("GameGuiHandler"),
       mpInit(apInit),
       mpGui(apInit->mpGame ? apInit->mpGame->GetGui() : nullptr),
-      mpLinks(new cOverlayLinks(apInit)) {
+      mpTargets(new cOverlayTargets(apInit)) {
   // Without an engine (a root made for input tests) no GUI can open.
   if (mpGui == nullptr) return;
   mpScanLineSet = mpGui->CreateSet("ScanLines", nullptr);
@@ -34,7 +34,7 @@ cGameGuiHandler::~cGameGuiHandler() {
   if (mpScreenGui) CloseNow();
 }
 
-void cGameGuiHandler::SetLinks(cOverlayLinks* apLinks) { mpLinks.reset(apLinks); }
+void cGameGuiHandler::SetTargets(cOverlayTargets* apTargets) { mpTargets.reset(apTargets); }
 
 void cGameGuiHandler::OpenScreenGui(const kes::tString& asFile) {
   // Only one GUI can be open: an earlier one goes without its "OnExit()", so that its set and
@@ -43,15 +43,15 @@ void cGameGuiHandler::OpenScreenGui(const kes::tString& asFile) {
   if (mpGui == nullptr) return;
 
   mpScreenGui = new cGameGui(mpInit, "ScreenGui");
-  mpScreenGui->SetLinks(mpLinks.get());
+  mpScreenGui->SetTargets(mpTargets.get());
   if (!mpScreenGui->LoadFromFile(asFile)) {
     delete mpScreenGui;
     mpScreenGui = nullptr;
     return;
   }
   mpGui->SetFocus(mpScreenGui->GetSet());
-  mpLinks->SetCrossHairState(kCrossHairNone);
-  mpLinks->ResetSubTitles();
+  mpTargets->SetCrossHairState(kCrossHairNone);
+  mpTargets->ResetSubTitles();
   mpScreenGui->Start();
   // Its "OnStart()" may have closed it again at once.
   if (mpScreenGui && mpScreenGui->IsFullScreen()) {
@@ -90,7 +90,7 @@ void cGameGuiHandler::Update(float afTimeStep) {
     CloseScreenGui(false);
     return;
   }
-  mpLinks->SetCrossHairState(kCrossHairNone);
+  mpTargets->SetCrossHairState(kCrossHairNone);
   mpScreenGui->Update(afTimeStep);
 }
 

@@ -16,7 +16,7 @@ class cGuiSet;
 
 class cInit;
 class cGameGui;
-class cOverlayLinks;
+class cOverlayTargets;
 
 class cGameGuiHandler final : public kes::iUpdateable {
  public:
@@ -38,9 +38,9 @@ class cGameGuiHandler final : public kes::iUpdateable {
   cGameGui* GetScreenGui() const { return mpScreenGui; }
   kes::cGuiSet* GetScanLineSet() const { return mpScanLineSet; }
 
-  /// Replaces the links to the other modules (tests); the handler owns them.
-  void SetLinks(cOverlayLinks* apLinks);
-  cOverlayLinks* GetLinks() { return mpLinks.get(); }
+  /// Replaces the targets of its calls into the other modules (tests); the handler owns them.
+  void SetTargets(cOverlayTargets* apTargets);
+  cOverlayTargets* GetTargets() { return mpTargets.get(); }
 
   void OnDraw() override;
   void Update(float afTimeStep) override;
@@ -51,7 +51,7 @@ class cGameGuiHandler final : public kes::iUpdateable {
 
   cInit* mpInit;
   kes::cGui* mpGui;
-  std::unique_ptr<cOverlayLinks> mpLinks;
+  std::unique_ptr<cOverlayTargets> mpTargets;
   kes::cGuiSet* mpScanLineSet = nullptr;
   kes::cGuiGfxElement* mpScanLineGfx = nullptr;
   cGameGui* mpScreenGui = nullptr;

@@ -2,7 +2,7 @@
 
 #include "GameGui.h"
 #include "Init.h"
-#include "OverlayLinks.h"
+#include "OverlayTargets.h"
 #include "game/Game.h"
 #include "graphics/FontData.h"
 #include "gui/Gui.h"
@@ -103,10 +103,10 @@ bool cGameGuiTextView::ButtonPress(kes::iWidget*, kes::cGuiMessageData&) {
   mpSet->SetAttentionWidget(mpPrevAttentionWidget);
   if (!msCallback.empty()) mpGameGui->RunScriptCommand(msCallback + "()");
   if (mbShowNoteAdded) {
-    cOverlayLinks defaults(mpInit);
-    cOverlayLinks* pLinks = mpGameGui->GetLinks() ? mpGameGui->GetLinks() : &defaults;
-    pLinks->AddSubTitle(mpInit->mpGame->GetResources()->Translate("GUI", "AddNoteToNotebook"), kNoteAddedTime, true);
-    pLinks->PlayGuiSound("gui_notebook_add_note");
+    cOverlayTargets defaults(mpInit);
+    cOverlayTargets* pTargets = mpGameGui->GetTargets() ? mpGameGui->GetTargets() : &defaults;
+    pTargets->AddSubTitle(mpInit->mpGame->GetResources()->Translate("GUI", "AddNoteToNotebook"), kNoteAddedTime, true);
+    pTargets->PlayGuiSound("gui_notebook_add_note");
   }
   SelfDestruct();
   return true;

@@ -5,42 +5,24 @@
 #include "InventoryItem.h"
 #include "ItemTargets.h"
 #include "MapHandler.h"
-#include "physics/PhysicsBody.h"
-#include "scene/MeshEntity.h"
 #include "system/Log.h"
 
 cItemEntityLoader::cItemEntityLoader(const kes::tString& asName, cInit* apInit)
-    : kes::cEntityLoader_Object(asName), mpInit(apInit), mpTargets(new cItemTargets(apInit)) {}
+    : iGameEntityLoader(asName, apInit), mpTargets(new cItemTargets(apInit)) {}
 
 cItemEntityLoader::~cItemEntityLoader() { delete mpTargets; }
 
 void cItemEntityLoader::AfterLoad(TiXmlElement* apRootElem, const kes::cMatrixf& a_mtxTransform,
                                   kes::cWorld3D* apWorld) {
-  // The engine objects carry the instance name; msName is the file's own name for the model.
-  const kes::tString sName = mpEntity ? mpEntity->GetName() : msName;
-  if (mpInit == nullptr || mpInit->mpMapHandler == nullptr) {
-    kes::Error("No map handler to take item '%s' of '%s'\n", sName.c_str(), msFileName.c_str());
-    return;
-  }
+  const kes::tString sName = GetEntityName();
+  if (!HasMapHandler(sName)) return;
   cGameItem* pItem = new cGameItem(mpInit, sName);
+  SetupEntity(pItem, a_mtxTransform, apWorld);
   pItem->msSubType = msSubType;
-  pItem->SetFileName(msFileName);
-  pItem->m_mtxTransform = a_mtxTransform;
-  pItem->mpWorld = apWorld;
-  pItem->mpMeshEntity = mpEntity;
-  pItem->mvBodies.assign(mvBodies.begin(), mvBodies.end());
-  pItem->mvJoints = mvJoints;
-  pItem->mvLights = mvLights;
-  pItem->mvParticleSystems = mvParticleSystems;
-  pItem->mvBillboards = mvBillboards;
-  pItem->mvBeams = mvBeams;
-  pItem->mvSoundEntities = mvSoundEntities;
-  // A picked body leads back to the item.
-  for (kes::iPhysicsBody* pBody : mvBodies) pBody->SetUserData(pItem);
 
   ReadGameElement(pItem, apRootElem, msFileName, mpTargets);
 
-  mpInit->mpMapHandler->AddGameEntity(pItem);
+  Register(pItem);
   mpInit->mpMapHandler->AddGameItem(pItem);
 }
 

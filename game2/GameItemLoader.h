@@ -3,13 +3,13 @@
 // then this loader wraps them in a world item, reads the file's "GAME" element and registers
 // the item with the map handler.
 
-#include "resources/EntityLoader_Object.h"
+#include "GameLoaders.h"
 
 class cInit;
 class cGameItem;
 class cItemTargets;
 
-class cItemEntityLoader : public kes::cEntityLoader_Object {
+class cItemEntityLoader : public iGameEntityLoader {
  public:
   /// asName is the type name the resources know the loader by ("Item").
   cItemEntityLoader(const kes::tString& asName, cInit* apInit);
@@ -24,6 +24,5 @@ class cItemEntityLoader : public kes::cEntityLoader_Object {
                               cItemTargets* apTargets);
 
  private:
-  cInit* mpInit;
   cItemTargets* mpTargets;
 };

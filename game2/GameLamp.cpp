@@ -1,6 +1,5 @@
 #include "GameLamp.h"
 
-#include "GameEntityPlayerLink.h"
 #include "Init.h"
 #include "InventoryItem.h"
 #include "MapHandler.h"
@@ -291,7 +290,7 @@ void cGameLamp::OnPlayerInteract() {
   pPlayer->mbRotateWithPlayer = true;
   pPlayer->mbUseNormalMass = false;
   pPlayer->mfGrabMassMul = static_cast<float>(mvBodies.size());
-  HandBodyToPlayer(mpInit, pBody, mfMaxInteractDist, ePlayerState_Grab);
+  HandBodyToPlayer(pBody, ePlayerState_Grab);
 }
 
 bool cGameLamp::OnUseItem(cInventoryItem* apItem) { return apItem && UseItemNamed(apItem->GetName()); }
@@ -329,12 +328,7 @@ void cGameLamp::LoadFromSaveData(iGameEntity_SaveData* apSaveData) {
 void cEntityLoader_GameLamp::AfterLoad(TiXmlElement* apRootElem, const kes::cMatrixf& a_mtxTransform,
                                        kes::cWorld3D* apWorld) {
   cGameLamp* pLamp = new cGameLamp(mpInit, GetEntityName());
-  SetupEntity(pLamp, a_mtxTransform, apWorld);
-  pLamp->mvBodies.assign(mvBodies.begin(), mvBodies.end());
-  pLamp->mvLights = mvLights;
-  pLamp->mvParticleSystems = mvParticleSystems;
-  pLamp->mvBillboards = mvBillboards;
-  pLamp->mvSoundEntities = mvSoundEntities;
+  SetupEntity(pLamp, a_mtxTransform, apWorld, eEntityPartsLeft_Joints | eEntityPartsLeft_Beams);
 
   if (TiXmlElement* pGame = GetGameElement(apRootElem, pLamp)) {
     cGameElementReader read(pGame, msFileName, pLamp->GetName());

@@ -1,6 +1,5 @@
 #include "GameLever.h"
 
-#include "GameEntityPlayerLink.h"
 #include "GameStickArea.h"
 #include "Init.h"
 #include "MapHandler.h"
@@ -116,7 +115,7 @@ void iGameHingedEntity::OnPlayerInteract() {
   pPlayer->mfUpMul = 1;
   pPlayer->mfRightMul = 1;
   pPlayer->mbCanBeThrown = true;
-  HandBodyToPlayer(mpInit, pBody, mfMaxInteractDist, ePlayerState_Move);
+  HandBodyToPlayer(pBody, ePlayerState_Move);
 }
 
 void iGameHingedEntity::SaveCallbacks(kes::cContainerVec<cGameLeverCallback_SaveData>* apCallbacks) {
@@ -132,13 +131,7 @@ void iGameHingedEntity::LoadCallbacks(kes::cContainerVec<cGameLeverCallback_Save
 
 TiXmlElement* iHingedEntityLoader::Setup(iGameHingedEntity* apEntity, TiXmlElement* apRootElem,
                                          const kes::cMatrixf& a_mtxTransform, kes::cWorld3D* apWorld) {
-  SetupEntity(apEntity, a_mtxTransform, apWorld);
-  apEntity->mvBodies.assign(mvBodies.begin(), mvBodies.end());
-  apEntity->mvJoints = mvJoints;
-  apEntity->mvLights = mvLights;
-  apEntity->mvParticleSystems = mvParticleSystems;
-  apEntity->mvBillboards = mvBillboards;
-  apEntity->mvSoundEntities = mvSoundEntities;
+  SetupEntity(apEntity, a_mtxTransform, apWorld, eEntityPartsLeft_Beams);
   TiXmlElement* pGame = GetGameElement(apRootElem, apEntity);
   if (pGame == nullptr) return nullptr;
   cGameElementReader read(pGame, msFileName, apEntity->GetName());

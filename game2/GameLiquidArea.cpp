@@ -4,7 +4,6 @@
 
 #include "EffectHandler.h"
 #include "GameAreaContents.h"
-#include "GameEntityPlayerLink.h"
 #include "Init.h"
 #include "Player.h"
 #include "math/Math.h"
@@ -69,7 +68,7 @@ void cGameLiquidArea::UpdateUnderwaterEffect() {
   kes::iPhysicsBody* pAreaBody = GetAreaBody(this);
   if (pEffect == nullptr || pAreaBody == nullptr || GetPlayer() == nullptr) return;
   // With several liquids the last one updated decides.
-  if (kes::cMath::PointBVCollision(GetPlayerCameraPos(mpInit), *pAreaBody->GetBoundingVolume())) {
+  if (kes::cMath::PointBVCollision(GetPlayerCameraPos(), *pAreaBody->GetBoundingVolume())) {
     if (!pEffect->IsActive()) {
       pEffect->SetActive(true);
       pEffect->SetColor(mColor);

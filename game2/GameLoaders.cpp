@@ -57,11 +57,24 @@ void AddGameLoaders(cInit* apInit) {
 kes::tString iGameEntityLoader::GetEntityName() const { return mpEntity ? mpEntity->GetName() : msName; }
 
 void iGameEntityLoader::SetupEntity(iGameEntity* apEntity, const kes::cMatrixf& a_mtxTransform,
-                                    kes::cWorld3D* apWorld) {
+                                    kes::cWorld3D* apWorld, int alLeft) {
   apEntity->msFileName = msFileName;
   apEntity->m_mtxTransform = a_mtxTransform;
   apEntity->mpWorld = apWorld;
   apEntity->mpMeshEntity = mpEntity;
+  apEntity->mvBodies.assign(mvBodies.begin(), mvBodies.end());
+  if (!(alLeft & eEntityPartsLeft_Joints)) apEntity->mvJoints = mvJoints;
+  if (!(alLeft & eEntityPartsLeft_Lights)) apEntity->mvLights = mvLights;
+  if (!(alLeft & eEntityPartsLeft_ParticleSystems)) apEntity->mvParticleSystems = mvParticleSystems;
+  if (!(alLeft & eEntityPartsLeft_Billboards)) apEntity->mvBillboards = mvBillboards;
+  if (!(alLeft & eEntityPartsLeft_Beams)) apEntity->mvBeams = mvBeams;
+  if (!(alLeft & eEntityPartsLeft_Sounds)) apEntity->mvSoundEntities = mvSoundEntities;
+}
+
+bool iGameEntityLoader::HasMapHandler(const kes::tString& asName) const {
+  if (mpInit && mpInit->mpMapHandler) return true;
+  kes::Error("No map handler to take game entity '%s' of '%s'\n", asName.c_str(), msFileName.c_str());
+  return false;
 }
 
 TiXmlElement* iGameEntityLoader::GetGameElement(TiXmlElement* apRootElem, iGameEntity* apEntity) {
@@ -77,10 +90,7 @@ bool iGameEntityLoader::Register(iGameEntity* apEntity) {
   for (kes::iPhysicsBody* pBody : apEntity->mvBodies) {
     if (pBody) pBody->SetUserData(apEntity);
   }
-  if (mpInit == nullptr || mpInit->mpMapHandler == nullptr) {
-    kes::Error("No map handler to take game entity '%s' of '%s'\n", apEntity->GetName().c_str(), msFileName.c_str());
-    return false;
-  }
+  if (!HasMapHandler(apEntity->GetName())) return false;
   mpInit->mpMapHandler->AddGameEntity(apEntity);
   return true;
 }

@@ -130,7 +130,7 @@ void cGameMessageHandler::Reset() {
 }
 
 void cGameMessageHandler::Update(float afTimeStep) {
-  if (mpTargets->IsPlayerDead()) {
+  if (mpTargets->PlayerIsDead()) {
     DeleteMessages();
     return;
   }

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "GameEntityPlayerLink.h"
 #include "Init.h"
 #include "MapHandler.h"
 #include "Player.h"
@@ -80,7 +79,7 @@ void cGameObject::OnPlayerInteract() {
 bool cGameObject::CheckHandOverReach() {
   if (GetPickedDistance() <= mfMaxInteractDist) return true;
   if (GetPlayer()->GetState() == ePlayerState_InteractMode && mpInit->mpGame) {
-    ShowEntitySubTitle(mpInit, mpInit->mpGame->GetResources()->Translate("Player", "ObjectTooFar"), 2);
+    ShowSubTitle(mpInit->mpGame->GetResources()->Translate("Player", "ObjectTooFar"), 2);
   }
   return false;
 }
@@ -91,7 +90,7 @@ void cGameObject::PushObject() {
   pPlayer->mbPickAtPoint = mbPickAtPoint;
   pPlayer->mbCanBeThrown = mbCanBeThrown;
   pPlayer->mbCanBePulled = mbCanBePulled;
-  HandBodyToPlayer(mpInit, pPlayer->GetPickedBody(), mfMaxInteractDist, ePlayerState_Push);
+  HandBodyToPlayer(pPlayer->GetPickedBody(), ePlayerState_Push);
 }
 
 void cGameObject::MoveObject() {
@@ -102,7 +101,7 @@ void cGameObject::MoveObject() {
   pPlayer->mfUpMul = mfUpMul;
   pPlayer->mfRightMul = mfRightMul;
   pPlayer->mbCanBeThrown = mbCanBeThrown;
-  HandBodyToPlayer(mpInit, pPlayer->GetPickedBody(), mfMaxInteractDist, ePlayerState_Move);
+  HandBodyToPlayer(pPlayer->GetPickedBody(), ePlayerState_Move);
 }
 
 void cGameObject::GrabObject() {
@@ -113,7 +112,7 @@ void cGameObject::GrabObject() {
   pPlayer->mbUseNormalMass = mbUseNormalMass;
   pPlayer->mfGrabMassMul = mfGrabMassMul;
   pPlayer->mbCanBeThrown = mbCanBeThrown;
-  HandBodyToPlayer(mpInit, pPlayer->GetPickedBody(), mfMaxInteractDist, ePlayerState_Grab);
+  HandBodyToPlayer(pPlayer->GetPickedBody(), ePlayerState_Grab);
 }
 
 //---------------------------------------------------------------------------------------
@@ -230,12 +229,7 @@ eObjectInteractMode cEntityLoader_GameObject::ToInteractMode(const char* asText,
 void cEntityLoader_GameObject::AfterLoad(TiXmlElement* apRootElem, const kes::cMatrixf& a_mtxTransform,
                                          kes::cWorld3D* apWorld) {
   cGameObject* pObject = new cGameObject(mpInit, GetEntityName());
-  SetupEntity(pObject, a_mtxTransform, apWorld);
-  pObject->mvBodies.assign(mvBodies.begin(), mvBodies.end());
-  pObject->mvBeams = mvBeams;
-  pObject->mvParticleSystems = mvParticleSystems;
-  pObject->mvSoundEntities = mvSoundEntities;
-  pObject->mvLights = mvLights;
+  SetupEntity(pObject, a_mtxTransform, apWorld, eEntityPartsLeft_Joints | eEntityPartsLeft_Billboards);
 
   TiXmlElement* pGame = GetGameElement(apRootElem, pObject);
   if (pGame) {

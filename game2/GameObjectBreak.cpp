@@ -2,7 +2,6 @@
 #include <cmath>
 
 #include "AttackHandler.h"
-#include "GameEntityPlayerLink.h"
 #include "GameObject.h"
 #include "Init.h"
 #include "MapHandler.h"
@@ -77,7 +76,7 @@ void cGameObject::BreakAction() {
 
   if (HasScript(eGameEntityScriptType_OnBreak)) RunScript(GetScriptCommand(eGameEntityScriptType_OnBreak));
 
-  TakeBodyFromPlayer(mpInit, {pMain});
+  TakeBodyFromPlayer({pMain});
 
   const kes::cVector3f vCentre = GetCentre();
   if (!mBreakProps.msSound.empty()) {
@@ -125,14 +124,14 @@ void cGameObject::BreakAction() {
                                         mBreakProps.mfLightFlashNegTime);
   }
   cPlayer* pPlayer = GetPlayer();
-  if (mbEarRing && pPlayer && (GetPlayerCameraPos(mpInit) - vMainPos).Length() <= mfEarRingMaxDist)
+  if (mbEarRing && pPlayer && (GetPlayerCameraPos() - vMainPos).Length() <= mfEarRingMaxDist)
     pPlayer->GetEarRing()->Start(mfEarRingTime);
   if (mpInit->mpGame) mpInit->mpGame->ResetLogicTimer();
 }
 
 void cGameObject::UpdateDisappear(float afTimeStep) {
   if (!mbDisappear || mvBodies.empty() || mvBodies[0] == nullptr) return;
-  const kes::cVector3f vCamera = GetPlayerCameraPos(mpInit);
+  const kes::cVector3f vCamera = GetPlayerCameraPos();
   float fDist = (mvBodies[0]->GetWorldPosition() - vCamera).Length();
   for (kes::iPhysicsBody* pBody : mvBodies) {
     if (pBody) fDist = std::min(fDist, (pBody->GetWorldPosition() - vCamera).Length());

@@ -265,13 +265,7 @@ void cGameCamera::LoadFromSaveData(iGameEntity_SaveData* apSaveData) {
 void cEntityLoader_GameCamera::AfterLoad(TiXmlElement* apRootElem, const kes::cMatrixf& a_mtxTransform,
                                          kes::cWorld3D* apWorld) {
   cGameCamera* pCamera = new cGameCamera(mpInit, GetEntityName());
-  SetupEntity(pCamera, a_mtxTransform, apWorld);
-  pCamera->mvBodies.assign(mvBodies.begin(), mvBodies.end());
-  pCamera->mvJoints = mvJoints;
-  pCamera->mvLights = mvLights;
-  pCamera->mvParticleSystems = mvParticleSystems;
-  pCamera->mvBillboards = mvBillboards;
-  pCamera->mvSoundEntities = mvSoundEntities;
+  SetupEntity(pCamera, a_mtxTransform, apWorld, eEntityPartsLeft_Beams);
 
   if (TiXmlElement* pGame = GetGameElement(apRootElem, pCamera)) {
     cGameElementReader read(pGame, msFileName, pCamera->GetName());

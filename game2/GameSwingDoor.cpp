@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "GameEntityPlayerLink.h"
 #include "Init.h"
 #include "MapHandler.h"
 #include "Player.h"
@@ -124,7 +123,7 @@ void cGameSwingDoor::OnPlayerInteract() {
   if (mbLocked && !mbBroken) {
     if (!mbRepeatLockedMessage) {
       mbLockedChecked = true;
-      if (!msLockedMessage.empty()) ShowEntitySubTitle(mpInit, msLockedMessage, 3);
+      if (!msLockedMessage.empty()) ShowSubTitle(msLockedMessage, 3);
     }
     if (!msLockedSound.empty() && mpInit->mpGame) {
       mpInit->mpGame->GetSound()->GetSoundHandler()->PlayGui(msLockedSound, false, 1, kes::cVector3f(0, 0, 1),
@@ -144,7 +143,7 @@ void cGameSwingDoor::OnPlayerInteract() {
     pPlayer->mfUpMul = 1;
     pPlayer->mfRightMul = 1;
   }
-  HandBodyToPlayer(mpInit, pBody, mfMaxInteractDist, mbBroken ? ePlayerState_Grab : ePlayerState_Move);
+  HandBodyToPlayer(pBody, mbBroken ? ePlayerState_Grab : ePlayerState_Move);
 }
 
 void cGameSwingDoor::OnDeath(float afDamage) {
@@ -210,7 +209,7 @@ void cGameSwingDoor::BreakAction() {
   if (pDynamic == nullptr && pStatic == nullptr) return;
 
   if (HasScript(eGameEntityScriptType_OnBreak)) RunScript(GetScriptCommand(eGameEntityScriptType_OnBreak));
-  TakeBodyFromPlayer(mpInit, {pDynamic, pStatic});
+  TakeBodyFromPlayer({pDynamic, pStatic});
 
   // Without a leaf there is nothing to place the broken version or the particles at.
   kes::cWorld3D* pWorld = GetCurrentWorld();
@@ -281,9 +280,10 @@ void cGameSwingDoor::LoadFromSaveData(iGameEntity_SaveData* apSaveData) {
 void cEntityLoader_GameSwingDoor::AfterLoad(TiXmlElement* apRootElem, const kes::cMatrixf& a_mtxTransform,
                                             kes::cWorld3D* apWorld) {
   cGameSwingDoor* pDoor = new cGameSwingDoor(mpInit, GetEntityName());
-  SetupEntity(pDoor, a_mtxTransform, apWorld);
-  pDoor->mvBodies.assign(mvBodies.begin(), mvBodies.end());
-  pDoor->mvJoints = mvJoints;
+  // A door is its leaf and hinges: what else its file makes stays with the world.
+  SetupEntity(pDoor, a_mtxTransform, apWorld,
+              eEntityPartsLeft_Lights | eEntityPartsLeft_ParticleSystems | eEntityPartsLeft_Billboards |
+                  eEntityPartsLeft_Beams | eEntityPartsLeft_Sounds);
 
   if (TiXmlElement* pGame = GetGameElement(apRootElem, pDoor)) {
     cGameElementReader read(pGame, msFileName, pDoor->GetName());

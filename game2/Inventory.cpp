@@ -12,10 +12,6 @@
 #include "system/Log.h"
 
 namespace {
-
-// Pointer crosshair kinds of the player.
-constexpr int kCrossHairPointer = 5;
-constexpr int kCrossHairNone = 10;
 const kes::cVector2f kScreenCentre(400, 300);
 
 // Fade rates per second.

@@ -14,7 +14,6 @@
 #include "Inventory.h"
 #include "Notebook.h"
 #include "NumericalPanel.h"
-#include "OverlayLinks.h"
 #include "PlayerFlare.h"
 #include "PlayerFlashLight.h"
 #include "PlayerGlowStick.h"
@@ -47,14 +46,10 @@
 // Without an engine (a root that holds only some modules) the engine's calls do nothing, and a
 // module the root does not hold answers the neutral value.
 
-int cItemTargets::GetCrossHairState() { return gamelinks::CrossHairState(mpInit); }
-void cItemTargets::SetCrossHairState(int alState) { gamelinks::SetCrossHairState(mpInit, alState); }
-void cItemTargets::SetCrossHairPos(const kes::cVector2f& avPos) { gamelinks::SetCrossHairPos(mpInit, avPos); }
 float cItemTargets::GetHealth() { return mpInit->mpPlayer ? mpInit->mpPlayer->GetHealth() : 100; }
 void cItemTargets::SetHealth(float afHealth) {
   if (mpInit->mpPlayer) mpInit->mpPlayer->SetHealth(afHealth);
 }
-bool cItemTargets::IsPlayerDead() { return mpInit->mpPlayer && mpInit->mpPlayer->IsDead(); }
 float cItemTargets::GetPower() { return mpInit->mpPlayer ? mpInit->mpPlayer->GetPower() : 0; }
 void cItemTargets::AddPower(float afAmount) {
   if (mpInit->mpPlayer) mpInit->mpPlayer->AddPower(afAmount);
@@ -123,10 +118,6 @@ void cItemTargets::EquipHudModel(const kes::tString& asName, int alState, cInven
   ChangePlayerState(alState);
 }
 
-bool cItemTargets::InventoryIsActive() { return mpInit->mpInventory && mpInit->mpInventory->IsActive(); }
-void cItemTargets::SetInventoryActive(bool abX) {
-  if (mpInit->mpInventory) mpInit->mpInventory->SetActive(abX);
-}
 bool cItemTargets::NotebookIsActive() { return mpInit->mpNotebook && mpInit->mpNotebook->IsActive(); }
 void cItemTargets::SetNotebookActive(bool abX) {
   if (mpInit->mpNotebook) mpInit->mpNotebook->SetActive(abX);
@@ -147,9 +138,6 @@ void cItemTargets::SetNumericalPanelActive(bool abX) {
 }
 bool cItemTargets::RadioIsShowingText() { return mpInit->mpRadioHandler && mpInit->mpRadioHandler->IsShowingText(); }
 
-void cItemTargets::AddSubTitle(const kes::tWString& asText, float afTime, bool abRemovePrevious) {
-  gamelinks::AddSubTitle(mpInit, asText, afTime, abRemovePrevious);
-}
 void cItemTargets::SetDepthOfFieldActive(bool abX, float afFadeTime) {
   if (mpInit->mpEffectHandler) mpInit->mpEffectHandler->GetDepthOfField()->SetActive(abX, afFadeTime);
 }
@@ -173,14 +161,6 @@ void cItemTargets::DropEntity(const kes::tString& asEntityFile, const kes::tStri
   // The world's entity loaders make mesh entities; the cast only guards a foreign kind.
   kes::cMeshEntity* pMesh = dynamic_cast<kes::cMeshEntity*>(pEntity);
   if (pMesh && pMesh->GetBody()) pMesh->GetBody()->AddImpulse(pCamera->GetForward() * 3.2f);
-}
-
-void cItemTargets::RunScriptCommand(const kes::tString& asCommand) { mpInit->RunScriptCommand(asCommand); }
-
-void cItemTargets::PlayGuiSound(const kes::tString& asName) { gamelinks::PlayGuiSound(mpInit, asName); }
-
-kes::tWString cItemTargets::Translate(const kes::tString& asCat, const kes::tString& asEntry) {
-  return gamelinks::Translate(mpInit, asCat, asEntry);
 }
 
 kes::tString cItemTargets::FindFile(const kes::tString& asName) {

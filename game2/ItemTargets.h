@@ -7,9 +7,8 @@
 
 #include <vector>
 
+#include "GameTargets.h"
 #include "graphics/FontData.h"
-#include "math/MathTypes.h"
-#include "system/String.h"
 
 namespace kes {
 class cGfxObject;
@@ -17,30 +16,17 @@ class iFontData;
 class cCamera3D;
 }  // namespace kes
 
-class cInit;
 class cInventoryItem;
 class iGameEntity;
 
-/// Forwards each call to the module the game root holds at the moment of the call; a module
-/// the root does not hold (yet) makes the call do nothing and answer the neutral value.
-class cItemTargets {
+class cItemTargets : public iGameTargets {
  public:
-  explicit cItemTargets(cInit* apInit) : mpInit(apInit) {}
-  virtual ~cItemTargets() = default;
+  using iGameTargets::iGameTargets;
 
-  cItemTargets(const cItemTargets&) = delete;
-  cItemTargets& operator=(const cItemTargets&) = delete;
-
-  // The player: crosshair (kind 5 the pointer, 8 the pick-up crosshair, 10 none), vitals and
-  // lights. Health and power run from 0 to 100.
-  virtual int GetCrossHairState();
-  virtual void SetCrossHairState(int alState);
-  /// In the 800 by 600 virtual screen.
-  virtual void SetCrossHairPos(const kes::cVector2f& avPos);
+  // The player's vitals and lights. Health and power run from 0 to 100.
   virtual float GetHealth();
   /// At most 100; 0 or less starts the player's death.
   virtual void SetHealth(float afHealth);
-  virtual bool IsPlayerDead();
   virtual float GetPower();
   /// Kept within 0 to 100 by the player.
   virtual void AddPower(float afAmount);
@@ -76,8 +62,6 @@ class cItemTargets {
   virtual void EquipHudModel(const kes::tString& asName, int alState, cInventoryItem* apItem);
 
   // The overlays.
-  virtual bool InventoryIsActive();
-  virtual void SetInventoryActive(bool abX);
   virtual bool NotebookIsActive();
   virtual void SetNotebookActive(bool abX);
   /// A note titled asName whose text is the language entry asTextEntry of asTextCat.
@@ -89,7 +73,6 @@ class cItemTargets {
   virtual bool RadioIsShowingText();
 
   // Effects.
-  virtual void AddSubTitle(const kes::tWString& asText, float afTime, bool abRemovePrevious);
   /// Turns the depth of field on or off over afFadeTime seconds.
   virtual void SetDepthOfFieldActive(bool abX, float afFadeTime);
   virtual bool GasMaskIsActive();
@@ -102,12 +85,7 @@ class cItemTargets {
   /// view; nothing without a world or camera, or when the file gives no entity.
   virtual void DropEntity(const kes::tString& asEntityFile, const kes::tString& asName);
 
-  // Scripts, sounds, texts, files, input.
-  virtual void RunScriptCommand(const kes::tString& asCommand);
-  /// An interface sound: no loop, volume 1, in front of the listener.
-  virtual void PlayGuiSound(const kes::tString& asName);
-  /// The language text; empty when the category or entry is missing (the engine logs it).
-  virtual kes::tWString Translate(const kes::tString& asCat, const kes::tString& asEntry);
+  // Files and input.
   /// The full path of a bare file name in the resource folders; empty when none has it.
   virtual kes::tString FindFile(const kes::tString& asName);
   /// The key or button bound to the input action; empty when no action has that name.
@@ -132,9 +110,6 @@ class cItemTargets {
   virtual void DrawWrappedText(const kes::cVector3f& avPos, float afWidth, float afRowHeight,
                                const kes::cVector2f& avSize, const kes::cColor& aColor, kes::eFontAlign aAlign,
                                const kes::tWString& asText);
-
- protected:
-  cInit* mpInit;
 
  private:
   kes::iFontData* mpFont = nullptr;

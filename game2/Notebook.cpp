@@ -4,7 +4,7 @@
 
 #include "Init.h"
 #include "NotebookPages.h"
-#include "OverlayLinks.h"
+#include "OverlayTargets.h"
 #include "game/Game.h"
 #include "graphics/Graphics.h"
 #include "graphics/GraphicsDrawer.h"
@@ -53,7 +53,7 @@ cNotebook::cNotebook(cInit* apInit)
     : iUpdateable("Notebook"),
       mpInit(apInit),
       mpDrawer(apInit->mpGame ? apInit->mpGame->GetGraphics()->GetDrawer() : nullptr),
-      mpLinks(new cOverlayLinks(apInit)) {
+      mpTargets(new cOverlayTargets(apInit)) {
   Reset();
   // Without an engine (a root made for input tests) the notebook keeps its pages but draws nothing.
   mpGfxBackground = CreateOverlayImage(apInit, "notebook_background.bmp");
@@ -76,7 +76,7 @@ cNotebook::cNotebook(cInit* apInit)
 
 cNotebook::~cNotebook() { ClearLists(); }
 
-void cNotebook::SetLinks(cOverlayLinks* apLinks) { mpLinks.reset(apLinks); }
+void cNotebook::SetTargets(cOverlayTargets* apTargets) { mpTargets.reset(apTargets); }
 
 void cNotebook::ClearLists() {
   for (cNotebook_BookTask* pTask : mlstTasks) delete pTask;
@@ -95,16 +95,16 @@ int cNotebook::GetCurrentPage() const {
 void cNotebook::SetActive(bool abX) {
   mbActive = abX;
   if (mbActive) {
-    mLastCrossHairState = mpLinks->GetCrossHairState();
-    if (mpLinks->InventoryIsActive()) {
+    mLastCrossHairState = mpTargets->GetCrossHairState();
+    if (mpTargets->InventoryIsActive()) {
       mbInventoryWasActive = true;
-      mvMousePos = mpLinks->InventoryMousePos();
-      mpLinks->SetInventoryActive(false);
+      mvMousePos = mpTargets->InventoryMousePos();
+      mpTargets->SetInventoryActive(false);
     } else {
       mbInventoryWasActive = false;
     }
-    mpLinks->SetCrossHairPos(mvMousePos);
-    mpLinks->SetCrossHairState(kCrossHairPointer);
+    mpTargets->SetCrossHairPos(mvMousePos);
+    mpTargets->SetCrossHairState(kCrossHairPointer);
 
     mBookType = eNotebookType_Front;
     mStateMachine.ChangeState(kPageFront);
@@ -113,11 +113,11 @@ void cNotebook::SetActive(bool abX) {
   }
 
   if (mbInventoryWasActive) {
-    mpLinks->SetInventoryActive(true);
-    mpLinks->SetInventoryMousePos(mvMousePos);
+    mpTargets->SetInventoryActive(true);
+    mpTargets->SetInventoryMousePos(mvMousePos);
   } else {
-    mpLinks->SetCrossHairState(mLastCrossHairState);
-    mpLinks->SetCrossHairPos(kes::cVector2f(400, 300));
+    mpTargets->SetCrossHairState(mLastCrossHairState);
+    mpTargets->SetCrossHairPos(kes::cVector2f(400, 300));
   }
   // Only the first closing after the callback was set runs it: a pending inventory flag or a
   // second closing (the engine closes every module when the main loop ends) must not repeat it.
@@ -125,16 +125,16 @@ void cNotebook::SetActive(bool abX) {
   if (!msOnCloseCallback.empty()) {
     kes::tString sCommand = msOnCloseCallback + "()";
     msOnCloseCallback = "";
-    mpLinks->RunScriptCommand(sCommand);
+    mpTargets->RunScriptCommand(sCommand);
   }
 }
 
 void cNotebook::SetMousePos(const kes::cVector2f& avPos) {
   mvMousePos = avPos;
-  mpLinks->SetCrossHairPos(mvMousePos);
+  mpTargets->SetCrossHairPos(mvMousePos);
 }
 
-void cNotebook::AddMousePos(const kes::cVector2f& avDelta) { MoveOverlayPointer(mvMousePos, avDelta, mpLinks.get()); }
+void cNotebook::AddMousePos(const kes::cVector2f& avDelta) { MoveOverlayPointer(mvMousePos, avDelta, mpTargets.get()); }
 
 void cNotebook::OnMouseDown(kes::eMButton aButton) {
   if (kes::cMath::PointBoxCollision(mvMousePos, kBookRect)) {
@@ -156,8 +156,8 @@ cNotebook_Note* cNotebook::AddNote(const kes::tWString& asName, const kes::tStri
   pNote->msName = asName;
   pNote->msTextCat = asTextCat;
   pNote->msTextEntry = asTextEntry;
-  pNote->msText = mpLinks->Translate(asTextCat, asTextEntry);
-  mpLinks->AddPickedNote();
+  pNote->msText = mpTargets->Translate(asTextCat, asTextEntry);
+  mpTargets->AddPickedNote();
   mlstNotes.push_back(pNote);
   return pNote;
 }
@@ -181,8 +181,8 @@ void cNotebook::AddTask(const kes::tString& asName, const kes::tWString& asText)
   pTask->msText = asText;
   mlstTasks.push_back(pTask);
 
-  mpLinks->PlayGuiSound("gui_notebook_add_note");
-  mpLinks->AddSubTitle(mpLinks->Translate("Notebook", "AddTask"), kAddTaskSubTitleTime, false);
+  mpTargets->PlayGuiSound("gui_notebook_add_note");
+  mpTargets->AddSubTitle(mpTargets->Translate("Notebook", "AddTask"), kAddTaskSubTitleTime, false);
 }
 
 void cNotebook::RemoveTask(const kes::tString& asName) {
@@ -234,7 +234,7 @@ void cNotebook::LoadFromGlobal(cNotebook_GlobalSave* apSave) {
     pNote->mbRead = note.mbRead;
     pNote->msTextCat = note.msTextCat;
     pNote->msTextEntry = note.msTextEntry;
-    pNote->msText = mpLinks->Translate(note.msTextCat, note.msTextEntry);
+    pNote->msText = mpTargets->Translate(note.msTextCat, note.msTextEntry);
     mlstNotes.push_back(pNote);
   }
 }

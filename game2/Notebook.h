@@ -21,7 +21,7 @@ class cGfxObject;
 }  // namespace kes
 
 class cInit;
-class cOverlayLinks;
+class cOverlayTargets;
 
 /// Which book image a page wants: the closed cover or the open book.
 enum eNotebookType { eNotebookType_Front = 0, eNotebookType_Open = 1, eNotebookType_LastEnum };
@@ -147,9 +147,9 @@ class cNotebook final : public kes::iUpdateable {
   /// Appends the record's tasks and notes (texts looked up anew) and takes its callback.
   void LoadFromGlobal(cNotebook_GlobalSave* apSave);
 
-  /// Replaces the links to the other modules (tests); the notebook owns them.
-  void SetLinks(cOverlayLinks* apLinks);
-  cOverlayLinks* GetLinks() { return mpLinks.get(); }
+  /// Replaces the targets of its calls into the other modules (tests); the notebook owns them.
+  void SetTargets(cOverlayTargets* apTargets);
+  cOverlayTargets* GetTargets() { return mpTargets.get(); }
 
   void OnDraw() override;
   void Update(float afTimeStep) override;
@@ -168,7 +168,7 @@ class cNotebook final : public kes::iUpdateable {
 
   cInit* mpInit;
   kes::cGraphicsDrawer* mpDrawer;
-  std::unique_ptr<cOverlayLinks> mpLinks;
+  std::unique_ptr<cOverlayTargets> mpTargets;
   kes::cGfxObject* mpGfxBackground = nullptr;
   kes::cStateMachine mStateMachine;
   bool mbActive = false;

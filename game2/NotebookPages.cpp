@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "Init.h"
-#include "OverlayLinks.h"
+#include "OverlayTargets.h"
 #include "game/Game.h"
 #include "graphics/FontData.h"
 #include "graphics/Graphics.h"
@@ -86,7 +86,7 @@ void iNotebookState::UpdateOptions(float afTimeStep, float afRise) {
   if (!bAny) mlSelected = -1;
 }
 
-void iNotebookState::PlaySound(const kes::tString& asName) { mpNotebook->GetLinks()->PlayGuiSound(asName); }
+void iNotebookState::PlaySound(const kes::tString& asName) { mpNotebook->GetTargets()->PlayGuiSound(asName); }
 
 iNotebookPagedState::iNotebookPagedState(cInit* apInit, cNotebook* apNotebook)
     : iNotebookState(apInit, apNotebook), mpDrawer(Drawer(apInit)) {
@@ -131,7 +131,7 @@ cNotebookState_Front::cNotebookState_Front(cInit* apInit, cNotebook* apNotebook)
   mvOptions.resize(2);
   for (int i = 0; i < 2; ++i) {
     cNoteBook_Option& option = mvOptions[i];
-    option.msText = apNotebook->GetLinks()->Translate("Notebook", vEntries[i]);
+    option.msText = apNotebook->GetTargets()->Translate("Notebook", vEntries[i]);
     option.mvPos = kes::cVector3f(400, vY[i], 70);
     const float fW = mpFont ? mpFont->GetLength(mvFontSize, option.msText.c_str()) : 0;
     option.mRect = kes::cRect2f(option.mvPos.x - fW / 2, option.mvPos.y, fW, mvFontSize.y + 8);
@@ -139,8 +139,8 @@ cNotebookState_Front::cNotebookState_Front(cInit* apInit, cNotebook* apNotebook)
 }
 
 void cNotebookState_Front::OnEnterState(int) {
-  mvOptions[0].msText = mpNotebook->GetLinks()->Translate("Notebook", "TaskList");
-  mvOptions[1].msText = mpNotebook->GetLinks()->Translate("Notebook", "PickedNotes");
+  mvOptions[0].msText = mpNotebook->GetTargets()->Translate("Notebook", "TaskList");
+  mvOptions[1].msText = mpNotebook->GetTargets()->Translate("Notebook", "PickedNotes");
   mpNotebook->SetBookType(eNotebookType_Front);
 }
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "Init.h"
-#include "OverlayLinks.h"
+#include "OverlayTargets.h"
 #include "game/Game.h"
 #include "graphics/FontData.h"
 #include "graphics/Graphics.h"
@@ -34,7 +34,7 @@ cNumericalButton::cNumericalButton(cInit* apInit, cNumericalPanel* apPanel, cons
 
 void cNumericalButton::OnMouseDown() {
   mpPanel->AddDigit(mlNum);
-  mpPanel->GetLinks()->PlayGuiSound("gui_numpanel_button");
+  mpPanel->GetTargets()->PlayGuiSound("gui_numpanel_button");
 }
 
 bool cNumericalButton::IsShownDown() const { return mbOver && mpPanel->IsMouseDown(); }
@@ -59,7 +59,7 @@ cNumericalPanel::cNumericalPanel(cInit* apInit)
     : iUpdateable("NumericalPanel"),
       mpInit(apInit),
       mpDrawer(apInit->mpGame ? apInit->mpGame->GetGraphics()->GetDrawer() : nullptr),
-      mpLinks(new cOverlayLinks(apInit)) {
+      mpTargets(new cOverlayTargets(apInit)) {
   // Without an engine (a root made for input tests) the keypad works but draws nothing.
   mpGfxBackground = CreateOverlayImage(apInit, "notebook_background.bmp");
   mpGfxPanel = CreateOverlayImage(apInit, "numpanel_panel.bmp");
@@ -77,7 +77,7 @@ cNumericalPanel::~cNumericalPanel() {
   for (cNumericalButton* pButton : mlstButtons) delete pButton;
 }
 
-void cNumericalPanel::SetLinks(cOverlayLinks* apLinks) { mpLinks.reset(apLinks); }
+void cNumericalPanel::SetTargets(cOverlayTargets* apTargets) { mpTargets.reset(apTargets); }
 
 void cNumericalPanel::Reset() {
   mbMouseIsDown = false;
@@ -102,16 +102,16 @@ void cNumericalPanel::SetActive(bool abX) {
     pInput->BecameTriggerd("RightClick");
     pInput->BecameTriggerd("LeftClick");
   }
-  mLastCrossHairState = mpLinks->GetCrossHairState();
-  mpLinks->SetCrossHairPos(mvMousePos);
-  mpLinks->SetCrossHairState(kCrossHairPointer);
+  mLastCrossHairState = mpTargets->GetCrossHairState();
+  mpTargets->SetCrossHairPos(mvMousePos);
+  mpTargets->SetCrossHairState(kCrossHairPointer);
   mvDigits.clear();
 }
 
 void cNumericalPanel::Close() {
   mbActive = false;
-  mpLinks->SetCrossHairState(mLastCrossHairState);
-  mpLinks->SetCrossHairPos(kes::cVector2f(400, 300));
+  mpTargets->SetCrossHairState(mLastCrossHairState);
+  mpTargets->SetCrossHairPos(kes::cVector2f(400, 300));
 }
 
 void cNumericalPanel::OnExit() {
@@ -120,11 +120,11 @@ void cNumericalPanel::OnExit() {
 
 void cNumericalPanel::SetMousePos(const kes::cVector2f& avPos) {
   mvMousePos = avPos;
-  mpLinks->SetCrossHairPos(mvMousePos);
+  mpTargets->SetCrossHairPos(mvMousePos);
 }
 
 void cNumericalPanel::AddMousePos(const kes::cVector2f& avDelta) {
-  MoveOverlayPointer(mvMousePos, avDelta, mpLinks.get());
+  MoveOverlayPointer(mvMousePos, avDelta, mpTargets.get());
 }
 
 void cNumericalPanel::OnMouseDown(kes::eMButton) {
@@ -143,7 +143,7 @@ void cNumericalPanel::AddDigit(int alNum) {
   bool bCorrect = static_cast<int>(mvCode.size()) == kCodeLength;
   for (int i = 0; bCorrect && i < kCodeLength; ++i) bCorrect = mvDigits[i] == mvCode[i];
   // The callback runs first: one that opens the keypad again finds it still open.
-  mpLinks->RunScriptCommand(msCallback + "(\"" + msPanelName + "\", " + (bCorrect ? "true" : "false") + ")");
+  mpTargets->RunScriptCommand(msCallback + "(\"" + msPanelName + "\", " + (bCorrect ? "true" : "false") + ")");
   if (mbActive) Close();
 }
 
@@ -152,7 +152,7 @@ void cNumericalPanel::Update(float afTimeStep) {
     mfAlpha = std::max(0.0f, mfAlpha - kFadeOutRate * afTimeStep);
     return;
   }
-  mpLinks->SetCrossHairState(kCrossHairPointer);
+  mpTargets->SetCrossHairState(kCrossHairPointer);
   mfAlpha = std::min(1.0f, mfAlpha + kFadeInRate * afTimeStep);
   for (cNumericalButton* pButton : mlstButtons) {
     pButton->OnMouseOver(kes::cMath::PointBoxCollision(mvMousePos, pButton->GetRect()));

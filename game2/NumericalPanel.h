@@ -19,7 +19,7 @@ class cGfxObject;
 
 class cInit;
 class cNumericalPanel;
-class cOverlayLinks;
+class cOverlayTargets;
 
 /// One key of the keypad; its value is 0 to 9, -1 for "*" and -2 for "#".
 class cNumericalButton {
@@ -81,9 +81,9 @@ class cNumericalPanel final : public kes::iUpdateable {
   float GetAlpha() const { return mfAlpha; }
   const std::vector<int>& GetDigits() const { return mvDigits; }
   const std::list<cNumericalButton*>& GetButtons() const { return mlstButtons; }
-  cOverlayLinks* GetLinks() { return mpLinks.get(); }
-  /// Replaces the links to the other modules (tests); the keypad owns them.
-  void SetLinks(cOverlayLinks* apLinks);
+  cOverlayTargets* GetTargets() { return mpTargets.get(); }
+  /// Replaces the targets of its calls into the other modules (tests); the keypad owns them.
+  void SetTargets(cOverlayTargets* apTargets);
 
   void OnDraw() override;
   void Update(float afTimeStep) override;
@@ -96,7 +96,7 @@ class cNumericalPanel final : public kes::iUpdateable {
 
   cInit* mpInit;
   kes::cGraphicsDrawer* mpDrawer;
-  std::unique_ptr<cOverlayLinks> mpLinks;
+  std::unique_ptr<cOverlayTargets> mpTargets;
   kes::cGfxObject* mpGfxBackground = nullptr;
   kes::cGfxObject* mpGfxPanel = nullptr;
   bool mbMouseIsDown = false;

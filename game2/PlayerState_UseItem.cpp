@@ -1,7 +1,8 @@
 #include "PlayerState_UseItem.h"
 
+#include "EffectHandler.h"
+#include "Effect_SubTitle.h"
 #include "GameEntity.h"
-#include "GameEntityPlayerLink.h"
 #include "GameItemType.h"
 #include "Init.h"
 #include "Inventory.h"
@@ -41,8 +42,10 @@ void cPlayerState_UseItem::OnStartInteract() {
     return;
   }
   if (fDist > pEntity->mfMaxInteractDist) {
-    if (mpInit->mpGame)
-      ShowEntitySubTitle(mpInit, mpInit->mpGame->GetResources()->Translate("Player", "UseItemTooFar"), kTooFarTime);
+    if (mpInit->mpGame && mpInit->mpEffectHandler) {
+      const kes::tWString sText = mpInit->mpGame->GetResources()->Translate("Player", "UseItemTooFar");
+      mpInit->mpEffectHandler->GetSubTitle()->Add(sText, kTooFarTime, true);
+    }
     return;
   }
   cInventoryItem* pItem = mpPlayer->mpCurrentItem;

@@ -4,7 +4,7 @@
 #include "GameGui.h"
 #include "GameGuiHandler.h"
 #include "Init.h"
-#include "OverlayLinks.h"
+#include "OverlayTargets.h"
 #include "game/Game.h"
 #include "graphics/FontData.h"
 #include "gui/GuiSet.h"
@@ -23,10 +23,10 @@ const kes::cVector2f kGlyphSize(15, 15);
 constexpr float kFadeRate = 2;
 }  // namespace
 
-void cRadioMessage::Update(kes::cSoundHandler* apSoundHandler, cOverlayLinks* apLinks) {
+void cRadioMessage::Update(kes::cSoundHandler* apSoundHandler, cOverlayTargets* apTargets) {
   kes::cVector3f vPos;
-  if (apSoundHandler == nullptr || msEntity.empty() || !apLinks->EntityPosition(msEntity, vPos)) return;
-  const float fDist = (apLinks->CameraPosition() - vPos).Length();
+  if (apSoundHandler == nullptr || msEntity.empty() || !apTargets->EntityPosition(msEntity, vPos)) return;
+  const float fDist = (apTargets->CameraPosition() - vPos).Length();
   float fVolume = 1;
   if (fDist > mfMaxDist) {
     fVolume = 0;
@@ -43,7 +43,7 @@ cRadioHandler::cRadioHandler(cInit* apInit)
       mpInit(apInit),
       // Without an engine (a root made for input tests) no voice plays and nothing is drawn.
       mpSoundHandler(apInit->mpGame ? apInit->mpGame->GetSound()->GetSoundHandler() : nullptr),
-      mpLinks(new cOverlayLinks(apInit)),
+      mpTargets(new cOverlayTargets(apInit)),
       mpFont(apInit->mpGame
                  ? apInit->mpGame->GetResources()->GetFontManager()->CreateFontData("verdana.fnt", 16, 32, 255)
                  : nullptr) {
@@ -67,7 +67,7 @@ cRadioHandler::~cRadioHandler() {
   delete mpCurrentMessage;
 }
 
-void cRadioHandler::SetLinks(cOverlayLinks* apLinks) { mpLinks.reset(apLinks); }
+void cRadioHandler::SetTargets(cOverlayTargets* apTargets) { mpTargets.reset(apTargets); }
 
 void cRadioHandler::ClearQueue() {
   for (cRadioMessage* pMessage : mlstMessages) delete pMessage;
@@ -96,21 +96,21 @@ void cRadioHandler::StartNextMessage() {
   msCurrentText = mpCurrentMessage->msText;
   mfFade = 0;
   if (mpSoundHandler) mpCurrentMessage->mpChannel = mpSoundHandler->PlayStream(mpCurrentMessage->msSoundFile, false, 1);
-  mpCurrentMessage->Update(mpSoundHandler, mpLinks.get());
+  mpCurrentMessage->Update(mpSoundHandler, mpTargets.get());
 }
 
 void cRadioHandler::RunEndCallback() {
   const kes::tString sCommand = msOnEndCallback + "()";
   msOnEndCallback = "";
   if (!mbOnEndCallbackInGui) {
-    mpLinks->RunScriptCommand(sCommand);
+    mpTargets->RunScriptCommand(sCommand);
   } else if (mpInit->mpGameGuiHandler && mpInit->mpGameGuiHandler->GetScreenGui()) {
     mpInit->mpGameGuiHandler->GetScreenGui()->RunScriptCommand(sCommand);
   }
 }
 
 void cRadioHandler::Update(float afTimeStep) {
-  if (mpLinks->PlayerIsDead()) {
+  if (mpTargets->PlayerIsDead()) {
     ClearQueue();
     return;
   }
@@ -120,7 +120,7 @@ void cRadioHandler::Update(float afTimeStep) {
     if (pEntry && pEntry->mfNormalVolume <= 0) mbShowText = false;
 
     if (IsPlaying(mpCurrentMessage)) {
-      mpCurrentMessage->Update(mpSoundHandler, mpLinks.get());
+      mpCurrentMessage->Update(mpSoundHandler, mpTargets.get());
     } else {
       msCurrentText = L"";
       msPrevText = mpCurrentMessage->msText;

@@ -20,7 +20,7 @@ class iSoundChannel;
 
 class cInit;
 class iGameEntity;
-class cOverlayLinks;
+class cOverlayTargets;
 
 /// One queued or playing message. A message from an entity names it: the entity is looked up
 /// in the current map at every use, so one removed during the map is never read.
@@ -37,7 +37,7 @@ class cRadioMessage {
 
   /// Sets the playing voice's volume from the player's distance to the entity; a plain
   /// message, or an entity gone or without a body, keeps its volume.
-  void Update(kes::cSoundHandler* apSoundHandler, cOverlayLinks* apLinks);
+  void Update(kes::cSoundHandler* apSoundHandler, cOverlayTargets* apTargets);
 };
 
 class cRadioHandler final : public kes::iUpdateable {
@@ -67,8 +67,8 @@ class cRadioHandler final : public kes::iUpdateable {
   /// The map is left: messages from its entities go, plain ones play on in the next map.
   void OnWorldExit();
 
-  /// Replaces the links to the other modules (tests); the handler owns them.
-  void SetLinks(cOverlayLinks* apLinks);
+  /// Replaces the targets of its calls into the other modules (tests); the handler owns them.
+  void SetTargets(cOverlayTargets* apTargets);
 
   const cRadioMessage* GetCurrentMessage() const { return mpCurrentMessage; }
   size_t GetQueueSize() const { return mlstMessages.size(); }
@@ -98,7 +98,7 @@ class cRadioHandler final : public kes::iUpdateable {
 
   cInit* mpInit;
   kes::cSoundHandler* mpSoundHandler;
-  std::unique_ptr<cOverlayLinks> mpLinks;
+  std::unique_ptr<cOverlayTargets> mpTargets;
   kes::iFontData* mpFont;
   cRadioMessage* mpCurrentMessage = nullptr;
   kes::tWString msCurrentText;

@@ -9,7 +9,6 @@
 
 #include "EffectHandler.h"
 #include "Effect_SubTitle.h"
-#include "GameEntityPlayerLink.h"
 #include "GameMessageHandler.h"
 #include "Player.h"
 #include "PlayerPickRayCallback.h"

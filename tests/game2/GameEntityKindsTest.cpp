@@ -4,24 +4,34 @@
 // their entity only while the root allows it.
 #include <doctest/doctest.h>
 
+#include <algorithm>
 #include <map>
 
 #include "GameArea.h"
+#include "GameButton.h"
 #include "GameEnemy.h"
+#include "GameEnemyLoader.h"
 #include "GameItem.h"
+#include "GameItemLoader.h"
 #include "GameLamp.h"
+#include "GameLever.h"
 #include "GameLink.h"
 #include "GameMessArea.h"
 #include "GameObject.h"
 #include "GameSaveArea.h"
+#include "GameSecurityCamera.h"
 #include "GameStickArea.h"
 #include "GameSwingDoor.h"
+#include "GameWheel.h"
 #include "StandInRig.h"
+#include "graphics/Beam.h"
+#include "graphics/Billboard.h"
 #include "math/Math.h"
 #include "physics/PhysicsBody.h"
 #include "physics/PhysicsJoint.h"
 #include "resources/MeshLoaderCollada.h"
 #include "scene/Light3D.h"
+#include "scene/Light3DPoint.h"
 #include "scene/MeshEntity.h"
 #include "system/SerializeClass.h"
 
@@ -54,7 +64,74 @@ void LeaveMap(standinrig::cGameRig& rig) {
   rig.DestroyMap();
 }
 
+/// A game loader whose files make one more light, billboard and beam than their model does, so
+/// that what each kind of entity takes of them shows.
+template <class tLoader>
+class cExtraPartsLoader : public tLoader {
+ public:
+  using tLoader::tLoader;
+  void AfterLoad(TiXmlElement* apRootElem, const cMatrixf& a_mtxTransform, kes::cWorld3D* apWorld) override {
+    const std::string sName = this->mpEntity->GetName();
+    this->mvLights.push_back(apWorld->CreateLightPoint(sName + "_extra_light"));
+    this->mvBillboards.push_back(apWorld->CreateBillboard(sName + "_extra_bb", kes::cVector2f(1, 1)));
+    this->mvBeams.push_back(apWorld->CreateBeam(sName + "_extra_beam"));
+    tLoader::AfterLoad(apRootElem, a_mtxTransform, apWorld);
+  }
+};
+
+template <class tList, class tPart>
+bool Holds(const tList& avList, tPart* apPart) {
+  return std::find(avList.begin(), avList.end(), apPart) != avList.end();
+}
+
 }  // namespace
+
+TEST_CASE("each kind of entity takes the joints, lights, billboards and beams of its file it is meant to hold") {
+  standinrig::cGameRig rig;
+  const std::string sDir = kestest::MakeTempDir("standin_parts");
+  kes::cResources* pResources = rig.mpGame->GetResources();
+  const struct {
+    const char* msType;
+    kes::iEntity3DLoader* mpLoader;
+    bool mbJoints, mbLights, mbBillboards, mbBeams;
+  } kCases[] = {
+      {"Object", new cExtraPartsLoader<cEntityLoader_GameObject>("PartsObject", &rig.init), false, true, false, true},
+      {"SwingDoor", new cExtraPartsLoader<cEntityLoader_GameSwingDoor>("PartsSwingDoor", &rig.init), true, false,
+       false, false},
+      {"Lamp", new cExtraPartsLoader<cEntityLoader_GameLamp>("PartsLamp", &rig.init), false, true, true, false},
+      {"Button", new cExtraPartsLoader<cEntityLoader_GameButton>("PartsButton", &rig.init), false, true, true, false},
+      {"Lever", new cExtraPartsLoader<cEntityLoader_GameLever>("PartsLever", &rig.init), true, true, true, false},
+      {"Wheel", new cExtraPartsLoader<cEntityLoader_GameWheel>("PartsWheel", &rig.init), true, true, true, false},
+      {"Camera", new cExtraPartsLoader<cEntityLoader_GameCamera>("PartsCamera", &rig.init), true, true, true, false},
+      {"Item", new cExtraPartsLoader<cItemEntityLoader>("PartsItem", &rig.init), true, true, true, true},
+      {"Enemy", new cExtraPartsLoader<cEntityLoader_GameEnemy>("PartsEnemy", &rig.init), true, true, true, true},
+  };
+  for (const auto& c : kCases) {
+    pResources->AddEntity3DLoader(c.mpLoader, false);
+    // The door's model and hinge give every kind a joint to take or leave.
+    REQUIRE(kestest::WriteFile(sDir + "/parts_" + c.msType + ".ent",
+                               std::string("<Entity><MAIN Type=\"Parts") + c.msType +
+                                   "\" Subtype=\"Dog\" Name=\"thing\"/><GRAPHICS ModelFile=\"door.dae\"/>"
+                                   "<PHYSICS SubName=\"door\" Material=\"Wood\" Mass=\"12\"/>"
+                                   "<JOINT Name=\"Hinge\" MinValue=\"0\" MaxValue=\"100\"/>"
+                                   "<GAME BodySize=\"0.5 0.6 0.5\"/></Entity>"));
+  }
+  pResources->AddResourceDir(sDir, "*");
+  for (const auto& c : kCases) {
+    INFO(std::string(c.msType));
+    const std::string sName = std::string("Parts") + c.msType + "1";
+    iGameEntity* pEntity = rig.Create(std::string("parts_") + c.msType + ".ent", sName,
+                                      kes::cMath::MatrixTranslate(cVector3f(0, 2, 0)));
+    CHECK(pEntity->GetFileName() == std::string("parts_") + c.msType + ".ent");
+    CHECK(pEntity->GetMeshEntity() == rig.mpWorld->GetMeshEntity(sName));
+    REQUIRE_FALSE(pEntity->GetBodies().empty());
+    for (kes::iPhysicsBody* pBody : pEntity->GetBodies()) CHECK(pBody->GetUserData() == pEntity);
+    CHECK(pEntity->GetJoints().empty() != c.mbJoints);
+    CHECK(Holds(pEntity->GetLights(), rig.mpWorld->GetLight(sName + "_extra_light")) == c.mbLights);
+    CHECK(Holds(pEntity->GetBillboards(), rig.mpWorld->GetBillboard(sName + "_extra_bb")) == c.mbBillboards);
+    CHECK(Holds(pEntity->mvBeams, rig.mpWorld->GetBeam(sName + "_extra_beam")) == c.mbBeams);
+  }
+}
 
 TEST_CASE("the crate, door and lamp files become game entities of their kind holding their engine objects") {
   standinrig::cGameRig rig;

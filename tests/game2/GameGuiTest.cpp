@@ -24,7 +24,7 @@
 
 namespace {
 
-using overlayrig::cRecordingLinks;
+using overlayrig::cRecordingTargets;
 using Calls = std::vector<std::string>;
 
 /// The GUI script: every hook and callback prints what ran.
@@ -95,7 +95,7 @@ const cBrokenFile kBrokenFiles[] = {
 
 struct cGuiFixture {
   overlayrig::cOverlayRig mRig{"gamegui"};
-  cRecordingLinks* mpLinks = nullptr;
+  cRecordingTargets* mpTargets = nullptr;
 
   explicit cGuiFixture(const std::string& asNotes = "") {
     mRig.Write("test_gui.ksc", kScript);
@@ -107,9 +107,9 @@ struct cGuiFixture {
   }
   std::unique_ptr<cGameGui> Load(const std::string& asFile, bool abExpected = true) {
     auto pGui = std::make_unique<cGameGui>(mRig.Init(), "TestGui");
-    mpLinks = new cRecordingLinks(mRig.Init());
-    mLinksOwner.reset(mpLinks);
-    pGui->SetLinks(mpLinks);
+    mpTargets = new cRecordingTargets(mRig.Init());
+    mTargetsOwner.reset(mpTargets);
+    pGui->SetTargets(mpTargets);
     CHECK(pGui->LoadFromFile(asFile) == abExpected);
     return pGui;
   }
@@ -120,7 +120,7 @@ struct cGuiFixture {
     for (size_t p = sText.find(asLine); p != std::string::npos; p = sText.find(asLine, p + 1)) ++n;
     return n;
   }
-  std::unique_ptr<cRecordingLinks> mLinksOwner;
+  std::unique_ptr<cRecordingTargets> mTargetsOwner;
 };
 
 kes::cGuiMessageData Message(kes::eGuiMessage aMessage, int alVal) {
@@ -280,7 +280,7 @@ TEST_CASE("game gui text viewer: rows that fit, scrolling to the end, closing wi
     pView->ButtonPress(pView->GetCloseButton(), press);
     pGui->GetSet()->Update(1.0f / 60);  // the set deletes the viewer
     Calls vNotice = {"subtitle Note added 3.5 ends", "sound gui_notebook_add_note"};
-    CHECK(f.mpLinks->Take() == (bNoteAdded ? vNotice : Calls{}));
+    CHECK(f.mpTargets->Take() == (bNoteAdded ? vNotice : Calls{}));
   }
   CHECK(f.Count("gui:Closed") == 2);
 
@@ -294,8 +294,8 @@ TEST_CASE("game gui text viewer: rows that fit, scrolling to the end, closing wi
 TEST_CASE("game gui handler: opening, the full-screen pause, deferred and immediate closing, failures") {
   cGuiFixture f;
   cGameGuiHandler handler(f.mRig.Init());
-  auto* pLinks = new cRecordingLinks(f.mRig.Init());
-  handler.SetLinks(pLinks);
+  auto* pTargets = new cRecordingTargets(f.mRig.Init());
+  handler.SetTargets(pTargets);
   kes::cScene* pScene = f.mRig.Game()->GetScene();
 
   handler.OpenScreenGui("nothing.gui");
@@ -303,8 +303,8 @@ TEST_CASE("game gui handler: opening, the full-screen pause, deferred and immedi
 
   handler.OpenScreenGui("screen.gui");
   REQUIRE(handler.HasOpenScreenGui());
-  CHECK(pLinks->mlCrossHair == kCrossHairNone);
-  CHECK(pLinks->Take() == Calls{"subtitles reset"});
+  CHECK(pTargets->mlCrossHair == kCrossHairNone);
+  CHECK(pTargets->Take() == Calls{"subtitles reset"});
   CHECK(f.Count("gui:OnStart") == 1);
   CHECK_FALSE(pScene->GetDrawScene());
   CHECK_FALSE(pScene->GetUpdateMap());

@@ -84,7 +84,7 @@ class cRecordingItemTargets : public cItemTargets {
     mfHealth = afHealth;
     mvCalls.push_back("health " + Num(afHealth));
   }
-  bool IsPlayerDead() override { return mbDead; }
+  bool PlayerIsDead() override { return mbDead; }
   float GetPower() override { return mfPower; }
   void AddPower(float afAmount) override { mfPower = std::min(100.0f, std::max(0.0f, mfPower + afAmount)); }
   bool HasFlashlight() override { return mbHasFlashlight; }

@@ -12,7 +12,7 @@
 
 namespace {
 
-using overlayrig::cRecordingLinks;
+using overlayrig::cRecordingTargets;
 using Calls = std::vector<std::string>;
 
 /// Note texts: a short one, one of 45 one-word rows, one with a page marker as its tenth row.
@@ -27,13 +27,13 @@ std::string NoteTexts() {
 struct cNotebookFixture {
   overlayrig::cOverlayRig mRig{"notebook"};
   std::unique_ptr<cNotebook> mpNotebook;
-  cRecordingLinks* mpLinks = nullptr;
+  cRecordingTargets* mpTargets = nullptr;
 
   cNotebookFixture() {
     mRig.Index(NoteTexts());
     mpNotebook = std::make_unique<cNotebook>(mRig.Init());
-    mpLinks = new cRecordingLinks(mRig.Init());
-    mpNotebook->SetLinks(mpLinks);
+    mpTargets = new cRecordingTargets(mRig.Init());
+    mpNotebook->SetTargets(mpTargets);
   }
   int Page() const { return mpNotebook->GetCurrentPage(); }
   template <class T>
@@ -67,11 +67,11 @@ TEST_CASE("notebook pages are registered in order with the logic step as their i
 TEST_CASE("notebook tasks: added with a sound and a subtitle, refused as duplicates, off when disabled") {
   cNotebookFixture f;
   f.mpNotebook->AddTask("door", L"Open the door");
-  CHECK(f.mpLinks->Take() == Calls{"sound gui_notebook_add_note", "subtitle New task 2.2 keeps"});
+  CHECK(f.mpTargets->Take() == Calls{"sound gui_notebook_add_note", "subtitle New task 2.2 keeps"});
 
   f.mpNotebook->AddTask("door", L"Another text");
   CHECK(f.mRig.Logged("Notebook task 'door' already exists"));
-  CHECK(f.mpLinks->Take().empty());
+  CHECK(f.mpTargets->Take().empty());
   REQUIRE(f.mpNotebook->GetTasks().size() == 1);
   CHECK(f.mpNotebook->GetTasks().front()->msText == L"Open the door");
 
@@ -84,7 +84,7 @@ TEST_CASE("notebook tasks: added with a sound and a subtitle, refused as duplica
   f.mpNotebook->AddTask("key", L"Find the key");
   f.mpNotebook->AddTask("key", L"Find the key");
   CHECK(f.mpNotebook->GetTasks().empty());
-  CHECK(f.mpLinks->Take().empty());
+  CHECK(f.mpTargets->Take().empty());
   CHECK_FALSE(f.mRig.Logged("Notebook task 'key'"));
 }
 
@@ -94,7 +94,7 @@ TEST_CASE("notebook notes: counted, kept twice, found by text, and made with an 
   f.mpNotebook->AddNote(L"Second title", "Notes", "Short");
   CHECK(pNote->msText == L"A short note.");
   CHECK(f.mpNotebook->GetNotes().size() == 2);
-  CHECK(f.mpLinks->mlPickedNotes == 2);
+  CHECK(f.mpTargets->mlPickedNotes == 2);
   CHECK(f.mpNotebook->NoteExists("Notes", "Short"));
   CHECK_FALSE(f.mpNotebook->NoteExists("Notes", "Long"));
 
@@ -111,28 +111,28 @@ TEST_CASE("notebook notes: counted, kept twice, found by text, and made with an 
 
 TEST_CASE("notebook opening over the inventory takes its pointer and gives it back on closing") {
   cNotebookFixture f;
-  cRecordingLinks& links = *f.mpLinks;
+  cRecordingTargets& targets = *f.mpTargets;
   SUBCASE("from the inventory") {
-    links.mbInventory = true;
-    links.mvInventoryMouse = kes::cVector2f(120, 80);
+    targets.mbInventory = true;
+    targets.mvInventoryMouse = kes::cVector2f(120, 80);
     f.mpNotebook->SetActive(true);
-    CHECK_FALSE(links.mbInventory);
+    CHECK_FALSE(targets.mbInventory);
     CHECK(f.mpNotebook->GetMousePos() == kes::cVector2f(120, 80));
-    CHECK(links.mlCrossHair == kCrossHairPointer);
+    CHECK(targets.mlCrossHair == kCrossHairPointer);
     f.mpNotebook->AddMousePos(kes::cVector2f(5, 5));
     f.mpNotebook->SetActive(false);
-    CHECK(links.mbInventory);
-    CHECK(links.mvInventoryMouse == kes::cVector2f(125, 85));
+    CHECK(targets.mbInventory);
+    CHECK(targets.mvInventoryMouse == kes::cVector2f(125, 85));
   }
   SUBCASE("alone: the pointer stays where it was, the crosshair comes back to the centre") {
-    links.mlCrossHair = 2;
+    targets.mlCrossHair = 2;
     f.mpNotebook->SetMousePos(kes::cVector2f(30, 40));
     f.mpNotebook->SetActive(true);
-    CHECK(links.mvCrossHairPos == kes::cVector2f(30, 40));
+    CHECK(targets.mvCrossHairPos == kes::cVector2f(30, 40));
     f.mpNotebook->SetActive(false);
-    CHECK(links.mlCrossHair == 2);
-    CHECK(links.mvCrossHairPos == kes::cVector2f(400, 300));
-    CHECK_FALSE(links.mbInventory);
+    CHECK(targets.mlCrossHair == 2);
+    CHECK(targets.mvCrossHairPos == kes::cVector2f(400, 300));
+    CHECK_FALSE(targets.mbInventory);
   }
 }
 
@@ -153,22 +153,22 @@ TEST_CASE("notebook close callback runs once, and not when the closed notebook g
   f.mpNotebook->msOnCloseCallback = "@OnBookClosed";
   // The engine calls every module's back action when the main loop ends.
   f.mpNotebook->OnExit();
-  CHECK(f.mpLinks->Take().empty());
+  CHECK(f.mpTargets->Take().empty());
 
   f.mpNotebook->SetActive(true);
   f.Click(100, 100);  // outside the book: the back action closes from the front page
   CHECK_FALSE(f.mpNotebook->IsActive());
-  CHECK(f.mpLinks->Take() == Calls{"run @OnBookClosed()"});
+  CHECK(f.mpTargets->Take() == Calls{"run @OnBookClosed()"});
   f.mpNotebook->SetActive(true);
   f.mpNotebook->SetActive(false);
-  CHECK(f.mpLinks->Take().empty());
+  CHECK(f.mpTargets->Take().empty());
 }
 
 TEST_CASE("notebook pages by mouse: front page choices, back actions and the note list kept on return") {
   cNotebookFixture f;
   for (int i = 0; i < 14; ++i) f.mpNotebook->AddNote(L"Note " + std::to_wstring(i), "Notes", "Short");
   f.mpNotebook->SetActive(true);
-  f.mpLinks->Take();
+  f.mpTargets->Take();
 
   const auto& front = f.PageState<cNotebookState_Front>(0)->GetOptions();
   f.Click(400, 10);  // inside the book's rectangle? no: above it, so the back action closes
@@ -179,7 +179,7 @@ TEST_CASE("notebook pages by mouse: front page choices, back actions and the not
   CHECK(f.mpNotebook->GetBookType() == eNotebookType_Open);
   f.mpNotebook->OnExit();
   CHECK(f.Page() == cNotebook::kPageFront);
-  CHECK(f.mpLinks->Take() == Calls{"sound gui_notebook_open", "sound gui_notebook_close"});
+  CHECK(f.mpTargets->Take() == Calls{"sound gui_notebook_open", "sound gui_notebook_close"});
 
   f.Click(front[1].mRect.x + 2, front[1].mRect.y + 2);
   auto* pList = f.PageState<cNotebookState_NoteList>(2);
@@ -194,7 +194,7 @@ TEST_CASE("notebook pages by mouse: front page choices, back actions and the not
   f.mpNotebook->OnExit();
   CHECK(f.Page() == cNotebook::kPageNoteList);
   CHECK(pList->GetFirstNote() == 0);
-  CHECK(f.mpLinks->Take() == Calls{"sound gui_notebook_open", "sound gui_notebook_page", "sound gui_notebook_open",
+  CHECK(f.mpTargets->Take() == Calls{"sound gui_notebook_open", "sound gui_notebook_page", "sound gui_notebook_open",
                                    "sound gui_notebook_open"});
 }
 
@@ -205,7 +205,7 @@ TEST_CASE("notebook note page turns only where a page is, and its rows come from
   f.mpNotebook->GetStateMachine()->ChangeState(cNotebook::kPageNote);
   auto* pNote = f.PageState<cNotebookState_Note>(3);
   REQUIRE(pNote->GetPages().size() == 3);
-  f.mpLinks->Take();
+  f.mpTargets->Take();
 
   struct {
     int mlArrow, mlExpected;
@@ -214,7 +214,7 @@ TEST_CASE("notebook note page turns only where a page is, and its rows come from
     f.Click(f.Arrow(c.mlArrow).x, f.Arrow(c.mlArrow).y);
     CHECK(pNote->GetCurrentPage() == c.mlExpected);
   }
-  CHECK(f.mpLinks->Take() == Calls(3, "sound gui_notebook_page"));
+  CHECK(f.mpTargets->Take() == Calls(3, "sound gui_notebook_page"));
 }
 
 TEST_CASE("notebook note paging: 22 rows a page, page markers drop their rows") {
@@ -298,7 +298,7 @@ TEST_CASE("notebook record keeps the lists in order and looks the note texts up 
   CHECK(f.mpNotebook->GetNotes().front()->msText == L"A short note.");
   CHECK(f.mpNotebook->GetNotes().back()->msTextEntry == "Long");
   CHECK(f.mpNotebook->msOnCloseCallback == "Closed");
-  CHECK(f.mpLinks->mlPickedNotes == 2);  // loading counts no picked notes
+  CHECK(f.mpTargets->mlPickedNotes == 2);  // loading counts no picked notes
 }
 
 TEST_CASE("notebook reset forgets the shown note, so the note page shows nothing afterwards") {

@@ -11,19 +11,19 @@
 
 namespace {
 
-using overlayrig::cRecordingLinks;
+using overlayrig::cRecordingTargets;
 using Calls = std::vector<std::string>;
 
 struct cPanelFixture {
   overlayrig::cOverlayRig mRig{"numpanel"};
   std::unique_ptr<cNumericalPanel> mpPanel;
-  cRecordingLinks* mpLinks = nullptr;
+  cRecordingTargets* mpTargets = nullptr;
 
   cPanelFixture() {
     mRig.Index();
     mpPanel = std::make_unique<cNumericalPanel>(mRig.Init());
-    mpLinks = new cRecordingLinks(mRig.Init());
-    mpPanel->SetLinks(mpLinks);
+    mpTargets = new cRecordingTargets(mRig.Init());
+    mpPanel->SetTargets(mpTargets);
   }
   void Open(const std::vector<int>& avCode) {
     mpPanel->SetActive(true);
@@ -42,7 +42,7 @@ struct cPanelFixture {
   /// The script commands run so far, without the key sounds.
   Calls Commands() {
     Calls v;
-    for (const std::string& s : mpLinks->Take()) {
+    for (const std::string& s : mpTargets->Take()) {
       if (s.rfind("run ", 0) == 0) v.push_back(s);
     }
     return v;
@@ -81,17 +81,17 @@ TEST_CASE("numerical panel code check: the fourth key runs the callback, then th
   };
   for (const auto& c : vCases) {
     cPanelFixture f;
-    f.mpLinks->mlCrossHair = 3;
+    f.mpTargets->mlCrossHair = 3;
     f.Open(c.mvCode);
-    CHECK(f.mpLinks->mlCrossHair == kCrossHairPointer);
+    CHECK(f.mpTargets->mlCrossHair == kCrossHairPointer);
     for (size_t i = 0; i + 1 < c.mvKeys.size(); ++i) f.Press(c.mvKeys[i]);
     CHECK(f.Commands().empty());
     CHECK(f.mpPanel->IsActive());
     f.Press(c.mvKeys.back());
     CHECK(f.Commands() == Calls{c.msCommand});
     CHECK_FALSE(f.mpPanel->IsActive());
-    CHECK(f.mpLinks->mlCrossHair == 3);
-    CHECK(f.mpLinks->mvCrossHairPos == kes::cVector2f(400, 300));
+    CHECK(f.mpTargets->mlCrossHair == 3);
+    CHECK(f.mpTargets->mvCrossHairPos == kes::cVector2f(400, 300));
   }
 }
 
@@ -99,7 +99,7 @@ TEST_CASE("numerical panel key sound, and the back action closes without a callb
   cPanelFixture f;
   f.Open({1, 1, 1, 1});
   f.Press(1);
-  CHECK(f.mpLinks->Take() == Calls{"sound gui_numpanel_button"});
+  CHECK(f.mpTargets->Take() == Calls{"sound gui_numpanel_button"});
   f.Press(1);
   f.mpPanel->OnExit();
   CHECK_FALSE(f.mpPanel->IsActive());
@@ -115,16 +115,16 @@ TEST_CASE("numerical panel opening or closing again changes nothing") {
   cPanelFixture f;
   f.Open({1, 2, 3, 4});
   f.Press(1);
-  f.mpLinks->mlCrossHair = 7;  // another module changes the crosshair
+  f.mpTargets->mlCrossHair = 7;  // another module changes the crosshair
   f.mpPanel->SetActive(true);
   CHECK(f.mpPanel->GetDigits().size() == 1);
   f.mpPanel->Update(1.0f / 60);
-  CHECK(f.mpLinks->mlCrossHair == kCrossHairPointer);
+  CHECK(f.mpTargets->mlCrossHair == kCrossHairPointer);
   f.mpPanel->SetActive(false);
-  f.mpLinks->mlCrossHair = 7;
+  f.mpTargets->mlCrossHair = 7;
   f.mpPanel->SetActive(false);
   f.mpPanel->OnExit();
-  CHECK(f.mpLinks->mlCrossHair == 7);
+  CHECK(f.mpTargets->mlCrossHair == 7);
 }
 
 TEST_CASE("numerical panel key shows pressed only while the pointer is on it and the button held") {
@@ -159,8 +159,8 @@ TEST_CASE("numerical panel draws nothing at no fade and its keypad once faded in
 TEST_CASE("numerical panel without its images says which are missing and still takes a code") {
   shelltest::cShellRig rig("numpanel_noimages", new kestest::cRecordingGraphics());
   cNumericalPanel panel(&rig.mInit);
-  auto* pLinks = new cRecordingLinks(&rig.mInit);
-  panel.SetLinks(pLinks);
+  auto* pTargets = new cRecordingTargets(&rig.mInit);
+  panel.SetTargets(pTargets);
   CHECK(rig.mLog.Has("Could not load overlay image 'numpanel_panel.bmp'"));
   CHECK(rig.mLog.Has("Could not load overlay image 'numpanel_button_up'"));
   panel.SetActive(true);
@@ -169,5 +169,5 @@ TEST_CASE("numerical panel without its images says which are missing and still t
   for (int i = 0; i < 4; ++i) panel.AddDigit(0);
   for (int i = 0; i < 30; ++i) panel.Update(1.0f / 60);
   panel.OnDraw();
-  CHECK(pLinks->mvCalls.back() == "run OnCode(\"p\", true)");
+  CHECK(pTargets->mvCalls.back() == "run OnCode(\"p\", true)");
 }

@@ -2,7 +2,7 @@
 // A headless engine for the tests of the notebook, the numerical panel, the game GUI and the
 // radio: the real graphics back end (SDL offscreen) with the game's fonts and interface images,
 // a recording sound back end (voices play until a test ends them), a language file of the
-// test's own, and links that record what the overlays ask of the player, inventory, effects
+// test's own, and targets that record what the overlays ask of the player, inventory, effects
 // and scripts.
 
 #include <doctest/doctest.h>
@@ -14,7 +14,7 @@
 
 #include "../graphics/GraphicsRig.h"
 #include "Init.h"
-#include "OverlayLinks.h"
+#include "OverlayTargets.h"
 #include "SoundDrawRig.h"
 #include "game/Game.h"
 #include "graphics/Graphics.h"
@@ -26,9 +26,9 @@
 namespace overlayrig {
 
 /// What the overlays asked of the rest of the game, in order, and the answers they get.
-class cRecordingLinks : public cOverlayLinks {
+class cRecordingTargets : public cOverlayTargets {
  public:
-  explicit cRecordingLinks(cInit* apInit) : cOverlayLinks(apInit) {}
+  explicit cRecordingTargets(cInit* apInit) : cOverlayTargets(apInit) {}
 
   int GetCrossHairState() override { return mlCrossHair; }
   void SetCrossHairState(int alState) override { mlCrossHair = alState; }

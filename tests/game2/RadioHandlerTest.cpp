@@ -15,7 +15,7 @@
 
 namespace {
 
-using overlayrig::cRecordingLinks;
+using overlayrig::cRecordingTargets;
 using Calls = std::vector<std::string>;
 constexpr float kStep = 1.0f / 60;
 
@@ -29,15 +29,15 @@ class cNamedEntity : public iGameEntity {
 struct cRadioFixture {
   overlayrig::cOverlayRig mRig{"radio"};
   std::unique_ptr<cRadioHandler> mpRadio;
-  cRecordingLinks* mpLinks = nullptr;
+  cRecordingTargets* mpTargets = nullptr;
 
   cRadioFixture() {
     for (const char* sName : {"voice1.ogg", "voice2.ogg", "voice3.ogg"}) mRig.Write(sName, "wave");
     mRig.Write("broken.ogg", "bad");
     mRig.Index();
     mpRadio = std::make_unique<cRadioHandler>(mRig.Init());
-    mpLinks = new cRecordingLinks(mRig.Init());
-    mpRadio->SetLinks(mpLinks);
+    mpTargets = new cRecordingTargets(mRig.Init());
+    mpRadio->SetTargets(mpTargets);
   }
   kes::cSoundHandler* Sounds() { return mRig.Game()->GetSound()->GetSoundHandler(); }
   /// The voice of the playing message as the sound back end holds it.
@@ -53,8 +53,8 @@ struct cRadioFixture {
   void Step(int alSteps = 1) {
     for (int i = 0; i < alSteps; ++i) mpRadio->Update(kStep);
   }
-  std::string Text() { return cRecordingLinks::Narrow(mpRadio->GetCurrentText()); }
-  std::string Prev() { return cRecordingLinks::Narrow(mpRadio->GetPrevText()); }
+  std::string Text() { return cRecordingTargets::Narrow(mpRadio->GetCurrentText()); }
+  std::string Prev() { return cRecordingTargets::Narrow(mpRadio->GetPrevText()); }
 };
 
 }  // namespace
@@ -80,14 +80,14 @@ TEST_CASE("radio messages play in order, each text fading in over half a second 
     f.Step();
     CHECK(f.Text() == sNext);
     CHECK(f.mpRadio->GetFade() == doctest::Approx(2 * kStep));
-    CHECK(f.mpLinks->Take().empty());
+    CHECK(f.mpTargets->Take().empty());
   }
   f.EndVoice();
   f.Step();
   CHECK_FALSE(f.mpRadio->IsActive());
-  CHECK(f.mpLinks->Take() == Calls{"run OnRadioEnd()"});
+  CHECK(f.mpTargets->Take() == Calls{"run OnRadioEnd()"});
   f.Step(40);
-  CHECK(f.mpLinks->Take().empty());
+  CHECK(f.mpTargets->Take().empty());
 }
 
 TEST_CASE("radio skipping stops the voice at once and ends with the callback once") {
@@ -100,19 +100,19 @@ TEST_CASE("radio skipping stops the voice at once and ends with the callback onc
   f.mpRadio->NextMessage();
   CHECK_FALSE(pFirst->mbVoiceBusy);
   CHECK(f.Text() == "two");
-  CHECK(f.mpLinks->Take().empty());
+  CHECK(f.mpTargets->Take().empty());
   f.mpRadio->NextMessage();
   CHECK(f.Text().empty());
   CHECK(f.Prev() == "two");
-  CHECK(f.mpLinks->Take() == Calls{"run @OnRadioEnd()"});
+  CHECK(f.mpTargets->Take() == Calls{"run @OnRadioEnd()"});
   f.mpRadio->NextMessage();
-  CHECK(f.mpLinks->Take().empty());
+  CHECK(f.mpTargets->Take().empty());
 }
 
 TEST_CASE("radio message from an entity fades with distance and hides its text out of hearing") {
   cRadioFixture f;
   cNamedEntity speaker(f.mRig.Init(), "speaker");
-  f.mpLinks->m_mapEntities["speaker"] = kes::cVector3f(0, 0, 0);
+  f.mpTargets->m_mapEntities["speaker"] = kes::cVector3f(0, 0, 0);
   f.mpRadio->Add(L"near", "voice1.ogg", &speaker, 2, 10);
 
   struct {
@@ -121,14 +121,14 @@ TEST_CASE("radio message from an entity fades with distance and hides its text o
   } vCases[] = {{20, 0, false}, {6, 0.5f, true}, {1, 1, true}, {10, 0, false}, {2, 1, true}};
   for (const auto& c : vCases) {
     CAPTURE(c.mfDist);
-    f.mpLinks->mvCamera = kes::cVector3f(c.mfDist, 0, 0);
+    f.mpTargets->mvCamera = kes::cVector3f(c.mfDist, 0, 0);
     f.Step(2);
     CHECK(f.Entry()->mfNormalVolume == doctest::Approx(c.mfVolume));
     CHECK(f.mpRadio->IsShowingText() == c.mbText);
   }
   // The entity is removed during the map: the message no longer reads it.
-  f.mpLinks->m_mapEntities.clear();
-  f.mpLinks->mvCamera = kes::cVector3f(50, 0, 0);
+  f.mpTargets->m_mapEntities.clear();
+  f.mpTargets->mvCamera = kes::cVector3f(50, 0, 0);
   f.Step(2);
   CHECK(f.Entry()->mfNormalVolume == 1);
 }
@@ -146,13 +146,13 @@ TEST_CASE("radio StopAll fades the voice out and forgets the queue and the callb
   CHECK_FALSE(f.mpRadio->IsActive());
   CHECK(f.mpRadio->msOnEndCallback.empty());
   f.Step(10);
-  CHECK(f.mpLinks->Take().empty());
+  CHECK(f.mpTargets->Take().empty());
 }
 
 TEST_CASE("radio leaving the map drops the messages of its entities, plain ones play on") {
   cRadioFixture f;
   cNamedEntity speaker(f.mRig.Init(), "speaker");
-  f.mpLinks->m_mapEntities["speaker"] = kes::cVector3f(0, 0, 0);
+  f.mpTargets->m_mapEntities["speaker"] = kes::cVector3f(0, 0, 0);
   f.mpRadio->Add(L"placed", "voice1.ogg", &speaker, 2, 10);
   f.mpRadio->Add(L"plain", "voice2.ogg");
   f.mpRadio->Add(L"placed too", "voice3.ogg", &speaker, 2, 10);
@@ -172,7 +172,7 @@ TEST_CASE("radio while the player is dead, with subtitles off, and with a voice 
     f.mpRadio->Add(L"one", "voice1.ogg");
     f.mpRadio->Add(L"two", "voice2.ogg");
     f.Step();
-    f.mpLinks->mbDead = true;
+    f.mpTargets->mbDead = true;
     f.Step();
     CHECK(f.mpRadio->GetQueueSize() == 0);
     CHECK(f.Text() == "one");
@@ -202,7 +202,7 @@ TEST_CASE("radio while the player is dead, with subtitles off, and with a voice 
     f.mpRadio->mbOnEndCallbackInGui = true;
     f.Step();
     f.mpRadio->NextMessage();
-    CHECK(f.mpLinks->Take().empty());
+    CHECK(f.mpTargets->Take().empty());
     CHECK(f.mpRadio->msOnEndCallback.empty());
   }
 }
