@@ -153,9 +153,8 @@ class cSettleDriver : public kes::iUpdateable {
         if (fDist >= fNearest) continue;
         // The standing body must fit there.
         cVector3f vPushed;
-        const bool bHit = apWorld->CheckShapeWorldCollision(&vPushed, pChar->GetShape(),
-                                                            kes::cMath::MatrixTranslate(vBodyPos), pChar->GetBody(),
-                                                            false, true);
+        const bool bHit = apWorld->CheckShapeWorldCollision(
+            &vPushed, pChar->GetShape(), kes::cMath::MatrixTranslate(vBodyPos), pChar->GetBody(), false, true);
         if (!bHit) fNearest = fDist;
       }
     }
