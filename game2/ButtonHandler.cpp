@@ -229,7 +229,8 @@ void cButtonHandler::UpdateGame(float afTimeStep) {
     if (mpInput->BecameTriggerd("SaveGame")) mpTargets->AutoSave();
     if (mpInput->BecameTriggerd("LoadGame")) mpTargets->AutoLoad();
   }
-  if (mpInput->BecameTriggerd("PrintLog")) {
+  // An open screen GUI takes the keys first: an L typed into its text box is a letter there.
+  if (!mpTargets->HasOpenScreenGui() && mpInput->BecameTriggerd("PrintLog")) {
     kes::Log("%s", kRenderLogStart);
     mpTargets->SetRendererDebugFlags(kes::eRendererDebugFlag_LogRendering);
   }

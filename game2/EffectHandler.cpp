@@ -4,6 +4,7 @@
 #include "GameSaveArea.h"
 #include "Init.h"
 #include "Inventory.h"
+#include "MapHandler.h"
 #include "Player.h"
 #include "PlayerLookAt.h"
 #include "RadioHandler.h"
@@ -106,6 +107,9 @@ cEffectLinks DefaultLinks(cInit* apInit) {
     if (apInit->mpPlayer != nullptr) apInit->mpPlayer->AddOxygen(afAmount);
   };
   links.mPlayerHealth = [apInit] { return apInit->mpPlayer != nullptr ? apInit->mpPlayer->GetHealth() : 100.0f; };
+  links.mCurrentMap = [apInit] {
+    return apInit->mpMapHandler != nullptr ? apInit->mpMapHandler->GetCurrentMapName() : kes::tString();
+  };
   return links;
 }
 

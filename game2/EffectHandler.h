@@ -57,6 +57,8 @@ struct cEffectLinks {
   std::function<float()> mPlayerOxygen;
   std::function<void(float afAmount)> mAddPlayerOxygen;
   std::function<float()> mPlayerHealth;
+  /// The name of the map being played, empty without one.
+  std::function<kes::tString()> mCurrentMap;
 };
 
 /// Destroys the gfx object made by CreateEffectGfx and forgets it (null does nothing). The

@@ -47,13 +47,28 @@ void cEffect_SubTitle::Add(const kes::tWString& asText, float afTime, bool abRem
       }
     }
   }
-  mlstSubTitles.push_back({asText, afTime, 0, false});
+  mlstSubTitles.push_back({asText, afTime, 0, false, CurrentMap()});
+}
+
+kes::tString cEffect_SubTitle::CurrentMap() const {
+  if (mpInit == nullptr || mpInit->mpEffectHandler == nullptr) return kes::tString();
+  const cEffectLinks& links = mpInit->mpEffectHandler->GetLinks();
+  return links.mCurrentMap ? links.mCurrentMap() : kes::tString();
 }
 
 void cEffect_SubTitle::Update(float afTimeStep) {
   bool bScreenTaken = false;
+  const kes::tString sMap = CurrentMap();
   for (auto it = mlstSubTitles.begin(); it != mlstSubTitles.end();) {
     cSubTitle& sub = *it;
+    if (sub.msMap != sMap) {
+      // Said in a map the player has left.
+      if (!sub.mbActive) {
+        it = mlstSubTitles.erase(it);
+        continue;
+      }
+      sub.mfCount = 0;
+    }
     if (sub.mbActive) {
       if (sub.mfCount > 0) {
         sub.mfCount -= afTimeStep;

@@ -22,6 +22,8 @@ struct cSubTitle {
   float mfAlpha;
   /// Shown; false while waiting.
   bool mbActive;
+  /// The map that was current when the line was added: a line outlives no change of map.
+  kes::tString msMap = "";
 };
 
 /// Owned by the effect handler. Anything that tells the player a sentence adds it here; the
@@ -45,6 +47,8 @@ class cEffect_SubTitle {
   const std::list<cSubTitle>& GetSubTitles() const { return mlstSubTitles; }
 
   /// One line holds the screen at a time: the next starts to fade in as the last fades out.
+  /// Once the map a line was added in has been left, a shown line fades out and a waiting one
+  /// is dropped.
   void Update(float afTimeStep);
   /// Queues the shown lines (depths 46 and 47, or 29 and 30 through an open screen GUI).
   void OnDraw();
@@ -52,6 +56,9 @@ class cEffect_SubTitle {
   void Reset();
 
  private:
+  /// The current map's name, empty without one.
+  kes::tString CurrentMap() const;
+
   cInit* mpInit;
   kes::cGraphicsDrawer* mpDrawer;
   kes::cGfxObject* mpBlackGfx;

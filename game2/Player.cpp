@@ -697,7 +697,8 @@ void cPlayer::StartInventoryShortCut(int alSlot) {
 }
 
 void cPlayer::StartFlashLightButton() {
-  if (!HasItem("flashlight")) return;
+  // Maps name their items as they like ("ItemsFlashlight"): the kind is what makes it a light.
+  if (!HasItem("flashlight") && !HasItemOfKind(eGameItemType_Flashlight)) return;
   mpFlashLight->SetActive(!mpFlashLight->IsActive());
   if (mpFlashLight->IsActive()) {
     mpGlowStick->SetActive(false);
@@ -706,7 +707,7 @@ void cPlayer::StartFlashLightButton() {
 }
 
 void cPlayer::StartGlowStickButton() {
-  if (!HasItem("glowstick") && !HasItem("glowst1")) return;
+  if (!HasItem("glowstick") && !HasItem("glowst1") && !HasItemOfKind(eGameItemType_GlowStick)) return;
   mpGlowStick->SetActive(!mpGlowStick->IsActive());
   if (mpGlowStick->IsActive()) {
     mpFlashLight->SetActive(false);
@@ -716,6 +717,14 @@ void cPlayer::StartGlowStickButton() {
 
 bool cPlayer::HasItem(const kes::tString& asName) {
   return mpInit->mpInventory && mpInit->mpInventory->GetItem(asName) != nullptr;
+}
+
+bool cPlayer::HasItemOfKind(int alKind) {
+  if (mpInit->mpInventory == nullptr) return false;
+  for (const auto& entry : mpInit->mpInventory->GetItems()) {
+    if (entry.second && entry.second->GetItemType() == alKind) return true;
+  }
+  return false;
 }
 
 //-----------------------------------------------------------------------

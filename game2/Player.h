@@ -348,6 +348,8 @@ class cPlayer : public kes::iUpdateable {
   void RunCollideCommand(const kes::tString& asFunc, const kes::tString& asEntity);
   /// Whether the inventory holds an item of that name.
   bool HasItem(const kes::tString& asName);
+  /// Whether the inventory holds an item of that kind (eGameItemType), whatever its name.
+  bool HasItemOfKind(int alKind);
   void DrawCrossHair();
   void DrawSoundsPlaying();
 

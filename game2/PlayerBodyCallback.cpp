@@ -4,6 +4,8 @@
 #include "Player.h"
 #include "PlayerTuning.h"
 #include "game/Game.h"
+#include "physics/CharacterBody.h"
+#include "physics/PhysicsBody.h"
 #include "scene/Scene.h"
 #include "sound/SoundEntity.h"
 #include "scene/World3D.h"
@@ -43,6 +45,10 @@ void cPlayerBodyCallback::OnHitGround(kes::iCharacterBody* apCharBody, const kes
   }
 
   if (mpPlayer->GetNoFallDamage()) return;
+  // Water breaks the fall: a body that lands while a liquid area holds it (its buoyancy mark)
+  // or while the player swims takes no fall damage.
+  kes::iPhysicsBody* pBody = apCharBody ? apCharBody->GetBody() : nullptr;
+  if ((pBody && pBody->GetBuoyancy().mbActive) || mpPlayer->IsUnderWater()) return;
   float fDamage = 0;
   float fVolume = 0;
   const kes::tString* pSound = nullptr;

@@ -148,7 +148,7 @@ LANGUAGE = [
         ("Note01_Text", "The vault key is kept where the light never stops humming."),
     ]),
     ("Save", [
-        ("DefaultDesc", "Saved game"),
+        ("DefaultDesc", "A save point. Use it to save the game."),
         ("AfterSave_Default", "The game has been saved."),
     ]),
     ("Player", [

@@ -114,6 +114,16 @@ TEST_CASE("the rendering log brackets the one frame after the press") {
   CHECK(log.Count("-------------- STOP RENDERING LOG ------------------------\n") == 1);
   const std::string sLog = log.Text();
   CHECK(sLog.find("START RENDERING") < sLog.find("STOP RENDERING"));
+
+  // Typed into an open screen GUI's text box, the L is the GUI's letter and starts no log.
+  cButtonRig typing;
+  typing.Calls().mbScreenGui = true;
+  typing.Keyboard().mlstPending = {kes::cKeyPress(kes::eKey_L, 'l', 0)};
+  typing.Set(kes::eKey_L, true);
+  typing.Step(3);
+  CHECK(typing.Calls().Calls("SetRendererDebugFlags").empty());
+  CHECK(typing.Calls().Count("GuiKeyPress(" + std::to_string(static_cast<int>(kes::eKey_L)) + ")") == 1);
+  CHECK(log.Count("-------------- START RENDERING LOG ------------------------\n") == 1);
 }
 
 TEST_CASE("the first open overlay takes the game's input and the jump is never left held") {

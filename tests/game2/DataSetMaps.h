@@ -49,4 +49,27 @@ inline std::vector<std::string> StartPositions(const std::string& asMapFile) {
   return vNames;
 }
 
+/// The default settings of the data set (asDataFolder/config/default_settings.cfg), changed to
+/// start asMapFile at asStartPos with no logos, menu or intro, in a 400 by 300 window; empty when
+/// the file is missing or not the shipped one.
+inline std::string StartMapSettings(const std::string& asDataFolder, const std::string& asMapFile,
+                                    const std::string& asStartPos) {
+  std::ifstream file(asDataFolder + "/config/default_settings.cfg");
+  std::stringstream text;
+  text << file.rdbuf();
+  std::string sText = text.str();
+  const std::string vFrom[] = {"File=\"map01_warehouse.dae\" StartPos=\"PlayerStart\"",
+                               "ShowPreMenu=\"true\" ShowMenu=\"true\" ShowIntro=\"true\"",
+                               "Width=\"800\" Height=\"600\""};
+  const std::string vTo[] = {"File=\"" + asMapFile + "\" StartPos=\"" + asStartPos + "\"",
+                             "ShowPreMenu=\"false\" ShowMenu=\"false\" ShowIntro=\"false\"",
+                             "Width=\"400\" Height=\"300\""};
+  for (int i = 0; i < 3; ++i) {
+    const size_t lAt = sText.find(vFrom[i]);
+    if (lAt == std::string::npos) return "";
+    sText.replace(lAt, vFrom[i].size(), vTo[i]);
+  }
+  return sText;
+}
+
 }  // namespace datasetmaps

@@ -98,7 +98,7 @@ TEST_CASE("a save point's first use: flashback sound, narrowing view, save, its 
   CHECK(pCamera->GetFOV() == fFov);
   CHECK(f.mvCalls == std::vector<std::string>{"save spot 10"});
   f.rig.Step();
-  CHECK(f.mvCalls.back() == "black: Saved game");
+  CHECK(f.mvCalls.back() == "black: A save point. Use it to save the game.");
 
   // The wash waits while a message is queued, then clears at 0.6 a second, and control returns.
   f.mlQueued = 1;

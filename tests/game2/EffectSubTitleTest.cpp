@@ -68,6 +68,25 @@ TEST_CASE("subtitles show one after another, each next line fading in as the las
   CHECK(Lines(pSub) == tLines{"shown+", "new+"});
 }
 
+TEST_CASE("a change of map fades the old map's shown line out and drops its waiting ones") {
+  cEffectRig rig;
+  std::string sMap = "level00_tutorial";
+  rig.Effects()->GetLinks().mCurrentMap = [&sMap] { return sMap; };
+  cEffect_SubTitle* pSub = rig.Effects()->GetSubTitle();
+  pSub->Add(L"lesson", 6, false);
+  pSub->Add(L"next lesson", 6, false);
+  rig.Step(10);
+  CHECK(Lines(pSub) == tLines{"lesson+", "next lesson-"});
+
+  // The new map's own line, added while it loads, stays and follows the fading one.
+  sMap = "map01_warehouse";
+  pSub->Add(L"arrival", 3, false);
+  rig.Step();
+  CHECK(Lines(pSub) == tLines{"lesson+", "arrival+"});
+  rig.Step(70);
+  CHECK(Lines(pSub) == tLines{"arrival+"});
+}
+
 TEST_CASE("a frame shows the shown line at the bottom unless the inventory, the radio or the fade covers it") {
   cEffectRig rig(800, 600);
   cEffect_SubTitle* pSub = rig.Effects()->GetSubTitle();

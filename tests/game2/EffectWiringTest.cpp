@@ -66,7 +66,7 @@ TEST_CASE("a save point's save acts on the real save point, player and messages;
   };
   const cCase vCases[] = {
       {"no map to save", false, {"The game could not be saved."}},
-      {"save written", true, {"black: Saved game", "The game has been saved. This is your first save."}},
+      {"save written", true, {"black: A save point. Use it to save the game.", "The game has been saved. This is your first save."}},
   };
   for (const cCase& c : vCases) {
     CAPTURE(c.msName);
@@ -96,7 +96,7 @@ TEST_CASE("a save point destroyed while its sequence runs is never read again") 
   rig.Effects()->GetSaveEffect()->NormalSave(kes::cVector3f(1, 2, 3), pArea);
   // The map is left before the save: the area goes with it.
   delete pArea;
-  CHECK(rig.RunSave() == std::vector<std::string>{"black: Saved game", "The game has been saved. This is your first save."});
+  CHECK(rig.RunSave() == std::vector<std::string>{"black: A save point. Use it to save the game.", "The game has been saved. This is your first save."});
   CHECK(rig.Player()->mlStat_NumOfSaves == 1);
   CHECK(rig.Player()->IsActive());
 }

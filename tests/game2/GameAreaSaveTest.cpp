@@ -69,10 +69,10 @@ TEST_CASE("areas: one box body that collides with nothing, their crosshairs and 
     CHECK(pBody->GetWorldPosition() == cVector3f(1, 2, 3));
   }
   CHECK(pScript->GetBodies()[0]->GetShape()->GetSize() == cVector3f(2, 3, 4));
-  CHECK(pMess->msDescription == L"Saved game");
+  CHECK(pMess->msDescription == L"A save point. Use it to save the game.");
   CHECK(pBadMess->msDescription.empty());
   CHECK(rig.log.Has("Too few param for mess area 'Stains'"));
-  CHECK(pSave->msDescription == L"Saved game");
+  CHECK(pSave->msDescription == L"A save point. Use it to save the game.");
 
   // Crosshair and use by distance: what each area sets after the look step's choice.
   const struct {
@@ -211,7 +211,7 @@ TEST_CASE("every kind's record goes through the save file and back into a fresh 
   auto* pNewSave = As<cGameSaveArea>(rig.mvEntities[4]);
   CHECK(pNewSave->msMessageEntry == "DefaultDesc");
   CHECK(pNewSave->mbHasBeenUsed);
-  CHECK(As<cGameMessArea>(rig.mvEntities[5])->msDescription == L"Saved game");
+  CHECK(As<cGameMessArea>(rig.mvEntities[5])->msDescription == L"A save point. Use it to save the game.");
   auto* pNewLink = As<cGameLink>(rig.mvEntities[6]);
   CHECK(pNewLink->msMapFile == "map02_vault.dae");
   CHECK(pNewLink->mfFadeOutTime == doctest::Approx(1.5f));

@@ -9,6 +9,7 @@
 #include "InventoryItem.h"
 #include "GameItemType.h"
 #include "PlayerFlashLight.h"
+#include "PlayerGlowStick.h"
 #include "PlayerHelperRig.h"
 #include "PlayerPickRayCallback.h"
 #include "graphics/Graphics.h"
@@ -80,6 +81,23 @@ TEST_CASE("the light buttons work only while the inventory holds the light") {
   CHECK(pPlayer->mbHasFlashlight);
   pPlayer->StartFlashLightButton();
   CHECK(pPlayer->GetFlashLight()->IsActive());
+}
+
+TEST_CASE("the light buttons work whatever the map called the light item") {
+  for (const char* sName : {"ItemsFlashlight", "Torch"}) {
+    CAPTURE(sName);
+    cWiredRig rig;
+    cPlayer* pPlayer = rig.Player();
+    REQUIRE(rig.PickUp("item_flashlight", sName) != nullptr);
+    pPlayer->StartFlashLightButton();
+    CHECK(pPlayer->GetFlashLight()->IsActive());
+    pPlayer->StartFlashLightButton();
+    CHECK_FALSE(pPlayer->GetFlashLight()->IsActive());
+
+    REQUIRE(rig.PickUp("item_glowstick", std::string(sName) + "Glow") != nullptr);
+    pPlayer->StartGlowStickButton();
+    CHECK(pPlayer->GetGlowStick()->IsActive());
+  }
 }
 
 TEST_CASE("a picked-up note lands in the notebook, which opens on it and counts it") {

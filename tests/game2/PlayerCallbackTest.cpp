@@ -28,6 +28,7 @@ TEST_CASE("landing: a step past the speed of the state, and fall damage by three
     bool mbNoFallDamage;
     float mfDamage;
     bool mbStep, mbLanded;
+    bool mbInLiquid = false, mbUnderWater = false;
   };
   const cCase cases[] = {
       {ePlayerMoveState_Walk, -3, false, 0, false, false},
@@ -43,6 +44,10 @@ TEST_CASE("landing: a step past the speed of the state, and fall damage by three
       {ePlayerMoveState_Jump, 1, false, 0, false, false},
       {ePlayerMoveState_Jump, -3.5f, false, 0, false, true},
       {ePlayerMoveState_Jump, -4, false, 0, true, true},
+      // Into a pool: the water breaks the fall, held by a liquid area or swimming.
+      {ePlayerMoveState_Walk, -14.5f, false, 0, true, false, true},
+      {ePlayerMoveState_Jump, -20, false, 0, true, true, true},
+      {ePlayerMoveState_Swim, -12, false, 0, true, false, false, true},
   };
   for (const cCase& c : cases) {
     CAPTURE(c.mState);
@@ -51,11 +56,16 @@ TEST_CASE("landing: a step past the speed of the state, and fall damage by three
     player.SetHealth(100);
     player.SetJumpLanded(false);
     player.SetNoFallDamage(c.mbNoFallDamage);
+    kes::cPhysicsBody_Buoyancy buoyancy = rig.Body()->GetBody()->GetBuoyancy();
+    buoyancy.mbActive = c.mbInLiquid;
+    rig.Body()->GetBody()->SetBuoyancy(buoyancy);
+    player.SetIsUnderWater(c.mbUnderWater);
     const size_t lTriggers = rig.mTriggers.GetTriggerNum();
     pCallback->OnHitGround(rig.Body(), cVector3f(0, c.mfVelY, 0));
     CHECK(player.GetHealth() == doctest::Approx(100 - c.mfDamage));
     CHECK((rig.mTriggers.GetTriggerNum() > lTriggers) == c.mbStep);
     CHECK(player.GetJumpLanded() == c.mbLanded);
+    player.SetIsUnderWater(false);
     player.ChangeMoveState(ePlayerMoveState_Walk);
   }
 }

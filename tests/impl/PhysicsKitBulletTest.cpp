@@ -162,6 +162,41 @@ TEST_CASE("A box dropped on a triangle floor comes to rest on it and falls aslee
   CHECK_FALSE(scene.kit.BodyIsAwake(scene.mpFloor));
 }
 
+TEST_CASE("Thin items dropped on a triangle floor rest on it, flat or a little askew") {
+  // The sizes of the game's small items: a coin, a note, a key, a battery, a notebook.
+  const cVector3f vSizes[] = {cVector3f(0.04f, 0.005f, 0.04f), cVector3f(0.15f, 0.005f, 0.2f),
+                              cVector3f(0.03f, 0.01f, 0.1f), cVector3f(0.03f, 0.03f, 0.06f),
+                              cVector3f(0.15f, 0.02f, 0.2f), cVector3f(0.1f, 0.05f, 0.1f)};
+  // From where the maps place them (0.1 m up), and those 1 cm or thicker from half a metre too;
+  // the floor's two triangles meet along x = z, so the items land inside one of them.
+  const float vHeights[] = {0.1f, 0.5f};
+  for (const cVector3f& vSize : vSizes) {
+    for (float fHeight : vHeights) {
+      CAPTURE(vSize.x);
+      CAPTURE(vSize.y);
+      CAPTURE(fHeight);
+      if (fHeight > 0.2f && vSize.y < 0.01f) continue;
+      cScene scene;
+      cKitBody* pFlat = scene.MakeBox(vSize, cVector3f(2, fHeight + vSize.y / 2, 0), 0.2f);
+      // The same item turned a little about x, as a map may place it, lands on an edge first.
+      cKitBody* pAskew = scene.MakeBox(vSize, cVector3f(-2, fHeight + vSize.z / 2, 0), 0.2f);
+      cKitMatrix mtxAskew = At(cVector3f(-2, fHeight + vSize.z / 2, 0));
+      const float fTurn = 0.4f;
+      mtxAskew.m[5] = std::cos(fTurn);
+      mtxAskew.m[6] = std::sin(fTurn);
+      mtxAskew.m[9] = -std::sin(fTurn);
+      mtxAskew.m[10] = std::cos(fTurn);
+      scene.kit.BodySetMatrix(pAskew, mtxAskew);
+      scene.Step(240);
+      CHECK(scene.Pos(pFlat).y == doctest::Approx(vSize.y / 2).epsilon(0.01).scale(0.3f));
+      if (fHeight > 0.2f) continue;
+      // On its face or its edge, but above the floor and no higher than it stands.
+      CHECK(scene.Pos(pAskew).y > 0);
+      CHECK(scene.Pos(pAskew).y < std::max(vSize.y, vSize.z) / 2 + 0.005f);
+    }
+  }
+}
+
 namespace {
 cKitMatrix gLastTransform;
 int glTransformCalls = 0;

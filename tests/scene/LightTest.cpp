@@ -158,6 +158,28 @@ TEST_CASE("flicker switches after its drawn lengths; a fade switch holds the clo
   CHECK(other.GetFarAttenuation() == doctest::Approx(3));
 }
 
+TEST_CASE("setting a flicker again in any phase keeps the light's own colour as its on look") {
+  // A map timer that sets the flicker each cycle, switching it off and on, as the warehouse's
+  // hall does; each call lands in the on phase, the off phase, or a fade either way.
+  const cColor own(0.9f, 0.8f, 0.6f, 1);
+  for (bool bFade : {false, true}) {
+    CAPTURE(bFade);
+    cLight3DPoint light("hall");
+    light.SetDiffuseColor(own);
+    light.SetFarAttenuation(12);
+    for (int lCycle = 0; lCycle < 40; ++lCycle) {
+      light.SetFlicker(cColor(0.15f, 0.12f, 0.1f, 1), 3, 0.1f, 0.6f, "", "", 0.05f, 0.2f, "", "", bFade, 0.1f, 0.1f);
+      CHECK(light.GetFlickerOnColor() == own);
+      CHECK(light.GetFlickerOnRadius() == 12);
+      // Right after the call the light shows its on look.
+      CHECK(light.GetDiffuseColor() == own);
+      light.SetFlickerActive(lCycle % 2 == 0);
+      // An uneven stretch, so that the calls fall in every phase.
+      for (int i = 0; i < 7 + lCycle % 5; ++i) light.UpdateLogic(1.0f / 30);
+    }
+  }
+}
+
 TEST_CASE("visibility needs a colour channel, a range and the rendered flag; near attenuation raises the range") {
   cLight3DPoint light("lamp");
   light.SetDiffuseColor(cColor(0, 0, 0, 0));

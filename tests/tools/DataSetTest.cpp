@@ -141,3 +141,18 @@ TEST_CASE("the map and global scripts compile and name callbacks they define") {
   }
   engine->ShutDownAndRelease();
 }
+
+TEST_CASE("examining a save point tells what it is, not that a game was saved") {
+  // The save point's description is the language file's "Save"/"DefaultDesc": shown when the
+  // player examines it, before anything has been saved.
+  const std::string sLang = kestest::ReadFile(kData + "config/english.lang");
+  const size_t lCategory = sLang.find("<CATEGORY Name=\"Save\">");
+  REQUIRE(lCategory != std::string::npos);
+  const std::string sMark = "<Entry Name=\"DefaultDesc\">";
+  const size_t lEntry = sLang.find(sMark, lCategory);
+  REQUIRE(lEntry != std::string::npos);
+  const std::string sText = sLang.substr(lEntry + sMark.size(), sLang.find('<', lEntry + sMark.size()) - lEntry - sMark.size());
+  CAPTURE(sText);
+  CHECK_FALSE(sText.empty());
+  for (const char* sClaim : {"saved", "Saved"}) CHECK(sText.find(sClaim) == std::string::npos);
+}

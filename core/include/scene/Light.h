@@ -64,7 +64,8 @@ class iLight {
   void SetFlickerActive(bool abX) { mbFlickering = abX; }
   bool GetFlickerActive() const { return mbFlickering; }
   /// Configures the flicker without switching it on; the current look becomes the on look,
-  /// a running fade is stopped. Lengths in seconds; names may be empty.
+  /// unless an earlier flicker holds the light off or fades it, when the light gets back the
+  /// on look it had; a running fade is stopped. Lengths in seconds; names may be empty.
   void SetFlicker(const cColor& aOffCol, float afOffRadius, float afOnMinLength, float afOnMaxLength,
                   const tString& asOnSound, const tString& asOnPS, float afOffMinLength, float afOffMaxLength,
                   const tString& asOffSound, const tString& asOffPS, bool abFade, float afOnFadeLength,
@@ -130,6 +131,8 @@ class iLight {
   cColor mFlickerOnColor;
   float mfFlickerOnRadius;
   bool mbFlickerOn;
+  /// SetFlicker has run: mFlickerOnColor and mfFlickerOnRadius hold the light's own look.
+  bool mbFlickerSet;
   float mfFlickerTime;
   float mfFlickerStateLength;
 };

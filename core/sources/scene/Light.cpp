@@ -40,6 +40,7 @@ iLight::iLight()
       mFlickerOnColor(0, 0, 0, 1),
       mfFlickerOnRadius(0),
       mbFlickerOn(true),
+      mbFlickerSet(false),
       mfFlickerTime(0),
       mfFlickerStateLength(0) {}
 
@@ -78,8 +79,17 @@ void iLight::SetFlicker(const cColor& aOffCol, float afOffRadius, float afOnMinL
   mfFlickerOnFadeLength = afOnFadeLength;
   mfFlickerOffFadeLength = afOffFadeLength;
 
-  mFlickerOnColor = mDiffuseColor;
-  mfFlickerOnRadius = mfFarAttenuation;
+  // The on look is the light's own. While an earlier flicker holds the light off or fades it,
+  // the present look is the flicker's doing: taking it would dim the light a little more with
+  // every call, down to black for a map that sets its flicker again and again.
+  if (mbFlickerSet && (!mbFlickerOn || mfFadeTime > 0)) {
+    SetDiffuseColor(mFlickerOnColor);
+    SetFarAttenuation(mfFlickerOnRadius);
+  } else {
+    mFlickerOnColor = mDiffuseColor;
+    mfFlickerOnRadius = mfFarAttenuation;
+  }
+  mbFlickerSet = true;
   mbFlickerOn = true;
   mfFlickerTime = 0;
   mfFadeTime = 0;

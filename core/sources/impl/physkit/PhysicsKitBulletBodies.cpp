@@ -25,19 +25,21 @@ void Rebuild(cBody* apBody, F aChange) {
   world.addRigidBody(apBody->mpRigid.get());
 }
 
-/// Sweeps fast bodies whose continuous mode is on; the sweep starts once a step moves the body
-/// by more than half its smallest extent.
+/// Sweeps every dynamic body that moves more than a quarter of its thickness in a step, whatever
+/// its continuous mode (off unless a map asks). A body that sinks into a floor triangle by more
+/// than half its thickness in one step is pushed out below it: a thin item (a note, a key, a
+/// coin) dropped from its placement height fell through the floor.
 void ApplyContinuous(cBody* apBody) {
   btRigidBody* pRigid = apBody->mpRigid.get();
-  if (!apBody->mbContinuous || !apBody->IsDynamic()) {
+  if (!apBody->IsDynamic()) {
     pRigid->setCcdMotionThreshold(0);
     return;
   }
   btVector3 vMin, vMax;
   pRigid->getCollisionShape()->getAabb(btTransform::getIdentity(), vMin, vMax);
   btVector3 vHalf = (vMax - vMin) * 0.5f;
-  float fSmallest = std::max(std::min(vHalf.x(), std::min(vHalf.y(), vHalf.z())), 0.01f);
-  pRigid->setCcdMotionThreshold(fSmallest);
+  float fSmallest = std::max(std::min(vHalf.x(), std::min(vHalf.y(), vHalf.z())), 0.001f);
+  pRigid->setCcdMotionThreshold(fSmallest * 0.5f);
   pRigid->setCcdSweptSphereRadius(fSmallest * 0.8f);
 }
 

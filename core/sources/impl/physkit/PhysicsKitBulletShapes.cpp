@@ -19,6 +19,8 @@ namespace {
 /// within 0.5% of the radius, which is as close as collision margins get anyway.
 const int kEllipsoidRings = 16;
 const int kEllipsoidSegments = 32;
+/// Boxes whose half thickness is below twice this count as thin (Bullet's usual margin).
+const float kThinBoxMargin = 0.04f;
 
 cCollision* Coll(cKitCollision* apCollision) { return static_cast<cCollision*>(apCollision); }
 
@@ -49,8 +51,17 @@ btConvexShape* MakeEllipsoid(const cVector3f& avRadii) {
 btConvexShape* MakePrimitive(const cKitShapeInfo& aInfo) {
   const cVector3f& s = aInfo.mvSize;
   switch (aInfo.mType) {
-    case eKitShape_Box:
-      return new btBoxShape(btVector3(std::fabs(s.x), std::fabs(s.y), std::fabs(s.z)) * 0.5f);
+    case eKitShape_Box: {
+      const btVector3 vHalf = btVector3(std::fabs(s.x), std::fabs(s.y), std::fabs(s.z)) * 0.5f;
+      btBoxShape* pBox = new btBoxShape(vHalf);
+      // Bullet keeps a box's margin inside its extents and holds contacts while the box sinks
+      // into a surface by less than the margin; its own margin for a thin box (a tenth of the
+      // half thickness) loses a resting note or key through a floor triangle within steps.
+      // Half the half thickness holds them; thicker boxes keep Bullet's margin.
+      const float fThinMargin = 0.5f * vHalf[vHalf.minAxis()];
+      if (fThinMargin < kThinBoxMargin && fThinMargin > pBox->getMargin()) pBox->setMargin(fThinMargin);
+      return pBox;
+    }
     case eKitShape_Sphere:
       if (s.x == s.y && s.y == s.z) return new btSphereShape(std::fabs(s.x));
       return MakeEllipsoid(cVector3f(std::fabs(s.x), std::fabs(s.y), std::fabs(s.z)));

@@ -241,6 +241,9 @@ cWorld::cWorld() : mDispatcher(&mConfig, this), mWorld(&mDispatcher, &mBroadphas
   mWorld.setInternalTickCallback(PostTick, this, false);
   mDispatcher.setNearCallback(NearCallback);
   mWorld.getSolverInfo().m_solverMode |= SOLVER_USE_2_FRICTION_DIRECTIONS;
+  // Bullet's sweep ignores a surface that a step would enter by less than this (4 cm by
+  // default): more than a thin item's whole thickness, so such an item fell through floors.
+  mWorld.getDispatchInfo().m_allowedCcdPenetration = 0.0005f;
 }
 
 cWorld::~cWorld() {
