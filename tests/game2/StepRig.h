@@ -3,7 +3,9 @@
 // the logic did: a trace of the whole game state every few steps, a machine kept busy for a run,
 // and the comparison of the traces of several runs.
 #include <doctest/doctest.h>
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -79,8 +81,19 @@ class cBusyMachine {
     for (unsigned int i = 0; i < lCount; ++i) {
       const pid_t lPid = fork();
       if (lPid == 0) {
-        // Below the tests' own priority: the other tests that ctest runs meanwhile keep their pace.
-        (void)!nice(10);
+        // Ended with the test even if the test is killed, and holding none of its output pipes,
+        // so a test runner that waits for them never waits on a spinner.
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (getppid() == 1) _exit(0);
+        const int lNull = open("/dev/null", O_RDWR);
+        if (lNull >= 0) {
+          dup2(lNull, 0);
+          dup2(lNull, 1);
+          dup2(lNull, 2);
+        }
+        // Far below the tests' own priority: the other tests that ctest runs meanwhile keep
+        // their pace, while this test's threads still meet processors that are never idle.
+        (void)!nice(19);
         volatile unsigned long lSpin = 0;
         for (;;) lSpin = lSpin + 1;
       }
