@@ -47,11 +47,6 @@ const cKnownFault kKnownFaults[] = {
     {"ItemsKey", "a 1 cm key whose collider is a compound falls through the floor: the kit sweeps single shapes only"},
     {"ItemsNoteCellar", "a 5 mm note, compound collider, falls through the floor as the key does"},
     {"CellarsKey", "the key of the cellars, as ItemsKey"},
-    {"ItemsBattery", "keeps moving after 4 s on the floor: not understood yet"},
-    {"ItemsFlashlight", "keeps moving after 4 s on the floor: not understood yet"},
-    {"CellarsBattery2", "keeps moving after 4 s on the floor: not understood yet"},
-    {"CellarsPills", "keeps moving after 4 s on the floor: not understood yet"},
-    {"TutBattery", "keeps moving after 4 s on its bench: not understood yet"},
 };
 
 bool IsKnownFault(const std::string& asEntity) {

@@ -19,8 +19,9 @@ namespace {
 /// within 0.5% of the radius, which is as close as collision margins get anyway.
 const int kEllipsoidRings = 16;
 const int kEllipsoidSegments = 32;
-/// Boxes whose half thickness is below twice this count as thin (Bullet's usual margin).
-const float kThinBoxMargin = 0.04f;
+/// Boxes thinner than 2 cm (a note, a coin, a key) count as thin. Thicker small items (a
+/// battery, a flashlight) keep Bullet's margin: the larger one set them rocking on the floor.
+const float kThinBoxMargin = 0.005f;
 
 cCollision* Coll(cKitCollision* apCollision) { return static_cast<cCollision*>(apCollision); }
 
