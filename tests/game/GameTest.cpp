@@ -132,11 +132,16 @@ tEvents CheckFramesAndReduce(const tEvents& avEvents) {
 
 }  // namespace
 
-TEST_CASE("the main loop draws first, then only after steps while the frame limit is on") {
-  cGameRig rig;
+/// An engine on the fake setup that asks for 60 steps a second.
+kes::cGame* NewGame() {
   kes::cSetupVarContainer vars;
   vars.AddInt("LogicUpdateRate", 60);
-  auto* pGame = new kes::cGame(new cFakeSetup(), vars);
+  return new kes::cGame(new cFakeSetup(), vars);
+}
+
+TEST_CASE("the main loop draws first, then only after steps while the frame limit is on") {
+  cGameRig rig;
+  auto* pGame = NewGame();
   CHECK(pGame->mbLimitFPS);
   CHECK(pGame->GetHaptic() == nullptr);
   CHECK(pGame->GetUpdater()->GetCurrentContainerName() == "Default");
@@ -178,9 +183,7 @@ TEST_CASE("the main loop draws first, then only after steps while the frame limi
 
 TEST_CASE("without the frame limit a frame is drawn on every pass") {
   cGameRig rig;
-  kes::cSetupVarContainer vars;
-  vars.AddInt("LogicUpdateRate", 60);
-  auto* pGame = new kes::cGame(new cFakeSetup(), vars);
+  auto* pGame = NewGame();
   pGame->mbLimitFPS = false;
   cLoopRecorder recorder(pGame, 3);
   pGame->GetUpdater()->AddGlobalUpdate(&recorder);
@@ -199,9 +202,7 @@ TEST_CASE("without the frame limit a frame is drawn on every pass") {
 
 TEST_CASE("a quit request from the window ends the loop after the step that saw it") {
   cGameRig rig;
-  kes::cSetupVarContainer vars;
-  vars.AddInt("LogicUpdateRate", 60);
-  auto* pGame = new kes::cGame(new cFakeSetup(), vars);
+  auto* pGame = NewGame();
   cLoopRecorder recorder(pGame, -1);
   pGame->GetUpdater()->AddUpdate("Default", &recorder);
 
@@ -230,9 +231,7 @@ TEST_CASE("the update log is emptied on every 500th logic step") {
   const cCase cases[] = {{1, false}, {0, true}};
   for (const cCase& c : cases) {
     CAPTURE(c.lShortOfMultiple);
-    kes::cSetupVarContainer vars;
-    vars.AddInt("LogicUpdateRate", 60);
-    auto* pGame = new kes::cGame(new cFakeSetup(), vars);
+    auto* pGame = NewGame();
     const int lSteps = 500 - kes::glClearUpdateCheck % 500 - c.lShortOfMultiple;
     REQUIRE(lSteps > 0);
     cLoopRecorder recorder(pGame, lSteps);
@@ -274,9 +273,7 @@ TEST_CASE("a script resetting the logic timer drops the steps a long action woul
   kestest::WriteFile(rig.msDir + "/reset.ksc", "void Unused() {}");
   for (bool bReset : {false, true}) {
     CAPTURE(bReset);
-    kes::cSetupVarContainer vars;
-    vars.AddInt("LogicUpdateRate", 60);
-    auto* pGame = new kes::cGame(new cFakeSetup(), vars);
+    auto* pGame = NewGame();
     pGame->GetResources()->AddResourceDir(rig.msDir, "*");
     kes::iScript* pScript = bReset ? pGame->GetResources()->GetScriptManager()->CreateScript("reset") : nullptr;
     CHECK((pScript != nullptr) == bReset);
@@ -319,9 +316,7 @@ TEST_CASE("with one step a frame, every step is drawn however long the steps tak
   for (int lMax : {0, 1}) {
     CAPTURE(lMax);
     gbTicking = false;
-    kes::cSetupVarContainer vars;
-    vars.AddInt("LogicUpdateRate", 60);
-    auto* pGame = new kes::cGame(new cFakeSetup(), vars);
+    auto* pGame = NewGame();
     // 0 is raised to 1: a loop that never steps would hang the game.
     pGame->SetMaxUpdatesPerFrame(lMax);
     cSlowStep slow(pGame);
@@ -333,9 +328,7 @@ TEST_CASE("with one step a frame, every step is drawn however long the steps tak
     delete pGame;
   }
   // The default lets the slow steps run in bursts between frames.
-  kes::cSetupVarContainer vars;
-  vars.AddInt("LogicUpdateRate", 60);
-  auto* pGame = new kes::cGame(new cFakeSetup(), vars);
+  auto* pGame = NewGame();
   cSlowStep slow(pGame);
   pGame->GetUpdater()->AddUpdate("Default", &slow);
   pGame->Run();
@@ -367,9 +360,7 @@ TEST_CASE("what the camera sees is worked out after every step, however many ste
   for (int lMax : {1, 60}) {
     CAPTURE(lMax);
     gbTicking = false;
-    kes::cSetupVarContainer vars;
-    vars.AddInt("LogicUpdateRate", 60);
-    auto* pGame = new kes::cGame(new cFakeSetup(), vars);
+    auto* pGame = NewGame();
     pGame->SetMaxUpdatesPerFrame(lMax);
     kes::cScene* pScene = pGame->GetScene();
     pScene->SetCamera(pScene->CreateCamera3D(kes::eCameraMoveMode_Walk));
