@@ -1,7 +1,7 @@
 // Drawn tests of the 3D renderer's light passes: stencil shadows of a box between a point
 // light and a floor (two-sided and two-pass stencil, Z-pass and Z-fail), a spot light's
 // cone through its projected texture, the rendering log of a frame, and lights drawn only in
-// the screen rectangle of their volume.
+// the screen rectangle of their volume, up to its edges.
 #include <doctest/doctest.h>
 
 #include <algorithm>
@@ -189,6 +189,39 @@ TEST_CASE("a light whose volume reaches behind the eye is drawn in its rectangle
     CHECK((w < scene.rig.mlWidth / 2) == c.mbRectNarrower);
     // Lit somewhere, and not one pixel differs from the pass over the whole screen.
     CHECK(*std::max_element(vClipped.begin(), vClipped.end()) >= kLitMin);
+    CHECK(vClipped == vFull);
+  }
+}
+
+TEST_CASE("a light whose rectangle meets the screen's edges lights the edge rows and columns as a full pass does") {
+  struct cCase {
+    const char* msName;
+    cVector3f mvLight;
+    float mfRange;
+  };
+  // The eye looks steeply down at the floor, which fills the screen to its top row.
+  const cCase vCases[] = {{"over the whole screen", cVector3f(0, 2, -1), 12},
+                          {"over the upper half", cVector3f(0, 1, -3.5f), 3.5f}};
+  for (const cCase& c : vCases) {
+    CAPTURE(std::string(c.msName));
+    cRenderScene scene;
+    iMaterial* pMat = scene.Material("diffuse");
+    scene.Box("floor", cVector3f(0, -0.1f, 0), cVector3f(30, 0.2f, 30), pMat, false);
+    scene.Box("box", cVector3f(0.5f, 0.5f, -1.5f), cVector3f(1, 1, 1), pMat, true);
+    scene.PointLight(c.mvLight, c.mfRange, true);
+    scene.camera.SetPosition(cVector3f(0, 4, 2));
+    scene.camera.SetPitch(-1.1f);
+
+    scene.rig.mpLowLevel->mbNoScissor = true;
+    scene.Frame();
+    const std::vector<unsigned char> vFull = Screen(scene);
+    scene.rig.mpLowLevel->mbNoScissor = false;
+    scene.Frame();
+    const std::vector<unsigned char> vClipped = Screen(scene);
+
+    // The top row (last in OpenGL's order) is lit, and not one pixel differs from the full pass.
+    const size_t lRow = static_cast<size_t>(scene.rig.mlWidth) * 4;
+    CHECK(*std::max_element(vClipped.end() - static_cast<long>(lRow), vClipped.end()) >= kLitMin);
     CHECK(vClipped == vFull);
   }
 }
