@@ -396,8 +396,9 @@ int main() {
 
   printf("  800x600, %d frames per map after %d to warm up, one logic step a frame, fixed walk and seed %d\n",
          kTimedFrames, kWarmFrames, kSeed);
-  printf("  GL time: glFinish timed when drawing begins, before the swap and after it, plus the swap; the\n"
-         "  rest is the engine's (the GL driver's work inside the engine's draw calls included)\n");
+  printf(
+      "  GL time: glFinish timed when drawing begins, before the swap and after it, plus the swap; the\n"
+      "  rest is the engine's (the GL driver's work inside the engine's draw calls included)\n");
   printf("  %-22s %19s %19s %19s %12s\n", "map", "frame med / p99 ms", "engine med / p99", "GL med / p99",
          "engine share");
   bool bMet = vTimes.size() == vMaps.size();
@@ -414,8 +415,9 @@ int main() {
          bMet ? "MET" : "MISSED");
 
   // Where the slowest frames spend their time, beside the median frame's parts.
-  printf("\n  the slowest 1%% of frames (mean) against the median frame, ms: logic step and render list /\n"
-         "  drawing calls / GL waits / swap and queries / processor time of all threads\n");
+  printf(
+      "\n  the slowest 1%% of frames (mean) against the median frame, ms: logic step and render list /\n"
+      "  drawing calls / GL waits / swap and queries / processor time of all threads\n");
   bool bSmooth = vTimes.size() == vMaps.size();
   bool bLoadAlone = false;
   for (const cMapTimes& times : vTimes) {
@@ -431,8 +433,8 @@ int main() {
     printf("  %-22s slowest %6.2f %6.2f %7.2f %5.2f %7.2f | median %6.2f %6.2f %7.2f %5.2f %7.2f | p99/median %.2f\n",
            times.msMap.c_str(), MeanAt(times.mvStep, vOrder), MeanAt(times.mvDraw, vOrder),
            MeanAt(times.mvWait, vOrder), MeanAt(times.mvSwap, vOrder), MeanAt(times.mvCpu, vOrder),
-           Median(times.mvStep), Median(times.mvDraw), Median(times.mvWait), Median(times.mvSwap),
-           Median(times.mvCpu), fRatio);
+           Median(times.mvStep), Median(times.mvDraw), Median(times.mvWait), Median(times.mvSwap), Median(times.mvCpu),
+           fRatio);
     // The same by processor time: frames of more work rather than frames that waited.
     std::vector<size_t> vBusiest(times.mvCpu.size());
     for (size_t i = 0; i < vBusiest.size(); ++i) vBusiest[i] = i;
@@ -443,11 +445,12 @@ int main() {
     printf("; busiest:");
     for (size_t lAt : vBusiest) printf(" %zu", lAt);
     printf("; processor time p99/median %.2f\n", Percentile(times.mvCpu, 0.99) / Median(times.mvCpu));
-    printf("  %-22s reference (%d quads) med / p99 %6.2f / %6.2f ms: p99/median %.2f against the game's %.2f%s;\n"
-           "  %-22s its processor time p99/median %.2f\n",
-           "", times.mlRefQuads, Median(times.mvRef), Percentile(times.mvRef, 0.99), fRefRatio, fRatio,
-           fRatio > kGoalSpread && fRefRatio > kGoalSpread ? " (the load alone misses 1.5)" : "", "",
-           Percentile(times.mvRefCpu, 0.99) / Median(times.mvRefCpu));
+    printf(
+        "  %-22s reference (%d quads) med / p99 %6.2f / %6.2f ms: p99/median %.2f against the game's %.2f%s;\n"
+        "  %-22s its processor time p99/median %.2f\n",
+        "", times.mlRefQuads, Median(times.mvRef), Percentile(times.mvRef, 0.99), fRefRatio, fRatio,
+        fRatio > kGoalSpread && fRefRatio > kGoalSpread ? " (the load alone misses 1.5)" : "", "",
+        Percentile(times.mvRefCpu, 0.99) / Median(times.mvRefCpu));
   }
   printf("  goal: 99th percentile of the frame at most %.1f times its median on every map: %s%s\n", kGoalSpread,
          bSmooth ? "MET" : "MISSED",

@@ -9,9 +9,11 @@
 // extrusion, so that both sides shade each pixel the same way.
 //
 // The two sides alternate frame by frame in one process; each frame is timed from its first
-// call to the end of glFinish. Printed: min / median / max per side and the ratio of the
-// medians, and how many pixels of one view differ between the two images (the plain side's
-// falloff is a linear ramp of its own). Goal: the renderer at most 1.2 times the plain
+// call to the end of glFinish. Printed: min / median / max per side, of the wall time and of the
+// calling thread's processor time before the wait (the engine and the driver's front end), and
+// the ratio of the wall times' medians; for one view, the fragments shaded and the primitives
+// each side gives the rasteriser (figures that no load on the machine changes), and how many
+// pixels differ between the two images (the plain side's falloff is a linear ramp of its own). Goal: the renderer at most 1.2 times the plain
 // program; the program fails when it is missed. Run from the project's folder (tools/bench.sh
 // does).
 
@@ -472,8 +474,7 @@ int main() {
   printf("  same view: %.1f%% of the renderer's pixels lit, %.2f%% differ from the plain program's by more than 16\n",
          100.0 * static_cast<double>(lLit) / (boxscene::kWidth * boxscene::kHeight),
          100.0 * static_cast<double>(lDiffering) / (boxscene::kWidth * boxscene::kHeight));
-  printf("  same view, renderer / plain: %llu / %llu fragments shaded, %llu / %llu primitives sent, %llu / %llu\n"
-         "  primitives after clipping\n",
+  printf("  same view, renderer / plain: fragments shaded %llu / %llu, primitives %llu / %llu (%llu / %llu clipped)\n",
          static_cast<unsigned long long>(vCounts[0][0]), static_cast<unsigned long long>(vCounts[1][0]),
          static_cast<unsigned long long>(vCounts[0][1]), static_cast<unsigned long long>(vCounts[1][1]),
          static_cast<unsigned long long>(vCounts[0][2]), static_cast<unsigned long long>(vCounts[1][2]));
