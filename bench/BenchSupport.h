@@ -32,6 +32,13 @@ inline double CpuSeconds() {
   return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
+/// Processor time of the calling thread alone.
+inline double ThreadSeconds() {
+  timespec t;
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
 /// Smallest, median and largest of a series; all 0 for none.
 struct cSpread {
   double mfMin = 0, mfMedian = 0, mfMax = 0;

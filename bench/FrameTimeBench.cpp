@@ -14,11 +14,20 @@
 // so the share printed is an upper bound. The waits keep the rasteriser from overlapping the
 // next frame's logic, so the frames are a little longer than the game's own.
 //
+// The reference: after every game frame, a plain OpenGL frame of fixed work is drawn in a
+// context of its own (textured quads added into an offscreen buffer of the same size, as many
+// as make it about as long as the map's game frames, counted during the warm-up and then held)
+// and timed the same way, from its first call to the end of glFinish. Its work never changes,
+// so its 99th percentile against its median is what the machine's load alone does to frames
+// drawn by the same rasteriser in the same process at the same moments.
+//
 // Per map: median and 99th percentile of the frame, of its engine part and of its GL part (ms),
 // and the median of each frame's engine share; then the parts of the slowest 1% of frames beside
-// the median's. Goals: that share under a quarter, and the 99th percentile of the frame at most
-// 1.5 times its median, on every map; the program fails when one is missed. Run from the
-// project's folder (tools/bench.sh does).
+// the median's, and the game's and the reference's spreads (99th percentile / median) of wall
+// time and of processor time. Goals: that share under a quarter, and the 99th percentile of the
+// frame at most 1.5 times its median on every map; the program fails when one is missed. When
+// the reference's own spread is above 1.5 too, the machine's load misses the goal on its own,
+// and the run says so beside the figure. Run from the project's folder (tools/bench.sh does).
 
 #include <SDL2/SDL.h>
 #include <epoxy/gl.h>
@@ -61,6 +70,8 @@ constexpr double kGoalShare = 0.25;
 constexpr double kGoalSpread = 1.5;
 /// The view turns once around in this many logic steps while the player walks on.
 constexpr int kStepsPerTurn = 480;
+/// The reference frame's quads: the count it starts each map with, and its bounds.
+constexpr int kRefStartQuads = 40, kRefMinQuads = 1, kRefMaxQuads = 2000;
 
 double Percentile(std::vector<double> avValues, double afShare) {
   if (avValues.empty()) return 0;
@@ -94,6 +105,96 @@ struct cMapTimes {
   /// queries' fetch; and the processor time of all the process's threads (the rasteriser's
   /// included) over the frame, which tells more work from a wait for the processor.
   std::vector<double> mvStep, mvDraw, mvWait, mvSwap, mvCpu;
+  /// The reference frames drawn after the game's (ms): wall time and processor time of all the
+  /// process's threads; and the quads each drew.
+  std::vector<double> mvRef, mvRefCpu;
+  int mlRefQuads = 0;
+};
+
+/// A plain OpenGL frame of fixed work in a context of its own, so that the game's GL state and
+/// the back end's caches stay as the game left them.
+class cReferenceFrame {
+ public:
+  bool Init() {
+    mpWindow = SDL_GL_GetCurrentWindow();
+    SDL_GLContext pGame = SDL_GL_GetCurrentContext();
+    if (mpWindow == nullptr || pGame == nullptr) return false;
+    mpContext = SDL_GL_CreateContext(mpWindow);
+    if (mpContext == nullptr) return false;
+    glGenFramebuffers(1, &mlFramebuffer);
+    glGenRenderbuffers(1, &mlColor);
+    glBindRenderbuffer(GL_RENDERBUFFER, mlColor);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, kWidth, kHeight);
+    glBindFramebuffer(GL_FRAMEBUFFER, mlFramebuffer);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, mlColor);
+    // A small texture of a few tones, sampled with filtering like the game's surfaces.
+    std::vector<unsigned char> vTexels(64 * 64 * 4);
+    for (size_t i = 0; i < vTexels.size(); ++i) vTexels[i] = static_cast<unsigned char>((i * 37) % 64);
+    glGenTextures(1, &mlTexture);
+    glBindTexture(GL_TEXTURE_2D, mlTexture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 64, 64, 0, GL_RGBA, GL_UNSIGNED_BYTE, vTexels.data());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glViewport(0, 0, kWidth, kHeight);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glEnable(GL_TEXTURE_2D);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ONE);
+    const bool bComplete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    SDL_GL_MakeCurrent(mpWindow, pGame);
+    return bComplete;
+  }
+
+  /// Before the game's window closes.
+  void Destroy() {
+    if (mpContext == nullptr) return;
+    SDL_GLContext pGame = SDL_GL_GetCurrentContext();
+    SDL_GL_MakeCurrent(mpWindow, mpContext);
+    glDeleteTextures(1, &mlTexture);
+    glDeleteRenderbuffers(1, &mlColor);
+    glDeleteFramebuffers(1, &mlFramebuffer);
+    SDL_GL_MakeCurrent(mpWindow, pGame);
+    SDL_GL_DeleteContext(mpContext);
+    mpContext = nullptr;
+  }
+
+  /// Draws alQuads screen-filling quads, each shifted a little, and waits for them; answers
+  /// the wall time taken, and the process's processor time in afCpu.
+  double Draw(int alQuads, double& afCpu) {
+    SDL_GLContext pGame = SDL_GL_GetCurrentContext();
+    const double fCpu = benchsupport::CpuSeconds();
+    const double fStart = Seconds();
+    SDL_GL_MakeCurrent(mpWindow, mpContext);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glColor4f(0.02f, 0.02f, 0.02f, 1);
+    glBegin(GL_QUADS);
+    for (int i = 0; i < alQuads; ++i) {
+      const float fShift = static_cast<float>(i % 16) / 16.0f;
+      glTexCoord2f(fShift, 0);
+      glVertex2f(-1, -1);
+      glTexCoord2f(fShift + 3, 0);
+      glVertex2f(1, -1);
+      glTexCoord2f(fShift + 3, 3);
+      glVertex2f(1, 1);
+      glTexCoord2f(fShift, 3);
+      glVertex2f(-1, 1);
+    }
+    glEnd();
+    glFinish();
+    SDL_GL_MakeCurrent(mpWindow, pGame);
+    const double fTime = Seconds() - fStart;
+    afCpu = benchsupport::CpuSeconds() - fCpu;
+    return fTime;
+  }
+
+ private:
+  static constexpr int kWidth = 800, kHeight = 600;
+  SDL_Window* mpWindow = nullptr;
+  SDL_GLContext mpContext = nullptr;
+  GLuint mlFramebuffer = 0, mlColor = 0, mlTexture = 0;
 };
 
 /// The mean of the values at the positions of the slowest frames.
@@ -127,6 +228,8 @@ class cFrameDriver : public kes::iUpdateable {
       mbChanging = false;
       mlFrames = 0;
       mlSteps = 0;
+      mlRefQuads = kRefStartQuads;
+      mvRefFits.clear();
       kes::cMath::Randomize(kSeed);
       if (kes::iCharacterBody* pBody = mpInit->mpPlayer->GetCharacterBody()) mfStartYaw = pBody->GetYaw();
       PushForwardKey(true);
@@ -140,7 +243,8 @@ class cFrameDriver : public kes::iUpdateable {
       }
       const std::string& sMap = mvMaps[mlNext++];
       const std::vector<std::string> vStarts = datasetmaps::StartPositions("maps/" + sMap);
-      mvTimes.push_back({sMap, {}, {}, {}, {}});
+      mvTimes.push_back(cMapTimes());
+      mvTimes.back().msMap = sMap;
       mpInit->RunScriptCommand("ChangeMap(\"" + sMap + "\", \"" + (vStarts.empty() ? "" : vStarts[0]) +
                                "\", \"\", \"\", 0.1f, 0.1f, \"\", \"\", \"\")");
       mbChanging = true;
@@ -162,7 +266,22 @@ class cFrameDriver : public kes::iUpdateable {
     glFinish();
     const double fNow = Seconds();
     const double fCpu = benchsupport::CpuSeconds();
-    if (!mbChanging && !mvTimes.empty() && mlFrames++ >= kWarmFrames && mfLastSwap > 0) {
+    const bool bCounted = !mbChanging && !mvTimes.empty() && mfLastSwap > 0;
+    if (bCounted && mlFrames < kWarmFrames) {
+      // Through the warm-up, each pair of frames tells how many quads take as long as a game
+      // frame; the median of the second half's counts holds from then on.
+      double fRefCpu = 0;
+      const double fRef = mRef.Draw(mlRefQuads, fRefCpu);
+      if (fRef > 0) {
+        const double fFit = std::min(2.0, std::max(0.5, (fNow - mfLastSwap) / fRef)) * mlRefQuads;
+        mlRefQuads = std::min(kRefMaxQuads, std::max(kRefMinQuads, static_cast<int>(fFit + 0.5)));
+        if (mlFrames >= kWarmFrames / 2) mvRefFits.push_back(fFit);
+      }
+      if (mlFrames + 1 == kWarmFrames && !mvRefFits.empty()) {
+        mlRefQuads = std::min(kRefMaxQuads, std::max(kRefMinQuads, static_cast<int>(Median(mvRefFits) + 0.5)));
+      }
+    }
+    if (bCounted && mlFrames++ >= kWarmFrames) {
       const double fFrame = fNow - mfLastSwap;
       // The pre-swap wait, the swap and the wait after it.
       const double fGL = mfWaitAtDraw + mEdge.mfWait + (fNow - mEdge.mfDrawn);
@@ -176,12 +295,18 @@ class cFrameDriver : public kes::iUpdateable {
       times.mvDraw.push_back((mEdge.mfDrawn - mEdge.mfWait - mfDrawCalled - mfWaitAtDraw) * 1000);
       times.mvWait.push_back((mfWaitAtDraw + mEdge.mfWait + (fNow - fSwapped)) * 1000);
       times.mvSwap.push_back((fSwapped - mEdge.mfDrawn) * 1000);
+      double fRefCpu = 0;
+      times.mvRef.push_back(mRef.Draw(mlRefQuads, fRefCpu) * 1000);
+      times.mvRefCpu.push_back(fRefCpu * 1000);
+      times.mlRefQuads = mlRefQuads;
     }
-    mfLastSwap = fNow;
-    mfLastCpu = fCpu;
+    // The next game frame starts after the reference.
+    mfLastSwap = Seconds();
+    mfLastCpu = benchsupport::CpuSeconds();
   }
 
   cSwapEdge mEdge;
+  cReferenceFrame mRef;
   std::vector<cMapTimes> mvTimes;
 
  private:
@@ -189,7 +314,8 @@ class cFrameDriver : public kes::iUpdateable {
   std::vector<std::string> mvMaps;
   size_t mlNext = 0;
   bool mbChanging = false;
-  int mlFrames = 0, mlSteps = 0;
+  int mlFrames = 0, mlSteps = 0, mlRefQuads = kRefStartQuads;
+  std::vector<double> mvRefFits;
   float mfStartYaw = 0;
   double mfWaitAtDraw = 0, mfLastSwap = 0, mfDrawCalled = 0, mfLastCpu = 0;
 };
@@ -244,6 +370,13 @@ int main() {
     bStarted = init.Init();
     if (bStarted) {
       cFrameDriver driver(&init, vMaps);
+      if (!driver.mRef.Init()) {
+        fprintf(stderr, "FrameTimeBench: no second OpenGL context for the reference frames\n");
+        driver.mRef.Destroy();
+        init.Exit();
+        nftw(sHome, RemoveEntry, 16, FTW_DEPTH | FTW_PHYS);
+        return 1;
+      }
       init.mpGame->GetUpdater()->AddGlobalUpdate(&driver);
       init.mpGame->GetUpdater()->AddUpdate("Default", &driver.mEdge);
       // Every frame drawn, each after one logic step, however long it takes.
@@ -251,6 +384,7 @@ int main() {
       init.mpGame->SetMaxUpdatesPerFrame(1);
       init.Run();
       vTimes = driver.mvTimes;
+      driver.mRef.Destroy();
       init.Exit();
     }
   }
@@ -262,8 +396,9 @@ int main() {
 
   printf("  800x600, %d frames per map after %d to warm up, one logic step a frame, fixed walk and seed %d\n",
          kTimedFrames, kWarmFrames, kSeed);
-  printf("  GL time: glFinish timed when drawing begins, before the swap and after it, plus the swap; the\n"
-         "  rest is the engine's (the GL driver's work inside the engine's draw calls included)\n");
+  printf(
+      "  GL time: glFinish timed when drawing begins, before the swap and after it, plus the swap; the\n"
+      "  rest is the engine's (the GL driver's work inside the engine's draw calls included)\n");
   printf("  %-22s %19s %19s %19s %12s\n", "map", "frame med / p99 ms", "engine med / p99", "GL med / p99",
          "engine share");
   bool bMet = vTimes.size() == vMaps.size();
@@ -280,9 +415,11 @@ int main() {
          bMet ? "MET" : "MISSED");
 
   // Where the slowest frames spend their time, beside the median frame's parts.
-  printf("\n  the slowest 1%% of frames (mean) against the median frame, ms: logic step and render list /\n"
-         "  drawing calls / GL waits / swap and queries / processor time of all threads\n");
+  printf(
+      "\n  the slowest 1%% of frames (mean) against the median frame, ms: logic step and render list /\n"
+      "  drawing calls / GL waits / swap and queries / processor time of all threads\n");
   bool bSmooth = vTimes.size() == vMaps.size();
+  bool bLoadAlone = false;
   for (const cMapTimes& times : vTimes) {
     if (times.mvFrame.empty()) continue;
     std::vector<size_t> vOrder(times.mvFrame.size());
@@ -290,12 +427,14 @@ int main() {
     std::sort(vOrder.begin(), vOrder.end(), [&](size_t a, size_t b) { return times.mvFrame[a] > times.mvFrame[b]; });
     vOrder.resize(std::max<size_t>(1, vOrder.size() / 100));
     const double fRatio = Percentile(times.mvFrame, 0.99) / Median(times.mvFrame);
+    const double fRefRatio = Percentile(times.mvRef, 0.99) / Median(times.mvRef);
     bSmooth = bSmooth && fRatio <= kGoalSpread;
+    bLoadAlone = bLoadAlone || (fRatio > kGoalSpread && fRefRatio > kGoalSpread);
     printf("  %-22s slowest %6.2f %6.2f %7.2f %5.2f %7.2f | median %6.2f %6.2f %7.2f %5.2f %7.2f | p99/median %.2f\n",
            times.msMap.c_str(), MeanAt(times.mvStep, vOrder), MeanAt(times.mvDraw, vOrder),
            MeanAt(times.mvWait, vOrder), MeanAt(times.mvSwap, vOrder), MeanAt(times.mvCpu, vOrder),
-           Median(times.mvStep), Median(times.mvDraw), Median(times.mvWait), Median(times.mvSwap),
-           Median(times.mvCpu), fRatio);
+           Median(times.mvStep), Median(times.mvDraw), Median(times.mvWait), Median(times.mvSwap), Median(times.mvCpu),
+           fRatio);
     // The same by processor time: frames of more work rather than frames that waited.
     std::vector<size_t> vBusiest(times.mvCpu.size());
     for (size_t i = 0; i < vBusiest.size(); ++i) vBusiest[i] = i;
@@ -306,8 +445,16 @@ int main() {
     printf("; busiest:");
     for (size_t lAt : vBusiest) printf(" %zu", lAt);
     printf("; processor time p99/median %.2f\n", Percentile(times.mvCpu, 0.99) / Median(times.mvCpu));
+    printf(
+        "  %-22s reference (%d quads) med / p99 %6.2f / %6.2f ms: p99/median %.2f against the game's %.2f%s;\n"
+        "  %-22s its processor time p99/median %.2f\n",
+        "", times.mlRefQuads, Median(times.mvRef), Percentile(times.mvRef, 0.99), fRefRatio, fRatio,
+        fRatio > kGoalSpread && fRefRatio > kGoalSpread ? " (the load alone misses 1.5)" : "", "",
+        Percentile(times.mvRefCpu, 0.99) / Median(times.mvRefCpu));
   }
-  printf("  goal: 99th percentile of the frame at most %.1f times its median on every map: %s\n", kGoalSpread,
-         bSmooth ? "MET" : "MISSED");
+  printf("  goal: 99th percentile of the frame at most %.1f times its median on every map: %s%s\n", kGoalSpread,
+         bSmooth ? "MET" : "MISSED",
+         bLoadAlone ? " (where the reference misses it as well, the machine's load is the cause: run on an idle one)"
+                    : "");
   return bMet && bSmooth ? 0 : 1;
 }

@@ -9,9 +9,11 @@
 // extrusion, so that both sides shade each pixel the same way.
 //
 // The two sides alternate frame by frame in one process; each frame is timed from its first
-// call to the end of glFinish. Printed: min / median / max per side and the ratio of the
-// medians, and how many pixels of one view differ between the two images (the plain side's
-// falloff is a linear ramp of its own). Goal: the renderer at most 1.2 times the plain
+// call to the end of glFinish. Printed: min / median / max per side, of the wall time and of the
+// calling thread's processor time before the wait (the engine and the driver's front end), and
+// the ratio of the wall times' medians; for one view, the fragments shaded and the primitives
+// each side gives the rasteriser (figures that no load on the machine changes), and how many
+// pixels differ between the two images (the plain side's falloff is a linear ramp of its own). Goal: the renderer at most 1.2 times the plain
 // program; the program fails when it is missed. Run from the project's folder (tools/bench.sh
 // does).
 
@@ -41,6 +43,7 @@
 
 using benchsupport::Median;
 using benchsupport::Seconds;
+using benchsupport::ThreadSeconds;
 using namespace kes;
 
 namespace {
@@ -382,19 +385,23 @@ int main() {
   std::unique_ptr<cPlainScene> pPlain(new cPlainScene());
   if (!pPlain->Init(scene)) return 1;
 
-  std::vector<double> vRenderer, vPlain;
+  std::vector<double> vRenderer, vPlain, vRendererThread, vPlainThread;
   for (int lFrame = 0; lFrame < kFrames; ++lFrame) {
     boxscene::PlaceCamera(camera, lFrame);
     // Sides in turn, the first side changing each frame.
     for (int lSide = 0; lSide < 2; ++lSide) {
       const bool bRenderer = (lSide == 0) == (lFrame % 2 == 0);
       const double fStart = Seconds();
+      const double fThreadStart = ThreadSeconds();
       if (bRenderer) {
         pRenderer->UpdateRenderList(pWorld, &camera, 1.0f / 60);
         pRenderer->RenderWorld(pWorld, &camera, 1.0f / 60);
       } else {
         pPlain->Frame(camera);
       }
+      // The calling thread's processor time before the wait: the engine's work and the driver's
+      // front end (state, vertices, binning), not the rasteriser's threads.
+      (bRenderer ? vRendererThread : vPlainThread).push_back(ThreadSeconds() - fThreadStart);
       glFinish();
       (bRenderer ? vRenderer : vPlain).push_back(Seconds() - fStart);
       pGfx->SwapBuffers();
@@ -420,6 +427,35 @@ int main() {
     glReadPixels(0, 0, boxscene::kWidth, boxscene::kHeight, GL_RGBA, GL_UNSIGNED_BYTE, vImages[lSide].data());
     if (lSide == 0) pRenderer->FetchOcclusionQueries();
   }
+  // What each side gives the rasteriser for that view: fragments shaded and primitives sent
+  // (figures that hold however loaded the machine is).
+  GLuint vQueries[2][3];
+  for (int lSide = 0; lSide < 2; ++lSide) {
+    glGenQueries(3, vQueries[lSide]);
+    glBeginQuery(GL_FRAGMENT_SHADER_INVOCATIONS, vQueries[lSide][0]);
+    glBeginQuery(GL_PRIMITIVES_SUBMITTED, vQueries[lSide][1]);
+    glBeginQuery(GL_CLIPPING_OUTPUT_PRIMITIVES, vQueries[lSide][2]);
+    if (lSide == 0) {
+      pRenderer->UpdateRenderList(pWorld, &camera, 1.0f / 60);
+      pRenderer->RenderWorld(pWorld, &camera, 1.0f / 60);
+    } else {
+      pPlain->Frame(camera);
+    }
+    glEndQuery(GL_FRAGMENT_SHADER_INVOCATIONS);
+    glEndQuery(GL_PRIMITIVES_SUBMITTED);
+    glEndQuery(GL_CLIPPING_OUTPUT_PRIMITIVES);
+    pGfx->SwapBuffers();
+    if (lSide == 0) {
+      pRenderer->FetchOcclusionQueries();
+      for (int i = 0; i < kMaxRenderTextureUnits; ++i) pGfx->SetTexture(i, nullptr);
+    }
+  }
+  GLuint64 vCounts[2][3];
+  for (int lSide = 0; lSide < 2; ++lSide) {
+    for (int q = 0; q < 3; ++q) glGetQueryObjectui64v(vQueries[lSide][q], GL_QUERY_RESULT, &vCounts[lSide][q]);
+    glDeleteQueries(3, vQueries[lSide]);
+  }
+
   size_t lDiffering = 0, lLit = 0;
   for (size_t i = 0; i < vImages[0].size(); i += 4) {
     int lMost = 0;
@@ -433,9 +469,15 @@ int main() {
          boxscene::kLights, boxscene::kWidth, boxscene::kHeight, kFrames);
   PrintSide("renderer (render list + draw)", vRenderer);
   PrintSide("plain OpenGL", vPlain);
+  PrintSide("renderer, calling thread", vRendererThread);
+  PrintSide("plain OpenGL, calling thread", vPlainThread);
   printf("  same view: %.1f%% of the renderer's pixels lit, %.2f%% differ from the plain program's by more than 16\n",
          100.0 * static_cast<double>(lLit) / (boxscene::kWidth * boxscene::kHeight),
          100.0 * static_cast<double>(lDiffering) / (boxscene::kWidth * boxscene::kHeight));
+  printf("  same view, renderer / plain: fragments shaded %llu / %llu, primitives %llu / %llu (%llu / %llu clipped)\n",
+         static_cast<unsigned long long>(vCounts[0][0]), static_cast<unsigned long long>(vCounts[1][0]),
+         static_cast<unsigned long long>(vCounts[0][1]), static_cast<unsigned long long>(vCounts[1][1]),
+         static_cast<unsigned long long>(vCounts[0][2]), static_cast<unsigned long long>(vCounts[1][2]));
   printf("  ratio of the medians %.2f; goal at most %.1f: %s\n", fRatio, kGoal, fRatio <= kGoal ? "MET" : "MISSED");
 
   pPlain.reset();

@@ -1,7 +1,7 @@
 // Drawn tests of the 3D renderer's light passes: stencil shadows of a box between a point
 // light and a floor (two-sided and two-pass stencil, Z-pass and Z-fail), a spot light's
 // cone through its projected texture, the rendering log of a frame, and lights drawn only in
-// the screen rectangle of their volume.
+// the screen rectangle of their volume, up to its edges.
 #include <doctest/doctest.h>
 
 #include <algorithm>
@@ -29,6 +29,38 @@ std::vector<unsigned char> Screen(const cRenderScene& aScene) {
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
   glReadPixels(0, 0, aScene.rig.mlWidth, aScene.rig.mlHeight, GL_RGBA, GL_UNSIGNED_BYTE, vPixels.data());
   return vPixels;
+}
+
+/// A floor, a shadow-casting unit box and a point light, drawn once with every light over the
+/// whole screen and once in its rectangle (with the rendering log).
+struct cClipFrames {
+  std::vector<unsigned char> mvFull, mvClipped;
+  std::string msLog;
+  int mlWidth = 0;
+};
+
+cClipFrames DrawFullAndClipped(const cVector3f& avLight, float afRange, const cVector3f& avBox, float afFloor,
+                               const cVector3f& avEye, float afPitch) {
+  cRenderScene scene;
+  iMaterial* pMat = scene.Material("diffuse");
+  scene.Box("floor", cVector3f(0, -0.1f, 0), cVector3f(afFloor, 0.2f, afFloor), pMat, false);
+  scene.Box("box", avBox, cVector3f(1, 1, 1), pMat, true);
+  scene.PointLight(avLight, afRange, true);
+  scene.camera.SetPosition(avEye);
+  scene.camera.SetPitch(afPitch);
+
+  cClipFrames frames;
+  scene.rig.mpLowLevel->mbNoScissor = true;
+  scene.Frame();
+  frames.mvFull = Screen(scene);
+  scene.rig.mpLowLevel->mbNoScissor = false;
+  scene.Renderer()->SetDebugFlags(eRendererDebugFlag_LogRendering);
+  scene.Frame();
+  scene.Renderer()->SetDebugFlags(0);
+  frames.mvClipped = Screen(scene);
+  frames.msLog = scene.rig.LogText();
+  frames.mlWidth = scene.rig.mlWidth;
+  return frames;
 }
 
 }  // namespace
@@ -162,33 +194,37 @@ TEST_CASE("a light whose volume reaches behind the eye is drawn in its rectangle
                           {"around the eye", cVector3f(0, 1.5f, 5), 4, false}};
   for (const cCase& c : vCases) {
     CAPTURE(std::string(c.msName));
-    cRenderScene scene;
-    iMaterial* pMat = scene.Material("diffuse");
-    scene.Box("floor", cVector3f(0, -0.1f, 0), cVector3f(20, 0.2f, 20), pMat, false);
-    scene.Box("box", cVector3f(2.5f, 0.5f, 2.5f), cVector3f(1, 1, 1), pMat, true);
-    scene.PointLight(c.mvLight, c.mfRange, true);
-    scene.camera.SetPosition(cVector3f(0, 1, 6));
-    scene.camera.SetPitch(-0.3f);
-
-    scene.rig.mpLowLevel->mbNoScissor = true;
-    scene.Frame();
-    const std::vector<unsigned char> vFull = Screen(scene);
-    scene.rig.mpLowLevel->mbNoScissor = false;
-    scene.Renderer()->SetDebugFlags(eRendererDebugFlag_LogRendering);
-    scene.Frame();
-    scene.Renderer()->SetDebugFlags(0);
-    const std::vector<unsigned char> vClipped = Screen(scene);
-
-    const std::string sLog = scene.rig.LogText();
-    const size_t lAt = sLog.find("Cliprect pos: ");
+    const cClipFrames frames =
+        DrawFullAndClipped(c.mvLight, c.mfRange, cVector3f(2.5f, 0.5f, 2.5f), 20, cVector3f(0, 1, 6), -0.3f);
+    const size_t lAt = frames.msLog.find("Cliprect pos: ");
     REQUIRE(lAt != std::string::npos);
     int x = 0, y = 0, w = 0, h = 0;
-    REQUIRE(sscanf(sLog.c_str() + lAt, "Cliprect pos: (%d, %d) size: (%d, %d)", &x, &y, &w, &h) == 4);
+    REQUIRE(sscanf(frames.msLog.c_str() + lAt, "Cliprect pos: (%d, %d) size: (%d, %d)", &x, &y, &w, &h) == 4);
     CHECK(w > 0);
     CHECK(h > 0);
-    CHECK((w < scene.rig.mlWidth / 2) == c.mbRectNarrower);
+    CHECK((w < frames.mlWidth / 2) == c.mbRectNarrower);
     // Lit somewhere, and not one pixel differs from the pass over the whole screen.
-    CHECK(*std::max_element(vClipped.begin(), vClipped.end()) >= kLitMin);
-    CHECK(vClipped == vFull);
+    CHECK(*std::max_element(frames.mvClipped.begin(), frames.mvClipped.end()) >= kLitMin);
+    CHECK(frames.mvClipped == frames.mvFull);
+  }
+}
+
+TEST_CASE("a light whose rectangle meets the screen's edges lights the edge rows and columns as a full pass does") {
+  struct cCase {
+    const char* msName;
+    cVector3f mvLight;
+    float mfRange;
+  };
+  // The eye looks steeply down at the floor, which fills the screen to its top row.
+  const cCase vCases[] = {{"over the whole screen", cVector3f(0, 2, -1), 12},
+                          {"over the upper half", cVector3f(0, 1, -3.5f), 3.5f}};
+  for (const cCase& c : vCases) {
+    CAPTURE(std::string(c.msName));
+    const cClipFrames frames =
+        DrawFullAndClipped(c.mvLight, c.mfRange, cVector3f(0.5f, 0.5f, -1.5f), 30, cVector3f(0, 4, 2), -1.1f);
+    // The top row (last in OpenGL's order) is lit, and not one pixel differs from the full pass.
+    const size_t lRow = static_cast<size_t>(frames.mlWidth) * 4;
+    CHECK(*std::max_element(frames.mvClipped.end() - static_cast<long>(lRow), frames.mvClipped.end()) >= kLitMin);
+    CHECK(frames.mvClipped == frames.mvFull);
   }
 }

@@ -282,7 +282,7 @@ TEST_CASE("Fixed-function switches change what is drawn") {
   }
 }
 
-TEST_CASE("The scissor rectangle is flipped to OpenGL's origin and sits one row low") {
+TEST_CASE("The scissor rectangle is flipped to OpenGL's origin on exactly its rows") {
   cGfxRig rig;
   rig.Setup2D();
   rig->SetScissorActive(true);
@@ -290,7 +290,7 @@ TEST_CASE("The scissor rectangle is flipped to OpenGL's origin and sits one row 
   GLint vBox[4] = {};
   glGetIntegerv(GL_SCISSOR_BOX, vBox);
   CHECK(vBox[0] == 10);
-  CHECK(vBox[1] == 600 - 20 - 40 - 1);
+  CHECK(vBox[1] == 600 - 20 - 40);
   CHECK(vBox[2] == 30);
   CHECK(vBox[3] == 40);
 
@@ -298,19 +298,27 @@ TEST_CASE("The scissor rectangle is flipped to OpenGL's origin and sits one row 
   rig->ClearScreen();
   rig->SetScissorActive(false);
   CHECK_FALSE(Enabled(GL_SCISSOR_TEST));
-  // Rows 21 to 60 from the top, not 20 to 59.
-  CHECK(Near(rig.Pixel(15, 20), kBlack));
-  CHECK(Near(rig.Pixel(15, 21), kWhite));
-  CHECK(Near(rig.Pixel(15, 60), kWhite));
-  CHECK(Near(rig.Pixel(15, 61), kBlack));
+  // Rows 20 to 59 from the top, columns 10 to 39.
+  CHECK(Near(rig.Pixel(15, 19), kBlack));
+  CHECK(Near(rig.Pixel(15, 20), kWhite));
+  CHECK(Near(rig.Pixel(15, 59), kWhite));
+  CHECK(Near(rig.Pixel(15, 60), kBlack));
   CHECK(Near(rig.Pixel(9, 30), kBlack));
   CHECK(Near(rig.Pixel(39, 30), kWhite));
   CHECK(Near(rig.Pixel(40, 30), kBlack));
 
-  SUBCASE("a rectangle at the top-left corner starts at y = H - h - 1") {
+  SUBCASE("a rectangle at the top-left corner reaches the top row") {
     rig->SetScissorRect(cRect2l(0, 0, 100, 50));
     glGetIntegerv(GL_SCISSOR_BOX, vBox);
-    CHECK(vBox[1] == 600 - 50 - 1);
+    CHECK(vBox[1] == 600 - 50);
+  }
+  SUBCASE("the whole screen is the whole framebuffer") {
+    rig->SetScissorRect(cRect2l(0, 0, 800, 600));
+    glGetIntegerv(GL_SCISSOR_BOX, vBox);
+    CHECK(vBox[0] == 0);
+    CHECK(vBox[1] == 0);
+    CHECK(vBox[2] == 800);
+    CHECK(vBox[3] == 600);
   }
 }
 

@@ -777,8 +777,11 @@ void cLowLevelGraphicsSDL::SetStencilTwoSide(bool abX) {
 
 void cLowLevelGraphicsSDL::SetScissorActive(bool abX) { SetCapability(GL_SCISSOR_TEST, abX); }
 
+// The rectangle counts rows from the top, OpenGL from the bottom. The box must sit exactly on
+// the rectangle's rows: one row lower loses the top row of a light's pass at the screen's upper
+// edge, and a box that covers the whole screen lets the driver clear without drawing a quad.
 void cLowLevelGraphicsSDL::SetScissorRect(const cRect2l& aRect) {
-  glScissor(aRect.x, mlScreenHeight - aRect.y - aRect.h - 1, aRect.w, aRect.h);
+  glScissor(aRect.x, mlScreenHeight - aRect.y - aRect.h, aRect.w, aRect.h);
 }
 
 void cLowLevelGraphicsSDL::SetBlendActive(bool abX) { SetCapability(GL_BLEND, abX); }

@@ -400,6 +400,11 @@ bool iLight3D::BeginDraw(cRenderSettings* apSettings, iLowLevelGraphics* apLowLe
       for (iRenderable* pCaster : m_setDynamicCasters) RenderShadow(pCaster, apSettings, apLowLevel);
     }
     for (iRenderable* pCaster : m_setStaticCasters) RenderShadow(pCaster, apSettings, apLowLevel);
+    // The two-sided stencil stays on from caster to caster while their method is the same.
+    if (bTwoSided && apSettings->mlLastShadowAlgo != eRenderSettingsStencil_None) {
+      apLowLevel->SetStencilTwoSide(false);
+      apSettings->mlLastShadowAlgo = eRenderSettingsStencil_None;
+    }
 
     apLowLevel->SetDepthTestFunc(eDepthTestFunc_Equal);
     apLowLevel->SetColorWriteActive(true, true, true, true);
@@ -587,8 +592,6 @@ void iLight3D::RenderShadow(iRenderable* apObject, cRenderSettings* apSettings, 
   if (bTwoSided) {
     apSettings->LogLine(" Drawing front and back simultaneously.\n");
     pVtxBuffer->DrawIndices(pOut, lCount, eVertexBufferDrawType_Tri);
-    apLowLevel->SetStencilTwoSide(false);
-    apSettings->mlLastShadowAlgo = eRenderSettingsStencil_None;
   } else {
     apSettings->LogLine(" Drawing front and back separately.\n");
     const eStencilOp firstOp = bZFail ? eStencilOp_DecrementWrap : eStencilOp_IncrementWrap;
