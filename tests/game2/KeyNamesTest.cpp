@@ -20,10 +20,10 @@ namespace {
 
 /// What the subtitles show for the action, through the script function the tutorial calls.
 kes::tWString ScriptText(cScriptGame& aGame, const std::string& asAction) {
-  TempString().clear();
+  GenericScript::TempString().clear();
   aGame.Run("AddToTempStringAction(\"" + asAction + "\");");
-  kes::tWString sText = TempString();
-  TempString().clear();
+  kes::tWString sText = GenericScript::TempString();
+  GenericScript::TempString().clear();
   return sText;
 }
 
