@@ -481,8 +481,7 @@ TEST_CASE("the main menu and the shooter take clicks with a 0.15 s double click"
   }
 }
 
-TEST_CASE("in a window the main menu's pointer stays where the system pointer is; the shooter's ship still moves by "
-          "motion") {
+TEST_CASE("in a window the main menu's pointer stays on the system pointer; the shooter's ship moves by motion") {
   cButtonRig rig("<Controls MouseSensitivity=\"0.5\"/>");
   rig.Handler().ChangeState(eButtonHandlerState_MainMenu);
   // Motion with no new position (the pointer has not moved in the window) leaves the menu's
