@@ -12,6 +12,7 @@
 #include "input/Input.h"
 #include "input/Keyboard.h"
 #include "input/Mouse.h"
+#include "resources/Resources.h"
 #include "system/ConfigFile.h"
 #include "system/Log.h"
 #include "system/Platform.h"
@@ -131,6 +132,11 @@ tString cButtonHandler::GetActionName(const tString& asInputName, const tString&
   return "";
 }
 
+kes::tWString cButtonHandler::InputDisplayName(kes::cResources* apResources, const tString& asInputName) {
+  const kes::tWString& sText = apResources->Translate("ButtonNames", asInputName);
+  return sText.empty() ? cString::To16Char(asInputName) : sText;
+}
+
 void cButtonHandler::OnExit() {
   kes::cConfigFile* pConfig = mpInit->mpConfig;
   kes::Log("  Saving to config\n");
@@ -217,6 +223,7 @@ void cButtonHandler::Update(float afTimeStep) {
     default:
       break;
   }
+  mvLastAbsMouse = mpInput->GetMouse()->GetAbsPosition();
 }
 
 kes::cVector2f cButtonHandler::MouseDelta() { return mpInput->GetMouse()->GetRelPosition() * mfMouseSensitivity; }
@@ -458,7 +465,17 @@ void cButtonHandler::UpdateMenu(bool abShooter) {
   if (mpInput->DoubleTriggerd("LeftClick", kMenuDoubleClick)) (pT->*Double)(kes::eMButton_Left);
 
   const kes::cVector2f vDelta = MouseDelta();
-  abShooter ? pT->ShooterMousePos(vDelta) : pT->MainMenuMousePos(vDelta);
+  if (abShooter) {
+    pT->ShooterMousePos(vDelta);
+  } else if (!mpInit->mbFullScreen) {
+    // In a window the menu lets the system pointer go free, and it moves at the desktop's
+    // speed: the drawn pointer stays on it, or the two drift apart and clicks miss what the
+    // drawn one shows.
+    const kes::cVector2f vAbs = mpInput->GetMouse()->GetAbsPosition();
+    if (vAbs != mvLastAbsMouse) pT->MainMenuSetMousePos(vAbs);
+  } else {
+    pT->MainMenuMousePos(vDelta);
+  }
 }
 
 void cButtonHandler::UpdateScreen(void (cButtonTargets::*apButtonDown)(),

@@ -14,6 +14,7 @@ namespace kes {
 class cInput;
 class iAction;
 class iLowLevelGraphics;
+class cResources;
 }  // namespace kes
 
 class cInit;
@@ -84,6 +85,12 @@ class cButtonHandler : public kes::iUpdateable {
   /// asSkipAction whose input shows as asInputName ("LeftMouse", "Shift W"); empty when none.
   kes::tString GetActionName(const kes::tString& asInputName, const kes::tString& asSkipAction);
 
+  /// The name the player reads for an input ("LeftShift" shows as "Left Shift"): its text in
+  /// the language file's category "ButtonNames", or the input name itself when there is none.
+  /// Every screen and message that names a key gets it here, so that they all agree; the
+  /// settings file keeps the bindings as numbers and never sees this name.
+  static kes::tWString InputDisplayName(kes::cResources* apResources, const kes::tString& asInputName);
+
   /// The first of "screenshot000.bmp", "screenshot001.bmp" and on that no file in the working
   /// directory has; past 999 the number just grows ("screenshot1000.bmp").
   static kes::tString GetScreenshotName();
@@ -117,5 +124,8 @@ class cButtonHandler : public kes::iUpdateable {
   kes::iLowLevelGraphics* mpLowLevelGraphics;  // not owned
   cPlayer* mpPlayer = nullptr;                 // not owned; set by OnStart
   eButtonHandlerState mState = eButtonHandlerState_Game;
+  /// The mouse's absolute position at the end of the last update: it changes only when the
+  /// window system moved its pointer.
+  kes::cVector2f mvLastAbsMouse = kes::cVector2f(0, 0);
   std::unique_ptr<cButtonTargets> mpTargets;
 };

@@ -119,6 +119,7 @@ void cButtonTargets::MainMenuMouseDown(kes::eMButton aButton) { mpInit->mpMainMe
 void cButtonTargets::MainMenuMouseUp(kes::eMButton aButton) { mpInit->mpMainMenu->OnMouseUp(aButton); }
 void cButtonTargets::MainMenuDoubleClick(kes::eMButton aButton) { mpInit->mpMainMenu->OnMouseDoubleClick(aButton); }
 void cButtonTargets::MainMenuMousePos(const kes::cVector2f& avDelta) { mpInit->mpMainMenu->AddMousePos(avDelta); }
+void cButtonTargets::MainMenuSetMousePos(const kes::cVector2f& avPos) { mpInit->mpMainMenu->SetMousePos(avPos); }
 
 void cButtonTargets::ShooterExit() { mpInit->mpShooter->Exit(); }
 void cButtonTargets::ShooterMouseDown(kes::eMButton aButton) { mpInit->mpShooter->OnMouseDown(aButton); }

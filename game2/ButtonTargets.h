@@ -108,6 +108,8 @@ class cButtonTargets : public iGameTargets {
   virtual void MainMenuMouseUp(kes::eMButton aButton);
   virtual void MainMenuDoubleClick(kes::eMButton aButton);
   virtual void MainMenuMousePos(const kes::cVector2f& avDelta);
+  /// Puts the menu's pointer where the window system's pointer is (virtual-screen units).
+  virtual void MainMenuSetMousePos(const kes::cVector2f& avPos);
 
   // The shooter mini-game.
   virtual void ShooterExit();

@@ -1,4 +1,5 @@
 // Script functions for texts, messages, subtitles, radio messages and the flow of the game.
+#include "ButtonHandler.h"
 #include "Credits.h"
 #include "DemoEndText.h"
 #include "EffectHandler.h"
@@ -70,9 +71,7 @@ void AddToTempStringAction_Generic(AngelScript::asIScriptGeneric* apGen) {
     TempString() += Translate("ButtonNames", "None");
     return;
   }
-  const kes::tString sInput = pAction->GetInputName();
-  const kes::tWString sName = Translate("ButtonNames", sInput);
-  TempString() += sName.empty() ? kes::cString::To16Char(sInput) : sName;
+  TempString() += cButtonHandler::InputDisplayName(gpInit->mpGame->GetResources(), pAction->GetInputName());
 }
 
 void GetActionKeyString_Generic(AngelScript::asIScriptGeneric* apGen) {

@@ -83,7 +83,9 @@ kes::tWString cInventorySlot::NameLine(cInventoryItem* apItem) {
   if (sAction.empty()) return sName;
   const kes::tString sKey = Targets()->GetInputName(sAction);
   if (sKey.empty()) return sName;
-  return sName + L" (" + kes::cString::To16Char(sKey) + L")";
+  // The key under the name the options page and the tutorial give it.
+  const kes::tWString sShown = Targets()->Translate("ButtonNames", sKey);
+  return sName + L" (" + (sShown.empty() ? kes::cString::To16Char(sKey) : sShown) + L")";
 }
 
 void cInventorySlot::OnMouseOver() {

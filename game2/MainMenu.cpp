@@ -259,9 +259,7 @@ void cMainMenu::FinishInputCapture() {
   kes::iAction* pAction = pInput->InputToAction(msInputAction);
   if (pAction != nullptr) {
     const kes::tString sInput = pAction->GetInputName();
-    kes::tWString sText = mpInit->mpGame->GetResources()->Translate("ButtonNames", sInput);
-    if (sText.empty()) sText = kes::cString::To16Char(sInput);
-    mpInputText->msText = sText;
+    mpInputText->msText = cButtonHandler::InputDisplayName(mpInit->mpGame->GetResources(), sInput);
     mpInputText->UpdateSize();
 
     if (!mpInit->mpButtonHandler->GetActionName(sInput, msInputAction).empty()) {

@@ -141,9 +141,7 @@ cMainMenuWidget_KeyButton::cMainMenuWidget_KeyButton(cInit* apInit, const kes::c
 void cMainMenuWidget_KeyButton::Reset() {
   kes::iAction* pAction = mpInit->mpGame->GetInput()->GetAction(msActionName);
   if (pAction != nullptr) {
-    const kes::tString sInput = pAction->GetInputName();
-    mpKeyText->msText = mpInit->mpGame->GetResources()->Translate("ButtonNames", sInput);
-    if (mpKeyText->msText.empty()) mpKeyText->msText = kes::cString::To16Char(sInput);
+    mpKeyText->msText = cButtonHandler::InputDisplayName(mpInit->mpGame->GetResources(), pAction->GetInputName());
   } else {
     mpKeyText->msText = MenuText(mpInit, "Empty");
   }

@@ -1,9 +1,10 @@
 #!/usr/bin/python3
 """Makes the images the game's interface loads by name: screen effects, the player's overlays
 and crosshairs, film-grain noise, the inventory, notebook and number-panel pictures, and the
-menu's pictures. All are drawn from simple shapes and seeded noise in the game's own muted
-palette; the names (and formats, where the game gives an extension) are the ones the game asks
-for. Crosshairs and other images named without an extension are PNG with alpha.
+menu's pictures (the title pictures lettered with the game's name in the serif face of its menu
+font, and the first start's grey bars for setting the gamma). All are drawn from simple shapes,
+seeded noise and that lettering in the game's own muted palette; the names (and formats, where
+the game gives an extension) are the ones the game asks for. Crosshairs and other images named without an extension are PNG with alpha.
 
 Deterministic. Needs Debian's python3-pil and python3-numpy; run with
 /usr/bin/python3 tools/make_interface.py [data folder] (default: the repository's data/).
@@ -12,9 +13,15 @@ import os
 import sys
 
 import numpy as np
-from PIL import Image, ImageDraw
+from PIL import Image, ImageDraw, ImageFont
 
 INK = (225, 210, 180)
+# The game's name as its window caption and welcome text give it, and the name of its first
+# part as the start-up log and the credits give it.
+GAME_NAME = "Gloamfen"
+EPISODE_NAME = "Cindervale"
+# The TrueType faces tools/make_fonts.py turns into the game's bitmap fonts.
+DEJAVU = "/usr/share/fonts/truetype/dejavu"
 PANEL = (28, 24, 22)
 EDGE = (120, 100, 70)
 
@@ -121,15 +128,52 @@ def bar(w, h, colour):
     return img
 
 
+def lettering(img, text, height, centre_y, fill=INK, face="DejaVuSerif.ttf", spacing=0.0):
+    """Writes a line of text centred across the picture, its capitals about `height` pixels
+    tall (less where the line would not fit in nine tenths of the width), with a dark shadow so
+    that it reads on any background; `spacing` widens the gaps between letters by that share of
+    the height."""
+    while True:
+        font = ImageFont.truetype(os.path.join(DEJAVU, face), int(round(height * 1.4)))
+        gap = int(round(height * spacing))
+        widths = [font.getlength(ch) for ch in text]
+        total = sum(widths) + gap * (len(text) - 1)
+        if total <= img.width * 0.9 or height < 8:
+            break
+        height *= 0.95
+    top = font.getbbox("H")[1]
+    x = (img.width - total) / 2
+    y = centre_y - height / 2 - top
+    draw = ImageDraw.Draw(img)
+    shadow = max(1, int(round(height / 16)))
+    for ch, w in zip(text, widths):
+        draw.text((x + shadow, y + shadow), ch, font=font, fill=(0, 0, 0))
+        draw.text((x, y), ch, font=font, fill=fill)
+        x += w + gap
+    return img
+
+
 def menu_picture(rng, w, h, tint, title=None):
+    """A dark, grainy backdrop, and with a title the title's text across its middle."""
     yy = np.arange(h)[:, None] / h
     base = rng.random((h // 8 + 1, w // 8 + 1))
     base = np.kron(base, np.ones((8, 8)))[:h, :w]
     shade = np.clip(0.15 + base * 0.1 + (1 - yy) * 0.25, 0, 1)
     img = rgb_image(np.array(tint, dtype=float)[None, None, :] / 255.0 * shade[..., None] * 2)
     if title:
-        draw = ImageDraw.Draw(img)
-        draw.rectangle((w // 4, h // 2 - 4, 3 * w // 4, h // 2 + 4), fill=INK)
+        lettering(img, title, h * 0.4, h / 2, spacing=0.15)
+    return img
+
+
+def gamma_bars(w, h, levels=(2, 4, 7, 11, 16, 23, 32, 44)):
+    """The first start's brightness check: grey bars on black, from barely above black upwards.
+    With the gamma right, the darkest bar is only just seen."""
+    img = Image.new("RGB", (w, h), (0, 0, 0))
+    draw = ImageDraw.Draw(img)
+    step = w // len(levels)
+    for i, level in enumerate(levels):
+        x = i * step + step // 8
+        draw.rectangle((x, h // 8, x + step * 3 // 4 - 1, h - 1 - h // 8), fill=(level, level, level))
     return img
 
 
@@ -158,19 +202,25 @@ def make(out):
         "inventory_health_caution.bmp": bar(64, 16, (200, 170, 60)),
         "inventory_health_danger.bmp": bar(64, 16, (190, 50, 40)),
         "notebook_background.bmp": panel(256, 256, (190, 175, 140), (110, 90, 60)),
-        "notebook_front.bmp": panel(256, 256, (90, 60, 40), (60, 40, 25), 6),
+        # The front page's light grey choices are written on the cover: it is dark enough for them
+        # to read.
+        "notebook_front.bmp": panel(256, 256, (36, 24, 16), (70, 48, 30), 6),
         "notebook_open.bmp": panel(256, 256, (200, 185, 150), (110, 90, 60)),
         "notebook_tab.bmp": panel(64, 32, (150, 120, 80), (90, 70, 45)),
-        "notebook_textback.bmp": panel(128, 128, (210, 195, 160), (150, 130, 100), 1),
-        "notebook_listtextback.bmp": panel(128, 32, (210, 195, 160), (150, 130, 100), 1),
+        # Drawn half see-through under a chosen or hovered line, which then turns light grey: a
+        # dark band, so that the light text reads on the cover and on the page.
+        "notebook_textback.bmp": panel(128, 128, (16, 11, 8), (40, 30, 22), 1),
+        "notebook_listtextback.bmp": panel(128, 32, (24, 18, 13), (60, 46, 34), 1),
         "notebook_nextpage.bmp": panel(32, 32, (150, 120, 80), (90, 70, 45)),
         "notebook_prevpage.bmp": panel(32, 32, (150, 120, 80), (90, 70, 45)),
         "numpanel_panel.bmp": panel(256, 256, (50, 52, 55), (110, 115, 120), 4),
         "menu_background_ingame.jpg": menu_picture(rng, 800, 600, (60, 50, 45)),
-        "menu_logo.jpg": menu_picture(rng, 512, 128, (90, 70, 40), title=True),
-        "title_logo_clean.jpg": menu_picture(rng, 800, 600, (70, 50, 25)),
-        "title_ep1.jpg": menu_picture(rng, 512, 128, (70, 50, 25), title=True),
-        "menu_gamma.bmp": bar(256, 32, (255, 255, 255)),
+        "menu_logo.jpg": menu_picture(rng, 512, 128, (90, 70, 40), title=GAME_NAME.upper()),
+        # The title that the start-up's title picture crosses into, with the same lettering.
+        "title_logo_clean.jpg": lettering(menu_picture(rng, 800, 600, (70, 50, 25)), GAME_NAME.upper(), 40,
+                                          270),
+        "title_ep1.jpg": menu_picture(rng, 512, 128, (70, 50, 25), title=EPISODE_NAME),
+        "menu_gamma.bmp": gamma_bars(256, 128),
         "menu_list_border_bottom.bmp": panel(16, 4, EDGE, EDGE, 1),
         "menu_list_border_top.bmp": panel(16, 4, EDGE, EDGE, 1),
         "menu_list_border_left.bmp": panel(4, 16, EDGE, EDGE, 1),

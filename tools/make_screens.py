@@ -23,10 +23,10 @@ import numpy as np
 from PIL import Image, ImageDraw, ImageFilter
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import make_interface  # noqa: E402
 import make_sounds  # noqa: E402
 
 RATE = make_sounds.RATE
-INK = (225, 210, 180)
 
 
 def sky(rng, w, h, top, horizon, glow_x, glow):
@@ -132,7 +132,9 @@ def logo(rng, emblem):
             x, y = cx + 125 * np.cos(a), cy + 125 * np.sin(a)
             d.ellipse((x - 18, y - 18, x + 18, y + 18), fill=steel)
         d.ellipse((cx - 55, cy - 55, cx + 55, cy + 55), fill=(0, 0, 0))
-    d.rectangle((cx - 160, cy + 170, cx + 160, cy + 178), fill=INK)
+    # The names the game's user folder and its credits give the studio and the engine.
+    name = "BRASSMOTH" if emblem == "moth" else "KES ENGINE"
+    make_interface.lettering(img, name, 36, cy + 180, spacing=0.25)
     return img.filter(ImageFilter.GaussianBlur(0.8))
 
 

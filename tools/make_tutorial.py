@@ -15,7 +15,8 @@ the last, which leads to the start map "map01_warehouse.dae" at "PlayerStart":
 
 Each lesson is a script area: walking into it the first time shows its subtitles. The texts are in
 tools/lang/tutorial.py (category "Tutorial"); the keys in them are the ones bound to the actions
-now, read with GetActionKeyString, so that remapped keys show right.
+now, under the names the options page shows (AddToTempStringAction), so that remapped keys show
+right.
 
 Deterministic, no dependencies; run with /usr/bin/python3 tools/make_tutorial.py [data folder].
 """
@@ -123,7 +124,9 @@ def lesson_function(name, lines):
     for entry, action in lines:
         body.append('\tAddToTempStringTrans("Tutorial", "%s");' % entry)
         if action:
-            body.append('\tAddToTempString(" [" + GetActionKeyString("%s") + "]");' % action)
+            body.append('\tAddToTempString(" [");')
+            body.append('\tAddToTempStringAction("%s");' % action)
+            body.append('\tAddToTempString("]");')
         body.append("\tAddSubTitleTempString(6.0f);")
     return "void %sEnter(string &in asParent, string &in asChild)\n{\n%s\n}\n" % (name, "\n".join(body))
 
@@ -144,8 +147,15 @@ void OnStart()
 	AddToTempStringTrans("Tutorial", "Welcome");
 	AddSubTitleTempString(6.0f);
 	AddToTempStringTrans("Tutorial", "Walk");
-	AddToTempString(" [" + GetActionKeyString("Forward") + " " + GetActionKeyString("Left") + " " +
-		GetActionKeyString("Backward") + " " + GetActionKeyString("Right") + "]");
+	AddToTempString(" [");
+	AddToTempStringAction("Forward");
+	AddToTempString(" ");
+	AddToTempStringAction("Left");
+	AddToTempString(" ");
+	AddToTempStringAction("Backward");
+	AddToTempString(" ");
+	AddToTempStringAction("Right");
+	AddToTempString("]");
 	AddSubTitleTempString(6.0f);
 	AddToTempStringTrans("Tutorial", "Look");
 	AddSubTitleTempString(6.0f);

@@ -449,6 +449,7 @@ TEST_CASE("the main menu and the shooter take clicks with a 0.15 s double click"
     const std::string sWho = state == eButtonHandlerState_MainMenu ? "MainMenu" : "Shooter";
     CAPTURE(sWho);
     cButtonRig rig("<Controls MouseSensitivity=\"0.5\"/>");
+    rig.init.mbFullScreen = true;  // the pointer is locked and moves by the mouse's motion
     rig.Handler().ChangeState(state);
     rig.Mouse().mvPendingRel = kes::cVector2f(10, 20);
     rig.Set(eKey_Escape, true);
@@ -478,6 +479,28 @@ TEST_CASE("the main menu and the shooter take clicks with a 0.15 s double click"
     CHECK(rig.Calls().Count(sWho + "MouseDown(Left)") == 1);
     CHECK(rig.Calls().Calls("Player").empty());
   }
+}
+
+TEST_CASE("in a window the main menu's pointer stays on the system pointer; the shooter's ship moves by motion") {
+  cButtonRig rig("<Controls MouseSensitivity=\"0.5\"/>");
+  rig.Handler().ChangeState(eButtonHandlerState_MainMenu);
+  // Motion with no new position (the pointer has not moved in the window) leaves the menu's
+  // pointer alone: it is not sent to a stale corner.
+  rig.Mouse().mvPendingRel = kes::cVector2f(10, 20);
+  rig.Step();
+  CHECK(rig.Calls().Calls("MainMenu").empty());
+  rig.Mouse().mvAbs = kes::cVector2f(220, 345);
+  rig.Mouse().mvPendingRel = kes::cVector2f(30, 5);
+  rig.Step();
+  CHECK(rig.Calls().Take() == tCalls{"MainMenuSetMousePos(220,345)"});
+  rig.Step();
+  CHECK(rig.Calls().Take().empty());
+
+  rig.Handler().ChangeState(eButtonHandlerState_Shooter);
+  rig.Mouse().mvAbs = kes::cVector2f(10, 10);
+  rig.Mouse().mvPendingRel = kes::cVector2f(10, 20);
+  rig.Step();
+  CHECK(rig.Calls().Take() == tCalls{"ShooterMousePos(5,10)"});
 }
 
 TEST_CASE("the full-screen screens move on with any key or click") {

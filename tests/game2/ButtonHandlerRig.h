@@ -151,6 +151,7 @@ class cRecordingTargets : public cButtonTargets {
   KES_REC1(MainMenuMouseUp, kes::eMButton)
   KES_REC1(MainMenuDoubleClick, kes::eMButton)
   KES_REC1(MainMenuMousePos, const kes::cVector2f&)
+  KES_REC1(MainMenuSetMousePos, const kes::cVector2f&)
   KES_REC0(ShooterExit)
   KES_REC1(ShooterMouseDown, kes::eMButton)
   KES_REC1(ShooterMouseUp, kes::eMButton)

@@ -1,7 +1,10 @@
 // The notebook: its pages and their paging by mouse and keys, notes and tasks added and read,
-// opening over the inventory, the one-shot close callback, the saved record, and a frame drawn.
+// opening over the inventory, the one-shot close callback, the saved record, a frame drawn, and
+// the contrast of its texts as drawn.
 #include <doctest/doctest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -321,4 +324,76 @@ TEST_CASE("notebook draws nothing at no fade and its book once faded in") {
   CHECK(f.mpNotebook->GetAlpha() == 1);
   f.mpNotebook->OnDraw();
   CHECK(f.mRig.DrawAndRead(400, 300) != vOutside);
+}
+
+namespace {
+
+/// Relative luminance of an sRGB colour, as contrast ratios measure it.
+double Luminance(const unsigned char* apRGB) {
+  double l = 0;
+  const double vWeights[3] = {0.2126, 0.7152, 0.0722};
+  for (int c = 0; c < 3; ++c) {
+    const double v = apRGB[c] / 255.0;
+    l += vWeights[c] * (v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4));
+  }
+  return l;
+}
+
+/// The contrast between a line of text and what it is written on, read from the frame drawn
+/// last: the background is the median pixel of the rectangle (which the text covers only a
+/// little of), the ink the pixel farthest from it.
+double DrawnContrast(const kes::cRect2f& aRect) {
+  std::vector<unsigned char> vPixels(800 * 600 * 4);
+  glReadBuffer(GL_BACK);
+  glReadPixels(0, 0, 800, 600, GL_RGBA, GL_UNSIGNED_BYTE, vPixels.data());
+  std::vector<double> vLum;
+  for (int y = static_cast<int>(aRect.y); y < static_cast<int>(aRect.y + aRect.h); ++y)
+    for (int x = static_cast<int>(aRect.x); x < static_cast<int>(aRect.x + aRect.w); ++x)
+      vLum.push_back(Luminance(&vPixels[((600 - 1 - y) * 800 + x) * 4]));
+  REQUIRE_FALSE(vLum.empty());
+  std::vector<double> vSorted = vLum;
+  std::nth_element(vSorted.begin(), vSorted.begin() + vSorted.size() / 2, vSorted.end());
+  const double fBack = vSorted[vSorted.size() / 2];
+  double fInk = fBack;
+  for (double l : vLum)
+    if (std::abs(l - fBack) > std::abs(fInk - fBack)) fInk = l;
+  return (std::max(fInk, fBack) + 0.05) / (std::min(fInk, fBack) + 0.05);
+}
+
+}  // namespace
+
+TEST_CASE("notebook texts stand out from what they are written on, chosen or not") {
+  cNotebookFixture f;
+  f.mpNotebook->AddNote(L"A torn page", "Notes", "Short");
+  f.mpNotebook->AddTask("Find", L"Find the code of the safe");
+  f.mpNotebook->SetActive(true);
+  auto Settle = [&f](const kes::cVector2f& avPointer) {
+    f.mpNotebook->SetMousePos(avPointer);
+    for (int i = 0; i < 90; ++i) f.mpNotebook->Update(1.0f / 60);
+    f.mpNotebook->OnDraw();
+    f.mRig.DrawAndRead(0, 0);
+  };
+  const double kMinContrast = 4.5;  // the usual floor for body text
+
+  // The front page: the pointer on the first choice lights it; the second stays plain.
+  const auto& front = f.PageState<cNotebookState_Front>(0)->GetOptions();
+  Settle(kes::cVector2f(front[0].mRect.x + 4, front[0].mRect.y + 4));
+  for (const auto& option : front) {
+    CAPTURE(option.mRect.y);
+    CHECK(DrawnContrast(option.mRect) >= kMinContrast);
+  }
+
+  // The note list, a title plain and then under the pointer.
+  f.mpNotebook->GetStateMachine()->ChangeState(cNotebook::kPageNoteList);
+  const kes::cRect2f title = f.mpNotebook->GetNotes().front()->mRect;
+  const kes::cRect2f vTitleText(title.x, title.y, 90, 18);
+  Settle(kes::cVector2f(790, 590));
+  CHECK(DrawnContrast(vTitleText) >= kMinContrast);
+  Settle(kes::cVector2f(title.x + 4, title.y + 4));
+  CHECK(DrawnContrast(vTitleText) >= kMinContrast);
+
+  // The task list's typewritten tasks.
+  f.mpNotebook->GetStateMachine()->ChangeState(cNotebook::kPageTaskList);
+  Settle(kes::cVector2f(790, 590));
+  CHECK(DrawnContrast(kes::cRect2f(254, 110, 200, 16)) >= kMinContrast);
 }

@@ -59,10 +59,22 @@ struct cLesson {
   const char* msKeys;
 };
 const cLesson kLessons[] = {
-    {"Welcome", nullptr},    {"Walk", "W A S D"},        {"Look", nullptr},       {"Run", "LeftShift"},
-    {"Jump", "Space"},       {"Crouch", "LeftControl"},  {"LeanLeft", "Q"},       {"LeanRight", "E"},
-    {"Grab", "LeftMouse"},   {"Throw", "RightMouse"},    {"Door", "LeftMouse"},   {"Item", "LeftMouse"},
-    {"Inventory", "Tab"},    {"Flashlight", "F"},        {"Note", "N"},           {"Ladder", "LeftMouse"},
+    {"Welcome", nullptr},
+    {"Walk", "W A S D"},
+    {"Look", nullptr},
+    {"Run", "Left Shift"},
+    {"Jump", "Space"},
+    {"Crouch", "Left Ctrl"},
+    {"LeanLeft", "Q"},
+    {"LeanRight", "E"},
+    {"Grab", "Left mouse button"},
+    {"Throw", "Right mouse button"},
+    {"Door", "Left mouse button"},
+    {"Item", "Left mouse button"},
+    {"Inventory", "Tab"},
+    {"Flashlight", "F"},
+    {"Note", "N"},
+    {"Ladder", "Left mouse button"},
     {"Climb", "W"},
 };
 
