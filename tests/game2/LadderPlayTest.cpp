@@ -8,7 +8,6 @@
 #include <doctest/doctest.h>
 
 #include <cmath>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -27,8 +26,7 @@ namespace {
 using kes::cVector3f;
 
 const int kRandomSeed = 4321;
-// The ladder of the tutorial's loft room: its area's middle, and the face climbed from (x).
-const cVector3f kLadder(-23.1f, 1.5f, 3.0f);
+// The face of the tutorial's ladder that players climb from (x), on the loft room's east side.
 const float kLadderFaceX = -23.2f;
 // Where a standing player's eyes are: looking at this height is looking level.
 const float kEyeHeight = 1.65f;
