@@ -46,7 +46,10 @@ DEFAULT_SETTINGS = """<Screen Width="800" Height="600" FullScreen="false" Vsync=
 <Demo WebPageOnExit="" />
 """
 
-GAME_CFG = """<Player Width="0.5" Height="1.8" CameraHeightAdd="0.6" Mass="50" CrouchHeight="1.0"
+# The character body puts the camera at the top of the body plus CameraHeightAdd: a negative
+# value puts the eyes below the top of the head (1.65 m up for a 1.8 m body). The player's head
+# shape for leaning is |2 x CameraHeightAdd| tall, centred on the eyes.
+GAME_CFG = """<Player Width="0.5" Height="1.8" CameraHeightAdd="-0.15" Mass="50" CrouchHeight="1.0"
         MaxJumpCount="0.25" MaxGrabDist="2.2" MaxMoveDist="2.0" MaxPushDist="2.0" MaxPushSpeed="2.5"
         MaxUseItemDist="2.0" Not_M="10000" Coll_M="10000" MaxPushMass="60" PushForce="400"
         MaxStepSize="0.35" StepClimbSpeed="1.5" GroundFriction="12" AirFriction="0.5" JumpStartForce="330"

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "impl/physkit/PhysicsKitBullet.h"
@@ -193,6 +194,55 @@ TEST_CASE("Thin items dropped on a triangle floor rest on it, flat or a little a
       // On its face or its edge, but above the floor and no higher than it stands.
       CHECK(scene.Pos(pAskew).y > 0);
       CHECK(scene.Pos(pAskew).y < std::max(vSize.y, vSize.z) / 2 + 0.005f);
+    }
+  }
+}
+
+TEST_CASE("Thin compound items dropped from their placement height rest on a triangle floor") {
+  // A key of a blade and a bow side by side in one compound, its centre of mass off both
+  // pieces' centres, and a sheet whose centre of mass is off its middle.
+  struct cCase {
+    std::string msName;
+    float mfThickness;
+  };
+  const cCase vCases[] = {{"5 mm", 0.005f}, {"1 cm", 0.01f}, {"2 cm", 0.02f}, {"5 cm", 0.05f}};
+  const float vHeights[] = {0.1f, 0.5f};
+  for (const cCase& thin : vCases) {
+    for (float fHeight : vHeights) {
+      CAPTURE(thin.msName);
+      CAPTURE(fHeight);
+      const float fT = thin.mfThickness;
+      cScene scene;
+      // Two pieces side by side: a long blade and a square bow, wider than thick so that it
+      // lies flat.
+      auto makeKey = [&]() {
+        cKitMatrix mtxBlade = At(cVector3f(0, 0, 0.03f)), mtxBow = At(cVector3f(0, 0, -0.05f));
+        cKitCollision* pBlade = scene.kit.CreateBox(cVector3f(0.015f + 2 * fT, fT, 0.08f), &mtxBlade);
+        cKitCollision* pBow = scene.kit.CreateBox(cVector3f(0.04f + 2 * fT, fT, 0.03f), &mtxBow);
+        cKitCollision* pKey = scene.kit.CreateCompound({pBlade, pBow});
+        scene.kit.ReleaseCollision(pBlade);
+        scene.kit.ReleaseCollision(pBow);
+        return pKey;
+      };
+      cKitBody* pKeyBody = scene.MakeBody(makeKey(), cVector3f(2, fHeight + fT / 2, 0), 0.2f);
+      // One sheet, its centre of mass moved off its middle: Bullet sees a compound then too.
+      cKitBody* pSheet = scene.MakeBox(cVector3f(0.15f, fT, 0.2f), cVector3f(-2, fHeight + fT / 2, 0), 0.2f);
+      scene.kit.BodySetCentreOfMass(pSheet, cVector3f(0.03f, 0, 0.02f));
+      // The same key turned a little about x, as a map may place it: it lands on an edge first.
+      cKitBody* pAskew = scene.MakeBody(makeKey(), cVector3f(0, fHeight + 0.05f, 3), 0.2f);
+      cKitMatrix mtxAskew = At(cVector3f(0, fHeight + 0.05f, 3));
+      const float fTurn = 0.4f;
+      mtxAskew.m[5] = std::cos(fTurn);
+      mtxAskew.m[6] = std::sin(fTurn);
+      mtxAskew.m[9] = -std::sin(fTurn);
+      mtxAskew.m[10] = std::cos(fTurn);
+      scene.kit.BodySetMatrix(pAskew, mtxAskew);
+      scene.Step(240);
+      CHECK(scene.Pos(pKeyBody).y == doctest::Approx(fT / 2).epsilon(0.01).scale(0.3f));
+      CHECK(scene.Pos(pSheet).y == doctest::Approx(fT / 2).epsilon(0.01).scale(0.3f));
+      // On its face or its edge, but above the floor and no higher than it is long.
+      CHECK(scene.Pos(pAskew).y > 0);
+      CHECK(scene.Pos(pAskew).y < 0.09f);
     }
   }
 }

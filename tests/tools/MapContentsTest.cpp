@@ -44,8 +44,8 @@ struct cKnownFault {
   const char* msReason;
 };
 const cKnownFault kKnownFaults[] = {
-    {"ItemsKey", "a 1 cm key whose collider is a compound falls through the floor: the kit sweeps single shapes only"},
-    {"ItemsNoteCellar", "a 5 mm note, compound collider, falls through the floor as the key does"},
+    {"ItemsKey", "a 1 cm key, a plain box: the sweep stops it on the floor, then it sinks through while resting"},
+    {"ItemsNoteCellar", "a 5 mm note, a plain box, sinks through the floor as the key does"},
     {"CellarsKey", "the key of the cellars, as ItemsKey"},
 };
 

@@ -85,12 +85,29 @@ class cDispatcher : public btCollisionDispatcher {
   cWorld* mpWorld;
 };
 
+/// Bullet's world with its continuous sweep extended to bodies whose shape is a compound (an
+/// item of several pieces, or one whose centre of mass is off its origin): Bullet sweeps convex
+/// shapes only, and a thin compound item fell through floors. Each convex piece is swept as a
+/// sphere inside it, as Bullet sweeps a convex body.
+class cDynamicsWorld : public btDiscreteDynamicsWorld {
+ public:
+  using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+
+ protected:
+  void createPredictiveContacts(btScalar afStep) override;
+  void integrateTransforms(btScalar afStep) override;
+
+ private:
+  /// Scratch: the bodies Bullet's own integration moves.
+  btAlignedObjectArray<btRigidBody*> mvPlainBodies;
+};
+
 struct cWorld : public cKitWorld {
   btDefaultCollisionConfiguration mConfig;
   cDispatcher mDispatcher;
   btDbvtBroadphase mBroadphase;
   btSequentialImpulseConstraintSolver mSolver;
-  btDiscreteDynamicsWorld mWorld;
+  cDynamicsWorld mWorld;
 
   int mlGroups = 1;
   /// mlGroups x mlGroups settings, symmetric.
