@@ -12,6 +12,7 @@
 #include <string>
 
 #include "GameEnemy_Dog.h"
+#include "EnemyPlayRig.h"
 #include "GameTrigger.h"
 #include "Init.h"
 #include "MapHandler.h"
@@ -31,30 +32,10 @@
 
 namespace {
 
-const double kTimeOut = 60.0;
-
-class cDogDriver : public kes::iUpdateable {
+class cDogDriver : public enemyplay::cEnemyPlayDriver {
  public:
-  explicit cDogDriver(cInit* apInit) : iUpdateable("DogPlayDriver"), mpInit(apInit) {}
+  explicit cDogDriver(cInit* apInit) : cEnemyPlayDriver("DogPlayDriver", apInit) {}
 
-  void Update(float afTimeStep) override {
-    if (!mStarter.Update(mpInit)) return;
-    if (PlayTime() >= kTimeOut) {
-      mbTimedOut = true;
-      mpInit->mpGame->Exit();
-      return;
-    }
-    if (mpDog) msetStates.insert(mpDog->GetCurrentStateId());
-    if (PlayTime() >= mfWaitUntil && RunPhase(afTimeStep)) {
-      ++mlPhase;
-      mfPhaseStart = PlayTime();
-    }
-  }
-
-  playrig::cNewGameStarter mStarter;
-  int mlPhase = 0;
-  bool mbTimedOut = false;
-  bool mbDone = false;
   bool mbPatrolled = false;
   bool mbHeard = false;
   bool mbBitten = false;
@@ -62,15 +43,12 @@ class cDogDriver : public kes::iUpdateable {
   bool mbRose = false;
   bool mbDied = false;
   kes::cVector3f mvPatrolPos{0, 0, 0};
-  std::set<int> msetStates;
 
  private:
-  double PlayTime() const { return mpInit->mpGame->GetGameTime() - mStarter.StartTime(); }
-  double PhaseTime() const { return PlayTime() - mfPhaseStart; }
-  kes::iCharacterBody* PlayerBody() { return mpInit->mpPlayer->GetCharacterBody(); }
+  iGameEnemy* Enemy() override { return mpDog; }
 
-  bool RunPhase(float afTimeStep) {
-    switch (mlPhase) {
+  bool RunPhase(int alPhase) override {
+    switch (alPhase) {
       case 0:  // from the start map to the kennel
         kes::cMath::Randomize(606);
         mpWorld = mpInit->mpGame->GetScene()->GetWorld3D();
@@ -155,27 +133,18 @@ class cDogDriver : public kes::iUpdateable {
         mpDog->mfCertainKnockDamage = 35;
         if (mpDog->GetCurrentStateId() != eEnemyStateId_Dead && PhaseTime() < 5) {
           mpDog->Damage(12, 5);
-          mfWaitUntil = PlayTime() + 0.3;
+          Wait(0.3);
           return false;
         }
         mbDied = mpDog->GetCurrentStateId() == eEnemyStateId_Dead && mpDog->GetHealth() <= 0;
         return Finish();
       default:
-        (void)afTimeStep;
         return false;
     }
   }
-  bool Finish() {
-    mbDone = true;
-    mpInit->mpGame->Exit();
-    return true;
-  }
 
-  cInit* mpInit;
   kes::cWorld3D* mpWorld = nullptr;
   cGameEnemy_Dog* mpDog = nullptr;
-  double mfWaitUntil = 0.5;
-  double mfPhaseStart = 0;
 };
 
 }  // namespace
@@ -183,13 +152,7 @@ class cDogDriver : public kes::iUpdateable {
 TEST_CASE("the dog patrols, hears, hunts, bites, is knocked down by a crate, rises and dies in the kennel, however the steps fall on frames") {
   steprig::PlayEveryPattern("dogplay_home", 30, [](playrig::cPlayRun& run, bool) {
     cDogDriver driver(run.Root());
-    const std::string sLog = run.Play(&driver);
-    // The path nodes' edge cache is written beside the map; the data set does not ship it.
-    std::remove(kestest::SourcePath("data/maps/map_kennel_dog.nodes").c_str());
-    REQUIRE_FALSE(sLog.empty());
-    CHECK(driver.mStarter.Failure() == "");
-    CHECK_FALSE(driver.mbTimedOut);
-    CHECK(driver.mbDone);
+    const std::string sLog = enemyplay::PlayAndCheck(run, driver, "map_kennel_dog.nodes");
     CHECK(driver.mbPatrolled);
     CHECK(driver.mbHeard);
     CHECK(driver.mbBitten);

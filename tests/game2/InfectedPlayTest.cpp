@@ -38,7 +38,7 @@ class cInfectedDriver : public enemyplay::cEnemyPlayDriver {
  private:
   iGameEnemy* Enemy() override { return mpInfected; }
 
-  bool RunPhase() override {
+  bool RunPhase(int) override {
     switch (mlPhase) {
       case 0:  // from the start map to the ward
         kes::cMath::Randomize(1213);
@@ -81,13 +81,13 @@ class cInfectedDriver : public enemyplay::cEnemyPlayDriver {
         vDir.Normalise();
         pBody->SetEnabled(true);
         pBody->AddImpulse(vDir * 14.0f);
-        mfWaitUntil = PlayTime() + 1;
+        Wait(1);
         return true;
       }
       case 5:  // the player's blows, each too light to floor it, until it dies
         if (mpInfected->GetCurrentStateId() != eEnemyStateId_Dead && PhaseTime() < 8) {
           mpInfected->Damage(15, 5);
-          mfWaitUntil = PlayTime() + 0.3;
+          Wait(0.3);
           return false;
         }
         mbDied = mpInfected->GetCurrentStateId() == eEnemyStateId_Dead && mpInfected->GetHealth() <= 0;

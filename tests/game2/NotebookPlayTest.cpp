@@ -34,7 +34,7 @@ const kes::cVector3f kBeforeSafe(124.6f, 0.05f, 11.0f);
 
 class cNotebookDriver : public phaserig::cPhaseDriver {
  public:
-  explicit cNotebookDriver(cInit* apInit) : cPhaseDriver("NotebookPlayDriver", apInit, kItemsView, 0, -0.5f) {}
+  explicit cNotebookDriver(cInit* apInit) : cPhaseDriver("NotebookPlayDriver", apInit, 30.0) { HoldAt(kItemsView, 0, -0.5f); }
 
   bool mbTaskListed = false;
   bool mbNoteShown = false;
@@ -82,12 +82,12 @@ class cNotebookDriver : public phaserig::cPhaseDriver {
     cNotebook* pNotebook = mpInit->mpNotebook;
     switch (alPhase) {
       case 0:  // a step before the safe's door
-        mbHold = false;
+        LetGo();
         mpInit->mpPlayer->GetCharacterBody()->SetFeetPosition(kBeforeSafe);
         return true;
       case 1:  // the script gives the task; the player goes back to the note
         if (pNotebook->GetTasks().empty()) return false;
-        mbHold = true;
+        HoldAt(kItemsView, 0, -0.5f);
         Wait(1.0);  // the note settles on the floor
         return true;
       case 2:

@@ -1,12 +1,14 @@
 #pragma once
-// What the play tests that run phase after phase share: a driver that starts a new game, holds
-// the player at one place and view and runs the test's phases one after another, taking shots of
-// the screen, and the check of shots against references.
+// The one driver of the whole-program play tests: it starts a new game as a player does, then
+// runs the test's phases one after another in game time, with a time-out of the test's choosing,
+// an optional place and view the player is held at, and shots of the screen; and the checks
+// every such run must pass.
 #include <doctest/doctest.h>
 
 #include <cstdlib>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "EntityRig.h"
 #include "GameEntity.h"
@@ -22,23 +24,30 @@
 
 namespace phaserig {
 
-/// A driver of phases: RunPhase is called each logic step from the start of play on until it
-/// answers true, then with the next phase. The game ends itself after kTimeOut game seconds.
+/// A driver of phases: each logic step from the start of play on, RunPhase is called with the
+/// phase mlPhase until it answers true, then with the next one. The game ends itself once
+/// afTimeOut game seconds of play have passed; msTimedOutIn then names the phase.
 class cPhaseDriver : public kes::iUpdateable {
  public:
-  /// The player is held at avFeet with the view's yaw and pitch (radians).
-  cPhaseDriver(const char* asName, cInit* apInit, const kes::cVector3f& avFeet, float afYaw, float afPitch)
-      : iUpdateable(asName), mpInit(apInit), mvFeet(avFeet), mfYaw(afYaw), mfPitch(afPitch) {}
+  cPhaseDriver(const char* asName, cInit* apInit, double afTimeOut)
+      : iUpdateable(asName), mpInit(apInit), mfTimeOut(afTimeOut) {}
 
-  void Update(float) override {
-    if (!mStarter.Update(mpInit)) return;
-    if (PlayTime() >= kTimeOut) {
-      mbTimedOut = true;
+  void Update(float afTimeStep) override {
+    const bool bPlaying = mStarter.Update(mpInit);
+    EveryStep(bPlaying);
+    if (!bPlaying) return;
+    mfTimeStep = afTimeStep;
+    if (PlayTime() >= mfTimeOut) {
+      msTimedOutIn = "phase " + std::to_string(mlPhase);
       mpInit->mpGame->Exit();
       return;
     }
-    if (mbHold) Hold();
-    if (msShot.empty() && PlayTime() >= mfWaitUntil && RunPhase(mlPhase)) ++mlPhase;
+    if (mlReleaseIn > 0 && --mlReleaseIn == 0) playrig::PushMouseButton(SDL_BUTTON_LEFT, false);
+    if (mbHolding) Hold();
+    if (msShot.empty() && PlayTime() >= mfWaitUntil && RunPhase(mlPhase)) {
+      ++mlPhase;
+      mfPhaseStart = PlayTime();
+    }
     // A shot that is due is drawn after this step, not after the steps a slow frame would still
     // have to catch up on.
     if (!msShot.empty() && PlayTime() + mpInit->mpGame->GetStepSize() >= mfShotTime)
@@ -47,7 +56,8 @@ class cPhaseDriver : public kes::iUpdateable {
 
   void OnPostGUIDraw() override {
     if (msShot.empty() || PlayTime() < mfShotTime) return;
-    mShots[msShot] = playrig::Downscale(playrig::ReadBackBuffer());
+    playrig::tPixels vShot = playrig::ReadBackBuffer();
+    mShots[msShot] = mbFullShots ? std::move(vShot) : playrig::Downscale(vShot);
     msShot.clear();
     playrig::DrawEveryStep(mpInit->mpGame, false);
   }
@@ -55,15 +65,35 @@ class cPhaseDriver : public kes::iUpdateable {
   void OnPostBufferSwap() override { mThrottle.Swapped(); }
 
   playrig::cNewGameStarter mStarter;
-  bool mbTimedOut = false;
+  /// Empty unless the game ran out of time; then the phase it was in.
+  std::string msTimedOutIn;
   bool mbDone = false;
+  /// The shots by name, shrunk (see playrig::Downscale) unless mbFullShots.
   std::map<std::string, playrig::tPixels> mShots;
+  int Phase() const { return mlPhase; }
 
  protected:
-  /// One phase; true when it is done.
+  /// One phase; true when it is done (the next one starts in the next step).
   virtual bool RunPhase(int alPhase) = 0;
+  /// Called in every logic step of the program, after the start's own step, for the notes a
+  /// test takes whether the phases run or not; abPlaying is true once play has begun.
+  virtual void EveryStep(bool abPlaying) { (void)abPlaying; }
+
+  /// The player is held with his feet at avFeet and the view's yaw and pitch (radians) from
+  /// this step until LetGo, against his own movement and the physics.
+  void HoldAt(const kes::cVector3f& avFeet, float afYaw, float afPitch) {
+    mvFeet = avFeet;
+    mfYaw = afYaw;
+    mfPitch = afPitch;
+    mbHolding = true;
+  }
+  /// The player's own movement (or a death) moves him and the camera again.
+  void LetGo() { mbHolding = false; }
+  /// At most one frame drawn in afMinSeconds (0: as many as the clock gives).
+  void ThrottleFrames(double afMinSeconds) { mThrottle = playrig::cFrameThrottle(afMinSeconds); }
 
   iGameEntity* Entity(const char* asName) { return mpInit->mpMapHandler->GetGameEntity(asName, false); }
+  kes::iCharacterBody* PlayerBody() { return mpInit->mpPlayer->GetCharacterBody(); }
   /// The player looks at the entity's first body from afDist away.
   bool Pick(iGameEntity* apEntity, float afDist) {
     if (apEntity == nullptr || apEntity->GetBodies().empty()) return false;
@@ -77,25 +107,37 @@ class cPhaseDriver : public kes::iUpdateable {
     pEntity->PlayerInteract();
     return true;
   }
+  /// No phase runs for afSeconds from now.
   void Wait(double afSeconds) { mfWaitUntil = PlayTime() + afSeconds; }
   /// The first frame drawn afDelay seconds from now is kept as the shot; no phase runs before.
   void Shot(const std::string& asName, double afDelay) {
     msShot = asName;
     mfShotTime = PlayTime() + afDelay;
   }
+  bool ShotPending() const { return !msShot.empty(); }
+  /// Game seconds since play began, and since the phase began.
   double PlayTime() const { return mpInit->mpGame->GetGameTime() - mStarter.StartTime(); }
-  void Finish() {
+  double PhaseTime() const { return PlayTime() - mfPhaseStart; }
+  /// The run is done: the game ends after this step.
+  bool Finish() {
     mbDone = true;
     mpInit->mpGame->Exit();
+    return true;
+  }
+  /// A left click as the window system sends it: pressed now, let go two steps later.
+  void Click() {
+    playrig::PushMouseButton(SDL_BUTTON_LEFT, true);
+    mlReleaseIn = 2;
   }
 
   cInit* mpInit;
   int mlPhase = 0;
-  /// False lets the player's own movement (or a death) move the camera.
-  bool mbHold = true;
+  /// The length of this logic step, in seconds.
+  float mfTimeStep = 0;
+  /// Shots kept as drawn, not shrunk.
+  bool mbFullShots = false;
 
  private:
-  static constexpr double kTimeOut = 30.0;
   void Hold() {
     kes::iCharacterBody* pBody = mpInit->mpPlayer->GetCharacterBody();
     if (pBody == nullptr) return;
@@ -108,23 +150,31 @@ class cPhaseDriver : public kes::iUpdateable {
     }
   }
 
+  double mfTimeOut;
+  bool mbHolding = false;
   kes::cVector3f mvFeet;
-  float mfYaw, mfPitch;
+  float mfYaw = 0, mfPitch = 0;
   double mfWaitUntil = 0.5;
+  double mfPhaseStart = 0;
+  int mlReleaseIn = 0;
   std::string msShot;
   double mfShotTime = 0;
   playrig::cFrameThrottle mThrottle{1.0 / 15};
 };
 
-/// Plays the game with the driver to its end and checks that play began, the driver finished
-/// in time and the log has no error lines; returns the log.
-inline std::string PlayChecked(playrig::cPlayRun& aRun, cPhaseDriver& aDriver) {
+/// Plays the game with the driver (made on aRun's root) to its end and checks what every play
+/// run must: a log, a start without failure, no time-out, the driver done and no error line
+/// that avExpected does not explain. Returns the log.
+inline std::string PlayChecked(playrig::cPlayRun& aRun, cPhaseDriver& aDriver,
+                               const std::vector<playrig::cExpectedError>& avExpected = {}) {
   const std::string sLog = aRun.Play(&aDriver);
   REQUIRE_FALSE(sLog.empty());
+  INFO("stopped in phase " << aDriver.Phase());
   CHECK(aDriver.mStarter.Failure() == "");
-  CHECK_FALSE(aDriver.mbTimedOut);
+  CHECK(aDriver.msTimedOutIn == "");
   CHECK(aDriver.mbDone);
-  for (const std::string& sLine : playrig::UnexpectedErrorLines(sLog, {})) FAIL_CHECK("unexpected error line: " << sLine);
+  for (const std::string& sLine : playrig::UnexpectedErrorLines(sLog, avExpected))
+    FAIL_CHECK("unexpected error line: " << sLine);
   return sLog;
 }
 

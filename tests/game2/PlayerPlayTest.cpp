@@ -161,7 +161,9 @@ class cCourseDriver : public kes::iUpdateable {
 class cDarkRoomDriver : public phaserig::cPhaseDriver {
  public:
   explicit cDarkRoomDriver(cInit* apInit)
-      : cPhaseDriver("PlayerDarkRoomDriver", apInit, kes::cVector3f(30.8f, 0, 3), -1.5707963f, -0.2f) {}
+      : cPhaseDriver("PlayerDarkRoomDriver", apInit, 30.0) {
+    HoldAt(kes::cVector3f(30.8f, 0, 3), -1.5707963f, -0.2f);
+  }
 
   bool mbLitByKey = false;
   bool mbOutByKey = false;
@@ -200,7 +202,7 @@ class cDarkRoomDriver : public phaserig::cPhaseDriver {
         Shot("dark_flashlight_off", 1.0);
         return true;
       case 5:  // a blow no one survives; the camera sinks as it will
-        mbHold = false;
+        LetGo();
         pPlayer->Damage(500, ePlayerDamageType_BloodSplash);
         mbDying = pPlayer->GetDeath()->IsActive();
         return true;

@@ -41,7 +41,7 @@ class cSpiderDriver : public enemyplay::cEnemyPlayDriver {
   iGameEnemy* Enemy() override { return mpSpider; }
   kes::iCharacterBody* SpiderBody() { return mpSpider->GetCharacterBody(); }
 
-  bool RunPhase() override {
+  bool RunPhase(int) override {
     switch (mlPhase) {
       case 0:  // from the start map to the nest
         kes::cMath::Randomize(715);
@@ -97,7 +97,7 @@ class cSpiderDriver : public enemyplay::cEnemyPlayDriver {
       case 7:  // the player's blows until it dies: first the ragdoll, then dead
         if (mpSpider->GetHealth() > 0 && PhaseTime() < 5) {
           mpSpider->Damage(9, 2);
-          mfWaitUntil = PlayTime() + 0.3;
+          Wait(0.3);
           return false;
         }
         if (mpSpider->GetCurrentStateId() != eEnemyStateId_Dead && PhaseTime() < 9) return false;

@@ -43,7 +43,7 @@ class cWormDriver : public enemyplay::cEnemyPlayDriver {
     return vDiff.Length();
   }
 
-  bool RunPhase() override {
+  bool RunPhase(int) override {
     switch (mlPhase) {
       case 0:  // from the start map to the burrow
         kes::cMath::Randomize(1307);
@@ -89,7 +89,7 @@ class cWormDriver : public enemyplay::cEnemyPlayDriver {
       case 5:  // the player's blows, until it dies
         if (mpWorm->GetCurrentStateId() != eEnemyStateId_Dead && PhaseTime() < 5) {
           mpWorm->Damage(15, 2);
-          mfWaitUntil = PlayTime() + 0.3;
+          Wait(0.3);
           return false;
         }
         mbDied = mpWorm->GetCurrentStateId() == eEnemyStateId_Dead && mpWorm->GetHealth() <= 0;
