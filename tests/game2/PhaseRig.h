@@ -24,6 +24,13 @@
 
 namespace phaserig {
 
+/// A place of the viewer: feet position in metres, yaw and pitch in radians (yaw 0 looks along -z,
+/// -pi/2 along +x; a negative pitch looks down).
+struct cView {
+  kes::cVector3f mvFeet;
+  float mfYaw, mfPitch;
+};
+
 /// A driver of phases: each logic step from the start of play on, RunPhase is called with the
 /// phase mlPhase until it answers true, then with the next one. The game ends itself once
 /// afTimeOut game seconds of play have passed; msTimedOutIn then names the phase.
@@ -43,11 +50,12 @@ class cPhaseDriver : public kes::iUpdateable {
       return;
     }
     if (mlReleaseIn > 0 && --mlReleaseIn == 0) playrig::PushMouseButton(SDL_BUTTON_LEFT, false);
-    if (mbHolding) Hold();
+    if (mbHolding && !mbHoldAfterPhase) Hold();
     if (msShot.empty() && PlayTime() >= mfWaitUntil && RunPhase(mlPhase)) {
       ++mlPhase;
       mfPhaseStart = PlayTime();
     }
+    if (mbHolding && mbHoldAfterPhase) Hold();
     // A shot that is due is drawn after this step, not after the steps a slow frame would still
     // have to catch up on.
     if (!msShot.empty() && PlayTime() + mpInit->mpGame->GetStepSize() >= mfShotTime)
@@ -87,17 +95,25 @@ class cPhaseDriver : public kes::iUpdateable {
     mfPitch = afPitch;
     mbHolding = true;
   }
+  void HoldAt(const cView& aView) { HoldAt(aView.mvFeet, aView.mfYaw, aView.mfPitch); }
   /// The player's own movement (or a death) moves him and the camera again.
   void LetGo() { mbHolding = false; }
+  /// The first phase runs afSeconds after play begins (half a second unless set).
+  void StartPhasesAt(double afSeconds) { mfWaitUntil = afSeconds; }
   /// At most one frame drawn in afMinSeconds (0: as many as the clock gives).
   void ThrottleFrames(double afMinSeconds) { mThrottle = playrig::cFrameThrottle(afMinSeconds); }
 
   iGameEntity* Entity(const char* asName) { return mpInit->mpMapHandler->GetGameEntity(asName, false); }
   kes::iCharacterBody* PlayerBody() { return mpInit->mpPlayer->GetCharacterBody(); }
-  /// The player looks at the entity's first body from afDist away.
-  bool Pick(iGameEntity* apEntity, float afDist) {
+  /// The player looks at the entity's first body from afDist away (abLoose: its last body with
+  /// mass, where it has one).
+  bool Pick(iGameEntity* apEntity, float afDist, bool abLoose = false) {
     if (apEntity == nullptr || apEntity->GetBodies().empty()) return false;
-    entityrig::PlayerPicks(mpInit->mpPlayer, apEntity->GetBodies()[0], afDist);
+    kes::iPhysicsBody* pBody = apEntity->GetBodies()[0];
+    for (kes::iPhysicsBody* pOther : apEntity->GetBodies()) {
+      if (abLoose && pOther->GetMass() != 0) pBody = pOther;
+    }
+    entityrig::PlayerPicks(mpInit->mpPlayer, pBody, afDist);
     return true;
   }
   /// The player picks the entity up or uses it, standing close.
@@ -136,6 +152,9 @@ class cPhaseDriver : public kes::iUpdateable {
   float mfTimeStep = 0;
   /// Shots kept as drawn, not shrunk.
   bool mbFullShots = false;
+  /// The player is put at the hold place after the step's phase rather than before it, so that
+  /// a place set in a phase holds from that step on.
+  bool mbHoldAfterPhase = false;
 
  private:
   void Hold() {
