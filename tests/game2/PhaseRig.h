@@ -6,6 +6,7 @@
 #include <doctest/doctest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -126,9 +127,11 @@ class cPhaseDriver : public kes::iUpdateable {
   /// No phase runs for afSeconds from now.
   void Wait(double afSeconds) { mfWaitUntil = PlayTime() + afSeconds; }
   /// The first frame drawn afDelay seconds from now is kept as the shot; no phase runs before.
-  void Shot(const std::string& asName, double afDelay) {
+  void Shot(const std::string& asName, double afDelay) { ShotAt(asName, PlayTime() + afDelay); }
+  /// The same, at the play time afTime.
+  void ShotAt(const std::string& asName, double afTime) {
     msShot = asName;
-    mfShotTime = PlayTime() + afDelay;
+    mfShotTime = afTime;
   }
   bool ShotPending() const { return !msShot.empty(); }
   /// Game seconds since play began, and since the phase began.
@@ -183,10 +186,12 @@ class cPhaseDriver : public kes::iUpdateable {
 
 /// Plays the game with the driver (made on aRun's root) to its end and checks what every play
 /// run must: a log, a start without failure, no time-out, the driver done and no error line
-/// that avExpected does not explain. Returns the log.
+/// that avExpected does not explain. aBeforeExit, when given, looks at the game after its last
+/// step, before it shuts down. Returns the log.
 inline std::string PlayChecked(playrig::cPlayRun& aRun, cPhaseDriver& aDriver,
-                               const std::vector<playrig::cExpectedError>& avExpected = {}) {
-  const std::string sLog = aRun.Play(&aDriver);
+                               const std::vector<playrig::cExpectedError>& avExpected = {},
+                               const std::function<void()>& aBeforeExit = nullptr) {
+  const std::string sLog = aRun.Play(&aDriver, aBeforeExit);
   REQUIRE_FALSE(sLog.empty());
   INFO("stopped in phase " << aDriver.Phase());
   CHECK(aDriver.mStarter.Failure() == "");
