@@ -45,7 +45,7 @@ class cPhaseDriver : public kes::iUpdateable {
     EveryStep(bPlaying);
     if (!bPlaying) return;
     mfTimeStep = afTimeStep;
-    if (PlayTime() >= mfTimeOut) {
+    if (PlayTime() >= mfTimeOut || (mfPhaseTimeOut > 0 && PhaseTime() > mfPhaseTimeOut)) {
       msTimedOutIn = "phase " + std::to_string(mlPhase);
       mpInit->mpGame->Exit();
       return;
@@ -57,10 +57,8 @@ class cPhaseDriver : public kes::iUpdateable {
       mfPhaseStart = PlayTime();
     }
     if (mbHolding && mbHoldAfterPhase) Hold();
-    // A shot that is due is drawn after this step, not after the steps a slow frame would still
-    // have to catch up on.
-    if (!msShot.empty() && PlayTime() + mpInit->mpGame->GetStepSize() >= mfShotTime)
-      playrig::DrawEveryStep(mpInit->mpGame, true);
+    AfterPhase();
+    DrawShotWhenDue();
   }
 
   void OnPostGUIDraw() override {
@@ -87,6 +85,15 @@ class cPhaseDriver : public kes::iUpdateable {
   /// Called in every logic step of the program, after the start's own step, for the notes a
   /// test takes whether the phases run or not; abPlaying is true once play has begun.
   virtual void EveryStep(bool abPlaying) { (void)abPlaying; }
+  /// Called in every step of play after the phase's turn (whether a phase ran or not).
+  virtual void AfterPhase() {}
+
+  /// A shot that is due is drawn after this step, not after the steps a slow frame would still
+  /// have to catch up on.
+  void DrawShotWhenDue() {
+    if (!msShot.empty() && PlayTime() + mpInit->mpGame->GetStepSize() >= mfShotTime)
+      playrig::DrawEveryStep(mpInit->mpGame, true);
+  }
 
   /// The player is held with his feet at avFeet and the view's yaw and pitch (radians) from
   /// this step until LetGo, against his own movement and the physics.
@@ -99,6 +106,9 @@ class cPhaseDriver : public kes::iUpdateable {
   void HoldAt(const cView& aView) { HoldAt(aView.mvFeet, aView.mfYaw, aView.mfPitch); }
   /// The player's own movement (or a death) moves him and the camera again.
   void LetGo() { mbHolding = false; }
+  /// A phase that runs longer than afSeconds is stuck: the game ends as at the time-out (0: a
+  /// phase may take as long as the run).
+  void SetPhaseTimeOut(double afSeconds) { mfPhaseTimeOut = afSeconds; }
   /// The first phase runs afSeconds after play begins (half a second unless set).
   void StartPhasesAt(double afSeconds) { mfWaitUntil = afSeconds; }
   /// At most one frame drawn in afMinSeconds (0: as many as the clock gives).
@@ -173,6 +183,7 @@ class cPhaseDriver : public kes::iUpdateable {
   }
 
   double mfTimeOut;
+  double mfPhaseTimeOut = 0;
   bool mbHolding = false;
   kes::cVector3f mvFeet;
   float mfYaw = 0, mfPitch = 0;

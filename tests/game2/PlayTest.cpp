@@ -108,7 +108,6 @@ class cPlayDriver : public phaserig::cPhaseDriver {
   }
 
   std::map<std::string, int> mFrames;
-  std::map<std::string, tPixels> mShots;
   /// Shots taken too late, with their game time: the frames came too slowly.
   std::map<std::string, double> mLateShots;
   long mlResidentAfterLoad = 0;
