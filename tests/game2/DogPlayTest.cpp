@@ -50,16 +50,11 @@ class cDogDriver : public enemyplay::cEnemyPlayDriver {
   bool RunPhase(int alPhase) override {
     switch (alPhase) {
       case 0:  // from the start map to the kennel
-        kes::cMath::Randomize(606);
-        mpWorld = mpInit->mpGame->GetScene()->GetWorld3D();
-        mpInit->RunScriptCommand(
-            "ChangeMap(\"map_kennel.dae\", \"KennelStart\", \"\", \"\", 0.1f, 0.1f, \"\", \"\", \"\")");
+        ChangeMapTo("map_kennel.dae", "KennelStart", 606);
         return true;
       case 1: {  // the kennel is there: the dog gets a route and patrols, deaf and blind for now
-        if (mpInit->mpGame->GetScene()->GetWorld3D() == mpWorld) return false;
-        mpDog = dynamic_cast<cGameEnemy_Dog*>(mpInit->mpMapHandler->GetGameEntity("Dog1", false));
+        if (!Arrived("Dog1", 606, &mpDog)) return false;
         if (mpDog == nullptr) return Finish();
-        kes::cMath::Randomize(606);
         mpDog->SetUsesTriggers(false);
         for (const char* sNode : {"K5_0", "K1_0", "R3_1"}) mpDog->AddPatrolNode(sNode, 0.5f, "Sniff");
         PlayerBody()->SetFeetPosition(kes::cVector3f(61.0f, 0.05f, 9.0f));
@@ -100,20 +95,10 @@ class cDogDriver : public enemyplay::cEnemyPlayDriver {
         mbBitten = mpInit->mpPlayer->GetHealth() < 100;
         return true;
       case 6: {  // a crate flung at the dog from beside it
-        iGameEntity* pCrate = mpInit->mpMapHandler->GetGameEntity("KennelCrate", false);
-        if (pCrate == nullptr || pCrate->GetBodies().empty()) return Finish();
         // The shipped dog shrugs off a light crate; this one is made easy to floor.
         mpDog->mfMinKnockDamage = 1;
         mpDog->mfCertainKnockDamage = 1;
-        kes::iPhysicsBody* pBody = pCrate->GetBodies()[0];
-        kes::cVector3f vDog = mpDog->GetCharacterBody()->GetPosition();
-        kes::cVector3f vFrom = vDog + kes::cVector3f(0, 0.3f, 0) - mpDog->GetCharacterBody()->GetRight() * 1.2f;
-        pBody->SetMatrix(kes::cMath::MatrixTranslate(vFrom));
-        kes::cVector3f vDir = vDog - vFrom;
-        vDir.Normalise();
-        pBody->SetEnabled(true);
-        pBody->AddImpulse(vDir * 14.0f);
-        return true;
+        return FlingCrate(mpDog, "KennelCrate") || Finish();
       }
       case 7:  // down
         mbKnockedDown = msetStates.count(eEnemyStateId_KnockDown) != 0;
@@ -131,19 +116,14 @@ class cDogDriver : public enemyplay::cEnemyPlayDriver {
       case 9:  // blows too light to floor it, until it dies
         mpDog->mfMinKnockDamage = 15;
         mpDog->mfCertainKnockDamage = 35;
-        if (mpDog->GetCurrentStateId() != eEnemyStateId_Dead && PhaseTime() < 5) {
-          mpDog->Damage(12, 5);
-          Wait(0.3);
-          return false;
-        }
-        mbDied = mpDog->GetCurrentStateId() == eEnemyStateId_Dead && mpDog->GetHealth() <= 0;
+        if (!BlowsUntilDead(mpDog, 12, 5, 5)) return false;
+        mbDied = IsDead(mpDog);
         return Finish();
       default:
         return false;
     }
   }
 
-  kes::cWorld3D* mpWorld = nullptr;
   cGameEnemy_Dog* mpDog = nullptr;
 };
 

@@ -102,22 +102,15 @@ class cEntityDriver : public phaserig::cPhaseDriver {
 
   void EveryStep(bool abPlaying) override {
     if (!abPlaying) return;
-    kes::cGame* pGame = mpInit->mpGame;
-    if (!mbStarted) {
-      mbStarted = true;
-      kes::cMath::Randomize(kRandomSeed);
-      pGame->GetUpdater()->AddUpdate("Default", &mLoadScreen);
-    }
-    kes::cWorld3D* pWorld = pGame->GetScene()->GetWorld3D();
-    if (pWorld != mpWorld) {
-      mpWorld = pWorld;
-      ++mlWorldChanges;
-    }
+    if (mbStarted) return;
+    mbStarted = true;
+    kes::cMath::Randomize(kRandomSeed);
+    mpInit->mpGame->GetUpdater()->AddUpdate("Default", &mLoadScreen);
   }
   /// The map script's timers flicker the hall light and the fire flickers all the time: a shot
   /// holds them at their own light (a stopped flicker stays where it stopped).
   void HoldLightSteady(const char* asLight) {
-    kes::iLight3D* pLight = mpWorld ? mpWorld->GetLight(asLight) : nullptr;
+    kes::iLight3D* pLight = World() ? World()->GetLight(asLight) : nullptr;
     if (pLight == nullptr) return;
     pLight->SetFlickerActive(false);
     pLight->FadeTo(pLight->GetFlickerOnColor(), pLight->GetFlickerOnRadius(), 0);
@@ -125,16 +118,16 @@ class cEntityDriver : public phaserig::cPhaseDriver {
   /// The store light fades down and up on the map script's timers: a shot ends a running fade
   /// where it was going.
   void SettleLight(const char* asLight) {
-    kes::iLight3D* pLight = mpWorld ? mpWorld->GetLight(asLight) : nullptr;
+    kes::iLight3D* pLight = World() ? World()->GetLight(asLight) : nullptr;
     if (pLight != nullptr && pLight->IsFading()) pLight->FadeTo(pLight->GetFadeDestColor(), pLight->GetFadeDestRadius(), 0);
   }
   /// The dust and fire place their particles at random; the shots leave them out.
   void RemoveParticles() {
     for (const char* sName : {"HallDust", "BrazierFire"})
-      if (kes::cParticleSystem3D* pSystem = mpWorld->GetParticleSystem(sName)) mpWorld->DestroyParticleSystem(pSystem);
+      if (kes::cParticleSystem3D* pSystem = World()->GetParticleSystem(sName)) World()->DestroyParticleSystem(pSystem);
   }
   float DoorAngle() {
-    kes::iPhysicsWorld* pPhysics = mpWorld ? mpWorld->GetPhysicsWorld() : nullptr;
+    kes::iPhysicsWorld* pPhysics = World() ? World()->GetPhysicsWorld() : nullptr;
     kes::iPhysicsJoint* pHinge = pPhysics ? pPhysics->GetJoint("OfficeDoor_Hinge") : nullptr;
     return pHinge ? pHinge->GetAngle() : 0;
   }
@@ -205,15 +198,15 @@ class cEntityDriver : public phaserig::cPhaseDriver {
         if (Pick(Entity("Mess_Stains"), 2.0f)) Entity("Mess_Stains")->PlayerExamine();
         const std::list<cGameMessage*>& lstMessages = mpInit->mpGameMessageHandler->GetMessages();
         mbExamined = !lstMessages.empty() && lstMessages.back()->msText.find(L"stains") != kes::tWString::npos;
-        mlChangesBefore = mlWorldChanges;
+        mlChangesBefore = WorldChanges();
         mLoadScreen.Arm();
         if (Pick(Entity("ToVault"), 1.0f)) Entity("ToVault")->PlayerInteract();
         return true;
       }
       case 9:  // in the vault through the link
-        if (mlWorldChanges == mlChangesBefore) return false;
-        mbLinked = mpWorld && mpWorld->GetName().find("map02") != std::string::npos;
-        mlChangesBefore = mlWorldChanges;
+        if (WorldChanges() == mlChangesBefore) return false;
+        mbLinked = World() && World()->GetName().find("map02") != std::string::npos;
+        mlChangesBefore = WorldChanges();
         // The warehouse lights its lamp for a visitor back from the vault; without a visit
         // counted, it is left as it was.
         mpInit->RunScriptCommand("SetGlobalVar(\"VaultVisits\", 0)");
@@ -221,7 +214,7 @@ class cEntityDriver : public phaserig::cPhaseDriver {
             "ChangeMap(\"map01_warehouse.dae\", \"FromVault\", \"\", \"\", 0.5f, 0.5f, \"\", \"\", \"\")");
         return true;
       case 10:  // back in the warehouse: the shards are still there, the vase is not
-        if (mlWorldChanges == mlChangesBefore) return false;
+        if (WorldChanges() == mlChangesBefore) return false;
         mbShardsKept = Entity("Vase1") == nullptr && Entity("Vase1_broken") != nullptr;
         mfDoorAngleBack = DoorAngle();
         mbLampOffBack = !LampLit();
@@ -231,9 +224,7 @@ class cEntityDriver : public phaserig::cPhaseDriver {
     }
   }
 
-  kes::cWorld3D* mpWorld = nullptr;
   bool mbStarted = false;
-  int mlWorldChanges = 0;
   int mlChangesBefore = 0;
 };
 

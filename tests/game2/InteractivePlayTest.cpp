@@ -70,20 +70,12 @@ class cInteractiveDriver : public phaserig::cPhaseDriver {
   bool mbKeptOnReturn = false;
 
  private:
-  void EveryStep(bool abPlaying) override {
-    if (!abPlaying) return;
-    kes::cWorld3D* pWorld = mpInit->mpGame->GetScene()->GetWorld3D();
-    if (pWorld != mpWorld) {
-      mpWorld = pWorld;
-      ++mlWorldChanges;
-    }
-  }
   template <class T>
   T* Get(const char* asName) {
     return dynamic_cast<T*>(Entity(asName));
   }
   kes::iPhysicsJoint* Joint(const char* asName) {
-    kes::iPhysicsWorld* pPhysics = mpWorld ? mpWorld->GetPhysicsWorld() : nullptr;
+    kes::iPhysicsWorld* pPhysics = World() ? World()->GetPhysicsWorld() : nullptr;
     return pPhysics ? pPhysics->GetJoint(asName) : nullptr;
   }
   /// The player takes hold of the entity's moving body from a metre away, as the move state
@@ -197,18 +189,18 @@ class cInteractiveDriver : public phaserig::cPhaseDriver {
         return true;
       }
       case 9:  // to the vault and back
-        mlChangesBefore = mlWorldChanges;
+        mlChangesBefore = WorldChanges();
         mpInit->RunScriptCommand(
             "ChangeMap(\"map02_vault.dae\", \"FromWarehouse\", \"\", \"\", 0.5f, 0.5f, \"\", \"\", \"\")");
         return true;
       case 10:
-        if (mlWorldChanges == mlChangesBefore) return false;
-        mlChangesBefore = mlWorldChanges;
+        if (WorldChanges() == mlChangesBefore) return false;
+        mlChangesBefore = WorldChanges();
         mpInit->RunScriptCommand(
             "ChangeMap(\"map01_warehouse.dae\", \"WorksStart\", \"\", \"\", 0.5f, 0.5f, \"\", \"\", \"\")");
         return true;
       case 11: {  // everything as it was left
-        if (mlWorldChanges == mlChangesBefore) return false;
+        if (WorldChanges() == mlChangesBefore) return false;
         auto* pButton = Get<cGameButton>("WorksButton");
         auto* pLamp = Get<cGameLamp>("WorksLamp");
         auto* pLever = Get<cGameLever>("WorksLever");
@@ -225,8 +217,6 @@ class cInteractiveDriver : public phaserig::cPhaseDriver {
     }
   }
 
-  kes::cWorld3D* mpWorld = nullptr;
-  int mlWorldChanges = 0;
   int mlChangesBefore = 0;
   int mlSpinSteps = 0;
   float mfSpinStart = 0;

@@ -9,6 +9,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "EntityRig.h"
@@ -22,6 +23,7 @@
 #include "physics/CharacterBody.h"
 #include "physics/PhysicsBody.h"
 #include "scene/Camera3D.h"
+#include "scene/Scene.h"
 
 namespace phaserig {
 
@@ -42,6 +44,7 @@ class cPhaseDriver : public kes::iUpdateable {
 
   void Update(float afTimeStep) override {
     const bool bPlaying = mStarter.Update(mpInit);
+    if (bPlaying) NoteWorld();
     EveryStep(bPlaying);
     if (!bPlaying) return;
     mfTimeStep = afTimeStep;
@@ -51,6 +54,8 @@ class cPhaseDriver : public kes::iUpdateable {
       return;
     }
     if (mlReleaseIn > 0 && --mlReleaseIn == 0) playrig::PushMouseButton(SDL_BUTTON_LEFT, false);
+    for (const std::pair<SDL_Scancode, SDL_Keycode>& key : mvTapped) playrig::PushKey(key.first, key.second, false);
+    mvTapped.clear();
     if (mbHolding && !mbHoldAfterPhase) Hold();
     if (msShot.empty() && PlayTime() >= mfWaitUntil && RunPhase(mlPhase)) {
       ++mlPhase;
@@ -153,6 +158,18 @@ class cPhaseDriver : public kes::iUpdateable {
     mpInit->mpGame->Exit();
     return true;
   }
+  /// A key pressed now and let go in the next step of play, so that the input sees it change
+  /// twice.
+  void TapKey(SDL_Scancode aCode, SDL_Keycode aSym) {
+    playrig::PushKey(aCode, aSym, true);
+    mvTapped.emplace_back(aCode, aSym);
+  }
+  /// The world played in since the start of this step, the number of changes of it since play
+  /// began (the first world counts), whether it changed at this step, and the play time then.
+  kes::cWorld3D* World() const { return mpWorld; }
+  int WorldChanges() const { return mlWorldChanges; }
+  bool WorldChangedNow() const { return mbWorldChanged; }
+  double WorldTime() const { return mfWorldTime; }
   /// A left click as the window system sends it: pressed now, let go two steps later.
   void Click() {
     playrig::PushMouseButton(SDL_BUTTON_LEFT, true);
@@ -170,6 +187,14 @@ class cPhaseDriver : public kes::iUpdateable {
   bool mbHoldAfterPhase = false;
 
  private:
+  void NoteWorld() {
+    kes::cWorld3D* pWorld = mpInit->mpGame->GetScene()->GetWorld3D();
+    mbWorldChanged = pWorld != mpWorld;
+    if (!mbWorldChanged) return;
+    mpWorld = pWorld;
+    mfWorldTime = PlayTime();
+    ++mlWorldChanges;
+  }
   void Hold() {
     kes::iCharacterBody* pBody = mpInit->mpPlayer->GetCharacterBody();
     if (pBody == nullptr) return;
@@ -190,6 +215,11 @@ class cPhaseDriver : public kes::iUpdateable {
   double mfWaitUntil = 0.5;
   double mfPhaseStart = 0;
   int mlReleaseIn = 0;
+  std::vector<std::pair<SDL_Scancode, SDL_Keycode>> mvTapped;
+  kes::cWorld3D* mpWorld = nullptr;
+  int mlWorldChanges = 0;
+  bool mbWorldChanged = false;
+  double mfWorldTime = 0;
   std::string msShot;
   double mfShotTime = 0;
   playrig::cFrameThrottle mThrottle{1.0 / 15};

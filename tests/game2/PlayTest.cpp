@@ -124,7 +124,7 @@ class cPlayDriver : public phaserig::cPhaseDriver {
   /// 2 s. The brazier flickers all the time; it, and the hall light after its first flicker, are
   /// held at their own light for the shots (a stopped flicker stays where it stopped).
   bool RunPhase(int alPhase) override {
-    const double t = PlayTime(), afWorldTime = t - mfWorldTime;
+    const double t = PlayTime(), afWorldTime = t - WorldTime();
     // On a slow or busy machine the logic catches up in several steps per frame; no room is
     // left before a few frames were drawn in it, whatever the game time says.
     const bool bLeavesRoom = alPhase != 0 && alPhase != 6 && alPhase != 8;
@@ -160,23 +160,23 @@ class cPlayDriver : public phaserig::cPhaseDriver {
       case 5:
         if (t < 9.5) return false;
         RecordDoorAngle();
-        mlChangesBefore = mlWorldChanges;
+        mlChangesBefore = WorldChanges();
         mpInit->RunScriptCommand(
             "ChangeMap(\"map02_vault.dae\", \"FromWarehouse\", \"\", \"\", 0.5f, 0.5f, \"\", \"\", \"\")");
         return true;
       case 6:  // the vault, once the change is done
-        if (mlWorldChanges == mlChangesBefore) return false;
+        if (WorldChanges() == mlChangesBefore) return false;
         Enter("vault", kVaultView);
         PlanShot("vault", t + 1.0, t + 2.0);
         return true;
       case 7:
         if (afWorldTime < 2.5) return false;
-        mlChangesBefore = mlWorldChanges;
+        mlChangesBefore = WorldChanges();
         mpInit->RunScriptCommand(
             "ChangeMap(\"map01_warehouse.dae\", \"FromVault\", \"\", \"\", 0.5f, 0.5f, \"\", \"\", \"\")");
         return true;
       case 8:  // back in the hall
-        if (mlWorldChanges == mlChangesBefore) return false;
+        if (WorldChanges() == mlChangesBefore) return false;
         Enter("hall_again", kHallView);
         ReadMapState();
         return true;
@@ -191,15 +191,9 @@ class cPlayDriver : public phaserig::cPhaseDriver {
     }
   }
 
-  /// At each map's first step, the time noted and its particle systems made again.
+  /// At each map's first step, its particle systems made again.
   void EveryStep(bool abPlaying) override {
-    if (!abPlaying) return;
-    kes::cWorld3D* pWorld = mpInit->mpGame->GetScene()->GetWorld3D();
-    if (pWorld == mpWorld) return;
-    mpWorld = pWorld;
-    mfWorldTime = PlayTime();
-    ++mlWorldChanges;
-    if (pWorld != nullptr) RestartParticleSystems(pWorld);
+    if (abPlaying && WorldChangedNow() && World() != nullptr) RestartParticleSystems(World());
   }
 
   /// The game seeds its random numbers from the clock, and a particle system places its first
@@ -260,10 +254,7 @@ class cPlayDriver : public phaserig::cPhaseDriver {
     for (const cGameTimer* pTimer : mpInit->mpMapHandler->GetTimerList()) mlHallTimers += pTimer->msName == "HallFlicker";
   }
 
-  kes::cWorld3D* mpWorld = nullptr;
   kes::cWorld3D* mpRoomWorld = nullptr;
-  double mfWorldTime = 0;
-  int mlWorldChanges = 0;
   int mlChangesBefore = 0;
   std::string msRoom;
   std::string msPlanned, msShotRoom;

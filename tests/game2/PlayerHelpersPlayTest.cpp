@@ -47,12 +47,6 @@ class cHelperDriver : public phaserig::cPhaseDriver {
   bool mbFlashLightAfterDeath = true;
 
  private:
-  void EveryStep(bool abPlaying) override {
-    if (!abPlaying || !mbCrouchHeld || PlayerBody() == nullptr || mbDone) return;
-    Key(SDL_SCANCODE_LCTRL, SDLK_LCTRL, false);
-    mbCrouchHeld = false;
-  }
-
   bool RunPhase(int alPhase) override {
     cPlayer* pPlayer = mpInit->mpPlayer;
     kes::iCharacterBody* pBody = pPlayer->GetCharacterBody();
@@ -68,8 +62,7 @@ class cHelperDriver : public phaserig::cPhaseDriver {
         mbDarkInLight = pHidden->InShadows();
         // Into the unlit room, crouching (toggle-crouch: a press crouches).
         pBody->SetFeetPosition(kes::cVector3f(32, 0.05f, 3));
-        Key(SDL_SCANCODE_LCTRL, SDLK_LCTRL, true);
-        mbCrouchHeld = true;
+        TapKey(SDL_SCANCODE_LCTRL, SDLK_LCTRL);
         return true;
       case 2:  // still in the dark: hidden after 1.4 s once the light is measured
         if (!pHidden->IsHidden() && PhaseTime() < 5) return false;
@@ -96,9 +89,6 @@ class cHelperDriver : public phaserig::cPhaseDriver {
     }
   }
 
-  static void Key(SDL_Scancode aCode, SDL_Keycode aSym, bool abDown) { playrig::PushKey(aCode, aSym, abDown); }
-
-  bool mbCrouchHeld = false;
 };
 
 }  // namespace

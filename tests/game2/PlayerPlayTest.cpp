@@ -57,13 +57,6 @@ class cCourseDriver : public phaserig::cPhaseDriver {
   kes::cVector3f mvAfterFall;
 
  private:
-  // A key pressed in one step is let go in the next, so the input sees it change twice.
-  void EveryStep(bool abPlaying) override {
-    if (!abPlaying || !mbCrouchHeld || PlayerBody() == nullptr || mbDone) return;
-    Key(SDL_SCANCODE_LCTRL, SDLK_LCTRL, false);
-    mbCrouchHeld = false;
-  }
-
   /// One phase after another, each ended by where the body is; the last presses the quit key.
   bool RunPhase(int alPhase) override {
     cPlayer* pPlayer = mpInit->mpPlayer;
@@ -123,14 +116,9 @@ class cCourseDriver : public phaserig::cPhaseDriver {
     }
   }
 
-  void TapCrouch() {
-    Key(SDL_SCANCODE_LCTRL, SDLK_LCTRL, true);
-    mbCrouchHeld = true;
-  }
+  void TapCrouch() { TapKey(SDL_SCANCODE_LCTRL, SDLK_LCTRL); }
 
   static void Key(SDL_Scancode aCode, SDL_Keycode aSym, bool abDown) { playrig::PushKey(aCode, aSym, abDown); }
-
-  bool mbCrouchHeld = false;
 };
 
 /// The unlit room (x 30..34, z 1..5): the flashlight on and off, then the player's death. The

@@ -49,14 +49,6 @@ class cSaveDriver : public phaserig::cPhaseDriver {
   bool mbSaved = false, mbDamagedRefused = false, mbLoaded = false;
 
  private:
-  void EveryStep(bool abPlaying) override {
-    if (!abPlaying) return;
-    kes::cWorld3D* pWorld = mpInit->mpGame->GetScene()->GetWorld3D();
-    if (pWorld != mpWorld) {
-      mpWorld = pWorld;
-      ++mlWorldChanges;
-    }
-  }
   bool RunPhase(int) override { return mbLoading ? LoadPhase() : PlayPhase(); }
   std::string SavePath(const wchar_t* asFile) { return kes::cString::To8Char(mpInit->mpSaveHandler->msSavePath + asFile); }
 
@@ -80,19 +72,19 @@ class cSaveDriver : public phaserig::cPhaseDriver {
         return true;
       }
       case 1:
-        mlChangesBefore = mlWorldChanges;
+        mlChangesBefore = WorldChanges();
         mpInit->RunScriptCommand(
             "ChangeMap(\"map02_vault.dae\", \"FromWarehouse\", \"\", \"\", 0.2f, 0.2f, \"\", \"\", \"\")");
         return true;
       case 2:
-        if (mlWorldChanges == mlChangesBefore) return false;
-        mlChangesBefore = mlWorldChanges;
+        if (WorldChanges() == mlChangesBefore) return false;
+        mlChangesBefore = WorldChanges();
         mpInit->RunScriptCommand(
             "ChangeMap(\"map01_warehouse.dae\", \"FromVault\", \"\", \"\", 0.2f, 0.2f, \"\", \"\", \"\")");
         return true;
       case 3:
         // The map script lights the lamp on the way back from the vault.
-        if (mlWorldChanges == mlChangesBefore) return false;
+        if (WorldChanges() == mlChangesBefore) return false;
         mpInit->RunScriptCommand("LampOff()");
         // The save point writes a save of its own a few seconds after its use.
         if (iGameEntity* pSavePoint = Entity("SavePoint")) {
@@ -145,8 +137,6 @@ class cSaveDriver : public phaserig::cPhaseDriver {
   }
 
   bool mbLoading;
-  kes::cWorld3D* mpWorld = nullptr;
-  int mlWorldChanges = 0;
   int mlChangesBefore = 0;
 };
 

@@ -103,7 +103,7 @@ class cTutorialDriver : public phaserig::cPhaseDriver {
   void EveryStep(bool abPlaying) override {
     if (!abPlaying) return;
     for (const cSubTitle& line : mpInit->mpEffectHandler->GetSubTitle()->GetSubTitles()) mSeen.insert(line.msMessage);
-    if (mpBody) mvStuck = mpBody->GetFeetPosition();
+    if (kes::iCharacterBody* pBody = PlayerBody()) mvStuck = pBody->GetFeetPosition();
   }
 
   /// One step of the phase; true when the phase is done.
