@@ -93,12 +93,7 @@ class cMenuDriver : public kes::iUpdateable {
   void PushButton(Uint8 alButton, bool abQuick = false) {
     for (bool bDown : {true, false}) {
       Do([alButton, bDown](cInit*) {
-        SDL_Event event;
-        SDL_zero(event);
-        event.type = bDown ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
-        event.button.button = alButton;
-        event.button.state = bDown ? SDL_PRESSED : SDL_RELEASED;
-        SDL_PushEvent(&event);
+        playrig::PushMouseButton(alButton, bDown);
         return true;
       });
     }

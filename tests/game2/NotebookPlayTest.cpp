@@ -53,29 +53,10 @@ class cNotebookDriver : public phaserig::cPhaseDriver {
     return mpInit->mpGame->GetResources()->Translate(asCat, asEntry);
   }
 
-  /// Presses the keypad's keys one click at a time; true when every key was pressed.
-  bool TypeKeys() {
-    if (mbButtonDown) {
-      playrig::PushMouseButton(SDL_BUTTON_LEFT, false);
-      mbButtonDown = false;
-      mlstKeys.pop_front();
-      Wait(0.1);
-      return false;
-    }
-    if (mlstKeys.empty()) return true;
-    for (cNumericalButton* pButton : mpInit->mpNumericalPanel->GetButtons()) {
-      if (pButton->GetNum() != mlstKeys.front()) continue;
-      const kes::cRect2f& rect = pButton->GetRect();
-      mpInit->mpNumericalPanel->SetMousePos(kes::cVector2f(rect.x + rect.w / 2, rect.y + rect.h / 2));
-    }
-    playrig::PushMouseButton(SDL_BUTTON_LEFT, true);
-    mbButtonDown = true;
-    return false;
-  }
   /// The map script opens the panel, with its code, when the keypad is used.
   void OpenKeypad(std::deque<int> alstKeys) {
     Interact("ItemsKeypad");
-    mlstKeys = std::move(alstKeys);
+    TypeOnKeypad(std::move(alstKeys));
   }
 
   bool RunPhase(int alPhase) override {
@@ -108,7 +89,7 @@ class cNotebookDriver : public phaserig::cPhaseDriver {
         Shot("panel", 1.0);
         return true;
       case 5:
-        if (mlstKeys.size() == 4 && !mbButtonDown) mbPanelOpen = mpInit->mpNumericalPanel->IsActive();
+        if (KeypadKeysLeft() == 4 && !KeypadButtonDown()) mbPanelOpen = mpInit->mpNumericalPanel->IsActive();
         if (!TypeKeys()) return false;
         Wait(0.5);
         return true;
@@ -160,8 +141,6 @@ class cNotebookDriver : public phaserig::cPhaseDriver {
     }
   }
 
-  std::deque<int> mlstKeys;
-  bool mbButtonDown = false;
 };
 
 }  // namespace

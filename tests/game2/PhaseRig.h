@@ -6,6 +6,7 @@
 #include <doctest/doctest.h>
 
 #include <cstdlib>
+#include <deque>
 #include <functional>
 #include <map>
 #include <string>
@@ -16,6 +17,7 @@
 #include "GameEntity.h"
 #include "Init.h"
 #include "MapHandler.h"
+#include "NumericalPanel.h"
 #include "PlayRig.h"
 #include "Player.h"
 #include "TestSupport.h"
@@ -170,6 +172,29 @@ class cPhaseDriver : public kes::iUpdateable {
   int WorldChanges() const { return mlWorldChanges; }
   bool WorldChangedNow() const { return mbWorldChanged; }
   double WorldTime() const { return mfWorldTime; }
+  /// The numerical panel's keys to press next, one click at a time (TypeKeys).
+  void TypeOnKeypad(std::deque<int> alstKeys) { mlstKeys = std::move(alstKeys); }
+  /// Presses the numerical panel's keys one click at a time; true when every key was pressed.
+  bool TypeKeys() {
+    if (mbButtonDown) {
+      playrig::PushMouseButton(SDL_BUTTON_LEFT, false);
+      mbButtonDown = false;
+      mlstKeys.pop_front();
+      Wait(0.1);
+      return false;
+    }
+    if (mlstKeys.empty()) return true;
+    for (cNumericalButton* pButton : mpInit->mpNumericalPanel->GetButtons()) {
+      if (pButton->GetNum() != mlstKeys.front()) continue;
+      const kes::cRect2f& rect = pButton->GetRect();
+      mpInit->mpNumericalPanel->SetMousePos(kes::cVector2f(rect.x + rect.w / 2, rect.y + rect.h / 2));
+    }
+    playrig::PushMouseButton(SDL_BUTTON_LEFT, true);
+    mbButtonDown = true;
+    return false;
+  }
+  size_t KeypadKeysLeft() const { return mlstKeys.size(); }
+  bool KeypadButtonDown() const { return mbButtonDown; }
   /// A left click as the window system sends it: pressed now, let go two steps later.
   void Click() {
     playrig::PushMouseButton(SDL_BUTTON_LEFT, true);
@@ -216,6 +241,8 @@ class cPhaseDriver : public kes::iUpdateable {
   double mfPhaseStart = 0;
   int mlReleaseIn = 0;
   std::vector<std::pair<SDL_Scancode, SDL_Keycode>> mvTapped;
+  std::deque<int> mlstKeys;
+  bool mbButtonDown = false;
   kes::cWorld3D* mpWorld = nullptr;
   int mlWorldChanges = 0;
   bool mbWorldChanged = false;

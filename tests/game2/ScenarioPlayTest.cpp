@@ -181,7 +181,7 @@ class cScenarioDriver : public phaserig::cPhaseDriver {
         mbGuiClosed = !mpInit->mpGameGuiHandler->HasOpenScreenGui();
         Go(kKeypad);
         Interact("CellarsKeypad");
-        mlstKeys = kDoorCode;
+        TypeOnKeypad(kDoorCode);
         Wait(0.5);
         return true;
       case 14:
@@ -277,25 +277,6 @@ class cScenarioDriver : public phaserig::cPhaseDriver {
     playrig::PushKey(SDL_SCANCODE_ESCAPE, SDLK_ESCAPE, true);
     mlKeySteps = 2 * kKeySteps;
   }
-  /// Presses the keypad's keys one click at a time; true when every key was pressed.
-  bool TypeKeys() {
-    if (mbButtonDown) {
-      playrig::PushMouseButton(SDL_BUTTON_LEFT, false);
-      mbButtonDown = false;
-      mlstKeys.pop_front();
-      Wait(0.1);
-      return false;
-    }
-    if (mlstKeys.empty()) return true;
-    for (cNumericalButton* pButton : mpInit->mpNumericalPanel->GetButtons()) {
-      if (pButton->GetNum() != mlstKeys.front()) continue;
-      const kes::cRect2f& rect = pButton->GetRect();
-      mpInit->mpNumericalPanel->SetMousePos(kes::cVector2f(rect.x + rect.w / 2, rect.y + rect.h / 2));
-    }
-    playrig::PushMouseButton(SDL_BUTTON_LEFT, true);
-    mbButtonDown = true;
-    return false;
-  }
 
   std::string Container() { return mpInit->mpGame->GetUpdater()->GetCurrentContainerName(); }
 
@@ -304,8 +285,6 @@ class cScenarioDriver : public phaserig::cPhaseDriver {
   size_t mlMapsBefore = 0;
   bool mbWasChanging = false;
   int mlKeySteps = 0;
-  std::deque<int> mlstKeys;
-  bool mbButtonDown = false;
 };
 
 }  // namespace

@@ -92,22 +92,8 @@ struct cScreenRig : playrig::cTestHome {
 
  private:
   void Push(bool abEscape, bool abClick, bool abDown) {
-    SDL_Event event;
-    if (abEscape) {
-      SDL_zero(event);
-      event.type = abDown ? SDL_KEYDOWN : SDL_KEYUP;
-      event.key.state = abDown ? SDL_PRESSED : SDL_RELEASED;
-      event.key.keysym.scancode = SDL_SCANCODE_ESCAPE;
-      event.key.keysym.sym = SDLK_ESCAPE;
-      SDL_PushEvent(&event);
-    }
-    if (abClick) {
-      SDL_zero(event);
-      event.type = abDown ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
-      event.button.button = SDL_BUTTON_LEFT;
-      event.button.state = abDown ? SDL_PRESSED : SDL_RELEASED;
-      SDL_PushEvent(&event);
-    }
+    if (abEscape) playrig::PushKey(SDL_SCANCODE_ESCAPE, SDLK_ESCAPE, abDown);
+    if (abClick) playrig::PushMouseButton(SDL_BUTTON_LEFT, abDown);
   }
 };
 
