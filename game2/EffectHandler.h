@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "EffectTargets.h"
 #include "Effect_DepthOfField.h"
 #include "Effect_DreamFilter.h"
 #include "Effect_Flash.h"
@@ -14,7 +15,6 @@
 #include "Effect_SubTitle.h"
 #include "Effect_Underwater.h"
 #include "Effect_WaveGravity.h"
-#include "EffectTargets.h"
 #include "game/Updateable.h"
 #include "math/MathTypes.h"
 #include "system/String.h"

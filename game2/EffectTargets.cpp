@@ -52,7 +52,9 @@ bool cEffectTargets::RadioShowingText() {
   return mpInit->mpRadioHandler != nullptr && mpInit->mpRadioHandler->IsShowingText();
 }
 
-float cEffectTargets::InventoryAlpha() { return mpInit->mpInventory != nullptr ? mpInit->mpInventory->GetAlpha() : 0.0f; }
+float cEffectTargets::InventoryAlpha() {
+  return mpInit->mpInventory != nullptr ? mpInit->mpInventory->GetAlpha() : 0.0f;
+}
 
 float cEffectTargets::PlayerOxygen() { return mpInit->mpPlayer != nullptr ? mpInit->mpPlayer->GetOxygen() : 100.0f; }
 

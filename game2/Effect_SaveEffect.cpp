@@ -99,7 +99,8 @@ void cEffect_SaveEffect::UpdateNormalSave(float afTimeStep) {
       break;
     case 1:
       // The save point's own message only on its first use, and only after a save.
-      if (!mbSaveFailed && !msMessage.empty() && !pTargets->SavePointUsed(mpSaveArea)) pTargets->AddMessage(msMessage, true);
+      if (!mbSaveFailed && !msMessage.empty() && !pTargets->SavePointUsed(mpSaveArea))
+        pTargets->AddMessage(msMessage, true);
       mlStep = 2;
       break;
     case 2:

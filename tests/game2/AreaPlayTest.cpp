@@ -175,7 +175,6 @@ class cAreaDriver : public phaserig::cPhaseDriver {
     apWorld->DestroyParticleSystem(pFire);
     apWorld->CreateParticleSystem("AreasFire", sType, vSize, mtx);
   }
-
 };
 
 }  // namespace

@@ -11,15 +11,15 @@
 #include <set>
 #include <string>
 
-#include "GameEnemy_Dog.h"
 #include "EnemyPlayRig.h"
+#include "GameEnemy_Dog.h"
 #include "GameTrigger.h"
 #include "Init.h"
 #include "MapHandler.h"
 #include "PlayRig.h"
+#include "Player.h"
 #include "StepRig.h"
 #include "TestSupport.h"
-#include "Player.h"
 #include "TriggerHandler.h"
 #include "game/Game.h"
 #include "math/Math.h"

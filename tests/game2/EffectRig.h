@@ -65,7 +65,8 @@ struct cWatchedTargets : cEffectTargets {
   }
   int AddPlayerSave() override { return mAddPlayerSave ? mAddPlayerSave() : cEffectTargets::AddPlayerSave(); }
   void SavePointMessage(cGameSaveArea* apArea, kes::tString* apCat, kes::tString* apEntry) override {
-    mSavePointMessage ? mSavePointMessage(apArea, apCat, apEntry) : cEffectTargets::SavePointMessage(apArea, apCat, apEntry);
+    mSavePointMessage ? mSavePointMessage(apArea, apCat, apEntry)
+                      : cEffectTargets::SavePointMessage(apArea, apCat, apEntry);
   }
   bool SavePointUsed(cGameSaveArea* apArea) override {
     return mSavePointUsed ? mSavePointUsed(apArea) : cEffectTargets::SavePointUsed(apArea);
@@ -73,7 +74,9 @@ struct cWatchedTargets : cEffectTargets {
   void SetSavePointUsed(cGameSaveArea* apArea) override {
     mSetSavePointUsed ? mSetSavePointUsed(apArea) : cEffectTargets::SetSavePointUsed(apArea);
   }
-  bool RadioShowingText() override { return mRadioShowingText ? mRadioShowingText() : cEffectTargets::RadioShowingText(); }
+  bool RadioShowingText() override {
+    return mRadioShowingText ? mRadioShowingText() : cEffectTargets::RadioShowingText();
+  }
   float InventoryAlpha() override { return mInventoryAlpha ? mInventoryAlpha() : cEffectTargets::InventoryAlpha(); }
   float PlayerOxygen() override { return mPlayerOxygen ? mPlayerOxygen() : cEffectTargets::PlayerOxygen(); }
   void AddPlayerOxygen(float afAmount) override {

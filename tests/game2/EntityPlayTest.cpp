@@ -24,7 +24,6 @@
 #include "Init.h"
 #include "MapHandler.h"
 #include "PhaseRig.h"
-#include "PhaseRig.h"
 #include "PlayRig.h"
 #include "Player.h"
 #include "TestSupport.h"

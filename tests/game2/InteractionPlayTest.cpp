@@ -106,8 +106,7 @@ class cInteractionDriver : public phaserig::cPhaseDriver {
         pPlayer->AddPitch(0.3f);
         if (fPhase < 1.5) return false;
         pPlayer->StopInteract();
-        mfDoorAngle = std::acos(std::min(1.0f, kes::cMath::Vector3Dot(mvDoorStart,
-                                                                       playrig::AxisX(mpDoor))));
+        mfDoorAngle = std::acos(std::min(1.0f, kes::cMath::Vector3Dot(mvDoorStart, playrig::AxisX(mpDoor))));
         if ((mpDrawer = Body("WorkDrawer")) == nullptr) return false;
         mfDrawerStartZ = mpDrawer->GetWorldPosition().z;
         StandAt(cVector3f(43.8f, 0, 2.6f));

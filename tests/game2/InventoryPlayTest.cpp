@@ -33,7 +33,9 @@ const char* const kCarried[] = {"ItemsKey",   "ItemsBattery", "ItemsPainkillers"
 
 class cInventoryDriver : public phaserig::cPhaseDriver {
  public:
-  explicit cInventoryDriver(cInit* apInit) : cPhaseDriver("InventoryPlayDriver", apInit, 30.0) { HoldAt(kItemsView, 0, -0.5f); }
+  explicit cInventoryDriver(cInit* apInit) : cPhaseDriver("InventoryPlayDriver", apInit, 30.0) {
+    HoldAt(kItemsView, 0, -0.5f);
+  }
 
   int mlPickedUp = 0;
   bool mbOpenedByKey = false;

@@ -34,7 +34,9 @@ const kes::cVector3f kBeforeSafe(124.6f, 0.05f, 11.0f);
 
 class cNotebookDriver : public phaserig::cPhaseDriver {
  public:
-  explicit cNotebookDriver(cInit* apInit) : cPhaseDriver("NotebookPlayDriver", apInit, 30.0) { HoldAt(kItemsView, 0, -0.5f); }
+  explicit cNotebookDriver(cInit* apInit) : cPhaseDriver("NotebookPlayDriver", apInit, 30.0) {
+    HoldAt(kItemsView, 0, -0.5f);
+  }
 
   bool mbTaskListed = false;
   bool mbNoteShown = false;
@@ -140,7 +142,6 @@ class cNotebookDriver : public phaserig::cPhaseDriver {
         return false;
     }
   }
-
 };
 
 }  // namespace

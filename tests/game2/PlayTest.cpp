@@ -24,9 +24,9 @@
 #include <vector>
 
 #include "Init.h"
-#include "Player.h"
 #include "PhaseRig.h"
 #include "PlayRig.h"
+#include "Player.h"
 #include "TestSupport.h"
 #include "game/Game.h"
 #include "game/ScriptVar.h"
@@ -272,8 +272,7 @@ TEST_CASE("the game plays the start map from start to exit") {
   cPlayRun run("playtest_home");
   cPlayDriver driver(run.Root());
   long lResidentAtEnd = 0;
-  const std::string sLog =
-      phaserig::PlayChecked(run, driver, kExpectedErrors, [&] { lResidentAtEnd = ResidentKiB(); });
+  const std::string sLog = phaserig::PlayChecked(run, driver, kExpectedErrors, [&] { lResidentAtEnd = ResidentKiB(); });
 
   // The quit key ended the game, and the exit path ran to its end.
   CHECK(sLog.find("All set up done, starting game!") != std::string::npos);

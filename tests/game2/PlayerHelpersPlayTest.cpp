@@ -11,8 +11,8 @@
 
 #include "DeathMenu.h"
 #include "Init.h"
-#include "PlayRig.h"
 #include "PhaseRig.h"
+#include "PlayRig.h"
 #include "Player.h"
 #include "PlayerDeath.h"
 #include "PlayerFlashLight.h"
@@ -88,7 +88,6 @@ class cHelperDriver : public phaserig::cPhaseDriver {
         return false;
     }
   }
-
 };
 
 }  // namespace

@@ -125,8 +125,7 @@ class cCourseDriver : public phaserig::cPhaseDriver {
 /// player faces the room's far wall (east) from its west side, a little down.
 class cDarkRoomDriver : public phaserig::cPhaseDriver {
  public:
-  explicit cDarkRoomDriver(cInit* apInit)
-      : cPhaseDriver("PlayerDarkRoomDriver", apInit, 30.0) {
+  explicit cDarkRoomDriver(cInit* apInit) : cPhaseDriver("PlayerDarkRoomDriver", apInit, 30.0) {
     HoldAt(kes::cVector3f(30.8f, 0, 3), -1.5707963f, -0.2f);
   }
 

@@ -172,8 +172,7 @@ TEST_CASE("a game saved in play and loaded into a fresh game comes back as it wa
   playrig::cPlayRun run("saveplay_load");
   cSaveDriver driver(run.Root(), true);
   driver.msSaveText = sSaveText;
-  const std::string sLog =
-      phaserig::PlayChecked(run, driver, {{"damaged.sav", "the damaged save is refused"}});
+  const std::string sLog = phaserig::PlayChecked(run, driver, {{"damaged.sav", "the damaged save is refused"}});
   REQUIRE(driver.mbDone);
   CHECK(driver.mbDamagedRefused);
   CHECK(driver.msDigestAfterDamaged == driver.msDigestBeforeDamaged);

@@ -96,7 +96,8 @@ class cScenarioDriver : public phaserig::cPhaseDriver {
  private:
   void EveryStep(bool abPlaying) override {
     NoteMap();
-    if (abPlaying && mlKeySteps > 0 && --mlKeySteps == kKeySteps) playrig::PushKey(SDL_SCANCODE_ESCAPE, SDLK_ESCAPE, false);
+    if (abPlaying && mlKeySteps > 0 && --mlKeySteps == kKeySteps)
+      playrig::PushKey(SDL_SCANCODE_ESCAPE, SDLK_ESCAPE, false);
   }
   /// No phase runs while a key is pressed and let go.
   bool RunPhase(int alPhase) override {

@@ -99,8 +99,9 @@ class cShooterDriver : public kes::iUpdateable {
 TEST_CASE("the game starts into the shooter, plays its first wave and leaves it with Escape and a click") {
   const bool bUpdate = playrig::UpdatingReferences();
   cPlayRun run("shooterplay_home");
-  run.WriteSettings("<Screen Width=\"800\" Height=\"600\" FullScreen=\"false\" />"
-                    "<Sound DeviceName=\"\" UseThreading=\"false\" /><Debug StartShooter=\"true\" />");
+  run.WriteSettings(
+      "<Screen Width=\"800\" Height=\"600\" FullScreen=\"false\" />"
+      "<Sound DeviceName=\"\" UseThreading=\"false\" /><Debug StartShooter=\"true\" />");
   cShooterDriver driver(run.Root());
   bool bActiveAtEnd = true;
   const std::string sLog = run.Play(&driver, [&] { bActiveAtEnd = run.Root()->mpShooter->IsActive(); });
@@ -188,10 +189,11 @@ class cReturnDriver : public phaserig::cPhaseDriver {
 
 TEST_CASE("Escape and a click leave the shooter back to the map it was opened over") {
   cPlayRun run("shooterreturn_home");
-  run.WriteSettings("<Screen Width=\"320\" Height=\"240\" FullScreen=\"false\" />"
-                    "<Sound DeviceName=\"\" UseThreading=\"false\" />"
-                    "<Game ShowPreMenu=\"true\" ShowMenu=\"true\" ShowIntro=\"true\" />"
-                    "<Map File=\"map01_warehouse.dae\" StartPos=\"PlayerStart\" />");
+  run.WriteSettings(
+      "<Screen Width=\"320\" Height=\"240\" FullScreen=\"false\" />"
+      "<Sound DeviceName=\"\" UseThreading=\"false\" />"
+      "<Game ShowPreMenu=\"true\" ShowMenu=\"true\" ShowIntro=\"true\" />"
+      "<Map File=\"map01_warehouse.dae\" StartPos=\"PlayerStart\" />");
   cReturnDriver driver(run.Root());
   phaserig::PlayChecked(run, driver);
   CHECK(driver.mlStep == 40);
