@@ -44,12 +44,11 @@ class cPhaseDriver : public kes::iUpdateable {
   cPhaseDriver(const char* asName, cInit* apInit, double afTimeOut)
       : iUpdateable(asName), mpInit(apInit), mfTimeOut(afTimeOut) {}
 
-  void Update(float afTimeStep) override {
+  void Update(float) override {
     const bool bPlaying = mStarter.Update(mpInit);
     if (bPlaying) NoteWorld();
     EveryStep(bPlaying);
     if (!bPlaying) return;
-    mfTimeStep = afTimeStep;
     if (PlayTime() >= mfTimeOut || (mfPhaseTimeOut > 0 && PhaseTime() > mfPhaseTimeOut)) {
       msTimedOutIn = "phase " + std::to_string(mlPhase);
       mpInit->mpGame->Exit();
@@ -102,8 +101,9 @@ class cPhaseDriver : public kes::iUpdateable {
       playrig::DrawEveryStep(mpInit->mpGame, true);
   }
 
-  /// The player is held with his feet at avFeet and the view's yaw and pitch (radians) from
-  /// this step until LetGo, against his own movement and the physics.
+  /// The player is held with his feet at avFeet and the view's yaw and pitch (radians), against
+  /// his own movement and the physics, in every step until LetGo: from the next step on, or
+  /// from this one with mbHoldAfterPhase.
   void HoldAt(const kes::cVector3f& avFeet, float afYaw, float afPitch) {
     mvFeet = avFeet;
     mfYaw = afYaw;
@@ -203,8 +203,6 @@ class cPhaseDriver : public kes::iUpdateable {
 
   cInit* mpInit;
   int mlPhase = 0;
-  /// The length of this logic step, in seconds.
-  float mfTimeStep = 0;
   /// Shots kept as drawn, not shrunk.
   bool mbFullShots = false;
   /// The player is put at the hold place after the step's phase rather than before it, so that
