@@ -1,14 +1,6 @@
 #include "EffectHandler.h"
 
-#include "GameMessageHandler.h"
-#include "GameSaveArea.h"
 #include "Init.h"
-#include "Inventory.h"
-#include "MapHandler.h"
-#include "Player.h"
-#include "PlayerLookAt.h"
-#include "RadioHandler.h"
-#include "SaveHandler.h"
 #include "game/Game.h"
 #include "graphics/Graphics.h"
 #include "graphics/GraphicsDrawer.h"
@@ -64,62 +56,12 @@ void FadeOutEffectSound(kes::cSoundHandler* apSoundHandler, kes::iSoundChannel**
   *apChannel = nullptr;
 }
 
-namespace {
-
-/// The links into the real modules. Each copes with a module the root does not hold (test rigs
-/// build only some modules): it then does nothing and answers as a game at rest would.
-cEffectLinks DefaultLinks(cInit* apInit) {
-  cEffectLinks links;
-  links.mAutoSave = [apInit](const kes::tWString& asFolder, int alMaxSaves) {
-    return apInit->mpSaveHandler != nullptr && apInit->mpSaveHandler->AutoSave(asFolder, alMaxSaves);
-  };
-  links.mAddMessage = [apInit](const kes::tWString& asText, bool abBlackText) {
-    if (apInit->mpGameMessageHandler == nullptr) return;
-    apInit->mpGameMessageHandler->mbBlackText = abBlackText;
-    apInit->mpGameMessageHandler->Add(asText);
-  };
-  links.mMessagesQueued = [apInit] {
-    return apInit->mpGameMessageHandler != nullptr && !apInit->mpGameMessageHandler->GetMessages().empty();
-  };
-  links.mPlayerLookAt = [apInit](bool abActive, const kes::cVector3f& avTarget) {
-    if (apInit->mpPlayer == nullptr) return;
-    cPlayerLookAt* pLookAt = apInit->mpPlayer->GetLookAt();
-    if (abActive) {
-      pLookAt->SetActive(true);
-      pLookAt->SetTarget(avTarget, 2.1f, 4);
-    } else {
-      pLookAt->SetActive(false);
-    }
-  };
-  links.mAddPlayerSave = [apInit] { return apInit->mpPlayer != nullptr ? ++apInit->mpPlayer->mlStat_NumOfSaves : 1; };
-  links.mSavePointMessage = [](cGameSaveArea* apArea, kes::tString* apCat, kes::tString* apEntry) {
-    *apCat = apArea != nullptr ? apArea->msMessageCat : kes::tString();
-    *apEntry = apArea != nullptr ? apArea->msMessageEntry : kes::tString();
-  };
-  links.mSavePointUsed = [](cGameSaveArea* apArea) { return apArea != nullptr && apArea->mbHasBeenUsed; };
-  links.mSetSavePointUsed = [](cGameSaveArea* apArea) {
-    if (apArea != nullptr) apArea->mbHasBeenUsed = true;
-  };
-  links.mRadioShowingText = [apInit] { return apInit->mpRadioHandler != nullptr && apInit->mpRadioHandler->IsShowingText(); };
-  links.mInventoryAlpha = [apInit] { return apInit->mpInventory != nullptr ? apInit->mpInventory->GetAlpha() : 0.0f; };
-  links.mPlayerOxygen = [apInit] { return apInit->mpPlayer != nullptr ? apInit->mpPlayer->GetOxygen() : 100.0f; };
-  links.mAddPlayerOxygen = [apInit](float afAmount) {
-    if (apInit->mpPlayer != nullptr) apInit->mpPlayer->AddOxygen(afAmount);
-  };
-  links.mPlayerHealth = [apInit] { return apInit->mpPlayer != nullptr ? apInit->mpPlayer->GetHealth() : 100.0f; };
-  links.mCurrentMap = [apInit] {
-    return apInit->mpMapHandler != nullptr ? apInit->mpMapHandler->GetCurrentMapName() : kes::tString();
-  };
-  return links;
-}
-
-}  // namespace
-
-cEffectHandler::cEffectHandler(cInit* apInit)
+cEffectHandler::cEffectHandler(cInit* apInit, cEffectTargets* apTargets)
     : iUpdateable("EffectHandler"),
       mpInit(apInit),
       mpDrawer(apInit->mpGame->GetGraphics()->GetDrawer()),
-      mLinks(DefaultLinks(apInit)) {
+      mpOwnTargets(apTargets ? nullptr : new cEffectTargets(apInit)),
+      mpTargets(apTargets ? apTargets : mpOwnTargets.get()) {
   mpFlash = new cEffect_Flash(apInit, mpDrawer);
   mpImageFlash = new cEffect_ImageFlash(apInit, mpDrawer);
   mpWaveGravity = new cEffect_WaveGravity(apInit);

@@ -2,8 +2,9 @@
 // The owner of the game's screen and camera effects: flashes, image flashes, wave gravity,
 // subtitles, depth of field, the save effect, screen shake, underwater, gas mask and dream filter.
 
-#include <functional>
+#include <memory>
 
+#include "EffectTargets.h"
 #include "Effect_DepthOfField.h"
 #include "Effect_DreamFilter.h"
 #include "Effect_Flash.h"
@@ -26,40 +27,6 @@ class cGfxObject;
 }  // namespace kes
 
 class cInit;
-class cGameSaveArea;
-
-/// What the effects ask of the player, the save games, the save points and the other overlays.
-/// The effect handler fills each with a call to the module that answers it; a test replaces
-/// them to watch what an effect does to its neighbours.
-struct cEffectLinks {
-  /// Writes a save file into the save subfolder (L"auto", L"spot"), keeping at most alMaxSaves;
-  /// false when the file could not be written.
-  std::function<bool(const kes::tWString& asFolder, int alMaxSaves)> mAutoSave;
-  /// Queues a message in the message handler, in black text on a white box or in normal text.
-  std::function<void(const kes::tWString& asText, bool abBlackText)> mAddMessage;
-  /// True while the message handler has messages queued.
-  std::function<bool()> mMessagesQueued;
-  /// Turns the player's forced look on, aimed at avTarget (speed factor 2.1, at most 4 rad/s),
-  /// or off.
-  std::function<void(bool abActive, const kes::cVector3f& avTarget)> mPlayerLookAt;
-  /// Counts one more save of the player and answers the new count.
-  std::function<int()> mAddPlayerSave;
-  /// The save point's message (language category and entry; an empty category: none).
-  std::function<void(cGameSaveArea* apArea, kes::tString* apCat, kes::tString* apEntry)> mSavePointMessage;
-  /// Whether the save point was used before, and marking it used.
-  std::function<bool(cGameSaveArea* apArea)> mSavePointUsed;
-  std::function<void(cGameSaveArea* apArea)> mSetSavePointUsed;
-  /// True while the radio shows its own text; subtitles keep out of its way.
-  std::function<bool()> mRadioShowingText;
-  /// The inventory screen's opacity, 0 (closed) to 1 (open).
-  std::function<float()> mInventoryAlpha;
-  /// The player's oxygen and health (0 to 100), and a change of the oxygen.
-  std::function<float()> mPlayerOxygen;
-  std::function<void(float afAmount)> mAddPlayerOxygen;
-  std::function<float()> mPlayerHealth;
-  /// The name of the map being played, empty without one.
-  std::function<kes::tString()> mCurrentMap;
-};
 
 /// Destroys the gfx object made by CreateEffectGfx and forgets it (null does nothing). The
 /// graphics back end remembers the last texture bound to a unit and reads it at the next bind;
@@ -89,8 +56,9 @@ void FadeOutEffectSound(kes::cSoundHandler* apSoundHandler, kes::iSoundChannel**
 /// Main thread only.
 class cEffectHandler : public kes::iUpdateable {
  public:
-  /// Makes the effects, then resets them.
-  explicit cEffectHandler(cInit* apInit);
+  /// Makes the effects, then resets them. apTargets (kept, not owned) replaces the calls into
+  /// the rest of the game; null makes the handler's own.
+  explicit cEffectHandler(cInit* apInit, cEffectTargets* apTargets = nullptr);
   ~cEffectHandler();
 
   cEffectHandler(const cEffectHandler&) = delete;
@@ -107,7 +75,7 @@ class cEffectHandler : public kes::iUpdateable {
   cEffect_GasMask* GetGasMask() { return mpGasMask; }
   cEffect_DreamFilter* GetDreamFilter() { return mpDreamFilter; }
 
-  cEffectLinks& GetLinks() { return mLinks; }
+  cEffectTargets* GetTargets() { return mpTargets; }
 
   void OnStart() override {}
   /// Advances every effect by afTimeStep seconds, the white flash first.
@@ -122,7 +90,8 @@ class cEffectHandler : public kes::iUpdateable {
  private:
   cInit* mpInit;
   kes::cGraphicsDrawer* mpDrawer;
-  cEffectLinks mLinks;
+  std::unique_ptr<cEffectTargets> mpOwnTargets;
+  cEffectTargets* mpTargets;
 
   cEffect_Flash* mpFlash;
   cEffect_ImageFlash* mpImageFlash;

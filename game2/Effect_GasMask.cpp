@@ -37,7 +37,7 @@ void cEffect_GasMask::SetActive(bool abActive) {
 void cEffect_GasMask::Update(float afTimeStep) {
   if (mbActive) {
     mfBreathTimer += afTimeStep;
-    const float fInterval = mpInit->mpEffectHandler->GetLinks().mPlayerHealth() < 50 ? 1.6f : 2.2f;
+    const float fInterval = mpInit->mpEffectHandler->GetTargets()->PlayerHealth() < 50 ? 1.6f : 2.2f;
     if (mfBreathTimer > fInterval) {
       mfBreathTimer = 0;
       mpBreathChannel = PlayEffectSound(mpInit, "player_gasmask_breath", false);

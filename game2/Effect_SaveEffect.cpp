@@ -23,16 +23,16 @@ cEffect_SaveEffect::cEffect_SaveEffect(cInit* apInit, kes::cGraphicsDrawer* apDr
 cEffect_SaveEffect::~cEffect_SaveEffect() { mpDrawer->DestroyGfxObject(mpWhiteGfx); }
 
 void cEffect_SaveEffect::NormalSave(const kes::cVector3f& avLookAtPos, cGameSaveArea* apArea) {
-  cEffectLinks& links = mpInit->mpEffectHandler->GetLinks();
+  cEffectTargets* pTargets = mpInit->mpEffectHandler->GetTargets();
   kes::cResources* pResources = mpInit->mpGame->GetResources();
   mpSaveArea = apArea;
   msMessage.clear();
 
   kes::tString sCat, sEntry;
-  links.mSavePointMessage(apArea, &sCat, &sEntry);
+  pTargets->SavePointMessage(apArea, &sCat, &sEntry);
   if (!sCat.empty()) {
     msMessage = pResources->Translate(sCat, sEntry);
-    PlayEffectSound(mpInit, links.mSavePointUsed(apArea) ? "horror_save" : "horror_flashback1", false);
+    PlayEffectSound(mpInit, pTargets->SavePointUsed(apArea) ? "horror_save" : "horror_flashback1", false);
   } else {
     PlayEffectSound(mpInit, "horror_save", false);
   }
@@ -44,7 +44,7 @@ void cEffect_SaveEffect::NormalSave(const kes::cVector3f& avLookAtPos, cGameSave
   mfStartFov = mfFov = pCamera ? pCamera->GetFOV() : 0;
 
   if (mpInit->mpPlayer) mpInit->mpPlayer->SetActive(false);
-  links.mPlayerLookAt(true, avLookAtPos);
+  pTargets->PlayerLookAt(true, avLookAtPos);
 
   if (kes::cRendererPostEffects* pPost = mpInit->mpGame->GetGraphics()->GetRendererPostEffects()) {
     pPost->SetImageTrailActive(true);
@@ -67,9 +67,9 @@ void cEffect_SaveEffect::AutoSave() {
 }
 
 bool cEffect_SaveEffect::Save(const kes::tWString& asFolder) {
-  cEffectLinks& links = mpInit->mpEffectHandler->GetLinks();
-  mbSaveFailed = !links.mAutoSave(asFolder, kMaxSaves);
-  if (mbSaveFailed) links.mAddMessage(mpInit->mpGame->GetResources()->Translate("Save", "SaveFailed"), false);
+  cEffectTargets* pTargets = mpInit->mpEffectHandler->GetTargets();
+  mbSaveFailed = !pTargets->AutoSave(asFolder, kMaxSaves);
+  if (mbSaveFailed) pTargets->AddMessage(mpInit->mpGame->GetResources()->Translate("Save", "SaveFailed"), false);
   return !mbSaveFailed;
 }
 
@@ -83,7 +83,7 @@ void cEffect_SaveEffect::Update(float afTimeStep) {
 }
 
 void cEffect_SaveEffect::UpdateNormalSave(float afTimeStep) {
-  cEffectLinks& links = mpInit->mpEffectHandler->GetLinks();
+  cEffectTargets* pTargets = mpInit->mpEffectHandler->GetTargets();
   kes::cCamera3D* pCamera = mpInit->mpPlayer ? mpInit->mpPlayer->GetCamera() : nullptr;
   switch (mlStep) {
     case 0:
@@ -99,11 +99,12 @@ void cEffect_SaveEffect::UpdateNormalSave(float afTimeStep) {
       break;
     case 1:
       // The save point's own message only on its first use, and only after a save.
-      if (!mbSaveFailed && !msMessage.empty() && !links.mSavePointUsed(mpSaveArea)) links.mAddMessage(msMessage, true);
+      if (!mbSaveFailed && !msMessage.empty() && !pTargets->SavePointUsed(mpSaveArea))
+        pTargets->AddMessage(msMessage, true);
       mlStep = 2;
       break;
     case 2:
-      if (!links.mMessagesQueued()) mlStep = 3;
+      if (!pTargets->MessagesQueued()) mlStep = 3;
       break;
     case 3:
       mfFlashAlpha -= 0.6f * afTimeStep;
@@ -119,22 +120,22 @@ void cEffect_SaveEffect::UpdateNormalSave(float afTimeStep) {
 }
 
 void cEffect_SaveEffect::EndNormalSave() {
-  cEffectLinks& links = mpInit->mpEffectHandler->GetLinks();
+  cEffectTargets* pTargets = mpInit->mpEffectHandler->GetTargets();
   mbActive = false;
   if (mpInit->mpPlayer) mpInit->mpPlayer->SetActive(true);
-  links.mPlayerLookAt(false, mvLookAtPos);
+  pTargets->PlayerLookAt(false, mvLookAtPos);
   if (kes::cRendererPostEffects* pPost = mpInit->mpGame->GetGraphics()->GetRendererPostEffects())
     pPost->SetImageTrailActive(false);
   // A failed save was told at once; it counts as no save.
   if (mbSaveFailed) return;
 
   kes::tString sName = "AfterSave_Default";
-  if (!links.mSavePointUsed(mpSaveArea)) {
-    const int lCount = std::min(links.mAddPlayerSave(), 10);
+  if (!pTargets->SavePointUsed(mpSaveArea)) {
+    const int lCount = std::min(pTargets->AddPlayerSave(), 10);
     sName = lCount < 10 ? "AfterSave_0" + std::to_string(lCount) : "AfterSave_" + std::to_string(lCount);
-    if (mpSaveArea != nullptr) links.mSetSavePointUsed(mpSaveArea);
+    if (mpSaveArea != nullptr) pTargets->SetSavePointUsed(mpSaveArea);
   }
-  links.mAddMessage(mpInit->mpGame->GetResources()->Translate("Save", sName), false);
+  pTargets->AddMessage(mpInit->mpGame->GetResources()->Translate("Save", sName), false);
 }
 
 void cEffect_SaveEffect::UpdateAutoSave(float afTimeStep) {

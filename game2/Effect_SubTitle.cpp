@@ -52,8 +52,7 @@ void cEffect_SubTitle::Add(const kes::tWString& asText, float afTime, bool abRem
 
 kes::tString cEffect_SubTitle::CurrentMap() const {
   if (mpInit == nullptr || mpInit->mpEffectHandler == nullptr) return kes::tString();
-  const cEffectLinks& links = mpInit->mpEffectHandler->GetLinks();
-  return links.mCurrentMap ? links.mCurrentMap() : kes::tString();
+  return mpInit->mpEffectHandler->GetTargets()->CurrentMap();
 }
 
 void cEffect_SubTitle::Update(float afTimeStep) {
@@ -90,9 +89,9 @@ void cEffect_SubTitle::Update(float afTimeStep) {
 }
 
 void cEffect_SubTitle::OnDraw() {
-  cEffectLinks& links = mpInit->mpEffectHandler->GetLinks();
-  if (mpFont == nullptr || links.mRadioShowingText()) return;
-  const float fInventoryAlpha = links.mInventoryAlpha();
+  cEffectTargets* pTargets = mpInit->mpEffectHandler->GetTargets();
+  if (mpFont == nullptr || pTargets->RadioShowingText()) return;
+  const float fInventoryAlpha = pTargets->InventoryAlpha();
   // Over an open screen GUI the lines go into its widget set, so that they stay above it.
   cGameGui* pScreenGui = mpInit->mpGameGuiHandler != nullptr ? mpInit->mpGameGuiHandler->GetScreenGui() : nullptr;
   kes::cGuiSet* pGuiSet = pScreenGui != nullptr ? pScreenGui->GetSet() : nullptr;

@@ -25,10 +25,10 @@ void cEffect_Underwater::SetActive(bool abActive) {
     PlayEffectSound(mpInit, "water_dive_down", false);
   } else {
     PlayEffectSound(mpInit, "water_leave", false);
-    cEffectLinks& links = mpInit->mpEffectHandler->GetLinks();
-    if (links.mPlayerOxygen() < 50) {
+    cEffectTargets* pTargets = mpInit->mpEffectHandler->GetTargets();
+    if (pTargets->PlayerOxygen() < 50) {
       PlayEffectSound(mpInit, "water_gasp", false);
-      links.mAddPlayerOxygen(20);
+      pTargets->AddPlayerOxygen(20);
     }
   }
   mfSoundTimer = 1;

@@ -18,6 +18,7 @@
 #include "GameStickArea.h"
 #include "Init.h"
 #include "MapHandler.h"
+#include "PhaseRig.h"
 #include "PlayRig.h"
 #include "Player.h"
 #include "TestSupport.h"
@@ -43,40 +44,13 @@ const double kMeanTolerance = 6.0;
 const double kOffPixelShare = 0.05;
 const float kPi = 3.14159265f;
 
-class cAreaDriver : public kes::iUpdateable {
+class cAreaDriver : public phaserig::cPhaseDriver {
  public:
-  explicit cAreaDriver(cInit* apInit) : iUpdateable("AreaPlayDriver"), mpInit(apInit) {}
-
-  void Update(float) override {
-    if (!mStarter.Update(mpInit)) return;
-    kes::cGame* pGame = mpInit->mpGame;
-    const double t = PlayTime();
-    if (t >= kTimeOut) {
-      mbTimedOut = true;
-      Finish();
-      return;
-    }
-    kes::cWorld3D* pWorld = pGame->GetScene()->GetWorld3D();
-    if (pWorld && pWorld->GetParticleSystem("Splash")) mbSplashed = true;
-    if (msShot.empty() && t >= mfWaitUntil && RunPhase(t)) ++mlPhase;
-    // A shot that is due is drawn after this step, not after the steps a slow frame catches up on.
-    if (!msShot.empty() && t + pGame->GetStepSize() >= mfShotTime) DrawEveryStep(pGame, true);
+  explicit cAreaDriver(cInit* apInit) : cPhaseDriver("AreaPlayDriver", apInit, kTimeOut) {
+    ThrottleFrames(kMinFrameSeconds);
+    mbFullShots = true;
   }
 
-  void OnPostGUIDraw() override {
-    if (!msShot.empty() && PlayTime() >= mfShotTime) {
-      mShots[msShot] = ReadBackBuffer();
-      msShot.clear();
-      DrawEveryStep(mpInit->mpGame, false);
-    }
-  }
-
-  void OnPostBufferSwap() override { mThrottle.Swapped(); }
-
-  cNewGameStarter mStarter;
-  std::map<std::string, tPixels> mShots;
-  bool mbTimedOut = false;
-  bool mbDone = false;
   bool mbAllKinds = false;
   bool mbSplashed = false;
   bool mbSwam = false;
@@ -88,12 +62,9 @@ class cAreaDriver : public kes::iUpdateable {
   bool mbVentCrouched = false;
 
  private:
-  iGameEntity* Entity(const char* asName) { return mpInit->mpMapHandler->GetGameEntity(asName, false); }
-  double PlayTime() const { return mpInit->mpGame->GetGameTime() - mStarter.StartTime(); }
-  void Wait(double afSeconds) { mfWaitUntil = PlayTime() + afSeconds; }
-  void Shot(const std::string& asName, double afIn) {
-    msShot = asName;
-    mfShotTime = PlayTime() + afIn;
+  void EveryStep(bool abPlaying) override {
+    kes::cWorld3D* pWorld = mpInit->mpGame->GetScene()->GetWorld3D();
+    if (abPlaying && pWorld && pWorld->GetParticleSystem("Splash")) mbSplashed = true;
   }
   kes::iCharacterBody* Body() { return mpInit->mpPlayer->GetCharacterBody(); }
   /// The player's feet there, looking along the yaw and pitch (radians).
@@ -105,9 +76,8 @@ class cAreaDriver : public kes::iUpdateable {
     mpInit->mpPlayer->GetCamera()->SetPitch(afPitch);
   }
 
-  bool RunPhase(double t) {
-    (void)t;
-    switch (mlPhase) {
+  bool RunPhase(int alPhase) override {
+    switch (alPhase) {
       case 0: {  // the map script has set the areas up; the fire is seeded
         auto* pPool = dynamic_cast<cGameLiquidArea*>(Entity("Pool"));
         auto* pFire = dynamic_cast<cGameDamageArea*>(Entity("Fire"));
@@ -187,9 +157,7 @@ class cAreaDriver : public kes::iUpdateable {
         Shot("vent", 0.2);
         return true;
       case 11:
-        mbDone = true;
-        Finish();
-        return true;
+        return Finish();
       default:
         return false;
     }
@@ -207,17 +175,6 @@ class cAreaDriver : public kes::iUpdateable {
     apWorld->DestroyParticleSystem(pFire);
     apWorld->CreateParticleSystem("AreasFire", sType, vSize, mtx);
   }
-
-  void Finish() {
-    mpInit->mpGame->Exit();
-  }
-
-  cInit* mpInit;
-  int mlPhase = 0;
-  double mfWaitUntil = 0.5;
-  std::string msShot;
-  double mfShotTime = 0;
-  cFrameThrottle mThrottle{kMinFrameSeconds};
 };
 
 }  // namespace
@@ -225,13 +182,8 @@ class cAreaDriver : public kes::iUpdateable {
 TEST_CASE("the areas' room: swimming, a fire that hurts, a draught, a fuse that sticks and a vent") {
   cPlayRun run("areaplay_home");
   cAreaDriver driver(run.Root());
-  const std::string sLog = run.Play(&driver);
-  REQUIRE_FALSE(sLog.empty());
-  CHECK(driver.mStarter.Failure() == "");
-  CHECK_FALSE(driver.mbTimedOut);
+  const std::string sLog = phaserig::PlayChecked(run, driver);
   CHECK(driver.mbAllKinds);
-  CHECK(driver.mbDone);
-  for (const std::string& sLine : UnexpectedErrorLines(sLog, {})) FAIL_CHECK("unexpected error line: " << sLine);
 
   CHECK(driver.mbSplashed);
   CHECK(driver.mbSwam);

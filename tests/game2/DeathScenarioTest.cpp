@@ -145,7 +145,7 @@ class cDeathScenario : public scenariorig::cScenarioDriver {
 TEST_CASE("killed by the dog, the player continues from the last save, and the next time goes back to the main menu") {
   playrig::cPlayRun run("deathscenario");
   cDeathScenario driver(run.Root());
-  scenariorig::PlayScenario(run, driver);
+  phaserig::PlayChecked(run, driver);
   // The kennel's path nodes' edge cache is written beside the map; the data set does not ship it.
   std::remove(kestest::SourcePath("data/maps/map_kennel_dog.nodes").c_str());
   CHECK(driver.msFailure == "");

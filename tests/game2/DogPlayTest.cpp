@@ -11,14 +11,15 @@
 #include <set>
 #include <string>
 
+#include "EnemyPlayRig.h"
 #include "GameEnemy_Dog.h"
 #include "GameTrigger.h"
 #include "Init.h"
 #include "MapHandler.h"
 #include "PlayRig.h"
+#include "Player.h"
 #include "StepRig.h"
 #include "TestSupport.h"
-#include "Player.h"
 #include "TriggerHandler.h"
 #include "game/Game.h"
 #include "math/Math.h"
@@ -31,30 +32,10 @@
 
 namespace {
 
-const double kTimeOut = 60.0;
-
-class cDogDriver : public kes::iUpdateable {
+class cDogDriver : public enemyplay::cEnemyPlayDriver {
  public:
-  explicit cDogDriver(cInit* apInit) : iUpdateable("DogPlayDriver"), mpInit(apInit) {}
+  explicit cDogDriver(cInit* apInit) : cEnemyPlayDriver("DogPlayDriver", apInit) {}
 
-  void Update(float afTimeStep) override {
-    if (!mStarter.Update(mpInit)) return;
-    if (PlayTime() >= kTimeOut) {
-      mbTimedOut = true;
-      mpInit->mpGame->Exit();
-      return;
-    }
-    if (mpDog) msetStates.insert(mpDog->GetCurrentStateId());
-    if (PlayTime() >= mfWaitUntil && RunPhase(afTimeStep)) {
-      ++mlPhase;
-      mfPhaseStart = PlayTime();
-    }
-  }
-
-  playrig::cNewGameStarter mStarter;
-  int mlPhase = 0;
-  bool mbTimedOut = false;
-  bool mbDone = false;
   bool mbPatrolled = false;
   bool mbHeard = false;
   bool mbBitten = false;
@@ -62,26 +43,18 @@ class cDogDriver : public kes::iUpdateable {
   bool mbRose = false;
   bool mbDied = false;
   kes::cVector3f mvPatrolPos{0, 0, 0};
-  std::set<int> msetStates;
 
  private:
-  double PlayTime() const { return mpInit->mpGame->GetGameTime() - mStarter.StartTime(); }
-  double PhaseTime() const { return PlayTime() - mfPhaseStart; }
-  kes::iCharacterBody* PlayerBody() { return mpInit->mpPlayer->GetCharacterBody(); }
+  iGameEnemy* Enemy() override { return mpDog; }
 
-  bool RunPhase(float afTimeStep) {
-    switch (mlPhase) {
+  bool RunPhase(int alPhase) override {
+    switch (alPhase) {
       case 0:  // from the start map to the kennel
-        kes::cMath::Randomize(606);
-        mpWorld = mpInit->mpGame->GetScene()->GetWorld3D();
-        mpInit->RunScriptCommand(
-            "ChangeMap(\"map_kennel.dae\", \"KennelStart\", \"\", \"\", 0.1f, 0.1f, \"\", \"\", \"\")");
+        ChangeMapTo("map_kennel.dae", "KennelStart", 606);
         return true;
       case 1: {  // the kennel is there: the dog gets a route and patrols, deaf and blind for now
-        if (mpInit->mpGame->GetScene()->GetWorld3D() == mpWorld) return false;
-        mpDog = dynamic_cast<cGameEnemy_Dog*>(mpInit->mpMapHandler->GetGameEntity("Dog1", false));
+        if (!Arrived("Dog1", 606, &mpDog)) return false;
         if (mpDog == nullptr) return Finish();
-        kes::cMath::Randomize(606);
         mpDog->SetUsesTriggers(false);
         for (const char* sNode : {"K5_0", "K1_0", "R3_1"}) mpDog->AddPatrolNode(sNode, 0.5f, "Sniff");
         PlayerBody()->SetFeetPosition(kes::cVector3f(61.0f, 0.05f, 9.0f));
@@ -122,20 +95,10 @@ class cDogDriver : public kes::iUpdateable {
         mbBitten = mpInit->mpPlayer->GetHealth() < 100;
         return true;
       case 6: {  // a crate flung at the dog from beside it
-        iGameEntity* pCrate = mpInit->mpMapHandler->GetGameEntity("KennelCrate", false);
-        if (pCrate == nullptr || pCrate->GetBodies().empty()) return Finish();
         // The shipped dog shrugs off a light crate; this one is made easy to floor.
         mpDog->mfMinKnockDamage = 1;
         mpDog->mfCertainKnockDamage = 1;
-        kes::iPhysicsBody* pBody = pCrate->GetBodies()[0];
-        kes::cVector3f vDog = mpDog->GetCharacterBody()->GetPosition();
-        kes::cVector3f vFrom = vDog + kes::cVector3f(0, 0.3f, 0) - mpDog->GetCharacterBody()->GetRight() * 1.2f;
-        pBody->SetMatrix(kes::cMath::MatrixTranslate(vFrom));
-        kes::cVector3f vDir = vDog - vFrom;
-        vDir.Normalise();
-        pBody->SetEnabled(true);
-        pBody->AddImpulse(vDir * 14.0f);
-        return true;
+        return FlingCrate(mpDog, "KennelCrate") || Finish();
       }
       case 7:  // down
         mbKnockedDown = msetStates.count(eEnemyStateId_KnockDown) != 0;
@@ -153,29 +116,15 @@ class cDogDriver : public kes::iUpdateable {
       case 9:  // blows too light to floor it, until it dies
         mpDog->mfMinKnockDamage = 15;
         mpDog->mfCertainKnockDamage = 35;
-        if (mpDog->GetCurrentStateId() != eEnemyStateId_Dead && PhaseTime() < 5) {
-          mpDog->Damage(12, 5);
-          mfWaitUntil = PlayTime() + 0.3;
-          return false;
-        }
-        mbDied = mpDog->GetCurrentStateId() == eEnemyStateId_Dead && mpDog->GetHealth() <= 0;
+        if (!BlowsUntilDead(mpDog, 12, 5, 5)) return false;
+        mbDied = IsDead(mpDog);
         return Finish();
       default:
-        (void)afTimeStep;
         return false;
     }
   }
-  bool Finish() {
-    mbDone = true;
-    mpInit->mpGame->Exit();
-    return true;
-  }
 
-  cInit* mpInit;
-  kes::cWorld3D* mpWorld = nullptr;
   cGameEnemy_Dog* mpDog = nullptr;
-  double mfWaitUntil = 0.5;
-  double mfPhaseStart = 0;
 };
 
 }  // namespace
@@ -183,13 +132,7 @@ class cDogDriver : public kes::iUpdateable {
 TEST_CASE("the dog patrols, hears, hunts, bites, is knocked down by a crate, rises and dies in the kennel, however the steps fall on frames") {
   steprig::PlayEveryPattern("dogplay_home", 30, [](playrig::cPlayRun& run, bool) {
     cDogDriver driver(run.Root());
-    const std::string sLog = run.Play(&driver);
-    // The path nodes' edge cache is written beside the map; the data set does not ship it.
-    std::remove(kestest::SourcePath("data/maps/map_kennel_dog.nodes").c_str());
-    REQUIRE_FALSE(sLog.empty());
-    CHECK(driver.mStarter.Failure() == "");
-    CHECK_FALSE(driver.mbTimedOut);
-    CHECK(driver.mbDone);
+    const std::string sLog = enemyplay::PlayAndCheck(run, driver, "map_kennel_dog.nodes");
     CHECK(driver.mbPatrolled);
     CHECK(driver.mbHeard);
     CHECK(driver.mbBitten);

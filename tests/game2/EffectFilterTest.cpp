@@ -89,8 +89,8 @@ TEST_CASE("under water the screen is multiplied by the liquid's colour and chang
   cEffectRig rig;
   cEffect_Underwater* pWater = rig.Effects()->GetUnderwater();
   float fOxygen = 40, fAdded = 0;
-  rig.Effects()->GetLinks().mPlayerOxygen = [&] { return fOxygen; };
-  rig.Effects()->GetLinks().mAddPlayerOxygen = [&](float afAmount) { fAdded += afAmount; };
+  rig.Targets().mPlayerOxygen = [&] { return fOxygen; };
+  rig.Targets().mAddPlayerOxygen = [&](float afAmount) { fAdded += afAmount; };
 
   pWater->SetActive(true);
   pWater->SetColor(kes::cColor(1, 0.5f, 0, 1));
@@ -135,7 +135,7 @@ TEST_CASE("the gas mask shows its frame, muffles the world and breathes faster a
   cEffectRig rig;
   cEffect_GasMask* pMask = rig.Effects()->GetGasMask();
   float fHealth = 100;
-  rig.Effects()->GetLinks().mPlayerHealth = [&] { return fHealth; };
+  rig.Targets().mPlayerHealth = [&] { return fHealth; };
 
   struct cCase {
     float mfHealth;

@@ -10,6 +10,7 @@
 #include "EffectHandler.h"
 #include "FadeHandler.h"
 #include "Init.h"
+#include "PhaseRig.h"
 #include "PlayRig.h"
 #include "TestSupport.h"
 #include "game/Game.h"
@@ -39,72 +40,58 @@ int BrightRows(const tPixels& avPixels, int y0, int y1) {
   return lCount;
 }
 
-/// Runs first in every logic step; takes the shots in the frames after the moments it waits for.
-class cEffectDriver : public kes::iUpdateable {
+/// Takes each shot in the first frame that shows the moment it waits for.
+class cEffectDriver : public phaserig::cPhaseDriver {
  public:
-  explicit cEffectDriver(cInit* apInit) : iUpdateable("EffectPlayDriver"), mpInit(apInit) {}
+  explicit cEffectDriver(cInit* apInit) : cPhaseDriver("EffectPlayDriver", apInit, 30.0) {
+    ThrottleFrames(0);
+    StartPhasesAt(0);
+    mbFullShots = true;
+  }
 
-  void Update(float) override {
-    if (!mStarter.Update(mpInit)) return;
-    kes::cGame* pGame = mpInit->mpGame;
-    const double t = pGame->GetGameTime() - mStarter.StartTime();
+  void OnPostGUIDraw() override {
+    if (ShotPending() && Ready()) cPhaseDriver::OnPostGUIDraw();
+  }
+
+ private:
+  bool RunPhase(int alPhase) override {
     cEffectHandler* pEffects = mpInit->mpEffectHandler;
-    kes::cWorld3D* pWorld = pGame->GetScene()->GetWorld3D();
-    if (t > 30) {
-      mbForcedExit = true;
-      pGame->Exit();
-      return;
-    }
-    // While a shot is wanted every step is drawn, so that no moment is skipped by a burst.
-    DrawEveryStep(pGame, !msWanted.empty());
-    if (!msWanted.empty() || pWorld == nullptr) return;
-    switch (mlPhase) {
+    kes::cWorld3D* pWorld = mpInit->mpGame->GetScene()->GetWorld3D();
+    if (pWorld == nullptr) return false;
+    switch (alPhase) {
       case 0:  // the map as it stands, once the fade in of the start is over
-        if (mpInit->mpFadeHandler->IsActive() || t < 1) return;
-        msWanted = "plain";
-        break;
+        if (mpInit->mpFadeHandler->IsActive() || PlayTime() < 1) return false;
+        return Want("plain");
       case 1:
         pEffects->GetSubTitle()->Add(L"Something moves behind the crates.", 3, false);
-        msWanted = "subtitle";
-        break;
+        return Want("subtitle");
       case 2:
         pEffects->GetFlash()->Start(0.2f, 1, 0.2f);
-        msWanted = "flash";
-        break;
+        return Want("flash");
       case 3:
-        if (pEffects->GetFlash()->IsActive()) return;
+        if (pEffects->GetFlash()->IsActive()) return false;
         mpStartWorld = pWorld;
         // A long fade out: the black frames last many steps, so a loaded machine that runs
         // several steps between two frames still draws some of them.
         mpInit->RunScriptCommand(
             "ChangeMap(\"map02_vault.dae\", \"FromWarehouse\", \"\", \"\", 3.0f, 0.5f, \"\", \"\", \"\")");
-        msWanted = "black";
-        break;
+        return Want("black");
       case 4:
-        if (pWorld == mpStartWorld) return;
-        msWanted = "fading in";
-        break;
+        if (pWorld == mpStartWorld) return false;
+        return Want("fading in");
       case 5:
-        msWanted = "vault";
-        break;
+        return Want("vault");
       default:
-        pGame->Exit();
-        return;
+        return Finish();
     }
-    ++mlPhase;
+  }
+  /// Every step is drawn until the shot is taken, so that no moment is skipped by a burst.
+  bool Want(const char* asShot) {
+    msWanted = asShot;
+    Shot(asShot, 0);
+    return true;
   }
 
-  void OnPostGUIDraw() override {
-    if (msWanted.empty() || !Ready()) return;
-    mShots[msWanted] = ReadBackBuffer();
-    msWanted.clear();
-  }
-
-  cNewGameStarter mStarter;
-  std::map<std::string, tPixels> mShots;
-  bool mbForcedExit = false;
-
- private:
   /// Whether the frame being drawn shows the moment the wanted shot waits for.
   bool Ready() {
     cEffectHandler* pEffects = mpInit->mpEffectHandler;
@@ -120,8 +107,6 @@ class cEffectDriver : public kes::iUpdateable {
     return true;
   }
 
-  cInit* mpInit;
-  int mlPhase = 0;
   std::string msWanted;
   kes::cWorld3D* mpStartWorld = nullptr;
 };
@@ -131,10 +116,7 @@ class cEffectDriver : public kes::iUpdateable {
 TEST_CASE("the game shows subtitles and flashes, and fades out and in around a map change") {
   cPlayRun run("effectplay_home");
   cEffectDriver driver(run.Root());
-  const std::string sLog = run.Play(&driver);
-  for (const std::string& sLine : UnexpectedErrorLines(sLog, {})) FAIL_CHECK("unexpected error line: " << sLine);
-  CHECK(driver.mStarter.Failure() == "");
-  CHECK_FALSE(driver.mbForcedExit);
+  phaserig::PlayChecked(run, driver);
   for (const std::string sShot : {"plain", "subtitle", "flash", "black", "fading in", "vault"}) {
     INFO("shot " << sShot);
     REQUIRE(driver.mShots.count(sShot));

@@ -7,11 +7,13 @@
 #include <epoxy/gl.h>
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "EffectHandler.h"
+#include "EffectTargets.h"
 #include "FadeHandler.h"
 #include "GraphicsHelper.h"
 #include "Init.h"
@@ -31,6 +33,59 @@ namespace effectrig {
 
 typedef std::array<int, 3> tRGB;
 
+/// The effects' calls into the rest of the game, each answered by the test's function where
+/// one is set and by the real module otherwise.
+struct cWatchedTargets : cEffectTargets {
+  using cEffectTargets::cEffectTargets;
+
+  std::function<bool(const kes::tWString&, int)> mAutoSave;
+  std::function<void(const kes::tWString&, bool)> mAddMessage;
+  std::function<bool()> mMessagesQueued;
+  std::function<void(bool, const kes::cVector3f&)> mPlayerLookAt;
+  std::function<int()> mAddPlayerSave;
+  std::function<void(cGameSaveArea*, kes::tString*, kes::tString*)> mSavePointMessage;
+  std::function<bool(cGameSaveArea*)> mSavePointUsed;
+  std::function<void(cGameSaveArea*)> mSetSavePointUsed;
+  std::function<bool()> mRadioShowingText;
+  std::function<float()> mInventoryAlpha;
+  std::function<float()> mPlayerOxygen;
+  std::function<void(float)> mAddPlayerOxygen;
+  std::function<float()> mPlayerHealth;
+  std::function<kes::tString()> mCurrentMap;
+
+  bool AutoSave(const kes::tWString& asFolder, int alMax) override {
+    return mAutoSave ? mAutoSave(asFolder, alMax) : cEffectTargets::AutoSave(asFolder, alMax);
+  }
+  void AddMessage(const kes::tWString& asText, bool abBlack) override {
+    mAddMessage ? mAddMessage(asText, abBlack) : cEffectTargets::AddMessage(asText, abBlack);
+  }
+  bool MessagesQueued() override { return mMessagesQueued ? mMessagesQueued() : cEffectTargets::MessagesQueued(); }
+  void PlayerLookAt(bool abActive, const kes::cVector3f& avTarget) override {
+    mPlayerLookAt ? mPlayerLookAt(abActive, avTarget) : cEffectTargets::PlayerLookAt(abActive, avTarget);
+  }
+  int AddPlayerSave() override { return mAddPlayerSave ? mAddPlayerSave() : cEffectTargets::AddPlayerSave(); }
+  void SavePointMessage(cGameSaveArea* apArea, kes::tString* apCat, kes::tString* apEntry) override {
+    mSavePointMessage ? mSavePointMessage(apArea, apCat, apEntry)
+                      : cEffectTargets::SavePointMessage(apArea, apCat, apEntry);
+  }
+  bool SavePointUsed(cGameSaveArea* apArea) override {
+    return mSavePointUsed ? mSavePointUsed(apArea) : cEffectTargets::SavePointUsed(apArea);
+  }
+  void SetSavePointUsed(cGameSaveArea* apArea) override {
+    mSetSavePointUsed ? mSetSavePointUsed(apArea) : cEffectTargets::SetSavePointUsed(apArea);
+  }
+  bool RadioShowingText() override {
+    return mRadioShowingText ? mRadioShowingText() : cEffectTargets::RadioShowingText();
+  }
+  float InventoryAlpha() override { return mInventoryAlpha ? mInventoryAlpha() : cEffectTargets::InventoryAlpha(); }
+  float PlayerOxygen() override { return mPlayerOxygen ? mPlayerOxygen() : cEffectTargets::PlayerOxygen(); }
+  void AddPlayerOxygen(float afAmount) override {
+    mAddPlayerOxygen ? mAddPlayerOxygen(afAmount) : cEffectTargets::AddPlayerOxygen(afAmount);
+  }
+  float PlayerHealth() override { return mPlayerHealth ? mPlayerHealth() : cEffectTargets::PlayerHealth(); }
+  kes::tString CurrentMap() override { return mCurrentMap ? mCurrentMap() : cEffectTargets::CurrentMap(); }
+};
+
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wdelete-non-virtual-dtor"
 struct cEffectRig {
@@ -40,6 +95,7 @@ struct cEffectRig {
   kestest::cLogCapture log{"effects"};
   kestest::cWorkingDirGuard mDataDir{kestest::SourcePath("data")};
   cInit init;
+  cWatchedTargets mTargets{&init};
   kes::cGame* mpGame = nullptr;
   kes::cWorld3D* mpWorld = nullptr;
 
@@ -59,7 +115,7 @@ struct cEffectRig {
     init.mpPlayer = new cPlayer(&init);
     init.mpGraphicsHelper = new cGraphicsHelper(&init);
     init.mpFadeHandler = new cFadeHandler(&init);
-    init.mpEffectHandler = new cEffectHandler(&init);
+    init.mpEffectHandler = new cEffectHandler(&init, &mTargets);
   }
   ~cEffectRig() {
     delete init.mpEffectHandler;
@@ -77,6 +133,8 @@ struct cEffectRig {
   cEffectRig& operator=(const cEffectRig&) = delete;
 
   cEffectHandler* Effects() { return init.mpEffectHandler; }
+  /// The effects' calls out, for a test to answer.
+  cWatchedTargets& Targets() { return mTargets; }
   cFadeHandler* Fade() { return init.mpFadeHandler; }
 
   /// Logic steps of 1/60 s, the fade handler first as in the container "Default".

@@ -31,7 +31,7 @@ struct cSaveFixture {
   cGameSaveArea* mpArea = reinterpret_cast<cGameSaveArea*>(&mlAreaTag);
 
   cSaveFixture() {
-    cEffectLinks& links = rig.Effects()->GetLinks();
+    effectrig::cWatchedTargets& links = rig.Targets();
     links.mSavePointMessage = [this](cGameSaveArea* apArea, kes::tString* apCat, kes::tString* apEntry) {
       CHECK(apArea == mpArea);
       *apCat = msCat;

@@ -71,7 +71,7 @@ TEST_CASE("subtitles show one after another, each next line fading in as the las
 TEST_CASE("a change of map fades the old map's shown line out and drops its waiting ones") {
   cEffectRig rig;
   std::string sMap = "level00_tutorial";
-  rig.Effects()->GetLinks().mCurrentMap = [&sMap] { return sMap; };
+  rig.Targets().mCurrentMap = [&sMap] { return sMap; };
   cEffect_SubTitle* pSub = rig.Effects()->GetSubTitle();
   pSub->Add(L"lesson", 6, false);
   pSub->Add(L"next lesson", 6, false);
@@ -90,7 +90,7 @@ TEST_CASE("a change of map fades the old map's shown line out and drops its wait
 TEST_CASE("a frame shows the shown line at the bottom unless the inventory, the radio or the fade covers it") {
   cEffectRig rig(800, 600);
   cEffect_SubTitle* pSub = rig.Effects()->GetSubTitle();
-  cEffectLinks& links = rig.Effects()->GetLinks();
+  effectrig::cWatchedTargets& links = rig.Targets();
   float fInventory = 0;
   bool bRadio = false;
   links.mInventoryAlpha = [&] { return fInventory; };

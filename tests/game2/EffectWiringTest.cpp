@@ -8,6 +8,7 @@
 
 #include "DeathMenu.h"
 #include "EffectHandler.h"
+#include "EffectTargets.h"
 #include "GameMessageHandler.h"
 #include "GameSaveArea.h"
 #include "MainMenuSettings.h"
@@ -25,14 +26,24 @@ using helperrig::kStep;
 
 namespace {
 
+/// The real calls out of the effects, but a save that may be made to succeed without a map.
+struct cSavingTargets : cEffectTargets {
+  using cEffectTargets::cEffectTargets;
+  bool mbSaveWorks = false;
+  bool AutoSave(const kes::tWString& asFolder, int alMax) override {
+    return mbSaveWorks || cEffectTargets::AutoSave(asFolder, alMax);
+  }
+};
+
 /// The player's rig with the save handler, the message handler, the effect handler and the
 /// language file.
 struct cWiredRig : helperrig::cPlayerRig {
+  cSavingTargets mTargets{&init};
   cWiredRig() {
     REQUIRE(mpGame->GetResources()->SetLanguageFile("english.lang"));
     init.mpSaveHandler = new cSaveHandler(&init);
     init.mpGameMessageHandler = new cGameMessageHandler(&init);
-    init.mpEffectHandler = new cEffectHandler(&init);
+    init.mpEffectHandler = new cEffectHandler(&init, &mTargets);
   }
   ~cWiredRig() {
     Delete(init.mpEffectHandler);
@@ -71,7 +82,7 @@ TEST_CASE("a save point's save acts on the real save point, player and messages;
   for (const cCase& c : vCases) {
     CAPTURE(c.msName);
     cWiredRig rig;
-    if (c.mbFakeSaveWorks) rig.Effects()->GetLinks().mAutoSave = [](const kes::tWString&, int) { return true; };
+    rig.mTargets.mbSaveWorks = c.mbFakeSaveWorks;
     cGameSaveArea area(&rig.init, "save_point");
     area.msMessageCat = "Save";
     area.msMessageEntry = "DefaultDesc";
@@ -89,7 +100,7 @@ TEST_CASE("a save point's save acts on the real save point, player and messages;
 
 TEST_CASE("a save point destroyed while its sequence runs is never read again") {
   cWiredRig rig;
-  rig.Effects()->GetLinks().mAutoSave = [](const kes::tWString&, int) { return true; };
+  rig.mTargets.mbSaveWorks = true;
   auto* pArea = new cGameSaveArea(&rig.init, "save_point");
   pArea->msMessageCat = "Save";
   pArea->msMessageEntry = "DefaultDesc";

@@ -1,7 +1,6 @@
 #pragma once
-// What the enemies' whole-program play tests share: a new game started as a player does, then the
-// test's phases one after another in game time, the enemy's states noted in every step, a time-out,
-// and the checks every such run must pass.
+// What the enemies' whole-program play tests share: the phase driver with the states of the enemy
+// a test watches noted in every step, and the run's checks.
 #include <doctest/doctest.h>
 
 #include <cstdio>
@@ -10,69 +9,96 @@
 
 #include "GameEnemy.h"
 #include "Init.h"
+#include "MapHandler.h"
+#include "PhaseRig.h"
 #include "PlayRig.h"
-#include "Player.h"
 #include "TestSupport.h"
 #include "game/Game.h"
+#include "math/Math.h"
 #include "physics/CharacterBody.h"
+#include "physics/PhysicsBody.h"
+#include "scene/Scene.h"
+#include "scene/World3D.h"
 
 namespace enemyplay {
 
-class cEnemyPlayDriver : public kes::iUpdateable {
+/// The phases of an enemy's play test, 60 game seconds at most; frames are drawn as the clock
+/// gives them.
+class cEnemyPlayDriver : public phaserig::cPhaseDriver {
  public:
-  cEnemyPlayDriver(const char* asName, cInit* apInit) : iUpdateable(asName), mpInit(apInit) {}
+  cEnemyPlayDriver(const char* asName, cInit* apInit) : cPhaseDriver(asName, apInit, 60.0) { ThrottleFrames(0); }
 
-  void Update(float) override {
-    if (!mStarter.Update(mpInit)) return;
-    if (PlayTime() >= kTimeOut) {
-      mbTimedOut = true;
-      mpInit->mpGame->Exit();
-      return;
-    }
-    if (iGameEnemy* pEnemy = Enemy()) msetStates.insert(pEnemy->GetCurrentStateId());
-    if (PlayTime() >= mfWaitUntil && RunPhase()) {
-      ++mlPhase;
-      mfPhaseStart = PlayTime();
-    }
-  }
-
-  playrig::cNewGameStarter mStarter;
-  bool mbTimedOut = false;
-  bool mbDone = false;
-  /// Every state the enemy was in at the start of a step.
+  /// Every state the enemy was in at the start of a step of play.
   std::set<int> msetStates;
 
  protected:
-  static constexpr double kTimeOut = 60.0;
-  /// The phase mlPhase; true when it is done (the next one starts in the next step).
-  virtual bool RunPhase() = 0;
   /// The enemy the test watches, once it is found.
   virtual iGameEnemy* Enemy() = 0;
 
-  double PlayTime() const { return mpInit->mpGame->GetGameTime() - mStarter.StartTime(); }
-  double PhaseTime() const { return PlayTime() - mfPhaseStart; }
-  kes::iCharacterBody* PlayerBody() { return mpInit->mpPlayer->GetCharacterBody(); }
+  /// The game changes to the map asMap at its start position asStart, the random numbers seeded
+  /// with alSeed first.
+  void ChangeMapTo(const std::string& asMap, const std::string& asStart, int alSeed) {
+    kes::cMath::Randomize(alSeed);
+    mpLeftWorld = mpInit->mpGame->GetScene()->GetWorld3D();
+    mpInit->RunScriptCommand("ChangeMap(\"" + asMap + "\", \"" + asStart +
+                             "\", \"\", \"\", 0.1f, 0.1f, \"\", \"\", \"\")");
+  }
+  /// False while the change of map is under way; then true, with the map's enemy asName of kind
+  /// T in *appEnemy (null when it has none) and, when found, the random numbers seeded with
+  /// alSeed again.
+  template <class T>
+  bool Arrived(const char* asName, int alSeed, T** appEnemy) {
+    if (mpInit->mpGame->GetScene()->GetWorld3D() == mpLeftWorld) return false;
+    *appEnemy = dynamic_cast<T*>(mpInit->mpMapHandler->GetGameEntity(asName, false));
+    if (*appEnemy != nullptr) kes::cMath::Randomize(alSeed);
+    return true;
+  }
+  /// The map's crate asCrate flung at the enemy from afSide metres to its left and afUp above its
+  /// middle; false when there is no such crate.
+  bool FlingCrate(iGameEnemy* apEnemy, const char* asCrate, float afUp = 0.3f, float afSide = 1.2f) {
+    iGameEntity* pCrate = Entity(asCrate);
+    if (pCrate == nullptr || pCrate->GetBodies().empty()) return false;
+    kes::iPhysicsBody* pBody = pCrate->GetBodies()[0];
+    kes::iCharacterBody* pEnemyBody = apEnemy->GetCharacterBody();
+    const kes::cVector3f vAt = pEnemyBody->GetPosition();
+    const kes::cVector3f vFrom = vAt + kes::cVector3f(0, afUp, 0) - pEnemyBody->GetRight() * afSide;
+    pBody->SetMatrix(kes::cMath::MatrixTranslate(vFrom));
+    kes::cVector3f vDir = vAt - vFrom;
+    vDir.Normalise();
+    pBody->SetEnabled(true);
+    pBody->AddImpulse(vDir * 14.0f);
+    return true;
+  }
+  /// The player's blows of afDamage (alStrength) every 0.3 s, until the enemy is dead or the
+  /// phase has lasted afSeconds; true then.
+  bool BlowsUntilDead(iGameEnemy* apEnemy, float afDamage, int alStrength, double afSeconds) {
+    if (apEnemy->GetCurrentStateId() == eEnemyStateId_Dead || PhaseTime() >= afSeconds) return true;
+    apEnemy->Damage(afDamage, alStrength);
+    Wait(0.3);
+    return false;
+  }
+  static bool IsDead(iGameEnemy* apEnemy) {
+    return apEnemy->GetCurrentStateId() == eEnemyStateId_Dead && apEnemy->GetHealth() <= 0;
+  }
 
-  cInit* mpInit;
-  int mlPhase = 0;
-  /// No phase runs before this play time.
-  double mfWaitUntil = 0.5;
-  double mfPhaseStart = 0;
+ private:
+  void EveryStep(bool abPlaying) override {
+    if (!abPlaying) return;
+    if (iGameEnemy* pEnemy = Enemy()) msetStates.insert(pEnemy->GetCurrentStateId());
+  }
+
+  kes::cWorld3D* mpLeftWorld = nullptr;
 };
 
-/// Plays the game with the driver (made with aRun's root) and checks what every
-/// enemy play run must: a log, a start without failure, no time-out, the driver done and no
-/// unexpected error line. The path nodes' edge cache the run writes beside the map (asNodesFile,
-/// under data/maps) is removed: the data set does not ship it. Returns the log.
+/// Plays the game with the driver (made with aRun's root) and checks it as every play run is
+/// checked. The path nodes' edge cache the run writes beside the map (asNodesFile, under
+/// data/maps) is removed: the data set does not ship it. Returns the log.
 inline std::string PlayAndCheck(playrig::cPlayRun& aRun, cEnemyPlayDriver& aDriver, const char* asNodesFile) {
-  const std::string sLog = aRun.Play(&aDriver);
-  std::remove(kestest::SourcePath(std::string("data/maps/") + asNodesFile).c_str());
-  REQUIRE_FALSE(sLog.empty());
-  CHECK(aDriver.mStarter.Failure() == "");
-  CHECK_FALSE(aDriver.mbTimedOut);
-  CHECK(aDriver.mbDone);
-  for (const std::string& sLine : playrig::UnexpectedErrorLines(sLog, {})) FAIL_CHECK("unexpected error line: " << sLine);
-  return sLog;
+  struct cRemoveAfter {
+    std::string msPath;
+    ~cRemoveAfter() { std::remove(msPath.c_str()); }
+  } nodes{kestest::SourcePath(std::string("data/maps/") + asNodesFile)};
+  return phaserig::PlayChecked(aRun, aDriver);
 }
 
 }  // namespace enemyplay

@@ -46,12 +46,7 @@ namespace {
 const double kTimeOut = 30.0;
 const float kPi = 3.14159265f;
 
-/// A place of the viewer: feet position in metres, yaw and pitch in radians (yaw 0 looks along -z,
-/// -pi/2 along +x; a negative pitch looks down).
-struct cView {
-  kes::cVector3f mvFeet;
-  float mfYaw, mfPitch;
-};
+using phaserig::cView;
 // Room outlines in tools/make_maps.py: the hall x 0..8, z 0..8 with the office door at x 8; the
 // store x 0..8, z -6..0.
 const cView kCrateView = {kes::cVector3f(5.3f, 0, 4.0f), -kPi / 2, -0.65f};   // the hall trigger, east
@@ -84,49 +79,10 @@ class cLoadScreenGrab : public kes::iUpdateable {
   kes::cWorld3D* mpWorldBefore = nullptr;
 };
 
-class cEntityDriver : public kes::iUpdateable {
+class cEntityDriver : public phaserig::cPhaseDriver {
  public:
-  explicit cEntityDriver(cInit* apInit) : iUpdateable("EntityPlayDriver"), mpInit(apInit), mLoadScreen(apInit) {}
+  explicit cEntityDriver(cInit* apInit) : cPhaseDriver("EntityPlayDriver", apInit, kTimeOut), mLoadScreen(apInit) {}
 
-  void Update(float) override {
-    if (!mStarter.Update(mpInit)) return;
-    kes::cGame* pGame = mpInit->mpGame;
-    if (!mbStarted) {
-      mbStarted = true;
-      kes::cMath::Randomize(kRandomSeed);
-      pGame->GetUpdater()->AddUpdate("Default", &mLoadScreen);
-    }
-    const double t = PlayTime();
-    kes::cWorld3D* pWorld = pGame->GetScene()->GetWorld3D();
-    if (pWorld != mpWorld) {
-      mpWorld = pWorld;
-      ++mlWorldChanges;
-    }
-    if (t >= kTimeOut) {
-      mbTimedOut = true;
-      pGame->Exit();
-      return;
-    }
-    if (mpView) Hold();
-    if (msShot.empty() && t >= mfWaitUntil && RunPhase()) ++mlPhase;
-    // A shot that is due is drawn after this step, not after the steps a slow frame would still
-    // have to catch up on.
-    if (!msShot.empty() && t + pGame->GetStepSize() >= mfShotTime) playrig::DrawEveryStep(pGame, true);
-  }
-
-  void OnPostGUIDraw() override {
-    if (msShot.empty() || PlayTime() < mfShotTime) return;
-    mShots[msShot] = playrig::Downscale(playrig::ReadBackBuffer());
-    msShot.clear();
-    playrig::DrawEveryStep(mpInit->mpGame, false);
-  }
-
-  void OnPostBufferSwap() override { mThrottle.Swapped(); }
-
-  playrig::cNewGameStarter mStarter;
-  int mlPhase = 0;
-  bool mbTimedOut = false;
-  bool mbDone = false;
   bool mbAllKinds = false;
   bool mbShattered = false;
   bool mbDoorSwung = false;
@@ -138,34 +94,22 @@ class cEntityDriver : public kes::iUpdateable {
   bool mbShardsKept = false;
   float mfDoorAngleBack = 0;
   bool mbLampOffBack = false;
-  std::map<std::string, playrig::tPixels> mShots;
   cLoadScreenGrab mLoadScreen;
 
  private:
   static const int kRandomSeed = 1234;
 
-  iGameEntity* Entity(const char* asName) { return mpInit->mpMapHandler->GetGameEntity(asName, false); }
-  void Wait(double afSeconds) { mfWaitUntil = PlayTime() + afSeconds; }
-  double PlayTime() const { return mpInit->mpGame->GetGameTime() - mStarter.StartTime(); }
-  /// The first frame drawn afDelay seconds from now is kept as the shot; no phase runs before.
-  void Shot(const std::string& asName, double afDelay) {
-    msShot = asName;
-    mfShotTime = PlayTime() + afDelay;
-  }
-  /// The player looks at the entity's first body from afDist away.
-  bool Pick(iGameEntity* apEntity, float afDist, bool abLoose = false) {
-    if (apEntity == nullptr || apEntity->GetBodies().empty()) return false;
-    kes::iPhysicsBody* pBody = apEntity->GetBodies()[0];
-    for (kes::iPhysicsBody* pOther : apEntity->GetBodies()) {
-      if (abLoose && pOther->GetMass() != 0) pBody = pOther;
-    }
-    entityrig::PlayerPicks(mpInit->mpPlayer, pBody, afDist);
-    return true;
+  void EveryStep(bool abPlaying) override {
+    if (!abPlaying) return;
+    if (mbStarted) return;
+    mbStarted = true;
+    kes::cMath::Randomize(kRandomSeed);
+    mpInit->mpGame->GetUpdater()->AddUpdate("Default", &mLoadScreen);
   }
   /// The map script's timers flicker the hall light and the fire flickers all the time: a shot
   /// holds them at their own light (a stopped flicker stays where it stopped).
   void HoldLightSteady(const char* asLight) {
-    kes::iLight3D* pLight = mpWorld ? mpWorld->GetLight(asLight) : nullptr;
+    kes::iLight3D* pLight = World() ? World()->GetLight(asLight) : nullptr;
     if (pLight == nullptr) return;
     pLight->SetFlickerActive(false);
     pLight->FadeTo(pLight->GetFlickerOnColor(), pLight->GetFlickerOnRadius(), 0);
@@ -173,27 +117,16 @@ class cEntityDriver : public kes::iUpdateable {
   /// The store light fades down and up on the map script's timers: a shot ends a running fade
   /// where it was going.
   void SettleLight(const char* asLight) {
-    kes::iLight3D* pLight = mpWorld ? mpWorld->GetLight(asLight) : nullptr;
+    kes::iLight3D* pLight = World() ? World()->GetLight(asLight) : nullptr;
     if (pLight != nullptr && pLight->IsFading()) pLight->FadeTo(pLight->GetFadeDestColor(), pLight->GetFadeDestRadius(), 0);
   }
   /// The dust and fire place their particles at random; the shots leave them out.
   void RemoveParticles() {
     for (const char* sName : {"HallDust", "BrazierFire"})
-      if (kes::cParticleSystem3D* pSystem = mpWorld->GetParticleSystem(sName)) mpWorld->DestroyParticleSystem(pSystem);
-  }
-  void Hold() {
-    kes::iCharacterBody* pBody = mpInit->mpPlayer->GetCharacterBody();
-    if (pBody == nullptr) return;
-    pBody->SetFeetPosition(mpView->mvFeet);
-    pBody->SetYaw(mpView->mfYaw);
-    pBody->SetPitch(mpView->mfPitch);
-    if (kes::cCamera3D* pCamera = mpInit->mpPlayer->GetCamera()) {
-      pCamera->SetYaw(mpView->mfYaw);
-      pCamera->SetPitch(mpView->mfPitch);
-    }
+      if (kes::cParticleSystem3D* pSystem = World()->GetParticleSystem(sName)) World()->DestroyParticleSystem(pSystem);
   }
   float DoorAngle() {
-    kes::iPhysicsWorld* pPhysics = mpWorld ? mpWorld->GetPhysicsWorld() : nullptr;
+    kes::iPhysicsWorld* pPhysics = World() ? World()->GetPhysicsWorld() : nullptr;
     kes::iPhysicsJoint* pHinge = pPhysics ? pPhysics->GetJoint("OfficeDoor_Hinge") : nullptr;
     return pHinge ? pHinge->GetAngle() : 0;
   }
@@ -202,8 +135,8 @@ class cEntityDriver : public kes::iUpdateable {
     return pLamp == nullptr || pLamp->IsLit();
   }
 
-  bool RunPhase() {
-    switch (mlPhase) {
+  bool RunPhase(int alPhase) override {
+    switch (alPhase) {
       case 0: {  // every kind is on the map
         mbAllKinds = dynamic_cast<cGameLamp*>(Entity("Lamp1")) && dynamic_cast<cGameSwingDoor*>(Entity("OfficeDoor")) &&
                      Entity("Crate1") && Entity("Vase1") && Entity("SavePoint") && Entity("Mess_Stains") &&
@@ -217,7 +150,7 @@ class cEntityDriver : public kes::iUpdateable {
           pVase->GetBodies()[0]->SetPosition(kes::cVector3f(4, 2.5f, -3));
           pVase->GetBodies()[0]->SetEnabled(true);
         }
-        mpView = &kCrateView;
+        HoldAt(kCrateView);
         Wait(2);
         return true;
       }
@@ -227,7 +160,7 @@ class cEntityDriver : public kes::iUpdateable {
       case 2:  // the shards lie where the vase fell
         mbShattered = Entity("Vase1") == nullptr && Entity("Vase1_broken") != nullptr &&
                       Entity("Vase1_broken")->GetBodies().size() == 3;
-        mpView = &kShardsView;
+        HoldAt(kShardsView);
         HoldLightSteady("FireLight");
         SettleLight("StoreLight");
         Shot("vase_broken", 0.2);
@@ -237,7 +170,7 @@ class cEntityDriver : public kes::iUpdateable {
         mbDoorSwung = mpInit->mpPlayer->GetState() == ePlayerState_Move;
         mpInit->mpPlayer->ChangeState(ePlayerState_Normal);
         mpInit->RunScriptCommand("OpenOfficeDoor()");
-        mpView = &kDoorView;
+        HoldAt(kDoorView);
         Wait(2);
         return true;
       case 4:
@@ -246,7 +179,7 @@ class cEntityDriver : public kes::iUpdateable {
         Shot("door_open", 0.2);
         return true;
       case 5:  // the lamp lit, then put out by the map script
-        mpView = &kLampView;
+        HoldAt(kLampView);
         Shot("lamp_on", 0.2);
         return true;
       case 6:
@@ -258,21 +191,21 @@ class cEntityDriver : public kes::iUpdateable {
         Shot("lamp_off", 0.2);
         return true;
       case 8: {  // the save point, the stains and the link, whose loading screen is kept
-        mpView = nullptr;
+        LetGo();
         if (Pick(Entity("SavePoint"), 1.5f)) Entity("SavePoint")->PlayerInteract();
         mbSaved = mpInit->mpEffectHandler->GetSaveEffect()->IsActive();
         if (Pick(Entity("Mess_Stains"), 2.0f)) Entity("Mess_Stains")->PlayerExamine();
         const std::list<cGameMessage*>& lstMessages = mpInit->mpGameMessageHandler->GetMessages();
         mbExamined = !lstMessages.empty() && lstMessages.back()->msText.find(L"stains") != kes::tWString::npos;
-        mlChangesBefore = mlWorldChanges;
+        mlChangesBefore = WorldChanges();
         mLoadScreen.Arm();
         if (Pick(Entity("ToVault"), 1.0f)) Entity("ToVault")->PlayerInteract();
         return true;
       }
       case 9:  // in the vault through the link
-        if (mlWorldChanges == mlChangesBefore) return false;
-        mbLinked = mpWorld && mpWorld->GetName().find("map02") != std::string::npos;
-        mlChangesBefore = mlWorldChanges;
+        if (WorldChanges() == mlChangesBefore) return false;
+        mbLinked = World() && World()->GetName().find("map02") != std::string::npos;
+        mlChangesBefore = WorldChanges();
         // The warehouse lights its lamp for a visitor back from the vault; without a visit
         // counted, it is left as it was.
         mpInit->RunScriptCommand("SetGlobalVar(\"VaultVisits\", 0)");
@@ -280,28 +213,18 @@ class cEntityDriver : public kes::iUpdateable {
             "ChangeMap(\"map01_warehouse.dae\", \"FromVault\", \"\", \"\", 0.5f, 0.5f, \"\", \"\", \"\")");
         return true;
       case 10:  // back in the warehouse: the shards are still there, the vase is not
-        if (mlWorldChanges == mlChangesBefore) return false;
+        if (WorldChanges() == mlChangesBefore) return false;
         mbShardsKept = Entity("Vase1") == nullptr && Entity("Vase1_broken") != nullptr;
         mfDoorAngleBack = DoorAngle();
         mbLampOffBack = !LampLit();
-        mbDone = true;
-        mpInit->mpGame->Exit();
-        return true;
+        return Finish();
       default:
         return false;
     }
   }
 
-  cInit* mpInit;
-  kes::cWorld3D* mpWorld = nullptr;
   bool mbStarted = false;
-  int mlWorldChanges = 0;
   int mlChangesBefore = 0;
-  double mfWaitUntil = 0.5;
-  const cView* mpView = nullptr;
-  std::string msShot;
-  double mfShotTime = 0;
-  playrig::cFrameThrottle mThrottle{1.0 / 15};
 };
 
 /// The mean channel value of a shot within the box of shot pixels [alX0, alX1) x [alY0, alY1).
@@ -319,11 +242,7 @@ double BoxBrightness(const playrig::tPixels& avShot, int alX0, int alY0, int alX
 TEST_CASE("the start map's objects and areas work in the whole game") {
   playrig::cPlayRun run("entityplay_home");
   cEntityDriver driver(run.Root());
-  const std::string sLog = run.Play(&driver);
-  REQUIRE_FALSE(sLog.empty());
-  CHECK(driver.mStarter.Failure() == "");
-  CHECK_FALSE(driver.mbTimedOut);
-  CHECK(driver.mbDone);
+  const std::string sLog = phaserig::PlayChecked(run, driver);
   CHECK(driver.mbAllKinds);
   CHECK(sLog.find("Crate 'Crate1' entered 'HallTrigger'") != std::string::npos);
   CHECK(driver.mbShattered);
@@ -337,8 +256,6 @@ TEST_CASE("the start map's objects and areas work in the whole game") {
   CHECK(driver.mbShardsKept);
   CHECK(std::fabs(driver.mfDoorAngleBack) > 0.8f);
   CHECK(driver.mbLampOffBack);
-  for (const std::string& sLine : playrig::UnexpectedErrorLines(sLog, {}))
-    FAIL_CHECK("unexpected error line: " << sLine);
 
   // Each shot shows what it should: the lamp's light is gone around it; the loading screen is
   // the link's picture, not a frame of either map.

@@ -19,6 +19,7 @@
 #include "Init.h"
 #include "MainMenu.h"
 #include "MapHandler.h"
+#include "PhaseRig.h"
 #include "PlayRig.h"
 #include "Player.h"
 #include "TestSupport.h"
@@ -46,45 +47,26 @@ struct cStop {
   std::string msShot, msMap, msStartPos, msSubject;
 };
 
-class cGalleryDriver : public kes::iUpdateable {
+/// Shoots the title page before play begins, then goes from stop to stop.
+class cGalleryDriver : public phaserig::cPhaseDriver {
  public:
   cGalleryDriver(cInit* apInit, std::vector<cStop> avStops)
-      : iUpdateable("GalleryDriver"), mpInit(apInit), mvStops(std::move(avStops)) {}
+      : cPhaseDriver("GalleryDriver", apInit, kTimeOut), mvStops(std::move(avStops)) {
+    StartPhasesAt(0);
+    mbFullShots = true;
+  }
 
-  void Update(float) override {
-    kes::cGame* pGame = mpInit->mpGame;
-    if (!mbMenuShot) {
-      MenuStep();
-    } else if (mStarter.Update(mpInit)) {
-      if (pGame->GetGameTime() - mStarter.StartTime() >= kTimeOut) {
-        mbTimedOut = true;
-        pGame->Exit();
-        return;
-      }
-      if (msShot.empty()) StopStep();
-      if (mpSubject != nullptr) LookAtSubject();
-    }
-    // A shot that is due is drawn after this step, not after the steps a slow frame would
-    // still have to catch up on.
-    if (!msShot.empty() && pGame->GetGameTime() + pGame->GetStepSize() >= mfShotTime)
-      playrig::DrawEveryStep(pGame, true);
+  void Update(float afTimeStep) override {
+    if (mbMenuShot) return cPhaseDriver::Update(afTimeStep);
+    MenuStep();
+    DrawShotWhenDue();
   }
 
   void OnPostGUIDraw() override {
-    if (msShot.empty() || mpInit->mpGame->GetGameTime() < mfShotTime) return;
-    mShots[msShot] = playrig::ReadBackBuffer();
-    if (msShot == "menu") mbMenuShot = true;
-    msShot.clear();
-    playrig::DrawEveryStep(mpInit->mpGame, false);
+    cPhaseDriver::OnPostGUIDraw();
+    if (!ShotPending() && mShots.count("menu")) mbMenuShot = true;
   }
 
-  void OnPostBufferSwap() override { mThrottle.Swapped(); }
-
-  playrig::cNewGameStarter mStarter;
-  /// Full-size shots by name.
-  std::map<std::string, playrig::tPixels> mShots;
-  bool mbTimedOut = false;
-  bool mbDone = false;
   /// The stop the driver is at, when it ended.
   size_t mlStop = 0;
 
@@ -100,20 +82,16 @@ class cGalleryDriver : public kes::iUpdateable {
     if (mlMenuSteps == 2) {
       kes::cMath::Randomize(kRandomSeed);
       mpInit->mpMainMenu->SetMousePos(kes::cVector2f(780, 590));
-      Shot("menu", kMenuRestSteps);
+      ShotInSteps("menu", kMenuRestSteps);
     }
   }
 
   /// Leaves for the next stop once the last one's shot is taken, and plans each stop's shot
   /// once its map is there.
-  void StopStep() {
+  bool RunPhase(int) override {
     kes::cScene* pScene = mpInit->mpGame->GetScene();
     if (!mbLeft) {
-      if (mlStop == mvStops.size()) {
-        mbDone = true;
-        mpInit->mpGame->Exit();
-        return;
-      }
+      if (mlStop == mvStops.size()) return Finish();
       const cStop& stop = mvStops[mlStop];
       mpSubject = nullptr;
       mpLeftWorld = pScene->GetWorld3D();
@@ -121,25 +99,27 @@ class cGalleryDriver : public kes::iUpdateable {
       mpInit->RunScriptCommand("ChangeMap(\"" + stop.msMap + "\", \"" + stop.msStartPos +
                                "\", \"\", \"\", 0.1f, 0.1f, \"\", \"\", \"\")");
       mbLeft = true;
-      return;
+      return false;
     }
-    if (pScene->GetWorld3D() == mpLeftWorld || mpInit->mpMapHandler->IsChangingMap()) return;
+    if (pScene->GetWorld3D() == mpLeftWorld || mpInit->mpMapHandler->IsChangingMap()) return false;
     const cStop& stop = mvStops[mlStop];
     if (!stop.msSubject.empty()) {
       mpSubject = dynamic_cast<iGameEnemy*>(mpInit->mpMapHandler->GetGameEntity(stop.msSubject, false));
       if (mpSubject == nullptr || mpSubject->GetCharacterBody() == nullptr) {
         FAIL_CHECK("no enemy " << stop.msSubject << " in " << stop.msMap);
         mpInit->mpGame->Exit();
-        return;
+        return false;
       }
     }
-    Shot(stop.msShot, static_cast<int>(kSettleSeconds / mpInit->mpGame->GetStepSize()));
+    ShotInSteps(stop.msShot, static_cast<int>(kSettleSeconds / mpInit->mpGame->GetStepSize()));
     mbLeft = false;
     ++mlStop;
+    return true;
   }
 
   /// The player stands back from the subject on the line from the start position and faces it.
-  void LookAtSubject() {
+  void AfterPhase() override {
+    if (mpSubject == nullptr) return;
     cPlayer* pPlayer = mpInit->mpPlayer;
     kes::iCharacterBody* pBody = pPlayer->GetCharacterBody();
     kes::cCamera3D* pCamera = pPlayer->GetCamera();
@@ -164,21 +144,16 @@ class cGalleryDriver : public kes::iUpdateable {
   }
 
   /// The first frame drawn alSteps logic steps from now is kept as the shot.
-  void Shot(const std::string& asName, int alSteps) {
-    msShot = asName;
-    mfShotTime = mpInit->mpGame->GetGameTime() + alSteps * mpInit->mpGame->GetStepSize() - 1e-4;
+  void ShotInSteps(const std::string& asName, int alSteps) {
+    ShotAt(asName, PlayTime() + alSteps * mpInit->mpGame->GetStepSize() - 1e-4);
   }
 
-  cInit* mpInit;
   std::vector<cStop> mvStops;
   bool mbMenuShot = false;
   int mlMenuSteps = 0;
   bool mbLeft = false;
   kes::cWorld3D* mpLeftWorld = nullptr;
   iGameEnemy* mpSubject = nullptr;
-  std::string msShot;
-  double mfShotTime = 0;
-  playrig::cFrameThrottle mThrottle{1.0 / 15};
 };
 
 /// The kennel's dog, then every game map at its first start position.
@@ -199,13 +174,8 @@ TEST_CASE("the gallery: the title page, the dog and every game map where a playe
   const std::vector<cStop> vStops = GalleryStops();
   playrig::cPlayRun run("gallery_home");
   cGalleryDriver driver(run.Root(), vStops);
-  const std::string sLog = run.Play(&driver);
-  REQUIRE_FALSE(sLog.empty());
   INFO("ended at stop " << driver.mlStop << " of " << vStops.size());
-  CHECK(driver.mStarter.Failure() == "");
-  CHECK_FALSE(driver.mbTimedOut);
-  CHECK(driver.mbDone);
-  for (const std::string& sLine : playrig::UnexpectedErrorLines(sLog, {})) FAIL_CHECK("unexpected error line: " << sLine);
+  phaserig::PlayChecked(run, driver);
 
   std::vector<std::string> vNames = {"menu"};
   for (const cStop& stop : vStops) vNames.push_back(stop.msShot);

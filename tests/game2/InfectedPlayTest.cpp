@@ -38,19 +38,14 @@ class cInfectedDriver : public enemyplay::cEnemyPlayDriver {
  private:
   iGameEnemy* Enemy() override { return mpInfected; }
 
-  bool RunPhase() override {
+  bool RunPhase(int) override {
     switch (mlPhase) {
       case 0:  // from the start map to the ward
-        kes::cMath::Randomize(1213);
-        mpWorld = mpInit->mpGame->GetScene()->GetWorld3D();
-        mpInit->RunScriptCommand(
-            "ChangeMap(\"map_infected.dae\", \"InfectedStart\", \"\", \"\", 0.1f, 0.1f, \"\", \"\", \"\")");
+        ChangeMapTo("map_infected.dae", "InfectedStart", 1213);
         return true;
       case 1: {  // the ward is there: the map's script arms the infected; the player stands before it
-        if (mpInit->mpGame->GetScene()->GetWorld3D() == mpWorld) return false;
-        mpInfected = dynamic_cast<cGameEnemy_Infected*>(mpInit->mpMapHandler->GetGameEntity("Infected1", false));
+        if (!Arrived("Infected1", 1213, &mpInfected)) return false;
         if (mpInfected == nullptr) return Finish();
-        kes::cMath::Randomize(1213);
         mpInit->RunScriptCommand("SetInfectedWeapon(\"Infected1\", \"infected_pipe.dae\", 3, 0, 0, 90, 0, 0, 0)");
         mpInit->RunScriptCommand("AddInfectedFlashlight(\"Infected1\")");
         mbArmed = mpInfected->HasWeapon() && mpInfected->HasFlashlight() && mpInfected->GetWeaponDamage() == 3;
@@ -71,38 +66,18 @@ class cInfectedDriver : public enemyplay::cEnemyPlayDriver {
         mfHealthAfterBlow = mpInit->mpPlayer->GetHealth();
         return true;
       case 4: {  // a crate thrown at it from beside
-        iGameEntity* pCrate = mpInit->mpMapHandler->GetGameEntity("WardCrate1", false);
-        if (pCrate == nullptr || pCrate->GetBodies().empty()) return Finish();
-        kes::iPhysicsBody* pBody = pCrate->GetBodies()[0];
-        kes::cVector3f vAt = mpInfected->GetCharacterBody()->GetPosition();
-        kes::cVector3f vFrom = vAt + kes::cVector3f(0, 0.3f, 0) - mpInfected->GetCharacterBody()->GetRight() * 1.2f;
-        pBody->SetMatrix(kes::cMath::MatrixTranslate(vFrom));
-        kes::cVector3f vDir = vAt - vFrom;
-        vDir.Normalise();
-        pBody->SetEnabled(true);
-        pBody->AddImpulse(vDir * 14.0f);
-        mfWaitUntil = PlayTime() + 1;
+        if (!FlingCrate(mpInfected, "WardCrate1")) return Finish();
+        Wait(1);
         return true;
       }
       case 5:  // the player's blows, each too light to floor it, until it dies
-        if (mpInfected->GetCurrentStateId() != eEnemyStateId_Dead && PhaseTime() < 8) {
-          mpInfected->Damage(15, 5);
-          mfWaitUntil = PlayTime() + 0.3;
-          return false;
-        }
-        mbDied = mpInfected->GetCurrentStateId() == eEnemyStateId_Dead && mpInfected->GetHealth() <= 0;
+        if (!BlowsUntilDead(mpInfected, 15, 5, 8)) return false;
+        mbDied = IsDead(mpInfected);
         return Finish();
       default:
         return false;
     }
   }
-  bool Finish() {
-    mbDone = true;
-    mpInit->mpGame->Exit();
-    return true;
-  }
-
-  kes::cWorld3D* mpWorld = nullptr;
   cGameEnemy_Infected* mpInfected = nullptr;
 };
 

@@ -17,6 +17,7 @@
 #include "GameEntity.h"
 #include "Init.h"
 #include "MapHandler.h"
+#include "PhaseRig.h"
 #include "PlayRig.h"
 #include "Player.h"
 #include "TestSupport.h"
@@ -38,205 +39,160 @@ const int kRandomSeed = 1234;
 const double kMeanTolerance = 2.0;
 const double kOffPixelShare = 0.02;
 
-class cInteractionDriver : public kes::iUpdateable {
+class cInteractionDriver : public phaserig::cPhaseDriver {
  public:
-  explicit cInteractionDriver(cInit* apInit) : iUpdateable("InteractionDriver"), mpInit(apInit) {}
-
-  void Update(float) override {
-    if (!mStarter.Update(mpInit)) return;
-    kes::cGame* pGame = mpInit->mpGame;
-    const double t = pGame->GetGameTime() - mStarter.StartTime();
-    if (t >= kMaxSeconds) {
-      mbForcedExit = true;
-      pGame->Exit();
-      return;
-    }
-    cPlayer* pPlayer = mpInit->mpPlayer;
-    mpBody = pPlayer->GetCharacterBody();
-    if (mpBody == nullptr || mbQuitPressed || !msShot.empty()) return;
-    const double fPhase = t - mfPhaseStart;
-
-    switch (mlPhase) {
-      case 0:
-        kes::cMath::Randomize(kRandomSeed);
-        pPlayer->SetStartPos("WorkshopStart");
-        Next(t);
-        break;
-      case 1:  // face the crate on the floor and take it
-        if (fPhase < 0.5) break;
-        if ((mpCrate = Body("WorkCrate")) == nullptr) return;
-        Face(mpCrate->GetWorldPosition());
-        Next(t);
-        break;
-      case 2:
-        if (fPhase < 0.2) break;
-        pPlayer->StartInteract();
-        mbGrabbed = pPlayer->GetState() == ePlayerState_Grab;
-        Face(mpBody->GetPosition() + cVector3f(1.2f, 1.4f, 0));
-        Next(t);
-        break;
-      case 3:  // held up in front of the eyes
-        if (fPhase < 1.5) break;
-        mfHeldY = mpCrate->GetWorldPosition().y;
-        msShot = "holding";
-        Next(t);
-        break;
-      case 4:
-        pPlayer->StopInteract();
-        mbDropped = pPlayer->GetState() == ePlayerState_Normal;
-        Next(t);
-        break;
-      case 5:  // fallen back to the floor; on to the door
-        if (fPhase < 2.5) break;
-        mfDroppedY = mpCrate->GetWorldPosition().y;
-        if ((mpDoor = Body("WorkDoor")) == nullptr) return;
-        mvDoorStart = AxisX(mpDoor);
-        StandAt(cVector3f(45.55f, 0, 6.3f));
-        Next(t);
-        break;
-      case 6:
-        if (fPhase < 0.3) break;
-        Face(kes::cMath::MatrixMul(mpDoor->GetWorldMatrix(), mpDoor->GetMassCentre()));
-        Next(t);
-        break;
-      case 7:
-        if (fPhase < 0.2) break;
-        pPlayer->StartInteract();
-        mbDoorTaken = pPlayer->GetState() == ePlayerState_Move;
-        Next(t);
-        break;
-      case 8:  // the mouse pulls the door open
-        pPlayer->AddPitch(0.3f);
-        if (fPhase < 1.5) break;
-        pPlayer->StopInteract();
-        mfDoorAngle = std::acos(std::min(1.0f, kes::cMath::Vector3Dot(mvDoorStart,
-                                                                       AxisX(mpDoor))));
-        if ((mpDrawer = Body("WorkDrawer")) == nullptr) return;
-        mfDrawerStartZ = mpDrawer->GetWorldPosition().z;
-        StandAt(cVector3f(43.8f, 0, 2.6f));
-        Next(t);
-        break;
-      case 9:
-        if (fPhase < 0.3) break;
-        Face(mpDrawer->GetWorldPosition());
-        Next(t);
-        break;
-      case 10:
-        if (fPhase < 0.2) break;
-        pPlayer->StartInteract();
-        mbDrawerTaken = pPlayer->GetState() == ePlayerState_Move;
-        Next(t);
-        break;
-      case 11:  // the mouse pulls the drawer out
-        pPlayer->AddPitch(0.5f);
-        if (fPhase < 1.0) break;
-        pPlayer->StopInteract();
-        mfDrawerPulled = mpDrawer->GetWorldPosition().z - mfDrawerStartZ;
-        if ((mpHeavy = Body("WorkHeavy")) == nullptr) return;
-        mfHeavyStartX = mpHeavy->GetWorldPosition().x;
-        StandAt(cVector3f(46.8f, 0, 5.0f));
-        Next(t);
-        break;
-      case 12:
-        if (fPhase < 0.3) break;
-        Face(mpHeavy->GetWorldPosition());
-        Next(t);
-        break;
-      case 13:
-        if (fPhase < 0.2) break;
-        pPlayer->StartInteract();
-        mbPushing = pPlayer->GetState() == ePlayerState_Push;
-        Key(SDL_SCANCODE_W, SDLK_w, true);
-        Next(t);
-        break;
-      case 14:  // pushed along with the forward key
-        if (fPhase < 2.0) break;
-        Key(SDL_SCANCODE_W, SDLK_w, false);
-        pPlayer->StopInteract();
-        mfHeavyPushed = mpHeavy->GetWorldPosition().x - mfHeavyStartX;
-        StandAt(cVector3f(50.7f, 0, 5.0f));
-        Next(t);
-        break;
-      case 15:  // up the ladder to the loft
-        if (fPhase < 0.3) break;
-        Face(cVector3f(51.9f, mpBody->GetPosition().y + 0.7f, 5.0f));
-        Next(t);
-        break;
-      case 16:
-        if (fPhase < 0.2) break;
-        pPlayer->StartInteract();
-        mbClimbing = pPlayer->GetState() == ePlayerState_Climb;
-        Key(SDL_SCANCODE_W, SDLK_w, true);
-        Next(t);
-        break;
-      case 17:
-        if (pPlayer->GetState() == ePlayerState_Climb && fPhase < 10) break;
-        Key(SDL_SCANCODE_W, SDLK_w, false);
-        Next(t);
-        break;
-      case 18:  // on the loft, looking back over the workshop
-        if (fPhase < 1.0) break;
-        mvOnLoft = mpBody->GetFeetPosition();
-        Face(mpBody->GetPosition() + cVector3f(-4, -1.5f, 0));
-        Next(t);
-        break;
-      case 19:
-        if (fPhase < 0.2) break;
-        msShot = "loft";
-        Next(t);
-        break;
-      case 20:  // and down again, backwards
-        Face(cVector3f(51.9f, 2.7f, 5.0f));
-        Next(t);
-        break;
-      case 21:
-        if (fPhase < 0.2) break;
-        pPlayer->StartInteract();
-        mbClimbingDown = pPlayer->GetState() == ePlayerState_Climb;
-        Key(SDL_SCANCODE_S, SDLK_s, true);
-        Next(t);
-        break;
-      case 22:
-        if (pPlayer->GetState() == ePlayerState_Climb && fPhase < 10) break;
-        Key(SDL_SCANCODE_S, SDLK_s, false);
-        Next(t);
-        break;
-      case 23:
-        if (fPhase < 1.0) break;
-        mvDown = mpBody->GetFeetPosition();
-        playrig::PressQuit();
-        mbQuitPressed = true;
-        break;
-      default:
-        break;
-    }
+  explicit cInteractionDriver(cInit* apInit) : cPhaseDriver("InteractionDriver", apInit, kMaxSeconds) {
+    ThrottleFrames(kMinFrameSeconds);
+    StartPhasesAt(0);
+    mbFullShots = true;
   }
 
-  void OnPostGUIDraw() override {
-    if (msShot.empty()) return;
-    mShots[msShot] = playrig::ReadBackBuffer();
-    msShot.clear();
-  }
-
-  void OnPostBufferSwap() override { mThrottle.Swapped(); }
-
-  playrig::cNewGameStarter mStarter;
   /// The entity the workshop lacked, when one was missing.
   std::string msMissing;
-  bool mbQuitPressed = false;
-  bool mbForcedExit = false;
-  std::map<std::string, playrig::tPixels> mShots;
   bool mbGrabbed = false, mbDropped = false, mbDoorTaken = false, mbDrawerTaken = false, mbPushing = false;
   bool mbClimbing = false, mbClimbingDown = false;
   float mfHeldY = 0, mfDroppedY = 0, mfDoorAngle = 0, mfDrawerPulled = 0, mfHeavyPushed = 0;
   cVector3f mvOnLoft, mvDown;
-  int mlPhase = 0;
 
  private:
-  void Next(double afTime) {
-    ++mlPhase;
-    mfPhaseStart = afTime;
+  bool RunPhase(int alPhase) override {
+    cPlayer* pPlayer = mpInit->mpPlayer;
+    mpBody = pPlayer->GetCharacterBody();
+    if (mpBody == nullptr || mbDone) return false;
+    const double fPhase = PhaseTime();
+
+    switch (alPhase) {
+      case 0:
+        kes::cMath::Randomize(kRandomSeed);
+        pPlayer->SetStartPos("WorkshopStart");
+        return true;
+      case 1:  // face the crate on the floor and take it
+        if (fPhase < 0.5) return false;
+        if ((mpCrate = Body("WorkCrate")) == nullptr) return false;
+        Face(mpCrate->GetWorldPosition());
+        return true;
+      case 2:
+        if (fPhase < 0.2) return false;
+        pPlayer->StartInteract();
+        mbGrabbed = pPlayer->GetState() == ePlayerState_Grab;
+        Face(mpBody->GetPosition() + cVector3f(1.2f, 1.4f, 0));
+        return true;
+      case 3:  // held up in front of the eyes
+        if (fPhase < 1.5) return false;
+        mfHeldY = mpCrate->GetWorldPosition().y;
+        Shot("holding", 0);
+        return true;
+      case 4:
+        pPlayer->StopInteract();
+        mbDropped = pPlayer->GetState() == ePlayerState_Normal;
+        return true;
+      case 5:  // fallen back to the floor; on to the door
+        if (fPhase < 2.5) return false;
+        mfDroppedY = mpCrate->GetWorldPosition().y;
+        if ((mpDoor = Body("WorkDoor")) == nullptr) return false;
+        mvDoorStart = playrig::AxisX(mpDoor);
+        StandAt(cVector3f(45.55f, 0, 6.3f));
+        return true;
+      case 6:
+        if (fPhase < 0.3) return false;
+        Face(kes::cMath::MatrixMul(mpDoor->GetWorldMatrix(), mpDoor->GetMassCentre()));
+        return true;
+      case 7:
+        if (fPhase < 0.2) return false;
+        pPlayer->StartInteract();
+        mbDoorTaken = pPlayer->GetState() == ePlayerState_Move;
+        return true;
+      case 8:  // the mouse pulls the door open
+        pPlayer->AddPitch(0.3f);
+        if (fPhase < 1.5) return false;
+        pPlayer->StopInteract();
+        mfDoorAngle = std::acos(std::min(1.0f, kes::cMath::Vector3Dot(mvDoorStart, playrig::AxisX(mpDoor))));
+        if ((mpDrawer = Body("WorkDrawer")) == nullptr) return false;
+        mfDrawerStartZ = mpDrawer->GetWorldPosition().z;
+        StandAt(cVector3f(43.8f, 0, 2.6f));
+        return true;
+      case 9:
+        if (fPhase < 0.3) return false;
+        Face(mpDrawer->GetWorldPosition());
+        return true;
+      case 10:
+        if (fPhase < 0.2) return false;
+        pPlayer->StartInteract();
+        mbDrawerTaken = pPlayer->GetState() == ePlayerState_Move;
+        return true;
+      case 11:  // the mouse pulls the drawer out
+        pPlayer->AddPitch(0.5f);
+        if (fPhase < 1.0) return false;
+        pPlayer->StopInteract();
+        mfDrawerPulled = mpDrawer->GetWorldPosition().z - mfDrawerStartZ;
+        if ((mpHeavy = Body("WorkHeavy")) == nullptr) return false;
+        mfHeavyStartX = mpHeavy->GetWorldPosition().x;
+        StandAt(cVector3f(46.8f, 0, 5.0f));
+        return true;
+      case 12:
+        if (fPhase < 0.3) return false;
+        Face(mpHeavy->GetWorldPosition());
+        return true;
+      case 13:
+        if (fPhase < 0.2) return false;
+        pPlayer->StartInteract();
+        mbPushing = pPlayer->GetState() == ePlayerState_Push;
+        Key(SDL_SCANCODE_W, SDLK_w, true);
+        return true;
+      case 14:  // pushed along with the forward key
+        if (fPhase < 2.0) return false;
+        Key(SDL_SCANCODE_W, SDLK_w, false);
+        pPlayer->StopInteract();
+        mfHeavyPushed = mpHeavy->GetWorldPosition().x - mfHeavyStartX;
+        StandAt(cVector3f(50.7f, 0, 5.0f));
+        return true;
+      case 15:  // up the ladder to the loft
+        if (fPhase < 0.3) return false;
+        Face(cVector3f(51.9f, mpBody->GetPosition().y + 0.7f, 5.0f));
+        return true;
+      case 16:
+        if (fPhase < 0.2) return false;
+        pPlayer->StartInteract();
+        mbClimbing = pPlayer->GetState() == ePlayerState_Climb;
+        Key(SDL_SCANCODE_W, SDLK_w, true);
+        return true;
+      case 17:
+        if (pPlayer->GetState() == ePlayerState_Climb && fPhase < 10) return false;
+        Key(SDL_SCANCODE_W, SDLK_w, false);
+        return true;
+      case 18:  // on the loft, looking back over the workshop
+        if (fPhase < 1.0) return false;
+        mvOnLoft = mpBody->GetFeetPosition();
+        Face(mpBody->GetPosition() + cVector3f(-4, -1.5f, 0));
+        return true;
+      case 19:
+        if (fPhase < 0.2) return false;
+        Shot("loft", 0);
+        return true;
+      case 20:  // and down again, backwards
+        Face(cVector3f(51.9f, 2.7f, 5.0f));
+        return true;
+      case 21:
+        if (fPhase < 0.2) return false;
+        pPlayer->StartInteract();
+        mbClimbingDown = pPlayer->GetState() == ePlayerState_Climb;
+        Key(SDL_SCANCODE_S, SDLK_s, true);
+        return true;
+      case 22:
+        if (pPlayer->GetState() == ePlayerState_Climb && fPhase < 10) return false;
+        Key(SDL_SCANCODE_S, SDLK_s, false);
+        return true;
+      case 23:
+        if (fPhase < 1.0) return false;
+        mvDown = mpBody->GetFeetPosition();
+        playrig::PressQuit();
+        mbDone = true;
+        return true;
+      default:
+        return false;
+    }
   }
+
   static void Key(SDL_Scancode aCode, SDL_Keycode aSym, bool abDown) { playrig::PushKey(aCode, aSym, abDown); }
 
   /// The moving body of the map's entity of that name; a missing one ends the game, noted.
@@ -251,22 +207,9 @@ class cInteractionDriver : public kes::iUpdateable {
     mpInit->mpGame->Exit();
     return nullptr;
   }
-  /// The body's own x axis in the world.
-  static cVector3f AxisX(kes::iPhysicsBody* apBody) {
-    const kes::cMatrixf& m = apBody->GetWorldMatrix();
-    return cVector3f(m.m[0][0], m.m[1][0], m.m[2][0]);
-  }
   void StandAt(const cVector3f& avFeet) { mpBody->SetFeetPosition(avFeet); }
-  /// Turns the view (and the body) to look at the point.
-  void Face(const cVector3f& avTarget) {
-    kes::cCamera3D* pCamera = mpInit->mpPlayer->GetCamera();
-    const cVector3f vDir = avTarget - pCamera->GetPosition();
-    pCamera->SetYaw(std::atan2(-vDir.x, -vDir.z));
-    pCamera->SetPitch(std::atan2(vDir.y, std::sqrt(vDir.x * vDir.x + vDir.z * vDir.z)));
-    mpBody->SetYaw(pCamera->GetYaw());
-  }
+  void Face(const cVector3f& avTarget) { playrig::FacePoint(mpInit->mpPlayer, avTarget); }
 
-  cInit* mpInit;
   kes::iCharacterBody* mpBody = nullptr;
 
   kes::iPhysicsBody* mpCrate = nullptr;
@@ -275,9 +218,6 @@ class cInteractionDriver : public kes::iUpdateable {
   kes::iPhysicsBody* mpHeavy = nullptr;
   cVector3f mvDoorStart;
   float mfDrawerStartZ = 0, mfHeavyStartX = 0;
-  double mfPhaseStart = 0;
-  std::string msShot;
-  playrig::cFrameThrottle mThrottle{kMinFrameSeconds};
 };
 
 }  // namespace
@@ -285,15 +225,9 @@ class cInteractionDriver : public kes::iUpdateable {
 TEST_CASE("the player carries, drags, pulls, pushes and climbs in the workshop") {
   playrig::cPlayRun run("interaction_play_home");
   cInteractionDriver driver(run.Root());
-  const std::string sLog = run.Play(&driver);
-
-  CHECK(driver.mStarter.Failure() == "");
+  // Done once the quit key is pressed: the game ends through its own binding.
+  phaserig::PlayChecked(run, driver);
   CHECK(driver.msMissing == "");
-  INFO("reached phase " << driver.mlPhase);
-  CHECK(driver.mbQuitPressed);
-  CHECK_FALSE(driver.mbForcedExit);
-  for (const std::string& sLine : playrig::UnexpectedErrorLines(sLog, {}))
-    FAIL_CHECK("unexpected error line: " << sLine);
 
   // The crate (0.35 up when resting) was held up before the eyes (2.4 up) and fell back when let
   // go.

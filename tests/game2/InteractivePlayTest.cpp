@@ -21,17 +21,18 @@
 #include "GameWheel.h"
 #include "Init.h"
 #include "MapHandler.h"
+#include "PhaseRig.h"
 #include "PlayRig.h"
 #include "Player.h"
 #include "TestSupport.h"
 #include "game/Game.h"
 #include "game/Updater.h"
+#include "math/Math.h"
 #include "physics/CharacterBody.h"
 #include "physics/PhysicsBody.h"
 #include "physics/PhysicsJointHinge.h"
 #include "physics/PhysicsJointSlider.h"
 #include "physics/PhysicsWorld.h"
-#include "math/Math.h"
 #include "scene/Camera3D.h"
 #include "scene/Scene.h"
 #include "scene/World3D.h"
@@ -46,51 +47,19 @@ const double kMinFrameSeconds = 1.0 / 15;
 const double kMeanTolerance = 2.0;
 const float kPi = 3.14159265f;
 
-/// Feet position, yaw and pitch (radians) of the viewer.
-struct cView {
-  kes::cVector3f mvFeet;
-  float mfYaw;
-  float mfPitch;
-};
+using phaserig::cView;
 
 const cView kButtonView = {kes::cVector3f(73.5f, 0, 5.5f), 0.27f, 0.15f};      // the button and its lamp
 const cView kMachineView = {kes::cVector3f(80.0f, 0, 9.5f), 0.0f, 0.0f};       // lever, gate, wheel, grate
 const cView kCameraView = {kes::cVector3f(82.4f, 0, 8.4f), -kPi * 0.75f, 0.3f};  // in the camera's light
 
-class cInteractiveDriver : public kes::iUpdateable {
+class cInteractiveDriver : public phaserig::cPhaseDriver {
  public:
-  explicit cInteractiveDriver(cInit* apInit) : iUpdateable("InteractivePlayDriver"), mpInit(apInit) {}
-
-  void Update(float) override {
-    if (!mStarter.Update(mpInit)) return;
-    kes::cGame* pGame = mpInit->mpGame;
-    kes::cWorld3D* pWorld = pGame->GetScene()->GetWorld3D();
-    if (pWorld != mpWorld) {
-      mpWorld = pWorld;
-      ++mlWorldChanges;
-    }
-    if (PlayTime() >= kTimeOut) {
-      mbTimedOut = true;
-      pGame->Exit();
-      return;
-    }
-    if (msShot.empty() && PlayTime() >= mfWaitUntil && RunPhase()) ++mlPhase;
-    Hold();
+  explicit cInteractiveDriver(cInit* apInit) : cPhaseDriver("InteractivePlayDriver", apInit, kTimeOut) {
+    ThrottleFrames(kMinFrameSeconds);
+    mbHoldAfterPhase = true;
   }
 
-  void OnPostGUIDraw() override {
-    if (!msShot.empty() && PlayTime() >= mfShotTime) {
-      mShots[msShot] = Downscale(ReadBackBuffer());
-      msShot.clear();
-    }
-  }
-  void OnPostBufferSwap() override { mThrottle.Swapped(); }
-
-  cNewGameStarter mStarter;
-  std::map<std::string, tPixels> mShots;
-  int mlPhase = 0;
-  bool mbTimedOut = false;
-  bool mbDone = false;
   bool mbAllKinds = false;
   bool mbLampOut = false;
   bool mbLeverTaken = false;
@@ -101,19 +70,12 @@ class cInteractiveDriver : public kes::iUpdateable {
   bool mbKeptOnReturn = false;
 
  private:
-  iGameEntity* Entity(const char* asName) { return mpInit->mpMapHandler->GetGameEntity(asName, false); }
   template <class T>
   T* Get(const char* asName) {
     return dynamic_cast<T*>(Entity(asName));
   }
-  double PlayTime() const { return mpInit->mpGame->GetGameTime() - mStarter.StartTime(); }
-  void Wait(double afSeconds) { mfWaitUntil = PlayTime() + afSeconds; }
-  void Shot(const std::string& asName, double afDelay) {
-    msShot = asName;
-    mfShotTime = PlayTime() + afDelay;
-  }
   kes::iPhysicsJoint* Joint(const char* asName) {
-    kes::iPhysicsWorld* pPhysics = mpWorld ? mpWorld->GetPhysicsWorld() : nullptr;
+    kes::iPhysicsWorld* pPhysics = World() ? World()->GetPhysicsWorld() : nullptr;
     return pPhysics ? pPhysics->GetJoint(asName) : nullptr;
   }
   /// The player takes hold of the entity's moving body from a metre away, as the move state
@@ -143,8 +105,9 @@ class cInteractiveDriver : public kes::iUpdateable {
     pBody->SetEnabled(true);
   }
 
-  bool RunPhase() {
-    switch (mlPhase) {
+  /// The viewer is held where the phases want it from the first phase's end to the camera's.
+  bool RunPhase(int alPhase) override {
+    switch (alPhase) {
       case 0: {  // to the works room; the map script has set up all but the wheel
         auto* pButton = Get<cGameButton>("WorksButton");
         auto* pLever = Get<cGameLever>("WorksLever");
@@ -163,7 +126,7 @@ class cInteractiveDriver : public kes::iUpdateable {
         // Off until the camera's own shots, so that the other shots do not see its light.
         pCamera->SetAlerted(false);
         pCamera->SetActive(false);
-        mView = kButtonView;
+        HoldAt(kButtonView);
         Shot("works_lamp_on", 1.0);
         return true;
       }
@@ -178,7 +141,7 @@ class cInteractiveDriver : public kes::iUpdateable {
         auto* pLamp = Get<cGameLamp>("WorksLamp");
         mbLampOut = pLamp && !pLamp->IsLit() && !Get<cGameButton>("WorksButton")->IsOn();
         mbLeverTaken = TakeHold(Get<iGameHingedEntity>("WorksLever"));
-        mView = kMachineView;
+        HoldAt(kMachineView);
         mlSpinSteps = 0;
         return true;
       }
@@ -214,7 +177,7 @@ class cInteractiveDriver : public kes::iUpdateable {
         return true;
       }
       case 7:
-        mView = kCameraView;
+        HoldAt(kCameraView);
         Entity("WorksCamera")->SetActive(true);
         return true;
       case 8: {  // seen: the light flares
@@ -222,21 +185,22 @@ class cInteractiveDriver : public kes::iUpdateable {
         if (!pCamera->IsAlerted()) return false;
         mbSeen = true;
         Shot("works_camera", 0.6);
+        LetGo();
         return true;
       }
       case 9:  // to the vault and back
-        mlChangesBefore = mlWorldChanges;
+        mlChangesBefore = WorldChanges();
         mpInit->RunScriptCommand(
             "ChangeMap(\"map02_vault.dae\", \"FromWarehouse\", \"\", \"\", 0.5f, 0.5f, \"\", \"\", \"\")");
         return true;
       case 10:
-        if (mlWorldChanges == mlChangesBefore) return false;
-        mlChangesBefore = mlWorldChanges;
+        if (WorldChanges() == mlChangesBefore) return false;
+        mlChangesBefore = WorldChanges();
         mpInit->RunScriptCommand(
             "ChangeMap(\"map01_warehouse.dae\", \"WorksStart\", \"\", \"\", 0.5f, 0.5f, \"\", \"\", \"\")");
         return true;
       case 11: {  // everything as it was left
-        if (mlWorldChanges == mlChangesBefore) return false;
+        if (WorldChanges() == mlChangesBefore) return false;
         auto* pButton = Get<cGameButton>("WorksButton");
         auto* pLamp = Get<cGameLamp>("WorksLamp");
         auto* pLever = Get<cGameLever>("WorksLever");
@@ -246,41 +210,17 @@ class cInteractiveDriver : public kes::iUpdateable {
                          pLever->GetCallback(eGameLeverAction_Enter) == "WorksLeverMoved" && pWheel &&
                          pWheel->GetAngle() > 4 * kPi - 0.1f && pWheel->GetConnectedJoint() != nullptr &&
                          Get<cGameCamera>("WorksCamera") != nullptr;
-        mbDone = true;
-        mpInit->mpGame->Exit();
-        return true;
+        return Finish();
       }
       default:
         return false;
     }
   }
 
-  /// Keeps the viewer where the phase wants it.
-  void Hold() {
-    cPlayer* pPlayer = mpInit->mpPlayer;
-    kes::iCharacterBody* pBody = pPlayer ? pPlayer->GetCharacterBody() : nullptr;
-    if (pBody == nullptr || mlPhase == 0 || mlPhase > 8) return;
-    pBody->SetFeetPosition(mView.mvFeet);
-    pBody->SetYaw(mView.mfYaw);
-    pBody->SetPitch(mView.mfPitch);
-    if (kes::cCamera3D* pCamera = pPlayer->GetCamera()) {
-      pCamera->SetYaw(mView.mfYaw);
-      pCamera->SetPitch(mView.mfPitch);
-    }
-  }
-
-  cInit* mpInit;
-  kes::cWorld3D* mpWorld = nullptr;
-  int mlWorldChanges = 0;
   int mlChangesBefore = 0;
-  double mfWaitUntil = 0.5;
-  cView mView = kButtonView;
-  std::string msShot;
-  double mfShotTime = 0;
   int mlSpinSteps = 0;
   float mfSpinStart = 0;
   float mfSpinSign = 1;
-  cFrameThrottle mThrottle{kMinFrameSeconds};
 };
 
 }  // namespace
@@ -289,12 +229,8 @@ TEST_CASE("the works room's button, lever, wheel and camera work in the whole ga
   const bool bUpdate = playrig::UpdatingReferences();
   cPlayRun run("interactiveplay_home");
   cInteractiveDriver driver(run.Root());
-  const std::string sLog = run.Play(&driver);
-  REQUIRE_FALSE(sLog.empty());
-  CHECK(driver.mStarter.Failure() == "");
-  CHECK_FALSE(driver.mbTimedOut);
+  const std::string sLog = phaserig::PlayChecked(run, driver);
   CHECK(driver.mbAllKinds);
-  CHECK(driver.mbDone);
   CHECK(driver.mbLampOut);
   CHECK(driver.mbLeverTaken);
   CHECK(driver.mbGateOpen);
@@ -303,7 +239,6 @@ TEST_CASE("the works room's button, lever, wheel and camera work in the whole ga
   CHECK(driver.mbSeen);
   CHECK(sLog.find("Camera WorksCamera saw the player") != std::string::npos);
   CHECK(driver.mbKeptOnReturn);
-  for (const std::string& sLine : UnexpectedErrorLines(sLog, {})) FAIL_CHECK("unexpected error line: " << sLine);
 
   // The lamp going out darkens the corner around the button.
   REQUIRE(driver.mShots.count("works_lamp_on"));

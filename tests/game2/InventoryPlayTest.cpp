@@ -33,7 +33,9 @@ const char* const kCarried[] = {"ItemsKey",   "ItemsBattery", "ItemsPainkillers"
 
 class cInventoryDriver : public phaserig::cPhaseDriver {
  public:
-  explicit cInventoryDriver(cInit* apInit) : cPhaseDriver("InventoryPlayDriver", apInit, kItemsView, 0, -0.5f) {}
+  explicit cInventoryDriver(cInit* apInit) : cPhaseDriver("InventoryPlayDriver", apInit, 30.0) {
+    HoldAt(kItemsView, 0, -0.5f);
+  }
 
   int mlPickedUp = 0;
   bool mbOpenedByKey = false;
@@ -71,7 +73,7 @@ class cInventoryDriver : public phaserig::cPhaseDriver {
   }
   /// The player stands at avFeet looking along afYaw, a little down.
   void StandAt(const kes::cVector3f& avFeet, float afYaw) {
-    mbHold = false;
+    LetGo();
     cPlayer* pPlayer = mpInit->mpPlayer;
     pPlayer->GetCharacterBody()->SetFeetPosition(avFeet);
     pPlayer->GetCharacterBody()->SetYaw(afYaw);

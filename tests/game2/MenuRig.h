@@ -4,7 +4,6 @@
 // the window system's event queue, waits and checks. The menus' tests share it.
 #include <SDL2/SDL.h>
 #include <doctest/doctest.h>
-#include <sys/stat.h>
 #include <utime.h>
 
 #include <ctime>
@@ -94,12 +93,7 @@ class cMenuDriver : public kes::iUpdateable {
   void PushButton(Uint8 alButton, bool abQuick = false) {
     for (bool bDown : {true, false}) {
       Do([alButton, bDown](cInit*) {
-        SDL_Event event;
-        SDL_zero(event);
-        event.type = bDown ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
-        event.button.button = alButton;
-        event.button.state = bDown ? SDL_PRESSED : SDL_RELEASED;
-        SDL_PushEvent(&event);
+        playrig::PushMouseButton(alButton, bDown);
         return true;
       });
     }
@@ -154,18 +148,12 @@ class cMenuDriver : public kes::iUpdateable {
 };
 
 /// A clean home with the user folder and its settings file; runs the game there.
-class cMenuRun {
+class cMenuRun : public playrig::cTestHome {
  public:
   explicit cMenuRun(const std::string& asSettings, const std::string& asTag = "menu_run")
-      : msHome(kestest::MakeTempDir(asTag)),
-        mHome("HOME", msHome.c_str()),
-        mConfig("XDG_CONFIG_HOME", (msHome + "/.config").c_str()),
-        mShare("XDG_DATA_HOME", (msHome + "/.local/share").c_str()),
-        msUser(msHome + "/.config/Brassmoth/Gloamfen/Cindervale/") {
-    MakeFolders(msUser + "save/spot");
-    MakeFolders(msUser + "save/auto");
-    MakeFolders(msUser + "save/favorite");
-    REQUIRE(kestest::WriteFile(msUser + "settings.cfg", std::string(kBaseSettings) + asSettings));
+      : cTestHome(asTag), msUser(UserFolder()) {
+    for (const char* sSaves : {"save/spot", "save/auto", "save/favorite"}) playrig::MakeFolders(msUser + sSaves);
+    WriteSettings(std::string(kBaseSettings) + asSettings);
   }
 
   /// A file under the user folder written at the given time (seconds since the epoch).
@@ -192,7 +180,7 @@ class cMenuRun {
     mShots = driver.mShots;
     mFirstFullShot = driver.mFirstFullShot;
     init.Exit();
-    msLog = kestest::ReadFile(msUser + "kes.log");
+    msLog = Log();
     mSettings = std::make_unique<kes::cConfigFile>(kestest::W(msUser + "settings.cfg"));
     REQUIRE(mSettings->Load());
   }
@@ -201,22 +189,9 @@ class cMenuRun {
   std::unique_ptr<kes::cConfigFile> mSettings;
   std::vector<playrig::tPixels> mShots;
   playrig::tPixels mFirstFullShot;
-  const std::string& UserFolder() const { return msUser; }
   bool LogHas(const std::string& asText) const { return msLog.find(asText) != std::string::npos; }
 
  private:
-  static void MakeFolders(const std::string& asPath) {
-    std::string sSoFar;
-    for (size_t i = 0; i <= asPath.size(); ++i) {
-      if (i == asPath.size() || asPath[i] == '/') {
-        if (!sSoFar.empty()) mkdir(sSoFar.c_str(), 0755);
-      }
-      if (i < asPath.size()) sSoFar += asPath[i];
-    }
-  }
-
-  std::string msHome;
-  kestest::cEnvGuard mHome, mConfig, mShare;
   std::string msUser;
 };
 

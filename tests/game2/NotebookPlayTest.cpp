@@ -34,7 +34,9 @@ const kes::cVector3f kBeforeSafe(124.6f, 0.05f, 11.0f);
 
 class cNotebookDriver : public phaserig::cPhaseDriver {
  public:
-  explicit cNotebookDriver(cInit* apInit) : cPhaseDriver("NotebookPlayDriver", apInit, kItemsView, 0, -0.5f) {}
+  explicit cNotebookDriver(cInit* apInit) : cPhaseDriver("NotebookPlayDriver", apInit, 30.0) {
+    HoldAt(kItemsView, 0, -0.5f);
+  }
 
   bool mbTaskListed = false;
   bool mbNoteShown = false;
@@ -53,41 +55,22 @@ class cNotebookDriver : public phaserig::cPhaseDriver {
     return mpInit->mpGame->GetResources()->Translate(asCat, asEntry);
   }
 
-  /// Presses the keypad's keys one click at a time; true when every key was pressed.
-  bool TypeKeys() {
-    if (mbButtonDown) {
-      playrig::PushMouseButton(SDL_BUTTON_LEFT, false);
-      mbButtonDown = false;
-      mlstKeys.pop_front();
-      Wait(0.1);
-      return false;
-    }
-    if (mlstKeys.empty()) return true;
-    for (cNumericalButton* pButton : mpInit->mpNumericalPanel->GetButtons()) {
-      if (pButton->GetNum() != mlstKeys.front()) continue;
-      const kes::cRect2f& rect = pButton->GetRect();
-      mpInit->mpNumericalPanel->SetMousePos(kes::cVector2f(rect.x + rect.w / 2, rect.y + rect.h / 2));
-    }
-    playrig::PushMouseButton(SDL_BUTTON_LEFT, true);
-    mbButtonDown = true;
-    return false;
-  }
   /// The map script opens the panel, with its code, when the keypad is used.
   void OpenKeypad(std::deque<int> alstKeys) {
     Interact("ItemsKeypad");
-    mlstKeys = std::move(alstKeys);
+    TypeOnKeypad(std::move(alstKeys));
   }
 
   bool RunPhase(int alPhase) override {
     cNotebook* pNotebook = mpInit->mpNotebook;
     switch (alPhase) {
       case 0:  // a step before the safe's door
-        mbHold = false;
+        LetGo();
         mpInit->mpPlayer->GetCharacterBody()->SetFeetPosition(kBeforeSafe);
         return true;
       case 1:  // the script gives the task; the player goes back to the note
         if (pNotebook->GetTasks().empty()) return false;
-        mbHold = true;
+        HoldAt(kItemsView, 0, -0.5f);
         Wait(1.0);  // the note settles on the floor
         return true;
       case 2:
@@ -108,7 +91,7 @@ class cNotebookDriver : public phaserig::cPhaseDriver {
         Shot("panel", 1.0);
         return true;
       case 5:
-        if (mlstKeys.size() == 4 && !mbButtonDown) mbPanelOpen = mpInit->mpNumericalPanel->IsActive();
+        if (KeypadKeysLeft() == 4 && !KeypadButtonDown()) mbPanelOpen = mpInit->mpNumericalPanel->IsActive();
         if (!TypeKeys()) return false;
         Wait(0.5);
         return true;
@@ -159,9 +142,6 @@ class cNotebookDriver : public phaserig::cPhaseDriver {
         return false;
     }
   }
-
-  std::deque<int> mlstKeys;
-  bool mbButtonDown = false;
 };
 
 }  // namespace

@@ -1,17 +1,23 @@
 #pragma once
-// What the play tests that run phase after phase share: a driver that starts a new game, holds
-// the player at one place and view and runs the test's phases one after another, taking shots of
-// the screen, and the check of shots against references.
+// The one driver of the whole-program play tests: it starts a new game as a player does, then
+// runs the test's phases one after another in game time, with a time-out of the test's choosing,
+// an optional place and view the player is held at, and shots of the screen; and the checks
+// every such run must pass.
 #include <doctest/doctest.h>
 
 #include <cstdlib>
+#include <deque>
+#include <functional>
 #include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "EntityRig.h"
 #include "GameEntity.h"
 #include "Init.h"
 #include "MapHandler.h"
+#include "NumericalPanel.h"
 #include "PlayRig.h"
 #include "Player.h"
 #include "TestSupport.h"
@@ -19,35 +25,52 @@
 #include "physics/CharacterBody.h"
 #include "physics/PhysicsBody.h"
 #include "scene/Camera3D.h"
+#include "scene/Scene.h"
 
 namespace phaserig {
 
-/// A driver of phases: RunPhase is called each logic step from the start of play on until it
-/// answers true, then with the next phase. The game ends itself after kTimeOut game seconds.
+/// A place of the viewer: feet position in metres, yaw and pitch in radians (yaw 0 looks along -z,
+/// -pi/2 along +x; a negative pitch looks down).
+struct cView {
+  kes::cVector3f mvFeet;
+  float mfYaw, mfPitch;
+};
+
+/// A driver of phases: each logic step from the start of play on, RunPhase is called with the
+/// phase mlPhase until it answers true, then with the next one. The game ends itself once
+/// afTimeOut game seconds of play have passed; msTimedOutIn then names the phase.
 class cPhaseDriver : public kes::iUpdateable {
  public:
-  /// The player is held at avFeet with the view's yaw and pitch (radians).
-  cPhaseDriver(const char* asName, cInit* apInit, const kes::cVector3f& avFeet, float afYaw, float afPitch)
-      : iUpdateable(asName), mpInit(apInit), mvFeet(avFeet), mfYaw(afYaw), mfPitch(afPitch) {}
+  cPhaseDriver(const char* asName, cInit* apInit, double afTimeOut)
+      : iUpdateable(asName), mpInit(apInit), mfTimeOut(afTimeOut) {}
 
   void Update(float) override {
-    if (!mStarter.Update(mpInit)) return;
-    if (PlayTime() >= kTimeOut) {
-      mbTimedOut = true;
+    const bool bPlaying = mStarter.Update(mpInit);
+    if (bPlaying) NoteWorld();
+    EveryStep(bPlaying);
+    if (!bPlaying) return;
+    if (PlayTime() >= mfTimeOut || (mfPhaseTimeOut > 0 && PhaseTime() > mfPhaseTimeOut)) {
+      msTimedOutIn = "phase " + std::to_string(mlPhase);
       mpInit->mpGame->Exit();
       return;
     }
-    if (mbHold) Hold();
-    if (msShot.empty() && PlayTime() >= mfWaitUntil && RunPhase(mlPhase)) ++mlPhase;
-    // A shot that is due is drawn after this step, not after the steps a slow frame would still
-    // have to catch up on.
-    if (!msShot.empty() && PlayTime() + mpInit->mpGame->GetStepSize() >= mfShotTime)
-      playrig::DrawEveryStep(mpInit->mpGame, true);
+    if (mlReleaseIn > 0 && --mlReleaseIn == 0) playrig::PushMouseButton(SDL_BUTTON_LEFT, false);
+    for (const std::pair<SDL_Scancode, SDL_Keycode>& key : mvTapped) playrig::PushKey(key.first, key.second, false);
+    mvTapped.clear();
+    if (mbHolding && !mbHoldAfterPhase) Hold();
+    if (msShot.empty() && PlayTime() >= mfWaitUntil && RunPhase(mlPhase)) {
+      ++mlPhase;
+      mfPhaseStart = PlayTime();
+    }
+    if (mbHolding && mbHoldAfterPhase) Hold();
+    AfterPhase();
+    DrawShotWhenDue();
   }
 
   void OnPostGUIDraw() override {
     if (msShot.empty() || PlayTime() < mfShotTime) return;
-    mShots[msShot] = playrig::Downscale(playrig::ReadBackBuffer());
+    playrig::tPixels vShot = playrig::ReadBackBuffer();
+    mShots[msShot] = mbFullShots ? std::move(vShot) : playrig::Downscale(vShot);
     msShot.clear();
     playrig::DrawEveryStep(mpInit->mpGame, false);
   }
@@ -55,19 +78,60 @@ class cPhaseDriver : public kes::iUpdateable {
   void OnPostBufferSwap() override { mThrottle.Swapped(); }
 
   playrig::cNewGameStarter mStarter;
-  bool mbTimedOut = false;
+  /// Empty unless the game ran out of time; then the phase it was in.
+  std::string msTimedOutIn;
   bool mbDone = false;
+  /// The shots by name, shrunk (see playrig::Downscale) unless mbFullShots.
   std::map<std::string, playrig::tPixels> mShots;
+  int Phase() const { return mlPhase; }
 
  protected:
-  /// One phase; true when it is done.
+  /// One phase; true when it is done (the next one starts in the next step).
   virtual bool RunPhase(int alPhase) = 0;
+  /// Called in every logic step of the program, after the start's own step, for the notes a
+  /// test takes whether the phases run or not; abPlaying is true once play has begun.
+  virtual void EveryStep(bool abPlaying) { (void)abPlaying; }
+  /// Called in every step of play after the phase's turn (whether a phase ran or not).
+  virtual void AfterPhase() {}
+
+  /// A shot that is due is drawn after this step, not after the steps a slow frame would still
+  /// have to catch up on.
+  void DrawShotWhenDue() {
+    if (!msShot.empty() && PlayTime() + mpInit->mpGame->GetStepSize() >= mfShotTime)
+      playrig::DrawEveryStep(mpInit->mpGame, true);
+  }
+
+  /// The player is held with his feet at avFeet and the view's yaw and pitch (radians), against
+  /// his own movement and the physics, in every step until LetGo: from the next step on, or
+  /// from this one with mbHoldAfterPhase.
+  void HoldAt(const kes::cVector3f& avFeet, float afYaw, float afPitch) {
+    mvFeet = avFeet;
+    mfYaw = afYaw;
+    mfPitch = afPitch;
+    mbHolding = true;
+  }
+  void HoldAt(const cView& aView) { HoldAt(aView.mvFeet, aView.mfYaw, aView.mfPitch); }
+  /// The player's own movement (or a death) moves him and the camera again.
+  void LetGo() { mbHolding = false; }
+  /// A phase that runs longer than afSeconds is stuck: the game ends as at the time-out (0: a
+  /// phase may take as long as the run).
+  void SetPhaseTimeOut(double afSeconds) { mfPhaseTimeOut = afSeconds; }
+  /// The first phase runs afSeconds after play begins (half a second unless set).
+  void StartPhasesAt(double afSeconds) { mfWaitUntil = afSeconds; }
+  /// At most one frame drawn in afMinSeconds (0: as many as the clock gives).
+  void ThrottleFrames(double afMinSeconds) { mThrottle = playrig::cFrameThrottle(afMinSeconds); }
 
   iGameEntity* Entity(const char* asName) { return mpInit->mpMapHandler->GetGameEntity(asName, false); }
-  /// The player looks at the entity's first body from afDist away.
-  bool Pick(iGameEntity* apEntity, float afDist) {
+  kes::iCharacterBody* PlayerBody() { return mpInit->mpPlayer->GetCharacterBody(); }
+  /// The player looks at the entity's first body from afDist away (abLoose: its last body with
+  /// mass, where it has one).
+  bool Pick(iGameEntity* apEntity, float afDist, bool abLoose = false) {
     if (apEntity == nullptr || apEntity->GetBodies().empty()) return false;
-    entityrig::PlayerPicks(mpInit->mpPlayer, apEntity->GetBodies()[0], afDist);
+    kes::iPhysicsBody* pBody = apEntity->GetBodies()[0];
+    for (kes::iPhysicsBody* pOther : apEntity->GetBodies()) {
+      if (abLoose && pOther->GetMass() != 0) pBody = pOther;
+    }
+    entityrig::PlayerPicks(mpInit->mpPlayer, pBody, afDist);
     return true;
   }
   /// The player picks the entity up or uses it, standing close.
@@ -77,25 +141,83 @@ class cPhaseDriver : public kes::iUpdateable {
     pEntity->PlayerInteract();
     return true;
   }
+  /// No phase runs for afSeconds from now.
   void Wait(double afSeconds) { mfWaitUntil = PlayTime() + afSeconds; }
   /// The first frame drawn afDelay seconds from now is kept as the shot; no phase runs before.
-  void Shot(const std::string& asName, double afDelay) {
+  void Shot(const std::string& asName, double afDelay) { ShotAt(asName, PlayTime() + afDelay); }
+  /// The same, at the play time afTime.
+  void ShotAt(const std::string& asName, double afTime) {
     msShot = asName;
-    mfShotTime = PlayTime() + afDelay;
+    mfShotTime = afTime;
   }
+  bool ShotPending() const { return !msShot.empty(); }
+  /// Game seconds since play began, and since the phase began.
   double PlayTime() const { return mpInit->mpGame->GetGameTime() - mStarter.StartTime(); }
-  void Finish() {
+  double PhaseTime() const { return PlayTime() - mfPhaseStart; }
+  /// The run is done: the game ends after this step.
+  bool Finish() {
     mbDone = true;
     mpInit->mpGame->Exit();
+    return true;
+  }
+  /// A key pressed now and let go in the next step of play, so that the input sees it change
+  /// twice.
+  void TapKey(SDL_Scancode aCode, SDL_Keycode aSym) {
+    playrig::PushKey(aCode, aSym, true);
+    mvTapped.emplace_back(aCode, aSym);
+  }
+  /// The world played in since the start of this step, the number of changes of it since play
+  /// began (the first world counts), whether it changed at this step, and the play time then.
+  kes::cWorld3D* World() const { return mpWorld; }
+  int WorldChanges() const { return mlWorldChanges; }
+  bool WorldChangedNow() const { return mbWorldChanged; }
+  double WorldTime() const { return mfWorldTime; }
+  /// The numerical panel's keys to press next, one click at a time (TypeKeys).
+  void TypeOnKeypad(std::deque<int> alstKeys) { mlstKeys = std::move(alstKeys); }
+  /// Presses the numerical panel's keys one click at a time; true when every key was pressed.
+  bool TypeKeys() {
+    if (mbButtonDown) {
+      playrig::PushMouseButton(SDL_BUTTON_LEFT, false);
+      mbButtonDown = false;
+      mlstKeys.pop_front();
+      Wait(0.1);
+      return false;
+    }
+    if (mlstKeys.empty()) return true;
+    for (cNumericalButton* pButton : mpInit->mpNumericalPanel->GetButtons()) {
+      if (pButton->GetNum() != mlstKeys.front()) continue;
+      const kes::cRect2f& rect = pButton->GetRect();
+      mpInit->mpNumericalPanel->SetMousePos(kes::cVector2f(rect.x + rect.w / 2, rect.y + rect.h / 2));
+    }
+    playrig::PushMouseButton(SDL_BUTTON_LEFT, true);
+    mbButtonDown = true;
+    return false;
+  }
+  size_t KeypadKeysLeft() const { return mlstKeys.size(); }
+  bool KeypadButtonDown() const { return mbButtonDown; }
+  /// A left click as the window system sends it: pressed now, let go two steps later.
+  void Click() {
+    playrig::PushMouseButton(SDL_BUTTON_LEFT, true);
+    mlReleaseIn = 2;
   }
 
   cInit* mpInit;
   int mlPhase = 0;
-  /// False lets the player's own movement (or a death) move the camera.
-  bool mbHold = true;
+  /// Shots kept as drawn, not shrunk.
+  bool mbFullShots = false;
+  /// The player is put at the hold place after the step's phase rather than before it, so that
+  /// a place set in a phase holds from that step on.
+  bool mbHoldAfterPhase = false;
 
  private:
-  static constexpr double kTimeOut = 30.0;
+  void NoteWorld() {
+    kes::cWorld3D* pWorld = mpInit->mpGame->GetScene()->GetWorld3D();
+    mbWorldChanged = pWorld != mpWorld;
+    if (!mbWorldChanged) return;
+    mpWorld = pWorld;
+    mfWorldTime = PlayTime();
+    ++mlWorldChanges;
+  }
   void Hold() {
     kes::iCharacterBody* pBody = mpInit->mpPlayer->GetCharacterBody();
     if (pBody == nullptr) return;
@@ -108,23 +230,41 @@ class cPhaseDriver : public kes::iUpdateable {
     }
   }
 
+  double mfTimeOut;
+  double mfPhaseTimeOut = 0;
+  bool mbHolding = false;
   kes::cVector3f mvFeet;
-  float mfYaw, mfPitch;
+  float mfYaw = 0, mfPitch = 0;
   double mfWaitUntil = 0.5;
+  double mfPhaseStart = 0;
+  int mlReleaseIn = 0;
+  std::vector<std::pair<SDL_Scancode, SDL_Keycode>> mvTapped;
+  std::deque<int> mlstKeys;
+  bool mbButtonDown = false;
+  kes::cWorld3D* mpWorld = nullptr;
+  int mlWorldChanges = 0;
+  bool mbWorldChanged = false;
+  double mfWorldTime = 0;
   std::string msShot;
   double mfShotTime = 0;
   playrig::cFrameThrottle mThrottle{1.0 / 15};
 };
 
-/// Plays the game with the driver to its end and checks that play began, the driver finished
-/// in time and the log has no error lines; returns the log.
-inline std::string PlayChecked(playrig::cPlayRun& aRun, cPhaseDriver& aDriver) {
-  const std::string sLog = aRun.Play(&aDriver);
+/// Plays the game with the driver (made on aRun's root) to its end and checks what every play
+/// run must: a log, a start without failure, no time-out, the driver done and no error line
+/// that avExpected does not explain. aBeforeExit, when given, looks at the game after its last
+/// step, before it shuts down. Returns the log.
+inline std::string PlayChecked(playrig::cPlayRun& aRun, cPhaseDriver& aDriver,
+                               const std::vector<playrig::cExpectedError>& avExpected = {},
+                               const std::function<void()>& aBeforeExit = nullptr) {
+  const std::string sLog = aRun.Play(&aDriver, aBeforeExit);
   REQUIRE_FALSE(sLog.empty());
+  INFO("stopped in phase " << aDriver.Phase());
   CHECK(aDriver.mStarter.Failure() == "");
-  CHECK_FALSE(aDriver.mbTimedOut);
+  CHECK(aDriver.msTimedOutIn == "");
   CHECK(aDriver.mbDone);
-  for (const std::string& sLine : playrig::UnexpectedErrorLines(sLog, {})) FAIL_CHECK("unexpected error line: " << sLine);
+  for (const std::string& sLine : playrig::UnexpectedErrorLines(sLog, avExpected))
+    FAIL_CHECK("unexpected error line: " << sLine);
   return sLog;
 }
 

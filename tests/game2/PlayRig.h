@@ -318,17 +318,46 @@ class cNewGameStarter {
   std::vector<std::string> mvScreens;
 };
 
-/// One run of the whole program from a clean home folder (and so a clean user folder), in its data
-/// folder as tools/run.sh starts it.
-class cPlayRun {
+/// Makes the folder and every missing folder above it.
+inline void MakeFolders(const std::string& asPath) {
+  for (size_t lAt = asPath.find('/', 1); lAt != std::string::npos; lAt = asPath.find('/', lAt + 1))
+    mkdir(asPath.substr(0, lAt).c_str(), 0755);
+  mkdir(asPath.c_str(), 0755);
+}
+
+/// A clean home folder, and so a clean user folder, for the runs of the program a test makes:
+/// while it lives HOME and the XDG folders name it.
+class cTestHome {
  public:
-  /// avStepsPerFrame, when not empty, is the step plan of the run (see cStepPlan).
-  explicit cPlayRun(const std::string& asTag, const std::vector<int>& avStepsPerFrame = {})
+  const std::string msHome;
+
+  explicit cTestHome(const std::string& asTag)
       : msHome(kestest::MakeTempDir(asTag)),
         mHome("HOME", msHome.c_str()),
         mConfig("XDG_CONFIG_HOME", (msHome + "/.config").c_str()),
-        mShare("XDG_DATA_HOME", (msHome + "/.local/share").c_str()),
-        mDataDir(kestest::SourcePath("data")) {
+        mShare("XDG_DATA_HOME", (msHome + "/.local/share").c_str()) {}
+
+  /// The program's user folder in the home folder, ending in "/".
+  std::string UserFolder() const { return msHome + "/.config/Brassmoth/Gloamfen/Cindervale/"; }
+  /// Makes the user folder and writes its settings file with asText.
+  void WriteSettings(const std::string& asText) const {
+    MakeFolders(UserFolder());
+    REQUIRE(kestest::WriteFile(UserFolder() + "settings.cfg", asText));
+  }
+  /// The log of the last run.
+  std::string Log() const { return kestest::ReadFile(UserFolder() + "kes.log"); }
+
+ private:
+  kestest::cEnvGuard mHome, mConfig, mShare;
+};
+
+/// One run of the whole program from a clean home folder (settings of the test's own, when
+/// WriteSettings gives them), in its data folder as tools/run.sh starts it.
+class cPlayRun : public cTestHome {
+ public:
+  /// avStepsPerFrame, when not empty, is the step plan of the run (see cStepPlan).
+  explicit cPlayRun(const std::string& asTag, const std::vector<int>& avStepsPerFrame = {})
+      : cTestHome(asTag), mDataDir(kestest::SourcePath("data")) {
     StepPlan() = cStepPlan();
     StepPlan().mvStepsPerFrame = avStepsPerFrame;
     if (StepPlan().Active()) kes::SetApplicationClockForTests(&PlannedClock);
@@ -356,12 +385,10 @@ class cPlayRun {
     mInit.Run();
     if (aBeforeExit) aBeforeExit();
     mInit.Exit();
-    return kestest::ReadFile(msHome + "/.config/Brassmoth/Gloamfen/Cindervale/kes.log");
+    return Log();
   }
 
  private:
-  std::string msHome;
-  kestest::cEnvGuard mHome, mConfig, mShare;
   kestest::cWorkingDirGuard mDataDir;
   std::vector<kes::iUpdateable*> mvExtra;
   cInit mInit;

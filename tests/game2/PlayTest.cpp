@@ -24,8 +24,9 @@
 #include <vector>
 
 #include "Init.h"
-#include "Player.h"
+#include "PhaseRig.h"
 #include "PlayRig.h"
+#include "Player.h"
 #include "TestSupport.h"
 #include "game/Game.h"
 #include "game/ScriptVar.h"
@@ -67,12 +68,7 @@ const double kQuitGraceSeconds = 3.0;
 
 const float kPi = 3.14159265f;
 
-/// A place of the viewer: feet position in metres, yaw and pitch in radians.
-struct cView {
-  kes::cVector3f mvFeet;
-  float mfYaw;
-  float mfPitch;
-};
+using phaserig::cView;
 
 // Viewpoints in the two maps (room outlines in tools/make_maps.py). Eye height is the stand-in
 // player's own.
@@ -83,61 +79,38 @@ const cView kVaultView = {kes::cVector3f(2.0f, 0, 1.0f), -kPi / 2 * 1.5f, -0.1f}
 
 /// The tour: what the driver does and when, in game time since play began (in the vault, since
 /// the world changed). It runs first in every logic step, as a global updateable.
-class cPlayDriver : public kes::iUpdateable {
+class cPlayDriver : public phaserig::cPhaseDriver {
  public:
-  explicit cPlayDriver(cInit* apInit) : iUpdateable("PlayTestDriver"), mpInit(apInit) {}
-
-  void Update(float) override {
-    if (!mStarter.Update(mpInit)) return;
-    kes::cGame* pGame = mpInit->mpGame;
-    const double t = PlayTime();
-    kes::cWorld3D* pWorld = pGame->GetScene()->GetWorld3D();
-    if (pWorld != mpWorld) {
-      mpWorld = pWorld;
-      mfWorldTime = t;
-      ++mlWorldChanges;
-      if (pWorld != nullptr) RestartParticleSystems(pWorld);
-    }
-    if (t >= kPlaySeconds + kQuitGraceSeconds) {
-      mbForcedExit = true;
-      pGame->Exit();
-    } else if (msShot.empty() && RunPhase(t, t - mfWorldTime)) {
-      ++mlPhase;
-    }
-    Hold();
-    // A shot that is due is drawn after this step, not after the steps a slow frame would
-    // still have to catch up on: the banner swings and the dust drifts in the meantime.
-    if (!msShot.empty() && t + pGame->GetStepSize() >= mfShotTime) DrawEveryStep(pGame, true);
+  explicit cPlayDriver(cInit* apInit) : cPhaseDriver("PlayTestDriver", apInit, kPlaySeconds + kQuitGraceSeconds) {
+    ThrottleFrames(kMinFrameSeconds);
+    StartPhasesAt(0);
+    mbFullShots = true;
+    // The viewer is kept where the current room wants it, against gravity and the player's own
+    // movement, from the step its room is entered.
+    mbHoldAfterPhase = true;
+    HoldAt(kHallView);
   }
 
   void OnPostGUIDraw() override {
     // The shot is never the room's first frame: the lamp's halo shows what the frame before
     // saw of its light.
-    if (!msShot.empty() && PlayTime() >= mfShotTime && msRoom == msShotRoom && mFrames[msRoom] > 0) {
-      mShots[msShot] = ReadBackBuffer();
-      if (PlayTime() > mfShotLatest) mLateShots[msShot] = PlayTime();
-      msShot.clear();
-      DrawEveryStep(mpInit->mpGame, false);
-    }
+    if (!ShotPending() || msRoom != msShotRoom || mFrames[msRoom] == 0) return;
+    cPhaseDriver::OnPostGUIDraw();
+    if (!ShotPending() && PlayTime() > mfShotLatest) mLateShots[msPlanned] = PlayTime();
   }
 
   void OnPostBufferSwap() override {
-    mThrottle.Swapped();
+    cPhaseDriver::OnPostBufferSwap();
     if (!mStarter.Done()) return;
     // Frames drawn while a map change is pending or just done count for no room.
     if (mpInit->mpGame->GetScene()->GetWorld3D() == mpRoomWorld) ++mFrames[msRoom];
     if (mlResidentAfterLoad == 0) mlResidentAfterLoad = ResidentKiB();
   }
 
-  cNewGameStarter mStarter;
-
   std::map<std::string, int> mFrames;
-  std::map<std::string, tPixels> mShots;
   /// Shots taken too late, with their game time: the frames came too slowly.
   std::map<std::string, double> mLateShots;
   long mlResidentAfterLoad = 0;
-  bool mbQuitPressed = false;
-  bool mbForcedExit = false;
   float mfDoorAngle = 0;
   bool mbDoorFound = false;
   int mlVaultVisits = -1;
@@ -150,12 +123,13 @@ class cPlayDriver : public kes::iUpdateable {
   /// flickers at random from 3 to 7 s and from 11 to 15 s, and the store light first fades at
   /// 2 s. The brazier flickers all the time; it, and the hall light after its first flicker, are
   /// held at their own light for the shots (a stopped flicker stays where it stopped).
-  bool RunPhase(double t, double afWorldTime) {
+  bool RunPhase(int alPhase) override {
+    const double t = PlayTime(), afWorldTime = t - WorldTime();
     // On a slow or busy machine the logic catches up in several steps per frame; no room is
     // left before a few frames were drawn in it, whatever the game time says.
-    const bool bLeavesRoom = mlPhase != 0 && mlPhase != 6 && mlPhase != 8;
+    const bool bLeavesRoom = alPhase != 0 && alPhase != 6 && alPhase != 8;
     if (bLeavesRoom && mFrames[msRoom] < kMinRoomFrames) return false;
-    switch (mlPhase) {
+    switch (alPhase) {
       case 0:  // the store in its first light
         HoldLightSteady("FireLight");
         Enter("store", kStoreView);
@@ -186,34 +160,40 @@ class cPlayDriver : public kes::iUpdateable {
       case 5:
         if (t < 9.5) return false;
         RecordDoorAngle();
-        mlChangesBefore = mlWorldChanges;
+        mlChangesBefore = WorldChanges();
         mpInit->RunScriptCommand(
             "ChangeMap(\"map02_vault.dae\", \"FromWarehouse\", \"\", \"\", 0.5f, 0.5f, \"\", \"\", \"\")");
         return true;
       case 6:  // the vault, once the change is done
-        if (mlWorldChanges == mlChangesBefore) return false;
+        if (WorldChanges() == mlChangesBefore) return false;
         Enter("vault", kVaultView);
         PlanShot("vault", t + 1.0, t + 2.0);
         return true;
       case 7:
         if (afWorldTime < 2.5) return false;
-        mlChangesBefore = mlWorldChanges;
+        mlChangesBefore = WorldChanges();
         mpInit->RunScriptCommand(
             "ChangeMap(\"map01_warehouse.dae\", \"FromVault\", \"\", \"\", 0.5f, 0.5f, \"\", \"\", \"\")");
         return true;
       case 8:  // back in the hall
-        if (mlWorldChanges == mlChangesBefore) return false;
+        if (WorldChanges() == mlChangesBefore) return false;
         Enter("hall_again", kHallView);
         ReadMapState();
         return true;
       case 9:
         if (t < kPlaySeconds) return false;
+        // Done: the quit key ends the game through its own binding.
         PressQuit();
-        mbQuitPressed = true;
+        mbDone = true;
         return true;
       default:
         return false;
     }
+  }
+
+  /// At each map's first step, its particle systems made again.
+  void EveryStep(bool abPlaying) override {
+    if (abPlaying && WorldChangedNow() && World() != nullptr) RestartParticleSystems(World());
   }
 
   /// The game seeds its random numbers from the clock, and a particle system places its first
@@ -247,33 +227,16 @@ class cPlayDriver : public kes::iUpdateable {
 
   void Enter(const std::string& asRoom, const cView& aView) {
     msRoom = asRoom;
-    mView = aView;
+    HoldAt(aView);
     mpRoomWorld = mpInit->mpGame->GetScene()->GetWorld3D();
   }
   /// The shot is read from the first frame drawn at afTime or later, which must come before
   /// afLatest, when the lights change again.
   void PlanShot(const std::string& asShot, double afTime, double afLatest) {
-    msShot = asShot;
+    ShotAt(asShot, afTime);
+    msPlanned = asShot;
     msShotRoom = msRoom;
-    mfShotTime = afTime;
     mfShotLatest = afLatest;
-  }
-
-  /// Keeps the viewer where the current room wants it, against gravity and the player's own
-  /// movement.
-  void Hold() {
-    cPlayer* pPlayer = mpInit->mpPlayer;
-    kes::iCharacterBody* pBody = pPlayer ? pPlayer->GetCharacterBody() : nullptr;
-    kes::cCamera3D* pCamera = pPlayer ? pPlayer->GetCamera() : nullptr;
-    if (pBody != nullptr) {
-      pBody->SetFeetPosition(mView.mvFeet);
-      pBody->SetYaw(mView.mfYaw);
-      pBody->SetPitch(mView.mfPitch);
-    }
-    if (pCamera != nullptr) {
-      pCamera->SetYaw(mView.mfYaw);
-      pCamera->SetPitch(mView.mfPitch);
-    }
   }
 
   void RecordDoorAngle() {
@@ -291,20 +254,11 @@ class cPlayDriver : public kes::iUpdateable {
     for (const cGameTimer* pTimer : mpInit->mpMapHandler->GetTimerList()) mlHallTimers += pTimer->msName == "HallFlicker";
   }
 
-  double PlayTime() const { return mpInit->mpGame->GetGameTime() - mStarter.StartTime(); }
-
-  cInit* mpInit;
-  int mlPhase = 0;
-  kes::cWorld3D* mpWorld = nullptr;
   kes::cWorld3D* mpRoomWorld = nullptr;
-  double mfWorldTime = 0;
-  int mlWorldChanges = 0;
   int mlChangesBefore = 0;
   std::string msRoom;
-  cView mView = kHallView;
-  std::string msShot, msShotRoom;
-  double mfShotTime = 0, mfShotLatest = 0;
-  cFrameThrottle mThrottle{kMinFrameSeconds};
+  std::string msPlanned, msShotRoom;
+  double mfShotLatest = 0;
 };
 
 /// Error lines a run may log for faults outside the game, each with its reason; any other
@@ -318,17 +272,11 @@ TEST_CASE("the game plays the start map from start to exit") {
   cPlayRun run("playtest_home");
   cPlayDriver driver(run.Root());
   long lResidentAtEnd = 0;
-  const std::string sLog = run.Play(&driver, [&] { lResidentAtEnd = ResidentKiB(); });
-  REQUIRE_FALSE(sLog.empty());
+  const std::string sLog = phaserig::PlayChecked(run, driver, kExpectedErrors, [&] { lResidentAtEnd = ResidentKiB(); });
 
   // The quit key ended the game, and the exit path ran to its end.
-  CHECK(driver.mStarter.Failure() == "");
-  CHECK(driver.mbQuitPressed);
-  CHECK_FALSE(driver.mbForcedExit);
   CHECK(sLog.find("All set up done, starting game!") != std::string::npos);
   CHECK(sLog.find(" Saving last config") != std::string::npos);
-
-  for (const std::string& sLine : playrig::UnexpectedErrorLines(sLog, kExpectedErrors)) FAIL_CHECK("unexpected error line: " << sLine);
 
   for (const std::string sRoom : {"hall", "store", "office", "vault", "hall_again"}) {
     INFO("room " << sRoom);

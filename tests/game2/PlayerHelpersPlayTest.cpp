@@ -11,6 +11,7 @@
 
 #include "DeathMenu.h"
 #include "Init.h"
+#include "PhaseRig.h"
 #include "PlayRig.h"
 #include "Player.h"
 #include "PlayerDeath.h"
@@ -26,76 +27,13 @@ namespace {
 // The game runs at most this long in game time; the driver ends it when it is done.
 const double kMaxSeconds = 40.0;
 
-class cHelperDriver : public kes::iUpdateable {
+class cHelperDriver : public phaserig::cPhaseDriver {
  public:
-  explicit cHelperDriver(cInit* apInit) : iUpdateable("PlayerHelperDriver"), mpInit(apInit) {}
-
-  void Update(float) override {
-    if (!mStarter.Update(mpInit)) return;
-    kes::cGame* pGame = mpInit->mpGame;
-    const double t = pGame->GetGameTime() - mStarter.StartTime();
-    if (t >= kMaxSeconds) {
-      mbForcedExit = true;
-      pGame->Exit();
-      return;
-    }
-    cPlayer* pPlayer = mpInit->mpPlayer;
-    kes::iCharacterBody* pBody = pPlayer->GetCharacterBody();
-    if (pBody == nullptr || mbDone) return;
-    cPlayerHidden* pHidden = pPlayer->GetHidden();
-    const double fPhaseTime = t - mfPhaseStart;
-    if (mbCrouchHeld) {
-      Key(SDL_SCANCODE_LCTRL, SDLK_LCTRL, false);
-      mbCrouchHeld = false;
-    }
-
-    switch (mlPhase) {
-      case 0:  // in the course's lit room
-        pPlayer->SetStartPos("CourseStart");
-        Next(t);
-        break;
-      case 1:
-        if (fPhaseTime < 1.2) break;
-        mfLitLevel = pHidden->GetLightLevel();
-        mbDarkInLight = pHidden->InShadows();
-        // Into the unlit room, crouching (toggle-crouch: a press crouches).
-        pBody->SetFeetPosition(kes::cVector3f(32, 0.05f, 3));
-        Key(SDL_SCANCODE_LCTRL, SDLK_LCTRL, true);
-        mbCrouchHeld = true;
-        Next(t);
-        break;
-      case 2:  // still in the dark: hidden after 1.4 s once the light is measured
-        if (!pHidden->IsHidden() && fPhaseTime < 5) break;
-        mfDarkLevel = pHidden->GetLightLevel();
-        mfHiddenAfter = fPhaseTime;
-        mbHidden = pHidden->IsHidden();
-        mfPowerBefore = pPlayer->GetPower();
-        pPlayer->GetFlashLight()->SetActive(true);
-        Next(t);
-        break;
-      case 3:  // the flashlight's light is the player's own: seen again
-        if (fPhaseTime < 3) break;
-        mfPowerAfter = pPlayer->GetPower();
-        mbHiddenWithLight = pHidden->IsHidden() || pHidden->InShadows();
-        pPlayer->Damage(500, ePlayerDamageType_BloodSplash);
-        Next(t);
-        break;
-      case 4:  // dying: the camera sinks, then the death menu opens
-        if (!mpInit->mpDeathMenu->IsActive() && fPhaseTime < 5) break;
-        mfDeathMenuAfter = fPhaseTime;
-        mfDeathHeight = pPlayer->GetDeath()->GetHeightOffset();
-        mbFlashLightAfterDeath = pPlayer->GetFlashLight()->IsActive();
-        mbDone = true;
-        pGame->Exit();
-        break;
-      default:
-        break;
-    }
+  explicit cHelperDriver(cInit* apInit) : cPhaseDriver("PlayerHelperDriver", apInit, kMaxSeconds) {
+    ThrottleFrames(0);
+    StartPhasesAt(0);
   }
 
-  playrig::cNewGameStarter mStarter;
-  bool mbDone = false;
-  bool mbForcedExit = false;
   float mfLitLevel = 0;
   bool mbDarkInLight = true;
   float mfDarkLevel = 1;
@@ -109,17 +47,47 @@ class cHelperDriver : public kes::iUpdateable {
   bool mbFlashLightAfterDeath = true;
 
  private:
-  void Next(double afTime) {
-    ++mlPhase;
-    mfPhaseStart = afTime;
+  bool RunPhase(int alPhase) override {
+    cPlayer* pPlayer = mpInit->mpPlayer;
+    kes::iCharacterBody* pBody = pPlayer->GetCharacterBody();
+    if (pBody == nullptr || mbDone) return false;
+    cPlayerHidden* pHidden = pPlayer->GetHidden();
+    switch (alPhase) {
+      case 0:  // in the course's lit room
+        pPlayer->SetStartPos("CourseStart");
+        return true;
+      case 1:
+        if (PhaseTime() < 1.2) return false;
+        mfLitLevel = pHidden->GetLightLevel();
+        mbDarkInLight = pHidden->InShadows();
+        // Into the unlit room, crouching (toggle-crouch: a press crouches).
+        pBody->SetFeetPosition(kes::cVector3f(32, 0.05f, 3));
+        TapKey(SDL_SCANCODE_LCTRL, SDLK_LCTRL);
+        return true;
+      case 2:  // still in the dark: hidden after 1.4 s once the light is measured
+        if (!pHidden->IsHidden() && PhaseTime() < 5) return false;
+        mfDarkLevel = pHidden->GetLightLevel();
+        mfHiddenAfter = PhaseTime();
+        mbHidden = pHidden->IsHidden();
+        mfPowerBefore = pPlayer->GetPower();
+        pPlayer->GetFlashLight()->SetActive(true);
+        return true;
+      case 3:  // the flashlight's light is the player's own: seen again
+        if (PhaseTime() < 3) return false;
+        mfPowerAfter = pPlayer->GetPower();
+        mbHiddenWithLight = pHidden->IsHidden() || pHidden->InShadows();
+        pPlayer->Damage(500, ePlayerDamageType_BloodSplash);
+        return true;
+      case 4:  // dying: the camera sinks, then the death menu opens
+        if (!mpInit->mpDeathMenu->IsActive() && PhaseTime() < 5) return false;
+        mfDeathMenuAfter = PhaseTime();
+        mfDeathHeight = pPlayer->GetDeath()->GetHeightOffset();
+        mbFlashLightAfterDeath = pPlayer->GetFlashLight()->IsActive();
+        return Finish();
+      default:
+        return false;
+    }
   }
-
-  static void Key(SDL_Scancode aCode, SDL_Keycode aSym, bool abDown) { playrig::PushKey(aCode, aSym, abDown); }
-
-  cInit* mpInit;
-  int mlPhase = 0;
-  double mfPhaseStart = 0;
-  bool mbCrouchHeld = false;
 };
 
 }  // namespace
@@ -127,12 +95,7 @@ class cHelperDriver : public kes::iUpdateable {
 TEST_CASE("the player hides in the dark, is seen with the flashlight on, and dies into the death menu") {
   playrig::cPlayRun run("helpers_play_home");
   cHelperDriver driver(run.Root());
-  const std::string sLog = run.Play(&driver);
-
-  CHECK(driver.mStarter.Failure() == "");
-  CHECK(driver.mbDone);
-  CHECK_FALSE(driver.mbForcedExit);
-  for (const std::string& sLine : playrig::UnexpectedErrorLines(sLog, {})) FAIL_CHECK("unexpected error line: " << sLine);
+  phaserig::PlayChecked(run, driver);
 
   INFO("light level lit " << driver.mfLitLevel << ", dark " << driver.mfDarkLevel);
   CHECK_FALSE(driver.mbDarkInLight);

@@ -38,94 +38,13 @@ const double kMaxSeconds = 40.0;
 const double kMinFrameSeconds = 1.0 / 10;
 
 /// The course's driver: one phase after another, each ended by where the body is.
-class cCourseDriver : public kes::iUpdateable {
+class cCourseDriver : public phaserig::cPhaseDriver {
  public:
-  explicit cCourseDriver(cInit* apInit) : iUpdateable("PlayerCourseDriver"), mpInit(apInit) {}
-
-  void Update(float) override {
-    if (!mStarter.Update(mpInit)) return;
-    kes::cGame* pGame = mpInit->mpGame;
-    const double t = pGame->GetGameTime() - mStarter.StartTime();
-    if (t >= kMaxSeconds) {
-      mbForcedExit = true;
-      pGame->Exit();
-      return;
-    }
-    cPlayer* pPlayer = mpInit->mpPlayer;
-    kes::iCharacterBody* pBody = pPlayer->GetCharacterBody();
-    if (pBody == nullptr || mbQuitPressed) return;
-    const kes::cVector3f vFeet = pBody->GetFeetPosition();
-    const double fPhaseTime = t - mfPhaseStart;
-    // A key pressed in one step is let go in the next, so the input sees it change twice.
-    if (mbCrouchHeld) {
-      Key(SDL_SCANCODE_LCTRL, SDLK_LCTRL, false);
-      mbCrouchHeld = false;
-    }
-
-    switch (mlPhase) {
-      case 0:  // placed at the course's start, facing the beam along +x
-        pPlayer->SetStartPos("CourseStart");
-        Key(SDL_SCANCODE_W, SDLK_w, true);
-        Next(t);
-        break;
-      case 1:  // standing, the beam stops the walk
-        if (fPhaseTime < 3) break;
-        mfStoppedAtX = vFeet.x;
-        TapCrouch();  // toggle-crouch: a press crouches
-        Next(t);
-        break;
-      case 2:  // crouched, under the beam
-        if (vFeet.x < 22.75f) break;
-        mbCrouchedUnderBeam = pPlayer->GetMoveState() == ePlayerMoveState_Crouch;
-        TapCrouch();  // a second press asks to stand
-        Next(t);
-        break;
-      case 3:  // the beam above kept the player down
-        if (fPhaseTime < 0.2) break;
-        mbStayedDown = pPlayer->GetMoveState() == ePlayerMoveState_Crouch && pBody->GetSize().y < 1.2f;
-        if (vFeet.x < 23.6f) break;
-        TapCrouch();  // clear of it: stand
-        Next(t);
-        break;
-      case 4:  // standing again, walking to the crate
-        if (fPhaseTime < 0.2) break;
-        mbStoodUp = pPlayer->GetMoveState() == ePlayerMoveState_Walk && pBody->GetSize().y > 1.7f;
-        if (vFeet.x < 24.1f) break;
-        Key(SDL_SCANCODE_SPACE, SDLK_SPACE, true);
-        Next(t);
-        break;
-      case 5:  // in the air, then on the crate
-        if (fPhaseTime > 0.25) Key(SDL_SCANCODE_SPACE, SDLK_SPACE, false);
-        mfPeakY = std::max(mfPeakY, vFeet.y);
-        if (vFeet.x > 25.4f) Key(SDL_SCANCODE_W, SDLK_w, false);
-        if (fPhaseTime < 1.5) break;
-        mvOnCrate = vFeet;
-        mbLandedFromJump = pPlayer->GetMoveState() == ePlayerMoveState_Walk;
-        pPlayer->SetStartPos("CourseLedge");
-        mfHealthBeforeFall = pPlayer->GetHealth();
-        Key(SDL_SCANCODE_W, SDLK_w, true);
-        Next(t);
-        break;
-      case 6:  // off the ledge, along −x
-        // The lowest health is the landing's: health grows back a little every step after it.
-        mfHealthAfterFall = std::min(mfHealthAfterFall, pPlayer->GetHealth());
-        if (fPhaseTime < 3) break;
-        Key(SDL_SCANCODE_W, SDLK_w, false);
-        mvAfterFall = vFeet;
-        playrig::PressQuit();
-        mbQuitPressed = true;
-        break;
-      default:
-        break;
-    }
+  explicit cCourseDriver(cInit* apInit) : cPhaseDriver("PlayerCourseDriver", apInit, kMaxSeconds) {
+    ThrottleFrames(kMinFrameSeconds);
+    StartPhasesAt(0);
   }
 
-  void OnPostBufferSwap() override { mThrottle.Swapped(); }
-
-  playrig::cNewGameStarter mStarter;
-  int mlPhase = 0;
-  bool mbQuitPressed = false;
-  bool mbForcedExit = false;
   float mfStoppedAtX = 0;
   bool mbCrouchedUnderBeam = false;
   bool mbStayedDown = false;
@@ -138,30 +57,77 @@ class cCourseDriver : public kes::iUpdateable {
   kes::cVector3f mvAfterFall;
 
  private:
-  void Next(double afTime) {
-    ++mlPhase;
-    mfPhaseStart = afTime;
+  /// One phase after another, each ended by where the body is; the last presses the quit key.
+  bool RunPhase(int alPhase) override {
+    cPlayer* pPlayer = mpInit->mpPlayer;
+    kes::iCharacterBody* pBody = pPlayer->GetCharacterBody();
+    if (pBody == nullptr || mbDone) return false;
+    const kes::cVector3f vFeet = pBody->GetFeetPosition();
+    const double fPhaseTime = PhaseTime();
+    switch (alPhase) {
+      case 0:  // placed at the course's start, facing the beam along +x
+        pPlayer->SetStartPos("CourseStart");
+        Key(SDL_SCANCODE_W, SDLK_w, true);
+        return true;
+      case 1:  // standing, the beam stops the walk
+        if (fPhaseTime < 3) return false;
+        mfStoppedAtX = vFeet.x;
+        TapCrouch();  // toggle-crouch: a press crouches
+        return true;
+      case 2:  // crouched, under the beam
+        if (vFeet.x < 22.75f) return false;
+        mbCrouchedUnderBeam = pPlayer->GetMoveState() == ePlayerMoveState_Crouch;
+        TapCrouch();  // a second press asks to stand
+        return true;
+      case 3:  // the beam above kept the player down
+        if (fPhaseTime < 0.2) return false;
+        mbStayedDown = pPlayer->GetMoveState() == ePlayerMoveState_Crouch && pBody->GetSize().y < 1.2f;
+        if (vFeet.x < 23.6f) return false;
+        TapCrouch();  // clear of it: stand
+        return true;
+      case 4:  // standing again, walking to the crate
+        if (fPhaseTime < 0.2) return false;
+        mbStoodUp = pPlayer->GetMoveState() == ePlayerMoveState_Walk && pBody->GetSize().y > 1.7f;
+        if (vFeet.x < 24.1f) return false;
+        Key(SDL_SCANCODE_SPACE, SDLK_SPACE, true);
+        return true;
+      case 5:  // in the air, then on the crate
+        if (fPhaseTime > 0.25) Key(SDL_SCANCODE_SPACE, SDLK_SPACE, false);
+        mfPeakY = std::max(mfPeakY, vFeet.y);
+        if (vFeet.x > 25.4f) Key(SDL_SCANCODE_W, SDLK_w, false);
+        if (fPhaseTime < 1.5) return false;
+        mvOnCrate = vFeet;
+        mbLandedFromJump = pPlayer->GetMoveState() == ePlayerMoveState_Walk;
+        pPlayer->SetStartPos("CourseLedge");
+        mfHealthBeforeFall = pPlayer->GetHealth();
+        Key(SDL_SCANCODE_W, SDLK_w, true);
+        return true;
+      case 6:  // off the ledge, along −x
+        // The lowest health is the landing's: health grows back a little every step after it.
+        mfHealthAfterFall = std::min(mfHealthAfterFall, pPlayer->GetHealth());
+        if (fPhaseTime < 3) return false;
+        Key(SDL_SCANCODE_W, SDLK_w, false);
+        mvAfterFall = vFeet;
+        playrig::PressQuit();
+        mbDone = true;
+        return true;
+      default:
+        return false;
+    }
   }
 
-  void TapCrouch() {
-    Key(SDL_SCANCODE_LCTRL, SDLK_LCTRL, true);
-    mbCrouchHeld = true;
-  }
+  void TapCrouch() { TapKey(SDL_SCANCODE_LCTRL, SDLK_LCTRL); }
 
   static void Key(SDL_Scancode aCode, SDL_Keycode aSym, bool abDown) { playrig::PushKey(aCode, aSym, abDown); }
-
-  cInit* mpInit;
-  double mfPhaseStart = 0;
-  bool mbCrouchHeld = false;
-  playrig::cFrameThrottle mThrottle{kMinFrameSeconds};
 };
 
 /// The unlit room (x 30..34, z 1..5): the flashlight on and off, then the player's death. The
 /// player faces the room's far wall (east) from its west side, a little down.
 class cDarkRoomDriver : public phaserig::cPhaseDriver {
  public:
-  explicit cDarkRoomDriver(cInit* apInit)
-      : cPhaseDriver("PlayerDarkRoomDriver", apInit, kes::cVector3f(30.8f, 0, 3), -1.5707963f, -0.2f) {}
+  explicit cDarkRoomDriver(cInit* apInit) : cPhaseDriver("PlayerDarkRoomDriver", apInit, 30.0) {
+    HoldAt(kes::cVector3f(30.8f, 0, 3), -1.5707963f, -0.2f);
+  }
 
   bool mbLitByKey = false;
   bool mbOutByKey = false;
@@ -200,7 +166,7 @@ class cDarkRoomDriver : public phaserig::cPhaseDriver {
         Shot("dark_flashlight_off", 1.0);
         return true;
       case 5:  // a blow no one survives; the camera sinks as it will
-        mbHold = false;
+        LetGo();
         pPlayer->Damage(500, ePlayerDamageType_BloodSplash);
         mbDying = pPlayer->GetDeath()->IsActive();
         return true;
@@ -265,12 +231,8 @@ TEST_CASE("the flashlight lights the unlit room and drains the battery; a dead p
 TEST_CASE("the player walks, crouches under a beam, jumps onto a crate and falls from a ledge") {
   playrig::cPlayRun run("player_play_home");
   cCourseDriver driver(run.Root());
-  const std::string sLog = run.Play(&driver);
-
-  CHECK(driver.mStarter.Failure() == "");
-  CHECK(driver.mbQuitPressed);
-  CHECK_FALSE(driver.mbForcedExit);
-  for (const std::string& sLine : playrig::UnexpectedErrorLines(sLog, {})) FAIL_CHECK("unexpected error line: " << sLine);
+  // Done once the quit key is pressed: the game ends through its own binding.
+  const std::string sLog = phaserig::PlayChecked(run, driver);
   // The shipped tuning gives every key the player reads.
   CHECK(sLog.find("in 'config/game.cfg'") == std::string::npos);
 

@@ -15,6 +15,7 @@
 #include "InventoryItem.h"
 #include "MapHandler.h"
 #include "Notebook.h"
+#include "PhaseRig.h"
 #include "PlayRig.h"
 #include "Player.h"
 #include "SaveHandler.h"
@@ -36,37 +37,22 @@ const wchar_t* const kDamagedFile = L"save/spot/damaged.sav";
 
 using scenariorig::Digest;
 
-class cSaveDriver : public kes::iUpdateable {
+class cSaveDriver : public phaserig::cPhaseDriver {
  public:
-  cSaveDriver(cInit* apInit, bool abLoading) : iUpdateable("SavePlayDriver"), mpInit(apInit), mbLoading(abLoading) {}
-
-  void Update(float) override {
-    if (!mStarter.Update(mpInit)) return;
-    kes::cWorld3D* pWorld = mpInit->mpGame->GetScene()->GetWorld3D();
-    if (pWorld != mpWorld) {
-      mpWorld = pWorld;
-      ++mlWorldChanges;
-    }
-    const double t = mpInit->mpGame->GetGameTime() - mStarter.StartTime();
-    if (t >= kTimeOut) {
-      mpInit->mpGame->Exit();
-      return;
-    }
-    if (t >= mfWaitUntil && (mbLoading ? LoadPhase() : PlayPhase(t))) ++mlPhase;
+  cSaveDriver(cInit* apInit, bool abLoading) : cPhaseDriver("SavePlayDriver", apInit, kTimeOut), mbLoading(abLoading) {
+    ThrottleFrames(0);
   }
 
-  playrig::cNewGameStarter mStarter;
   std::string msSaveText, msSpotSave;
   bool mbSpotSaveLoads = false;
   std::string msDigest, msDigestAfter, msDigestBeforeDamaged, msDigestAfterDamaged;
-  bool mbSaved = false, mbDamagedRefused = false, mbLoaded = false, mbDone = false;
+  bool mbSaved = false, mbDamagedRefused = false, mbLoaded = false;
 
  private:
-  iGameEntity* Entity(const char* asName) { return mpInit->mpMapHandler->GetGameEntity(asName, false); }
-  void Wait(double afSeconds) { mfWaitUntil = mpInit->mpGame->GetGameTime() - mStarter.StartTime() + afSeconds; }
+  bool RunPhase(int) override { return mbLoading ? LoadPhase() : PlayPhase(); }
   std::string SavePath(const wchar_t* asFile) { return kes::cString::To8Char(mpInit->mpSaveHandler->msSavePath + asFile); }
 
-  bool PlayPhase(double) {
+  bool PlayPhase() {
     switch (mlPhase) {
       case 0: {
         iGameEntity* pCrate = Entity("Crate1");
@@ -86,19 +72,19 @@ class cSaveDriver : public kes::iUpdateable {
         return true;
       }
       case 1:
-        mlChangesBefore = mlWorldChanges;
+        mlChangesBefore = WorldChanges();
         mpInit->RunScriptCommand(
             "ChangeMap(\"map02_vault.dae\", \"FromWarehouse\", \"\", \"\", 0.2f, 0.2f, \"\", \"\", \"\")");
         return true;
       case 2:
-        if (mlWorldChanges == mlChangesBefore) return false;
-        mlChangesBefore = mlWorldChanges;
+        if (WorldChanges() == mlChangesBefore) return false;
+        mlChangesBefore = WorldChanges();
         mpInit->RunScriptCommand(
             "ChangeMap(\"map01_warehouse.dae\", \"FromVault\", \"\", \"\", 0.2f, 0.2f, \"\", \"\", \"\")");
         return true;
       case 3:
         // The map script lights the lamp on the way back from the vault.
-        if (mlWorldChanges == mlChangesBefore) return false;
+        if (WorldChanges() == mlChangesBefore) return false;
         mpInit->RunScriptCommand("LampOff()");
         // The save point writes a save of its own a few seconds after its use.
         if (iGameEntity* pSavePoint = Entity("SavePoint")) {
@@ -119,9 +105,7 @@ class cSaveDriver : public kes::iUpdateable {
         msDigest = Digest(mpInit);
         mbSaved = mpInit->mpSaveHandler->SaveGameToFile(kSaveFile);
         msSaveText = kestest::ReadFile(SavePath(kSaveFile));
-        mbDone = true;
-        mpInit->mpGame->Exit();
-        return true;
+        return Finish();
       default:
         return false;
     }
@@ -146,21 +130,14 @@ class cSaveDriver : public kes::iUpdateable {
         msDigestAfterDamaged = Digest(mpInit);
         mbLoaded = mpInit->mpSaveHandler->LoadGameFromFile(kSaveFile);
         msDigestAfter = Digest(mpInit);
-        mbDone = true;
-        mpInit->mpGame->Exit();
-        return true;
+        return Finish();
       default:
         return false;
     }
   }
 
-  cInit* mpInit;
   bool mbLoading;
-  kes::cWorld3D* mpWorld = nullptr;
-  int mlPhase = 0;
-  int mlWorldChanges = 0;
   int mlChangesBefore = 0;
-  double mfWaitUntil = 0.5;
 };
 
 }  // namespace
@@ -170,8 +147,7 @@ TEST_CASE("a game saved in play and loaded into a fresh game comes back as it wa
   {
     playrig::cPlayRun run("saveplay_save");
     cSaveDriver driver(run.Root(), false);
-    const std::string sLog = run.Play(&driver);
-    CHECK(driver.mStarter.Failure() == "");
+    phaserig::PlayChecked(run, driver);
     REQUIRE(driver.mbDone);
     CHECK(driver.mbSaved);
     // The save point's save, named after the map's display name and dated.
@@ -179,8 +155,6 @@ TEST_CASE("a game saved in play and loaded into a fresh game comes back as it wa
     CHECK(driver.mbSpotSaveLoads);
     sSaveText = driver.msSaveText;
     sDigest = driver.msDigest;
-    for (const std::string& sLine : playrig::UnexpectedErrorLines(sLog, {}))
-      FAIL_CHECK("unexpected error line: " << sLine);
   }
   REQUIRE_FALSE(sSaveText.empty());
   // What the digest must have caught for the comparison to mean something.
@@ -198,8 +172,7 @@ TEST_CASE("a game saved in play and loaded into a fresh game comes back as it wa
   playrig::cPlayRun run("saveplay_load");
   cSaveDriver driver(run.Root(), true);
   driver.msSaveText = sSaveText;
-  const std::string sLog = run.Play(&driver);
-  CHECK(driver.mStarter.Failure() == "");
+  const std::string sLog = phaserig::PlayChecked(run, driver, {{"damaged.sav", "the damaged save is refused"}});
   REQUIRE(driver.mbDone);
   CHECK(driver.mbDamagedRefused);
   CHECK(driver.msDigestAfterDamaged == driver.msDigestBeforeDamaged);
@@ -207,6 +180,4 @@ TEST_CASE("a game saved in play and loaded into a fresh game comes back as it wa
   CHECK(sLog.find("damaged.sav': its map 'map99_nowhere.dae' is not in the game") != std::string::npos);
   CHECK(driver.mbLoaded);
   CHECK(driver.msDigestAfter == sDigest);
-  for (const std::string& sLine : playrig::UnexpectedErrorLines(sLog, {{"damaged.sav", "the damaged save is refused"}}))
-    FAIL_CHECK("unexpected error line: " << sLine);
 }

@@ -140,7 +140,7 @@ class cSaveScenario : public scenariorig::cScenarioDriver {
 TEST_CASE("a game saved at the save point with a crate in hand and a door ajar continues from the main menu as it was") {
   playrig::cPlayRun run("savescenario");
   cSaveScenario driver(run.Root());
-  scenariorig::PlayScenario(run, driver);
+  phaserig::PlayChecked(run, driver);
   CHECK(driver.msFailure == "");
   CHECK(driver.mfDoorAngle != doctest::Approx(0).epsilon(0.2));
   // The crate was in hand when the game was saved.

@@ -68,49 +68,17 @@ const std::vector<std::string> kMapsInOrder = {"level00_tutorial", "map01_wareho
                                                "map01_warehouse", "map02_vault", "map03_cellars"};
 const std::deque<int> kDoorCode = {5, 2, 8, 1};
 
-class cScenarioDriver : public kes::iUpdateable {
+class cScenarioDriver : public phaserig::cPhaseDriver {
  public:
   /// alLastPhase ends the game once that phase is done; -1 plays to the end.
   explicit cScenarioDriver(cInit* apInit, int alLastPhase = -1)
-      : iUpdateable("ScenarioDriver"), mpInit(apInit), mlLastPhase(alLastPhase) {}
-
-  void Update(float) override {
-    const bool bPlaying = mStarter.Update(mpInit);
-    NoteMap();
-    if (!bPlaying) return;
-    kes::cGame* pGame = mpInit->mpGame;
-    if (PlayTime() >= kTimeOut) {
-      mbTimedOut = true;
-      pGame->Exit();
-      return;
-    }
-    if (mlKeySteps > 0 && --mlKeySteps == kKeySteps) playrig::PushKey(SDL_SCANCODE_ESCAPE, SDLK_ESCAPE, false);
-    Hold();
-    if (msShot.empty() && mlKeySteps == 0 && PlayTime() >= mfWaitUntil && RunPhase(mlPhase)) {
-      if (mlPhase == mlLastPhase) {
-        mbDone = true;
-        pGame->Exit();
-      }
-      ++mlPhase;
-    }
-    if (!msShot.empty() && PlayTime() + pGame->GetStepSize() >= mfShotTime) playrig::DrawEveryStep(pGame, true);
+      : cPhaseDriver("ScenarioDriver", apInit, kTimeOut), mlLastPhase(alLastPhase) {
+    // New Game asks whether to play the tutorial first, as on a player's first start: "Yes".
+    mStarter = playrig::cNewGameStarter(true);
+    Go(kHallLinks);
   }
 
-  void OnPostGUIDraw() override {
-    if (msShot.empty() || PlayTime() < mfShotTime) return;
-    mShots[msShot] = playrig::Downscale(playrig::ReadBackBuffer());
-    msShot.clear();
-    playrig::DrawEveryStep(mpInit->mpGame, false);
-  }
-
-  void OnPostBufferSwap() override { mThrottle.Swapped(); }
-
-  // New Game asks whether to play the tutorial first, as on a player's first start: "Yes".
-  playrig::cNewGameStarter mStarter{true};
-  std::map<std::string, playrig::tPixels> mShots;
   std::vector<std::string> mvMaps;
-  bool mbTimedOut = false;
-  bool mbDone = false;
   float mfHallReturnDist = 100;
   std::string msBrokenHallLinks = "(not checked)";
   bool mbDogPatrols = false;
@@ -124,11 +92,22 @@ class cScenarioDriver : public kes::iUpdateable {
   bool mbEndingShown = false;
   bool mbCreditsShown = false;
   bool mbBackInMenu = false;
-  int Phase() const { return mlPhase; }
 
  private:
+  void EveryStep(bool abPlaying) override {
+    NoteMap();
+    if (abPlaying && mlKeySteps > 0 && --mlKeySteps == kKeySteps)
+      playrig::PushKey(SDL_SCANCODE_ESCAPE, SDLK_ESCAPE, false);
+  }
+  /// No phase runs while a key is pressed and let go.
+  bool RunPhase(int alPhase) override {
+    if (mlKeySteps != 0) return false;
+    const bool bDone = PlayPhase(alPhase);
+    if (bDone && alPhase == mlLastPhase) Finish();
+    return bDone;
+  }
   /// One step of the scenario; true when it is done and the next may start.
-  bool RunPhase(int alPhase) {
+  bool PlayPhase(int alPhase) {
     switch (alPhase) {
       case 0:  // the tutorial's first room, its first lessons on the screen
         Go(kTutorialStart);
@@ -203,7 +182,7 @@ class cScenarioDriver : public kes::iUpdateable {
         mbGuiClosed = !mpInit->mpGameGuiHandler->HasOpenScreenGui();
         Go(kKeypad);
         Interact("CellarsKeypad");
-        mlstKeys = kDoorCode;
+        TypeOnKeypad(kDoorCode);
         Wait(0.5);
         return true;
       case 14:
@@ -241,9 +220,7 @@ class cScenarioDriver : public kes::iUpdateable {
         return true;
       case 21:
         mbBackInMenu = mpInit->mpMainMenu->IsActive() && !mpInit->mpCredits->IsActive();
-        mbDone = true;
-        mpInit->mpGame->Exit();
-        return true;
+        return Finish();
       default:
         return false;
     }
@@ -267,38 +244,16 @@ class cScenarioDriver : public kes::iUpdateable {
     return true;
   }
 
-  void Go(const cPlace& aPlace) {
-    mPlace = aPlace;
-    mbHolding = true;
-  }
-  void Hold() {
-    kes::iCharacterBody* pBody = mpInit->mpPlayer->GetCharacterBody();
-    if (pBody == nullptr || !mbHolding) return;
-    pBody->SetFeetPosition(mPlace.mvFeet);
-    pBody->SetYaw(mPlace.mfYaw);
-    pBody->SetPitch(-0.1f);
-    if (kes::cCamera3D* pCamera = mpInit->mpPlayer->GetCamera()) {
-      pCamera->SetYaw(mPlace.mfYaw);
-      pCamera->SetPitch(-0.1f);
-    }
-  }
+  /// The player held at the place, looking a little down.
+  void Go(const cPlace& aPlace) { HoldAt(aPlace.mvFeet, aPlace.mfYaw, -0.1f); }
   kes::cVector3f Feet() { return mpInit->mpPlayer->GetCharacterBody()->GetFeetPosition(); }
 
-  iGameEntity* Entity(const char* asName) { return mpInit->mpMapHandler->GetGameEntity(asName, false); }
   cGameSwingDoor* Door(const char* asName) { return dynamic_cast<cGameSwingDoor*>(Entity(asName)); }
-  /// The player, close by, looks at the entity and uses it.
-  bool Interact(const char* asName) {
-    iGameEntity* pEntity = Entity(asName);
-    if (pEntity == nullptr || pEntity->GetBodies().empty()) return false;
-    entityrig::PlayerPicks(mpInit->mpPlayer, pEntity->GetBodies()[0], 0.8f);
-    pEntity->PlayerInteract();
-    return true;
-  }
   /// Uses a link; the player is let go until the next Go, so that the start position it leads to
   /// shows.
   bool UseLink(const char* asName) {
     mlMapsBefore = mvMaps.size();
-    mbHolding = false;
+    LetGo();
     return Interact(asName);
   }
   /// Each link of the hall's row and each link back leads to a start position of this map.
@@ -323,49 +278,14 @@ class cScenarioDriver : public kes::iUpdateable {
     playrig::PushKey(SDL_SCANCODE_ESCAPE, SDLK_ESCAPE, true);
     mlKeySteps = 2 * kKeySteps;
   }
-  /// Presses the keypad's keys one click at a time; true when every key was pressed.
-  bool TypeKeys() {
-    if (mbButtonDown) {
-      playrig::PushMouseButton(SDL_BUTTON_LEFT, false);
-      mbButtonDown = false;
-      mlstKeys.pop_front();
-      Wait(0.1);
-      return false;
-    }
-    if (mlstKeys.empty()) return true;
-    for (cNumericalButton* pButton : mpInit->mpNumericalPanel->GetButtons()) {
-      if (pButton->GetNum() != mlstKeys.front()) continue;
-      const kes::cRect2f& rect = pButton->GetRect();
-      mpInit->mpNumericalPanel->SetMousePos(kes::cVector2f(rect.x + rect.w / 2, rect.y + rect.h / 2));
-    }
-    playrig::PushMouseButton(SDL_BUTTON_LEFT, true);
-    mbButtonDown = true;
-    return false;
-  }
 
   std::string Container() { return mpInit->mpGame->GetUpdater()->GetCurrentContainerName(); }
-  void Wait(double afSeconds) { mfWaitUntil = PlayTime() + afSeconds; }
-  void Shot(const std::string& asName, double afDelay) {
-    msShot = asName;
-    mfShotTime = PlayTime() + afDelay;
-  }
-  double PlayTime() const { return mpInit->mpGame->GetGameTime() - mStarter.StartTime(); }
 
-  cInit* mpInit;
   int mlLastPhase;
-  int mlPhase = 0;
   kes::cWorld3D* mpWorld = nullptr;
   size_t mlMapsBefore = 0;
   bool mbWasChanging = false;
-  cPlace mPlace = kHallLinks;
-  bool mbHolding = true;
   int mlKeySteps = 0;
-  std::deque<int> mlstKeys;
-  bool mbButtonDown = false;
-  double mfWaitUntil = 0.5;
-  std::string msShot;
-  double mfShotTime = 0;
-  playrig::cFrameThrottle mThrottle{1.0 / 15};
 };
 
 }  // namespace
@@ -373,14 +293,7 @@ class cScenarioDriver : public kes::iUpdateable {
 TEST_CASE("the whole game plays from the first screen through every map to the credits and back to the menu") {
   playrig::cPlayRun run("scenario_home");
   cScenarioDriver driver(run.Root());
-  const std::string sLog = run.Play(&driver);
-  REQUIRE_FALSE(sLog.empty());
-  INFO("stopped in phase " << driver.Phase());
-  CHECK(driver.mStarter.Failure() == "");
-  CHECK_FALSE(driver.mbTimedOut);
-  CHECK(driver.mbDone);
-  for (const std::string& sLine : playrig::UnexpectedErrorLines(sLog, {}))
-    FAIL_CHECK("unexpected error line: " << sLine);
+  const std::string sLog = phaserig::PlayChecked(run, driver);
 
   std::string sMaps;
   for (const std::string& sMap : driver.mvMaps) sMaps += sMap + " ";
@@ -415,14 +328,7 @@ TEST_CASE("the way through the tutorial and the start map into the vault plays t
   const int kInVault = 6;
   steprig::PlayEveryPattern("scenario_steps_home", 60, [&](playrig::cPlayRun& run, bool) {
     cScenarioDriver driver(run.Root(), kInVault);
-    const std::string sLog = run.Play(&driver);
-    REQUIRE_FALSE(sLog.empty());
-    INFO("stopped in phase " << driver.Phase());
-    CHECK(driver.mStarter.Failure() == "");
-    CHECK_FALSE(driver.mbTimedOut);
-    CHECK(driver.mbDone);
+    phaserig::PlayChecked(run, driver);
     CHECK(driver.mvMaps == std::vector<std::string>(kMapsInOrder.begin(), kMapsInOrder.begin() + 5));
-    for (const std::string& sLine : playrig::UnexpectedErrorLines(sLog, {}))
-      FAIL_CHECK("unexpected error line: " << sLine);
   });
 }

@@ -1,7 +1,6 @@
 #pragma once
-// What the scenario play tests share: a digest of the whole game state that a save must keep, a
-// driver that plays phase after phase from a new game without holding the player, the ways a
-// player acts in them: standing before a thing and clicking it, holding the button down,
+// What the scenario play tests share: a digest of the whole game state that a save must keep,
+// the ways a player acts in them: standing before a thing and clicking it, holding the button down,
 // clicking the death menu's and the main menu's buttons, pointing at a screen GUI's widgets and
 // typing, and a second run of the program in the home folder of the first.
 #include <doctest/doctest.h>
@@ -22,6 +21,7 @@
 #include "MainMenuWidgets.h"
 #include "MapHandler.h"
 #include "Notebook.h"
+#include "PhaseRig.h"
 #include "PlayRig.h"
 #include "Player.h"
 #include "PlayerState_Grab.h"
@@ -110,47 +110,15 @@ inline kes::cVector2f ViewAngles(const kes::cVector3f& avEye, const kes::cVector
   return kes::cVector2f(std::atan2(-vDir.x, -vDir.z), std::atan2(vDir.y, fFlat));
 }
 
-/// A driver of phases from a new game on: RunPhase is called each logic step from the start of
-/// play until it answers true, then with the next phase. The player moves as the game moves
-/// him; the game ends itself after the time-out (game seconds of play).
-class cScenarioDriver : public kes::iUpdateable {
+/// The phase driver with the ways a player acts in a scenario. The player moves as the game
+/// moves him, and frames are drawn as the clock gives them.
+class cScenarioDriver : public phaserig::cPhaseDriver {
  public:
-  cScenarioDriver(const char* asName, cInit* apInit, double afTimeOut)
-      : iUpdateable(asName), mpInit(apInit), mfTimeOut(afTimeOut) {}
-
-  void Update(float) override {
-    if (!mStarter.Update(mpInit)) return;
-    if (PlayTime() >= mfTimeOut) {
-      msTimedOutIn = "phase " + std::to_string(mlPhase);
-      mpInit->mpGame->Exit();
-      return;
-    }
-    if (mlReleaseIn > 0 && --mlReleaseIn == 0) playrig::PushMouseButton(SDL_BUTTON_LEFT, false);
-    if (PlayTime() >= mfWaitUntil && RunPhase(mlPhase)) {
-      ++mlPhase;
-      mfPhaseStart = PlayTime();
-    }
+  cScenarioDriver(const char* asName, cInit* apInit, double afTimeOut) : cPhaseDriver(asName, apInit, afTimeOut) {
+    ThrottleFrames(0);
   }
-
-  playrig::cNewGameStarter mStarter;
-  /// Empty unless the game ran out of time; then the phase it was in.
-  std::string msTimedOutIn;
-  bool mbDone = false;
 
  protected:
-  /// One phase; true when it is done.
-  virtual bool RunPhase(int alPhase) = 0;
-
-  iGameEntity* Entity(const char* asName) { return mpInit->mpMapHandler->GetGameEntity(asName, false); }
-  double PlayTime() const { return mpInit->mpGame->GetGameTime() - mStarter.StartTime(); }
-  double PhaseTime() const { return PlayTime() - mfPhaseStart; }
-  void Wait(double afSeconds) { mfWaitUntil = PlayTime() + afSeconds; }
-  bool Finish() {
-    mbDone = true;
-    mpInit->mpGame->Exit();
-    return true;
-  }
-
   /// The player stands with his feet at avFeet and looks at avTarget.
   void StandFacing(const kes::cVector3f& avFeet, const kes::cVector3f& avTarget) {
     kes::iCharacterBody* pBody = mpInit->mpPlayer->GetCharacterBody();
@@ -164,11 +132,6 @@ class cScenarioDriver : public kes::iUpdateable {
       pCamera->SetYaw(vAngles.x);
       pCamera->SetPitch(vAngles.y);
     }
-  }
-  /// A left click as the window system sends it: pressed now, let go two steps later.
-  void Click() {
-    playrig::PushMouseButton(SDL_BUTTON_LEFT, true);
-    mlReleaseIn = 2;
   }
   /// The left button pressed and held until Release.
   void Press() { playrig::PushMouseButton(SDL_BUTTON_LEFT, true); }
@@ -239,9 +202,6 @@ class cScenarioDriver : public kes::iUpdateable {
     return false;
   }
 
-  cInit* mpInit;
-  int mlPhase = 0;
-
  private:
   // The page a title-page button leads to, which the button keeps to itself.
   struct cMainTarget : cMainMenuWidget_MainButton {
@@ -253,11 +213,6 @@ class cScenarioDriver : public kes::iUpdateable {
       return eMainMenuState_None;
     }
   };
-
-  double mfTimeOut;
-  double mfWaitUntil = 0.5;
-  double mfPhaseStart = 0;
-  int mlReleaseIn = 0;
 };
 
 /// Makes the home folder of the run being set up (the empty one HOME names while it lives) the
@@ -266,20 +221,6 @@ inline void ShareHome(const std::string& asHome) {
   const std::string sOwn = std::getenv("HOME");
   REQUIRE(rmdir(sOwn.c_str()) == 0);
   REQUIRE(symlink(asHome.c_str(), sOwn.c_str()) == 0);
-}
-
-/// Plays the game with the driver to its end and checks that play began, the driver finished
-/// in time and the log has no unexpected error lines; returns the log.
-inline std::string PlayScenario(playrig::cPlayRun& aRun, cScenarioDriver& aDriver,
-                                const std::vector<playrig::cExpectedError>& avExpected = {}) {
-  const std::string sLog = aRun.Play(&aDriver);
-  REQUIRE_FALSE(sLog.empty());
-  CHECK(aDriver.mStarter.Failure() == "");
-  CHECK(aDriver.msTimedOutIn == "");
-  CHECK(aDriver.mbDone);
-  for (const std::string& sLine : playrig::UnexpectedErrorLines(sLog, avExpected))
-    FAIL_CHECK("unexpected error line: " << sLine);
-  return sLog;
 }
 
 }  // namespace scenariorig

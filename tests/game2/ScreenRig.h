@@ -4,7 +4,6 @@
 // their timelines, pressed with real input events and drawn into frames that are read back.
 #include <SDL2/SDL.h>
 #include <doctest/doctest.h>
-#include <sys/stat.h>
 
 #include <cmath>
 #include <map>
@@ -40,31 +39,19 @@ inline std::string UserSettings(const std::map<std::string, std::string>& aGame)
   return sText;
 }
 
-struct cScreenRig {
-  std::string msHome;
-  kestest::cEnvGuard mHome, mConfig, mShare;
+struct cScreenRig : playrig::cTestHome {
   kestest::cWorkingDirGuard mDataDir;
   cInit init;
   bool mbExited = false;
 
   cScreenRig(const std::string& asTag, const std::map<std::string, std::string>& aGame)
-      : msHome(kestest::MakeTempDir(asTag)),
-        mHome("HOME", msHome.c_str()),
-        mConfig("XDG_CONFIG_HOME", (msHome + "/.config").c_str()),
-        mShare("XDG_DATA_HOME", (msHome + "/.local/share").c_str()),
-        mDataDir(kestest::SourcePath("data")) {
-    const std::string sFolder = msHome + "/.config/Brassmoth/Gloamfen/Cindervale";
-    for (size_t lAt = msHome.size() + 1; lAt != std::string::npos; lAt = sFolder.find('/', lAt + 1))
-      mkdir(sFolder.substr(0, lAt).c_str(), 0755);
-    mkdir(sFolder.c_str(), 0755);
-    REQUIRE(kestest::WriteFile(sFolder + "/settings.cfg", UserSettings(aGame)));
+      : cTestHome(asTag), mDataDir(kestest::SourcePath("data")) {
+    WriteSettings(UserSettings(aGame));
     REQUIRE(init.Init());
   }
   ~cScreenRig() {
     if (!mbExited) init.Exit();
   }
-
-  std::string Log() const { return kestest::ReadFile(msHome + "/.config/Brassmoth/Gloamfen/Cindervale/kes.log"); }
   kes::cGame* Game() { return init.mpGame; }
   kes::cUpdater* Updater() { return init.mpGame->GetUpdater(); }
   std::string Container() { return Updater()->GetCurrentContainerName(); }
@@ -105,22 +92,8 @@ struct cScreenRig {
 
  private:
   void Push(bool abEscape, bool abClick, bool abDown) {
-    SDL_Event event;
-    if (abEscape) {
-      SDL_zero(event);
-      event.type = abDown ? SDL_KEYDOWN : SDL_KEYUP;
-      event.key.state = abDown ? SDL_PRESSED : SDL_RELEASED;
-      event.key.keysym.scancode = SDL_SCANCODE_ESCAPE;
-      event.key.keysym.sym = SDLK_ESCAPE;
-      SDL_PushEvent(&event);
-    }
-    if (abClick) {
-      SDL_zero(event);
-      event.type = abDown ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
-      event.button.button = SDL_BUTTON_LEFT;
-      event.button.state = abDown ? SDL_PRESSED : SDL_RELEASED;
-      SDL_PushEvent(&event);
-    }
+    if (abEscape) playrig::PushKey(SDL_SCANCODE_ESCAPE, SDLK_ESCAPE, abDown);
+    if (abClick) playrig::PushMouseButton(SDL_BUTTON_LEFT, abDown);
   }
 };
 

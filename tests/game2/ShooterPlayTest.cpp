@@ -14,6 +14,7 @@
 
 #include "ButtonHandler.h"
 #include "Init.h"
+#include "PhaseRig.h"
 #include "PlayRig.h"
 #include "Shooter.h"
 #include "ShooterPlayer.h"
@@ -50,6 +51,7 @@ class cShooterDriver : public kes::iUpdateable {
     ++mlStep;
     cShooter* pShooter = mpInit->mpShooter;
     if (mlStep == 1) {
+      msFirstContainer = mpInit->mpGame->GetUpdater()->GetCurrentContainerName();
       // The title screen again, with the stars of a fixed seed.
       kes::cMath::Randomize(kRandomSeed);
       pShooter->ResetGame();
@@ -82,6 +84,7 @@ class cShooterDriver : public kes::iUpdateable {
   }
 
   int mlStep = 0;
+  std::string msFirstContainer;
   bool mbPlayed = false;
   bool mbQuestionShown = false;
   bool mbForcedExit = false;
@@ -95,25 +98,14 @@ class cShooterDriver : public kes::iUpdateable {
 
 TEST_CASE("the game starts into the shooter, plays its first wave and leaves it with Escape and a click") {
   const bool bUpdate = playrig::UpdatingReferences();
-  const std::string sHome = kestest::MakeTempDir("shooterplay_home");
-  kestest::cEnvGuard home("HOME", sHome.c_str());
-  kestest::cEnvGuard config("XDG_CONFIG_HOME", (sHome + "/.config").c_str());
-  kestest::cEnvGuard share("XDG_DATA_HOME", (sHome + "/.local/share").c_str());
-  const std::string sUserFolder = sHome + "/.config/Brassmoth/Gloamfen/Cindervale/";
-  REQUIRE(kes::PrepareUserFolder(L"Brassmoth/Gloamfen/Cindervale/") == kestest::W(sUserFolder));
-  REQUIRE(kestest::WriteFile(sUserFolder + "settings.cfg",
-                             "<Screen Width=\"800\" Height=\"600\" FullScreen=\"false\" />"
-                             "<Sound DeviceName=\"\" UseThreading=\"false\" /><Debug StartShooter=\"true\" />"));
-  kestest::cWorkingDirGuard dataDir(kestest::SourcePath("data"));
-
-  cInit init;
-  REQUIRE(init.Init());
-  CHECK(init.mpGame->GetUpdater()->GetCurrentContainerName() == "Shooter");
-  cShooterDriver driver(&init);
-  init.mpGame->GetUpdater()->AddGlobalUpdate(&driver);
-  init.Run();
-  const bool bActiveAtEnd = init.mpShooter->IsActive();
-  init.Exit();
+  cPlayRun run("shooterplay_home");
+  run.WriteSettings(
+      "<Screen Width=\"800\" Height=\"600\" FullScreen=\"false\" />"
+      "<Sound DeviceName=\"\" UseThreading=\"false\" /><Debug StartShooter=\"true\" />");
+  cShooterDriver driver(run.Root());
+  bool bActiveAtEnd = true;
+  const std::string sLog = run.Play(&driver, [&] { bActiveAtEnd = run.Root()->mpShooter->IsActive(); });
+  CHECK(driver.msFirstContainer == "Shooter");
 
   // The click started the wave, Escape asked, the second click left the shooter, and with no map
   // loaded that ended the program.
@@ -122,7 +114,6 @@ TEST_CASE("the game starts into the shooter, plays its first wave and leaves it 
   CHECK_FALSE(driver.mbForcedExit);
   CHECK_FALSE(bActiveAtEnd);
   CHECK(driver.mlStep < kGiveUpStep);
-  const std::string sLog = kestest::ReadFile(sUserFolder + "kes.log");
   for (const std::string& sLine : UnexpectedErrorLines(sLog, {})) FAIL_CHECK("unexpected error line: " << sLine);
   // Every image, sound and song of the shooter loads.
   std::istringstream lines(sLog);
@@ -140,66 +131,71 @@ namespace {
 
 /// Starts a new game from the main menu, opens the shooter over the start map, as a map script
 /// would, then answers Escape's question with a click and records where the game stands after each.
-class cReturnDriver : public kes::iUpdateable {
+class cReturnDriver : public phaserig::cPhaseDriver {
  public:
-  explicit cReturnDriver(cInit* apInit) : iUpdateable("ShooterReturnDriver"), mpInit(apInit) {}
-
-  void Update(float) override {
-    if (!mStarter.Update(mpInit)) return;
-    ++mlStep;
-    kes::cGame* pGame = mpInit->mpGame;
-    if (mlStep == 10) {
-      mpInit->mpShooter->SetActive(true);
-      msOpenContainer = pGame->GetUpdater()->GetCurrentContainerName();
-      mbSceneDrawnOpen = pGame->GetScene()->GetDrawScene();
-    }
-    if (mlStep == 20) PushEscape(true);
-    if (mlStep == 21) PushEscape(false);
-    if (mlStep == 30) PushMouseButton(true);
-    if (mlStep == 31) PushMouseButton(false);
-    if (mlStep == 40) {
-      msBackContainer = pGame->GetUpdater()->GetCurrentContainerName();
-      mBackState = mpInit->mpButtonHandler->GetState();
-      mbSceneDrawnBack = pGame->GetScene()->GetDrawScene();
-      mbMapUpdatedBack = pGame->GetScene()->GetUpdateMap();
-      pGame->Exit();
-    }
+  explicit cReturnDriver(cInit* apInit) : cPhaseDriver("ShooterReturnDriver", apInit, 60.0) {
+    ThrottleFrames(0);
+    StartPhasesAt(0);
   }
 
-  playrig::cNewGameStarter mStarter;
+  /// Logic steps of play.
   int mlStep = 0;
   std::string msOpenContainer, msBackContainer;
   bool mbSceneDrawnOpen = true, mbSceneDrawnBack = false, mbMapUpdatedBack = false;
   eButtonHandlerState mBackState = eButtonHandlerState_Shooter;
 
  private:
-  cInit* mpInit;
+  void EveryStep(bool abPlaying) override { mlStep += abPlaying; }
+
+  /// Each phase at its step of play (a phase that needs no wait runs in the step after the one
+  /// before).
+  bool RunPhase(int alPhase) override {
+    kes::cGame* pGame = mpInit->mpGame;
+    switch (alPhase) {
+      case 0:
+        if (mlStep < 10) return false;
+        mpInit->mpShooter->SetActive(true);
+        msOpenContainer = pGame->GetUpdater()->GetCurrentContainerName();
+        mbSceneDrawnOpen = pGame->GetScene()->GetDrawScene();
+        return true;
+      case 1:
+        if (mlStep < 20) return false;
+        PushEscape(true);
+        return true;
+      case 2:
+        PushEscape(false);
+        return true;
+      case 3:
+        if (mlStep < 30) return false;
+        PushMouseButton(true);
+        return true;
+      case 4:
+        PushMouseButton(false);
+        return true;
+      case 5:
+        if (mlStep < 40) return false;
+        msBackContainer = pGame->GetUpdater()->GetCurrentContainerName();
+        mBackState = mpInit->mpButtonHandler->GetState();
+        mbSceneDrawnBack = pGame->GetScene()->GetDrawScene();
+        mbMapUpdatedBack = pGame->GetScene()->GetUpdateMap();
+        return Finish();
+      default:
+        return false;
+    }
+  }
 };
 
 }  // namespace
 
 TEST_CASE("Escape and a click leave the shooter back to the map it was opened over") {
-  const std::string sHome = kestest::MakeTempDir("shooterreturn_home");
-  kestest::cEnvGuard home("HOME", sHome.c_str());
-  kestest::cEnvGuard config("XDG_CONFIG_HOME", (sHome + "/.config").c_str());
-  kestest::cEnvGuard share("XDG_DATA_HOME", (sHome + "/.local/share").c_str());
-  const std::string sUserFolder = sHome + "/.config/Brassmoth/Gloamfen/Cindervale/";
-  REQUIRE(kes::PrepareUserFolder(L"Brassmoth/Gloamfen/Cindervale/") == kestest::W(sUserFolder));
-  REQUIRE(kestest::WriteFile(sUserFolder + "settings.cfg",
-                             "<Screen Width=\"320\" Height=\"240\" FullScreen=\"false\" />"
-                             "<Sound DeviceName=\"\" UseThreading=\"false\" />"
-                             "<Game ShowPreMenu=\"true\" ShowMenu=\"true\" ShowIntro=\"true\" />"
-                             "<Map File=\"map01_warehouse.dae\" StartPos=\"PlayerStart\" />"));
-  kestest::cWorkingDirGuard dataDir(kestest::SourcePath("data"));
-
-  cInit init;
-  REQUIRE(init.Init());
-  cReturnDriver driver(&init);
-  init.mpGame->GetUpdater()->AddGlobalUpdate(&driver);
-  init.Run();
-  init.Exit();
-
-  CHECK(driver.mStarter.Failure() == "");
+  cPlayRun run("shooterreturn_home");
+  run.WriteSettings(
+      "<Screen Width=\"320\" Height=\"240\" FullScreen=\"false\" />"
+      "<Sound DeviceName=\"\" UseThreading=\"false\" />"
+      "<Game ShowPreMenu=\"true\" ShowMenu=\"true\" ShowIntro=\"true\" />"
+      "<Map File=\"map01_warehouse.dae\" StartPos=\"PlayerStart\" />");
+  cReturnDriver driver(run.Root());
+  phaserig::PlayChecked(run, driver);
   CHECK(driver.mlStep == 40);
   CHECK(driver.msOpenContainer == "Shooter");
   CHECK_FALSE(driver.mbSceneDrawnOpen);

@@ -262,7 +262,7 @@ TEST_CASE("the arcade cabinet opens the shooter with the access code; a lost gam
     playrig::cPlayRun run("shooterscenario");
     sHome = std::getenv("HOME");
     cArcadeScenario driver(run.Root(), true);
-    const std::string sLog = scenariorig::PlayScenario(run, driver);
+    const std::string sLog = phaserig::PlayChecked(run, driver);
     // The cabinet's screen loads whole and its script runs every command it is given.
     std::istringstream lines(sLog);
     for (std::string sLine; std::getline(lines, sLine);)
@@ -297,7 +297,7 @@ TEST_CASE("the arcade cabinet opens the shooter with the access code; a lost gam
   playrig::cPlayRun again("shooterscenario_again");
   scenariorig::ShareHome(sHome);
   cArcadeScenario driver(again.Root(), false);
-  scenariorig::PlayScenario(again, driver);
+  phaserig::PlayChecked(again, driver);
   CHECK(driver.msFailure == "");
   CHECK(driver.mbOpened);
   CHECK(driver.mbTitle);

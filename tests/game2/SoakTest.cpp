@@ -20,12 +20,12 @@
 
 #include "DataSetMaps.h"
 #include "DeathMenu.h"
-#include "GameSettings.h"
 #include "Init.h"
 #include "Inventory.h"
 #include "MainMenu.h"
 #include "MapHandler.h"
 #include "Notebook.h"
+#include "PhaseRig.h"
 #include "PlayRig.h"
 #include "Player.h"
 #include "TestSupport.h"
@@ -34,7 +34,6 @@
 #include "impl/LowLevelGraphicsSDL.h"
 #include "math/Math.h"
 #include "system/LowLevelSystem.h"
-#include "system/String.h"
 
 namespace {
 
@@ -86,40 +85,21 @@ const cSoakKey kKeys[] = {
 
 /// One map's run: the start at the first of avStartPositions, then random input in every logic
 /// step until the game time is over, each start position taking its share of that time.
-class cSoakDriver : public kes::iUpdateable {
+class cSoakDriver : public phaserig::cPhaseDriver {
  public:
   cSoakDriver(cInit* apInit, const std::string& asMap, const std::vector<std::string>& avStartPositions,
               double afSeconds, unsigned alSeed)
-      : iUpdateable("SoakDriver"),
-        mpInit(apInit),
+      // The run ends itself, done, when its time is over; the time-out only catches a hang.
+      : cPhaseDriver("SoakDriver", apInit, afSeconds + 30),
         msMap(asMap),
         mvStartPositions(avStartPositions),
         mfSeconds(afSeconds),
         mlSeed(alSeed),
-        mRandom(alSeed) {}
-
-  void Update(float) override {
-    if (!mStarter.Update(mpInit)) return;
-    kes::cGame* pGame = mpInit->mpGame;
-    if (mlStep == 0) {
-      kes::cMath::Randomize(static_cast<int>(mlSeed));
-      pGame->SetMaxUpdatesPerFrame(kStepsPerFrame);
-    }
-    ++mlStep;
-    const double t = PlayTime();
-    if (t >= mfSeconds) {
-      mbDone = true;
-      ReleaseAll();
-      pGame->Exit();
-      return;
-    }
-    if (mlResidentAfterWarmUp == 0 && t >= kWarmUpSeconds) mlResidentAfterWarmUp = playrig::ResidentKiB();
-    if (t >= mfSeconds * mlPositionsPlayed / mvStartPositions.size() && InPlay()) NextStartPosition();
-    RandomInput();
+        mRandom(alSeed) {
+    ThrottleFrames(0);
+    StartPhasesAt(0);
   }
 
-  playrig::cNewGameStarter mStarter;
-  bool mbDone = false;
   /// Logic steps since play began: with the seed, where a run went wrong.
   long mlStep = 0;
   long mlResidentAfterWarmUp = 0;
@@ -131,7 +111,29 @@ class cSoakDriver : public kes::iUpdateable {
   std::string CurrentStartPosition() const { return mvStartPositions[mlPositionsPlayed - 1]; }
 
  private:
-  double PlayTime() const { return mpInit->mpGame->GetGameTime() - mStarter.StartTime(); }
+  void EveryStep(bool abPlaying) override {
+    if (!abPlaying) return;
+    if (mlStep == 0) {
+      kes::cMath::Randomize(static_cast<int>(mlSeed));
+      mpInit->mpGame->SetMaxUpdatesPerFrame(kStepsPerFrame);
+    }
+    ++mlStep;
+  }
+
+  /// Random input in every step of play; a phase is a start position's share of the time.
+  bool RunPhase(int) override {
+    const double t = PlayTime();
+    if (t >= mfSeconds) {
+      ReleaseAll();
+      Finish();
+      return false;
+    }
+    if (mlResidentAfterWarmUp == 0 && t >= kWarmUpSeconds) mlResidentAfterWarmUp = playrig::ResidentKiB();
+    const bool bNext = t >= mfSeconds * mlPositionsPlayed / mvStartPositions.size() && InPlay() && NextStartPosition();
+    RandomInput();
+    return bNext;
+  }
+
   int Roll(int alMin, int alMax) { return std::uniform_int_distribution<int>(alMin, alMax)(mRandom); }
   bool Chance(int alOneIn) { return Roll(1, alOneIn) == 1; }
 
@@ -139,11 +141,13 @@ class cSoakDriver : public kes::iUpdateable {
   bool InPlay() const {
     return !mpInit->mpMainMenu->IsActive() && !mpInit->mpDeathMenu->IsActive() && !mpInit->mpMapHandler->IsChangingMap();
   }
-  /// The map entered anew at its next start position, as a script moves the player there.
-  void NextStartPosition() {
-    if (mlPositionsPlayed >= mvStartPositions.size()) return;
+  /// The map entered anew at its next start position, as a script moves the player there; false
+  /// after the last.
+  bool NextStartPosition() {
+    if (mlPositionsPlayed >= mvStartPositions.size()) return false;
     const std::string sPos = mvStartPositions[mlPositionsPlayed++];
     mpInit->RunScriptCommand("ChangeMap(\"" + msMap + "\", \"" + sPos + "\", \"\", \"\", 0.2f, 0.2f, \"\", \"\", \"\")");
+    return true;
   }
 
   void RandomInput() {
@@ -280,7 +284,6 @@ class cSoakDriver : public kes::iUpdateable {
     SDL_PushEvent(&event);
   }
 
-  cInit* mpInit;
   std::string msMap;
   std::vector<std::string> mvStartPositions;
   double mfSeconds;
@@ -320,25 +323,19 @@ TEST_CASE("every start position of every map of the data set stands its share of
         datasetmaps::StartPositions(kestest::SourcePath("data/maps/" + sMap));
     REQUIRE_FALSE(vStartPositions.empty());
     playrig::cPlayRun run("soak_home");
-    const std::string sUser = kes::cString::To8Char(kes::PrepareUserFolder(kGameUserFolder));
-    REQUIRE(kestest::WriteFile(sUser + "settings.cfg", SoakSettings(sMap, vStartPositions[0])));
+    run.WriteSettings(SoakSettings(sMap, vStartPositions[0]));
     cSoakDriver driver(run.Root(), sMap, vStartPositions, fSeconds, lSeed);
+    INFO("stopped at step " << driver.mlStep << " at start position " << driver.CurrentStartPosition() << ", after "
+                            << driver.mlEscapes << " trips to the main menu");
     long lResidentAtEnd = 0;
     std::string sLog;
     {
       cFastClock fastClock;
-      sLog = run.Play(&driver, [&] { lResidentAtEnd = playrig::ResidentKiB(); });
+      sLog = phaserig::PlayChecked(run, driver, kExpectedErrors, [&] { lResidentAtEnd = playrig::ResidentKiB(); });
     }
-    INFO("stopped at step " << driver.mlStep << " at start position " << driver.CurrentStartPosition() << ", after "
-                            << driver.mlEscapes << " trips to the main menu");
-    REQUIRE_FALSE(sLog.empty());
-    CHECK(driver.mStarter.Failure() == "");
-    CHECK(driver.mbDone);
     CHECK(driver.mlPositionsPlayed == vStartPositions.size());
     CHECK(sLog.find(" Saving last config") != std::string::npos);
     CHECK(sLog.find("Couldn't find start position") == std::string::npos);
-    for (const std::string& sLine : playrig::UnexpectedErrorLines(sLog, kExpectedErrors))
-      FAIL_CHECK("unexpected error line: " << sLine);
     INFO("resident after the warm-up " << driver.mlResidentAfterWarmUp << " KiB, at the end " << lResidentAtEnd << " KiB");
     CHECK(driver.mlResidentAfterWarmUp > 0);
     CHECK(static_cast<double>(lResidentAtEnd) <= driver.mlResidentAfterWarmUp * 1.10);

@@ -41,19 +41,14 @@ class cSpiderDriver : public enemyplay::cEnemyPlayDriver {
   iGameEnemy* Enemy() override { return mpSpider; }
   kes::iCharacterBody* SpiderBody() { return mpSpider->GetCharacterBody(); }
 
-  bool RunPhase() override {
+  bool RunPhase(int) override {
     switch (mlPhase) {
       case 0:  // from the start map to the nest
-        kes::cMath::Randomize(715);
-        mpWorld = mpInit->mpGame->GetScene()->GetWorld3D();
-        mpInit->RunScriptCommand(
-            "ChangeMap(\"map_spider.dae\", \"SpiderStart\", \"\", \"\", 0.1f, 0.1f, \"\", \"\", \"\")");
+        ChangeMapTo("map_spider.dae", "SpiderStart", 715);
         return true;
       case 1: {  // the nest is there: the player stands five metres in front of the spider
-        if (mpInit->mpGame->GetScene()->GetWorld3D() == mpWorld) return false;
-        mpSpider = dynamic_cast<cGameEnemy_Spider*>(mpInit->mpMapHandler->GetGameEntity("Spider1", false));
+        if (!Arrived("Spider1", 715, &mpSpider)) return false;
         if (mpSpider == nullptr) return Finish();
-        kes::cMath::Randomize(715);
         kes::cVector3f vFront = SpiderBody()->GetFeetPosition() + SpiderBody()->GetForward() * 5.0f;
         vFront.x = kes::cMath::Clamp(vFront.x, 201, 213);
         vFront.z = kes::cMath::Clamp(vFront.z, 1, 11);
@@ -69,17 +64,7 @@ class cSpiderDriver : public enemyplay::cEnemyPlayDriver {
         mfHealthAfterBite = mpInit->mpPlayer->GetHealth();
         return true;
       case 4: {  // a crate thrown at the spider from beside it
-        iGameEntity* pCrate = mpInit->mpMapHandler->GetGameEntity("NestCrate", false);
-        if (pCrate == nullptr || pCrate->GetBodies().empty()) return Finish();
-        kes::iPhysicsBody* pBody = pCrate->GetBodies()[0];
-        kes::cVector3f vSpider = SpiderBody()->GetPosition();
-        kes::cVector3f vFrom = vSpider + kes::cVector3f(0, 0.4f, 0) - SpiderBody()->GetRight() * 1.0f;
-        pBody->SetMatrix(kes::cMath::MatrixTranslate(vFrom));
-        kes::cVector3f vDir = vSpider - vFrom;
-        vDir.Normalise();
-        pBody->SetEnabled(true);
-        pBody->AddImpulse(vDir * 14.0f);
-        return true;
+        return FlingCrate(mpSpider, "NestCrate", 0.4f, 1.0f) || Finish();
       }
       case 5:  // down in the ragdoll
         mbKnockedDown = msetStates.count(eEnemyStateId_KnockDown) != 0;
@@ -97,11 +82,11 @@ class cSpiderDriver : public enemyplay::cEnemyPlayDriver {
       case 7:  // the player's blows until it dies: first the ragdoll, then dead
         if (mpSpider->GetHealth() > 0 && PhaseTime() < 5) {
           mpSpider->Damage(9, 2);
-          mfWaitUntil = PlayTime() + 0.3;
+          Wait(0.3);
           return false;
         }
         if (mpSpider->GetCurrentStateId() != eEnemyStateId_Dead && PhaseTime() < 9) return false;
-        mbDied = mpSpider->GetCurrentStateId() == eEnemyStateId_Dead && mpSpider->GetHealth() <= 0;
+        mbDied = IsDead(mpSpider);
         // The first blow floors it, and the ragdoll lasts its two seconds whatever blows follow.
         mbDeadLate = PhaseTime() >= 1.95;
         return Finish();
@@ -109,13 +94,6 @@ class cSpiderDriver : public enemyplay::cEnemyPlayDriver {
         return false;
     }
   }
-  bool Finish() {
-    mbDone = true;
-    mpInit->mpGame->Exit();
-    return true;
-  }
-
-  kes::cWorld3D* mpWorld = nullptr;
   cGameEnemy_Spider* mpSpider = nullptr;
 };
 

@@ -10,6 +10,7 @@
 #include "Init.h"
 #include "MapHandler.h"
 #include "MapLoadText.h"
+#include "PhaseRig.h"
 #include "PlayRig.h"
 #include "TestSupport.h"
 #include "game/Game.h"
@@ -17,36 +18,33 @@
 
 namespace {
 
-// Steps of play allowed for the change to the vault: its fade out alone takes a second.
-const int kChangeSteps = 600;
+// Game seconds of play allowed for the change to the vault: its fade out alone takes a second.
+const double kTimeOut = 20.0;
 
 /// Starts the new game, notes the map it begins in, walks out of the warehouse as its exit
 /// trigger would, and ends the program once the game plays in the next map.
-class cStartDriver : public kes::iUpdateable {
+class cStartDriver : public phaserig::cPhaseDriver {
  public:
-  explicit cStartDriver(cInit* apInit) : iUpdateable("StartUpDriver"), mpInit(apInit) {}
-
-  void Update(float) override {
-    if (!mStarter.Update(mpInit)) return;
-    cMapHandler* pMapHandler = mpInit->mpMapHandler;
-    const std::string sMap = pMapHandler->GetCurrentMapName();
-    if (msStartMap.empty()) {
-      msStartMap = sMap;
-      mpInit->RunScriptCommand("ExitTriggerEnter(\"Player\", \"ExitTrigger\")");
-    } else if (sMap != msStartMap && !pMapHandler->IsChangingMap()) {
-      msNextMap = sMap;
-      mpInit->mpGame->Exit();
-    } else if (++mlChangeSteps > kChangeSteps) {
-      mpInit->mpGame->Exit();
-    }
+  explicit cStartDriver(cInit* apInit) : cPhaseDriver("StartUpDriver", apInit, kTimeOut) {
+    ThrottleFrames(0);
+    StartPhasesAt(0);
   }
 
-  playrig::cNewGameStarter mStarter;
   std::string msStartMap, msNextMap;
 
  private:
-  cInit* mpInit;
-  int mlChangeSteps = 0;
+  bool RunPhase(int alPhase) override {
+    cMapHandler* pMapHandler = mpInit->mpMapHandler;
+    const std::string sMap = pMapHandler->GetCurrentMapName();
+    if (alPhase == 0) {
+      msStartMap = sMap;
+      mpInit->RunScriptCommand("ExitTriggerEnter(\"Player\", \"ExitTrigger\")");
+      return true;
+    }
+    if (sMap == msStartMap || pMapHandler->IsChangingMap()) return false;
+    msNextMap = sMap;
+    return Finish();
+  }
 };
 
 }  // namespace
@@ -57,14 +55,12 @@ TEST_CASE("the shipped settings lead through the logos, the main menu and the in
   cStartDriver driver(pInit);
   std::string sCat, sEntry, sPicture;
   std::wstring sText;
-  const std::string sLog = run.Play(&driver, [&] {
+  phaserig::PlayChecked(run, driver, {}, [&] {
     sCat = pInit->mpMapLoadText->msLoadTextCat;
     sEntry = pInit->mpMapLoadText->msLoadTextEntry;
     sPicture = pInit->mpMapLoadText->msLoadScreenFile;
     sText = pInit->mpGame->GetResources()->Translate(sCat, sEntry);
   });
-
-  CHECK(driver.mStarter.Failure() == "");
   CHECK(driver.msStartMap == "map01_warehouse");
 
   // The change to the vault is the first map change, and the only one that shows a text.
@@ -76,5 +72,4 @@ TEST_CASE("the shipped settings lead through the logos, the main menu and the in
   CHECK(sEntry == "Vault");
   CHECK(sPicture == "loadscreen_default.jpg");
   CHECK_FALSE(sText.empty());
-  for (const std::string& sLine : playrig::UnexpectedErrorLines(sLog, {})) FAIL_CHECK("unexpected error line: " << sLine);
 }

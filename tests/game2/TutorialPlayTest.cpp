@@ -86,45 +86,15 @@ const cKey kForward{SDL_SCANCODE_W, SDLK_w}, kRun{SDL_SCANCODE_LSHIFT, SDLK_LSHI
     kJump{SDL_SCANCODE_SPACE, SDLK_SPACE}, kCrouch{SDL_SCANCODE_LCTRL, SDLK_LCTRL}, kLeanLeft{SDL_SCANCODE_Q, SDLK_q},
     kInventory{SDL_SCANCODE_TAB, SDLK_TAB}, kFlashlight{SDL_SCANCODE_F, SDLK_f}, kNotebook{SDL_SCANCODE_N, SDLK_n};
 
-class cTutorialDriver : public kes::iUpdateable {
+class cTutorialDriver : public phaserig::cPhaseDriver {
  public:
-  explicit cTutorialDriver(cInit* apInit) : iUpdateable("TutorialDriver"), mpInit(apInit) {}
-
-  void Update(float) override {
-    if (!mStarter.Update(mpInit)) return;
-    kes::cGame* pGame = mpInit->mpGame;
-    const double t = pGame->GetGameTime() - mStarter.StartTime();
-    if (t >= kMaxSeconds || (mlPhase != kLastPhase && t - mfPhaseStart > kStuckSeconds)) {
-      mbForcedExit = true;
-      if (mpBody) mvStuck = mpBody->GetFeetPosition();
-      pGame->Exit();
-      return;
-    }
-    for (const cSubTitle& line : mpInit->mpEffectHandler->GetSubTitle()->GetSubTitles()) mSeen.insert(line.msMessage);
-    // No phase runs while a shot waits for its frame.
-    if (!msShot.empty()) return;
-    mpPlayer = mpInit->mpPlayer;
-    mpBody = mpPlayer->GetCharacterBody();
-    if (mpBody == nullptr || mbQuitPressed) return;
-    if (Phase(t - mfPhaseStart)) Next(t);
-    // A shot set now is drawn after this step, not after the steps a slow frame would still
-    // catch up on.
-    if (!msShot.empty()) playrig::DrawEveryStep(pGame, true);
+  explicit cTutorialDriver(cInit* apInit) : cPhaseDriver("TutorialDriver", apInit, kMaxSeconds) {
+    mStarter = playrig::cNewGameStarter(true);
+    ThrottleFrames(kMinFrameSeconds);
+    StartPhasesAt(0);
+    SetPhaseTimeOut(kStuckSeconds);
   }
 
-  void OnPostGUIDraw() override {
-    if (msShot.empty()) return;
-    mShots[msShot] = playrig::Downscale(playrig::ReadBackBuffer());
-    msShot.clear();
-    playrig::DrawEveryStep(mpInit->mpGame, false);
-  }
-
-  void OnPostBufferSwap() override { mThrottle.Swapped(); }
-
-  playrig::cNewGameStarter mStarter{true};
-  bool mbQuitPressed = false, mbForcedExit = false;
-  int mlPhase = 0;
-  std::map<std::string, playrig::tPixels> mShots;
   std::set<kes::tWString> mSeen;
   /// Each lesson's entry with the text its subtitle should show.
   std::vector<std::pair<std::string, kes::tWString>> mvExpected;
@@ -142,9 +112,19 @@ class cTutorialDriver : public kes::iUpdateable {
  private:
   static constexpr int kLastPhase = 33;
 
+  void EveryStep(bool abPlaying) override {
+    if (!abPlaying) return;
+    for (const cSubTitle& line : mpInit->mpEffectHandler->GetSubTitle()->GetSubTitles()) mSeen.insert(line.msMessage);
+    if (kes::iCharacterBody* pBody = PlayerBody()) mvStuck = pBody->GetFeetPosition();
+  }
+
   /// One step of the phase; true when the phase is done.
-  bool Phase(double afIn) {
-    switch (mlPhase) {
+  bool RunPhase(int alPhase) override {
+    mpPlayer = mpInit->mpPlayer;
+    mpBody = mpPlayer->GetCharacterBody();
+    if (mpBody == nullptr || mbDone) return false;
+    const double afIn = PhaseTime();
+    switch (alPhase) {
       case 0:
         kes::cMath::Randomize(kRandomSeed);
         msFirstMap = mpInit->mpMapHandler->GetCurrentMapName();
@@ -160,7 +140,7 @@ class cTutorialDriver : public kes::iUpdateable {
         return true;
       case 1:  // the first room with the welcome
         if (afIn < 1.0) return false;
-        msShot = "start";
+        Shot("start", 0);
         return true;
       case 2:  // run to the barrier and jump over it
         Key(kForward, true);
@@ -286,7 +266,7 @@ class cTutorialDriver : public kes::iUpdateable {
         return true;
       case 27:  // the dark store in the beam
         if (afIn < 0.8) return false;
-        msShot = "flashlight";
+        Shot("flashlight", 0);
         return true;
       case 28:  // the note in the notebook
         if (!WalkTo(-32.6f, 3.0f)) return false;
@@ -311,6 +291,7 @@ class cTutorialDriver : public kes::iUpdateable {
         if (mlClimb == 0 && !WalkTo(-24.0f, 3.0f)) return false;
         return Climb(afIn);
       case kLastPhase:  // and through the link into the warehouse
+        SetPhaseTimeOut(0);
         if (mpInit->mpMapHandler->IsChangingMap() && !mbLinkEntered) {
           mbLinkEntered = true;
           Key(kForward, false);
@@ -319,8 +300,9 @@ class cTutorialDriver : public kes::iUpdateable {
         if (mpInit->mpMapHandler->GetCurrentMapName() != "map01_warehouse") return false;
         msEndMap = mpInit->mpMapHandler->GetCurrentMapName();
         mvEnd = mpBody->GetFeetPosition();
+        // Done: the quit key ends the game through its own binding.
         playrig::PressQuit();
-        mbQuitPressed = true;
+        mbDone = true;
         return false;
       default:
         return false;
@@ -357,7 +339,7 @@ class cTutorialDriver : public kes::iUpdateable {
         break;
       case 4:
         if (fIn < 0.3) break;
-        msShot = "loft";
+        Shot("loft", 0);
         bNext = true;
         break;
       default:
@@ -372,10 +354,6 @@ class cTutorialDriver : public kes::iUpdateable {
     return false;
   }
 
-  void Next(double afTime) {
-    ++mlPhase;
-    mfPhaseStart = afTime;
-  }
   /// Walks towards the point on the floor, facing it; true once there, standing.
   bool WalkTo(float afX, float afZ) {
     const cVector3f vFeet = mpBody->GetFeetPosition();
@@ -405,7 +383,6 @@ class cTutorialDriver : public kes::iUpdateable {
   /// Turns the view (and the body) along the direction from the eyes.
   void Look(const cVector3f& avDir) { Face(mpPlayer->GetCamera()->GetPosition() + avDir); }
 
-  cInit* mpInit;
   cPlayer* mpPlayer = nullptr;
   kes::iCharacterBody* mpBody = nullptr;
   kes::iPhysicsBody* mpCrate = nullptr;
@@ -416,9 +393,6 @@ class cTutorialDriver : public kes::iUpdateable {
   int mlClimb = 0, mlWaypoint = 0;
   bool mbWalking = false;
   double mfClimbMark = 0;
-  double mfPhaseStart = 0;
-  std::string msShot;
-  playrig::cFrameThrottle mThrottle{kMinFrameSeconds};
 };
 
 }  // namespace
@@ -426,20 +400,15 @@ class cTutorialDriver : public kes::iUpdateable {
 TEST_CASE("the tutorial teaches every control on the way to the warehouse") {
   playrig::cPlayRun run("tutorial_play_home");
   cTutorialDriver driver(run.Root());
-  const std::string sLog = run.Play(&driver);
+  phaserig::PlayChecked(run, driver);
   // Written at exit into the user folder, which the run keeps while it lives.
   kes::cConfigFile settings(
       kestest::W(std::string(std::getenv("XDG_CONFIG_HOME")) + "/Brassmoth/Gloamfen/Cindervale/settings.cfg"));
   REQUIRE(settings.Load());
 
-  CHECK(driver.mStarter.Failure() == "");
   CHECK(driver.msMissing == "");
-  INFO("reached phase " << driver.mlPhase << " at " << driver.mvStuck.x << ", " << driver.mvStuck.y << ", "
-                        << driver.mvStuck.z);
-  CHECK(driver.mbQuitPressed);
-  CHECK_FALSE(driver.mbForcedExit);
-  for (const std::string& sLine : playrig::UnexpectedErrorLines(sLog, {}))
-    FAIL_CHECK("unexpected error line: " << sLine);
+  INFO("ended in phase " << driver.Phase() << " at " << driver.mvStuck.x << ", " << driver.mvStuck.y << ", "
+                         << driver.mvStuck.z);
 
   // "Yes" went straight from the menu into the tutorial, without the intro.
   const std::vector<std::string>& vScreens = driver.mStarter.Screens();

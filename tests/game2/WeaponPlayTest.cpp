@@ -18,6 +18,7 @@
 #include "Inventory.h"
 #include "InventoryItem.h"
 #include "MapHandler.h"
+#include "PhaseRig.h"
 #include "PlayRig.h"
 #include "Player.h"
 #include "PlayerHands.h"
@@ -39,31 +40,13 @@ namespace {
 const double kTimeOut = 30.0;
 const int kSeed = 5150;
 
-class cWeaponDriver : public kes::iUpdateable {
+class cWeaponDriver : public phaserig::cPhaseDriver {
  public:
-  explicit cWeaponDriver(cInit* apInit) : iUpdateable("WeaponPlayDriver"), mpInit(apInit) {}
-
-  void Update(float) override {
-    if (!mStarter.Update(mpInit)) return;
-    if (PlayTime() >= kTimeOut) {
-      mbTimedOut = true;
-      mpInit->mpGame->Exit();
-      return;
-    }
-    if (PlayTime() >= mfWaitUntil && !mbShotDue && RunPhase()) ++mlPhase;
+  explicit cWeaponDriver(cInit* apInit) : cPhaseDriver("WeaponPlayDriver", apInit, kTimeOut) {
+    ThrottleFrames(0);
+    mbFullShots = true;
   }
 
-  void OnPostGUIDraw() override {
-    if (mbShotDue) {
-      mShot = playrig::ReadBackBuffer();
-      mbShotDue = false;
-      playrig::DrawEveryStep(mpInit->mpGame, false);
-    }
-  }
-
-  playrig::cNewGameStarter mStarter;
-  bool mbTimedOut = false;
-  bool mbDone = false;
   bool mbMeleeEquipped = false;
   bool mbVaseBroken = false;
   bool mbThrowEquipped = false;
@@ -71,12 +54,8 @@ class cWeaponDriver : public kes::iUpdateable {
   bool mbTargetHit = false;
   bool mbRockStopped = false;
   kes::cVector3f mvRockAt;
-  playrig::tPixels mShot;
 
  private:
-  iGameEntity* Entity(const char* asName) { return mpInit->mpMapHandler->GetGameEntity(asName, false); }
-  void Wait(double afSeconds) { mfWaitUntil = PlayTime() + afSeconds; }
-  double PlayTime() const { return mpInit->mpGame->GetGameTime() - mStarter.StartTime(); }
   cPlayer* Player() { return mpInit->mpPlayer; }
   kes::cCamera3D* Camera() { return Player()->GetCamera(); }
 
@@ -97,9 +76,9 @@ class cWeaponDriver : public kes::iUpdateable {
                                                     : kes::cVector3f(0, 0, 0);
   }
 
-  bool RunPhase() {
+  bool RunPhase(int alPhase) override {
     iPlayerState* pState = Player()->GetStateData(Player()->GetState());
-    switch (mlPhase) {
+    switch (alPhase) {
       case 0:
         kes::cMath::Randomize(kSeed);
         Player()->SetStartPos("WeaponsStart");
@@ -123,8 +102,7 @@ class cWeaponDriver : public kes::iUpdateable {
         Wait(0.5);
         return true;
       case 3:  // the crowbar held wound up: the shot, of this step's frame
-        mbShotDue = true;
-        playrig::DrawEveryStep(mpInit->mpGame, true);
+        Shot("wound up", 0);
         return true;
       case 4:  // and the swing to the left
         pState->OnAddYaw(-0.05f);
@@ -180,18 +158,12 @@ class cWeaponDriver : public kes::iUpdateable {
         mvRockAt = Pos("Throw");
         mbRockStopped = Entity("Throw") && mvRockAt.x < mvTargetBefore[0].x + 0.5f &&
                         (mvRockAt - mvTargetBefore[0]).Length() < 3.0f;
-        mbDone = true;
-        mpInit->mpGame->Exit();
-        return true;
+        return Finish();
       default:
         return false;
     }
   }
 
-  cInit* mpInit;
-  int mlPhase = 0;
-  double mfWaitUntil = 0.5;
-  bool mbShotDue = false;
   kes::cVector3f mvTargetBefore[2];
 };
 
@@ -200,11 +172,7 @@ class cWeaponDriver : public kes::iUpdateable {
 TEST_CASE("the crowbar breaks the vase and a thrown rock hits the crates in the whole game, however the steps fall on frames") {
   steprig::PlayEveryPattern("weaponplay_home", 30, [](playrig::cPlayRun& run, bool abFirst) {
     cWeaponDriver driver(run.Root());
-    const std::string sLog = run.Play(&driver);
-    REQUIRE_FALSE(sLog.empty());
-    CHECK(driver.mStarter.Failure() == "");
-    CHECK_FALSE(driver.mbTimedOut);
-    CHECK(driver.mbDone);
+    phaserig::PlayChecked(run, driver);
     CHECK(driver.mbMeleeEquipped);
     CHECK(driver.mbVaseBroken);
     CHECK(driver.mbThrowEquipped);
@@ -217,10 +185,8 @@ TEST_CASE("the crowbar breaks the vase and a thrown rock hits the crates in the 
     // The shot is of the frame of the step that wound the crowbar up; the reference was drawn
     // with one step a frame.
     if (abFirst) {
-      REQUIRE_FALSE(driver.mShot.empty());
-      screenrig::CheckShot(driver.mShot, "weapon_crowbar_wound_up");
+      REQUIRE(driver.mShots.count("wound up"));
+      screenrig::CheckShot(driver.mShots["wound up"], "weapon_crowbar_wound_up");
     }
-    for (const std::string& sLine : playrig::UnexpectedErrorLines(sLog, {}))
-      FAIL_CHECK("unexpected error line: " << sLine);
   });
 }

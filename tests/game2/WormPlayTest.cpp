@@ -43,19 +43,14 @@ class cWormDriver : public enemyplay::cEnemyPlayDriver {
     return vDiff.Length();
   }
 
-  bool RunPhase() override {
+  bool RunPhase(int) override {
     switch (mlPhase) {
       case 0:  // from the start map to the burrow
-        kes::cMath::Randomize(1307);
-        mpWorld = mpInit->mpGame->GetScene()->GetWorld3D();
-        mpInit->RunScriptCommand(
-            "ChangeMap(\"map_worm.dae\", \"WormStart\", \"\", \"\", 0.1f, 0.1f, \"\", \"\", \"\")");
+        ChangeMapTo("map_worm.dae", "WormStart", 1307);
         return true;
       case 1: {  // the burrow is there: the player waits in the worm's way
-        if (mpInit->mpGame->GetScene()->GetWorld3D() == mpWorld) return false;
-        mpWorm = dynamic_cast<cGameEnemy_Worm*>(mpInit->mpMapHandler->GetGameEntity("Worm1", false));
+        if (!Arrived("Worm1", 1307, &mpWorm)) return false;
         if (mpWorm == nullptr) return Finish();
-        kes::cMath::Randomize(1307);
         mbTailed = mpWorm->GetTailSegments().size() == 7;
         PlayerBody()->SetFeetPosition(kes::cVector3f(422.0f, 0.05f, 7.0f));
         mfStartDistance = FlatDistance();
@@ -68,43 +63,21 @@ class cWormDriver : public enemyplay::cEnemyPlayDriver {
         mfHealthAfterBites = mpInit->mpPlayer->GetHealth();
         return true;
       case 3: {  // a crate flung at the worm from beside it
-        iGameEntity* pCrate = mpInit->mpMapHandler->GetGameEntity("WormCrate1", false);
-        if (pCrate == nullptr || pCrate->GetBodies().empty()) return Finish();
         mfHealthBeforeCrate = mpWorm->GetHealth();
-        kes::iPhysicsBody* pBody = pCrate->GetBodies()[0];
-        kes::iCharacterBody* pWormBody = mpWorm->GetCharacterBody();
-        kes::cVector3f vAt = pWormBody->GetPosition();
-        kes::cVector3f vFrom = vAt + kes::cVector3f(0, 0.3f, 0) - pWormBody->GetRight() * 1.2f;
-        pBody->SetMatrix(kes::cMath::MatrixTranslate(vFrom));
-        kes::cVector3f vDir = vAt - vFrom;
-        vDir.Normalise();
-        pBody->SetEnabled(true);
-        pBody->AddImpulse(vDir * 14.0f);
-        return true;
+        return FlingCrate(mpWorm, "WormCrate1") || Finish();
       }
       case 4:  // the crate struck
         mbHitByCrate = mpWorm->GetHealth() < mfHealthBeforeCrate;
         if (!mbHitByCrate && PhaseTime() < 1.5) return false;
         return true;
       case 5:  // the player's blows, until it dies
-        if (mpWorm->GetCurrentStateId() != eEnemyStateId_Dead && PhaseTime() < 5) {
-          mpWorm->Damage(15, 2);
-          mfWaitUntil = PlayTime() + 0.3;
-          return false;
-        }
-        mbDied = mpWorm->GetCurrentStateId() == eEnemyStateId_Dead && mpWorm->GetHealth() <= 0;
+        if (!BlowsUntilDead(mpWorm, 15, 2, 5)) return false;
+        mbDied = IsDead(mpWorm);
         return Finish();
       default:
         return false;
     }
   }
-  bool Finish() {
-    mbDone = true;
-    mpInit->mpGame->Exit();
-    return true;
-  }
-
-  kes::cWorld3D* mpWorld = nullptr;
   cGameEnemy_Worm* mpWorm = nullptr;
   float mfStartDistance = 0;
   float mfHealthBeforeCrate = 0;
