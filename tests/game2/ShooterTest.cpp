@@ -2,6 +2,7 @@
 // multipliers, game over with the high-score file, and the exit question.
 #include <doctest/doctest.h>
 
+#include <limits>
 #include <map>
 #include <set>
 
@@ -36,6 +37,13 @@ class cProbe : public cShooterObject {
 /// The high-score file's bytes, written by hand.
 void WriteScoreFile(cShooterRig& aRig, const std::string& asBytes) {
   REQUIRE(kestest::WriteFile(kes::cString::To8Char(aRig.S().GetHighScoreFile()), asBytes));
+}
+
+/// The names, space-separated, so that a failed check shows them.
+std::string Joined(const std::vector<std::string>& avNames) {
+  std::string sOut;
+  for (const std::string& sName : avNames) sOut += (sOut.empty() ? "" : " ") + sName;
+  return sOut;
 }
 
 }  // namespace
@@ -131,6 +139,47 @@ TEST_CASE("the collision pass tests every ordered pair and removes destroyed obj
   // Both destroyed probes left after the pass; the enemy count fell only for the enemy.
   CHECK(s.mlEnemyCount == lEnemies - 1);
   CHECK(rig.Count<cProbe>() == 3);
+}
+
+TEST_CASE("the collision pass sees what each reaction moved, added or left where it was") {
+  cShooterRig rig;
+  rig.StartPlaying();
+  cShooter& s = rig.S();
+  std::vector<std::string> vLog;
+  auto Probe = [&](eShooterObject aType, int alMask, const char* asName, const kes::cVector2f& avPos) {
+    return rig.Add(new cProbe(&s, aType, alMask, {10, 10}, asName, &vLog), avPos);
+  };
+  // A bullet whose first hit moves one enemy onto it and another away from it.
+  struct cPusher : cProbe {
+    using cProbe::cProbe;
+    bool OnCollision(cShooterObject* apObject) override {
+      cProbe::OnCollision(apObject);
+      if (mpTowards != nullptr) mpTowards->mvPosition = mvPosition;
+      if (mpAway != nullptr) mpAway->mvPosition = kes::cVector2f(50, 50);
+      mpTowards = mpAway = nullptr;
+      return true;
+    }
+    cShooterObject* mpTowards = nullptr;
+    cShooterObject* mpAway = nullptr;
+  };
+  cPusher* pPusher = rig.Add(new cPusher(&s, eShooterObject_PlayerBullet, eShooterObject_Enemy, {10, 10}, "pusher", &vLog),
+                             kes::cVector2f(400, 300));
+  Probe(eShooterObject_Enemy, 0, "first", {405, 300});
+  pPusher->mpTowards = Probe(eShooterObject_Enemy, 0, "far", {700, 100});
+  pPusher->mpAway = Probe(eShooterObject_Enemy, 0, "near", {395, 305});
+  // A box with a missing number overlaps every box, however far the rest of its kind lies.
+  Probe(eShooterObject_PlayerBullet, eShooterObject_Enemy, "stray", {20, 580});
+  const float fNaN = std::numeric_limits<float>::quiet_NaN();
+  cProbe* pLost = Probe(eShooterObject_Enemy, 0, "lost", {fNaN, fNaN});
+  // Touching the first enemy's corner, which is also the corner of the box around the enemies.
+  Probe(eShooterObject_PlayerBullet, eShooterObject_Enemy, "edge", {415, 290});
+  rig.Step();
+  CHECK(Joined(vLog) == "pusher>first pusher>far pusher>lost stray>lost edge>first edge>lost");
+  pLost->mbDestroyed = true;
+  rig.Step();
+  vLog.clear();
+  rig.Step();
+  CHECK(Joined(vLog) == "pusher>first pusher>far edge>first");
 }
 
 TEST_CASE("a path answers positions between its nodes and never divides by zero") {
