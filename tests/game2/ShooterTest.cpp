@@ -39,6 +39,16 @@ void WriteScoreFile(cShooterRig& aRig, const std::string& asBytes) {
   REQUIRE(kestest::WriteFile(kes::cString::To8Char(aRig.S().GetHighScoreFile()), asBytes));
 }
 
+/// A game being played with probes of 10 by 10 units that log into one list.
+struct cProbeGame {
+  cShooterRig rig;
+  std::vector<std::string> vLog;
+  cProbeGame() { rig.StartPlaying(); }
+  cProbe* Probe(eShooterObject aType, int alMask, const char* asName, const kes::cVector2f& avPos) {
+    return rig.Add(new cProbe(&rig.S(), aType, alMask, {10, 10}, asName, &vLog), avPos);
+  }
+};
+
 /// The names, space-separated, so that a failed check shows them.
 std::string Joined(const std::vector<std::string>& avNames) {
   std::string sOut;
@@ -117,14 +127,14 @@ TEST_CASE("shooter objects are drawn on the grid and kept to the screen by their
 }
 
 TEST_CASE("the collision pass tests every ordered pair and removes destroyed objects after it") {
-  cShooterRig rig;
-  rig.StartPlaying();
+  cProbeGame game;
+  cShooterRig& rig = game.rig;
   cShooter& s = rig.S();
-  std::vector<std::string> vLog;
+  std::vector<std::string>& vLog = game.vLog;
   // Boxes that only touch edge to edge collide; a destroyed object still takes part; the
   // enemy and the ship both react, each to the other.
   auto Probe = [&](eShooterObject aType, int alMask, const char* asName, const kes::cVector2f& avPos) {
-    return rig.Add(new cProbe(&s, aType, alMask, {10, 10}, asName, &vLog), avPos);
+    return game.Probe(aType, alMask, asName, avPos);
   };
   cProbe* pEnemy = Probe(eShooterObject_Enemy, eShooterObject_Player, "enemy", {600, 100});
   Probe(eShooterObject_PlayerBullet, eShooterObject_Enemy, "bullet", {610, 100});
@@ -141,13 +151,13 @@ TEST_CASE("the collision pass tests every ordered pair and removes destroyed obj
   CHECK(rig.Count<cProbe>() == 3);
 }
 
-TEST_CASE("the collision pass sees what each reaction moved, added or left where it was") {
-  cShooterRig rig;
-  rig.StartPlaying();
+TEST_CASE("the collision pass sees what each reaction moved, and a box without numbers touches every box") {
+  cProbeGame game;
+  cShooterRig& rig = game.rig;
   cShooter& s = rig.S();
-  std::vector<std::string> vLog;
+  std::vector<std::string>& vLog = game.vLog;
   auto Probe = [&](eShooterObject aType, int alMask, const char* asName, const kes::cVector2f& avPos) {
-    return rig.Add(new cProbe(&s, aType, alMask, {10, 10}, asName, &vLog), avPos);
+    return game.Probe(aType, alMask, asName, avPos);
   };
   // A bullet whose first hit moves one enemy onto it and another away from it.
   struct cPusher : cProbe {
