@@ -423,7 +423,8 @@ const cShooterKindBoxes& cShooter::KindBoxes(int alKind) {
   for (size_t i = 0; i < vKind.size(); ++i) {
     const cShooterCollideBox box = BoxOf(vKind[i]);
     boxes.mvBoxes[i] = box;
-    bNaN = bNaN || std::isnan(box.mfLeft) || std::isnan(box.mfRight) || std::isnan(box.mfTop) || std::isnan(box.mfBottom);
+    bNaN =
+        bNaN || std::isnan(box.mfLeft) || std::isnan(box.mfRight) || std::isnan(box.mfTop) || std::isnan(box.mfBottom);
     bounds.mfLeft = std::min(bounds.mfLeft, box.mfLeft);
     bounds.mfRight = std::max(bounds.mfRight, box.mfRight);
     bounds.mfTop = std::min(bounds.mfTop, box.mfTop);

@@ -136,8 +136,8 @@ bool cOAL_Buffer::FeedInPlace(int alDataSize, const std::function<int(char*)>& a
   if (static_cast<size_t>(alDataSize) >= kPrefaultFrom) {
     const uintptr_t kPage = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
     const uintptr_t lStart = reinterpret_cast<uintptr_t>(mapped) & ~(kPage - 1);
-    const uintptr_t lEnd = (reinterpret_cast<uintptr_t>(mapped) + static_cast<uintptr_t>(alDataSize) + kPage - 1) &
-                           ~(kPage - 1);
+    const uintptr_t lEnd =
+        (reinterpret_cast<uintptr_t>(mapped) + static_cast<uintptr_t>(alDataSize) + kPage - 1) & ~(kPage - 1);
     range = {reinterpret_cast<char*>(lStart), lEnd - lStart};
     pPrefault = SDL_CreateThread(PrefaultThread, "OAL Prefault", &range);
   }

@@ -172,8 +172,9 @@ TEST_CASE("the collision pass sees what each reaction moved, and a box without n
     cShooterObject* mpTowards = nullptr;
     cShooterObject* mpAway = nullptr;
   };
-  cPusher* pPusher = rig.Add(new cPusher(&s, eShooterObject_PlayerBullet, eShooterObject_Enemy, {10, 10}, "pusher", &vLog),
-                             kes::cVector2f(400, 300));
+  cPusher* pPusher =
+      rig.Add(new cPusher(&s, eShooterObject_PlayerBullet, eShooterObject_Enemy, {10, 10}, "pusher", &vLog),
+              kes::cVector2f(400, 300));
   Probe(eShooterObject_Enemy, 0, "first", {405, 300});
   pPusher->mpTowards = Probe(eShooterObject_Enemy, 0, "far", {700, 100});
   pPusher->mpAway = Probe(eShooterObject_Enemy, 0, "near", {395, 305});

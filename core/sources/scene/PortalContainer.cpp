@@ -342,7 +342,8 @@ void cPortalContainer::GetVisible(cFrustum* apFrustum, cRenderList* apRenderList
     mlstVisibleSectors.push_back(pSector->GetName());
     for (const cSectorRenderables* pObjects : {pSector->GetStaticSet(), pSector->GetDynamicSet()}) {
       WalkPrefetched(*pObjects, [&](iRenderable* apObject) {
-        if (pVisSector->IntersectionBV(apObject->GetBoundingVolume())) AddToRenderList(apObject, apFrustum, apRenderList);
+        if (pVisSector->IntersectionBV(apObject->GetBoundingVolume()))
+          AddToRenderList(apObject, apFrustum, apRenderList);
       });
     }
   }
