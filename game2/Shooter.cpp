@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <vector>
 
 #include "ButtonHandler.h"
@@ -330,9 +331,9 @@ void cShooter::ResetGame() {
 }
 
 void cShooter::DeleteObjects() {
-  for (cShooterObject* pObject : mlstObjects) delete pObject;
-  mlstObjects.clear();
-  mlstCollideObjects.clear();
+  for (cShooterObject* pObject : mvObjects) delete pObject;
+  mvObjects.clear();
+  mvCollideObjects.clear();
   for (std::vector<cShooterObject*>& vKind : mvCollideByKind) vKind.clear();
   mpPlayer = nullptr;
 }
@@ -352,7 +353,8 @@ void cShooter::Update(float afTimeStep) {
   }
 
   // Objects added during the walk are updated in the same step.
-  for (cShooterObject* pObject : mlstObjects) {
+  for (size_t i = 0; i < mvObjects.size(); ++i) {
+    cShooterObject* pObject = mvObjects[i];
     const bool bScaled = pObject->mType == eShooterObject_Enemy || pObject->mType == eShooterObject_EnemyBullet;
     pObject->Update(bScaled ? afTimeStep * mfSpeedMul : afTimeStep);
   }
@@ -391,69 +393,116 @@ void cShooter::SetUpWaves() {
   }
 }
 
+namespace {
+
+cShooterCollideBox BoxOf(const cShooterObject* apObject) {
+  const kes::cVector2f vHalf = apObject->mvCollideSize * 0.5f;
+  const kes::cVector2f& vPos = apObject->mvPosition;
+  return {vPos.x - vHalf.x, vPos.x + vHalf.x, vPos.y - vHalf.y, vPos.y + vHalf.y};
+}
+
+/// True when the boxes overlap; boxes that only touch overlap.
+bool Overlap(const cShooterCollideBox& aA, const cShooterCollideBox& aB) {
+  return !(aA.mfLeft > aB.mfRight || aB.mfLeft > aA.mfRight || aA.mfTop > aB.mfBottom || aB.mfTop > aA.mfBottom);
+}
+
+}  // namespace
+
 bool cShooter::CheckCollision(const cShooterObject* apObjectA, const cShooterObject* apObjectB) {
-  const kes::cVector2f vHalfA = apObjectA->mvCollideSize * 0.5f;
-  const kes::cVector2f vHalfB = apObjectB->mvCollideSize * 0.5f;
-  const kes::cVector2f& vA = apObjectA->mvPosition;
-  const kes::cVector2f& vB = apObjectB->mvPosition;
-  return !(vA.x - vHalfA.x > vB.x + vHalfB.x || vB.x - vHalfB.x > vA.x + vHalfA.x ||
-           vA.y - vHalfA.y > vB.y + vHalfB.y || vB.y - vHalfB.y > vA.y + vHalfA.y);
+  return Overlap(BoxOf(apObjectA), BoxOf(apObjectB));
+}
+
+const cShooterKindBoxes& cShooter::KindBoxes(int alKind) {
+  cShooterKindBoxes& boxes = mvKindBoxes[alKind];
+  const std::vector<cShooterObject*>& vKind = mvCollideByKind[alKind];
+  if (boxes.mlEpoch == mlBoxEpoch && boxes.mvBoxes.size() == vKind.size()) return boxes;
+  boxes.mvBoxes.resize(vKind.size());
+  const float fInf = std::numeric_limits<float>::infinity();
+  cShooterCollideBox bounds{fInf, -fInf, fInf, -fInf};
+  bool bNaN = false;
+  for (size_t i = 0; i < vKind.size(); ++i) {
+    const cShooterCollideBox box = BoxOf(vKind[i]);
+    boxes.mvBoxes[i] = box;
+    bNaN =
+        bNaN || std::isnan(box.mfLeft) || std::isnan(box.mfRight) || std::isnan(box.mfTop) || std::isnan(box.mfBottom);
+    bounds.mfLeft = std::min(bounds.mfLeft, box.mfLeft);
+    bounds.mfRight = std::max(bounds.mfRight, box.mfRight);
+    bounds.mfTop = std::min(bounds.mfTop, box.mfTop);
+    bounds.mfBottom = std::max(bounds.mfBottom, box.mfBottom);
+  }
+  // A box with a missing number overlaps every box, so the bounds must let everything by.
+  boxes.mBounds = bNaN ? cShooterCollideBox{-fInf, fInf, -fInf, fInf} : bounds;
+  boxes.mlEpoch = mlBoxEpoch;
+  return boxes;
 }
 
 void cShooter::CollisionPass() {
   // Every ordered pair, destroyed objects included; objects that a reaction adds (a volley, a
   // dropped power-up) are reached later in the same pass. The kind lists hold the collide list's
   // objects of one kind in its order, so walking one gives the same calls as walking the list.
-  for (cShooterObject* pA : mlstCollideObjects) {
+  // Between two reactions nothing moves, so the boxes of a kind are copied once into a compact
+  // list, with a box around them all that an object must touch to touch any of them; after a
+  // reaction they are copied anew before the next comparison.
+  ++mlBoxEpoch;
+  for (size_t a = 0; a < mvCollideObjects.size(); ++a) {
+    cShooterObject* pA = mvCollideObjects[a];
     const int lMask = pA->mlCollideMask;
     if (lMask == 0) continue;
     const int lKind = KindIndex(lMask);
-    if (lKind >= 0) {
-      const std::vector<cShooterObject*>& vKind = mvCollideByKind[lKind];
-      for (size_t i = 0; i < vKind.size(); ++i) {
-        cShooterObject* pB = vKind[i];
-        if (pB != pA && CheckCollision(pA, pB)) pA->OnCollision(pB);
+    if (lKind < 0) {
+      for (size_t b = 0; b < mvCollideObjects.size(); ++b) {
+        cShooterObject* pB = mvCollideObjects[b];
+        if (pB != pA && (lMask & pB->mType) != 0 && CheckCollision(pA, pB)) {
+          pA->OnCollision(pB);
+          ++mlBoxEpoch;
+        }
       }
       continue;
     }
-    for (cShooterObject* pB : mlstCollideObjects) {
-      if (pB != pA && (lMask & pB->mType) != 0 && CheckCollision(pA, pB)) pA->OnCollision(pB);
+    const std::vector<cShooterObject*>& vKind = mvCollideByKind[lKind];
+    cShooterCollideBox boxA = BoxOf(pA);
+    for (size_t i = 0;;) {
+      const cShooterKindBoxes& boxes = KindBoxes(lKind);
+      if (i >= vKind.size() || !Overlap(boxA, boxes.mBounds)) break;
+      const cShooterCollideBox* pBoxes = boxes.mvBoxes.data();
+      const size_t lCount = vKind.size();
+      while (i < lCount && (!Overlap(boxA, pBoxes[i]) || vKind[i] == pA)) ++i;
+      if (i == lCount) break;
+      pA->OnCollision(vKind[i++]);
+      ++mlBoxEpoch;
+      boxA = BoxOf(pA);
     }
   }
 }
 
 void cShooter::RemovalPass() {
-  bool bAnyRemoved = false;
-  for (auto it = mlstObjects.begin(); it != mlstObjects.end();) {
-    cShooterObject* pObject = *it;
+  const auto Destroyed = [](const cShooterObject* apObject) { return apObject->mbDestroyed; };
+  if (std::none_of(mvObjects.begin(), mvObjects.end(), Destroyed)) return;
+  // Every destroyed collider is also in the object list, so this clears them all at once.
+  mvCollideObjects.erase(std::remove_if(mvCollideObjects.begin(), mvCollideObjects.end(), Destroyed),
+                         mvCollideObjects.end());
+  for (std::vector<cShooterObject*>& vKind : mvCollideByKind)
+    vKind.erase(std::remove_if(vKind.begin(), vKind.end(), Destroyed), vKind.end());
+  size_t lKept = 0;
+  for (cShooterObject* pObject : mvObjects) {
     if (!pObject->mbDestroyed) {
-      ++it;
+      mvObjects[lKept++] = pObject;
       continue;
     }
-    if (!bAnyRemoved) {
-      bAnyRemoved = true;
-      // Every destroyed collider is also in the object list, so this clears them all at once.
-      mlstCollideObjects.remove_if([](const cShooterObject* apObject) { return apObject->mbDestroyed; });
-      for (std::vector<cShooterObject*>& vKind : mvCollideByKind) {
-        vKind.erase(std::remove_if(vKind.begin(), vKind.end(),
-                                   [](const cShooterObject* apObject) { return apObject->mbDestroyed; }),
-                    vKind.end());
-      }
-    }
-    it = mlstObjects.erase(it);
     if (pObject->mType == eShooterObject_Enemy) --mlEnemyCount;
     if (pObject == mpPlayer) mpPlayer = nullptr;
     delete pObject;
   }
+  mvObjects.resize(lKept);
 }
 
 //-----------------------------------------------------------------------------------------
 // Services for the objects
 
 void cShooter::AddObject(cShooterObject* apObject) {
-  mlstObjects.push_back(apObject);
+  mvObjects.push_back(apObject);
   if (apObject->mbCollides) {
-    mlstCollideObjects.push_back(apObject);
+    mvCollideObjects.push_back(apObject);
     const int lKind = KindIndex(apObject->mType);
     if (lKind >= 0) mvCollideByKind[lKind].push_back(apObject);
   }
@@ -461,15 +510,12 @@ void cShooter::AddObject(cShooterObject* apObject) {
 }
 
 void cShooter::RemoveObject(cShooterObject* apObject) {
-  mlstCollideObjects.remove(apObject);
+  mvCollideObjects.erase(std::remove(mvCollideObjects.begin(), mvCollideObjects.end(), apObject),
+                         mvCollideObjects.end());
   for (std::vector<cShooterObject*>& vKind : mvCollideByKind)
     vKind.erase(std::remove(vKind.begin(), vKind.end(), apObject), vKind.end());
-  for (auto it = mlstObjects.begin(); it != mlstObjects.end(); ++it) {
-    if (*it == apObject) {
-      mlstObjects.erase(it);
-      break;
-    }
-  }
+  const auto it = std::find(mvObjects.begin(), mvObjects.end(), apObject);
+  if (it != mvObjects.end()) mvObjects.erase(it);
   if (apObject == mpPlayer) mpPlayer = nullptr;
   delete apObject;
 }
@@ -599,7 +645,7 @@ void cShooter::Exit() {
 void cShooter::OnPostSceneDraw() { mpInit->mpGraphicsHelper->ClearScreen(kes::cColor(0, 0, 0, 0)); }
 
 void cShooter::OnDraw() {
-  for (cShooterObject* pObject : mlstObjects) pObject->Draw();
+  for (size_t i = 0; i < mvObjects.size(); ++i) mvObjects[i]->Draw();
   // The texts need the font, which the first opening loads.
   if (mpFont == nullptr) return;
 

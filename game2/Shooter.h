@@ -2,7 +2,6 @@
 // The hidden 2D shoot-'em-up as a full-screen mode of the game: title screen, waves, the
 // ship and its enemies, collisions, game over and a high score kept in a file.
 
-#include <list>
 #include <map>
 #include <vector>
 
@@ -37,7 +36,20 @@ struct cShooterGfx {
   kes::cVector2f mvSize;
 };
 
-typedef std::list<cShooterObject*> tShooterObjectList;
+typedef std::vector<cShooterObject*> tShooterObjectList;
+
+/// An object's collision box as its edges, copied for the collision pass.
+struct cShooterCollideBox {
+  float mfLeft, mfRight, mfTop, mfBottom;
+};
+
+/// The collision boxes of one kind's objects in their order, and a box around them all, valid
+/// for the collision pass's epoch mlEpoch.
+struct cShooterKindBoxes {
+  std::vector<cShooterCollideBox> mvBoxes;
+  cShooterCollideBox mBounds{0, 0, 0, 0};
+  size_t mlEpoch = 0;
+};
 
 /// The code a map script gives StartSchmup to open the shooter; the credits' last page shows it.
 extern const char* const kShooterAccessCode;
@@ -124,7 +136,7 @@ class cShooter final : public kes::iUpdateable {
   kes::cGraphicsDrawer* GetDrawer() const { return mpDrawer; }
   const kes::cRect2f& GetScreenRect() const { return mScreenRect; }
   kes::iFontData* GetFont() const { return mpFont; }
-  const tShooterObjectList& GetObjects() const { return mlstObjects; }
+  const tShooterObjectList& GetObjects() const { return mvObjects; }
   const std::vector<cShooterWave*>& GetWaves() const { return mvWaves; }
   /// "schmup.123" in the user's preferences folder; empty when there is no such folder.
   const kes::tWString& GetHighScoreFile() const { return msHighScoreFile; }
@@ -158,6 +170,8 @@ class cShooter final : public kes::iUpdateable {
   void DrawStartScreen();
   void DeleteObjects();
   void CollisionPass();
+  /// The boxes of that kind, copied anew when the epoch moved on since.
+  const cShooterKindBoxes& KindBoxes(int alKind);
   void RemovalPass();
 
   cInit* mpInit;
@@ -172,11 +186,17 @@ class cShooter final : public kes::iUpdateable {
   kes::cGfxObject* mpPowerUpSpreadGfx;
   kes::cGfxObject* mpPowerUpLaserGfx;
   std::vector<cShooterWave*> mvWaves;
-  tShooterObjectList mlstObjects;
-  tShooterObjectList mlstCollideObjects;
+  /// In the order added; objects added during a walk are reached by it.
+  tShooterObjectList mvObjects;
+  tShooterObjectList mvCollideObjects;
   /// The collide list split by kind (one list per eShooterObject bit), each in the collide
   /// list's order, so that an object walks only the kinds its mask names.
   std::vector<cShooterObject*> mvCollideByKind[7];
+  /// The boxes of mvCollideByKind[kind]. The epoch moves on at every pass and after every
+  /// reaction, which may move or resize objects. Kept between steps so that the pass allocates
+  /// nothing once they have grown.
+  cShooterKindBoxes mvKindBoxes[7];
+  size_t mlBoxEpoch = 0;
   /// Keyed by file name and lower-case material.
   std::map<kes::tString, cShooterGfx> m_mapGfx;
 };

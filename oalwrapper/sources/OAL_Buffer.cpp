@@ -2,8 +2,11 @@
 #include "OAL_Buffer.h"
 
 #include <AL/al.h>
+#include <SDL2/SDL_thread.h>
 #include <sys/mman.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -47,6 +50,31 @@ tMapCalls MapCalls() {
     return true;
   });
   return calls;
+}
+
+// Storage from this size on is made present by a helper thread while the decoder fills it.
+constexpr size_t kPrefaultFrom = 8u << 20;
+
+struct tPrefault {
+  char* mpStart;
+  size_t mlBytes;
+};
+
+// Makes the pages present a few megabytes at a time from the front, the way the decoder goes.
+// Only page tables change: the bytes are never written, so it may run beside the decoder.
+int PrefaultThread(void* apData) {
+#ifdef MADV_POPULATE_WRITE
+  const tPrefault* pRange = static_cast<const tPrefault*>(apData);
+  constexpr size_t kStep = 4u << 20;
+  for (size_t lOffset = 0; lOffset < pRange->mlBytes; lOffset += kStep) {
+    const size_t lBytes = std::min(kStep, pRange->mlBytes - lOffset);
+    // An older kernel without the advice: the decoder's own first touches do the work.
+    if (madvise(pRange->mpStart + lOffset, lBytes, MADV_POPULATE_WRITE) != 0) break;
+  }
+#else
+  (void)apData;
+#endif
+  return 0;
 }
 
 }  // namespace
@@ -101,7 +129,20 @@ bool cOAL_Buffer::FeedInPlace(int alDataSize, const std::function<int(char*)>& a
   const uintptr_t lFirst = (reinterpret_cast<uintptr_t>(mapped) + kLarge - 1) & ~(kLarge - 1);
   const uintptr_t lLast = (reinterpret_cast<uintptr_t>(mapped) + static_cast<uintptr_t>(alDataSize)) & ~(kLarge - 1);
   if (lLast > lFirst) madvise(reinterpret_cast<void*>(lFirst), lLast - lFirst, MADV_HUGEPAGE);
+  // The kernel clears each fresh page at its first touch; for a large buffer a helper takes
+  // that work beside the decoder instead of the decoder waiting for every page in turn.
+  SDL_Thread* pPrefault = nullptr;
+  tPrefault range{nullptr, 0};
+  if (static_cast<size_t>(alDataSize) >= kPrefaultFrom) {
+    const uintptr_t kPage = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
+    const uintptr_t lStart = reinterpret_cast<uintptr_t>(mapped) & ~(kPage - 1);
+    const uintptr_t lEnd =
+        (reinterpret_cast<uintptr_t>(mapped) + static_cast<uintptr_t>(alDataSize) + kPage - 1) & ~(kPage - 1);
+    range = {reinterpret_cast<char*>(lStart), lEnd - lStart};
+    pPrefault = SDL_CreateThread(PrefaultThread, "OAL Prefault", &range);
+  }
   const int filled = aFill(mapped);
+  if (pPrefault) SDL_WaitThread(pPrefault, nullptr);
   std::vector<char> shorter;
   // Less than announced: the storage can't shrink, so those bytes are uploaded anew.
   if (filled > 0 && filled < alDataSize) shorter.assign(mapped, mapped + filled);

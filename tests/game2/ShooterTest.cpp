@@ -2,6 +2,7 @@
 // multipliers, game over with the high-score file, and the exit question.
 #include <doctest/doctest.h>
 
+#include <limits>
 #include <map>
 #include <set>
 
@@ -36,6 +37,23 @@ class cProbe : public cShooterObject {
 /// The high-score file's bytes, written by hand.
 void WriteScoreFile(cShooterRig& aRig, const std::string& asBytes) {
   REQUIRE(kestest::WriteFile(kes::cString::To8Char(aRig.S().GetHighScoreFile()), asBytes));
+}
+
+/// A game being played with probes of 10 by 10 units that log into one list.
+struct cProbeGame {
+  cShooterRig rig;
+  std::vector<std::string> vLog;
+  cProbeGame() { rig.StartPlaying(); }
+  cProbe* Probe(eShooterObject aType, int alMask, const char* asName, const kes::cVector2f& avPos) {
+    return rig.Add(new cProbe(&rig.S(), aType, alMask, {10, 10}, asName, &vLog), avPos);
+  }
+};
+
+/// The names, space-separated, so that a failed check shows them.
+std::string Joined(const std::vector<std::string>& avNames) {
+  std::string sOut;
+  for (const std::string& sName : avNames) sOut += (sOut.empty() ? "" : " ") + sName;
+  return sOut;
 }
 
 }  // namespace
@@ -109,14 +127,14 @@ TEST_CASE("shooter objects are drawn on the grid and kept to the screen by their
 }
 
 TEST_CASE("the collision pass tests every ordered pair and removes destroyed objects after it") {
-  cShooterRig rig;
-  rig.StartPlaying();
+  cProbeGame game;
+  cShooterRig& rig = game.rig;
   cShooter& s = rig.S();
-  std::vector<std::string> vLog;
+  std::vector<std::string>& vLog = game.vLog;
   // Boxes that only touch edge to edge collide; a destroyed object still takes part; the
   // enemy and the ship both react, each to the other.
   auto Probe = [&](eShooterObject aType, int alMask, const char* asName, const kes::cVector2f& avPos) {
-    return rig.Add(new cProbe(&s, aType, alMask, {10, 10}, asName, &vLog), avPos);
+    return game.Probe(aType, alMask, asName, avPos);
   };
   cProbe* pEnemy = Probe(eShooterObject_Enemy, eShooterObject_Player, "enemy", {600, 100});
   Probe(eShooterObject_PlayerBullet, eShooterObject_Enemy, "bullet", {610, 100});
@@ -131,6 +149,48 @@ TEST_CASE("the collision pass tests every ordered pair and removes destroyed obj
   // Both destroyed probes left after the pass; the enemy count fell only for the enemy.
   CHECK(s.mlEnemyCount == lEnemies - 1);
   CHECK(rig.Count<cProbe>() == 3);
+}
+
+TEST_CASE("the collision pass sees what each reaction moved, and a box without numbers touches every box") {
+  cProbeGame game;
+  cShooterRig& rig = game.rig;
+  cShooter& s = rig.S();
+  std::vector<std::string>& vLog = game.vLog;
+  auto Probe = [&](eShooterObject aType, int alMask, const char* asName, const kes::cVector2f& avPos) {
+    return game.Probe(aType, alMask, asName, avPos);
+  };
+  // A bullet whose first hit moves one enemy onto it and another away from it.
+  struct cPusher : cProbe {
+    using cProbe::cProbe;
+    bool OnCollision(cShooterObject* apObject) override {
+      cProbe::OnCollision(apObject);
+      if (mpTowards != nullptr) mpTowards->mvPosition = mvPosition;
+      if (mpAway != nullptr) mpAway->mvPosition = kes::cVector2f(50, 50);
+      mpTowards = mpAway = nullptr;
+      return true;
+    }
+    cShooterObject* mpTowards = nullptr;
+    cShooterObject* mpAway = nullptr;
+  };
+  cPusher* pPusher =
+      rig.Add(new cPusher(&s, eShooterObject_PlayerBullet, eShooterObject_Enemy, {10, 10}, "pusher", &vLog),
+              kes::cVector2f(400, 300));
+  Probe(eShooterObject_Enemy, 0, "first", {405, 300});
+  pPusher->mpTowards = Probe(eShooterObject_Enemy, 0, "far", {700, 100});
+  pPusher->mpAway = Probe(eShooterObject_Enemy, 0, "near", {395, 305});
+  // A box with a missing number overlaps every box, however far the rest of its kind lies.
+  Probe(eShooterObject_PlayerBullet, eShooterObject_Enemy, "stray", {20, 580});
+  const float fNaN = std::numeric_limits<float>::quiet_NaN();
+  cProbe* pLost = Probe(eShooterObject_Enemy, 0, "lost", {fNaN, fNaN});
+  // Touching the first enemy's corner, which is also the corner of the box around the enemies.
+  Probe(eShooterObject_PlayerBullet, eShooterObject_Enemy, "edge", {415, 290});
+  rig.Step();
+  CHECK(Joined(vLog) == "pusher>first pusher>far pusher>lost stray>lost edge>first edge>lost");
+  pLost->mbDestroyed = true;
+  rig.Step();
+  vLog.clear();
+  rig.Step();
+  CHECK(Joined(vLog) == "pusher>first pusher>far edge>first");
 }
 
 TEST_CASE("a path answers positions between its nodes and never divides by zero") {

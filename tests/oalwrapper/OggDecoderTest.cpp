@@ -5,6 +5,7 @@
 
 #include "OAL_OggMemoryFile.h"
 #include "OAL_OggSample.h"
+#include "OAL_Sample.h"
 #include "OalTestSupport.h"
 
 using namespace oaltest;
@@ -94,6 +95,29 @@ TEST_CASE("generated Ogg Vorbis files decode to the reference decoder's samples"
     CHECK(fromFile.mlChannels == channels);
     CHECK(fromFile.mlFrequency == 22050);
     CHECK(fromFile.mfTotalTime == doctest::Approx(1.3).epsilon(0.01));
+  }
+}
+
+TEST_CASE("a sample of many megabytes, whose storage a helper makes present, holds every decoded byte") {
+  if (!HaveTool("oggenc")) {
+    MESSAGE("skipped: oggenc is missing");
+    return;
+  }
+  const std::string tmp = kestest::MakeTempDir("ogg_large");
+  // 60 s of stereo at 44100 Hz: 10.6 MB of PCM, over the size from which the helper runs.
+  const std::string ogg = MakeOgg(tmp, "long", 60, 2, 44100);
+  REQUIRE_FALSE(ogg.empty());
+  tOAL_DecodedOgg decoded;
+  REQUIRE(cOAL_OggSample::DecodeFile(String2WString(ogg), decoded));
+  REQUIRE(decoded.mvPCM.size() > (8u << 20));
+  Library library(TestParams(4, false));
+  for (int round = 0; round < 2; ++round) {
+    cOAL_Sample* sample = OAL_Sample_Load(ogg);
+    REQUIRE(sample != nullptr);
+    ALint bytes = -1;
+    alGetBufferi(sample->GetOALBufferPointer()[0], AL_SIZE, &bytes);
+    CHECK(static_cast<size_t>(bytes) == decoded.mvPCM.size());
+    OAL_Sample_Unload(sample);
   }
 }
 

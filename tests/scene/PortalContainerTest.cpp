@@ -109,6 +109,13 @@ struct cThreeRooms {
   }
 };
 
+/// The names, space-separated, so that a failed check shows them.
+std::string Joined(const std::vector<std::string>& avNames) {
+  std::string sOut;
+  for (const std::string& sName : avNames) sOut += (sOut.empty() ? "" : " ") + sName;
+  return sOut;
+}
+
 bool Contains(const std::vector<std::string>& avNames, const std::string& asName) {
   return std::find(avNames.begin(), avNames.end(), asName) != avNames.end();
 }
@@ -257,6 +264,25 @@ TEST_CASE("a sector reached along two paths holds a set per path") {
   CHECK(pC->GetSetNum() == 2);
   CHECK(pC->GetSetConnectingFromSector(map.container.GetSector("A")) != nullptr);
   CHECK(pC->GetSetConnectingFromSector(map.container.GetSector("B")) != nullptr);
+}
+
+TEST_CASE("a volume seen along any one of a sector's paths is seen, and each query stands alone") {
+  cThreeRooms map;
+  map.AddPortal({"A", 2, "C", {0, 0, -1}, {{1, 0, 10}, {9, 0, 10}, {9, 3, 10}, {1, 3, 10}}, {}});
+  // Seen through A->B->C only, and through A->C only.
+  map.Object("viaB", cVector3f(15, 1.5f, 11));
+  map.Object("direct", cVector3f(9, 1.5f, 12));
+  const cVector3f vEye(8, 1.5f, 4);
+  const float fYaw = -3 * kPi / 4;
+  const std::string sAll = "direct floorA floorB floorC viaB";
+  // One list, as a frame loop keeps it: a fresh one would take nothing it had taken before.
+  cRenderList list;
+  CHECK(Joined(map.Visible(vEye, fYaw, &list)) == sAll);
+  const std::list<tString> lstSectors = map.container.GetVisibleSectorNames();
+  // Looking away from every portal, then back: the container's one query forgets the last.
+  CHECK(Joined(map.Visible(vEye, kPi / 4, &list)) == "floorA");
+  CHECK(Joined(map.Visible(vEye, fYaw, &list)) == sAll);
+  CHECK(map.container.GetVisibleSectorNames() == lstSectors);
 }
 
 TEST_CASE("cyclic portal graphs end: back at the start, at a self portal and at the depth bound") {

@@ -6,6 +6,7 @@
 #include <list>
 #include <vector>
 #include <map>
+#include <memory>
 #include <set>
 
 #include "scene/Entity3D.h"
@@ -192,6 +193,10 @@ class cPortalContainer : public iRenderableContainer {
   std::list<tString> mlstVisibleSectors;
   std::vector<cSectorBox> mvSectorBoxes;  ///< the non-empty sectors in name order
   bool mbSectorBoxesValid = false;
+  /// GetVisible's query, emptied and used again by each call: made anew, its block (larger
+  /// than the heap's small sizes) would make the heap gather every small block freed since,
+  /// which after a frame that freed many costs far more than the query.
+  std::unique_ptr<cSectorVisibilityContainer> mpVisibleQuery;
 };
 
 }  // namespace kes

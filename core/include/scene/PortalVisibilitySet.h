@@ -33,6 +33,9 @@ class cPortalVisibilitySet {
   bool PassesSet(cBoundingVolume* apBV);
   /// Whether this set and every ancestor let the volume by.
   bool PassesChain(cBoundingVolume* apBV);
+  /// PassesChain for the volume of test alTest (non-zero, a new number for each volume):
+  /// a set's answer is kept for that test, so chains that share ancestors test them once.
+  bool PassesChainFor(cBoundingVolume* apBV, unsigned alTest);
   /// Whether the portal was passed by this set or an ancestor.
   bool PortalInChain(cPortal* apPortal) const;
 
@@ -45,6 +48,9 @@ class cPortalVisibilitySet {
   cPortalVisibilitySet* mpParent;
   cSectorVisibilityContainer* mpContainer;
   int mlDepth;
+  /// The test whose answer mbChainPasses holds; 0 for none.
+  unsigned mlChainTest = 0;
+  bool mbChainPasses = false;
 };
 
 }  // namespace kes

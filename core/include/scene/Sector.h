@@ -3,7 +3,10 @@
 // the movable drawables and the entities that touch its box, the portals that lead out of
 // it, and the ambient colour of its lighting.
 
+#include <algorithm>
+#include <functional>
 #include <set>
+#include <vector>
 
 #include "math/BoundingVolume.h"
 #include "math/MathTypes.h"
@@ -22,6 +25,39 @@ typedef std::set<iRenderable*> tRenderableSet;
 typedef tRenderableSet::iterator tRenderableSetIt;
 typedef std::set<iEntity3D*> tEntity3DSet;
 typedef tEntity3DSet::iterator tEntity3DSetIt;
+
+/// The drawables of a sector: a set in address order, like tRenderableSet, kept in one array
+/// so that the visibility walk reads the pointers in a row and can fetch the objects ahead.
+class cSectorRenderables {
+ public:
+  typedef std::vector<iRenderable*>::const_iterator const_iterator;
+
+  /// False when the drawable is there already.
+  bool insert(iRenderable* apObject) {
+    auto it = std::lower_bound(mvObjects.begin(), mvObjects.end(), apObject, std::less<iRenderable*>());
+    if (it != mvObjects.end() && *it == apObject) return false;
+    mvObjects.insert(it, apObject);
+    return true;
+  }
+  /// The number removed (0 or 1).
+  size_t erase(iRenderable* apObject) {
+    auto it = std::lower_bound(mvObjects.begin(), mvObjects.end(), apObject, std::less<iRenderable*>());
+    if (it == mvObjects.end() || *it != apObject) return 0;
+    mvObjects.erase(it);
+    return 1;
+  }
+  size_t count(iRenderable* apObject) const {
+    return std::binary_search(mvObjects.begin(), mvObjects.end(), apObject, std::less<iRenderable*>()) ? 1 : 0;
+  }
+  const_iterator begin() const { return mvObjects.begin(); }
+  const_iterator end() const { return mvObjects.end(); }
+  size_t size() const { return mvObjects.size(); }
+  bool empty() const { return mvObjects.empty(); }
+  iRenderable* operator[](size_t alIdx) const { return mvObjects[alIdx]; }
+
+ private:
+  std::vector<iRenderable*> mvObjects;
+};
 
 /// Made by the portal container (AddSector), which owns it. Owns its portals; never the
 /// objects filed in it.
@@ -64,8 +100,8 @@ class cSector {
   /// No geometry and no portal has grown the box yet. Its stored box is inverted, which the
   /// volume would read as a box spanning the whole map, so empty sectors take nothing.
   bool IsEmpty() const;
-  tRenderableSet* GetStaticSet() { return &m_setStaticObjects; }
-  tRenderableSet* GetDynamicSet() { return &m_setDynamicObjects; }
+  cSectorRenderables* GetStaticSet() { return &m_setStaticObjects; }
+  cSectorRenderables* GetDynamicSet() { return &m_setDynamicObjects; }
   tEntity3DSet* GetEntitySet() { return &m_setEntities; }
 
   int GetVisitStamp() const { return mlVisitStamp; }
@@ -84,8 +120,8 @@ class cSector {
   tString msName;
   cBoundingVolume mBV;
   int mlVisitStamp;
-  tRenderableSet m_setStaticObjects;
-  tRenderableSet m_setDynamicObjects;
+  cSectorRenderables m_setStaticObjects;
+  cSectorRenderables m_setDynamicObjects;
   tEntity3DSet m_setEntities;
   tPortalList mlstPortals;
   cColor mAmbientColor;

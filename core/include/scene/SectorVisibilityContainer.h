@@ -47,6 +47,10 @@ class cSectorVisibilityContainer {
   void SetFrustum(const cFrustum& aFrustum) { mFrustum = aFrustum; }
   void SetBV(const cBoundingVolume& aBV) { mBV = aBV; }
 
+  /// Forgets the last query's sectors and sets, for a new query of that kind (its viewpoint
+  /// set again before Compute).
+  void Reset(eSectorVisibilityType aType);
+
   /// Finds the start sectors (whose box holds the origin) and searches from each.
   void Compute(cPortalContainer* apContainer);
 
@@ -69,6 +73,12 @@ class cSectorVisibilityContainer {
   const cVector3f& GetOrigin() const { return mvOrigin; }
   bool IsStartSector(cSector* apSector) const { return m_setStartSectors.count(apSector) != 0; }
   int GetSectorVisibilityNum() const { return static_cast<int>(m_mapSectors.size()); }
+  /// A number for one more volume tested against the sets' chains (see
+  /// cPortalVisibilitySet::PassesChainFor); never 0.
+  unsigned NextChainTest() {
+    if (++mlChainTest == 0) ++mlChainTest;
+    return mlChainTest;
+  }
 
  private:
   std::set<cSector*> m_setStartSectors;
@@ -78,6 +88,7 @@ class cSectorVisibilityContainer {
   cVector3f mvOrigin;
   cBoundingVolume mBV;
   cFrustum mFrustum;
+  unsigned mlChainTest = 0;
 };
 
 }  // namespace kes

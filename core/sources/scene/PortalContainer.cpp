@@ -303,22 +303,48 @@ void cPortalContainer::AddLightShadowCasters(iLight3D* apLight, cFrustum* apFrus
   if (bStaticLight) apLight->SetStaticCastersAdded(true);
 }
 
+namespace {
+
+/// Calls aVisit for each drawable in order while the objects kAhead places further on are
+/// fetched: a large world's drawables lie far apart in memory, and each one waited for in turn
+/// would make the walk's time follow the world's size rather than the number tested. Only
+/// memory is touched ahead, no call is made early.
+template <typename Visit>
+void WalkPrefetched(const cSectorRenderables& aObjects, Visit&& aVisit) {
+  constexpr size_t kAhead = 6;
+  const size_t lCount = aObjects.size();
+  for (size_t i = 0; i < lCount && i < kAhead; ++i) __builtin_prefetch(aObjects[i]);
+  for (size_t i = 0; i < lCount; ++i) {
+    if (i + kAhead < lCount) __builtin_prefetch(aObjects[i + kAhead]);
+    aVisit(aObjects[i]);
+  }
+}
+
+}  // namespace
+
 void cPortalContainer::GetVisible(cFrustum* apFrustum, cRenderList* apRenderList) {
   gbCallbackActive = false;
   mlstVisibleSectors.clear();
 
-  cSectorVisibilityContainer* pVisibility = CreateVisibiltyFromFrustum(apFrustum);
+  if (mpVisibleQuery) {
+    mpVisibleQuery->Reset(eSectorVisibilityType_Frustum);
+  } else {
+    mpVisibleQuery.reset(new cSectorVisibilityContainer(eSectorVisibilityType_Frustum));
+  }
+  cSectorVisibilityContainer* pVisibility = mpVisibleQuery.get();
+  pVisibility->SetFrustum(*apFrustum);
+  pVisibility->Compute(this);
 
   cSectorVisibilityIterator it = pVisibility->GetSectorIterator();
   while (it.HasNext()) {
     cSectorVisibility* pVisSector = it.Next();
     cSector* pSector = pVisSector->GetSector();
     mlstVisibleSectors.push_back(pSector->GetName());
-    for (iRenderable* pObject : *pSector->GetStaticSet()) {
-      if (pVisSector->IntersectionBV(pObject->GetBoundingVolume())) AddToRenderList(pObject, apFrustum, apRenderList);
-    }
-    for (iRenderable* pObject : *pSector->GetDynamicSet()) {
-      if (pVisSector->IntersectionBV(pObject->GetBoundingVolume())) AddToRenderList(pObject, apFrustum, apRenderList);
+    for (const cSectorRenderables* pObjects : {pSector->GetStaticSet(), pSector->GetDynamicSet()}) {
+      WalkPrefetched(*pObjects, [&](iRenderable* apObject) {
+        if (pVisSector->IntersectionBV(apObject->GetBoundingVolume()))
+          AddToRenderList(apObject, apFrustum, apRenderList);
+      });
     }
   }
 
@@ -329,7 +355,6 @@ void cPortalContainer::GetVisible(cFrustum* apFrustum, cRenderList* apRenderList
     if (pObject->CollidesWithFrustum(apFrustum)) AddToRenderList(pObject, apFrustum, apRenderList);
   }
 
-  delete pVisibility;
   gbCallbackActive = true;
 }
 

@@ -52,6 +52,14 @@ bool cPortalVisibilitySet::PassesChain(cBoundingVolume* apBV) {
   return true;
 }
 
+bool cPortalVisibilitySet::PassesChainFor(cBoundingVolume* apBV, unsigned alTest) {
+  if (mlChainTest == alTest) return mbChainPasses;
+  const bool bPasses = PassesSet(apBV) && (mpParent == nullptr || mpParent->PassesChainFor(apBV, alTest));
+  mlChainTest = alTest;
+  mbChainPasses = bPasses;
+  return bPasses;
+}
+
 bool cPortalVisibilitySet::PortalInChain(cPortal* apPortal) const {
   for (const cPortalVisibilitySet* pSet = this; pSet; pSet = pSet->mpParent) {
     if (pSet->PortalExists(apPortal)) return true;

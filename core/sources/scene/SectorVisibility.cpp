@@ -9,9 +9,13 @@
 namespace kes {
 
 bool cSectorVisibility::IntersectionBV(cBoundingVolume* apBV) {
-  if (mvSets.empty()) return mpContainer->ViewpointIntersection(apBV);
+  // The viewpoint test is the same for every set, so it goes first and once; the sets' chains
+  // share their first steps, whose answers are kept for this volume.
+  if (!mpContainer->ViewpointIntersection(apBV)) return false;
+  if (mvSets.empty()) return true;
+  const unsigned lTest = mpContainer->NextChainTest();
   for (cPortalVisibilitySet* pSet : mvSets) {
-    if (pSet->PassesChain(apBV) && mpContainer->ViewpointIntersection(apBV)) return true;
+    if (pSet->PassesChainFor(apBV, lTest)) return true;
   }
   return false;
 }

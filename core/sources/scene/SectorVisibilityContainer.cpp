@@ -18,6 +18,13 @@ cSectorVisibilityContainer::~cSectorVisibilityContainer() {
   STLDeleteAll(mlstSets);
 }
 
+void cSectorVisibilityContainer::Reset(eSectorVisibilityType aType) {
+  STLMapDeleteAll(m_mapSectors);
+  STLDeleteAll(mlstSets);
+  m_setStartSectors.clear();
+  mType = aType;
+}
+
 void cSectorVisibilityContainer::Compute(cPortalContainer* apContainer) {
   m_setStartSectors.clear();
   mvOrigin = mType == eSectorVisibilityType_Frustum ? mFrustum.GetOrigin() : mBV.GetPosition();
