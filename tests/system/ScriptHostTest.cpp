@@ -224,7 +224,7 @@ TEST_CASE("the budget counts statements: an endless loop stops at the same count
 
 TEST_CASE("a text or function stopped for running too long is logged each time and not run again until resumed") {
   cScriptRig rig;
-  cBudgetGuard budget(1);
+  cBudgetGuard budget(100);
   iScript* pScript = rig.Manager()->CreateScript("runaway");
   REQUIRE(pScript != nullptr);
   const std::string sStopped = "ERROR: Script 'runaway.ksc' stopped in 'void OnUpdate()' running 'OnUpdate";
