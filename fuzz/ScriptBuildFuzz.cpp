@@ -52,7 +52,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   if (!sFolder) abort();
   gsPath = std::string(sFolder) + "/input.ksc";
   MakeEngine();
-  kes::cSqScript::SetRunTimeBudget(50);
+  kes::cSqScript::SetRunStatementBudget(100000);
   return 0;
 }
 

@@ -36,9 +36,11 @@ class cOAL_SourceManager {
   /// The source a handle names, or null for a negative or out-of-range index or, unless
   /// abSkipRefCountCheck, a stale reference count.
   cOAL_Source* GetSource(int alSourceHandle, bool abSkipRefCountCheck = false);
-  /// A free source for a sound of that priority and channel count. While voices are short, sounds
-  /// that ended on their own give theirs back first, then sounds of strictly lower priority are
-  /// pre-empted; null when none can be had.
+  /// A free source for a sound of that priority and channel count: one that no sound is bound
+  /// to. While voices are short, sounds of strictly lower priority are pre-empted; null when
+  /// none can be had. A sound that ended on its own keeps its source and voices until it is
+  /// stopped, so which sound gets a voice depends only on the calls made, never on how far the
+  /// mixer's thread has played.
   cOAL_Source* GetAvailableSource(unsigned int alPriority, int alNumChannels);
 
   static int GetUnpackedSourceId(int alHandle) { return alHandle & 0xFFF; }
@@ -67,8 +69,6 @@ class cOAL_SourceManager {
 
  private:
   static int UpdaterThread(void* apData);
-  /// Stops the sources whose sounds ended on their own, which gives their voices back.
-  void ReclaimFinishedVoices();
 
   bool mbVoiceManagement = true;
   int mlNumOfVoices = 0;

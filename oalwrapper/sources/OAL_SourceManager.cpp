@@ -107,7 +107,6 @@ int cOAL_SourceManager::GetVoicesNeeded(int alNumChannels) const {
 
 cOAL_Source* cOAL_SourceManager::GetAvailableSource(unsigned int alPriority, int alNumChannels) {
   const int needed = GetVoicesNeeded(alNumChannels);
-  if (mlAvailableVoices.load() < needed) ReclaimFinishedVoices();
   unsigned int threshold = alPriority;
   while (mlAvailableVoices.load() < needed) {
     cOAL_Source* victim = nullptr;
@@ -128,25 +127,15 @@ cOAL_Source* cOAL_SourceManager::GetAvailableSource(unsigned int alPriority, int
   }
   if (mlAvailableVoices.load() < needed) return nullptr;
 
+  // Only a source with nothing bound: one whose sound the mixer has finished is still its
+  // owner's until stopped, as its voices are.
   for (cOAL_Source* source : mvSources) {
     source->Lock();
-    const int status = source->GetSourceStatus();
+    const bool bFree = !source->IsInUse() && source->GetAudioData() == nullptr;
     source->Unlock();
-    if (status == cOAL_Source::eStatus_Free) return source;
+    if (bFree) return source;
   }
   return nullptr;
-}
-
-void cOAL_SourceManager::ReclaimFinishedVoices() {
-  for (cOAL_Source* source : mvSources) {
-    source->Lock();
-    // A sound that played to its end leaves its source free but still bound; its handle stays
-    // valid (and answers "not playing") until the source is given another sound.
-    if (source->IsInUse() && source->GetAudioData() && source->GetSourceStatus() == cOAL_Source::eStatus_Free) {
-      source->Stop(true);
-    }
-    source->Unlock();
-  }
 }
 
 void cOAL_SourceManager::LockStreamList() {

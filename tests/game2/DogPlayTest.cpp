@@ -147,6 +147,5 @@ TEST_CASE("the dog patrols, hears, hunts, bites, is knocked down by a crate, ris
     MESSAGE("patrol position " << driver.mvPatrolPos.x << " " << driver.mvPatrolPos.y << " " << driver.mvPatrolPos.z);
     for (const std::string& sLine : playrig::UnexpectedErrorLines(sLog, {}))
       FAIL_CHECK("unexpected error line: " << sLine);
-  }, /* The hunt still ends a few centimetres apart between step plans and machine loads (the
-        dog's bark is heard or not): reported until that is mended. */ false);
+  });
 }

@@ -56,8 +56,8 @@ TEST_CASE("a first load runs the hooks in order; a reload of the current map onl
 TEST_CASE("a global script text stopped for running too long runs again after a map load") {
   cMapRig rig;
   cLogCapture log("map_stopped_script");
-  const unsigned int lBudget = kes::cSqScript::GetRunTimeBudget();
-  kes::cSqScript::SetRunTimeBudget(1);
+  const unsigned int lBudget = kes::cSqScript::GetRunStatementBudget();
+  kes::cSqScript::SetRunStatementBudget(1);
   REQUIRE(rig.Maps()->Load("MH_Alpha.dae", "Start"));
   rig.mInit.mpGlobalScript->Run("Stuck()");
   rig.mInit.mpGlobalScript->Run("Stuck()");
@@ -65,7 +65,7 @@ TEST_CASE("a global script text stopped for running too long runs again after a 
   REQUIRE(rig.Maps()->Load("MH_Alpha.dae", "Start"));
   rig.mInit.mpGlobalScript->Run("Stuck()");
   CHECK(log.Count("stuck\n") == 2);
-  kes::cSqScript::SetRunTimeBudget(lBudget);
+  kes::cSqScript::SetRunStatementBudget(lBudget);
 }
 
 TEST_CASE("a change there and back leaves each map once, starts each once and keeps one record per map") {

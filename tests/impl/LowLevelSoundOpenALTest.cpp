@@ -9,6 +9,7 @@
 #include "../oalwrapper/OalTestSupport.h"
 #include "../sound/SoundTestRig.h"
 #include "OAL_Effect_Reverb.h"
+#include "OAL_SourceManager.h"
 #include "game/SetupVarContainer.h"
 #include "impl/LowLevelSoundOpenAL.h"
 #include "impl/OpenALSoundChannel.h"
@@ -331,4 +332,64 @@ TEST_CASE("a file name the locale cannot convert is refused with a warning") {
                 "/s\xc3\xb6n1.wav' can't be converted by the current locale!\n"));
   // Under a UTF-8 locale the same file plays.
   CHECK(rig.sound.GetSoundHandler()->PlayGui("s\xc3\xb6n", false, 1) != nullptr);
+}
+
+TEST_CASE("a sample or stream played once lasts its length in game time however far the mixer is; loops until stopped") {
+  const bool bStreams = oaltest::HaveTool("oggenc");
+  cOpenALRig rig("openal_game_time");
+  rig.Write("short1.wav", Tone(0.1));
+  rig.Write("long1.wav", Tone(2));
+  if (bStreams) {
+    REQUIRE(!oaltest::MakeOgg(rig.msDir, "voice", 1, 1).empty());
+    std::remove((rig.msDir + "/voice.wav").c_str());
+  }
+  rig.Index();
+  cSoundManager* pManager = rig.resources.GetSoundManager();
+  cOAL_SourceManager* pPool = gpDevice->GetSourceManager();
+  const int lVoices = pPool->GetAvailableVoices();
+
+  // The mixer finished it long ago; the game has not played it to its end.
+  auto* pShort = static_cast<cOpenALSoundChannel*>(pManager->CreateSoundData("short1", false)->CreateChannel(10));
+  REQUIRE(pShort != nullptr);
+  pShort->Play();
+  REQUIRE(oaltest::WaitUntil([&] { return !OAL_Source_IsPlaying(pShort->GetHandle()); }, 5));
+  CHECK(pShort->IsPlaying());
+  pShort->AddPlayedTime(0.09);
+  CHECK(pShort->IsPlaying());
+  // Its voice is still its own until the channel goes.
+  CHECK(pPool->GetAvailableVoices() == lVoices - 1);
+  pShort->AddPlayedTime(0.02);
+  CHECK_FALSE(pShort->IsPlaying());
+  delete pShort;
+  CHECK(pPool->GetAvailableVoices() == lVoices);
+
+  // The game played it to its end while the mixer is still at its start.
+  iSoundChannel* pLong = pManager->CreateSoundData("long1", false)->CreateChannel(10);
+  pLong->Play();
+  pLong->AddPlayedTime(2.01);
+  CHECK_FALSE(pLong->IsPlaying());
+  delete pLong;
+  // A loop goes on however long it has played.
+  pLong = pManager->CreateSoundData("long1", false)->CreateChannel(10);
+  pLong->SetLooping(true);
+  pLong->Play();
+  pLong->AddPlayedTime(10);
+  CHECK(pLong->IsPlaying());
+  delete pLong;
+
+  if (!bStreams) return;
+  iSoundChannel* pVoice = pManager->CreateSoundData("voice", true, false)->CreateChannel(256);
+  REQUIRE(pVoice != nullptr);
+  pVoice->Play();
+  pVoice->AddPlayedTime(0.9);
+  CHECK(pVoice->IsPlaying());
+  pVoice->AddPlayedTime(0.11);
+  CHECK_FALSE(pVoice->IsPlaying());
+  delete pVoice;
+  iSoundChannel* pSong = pManager->CreateSoundData("voice", true, true)->CreateChannel(256);
+  REQUIRE(pSong != nullptr);
+  pSong->Play();
+  pSong->AddPlayedTime(10);
+  CHECK(pSong->IsPlaying());
+  delete pSong;
 }

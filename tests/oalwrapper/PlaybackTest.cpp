@@ -21,7 +21,7 @@ double Now() { return std::chrono::duration<double>(std::chrono::steady_clock::n
 
 }  // namespace
 
-TEST_CASE("a sample plays to its end and its source is then free") {
+TEST_CASE("a sample plays to its end and its source is free again once it is stopped") {
   Library library(TestParams(4));
   cOAL_Sample* sample = LoadTone(0.3);
   const double start = Now();
@@ -34,7 +34,11 @@ TEST_CASE("a sample plays to its end and its source is then free") {
   REQUIRE(WaitUntil([&] { return !OAL_Source_IsPlaying(handle); }, 5));
   CHECK(Now() - start >= 0.25);
   CHECK_FALSE(OAL_Source_IsBufferUnderrun(handle));
-  // The finished source is the first free one again.
+  // Finished by the mixer, the source is still its sound's until stopped; then it is the first
+  // free one again.
+  const int other = OAL_Sample_Play(-3, sample, 1.0f, true, 10);
+  CHECK(cOAL_SourceManager::GetUnpackedSourceId(other) != cOAL_SourceManager::GetUnpackedSourceId(handle));
+  OAL_Source_Stop(handle);
   const int next = OAL_Sample_Play(-3, sample, 1.0f, true, 10);
   CHECK(cOAL_SourceManager::GetUnpackedSourceId(next) == cOAL_SourceManager::GetUnpackedSourceId(handle));
   CHECK_FALSE(OAL_Source_IsPlaying(handle));

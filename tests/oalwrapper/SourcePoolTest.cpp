@@ -108,7 +108,7 @@ TEST_CASE("when voices run short the first source with the lowest priority below
   CHECK(OAL_Source_IsPlaying(s0));
 }
 
-TEST_CASE("sounds that ended on their own give their voices back to the next sounds") {
+TEST_CASE("sounds that ended on their own keep their voices until they are stopped, then give them to the next sounds") {
   Library library(TestParams(4));
   REQUIRE(Pool()->GetVoiceManagement());
   cOAL_Sample* mono = LoadTone(1, 0.05);
@@ -119,7 +119,14 @@ TEST_CASE("sounds that ended on their own give their voices back to the next sou
   CHECK(Pool()->GetAvailableVoices() == 0);
   REQUIRE(WaitUntil([&] { return std::none_of(first.begin(), first.end(), OAL_Source_IsPlaying); }, 5));
 
-  // Same priority, so nothing may be pre-empted: only the ended sounds' voices can serve.
+  // How far the mixer has played decides nothing: the ended sounds still hold the pool, and an
+  // equal priority pre-empts none of them.
+  CHECK(OAL_Sample_Play(-3, mono, 1.0f, true, 10) == -1);
+  CHECK(Pool()->GetAvailableVoices() == 0);
+  for (int handle : first) CHECK(Pool()->GetSource(handle) != nullptr);
+
+  for (int handle : first) OAL_Source_Stop(handle);
+  CHECK(Pool()->GetAvailableVoices() == 4);
   const int wide = OAL_Sample_Play(-3, stereo, 1.0f, true, 10);
   const int narrow1 = OAL_Sample_Play(-3, mono, 1.0f, true, 10);
   const int narrow2 = OAL_Sample_Play(-3, mono, 1.0f, true, 10);

@@ -15,12 +15,12 @@ AngelScript::asIScriptModule* FindModule(cScriptRig& rig, iScript* apScript) {
                                                     AngelScript::asGM_ONLY_IF_EXISTS);
 }
 
-/// A run-time budget for one test, given back at its end.
+/// A statement budget for one test, given back at its end.
 struct cBudgetGuard {
-  explicit cBudgetGuard(unsigned int alMillisecs) : mlSaved(cSqScript::GetRunTimeBudget()) {
-    cSqScript::SetRunTimeBudget(alMillisecs);
+  explicit cBudgetGuard(unsigned int alStatements) : mlSaved(cSqScript::GetRunStatementBudget()) {
+    cSqScript::SetRunStatementBudget(alStatements);
   }
-  ~cBudgetGuard() { cSqScript::SetRunTimeBudget(mlSaved); }
+  ~cBudgetGuard() { cSqScript::SetRunStatementBudget(mlSaved); }
   unsigned int mlSaved;
 };
 
@@ -167,8 +167,8 @@ TEST_CASE("bad script files are reported with their names and nothing breaks") {
 
 TEST_CASE("a script that loops or recurses forever is stopped and named in the log") {
   cScriptRig rig;
-  const unsigned int lBudget = cSqScript::GetRunTimeBudget();
-  cSqScript::SetRunTimeBudget(200);
+  const unsigned int lBudget = cSqScript::GetRunStatementBudget();
+  cSqScript::SetRunStatementBudget(2000);
   iScript* pScript = rig.Manager()->CreateScript("runaway");
   REQUIRE(pScript != nullptr);
 
@@ -177,12 +177,12 @@ TEST_CASE("a script that loops or recurses forever is stopped and named in the l
   CHECK(pScript->Run("Forever()"));
   CHECK(pScript->Run(pScript->GetFuncHandle("Forever")));
   CHECK(
-      rig.log.Has("ERROR: Script 'runaway.ksc' stopped in 'void Forever()' running 'Forever()': it ran longer "
-                  "than 200 ms\n"));
+      rig.log.Has("ERROR: Script 'runaway.ksc' stopped in 'void Forever()' running 'Forever()': it ran more "
+                  "than 2000 statements\n"));
   CHECK(rig.log.Has("ERROR: Script 'runaway.ksc' stopped in 'void Forever()' running 'Forever'"));
 
   // Ended by the stack bounds, well within the default budget.
-  cSqScript::SetRunTimeBudget(lBudget);
+  cSqScript::SetRunStatementBudget(lBudget);
   CHECK(pScript->Run("Deep(0)"));
   CHECK(rig.log.Has("ERROR: Script 'runaway.ksc' raised 'Stack overflow' in 'void Deep(int)' running 'Deep(0)'\n"));
   // Logged once however often it happens.
@@ -195,9 +195,36 @@ TEST_CASE("a script that loops or recurses forever is stopped and named in the l
   rig.Manager()->Destroy(pScript);
 }
 
+TEST_CASE("the budget counts statements: an endless loop stops at the same count every time, a long loop that ends is not stopped") {
+  cScriptRig rig;
+  iScript* pScript = rig.Manager()->CreateScript("runaway");
+  REQUIRE(pScript != nullptr);
+  auto countUntilStopped = [&](unsigned int alBudget) {
+    cBudgetGuard budget(alBudget);
+    pScript->ResumeStoppedRuns();
+    rig.mlInt = -1;
+    pScript->Run("CountForever()");
+    return rig.mlInt;
+  };
+  const int lFirst = countUntilStopped(10000);
+  CHECK(lFirst > 1000);
+  CHECK(lFirst < 10000);
+  // However long each statement took, the same run stops at the same count.
+  for (int i = 0; i < 3; ++i) CHECK(countUntilStopped(10000) == lFirst);
+  CHECK(countUntilStopped(20000) > lFirst + 1000);
+  CHECK(rig.log.Has("ERROR: Script 'runaway.ksc' stopped in 'void CountForever()' running 'CountForever()': it ran more "
+                    "than 10000 statements\n"));
+
+  // Some million statements are far within the default budget.
+  CHECK(pScript->Run("CountTo(1000000)"));
+  CHECK(rig.mlInt == 1000000);
+  CHECK_FALSE(rig.log.Has("running 'CountTo(1000000)'"));
+  rig.Manager()->Destroy(pScript);
+}
+
 TEST_CASE("a text or function stopped for running too long is logged each time and not run again until resumed") {
   cScriptRig rig;
-  cBudgetGuard budget(1);
+  cBudgetGuard budget(100);
   iScript* pScript = rig.Manager()->CreateScript("runaway");
   REQUIRE(pScript != nullptr);
   const std::string sStopped = "ERROR: Script 'runaway.ksc' stopped in 'void OnUpdate()' running 'OnUpdate";

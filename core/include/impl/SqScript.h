@@ -39,10 +39,11 @@ class cSqScript : public iScript {
   /// Reads the whole file at asFile into asText; false when it can't be opened or read.
   static bool LoadCharBuffer(const tString& asFile, tString& asText);
 
-  /// How long one run may execute script code before it is stopped, in milliseconds. A
-  /// script that loops forever would otherwise hang the game.
-  static void SetRunTimeBudget(unsigned int alMillisecs) { mlRunTimeBudget = alMillisecs; }
-  static unsigned int GetRunTimeBudget() { return mlRunTimeBudget; }
+  /// How many statements (and passes of loops) one run may execute before it is stopped. A
+  /// script that loops forever would otherwise hang the game; counting statements rather than
+  /// time stops the same runs on a fast and on a slow or busy machine.
+  static void SetRunStatementBudget(unsigned int alStatements) { mlRunStatementBudget = alStatements; }
+  static unsigned int GetRunStatementBudget() { return mlRunStatementBudget; }
 
  private:
   /// What the compiler would be given, read token by token before it is.
@@ -54,7 +55,7 @@ class cSqScript : public iScript {
   };
   cTextScan Scan(const tString& asText) const;
   void ReportTooDeep(const tString& asWhat, int alLine);
-  /// Runs a prepared context with the time budget, and logs a stopped run or an exception.
+  /// Runs a prepared context with the statement budget, and logs a stopped run or an exception.
   /// False when the run was stopped for going over the budget.
   bool Execute(AngelScript::asIScriptContext* apContext, const tString& asWhat);
   /// The context a run executes in: the script's own, kept prepared between runs, unless a run
@@ -90,7 +91,7 @@ class cSqScript : public iScript {
   /// Functions stopped for going over the budget, as cCommand::mbStopped.
   std::set<int> m_setStoppedFuncs;
 
-  static unsigned int mlRunTimeBudget;
+  static unsigned int mlRunStatementBudget;
 };
 
 }  // namespace kes

@@ -42,8 +42,13 @@ class cMath {
   static cVector2<float> RandRectVector2f(const cVector3<float>& avMin, const cVector3<float>& avMax);
   static cVector3<float> RandRectVector3f(const cVector3<float>& avMin, const cVector3<float>& avMax);
   static cColor RandRectColor(const cColor& aMin, const cColor& aMax);
-  /// Seeds the generator; -1 seeds it with the current time in seconds.
+  /// Seeds the generator; -1 seeds it with the current time in seconds, or with the seed a
+  /// test fixed with SetClockSeedForTests.
   static void Randomize(int alSeed = -1);
+  /// Makes Randomize(-1) seed with alSeed in place of the time, so that a test's whole run of
+  /// the program, its start-up included, draws the same numbers every time; -1 gives the time
+  /// back.
+  static void SetClockSeedForTests(int alSeed);
 
   //------------------------------------------------------------------------------------
   // Scalars.

@@ -86,11 +86,12 @@ void cOpenALSoundChannel::SetMinDistance(float afMin) { mfMinDistance = afMin; }
 void cOpenALSoundChannel::SetMaxDistance(float afMax) { mfMaxDistance = afMax; }
 
 bool cOpenALSoundChannel::IsPlaying() {
-  // A sound played once lasts its length in game time, whether the mixer's own thread finishes
-  // it sooner or later: what the game does when it ends (a sound entity's next sound and its
-  // random draws, the noises enemies hear) must not depend on how fast the steps run. Loops and
-  // streams end only when stopped or when their voice is taken.
-  if (!mbStopUsed && !mbLooping && mfLength > 0 && !(mpData && mpData->IsStream())) return mfPlayedTime < mfLength;
+  // A sound played once, sample or stream, lasts its length in game time, whether the mixer's
+  // own thread finishes it sooner or later: what the game does when it ends (a sound entity's
+  // next sound and its random draws, the noises enemies hear, the next song) must not depend on
+  // how fast the steps run. Loops end only when stopped or when their voice is taken.
+  const bool bLoops = mbLooping || (mpData && mpData->IsStream() && mpData->GetLoopStream());
+  if (!mbStopUsed && !bLoops && mfLength > 0) return mfPlayedTime < mfLength;
   return OAL_Source_IsPlaying(mlChannel);
 }
 

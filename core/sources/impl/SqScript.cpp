@@ -1,6 +1,5 @@
 #include "impl/SqScript.h"
 
-#include <chrono>
 #include <cstdio>
 
 #include "math/Math.h"
@@ -9,22 +8,26 @@
 
 namespace kes {
 
-unsigned int cSqScript::mlRunTimeBudget = 5000;
+unsigned int cSqScript::mlRunStatementBudget = 100000000;
 
 namespace {
 
-/// What the line callback of one run needs: when the run began, and where it was stopped.
+/// What the line callback of one run needs: the statements it may still run, and where it was
+/// stopped. Statements are counted, not time: whether a run is stopped must not depend on how
+/// fast or how busy the machine is.
 struct cRunWatch {
-  std::chrono::steady_clock::time_point mStart;
-  unsigned int mlBudget = 0;
+  unsigned int mlStatementsLeft = 0;
   bool mbTimedOut = false;
   tString msStoppedIn;
 };
 
+// Called by the script engine before each statement, and in every pass of a loop.
 void LineCallback(AngelScript::asIScriptContext* apContext, void* apParam) {
   cRunWatch* pWatch = static_cast<cRunWatch*>(apParam);
-  const auto elapsed = std::chrono::steady_clock::now() - pWatch->mStart;
-  if (std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count() < pWatch->mlBudget) return;
+  if (pWatch->mlStatementsLeft > 0) {
+    --pWatch->mlStatementsLeft;
+    return;
+  }
   pWatch->mbTimedOut = true;
   AngelScript::asIScriptFunction* pFunc = apContext->GetFunction();
   pWatch->msStoppedIn = pFunc && pFunc->GetDeclaration() ? pFunc->GetDeclaration() : "";
@@ -271,13 +274,12 @@ void cSqScript::ClearCommands() {
 
 bool cSqScript::Execute(AngelScript::asIScriptContext* apContext, const tString& asWhat) {
   cRunWatch watch;
-  watch.mStart = std::chrono::steady_clock::now();
-  watch.mlBudget = mlRunTimeBudget;
+  watch.mlStatementsLeft = mlRunStatementBudget;
   apContext->SetLineCallback(AngelScript::asFunctionPtr(LineCallback), &watch, AngelScript::asCALL_CDECL);
   const int lResult = apContext->Execute();
   if (watch.mbTimedOut) {
-    Error("Script '%s' stopped in '%s' running '%s': it ran longer than %u ms\n", GetName().c_str(),
-          watch.msStoppedIn.c_str(), asWhat.c_str(), mlRunTimeBudget);
+    Error("Script '%s' stopped in '%s' running '%s': it ran more than %u statements\n", GetName().c_str(),
+          watch.msStoppedIn.c_str(), asWhat.c_str(), mlRunStatementBudget);
   } else if (lResult == AngelScript::asEXECUTION_EXCEPTION) {
     AngelScript::asIScriptFunction* pFunc = apContext->GetExceptionFunction();
     const char* sException = apContext->GetExceptionString();

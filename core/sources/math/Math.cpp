@@ -84,7 +84,12 @@ cColor cMath::RandRectColor(const cColor& aMin, const cColor& aMax) {
   return ret;
 }
 
+static int glClockSeedForTests = -1;
+
+void cMath::SetClockSeedForTests(int alSeed) { glClockSeedForTests = alSeed; }
+
 void cMath::Randomize(int alSeed) {
+  if (alSeed == -1) alSeed = glClockSeedForTests;
   if (alSeed == -1)
     srand(static_cast<unsigned>(time(nullptr)));
   else

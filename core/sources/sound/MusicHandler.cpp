@@ -122,6 +122,10 @@ float cMusicHandler::GetCurrentSongVolume() const { return mpMainSong ? mpMainSo
 void cMusicHandler::Update(float afTimeStep) {
   if (mbIsPaused) return;
 
+  // A song ends after its length in game time, as the sound handler's sounds do.
+  if (mpMainSong) mpMainSong->mpStream->AddPlayedTime(afTimeStep);
+  for (cMusicEntry* pSong : mlstFadingSongs) pSong->mpStream->AddPlayedTime(afTimeStep);
+
   if (mpMainSong) {
     iSoundChannel* pStream = mpMainSong->mpStream;
     if (pStream->IsPlaying()) {
