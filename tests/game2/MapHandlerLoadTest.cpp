@@ -57,7 +57,7 @@ TEST_CASE("a global script text stopped for running too long runs again after a 
   cMapRig rig;
   cLogCapture log("map_stopped_script");
   const unsigned int lBudget = kes::cSqScript::GetRunStatementBudget();
-  kes::cSqScript::SetRunStatementBudget(1);
+  kes::cSqScript::SetRunStatementBudget(100);  // a few for the print, the rest for the loop
   REQUIRE(rig.Maps()->Load("MH_Alpha.dae", "Start"));
   rig.mInit.mpGlobalScript->Run("Stuck()");
   rig.mInit.mpGlobalScript->Run("Stuck()");

@@ -36,6 +36,7 @@
 #include "TestSupport.h"
 #include "game/Game.h"
 #include "game/Updater.h"
+#include "math/Math.h"
 #include "physics/CharacterBody.h"
 #include "physics/PhysicsBody.h"
 #include "scene/Camera3D.h"
@@ -325,8 +326,14 @@ inline void MakeFolders(const std::string& asPath) {
   mkdir(asPath.c_str(), 0755);
 }
 
+/// The seed the program's start-up draws from in a test, in place of the clock's.
+constexpr int kStartSeed = 5150;
+
 /// A clean home folder, and so a clean user folder, for the runs of the program a test makes:
-/// while it lives HOME and the XDG folders name it.
+/// while it lives HOME and the XDG folders name it. The program seeds its random numbers from
+/// the clock when it starts; while a test home lives it seeds from kStartSeed, or what is drawn
+/// before a driver's own seed (an enemy's first sight check, the particles' lives) would differ
+/// with the second a test starts in.
 class cTestHome {
  public:
   const std::string msHome;
@@ -335,7 +342,12 @@ class cTestHome {
       : msHome(kestest::MakeTempDir(asTag)),
         mHome("HOME", msHome.c_str()),
         mConfig("XDG_CONFIG_HOME", (msHome + "/.config").c_str()),
-        mShare("XDG_DATA_HOME", (msHome + "/.local/share").c_str()) {}
+        mShare("XDG_DATA_HOME", (msHome + "/.local/share").c_str()) {
+    kes::cMath::SetClockSeedForTests(kStartSeed);
+  }
+  ~cTestHome() { kes::cMath::SetClockSeedForTests(-1); }
+  cTestHome(const cTestHome&) = delete;
+  cTestHome& operator=(const cTestHome&) = delete;
 
   /// The program's user folder in the home folder, ending in "/".
   std::string UserFolder() const { return msHome + "/.config/Brassmoth/Gloamfen/Cindervale/"; }

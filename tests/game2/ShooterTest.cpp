@@ -133,14 +133,11 @@ TEST_CASE("the collision pass tests every ordered pair and removes destroyed obj
   std::vector<std::string>& vLog = game.vLog;
   // Boxes that only touch edge to edge collide; a destroyed object still takes part; the
   // enemy and the ship both react, each to the other.
-  auto Probe = [&](eShooterObject aType, int alMask, const char* asName, const kes::cVector2f& avPos) {
-    return game.Probe(aType, alMask, asName, avPos);
-  };
-  cProbe* pEnemy = Probe(eShooterObject_Enemy, eShooterObject_Player, "enemy", {600, 100});
-  Probe(eShooterObject_PlayerBullet, eShooterObject_Enemy, "bullet", {610, 100});
-  Probe(eShooterObject_Player, eShooterObject_Enemy, "ship", {600, 110});
-  cProbe* pGone = Probe(eShooterObject_EnemyBullet, eShooterObject_Player, "gone", {700, 500});
-  Probe(eShooterObject_Enemy, eShooterObject_Player, "far", {100, 100});
+  cProbe* pEnemy = game.Probe(eShooterObject_Enemy, eShooterObject_Player, "enemy", {600, 100});
+  game.Probe(eShooterObject_PlayerBullet, eShooterObject_Enemy, "bullet", {610, 100});
+  game.Probe(eShooterObject_Player, eShooterObject_Enemy, "ship", {600, 110});
+  cProbe* pGone = game.Probe(eShooterObject_EnemyBullet, eShooterObject_Player, "gone", {700, 500});
+  game.Probe(eShooterObject_Enemy, eShooterObject_Player, "far", {100, 100});
   pEnemy->mbDestroyed = true;
   pGone->mbDestroyed = true;
   const int lEnemies = s.mlEnemyCount;
@@ -156,9 +153,6 @@ TEST_CASE("the collision pass sees what each reaction moved, and a box without n
   cShooterRig& rig = game.rig;
   cShooter& s = rig.S();
   std::vector<std::string>& vLog = game.vLog;
-  auto Probe = [&](eShooterObject aType, int alMask, const char* asName, const kes::cVector2f& avPos) {
-    return game.Probe(aType, alMask, asName, avPos);
-  };
   // A bullet whose first hit moves one enemy onto it and another away from it.
   struct cPusher : cProbe {
     using cProbe::cProbe;
@@ -175,15 +169,15 @@ TEST_CASE("the collision pass sees what each reaction moved, and a box without n
   cPusher* pPusher =
       rig.Add(new cPusher(&s, eShooterObject_PlayerBullet, eShooterObject_Enemy, {10, 10}, "pusher", &vLog),
               kes::cVector2f(400, 300));
-  Probe(eShooterObject_Enemy, 0, "first", {405, 300});
-  pPusher->mpTowards = Probe(eShooterObject_Enemy, 0, "far", {700, 100});
-  pPusher->mpAway = Probe(eShooterObject_Enemy, 0, "near", {395, 305});
+  game.Probe(eShooterObject_Enemy, 0, "first", {405, 300});
+  pPusher->mpTowards = game.Probe(eShooterObject_Enemy, 0, "far", {700, 100});
+  pPusher->mpAway = game.Probe(eShooterObject_Enemy, 0, "near", {395, 305});
   // A box with a missing number overlaps every box, however far the rest of its kind lies.
-  Probe(eShooterObject_PlayerBullet, eShooterObject_Enemy, "stray", {20, 580});
+  game.Probe(eShooterObject_PlayerBullet, eShooterObject_Enemy, "stray", {20, 580});
   const float fNaN = std::numeric_limits<float>::quiet_NaN();
-  cProbe* pLost = Probe(eShooterObject_Enemy, 0, "lost", {fNaN, fNaN});
+  cProbe* pLost = game.Probe(eShooterObject_Enemy, 0, "lost", {fNaN, fNaN});
   // Touching the first enemy's corner, which is also the corner of the box around the enemies.
-  Probe(eShooterObject_PlayerBullet, eShooterObject_Enemy, "edge", {415, 290});
+  game.Probe(eShooterObject_PlayerBullet, eShooterObject_Enemy, "edge", {415, 290});
   rig.Step();
   CHECK(Joined(vLog) == "pusher>first pusher>far pusher>lost stray>lost edge>first edge>lost");
   pLost->mbDestroyed = true;

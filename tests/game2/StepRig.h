@@ -119,9 +119,6 @@ struct cPattern {
   bool mbBusy;
 };
 
-/// The seed every run's start-up draws from.
-constexpr int kStartSeed = 5150;
-
 /// One step per frame, four per frame, and an uneven spread on a machine kept busy.
 inline const std::vector<cPattern>& Patterns() {
   static const std::vector<cPattern> vPatterns = {
@@ -158,13 +155,6 @@ inline void CheckSameTraces(const std::vector<std::vector<std::string>>& avTrace
 /// Not abStrict: a difference between the traces is reported, not failed.
 template <class tPlayOne>
 void PlayEveryPattern(const std::string& asTag, int alEvery, tPlayOne aPlayOne, bool abStrict = true) {
-  // The program seeds its random numbers with the time when it starts: every run starts from
-  // the same seed instead, or what was drawn before a driver's own seed (an enemy's first sight
-  // check, the particles' lives) would differ from run to run.
-  struct cFixedStartSeed {
-    cFixedStartSeed() { kes::cMath::SetClockSeedForTests(kStartSeed); }
-    ~cFixedStartSeed() { kes::cMath::SetClockSeedForTests(-1); }
-  } fixedSeed;
   std::vector<std::vector<std::string>> vTraces;
   for (const cPattern& pattern : Patterns()) {
     CAPTURE(std::string(pattern.msName));

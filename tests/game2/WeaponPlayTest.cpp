@@ -181,7 +181,7 @@ TEST_CASE("the crowbar breaks the vase and a thrown rock hits the crates in the 
     INFO("rock at " << driver.mvRockAt.x << " " << driver.mvRockAt.y << " " << driver.mvRockAt.z);
     CHECK(driver.mbRockStopped);
     // Where the fixed seed and the fixed steps leave the rock.
-    CHECK((driver.mvRockAt - kes::cVector3f(60.772f, 0.035f, 6.195f)).Length() < 0.01f);
+    CHECK((driver.mvRockAt - kes::cVector3f(61.284f, 0.039f, 7.599f)).Length() < 0.01f);
     // The shot is of the frame of the step that wound the crowbar up; the reference was drawn
     // with one step a frame.
     if (abFirst) {

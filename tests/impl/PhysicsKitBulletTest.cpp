@@ -33,6 +33,16 @@ cKitMatrix At(const cVector3f& avPos) {
   return mtx;
 }
 
+/// At avPos, turned by afTurn radians about x.
+cKitMatrix AtTurnedAboutX(const cVector3f& avPos, float afTurn) {
+  cKitMatrix mtx = At(avPos);
+  mtx.m[5] = std::cos(afTurn);
+  mtx.m[6] = std::sin(afTurn);
+  mtx.m[9] = -std::sin(afTurn);
+  mtx.m[10] = std::cos(afTurn);
+  return mtx;
+}
+
 /// A kit world with a 20 x 20 m static triangle floor at y = 0 (front face up).
 struct cScene {
   cPhysicsKitBullet kit;
@@ -181,13 +191,7 @@ TEST_CASE("Thin items dropped on a triangle floor rest on it, flat or a little a
       cKitBody* pFlat = scene.MakeBox(vSize, cVector3f(2, fHeight + vSize.y / 2, 0), 0.2f);
       // The same item turned a little about x, as a map may place it, lands on an edge first.
       cKitBody* pAskew = scene.MakeBox(vSize, cVector3f(-2, fHeight + vSize.z / 2, 0), 0.2f);
-      cKitMatrix mtxAskew = At(cVector3f(-2, fHeight + vSize.z / 2, 0));
-      const float fTurn = 0.4f;
-      mtxAskew.m[5] = std::cos(fTurn);
-      mtxAskew.m[6] = std::sin(fTurn);
-      mtxAskew.m[9] = -std::sin(fTurn);
-      mtxAskew.m[10] = std::cos(fTurn);
-      scene.kit.BodySetMatrix(pAskew, mtxAskew);
+      scene.kit.BodySetMatrix(pAskew, AtTurnedAboutX(cVector3f(-2, fHeight + vSize.z / 2, 0), 0.4f));
       scene.Step(240);
       CHECK(scene.Pos(pFlat).y == doctest::Approx(vSize.y / 2).epsilon(0.01).scale(0.3f));
       if (fHeight > 0.2f) continue;
@@ -230,13 +234,7 @@ TEST_CASE("Thin compound items dropped from their placement height rest on a tri
       scene.kit.BodySetCentreOfMass(pSheet, cVector3f(0.03f, 0, 0.02f));
       // The same key turned a little about x, as a map may place it: it lands on an edge first.
       cKitBody* pAskew = scene.MakeBody(makeKey(), cVector3f(0, fHeight + 0.05f, 3), 0.2f);
-      cKitMatrix mtxAskew = At(cVector3f(0, fHeight + 0.05f, 3));
-      const float fTurn = 0.4f;
-      mtxAskew.m[5] = std::cos(fTurn);
-      mtxAskew.m[6] = std::sin(fTurn);
-      mtxAskew.m[9] = -std::sin(fTurn);
-      mtxAskew.m[10] = std::cos(fTurn);
-      scene.kit.BodySetMatrix(pAskew, mtxAskew);
+      scene.kit.BodySetMatrix(pAskew, AtTurnedAboutX(cVector3f(0, fHeight + 0.05f, 3), 0.4f));
       scene.Step(240);
       CHECK(scene.Pos(pKeyBody).y == doctest::Approx(fT / 2).epsilon(0.01).scale(0.3f));
       CHECK(scene.Pos(pSheet).y == doctest::Approx(fT / 2).epsilon(0.01).scale(0.3f));
