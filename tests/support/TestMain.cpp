@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 
 #include <clocale>
+#include <cstdio>
 #include <string>
 
 #include "TestSupport.h"
@@ -29,6 +30,9 @@ int main(int argc, char** argv) {
   if (!getenv("SDL_VIDEODRIVER")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
   if (!getenv("ALSOFT_DRIVERS")) setenv("ALSOFT_DRIVERS", "null", 1);
   setenv("LANG", "C.UTF-8", 1);
+  // Every run has a fresh cache folder, so the GL driver's shader cache on disk is never read
+  // again; its writer thread could still be filling it while the folder is removed at the end.
+  setenv("MESA_SHADER_CACHE_DISABLE", "true", 1);
   std::setlocale(LC_CTYPE, "C.UTF-8");
 
   doctest::Context context(argc, argv);
@@ -36,7 +40,8 @@ int main(int argc, char** argv) {
 
   if (!getenv("KES_KEEP_TEST_TMP")) {
     const std::string cmd = std::string("rm -rf '") + root + "'";
-    if (system(cmd.c_str()) != 0) return result ? result : 3;
+    // What the tests found stands: a folder left behind is reported, not a failed run.
+    if (system(cmd.c_str()) != 0) fprintf(stderr, "could not remove the test folder %s\n", root);
   }
   return result;
 }
