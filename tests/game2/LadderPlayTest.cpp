@@ -14,7 +14,7 @@
 #include "GameEntity.h"
 #include "Init.h"
 #include "MapHandler.h"
-#include "PlayRig.h"
+#include "PhaseRig.h"
 #include "Player.h"
 #include "game/Game.h"
 #include "physics/CharacterBody.h"
@@ -60,105 +60,74 @@ struct cTry {
   cVector3f mvFeet;
 };
 
-class cLadderDriver : public kes::iUpdateable {
+class cLadderDriver : public phaserig::cPhaseDriver {
  public:
-  explicit cLadderDriver(cInit* apInit) : iUpdateable("LadderDriver"), mpInit(apInit) {}
-
-  void Update(float) override {
-    if (!mStarter.Update(mpInit) || mbDone) return;
-    kes::cGame* pGame = mpInit->mpGame;
-    const double t = pGame->GetGameTime() - mStarter.StartTime();
-    if (t > kMaxSeconds) {
-      mbForcedExit = true;
-      Finish();
-      return;
-    }
-    mpPlayer = mpInit->mpPlayer;
-    mpBody = mpPlayer ? mpPlayer->GetCharacterBody() : nullptr;
-    if (mpBody == nullptr) return;
-    if (mlStep == 0) kes::cMath::Randomize(kRandomSeed);
-    Step(t - mfMark);
+  explicit cLadderDriver(cInit* apInit) : cPhaseDriver("LadderDriver", apInit, 90.0) {
+    mStarter = playrig::cNewGameStarter(true);
   }
 
-  bool mbDone = false, mbForcedExit = false;
   std::vector<cTry> mvTries;
   std::string msMap;
-  playrig::cNewGameStarter mStarter{true};
 
  private:
-  static constexpr double kMaxSeconds = 90.0;
-
-  void Step(double afIn) {
-    const size_t lTry = static_cast<size_t>(mlStep / kStepsPerTry);
-    if (lTry >= sizeof(kApproaches) / sizeof(kApproaches[0])) {
-      Finish();
-      return;
+  // Phase 0 seeds the numbers; then kStepsPerTry phases for each approach.
+  bool RunPhase(int alPhase) override {
+    mpPlayer = mpInit->mpPlayer;
+    mpBody = mpPlayer ? mpPlayer->GetCharacterBody() : nullptr;
+    if (mpBody == nullptr) return false;
+    if (alPhase == 0) {
+      kes::cMath::Randomize(kRandomSeed);
+      msMap = mpInit->mpMapHandler->GetCurrentMapName();
+      return true;
     }
+    const int lStep = alPhase - 1;
+    const size_t lTry = static_cast<size_t>(lStep / kStepsPerTry);
+    if (lTry >= sizeof(kApproaches) / sizeof(kApproaches[0])) return Finish();
     const cApproach& approach = kApproaches[lTry];
-    bool bNext = false;
-    switch (mlStep % kStepsPerTry) {
+    const double fIn = PhaseTime();
+    switch (lStep % kStepsPerTry) {
       case 0:  // put the player on the floor there, looking at the ladder
-        msMap = mpInit->mpMapHandler->GetCurrentMapName();
         if (mpPlayer->GetState() != ePlayerState_Normal) mpPlayer->ChangeState(ePlayerState_Normal);
         mpBody->SetFeetPosition(cVector3f(approach.mfX, 0.05f, approach.mfZ));
         mvTries.push_back(cTry());
         mvTries.back().msName = approach.msName;
-        bNext = true;
-        break;
+        return true;
       case 1:  // settle, then walk ahead if the approach does
-        if (afIn < 0.5) break;
+        if (fIn < 0.5) return false;
         Face(approach.mvLook);
         if (approach.mfWalkSeconds > 0) Key(true);
-        bNext = true;
-        break;
+        return true;
       case 2:
         if (approach.mfWalkSeconds > 0) Face(approach.mvLook);
-        if (afIn < approach.mfWalkSeconds + 0.3) break;
+        if (fIn < approach.mfWalkSeconds + 0.3) return false;
         Key(false);
-        bNext = true;
-        break;
+        return true;
       case 3:  // a few steps standing, then click
-        if (afIn < 0.3) break;
+        if (fIn < 0.3) return false;
         mvTries.back().mbCrossHair = mpPlayer->GetCrossHairState() == eCrossHairState_Ladder;
         mvTries.back().mfPickedDist = mpPlayer->GetPickedBody() ? mpPlayer->GetPickedDist() : -1;
         mvTries.back().mvFeet = mpBody->GetFeetPosition();
         playrig::PushMouseButton(SDL_BUTTON_LEFT, true);
-        bNext = true;
-        break;
+        return true;
       case 4:
-        if (afIn < 0.1) break;
+        if (fIn < 0.1) return false;
         playrig::PushMouseButton(SDL_BUTTON_LEFT, false);
-        bNext = true;
-        break;
+        return true;
       case 5:
-        if (afIn < 0.2) break;
+        if (fIn < 0.2) return false;
         mvTries.back().mbClimbing = mpPlayer->GetState() == ePlayerState_Climb;
-        bNext = true;
-        break;
+        return true;
       default:  // let the attaching finish before the player is put elsewhere
-        if (afIn < 1.0) break;
-        bNext = true;
-        break;
-    }
-    if (bNext) {
-      ++mlStep;
-      mfMark += afIn;
+        return fIn >= 1.0;
     }
   }
 
-  void Finish() {
-    mbDone = true;
-    mpInit->mpGame->Exit();
-  }
   void Face(const cVector3f& avTarget) { playrig::FacePoint(mpPlayer, avTarget); }
   static void Key(bool abDown) { playrig::PushKey(SDL_SCANCODE_W, SDLK_w, abDown); }
 
   static constexpr int kStepsPerTry = 7;
-  cInit* mpInit;
   cPlayer* mpPlayer = nullptr;
   kes::iCharacterBody* mpBody = nullptr;
-  int mlStep = 0;
-  double mfMark = 0;
 };
 
 }  // namespace
@@ -166,9 +135,7 @@ class cLadderDriver : public kes::iUpdateable {
 TEST_CASE("the tutorial's ladder is taken hold of from where players stand and look") {
   playrig::cPlayRun run("ladder_play_home");
   cLadderDriver driver(run.Root());
-  const std::string sLog = run.Play(&driver);
-  CHECK(driver.mStarter.Failure() == "");
-  CHECK_FALSE(driver.mbForcedExit);
+  phaserig::PlayChecked(run, driver);
   CHECK(driver.msMap == "level00_tutorial");
   REQUIRE(driver.mvTries.size() == sizeof(kApproaches) / sizeof(kApproaches[0]));
   for (const cTry& attempt : driver.mvTries) {
@@ -177,5 +144,4 @@ TEST_CASE("the tutorial's ladder is taken hold of from where players stand and l
     CHECK(attempt.mbCrossHair);
     CHECK(attempt.mbClimbing);
   }
-  for (const std::string& sLine : playrig::UnexpectedErrorLines(sLog, {})) FAIL_CHECK("unexpected error line: " << sLine);
 }
