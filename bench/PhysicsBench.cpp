@@ -16,7 +16,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <ctime>
 #include <memory>
 #include <string>
 #include <vector>
@@ -62,11 +61,7 @@ constexpr float kSameAwake = 0.1f;
 
 // Processor time of this thread: the machine may be shared, and waiting for a core is no work
 // of either side.
-double Seconds() {
-  timespec t;
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
+using benchsupport::ThreadSeconds;
 
 /// Where a side's boxes ended up, and its time.
 struct cEndState {
@@ -180,10 +175,10 @@ cEndState RunKit() {
   kit.ReleaseCollision(pBox);
 
   glContacts = 0;
-  double fStart = Seconds();
+  double fStart = ThreadSeconds();
   for (int s = 0; s < kSteps; ++s) kit.Update(pWorld, kStep);
   cEndState state;
-  state.mfSeconds = Seconds() - fStart;
+  state.mfSeconds = ThreadSeconds() - fStart;
   std::vector<cVector3f> vEnd;
   for (cKitBody* pBody : vBodies) {
     state.mlAwake += kit.BodyIsAwake(pBody) ? 1 : 0;
@@ -238,10 +233,10 @@ cEndState RunWorld() {
     vBodies.push_back(pBody);
   }
 
-  double fStart = Seconds();
+  double fStart = ThreadSeconds();
   for (int s = 0; s < kSteps; ++s) pWorld->Update(kStep);
   cEndState state;
-  state.mfSeconds = Seconds() - fStart;
+  state.mfSeconds = ThreadSeconds() - fStart;
   std::vector<cVector3f> vEnd;
   for (iPhysicsBody* pBody : vBodies) {
     state.mlAwake += pBody->GetEnabled() ? 1 : 0;
@@ -299,10 +294,10 @@ cEndState RunBullet() {
     world.addRigidBody(vBodies.back().get());
   }
 
-  double fStart = Seconds();
+  double fStart = ThreadSeconds();
   for (int s = 0; s < kSteps; ++s) world.stepSimulation(kStep, 0, kStep);
   cEndState state;
-  state.mfSeconds = Seconds() - fStart;
+  state.mfSeconds = ThreadSeconds() - fStart;
   std::vector<cVector3f> vEnd;
   for (auto& pBody : vBodies) {
     state.mlAwake += pBody->isActive() ? 1 : 0;

@@ -126,6 +126,7 @@ class cOAL_Source : public iOAL_LowLevelObject {
   const std::vector<cOAL_SourceSend*>& GetSends() const { return mvSends; }
 
  private:
+  /// Binds the data to this source; on failure nothing stays bound.
   bool BindCommon(iOAL_AudioData* apData);
   bool EFXUsable() const;
 

@@ -110,17 +110,16 @@ bool cOAL_Source::BindCommon(iOAL_AudioData* apData) {
   mpAudioData = apData;
   // The data knows its source before anything can fail, so that deleting the data always reaches it.
   apData->AddBoundSource(this);
-  return LowLevelSet(eOAL_SourceParam_Buffer);
+  if (LowLevelSet(eOAL_SourceParam_Buffer)) return true;
+  // A failed binding is undone: a source is given out only when nothing is bound to it.
+  Stop(true);
+  return false;
 }
 
 int cOAL_Source::BindData(cOAL_Sample* apSample) {
   Stop(true);
   if (!apSample || !apSample->GetStatus()) return -1;
-  // A failed binding is undone: a source is given out only when nothing is bound to it.
-  if (!BindCommon(apSample)) {
-    Stop(true);
-    return -1;
-  }
+  if (!BindCommon(apSample)) return -1;
   IncRefCount();
   return GetPackedHandle(mlRefCount, mlId);
 }
@@ -133,10 +132,7 @@ int cOAL_Source::BindData(cOAL_Stream* apStream) {
   apStream->Seek(0, true);
   if (!apStream->GetStatus()) return -1;
   mlPriority = 256;
-  if (!BindCommon(apStream)) {
-    Stop(true);
-    return -1;
-  }
+  if (!BindCommon(apStream)) return -1;
   IncRefCount();
   return GetPackedHandle(mlRefCount, mlId);
 }
