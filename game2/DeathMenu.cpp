@@ -141,7 +141,9 @@ void cDeathMenu::Update(float afTimeStep) {
 
 void cDeathMenu::OnDraw() {
   if (mfAlpha == 0 || mpDrawer == nullptr) return;
-  mpDrawer->DrawGfxObject(mpBackground, kes::cVector3f(0, 0, 0), kes::cVector2f(800, 600), kes::cColor(1, mfAlpha));
+  // Just above the player's screen effects (noise, fear, damage), which lie at depth 0 and
+  // would otherwise share the background's depth.
+  mpDrawer->DrawGfxObject(mpBackground, kes::cVector3f(0, 0, 1), kes::cVector2f(800, 600), kes::cColor(1, mfAlpha));
   if (mpFont != nullptr)
     mpFont->DrawWordWrap(kes::cVector3f(400, 210, 40), 500, 25, kes::cVector2f(24, 24), kes::cColor(0.7f, 0.3f, 0.3f, 1),
                          kes::eFontAlign_Center, DeathText(mpInit, "YouAreDead"));

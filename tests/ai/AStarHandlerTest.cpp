@@ -172,15 +172,15 @@ TEST_CASE("a start node that is also a goal node is the whole path") {
   CHECK(Names(lstPath) == std::vector<std::string>{"corner"});
 }
 
-TEST_CASE("of two entries of equal cost the one whose node has the lower address is expanded first") {
+TEST_CASE("of two entries of equal cost the one whose node has the lower index is expanded first") {
   cGraph graph(0.5f, 2);
   graph.Load({{"a", {-1, 0, 0.5f}}, {"u", {3, 0, 5}}, {"v", {3, 0, -5}}, {"g", {1, 0, 0.5f}}},
              {{"a", "u", 1}, {"a", "v", 1}, {"u", "g", 1}, {"v", "g", 1}});
   cAStarHandler astar(graph.container.get());
   tAINodeList lstPath;
   REQUIRE(astar.GetPath(kStart, kGoal, &lstPath));
-  cAINode* pFirst = std::less<cAINode*>()(graph.Node("u"), graph.Node("v")) ? graph.Node("u") : graph.Node("v");
-  CHECK(Names(lstPath) == std::vector<std::string>{"g", pFirst->GetName(), "a"});
+  // "u" was added before "v", whichever of the two lies at the lower address.
+  CHECK(Names(lstPath) == std::vector<std::string>{"g", "u", "a"});
 }
 
 TEST_CASE("a climbing edge weighs the whole distance of the entry it leads to, and only that entry") {

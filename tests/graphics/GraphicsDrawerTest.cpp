@@ -1,5 +1,5 @@
-// The 2D drawer on a real back end: the queue's order (depth, then texture and kind, then
-// queueing order), the quads' places, sizes, tints and rotations read back from the window,
+// The 2D drawer on a real back end: the queue's order (depth, then texture by age and kind,
+// then queueing order), the quads' places, sizes, tints and rotations read back from the window,
 // batches, uploads of changed atlas frames, the life of gfx objects, and background layers.
 #include <doctest/doctest.h>
 #include <sys/wait.h>
@@ -16,6 +16,7 @@
 #include "graphics/GfxObject.h"
 #include "graphics/Material.h"
 #include "graphics/ResourceImage.h"
+#include "graphics/Texture.h"
 
 using namespace kes;
 using kestest::cDrawerRig;
@@ -83,6 +84,31 @@ TEST_CASE("lower depth is drawn first; at equal depth, texture and kind, entries
   CHECK(rig.Pixel(20, 20) == kBlue);
   CHECK(rig.Pixel(60, 20) == kRed);
   CHECK(rig.Pixel(100, 20) == kGreen);
+}
+
+TEST_CASE("at equal depth the newer texture's entries are drawn first, whatever the queueing order or addresses") {
+  cDrawerRig rig("drawer_texture_order");
+  REQUIRE(kestest::WriteImageFile(rig.msDir + "/older.png", 4, 4, [](int, int) { return kGreen; }));
+  REQUIRE(kestest::WriteImageFile(rig.msDir + "/newer.png", 4, 4, [](int, int) { return kRed; }));
+  rig.IndexFolder();
+  cGfxObject* pOlder = rig.mpDrawer->CreateGfxObjectFromTexture("older.png", "diff2d", false);
+  cGfxObject* pNewer = rig.mpDrawer->CreateGfxObjectFromTexture("newer.png", "diff2d", false);
+  REQUIRE(pOlder != nullptr);
+  REQUIRE(pNewer != nullptr);
+  REQUIRE(pOlder->GetMaterial()->GetTexture(eMaterialTexture_Diffuse)->GetSerial() <
+          pNewer->GetMaterial()->GetTexture(eMaterialTexture_Diffuse)->GetSerial());
+
+  rig.Clear();
+  const cVector2f vSize(20, 20);
+  rig.mpDrawer->DrawGfxObject(pOlder, cVector3f(10, 10, 0), vSize, cColor(1, 1));
+  rig.mpDrawer->DrawGfxObject(pNewer, cVector3f(10, 10, 0), vSize, cColor(1, 1));
+  rig.mpDrawer->DrawGfxObject(pNewer, cVector3f(50, 10, 0), vSize, cColor(1, 1));
+  rig.mpDrawer->DrawGfxObject(pOlder, cVector3f(50, 10, 0), vSize, cColor(1, 1));
+  rig.mpDrawer->DrawAll();
+  CHECK(rig.Pixel(20, 20) == kGreen);
+  CHECK(rig.Pixel(60, 20) == kGreen);
+  rig.mpDrawer->DestroyGfxObject(pOlder);
+  rig.mpDrawer->DestroyGfxObject(pNewer);
 }
 
 TEST_CASE("at equal depth and texture the greater material kind is drawn first") {

@@ -9,9 +9,39 @@
 #include "graphics/LowLevelGraphics.h"
 #include "graphics/Material.h"
 #include "graphics/Renderer2D.h"
+#include "graphics/Texture.h"
 #include "scene/Light2D.h"
 
 namespace kestest {
+
+/// A texture that is only told apart from others, by its serial; it holds and draws nothing.
+class cStubTexture : public kes::iTexture {
+ public:
+  cStubTexture()
+      : iTexture("stub", "stub", nullptr, kes::eTextureType_Normal, false, kes::eTextureTarget_2D) {}
+  bool CreateFromBitmap(kes::iBitmap2D*) override { return false; }
+  bool CreateCubeFromBitmapVec(const kes::tBitmap2DVec&) override { return false; }
+  bool Create(unsigned int, unsigned int, const kes::cColor&) override { return false; }
+  bool CreateAnimFromBitmapVec(const kes::tBitmap2DVec&) override { return false; }
+  bool CreateFromArray(unsigned char*, int, const kes::cVector3<int>&) override { return false; }
+  void Update(float) override {}
+  void SetPixels2D(int, const kes::cVector2<int>&, const kes::cVector2<int>&, kes::eColorDataFormat, void*) override {}
+  void SetFilter(kes::eTextureFilter) override {}
+  void SetAnisotropyDegree(float) override {}
+  float GetGamma() override { return 1; }
+  void SetGamma(float) override {}
+  int GetHandle() override { return 0; }
+  void SetWrapS(kes::eTextureWrap) override {}
+  void SetWrapT(kes::eTextureWrap) override {}
+  void SetWrapR(kes::eTextureWrap) override {}
+  bool HasAnimation() override { return false; }
+  void NextFrame() override {}
+  void PrevFrame() override {}
+  float GetT() override { return 0; }
+  float GetTimeCount() override { return 0; }
+  void SetTimeCount(float) override {}
+  int GetCurrentLowlevelHandle() override { return 0; }
+};
 
 /// Draws vertex colours without a texture: the depth pass writes depth only, the light pass
 /// adds, the diffuse pass replaces (or blends by alpha when transparent).

@@ -22,9 +22,11 @@ namespace {
 
 typedef std::vector<std::string> tLines;
 
-/// Textures are only compared, never read: any distinct addresses serve.
-char gvTextureTags[3];
-iTexture* Tex(int alIndex) { return reinterpret_cast<iTexture*>(&gvTextureTags[alIndex]); }
+/// Textures are only told apart, never read; a higher index is a newer texture.
+iTexture* Tex(int alIndex) {
+  static kestest::cStubTexture vTextures[3];
+  return &vTextures[alIndex];
+}
 
 /// The names of the materials of a set, in order.
 template <class tSet>
@@ -77,10 +79,9 @@ TEST_CASE("pieces go to the solid set, the transparent set or nowhere, each in i
   renderer.AddObject(quad.Object(&transLow, 1));
   renderer.AddObject(quad.Object(&dull, 0));
 
-  // One texture's pieces together, the larger batch kind first; equal ones in arrival order.
-  tLines vSolid = Names(renderer.GetObjectSet());
-  const bool bTex0First = std::less<iTexture*>()(Tex(1), Tex(0));
-  CHECK(vSolid == (bTex0First ? tLines{"b", "a", "a", "c"} : tLines{"c", "b", "a", "a"}));
+  // One texture's pieces together, the newer texture first, the larger batch kind first; equal
+  // ones in arrival order.
+  CHECK(Names(renderer.GetObjectSet()) == tLines{"c", "b", "a", "a"});
   // Transparent pieces by z whatever their texture; one that does not glow is dropped.
   CHECK(Names(renderer.GetTransObjectSet()) == tLines{"low", "high"});
 }
@@ -104,18 +105,10 @@ TEST_CASE("a frame: depth pass, a pass per light that lights something, diffuse 
   f.Render();
 
   // The far piece misses every light's box: it takes part in the depth and diffuse passes only.
-  const tLines vExpected = {"near:start0", "near:end0", "far:start0", "far:end0", "near:start1,lamp", "near:end1",
-                            "near:start2", "near:end2", "far:start2", "far:end2", "glass:start2",     "glass:end2"};
-  const bool bTex0First = std::less<iTexture*>()(Tex(1), Tex(0));
-  tLines vLog = f.mvLog;
-  if (!bTex0First) {
-    // The solid set sorts by texture identity: with the other address order the far piece leads.
-    std::swap(vLog[0], vLog[2]);
-    std::swap(vLog[1], vLog[3]);
-    std::swap(vLog[6], vLog[8]);
-    std::swap(vLog[7], vLog[9]);
-  }
-  CHECK(vLog == vExpected);
+  // Its texture is the newer, so it leads in the solid passes.
+  const tLines vExpected = {"far:start0", "far:end0", "near:start0", "near:end0", "near:start1,lamp", "near:end1",
+                            "far:start2", "far:end2", "near:start2", "near:end2", "glass:start2",     "glass:end2"};
+  CHECK(f.mvLog == vExpected);
   // Everything is forgotten for the next frame.
   CHECK(f.mRenderer.GetObjectSet().empty());
   CHECK(f.mRenderer.GetTransObjectSet().empty());

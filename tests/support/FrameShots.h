@@ -151,6 +151,14 @@ inline void CheckShot(const tPixels& avShot, const std::string& asReference, dou
   INFO("mean difference " << diff.mfMean << ", pixels off " << diff.mfOffShare * 100 << "%");
   CHECK(diff.mfMean <= afMeanTolerance);
   CHECK(diff.mfOffShare <= afOffShare);
+  if (diff.mfMean > afMeanTolerance || diff.mfOffShare > afOffShare) {
+    // The shot as drawn, beside the run, so that a failure can be looked at.
+    std::string sName = asReference;
+    for (char& c : sName)
+      if (c == '/') c = '_';
+    const std::string sActual = "failed_shots/" + sName + ".png";
+    if (SavePNG(sActual, avShot, kShotW, kShotH)) MESSAGE("the shot as drawn: " << sActual);
+  }
 }
 
 }  // namespace playrig

@@ -94,8 +94,8 @@ class cAStarHandler {
   int mlMaxIterations = -1;
   iAStarCallback* mpCallback = nullptr;
 
-  // The open set is a binary heap on (cost, path-node address), which takes the same entry
-  // first as a scan for the least cost in address order would. Entries never change their cost,
+  // The open set is a binary heap on (cost, path-node index), which takes the same entry
+  // first as a scan for the least cost in index order would. Entries never change their cost,
   // so no entry has to move inside the heap.
   std::vector<cAStarNode*> mvOpenHeap;
   // Per path node (by container index): whether it has an entry (open or closed) in the current

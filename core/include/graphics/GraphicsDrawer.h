@@ -50,8 +50,8 @@ class cGfxBufferObject {
   bool mbSecondFlag = false;
 };
 
-/// The queue's order: depth ascending, then textures grouped (any fixed order), then material
-/// kind descending. Entries equal under it keep the order they were queued in.
+/// The queue's order: depth ascending, then textures grouped (the newest texture first), then
+/// material kind descending. Entries equal under it keep the order they were queued in.
 class cGfxBufferCompare {
  public:
   bool operator()(const cGfxBufferObject& aObjectA, const cGfxBufferObject& aObjectB) const;

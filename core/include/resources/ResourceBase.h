@@ -44,6 +44,11 @@ class iResourceBase {
 
   const tString& GetName() const { return msName; }
 
+  /// Counts up with every resource made, from 1. Where resources must be put in an order (such
+  /// as grouping draws by texture), this gives the same order in every run; their addresses do
+  /// not, since other threads' allocations move them.
+  unsigned long GetSerial() const { return mlSerial; }
+
   /// The file the resource was loaded from; empty until the resource fills it.
   const tString& GetFilePath() const { return msFilePath; }
   void SetFilePath(const tString& asPath) { msFilePath = asPath; }
@@ -64,6 +69,9 @@ class iResourceBase {
   tString msName;
   tString msFilePath;
   bool mbLogDestruction;
+
+ private:
+  unsigned long mlSerial;
 };
 
 }  // namespace kes

@@ -10,11 +10,12 @@ namespace kes {
 
 namespace {
 
-/// Heap order: the top is the entry of least cost, and of least path-node address among equals.
+/// Heap order: the top is the entry of least cost, and of least path-node index among equals
+/// (the nodes' addresses would break ties differently from run to run).
 struct cOpenOrder {
   bool operator()(const cAStarNode* apA, const cAStarNode* apB) const {
     if (apA->mfCost != apB->mfCost) return apA->mfCost > apB->mfCost;
-    return apA->mpAINode > apB->mpAINode;
+    return apA->mpAINode->GetIndex() > apB->mpAINode->GetIndex();
   }
 };
 

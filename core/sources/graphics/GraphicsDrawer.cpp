@@ -24,13 +24,17 @@ namespace kes {
 
 static_assert(sizeof(cGfxBufferObject) <= 64, "a queue entry fits a cache line");
 
+namespace {
+unsigned long TextureOrder(const iTexture* apTexture) { return apTexture != nullptr ? apTexture->GetSerial() : 0; }
+}  // namespace
+
 iMaterial* cGfxBufferObject::GetMaterial() const { return mpObject->GetMaterial(); }
 
 bool cGfxBufferCompare::operator()(const cGfxBufferObject& aObjectA, const cGfxBufferObject& aObjectB) const {
   if (aObjectA.mvPosition.z != aObjectB.mvPosition.z) return aObjectA.mvPosition.z < aObjectB.mvPosition.z;
-  // Only adjacency of equal textures matters; the addresses give a fixed total order.
-  if (aObjectA.mpTexture != aObjectB.mpTexture)
-    return std::greater<iTexture*>()(aObjectA.mpTexture, aObjectB.mpTexture);
+  // Equal textures are kept together for batching; between textures, entries at one depth
+  // overlap in the order of the textures' serials (newest first), the same in every run.
+  if (aObjectA.mpTexture != aObjectB.mpTexture) return TextureOrder(aObjectA.mpTexture) > TextureOrder(aObjectB.mpTexture);
   return aObjectA.mlType > aObjectB.mlType;
 }
 

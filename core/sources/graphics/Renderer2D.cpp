@@ -30,6 +30,9 @@ const float kSteepSlope = 100000;
 iTexture* DiffuseTexture(const cRenderObject2D& aObject) {
   return aObject.GetMaterial()->GetTexture(eMaterialTexture_Diffuse);
 }
+/// Textures and materials go newest first among equals: their serials give that order in every
+/// run, where their addresses would not.
+unsigned long Serial(const iResourceBase* apResource) { return apResource != nullptr ? apResource->GetSerial() : 0; }
 }  // namespace
 
 //---------------------------------------------------------------------------------------
@@ -38,7 +41,7 @@ iTexture* DiffuseTexture(const cRenderObject2D& aObject) {
 bool cRenderObject2DCompare::operator()(const cRenderObject2D& aObjectA, const cRenderObject2D& aObjectB) const {
   iTexture* pTexA = DiffuseTexture(aObjectA);
   iTexture* pTexB = DiffuseTexture(aObjectB);
-  if (pTexA != pTexB) return std::less<iTexture*>()(pTexB, pTexA);
+  if (pTexA != pTexB) return Serial(pTexB) < Serial(pTexA);
   return aObjectA.GetMaterial()->GetType(eMaterialRenderType_Diffuse) >
          aObjectB.GetMaterial()->GetType(eMaterialRenderType_Diffuse);
 }
@@ -47,8 +50,8 @@ bool cRenderTransObjectCompare::operator()(const cRenderObject2D& aObjectA, cons
   if (aObjectA.GetZ() != aObjectB.GetZ()) return aObjectA.GetZ() < aObjectB.GetZ();
   iTexture* pTexA = DiffuseTexture(aObjectA);
   iTexture* pTexB = DiffuseTexture(aObjectB);
-  if (pTexA != pTexB) return std::less<iTexture*>()(pTexB, pTexA);
-  return std::less<iMaterial*>()(aObjectB.GetMaterial(), aObjectA.GetMaterial());
+  if (pTexA != pTexB) return Serial(pTexB) < Serial(pTexA);
+  return Serial(aObjectB.GetMaterial()) < Serial(aObjectA.GetMaterial());
 }
 
 //---------------------------------------------------------------------------------------
