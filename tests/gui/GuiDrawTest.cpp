@@ -10,6 +10,7 @@
 #include "graphics/FontData.h"
 #include "gui/GuiClipRegion.h"
 #include "gui/GuiGfxElement.h"
+#include "gui/GuiMaterial.h"
 #include "gui/GuiSkinFont.h"
 #include "math/Math.h"
 #include "scene/Camera2D.h"
@@ -84,18 +85,17 @@ TEST_CASE("the draw queue sorts by z, then region, material and texture, stable 
   for (const cGuiRenderObject& object : pSet->GetRenderObjects()) vOrder.push_back(object.mvPos.x);
   REQUIRE(vOrder.size() == 5);
   CHECK(vOrder.back() == 0);  // the highest z last
-  // Among z 2 (same region, no texture), the greater material pointer first; equal ones in
-  // the order they were queued.
-  const bool bAdditiveFirst = pGui->GetMaterial(eGuiMaterial_Additive) > pGui->GetMaterial(eGuiMaterial_Alpha);
-  std::vector<float> vExpected = bAdditiveFirst ? std::vector<float>{4, 1, 2, 3} : std::vector<float>{1, 2, 3, 4};
-  vExpected.push_back(0);
-  CHECK(vOrder == vExpected);
+  // Among z 2 (same region, no texture), the newer material first (the additive one is made
+  // after the alpha one, whichever lies at the higher address); equal ones in the order they
+  // were queued.
+  REQUIRE(pGui->GetMaterial(eGuiMaterial_Additive)->GetSerial() > pGui->GetMaterial(eGuiMaterial_Alpha)->GetSerial());
+  CHECK(vOrder == std::vector<float>{4, 1, 2, 3, 0});
 
   // One flush per batch: the alpha quads share one, the additive and the z 5 quad their own.
   rig.mpGfx->ClearRecords();
   pSet->Render();
   // Consecutive draws with equal texture, material and region share a batch across z.
-  CHECK(rig.mpGfx->mlQuadFlushes == (bAdditiveFirst ? 2 : 3));
+  CHECK(rig.mpGfx->mlQuadFlushes == 2);
   CHECK(rig.mpGfx->mlVertices == 20);
   CHECK(pSet->GetRenderObjects().empty());
 }

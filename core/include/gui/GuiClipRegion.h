@@ -5,6 +5,7 @@
 #include <list>
 
 #include "math/MathTypes.h"
+#include "system/Serial.h"
 
 namespace kes {
 
@@ -12,7 +13,7 @@ namespace kes {
 /// deleted after the set renders.
 class cGuiClipRegion {
  public:
-  cGuiClipRegion() : mRect(0, 0, -1, -1) {}
+  cGuiClipRegion() : mRect(0, 0, -1, -1), mlSerial(NextSerial()) {}
   /// Deletes the children.
   ~cGuiClipRegion();
 
@@ -26,9 +27,14 @@ class cGuiClipRegion {
   void Clear();
 
   bool IsBounded() const { return mRect.w > 0; }
+  /// The creation serial: orders draws by region the same way in every run.
+  unsigned long GetSerial() const { return mlSerial; }
 
   cRect2f mRect;
   std::list<cGuiClipRegion*> mlstChildren;
+
+ private:
+  unsigned long mlSerial;
 };
 
 }  // namespace kes

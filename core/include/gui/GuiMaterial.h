@@ -1,6 +1,7 @@
 #pragma once
 // The base of the GUI's blend materials: each sets the blend state for a batch of GUI quads.
 
+#include "system/Serial.h"
 #include "system/String.h"
 
 namespace kes {
@@ -13,7 +14,7 @@ class iGuiMaterial {
  public:
   /// The back end is not owned.
   iGuiMaterial(const tString& asName, iLowLevelGraphics* apLowLevelGraphics)
-      : msName(asName), mpLowLevelGraphics(apLowLevelGraphics) {}
+      : msName(asName), mpLowLevelGraphics(apLowLevelGraphics), mlSerial(NextSerial()) {}
   virtual ~iGuiMaterial() = default;
 
   iGuiMaterial(const iGuiMaterial&) = delete;
@@ -23,10 +24,15 @@ class iGuiMaterial {
   virtual void AfterRender() = 0;
 
   const tString& GetName() const { return msName; }
+  /// The creation serial (system/Serial.h): orders draws by material the same way in every run.
+  unsigned long GetSerial() const { return mlSerial; }
 
  protected:
   tString msName;
   iLowLevelGraphics* mpLowLevelGraphics;
+
+ private:
+  unsigned long mlSerial;
 };
 
 }  // namespace kes

@@ -51,8 +51,8 @@ class cGuiRenderObject {
   cGuiClipRegion* mpClipRegion = nullptr;
 };
 
-/// Orders a set's draw queue: z ascending, then clip region, material and texture (greater
-/// first) so that equal states lie together and render as one batch.
+/// Orders a set's draw queue: z ascending, then clip region, material and texture (the newer
+/// first, by creation serial) so that equal states lie together and render as one batch.
 class cGuiRenderObjectCompare {
  public:
   bool operator()(const cGuiRenderObject& aA, const cGuiRenderObject& aB) const;

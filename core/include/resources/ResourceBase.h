@@ -2,6 +2,7 @@
 // The base of every loadable asset (textures, GPU programs, materials, meshes, fonts, sounds …):
 // a name, a user count, the handle its manager gave it and the time it was last asked for.
 
+#include "system/Serial.h"
 #include "system/String.h"
 
 namespace kes {
@@ -44,9 +45,7 @@ class iResourceBase {
 
   const tString& GetName() const { return msName; }
 
-  /// Counts up with every resource made, from 1. Where resources must be put in an order (such
-  /// as grouping draws by texture), this gives the same order in every run; their addresses do
-  /// not, since other threads' allocations move them.
+  /// The creation serial (system/Serial.h): orders resources the same way in every run.
   unsigned long GetSerial() const { return mlSerial; }
 
   /// The file the resource was loaded from; empty until the resource fills it.

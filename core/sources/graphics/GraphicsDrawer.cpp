@@ -24,17 +24,13 @@ namespace kes {
 
 static_assert(sizeof(cGfxBufferObject) <= 64, "a queue entry fits a cache line");
 
-namespace {
-unsigned long TextureOrder(const iTexture* apTexture) { return apTexture != nullptr ? apTexture->GetSerial() : 0; }
-}  // namespace
-
 iMaterial* cGfxBufferObject::GetMaterial() const { return mpObject->GetMaterial(); }
 
 bool cGfxBufferCompare::operator()(const cGfxBufferObject& aObjectA, const cGfxBufferObject& aObjectB) const {
   if (aObjectA.mvPosition.z != aObjectB.mvPosition.z) return aObjectA.mvPosition.z < aObjectB.mvPosition.z;
   // Equal textures are kept together for batching; between textures, entries at one depth
   // overlap in the order of the textures' serials (newest first), the same in every run.
-  if (aObjectA.mpTexture != aObjectB.mpTexture) return TextureOrder(aObjectA.mpTexture) > TextureOrder(aObjectB.mpTexture);
+  if (aObjectA.mpTexture != aObjectB.mpTexture) return SerialOf(aObjectA.mpTexture) > SerialOf(aObjectB.mpTexture);
   return aObjectA.mlType > aObjectB.mlType;
 }
 

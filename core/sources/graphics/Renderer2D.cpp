@@ -30,9 +30,6 @@ const float kSteepSlope = 100000;
 iTexture* DiffuseTexture(const cRenderObject2D& aObject) {
   return aObject.GetMaterial()->GetTexture(eMaterialTexture_Diffuse);
 }
-/// Textures and materials go newest first among equals: their serials give that order in every
-/// run, where their addresses would not.
-unsigned long Serial(const iResourceBase* apResource) { return apResource != nullptr ? apResource->GetSerial() : 0; }
 }  // namespace
 
 //---------------------------------------------------------------------------------------
@@ -41,7 +38,7 @@ unsigned long Serial(const iResourceBase* apResource) { return apResource != nul
 bool cRenderObject2DCompare::operator()(const cRenderObject2D& aObjectA, const cRenderObject2D& aObjectB) const {
   iTexture* pTexA = DiffuseTexture(aObjectA);
   iTexture* pTexB = DiffuseTexture(aObjectB);
-  if (pTexA != pTexB) return Serial(pTexB) < Serial(pTexA);
+  if (pTexA != pTexB) return SerialOf(pTexB) < SerialOf(pTexA);
   return aObjectA.GetMaterial()->GetType(eMaterialRenderType_Diffuse) >
          aObjectB.GetMaterial()->GetType(eMaterialRenderType_Diffuse);
 }
@@ -50,8 +47,8 @@ bool cRenderTransObjectCompare::operator()(const cRenderObject2D& aObjectA, cons
   if (aObjectA.GetZ() != aObjectB.GetZ()) return aObjectA.GetZ() < aObjectB.GetZ();
   iTexture* pTexA = DiffuseTexture(aObjectA);
   iTexture* pTexB = DiffuseTexture(aObjectB);
-  if (pTexA != pTexB) return Serial(pTexB) < Serial(pTexA);
-  return Serial(aObjectB.GetMaterial()) < Serial(aObjectA.GetMaterial());
+  if (pTexA != pTexB) return SerialOf(pTexB) < SerialOf(pTexA);
+  return SerialOf(aObjectB.GetMaterial()) < SerialOf(aObjectA.GetMaterial());
 }
 
 //---------------------------------------------------------------------------------------

@@ -1,9 +1,8 @@
 // GUI set drawing: the draw queue with its clip regions, text, the mouse pointer, and the
 // rendering of the queue in quad batches in 2D or on a plane in the 3D scene.
-#include <cstdint>
-
 #include "graphics/Graphics.h"
 #include "graphics/LowLevelGraphics.h"
+#include "graphics/Texture.h"
 #include "gui/Gui.h"
 #include "gui/GuiGfxElement.h"
 #include "gui/GuiMaterial.h"
@@ -35,17 +34,16 @@ constexpr tVtxBatchFlag kGuiBatchFlags = eVtxBatchFlag_Position | eVtxBatchFlag_
 bool cGuiRenderObjectCompare::operator()(const cGuiRenderObject& aA, const cGuiRenderObject& aB) const {
   if (aA.mvPos.z != aB.mvPos.z) return aA.mvPos.z < aB.mvPos.z;
 
-  const std::uintptr_t lRegionA = reinterpret_cast<std::uintptr_t>(aA.mpClipRegion);
-  const std::uintptr_t lRegionB = reinterpret_cast<std::uintptr_t>(aB.mpClipRegion);
-  if (lRegionA != lRegionB) return lRegionA > lRegionB;
+  // Newer first at each level, by creation serials: the same order in every run.
+  if (aA.mpClipRegion != aB.mpClipRegion) return SerialOf(aA.mpClipRegion) > SerialOf(aB.mpClipRegion);
 
-  const std::uintptr_t lMatA = reinterpret_cast<std::uintptr_t>(MaterialOf(aA));
-  const std::uintptr_t lMatB = reinterpret_cast<std::uintptr_t>(MaterialOf(aB));
-  if (lMatA != lMatB) return lMatA > lMatB;
+  const iGuiMaterial* pMatA = MaterialOf(aA);
+  const iGuiMaterial* pMatB = MaterialOf(aB);
+  if (pMatA != pMatB) return SerialOf(pMatA) > SerialOf(pMatB);
 
-  const std::uintptr_t lTexA = reinterpret_cast<std::uintptr_t>(aA.mpGfx->GetTexture(0));
-  const std::uintptr_t lTexB = reinterpret_cast<std::uintptr_t>(aB.mpGfx->GetTexture(0));
-  return lTexA > lTexB;
+  const iTexture* pTexA = aA.mpGfx->GetTexture(0);
+  const iTexture* pTexB = aB.mpGfx->GetTexture(0);
+  return pTexA != pTexB && SerialOf(pTexA) > SerialOf(pTexB);
 }
 
 //-----------------------------------------------------------------------
