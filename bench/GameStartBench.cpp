@@ -135,6 +135,7 @@ class cFrameWatch : public kes::iUpdateable {
     if (mlFrames == 0) {
       mfFirstFrameMs = fNow;
       mfAssetKiB = MapAssetKiB(mpInit->mpGame->GetResources());
+      mlWaiting = mpInit->mpGame->GetResources()->GetTextureManager()->GetWaitingNum();
     } else if (mlFrames > kWarmFrames) {
       mvFrameMs.push_back(fNow - mfLastMs);
     }
@@ -143,6 +144,7 @@ class cFrameWatch : public kes::iUpdateable {
     if (!mbTimeFrames || mlFrames > kWarmFrames + kTimedFrames) mpInit->mpGame->Exit();
   }
   double mfFirstFrameMs = 0, mfLastMs = 0, mfAssetKiB = 0;
+  int mlWaiting = 0;  ///< textures the first frame did not need, still waiting then
   std::vector<double> mvFrameMs;
 
  private:
@@ -182,8 +184,8 @@ int RunGame(bool abTimeFrames) {
   if (abTimeFrames) init.mpGame->mbLimitFPS = false;
   init.Run();
   init.Exit();
-  printf("first_frame_ms=%f peak_kib=%ld asset_kib=%f frame_ms=%f\n", watch.mfFirstFrameMs, StatusKiB("VmHWM:"),
-         watch.mfAssetKiB, Median(watch.mvFrameMs));
+  printf("first_frame_ms=%f peak_kib=%ld asset_kib=%f frame_ms=%f waiting=%d\n", watch.mfFirstFrameMs,
+         StatusKiB("VmHWM:"), watch.mfAssetKiB, Median(watch.mvFrameMs), watch.mlWaiting);
   return 0;
 }
 
