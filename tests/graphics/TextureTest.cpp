@@ -5,9 +5,9 @@
 #include <doctest/doctest.h>
 #include <epoxy/gl.h>
 
-#include <algorithm>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -697,7 +697,12 @@ TEST_CASE("a texture made when used: sized at once, its object made on first use
   pLazyDrawn->SetFilter(eTextureFilter_Bilinear);
   const std::vector<uint8_t> vEager = Draw(pEager.get());
   CHECK(Draw(pLazyDrawn.get()) == vEager);
-  CHECK(std::count(vEager.begin(), vEager.end(), 0) < static_cast<long>(vEager.size() / 2));
+  // The comparison means something only when the picture shows the texture's gradient.
+  std::set<uint32_t> colours;
+  for (size_t i = 0; i < vEager.size(); i += 4) {
+    colours.insert(vEager[i] | vEager[i + 1] << 8 | vEager[i + 2] << 16 | static_cast<uint32_t>(vEager[i + 3]) << 24);
+  }
+  CHECK(colours.size() > 8);
 }
 
 TEST_CASE("a waiting texture's object is made wherever its handle is asked for, and a new creation replaces it") {
