@@ -232,8 +232,6 @@ TEST_CASE("flat textures come from the cache on a later load, and are made again
   iTexture* pFirst = Load();
   REQUIRE(pFirst != nullptr);
   pManager->Destroy(pFirst);
-  // Entries are written after frames are shown, or when the manager goes.
-  CHECK(pManager->SaveWaitingCacheEntries() == 1);
   cTextureCacheKey key;
   REQUIRE(cTextureCache::MakeKey(rig.Path("wall.png"), eTextureTarget_2D, true, 0, 16, key));
   const std::string sEntry = cTextureCache(cTextureCache::UserFolder()).GetEntryPath(key);
@@ -268,14 +266,12 @@ TEST_CASE("flat textures come from the cache on a later load, and are made again
     CHECK(rig.Logged("Texture cache entry '" + sEntry + "' for '"));
     CHECK(TopLeft(pRemade) == kestest::tImageRGBA{255, 0, 0, 255});
     pManager->Destroy(pRemade);
-    CHECK(pManager->SaveWaitingCacheEntries() == 1);
     cTextureLevels levels;
     CHECK(cTextureCache(cTextureCache::UserFolder()).Load(key, levels));
   }
 }
 
-TEST_CASE("flat textures from files wait for their objects until used, or until CreateWaiting makes them in order; their "
-          "cache entries are written after them") {
+TEST_CASE("flat textures from files wait for their objects until used, or until CreateWaiting makes them in order") {
   cTextureRig rig;
   for (const char* sName : {"a.png", "b.png", "c.png", "d.png", "e.png"}) rig.Picture(sName);
   rig.Register();
@@ -293,14 +289,6 @@ TEST_CASE("flat textures from files wait for their objects until used, or until 
     CHECK(pTex->GetWidth() == kestest::kImageSize);
   }
   CHECK(pManager->GetWaitingNum() == 4);
-  // Their cache entries wait as well.
-  auto EntryOf = [&](const char* asName) {
-    cTextureCacheKey key;
-    REQUIRE(cTextureCache::MakeKey(rig.Path(asName), eTextureTarget_2D, true, 0, 16, key));
-    return cTextureCache(cTextureCache::UserFolder()).GetEntryPath(key);
-  };
-  struct stat entry;
-  CHECK(stat(EntryOf("a.png").c_str(), &entry) != 0);
 
   // One deleted while waiting and one made by use: the queue passes both by.
   pManager->Destroy(pB);
@@ -316,10 +304,6 @@ TEST_CASE("flat textures from files wait for their objects until used, or until 
   CHECK(pManager->GetWaitingNum() == 0);
   CHECK(pManager->CreateWaiting(60) == 0);
   CHECK(glIsTexture(static_cast<GLuint>(pD->GetHandle())));
-  for (const char* sName : {"a.png", "b.png", "c.png", "d.png"}) {
-    CAPTURE(std::string(sName));
-    CHECK(stat(EntryOf(sName).c_str(), &entry) == 0);
-  }
 
   pManager->SetCreateWhenUsed(false);
   iTexture* pE = Load("e.png");

@@ -4,13 +4,11 @@
 // three-dimensional attenuation textures of lights computed from a falloff image.
 
 #include <map>
-#include <utility>
 #include <vector>
 
 #include "graphics/GraphicsTypes.h"
 #include "graphics/Texture.h"
 #include "graphics/TextureCache.h"
-#include "graphics/TextureLevels.h"
 #include "resources/LowLevelResources.h"
 #include "resources/ResourceManager.h"
 
@@ -33,8 +31,8 @@ class cTextureManager : public iResourceManager {
   /// Neither module is owned. The textures are made by the graphics module's back end (the
   /// resources module's when apGraphics is null).
   cTextureManager(cGraphics* apGraphics, cResources* apResources);
-  /// Writes the cache entries still unwritten, then deletes every attenuation texture and every
-  /// texture still loaded, whatever its users; logs " Destroyed all textures\n".
+  /// Deletes every attenuation texture and every texture still loaded, whatever its users;
+  /// logs " Destroyed all textures\n".
   ~cTextureManager() override;
 
   /// A mipmapped two-dimensional texture with the normal type and size level 0.
@@ -82,18 +80,14 @@ class cTextureManager : public iResourceManager {
   void Update(float afTimeStep) override;
 
   /// Whether flat textures loaded from files wait for their texture objects until they are
-  /// first used or CreateWaiting makes them (iTexture::CreateFromLevelsWhenUsed), and their new
-  /// cache entries wait to be written; on at first. Off, both happen at once.
+  /// first used or CreateWaiting makes them (iTexture::CreateFromLevelsWhenUsed); on at first.
   void SetCreateWhenUsed(bool abX) { mbCreateWhenUsed = abX; }
   bool GetCreateWhenUsed() const { return mbCreateWhenUsed; }
   /// Makes the texture objects of waiting textures, oldest first, for about afSeconds (at
-  /// least one texture while any waits), then writes waiting cache entries in the time left
-  /// (at least one when no texture waits): the game calls it after each frame is shown, so
+  /// least one texture while any waits): the game calls it after each frame is shown, so
   /// that what a frame did not draw is made in the frames after it and not all at once.
-  /// Answers how many textures were made.
+  /// Answers how many were made.
   int CreateWaiting(double afSeconds);
-  /// Writes every cache entry still waiting; answers how many were written.
-  int SaveWaitingCacheEntries();
   /// The number of loaded textures still waiting.
   int GetWaitingNum();
 
@@ -103,8 +97,6 @@ class cTextureManager : public iResourceManager {
   /// the bitmaps and ends the load either way.
   iTexture* CreateFromBitmaps(const tString& asName, bool abUseMipMaps, eTextureType aType, eTextureTarget aTarget,
                               unsigned int alTextureSizeLevel, tBitmap2DVec& avBitmaps, const char* asErrorFormat);
-  /// The levels of an entry made this run for the key and not yet written.
-  bool FindUnsaved(const cTextureCacheKey& aKey, cTextureLevels& aLevels) const;
   /// The first path of the name with an extension of the image formats, in order; empty for none.
   tString FindWithImageFormats(const tString& asNameWithoutExt);
 
@@ -120,8 +112,6 @@ class cTextureManager : public iResourceManager {
   /// Resource handles of the textures made to wait, oldest first; some may have been made or
   /// destroyed since.
   std::vector<unsigned int> mvWaiting;
-  /// Cache entries made this run and not yet written, oldest first.
-  std::vector<std::pair<cTextureCacheKey, cTextureLevels>> mvUnsaved;
 };
 
 }  // namespace kes

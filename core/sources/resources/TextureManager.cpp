@@ -63,7 +63,6 @@ cTextureManager::cTextureManager(cGraphics* apGraphics, cResources* apResources)
 }
 
 cTextureManager::~cTextureManager() {
-  SaveWaitingCacheEntries();
   for (auto& entry : m_mapAttenuationTextures) delete entry.second;
   m_mapAttenuationTextures.clear();
 
@@ -148,7 +147,7 @@ iTexture* cTextureManager::CreateFlatTexture(const tString& asName, bool abUseMi
                                    aTarget == eTextureTarget_Rect) &&
                       cTextureCache::MakeKey(sPath, aTarget, abUseMipMaps, alTextureSizeLevel,
                                              pTexture->GetMinLevelSize().x, key);
-  const bool bCached = bKeyed && (FindUnsaved(key, levels) || mTextureCache.Load(key, levels));
+  const bool bCached = bKeyed && mTextureCache.Load(key, levels);
 
   iBitmap2D* pBitmap = nullptr;
   if (!bCached) {
@@ -170,13 +169,7 @@ iTexture* cTextureManager::CreateFlatTexture(const tString& asName, bool abUseMi
   bool bMadeLevels = bCached;
   if (!bCached && pTexture->MakeLevels(pBitmap, levels)) {
     bMadeLevels = true;
-    // Writing an entry costs a start about as much as making the levels did; after the first
-    // frame it costs nothing that is seen.
-    if (bKeyed && mbCreateWhenUsed) {
-      mvUnsaved.emplace_back(key, levels);
-    } else if (bKeyed) {
-      mTextureCache.Save(key, levels);
-    }
+    if (bKeyed) mTextureCache.Save(key, levels);
   }
   if (bMadeLevels) {
     bCreated = mbCreateWhenUsed ? pTexture->CreateFromLevelsWhenUsed(levels) : pTexture->CreateFromLevels(levels);
@@ -200,45 +193,17 @@ iTexture* cTextureManager::CreateFlatTexture(const tString& asName, bool abUseMi
 int cTextureManager::CreateWaiting(double afSeconds) {
   typedef std::chrono::steady_clock tClock;
   const tClock::time_point start = tClock::now();
-  auto TimeLeft = [&]() { return std::chrono::duration<double>(tClock::now() - start).count() < afSeconds; };
   int lMade = 0;
   size_t lNext = 0;
   for (; lNext < mvWaiting.size(); ++lNext) {
-    if (lMade > 0 && !TimeLeft()) break;
+    if (lMade > 0 && std::chrono::duration<double>(tClock::now() - start).count() >= afSeconds) break;
     iTexture* pTexture = static_cast<iTexture*>(GetByHandle(mvWaiting[lNext]));
     if (pTexture == nullptr || !pTexture->IsWaiting()) continue;
     pTexture->CreateWaiting();
     ++lMade;
   }
   mvWaiting.erase(mvWaiting.begin(), mvWaiting.begin() + static_cast<std::ptrdiff_t>(lNext));
-
-  size_t lSaved = 0;
-  while (lSaved < mvUnsaved.size() && (TimeLeft() || (lMade == 0 && lSaved == 0))) {
-    mTextureCache.Save(mvUnsaved[lSaved].first, mvUnsaved[lSaved].second);
-    ++lSaved;
-  }
-  mvUnsaved.erase(mvUnsaved.begin(), mvUnsaved.begin() + static_cast<std::ptrdiff_t>(lSaved));
   return lMade;
-}
-
-bool cTextureManager::FindUnsaved(const cTextureCacheKey& aKey, cTextureLevels& aLevels) const {
-  for (const auto& entry : mvUnsaved) {
-    const cTextureCacheKey& k = entry.first;
-    if (k.msPath == aKey.msPath && k.mlFileSize == aKey.mlFileSize && k.mlModifiedNs == aKey.mlModifiedNs &&
-        k.mlTarget == aKey.mlTarget && k.mlMipMaps == aKey.mlMipMaps && k.mlSizeLevel == aKey.mlSizeLevel &&
-        k.mlMinWidth == aKey.mlMinWidth) {
-      aLevels = entry.second;
-      return true;
-    }
-  }
-  return false;
-}
-
-int cTextureManager::SaveWaitingCacheEntries() {
-  for (const auto& entry : mvUnsaved) mTextureCache.Save(entry.first, entry.second);
-  const int lSaved = static_cast<int>(mvUnsaved.size());
-  mvUnsaved.clear();
-  return lSaved;
 }
 
 int cTextureManager::GetWaitingNum() {
