@@ -271,7 +271,7 @@ TEST_CASE("flat textures come from the cache on a later load, and are made again
   }
 }
 
-TEST_CASE("flat textures from files wait for their objects until used, or until CreateWaiting makes them in order") {
+TEST_CASE("flat textures from the cache wait for their objects until used, or until CreateWaiting makes them in order") {
   cTextureRig rig;
   for (const char* sName : {"a.png", "b.png", "c.png", "d.png", "e.png"}) rig.Picture(sName);
   rig.Register();
@@ -279,6 +279,16 @@ TEST_CASE("flat textures from files wait for their objects until used, or until 
   CHECK(pManager->GetCreateWhenUsed());
   auto Load = [&](const char* asName) { return pManager->Create2D(asName, true, false, eTextureType_Normal, 0); };
 
+  // Made from the image, which fills the cache: at once.
+  for (const char* sName : {"a.png", "b.png", "c.png", "d.png", "e.png"}) {
+    iTexture* pFirst = Load(sName);
+    REQUIRE(pFirst != nullptr);
+    CHECK_FALSE(pFirst->IsWaiting());
+    pManager->Destroy(pFirst);
+  }
+  CHECK(pManager->GetWaitingNum() == 0);
+
+  // From the cache: waiting.
   iTexture* pA = Load("a.png");
   iTexture* pB = Load("b.png");
   iTexture* pC = Load("c.png");

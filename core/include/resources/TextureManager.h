@@ -79,8 +79,9 @@ class cTextureManager : public iResourceManager {
   /// Advances every loaded texture's animation by afTimeStep seconds, in handle order.
   void Update(float afTimeStep) override;
 
-  /// Whether flat textures loaded from files wait for their texture objects until they are
-  /// first used or CreateWaiting makes them (iTexture::CreateFromLevelsWhenUsed); on at first.
+  /// Whether flat textures whose levels come from the cache wait for their texture objects
+  /// until they are first used or CreateWaiting makes them (iTexture::CreateFromLevelsWhenUsed);
+  /// on at first.
   void SetCreateWhenUsed(bool abX) { mbCreateWhenUsed = abX; }
   bool GetCreateWhenUsed() const { return mbCreateWhenUsed; }
   /// Makes the texture objects of waiting textures, oldest first, for about afSeconds (at

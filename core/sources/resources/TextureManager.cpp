@@ -166,13 +166,14 @@ iTexture* cTextureManager::CreateFlatTexture(const tString& asName, bool abUseMi
   }
 
   bool bCreated;
-  bool bMadeLevels = bCached;
-  if (!bCached && pTexture->MakeLevels(pBitmap, levels)) {
-    bMadeLevels = true;
-    if (bKeyed) mTextureCache.Save(key, levels);
-  }
-  if (bMadeLevels) {
+  if (bCached) {
+    // Levels read from the cache lie in the file's pages, which a waiting texture keeps at no
+    // cost; levels just made lie in fresh memory, which would cost as much to keep as the
+    // texture's storage costs to make, so those textures are made at once.
     bCreated = mbCreateWhenUsed ? pTexture->CreateFromLevelsWhenUsed(levels) : pTexture->CreateFromLevels(levels);
+  } else if (pTexture->MakeLevels(pBitmap, levels)) {
+    bCreated = pTexture->CreateFromLevels(levels);
+    if (bCreated && bKeyed) mTextureCache.Save(key, levels);
   } else {
     bCreated = pTexture->CreateFromBitmap(pBitmap);
   }
