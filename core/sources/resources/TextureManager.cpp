@@ -171,6 +171,7 @@ iTexture* cTextureManager::CreateFlatTexture(const tString& asName, bool abUseMi
     // cost; levels just made lie in fresh memory, which would cost as much to keep as the
     // texture's storage costs to make, so those textures are made at once.
     bCreated = mbCreateWhenUsed ? pTexture->CreateFromLevelsWhenUsed(levels) : pTexture->CreateFromLevels(levels);
+    if (bCreated && pTexture->IsWaiting()) cTextureCache::LeavePages(levels);
   } else if (pTexture->MakeLevels(pBitmap, levels)) {
     bCreated = pTexture->CreateFromLevels(levels);
     if (bCreated && bKeyed) mTextureCache.Save(key, levels);
