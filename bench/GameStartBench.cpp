@@ -1,9 +1,10 @@
 // The game's start-up against a bare window, each run a fresh process (peak memory is per
 // process): the game starts as a player's does whose settings turn the logos and the menu off
 // (the shipped settings with those two changed, in the user's settings file), so cInit::Init
-// loads the start map; it draws the map's first frame and exits; the bare side is an SDL program that opens the same 800x600 OpenGL window and
-// draws one frame. Two kinds of start, each beside the bare window's, alternating sides, as
-// min/median/max of the time from the process's entry to the first frame shown:
+// loads the start map; it draws the map's first frame and exits; the bare side is an SDL
+// program that opens the same 800x600 OpenGL window and draws one frame. Two kinds of start,
+// each beside the bare window's, alternating sides, as min/median/max of the time from the
+// process's entry to the first frame shown:
 //   first start: empty caches: a fresh user folder (so no texture cache) and a fresh, empty
 //     driver shader cache (MESA_SHADER_CACHE_DIR) for each run of either side;
 //   later start: warm caches: one user folder and one shader cache per side, filled by an

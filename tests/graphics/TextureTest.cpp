@@ -656,8 +656,8 @@ TEST_CASE("a texture made when used: sized at once, its object made on first use
   rig->SetTexture(1, nullptr);
   glActiveTexture(GL_TEXTURE0);
 
-  for (GLenum lParam : {GL_TEXTURE_WRAP_S, GL_TEXTURE_WRAP_T, GL_TEXTURE_WRAP_R, GL_TEXTURE_MIN_FILTER,
-                        GL_TEXTURE_MAG_FILTER}) {
+  for (GLenum lParam :
+       {GL_TEXTURE_WRAP_S, GL_TEXTURE_WRAP_T, GL_TEXTURE_WRAP_R, GL_TEXTURE_MIN_FILTER, GL_TEXTURE_MAG_FILTER}) {
     CAPTURE(lParam);
     CHECK(TexParam(GL_TEXTURE_2D, pLazy->GetTextureHandle(), lParam) ==
           TexParam(GL_TEXTURE_2D, pEager->GetTextureHandle(), lParam));

@@ -271,7 +271,8 @@ TEST_CASE("flat textures come from the cache on a later load, and are made again
   }
 }
 
-TEST_CASE("flat textures from the cache wait for their objects until used, or until CreateWaiting makes them in order") {
+TEST_CASE(
+    "flat textures from the cache wait for their objects until used, or until CreateWaiting makes them in order") {
   cTextureRig rig;
   for (const char* sName : {"a.png", "b.png", "c.png", "d.png", "e.png"}) rig.Picture(sName);
   rig.Register();
