@@ -1,13 +1,16 @@
 // The game's start-up against a bare window, each run a fresh process (peak memory is per
 // process): the game starts as a player's does whose settings turn the logos and the menu off
 // (the shipped settings with those two changed, in the user's settings file), so cInit::Init
-// loads the start map; it draws the map's first frame and exits; the bare side is an SDL program that opens the same 800x600 OpenGL window and
-// draws one frame. Two kinds of start, each beside the bare window's, alternating sides, as
-// min/median/max of the time from the process's entry to the first frame shown:
+// loads the start map; it draws the map's first frame and exits; the bare side is an SDL
+// program that opens the same 800x600 OpenGL window and draws one frame. Two kinds of start,
+// each beside the bare window's, alternating sides, as min/median/max of the time from the
+// process's entry to the first frame shown:
 //   first start: empty caches: a fresh user folder (so no texture cache) and a fresh, empty
 //     driver shader cache (MESA_SHADER_CACHE_DIR) for each run of either side;
 //   later start: warm caches: one user folder and one shader cache per side, filled by an
 //     untimed run before the timed ones.
+// Beside each time, the processor time of the whole process (the rasteriser's threads included)
+// up to that frame, which a busy machine changes far less than the clock.
 // Then the peak resident memory (VmHWM) of the later starts and the median frame time at
 // 800x600 of the start map (frames not limited to the logic rate) beside the bare window's.
 //
@@ -134,7 +137,9 @@ class cFrameWatch : public kes::iUpdateable {
     const double fNow = MsSinceStart();
     if (mlFrames == 0) {
       mfFirstFrameMs = fNow;
+      mfFirstFrameCpuMs = benchsupport::CpuSeconds() * 1000;
       mfAssetKiB = MapAssetKiB(mpInit->mpGame->GetResources());
+      mlWaiting = mpInit->mpGame->GetResources()->GetTextureManager()->GetWaitingNum();
     } else if (mlFrames > kWarmFrames) {
       mvFrameMs.push_back(fNow - mfLastMs);
     }
@@ -142,7 +147,8 @@ class cFrameWatch : public kes::iUpdateable {
     ++mlFrames;
     if (!mbTimeFrames || mlFrames > kWarmFrames + kTimedFrames) mpInit->mpGame->Exit();
   }
-  double mfFirstFrameMs = 0, mfLastMs = 0, mfAssetKiB = 0;
+  double mfFirstFrameMs = 0, mfFirstFrameCpuMs = 0, mfLastMs = 0, mfAssetKiB = 0;
+  int mlWaiting = 0;  ///< textures the first frame did not need, still waiting then
   std::vector<double> mvFrameMs;
 
  private:
@@ -182,8 +188,8 @@ int RunGame(bool abTimeFrames) {
   if (abTimeFrames) init.mpGame->mbLimitFPS = false;
   init.Run();
   init.Exit();
-  printf("first_frame_ms=%f peak_kib=%ld asset_kib=%f frame_ms=%f\n", watch.mfFirstFrameMs, StatusKiB("VmHWM:"),
-         watch.mfAssetKiB, Median(watch.mvFrameMs));
+  printf("first_frame_ms=%f cpu_ms=%f peak_kib=%ld asset_kib=%f frame_ms=%f waiting=%d\n", watch.mfFirstFrameMs,
+         watch.mfFirstFrameCpuMs, StatusKiB("VmHWM:"), watch.mfAssetKiB, Median(watch.mvFrameMs), watch.mlWaiting);
   return 0;
 }
 
@@ -203,7 +209,7 @@ int RunBare(bool abTimeFrames) {
   if (pWindow == nullptr) return 3;
   SDL_GLContext context = SDL_GL_CreateContext(pWindow);
   if (context == nullptr) return 4;
-  double fFirstFrameMs = 0, fLastMs = 0;
+  double fFirstFrameMs = 0, fFirstFrameCpuMs = 0, fLastMs = 0;
   std::vector<double> vFrameMs;
   const int lFrames = abTimeFrames ? kWarmFrames + kTimedFrames + 1 : 1;
   for (int i = 0; i < lFrames; ++i) {
@@ -212,15 +218,18 @@ int RunBare(bool abTimeFrames) {
     SDL_GL_SwapWindow(pWindow);
     glFinish();
     const double fNow = MsSinceStart();
-    if (i == 0) fFirstFrameMs = fNow;
+    if (i == 0) {
+      fFirstFrameMs = fNow;
+      fFirstFrameCpuMs = benchsupport::CpuSeconds() * 1000;
+    }
     if (i > kWarmFrames) vFrameMs.push_back(fNow - fLastMs);
     fLastMs = fNow;
   }
   SDL_GL_DeleteContext(context);
   SDL_DestroyWindow(pWindow);
   SDL_Quit();
-  printf("first_frame_ms=%f peak_kib=%ld asset_kib=0 frame_ms=%f\n", fFirstFrameMs, StatusKiB("VmHWM:"),
-         Median(vFrameMs));
+  printf("first_frame_ms=%f cpu_ms=%f peak_kib=%ld asset_kib=0 frame_ms=%f\n", fFirstFrameMs, fFirstFrameCpuMs,
+         StatusKiB("VmHWM:"), Median(vFrameMs));
   return 0;
 }
 
@@ -427,7 +436,7 @@ int main(int argc, char** argv) {
   }
 
   std::vector<double> vGameFirst, vBareFirst, vGameLater, vBareLater, vGamePeak, vBarePeak, vAssets, vGameFrame,
-      vBareFrame;
+      vBareFrame, vWaiting, vGameFirstCpu, vBareFirstCpu, vGameLaterCpu, vBareLaterCpu;
   for (int i = 0; i < kRuns; ++i) {
     for (int lSide = 0; lSide < 2; ++lSide) {
       const bool bGame = (lSide == 0) == (i % 2 == 0);
@@ -437,13 +446,16 @@ int main(int argc, char** argv) {
         const cRunResult first = RunChild(sMode, home.Path(), shaders.Path());
         if (!first.mbOK) return 1;
         (bGame ? vGameFirst : vBareFirst).push_back(first.mValues.at("first_frame_ms"));
+        (bGame ? vGameFirstCpu : vBareFirstCpu).push_back(first.mValues.at("cpu_ms"));
       }
       const cRunResult later = bGame ? RunChild(sMode, gameHome.Path(), gameShaders.Path())
                                      : RunChild(sMode, bareHome.Path(), bareShaders.Path());
       if (!later.mbOK) return 1;
       (bGame ? vGameLater : vBareLater).push_back(later.mValues.at("first_frame_ms"));
+      (bGame ? vGameLaterCpu : vBareLaterCpu).push_back(later.mValues.at("cpu_ms"));
       (bGame ? vGamePeak : vBarePeak).push_back(later.mValues.at("peak_kib"));
       if (bGame) vAssets.push_back(later.mValues.at("asset_kib"));
+      if (bGame) vWaiting.push_back(later.mValues.at("waiting"));
     }
   }
   for (int i = 0; i < kFrameRuns; ++i) {
@@ -473,6 +485,11 @@ int main(int argc, char** argv) {
          fGameFirst, Max(vGameFirst), Min(vBareFirst), fBareFirst, Max(vBareFirst));
   printf("  %-28s %8.1f / %8.1f / %8.1f %8.1f / %8.1f / %8.1f\n", "later start (warm caches)", Min(vGameLater),
          fGameLater, Max(vGameLater), Min(vBareLater), fBareLater, Max(vBareLater));
+  // Processor time depends far less than the clock on what else the machine runs.
+  printf("  %-28s %8.1f / %8.1f / %8.1f %8.1f / %8.1f / %8.1f\n", "  its processor time, first", Min(vGameFirstCpu),
+         Median(vGameFirstCpu), Max(vGameFirstCpu), Min(vBareFirstCpu), Median(vBareFirstCpu), Max(vBareFirstCpu));
+  printf("  %-28s %8.1f / %8.1f / %8.1f %8.1f / %8.1f / %8.1f\n", "  its processor time, later", Min(vGameLaterCpu),
+         Median(vGameLaterCpu), Max(vGameLaterCpu), Min(vBareLaterCpu), Median(vBareLaterCpu), Max(vBareLaterCpu));
   printf("  %-28s %12s %12s\n", "", "game", "bare window");
   printf("  %-28s %9.1f MB %9.1f MB\n", "peak memory (VmHWM)", fGamePeak, fBarePeak);
   printf("  %-28s %9.2f ms %9.2f ms\n", "median frame time", Median(vGameFrame), Median(vBareFrame));
@@ -480,7 +497,8 @@ int main(int argc, char** argv) {
       "  files opened up to the first frame: %zu; the map's: %zu, %.1f MB, read once in %.1f ms (page cache "
       "dropped first)\n",
       startFiles.size(), files.size(), fBytes / (1024 * 1024), fReadMs);
-  printf("  the map's textures and meshes: %.1f MB\n", fAssets);
+  printf("  the map's textures and meshes: %.1f MB; textures the first frame did not draw, made after it: %.0f\n",
+         fAssets, Median(vWaiting));
   printf("  goal later start <= 2 x bare + read = %.1f ms: %s (%.2f x bare)\n", fLaterGoal,
          bLaterMet ? "MET" : "MISSED", fGameLater / fBareLater);
   printf("  goal first start <= 4 x bare + read = %.1f ms: %s (%.2f x bare)\n", fFirstGoal,

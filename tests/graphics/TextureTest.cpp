@@ -1,10 +1,13 @@
 // OpenGL textures on a real compatibility context: every image format uploads the right
 // texels, size-down by quality level, the pow2 warning, filters, wraps, anisotropy, render
-// targets, raw arrays and sub-images; texture images are read back from OpenGL.
+// targets, raw arrays and sub-images, and textures whose objects wait until they are used;
+// texture images are read back from OpenGL.
 #include <doctest/doctest.h>
 #include <epoxy/gl.h>
 
+#include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -617,4 +620,150 @@ TEST_CASE("every level of a mipmapped texture holds its image at its size, also 
     CHECK(ReadTexture(c.mlGLTarget, pTex->GetTextureHandle(), 4).mlWidth == 0);
     rig->SetTexture(0, nullptr);
   }
+}
+
+TEST_CASE("a texture made when used: sized at once, its object made on first use, drawn as one made at once") {
+  cGfxRig rig(64, 64);
+  auto pBmp = CoordinateBitmap(rig, 32, 8);
+  auto pEager = NewTexture(rig, eTextureTarget_2D, true);
+  auto pLazy = NewTexture(rig, eTextureTarget_2D, true);
+  cTextureLevels levels;
+  REQUIRE(pEager->MakeLevels(pBmp.get(), levels));
+  REQUIRE(pEager->CreateFromLevels(levels));
+  REQUIRE(pLazy->CreateFromLevelsWhenUsed(levels));
+  CHECK(pLazy->IsWaiting());
+  CHECK(pLazy->IsCreated());
+  CHECK(pLazy->GetWidth() == 32);
+  CHECK(pLazy->GetHeight() == 8);
+  CHECK(pLazy->GetFrameNum() == 1);
+
+  // Sampling settings given while it waits are those its object gets.
+  for (cSDLTexture* pTex : {pEager.get(), pLazy.get()}) {
+    pTex->SetFilter(eTextureFilter_Bilinear);
+    pTex->SetWrapS(eTextureWrap_ClampToEdge);
+    pTex->SetWrapT(eTextureWrap_Clamp);
+  }
+  CHECK(pLazy->IsWaiting());
+
+  // Bound through the back end on a unit other than the active one's first: the object is made
+  // then, and the unit holds it.
+  rig->SetTexture(1, pLazy.get());
+  CHECK_FALSE(pLazy->IsWaiting());
+  GLint lBinding = 0;
+  glGetIntegerv(GL_TEXTURE_BINDING_2D, &lBinding);
+  CHECK(static_cast<unsigned>(lBinding) == pLazy->GetTextureHandle());
+  CHECK(glIsEnabled(GL_TEXTURE_2D));
+  rig->SetTexture(1, nullptr);
+  glActiveTexture(GL_TEXTURE0);
+
+  for (GLenum lParam :
+       {GL_TEXTURE_WRAP_S, GL_TEXTURE_WRAP_T, GL_TEXTURE_WRAP_R, GL_TEXTURE_MIN_FILTER, GL_TEXTURE_MAG_FILTER}) {
+    CAPTURE(lParam);
+    CHECK(TexParam(GL_TEXTURE_2D, pLazy->GetTextureHandle(), lParam) ==
+          TexParam(GL_TEXTURE_2D, pEager->GetTextureHandle(), lParam));
+  }
+  CHECK(TexParam(GL_TEXTURE_2D, pLazy->GetTextureHandle(), GL_TEXTURE_WRAP_T) == GL_CLAMP);
+  for (int lLevel = 0; lLevel < levels.GetLevelNum(); ++lLevel) {
+    CAPTURE(lLevel);
+    CHECK(ReadTexture(GL_TEXTURE_2D, pLazy->GetTextureHandle(), lLevel).mvData ==
+          ReadTexture(GL_TEXTURE_2D, pEager->GetTextureHandle(), lLevel).mvData);
+  }
+
+  // Drawn over the whole window, minified and stretched past the clamped edge: the same pixels.
+  auto Draw = [&](cSDLTexture* apTex) {
+    rig.Setup2D();
+    rig->SetTexture(0, apTex);
+    glColor4f(1, 1, 1, 1);
+    glBegin(GL_QUADS);
+    glTexCoord2f(-0.5f, 0);
+    glVertex2f(0, 0);
+    glTexCoord2f(1.5f, 0);
+    glVertex2f(16, 0);
+    glTexCoord2f(1.5f, 1);
+    glVertex2f(16, 64);
+    glTexCoord2f(-0.5f, 1);
+    glVertex2f(0, 64);
+    glEnd();
+    rig->SetTexture(0, nullptr);
+    std::vector<uint8_t> vPixels(64 * 64 * 4);
+    glReadBuffer(GL_BACK);
+    glReadPixels(0, 0, 64, 64, GL_RGBA, GL_UNSIGNED_BYTE, vPixels.data());
+    return vPixels;
+  };
+  auto pLazyDrawn = NewTexture(rig, eTextureTarget_2D, true);
+  REQUIRE(pLazyDrawn->CreateFromLevelsWhenUsed(levels));
+  pLazyDrawn->SetWrapS(eTextureWrap_ClampToEdge);
+  pLazyDrawn->SetWrapT(eTextureWrap_Clamp);
+  pLazyDrawn->SetFilter(eTextureFilter_Bilinear);
+  const std::vector<uint8_t> vEager = Draw(pEager.get());
+  CHECK(Draw(pLazyDrawn.get()) == vEager);
+  // The comparison means something only when the picture shows the texture's gradient.
+  std::set<uint32_t> colours;
+  for (size_t i = 0; i < vEager.size(); i += 4) {
+    colours.insert(vEager[i] | vEager[i + 1] << 8 | vEager[i + 2] << 16 | static_cast<uint32_t>(vEager[i + 3]) << 24);
+  }
+  CHECK(colours.size() > 8);
+}
+
+TEST_CASE("a waiting texture's object is made wherever its handle is asked for, and a new creation replaces it") {
+  cGfxRig rig(64, 64);
+  auto pBmp = CoordinateBitmap(rig, 16, 16);
+  cTextureLevels levels;
+  auto pTex = NewTexture(rig);
+  REQUIRE(pTex->MakeLevels(pBmp.get(), levels));
+
+  struct cAsk {
+    const char* msHow;
+    std::function<unsigned(cSDLTexture&)> mAsk;
+  } vAsks[] = {
+      {"GetHandle", [](cSDLTexture& t) { return static_cast<unsigned>(t.GetHandle()); }},
+      {"GetCurrentLowlevelHandle", [](cSDLTexture& t) { return static_cast<unsigned>(t.GetCurrentLowlevelHandle()); }},
+      {"GetTextureHandle", [](cSDLTexture& t) { return t.GetTextureHandle(); }},
+      {"CreateWaiting", [](cSDLTexture& t) { return t.CreateWaiting() ? t.GetTextureHandle() : 0u; }},
+  };
+  for (const cAsk& ask : vAsks) {
+    CAPTURE(std::string(ask.msHow));
+    auto pWaiting = NewTexture(rig);
+    REQUIRE(pWaiting->CreateFromLevelsWhenUsed(levels));
+    pWaiting->SetWrapR(eTextureWrap_ClampToBorder);
+    GLint lBefore = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &lBefore);
+    const unsigned lHandle = ask.mAsk(*pWaiting);
+    CHECK_FALSE(pWaiting->IsWaiting());
+    REQUIRE(lHandle != 0u);
+    CHECK(glIsTexture(lHandle));
+    GLint lAfter = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &lAfter);
+    CHECK(lAfter == lBefore);
+    CHECK(ReadTexture(GL_TEXTURE_2D, lHandle).At(9, 5) == Coordinate(9, 5));
+    CHECK(TexParam(GL_TEXTURE_2D, lHandle, GL_TEXTURE_WRAP_R) == GL_CLAMP_TO_BORDER);
+    // Asked again: the same object.
+    CHECK(ask.mAsk(*pWaiting) == lHandle);
+  }
+
+  // Made from a bitmap while waiting: the bitmap wins, and the wraps set meanwhile are gone.
+  auto pReplaced = NewTexture(rig);
+  REQUIRE(pReplaced->CreateFromLevelsWhenUsed(levels));
+  pReplaced->SetWrapS(eTextureWrap_ClampToEdge);
+  auto pRed = SolidBitmap(rig, 4, cColor(1, 0, 0, 1));
+  REQUIRE(pReplaced->CreateFromBitmap(pRed.get()));
+  CHECK_FALSE(pReplaced->IsWaiting());
+  CHECK(pReplaced->GetWidth() == 4);
+  CHECK(NearColor(ReadTexture(GL_TEXTURE_2D, pReplaced->GetTextureHandle()).At(0, 0), {255, 0, 0, 255}, 0));
+  CHECK(TexParam(GL_TEXTURE_2D, pReplaced->GetTextureHandle(), GL_TEXTURE_WRAP_S) == GL_REPEAT);
+
+  // Levels that don't suit the texture are refused at once, as CreateFromLevels refuses them.
+  auto pMipmapped = NewTexture(rig, eTextureTarget_2D, true);
+  CHECK_FALSE(pMipmapped->CreateFromLevelsWhenUsed(levels));
+  CHECK_FALSE(pMipmapped->IsWaiting());
+  cLogCapture log("waiting");
+  auto pTarget = NewTexture(rig, eTextureTarget_2D, false, eTextureType_RenderTarget);
+  CHECK_FALSE(pTarget->CreateFromLevelsWhenUsed(levels));
+  CHECK(log.Has("Rendertarget cannot be created from bitmap\n"));
+
+  // A waiting texture deleted before it was used leaves nothing behind (the address checker
+  // sees the levels freed).
+  auto pNeverUsed = NewTexture(rig);
+  REQUIRE(pNeverUsed->CreateFromLevelsWhenUsed(levels));
+  pNeverUsed.reset();
 }

@@ -270,3 +270,56 @@ TEST_CASE("flat textures come from the cache on a later load, and are made again
     CHECK(cTextureCache(cTextureCache::UserFolder()).Load(key, levels));
   }
 }
+
+TEST_CASE(
+    "flat textures from the cache wait for their objects until used, or until CreateWaiting makes them in order") {
+  cTextureRig rig;
+  for (const char* sName : {"a.png", "b.png", "c.png", "d.png", "e.png"}) rig.Picture(sName);
+  rig.Register();
+  cTextureManager* pManager = rig.Manager();
+  CHECK(pManager->GetCreateWhenUsed());
+  auto Load = [&](const char* asName) { return pManager->Create2D(asName, true, false, eTextureType_Normal, 0); };
+
+  // Made from the image, which fills the cache: at once.
+  for (const char* sName : {"a.png", "b.png", "c.png", "d.png", "e.png"}) {
+    iTexture* pFirst = Load(sName);
+    REQUIRE(pFirst != nullptr);
+    CHECK_FALSE(pFirst->IsWaiting());
+    pManager->Destroy(pFirst);
+  }
+  CHECK(pManager->GetWaitingNum() == 0);
+
+  // From the cache: waiting.
+  iTexture* pA = Load("a.png");
+  iTexture* pB = Load("b.png");
+  iTexture* pC = Load("c.png");
+  iTexture* pD = Load("d.png");
+  REQUIRE((pA && pB && pC && pD));
+  for (iTexture* pTex : {pA, pB, pC, pD}) {
+    CHECK(pTex->IsWaiting());
+    CHECK(pTex->GetWidth() == kestest::kImageSize);
+  }
+  CHECK(pManager->GetWaitingNum() == 4);
+
+  // One deleted while waiting and one made by use: the queue passes both by.
+  pManager->Destroy(pB);
+  CHECK(pA->GetHandle() != 0);
+  CHECK_FALSE(pA->IsWaiting());
+  CHECK(pManager->GetWaitingNum() == 2);
+
+  // No time at all still makes one, the oldest first.
+  CHECK(pManager->CreateWaiting(0) == 1);
+  CHECK_FALSE(pC->IsWaiting());
+  CHECK(pD->IsWaiting());
+  CHECK(pManager->CreateWaiting(60) == 1);
+  CHECK(pManager->GetWaitingNum() == 0);
+  CHECK(pManager->CreateWaiting(60) == 0);
+  CHECK(glIsTexture(static_cast<GLuint>(pD->GetHandle())));
+
+  pManager->SetCreateWhenUsed(false);
+  iTexture* pE = Load("e.png");
+  REQUIRE(pE != nullptr);
+  CHECK_FALSE(pE->IsWaiting());
+  CHECK(pManager->GetWaitingNum() == 0);
+  for (iTexture* pTex : {pA, pC, pD, pE}) pManager->Destroy(pTex);
+}

@@ -79,6 +79,15 @@ class iTexture : public iLowLevelPicture, public iResourceBase {
     (void)aLevels;
     return false;
   }
+  /// As CreateFromLevels, but the texture object may wait until the texture is first bound,
+  /// its handle is asked for or CreateWaiting runs: sizes, filters and wraps are set at once,
+  /// and the levels are kept until then. Back ends that can't wait create at once.
+  virtual bool CreateFromLevelsWhenUsed(const cTextureLevels& aLevels) { return CreateFromLevels(aLevels); }
+  /// Whether the texture keeps levels that wait for their texture object.
+  virtual bool IsWaiting() const { return false; }
+  /// Makes the texture object of a waiting texture now; false when it couldn't be made (the
+  /// texture then has none and is no longer waiting).
+  virtual bool CreateWaiting() { return true; }
   /// A cube map from six bitmaps in the face order +x, -x, +y, -y, +z, -z.
   virtual bool CreateCubeFromBitmapVec(const tBitmap2DVec& avBitmaps) = 0;
   /// Render targets only: an image of alWidth by alHeight pixels, nothing uploaded.
@@ -108,7 +117,8 @@ class iTexture : public iLowLevelPicture, public iResourceBase {
   virtual int GetHandle() = 0;
 
   /// Wraps apply at once to a created texture and are not stored: a texture not created yet
-  /// ignores them, and a later upload sets repeat again.
+  /// ignores them, and a later upload sets repeat again. A waiting texture counts as created:
+  /// its wraps are applied when its texture object is made.
   virtual void SetWrapS(eTextureWrap aMode) = 0;
   virtual void SetWrapT(eTextureWrap aMode) = 0;
   virtual void SetWrapR(eTextureWrap aMode) = 0;

@@ -2,6 +2,8 @@
 // The OpenGL texture of the SDL back end: one texture object per animation frame, filled
 // from SDL bitmaps or raw bytes, with size-down by quality level.
 
+#include <memory>
+
 #include "graphics/Texture.h"
 
 namespace kes {
@@ -42,6 +44,14 @@ class cSDLTexture : public iTexture {
   /// on the card costs a software rasteriser a draw per level.
   bool MakeLevels(iBitmap2D* apBmp, cTextureLevels& aLevels) override;
   bool CreateFromLevels(const cTextureLevels& aLevels) override;
+  /// Checks the levels as CreateFromLevels does (the same error and warning lines) and keeps
+  /// them; the texture object is made from them when first needed: by binding through the back
+  /// end or a program's sampler, GetHandle, GetTextureHandle, InitCreation or CreateWaiting.
+  /// Making a texture's storage costs a software rasteriser a clear of all of it, so what the
+  /// first frame doesn't draw is better made after it.
+  bool CreateFromLevelsWhenUsed(const cTextureLevels& aLevels) override;
+  bool IsWaiting() const override { return mpWaitingLevels != nullptr; }
+  bool CreateWaiting() override;
 
   void Update(float afTimeStep) override;
 
@@ -76,16 +86,21 @@ class cSDLTexture : public iTexture {
   /// told, so callers bind through the back end's SetTexture when they draw.
   void InitCreation(int alFrame);
   /// The number of texture objects (animation frames).
-  int GetFrameNum() const { return static_cast<int>(mvTextureHandles.size()); }
+  int GetFrameNum() const { return IsWaiting() ? 1 : static_cast<int>(mvTextureHandles.size()); }
   bool IsCreated() const { return mbContainsData; }
   /// The pixel buffer of a render-target texture; null for other types.
   cPBuffer* GetPBuffer() { return mpPBuffer; }
 
  private:
   bool CreateFromBitmapToHandle(cSDLBitmap2D* apBitmap, int alHandleIdx);
+  /// Whether the levels suit this texture: some, reaching 1 by 1 when mipmapped, one row for
+  /// a one-dimensional target. With abWarn, a size that isn't a power of two is warned of.
+  bool LevelsFit(const cTextureLevels& aLevels, bool abWarn) const;
   /// Uploads the levels into the frame's texture object: all of them when the texture is
   /// mipmapped (false when they don't reach 1 by 1), else level 0; then PostCreation.
-  bool UploadLevels(const cTextureLevels& aLevels, int alHandleIdx);
+  bool UploadLevels(const cTextureLevels& aLevels, int alHandleIdx, bool abWarn = true);
+  /// A new creation replaces levels still waiting.
+  void DropWaiting();
   /// Whether the texture's uploads carry a mip chain: mipmapped one- and two-dimensional ones.
   bool UsesMipChain() const;
   /// Sampling settings after an upload: filters, repeat wraps; marks the texture created.
@@ -105,6 +120,9 @@ class cSDLTexture : public iTexture {
   cPBuffer* mpPBuffer;
   /// Whether the texture objects hold mipmap chains, which the minifying filter depends on.
   bool mbHasMipMaps;
+  /// The levels of a waiting texture, and the wraps S, T and R set while it waits (-1: none).
+  std::unique_ptr<cTextureLevels> mpWaitingLevels;
+  int mvWaitingWraps[3] = {-1, -1, -1};
 };
 
 }  // namespace kes

@@ -4,6 +4,7 @@
 // three-dimensional attenuation textures of lights computed from a falloff image.
 
 #include <map>
+#include <vector>
 
 #include "graphics/GraphicsTypes.h"
 #include "graphics/Texture.h"
@@ -78,6 +79,19 @@ class cTextureManager : public iResourceManager {
   /// Advances every loaded texture's animation by afTimeStep seconds, in handle order.
   void Update(float afTimeStep) override;
 
+  /// Whether flat textures whose levels come from the cache wait for their texture objects
+  /// until they are first used or CreateWaiting makes them (iTexture::CreateFromLevelsWhenUsed);
+  /// on at first.
+  void SetCreateWhenUsed(bool abX) { mbCreateWhenUsed = abX; }
+  bool GetCreateWhenUsed() const { return mbCreateWhenUsed; }
+  /// Makes the texture objects of waiting textures, oldest first, for about afSeconds (at
+  /// least one texture while any waits): the game calls it after each frame is shown, so
+  /// that what a frame did not draw is made in the frames after it and not all at once.
+  /// Answers how many were made.
+  int CreateWaiting(double afSeconds);
+  /// The number of loaded textures still waiting.
+  int GetWaitingNum();
+
  private:
   /// The animated (2D target) or cube (cube map target) texture made of avBitmaps, registered
   /// with one user; null, with asErrorFormat logged with asName, when it can't be made. Deletes
@@ -95,6 +109,10 @@ class cTextureManager : public iResourceManager {
   iLowLevelGraphics* mpLowLevelGraphics;
   /// Flat textures' levels between runs, in the user's cache folder.
   cTextureCache mTextureCache;
+  bool mbCreateWhenUsed = true;
+  /// Resource handles of the textures made to wait, oldest first; some may have been made or
+  /// destroyed since.
+  std::vector<unsigned int> mvWaiting;
 };
 
 }  // namespace kes

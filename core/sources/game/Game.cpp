@@ -16,6 +16,7 @@
 #include "input/Mouse.h"
 #include "physics/Physics.h"
 #include "resources/Resources.h"
+#include "resources/TextureManager.h"
 #include "scene/Scene.h"
 #include "sound/Sound.h"
 #include "system/Log.h"
@@ -30,6 +31,10 @@ int glClearUpdateCheck = 0;
 namespace {
 
 const char* kSeparator = "--------------------------------------------------------\n";
+
+// What a shown frame may spend after it on textures still waiting for their objects (at least
+// one texture): small enough not to delay the next frame noticeably.
+const double kWaitingTextureSeconds = 0.003;
 
 void LogSeparator() { Log("%s", kSeparator); }
 void LogClosingSeparator() { Log("%s\n", kSeparator); }
@@ -218,6 +223,8 @@ void cGame::Run() {
       mpGraphics->GetLowLevel()->SwapBuffers();
       mpGraphics->GetRenderer3D()->FetchOcclusionQueries();
       mpUpdater->OnPostBufferSwap();
+      // Textures the frames so far have not drawn are made a few at a time once a frame is shown.
+      mpResources->GetTextureManager()->CreateWaiting(kWaitingTextureSeconds);
 
       fNumOfFrames += 1.0;
       bStepped = false;

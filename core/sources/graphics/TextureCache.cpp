@@ -19,6 +19,7 @@
 #include <cerrno>
 #include <chrono>
 #include <climits>
+#include <cstdint>
 #include <ctime>
 #include <cstdlib>
 #include <cstring>
@@ -336,6 +337,14 @@ bool cTextureCache::Load(const cTextureCacheKey& aKey, cTextureLevels& aLevels) 
     Log("Texture cache entry '%s' is out of date for '%s': made again\n", sEntry.c_str(), aKey.msPath.c_str());
   }
   return result == eTextureCacheRead_OK;
+}
+
+void cTextureCache::LeavePages(const cTextureLevels& aLevels) {
+  const uintptr_t lPage = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
+  const uintptr_t lStart = reinterpret_cast<uintptr_t>(aLevels.GetBuffer());
+  const uintptr_t lFirst = (lStart + lPage - 1) / lPage * lPage;
+  const uintptr_t lEnd = (lStart + aLevels.GetBufferSize()) / lPage * lPage;
+  if (lEnd > lFirst) madvise(reinterpret_cast<void*>(lFirst), lEnd - lFirst, MADV_DONTNEED);
 }
 
 bool cTextureCache::Save(const cTextureCacheKey& aKey, const cTextureLevels& aLevels) {

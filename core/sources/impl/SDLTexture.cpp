@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <vector>
 
 #include "graphics/TextureLevels.h"
@@ -320,11 +321,13 @@ cSDLTexture::~cSDLTexture() {
 // Creation
 
 bool cSDLTexture::CreateFromBitmap(iBitmap2D* apBmp) {
+  DropWaiting();
   if (mvTextureHandles.empty()) mvTextureHandles.push_back(GenerateName());
   return CreateFromBitmapToHandle(static_cast<cSDLBitmap2D*>(apBmp), 0);
 }
 
 bool cSDLTexture::CreateAnimFromBitmapVec(const tBitmap2DVec& avBitmaps) {
+  DropWaiting();
   DeleteNames();
   mvTextureHandles.resize(avBitmaps.size(), 0);
   for (size_t i = 0; i < avBitmaps.size(); ++i) {
@@ -346,6 +349,7 @@ bool cSDLTexture::CreateCubeFromBitmapVec(const tBitmap2DVec& avBitmaps) {
     if (!vFaces[i].Init(static_cast<cSDLBitmap2D*>(avBitmaps[i]))) return false;
   }
 
+  DropWaiting();
   DeleteNames();
   mvTextureHandles.push_back(GenerateName());
   cTextureUnitGuard guard(GL_TEXTURE_CUBE_MAP);
@@ -399,6 +403,7 @@ bool cSDLTexture::CreateFilled(const cVector2l& avSize, const cColor& aColor) {
   const int lWidth = avSize.x, lHeight = mTarget == eTextureTarget_1D ? 1 : avSize.y;
   if (lWidth < 1 || lHeight < 1) return false;
 
+  DropWaiting();
   if (mvTextureHandles.empty()) mvTextureHandles.push_back(GenerateName());
   const GLenum lGLTarget = TextureTargetToGL(mTarget);
   cTextureUnitGuard guard(lGLTarget);
@@ -459,6 +464,7 @@ bool cSDLTexture::CreateFromArray(unsigned char* apPixelData, int alChannels, co
                                            eTexelLayout_RGBA};
   if (alChannels < 1 || alChannels > 4) return false;
   const eTexelLayout layout = vLayouts[alChannels - 1];
+  DropWaiting();
 
   // One- and two-dimensional textures with mipmaps go up with their mip chain.
   if (mbUseMipMaps && (mTarget == eTextureTarget_1D || mTarget == eTextureTarget_2D)) {
@@ -525,8 +531,62 @@ bool cSDLTexture::CreateFromLevels(const cTextureLevels& aLevels) {
     Error("Rendertarget cannot be created from bitmap\n");
     return false;
   }
+  DropWaiting();
   if (mvTextureHandles.empty()) mvTextureHandles.push_back(GenerateName());
   return UploadLevels(aLevels, 0);
+}
+
+bool cSDLTexture::CreateFromLevelsWhenUsed(const cTextureLevels& aLevels) {
+  if (mType == eTextureType_RenderTarget) {
+    Error("Rendertarget cannot be created from bitmap\n");
+    return false;
+  }
+  // A texture made before keeps its texture object, which a unit may hold: it is filled now.
+  if (!mvTextureHandles.empty() ||
+      (mTarget != eTextureTarget_1D && mTarget != eTextureTarget_2D && mTarget != eTextureTarget_Rect)) {
+    return CreateFromLevels(aLevels);
+  }
+  if (!LevelsFit(aLevels, true)) return false;
+  // The levels share their buffer (or the cache file's mapping): keeping them copies nothing.
+  DropWaiting();
+  mpWaitingLevels.reset(new cTextureLevels(aLevels));
+  mlWidth = aLevels.GetWidth(0);
+  mlHeight = aLevels.GetHeight(0);
+  mlBpp = TexelLayoutBytes(aLevels.GetLayout()) * 8;
+  mbHasMipMaps = UsesMipChain();
+  mbContainsData = true;
+  return true;
+}
+
+bool cSDLTexture::CreateWaiting() {
+  if (!mpWaitingLevels) return true;
+  const std::unique_ptr<cTextureLevels> pLevels = std::move(mpWaitingLevels);
+  const int vWraps[3] = {mvWaitingWraps[0], mvWaitingWraps[1], mvWaitingWraps[2]};
+  mvWaitingWraps[0] = mvWaitingWraps[1] = mvWaitingWraps[2] = -1;
+  mbContainsData = false;
+  mvTextureHandles.push_back(GenerateName());
+  if (!UploadLevels(*pLevels, 0, false)) {
+    Error("Couldn't create texture '%s'\n", GetName().c_str());
+    DeleteNames();
+    return false;
+  }
+  // What was set while the texture waited, in the order an eager texture would have had it.
+  static const unsigned int vWrapParams[3] = {GL_TEXTURE_WRAP_S, GL_TEXTURE_WRAP_T, GL_TEXTURE_WRAP_R};
+  for (int i = 0; i < 3; ++i) {
+    if (vWraps[i] >= 0) SetWrap(vWrapParams[i], static_cast<eTextureWrap>(vWraps[i]));
+  }
+  if (mfTextureAnisotropy != 1.0f) {
+    const GLenum lGLTarget = TextureTargetToGL(mTarget);
+    cTextureUnitGuard guard(lGLTarget);
+    glBindTexture(lGLTarget, mvTextureHandles[0]);
+    glTexParameterf(lGLTarget, GL_TEXTURE_MAX_ANISOTROPY_EXT, mfTextureAnisotropy);
+  }
+  return true;
+}
+
+void cSDLTexture::DropWaiting() {
+  mpWaitingLevels.reset();
+  mvWaitingWraps[0] = mvWaitingWraps[1] = mvWaitingWraps[2] = -1;
 }
 
 bool cSDLTexture::CreateFromBitmapToHandle(cSDLBitmap2D* apBitmap, int alHandleIdx) {
@@ -546,22 +606,29 @@ bool cSDLTexture::UsesMipChain() const {
   return mbUseMipMaps && (mTarget == eTextureTarget_1D || mTarget == eTextureTarget_2D);
 }
 
-bool cSDLTexture::UploadLevels(const cTextureLevels& aLevels, int alHandleIdx) {
+bool cSDLTexture::LevelsFit(const cTextureLevels& aLevels, bool abWarn) const {
   if (aLevels.GetLevelNum() == 0) return false;
   const int lWidth = aLevels.GetWidth(0), lHeight = aLevels.GetHeight(0);
   // Without a complete chain a mipmapped texture would sample as black.
+  const int lLast = aLevels.GetLevelNum() - 1;
+  if (UsesMipChain() && (aLevels.GetWidth(lLast) != 1 || aLevels.GetHeight(lLast) != 1)) return false;
+  if (mTarget == eTextureTarget_1D && lHeight != 1) return false;
+  if (abWarn && mTarget != eTextureTarget_Rect && (!cMath::IsPow2(lWidth) || !cMath::IsPow2(lHeight))) {
+    Warning("Texture '%s' does not have a pow2 size!\n", GetName().c_str());
+  }
+  return true;
+}
+
+bool cSDLTexture::UploadLevels(const cTextureLevels& aLevels, int alHandleIdx, bool abWarn) {
+  if (!LevelsFit(aLevels, abWarn)) return false;
+  const int lWidth = aLevels.GetWidth(0), lHeight = aLevels.GetHeight(0);
   const bool bChain = UsesMipChain();
   const int lLast = aLevels.GetLevelNum() - 1;
-  if (bChain && (aLevels.GetWidth(lLast) != 1 || aLevels.GetHeight(lLast) != 1)) return false;
-  if (mTarget == eTextureTarget_1D && lHeight != 1) return false;
 
   const GLenum lGLTarget = TextureTargetToGL(mTarget);
   cTextureUnitGuard guard(lGLTarget);
   glBindTexture(lGLTarget, mvTextureHandles[alHandleIdx]);
 
-  if (mTarget != eTextureTarget_Rect && (!cMath::IsPow2(lWidth) || !cMath::IsPow2(lHeight))) {
-    Warning("Texture '%s' does not have a pow2 size!\n", GetName().c_str());
-  }
   mlWidth = lWidth;
   mlHeight = lHeight;
   mlBpp = TexelLayoutBytes(aLevels.GetLayout()) * 8;
@@ -657,13 +724,21 @@ void cSDLTexture::SetAnisotropyDegree(float afX) {
   }
 }
 
-int cSDLTexture::GetHandle() { return mvTextureHandles.empty() ? 0 : static_cast<int>(mvTextureHandles[0]); }
+int cSDLTexture::GetHandle() {
+  CreateWaiting();
+  return mvTextureHandles.empty() ? 0 : static_cast<int>(mvTextureHandles[0]);
+}
 
 void cSDLTexture::SetWrapS(eTextureWrap aMode) { SetWrap(GL_TEXTURE_WRAP_S, aMode); }
 void cSDLTexture::SetWrapT(eTextureWrap aMode) { SetWrap(GL_TEXTURE_WRAP_T, aMode); }
 void cSDLTexture::SetWrapR(eTextureWrap aMode) { SetWrap(GL_TEXTURE_WRAP_R, aMode); }
 
 void cSDLTexture::SetWrap(unsigned int alGLParam, eTextureWrap aMode) {
+  if (mpWaitingLevels) {
+    const int lIdx = alGLParam == GL_TEXTURE_WRAP_S ? 0 : alGLParam == GL_TEXTURE_WRAP_T ? 1 : 2;
+    mvWaitingWraps[lIdx] = static_cast<int>(aMode);
+    return;
+  }
   if (!mbContainsData) return;
   const GLenum lGLTarget = TextureTargetToGL(mTarget);
   cTextureUnitGuard guard(lGLTarget);
@@ -712,6 +787,7 @@ void cSDLTexture::CheckFrameBounds(bool abUp) {
 float cSDLTexture::GetT() { return mfTimeCount - std::floor(mfTimeCount); }
 
 unsigned int cSDLTexture::GetTextureHandle() {
+  CreateWaiting();
   if (mvTextureHandles.empty()) return 0;
   if (mvTextureHandles.size() < 2) return mvTextureHandles[0];
   // The time count stays inside the frames, but a zero frame time can make it NaN or
@@ -725,6 +801,7 @@ unsigned int cSDLTexture::GetTextureHandle() {
 //---------------------------------------------------------------------------------------
 
 void cSDLTexture::InitCreation(int alFrame) {
+  CreateWaiting();
   if (alFrame < 0 || alFrame >= static_cast<int>(mvTextureHandles.size())) return;
   const GLenum lGLTarget = TextureTargetToGL(mTarget);
   glEnable(lGLTarget);

@@ -2,6 +2,7 @@
 // resource folders and shared by name, and the light attenuation volumes it computes.
 #include "resources/TextureManager.h"
 
+#include <chrono>
 #include <cmath>
 
 #include "graphics/Bitmap2D.h"
@@ -166,7 +167,11 @@ iTexture* cTextureManager::CreateFlatTexture(const tString& asName, bool abUseMi
 
   bool bCreated;
   if (bCached) {
-    bCreated = pTexture->CreateFromLevels(levels);
+    // Levels read from the cache lie in the file's pages, which a waiting texture keeps at no
+    // cost; levels just made lie in fresh memory, which would cost as much to keep as the
+    // texture's storage costs to make, so those textures are made at once.
+    bCreated = mbCreateWhenUsed ? pTexture->CreateFromLevelsWhenUsed(levels) : pTexture->CreateFromLevels(levels);
+    if (bCreated && pTexture->IsWaiting()) cTextureCache::LeavePages(levels);
   } else if (pTexture->MakeLevels(pBitmap, levels)) {
     bCreated = pTexture->CreateFromLevels(levels);
     if (bCreated && bKeyed) mTextureCache.Save(key, levels);
@@ -182,8 +187,34 @@ iTexture* cTextureManager::CreateFlatTexture(const tString& asName, bool abUseMi
 
   AddResource(pTexture);
   pTexture->IncUserCount();
+  if (pTexture->IsWaiting()) mvWaiting.push_back(static_cast<iResourceBase*>(pTexture)->GetHandle());
   EndLoad();
   return pTexture;
+}
+
+int cTextureManager::CreateWaiting(double afSeconds) {
+  typedef std::chrono::steady_clock tClock;
+  const tClock::time_point start = tClock::now();
+  int lMade = 0;
+  size_t lNext = 0;
+  for (; lNext < mvWaiting.size(); ++lNext) {
+    if (lMade > 0 && std::chrono::duration<double>(tClock::now() - start).count() >= afSeconds) break;
+    iTexture* pTexture = static_cast<iTexture*>(GetByHandle(mvWaiting[lNext]));
+    if (pTexture == nullptr || !pTexture->IsWaiting()) continue;
+    pTexture->CreateWaiting();
+    ++lMade;
+  }
+  mvWaiting.erase(mvWaiting.begin(), mvWaiting.begin() + static_cast<std::ptrdiff_t>(lNext));
+  return lMade;
+}
+
+int cTextureManager::GetWaitingNum() {
+  int lNum = 0;
+  for (unsigned int lHandle : mvWaiting) {
+    iTexture* pTexture = static_cast<iTexture*>(GetByHandle(lHandle));
+    if (pTexture != nullptr && pTexture->IsWaiting()) ++lNum;
+  }
+  return lNum;
 }
 
 //-----------------------------------------------------------------------
