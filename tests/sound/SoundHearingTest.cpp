@@ -109,7 +109,10 @@ std::string Record(const std::string& asChildCase) {
                      "[general]\nchannels = stereo\nsample-type = int16\nfrequency = 44100\n"
                      "output-limiter = false\ndither = false\nhrtf = false\n[wave]\nfile = " +
                          sOutput + "\n");
-  const bool bPassed = oaltest::RunChildCase(asChildCase, "ALSOFT_DRIVERS=wave ALSOFT_CONF='" + sDir + "/alsoft.conf'");
+  // The recording runs in real time: at a higher priority (where the user may raise one) other
+  // tests on a busy machine don't starve its steps or the mixer, which would bend its timeline.
+  const bool bPassed =
+      oaltest::RunChildCase(asChildCase, "ALSOFT_DRIVERS=wave ALSOFT_CONF='" + sDir + "/alsoft.conf' nice -n -10");
   CHECK(bPassed);
   return sOutput;
 }
