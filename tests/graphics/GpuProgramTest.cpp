@@ -34,13 +34,14 @@ void ResetState(kestest::cGfxRig& aRig) {
   aRig->SetCullActive(false);
 }
 
-// Clears to black and draws a red quad over the lower-left quarter of clip space.
-void DrawQuad() {
+// Clears to black and draws a red quad over the lower-left quarter of clip space, with the
+// first texture coordinates given.
+void DrawQuad(float afTexCoord = 0.5f) {
   glClearColor(0, 0, 0, 1);
   glClear(GL_COLOR_BUFFER_BIT);
   glBegin(GL_QUADS);
   glColor4f(1, 0, 0, 1);
-  glTexCoord2f(0.5f, 0.5f);
+  glTexCoord2f(afTexCoord, afTexCoord);
   glVertex3f(-1, -1, 0);
   glVertex3f(0, -1, 0);
   glVertex3f(0, 0, 0);
@@ -266,16 +267,7 @@ TEST_CASE("the elements of a matrix array are set one by one from the state matr
   pVtx->Bind();
   for (int lSlot : {0, 2}) {
     CAPTURE(lSlot);
-    glMultiTexCoord1f(GL_TEXTURE0, static_cast<float>(lSlot));
-    glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT);
-    glBegin(GL_QUADS);
-    glColor4f(1, 0, 0, 1);
-    glVertex3f(-1, -1, 0);
-    glVertex3f(0, -1, 0);
-    glVertex3f(0, 0, 0);
-    glVertex3f(-1, 0, 0);
-    glEnd();
+    DrawQuad(static_cast<float>(lSlot) + 0.5f);
     const bool bMoved = lSlot == 2;
     CHECK(Near(rig.Pixel(kLeft, kBottom), bMoved ? tRGBA{0, 0, 0, 255} : tRGBA{255, 0, 0, 255}));
     CHECK(Near(rig.Pixel(kRight, kTop), bMoved ? tRGBA{255, 0, 0, 255} : tRGBA{0, 0, 0, 255}));
