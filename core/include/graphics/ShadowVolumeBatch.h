@@ -2,6 +2,8 @@
 // The shadow volumes of a light's casters, gathered and drawn into the stencil buffer a few
 // at a time instead of with a draw call each, and the stencil methods both ways of drawing share.
 
+#include <vector>
+
 #include "math/MathTypes.h"
 
 namespace kes {
@@ -23,8 +25,8 @@ void UseShadowBuffer(iVertexBuffer* apBuffer, cRenderSettings* apSettings);
 /// Owned by the 3D renderer, used by the lights' passes (main thread). Each caster takes a slot
 /// of the batch program's matrix array, set from the GL model-view-projection matrix of the
 /// moment, exactly as the one-caster program's matrix is, so a caster's volume lands on the
-/// depths it would alone. Its vertices are copied out one per index, each naming its slot, with
-/// those sent to infinity already turned away from the light. The stencil sums of the methods do
+/// depths it would alone. The vertices its volume uses are copied out once each, naming its slot,
+/// with those sent to infinity already turned away from the light. The stencil sums of the methods do
 /// not depend on the order volumes are drawn in, so all Z-pass volumes go in one draw and all
 /// Z-fail ones in another.
 class cShadowVolumeBatch {
@@ -61,6 +63,7 @@ class cShadowVolumeBatch {
   struct cMethod {
     iVertexBuffer* mpBuffer = nullptr;
     int mlVertices = 0;
+    int mlIndices = 0;
   };
 
   iGpuProgram* mpProgram;
@@ -68,6 +71,8 @@ class cShadowVolumeBatch {
   int mlUsedSlots = 0;
   int mlDraws = 0;
   cMethod mvMethods[2];  // Z-pass, Z-fail
+  // A caster's vertex index to its copy in the batch, -1 for none yet.
+  std::vector<int> mvRemap;
 };
 
 }  // namespace kes

@@ -13,8 +13,8 @@ namespace kes {
 
 namespace {
 
-// Vertices one method gathers before it is drawn, whatever slots are left: about 56 MB with
-// the slot coordinates.
+// Indices one method gathers before it is drawn, whatever slots are left (with as many
+// vertices at most, about 64 MB in all).
 constexpr int kMaxVertices = 2 * 1024 * 1024;
 
 }  // namespace
@@ -98,7 +98,7 @@ void cShadowVolumeBatch::Add(const float* apPositions, const unsigned int* apInd
                              iLowLevelGraphics* apLowLevel) {
   if (!IsUsable() || alCount <= 0) return;
   cMethod& method = mvMethods[abZFail ? 1 : 0];
-  if (mlUsedSlots == mlSlots || (method.mlVertices > 0 && method.mlVertices + alCount > kMaxVertices)) {
+  if (mlUsedSlots == mlSlots || (method.mlIndices > 0 && method.mlIndices + alCount > kMaxVertices)) {
     Flush(apSettings, apLowLevel);
   }
   const int lSlot = mlUsedSlots;
@@ -108,54 +108,64 @@ void cShadowVolumeBatch::Add(const float* apPositions, const unsigned int* apInd
   }
   ++mlUsedSlots;
 
+  // Each vertex the caster's indices name is copied out once; its copy's place in the batch is
+  // kept in the remap table (empty again when this caster is done).
   const int lFirst = method.mlVertices;
-  method.mlVertices += alCount;
-  method.mpBuffer->ResizeArray(eVertexFlag_Position, method.mlVertices * 4);
-  method.mpBuffer->ResizeArray(eVertexFlag_Texture0, method.mlVertices * 3);
-  float* pPos = method.mpBuffer->GetArray(eVertexFlag_Position) + static_cast<size_t>(lFirst) * 4;
-  float* pSlot = method.mpBuffer->GetArray(eVertexFlag_Texture0) + static_cast<size_t>(lFirst) * 3;
+  const int lFirstIndex = method.mlIndices;
+  method.mpBuffer->ResizeArray(eVertexFlag_Position, (lFirst + alCount) * 4);
+  method.mpBuffer->ResizeArray(eVertexFlag_Texture0, (lFirst + alCount) * 3);
+  method.mpBuffer->ResizeIndices(lFirstIndex + alCount);
+  float* pPos = method.mpBuffer->GetArray(eVertexFlag_Position);
+  float* pSlot = method.mpBuffer->GetArray(eVertexFlag_Texture0);
+  unsigned int* pOut = method.mpBuffer->GetIndices() + lFirstIndex;
   const float fSlot = static_cast<float>(lSlot);
+  int lVertices = lFirst;
   for (int i = 0; i < alCount; ++i) {
-    const float* p = apPositions + static_cast<size_t>(apIndices[i]) * 4;
-    // The one-caster program's own sum, made here: the copy minus the light, at infinity.
-    if (p[3] < 0.5f) {
-      pPos[0] = p[0] - avLightPos.x;
-      pPos[1] = p[1] - avLightPos.y;
-      pPos[2] = p[2] - avLightPos.z;
-      pPos[3] = 0;
-    } else {
-      std::copy(p, p + 4, pPos);
+    const unsigned int lIndex = apIndices[i];
+    if (lIndex >= mvRemap.size()) mvRemap.resize(static_cast<size_t>(lIndex) + 1, -1);
+    int& lCopy = mvRemap[lIndex];
+    if (lCopy < 0) {
+      lCopy = lVertices++;
+      const float* p = apPositions + static_cast<size_t>(lIndex) * 4;
+      float* pTo = pPos + static_cast<size_t>(lCopy) * 4;
+      // The one-caster program's own sum, made here: the copy minus the light, at infinity.
+      if (p[3] < 0.5f) {
+        pTo[0] = p[0] - avLightPos.x;
+        pTo[1] = p[1] - avLightPos.y;
+        pTo[2] = p[2] - avLightPos.z;
+        pTo[3] = 0;
+      } else {
+        std::copy(p, p + 4, pTo);
+      }
+      float* pSlotTo = pSlot + static_cast<size_t>(lCopy) * 3;
+      pSlotTo[0] = fSlot;
+      pSlotTo[1] = 0;
+      pSlotTo[2] = 0;
     }
-    pSlot[0] = fSlot;
-    pSlot[1] = 0;
-    pSlot[2] = 0;
-    pPos += 4;
-    pSlot += 3;
+    pOut[i] = static_cast<unsigned int>(lCopy);
   }
+  for (int i = 0; i < alCount; ++i) mvRemap[apIndices[i]] = -1;
+  method.mlVertices = lVertices;
+  method.mlIndices = lFirstIndex + alCount;
+  method.mpBuffer->ResizeArray(eVertexFlag_Position, lVertices * 4);
+  method.mpBuffer->ResizeArray(eVertexFlag_Texture0, lVertices * 3);
 }
 
 void cShadowVolumeBatch::Flush(cRenderSettings* apSettings, iLowLevelGraphics* apLowLevel) {
   for (int lMethod = 0; lMethod < 2; ++lMethod) {
     cMethod& method = mvMethods[lMethod];
-    if (method.mlVertices == 0) continue;
+    if (method.mlIndices == 0) continue;
     iVertexBuffer* pBuffer = method.mpBuffer;
-    // Each vertex is drawn once, in order: the indices only ever need to grow.
-    const int lIndices = pBuffer->GetIndexNum();
-    const bool bGrow = lIndices < method.mlVertices;
-    if (bGrow) {
-      const int lNew = std::max(method.mlVertices, lIndices * 2);
-      pBuffer->ResizeIndices(lNew);
-      unsigned int* pIndices = pBuffer->GetIndices();
-      for (int i = lIndices; i < lNew; ++i) pIndices[i] = static_cast<unsigned int>(i);
-    }
-    pBuffer->UpdateData(eVertexFlag_Position | eVertexFlag_Texture0, bGrow);
-    pBuffer->SetElementNum(method.mlVertices);
+    pBuffer->UpdateData(eVertexFlag_Position | eVertexFlag_Texture0, true);
+    pBuffer->SetElementNum(method.mlIndices);
     UseShadowBuffer(pBuffer, apSettings);
     DrawShadowStencil(pBuffer, nullptr, 0, lMethod == 1, apSettings, apLowLevel);
     ++mlDraws;
     method.mlVertices = 0;
+    method.mlIndices = 0;
     pBuffer->ResizeArray(eVertexFlag_Position, 0);
     pBuffer->ResizeArray(eVertexFlag_Texture0, 0);
+    pBuffer->ResizeIndices(0);
   }
   mlUsedSlots = 0;
 }
