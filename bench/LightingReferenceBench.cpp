@@ -10,12 +10,13 @@
 //
 // The two sides alternate frame by frame in one process; each frame is timed from its first
 // call to the end of glFinish. Printed: min / median / max per side, of the wall time and of the
-// calling thread's processor time before the wait (the engine and the driver's front end), and
-// the ratio of the wall times' medians; for one view, the fragments shaded and the primitives
-// each side gives the rasteriser (figures that no load on the machine changes), and how many
-// pixels differ between the two images (the plain side's falloff is a linear ramp of its own). Goal: the renderer at most 1.2 times the plain
-// program; the program fails when it is missed. Run from the project's folder (tools/bench.sh
-// does).
+// calling thread's processor time before the wait (the engine and the driver's front end), the
+// draw calls each side's shadow volumes take a frame, and the ratio of the wall times' medians;
+// for one view, the fragments shaded and the primitives each side gives the rasteriser (figures
+// that no load on the machine changes), and how many pixels differ between the two images (the
+// plain side's falloff is a linear ramp of its own). Goal: the renderer at most 1.2 times the
+// plain program; the program fails when it is missed. Run from the project's folder
+// (tools/bench.sh does).
 
 #include <SDL2/SDL.h>
 #include <epoxy/gl.h>
@@ -33,6 +34,7 @@
 #include "BoxLightScene.h"
 #include "graphics/RenderList.h"
 #include "graphics/Renderer3D.h"
+#include "graphics/ShadowVolumeBatch.h"
 #include "graphics/SubMesh.h"
 #include "impl/LowLevelGraphicsSDL.h"
 #include "impl/LowLevelResourcesSDL.h"
@@ -176,7 +178,9 @@ class cPlainScene {
     for (GLuint lBuffer : {mlVertexBuffer, mlIndexBuffer, mlShadowBuffer}) glDeleteBuffers(1, &lBuffer);
   }
 
-  void Frame(cCamera3D& aCamera) {
+  /// Draws the view; answers the draw calls its shadow volumes took.
+  int Frame(cCamera3D& aCamera) {
+    int lShadowDraws = 0;
     const cMatrixf mtxViewProj = cMath::MatrixMul(aCamera.GetProjectionMatrix(), aCamera.GetViewMatrix());
     // Rows first: OpenGL transposes it.
     const float* pMatrix = mtxViewProj.GetArray();
@@ -262,6 +266,7 @@ class cPlainScene {
         glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mvShadowIndices.size() * sizeof(unsigned int)),
                      mvShadowIndices.data(), GL_STREAM_DRAW);
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(mvShadowIndices.size()), GL_UNSIGNED_INT, nullptr);
+        ++lShadowDraws;
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mlIndexBuffer);
       }
 
@@ -305,6 +310,7 @@ class cPlainScene {
     glDisable(GL_BLEND);
     glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_TRUE);
+    return lShadowDraws;
   }
 
  private:
@@ -386,6 +392,9 @@ int main() {
   if (!pPlain->Init(scene)) return 1;
 
   std::vector<double> vRenderer, vPlain, vRendererThread, vPlainThread;
+  const cShadowVolumeBatch* pBatch = pRenderer->GetRenderSettings()->mpShadowBatch;
+  const int lBatchDrawsBefore = pBatch ? pBatch->GetDrawCount() : 0;
+  int lPlainShadowDraws = 0;
   for (int lFrame = 0; lFrame < kFrames; ++lFrame) {
     boxscene::PlaceCamera(camera, lFrame);
     // Sides in turn, the first side changing each frame.
@@ -397,7 +406,7 @@ int main() {
         pRenderer->UpdateRenderList(pWorld, &camera, 1.0f / 60);
         pRenderer->RenderWorld(pWorld, &camera, 1.0f / 60);
       } else {
-        pPlain->Frame(camera);
+        lPlainShadowDraws += pPlain->Frame(camera);
       }
       // The calling thread's processor time before the wait: the engine's work and the driver's
       // front end (state, vertices, binning), not the rasteriser's threads.
@@ -478,6 +487,11 @@ int main() {
          static_cast<unsigned long long>(vCounts[0][0]), static_cast<unsigned long long>(vCounts[1][0]),
          static_cast<unsigned long long>(vCounts[0][1]), static_cast<unsigned long long>(vCounts[1][1]),
          static_cast<unsigned long long>(vCounts[0][2]), static_cast<unsigned long long>(vCounts[1][2]));
+  if (pBatch) {
+    printf("  shadow volume draw calls per frame: renderer %.1f, plain %.1f\n",
+           static_cast<double>(pBatch->GetDrawCount() - lBatchDrawsBefore) / kFrames,
+           static_cast<double>(lPlainShadowDraws) / kFrames);
+  }
   printf("  ratio of the medians %.2f; goal at most %.1f: %s\n", fRatio, kGoal, fRatio <= kGoal ? "MET" : "MISSED");
 
   pPlain.reset();

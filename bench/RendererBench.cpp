@@ -112,6 +112,12 @@ class cTimedProgram : public iGpuProgram {
     cGLTimer t;
     return mpInner->SetTextureToUnit(alUnit, apTexture);
   }
+  int GetMatrixArraySize(const tString& asName) override { return mpInner->GetMatrixArraySize(asName); }
+  bool SetMatrixfArrayElement(const tString& asName, int alIndex, eGpuProgramMatrix aType,
+                              eGpuProgramMatrixOp aOp) override {
+    cGLTimer t;
+    return mpInner->SetMatrixfArrayElement(asName, alIndex, aType, aOp);
+  }
 
  private:
   iGpuProgram* mpInner;

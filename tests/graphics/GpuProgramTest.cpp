@@ -34,13 +34,14 @@ void ResetState(kestest::cGfxRig& aRig) {
   aRig->SetCullActive(false);
 }
 
-// Clears to black and draws a red quad over the lower-left quarter of clip space.
-void DrawQuad() {
+// Clears to black and draws a red quad over the lower-left quarter of clip space, with the
+// first texture coordinates given.
+void DrawQuad(float afTexCoord = 0.5f) {
   glClearColor(0, 0, 0, 1);
   glClear(GL_COLOR_BUFFER_BIT);
   glBegin(GL_QUADS);
   glColor4f(1, 0, 0, 1);
-  glTexCoord2f(0.5f, 0.5f);
+  glTexCoord2f(afTexCoord, afTexCoord);
   glVertex3f(-1, -1, 0);
   glVertex3f(0, -1, 0);
   glVertex3f(0, 0, 0);
@@ -225,6 +226,57 @@ TEST_CASE("parameters are set only by their name and type") {
   empty.Bind();
   CHECK(context.GetSelectedProgram(eGlslStage_Vertex) == nullptr);
   empty.UnBind();
+}
+
+TEST_CASE("the elements of a matrix array are set one by one from the state matrix of the moment") {
+  kestest::cGfxRig rig;
+  cGlslContext context;
+  ResetState(rig);
+  cCGProgram* pVtx = Load(context, "MatrixArray_Vp.cg", eGpuProgramType_Vertex);
+  cCGProgram* pPlain = Load(context, "Color_Vp.cg", eGpuProgramType_Vertex);
+  CHECK(pVtx->GetMatrixArraySize("slots") == 3);
+  CHECK(pVtx->GetMatrixArraySize("missing") == 0);
+  CHECK(pPlain->GetMatrixArraySize("worldViewProj") == 0);
+
+  const eGpuProgramMatrix kMvp = eGpuProgramMatrix_ModelViewProjection;
+  const eGpuProgramMatrixOp kSame = eGpuProgramMatrixOp_Identity;
+  struct cCase {
+    const char* msCall;
+    bool mbResult;
+    bool mbExpected;
+  };
+  const cCase vCases[] = {
+      {"index -1", pVtx->SetMatrixfArrayElement("slots", -1, kMvp, kSame), false},
+      {"index 3", pVtx->SetMatrixfArrayElement("slots", 3, kMvp, kSame), false},
+      {"not an array", pPlain->SetMatrixfArrayElement("worldViewProj", 0, kMvp, kSame), false},
+      {"bad matrix", pVtx->SetMatrixfArrayElement("slots", 0, static_cast<eGpuProgramMatrix>(4), kSame), false},
+      {"bad op", pVtx->SetMatrixfArrayElement("slots", 0, kMvp, static_cast<eGpuProgramMatrixOp>(7)), false},
+      {"slot 0", pVtx->SetMatrixfArrayElement("slots", 0, kMvp, kSame), true},
+  };
+  for (const cCase& c : vCases) {
+    CAPTURE(c.msCall);
+    CHECK(c.mbResult == c.mbExpected);
+  }
+  // Slot 2 moves the quad one unit right and up; the GL matrix changed after the call does not
+  // reach it.
+  rig->TranslateMatrix(eMatrix_ModelView, cVector3f(1, 1, 0));
+  REQUIRE(pVtx->SetMatrixfArrayElement("slots", 2, kMvp, kSame));
+  rig->SetIdentityMatrix(eMatrix_ModelView);
+  rig->TranslateMatrix(eMatrix_ModelView, cVector3f(1, 0, 0));
+
+  pVtx->Bind();
+  for (int lSlot : {0, 2}) {
+    CAPTURE(lSlot);
+    DrawQuad(static_cast<float>(lSlot) + 0.5f);
+    const bool bMoved = lSlot == 2;
+    CHECK(Near(rig.Pixel(kLeft, kBottom), bMoved ? tRGBA{0, 0, 0, 255} : tRGBA{255, 0, 0, 255}));
+    CHECK(Near(rig.Pixel(kRight, kTop), bMoved ? tRGBA{255, 0, 0, 255} : tRGBA{0, 0, 0, 255}));
+    CHECK(Near(rig.Pixel(kRight, kBottom), tRGBA{0, 0, 0, 255}));
+  }
+  pVtx->UnBind();
+  rig->SetIdentityMatrix(eMatrix_ModelView);
+  delete pVtx;
+  delete pPlain;
 }
 
 TEST_CASE("samplers are found by unit and textures set by target") {

@@ -215,6 +215,7 @@ const cFileSpec kFiles[] = {
     {"refract_water_fp.cg", "screenSize:v2 t:f scale:f", "0:Rect 1:2D 2:2D"},
     {"ShadowExtrude_vp.cg", "worldViewProj:m4 lightPosition:v3", ""},
     {"ShadowExtrude_fp.cg", "", ""},
+    {"ShadowExtrudeBatch_vp.cg", "casterMatrices:other", ""},
     {"Fog_Solid_vp.cg", "worldViewProj:m4 fogColor:v3 fogStart:f fogEnd:f", ""},
     {"Fog_Solid_fp.cg", "", "0:1D"},
     {"refract_vp.cg", "worldViewProj:m4", ""},
@@ -288,7 +289,7 @@ TEST_CASE("every program file compiles and declares exactly the parameters and u
 
   std::set<std::string> setListed;
   for (const cFileSpec& entry : kFiles) setListed.insert(entry.msFile);
-  CHECK(setListed.size() == 57);
+  CHECK(setListed.size() == 58);
   CHECK(ProgramFilesOnDisk() == setListed);
 
   for (const cFileSpec& entry : kFiles) {

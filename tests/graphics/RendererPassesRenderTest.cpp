@@ -242,7 +242,10 @@ TEST_CASE("occlusion queries count what the depth test lets through; one that ne
   CHECK(pRenderer->GetRenderList()->GetQueries().size() == 4);
   pRenderer->RenderWorld(scene.world.get(), &scene.camera, 0.01f);
 
-  // The query that never answers is given up on (it would hang the test otherwise).
+  // The query that never answers is given up on (it would hang the test otherwise). The real
+  // ones are made ready first: on a loaded machine the rasteriser may take longer than the
+  // fetch's bounded wait.
+  glFinish();
   pRenderer->FetchOcclusionQueries();
   CHECK(above.mbAnswered);
   CHECK(above.mpQuery->GetSampleCount() > 0);

@@ -8,6 +8,8 @@
 #include <cstdio>
 
 #include "RenderSceneRig.h"
+#include "graphics/RenderSettings.h"
+#include "graphics/ShadowVolumeBatch.h"
 
 using namespace rendertest;
 using namespace kes;
@@ -226,5 +228,87 @@ TEST_CASE("a light whose rectangle meets the screen's edges lights the edge rows
     const size_t lRow = static_cast<size_t>(frames.mlWidth) * 4;
     CHECK(*std::max_element(frames.mvClipped.end() - static_cast<long>(lRow), frames.mvClipped.end()) >= kLitMin);
     CHECK(frames.mvClipped == frames.mvFull);
+  }
+}
+
+namespace {
+
+std::vector<unsigned char> Stencil(const cRenderScene& aScene) {
+  std::vector<unsigned char> vValues(static_cast<size_t>(aScene.rig.mlWidth) * aScene.rig.mlHeight);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, aScene.rig.mlWidth, aScene.rig.mlHeight, GL_STENCIL_INDEX, GL_UNSIGNED_BYTE, vValues.data());
+  return vValues;
+}
+
+}  // namespace
+
+TEST_CASE("the shadow volumes of many casters drawn together leave the stencil and image of one draw each") {
+  struct cCase {
+    const char* msName;
+    int mlTwoSided;
+    cVector3f mvEye;
+    float mfPitch;
+  };
+  // From above every caster takes Z-pass; from low down in the middle box's shadow that box
+  // takes Z-fail with its caps while the others keep Z-pass; the slanted view sees the sides.
+  const cCase vCases[] = {{"two-sided, from above", 1, cVector3f(0, 12, 0), -kPi / 2},
+                          {"two-pass, from above", 0, cVector3f(0, 12, 0), -kPi / 2},
+                          {"two-sided, eye in a shadow", 1, cVector3f(-0.05f, 0.6f, 0.08f), -kPi / 2},
+                          {"two-pass, eye in a shadow", 0, cVector3f(-0.05f, 0.6f, 0.08f), -kPi / 2},
+                          {"two-sided, slanted", 1, cVector3f(0, 4, 9), -0.5f}};
+  for (const cCase& c : vCases) {
+    CAPTURE(std::string(c.msName));
+    cRenderScene scene(160);
+    scene.rig.mpLowLevel->m_mapCaps[eGraphicCaps_TwoSidedStencil] = c.mlTwoSided;
+    iMaterial* pMat = scene.Material("diffuse");
+    scene.Box("floor", cVector3f(0, -0.1f, 0), cVector3f(30, 0.2f, 30), pMat, false);
+    // More casters than the batch has slots, so that one light's volumes take several draws:
+    // a 9 by 9 grid of boxes of several sizes and heights, the middle one over the eye.
+    int lCasters = 0;
+    for (int x = -4; x <= 4; ++x) {
+      for (int z = -4; z <= 4; ++z) {
+        const float fSize = x == 0 && z == 0 ? 1.0f : 0.3f + 0.1f * static_cast<float>((x + z + 8) % 4);
+        const float fHeight = x == 0 && z == 0 ? 1.5f : 0.4f + 0.3f * static_cast<float>((x * 3 + z + 12) % 3);
+        scene.Box("box" + std::to_string(lCasters++), cVector3f(x * 1.4f, fHeight, z * 1.4f),
+                  cVector3f(fSize, fSize, fSize), pMat, true);
+      }
+    }
+    scene.PointLight(cVector3f(0.2f, 5, -0.3f), 16, true);
+    scene.camera.SetPosition(c.mvEye);
+    scene.camera.SetPitch(c.mfPitch);
+
+    cRenderSettings* pSettings = scene.Renderer()->GetRenderSettings();
+    cShadowVolumeBatch* pBatch = pSettings->mpShadowBatch;
+    REQUIRE(pBatch != nullptr);
+    REQUIRE(pBatch->GetSlots() < lCasters);
+
+    scene.Renderer()->SetDebugFlags(eRendererDebugFlag_LogRendering);
+    const int lDrawsBefore = pBatch->GetDrawCount();
+    scene.Frame();
+    scene.Renderer()->SetDebugFlags(0);
+    const int lBatchDraws = pBatch->GetDrawCount() - lDrawsBefore;
+    const std::vector<unsigned char> vBatchStencil = Stencil(scene);
+    const std::vector<unsigned char> vBatchImage = Screen(scene);
+    const std::string sLog = scene.rig.LogText();
+
+    pSettings->mpShadowBatch = nullptr;
+    scene.Frame();
+    pSettings->mpShadowBatch = pBatch;
+    const std::vector<unsigned char> vAloneStencil = Stencil(scene);
+    const std::vector<unsigned char> vAloneImage = Screen(scene);
+
+    // Several draws for the light, far fewer than its casters.
+    CHECK(lBatchDraws >= 2);
+    CHECK(lBatchDraws <= 4);
+    if (c.mvEye.y < 1) {
+      CHECK(sLog.find("Rendering shadow with 'ZFail'") != std::string::npos);
+      CHECK(sLog.find("Rendering shadow with 'ZPass'") != std::string::npos);
+    }
+    // Shadows fell (over the whole of the low eye's view), and not one stencil value or pixel
+    // differs.
+    CHECK(*std::max_element(vAloneStencil.begin(), vAloneStencil.end()) > 0);
+    if (c.mvEye.y > 1) CHECK(std::count(vAloneStencil.begin(), vAloneStencil.end(), 0) > 0);
+    CHECK(vBatchStencil == vAloneStencil);
+    CHECK(vBatchImage == vAloneImage);
   }
 }

@@ -66,6 +66,22 @@ class iGpuProgram : public iResourceBase {
   /// was loaded. False for another unit or one that no sampler reads.
   virtual bool SetTextureToUnit(int alUnit, iTexture* apTexture) = 0;
 
+  /// The number of elements of the program's float4x4 array of that name; 0 when it has none.
+  virtual int GetMatrixArraySize(const tString& asName) {
+    (void)asName;
+    return 0;
+  }
+  /// Sets element alIndex of a float4x4 array parameter as SetMatrixf sets a float4x4 from
+  /// the OpenGL matrix of that kind. False for an index outside the array, and as SetMatrixf.
+  virtual bool SetMatrixfArrayElement(const tString& asName, int alIndex, eGpuProgramMatrix aType,
+                                      eGpuProgramMatrixOp aOp) {
+    (void)asName;
+    (void)alIndex;
+    (void)aType;
+    (void)aOp;
+    return false;
+  }
+
   eGpuProgramType GetProgramType() const { return mProgramType; }
 
   /// Logs each program's profile when it is made. Off; nothing in the system turns it on.

@@ -20,6 +20,7 @@ class iMaterialProgramSetup;
 class cCamera3D;
 class cFrustum;
 class cSector;
+class cShadowVolumeBatch;
 
 /// What GetShowShadows answers: which shadow casters draw their shadow volumes.
 enum eRendererShowShadows : int {
@@ -69,6 +70,9 @@ class cRenderSettings {
   /// fragment-program support). Owned by the renderer.
   iGpuProgram* mpExtrudeProgram = nullptr;
   iGpuProgram* mpExtrudeFragmentProgram = nullptr;
+  /// Draws many casters' shadow volumes at once; null when its program is missing (each caster
+  /// is then drawn alone with the extrusion program). Owned by the renderer.
+  cShadowVolumeBatch* mpShadowBatch = nullptr;
   iLowLevelGraphics* mpLowLevel = nullptr;
   /// Scratch indices of one caster's shadow volume, refilled for every caster.
   std::vector<unsigned int> mvShadowIndexArray;

@@ -150,6 +150,8 @@ class cRenderer3D {
   bool mbLog;
   float mfRenderTime;
 
+  /// Draws the shadow volumes of many casters at once (the render settings' batch).
+  iGpuProgram* mpShadowBatchProgram;
   iGpuProgram* mpDiffuseVtxProgram;
   iGpuProgram* mpDiffuseFragProgram;
   iGpuProgram* mpFogVtxProgram;

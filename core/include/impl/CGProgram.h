@@ -47,6 +47,9 @@ class cCGProgram : public iGpuProgram {
   bool SetMatrixf(const tString& asName, eGpuProgramMatrix aType, eGpuProgramMatrixOp aOp) override;
   bool SetTexture(const tString& asName, iTexture* apTexture, bool abAutoDisable = true) override;
   bool SetTextureToUnit(int alUnit, iTexture* apTexture) override;
+  int GetMatrixArraySize(const tString& asName) override;
+  bool SetMatrixfArrayElement(const tString& asName, int alIndex, eGpuProgramMatrix aType,
+                              eGpuProgramMatrixOp aOp) override;
 
   /// The named parameter when the program has one of that type; null otherwise.
   cGlslParameter* GetParam(const tString& asName, eGlslParamType aType);

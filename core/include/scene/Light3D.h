@@ -24,6 +24,8 @@ class cFileSearcher;
 class cFrustum;
 class cRenderList;
 class cRenderSettings;
+class cShadowVolumeBatch;
+class iVertexBuffer;
 class cBillboard;
 class cSectorVisibilityContainer;
 class cLightFileProperties;
@@ -134,6 +136,9 @@ class iLight3D : public iLight, public iRenderable {
   void EndDraw(cRenderSettings* apSettings, iLowLevelGraphics* apLowLevel);
   /// One caster's shadow volume into the stencil buffer (Z-fail or Z-pass).
   void RenderShadow(iRenderable* apObject, cRenderSettings* apSettings, iLowLevelGraphics* apLowLevel);
+  /// The same volume into the batch, which draws it with others of the light.
+  void AddShadowToBatch(iRenderable* apObject, cShadowVolumeBatch* apBatch, cRenderSettings* apSettings,
+                        iLowLevelGraphics* apLowLevel);
 
   //------------------------------------------------------------------------------------
   // Shadow casters and lit objects
@@ -197,6 +202,19 @@ class iLight3D : public iLight, public iRenderable {
   /// The screen rectangle of the light's volume in front of the camera (empty when none of it
   /// is on screen). False when there is no camera to project with (the whole screen is used).
   virtual bool CreateClipRect(cRect2l& aClipRect, cRenderSettings* apSettings, iLowLevelGraphics* apLowLevel);
+
+  /// One caster's shadow volume, ready to draw.
+  struct cShadowVolumeBuild {
+    iVertexBuffer* mpVtxBuffer = nullptr;
+    cMatrixf* mpModel = nullptr;
+    cVector3f mvLightPos;  // in the caster's space
+    bool mbZFail = true;
+    int mlCount = 0;  // indices in the render settings' shadow index array
+  };
+  /// Culls the caster, chooses its method, sets the model-view matrix (and the render log's
+  /// lines) and fills the shadow index array. False when the caster draws nothing.
+  bool BuildShadowVolume(iRenderable* apObject, cRenderSettings* apSettings, iLowLevelGraphics* apLowLevel,
+                         cShadowVolumeBuild& aBuild);
 
   /// Whether the caster's triangles may go into the shadow index array; logs once per caster
   /// that is too large.

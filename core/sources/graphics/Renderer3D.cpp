@@ -11,6 +11,7 @@
 #include "graphics/MeshCreator.h"
 #include "graphics/OcclusionQuery.h"
 #include "graphics/RenderList.h"
+#include "graphics/ShadowVolumeBatch.h"
 #include "graphics/Texture.h"
 #include "graphics/VertexBuffer.h"
 #include "math/Frustum.h"
@@ -74,6 +75,7 @@ cRenderer3D::cRenderer3D(iLowLevelGraphics* apLowLevelGraphics, cResources* apRe
       mpPostEffects(nullptr),
       mbLog(false),
       mfRenderTime(0),
+      mpShadowBatchProgram(nullptr),
       mpDiffuseVtxProgram(nullptr),
       mpDiffuseFragProgram(nullptr),
       mpFogVtxProgram(nullptr),
@@ -108,6 +110,14 @@ cRenderer3D::cRenderer3D(iLowLevelGraphics* apLowLevelGraphics, cResources* apRe
     Error("Couldn't load 'ShadowExtrude_vp.cg' program! Shadows will be disabled.\n");
   if (apLowLevelGraphics && apLowLevelGraphics->GetCaps(eGraphicCaps_FragmentProgram))
     mRenderSettings.mpExtrudeFragmentProgram = LoadProgram("ShadowExtrude_fp.cg", eGpuProgramType_Fragment);
+  if (mRenderSettings.mpExtrudeProgram) {
+    mpShadowBatchProgram = LoadProgram("ShadowExtrudeBatch_vp.cg", eGpuProgramType_Vertex);
+    mRenderSettings.mpShadowBatch = new cShadowVolumeBatch(apLowLevelGraphics, mpShadowBatchProgram);
+    if (!mRenderSettings.mpShadowBatch->IsUsable()) {
+      delete mRenderSettings.mpShadowBatch;
+      mRenderSettings.mpShadowBatch = nullptr;
+    }
+  }
 
   kes::Log("    Diffuse Vertex\n");
   mpDiffuseVtxProgram = LoadProgram("Diffuse_Color_vp.cg", eGpuProgramType_Vertex);
@@ -145,6 +155,9 @@ cRenderer3D::cRenderer3D(iLowLevelGraphics* apLowLevelGraphics, cResources* apRe
 cRenderer3D::~cRenderer3D() {
   DestroyProgram(mRenderSettings.mpExtrudeProgram);
   DestroyProgram(mRenderSettings.mpExtrudeFragmentProgram);
+  delete mRenderSettings.mpShadowBatch;
+  mRenderSettings.mpShadowBatch = nullptr;
+  DestroyProgram(mpShadowBatchProgram);
   DestroyProgram(mpDiffuseVtxProgram);
   DestroyProgram(mpDiffuseFragProgram);
   DestroyProgram(mpFogVtxProgram);

@@ -38,6 +38,10 @@ eGlslParamType SamplerTypeOf(eTextureTarget aTarget) {
   }
 }
 
+bool ValidMatrix(eGpuProgramMatrix aType, eGpuProgramMatrixOp aOp) {
+  return aType >= 0 && aType < eGpuProgramMatrix_LastEnum && aOp >= 0 && aOp < eGpuProgramMatrixOp_LastEnum;
+}
+
 // Points an enabled sampler at the texture's frame shown now, or disables it for null.
 void SetSampler(cGlslParameter* apParam, iTexture* apTexture) {
   if (apTexture) {
@@ -202,12 +206,23 @@ bool cCGProgram::SetMatrixf(const tString& asName, const cMatrixf& a_mtxA) {
 }
 
 bool cCGProgram::SetMatrixf(const tString& asName, eGpuProgramMatrix aType, eGpuProgramMatrixOp aOp) {
-  if (aType < 0 || aType >= eGpuProgramMatrix_LastEnum || aOp < 0 || aOp >= eGpuProgramMatrixOp_LastEnum) {
-    return false;
-  }
+  if (!ValidMatrix(aType, aOp)) return false;
   cGlslParameter* pParam = GetParam(asName, eGlslParamType_Float4x4);
   // The two enumerations list the matrices and operations in the same order.
   return pParam && pParam->SetFromStateMatrix(static_cast<eGlslStateMatrix>(aType), static_cast<eGlslMatrixOp>(aOp));
+}
+
+int cCGProgram::GetMatrixArraySize(const tString& asName) {
+  cGlslParameter* pParam = GetParam(asName, eGlslParamType_Other);
+  return pParam && pParam->GetElementType() == eGlslParamType_Float4x4 ? pParam->GetArraySize() : 0;
+}
+
+bool cCGProgram::SetMatrixfArrayElement(const tString& asName, int alIndex, eGpuProgramMatrix aType,
+                                        eGpuProgramMatrixOp aOp) {
+  if (!ValidMatrix(aType, aOp)) return false;
+  cGlslParameter* pParam = GetParam(asName, eGlslParamType_Other);
+  return pParam && pParam->SetElementFromStateMatrix(alIndex, static_cast<eGlslStateMatrix>(aType),
+                                                     static_cast<eGlslMatrixOp>(aOp));
 }
 
 bool cCGProgram::SetTexture(const tString& asName, iTexture* apTexture, bool abAutoDisable) {

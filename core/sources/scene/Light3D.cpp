@@ -10,6 +10,7 @@
 #include "graphics/Material.h"
 #include "graphics/RenderList.h"
 #include "graphics/RenderSettings.h"
+#include "graphics/ShadowVolumeBatch.h"
 #include "graphics/SubMesh.h"
 #include "graphics/Texture.h"
 #include "graphics/VertexBuffer.h"
@@ -391,15 +392,25 @@ bool iLight3D::BeginDraw(cRenderSettings* apSettings, iLowLevelGraphics* apLowLe
       apSettings->mpExtrudeFragmentProgram->Bind();
       apSettings->mpFragmentProgram = apSettings->mpExtrudeFragmentProgram;
     }
-    if (apSettings->mbLog)
-      apSettings->LogLine("Setting vertex program: '%s'\n", apSettings->mpExtrudeProgram->GetName().c_str());
-    apSettings->mpExtrudeProgram->Bind();
-    apSettings->mpVertexProgram = apSettings->mpExtrudeProgram;
+    // The casters' volumes go into the batch, a few draws for all of them, when there is one.
+    cShadowVolumeBatch* pBatch = apSettings->mpShadowBatch;
+    if (pBatch && !pBatch->IsUsable()) pBatch = nullptr;
+    iGpuProgram* pVertexProgram = pBatch ? pBatch->GetProgram() : apSettings->mpExtrudeProgram;
+    if (apSettings->mbLog) apSettings->LogLine("Setting vertex program: '%s'\n", pVertexProgram->GetName().c_str());
+    pVertexProgram->Bind();
+    apSettings->mpVertexProgram = pVertexProgram;
 
+    auto Cast = [&](iRenderable* pCaster) {
+      if (pBatch)
+        AddShadowToBatch(pCaster, pBatch, apSettings, apLowLevel);
+      else
+        RenderShadow(pCaster, apSettings, apLowLevel);
+    };
     if (apSettings->mShowShadows == eRendererShowShadows_All) {
-      for (iRenderable* pCaster : m_setDynamicCasters) RenderShadow(pCaster, apSettings, apLowLevel);
+      for (iRenderable* pCaster : m_setDynamicCasters) Cast(pCaster);
     }
-    for (iRenderable* pCaster : m_setStaticCasters) RenderShadow(pCaster, apSettings, apLowLevel);
+    for (iRenderable* pCaster : m_setStaticCasters) Cast(pCaster);
+    if (pBatch) pBatch->Flush(apSettings, apLowLevel);
     // The two-sided stencil stays on from caster to caster while their method is the same.
     if (bTwoSided && apSettings->mlLastShadowAlgo != eRenderSettingsStencil_None) {
       apLowLevel->SetStencilTwoSide(false);
@@ -436,12 +447,13 @@ bool iLight3D::ShadowArrayFits(iRenderable* apObject, int alNeeded, cRenderSetti
   return false;
 }
 
-void iLight3D::RenderShadow(iRenderable* apObject, cRenderSettings* apSettings, iLowLevelGraphics* apLowLevel) {
+bool iLight3D::BuildShadowVolume(iRenderable* apObject, cRenderSettings* apSettings, iLowLevelGraphics* apLowLevel,
+                                 cShadowVolumeBuild& aBuild) {
   cSubMeshEntity* pSubEntity = dynamic_cast<cSubMeshEntity*>(apObject);
-  if (pSubEntity == nullptr) return;
+  if (pSubEntity == nullptr) return false;
   cSubMesh* pSubMesh = pSubEntity->GetSubMesh();
   iVertexBuffer* pVtxBuffer = pSubEntity->GetVertexBuffer();
-  if (pSubMesh == nullptr || pVtxBuffer == nullptr) return;
+  if (pSubMesh == nullptr || pVtxBuffer == nullptr) return false;
 
   apSettings->LogLine("Rendering shadow for '%s'\n", apObject->GetName().c_str());
 
@@ -454,7 +466,7 @@ void iLight3D::RenderShadow(iRenderable* apObject, cRenderSettings* apSettings, 
   if (pVolume && pFrustum) {
     if (!pFrustum->CheckVolumeIntersection(pVolume) &&
         pFrustum->CollideBoundingVolume(pBV) == eFrustumCollision_Outside) {
-      return;
+      return false;
     }
   }
 
@@ -469,25 +481,7 @@ void iLight3D::RenderShadow(iRenderable* apObject, cRenderSettings* apSettings, 
   }
   apSettings->LogLine("Rendering shadow with '%s'\n", bZFail ? "ZFail" : "ZPass");
 
-  // 3. Stencil state of the two-sided path.
-  const bool bTwoSided = apLowLevel->GetCaps(eGraphicCaps_TwoSidedStencil) != 0;
-  if (bTwoSided) {
-    const eRenderSettingsStencil want = bZFail ? eRenderSettingsStencil_ZFail : eRenderSettingsStencil_ZPass;
-    if (apSettings->mlLastShadowAlgo != want) {
-      if (bZFail) {
-        apLowLevel->SetStencilTwoSide(eStencilFunc_Always, eStencilFunc_Always, 0, 0, eStencilOp_Keep,
-                                      eStencilOp_DecrementWrap, eStencilOp_Keep, eStencilOp_Keep,
-                                      eStencilOp_IncrementWrap, eStencilOp_Keep);
-      } else {
-        apLowLevel->SetStencilTwoSide(eStencilFunc_Always, eStencilFunc_Always, 0, 0, eStencilOp_Keep, eStencilOp_Keep,
-                                      eStencilOp_IncrementWrap, eStencilOp_Keep, eStencilOp_Keep,
-                                      eStencilOp_DecrementWrap);
-      }
-      apSettings->mlLastShadowAlgo = want;
-    }
-  }
-
-  // 4. Light in object space, model-view matrix.
+  // 3. Light in object space, model-view matrix.
   cMatrixf* pModel = apObject->GetModelMatrix(apSettings->mpCamera);
   cVector3f vLightPos = vWorldLightPos;
   if (pModel) {
@@ -497,14 +491,14 @@ void iLight3D::RenderShadow(iRenderable* apObject, cRenderSettings* apSettings, 
     apLowLevel->SetMatrix(eMatrix_ModelView, apSettings->mpCamera->GetViewMatrix());
   }
 
-  // 5. Which triangles face the light.
+  // 4. Which triangles face the light.
   tTriangleDataVec* pTriangles = pSubEntity->GetTriangleVecPtr();
   tTriEdgeVec* pEdges = pSubMesh->GetEdgeVecPtr();
   const float* pPos = pVtxBuffer->GetArray(eVertexFlag_Position);
   const unsigned int* pIndices = pVtxBuffer->GetIndices();
   const int lIndexNum = pVtxBuffer->GetIndexNum();
   const int lVtxNum = pVtxBuffer->GetVertexNum();
-  if (pTriangles == nullptr || pEdges == nullptr || pPos == nullptr || pIndices == nullptr) return;
+  if (pTriangles == nullptr || pEdges == nullptr || pPos == nullptr || pIndices == nullptr) return false;
   const int lTriNum = std::min(static_cast<int>(pTriangles->size()), lIndexNum / 3);
 
   for (int t = 0; t < lTriNum; ++t) {
@@ -521,12 +515,12 @@ void iLight3D::RenderShadow(iRenderable* apObject, cRenderSettings* apSettings, 
 
   // The index list never outgrows the array: six per edge and six per triangle at most.
   const int lNeeded = 6 * static_cast<int>(pEdges->size()) + 6 * lTriNum;
-  if (!ShadowArrayFits(apObject, lNeeded, apSettings)) return;
+  if (!ShadowArrayFits(apObject, lNeeded, apSettings)) return false;
   unsigned int* pOut = apSettings->mvShadowIndexArray.data();
   int lCount = 0;
   const unsigned int n = static_cast<unsigned int>(lVtxNum);
 
-  // 6. Silhouette quads.
+  // 5. Silhouette quads.
   for (const cTriEdge& edge : *pEdges) {
     if (edge.tri1 < 0 || edge.tri1 >= lTriNum || (edge.tri2 >= lTriNum)) continue;
     const bool bFacing1 = (*pTriangles)[edge.tri1].facingLight;
@@ -550,7 +544,7 @@ void iLight3D::RenderShadow(iRenderable* apObject, cRenderSettings* apSettings, 
     pOut[lCount++] = p1 + n;
   }
 
-  // 7. Caps for Z-fail.
+  // 6. Caps for Z-fail.
   if (bZFail) {
     const bool bOpen = pSubMesh->HasOpenEdges();
     for (int t = 0; t < lTriNum; ++t) {
@@ -572,44 +566,38 @@ void iLight3D::RenderShadow(iRenderable* apObject, cRenderSettings* apSettings, 
     }
   }
 
-  // 8. Program parameters.
+  aBuild.mpVtxBuffer = pVtxBuffer;
+  aBuild.mpModel = pModel;
+  aBuild.mvLightPos = vLightPos;
+  aBuild.mbZFail = bZFail;
+  aBuild.mlCount = lCount;
+  return true;
+}
+
+void iLight3D::RenderShadow(iRenderable* apObject, cRenderSettings* apSettings, iLowLevelGraphics* apLowLevel) {
+  cShadowVolumeBuild build;
+  if (!BuildShadowVolume(apObject, apSettings, apLowLevel, build)) return;
+
+  // Program parameters.
   iGpuProgram* pProgram = apSettings->mpExtrudeProgram;
-  if (pModel || !apSettings->mbMatrixWasNULL) {
-    pProgram->SetVec3f("lightPosition", vLightPos.x, vLightPos.y, vLightPos.z);
+  if (build.mpModel || !apSettings->mbMatrixWasNULL) {
+    pProgram->SetVec3f("lightPosition", build.mvLightPos.x, build.mvLightPos.y, build.mvLightPos.z);
     pProgram->SetMatrixf("worldViewProj", eGpuProgramMatrix_ModelViewProjection, eGpuProgramMatrixOp_Identity);
-    apSettings->mbMatrixWasNULL = pModel == nullptr;
+    apSettings->mbMatrixWasNULL = build.mpModel == nullptr;
   }
 
-  // 9. Vertex buffer.
-  if (pVtxBuffer != apSettings->mpVtxBuffer) {
-    apSettings->LogLine(" Setting vertex buffer %d\n", LogId(pVtxBuffer));
-    if (apSettings->mpVtxBuffer) apSettings->mpVtxBuffer->UnBind();
-    pVtxBuffer->Bind();
-    apSettings->mpVtxBuffer = pVtxBuffer;
-  }
+  UseShadowBuffer(build.mpVtxBuffer, apSettings);
+  DrawShadowStencil(build.mpVtxBuffer, apSettings->mvShadowIndexArray.data(), build.mlCount, build.mbZFail, apSettings,
+                    apLowLevel);
+}
 
-  // 10. Draw.
-  if (bTwoSided) {
-    apSettings->LogLine(" Drawing front and back simultaneously.\n");
-    pVtxBuffer->DrawIndices(pOut, lCount, eVertexBufferDrawType_Tri);
-  } else {
-    apSettings->LogLine(" Drawing front and back separately.\n");
-    const eStencilOp firstOp = bZFail ? eStencilOp_DecrementWrap : eStencilOp_IncrementWrap;
-    const eStencilOp secondOp = bZFail ? eStencilOp_IncrementWrap : eStencilOp_DecrementWrap;
-    if (bZFail)
-      apLowLevel->SetStencil(eStencilFunc_Always, 0, 0, eStencilOp_Keep, firstOp, eStencilOp_Keep);
-    else
-      apLowLevel->SetStencil(eStencilFunc_Always, 0, 0, eStencilOp_Keep, eStencilOp_Keep, firstOp);
-    pVtxBuffer->DrawIndices(pOut, lCount, eVertexBufferDrawType_Tri);
-
-    apLowLevel->SetCullMode(eCullMode_Clockwise);
-    if (bZFail)
-      apLowLevel->SetStencil(eStencilFunc_Always, 0, 0, eStencilOp_Keep, secondOp, eStencilOp_Keep);
-    else
-      apLowLevel->SetStencil(eStencilFunc_Always, 0, 0, eStencilOp_Keep, eStencilOp_Keep, secondOp);
-    pVtxBuffer->DrawIndices(pOut, lCount, eVertexBufferDrawType_Tri);
-    apLowLevel->SetCullMode(eCullMode_CounterClockwise);
-  }
+void iLight3D::AddShadowToBatch(iRenderable* apObject, cShadowVolumeBatch* apBatch, cRenderSettings* apSettings,
+                                iLowLevelGraphics* apLowLevel) {
+  cShadowVolumeBuild build;
+  if (!BuildShadowVolume(apObject, apSettings, apLowLevel, build)) return;
+  apBatch->Add(build.mpVtxBuffer->GetArray(eVertexFlag_Position), apSettings->mvShadowIndexArray.data(), build.mlCount,
+               build.mvLightPos, build.mbZFail, apSettings, apLowLevel);
+  apSettings->mbMatrixWasNULL = build.mpModel == nullptr;
 }
 
 }  // namespace kes

@@ -2,6 +2,8 @@
 // One named uniform of a GPU program: its type, its place in the source, the texture unit
 // of a sampler, and the setters that write its value into the program.
 
+#include <vector>
+
 #include "impl/gpuprogram/GlslTypes.h"
 #include "system/String.h"
 
@@ -47,6 +49,15 @@ class cGlslParameter {
   /// context, or an inverse asked of a singular matrix (the parameter keeps its value).
   bool SetFromStateMatrix(eGlslStateMatrix aMatrix, eGlslMatrixOp aOp);
 
+  /// Elements of an array uniform (whose type is Other); 0 for any other parameter, and for an
+  /// array the compiler dropped.
+  int GetArraySize() const { return mlArraySize; }
+  /// The type of an array's elements; Other for any other parameter.
+  eGlslParamType GetElementType() const { return mElementType; }
+  /// Sets element alIndex of a float4x4 array as SetFromStateMatrix sets a float4x4. False
+  /// for another parameter, an index outside the array, or as SetFromStateMatrix.
+  bool SetElementFromStateMatrix(int alIndex, eGlslStateMatrix aMatrix, eGlslMatrixOp aOp);
+
   /// Records the GL texture name meant for this sampler. False for a non-sampler.
   bool SetTexture(unsigned int alGLTexture);
   bool EnableTexture();
@@ -59,11 +70,20 @@ class cGlslParameter {
 
   cGlslParameter(cGlslProgram* apProgram, const tString& asName, eGlslParamType aType, bool abSampler, int alLocation);
 
+  // The GL matrix of that kind after the operation, column by column; false as
+  // SetFromStateMatrix answers false.
+  static bool ReadStateMatrix(eGlslStateMatrix aMatrix, eGlslMatrixOp aOp, float* apOut);
+
   cGlslProgram* mpProgram;
   tString msName;
   eGlslParamType mType;
   bool mbSampler;
   int mlLocation;
+
+  // Arrays: their elements' locations, one per element (GL does not promise them in a row).
+  int mlArraySize = 0;
+  eGlslParamType mElementType = eGlslParamType_Other;
+  std::vector<int> mvElementLocations;
 
   bool mbHasSemantic = false;
   tString msSemantic;

@@ -54,6 +54,8 @@ class cGlslProgram {
   /// Builds the parameter list from the declarations and GL's active uniforms, and gives
   /// each sampler its unit.
   void BuildParameters(const std::vector<cGlslUniformDecl>& avDecls);
+  // Element type, size and element locations of an array uniform.
+  void DescribeArray(cGlslParameter* apParameter, unsigned int alGLType, int alSize);
   /// The context is being destroyed before this program.
   void DetachContext() { mpContext = nullptr; }
 

@@ -121,36 +121,52 @@ bool cGlslParameter::SetMatrixRowMajor(const float* apValues) {
   return true;
 }
 
-bool cGlslParameter::SetFromStateMatrix(eGlslStateMatrix aMatrix, eGlslMatrixOp aOp) {
-  if (mType != eGlslParamType_Float4x4) return false;
+bool cGlslParameter::ReadStateMatrix(eGlslStateMatrix aMatrix, eGlslMatrixOp aOp, float* apOut) {
   if (aMatrix < 0 || aMatrix >= eGlslStateMatrix_LastEnum || aOp < 0 || aOp >= eGlslMatrixOp_LastEnum) return false;
   if (!cGlslContext::IsGLContextCurrent()) return false;
 
-  float vMatrix[16];
   switch (aMatrix) {
     case eGlslStateMatrix_ModelView:
-      glGetFloatv(GL_MODELVIEW_MATRIX, vMatrix);
+      glGetFloatv(GL_MODELVIEW_MATRIX, apOut);
       break;
     case eGlslStateMatrix_Projection:
-      glGetFloatv(GL_PROJECTION_MATRIX, vMatrix);
+      glGetFloatv(GL_PROJECTION_MATRIX, apOut);
       break;
     case eGlslStateMatrix_Texture:
-      glGetFloatv(GL_TEXTURE_MATRIX, vMatrix);
+      glGetFloatv(GL_TEXTURE_MATRIX, apOut);
       break;
     default: {
       float vModelView[16], vProjection[16];
       glGetFloatv(GL_MODELVIEW_MATRIX, vModelView);
       glGetFloatv(GL_PROJECTION_MATRIX, vProjection);
-      Multiply(vProjection, vModelView, vMatrix);
+      Multiply(vProjection, vModelView, apOut);
       break;
     }
   }
   if (aOp == eGlslMatrixOp_Inverse || aOp == eGlslMatrixOp_InverseTranspose) {
-    if (!Invert(vMatrix)) return false;
+    if (!Invert(apOut)) return false;
   }
-  if (aOp == eGlslMatrixOp_Transpose || aOp == eGlslMatrixOp_InverseTranspose) Transpose(vMatrix);
+  if (aOp == eGlslMatrixOp_Transpose || aOp == eGlslMatrixOp_InverseTranspose) Transpose(apOut);
+  return true;
+}
 
+bool cGlslParameter::SetFromStateMatrix(eGlslStateMatrix aMatrix, eGlslMatrixOp aOp) {
+  if (mType != eGlslParamType_Float4x4) return false;
+  float vMatrix[16];
+  if (!ReadStateMatrix(aMatrix, aOp, vMatrix)) return false;
   glProgramUniformMatrix4fv(mpProgram->GetGLName(), mlLocation, 1, GL_FALSE, vMatrix);
+  return true;
+}
+
+// The same matrix, made the same way, as SetFromStateMatrix gives a single parameter: the
+// shadow volumes of many casters drawn at once must land on exactly the depths their casters
+// were drawn at.
+bool cGlslParameter::SetElementFromStateMatrix(int alIndex, eGlslStateMatrix aMatrix, eGlslMatrixOp aOp) {
+  if (mElementType != eGlslParamType_Float4x4 || alIndex < 0 || alIndex >= mlArraySize) return false;
+  float vMatrix[16];
+  if (!ReadStateMatrix(aMatrix, aOp, vMatrix)) return false;
+  glProgramUniformMatrix4fv(mpProgram->GetGLName(), mvElementLocations[static_cast<size_t>(alIndex)], 1, GL_FALSE,
+                            vMatrix);
   return true;
 }
 

@@ -4,6 +4,7 @@
 #include <epoxy/gl.h>
 
 #include <cstdio>
+#include <string>
 
 #include "impl/gpuprogram/GlslContext.h"
 #include "impl/gpuprogram/GlslSourceScanner.h"
@@ -107,6 +108,17 @@ std::vector<cActiveUniform> ActiveUniforms(GLuint alProgram) {
 
 }  // namespace
 
+void cGlslProgram::DescribeArray(cGlslParameter* apParameter, unsigned int alGLType, int alSize) {
+  bool bSampler = false;
+  apParameter->mElementType = TypeFromGL(alGLType, bSampler);
+  apParameter->mlArraySize = alSize;
+  apParameter->mvElementLocations.resize(static_cast<size_t>(alSize));
+  for (int i = 0; i < alSize; ++i) {
+    const tString sElement = apParameter->msName + "[" + std::to_string(i) + "]";
+    apParameter->mvElementLocations[static_cast<size_t>(i)] = glGetUniformLocation(mlGLName, sElement.c_str());
+  }
+}
+
 cGlslProgram::cGlslProgram(cGlslContext* apContext, eGlslProfile aProfile, const tString& asFile, unsigned int alGLName)
     : mpContext(apContext),
       mProfile(aProfile),
@@ -147,6 +159,7 @@ void cGlslProgram::BuildParameters(const std::vector<cGlslUniformDecl>& avDecls)
     }
     const int lLocation = pActive ? glGetUniformLocation(mlGLName, decl.msName.c_str()) : -1;
     mvParameters.push_back(new cGlslParameter(this, decl.msName, type, bSampler, lLocation));
+    if (bArray && pActive) DescribeArray(mvParameters.back(), pActive->mType, pActive->mlSize);
     vBindings.push_back(decl.mlBinding);
   }
   for (const cActiveUniform& active : vActive) {
@@ -159,6 +172,7 @@ void cGlslProgram::BuildParameters(const std::vector<cGlslUniformDecl>& avDecls)
     }
     const int lLocation = glGetUniformLocation(mlGLName, active.msName.c_str());
     mvParameters.push_back(new cGlslParameter(this, active.msName, type, bSampler, lLocation));
+    if (active.mbArray) DescribeArray(mvParameters.back(), active.mType, active.mlSize);
     vBindings.push_back(-1);
   }
 
