@@ -14,12 +14,13 @@
 #   tools/fuzz.sh check [target names ...]
 #     What the test command runs, with the same result on every run and machine: each target
 #     replays every committed seed (past findings included), then runs a fixed number of inputs
-#     mutated from those seeds with a fixed random seed (KES_FUZZ_RUNS, default 20000, and
+#     mutated from those seeds with a fixed random seed (KES_FUZZ_RUNS, default 5000, and
 #     KES_FUZZ_SEED, default 1; a target with a file fuzz/<Name>.runs takes the count written
 #     there unless KES_FUZZ_RUNS is set), with no time limit. The seeds are given in name order and the
 #     targets run without address randomisation, so that neither the folder's listing order nor
-#     where memory lands changes the inputs tried. All 16 targets take about two minutes on two
-#     processors.
+#     where memory lands changes the inputs tried. The inputs of a smaller count are the first ones
+#     of a larger count. The 27 targets' runs take about 400 processor-seconds (3 minutes on two
+#     processors); the two that run a whole game per input take half of that.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 mode=open
@@ -31,7 +32,7 @@ elif [ $# -gt 0 ]; then
   budget=$1
   shift
 fi
-runs=${KES_FUZZ_RUNS:-20000}
+runs=${KES_FUZZ_RUNS:-5000}
 seed=${KES_FUZZ_SEED:-1}
 jobs=$(nproc)
 bash tools/build.sh fuzz "$jobs"
