@@ -22,6 +22,10 @@ namespace {
 
 /// The smallest half extent a swept piece is given (m): a flat piece still gets a sphere.
 const btScalar kMinHalfExtent = 0.001f;
+/// Spheres smaller than this (m), those of items up to 5 cm thick, are swept against triangle
+/// trees here; Bullet's error of about a millimetre does larger ones no harm, and their paths
+/// stay as Bullet makes them.
+const btScalar kExactTreeSweepRadius = 0.021f;
 
 //-- A sphere swept against a triangle ------------------------------------------------------
 // In doubles: with corners metres from the sphere, the products below lose in floats the
@@ -177,15 +181,18 @@ class cTreeSweep : public btTriangleCallback {
 
 /// The closest surface a sphere meets, skipping its own body, bodies it does not collide with
 /// or answer, and surfaces it leaves or grazes by less than the allowed penetration (as Bullet's
-/// sweep of convex bodies does). Triangle trees are only gathered, for SweepSphere to sweep.
+/// sweep of convex bodies does). Triangle trees are only gathered when abGatherTrees, for
+/// SweepPoint to sweep.
 class cPieceSweep : public btCollisionWorld::ClosestConvexResultCallback {
  public:
   cPieceSweep(const btCollisionObject* apMe, btDispatcher* apDispatcher, const btVector3& avFrom,
-              const btVector3& avTo, btScalar afAllowed, std::vector<const btCollisionObject*>& avTrees)
+              const btVector3& avTo, btScalar afAllowed, bool abGatherTrees,
+              std::vector<const btCollisionObject*>& avTrees)
       : ClosestConvexResultCallback(avFrom, avTo),
         mpMe(apMe),
         mpDispatcher(apDispatcher),
         mfAllowed(afAllowed),
+        mbGatherTrees(abGatherTrees),
         mvTrees(avTrees) {
     m_collisionFilterGroup = apMe->getBroadphaseHandle()->m_collisionFilterGroup;
     m_collisionFilterMask = apMe->getBroadphaseHandle()->m_collisionFilterMask;
@@ -196,7 +203,7 @@ class cPieceSweep : public btCollisionWorld::ClosestConvexResultCallback {
     const btCollisionObject* pOther = static_cast<const btCollisionObject*>(apProxy->m_clientObject);
     if (pOther == mpMe || !ClosestConvexResultCallback::needsCollision(apProxy)) return false;
     if (!mpDispatcher->needsCollision(mpMe, pOther) || !mpDispatcher->needsResponse(mpMe, pOther)) return false;
-    if (pOther->getCollisionShape()->getShapeType() != TRIANGLE_MESH_SHAPE_PROXYTYPE) return true;
+    if (!mbGatherTrees || pOther->getCollisionShape()->getShapeType() != TRIANGLE_MESH_SHAPE_PROXYTYPE) return true;
     mvTrees.push_back(pOther);
     return false;
   }
@@ -214,6 +221,7 @@ class cPieceSweep : public btCollisionWorld::ClosestConvexResultCallback {
   const btCollisionObject* mpMe;
   btDispatcher* mpDispatcher;
   btScalar mfAllowed;
+  bool mbGatherTrees;
   std::vector<const btCollisionObject*>& mvTrees;
 };
 
@@ -247,7 +255,7 @@ bool SweepPoint(cDynamicsWorld& aWorld, btRigidBody* apBody, const btTransform& 
   const btScalar fAllowed = aWorld.getDispatchInfo().m_allowedCcdPenetration;
   std::vector<const btCollisionObject*>& vTrees = aWorld.ScratchTrees();
   btSphereShape sphere(afRadius);
-  cPieceSweep result(apBody, aWorld.getDispatcher(), vFrom, vTo, fAllowed, vTrees);
+  cPieceSweep result(apBody, aWorld.getDispatcher(), vFrom, vTo, fAllowed, afRadius < kExactTreeSweepRadius, vTrees);
   aWorld.convexSweepTest(&sphere, btTransform(btQuaternion::getIdentity(), vFrom),
                          btTransform(btQuaternion::getIdentity(), vTo), result);
   aHit.mfFraction = 1;
