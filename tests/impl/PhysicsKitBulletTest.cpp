@@ -236,10 +236,9 @@ TEST_CASE("Small items 5 mm to 5 cm thick rest on large floor triangles wherever
                               cVector3f(0.1f, 0.03f, 0.1f),    cVector3f(0.05f, 0.05f, 0.2f)};
   // Spots in the room (from its corner x0, z0): inside a triangle (where the warehouse's key and
   // note lay), on the quad's diagonal, and 1 cm beside it.
-  const cVector3f vSpots[] = {cVector3f(4.5f, 0, 5.5f),        cVector3f(7.5f, 0, 5.5f),
-                              cVector3f(2.0f, 0, 2.2f),        cVector3f(10.2f, 0, 11.3f),
-                              cVector3f(2.76f, 0, 10.78f),     cVector3f(6.0f, 0, 7.0f),
-                              cVector3f(9.24f, 0, 3.22f),      cVector3f(4.51f, 0, 8.763f)};
+  const cVector3f vSpots[] = {cVector3f(4.5f, 0, 5.5f),   cVector3f(7.5f, 0, 5.5f),    cVector3f(2.0f, 0, 2.2f),
+                              cVector3f(10.2f, 0, 11.3f), cVector3f(2.76f, 0, 10.78f), cVector3f(6.0f, 0, 7.0f),
+                              cVector3f(9.24f, 0, 3.22f), cVector3f(4.51f, 0, 8.763f)};
   const float fX0 = 114, fZ0 = 0;
   // One quad of two triangles, and a grid of 12 x 12 quads.
   for (int lCells : {1, 12}) {

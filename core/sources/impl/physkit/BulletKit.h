@@ -87,8 +87,9 @@ class cDispatcher : public btCollisionDispatcher {
 
 /// Bullet's world with its own continuous sweep: extended to bodies whose shape is a compound (an
 /// item of several pieces, or one whose centre of mass is off its origin), which Bullet does not
-/// sweep, and exact against triangle trees, where Bullet's sweep misses large triangles. Each
-/// convex piece is swept as a sphere inside it, as Bullet sweeps a convex body.
+/// sweep, and exact for small spheres against triangle trees, where Bullet's sweep misses large
+/// triangles. Each convex piece is swept as a sphere inside it, as Bullet sweeps a convex body,
+/// and a flat or long one about its ends too.
 class cDynamicsWorld : public btDiscreteDynamicsWorld {
  public:
   using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;

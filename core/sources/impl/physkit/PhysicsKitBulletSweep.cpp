@@ -1,10 +1,10 @@
 // The Bullet kit's continuous sweep: a fast body is stopped at the first surface a sphere inside
 // it meets on its way through the step. Bullet does this for convex bodies but moves a compound
 // body by its whole step; here each convex piece of a compound gets the same treatment, and the
-// earliest hit of any piece adds the predictive contact and clamps the body's step. Triangle
-// trees are swept here for every body: Bullet's sweep of a small sphere against a triangle
-// metres wide misses it at many places (its closest points lose the few millimetres such a
-// sphere has to spare), and a thin item passed the floor it fell on.
+// earliest hit of any piece adds the predictive contact and clamps the body's step. Small
+// spheres are swept against triangle trees here: Bullet's sweep of such a sphere against a
+// triangle metres wide misses it at many places (its closest points lose the few millimetres
+// the sphere has to spare), and a thin item passed the floor it fell on.
 #include <BulletCollision/CollisionDispatch/btManifoldResult.h>
 #include <BulletCollision/CollisionShapes/btBvhTriangleMeshShape.h>
 
@@ -63,6 +63,7 @@ cVec3d ClosestOnTriangle(const cVec3d& a, const cVec3d& b, const cVec3d& c) {
   if (vb <= 0 && d2 >= 0 && d6 <= 0) return a + ac * (d2 / (d2 - d6));
   const double va = d3 * d6 - d5 * d4;
   if (va <= 0 && d4 - d3 >= 0 && d5 - d6 >= 0) return b + (c - b) * ((d4 - d3) / ((d4 - d3) + (d5 - d6)));
+  if (va + vb + vc <= 0) return a;  // no area: the edges above have it
   const double denom = 1 / (va + vb + vc);
   return a + ab * (vb * denom) + ac * (vc * denom);
 }
@@ -185,9 +186,8 @@ class cTreeSweep : public btTriangleCallback {
 /// SweepPoint to sweep.
 class cPieceSweep : public btCollisionWorld::ClosestConvexResultCallback {
  public:
-  cPieceSweep(const btCollisionObject* apMe, btDispatcher* apDispatcher, const btVector3& avFrom,
-              const btVector3& avTo, btScalar afAllowed, bool abGatherTrees,
-              std::vector<const btCollisionObject*>& avTrees)
+  cPieceSweep(const btCollisionObject* apMe, btDispatcher* apDispatcher, const btVector3& avFrom, const btVector3& avTo,
+              btScalar afAllowed, bool abGatherTrees, std::vector<const btCollisionObject*>& avTrees)
       : ClosestConvexResultCallback(avFrom, avTo),
         mpMe(apMe),
         mpDispatcher(apDispatcher),
@@ -211,8 +211,8 @@ class cPieceSweep : public btCollisionWorld::ClosestConvexResultCallback {
   btScalar addSingleResult(btCollisionWorld::LocalConvexResult& aResult, bool abNormalInWorld) override {
     const btCollisionObject* pOther = aResult.m_hitCollisionObject;
     if (pOther == mpMe || !pOther->hasContactResponse()) return 1;
-    btVector3 vNormal = abNormalInWorld ? aResult.m_hitNormalLocal
-                                        : pOther->getWorldTransform().getBasis() * aResult.m_hitNormalLocal;
+    btVector3 vNormal =
+        abNormalInWorld ? aResult.m_hitNormalLocal : pOther->getWorldTransform().getBasis() * aResult.m_hitNormalLocal;
     if (vNormal.dot(m_convexToWorld - m_convexFromWorld) >= -mfAllowed) return 1;
     return ClosestConvexResultCallback::addSingleResult(aResult, abNormalInWorld);
   }
