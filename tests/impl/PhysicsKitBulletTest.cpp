@@ -202,6 +202,80 @@ TEST_CASE("Thin items dropped on a triangle floor rest on it, flat or a little a
   }
 }
 
+namespace {
+
+/// The floor of a 12 x 14 m room far from the origin, made as the map generator and the mesh
+/// loader make it: one quad split along its diagonal from (x0, z1) to (x1, z0), or a grid of such
+/// quads (many triangles, many shared edges).
+cKitCollision* MakeRoomFloor(cScene& aScene, float afX0, float afZ0, int alCells) {
+  cKitCollision* pTree = aScene.kit.CreateTree();
+  aScene.kit.TreeBeginBuild(pTree);
+  const float fCellX = 12.0f / alCells, fCellZ = 14.0f / alCells;
+  for (int i = 0; i < alCells; ++i) {
+    for (int j = 0; j < alCells; ++j) {
+      const float x0 = afX0 + fCellX * i, x1 = x0 + fCellX, z0 = afZ0 + fCellZ * j, z1 = z0 + fCellZ;
+      // The generator's triangles (x0,z1) (x1,z1) (x1,z0) and (x0,z1) (x1,z0) (x0,z0), reversed.
+      const float vFace0[] = {x1, 0, z0, x1, 0, z1, x0, 0, z1};
+      const float vFace1[] = {x0, 0, z0, x1, 0, z0, x0, 0, z1};
+      aScene.kit.TreeAddFace(pTree, 3, vFace0, 3, 1);
+      aScene.kit.TreeAddFace(pTree, 3, vFace1, 3, 1);
+    }
+  }
+  aScene.kit.TreeEndBuild(pTree, true);
+  return pTree;
+}
+
+}  // namespace
+
+TEST_CASE("Small items 5 mm to 5 cm thick rest on large floor triangles wherever they land, on shared edges too") {
+  // The sizes of the game's small items: a coin, a note, a key, a notebook, a block, a battery, a
+  // box, a flashlight.
+  const cVector3f vSizes[] = {cVector3f(0.04f, 0.005f, 0.04f), cVector3f(0.15f, 0.005f, 0.2f),
+                              cVector3f(0.03f, 0.01f, 0.1f),   cVector3f(0.15f, 0.02f, 0.2f),
+                              cVector3f(0.06f, 0.02f, 0.03f),  cVector3f(0.03f, 0.03f, 0.06f),
+                              cVector3f(0.1f, 0.03f, 0.1f),    cVector3f(0.05f, 0.05f, 0.2f)};
+  // Spots in the room (from its corner x0, z0): inside a triangle (where the warehouse's key and
+  // note lay), on the quad's diagonal, and 1 cm beside it.
+  const cVector3f vSpots[] = {cVector3f(4.5f, 0, 5.5f),   cVector3f(7.5f, 0, 5.5f),    cVector3f(2.0f, 0, 2.2f),
+                              cVector3f(10.2f, 0, 11.3f), cVector3f(2.76f, 0, 10.78f), cVector3f(6.0f, 0, 7.0f),
+                              cVector3f(9.24f, 0, 3.22f), cVector3f(4.51f, 0, 8.763f)};
+  const float fX0 = 114, fZ0 = 0;
+  // One quad of two triangles, and a grid of 12 x 12 quads.
+  for (int lCells : {1, 12}) {
+    for (const cVector3f& vSize : vSizes) {
+      CAPTURE(lCells);
+      CAPTURE(vSize.x);
+      CAPTURE(vSize.y);
+      CAPTURE(vSize.z);
+      cScene scene;
+      cKitCollision* pRoom = MakeRoomFloor(scene, fX0, fZ0, lCells);
+      scene.kit.CreateBody(scene.mpWorld, pRoom);
+      scene.kit.ReleaseCollision(pRoom);
+      // Each spot gets the item flat, and 0.4 m further along the diagonal turned a little about
+      // x, both from the maps' placement height of 0.1 m; the items lie far enough apart not to
+      // meet.
+      std::vector<cKitBody*> vFlat, vAskew;
+      for (const cVector3f& vSpot : vSpots) {
+        const cVector3f vAt(fX0 + vSpot.x, 0.1f + vSize.y / 2, fZ0 + vSpot.z);
+        vFlat.push_back(scene.MakeBox(vSize, vAt, 0.2f));
+        const cVector3f vTurnedAt(fX0 + vSpot.x + 0.26f, 0.1f + vSize.z / 2, fZ0 + vSpot.z - 0.3033f);
+        cKitBody* pAskew = scene.MakeBox(vSize, vTurnedAt, 0.2f);
+        scene.kit.BodySetMatrix(pAskew, AtTurnedAboutX(vTurnedAt, 0.4f));
+        vAskew.push_back(pAskew);
+      }
+      scene.Step(240);
+      for (size_t i = 0; i < vFlat.size(); ++i) {
+        CAPTURE(vSpots[i].x);
+        CAPTURE(vSpots[i].z);
+        CHECK(scene.Pos(vFlat[i]).y == doctest::Approx(vSize.y / 2).epsilon(0.01).scale(0.3f));
+        // On its face or its edge, but above the floor and no higher than it stands.
+        CHECK(scene.Pos(vAskew[i]).y > 0);
+        CHECK(scene.Pos(vAskew[i]).y < std::max(vSize.y, vSize.z) / 2 + 0.005f);
+      }
+    }
+  }
+}
+
 TEST_CASE("Thin compound items dropped from their placement height rest on a triangle floor") {
   // A key of a blade and a bow side by side in one compound, its centre of mass off both
   // pieces' centres, and a sheet whose centre of mass is off its middle.

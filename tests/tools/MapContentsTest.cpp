@@ -37,24 +37,6 @@ const double kSettleSeconds = 4.0;
 const float kRestSpeed = 0.1f;
 /// How far below a body's lowest point what carries it may be (m).
 const float kSupportGap = 0.05f;
-/// Items the check finds at fault in the shipped data today, each with its reason: the list to
-/// empty. Any other fault fails the check.
-struct cKnownFault {
-  const char* msEntity;
-  const char* msReason;
-};
-const cKnownFault kKnownFaults[] = {
-    {"ItemsKey", "a 1 cm key, a plain box: the sweep stops it on the floor, then it sinks through while resting"},
-    {"ItemsNoteCellar", "a 5 mm note, a plain box, sinks through the floor as the key does"},
-    {"CellarsKey", "the key of the cellars, as ItemsKey"},
-};
-
-bool IsKnownFault(const std::string& asEntity) {
-  for (const cKnownFault& fault : kKnownFaults)
-    if (asEntity == fault.msEntity) return true;
-  return false;
-}
-
 /// How far around an item the places to stand are looked for (m), and how finely.
 const float kStandSearch = 2.5f;
 const float kStandGrid = 0.1f;
@@ -207,12 +189,7 @@ TEST_CASE("every item and object of every map rests on something, and every item
     REQUIRE_FALSE(sLog.empty());
     CHECK(driver.mStarter.Failure() == "");
     REQUIRE(driver.mbDone);
-    for (const std::string& sFault : driver.mvFaults) {
-      if (IsKnownFault(sFault.substr(0, sFault.find(' '))))
-        MESSAGE("known: " << sFault);
-      else
-        FAIL_CHECK(sFault);
-    }
+    for (const std::string& sFault : driver.mvFaults) FAIL_CHECK(sFault);
     lItems += driver.mlItems;
   }
   // The data set has items to look at.

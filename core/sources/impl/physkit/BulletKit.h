@@ -85,13 +85,16 @@ class cDispatcher : public btCollisionDispatcher {
   cWorld* mpWorld;
 };
 
-/// Bullet's world with its continuous sweep extended to bodies whose shape is a compound (an
-/// item of several pieces, or one whose centre of mass is off its origin): Bullet sweeps convex
-/// shapes only, and a thin compound item fell through floors. Each convex piece is swept as a
-/// sphere inside it, as Bullet sweeps a convex body.
+/// Bullet's world with its own continuous sweep: extended to bodies whose shape is a compound (an
+/// item of several pieces, or one whose centre of mass is off its origin), which Bullet does not
+/// sweep, and exact for small spheres against triangle trees, where Bullet's sweep misses large
+/// triangles. Each convex piece is swept as a sphere inside it, as Bullet sweeps a convex body,
+/// and a flat or long one about its ends too.
 class cDynamicsWorld : public btDiscreteDynamicsWorld {
  public:
   using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+  /// Scratch for a sweep: the triangle trees near its path.
+  std::vector<const btCollisionObject*>& ScratchTrees() { return mvScratchTrees; }
 
  protected:
   void createPredictiveContacts(btScalar afStep) override;
@@ -100,6 +103,7 @@ class cDynamicsWorld : public btDiscreteDynamicsWorld {
  private:
   /// Scratch: the bodies Bullet's own integration moves.
   btAlignedObjectArray<btRigidBody*> mvPlainBodies;
+  std::vector<const btCollisionObject*> mvScratchTrees;
 };
 
 struct cWorld : public cKitWorld {

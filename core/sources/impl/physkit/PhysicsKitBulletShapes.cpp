@@ -22,6 +22,8 @@ const int kEllipsoidSegments = 32;
 /// Boxes thinner than 2 cm (a note, a coin, a key) count as thin. Thicker small items (a
 /// battery, a flashlight) keep Bullet's margin: the larger one set them rocking on the floor.
 const float kThinBoxMargin = 0.005f;
+/// Boxes up to 5 cm thick (and a little, for sizes read from models) meet triangles face to face.
+const float kFaceContactThickness = 0.0505f;
 
 cCollision* Coll(cKitCollision* apCollision) { return static_cast<cCollision*>(apCollision); }
 
@@ -61,6 +63,12 @@ btConvexShape* MakePrimitive(const cKitShapeInfo& aInfo) {
       // Half the half thickness holds them; thicker boxes keep Bullet's margin.
       const float fThinMargin = 0.5f * vHalf[vHalf.minAxis()];
       if (fThinMargin < kThinBoxMargin && fThinMargin > pBox->getMargin()) pBox->setMargin(fThinMargin);
+      // Bullet's closest points between a box and a triangle metres wide are off by about a
+      // millimetre and give one point per step: a small box resting on a large floor triangle
+      // tipped over that point and sank through. With its faces known, the box is clipped
+      // against the triangle (the world enables this), which gives all points of a resting face
+      // at once.
+      if (2 * vHalf[vHalf.minAxis()] < kFaceContactThickness) pBox->initializePolyhedralFeatures();
       return pBox;
     }
     case eKitShape_Sphere:

@@ -244,6 +244,9 @@ cWorld::cWorld() : mDispatcher(&mConfig, this), mWorld(&mDispatcher, &mBroadphas
   // Bullet's sweep ignores a surface that a step would enter by less than this (4 cm by
   // default): more than a thin item's whole thickness, so such an item fell through floors.
   mWorld.getDispatchInfo().m_allowedCcdPenetration = 0.0005f;
+  // Convex shapes whose faces are known (small boxes) meet triangles by clipping their faces;
+  // the others are not affected.
+  mWorld.getDispatchInfo().m_enableSatConvex = true;
 }
 
 cWorld::~cWorld() {
