@@ -14,7 +14,10 @@ case "$jobs" in
 esac
 case "$kind" in
   release) dir=build;      flags=(-DCMAKE_BUILD_TYPE=Release) ;;
-  test)    dir=build-test; flags=(-DCMAKE_BUILD_TYPE=Debug -DKES_TESTS=ON -DKES_SANITIZE=ON) ;;
+  # clang builds the sanitized tests in about half the processor time gcc takes, which is most
+  # of the test command on a machine of two processors.
+  test)    dir=build-test; flags=(-DCMAKE_BUILD_TYPE=Debug -DKES_TESTS=ON -DKES_SANITIZE=ON
+                                  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++) ;;
   bench)   dir=build-bench; flags=(-DCMAKE_BUILD_TYPE=Release -DKES_BENCH=ON) ;;
   fuzz)    dir=build-fuzz; flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DKES_FUZZ=ON
                                   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++) ;;

@@ -173,12 +173,12 @@ TEST_CASE("a map change fades, shows the load text or the loading screen, loads 
 }
 
 TEST_CASE("a map that can't be found is refused while the current map stays whole") {
+  int lDeleted = 0;  // before the rig, which deletes the entity at its end
   cMapRig rig;
   cLogCapture log("map_missing");
   REQUIRE(rig.Maps()->Load("mh_alpha.dae", "Start"));
   kes::cWorld3D* pWorld = rig.Scene()->GetWorld3D();
   rig.Scene()->CreateLocalVar("Kept")->mlVal = 7;
-  int lDeleted = 0;
   rig.Maps()->AddGameEntity(new cCountingEntity(&rig.mInit, "Crate", &lDeleted));
   rig.Maps()->CreateTimer("local", 5, "MapTimer", false);
 

@@ -76,15 +76,16 @@ TEST_CASE("local timers go with the map, global ones stay; a reset drops all") {
 }
 
 TEST_CASE("the registry finds entities in any letter case, keeps duplicates and deletes marked ones after the update") {
+  // Before the rig: the entities it deletes at its end still count into them.
+  int lDeleted = 0;
+  std::string sTrace;
   cMapRig rig;
   cLogCapture log("map_registry");
   cMapHandler* pMaps = rig.Maps();
-  int lDeleted = 0;
   auto* pFirst = new cCountingEntity(&rig.mInit, "Barrel", &lDeleted);
   pFirst->SetFileName("barrel.ent");
   auto* pSecond = new cCountingEntity(&rig.mInit, "BARREL", &lDeleted);
   pSecond->SetFileName("barrel_big.ent");
-  std::string sTrace;
   auto* pBroken = new cCountingEntity(&rig.mInit, "Vase", &lDeleted, &sTrace);
   pMaps->AddGameEntity(pFirst);
   pMaps->AddGameEntity(pSecond);
