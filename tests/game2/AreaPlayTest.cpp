@@ -37,7 +37,6 @@ using namespace playrig;
 namespace {
 
 const double kTimeOut = 40.0;
-const double kMinFrameSeconds = 1.0 / 15;
 const int kRandomSeed = 4321;
 /// Mean channel difference and share of pixels off that a shot may differ from its reference by.
 const double kMeanTolerance = 6.0;
@@ -47,7 +46,6 @@ const float kPi = 3.14159265f;
 class cAreaDriver : public phaserig::cPhaseDriver {
  public:
   explicit cAreaDriver(cInit* apInit) : cPhaseDriver("AreaPlayDriver", apInit, kTimeOut) {
-    ThrottleFrames(kMinFrameSeconds);
     mbFullShots = true;
   }
 

@@ -44,7 +44,6 @@ int BrightRows(const tPixels& avPixels, int y0, int y1) {
 class cEffectDriver : public phaserig::cPhaseDriver {
  public:
   explicit cEffectDriver(cInit* apInit) : cPhaseDriver("EffectPlayDriver", apInit, 30.0) {
-    ThrottleFrames(0);
     StartPhasesAt(0);
     mbFullShots = true;
   }

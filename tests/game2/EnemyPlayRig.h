@@ -22,11 +22,10 @@
 
 namespace enemyplay {
 
-/// The phases of an enemy's play test, 60 game seconds at most; frames are drawn as the clock
-/// gives them.
+/// The phases of an enemy's play test, 60 game seconds at most.
 class cEnemyPlayDriver : public phaserig::cPhaseDriver {
  public:
-  cEnemyPlayDriver(const char* asName, cInit* apInit) : cPhaseDriver(asName, apInit, 60.0) { ThrottleFrames(0); }
+  cEnemyPlayDriver(const char* asName, cInit* apInit) : cPhaseDriver(asName, apInit, 60.0) {}
 
   /// Every state the enemy was in at the start of a step of play.
   std::set<int> msetStates;

@@ -32,7 +32,6 @@ namespace {
 using kes::cVector3f;
 
 const double kMaxSeconds = 60.0;
-const double kMinFrameSeconds = 1.0 / 10;
 const int kRandomSeed = 1234;
 // A shot matches its reference when the mean channel difference and the share of pixels off
 // stay within these.
@@ -42,7 +41,6 @@ const double kOffPixelShare = 0.02;
 class cInteractionDriver : public phaserig::cPhaseDriver {
  public:
   explicit cInteractionDriver(cInit* apInit) : cPhaseDriver("InteractionDriver", apInit, kMaxSeconds) {
-    ThrottleFrames(kMinFrameSeconds);
     StartPhasesAt(0);
     mbFullShots = true;
   }

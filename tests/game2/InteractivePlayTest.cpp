@@ -43,7 +43,6 @@ using namespace playrig;
 
 /// Game seconds after which the driver gives up and ends the game (which fails the test).
 const double kTimeOut = 40.0;
-const double kMinFrameSeconds = 1.0 / 15;
 const double kMeanTolerance = 2.0;
 const float kPi = 3.14159265f;
 
@@ -56,7 +55,6 @@ const cView kCameraView = {kes::cVector3f(82.4f, 0, 8.4f), -kPi * 0.75f, 0.3f}; 
 class cInteractiveDriver : public phaserig::cPhaseDriver {
  public:
   explicit cInteractiveDriver(cInit* apInit) : cPhaseDriver("InteractivePlayDriver", apInit, kTimeOut) {
-    ThrottleFrames(kMinFrameSeconds);
     mbHoldAfterPhase = true;
   }
 

@@ -9,6 +9,7 @@
 #include <ctime>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -63,6 +64,7 @@ class cMenuDriver : public kes::iUpdateable {
       mShots.push_back(playrig::Downscale(vFull));
       if (mFirstFullShot.empty()) mFirstFullShot = std::move(vFull);
       msShot.clear();
+      playrig::DrawEveryStep(mpInit->mpGame, false);
     }
   }
 
@@ -117,10 +119,11 @@ class cMenuDriver : public kes::iUpdateable {
     }
   }
   void Escape() { Key(SDL_SCANCODE_ESCAPE, SDLK_ESCAPE); }
-  /// Takes a downscaled shot of the next frame drawn.
+  /// Takes a downscaled shot of the frame drawn after this step.
   void Shot() {
-    Do([this](cInit*) {
+    Do([this](cInit* apInit) {
       msShot = "shot";
+      playrig::DrawEveryStep(apInit->mpGame, true);
       return true;
     });
     Do([this](cInit*) { return msShot.empty(); });
@@ -169,11 +172,13 @@ class cMenuRun : public playrig::cTestHome {
   void Run(const std::function<void(cMenuDriver&)>& aScript,
            const std::function<void(cInit*)>& aBeforeExit = nullptr) {
     kestest::cWorkingDirGuard dataDir(kestest::SourcePath("data"));
+    playrig::cPlannedSteps plan({playrig::kStepsPerFrame});
     cInit init;
     REQUIRE(init.Init());
     cMenuDriver driver(&init);
     aScript(driver);
     init.mpGame->GetUpdater()->AddGlobalUpdate(&driver);
+    std::unique_ptr<playrig::cStepPlanner> pPlanner = plan.Planner(init.mpGame);
     init.Run();
     CHECK_FALSE(driver.mbTimedOut);
     if (aBeforeExit) aBeforeExit(&init);

@@ -75,8 +75,6 @@ class cPhaseDriver : public kes::iUpdateable {
     playrig::DrawEveryStep(mpInit->mpGame, false);
   }
 
-  void OnPostBufferSwap() override { mThrottle.Swapped(); }
-
   playrig::cNewGameStarter mStarter;
   /// Empty unless the game ran out of time; then the phase it was in.
   std::string msTimedOutIn;
@@ -118,8 +116,6 @@ class cPhaseDriver : public kes::iUpdateable {
   void SetPhaseTimeOut(double afSeconds) { mfPhaseTimeOut = afSeconds; }
   /// The first phase runs afSeconds after play begins (half a second unless set).
   void StartPhasesAt(double afSeconds) { mfWaitUntil = afSeconds; }
-  /// At most one frame drawn in afMinSeconds (0: as many as the clock gives).
-  void ThrottleFrames(double afMinSeconds) { mThrottle = playrig::cFrameThrottle(afMinSeconds); }
 
   iGameEntity* Entity(const char* asName) { return mpInit->mpMapHandler->GetGameEntity(asName, false); }
   kes::iCharacterBody* PlayerBody() { return mpInit->mpPlayer->GetCharacterBody(); }
@@ -247,7 +243,6 @@ class cPhaseDriver : public kes::iUpdateable {
   double mfWorldTime = 0;
   std::string msShot;
   double mfShotTime = 0;
-  playrig::cFrameThrottle mThrottle{1.0 / 15};
 };
 
 /// Plays the game with the driver (made on aRun's root) to its end and checks what every play

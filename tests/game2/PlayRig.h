@@ -1,7 +1,7 @@
 #pragma once
 // What the whole-program play tests share: starting a new game from the first screen as a
 // player does, keys sent through the window system, turning the view and finding a map's bodies,
-// a frame-rate cap and the log's error lines
+// the test's own clock with the logic steps handed out to the frames, and the log's error lines
 // (frames, reference shots and memory come from FrameShots.h).
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
@@ -66,9 +66,9 @@ inline void PushMouseButton(Uint8 alButton, bool abDown) {
   SDL_PushEvent(&event);
 }
 
-/// How many logic steps each drawn frame runs, when a test decides it rather than the clock: the
-/// counts are taken in turn, one a frame, and a clock of the test's own keeps every step due, so
-/// the counts alone decide. Empty leaves it to the clock.
+/// How many logic steps each drawn frame runs: the counts are taken in turn, one a frame, and a
+/// clock of the test's own keeps every step due, so the counts alone decide, never the machine's
+/// speed. Empty leaves it to the wall clock.
 struct cStepPlan {
   std::vector<int> mvStepsPerFrame;
   size_t mlNext = 0;
@@ -82,9 +82,9 @@ inline cStepPlan& StepPlan() {
   return plan;
 }
 
-/// While on, each logic step is drawn before the next one runs, however slow the machine, so a
-/// shot taken after a step shows that step and no later one; off lets the steps run in bursts
-/// (or as the step plan says).
+/// While on, each logic step is drawn before the next one runs, so a shot taken after a step shows
+/// that step and no later one; off lets the steps run as the step plan says (in bursts as the
+/// wall clock gives them when there is none).
 inline void DrawEveryStep(kes::cGame* apGame, bool abOn) {
   StepPlan().mbHeldForShot = abOn;
   if (abOn) apGame->ResetLogicTimer();
@@ -138,28 +138,6 @@ inline void FacePoint(cPlayer* apPlayer, const kes::cVector3f& avTarget) {
 
 /// The "QuitGame" binding's default key, Command (Super) with Q.
 inline void PressQuit() { PushKey(SDL_SCANCODE_Q, SDLK_q, true, KMOD_LGUI); }
-
-/// Keeps at most one frame in afMinSeconds: the play tests need the logic more than the pictures,
-/// and the logic still runs its steps in bursts. Call Swapped after every buffer swap.
-class cFrameThrottle {
- public:
-  explicit cFrameThrottle(double afMinSeconds) : mfMinSeconds(afMinSeconds) {}
-  void Swapped() {
-    // Under a step plan the frames are what the test measures: none is held back.
-    if (StepPlan().Active()) return;
-    const Uint64 lNow = SDL_GetPerformanceCounter();
-    const double fFreq = static_cast<double>(SDL_GetPerformanceFrequency());
-    if (mlLastSwap != 0) {
-      const double fElapsed = static_cast<double>(lNow - mlLastSwap) / fFreq;
-      if (fElapsed < mfMinSeconds) SDL_Delay(static_cast<Uint32>((mfMinSeconds - fElapsed) * 1000));
-    }
-    mlLastSwap = SDL_GetPerformanceCounter();
-  }
-
- private:
-  double mfMinSeconds;
-  Uint64 mlLastSwap = 0;
-};
 
 /// Starts a new game as a player does, from whatever the settings show first: Escape skips the
 /// logos, the main menu is clicked through (the welcome page's OK, "New Game", "No" to the
@@ -363,21 +341,43 @@ class cTestHome {
   kestest::cEnvGuard mHome, mConfig, mShare;
 };
 
+/// The logic steps of a drawn frame where a run does not say: the outcome does not depend on the
+/// count (the step tests show it), and drawing is most of what a run costs with a software
+/// rasteriser, so a play run draws a frame for every 12 steps, 5 a second of game time.
+const int kStepsPerFrame = 12;
+
+/// While it lives, the runs of the program go by the step plan and the test's own clock.
+class cPlannedSteps {
+ public:
+  explicit cPlannedSteps(const std::vector<int>& avStepsPerFrame) {
+    StepPlan() = cStepPlan();
+    StepPlan().mvStepsPerFrame = avStepsPerFrame;
+    kes::SetApplicationClockForTests(&PlannedClock);
+  }
+  ~cPlannedSteps() {
+    kes::SetApplicationClockForTests(nullptr);
+    StepPlan() = cStepPlan();
+  }
+  cPlannedSteps(const cPlannedSteps&) = delete;
+  cPlannedSteps& operator=(const cPlannedSteps&) = delete;
+
+  /// Hands out the plan's counts to the frames of the game; lives while the game runs.
+  std::unique_ptr<cStepPlanner> Planner(kes::cGame* apGame) {
+    std::unique_ptr<cStepPlanner> pPlanner(new cStepPlanner(apGame));
+    apGame->GetUpdater()->AddGlobalUpdate(pPlanner.get());
+    return pPlanner;
+  }
+};
+
 /// One run of the whole program from a clean home folder (settings of the test's own, when
 /// WriteSettings gives them), in its data folder as tools/run.sh starts it.
 class cPlayRun : public cTestHome {
  public:
-  /// avStepsPerFrame, when not empty, is the step plan of the run (see cStepPlan).
+  /// avStepsPerFrame is the step plan of the run (see cStepPlan); empty takes kStepsPerFrame.
   explicit cPlayRun(const std::string& asTag, const std::vector<int>& avStepsPerFrame = {})
-      : cTestHome(asTag), mDataDir(kestest::SourcePath("data")) {
-    StepPlan() = cStepPlan();
-    StepPlan().mvStepsPerFrame = avStepsPerFrame;
-    if (StepPlan().Active()) kes::SetApplicationClockForTests(&PlannedClock);
-  }
-  ~cPlayRun() {
-    if (StepPlan().Active()) kes::SetApplicationClockForTests(nullptr);
-    StepPlan() = cStepPlan();
-  }
+      : cTestHome(asTag),
+        mDataDir(kestest::SourcePath("data")),
+        mPlan(avStepsPerFrame.empty() ? std::vector<int>{kStepsPerFrame} : avStepsPerFrame) {}
 
   /// The game's root, for the driver; Play starts it.
   cInit* Root() { return &mInit; }
@@ -389,11 +389,7 @@ class cPlayRun : public cTestHome {
     REQUIRE(mInit.Init());
     mInit.mpGame->GetUpdater()->AddGlobalUpdate(apDriver);
     for (kes::iUpdateable* pUpdate : mvExtra) mInit.mpGame->GetUpdater()->AddGlobalUpdate(pUpdate);
-    std::unique_ptr<cStepPlanner> pPlanner;
-    if (StepPlan().Active()) {
-      pPlanner.reset(new cStepPlanner(mInit.mpGame));
-      mInit.mpGame->GetUpdater()->AddGlobalUpdate(pPlanner.get());
-    }
+    std::unique_ptr<cStepPlanner> pPlanner = mPlan.Planner(mInit.mpGame);
     mInit.Run();
     if (aBeforeExit) aBeforeExit();
     mInit.Exit();
@@ -402,6 +398,7 @@ class cPlayRun : public cTestHome {
 
  private:
   kestest::cWorkingDirGuard mDataDir;
+  cPlannedSteps mPlan;
   std::vector<kes::iUpdateable*> mvExtra;
   cInit mInit;
 };

@@ -54,9 +54,6 @@ using namespace playrig;
 // takes each shot at its planned logic step, give or take a step or two.
 const double kMeanTolerance = 2.0;
 const double kOffPixelShare = 0.02;
-// At most this many frames per second are drawn, so the run stays cheap on a loaded machine
-// with a software rasteriser; the logic still runs its 60 steps per second in bursts.
-const double kMinFrameSeconds = 1.0 / 15;
 /// Frames drawn in every room before the tour moves on.
 const int kMinRoomFrames = 3;
 /// The seed of the random numbers from each map's first step on.
@@ -82,7 +79,6 @@ const cView kVaultView = {kes::cVector3f(2.0f, 0, 1.0f), -kPi / 2 * 1.5f, -0.1f}
 class cPlayDriver : public phaserig::cPhaseDriver {
  public:
   explicit cPlayDriver(cInit* apInit) : cPhaseDriver("PlayTestDriver", apInit, kPlaySeconds + kQuitGraceSeconds) {
-    ThrottleFrames(kMinFrameSeconds);
     StartPhasesAt(0);
     mbFullShots = true;
     // The viewer is kept where the current room wants it, against gravity and the player's own

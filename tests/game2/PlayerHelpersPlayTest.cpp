@@ -30,7 +30,6 @@ const double kMaxSeconds = 40.0;
 class cHelperDriver : public phaserig::cPhaseDriver {
  public:
   explicit cHelperDriver(cInit* apInit) : cPhaseDriver("PlayerHelperDriver", apInit, kMaxSeconds) {
-    ThrottleFrames(0);
     StartPhasesAt(0);
   }
 

@@ -34,14 +34,11 @@ namespace {
 // The game runs at most this long in game time; the driver presses the quit key when the course
 // is done and ends the game itself (which fails the test) when it is not done by then.
 const double kMaxSeconds = 40.0;
-// At most this many frames per second are drawn: the course needs the logic, not the pictures.
-const double kMinFrameSeconds = 1.0 / 10;
 
 /// The course's driver: one phase after another, each ended by where the body is.
 class cCourseDriver : public phaserig::cPhaseDriver {
  public:
   explicit cCourseDriver(cInit* apInit) : cPhaseDriver("PlayerCourseDriver", apInit, kMaxSeconds) {
-    ThrottleFrames(kMinFrameSeconds);
     StartPhasesAt(0);
   }
 

@@ -40,7 +40,6 @@ using scenariorig::Digest;
 class cSaveDriver : public phaserig::cPhaseDriver {
  public:
   cSaveDriver(cInit* apInit, bool abLoading) : cPhaseDriver("SavePlayDriver", apInit, kTimeOut), mbLoading(abLoading) {
-    ThrottleFrames(0);
   }
 
   std::string msSaveText, msSpotSave;

@@ -111,12 +111,10 @@ inline kes::cVector2f ViewAngles(const kes::cVector3f& avEye, const kes::cVector
 }
 
 /// The phase driver with the ways a player acts in a scenario. The player moves as the game
-/// moves him, and frames are drawn as the clock gives them.
+/// moves him.
 class cScenarioDriver : public phaserig::cPhaseDriver {
  public:
-  cScenarioDriver(const char* asName, cInit* apInit, double afTimeOut) : cPhaseDriver(asName, apInit, afTimeOut) {
-    ThrottleFrames(0);
-  }
+  cScenarioDriver(const char* asName, cInit* apInit, double afTimeOut) : cPhaseDriver(asName, apInit, afTimeOut) {}
 
  protected:
   /// The player stands with his feet at avFeet and looks at avTarget.

@@ -134,7 +134,6 @@ namespace {
 class cReturnDriver : public phaserig::cPhaseDriver {
  public:
   explicit cReturnDriver(cInit* apInit) : cPhaseDriver("ShooterReturnDriver", apInit, 60.0) {
-    ThrottleFrames(0);
     StartPhasesAt(0);
   }
 

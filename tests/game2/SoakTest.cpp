@@ -42,18 +42,6 @@ const unsigned kDefaultSeed = 20240611;
 /// Memory is first read this long into play, once the map's first frames have filled the caches.
 const double kWarmUpSeconds = 5.0;
 
-/// The application clock runs this many times as fast as the wall clock while a map is soaked:
-/// the logic timer then asks for steps as fast as the machine makes them, so a minute of game
-/// time costs what its steps cost rather than a minute of waiting. At most kStepsPerFrame steps go
-/// between two frames, so the drawing is soaked all along too.
-const uint64_t kClockSpeed = 4;
-const int kStepsPerFrame = 4;
-uint64_t FastClock() { return SDL_GetTicks64() * kClockSpeed; }
-struct cFastClock {
-  cFastClock() { kes::SetApplicationClockForTests(&FastClock); }
-  ~cFastClock() { kes::SetApplicationClockForTests(nullptr); }
-};
-
 /// Error lines the shipped data gives under random play, each with its reason. None today.
 const std::vector<playrig::cExpectedError> kExpectedErrors = {};
 
@@ -96,7 +84,6 @@ class cSoakDriver : public phaserig::cPhaseDriver {
         mfSeconds(afSeconds),
         mlSeed(alSeed),
         mRandom(alSeed) {
-    ThrottleFrames(0);
     StartPhasesAt(0);
   }
 
@@ -113,10 +100,7 @@ class cSoakDriver : public phaserig::cPhaseDriver {
  private:
   void EveryStep(bool abPlaying) override {
     if (!abPlaying) return;
-    if (mlStep == 0) {
-      kes::cMath::Randomize(static_cast<int>(mlSeed));
-      mpInit->mpGame->SetMaxUpdatesPerFrame(kStepsPerFrame);
-    }
+    if (mlStep == 0) kes::cMath::Randomize(static_cast<int>(mlSeed));
     ++mlStep;
   }
 
@@ -328,11 +312,7 @@ TEST_CASE("every start position of every map of the data set stands its share of
     INFO("stopped at step " << driver.mlStep << " at start position " << driver.CurrentStartPosition() << ", after "
                             << driver.mlEscapes << " trips to the main menu");
     long lResidentAtEnd = 0;
-    std::string sLog;
-    {
-      cFastClock fastClock;
-      sLog = phaserig::PlayChecked(run, driver, kExpectedErrors, [&] { lResidentAtEnd = playrig::ResidentKiB(); });
-    }
+    const std::string sLog = phaserig::PlayChecked(run, driver, kExpectedErrors, [&] { lResidentAtEnd = playrig::ResidentKiB(); });
     CHECK(driver.mlPositionsPlayed == vStartPositions.size());
     CHECK(sLog.find(" Saving last config") != std::string::npos);
     CHECK(sLog.find("Couldn't find start position") == std::string::npos);

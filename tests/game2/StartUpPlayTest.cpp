@@ -26,7 +26,6 @@ const double kTimeOut = 20.0;
 class cStartDriver : public phaserig::cPhaseDriver {
  public:
   explicit cStartDriver(cInit* apInit) : cPhaseDriver("StartUpDriver", apInit, kTimeOut) {
-    ThrottleFrames(0);
     StartPhasesAt(0);
   }
 

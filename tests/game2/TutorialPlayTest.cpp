@@ -48,7 +48,6 @@ namespace {
 using kes::cVector3f;
 
 const double kMaxSeconds = 120.0;
-const double kMinFrameSeconds = 1.0 / 10;
 const int kRandomSeed = 4321;
 // Most steps wait for the player to reach a place; one that takes longer than this is stuck.
 const double kStuckSeconds = 12.0;
@@ -90,7 +89,6 @@ class cTutorialDriver : public phaserig::cPhaseDriver {
  public:
   explicit cTutorialDriver(cInit* apInit) : cPhaseDriver("TutorialDriver", apInit, kMaxSeconds) {
     mStarter = playrig::cNewGameStarter(true);
-    ThrottleFrames(kMinFrameSeconds);
     StartPhasesAt(0);
     SetPhaseTimeOut(kStuckSeconds);
   }

@@ -43,7 +43,6 @@ const int kSeed = 5150;
 class cWeaponDriver : public phaserig::cPhaseDriver {
  public:
   explicit cWeaponDriver(cInit* apInit) : cPhaseDriver("WeaponPlayDriver", apInit, kTimeOut) {
-    ThrottleFrames(0);
     mbFullShots = true;
   }
 
