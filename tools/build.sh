@@ -14,13 +14,19 @@ case "$jobs" in
 esac
 case "$kind" in
   release) dir=build;      flags=(-DCMAKE_BUILD_TYPE=Release) ;;
-  # clang builds the sanitized tests in about half the processor time gcc takes, which is most
-  # of the test command on a machine of two processors.
+  # clang builds the sanitized tests in about half the processor time gcc takes, and these
+  # builds are most of the test command on a machine of two processors: line tables are all the
+  # sanitizers' reports need, and lld links in a fraction of the time.
   test)    dir=build-test; flags=(-DCMAKE_BUILD_TYPE=Debug -DKES_TESTS=ON -DKES_SANITIZE=ON
-                                  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++) ;;
+                                  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
+                                  -DCMAKE_C_FLAGS_DEBUG=-gline-tables-only -DCMAKE_CXX_FLAGS_DEBUG=-gline-tables-only
+                                  -DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=lld) ;;
   bench)   dir=build-bench; flags=(-DCMAKE_BUILD_TYPE=Release -DKES_BENCH=ON) ;;
   fuzz)    dir=build-fuzz; flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DKES_FUZZ=ON
-                                  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++) ;;
+                                  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
+                                  "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O1 -gline-tables-only -DNDEBUG"
+                                  "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -gline-tables-only -DNDEBUG"
+                                  -DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=lld) ;;
   *) echo "usage: tools/build.sh release|test|bench|fuzz [jobs]" >&2; exit 2 ;;
 esac
 cmake -S . -B "$dir" -G Ninja "${flags[@]}" >/dev/null

@@ -14,7 +14,7 @@ pkgs=(build-essential cmake ninja-build pkg-config
       angelscript-dev libtinyxml-dev libbullet-dev)
 if [ "${1:-}" = "test" ]; then
   # The data-set test regenerates the game's data with the asset generators.
-  pkgs+=(doctest-dev clang libclang-rt-14-dev xvfb sox vorbis-tools alsa-utils sound-theme-freedesktop
+  pkgs+=(doctest-dev clang lld libclang-rt-14-dev xvfb sox vorbis-tools alsa-utils sound-theme-freedesktop
          python3-pil python3-numpy fonts-dejavu-core)
 fi
 if [ "${1:-}" = "bench" ]; then

@@ -92,7 +92,7 @@ inline void DrawEveryStep(kes::cGame* apGame, bool abOn) {
 }
 
 /// Gives each frame the step plan's next count, after the swap of the frame before.
-class cStepPlanner : public kes::iUpdateable {
+class cStepPlanner final : public kes::iUpdateable {
  public:
   explicit cStepPlanner(kes::cGame* apGame) : iUpdateable("StepPlanner"), mpGame(apGame) {
     mpGame->SetMaxUpdatesPerFrame(StepPlan().Next());
