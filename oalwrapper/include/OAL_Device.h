@@ -23,7 +23,7 @@ class cOAL_Device {
   cOAL_Device(const cOAL_Device&) = delete;
   cOAL_Device& operator=(const cOAL_Device&) = delete;
 
-  /// Opens the device (or the silent output) and context, checks the version, starts EFX on
+  /// Opens the device (or the silent or stepped output) and context, checks the version, starts EFX on
   /// request and the source pool. False on failure; what was opened stays for Close.
   bool Init(cOAL_Init_Params& acParams);
   /// Deletes samples, then streams, then the pool and EFX manager, then the context and device.

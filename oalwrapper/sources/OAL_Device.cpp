@@ -167,8 +167,7 @@ bool cOAL_Device::Init(cOAL_Init_Params& acParams) {
   if (acParams.mbUseEFX && mvbExtensionPresent[1]) {
     LOG(eOAL_LogVerbose_Low, eOAL_LogMsg_Info, "Starting EFX on request\n");
     mpEFXManager = new cOAL_EFXManager();
-    mbEFXActive =
-        mpEFXManager->Initialize(acParams.mlNumSlotsHint, mlEFXSends, useThread, acParams.mlSlotUpdateFreq);
+    mbEFXActive = mpEFXManager->Initialize(acParams.mlNumSlotsHint, mlEFXSends, useThread, acParams.mlSlotUpdateFreq);
     if (!mbEFXActive) {
       mpEFXManager->Destroy();
       delete mpEFXManager;
@@ -290,14 +289,15 @@ bool cOAL_Device::RenderFrames(short* apBuffer, int alFrames) {
   if (!mbSteppedOutput || !mpRenderSamples || !mpContext || !apBuffer || alFrames < 1) return false;
   constexpr int kChunkFrames = 1024;
   float mix[2 * kChunkFrames];
-  for (int done = 0; done < alFrames;) {
-    const int frames = std::min(kChunkFrames, alFrames - done);
+  short* out = apBuffer;
+  for (int left = alFrames; left > 0;) {
+    const int frames = std::min(kChunkFrames, left);
     mpRenderSamples(mpDevice, mix, frames);
     // Rounded to the nearest step and clipped, as OpenAL's own conversion does.
     for (int i = 0; i < 2 * frames; ++i) {
-      apBuffer[2 * done + i] = static_cast<short>(std::lrint(std::max(-32768.0f, std::min(32767.0f, mix[i] * 32768.0f))));
+      *out++ = static_cast<short>(std::lrint(std::max(-32768.0f, std::min(32767.0f, mix[i] * 32768.0f))));
     }
-    done += frames;
+    left -= frames;
   }
   return true;
 }

@@ -4,7 +4,6 @@
 
 #include <cmath>
 
-#include "OAL_Buffer.h"
 #include "OAL_CustomStream.h"
 #include "OAL_SourceManager.h"
 #include "OalTestSupport.h"
@@ -32,7 +31,8 @@ std::vector<int16_t> Render(int alFrames) {
 /// RMS of one channel (0 left, 1 right) in fractions of full scale.
 double Rms(const std::vector<int16_t>& avFrames, int alChannel) {
   double sum = 0;
-  for (size_t i = static_cast<size_t>(alChannel); i < avFrames.size(); i += 2) sum += std::pow(avFrames[i] / 32768.0, 2);
+  for (size_t i = static_cast<size_t>(alChannel); i < avFrames.size(); i += 2)
+    sum += std::pow(avFrames[i] / 32768.0, 2);
   return std::sqrt(sum / static_cast<double>(avFrames.size() / 2));
 }
 
@@ -44,28 +44,12 @@ bool AllZero(const std::vector<int16_t>& avFrames) {
 }
 
 /// A custom stream of a 440 Hz tone, 44100 Hz mono 16-bit, one second long.
-struct cToneStream {
-  int mlFrames = kRate;
-  int mlPosition = 0;
-
-  static double Time(void* apData) { return static_cast<cToneStream*>(apData)->mlPosition / double(kRate); }
-  static void Seek(void* apData, float afWhere, bool) {
-    cToneStream* tone = static_cast<cToneStream*>(apData);
-    tone->mlPosition = static_cast<int>(afWhere * tone->mlFrames);
-  }
-  static bool Stream(void* apData, cOAL_Buffer* apBuffer, void* apPcm, int alSize, bool* apEOF) {
-    cToneStream* tone = static_cast<cToneStream*>(apData);
-    int16_t* out = static_cast<int16_t*>(apPcm);
-    int written = 0;
-    while (written < alSize / 2 && tone->mlPosition < tone->mlFrames) {
-      out[written++] = static_cast<int16_t>(std::lround(16000 * std::sin(2 * M_PI * 440 * tone->mlPosition++ / kRate)));
-    }
-    if (tone->mlPosition >= tone->mlFrames) *apEOF = true;
-    if (written == 0) return false;
-    apBuffer->Feed(apPcm, written * 2, 0);
-    return true;
-  }
-};
+PcmStream ToneStream() {
+  PcmStream tone;
+  tone.samples = Samples16(Tone16(440, kRate, 1.0, 1, 0.5));
+  tone.rate = kRate;
+  return tone;
+}
 
 }  // namespace
 
@@ -124,12 +108,11 @@ TEST_CASE("a stream plays in step with the frames rendered, however long the clo
   cOAL_Init_Params params = SteppedParams();
   params.mlStreamingBufferSize = 4096;
   params.mlStreamingBufferCount = 4;
-  cToneStream tone;
+  PcmStream tone = ToneStream();
   Library library(params);
   CHECK_FALSE(gpDevice->GetSourceManager()->UsesThread());
-  const tStreamCallbacks callbacks = {nullptr, cToneStream::Time, cToneStream::Seek, cToneStream::Stream, nullptr};
-  const tStreamInfo info = {1, kRate, AL_FORMAT_MONO16, tone.mlFrames, 1.0};
-  const int handle = OAL_Stream_Play(-3, OAL_Stream_LoadCustom(callbacks, info, &tone), 1.0f, false);
+  const int handle =
+      OAL_Stream_Play(-3, OAL_Stream_LoadCustom(PcmStream::Callbacks(), tone.Info(), &tone), 1.0f, false);
   REQUIRE(handle >= 0);
   Sleep(0.3);  // the clock alone moves nothing
   OAL_Update();
@@ -148,20 +131,19 @@ TEST_CASE("a stream plays in step with the frames rendered, however long the clo
   Render(1);
   OAL_Update();
   CHECK_FALSE(OAL_Source_IsPlaying(handle));
-  CHECK(tone.mlPosition == tone.mlFrames);
+  CHECK(tone.position == tone.Frames());
   CHECK(AllZero(Render(kStepFrames)));
 }
 
 TEST_CASE("shutdown of the stepped output is clean while a stream plays, and the library starts again") {
-  cToneStream tone;
+  PcmStream tone = ToneStream();
   {
     Library library(SteppedParams());
-    const tStreamCallbacks callbacks = {nullptr, nullptr, cToneStream::Seek, cToneStream::Stream, nullptr};
-    const tStreamInfo info = {1, kRate, AL_FORMAT_MONO16, tone.mlFrames, 1.0};
-    REQUIRE(OAL_Stream_Play(-3, OAL_Stream_LoadCustom(callbacks, info, &tone), 1.0f, false) >= 0);
+    REQUIRE(OAL_Stream_Play(-3, OAL_Stream_LoadCustom(PcmStream::Callbacks(), tone.Info(), &tone), 1.0f, false) >= 0);
     Render(kStepFrames);
     OAL_Update();
   }
+  CHECK(tone.destroys == 1);
   std::vector<int16_t> buffer(2 * kStepFrames);
   CHECK_FALSE(OAL_RenderFrames(buffer.data(), kStepFrames));
   CHECK(LogText().find("Launching updater thread") == std::string::npos);
