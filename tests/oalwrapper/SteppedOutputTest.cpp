@@ -31,8 +31,9 @@ std::vector<int16_t> Render(int alFrames) {
 /// RMS of one channel (0 left, 1 right) in fractions of full scale.
 double Rms(const std::vector<int16_t>& avFrames, int alChannel) {
   double sum = 0;
-  for (size_t i = static_cast<size_t>(alChannel); i < avFrames.size(); i += 2)
+  for (size_t i = static_cast<size_t>(alChannel); i < avFrames.size(); i += 2) {
     sum += std::pow(avFrames[i] / 32768.0, 2);
+  }
   return std::sqrt(sum / static_cast<double>(avFrames.size() / 2));
 }
 
