@@ -23,12 +23,15 @@ class cOAL_Device {
   cOAL_Device(const cOAL_Device&) = delete;
   cOAL_Device& operator=(const cOAL_Device&) = delete;
 
-  /// Opens the device (or the silent output) and context, checks the version, starts EFX on
+  /// Opens the device (or the silent or stepped output) and context, checks the version, starts EFX on
   /// request and the source pool. False on failure; what was opened stays for Close.
   bool Init(cOAL_Init_Params& acParams);
   /// Deletes samples, then streams, then the pool and EFX manager, then the context and device.
   void Close();
   bool RegainContext();
+  /// Mixes the next frames of the stepped output as stereo 16-bit; false without that output.
+  bool RenderFrames(short* apBuffer, int alFrames);
+  bool IsSteppedOutput() const { return mbSteppedOutput; }
 
   static std::list<std::string> GetOutputDevices();
   static std::string GetDefaultDeviceName();
@@ -79,9 +82,9 @@ class cOAL_Device {
  private:
   typedef void (*tRenderSamples)(ALCdevice*, ALCvoid*, ALCsizei);
 
-  /// The loopback device of the silent output, with its mixing entry point; false when OpenAL
-  /// has none.
-  bool OpenSilentOutput();
+  /// The loopback device of the silent or stepped output, with its mixing entry point; false
+  /// when OpenAL has none.
+  bool OpenLoopback();
   void StartSilentMixer(int alFrequency);
   void StopSilentMixer();
   static int SilentMixerThread(void* apDevice);
@@ -106,6 +109,8 @@ class cOAL_Device {
   int mlSilentFrequency = 0;
   SDL_Thread* mpSilentMixer = nullptr;
   std::atomic<bool> mbStopSilentMixer{false};
+  // The stepped output: the same loopback device, mixed only by RenderFrames on the caller's thread.
+  bool mbSteppedOutput = false;
 };
 
 /// The library's one device; null while the library is not started.

@@ -14,6 +14,11 @@ bool OAL_Init(cOAL_Init_Params& acParams);
 void OAL_Close();
 /// Refills the streams once when the library runs without its updater thread.
 void OAL_Update();
+/// With the stepped output, mixes the next alFrames frames into apBuffer: interleaved stereo
+/// 16-bit samples at the output frequency, 2 * alFrames values. Between two OAL_Update calls no
+/// more may be rendered than a stream's ring holds, or the stream starves. False, with the buffer
+/// untouched, without that output, without a buffer or for a count below 1.
+bool OAL_RenderFrames(short* apBuffer, int alFrames);
 void OAL_SetDistanceModel(eOAL_DistanceModel aModel);
 /// Does nothing: no roll-off is applied by the library.
 void OAL_SetRollOffFactor(float afFactor);

@@ -102,6 +102,11 @@ class cOAL_Init_Params {
   /// Opens no output device: the mix runs in step with the clock, as on a sound card, and is
   /// dropped. For machines where no device can be opened.
   bool mbSilentOutput = false;
+  /// Opens no output device and runs no thread of the library's: nothing is mixed until the
+  /// caller mixes the next frames with OAL_RenderFrames, and streams are refilled only by
+  /// OAL_Update. Sound then advances with the frames the caller renders, never with the clock.
+  /// Overrides mbSilentOutput and mbUseThread.
+  bool mbSteppedOutput = false;
 };
 
 /// Callbacks of a custom stream; every entry may be null. The first argument is the user data.

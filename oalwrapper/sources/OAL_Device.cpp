@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -65,9 +66,16 @@ bool cOAL_Device::Init(cOAL_Init_Params& acParams) {
   if (acParams.mlStreamingBufferCount > 0) cOAL_Stream::mlBufferCount = acParams.mlStreamingBufferCount;
   LOG(eOAL_LogVerbose_High, eOAL_LogMsg_Info, "\tSetting queue length to %d buffers\n", cOAL_Stream::mlBufferCount);
 
-  if (acParams.mbSilentOutput) {
+  if (acParams.mbSteppedOutput) {
+    LOG(eOAL_LogVerbose_Low, eOAL_LogMsg_Info, "Attempting to open a stepped output...\n");
+    if (!OpenLoopback()) {
+      LOG(eOAL_LogVerbose_Low, eOAL_LogMsg_Error, "Error opening a stepped output\n");
+      return false;
+    }
+    mbSteppedOutput = true;
+  } else if (acParams.mbSilentOutput) {
     LOG(eOAL_LogVerbose_Low, eOAL_LogMsg_Info, "Attempting to open a silent output...\n");
-    if (!OpenSilentOutput()) {
+    if (!OpenLoopback()) {
       LOG(eOAL_LogVerbose_Low, eOAL_LogMsg_Error, "Error opening a silent output\n");
       return false;
     }
@@ -92,7 +100,12 @@ bool cOAL_Device::Init(cOAL_Init_Params& acParams) {
   // A loopback device is told the format it mixes to; the others choose their own.
   std::vector<ALCint> attributes = {ALC_FREQUENCY, acParams.mlOutputFreq, ALC_MAX_AUXILIARY_SENDS,
                                     acParams.mlNumSendsHint};
-  if (mpRenderSamples) {
+  if (mbSteppedOutput) {
+    // Floats, converted here: no dither noise and no limiter, so a mix is the same plain sum on
+    // every run and silence is exactly zero.
+    attributes.insert(attributes.end(), {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT,
+                                         ALC_FLOAT_SOFT, ALC_HRTF_SOFT, ALC_FALSE, ALC_OUTPUT_LIMITER_SOFT, ALC_FALSE});
+  } else if (mpRenderSamples) {
     attributes.insert(attributes.end(),
                       {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT, ALC_SHORT_SOFT});
   }
@@ -107,7 +120,7 @@ bool cOAL_Device::Init(cOAL_Init_Params& acParams) {
     LOG(eOAL_LogVerbose_Low, eOAL_LogMsg_Error, "Error creating context\n");
     return false;
   }
-  if (mpRenderSamples) StartSilentMixer(acParams.mlOutputFreq);
+  if (mpRenderSamples && !mbSteppedOutput) StartSilentMixer(acParams.mlOutputFreq);
 
   LOG(eOAL_LogVerbose_Low, eOAL_LogMsg_Info, "Checking present AL extensions\n");
   for (int i = 4; i < kNumExtensions; ++i) {
@@ -148,12 +161,13 @@ bool cOAL_Device::Init(cOAL_Init_Params& acParams) {
   }
 
   if (acParams.mlNumSourcesHint == -1) acParams.mlNumSourcesHint = kDefaultMaxSources;
+  // The stepped output advances only as the caller asks: no thread of ours may touch it meanwhile.
+  const bool useThread = acParams.mbUseThread && !mbSteppedOutput;
 
   if (acParams.mbUseEFX && mvbExtensionPresent[1]) {
     LOG(eOAL_LogVerbose_Low, eOAL_LogMsg_Info, "Starting EFX on request\n");
     mpEFXManager = new cOAL_EFXManager();
-    mbEFXActive =
-        mpEFXManager->Initialize(acParams.mlNumSlotsHint, mlEFXSends, acParams.mbUseThread, acParams.mlSlotUpdateFreq);
+    mbEFXActive = mpEFXManager->Initialize(acParams.mlNumSlotsHint, mlEFXSends, useThread, acParams.mlSlotUpdateFreq);
     if (!mbEFXActive) {
       mpEFXManager->Destroy();
       delete mpEFXManager;
@@ -163,7 +177,7 @@ bool cOAL_Device::Init(cOAL_Init_Params& acParams) {
 
   LOG(eOAL_LogVerbose_Low, eOAL_LogMsg_Info, "Creating Source Manager\n");
   mpSourceManager = new cOAL_SourceManager();
-  if (!mpSourceManager->Initialize(acParams.mbVoiceManagement, acParams.mlNumSourcesHint, acParams.mbUseThread,
+  if (!mpSourceManager->Initialize(acParams.mbVoiceManagement, acParams.mlNumSourcesHint, useThread,
                                    acParams.mlUpdateFreq, mlEFXSends)) {
     LOG(eOAL_LogVerbose_None, eOAL_LogMsg_Error, "Error creating Source Manager\n");
     return false;
@@ -211,10 +225,11 @@ void cOAL_Device::Close() {
     mpDevice = nullptr;
   }
   mpRenderSamples = nullptr;
+  mbSteppedOutput = false;
   if (closed) LOG(eOAL_LogVerbose_Low, eOAL_LogMsg_Info, "Done\n");
 }
 
-bool cOAL_Device::OpenSilentOutput() {
+bool cOAL_Device::OpenLoopback() {
   const bool loopback = OAL_ALLocked([] { return alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback") == ALC_TRUE; });
   if (!loopback) return false;
   const auto open = reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(
@@ -268,6 +283,23 @@ int cOAL_Device::SilentMixerThread(void* apDevice) {
     SDL_Delay(kPauseMs);
   }
   return 0;
+}
+
+bool cOAL_Device::RenderFrames(short* apBuffer, int alFrames) {
+  if (!mbSteppedOutput || !mpRenderSamples || !mpContext || !apBuffer || alFrames < 1) return false;
+  constexpr int kChunkFrames = 1024;
+  float mix[2 * kChunkFrames];
+  short* out = apBuffer;
+  for (int left = alFrames; left > 0;) {
+    const int frames = std::min(kChunkFrames, left);
+    mpRenderSamples(mpDevice, mix, frames);
+    // Rounded to the nearest step and clipped, as OpenAL's own conversion does.
+    for (int i = 0; i < 2 * frames; ++i) {
+      *out++ = static_cast<short>(std::lrint(std::max(-32768.0f, std::min(32767.0f, mix[i] * 32768.0f))));
+    }
+    left -= frames;
+  }
+  return true;
 }
 
 bool cOAL_Device::RegainContext() {

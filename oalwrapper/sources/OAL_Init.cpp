@@ -47,6 +47,8 @@ void OAL_Update() {
   if (manager && !manager->UsesThread()) manager->UpdateStreaming();
 }
 
+bool OAL_RenderFrames(short* apBuffer, int alFrames) { return gpDevice && gpDevice->RenderFrames(apBuffer, alFrames); }
+
 void OAL_SetDistanceModel(eOAL_DistanceModel aModel) {
   if (gpDevice) gpDevice->SetDistanceModel(aModel);
 }

@@ -3,6 +3,7 @@
 // library started for one test, the library's log, polling, and child runs of this test program
 // with OpenAL configured differently (OpenAL reads its configuration once per process).
 
+#include <AL/al.h>
 #include <doctest/doctest.h>
 #include <unistd.h>
 
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "OAL.h"
+#include "OAL_Buffer.h"
 #include "OAL_Device.h"
 #include "OAL_Helper.h"
 #include "TestSupport.h"
@@ -147,7 +149,8 @@ inline std::string FlipHeaderByte(std::string ogg, uint32_t seed) {
   std::vector<size_t> headers;
   for (size_t page : PageOffsets(ogg)) {
     uint64_t granule = 0;
-    for (int i = 0; i < 8; ++i) granule |= static_cast<uint64_t>(static_cast<unsigned char>(ogg[page + 6 + i])) << (8 * i);
+    for (int i = 0; i < 8; ++i)
+      granule |= static_cast<uint64_t>(static_cast<unsigned char>(ogg[page + 6 + i])) << (8 * i);
     if (granule != 0) break;
     headers.push_back(page);
   }
@@ -174,6 +177,41 @@ inline std::vector<int16_t> Samples16(const std::string& bytes) {
   }
   return out;
 }
+
+/// A custom stream of mono 16-bit samples held in memory, counted in frames; its callbacks count
+/// its start and its end.
+struct PcmStream {
+  std::vector<int16_t> samples;
+  int rate = 22050;
+  int position = 0;
+  int inits = 0;
+  int destroys = 0;
+
+  int Frames() const { return static_cast<int>(samples.size()); }
+  tStreamInfo Info() const { return {1, rate, AL_FORMAT_MONO16, Frames(), static_cast<double>(Frames()) / rate}; }
+  static tStreamCallbacks Callbacks() { return {Init, Time, Seek, Stream, Destroy}; }
+
+  static void Init(void* data) { ++static_cast<PcmStream*>(data)->inits; }
+  static void Destroy(void* data) { ++static_cast<PcmStream*>(data)->destroys; }
+  static double Time(void* data) {
+    const PcmStream* self = static_cast<PcmStream*>(data);
+    return static_cast<double>(self->position) / self->rate;
+  }
+  static void Seek(void* data, float where, bool) {
+    PcmStream* self = static_cast<PcmStream*>(data);
+    self->position = static_cast<int>(where * self->Frames());
+  }
+  static bool Stream(void* data, cOAL_Buffer* buffer, void* pcm, int size, bool* eof) {
+    PcmStream* self = static_cast<PcmStream*>(data);
+    const int count = std::max(0, std::min(size / 2, self->Frames() - self->position));
+    std::copy_n(self->samples.begin() + self->position, count, static_cast<int16_t*>(pcm));
+    self->position += count;
+    if (self->position >= self->Frames()) *eof = true;
+    if (count == 0) return false;
+    buffer->Feed(pcm, count * 2, 0);
+    return true;
+  }
+};
 
 /// Library settings for tests: a small pool, logging to the file at the highest verbosity.
 inline cOAL_Init_Params TestParams(int sources = 16, bool thread = true) {

@@ -216,43 +216,20 @@ TEST_CASE("a stream decodes its whole length piece by piece, and an empty file p
 
 namespace {
 
-// A custom stream of a 330 Hz square wave, 22050 Hz mono 16-bit, counted in frames.
-struct ToneSource {
-  int frames = 22050 / 2;
-  int position = 0;
-  int inits = 0;
-  int destroys = 0;
-};
-
-void ToneInit(void* data) { ++static_cast<ToneSource*>(data)->inits; }
-void ToneDestroy(void* data) { ++static_cast<ToneSource*>(data)->destroys; }
-double ToneTime(void* data) { return static_cast<ToneSource*>(data)->position / 22050.0; }
-void ToneSeek(void* data, float where, bool) {
-  ToneSource* tone = static_cast<ToneSource*>(data);
-  tone->position = static_cast<int>(where * tone->frames);
-}
-bool ToneStream(void* data, cOAL_Buffer* buffer, void* pcm, int size, bool* eof) {
-  ToneSource* tone = static_cast<ToneSource*>(data);
-  int16_t* out = static_cast<int16_t*>(pcm);
-  int written = 0;
-  while (written < size / 2 && tone->position < tone->frames) {
-    out[written++] = (tone->position++ / 33) % 2 ? 8000 : -8000;
-  }
-  if (tone->position >= tone->frames) *eof = true;
-  if (written == 0) return false;
-  buffer->Feed(pcm, written * 2, 0);
-  return true;
+// A custom stream of a 330 Hz square wave, 22050 Hz mono 16-bit, half a second long.
+PcmStream SquareTone() {
+  PcmStream tone;
+  for (int i = 0; i < 22050 / 2; ++i) tone.samples.push_back((i / 33) % 2 ? 8000 : -8000);
+  return tone;
 }
 
 }  // namespace
 
 TEST_CASE("a custom stream is fed by its callbacks and plays to its end") {
-  ToneSource tone;
+  PcmStream tone = SquareTone();
   {
     Library library(StreamParams(true));
-    const tStreamCallbacks callbacks = {ToneInit, ToneTime, ToneSeek, ToneStream, ToneDestroy};
-    const tStreamInfo info = {1, 22050, AL_FORMAT_MONO16, tone.frames, 0.5};
-    cOAL_CustomStream* stream = OAL_Stream_LoadCustom(callbacks, info, &tone);
+    cOAL_CustomStream* stream = OAL_Stream_LoadCustom(PcmStream::Callbacks(), tone.Info(), &tone);
     REQUIRE(stream != nullptr);
     CHECK(tone.inits == 1);
     CHECK(OAL_Stream_GetChannels(stream) == 1);
@@ -260,7 +237,7 @@ TEST_CASE("a custom stream is fed by its callbacks and plays to its end") {
     REQUIRE(handle >= 0);
     const double latest = PlayToEnd(handle, false, 10);
     CHECK(latest > 0.35);
-    CHECK(tone.position == tone.frames);
+    CHECK(tone.position == tone.Frames());
     CHECK(stream->GetStatus());
   }
   CHECK(tone.destroys == 1);  // the device deleted the stream at shutdown

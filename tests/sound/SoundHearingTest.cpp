@@ -1,11 +1,11 @@
-// What the engine plays, heard through OpenAL Soft's wave writer: a sound entity to the listener's
-// left is louder on the left, music fades in and out over the time asked, and a sound that becomes
-// blocked fades at the blocking rate. OpenAL reads its configuration once per process, so each
-// recording runs in a child process of this test program, in real time.
+// What the engine plays, heard through the audio library's stepped output: a sound entity to the
+// listener's left is louder on the left, music fades in and out over the time asked, and a sound
+// that becomes blocked fades at the blocking rate. Each logic step updates the world and the sound
+// module, then mixes that step's frames into the recording, so a recording follows the steps alone
+// and is the same on every run, however busy the machine.
 #include <doctest/doctest.h>
 
 #include <cmath>
-#include <thread>
 
 #include "../oalwrapper/OalTestSupport.h"
 #include "SoundTestRig.h"
@@ -23,9 +23,10 @@ namespace {
 
 constexpr int kRate = 44100;
 constexpr float kStep = 1.0f / 60;
+constexpr int kStepFrames = kRate / 60;
 
-/// The engine's audio on the OpenAL back end, a 3D world over a Bullet physics world, and one
-/// folder of generated sounds.
+/// The engine's audio on the OpenAL back end's stepped output, a 3D world over a Bullet physics
+/// world, one folder of generated sounds, and the recording of what was mixed.
 struct cHearingRig {
   std::string msDir = kestest::MakeTempDir("hearing");
   cLowLevelSoundOpenAL lowSound;
@@ -37,8 +38,10 @@ struct cHearingRig {
   cPhysics physics{&lowPhysics};
   iPhysicsWorld* pPhysicsWorld = nullptr;
   cWorld3D world{"map", nullptr, &resources, &sound, nullptr, nullptr, nullptr, nullptr, nullptr};
+  std::vector<int16_t> mvRecording;  // interleaved stereo at kRate
 
   cHearingRig() {
+    lowSound.SetSteppedOutput(true);
     resources.Init(nullptr, nullptr, &sound, nullptr, nullptr);
     sound.Init(&resources, true, false, false, 16, 20, true, true, 0, 0, 65536, 4, false, "");
     pPhysicsWorld = physics.CreateWorld(false);
@@ -54,13 +57,15 @@ struct cHearingRig {
   void Write(const std::string& asName, const std::string& asText) {
     REQUIRE(kestest::WriteFile(msDir + "/" + asName, asText));
   }
-  /// Steps the world's sounds and the sound module in real time, as the game loop does.
+  /// Steps the world's sounds and the sound module as the game loop does, and records each
+  /// step's 1/60 s of the mix after it.
   void Run(float afSeconds) {
-    const auto start = std::chrono::steady_clock::now();
     for (int i = 0; i < static_cast<int>(afSeconds / kStep + 0.5f); ++i) {
       world.UpdateSoundEntities(kStep);
       sound.Update(kStep);
-      std::this_thread::sleep_until(start + std::chrono::duration<double>((i + 1) * kStep));
+      const size_t lAt = mvRecording.size();
+      mvRecording.resize(lAt + 2 * kStepFrames);
+      REQUIRE(OAL_RenderFrames(&mvRecording[lAt], kStepFrames));
     }
   }
 };
@@ -70,11 +75,7 @@ struct cEnvelope {
   std::vector<double> mvLeft, mvRight;
   static constexpr double kWindow = 0.02;
 
-  explicit cEnvelope(const std::string& asFile) {
-    const std::string sBytes = kestest::ReadFile(asFile);
-    const size_t lData = sBytes.find("data");
-    if (lData == std::string::npos) return;
-    const std::vector<int16_t> vFrames = oaltest::Samples16(sBytes.substr(lData + 8));
+  explicit cEnvelope(const std::vector<int16_t>& vFrames) {
     const size_t lWindow = static_cast<size_t>(kRate * kWindow);
     for (size_t first = 0; first + lWindow <= vFrames.size() / 2; first += lWindow) {
       double fLeft = 0, fRight = 0;
@@ -102,19 +103,11 @@ struct cEnvelope {
   double Seconds(size_t alWindows) const { return alWindows * kWindow; }
 };
 
-std::string Record(const std::string& asChildCase) {
-  const std::string sDir = kestest::MakeTempDir("hearing_out");
-  const std::string sOutput = sDir + "/mix.wav";
-  kestest::WriteFile(sDir + "/alsoft.conf",
-                     "[general]\nchannels = stereo\nsample-type = int16\nfrequency = 44100\n"
-                     "output-limiter = false\ndither = false\nhrtf = false\n[wave]\nfile = " +
-                         sOutput + "\n");
-  // The recording runs in real time: at a higher priority (where the user may raise one) other
-  // tests on a busy machine don't starve its steps or the mixer, which would bend its timeline.
-  const bool bPassed =
-      oaltest::RunChildCase(asChildCase, "ALSOFT_DRIVERS=wave ALSOFT_CONF='" + sDir + "/alsoft.conf' nice -n -10");
-  CHECK(bPassed);
-  return sOutput;
+/// Each crossing is found to its 20 ms window, so the time between two is exact to two windows.
+void CheckSpan(double afMeasured, double afExpected) {
+  CAPTURE(afMeasured);
+  CAPTURE(afExpected);
+  CHECK(std::abs(afMeasured - afExpected) <= 2 * cEnvelope::kWindow + 1e-9);
 }
 
 std::string ToneWav(double afSeconds) {
@@ -123,7 +116,7 @@ std::string ToneWav(double afSeconds) {
 
 }  // namespace
 
-TEST_CASE("child: a sound entity to the left" * doctest::skip()) {
+TEST_CASE("a sound entity to the listener's left is louder in the left channel") {
   cHearingRig rig;
   rig.Write("engine1.wav", ToneWav(1));
   rig.Write("engine.snt", soundtest::Snt("engine", "MinDistance=\"1\" MaxDistance=\"20\""));
@@ -132,10 +125,7 @@ TEST_CASE("child: a sound entity to the left" * doctest::skip()) {
   REQUIRE(pEntity != nullptr);
   pEntity->SetPosition(cVector3f(-3, 0, 0));
   rig.Run(1.2f);
-}
-
-TEST_CASE("a sound entity to the listener's left is louder in the left channel") {
-  const cEnvelope envelope(Record("child: a sound entity to the left"));
+  const cEnvelope envelope(rig.mvRecording);
   REQUIRE(envelope.mvLeft.size() > 30);
   const double fPeak = envelope.Peak();
   CHECK(fPeak > 0.1);
@@ -148,7 +138,7 @@ TEST_CASE("a sound entity to the listener's left is louder in the left channel")
   CHECK(lLoud > 20);
 }
 
-TEST_CASE("child: music fades in and out" * doctest::skip()) {
+TEST_CASE("music fades in and out over the time asked") {
   if (!oaltest::HaveTool("oggenc")) return;
   cHearingRig rig;
   REQUIRE(!oaltest::MakeOgg(rig.msDir, "song", 6, 2, 44100, 330).empty());
@@ -159,25 +149,21 @@ TEST_CASE("child: music fades in and out" * doctest::skip()) {
   rig.Run(1.6f);
   pMusic->Stop(0.5f);  // out over 2 s
   rig.Run(2.4f);
-}
-
-TEST_CASE("music fades in and out over the time asked") {
-  if (!oaltest::HaveTool("oggenc")) return;
-  const cEnvelope envelope(Record("child: music fades in and out"));
+  const cEnvelope envelope(rig.mvRecording);
   REQUIRE(envelope.mvLeft.size() > 100);
   const double fPeak = envelope.Peak();
   CHECK(fPeak > 0.1);
   // A linear fade crosses 10 % and 90 % of the level 0.8 of its length apart.
   const size_t lUp10 = envelope.Cross(0, fPeak * 0.1, true);
   const size_t lUp90 = envelope.Cross(lUp10, fPeak * 0.9, true);
-  CHECK(envelope.Seconds(lUp90 - lUp10) == doctest::Approx(0.8).epsilon(0.2));
+  CheckSpan(envelope.Seconds(lUp90 - lUp10), 0.8);
   const size_t lDown90 = envelope.Cross(lUp90, fPeak * 0.85, false);
   const size_t lDown10 = envelope.Cross(lDown90, fPeak * 0.1, false);
-  CHECK(envelope.Seconds(lDown10 - lDown90) == doctest::Approx(1.5).epsilon(0.2));
+  CheckSpan(envelope.Seconds(lDown10 - lDown90), 1.5);
   CHECK(envelope.Cross(lDown10 + 10, fPeak * 0.02, true) == envelope.mvLeft.size());  // silent after
 }
 
-TEST_CASE("child: a sound becomes blocked" * doctest::skip()) {
+TEST_CASE("a sound that becomes blocked fades to its blocked volume in 0.55 s") {
   cHearingRig rig;
   rig.Write("drone1.wav", ToneWav(1));
   rig.Write("drone.snt", soundtest::Snt("drone",
@@ -195,17 +181,16 @@ TEST_CASE("child: a sound becomes blocked" * doctest::skip()) {
   rig.Run(1.0f);
   pWall->SetBlocksSound(true);  // seen at the next ray, at most 30 updates later
   rig.Run(1.6f);
-}
-
-TEST_CASE("a sound that becomes blocked fades to its blocked volume in 0.55 s") {
-  const cEnvelope envelope(Record("child: a sound becomes blocked"));
+  const cEnvelope envelope(rig.mvRecording);
   REQUIRE(envelope.mvLeft.size() > 100);
   const double fPeak = envelope.Peak();
   CHECK(fPeak > 0.1);
   const size_t lOn = envelope.Cross(0, fPeak * 0.5, true);
   const size_t lDown90 = envelope.Cross(lOn + 5, fPeak * 0.9, false);
   const size_t lDown10 = envelope.Cross(lDown90, fPeak * 0.1, false);
-  CHECK(envelope.Seconds(lDown90 - lOn) > 0.9);  // clear for the first second
-  CHECK(envelope.Seconds(lDown10 - lDown90) == doctest::Approx(0.8 * 0.55).epsilon(0.25));
+  // Clear until the wall blocks at 1 s, and fading once the next ray (at most 30 steps on) sees it.
+  CHECK(envelope.Seconds(lDown90 - lOn) > 0.99);
+  CHECK(envelope.Seconds(lDown90 - lOn) < 1.6);
+  CheckSpan(envelope.Seconds(lDown10 - lDown90), 0.8 * 0.55);
   CHECK(envelope.Cross(lDown10 + 5, fPeak * 0.05, true) == envelope.mvLeft.size());  // blocked: silent
 }

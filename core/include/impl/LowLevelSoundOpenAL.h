@@ -53,6 +53,10 @@ class cLowLevelSoundOpenAL : public iLowLevelSound {
   void FadeSoundEnvironment(iSoundEnvironment* apSourceSoundEnv, iSoundEnvironment* apDestSoundEnv, float afT) override;
 
   bool IsInitialized() const { return mbInitialized; }
+  /// Before Init: opens the library's stepped output instead of a device. Nothing is heard until
+  /// the caller mixes the next frames with OAL_RenderFrames, and UpdateSound refills the streams,
+  /// so sound advances with the logic steps instead of the clock. For recordings of what plays.
+  void SetSteppedOutput(bool abStepped) { mbSteppedOutput = abStepped; }
 
  protected:
   /// For back ends that run the reverb effect: turns the environment operations on with the
@@ -67,6 +71,7 @@ class cLowLevelSoundOpenAL : public iLowLevelSound {
   tString mvFormats[kMaxFormats];
   bool mbLogSounds = false;
   bool mbInitialized = false;
+  bool mbSteppedOutput = false;
   cOAL_Effect_Reverb* mpEffect = nullptr;
 };
 

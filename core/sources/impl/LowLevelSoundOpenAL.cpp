@@ -60,7 +60,8 @@ bool SameParams(const cOAL_Init_Params& a, const cOAL_Init_Params& b) {
   return a.msDeviceName == b.msDeviceName && a.mbUseThread == b.mbUseThread && a.mlUpdateFreq == b.mlUpdateFreq &&
          a.mlNumSourcesHint == b.mlNumSourcesHint && a.mbVoiceManagement == b.mbVoiceManagement &&
          a.mlMinMonoSourcesHint == b.mlMinMonoSourcesHint && a.mlMinStereoSourcesHint == b.mlMinStereoSourcesHint &&
-         a.mlStreamingBufferSize == b.mlStreamingBufferSize && a.mlStreamingBufferCount == b.mlStreamingBufferCount;
+         a.mlStreamingBufferSize == b.mlStreamingBufferSize && a.mlStreamingBufferCount == b.mlStreamingBufferCount &&
+         a.mbSteppedOutput == b.mbSteppedOutput;
 }
 
 // A device being opened ahead of Init.
@@ -195,9 +196,10 @@ bool cLowLevelSoundOpenAL::Init(bool abUseHardware, bool abForceGeneric, bool ab
   mbLogSounds = abEnableLowLevelLog;
   Log(" Initializing OpenAL.\n");
 
-  const cOAL_Init_Params params =
+  cOAL_Init_Params params =
       MakeParams(alMaxChannels, alStreamUpdateFreq, abUseThreading, abUseVoiceManagement, alMaxMonoSourceHint,
                  alMaxStereoSourceHint, alStreamingBufferSize, alStreamingBufferCount, asDeviceName);
+  params.mbSteppedOutput = mbSteppedOutput;
 
   if (mbLogSounds) Log("  Sound logging enabled\n");
   Log("  Trying to open audio device... ");
