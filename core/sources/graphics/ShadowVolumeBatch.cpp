@@ -27,18 +27,17 @@ void DrawShadowStencil(iVertexBuffer* apBuffer, unsigned int* apIndices, int alC
     else
       apBuffer->Draw(eVertexBufferDrawType_Tri);
   };
+  // Front faces count one way and back faces the other: where they fail the depth test for
+  // Z-fail, where they pass it for Z-pass.
+  const eStencilOp frontOp = abZFail ? eStencilOp_DecrementWrap : eStencilOp_IncrementWrap;
+  const eStencilOp backOp = abZFail ? eStencilOp_IncrementWrap : eStencilOp_DecrementWrap;
+  auto ZFailOp = [&](eStencilOp aOp) { return abZFail ? aOp : eStencilOp_Keep; };
+  auto ZPassOp = [&](eStencilOp aOp) { return abZFail ? eStencilOp_Keep : aOp; };
   if (apLowLevel->GetCaps(eGraphicCaps_TwoSidedStencil) != 0) {
     const eRenderSettingsStencil want = abZFail ? eRenderSettingsStencil_ZFail : eRenderSettingsStencil_ZPass;
     if (apSettings->mlLastShadowAlgo != want) {
-      if (abZFail) {
-        apLowLevel->SetStencilTwoSide(eStencilFunc_Always, eStencilFunc_Always, 0, 0, eStencilOp_Keep,
-                                      eStencilOp_DecrementWrap, eStencilOp_Keep, eStencilOp_Keep,
-                                      eStencilOp_IncrementWrap, eStencilOp_Keep);
-      } else {
-        apLowLevel->SetStencilTwoSide(eStencilFunc_Always, eStencilFunc_Always, 0, 0, eStencilOp_Keep, eStencilOp_Keep,
-                                      eStencilOp_IncrementWrap, eStencilOp_Keep, eStencilOp_Keep,
-                                      eStencilOp_DecrementWrap);
-      }
+      apLowLevel->SetStencilTwoSide(eStencilFunc_Always, eStencilFunc_Always, 0, 0, eStencilOp_Keep, ZFailOp(frontOp),
+                                    ZPassOp(frontOp), eStencilOp_Keep, ZFailOp(backOp), ZPassOp(backOp));
       apSettings->mlLastShadowAlgo = want;
     }
     apSettings->LogLine(" Drawing front and back simultaneously.\n");
@@ -47,19 +46,11 @@ void DrawShadowStencil(iVertexBuffer* apBuffer, unsigned int* apIndices, int alC
   }
 
   apSettings->LogLine(" Drawing front and back separately.\n");
-  const eStencilOp firstOp = abZFail ? eStencilOp_DecrementWrap : eStencilOp_IncrementWrap;
-  const eStencilOp secondOp = abZFail ? eStencilOp_IncrementWrap : eStencilOp_DecrementWrap;
-  if (abZFail)
-    apLowLevel->SetStencil(eStencilFunc_Always, 0, 0, eStencilOp_Keep, firstOp, eStencilOp_Keep);
-  else
-    apLowLevel->SetStencil(eStencilFunc_Always, 0, 0, eStencilOp_Keep, eStencilOp_Keep, firstOp);
+  apLowLevel->SetStencil(eStencilFunc_Always, 0, 0, eStencilOp_Keep, ZFailOp(frontOp), ZPassOp(frontOp));
   Draw();
 
   apLowLevel->SetCullMode(eCullMode_Clockwise);
-  if (abZFail)
-    apLowLevel->SetStencil(eStencilFunc_Always, 0, 0, eStencilOp_Keep, secondOp, eStencilOp_Keep);
-  else
-    apLowLevel->SetStencil(eStencilFunc_Always, 0, 0, eStencilOp_Keep, eStencilOp_Keep, secondOp);
+  apLowLevel->SetStencil(eStencilFunc_Always, 0, 0, eStencilOp_Keep, ZFailOp(backOp), ZPassOp(backOp));
   Draw();
   apLowLevel->SetCullMode(eCullMode_CounterClockwise);
 }
