@@ -13,6 +13,7 @@
 #include "impl/LowLevelResourcesSDL.h"
 #include "impl/LowLevelSoundOpenAL.h"
 #include "impl/LowLevelSystemSDL.h"
+#include "impl/ProcessHeap.h"
 #include "input/Input.h"
 #include "physics/Physics.h"
 #include "resources/Resources.h"
@@ -24,6 +25,8 @@
 namespace kes {
 
 cSDLGameSetup::cSDLGameSetup() {
+  // Before the back ends allocate anything large: the map's textures and meshes come next.
+  PrepareProcessHeap();
   // Full-screen windows stay on the current desktop space.
   SDL_SetHint("SDL_VIDEO_MAC_FULLSCREEN_SPACES", "0");
   if (SDL_Init(SDL_INIT_TIMER | SDL_INIT_VIDEO) < 0) {
