@@ -62,6 +62,55 @@ TEST_CASE("images fill a strip from the left, then go below it") {
   CHECK(rig.Frame(0)->GetFrameTexture()->GetPicCount() == 5);
 }
 
+TEST_CASE("hundreds of images of mixed sizes land where a walk of the free space in order puts them") {
+  // The rule written out plainly: the free rectangles in the order of the space's tree (a
+  // strip's rest before the space below the strip), the first one the cell fits at its corner
+  // taken; given whole when less than 6 pixels larger both ways, else split into the cell, the
+  // rest of the strip and the space below.
+  struct sFree {
+    int x, y, w, h;
+  };
+  std::vector<std::vector<sFree>> vFrames;
+  auto Expect = [&](int alW, int alH, int& alHandle, int& alX, int& alY) {
+    const int lCellW = alW + 2, lCellH = alH + 2;
+    for (size_t lFrame = 0;; ++lFrame) {
+      if (lFrame == vFrames.size()) vFrames.push_back({{0, 0, 512, 512}});
+      std::vector<sFree>& vFree = vFrames[lFrame];
+      for (size_t i = 0; i < vFree.size(); ++i) {
+        const sFree leaf = vFree[i];
+        if (lCellW > leaf.w || lCellH > leaf.h) continue;
+        alHandle = static_cast<int>(lFrame);
+        alX = leaf.x + 1;
+        alY = leaf.y + 1;
+        vFree.erase(vFree.begin() + static_cast<std::ptrdiff_t>(i));
+        if (leaf.w - lCellW >= 6 || leaf.h - lCellH >= 6) {
+          vFree.insert(
+              vFree.begin() + static_cast<std::ptrdiff_t>(i),
+              {{leaf.x + lCellW, leaf.y, leaf.w - lCellW, lCellH}, {leaf.x, leaf.y + lCellH, leaf.w, leaf.h - lCellH}});
+        }
+        return;
+      }
+    }
+  };
+
+  cAtlasRig rig("atlas_many");
+  unsigned int lSeed = 12345;
+  auto Next = [&](int alRange) {
+    lSeed = lSeed * 1103515245u + 12345u;
+    return static_cast<int>((lSeed >> 16) % static_cast<unsigned int>(alRange));
+  };
+  for (int i = 0; i < 900; ++i) {
+    CAPTURE(i);
+    // Mostly glyph-sized, now and then a picture the size of a quarter frame or more.
+    const bool bLarge = Next(40) == 0;
+    const int lW = bLarge ? 120 + Next(200) : 1 + Next(24), lH = bLarge ? 120 + Next(200) : 1 + Next(30);
+    int lHandle = -1, lX = -1, lY = -1;
+    Expect(lW, lH, lHandle, lX, lY);
+    CheckAt(Place(rig, lW, lH), lHandle, lX, lY);
+  }
+  CHECK(rig.FrameCount() == vFrames.size());
+}
+
 TEST_CASE("a free rectangle less than 6 pixels larger than the cell both ways is given whole") {
   struct {
     int lSide;                // a square image placed first in an empty manager

@@ -2,6 +2,8 @@
 // The memory half of one image-atlas frame: a 32-bit bitmap into which images are packed,
 // each with a one-pixel border, and the tree of rectangles that records the free space.
 
+#include <vector>
+
 #include "graphics/BinTree.h"
 #include "math/MathTypes.h"
 
@@ -76,6 +78,10 @@ class cFrameBitmap {
   iBitmap2D* mpBitmap;
   cFrameTexture* mpFrameTexture;
   tRectTree mRects;
+  /// The tree's free leaves (negative handles) in the tree's leaf order, kept as images are
+  /// placed: a frame holding a font's glyphs takes hundreds of images, and collecting the
+  /// leaves anew for each would cost time growing with the square of their number.
+  std::vector<tRectTreeNode*> mvFreeLeaves;
   int mlMinHole;
   int mlHandle;
   bool mbIsFull;

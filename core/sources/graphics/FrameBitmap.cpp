@@ -19,8 +19,8 @@ cFrameBitmap::cFrameBitmap(iBitmap2D* apBitmap, cFrameTexture* apFrmTex, int alH
       mbIsUpdated(false),
       mbIsLocked(false) {
   mpBitmap->FillRect(cRect2l(0, 0, 0, 0), cColor(1, 1, 1, 1));
-  mRects.Insert(
-      cFBitmapRect(0, 0, static_cast<int>(mpBitmap->GetWidth()), static_cast<int>(mpBitmap->GetHeight()), -1));
+  mvFreeLeaves.push_back(mRects.Insert(
+      cFBitmapRect(0, 0, static_cast<int>(mpBitmap->GetWidth()), static_cast<int>(mpBitmap->GetHeight()), -1)));
 }
 
 cFrameBitmap::~cFrameBitmap() { delete mpBitmap; }
@@ -36,21 +36,15 @@ cResourceImage* cFrameBitmap::AddBitmap(iBitmap2D* apSrc) {
   const int lCellW = lW + 2;
   const int lCellH = lH + 2;
 
-  mRects.ClearLeafList();
-  mRects.PopulateLeafList(mRects.GetRoot());
-
-  tRectTreeNode* pLeaf = nullptr;
-  for (tRectTreeNode* pNode : mRects.GetLeafList()) {
-    const cFBitmapRect* pData = pNode->GetData();
-    if (pData->mlHandle >= 0) continue;
+  auto itLeaf = mvFreeLeaves.begin();
+  for (; itLeaf != mvFreeLeaves.end(); ++itLeaf) {
+    const cFBitmapRect* pData = (*itLeaf)->GetData();
     cRect2l cell(pData->mRect.x, pData->mRect.y, lCellW, lCellH);
-    if (!cMath::BoxFit(cell, pData->mRect)) continue;
-    pLeaf = pNode;
-    break;
+    if (cMath::BoxFit(cell, pData->mRect)) break;
   }
-  mRects.ClearLeafList();
-  if (pLeaf == nullptr) return nullptr;
+  if (itLeaf == mvFreeLeaves.end()) return nullptr;
 
+  tRectTreeNode* pLeaf = *itLeaf;
   cFBitmapRect* pLeafData = pLeaf->GetData();
   const cRect2l leafRect = pLeafData->mRect;
   const int lX = leafRect.x;
@@ -60,11 +54,16 @@ cResourceImage* cFrameBitmap::AddBitmap(iBitmap2D* apSrc) {
     // The sliver left over is never used.
     pLeafData->mRect = cRect2l(lX, lY, lCellW, lCellH);
     pLeafData->mlHandle = 1;
+    mvFreeLeaves.erase(itLeaf);
   } else {
     tRectTreeNode* pStrip = mRects.InsertAt(cFBitmapRect(lX, lY, leafRect.w, lCellH, -2), pLeaf, 0);
-    mRects.InsertAt(cFBitmapRect(lX, lY + lCellH, leafRect.w, leafRect.h - lCellH, -3), pLeaf, 1);
+    tRectTreeNode* pBelow =
+        mRects.InsertAt(cFBitmapRect(lX, lY + lCellH, leafRect.w, leafRect.h - lCellH, -3), pLeaf, 1);
     mRects.InsertAt(cFBitmapRect(lX, lY, lCellW, lCellH, 2), pStrip, 0);
-    mRects.InsertAt(cFBitmapRect(lX + lCellW, lY, leafRect.w - lCellW, lCellH, -4), pStrip, 1);
+    tRectTreeNode* pRight = mRects.InsertAt(cFBitmapRect(lX + lCellW, lY, leafRect.w - lCellW, lCellH, -4), pStrip, 1);
+    // In leaf order the placed cell comes first, then the strip's rest, then the space below.
+    *itLeaf = pBelow;
+    mvFreeLeaves.insert(itLeaf, pRight);
   }
 
   // Eight shifted copies first, the image itself last: every border pixel then repeats the

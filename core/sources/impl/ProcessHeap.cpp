@@ -10,7 +10,6 @@
 #include <unistd.h>
 #endif
 
-
 #if defined(__has_feature)
 #if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(memory_sanitizer)
 #define KES_SANITIZED_ALLOCATOR 1
