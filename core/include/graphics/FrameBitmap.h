@@ -74,6 +74,11 @@ class cFrameBitmap {
   }
 
  private:
+  /// Copies the image into its cell at (alX, alY), its size alW by alH, with a border of one
+  /// pixel on every side that repeats the image's nearest edge pixel, so that filtering at the
+  /// image's edge never reaches a neighbour.
+  void DrawWithBorder(iBitmap2D* apSrc, int alX, int alY, int alW, int alH);
+
   int mlPicCount;
   iBitmap2D* mpBitmap;
   cFrameTexture* mpFrameTexture;

@@ -1,6 +1,8 @@
 // Packing images into an atlas frame.
 #include "graphics/FrameBitmap.h"
 
+#include <cstring>
+
 #include "graphics/Bitmap2D.h"
 #include "graphics/FrameTexture.h"
 #include "graphics/ResourceImage.h"
@@ -27,6 +29,32 @@ cFrameBitmap::~cFrameBitmap() { delete mpBitmap; }
 
 bool cFrameBitmap::MinimumFit(cRect2l aSrc, cRect2l aDest) {
   return aDest.w - aSrc.w < mlMinHole && aDest.h - aSrc.h < mlMinHole;
+}
+
+void cFrameBitmap::DrawWithBorder(iBitmap2D* apSrc, int alX, int alY, int alW, int alH) {
+  unsigned char* pPixels = static_cast<unsigned char*>(mpBitmap->GetRawData());
+  if (pPixels == nullptr || mpBitmap->GetNumChannels() != 4 || alW == 0 || alH == 0) {
+    // Eight shifted copies first, the image itself last: every border pixel then repeats the
+    // nearest edge pixel of the image.
+    const cVector2l vCopies[9] = {
+        cVector2l(alX, alY),         cVector2l(alX, alY + 2),     cVector2l(alX + 2, alY),
+        cVector2l(alX + 2, alY + 2), cVector2l(alX, alY + 1),     cVector2l(alX + 1, alY),
+        cVector2l(alX + 1, alY + 2), cVector2l(alX + 2, alY + 1), cVector2l(alX + 1, alY + 1)};
+    for (const cVector2l& vPos : vCopies) apSrc->DrawToBitmap(mpBitmap, vPos);
+    return;
+  }
+  // The same pixels with one copy of the image: its first and last rows are repeated above and
+  // below it, then its first and last columns (border rows included) left and right of it.
+  apSrc->DrawToBitmap(mpBitmap, cVector2l(alX + 1, alY + 1));
+  const size_t lPitch = static_cast<size_t>(mpBitmap->GetWidth()) * 4;
+  auto Pixel = [&](int x, int y) { return pPixels + static_cast<size_t>(y) * lPitch + static_cast<size_t>(x) * 4; };
+  const size_t lRowBytes = static_cast<size_t>(alW) * 4;
+  std::memcpy(Pixel(alX + 1, alY), Pixel(alX + 1, alY + 1), lRowBytes);
+  std::memcpy(Pixel(alX + 1, alY + alH + 1), Pixel(alX + 1, alY + alH), lRowBytes);
+  for (int y = alY; y < alY + alH + 2; ++y) {
+    std::memcpy(Pixel(alX, y), Pixel(alX + 1, y), 4);
+    std::memcpy(Pixel(alX + alW + 1, y), Pixel(alX + alW, y), 4);
+  }
 }
 
 cResourceImage* cFrameBitmap::AddBitmap(iBitmap2D* apSrc) {
@@ -66,12 +94,7 @@ cResourceImage* cFrameBitmap::AddBitmap(iBitmap2D* apSrc) {
     mvFreeLeaves.insert(itLeaf, pRight);
   }
 
-  // Eight shifted copies first, the image itself last: every border pixel then repeats the
-  // nearest edge pixel of the image, so filtering at the edge never reaches a neighbour.
-  const cVector2l vCopies[9] = {cVector2l(lX, lY),         cVector2l(lX, lY + 2),     cVector2l(lX + 2, lY),
-                                cVector2l(lX + 2, lY + 2), cVector2l(lX, lY + 1),     cVector2l(lX + 1, lY),
-                                cVector2l(lX + 1, lY + 2), cVector2l(lX + 2, lY + 1), cVector2l(lX + 1, lY + 1)};
-  for (const cVector2l& vPos : vCopies) apSrc->DrawToBitmap(mpBitmap, vPos);
+  DrawWithBorder(apSrc, lX, lY, lW, lH);
 
   ++mlPicCount;
   mpFrameTexture->SetPicCount(mlPicCount);
