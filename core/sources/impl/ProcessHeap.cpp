@@ -23,10 +23,10 @@ namespace kes {
 
 namespace {
 
-constexpr size_t kRegionBytes = size_t(128) << 20;
-constexpr size_t kMmapThreshold = size_t(256) << 20;
+constexpr size_t kRegionBytes = size_t(256) << 20;
+constexpr size_t kMmapThreshold = size_t(512) << 20;
 // Above the region, so that freeing the region's block does not hand it back at once.
-constexpr size_t kTrimThreshold = size_t(512) << 20;
+constexpr size_t kTrimThreshold = size_t(1024) << 20;
 constexpr uintptr_t kLargePage = uintptr_t(2) << 20;
 
 bool Prepare() {
