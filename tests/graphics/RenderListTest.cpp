@@ -183,6 +183,36 @@ TEST_CASE("the trees follow the level order; the Z tree alone starts with the se
   CHECK(pNode->mpState->mpLight == pLamp.get());
 }
 
+TEST_CASE("the Z tree draws the sectors nearest the camera first, whatever their addresses") {
+  cCamera3D camera;
+  camera.SetPosition(cVector3f(5, 1, 0));
+  cRenderList list;
+  list.Clear();
+  list.SetCamera(&camera);
+  cTableMaterial mat;
+  // Rooms 10 wide in a row along x, made out of their order along it; the camera stands in the
+  // one from 0 to 10. Objects without a sector come first, as before.
+  const float vRoomStart[] = {30, 0, 60, 10, -20};
+  const std::vector<float> vExpected = {-1, 0, 25, 225, 625, 3025};
+  std::vector<std::unique_ptr<cSector>> vRooms;
+  std::vector<std::unique_ptr<cRecObject>> vObjects;
+  for (float fStart : vRoomStart) {
+    vRooms.emplace_back(new cSector("room" + std::to_string(static_cast<int>(fStart))));
+    vRooms.back()->GrowBox(cVector3f(fStart, 0, -5), cVector3f(fStart + 10, 3, 5));
+    vObjects.emplace_back(new cRecObject("in room", &mat));
+    vObjects.back()->SetCurrentSector(vRooms.back().get());
+  }
+  vObjects.emplace_back(new cRecObject("no sector", &mat));
+  for (auto& pObject : vObjects) {
+    list.AddToTree(pObject.get(), eRenderListDrawType_Normal, eMaterialRenderType_Z, 0, nullptr, false, 0);
+  }
+  std::vector<float> vDistances;
+  for (cRenderNode* pNode : list.GetRootNode(eRenderListDrawType_Normal, eMaterialRenderType_Z, 0)->m_setNodes) {
+    vDistances.push_back(pNode->mpState->mfSectorDistance);
+  }
+  CHECK(vDistances == vExpected);
+}
+
 TEST_CASE("equal siblings merge and keep the first insert's setup and light; others order per level") {
   std::string sLog;
   cNoteProgram progA("A", &sLog), progB("B", &sLog);

@@ -19,6 +19,7 @@ class iLight3D;
 class iOcclusionQuery;
 class iVertexBuffer;
 class cCamera3D;
+class cSector;
 class cGraphics;
 class cRenderSettings;
 
@@ -205,6 +206,8 @@ class cRenderList {
  private:
   /// The child of apListNode equal to apTempNode's state, made from the pools when missing.
   cRenderNode* InsertNode(cRenderNode* apListNode, cRenderNode* apTempNode);
+  /// The depth pass's sector order key (see iRenderState::mfSectorDistance).
+  float SectorDistance(cSector* apSector) const;
   bool FogActive();
   bool MotionBlurSetNeeded();
 

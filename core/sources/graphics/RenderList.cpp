@@ -10,6 +10,7 @@
 #include "scene/Light3D.h"
 #include "scene/MeshEntity.h"
 #include "scene/Renderable.h"
+#include "scene/Sector.h"
 #include "scene/SubMeshEntity.h"
 
 namespace kes {
@@ -243,6 +244,7 @@ void cRenderList::AddToTree(iRenderable* apObject, eRenderListDrawType aObjectTy
   if (aPassType == eMaterialRenderType_Z) {
     pKey->mType = eRenderStateType_Sector;
     pKey->mpSector = apObject->GetCurrentSector();
+    pKey->mfSectorDistance = SectorDistance(pKey->mpSector);
     pNode = InsertNode(pNode, &mTempNode);
   }
 
@@ -299,6 +301,19 @@ void cRenderList::AddToTree(iRenderable* apObject, eRenderListDrawType aObjectTy
   pKey->mType = eRenderStateType_Render;
   pKey->mpObject = apObject;
   InsertNode(pNode, &mTempNode);
+}
+
+float cRenderList::SectorDistance(cSector* apSector) const {
+  if (apSector == nullptr || mpCamera == nullptr) return -1;
+  cBoundingVolume* pBV = apSector->GetBV();
+  const cVector3f vMin = pBV->GetMin(), vMax = pBV->GetMax();
+  const cVector3f vEye = mpCamera->GetPosition();
+  auto Outside = [](float afEye, float afMin, float afMax) {
+    return afEye < afMin ? afMin - afEye : afEye > afMax ? afEye - afMax : 0.0f;
+  };
+  const cVector3f vOut(Outside(vEye.x, vMin.x, vMax.x), Outside(vEye.y, vMin.y, vMax.y),
+                       Outside(vEye.z, vMin.z, vMax.z));
+  return vOut.x * vOut.x + vOut.y * vOut.y + vOut.z * vOut.z;
 }
 
 cRenderNode* cRenderList::InsertNode(cRenderNode* apListNode, cRenderNode* apTempNode) {

@@ -93,6 +93,7 @@ int iRenderState::Compare(const iRenderState* apState) const {
 }
 
 int iRenderState::CompareSector(const iRenderState* apState) const {
+  if (mfSectorDistance != apState->mfSectorDistance) return mfSectorDistance < apState->mfSectorDistance ? 1 : 0;
   return reinterpret_cast<uintptr_t>(mpSector) < reinterpret_cast<uintptr_t>(apState->mpSector) ? 1 : 0;
 }
 int iRenderState::ComparePass(const iRenderState* apState) const { return mlPass < apState->mlPass ? 1 : 0; }
@@ -134,6 +135,7 @@ void iRenderState::Set(const iRenderState* apSet) {
   switch (mType) {
     case eRenderStateType_Sector:
       mpSector = apSet->mpSector;
+      mfSectorDistance = apSet->mfSectorDistance;
       break;
     case eRenderStateType_Pass:
       mlPass = apSet->mlPass;
