@@ -195,12 +195,14 @@ TEST_CASE("the Z tree draws the sectors nearest the camera first, whatever their
   const float vRoomStart[] = {30, 0, 60, 10, -20};
   const std::vector<float> vExpected = {-1, 0, 25, 225, 625, 3025};
   std::vector<std::unique_ptr<cSector>> vRooms;
+  std::vector<std::unique_ptr<iRenderable>> vWalls;
   std::vector<std::unique_ptr<cRecObject>> vObjects;
   for (float fStart : vRoomStart) {
     vRooms.emplace_back(new cSector("room" + std::to_string(static_cast<int>(fStart))));
-    vRooms.back()->GrowBox(cVector3f(fStart, 0, -5), cVector3f(fStart + 10, 3, 5));
-    vObjects.emplace_back(new cRecObject("in room", &mat));
-    vObjects.back()->SetCurrentSector(vRooms.back().get());
+    vWalls.emplace_back(new scenetest::cBoxRenderable("walls", cVector3f(fStart + 5, 1.5f, 0), cVector3f(10, 3, 10)));
+    vRooms.back()->AddStaticObject(vWalls.back().get());
+    vObjects.emplace_back(new cRecObject("in room", &mat, cVector3f(fStart + 5, 1, 0)));
+    vRooms.back()->AddStaticObject(vObjects.back().get());
   }
   vObjects.emplace_back(new cRecObject("no sector", &mat));
   for (auto& pObject : vObjects) {
