@@ -313,7 +313,9 @@ float cRenderList::SectorDistance(cSector* apSector) const {
   };
   const cVector3f vOut(Outside(vEye.x, vMin.x, vMax.x), Outside(vEye.y, vMin.y, vMax.y),
                        Outside(vEye.z, vMin.z, vMax.z));
-  return vOut.x * vOut.x + vOut.y * vOut.y + vOut.z * vOut.z;
+  const float fDistance = vOut.x * vOut.x + vOut.y * vOut.y + vOut.z * vOut.z;
+  // A box at no number must not make two sectors compare equal: they would share a node.
+  return fDistance >= 0 ? fDistance : 0;
 }
 
 cRenderNode* cRenderList::InsertNode(cRenderNode* apListNode, cRenderNode* apTempNode) {
