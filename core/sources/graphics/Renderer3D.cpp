@@ -438,11 +438,13 @@ void cRenderer3D::RenderLight(cCamera3D* apCamera) {
     if (lIdx >= kMaxRenderListLights) break;
     if (mpRenderList->GetLightObjects(lIdx) != 0) {
       Log("-----Light %s/%d ------\n", pLight->GetName().c_str(), LogId(pLight));
+      mRenderSettings.mbLightSeenRect = mpRenderList->GetLightSeenRect(lIdx, mRenderSettings.mLightSeenRect);
       if (pLight->BeginDraw(&mRenderSettings, mpLowLevelGraphics)) {
         mpRenderList->GetRootNode(eRenderListDrawType_Normal, eMaterialRenderType_Light, lIdx)
             ->Render(&mRenderSettings);
       }
       pLight->EndDraw(&mRenderSettings, mpLowLevelGraphics);
+      mRenderSettings.mbLightSeenRect = false;
     }
     ++lIdx;
   }
