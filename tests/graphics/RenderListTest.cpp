@@ -220,7 +220,7 @@ TEST_CASE("the Z tree draws the sectors nearest the camera first, whatever their
   CHECK(vDistances == vExpected);
 }
 
-TEST_CASE("a light whose objects lie in the next room is bounded by the doorway's rectangle") {
+TEST_CASE("a light and a sector whose objects lie in the next room are bounded by the doorway's rectangle") {
   // Room A: x 0..10, room B: x 10..20 (z 0..10, y 0..3); the doorway A->B in the wall x = 10.
   cPortalContainer container;
   std::vector<std::unique_ptr<iRenderable>> vOwned;
@@ -277,6 +277,17 @@ TEST_CASE("a light whose objects lie in the next room is bounded by the doorway'
     CHECK(seen.w == expected.w);
     CHECK(seen.h == expected.h);
     ++lIdx;
+  }
+  // The depth pass scissors each sector to the same rectangles.
+  for (cRenderNode* pNode : list.GetRootNode(eRenderListDrawType_Normal, eMaterialRenderType_Z, 0)->m_setNodes) {
+    const iRenderState* pState = pNode->mpState;
+    CAPTURE(pState->mpSector->GetName());
+    CHECK(pState->mbSeenRect);
+    const cRect2l expected = pState->mpSector->GetName() == "B" ? doorway : cRect2l(0, 0, 800, 600);
+    CHECK(pState->mSeenRect.x == expected.x);
+    CHECK(pState->mSeenRect.y == expected.y);
+    CHECK(pState->mSeenRect.w == expected.w);
+    CHECK(pState->mSeenRect.h == expected.h);
   }
   // A list that no portal search filled knows no such rectangle.
   cRenderList bare(&graphics);

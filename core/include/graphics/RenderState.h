@@ -55,6 +55,11 @@ class iRenderState {
   /// depth pass draws near sectors first, so that what lies behind their walls fails the depth
   /// test instead of being drawn and then covered.
   float mfSectorDistance = -1;
+  /// When mbSeenRect is set, the depth pass draws the sector's objects scissored to the screen
+  /// rectangle in which they can be seen (the doorways to them; see cRenderList::GetLightSeenRect):
+  /// beside it they would only be covered by nearer walls.
+  bool mbSeenRect = false;
+  cRect2l mSeenRect;
   int mlPass = 0;
   bool mbDepthTest = false;
   float mfZ = 0;

@@ -271,7 +271,11 @@ void cRenderList::AddToTree(iRenderable* apObject, eRenderListDrawType aObjectTy
     pKey->mType = eRenderStateType_Sector;
     pKey->mpSector = apObject->GetCurrentSector();
     pKey->mfSectorDistance = SectorDistance(pKey->mpSector);
+    pKey->mbSeenRect = mbSeenRects;
+    pKey->mSeenRect = mbSeenRects ? ObjectSeenRect(apObject) : cRect2l(0, 0, 0, 0);
     pNode = InsertNode(pNode, &mTempNode);
+    // The sector's node is seen wherever any of its objects is.
+    if (mbSeenRects) pNode->mpState->mSeenRect = UniteScreenRects(pNode->mpState->mSeenRect, pKey->mSeenRect);
   }
 
   pKey->mType = eRenderStateType_Pass;

@@ -136,6 +136,8 @@ void iRenderState::Set(const iRenderState* apSet) {
     case eRenderStateType_Sector:
       mpSector = apSet->mpSector;
       mfSectorDistance = apSet->mfSectorDistance;
+      mbSeenRect = apSet->mbSeenRect;
+      mSeenRect = apSet->mSeenRect;
       break;
     case eRenderStateType_Pass:
       mlPass = apSet->mlPass;
@@ -232,6 +234,8 @@ void iRenderState::SetMode(cRenderSettings* apSettings) {
 void iRenderState::SetSectorMode(cRenderSettings* apSettings) {
   apSettings->LogLine("Sector: %d\n", LogId(mpSector));
   apSettings->mpSector = mpSector;
+  apSettings->mpLowLevel->SetScissorActive(mbSeenRect);
+  if (mbSeenRect) apSettings->mpLowLevel->SetScissorRect(mSeenRect);
   const cColor ambient = mpSector ? apSettings->mAmbientColor * mpSector->GetAmbientColor() : apSettings->mAmbientColor;
   apSettings->mpLowLevel->SetTextureConstantColor(ambient);
   // The next fragment-program state binds its program again and reruns its setup, which

@@ -340,6 +340,8 @@ void cRenderer3D::RenderZ(cCamera3D* apCamera) {
   Log("Rendering ZBuffer:\n");
   mRenderSettings.mpLight = nullptr;
   mpRenderList->GetRootNode(eRenderListDrawType_Normal, eMaterialRenderType_Z, 0)->Render(&mRenderSettings);
+  // The sectors' scissors end with the depth pass.
+  mpLowLevelGraphics->SetScissorActive(false);
 }
 
 void cRenderer3D::RenderDiffuse(cCamera3D* apCamera) {
