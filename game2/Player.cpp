@@ -319,9 +319,11 @@ void cPlayer::OnWorldLoad() {
   mpFlare->OnWorldLoad();
   mpHidden->OnWorldLoad();
   mpLean->OnWorldLoad();
+  QueueStepSounds();
 }
 
 void cPlayer::OnWorldExit() {
+  mvStepSoundsToLoad.clear();
   LeaveWater();
   DestroyWorldObjects();
   if (mpInit->mpEffectHandler) mpInit->mpEffectHandler->GetUnderwater()->SetActive(false);

@@ -189,6 +189,9 @@ class cPlayer : public kes::iUpdateable {
   /// A footstep on the surface under the feet, heard by the enemies. An empty step type uses
   /// the movement state's; abForce plays it in the air too.
   void FootStep(float afVolMul, const kes::tString& asType, bool abForce);
+  /// Loads one of the current map's step sounds queued at its load, one a frame from its first
+  /// frame on, so that no first step on a surface reads files in the middle of play.
+  void OnPostBufferSwap() override;
 
   /// Script function asFunc runs when the player's body meets, touches or leaves the entity
   /// named asEntity (an exact name).
@@ -424,4 +427,10 @@ class cPlayer : public kes::iUpdateable {
 
   /// Keyed by the entity name as given, compared exactly.
   tGameCollideScriptMap m_mapCollideScripts;
+
+  /// Queues the walk, run and sneak step sounds of every step type the map's bodies use; the
+  /// files there are, so that a missing one is still reported by the step that wants it.
+  void QueueStepSounds();
+  /// The step sound entities still to load, taken from the back.
+  std::vector<kes::tString> mvStepSoundsToLoad;
 };

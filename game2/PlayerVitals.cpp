@@ -1,5 +1,6 @@
 // The player's vitals, speed multipliers, footsteps, collide scripts and save hooks.
 #include <algorithm>
+#include <set>
 
 #include "GameEntity.h"
 #include "GameTrigger.h"
@@ -22,7 +23,9 @@
 #include "physics/CollideData.h"
 #include "physics/PhysicsBody.h"
 #include "physics/PhysicsMaterial.h"
+#include "physics/PhysicsWorld.h"
 #include "physics/SurfaceData.h"
+#include "resources/FileSearcher.h"
 #include "resources/Resources.h"
 #include "scene/Camera3D.h"
 #include "scene/Node3D.h"
@@ -126,6 +129,46 @@ void cPlayer::FootStep(float afVolMul, const kes::tString& asType, bool abForce)
     mpInit->mpTriggerHandler->Add(pTrigger, eGameTriggerType_Sound,
                                   mpCharBody->GetFeetPosition() + kes::cVector3f(0, kFootStepNoiseAboveFeet, 0),
                                   kFootStepNoisePriority, kFootStepNoiseTime, pData->GetMaxDistance());
+  }
+}
+
+namespace {
+/// The step sounds a surface has, in the order they are loaded: walking comes first in play.
+const char* const kStepMoveTypes[] = {"walk", "run", "sneak"};
+}  // namespace
+
+void cPlayer::QueueStepSounds() {
+  mvStepSoundsToLoad.clear();
+  kes::iPhysicsWorld* pPhysicsWorld = GetPhysicsWorld();
+  if (pPhysicsWorld == nullptr) return;
+  std::set<kes::tString> setStepTypes;
+  kes::cPhysicsBodyIterator it = pPhysicsWorld->GetBodyIterator();
+  while (it.HasNext()) {
+    kes::iPhysicsMaterial* pMaterial = it.Next()->GetMaterial();
+    kes::cSurfaceData* pSurface = pMaterial ? pMaterial->GetSurfaceData() : nullptr;
+    if (pSurface && !pSurface->GetStepType().empty()) setStepTypes.insert(pSurface->GetStepType());
+  }
+  kes::cFileSearcher* pSearcher = mpResources->GetFileSearcher();
+  for (const char* sMoveType : kStepMoveTypes) {
+    for (const kes::tString& sStepType : setStepTypes) {
+      const kes::tString sName = "player_step_" + kes::tString(sMoveType) + "_" + sStepType;
+      if (pSearcher && !pSearcher->GetFilePath(sName + ".snt").empty()) mvStepSoundsToLoad.push_back(sName);
+    }
+  }
+  std::reverse(mvStepSoundsToLoad.begin(), mvStepSoundsToLoad.end());
+}
+
+void cPlayer::OnPostBufferSwap() {
+  if (mvStepSoundsToLoad.empty() || mpInit->mpGame == nullptr) return;
+  const kes::tString sName = mvStepSoundsToLoad.back();
+  mvStepSoundsToLoad.pop_back();
+  // Held as FootStep holds what it plays.
+  kes::cSoundEntityData* pData = mpResources->GetSoundEntityManager()->CreateSoundEntity(sName);
+  if (pData == nullptr) return;
+  kes::cSoundHandler* pHandler = mpInit->mpGame->GetSound()->GetSoundHandler();
+  for (const kes::tString* pSound :
+       {&pData->GetMainSoundName(), &pData->GetStartSoundName(), &pData->GetStopSoundName()}) {
+    if (!pSound->empty()) pHandler->LoadSoundData(*pSound);
   }
 }
 

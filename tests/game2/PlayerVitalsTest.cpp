@@ -2,6 +2,8 @@
 #include <doctest/doctest.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "MapHandler.h"
 #include "PlayerGlobalSave.h"
@@ -9,7 +11,13 @@
 #include "PlayerTestEntity.h"
 #include "SaveGameTypes.h"
 #include "TestSupport.h"
+#include "game/Game.h"
+#include "physics/Physics.h"
+#include "physics/SurfaceData.h"
+#include "resources/Resources.h"
 #include "scene/Camera3D.h"
+#include "sound/SoundEntityManager.h"
+#include "sound/SoundManager.h"
 #include "system/SerializeClass.h"
 
 using kes::cVector3f;
@@ -84,6 +92,40 @@ TEST_CASE("footsteps: the surface under the feet and the step type choose the so
     player.FootStep(1, c.msType, c.mbForce);
     CHECK((rig.mTriggers.GetTriggerNum() > lBefore) == c.mbHeard);
   }
+}
+
+TEST_CASE("step sounds: a map's surfaces get theirs after its first frame, one a frame, walking first") {
+  kestest::cLogCapture log("player_step_sounds_ahead");
+  playerrig::cPlayerRig rig;
+  cPlayer& player = rig.Player();
+  rig.Box("Crate", cVector3f(1, 1, 1), cVector3f(5, 0.5f, 5))->SetMaterial(rig.Physics()->GetMaterialFromName("Wood"));
+  // A surface whose step sounds were never made: only a step on it asks for them, as before.
+  kes::cSurfaceData* pCarpet = rig.rig.mpGame->GetPhysics()->CreateSurfaceData("Carpet");
+  pCarpet->SetStepType("carpet");
+  rig.Box("Rug", cVector3f(1, 1, 1), cVector3f(-5, 0.5f, 5))->SetMaterial(pCarpet->ToMaterial(rig.Physics()));
+  rig.Enter();  // the map's load and a second of logic, no frame yet
+
+  kes::cResources* pResources = rig.rig.mpGame->GetResources();
+  auto Loaded = [&](const std::string& asName) {
+    return pResources->GetSoundEntityManager()->GetByName("player_step_" + asName + ".snt") != nullptr;
+  };
+  const std::vector<std::string> vOrder = {"walk_tile", "walk_wood", "run_tile", "run_wood", "sneak_tile", "sneak_wood"};
+  CHECK_FALSE(Loaded("walk_tile"));
+  for (size_t lFrame = 0; lFrame < vOrder.size(); ++lFrame) {
+    player.OnPostBufferSwap();
+    for (size_t i = 0; i < vOrder.size(); ++i) {
+      CAPTURE(vOrder[i]);
+      CHECK(Loaded(vOrder[i]) == (i <= lFrame));
+    }
+  }
+  for (const std::string& sName : vOrder) {
+    for (int i = 1; i <= 3; ++i) {
+      CAPTURE(sName);
+      CHECK(pResources->GetSoundManager()->GetByName("player_step_" + sName + std::to_string(i) + ".wav") != nullptr);
+    }
+  }
+  player.OnPostBufferSwap();  // nothing left to load
+  CHECK_FALSE(log.Has("carpet"));
 }
 
 TEST_CASE("collide scripts: exact names, enter and leave as the body touches, removal deferred in a pass") {

@@ -1,5 +1,6 @@
 // The render list and render states without a window: recording renderables, materials and
-// programs show the tree shapes, the comparators per level, the first-30-lights rule, the
+// programs show the tree shapes, the comparators per level (the depth pass's sectors near to far),
+// the first-30-lights rule, a light bounded by the doorway to its objects, the
 // pools, the sets, and what the states send to the back end.
 #include <doctest/doctest.h>
 
@@ -12,13 +13,17 @@
 #include "../scene/SceneTestSupport.h"
 #include "RecordingGraphics.h"
 #include "graphics/GpuProgram.h"
+#include "graphics/Graphics.h"
 #include "graphics/LowLevelGraphics.h"
 #include "graphics/Material.h"
 #include "graphics/RenderList.h"
 #include "graphics/RenderSettings.h"
 #include "graphics/RenderState.h"
+#include "math/Math.h"
 #include "scene/Camera3D.h"
 #include "scene/Light3DPoint.h"
+#include "scene/Portal.h"
+#include "scene/PortalContainer.h"
 #include "scene/Sector.h"
 
 using namespace kes;
@@ -181,6 +186,116 @@ TEST_CASE("the trees follow the level order; the Z tree alone starts with the se
   for (int i = 0; i < 5; ++i) pNode = *pNode->m_setNodes.begin();
   CHECK(pNode->mpState->mType == eRenderStateType_VertexProgram);
   CHECK(pNode->mpState->mpLight == pLamp.get());
+}
+
+TEST_CASE("the Z tree draws the sectors nearest the camera first, whatever their addresses") {
+  cCamera3D camera;
+  camera.SetPosition(cVector3f(5, 1, 0));
+  cRenderList list;
+  list.Clear();
+  list.SetCamera(&camera);
+  cTableMaterial mat;
+  // Rooms 10 wide in a row along x, made out of their order along it; the camera stands in the
+  // one from 0 to 10. Objects without a sector come first, as before.
+  const float vRoomStart[] = {30, 0, 60, 10, -20};
+  const std::vector<float> vExpected = {-1, 0, 25, 225, 625, 3025};
+  std::vector<std::unique_ptr<cSector>> vRooms;
+  std::vector<std::unique_ptr<iRenderable>> vWalls;
+  std::vector<std::unique_ptr<cRecObject>> vObjects;
+  for (float fStart : vRoomStart) {
+    vRooms.emplace_back(new cSector("room" + std::to_string(static_cast<int>(fStart))));
+    vWalls.emplace_back(new scenetest::cBoxRenderable("walls", cVector3f(fStart + 5, 1.5f, 0), cVector3f(10, 3, 10)));
+    vRooms.back()->AddStaticObject(vWalls.back().get());
+    vObjects.emplace_back(new cRecObject("in room", &mat, cVector3f(fStart + 5, 1, 0)));
+    vRooms.back()->AddStaticObject(vObjects.back().get());
+  }
+  vObjects.emplace_back(new cRecObject("no sector", &mat));
+  for (auto& pObject : vObjects) {
+    list.AddToTree(pObject.get(), eRenderListDrawType_Normal, eMaterialRenderType_Z, 0, nullptr, false, 0);
+  }
+  std::vector<float> vDistances;
+  for (cRenderNode* pNode : list.GetRootNode(eRenderListDrawType_Normal, eMaterialRenderType_Z, 0)->m_setNodes) {
+    vDistances.push_back(pNode->mpState->mfSectorDistance);
+  }
+  CHECK(vDistances == vExpected);
+}
+
+TEST_CASE("a light and a sector whose objects lie in the next room are bounded by the doorway's rectangle") {
+  // Room A: x 0..10, room B: x 10..20 (z 0..10, y 0..3); the doorway A->B in the wall x = 10.
+  cPortalContainer container;
+  std::vector<std::unique_ptr<iRenderable>> vOwned;
+  for (const char* sName : {"A", "B"}) container.AddSector(sName);
+  for (float fX : {0.0f, 10.0f}) {
+    vOwned.emplace_back(scenetest::cBoxRenderable::FromMinMax("floor", cVector3f(fX, 0, 0), cVector3f(fX + 10, 3, 10)));
+    REQUIRE(container.AddToSector(vOwned.back().get(), fX == 0 ? "A" : "B"));
+  }
+  cPortal* pDoorway = new cPortal(1, &container);
+  pDoorway->SetTargetSector("B");
+  pDoorway->AddPortalId(1);
+  pDoorway->SetNormal(cVector3f(-1, 0, 0));
+  for (const cVector3f& vPoint : {cVector3f(10, 0, 4), cVector3f(10, 3, 4), cVector3f(10, 3, 6), cVector3f(10, 0, 6)})
+    pDoorway->AddPoint(vPoint);
+  pDoorway->SetTransform(cMatrixf::Identity);
+  pDoorway->Compile();
+  REQUIRE(container.AddPortal(pDoorway, "A"));
+
+  cTableMaterial mat;
+  cRecObject inA("in A", &mat, cVector3f(8, 1, 5)), inB("in B", &mat, cVector3f(15, 1.5f, 5));
+  container.Add(&inA, false);
+  container.Add(&inB, false);
+  std::unique_ptr<cLight3DPoint> pLampA = Lamp("lamp A"), pLampB = Lamp("lamp B");
+  pLampA->SetPosition(cVector3f(8, 1.5f, 5));
+  pLampB->SetPosition(cVector3f(15, 1.5f, 5));
+  for (cLight3DPoint* pLamp : {pLampA.get(), pLampB.get()}) pLamp->SetFarAttenuation(3);
+
+  kestest::cRecordingGraphics lowLevel;
+  cGraphics graphics(&lowLevel, nullptr);
+  cCamera3D camera;
+  camera.SetPosition(cVector3f(5, 1.5f, 5));
+  camera.SetYaw(-3.14159265f / 2);  // along +x, through the doorway
+  cRenderList list(&graphics);
+  list.Clear();
+  list.SetCamera(&camera);
+  container.GetVisible(camera.GetFrustum(), &list);
+  REQUIRE(list.GetObjects().count(&inB) == 1);
+  CHECK(list.Add(pLampA.get()));
+  CHECK(list.Add(pLampB.get()));
+  list.Compile();
+
+  cRect2l doorway;
+  REQUIRE(cMath::GetClipRectFromBV(doorway, *pDoorway->GetBV(), camera.GetViewMatrix(), camera.GetProjectionMatrix(),
+                                   camera.GetNearClipPlane(), cVector2l(800, 600)));
+  CHECK(doorway.w * doorway.h < 800 * 600 / 4);
+  int lIdx = 0;
+  for (iLight3D* pLight : list.GetLights()) {
+    CAPTURE(pLight->GetName());
+    cRect2l seen;
+    REQUIRE(list.GetLightSeenRect(lIdx, seen));
+    const cRect2l expected = pLight == pLampB.get() ? doorway : cRect2l(0, 0, 800, 600);
+    CHECK(seen.x == expected.x);
+    CHECK(seen.y == expected.y);
+    CHECK(seen.w == expected.w);
+    CHECK(seen.h == expected.h);
+    ++lIdx;
+  }
+  // The depth pass scissors each sector to the same rectangles.
+  for (cRenderNode* pNode : list.GetRootNode(eRenderListDrawType_Normal, eMaterialRenderType_Z, 0)->m_setNodes) {
+    const iRenderState* pState = pNode->mpState;
+    CAPTURE(pState->mpSector->GetName());
+    CHECK(pState->mbSeenRect);
+    const cRect2l expected = pState->mpSector->GetName() == "B" ? doorway : cRect2l(0, 0, 800, 600);
+    CHECK(pState->mSeenRect.x == expected.x);
+    CHECK(pState->mSeenRect.y == expected.y);
+    CHECK(pState->mSeenRect.w == expected.w);
+    CHECK(pState->mSeenRect.h == expected.h);
+  }
+  // A list that no portal search filled knows no such rectangle.
+  cRenderList bare(&graphics);
+  bare.Clear();
+  bare.SetCamera(&camera);
+  bare.Compile();
+  cRect2l unused;
+  CHECK_FALSE(bare.GetLightSeenRect(0, unused));
 }
 
 TEST_CASE("equal siblings merge and keep the first insert's setup and light; others order per level") {

@@ -200,3 +200,27 @@ TEST_CASE("screen rectangle of the part of a box in front of the near plane") {
     CHECK(rect.h == c.mRect.h);
   }
 }
+
+TEST_CASE("screen rectangles: what two share, and the smallest holding both") {
+  struct cCase {
+    cRect2<int> mA, mB, mShared, mBoth;
+  };
+  const cCase cases[] = {
+      {{0, 0, 10, 10}, {5, 5, 10, 10}, {5, 5, 5, 5}, {0, 0, 15, 15}},      // overlapping
+      {{0, 0, 10, 10}, {2, 3, 4, 5}, {2, 3, 4, 5}, {0, 0, 10, 10}},        // one inside the other
+      {{0, 0, 10, 10}, {10, 0, 5, 10}, {0, 0, 0, 0}, {0, 0, 15, 10}},      // touching edges share nothing
+      {{0, 0, 0, 0}, {4, 4, 2, 2}, {0, 0, 0, 0}, {4, 4, 2, 2}},            // an empty one adds nothing
+      {{30, 40, 0, 5}, {-5, -5, 10, 10}, {0, 0, 0, 0}, {-5, -5, 10, 10}},  // empty by its width alone
+  };
+  for (const cCase& c : cases) {
+    for (bool bSwapped : {false, true}) {
+      const cRect2<int>& a = bSwapped ? c.mB : c.mA;
+      const cRect2<int>& b = bSwapped ? c.mA : c.mB;
+      const cRect2<int> shared = IntersectScreenRects(a, b), both = UniteScreenRects(a, b);
+      CAPTURE(c.mA.x);
+      CAPTURE(bSwapped);
+      CHECK((shared.x == c.mShared.x && shared.y == c.mShared.y && shared.w == c.mShared.w && shared.h == c.mShared.h));
+      CHECK((both.x == c.mBoth.x && both.y == c.mBoth.y && both.w == c.mBoth.w && both.h == c.mBoth.h));
+    }
+  }
+}

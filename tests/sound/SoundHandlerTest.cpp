@@ -66,6 +66,36 @@ TEST_CASE("a base name picks random variants; three or more never repeat back to
   CHECK(rig.FileOf(rig.Handler()->PlayGui("hum0", false, 1)) == "hum01.wav");
 }
 
+TEST_CASE("loading a sound ahead reads the files a play would and nothing more: no channel, no random draw") {
+  cSoundRig rig("handler_load_ahead");
+  for (const char* sFile : {"drip1.wav", "drip2.wav", "drip3.wav", "shot2.wav", "hum.wav"}) rig.Write(sFile);
+  rig.Index();
+  cMath::Randomize(9);
+  const int lNextDraw = cMath::RandRectl(0, 1000000);
+  cMath::Randomize(9);
+  struct cCase {
+    const char* msName;
+    int mlFound;
+    size_t mlLoads;  // files read so far
+  };
+  const cCase cases[] = {
+      {"drip", 3, 3},  {"drip", 3, 3},  // every variant once, and not again
+      {"shot2", 1, 4},                  // a last digit 1-9 names the file itself
+      {"hum", 0, 4},                    // no variants: a play would stream it, which is left to the play
+      {"none", 0, 4},
+  };
+  for (const cCase& c : cases) {
+    CAPTURE(c.msName);
+    CHECK(rig.Handler()->LoadSoundData(c.msName) == c.mlFound);
+    CHECK(rig.lowSound.mvLoads.size() == c.mlLoads);
+  }
+  CHECK(rig.lowSound.mvChannels.empty());
+  CHECK(cMath::RandRectl(0, 1000000) == lNextDraw);
+  // A play afterwards reads no file.
+  CHECK(rig.Handler()->PlayGui("drip", false, 1) != nullptr);
+  CHECK(rig.lowSound.mvLoads.size() == 4);
+}
+
 TEST_CASE("a name with no variant and no file falls back to its stream, else errors") {
   cLogCapture log("handler_stream_fallback");
   cSoundRig rig("handler_stream_fallback");

@@ -5,6 +5,7 @@
 // at most 30 lights, one for the diffuse pass) into which Compile sorts every pass of every
 // solid object. Tree nodes and states come from pools that are reused frame after frame.
 
+#include <map>
 #include <set>
 #include <vector>
 
@@ -19,6 +20,8 @@ class iLight3D;
 class iOcclusionQuery;
 class iVertexBuffer;
 class cCamera3D;
+class cSector;
+class cSectorVisibilityContainer;
 class cGraphics;
 class cRenderSettings;
 
@@ -173,6 +176,14 @@ class cRenderList {
   int GetObjectNum() const { return static_cast<int>(m_setObjects.size()); }
   /// Objects that entered the tree of the light at position alIdx this frame.
   int GetLightObjects(int alIdx) const { return mvObjectsPerLight[alIdx]; }
+  /// The screen rectangle outside which none of the objects light alIdx lights can be seen: the
+  /// union over them of the rectangles of their sectors' doorways (the whole screen for a
+  /// sector the camera stands in, one the frame's portal search did not reach, or an object
+  /// outside the sectors). False when the frame has no portal search or no screen to know it.
+  bool GetLightSeenRect(int alIdx, cRect2l& aRect) const;
+  /// The frame's portal search, which Compile reads for the rectangles above; not owned, and
+  /// only read by the next Compile.
+  void SetSectorVisibility(cSectorVisibilityContainer* apVisibility) { mpSectorVisibility = apVisibility; }
 
   cLight3DIterator GetLightIt() { return cLight3DIterator(&m_setLights); }
   cRenderableIterator GetObjectIt() { return cRenderableIterator(&m_setObjects); }
@@ -205,11 +216,23 @@ class cRenderList {
  private:
   /// The child of apListNode equal to apTempNode's state, made from the pools when missing.
   cRenderNode* InsertNode(cRenderNode* apListNode, cRenderNode* apTempNode);
+  /// The depth pass's sector order key (see iRenderState::mfSectorDistance).
+  float SectorDistance(cSector* apSector) const;
+  /// The screen rectangle in which the objects of apSector can be seen in this frame (see
+  /// GetLightSeenRect); computed once per sector and frame.
+  const cRect2l& SectorSeenRect(cSector* apSector);
+  /// The same for an object, over all the sectors it is in.
+  cRect2l ObjectSeenRect(iRenderable* apObject);
   bool FogActive();
   bool MotionBlurSetNeeded();
 
   tLight3DSet m_setLights;
   int mvObjectsPerLight[kMaxRenderListLights];
+  cRect2l mvLightSeenRects[kMaxRenderListLights];
+  bool mbSeenRects = false;
+  cRect2l mScreenRect;
+  cSectorVisibilityContainer* mpSectorVisibility = nullptr;
+  std::map<cSector*, cRect2l> m_mapSectorSeenRects;
   tRenderableSet m_setObjects;
   tOcclusionQueryObjectSet m_setQueries;
   tMotionBlurObjectSet m_setMotionBlurObjects;

@@ -83,6 +83,10 @@ class cRenderSettings {
   cFrustum* mpFrustum = nullptr;
   /// The sector whose objects the Z pass draws now, or null.
   cSector* mpSector = nullptr;
+  /// While a light is drawn and mbLightSeenRect is set: the screen rectangle outside which none
+  /// of the objects it lights can be seen (the doorways to their rooms); its scissor stays in it.
+  bool mbLightSeenRect = false;
+  cRect2l mLightSeenRect;
 
   /// Fog: on or off, culling of objects beyond it, distances from the eye where it starts
   /// and where it is full, in world units, and its colour.

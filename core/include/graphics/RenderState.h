@@ -39,8 +39,9 @@ class iRenderState {
  public:
   iRenderState() = default;
 
-  /// Orders siblings: above 0 when this state comes before apState. Sector, Pass and
-  /// DepthTest ascend, Depth ascends by Z, the other levels descend. 0 means equal.
+  /// Orders siblings: above 0 when this state comes before apState. Sectors ascend by their
+  /// distance from the camera (then address), Pass and DepthTest ascend, Depth ascends by Z,
+  /// the other levels descend. 0 means equal.
   int Compare(const iRenderState* apState) const;
   /// Copies the type and the fields of that level only.
   void Set(const iRenderState* apSet);
@@ -50,6 +51,15 @@ class iRenderState {
   eRenderStateType mType = eRenderStateType_Sector;
 
   cSector* mpSector = nullptr;
+  /// The camera's squared distance from the sector's box (0 inside it, -1 for no sector): the
+  /// depth pass draws near sectors first, so that what lies behind their walls fails the depth
+  /// test instead of being drawn and then covered.
+  float mfSectorDistance = -1;
+  /// When mbSeenRect is set, the depth pass draws the sector's objects scissored to the screen
+  /// rectangle in which they can be seen (the doorways to them; see cRenderList::GetLightSeenRect):
+  /// beside it they would only be covered by nearer walls.
+  bool mbSeenRect = false;
+  cRect2l mSeenRect;
   int mlPass = 0;
   bool mbDepthTest = false;
   float mfZ = 0;

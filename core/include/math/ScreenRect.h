@@ -14,4 +14,9 @@ bool GetNearClippedRectFromBV(cRect2<int>& aDestRect, cBoundingVolume& aBV, cons
                               const cMatrix<float>& a_mtxProj, float afNearClipPlane,
                               const cVector2<int>& avScreenSize);
 
+/// The pixels two rectangles share (empty, all zero, when none), and the smallest rectangle
+/// holding both (an empty one adds nothing).
+cRect2<int> IntersectScreenRects(const cRect2<int>& aA, const cRect2<int>& aB);
+cRect2<int> UniteScreenRects(const cRect2<int>& aA, const cRect2<int>& aB);
+
 }  // namespace kes

@@ -16,6 +16,7 @@ namespace kes {
 class iLowLevelSound;
 class iSoundChannel;
 class cResources;
+class cSoundManager;
 class cWorld3D;
 
 /// The destination of a sound, and as a bit mask a set of them.
@@ -96,6 +97,10 @@ class cSoundHandler {
                             eSoundDest aEffectType = eSoundDest_Gui);
   /// A new, paused channel that no entry holds (the caller owns it), or null.
   iSoundChannel* CreateChannel(const tString& asName, int alPriority);
+  /// Loads the data CreateChannel(asName) plays from (every numbered variant of a bare name)
+  /// without a channel or a random draw, so that a later play reads nothing from disk; answers
+  /// how many sounds were found. Streams are left to their play.
+  int LoadSoundData(const tString& asName);
 
   /// True when the last Play, PlayGui or CreateChannel found the sound but no free voice, so that
   /// a caller can tell a crowded pool (worth a retry) from a missing sound.
@@ -143,6 +148,10 @@ class cSoundHandler {
   void UpdateDistanceVolume3D(cSoundEntry* apEntry, float afTimeStep, bool abFade, unsigned int alListType);
   float GlobalVolume(const cSoundEntry* apEntry) const;
   void DeleteAll(tSoundEntryList& alstEntries);
+  /// A name ending in 1-9 names one variant; any other is the stem of numbered variants.
+  static bool IsNumberedVariant(const tString& asName);
+  /// Loads the variants asName1, asName2, ... up to the first missing one; answers their count.
+  static int LoadVariants(cSoundManager* apManager, const tString& asName);
 
   iLowLevelSound* mpLowLevelSound;
   cResources* mpResources;

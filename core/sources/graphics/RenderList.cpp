@@ -2,14 +2,22 @@
 #include "graphics/RenderList.h"
 
 #include "graphics/Graphics.h"
+#include "graphics/LowLevelGraphics.h"
 #include "graphics/Material.h"
 #include "graphics/Renderer3D.h"
 #include "graphics/RendererPostEffects.h"
 #include "math/Math.h"
+#include "math/ScreenRect.h"
 #include "scene/Camera3D.h"
 #include "scene/Light3D.h"
 #include "scene/MeshEntity.h"
+#include "scene/Portal.h"
+#include "scene/PortalVisibility.h"
+#include "scene/PortalVisibilitySet.h"
 #include "scene/Renderable.h"
+#include "scene/Sector.h"
+#include "scene/SectorVisibility.h"
+#include "scene/SectorVisibilityContainer.h"
 #include "scene/SubMeshEntity.h"
 
 namespace kes {
@@ -22,6 +30,8 @@ cMemoryPool<cRenderNode>* g_poolRenderNode = nullptr;
 namespace {
 // Enough for a map's frame without growing; a pool that runs out doubles.
 const size_t kPoolStartSize = 3000;
+
+bool IsEmpty(const cRect2l& aRect) { return aRect.w <= 0 || aRect.h <= 0; }
 }  // namespace
 
 //---------------------------------------------------------------------------------------
@@ -111,6 +121,9 @@ void cRenderList::Clear() {
 
   mlLastRenderCount = mlRenderCount;
   ++mlRenderCount;
+  mpSectorVisibility = nullptr;
+  mbSeenRects = false;
+  m_mapSectorSeenRects.clear();
 }
 
 bool cRenderList::FogActive() {
@@ -178,6 +191,13 @@ void cRenderList::Compile() {
   const int lLights = GetLightNum() < kMaxRenderListLights ? GetLightNum() : kMaxRenderListLights;
   for (int i = 0; i < lLights; ++i) mvObjectsPerLight[i] = 0;
 
+  m_mapSectorSeenRects.clear();
+  iLowLevelGraphics* pLow = mpGraphics ? mpGraphics->GetLowLevel() : nullptr;
+  const cVector2f vScreen = pLow ? pLow->GetScreenSize() : cVector2f(0, 0);
+  mScreenRect = cRect2l(0, 0, static_cast<int>(vScreen.x), static_cast<int>(vScreen.y));
+  mbSeenRects = mpSectorVisibility && mpCamera && !IsEmpty(mScreenRect);
+  for (int i = 0; i < lLights; ++i) mvLightSeenRects[i] = cRect2l(0, 0, 0, 0);
+
   for (iRenderable* pObject : m_setObjects) {
     if (pObject->GetRenderType() == eRenderableType_Mesh) continue;
     iMaterial* pMat = pObject->GetMaterial();
@@ -197,11 +217,18 @@ void cRenderList::Compile() {
 
     if (pMat->UsesType(eMaterialRenderType_Light)) {
       int lLightIdx = 0;
+      bool bSeenRect = false;
+      cRect2l seenRect;
       for (iLight3D* pLight : m_setLights) {
         const bool bInSector = !pLight->GetOnlyAffectInSector() || pObject->IsInSector(pLight->GetCurrentSector());
         if (bInSector && pLight->CheckObjectIntersection(pObject)) {
           if (lLightIdx >= kMaxRenderListLights) break;
           ++mvObjectsPerLight[lLightIdx];
+          if (mbSeenRects) {
+            if (!bSeenRect) seenRect = ObjectSeenRect(pObject);
+            bSeenRect = true;
+            mvLightSeenRects[lLightIdx] = UniteScreenRects(mvLightSeenRects[lLightIdx], seenRect);
+          }
           for (int lPass = 0; lPass < pMat->GetNumOfPasses(eMaterialRenderType_Light, pLight); ++lPass) {
             AddToTree(pObject, eRenderListDrawType_Normal, eMaterialRenderType_Light, lLightIdx, pLight, false, lPass);
           }
@@ -243,7 +270,12 @@ void cRenderList::AddToTree(iRenderable* apObject, eRenderListDrawType aObjectTy
   if (aPassType == eMaterialRenderType_Z) {
     pKey->mType = eRenderStateType_Sector;
     pKey->mpSector = apObject->GetCurrentSector();
+    pKey->mfSectorDistance = SectorDistance(pKey->mpSector);
+    pKey->mbSeenRect = mbSeenRects;
+    pKey->mSeenRect = mbSeenRects ? ObjectSeenRect(apObject) : cRect2l(0, 0, 0, 0);
     pNode = InsertNode(pNode, &mTempNode);
+    // The sector's node is seen wherever any of its objects is.
+    if (mbSeenRects) pNode->mpState->mSeenRect = UniteScreenRects(pNode->mpState->mSeenRect, pKey->mSeenRect);
   }
 
   pKey->mType = eRenderStateType_Pass;
@@ -299,6 +331,72 @@ void cRenderList::AddToTree(iRenderable* apObject, eRenderListDrawType aObjectTy
   pKey->mType = eRenderStateType_Render;
   pKey->mpObject = apObject;
   InsertNode(pNode, &mTempNode);
+}
+
+float cRenderList::SectorDistance(cSector* apSector) const {
+  if (apSector == nullptr || mpCamera == nullptr) return -1;
+  cBoundingVolume* pBV = apSector->GetBV();
+  const cVector3f vMin = pBV->GetMin(), vMax = pBV->GetMax();
+  const cVector3f vEye = mpCamera->GetPosition();
+  auto Outside = [](float afEye, float afMin, float afMax) {
+    return afEye < afMin ? afMin - afEye : afEye > afMax ? afEye - afMax : 0.0f;
+  };
+  const cVector3f vOut(Outside(vEye.x, vMin.x, vMax.x), Outside(vEye.y, vMin.y, vMax.y),
+                       Outside(vEye.z, vMin.z, vMax.z));
+  const float fDistance = vOut.x * vOut.x + vOut.y * vOut.y + vOut.z * vOut.z;
+  // A box at no number must not make two sectors compare equal: they would share a node.
+  return fDistance >= 0 ? fDistance : 0;
+}
+
+bool cRenderList::GetLightSeenRect(int alIdx, cRect2l& aRect) const {
+  if (!mbSeenRects || alIdx < 0 || alIdx >= kMaxRenderListLights) return false;
+  aRect = mvLightSeenRects[alIdx];
+  return true;
+}
+
+// What a camera in one sector sees of another it sees through the chain of doorways that led
+// the portal search there: a pixel of it lies within every doorway's rectangle on that chain.
+// Each doorway's rectangle comes from its box, which holds the opening.
+const cRect2l& cRenderList::SectorSeenRect(cSector* apSector) {
+  auto it = m_mapSectorSeenRects.find(apSector);
+  if (it != m_mapSectorSeenRects.end()) return it->second;
+  cRect2l seen = mScreenRect;
+  cSectorVisibility* pVisibility = nullptr;
+  cSectorVisibilityIterator visIt = mpSectorVisibility->GetSectorIterator();
+  while (pVisibility == nullptr && visIt.HasNext()) {
+    cSectorVisibility* pNext = visIt.Next();
+    if (pNext->GetSector() == apSector) pVisibility = pNext;
+  }
+  if (pVisibility && pVisibility->GetSetNum() > 0 && !mpSectorVisibility->IsStartSector(apSector)) {
+    const cMatrixf& mtxView = mpCamera->GetViewMatrix();
+    const cMatrixf& mtxProj = mpCamera->GetProjectionMatrix();
+    const cVector2l vScreen(mScreenRect.w, mScreenRect.h);
+    seen = cRect2l(0, 0, 0, 0);
+    for (int i = 0; i < pVisibility->GetSetNum(); ++i) {
+      cRect2l chain = mScreenRect;
+      for (cPortalVisibilitySet* pSet = pVisibility->GetSet(i); pSet; pSet = pSet->GetParent()) {
+        for (int j = 0; j < pSet->GetVisibilityNum(); ++j) {
+          cBoundingVolume* pBV = pSet->GetPortalVisibility(j)->mpPortal->GetBV();
+          cRect2l doorway;
+          if (!cMath::GetClipRectFromBV(doorway, *pBV, mtxView, mtxProj, mpCamera->GetNearClipPlane(), vScreen) &&
+              !GetNearClippedRectFromBV(doorway, *pBV, mtxView, mtxProj, mpCamera->GetNearClipPlane(), vScreen)) {
+            doorway = mScreenRect;
+          }
+          chain = IntersectScreenRects(chain, doorway);
+        }
+      }
+      seen = UniteScreenRects(seen, chain);
+    }
+  }
+  return m_mapSectorSeenRects[apSector] = seen;
+}
+
+cRect2l cRenderList::ObjectSeenRect(iRenderable* apObject) {
+  tSectorList* pSectors = apObject->GetRenderContainerDataList();
+  if (pSectors == nullptr || pSectors->empty()) return mScreenRect;
+  cRect2l seen(0, 0, 0, 0);
+  for (cSector* pSector : *pSectors) seen = UniteScreenRects(seen, SectorSeenRect(pSector));
+  return seen;
 }
 
 cRenderNode* cRenderList::InsertNode(cRenderNode* apListNode, cRenderNode* apTempNode) {

@@ -93,6 +93,7 @@ int iRenderState::Compare(const iRenderState* apState) const {
 }
 
 int iRenderState::CompareSector(const iRenderState* apState) const {
+  if (mfSectorDistance != apState->mfSectorDistance) return mfSectorDistance < apState->mfSectorDistance ? 1 : 0;
   return reinterpret_cast<uintptr_t>(mpSector) < reinterpret_cast<uintptr_t>(apState->mpSector) ? 1 : 0;
 }
 int iRenderState::ComparePass(const iRenderState* apState) const { return mlPass < apState->mlPass ? 1 : 0; }
@@ -134,6 +135,9 @@ void iRenderState::Set(const iRenderState* apSet) {
   switch (mType) {
     case eRenderStateType_Sector:
       mpSector = apSet->mpSector;
+      mfSectorDistance = apSet->mfSectorDistance;
+      mbSeenRect = apSet->mbSeenRect;
+      mSeenRect = apSet->mSeenRect;
       break;
     case eRenderStateType_Pass:
       mlPass = apSet->mlPass;
@@ -230,6 +234,8 @@ void iRenderState::SetMode(cRenderSettings* apSettings) {
 void iRenderState::SetSectorMode(cRenderSettings* apSettings) {
   apSettings->LogLine("Sector: %d\n", LogId(mpSector));
   apSettings->mpSector = mpSector;
+  apSettings->mpLowLevel->SetScissorActive(mbSeenRect);
+  if (mbSeenRect) apSettings->mpLowLevel->SetScissorRect(mSeenRect);
   const cColor ambient = mpSector ? apSettings->mAmbientColor * mpSector->GetAmbientColor() : apSettings->mAmbientColor;
   apSettings->mpLowLevel->SetTextureConstantColor(ambient);
   // The next fragment-program state binds its program again and reruns its setup, which

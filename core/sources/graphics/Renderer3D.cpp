@@ -340,6 +340,8 @@ void cRenderer3D::RenderZ(cCamera3D* apCamera) {
   Log("Rendering ZBuffer:\n");
   mRenderSettings.mpLight = nullptr;
   mpRenderList->GetRootNode(eRenderListDrawType_Normal, eMaterialRenderType_Z, 0)->Render(&mRenderSettings);
+  // The sectors' scissors end with the depth pass.
+  mpLowLevelGraphics->SetScissorActive(false);
 }
 
 void cRenderer3D::RenderDiffuse(cCamera3D* apCamera) {
@@ -438,11 +440,13 @@ void cRenderer3D::RenderLight(cCamera3D* apCamera) {
     if (lIdx >= kMaxRenderListLights) break;
     if (mpRenderList->GetLightObjects(lIdx) != 0) {
       Log("-----Light %s/%d ------\n", pLight->GetName().c_str(), LogId(pLight));
+      mRenderSettings.mbLightSeenRect = mpRenderList->GetLightSeenRect(lIdx, mRenderSettings.mLightSeenRect);
       if (pLight->BeginDraw(&mRenderSettings, mpLowLevelGraphics)) {
         mpRenderList->GetRootNode(eRenderListDrawType_Normal, eMaterialRenderType_Light, lIdx)
             ->Render(&mRenderSettings);
       }
       pLight->EndDraw(&mRenderSettings, mpLowLevelGraphics);
+      mRenderSettings.mbLightSeenRect = false;
     }
     ++lIdx;
   }

@@ -1,5 +1,6 @@
 // cMath intersection tests: rectangles, bounding volumes, planes and screen rectangles.
 
+#include <algorithm>
 #include <cmath>
 
 #include "math/BoundingVolume.h"
@@ -227,6 +228,19 @@ bool GetNearClippedRectFromBV(cRect2<int>& aDestRect, cBoundingVolume& aBV, cons
   }
   aDestRect = ScreenRectOfViewPoints(vPoints, lCount, a_mtxProj, avScreenSize);
   return true;
+}
+
+cRect2<int> IntersectScreenRects(const cRect2<int>& aA, const cRect2<int>& aB) {
+  const int lX = std::max(aA.x, aB.x), lY = std::max(aA.y, aB.y);
+  const int lW = std::min(aA.x + aA.w, aB.x + aB.w) - lX, lH = std::min(aA.y + aA.h, aB.y + aB.h) - lY;
+  return lW > 0 && lH > 0 ? cRect2<int>(lX, lY, lW, lH) : cRect2<int>(0, 0, 0, 0);
+}
+
+cRect2<int> UniteScreenRects(const cRect2<int>& aA, const cRect2<int>& aB) {
+  if (aA.w <= 0 || aA.h <= 0) return aB;
+  if (aB.w <= 0 || aB.h <= 0) return aA;
+  const int lX = std::min(aA.x, aB.x), lY = std::min(aA.y, aB.y);
+  return cRect2<int>(lX, lY, std::max(aA.x + aA.w, aB.x + aB.w) - lX, std::max(aA.y + aA.h, aB.y + aB.h) - lY);
 }
 
 }  // namespace kes

@@ -339,14 +339,16 @@ bool iLight3D::CreateClipRect(cRect2l& aClipRect, cRenderSettings* apSettings, i
   if (pCam == nullptr) return false;
   const cVector2f vSize = apLowLevel->GetScreenSize();
   const cVector2l vScreen(static_cast<int>(vSize.x), static_cast<int>(vSize.y));
-  if (cMath::GetClipRectFromBV(aClipRect, *GetBoundingVolume(), pCam->GetViewMatrix(), pCam->GetProjectionMatrix(),
-                               pCam->GetNearClipPlane(), vScreen)) {
-    return true;
+  if (!cMath::GetClipRectFromBV(aClipRect, *GetBoundingVolume(), pCam->GetViewMatrix(), pCam->GetProjectionMatrix(),
+                                pCam->GetNearClipPlane(), vScreen)) {
+    // A volume the camera stands in or beside still lights only the screen under the part in
+    // front of the camera: a full-screen pass (and stencil clear) for it is wasted work.
+    GetNearClippedRectFromBV(aClipRect, *GetBoundingVolume(), pCam->GetViewMatrix(), pCam->GetProjectionMatrix(),
+                             pCam->GetNearClipPlane(), vScreen);
   }
-  // A volume the camera stands in or beside still lights only the screen under the part in
-  // front of the camera: a full-screen pass (and stencil clear) for it is wasted work.
-  GetNearClippedRectFromBV(aClipRect, *GetBoundingVolume(), pCam->GetViewMatrix(), pCam->GetProjectionMatrix(),
-                           pCam->GetNearClipPlane(), vScreen);
+  // A light in the next room, seen through a doorway, has nothing to draw beside the doorway
+  // however much of the screen its volume covers.
+  if (apSettings->mbLightSeenRect) aClipRect = IntersectScreenRects(aClipRect, apSettings->mLightSeenRect);
   return true;
 }
 

@@ -334,6 +334,7 @@ void cPortalContainer::GetVisible(cFrustum* apFrustum, cRenderList* apRenderList
   cSectorVisibilityContainer* pVisibility = mpVisibleQuery.get();
   pVisibility->SetFrustum(*apFrustum);
   pVisibility->Compute(this);
+  apRenderList->SetSectorVisibility(pVisibility);
 
   cSectorVisibilityIterator it = pVisibility->GetSectorIterator();
   while (it.HasNext()) {

@@ -210,8 +210,7 @@ iSoundChannel* cSoundHandler::CreateChannel(const tString& asName, int alPriorit
   if (pManager == nullptr) return nullptr;
 
   iSoundData* pData = nullptr;
-  const int lNum = cString::ToInt(cString::GetLastChar(asName).c_str(), 0);
-  if (lNum >= 1 && lNum <= 9) {
+  if (IsNumberedVariant(asName)) {
     pData = pManager->CreateSoundData(asName, false);
   } else {
     int lPrevious = -1;
@@ -222,9 +221,7 @@ iSoundChannel* cSoundHandler::CreateChannel(const tString& asName, int alPriorit
       lPrevious = it->second;
     }
 
-    int lCount = 0;
-    while (pManager->CreateSoundData(asName + cString::ToString(lCount + 1), false) != nullptr) ++lCount;
-
+    const int lCount = LoadVariants(pManager, asName);
     if (lCount > 0) {
       int lNext = cMath::RandRectl(1, lCount);
       // With three or more variants the same one never plays twice in a row.
@@ -248,6 +245,24 @@ iSoundChannel* cSoundHandler::CreateChannel(const tString& asName, int alPriorit
   // A stream without a channel would never be unloaded.
   if (pChannel == nullptr) pManager->DestroyUnusedStream(pData);
   return pChannel;
+}
+
+int cSoundHandler::LoadSoundData(const tString& asName) {
+  cSoundManager* pManager = mpResources ? mpResources->GetSoundManager() : nullptr;
+  if (pManager == nullptr) return 0;
+  if (IsNumberedVariant(asName)) return pManager->CreateSoundData(asName, false) != nullptr ? 1 : 0;
+  return LoadVariants(pManager, asName);
+}
+
+bool cSoundHandler::IsNumberedVariant(const tString& asName) {
+  const int lNum = cString::ToInt(cString::GetLastChar(asName).c_str(), 0);
+  return lNum >= 1 && lNum <= 9;
+}
+
+int cSoundHandler::LoadVariants(cSoundManager* apManager, const tString& asName) {
+  int lCount = 0;
+  while (apManager->CreateSoundData(asName + cString::ToString(lCount + 1), false) != nullptr) ++lCount;
+  return lCount;
 }
 
 //---------------------------------------------------------------------------------------
