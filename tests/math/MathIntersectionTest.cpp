@@ -1,5 +1,6 @@
 #include <doctest/doctest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -198,6 +199,62 @@ TEST_CASE("screen rectangle of the part of a box in front of the near plane") {
     CHECK(rect.y == c.mRect.y);
     CHECK(rect.w == c.mRect.w);
     CHECK(rect.h == c.mRect.h);
+  }
+}
+
+TEST_CASE("screen rectangle of a sphere: holds every pixel of its outline, within its box's, tighter near the eye") {
+  const cMatrixf proj = Perspective(3.14159265f / 2, 800.0f / 600.0f, 1, 100);
+  const cVector2l screen(800, 600);
+  struct cCase {
+    const char* msName;
+    cVector3f mvCentre;
+    float mfRadius;
+    bool mbFits;
+  } vCases[] = {
+      {"ahead, far", cVector3f(0, 0, -40), 3, true},
+      {"ahead, near", cVector3f(0, 0, -3.5f), 2, true},
+      {"up and to the left, near", cVector3f(-2, 1.5f, -4), 2.5f, true},
+      {"off to the right", cVector3f(30, 0, -10), 2, true},
+      {"through the near plane", cVector3f(0, 0, -2.5f), 2, false},
+      {"around the eye", cVector3f(0, 0, 0), 5, false},
+  };
+  for (const cCase& c : vCases) {
+    CAPTURE(std::string(c.msName));
+    cRect2l rect(-7, -7, -7, -7);
+    REQUIRE(GetClipRectFromSphere(rect, c.mvCentre, c.mfRadius, proj, 1, screen) == c.mbFits);
+    if (!c.mbFits) {
+      CHECK(rect.w == -7);
+      continue;
+    }
+    const cVector3f vHalf(c.mfRadius, c.mfRadius, c.mfRadius);
+    cBoundingVolume box = Box(c.mvCentre - vHalf, c.mvCentre + vHalf);
+    cRect2l boxRect;
+    REQUIRE(cMath::GetClipRectFromBV(boxRect, box, cMatrixf::Identity, proj, 1, screen));
+    if (boxRect.w <= 0 || boxRect.h <= 0) {
+      CHECK((rect.w <= 0 || rect.h <= 0));
+      continue;
+    }
+    CHECK(IntersectScreenRects(rect, boxRect).w == rect.w);
+    CHECK(IntersectScreenRects(rect, boxRect).h == rect.h);
+    // Every point of the sphere's surface projects inside the rectangle.
+    int lOutside = 0;
+    for (int i = 0; i <= 40; ++i) {
+      for (int j = 0; j < 80; ++j) {
+        const float fTheta = 3.14159265f * static_cast<float>(i) / 40, fPhi = 3.14159265f * static_cast<float>(j) / 40;
+        const cVector3f vPoint = c.mvCentre + cVector3f(std::sin(fTheta) * std::cos(fPhi),
+                                                        std::sin(fTheta) * std::sin(fPhi), std::cos(fTheta)) *
+                                                  c.mfRadius;
+        const cVector3f vNdc = cMath::MatrixMulDivideW(proj, vPoint);
+        if (vNdc.x < -1 || vNdc.x > 1 || vNdc.y < -1 || vNdc.y > 1) continue;
+        const float fX = vNdc.x * 400 + 400, fY = 300 - vNdc.y * 300;
+        if (fX < static_cast<float>(rect.x) || fX > static_cast<float>(rect.x + rect.w) ||
+            fY < static_cast<float>(rect.y) || fY > static_cast<float>(rect.y + rect.h)) {
+          ++lOutside;
+        }
+      }
+    }
+    CHECK(lOutside == 0);
+    if (std::string(c.msName) == "ahead, near") CHECK(rect.w * rect.h * 2 < boxRect.w * boxRect.h);
   }
 }
 

@@ -14,6 +14,12 @@ bool GetNearClippedRectFromBV(cRect2<int>& aDestRect, cBoundingVolume& aBV, cons
                               const cMatrix<float>& a_mtxProj, float afNearClipPlane,
                               const cVector2<int>& avScreenSize);
 
+/// The pixel rectangle (y down from the top) of a sphere given by its centre in view space and
+/// its radius: the bounds of its outline, far tighter than its box's when it is near the
+/// camera. False when the sphere reaches the near plane (the caller then takes its box's).
+bool GetClipRectFromSphere(cRect2<int>& aDestRect, const cVector3<float>& avViewCentre, float afRadius,
+                           const cMatrix<float>& a_mtxProj, float afNearClipPlane, const cVector2<int>& avScreenSize);
+
 /// The pixels two rectangles share (empty, all zero, when none), and the smallest rectangle
 /// holding both (an empty one adds nothing).
 cRect2<int> IntersectScreenRects(const cRect2<int>& aA, const cRect2<int>& aB);

@@ -230,6 +230,31 @@ bool GetNearClippedRectFromBV(cRect2<int>& aDestRect, cBoundingVolume& aBV, cons
   return true;
 }
 
+bool GetClipRectFromSphere(cRect2<int>& aDestRect, const cVector3<float>& avViewCentre, float afRadius,
+                           const cMatrix<float>& a_mtxProj, float afNearClipPlane, const cVector2<int>& avScreenSize) {
+  // A hair wider than the sphere, so that rounding never leaves out a pixel it covers.
+  const double fR = static_cast<double>(afRadius) * 1.001 + 1e-4;
+  const double fD = -static_cast<double>(avViewCentre.z);
+  if (afRadius <= 0 || fD - fR < afNearClipPlane) return false;
+  // Per axis, the slopes (coordinate over depth) of the two lines from the eye that touch the
+  // sphere's outline: the roots of s^2 (d^2 - r^2) - 2 s c d + (c^2 - r^2) = 0.
+  double vLow[2], vHigh[2];
+  const double vCentre[2] = {avViewCentre.x, avViewCentre.y};
+  for (int i = 0; i < 2; ++i) {
+    const double fC = vCentre[i];
+    const double fRoot = fR * std::sqrt(fC * fC + fD * fD - fR * fR);
+    const double fDenom = fD * fD - fR * fR;
+    vLow[i] = (fC * fD - fRoot) / fDenom;
+    vHigh[i] = (fC * fD + fRoot) / fDenom;
+  }
+  // Two points at depth 1 on those lines bound the outline's projection.
+  const cVector3<float> vPoints[2] = {
+      cVector3<float>(static_cast<float>(vLow[0]), static_cast<float>(vLow[1]), -1.0f),
+      cVector3<float>(static_cast<float>(vHigh[0]), static_cast<float>(vHigh[1]), -1.0f)};
+  aDestRect = ScreenRectOfViewPoints(vPoints, 2, a_mtxProj, avScreenSize);
+  return true;
+}
+
 cRect2<int> IntersectScreenRects(const cRect2<int>& aA, const cRect2<int>& aB) {
   const int lX = std::max(aA.x, aB.x), lY = std::max(aA.y, aB.y);
   const int lW = std::min(aA.x + aA.w, aB.x + aB.w) - lX, lH = std::min(aA.y + aA.h, aB.y + aB.h) - lY;

@@ -217,14 +217,15 @@ bool iLight3D::LoadXMLProperties(const tString& asFile) {
 // Save data
 
 // Every iLight field under its own name, in one place for both directions.
-#define KES_LIGHT_FIELDS(X)                                                                                    \
-  X(mDiffuseColor)                                                                                             \
-  X(mSpecularColor) X(mfIntensity) X(mfFarAttenuation) X(mfNearAttenuation) X(mfSourceRadius) X(mbCastShadows) \
-      X(mbAffectMaterial) X(mColAdd) X(mfRadiusAdd) X(mDestCol) X(mfDestRadius) X(mfFadeTime) X(mbFlickering)  \
-          X(msFlickerOffSound) X(msFlickerOnSound) X(msFlickerOffPS) X(msFlickerOnPS) X(mfFlickerOnMinLength)  \
-              X(mfFlickerOffMinLength) X(mfFlickerOnMaxLength) X(mfFlickerOffMaxLength) X(mFlickerOffColor)    \
-                  X(mfFlickerOffRadius) X(mbFlickerFade) X(mfFlickerOnFadeLength) X(mfFlickerOffFadeLength)    \
-                      X(mFlickerOnColor) X(mfFlickerOnRadius) X(mbFlickerOn) X(mfFlickerTime) X(mfFlickerStateLength)
+#define KES_LIGHT_FIELDS(X)                                                                                       \
+  X(mDiffuseColor)                                                                                                \
+  X(mSpecularColor)                                                                                               \
+  X(mfIntensity) X(mfFarAttenuation) X(mfNearAttenuation) X(mfSourceRadius) X(mbCastShadows) X(mbAffectMaterial)  \
+      X(mColAdd) X(mfRadiusAdd) X(mDestCol) X(mfDestRadius) X(mfFadeTime) X(mbFlickering) X(msFlickerOffSound)    \
+          X(msFlickerOnSound) X(msFlickerOffPS) X(msFlickerOnPS) X(mfFlickerOnMinLength) X(mfFlickerOffMinLength) \
+              X(mfFlickerOnMaxLength) X(mfFlickerOffMaxLength) X(mFlickerOffColor) X(mfFlickerOffRadius)          \
+                  X(mbFlickerFade) X(mfFlickerOnFadeLength) X(mfFlickerOffFadeLength) X(mFlickerOnColor)          \
+                      X(mfFlickerOnRadius) X(mbFlickerOn) X(mfFlickerTime) X(mfFlickerStateLength)
 
 void iLight3D::SaveToSaveData(iSaveData* apSaveData) {
   iRenderable::SaveToSaveData(apSaveData);
@@ -339,8 +340,14 @@ bool iLight3D::CreateClipRect(cRect2l& aClipRect, cRenderSettings* apSettings, i
   if (pCam == nullptr) return false;
   const cVector2f vSize = apLowLevel->GetScreenSize();
   const cVector2l vScreen(static_cast<int>(vSize.x), static_cast<int>(vSize.y));
-  if (!cMath::GetClipRectFromBV(aClipRect, *GetBoundingVolume(), pCam->GetViewMatrix(), pCam->GetProjectionMatrix(),
-                                pCam->GetNearClipPlane(), vScreen)) {
+  // A point light reaches only the sphere of its range: the screen beside the sphere's outline
+  // but within its box's gets nothing from it.
+  const bool bSphere =
+      GetLightType() == eLight3DType_Point &&
+      GetClipRectFromSphere(aClipRect, cMath::MatrixMul(pCam->GetViewMatrix(), GetWorldPosition()), GetFarAttenuation(),
+                            pCam->GetProjectionMatrix(), pCam->GetNearClipPlane(), vScreen);
+  if (!bSphere && !cMath::GetClipRectFromBV(aClipRect, *GetBoundingVolume(), pCam->GetViewMatrix(),
+                                            pCam->GetProjectionMatrix(), pCam->GetNearClipPlane(), vScreen)) {
     // A volume the camera stands in or beside still lights only the screen under the part in
     // front of the camera: a full-screen pass (and stencil clear) for it is wasted work.
     GetNearClippedRectFromBV(aClipRect, *GetBoundingVolume(), pCam->GetViewMatrix(), pCam->GetProjectionMatrix(),
