@@ -57,6 +57,8 @@ class cSectorVisibilityContainer {
   cSectorVisibilityIterator GetSectorIterator() { return cSectorVisibilityIterator(&m_mapSectors); }
   /// The sector's visibility, made without sets when the search never reached it.
   cSectorVisibility* GetSectorVisibilty(cSector* apSector);
+  /// The sector's visibility, or null when the search never reached it.
+  cSectorVisibility* FindSectorVisibility(cSector* apSector) const;
   /// A new empty set, owned by this container.
   cPortalVisibilitySet* CreatePortalVisibiltySet(cPortalVisibilitySet* apParent);
 

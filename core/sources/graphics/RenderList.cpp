@@ -361,12 +361,7 @@ const cRect2l& cRenderList::SectorSeenRect(cSector* apSector) {
   auto it = m_mapSectorSeenRects.find(apSector);
   if (it != m_mapSectorSeenRects.end()) return it->second;
   cRect2l seen = mScreenRect;
-  cSectorVisibility* pVisibility = nullptr;
-  cSectorVisibilityIterator visIt = mpSectorVisibility->GetSectorIterator();
-  while (pVisibility == nullptr && visIt.HasNext()) {
-    cSectorVisibility* pNext = visIt.Next();
-    if (pNext->GetSector() == apSector) pVisibility = pNext;
-  }
+  cSectorVisibility* pVisibility = mpSectorVisibility->FindSectorVisibility(apSector);
   if (pVisibility && pVisibility->GetSetNum() > 0 && !mpSectorVisibility->IsStartSector(apSector)) {
     const cMatrixf& mtxView = mpCamera->GetViewMatrix();
     const cMatrixf& mtxProj = mpCamera->GetProjectionMatrix();

@@ -217,15 +217,14 @@ bool iLight3D::LoadXMLProperties(const tString& asFile) {
 // Save data
 
 // Every iLight field under its own name, in one place for both directions.
-#define KES_LIGHT_FIELDS(X)                                                                                       \
-  X(mDiffuseColor)                                                                                                \
-  X(mSpecularColor)                                                                                               \
-  X(mfIntensity) X(mfFarAttenuation) X(mfNearAttenuation) X(mfSourceRadius) X(mbCastShadows) X(mbAffectMaterial)  \
-      X(mColAdd) X(mfRadiusAdd) X(mDestCol) X(mfDestRadius) X(mfFadeTime) X(mbFlickering) X(msFlickerOffSound)    \
-          X(msFlickerOnSound) X(msFlickerOffPS) X(msFlickerOnPS) X(mfFlickerOnMinLength) X(mfFlickerOffMinLength) \
-              X(mfFlickerOnMaxLength) X(mfFlickerOffMaxLength) X(mFlickerOffColor) X(mfFlickerOffRadius)          \
-                  X(mbFlickerFade) X(mfFlickerOnFadeLength) X(mfFlickerOffFadeLength) X(mFlickerOnColor)          \
-                      X(mfFlickerOnRadius) X(mbFlickerOn) X(mfFlickerTime) X(mfFlickerStateLength)
+#define KES_LIGHT_FIELDS(X)                                                                                    \
+  X(mDiffuseColor)                                                                                             \
+  X(mSpecularColor) X(mfIntensity) X(mfFarAttenuation) X(mfNearAttenuation) X(mfSourceRadius) X(mbCastShadows) \
+      X(mbAffectMaterial) X(mColAdd) X(mfRadiusAdd) X(mDestCol) X(mfDestRadius) X(mfFadeTime) X(mbFlickering)  \
+          X(msFlickerOffSound) X(msFlickerOnSound) X(msFlickerOffPS) X(msFlickerOnPS) X(mfFlickerOnMinLength)  \
+              X(mfFlickerOffMinLength) X(mfFlickerOnMaxLength) X(mfFlickerOffMaxLength) X(mFlickerOffColor)    \
+                  X(mfFlickerOffRadius) X(mbFlickerFade) X(mfFlickerOnFadeLength) X(mfFlickerOffFadeLength)    \
+                      X(mFlickerOnColor) X(mfFlickerOnRadius) X(mbFlickerOn) X(mfFlickerTime) X(mfFlickerStateLength)
 
 void iLight3D::SaveToSaveData(iSaveData* apSaveData) {
   iRenderable::SaveToSaveData(apSaveData);

@@ -36,9 +36,13 @@ void cSectorVisibilityContainer::Compute(cPortalContainer* apContainer) {
   for (cSector* pSector : vStart) SearchSector(pSector, nullptr, 0);
 }
 
+cSectorVisibility* cSectorVisibilityContainer::FindSectorVisibility(cSector* apSector) const {
+  auto it = m_mapSectors.find(apSector);
+  return it != m_mapSectors.end() ? it->second : nullptr;
+}
+
 cSectorVisibility* cSectorVisibilityContainer::GetSectorVisibilty(cSector* apSector) {
-  tSectorVisibilityMapIt it = m_mapSectors.find(apSector);
-  if (it != m_mapSectors.end()) return it->second;
+  if (cSectorVisibility* pFound = FindSectorVisibility(apSector)) return pFound;
   cSectorVisibility* pVis = new cSectorVisibility(apSector, this);
   m_mapSectors.insert(tSectorVisibilityMap::value_type(apSector, pVis));
   return pVis;
