@@ -24,6 +24,11 @@ EPISODE_NAME = "Cindervale"
 DEJAVU = "/usr/share/fonts/truetype/dejavu"
 PANEL = (28, 24, 22)
 EDGE = (120, 100, 70)
+# The side of the larger pictures, which are drawn stretched to their place on screen. The game
+# packs every interface picture into 512-pixel atlas frames with a one-pixel border on each side:
+# at 254 pixels four of them share a frame, where at 256 each would take a frame of its own
+# (a megabyte of memory, and another on the graphics card once drawn).
+ATLAS_QUARTER = 254
 
 
 def radial(w, h):
@@ -182,16 +187,16 @@ def make(out):
     images = {
         "effect_black.bmp": Image.new("RGB", (16, 16), (0, 0, 0)),
         "effect_white.jpg": Image.new("RGB", (16, 16), (255, 255, 255)),
-        "player_hurt.bmp": vignette(256, 256, (200, 20, 10), 1.0),
-        "player_lowoxygen.bmp": vignette(256, 256, (40, 60, 160), 1.0),
-        "player_hit_blood_splash.bmp": splash(rng, 256, 256, (170, 10, 10)),
-        "player_hit_ice.bmp": splash(rng, 256, 256, (150, 200, 255)),
-        "player_hit_poison.bmp": splash(rng, 256, 256, (60, 170, 40)),
-        "player_death_fade.bmp": vignette(256, 256, (120, 0, 0), 1.0),
+        "player_hurt.bmp": vignette(ATLAS_QUARTER, ATLAS_QUARTER, (200, 20, 10), 1.0),
+        "player_lowoxygen.bmp": vignette(ATLAS_QUARTER, ATLAS_QUARTER, (40, 60, 160), 1.0),
+        "player_hit_blood_splash.bmp": splash(rng, ATLAS_QUARTER, ATLAS_QUARTER, (170, 10, 10)),
+        "player_hit_ice.bmp": splash(rng, ATLAS_QUARTER, ATLAS_QUARTER, (150, 200, 255)),
+        "player_hit_poison.bmp": splash(rng, ATLAS_QUARTER, ATLAS_QUARTER, (60, 170, 40)),
+        "player_death_fade.bmp": vignette(ATLAS_QUARTER, ATLAS_QUARTER, (120, 0, 0), 1.0),
         "player_death_black.bmp": Image.new("RGB", (16, 16), (0, 0, 0)),
-        "player_in_shadow.jpg": vignette(256, 256, (20, 30, 60), 0.8),
+        "player_in_shadow.jpg": vignette(ATLAS_QUARTER, ATLAS_QUARTER, (20, 30, 60), 0.8),
         "player_crosshair_pointer.bmp": crosshair("pointer"),
-        "inventory_background.bmp": panel(256, 256),
+        "inventory_background.bmp": panel(ATLAS_QUARTER, ATLAS_QUARTER),
         # The slot and the double slot are drawn at their own size over what they hold.
         "inventory_slot.bmp": frame(77, 66),
         "inventory_slot_double.bmp": frame(77, 135),
@@ -201,11 +206,11 @@ def make(out):
         "inventory_health_fine.bmp": bar(64, 16, (90, 170, 80)),
         "inventory_health_caution.bmp": bar(64, 16, (200, 170, 60)),
         "inventory_health_danger.bmp": bar(64, 16, (190, 50, 40)),
-        "notebook_background.bmp": panel(256, 256, (190, 175, 140), (110, 90, 60)),
+        "notebook_background.bmp": panel(ATLAS_QUARTER, ATLAS_QUARTER, (190, 175, 140), (110, 90, 60)),
         # The front page's light grey choices are written on the cover: it is dark enough for them
         # to read.
-        "notebook_front.bmp": panel(256, 256, (36, 24, 16), (70, 48, 30), 6),
-        "notebook_open.bmp": panel(256, 256, (200, 185, 150), (110, 90, 60)),
+        "notebook_front.bmp": panel(ATLAS_QUARTER, ATLAS_QUARTER, (36, 24, 16), (70, 48, 30), 6),
+        "notebook_open.bmp": panel(ATLAS_QUARTER, ATLAS_QUARTER, (200, 185, 150), (110, 90, 60)),
         "notebook_tab.bmp": panel(64, 32, (150, 120, 80), (90, 70, 45)),
         # Drawn half see-through under a chosen or hovered line, which then turns light grey: a
         # dark band, so that the light text reads on the cover and on the page.
@@ -213,14 +218,14 @@ def make(out):
         "notebook_listtextback.bmp": panel(128, 32, (24, 18, 13), (60, 46, 34), 1),
         "notebook_nextpage.bmp": panel(32, 32, (150, 120, 80), (90, 70, 45)),
         "notebook_prevpage.bmp": panel(32, 32, (150, 120, 80), (90, 70, 45)),
-        "numpanel_panel.bmp": panel(256, 256, (50, 52, 55), (110, 115, 120), 4),
+        "numpanel_panel.bmp": panel(ATLAS_QUARTER, ATLAS_QUARTER, (50, 52, 55), (110, 115, 120), 4),
         "menu_background_ingame.jpg": menu_picture(rng, 800, 600, (60, 50, 45)),
         "menu_logo.jpg": menu_picture(rng, 512, 128, (90, 70, 40), title=GAME_NAME.upper()),
         # The title that the start-up's title picture crosses into, with the same lettering.
         "title_logo_clean.jpg": lettering(menu_picture(rng, 800, 600, (70, 50, 25)), GAME_NAME.upper(), 40,
                                           270),
         "title_ep1.jpg": menu_picture(rng, 512, 128, (70, 50, 25), title=EPISODE_NAME),
-        "menu_gamma.bmp": gamma_bars(256, 128),
+        "menu_gamma.bmp": gamma_bars(ATLAS_QUARTER, 128),
         "menu_list_border_bottom.bmp": panel(16, 4, EDGE, EDGE, 1),
         "menu_list_border_top.bmp": panel(16, 4, EDGE, EDGE, 1),
         "menu_list_border_left.bmp": panel(4, 16, EDGE, EDGE, 1),
@@ -233,8 +238,8 @@ def make(out):
         "menu_snow_flake.jpg": Image.new("RGB", (8, 8), (220, 220, 230)),
         "gui_scanline.tga": Image.fromarray(np.tile(np.array([[255], [180]], dtype=np.uint8), (8, 64)), "L")
         .convert("RGBA"),
-        "player_gasmask.tga": Image.fromarray(np.dstack([np.zeros((256, 256, 3), np.uint8),
-                                                        (np.clip(radial(256, 256) - 0.7, 0, 0.3) / 0.3 * 255)
+        "player_gasmask.tga": Image.fromarray(np.dstack([np.zeros((ATLAS_QUARTER, ATLAS_QUARTER, 3), np.uint8),
+                                                        (np.clip(radial(ATLAS_QUARTER, ATLAS_QUARTER) - 0.7, 0, 0.3) / 0.3 * 255)
                                                         .astype(np.uint8)]), "RGBA"),
     }
     for kind in ("inactive", "active", "invalid", "grab", "examine", "pointer", "doorlink", "pickup", "ladder",
