@@ -201,22 +201,6 @@ TEST_CASE("the texture cache saves through the safe writer, finds its entries, a
   CHECK_FALSE(off.Load(f.mKey, levels));
 }
 
-TEST_CASE("levels read from the cache read the same after their pages are left to the file") {
-  cTextureCache cache(kestest::MakeTempDir("texcache") + "/cache/kes/textures");
-  cEntryFixture f;
-  // Several pages of texels, none like its neighbour.
-  REQUIRE(f.mLevels.Reset(eTexelLayout_RGBA, 256, 64, true));
-  for (size_t i = 0; i < 256 * 64 * 4; ++i) f.mLevels.GetData(0)[i] = static_cast<unsigned char>(i * 7 + i / 4096);
-  f.mLevels.BuildMipLevels();
-  REQUIRE(cache.Save(f.mKey, f.mLevels));
-  cTextureLevels levels;
-  REQUIRE(cache.Load(f.mKey, levels));
-  REQUIRE(levels.GetBufferSize() == f.mLevels.GetBufferSize());
-  cTextureCache::LeavePages(levels);
-  const std::vector<unsigned char> vRead(levels.GetBuffer(), levels.GetBuffer() + levels.GetBufferSize());
-  CHECK(vRead == std::vector<unsigned char>(f.mLevels.GetBuffer(), f.mLevels.GetBuffer() + f.mLevels.GetBufferSize()));
-}
-
 TEST_CASE("the texture cache drops the entries no image uses any more, a bounded number at a time") {
   kestest::cLogCapture log("texprune");
   const std::string sDir = kestest::MakeTempDir("texprune");

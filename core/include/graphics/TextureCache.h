@@ -66,10 +66,6 @@ class cTextureCache {
   /// stale one is logged with its file name and answers false, so the caller makes the
   /// levels again and saves them over it.
   bool Load(const cTextureCacheKey& aKey, cTextureLevels& aLevels);
-  /// Lets the process give up the pages of levels that Load gave (only those: they lie in the
-  /// entry file's read-only mapping), as for a texture that waits: the kernel keeps them for
-  /// the file and maps them again when the levels are next read.
-  static void LeavePages(const cTextureLevels& aLevels);
   /// Stores the levels under the key through the safe writer (a temporary file renamed over
   /// the entry, so a crash never leaves half an entry). Does nothing while writing files is
   /// off; a failure is logged by the writer and changes nothing else.

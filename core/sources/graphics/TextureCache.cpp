@@ -339,14 +339,6 @@ bool cTextureCache::Load(const cTextureCacheKey& aKey, cTextureLevels& aLevels) 
   return result == eTextureCacheRead_OK;
 }
 
-void cTextureCache::LeavePages(const cTextureLevels& aLevels) {
-  const uintptr_t lPage = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
-  const uintptr_t lStart = reinterpret_cast<uintptr_t>(aLevels.GetBuffer());
-  const uintptr_t lFirst = (lStart + lPage - 1) / lPage * lPage;
-  const uintptr_t lEnd = (lStart + aLevels.GetBufferSize()) / lPage * lPage;
-  if (lEnd > lFirst) madvise(reinterpret_cast<void*>(lFirst), lEnd - lFirst, MADV_DONTNEED);
-}
-
 bool cTextureCache::Save(const cTextureCacheKey& aKey, const cTextureLevels& aLevels) {
   if (msFolder.empty() || !IsFileWritingEnabled() || aLevels.GetLevelNum() == 0) return false;
   if (!mbFolderMade) {

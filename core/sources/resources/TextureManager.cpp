@@ -167,11 +167,12 @@ iTexture* cTextureManager::CreateFlatTexture(const tString& asName, bool abUseMi
 
   bool bCreated;
   if (bCached) {
-    // Levels read from the cache lie in the file's pages, which a waiting texture keeps at no
-    // cost; levels just made lie in fresh memory, which would cost as much to keep as the
-    // texture's storage costs to make, so those textures are made at once.
+    // Levels read from the cache lie in the file's pages, which a waiting texture keeps mapped
+    // at no cost (the kernel holds them for the file either way; reading them for the check
+    // mapped them, and mapping them again for the upload would cost as much); levels just made
+    // lie in fresh memory, which would cost as much to keep as the texture's storage costs to
+    // make, so those textures are made at once.
     bCreated = mbCreateWhenUsed ? pTexture->CreateFromLevelsWhenUsed(levels) : pTexture->CreateFromLevels(levels);
-    if (bCreated && pTexture->IsWaiting()) cTextureCache::LeavePages(levels);
   } else if (pTexture->MakeLevels(pBitmap, levels)) {
     bCreated = pTexture->CreateFromLevels(levels);
     if (bCreated && bKeyed) mTextureCache.Save(key, levels);
