@@ -182,6 +182,12 @@ def gamma_bars(w, h, levels=(2, 4, 7, 11, 16, 23, 32, 44)):
     return img
 
 
+def gasmask(side):
+    """Black, see-through in the middle and darkening towards the edges."""
+    alpha = np.clip(radial(side, side) - 0.7, 0, 0.3) / 0.3 * 255
+    return Image.fromarray(np.dstack([np.zeros((side, side, 3), np.uint8), alpha.astype(np.uint8)]), "RGBA")
+
+
 def make(out):
     rng = np.random.default_rng(501)
     images = {
@@ -238,9 +244,7 @@ def make(out):
         "menu_snow_flake.jpg": Image.new("RGB", (8, 8), (220, 220, 230)),
         "gui_scanline.tga": Image.fromarray(np.tile(np.array([[255], [180]], dtype=np.uint8), (8, 64)), "L")
         .convert("RGBA"),
-        "player_gasmask.tga": Image.fromarray(np.dstack([np.zeros((ATLAS_QUARTER, ATLAS_QUARTER, 3), np.uint8),
-                                                        (np.clip(radial(ATLAS_QUARTER, ATLAS_QUARTER) - 0.7, 0, 0.3) / 0.3 * 255)
-                                                        .astype(np.uint8)]), "RGBA"),
+        "player_gasmask.tga": gasmask(ATLAS_QUARTER),
     }
     for kind in ("inactive", "active", "invalid", "grab", "examine", "pointer", "doorlink", "pickup", "ladder",
                  "cross"):
