@@ -104,6 +104,16 @@ void cPlayer::SetHealthSpeedMul(float afX) {
 //-----------------------------------------------------------------------
 // Footsteps
 
+namespace {
+/// The step sounds a surface has, in the order they are loaded: walking comes first in play.
+const char* const kStepMoveTypes[] = {"walk", "run", "sneak"};
+
+/// The sound entity of a step of a move type ("walk", "run", "sneak") on a surface's step type.
+kes::tString StepSoundName(const kes::tString& asMoveType, const kes::tString& asStepType) {
+  return "player_step_" + asMoveType + "_" + asStepType;
+}
+}  // namespace
+
 void cPlayer::FootStep(float afVolMul, const kes::tString& asType, bool abForce) {
   if (mlGroundCount <= 0 && !abForce) return;
   kes::iPhysicsMaterial* pMaterial = mpGroundRayCallback->mpMaterial;
@@ -116,7 +126,7 @@ void cPlayer::FootStep(float afVolMul, const kes::tString& asType, bool abForce)
   if (pSurface->GetStepType().empty() || mpInit->mpGame == nullptr) return;
 
   const kes::tString sType = asType.empty() ? mvMoveStates[mMoveState]->msStepType : asType;
-  const kes::tString sName = "player_step_" + sType + "_" + pSurface->GetStepType();
+  const kes::tString sName = StepSoundName(sType, pSurface->GetStepType());
   kes::cSoundEntityData* pData = mpResources->GetSoundEntityManager()->CreateSoundEntity(sName);
   if (pData == nullptr) return;
 
@@ -132,11 +142,6 @@ void cPlayer::FootStep(float afVolMul, const kes::tString& asType, bool abForce)
   }
 }
 
-namespace {
-/// The step sounds a surface has, in the order they are loaded: walking comes first in play.
-const char* const kStepMoveTypes[] = {"walk", "run", "sneak"};
-}  // namespace
-
 void cPlayer::QueueStepSounds() {
   mvStepSoundsToLoad.clear();
   kes::iPhysicsWorld* pPhysicsWorld = GetPhysicsWorld();
@@ -151,7 +156,7 @@ void cPlayer::QueueStepSounds() {
   kes::cFileSearcher* pSearcher = mpResources->GetFileSearcher();
   for (const char* sMoveType : kStepMoveTypes) {
     for (const kes::tString& sStepType : setStepTypes) {
-      const kes::tString sName = "player_step_" + kes::tString(sMoveType) + "_" + sStepType;
+      const kes::tString sName = StepSoundName(sMoveType, sStepType);
       if (pSearcher && !pSearcher->GetFilePath(sName + ".snt").empty()) mvStepSoundsToLoad.push_back(sName);
     }
   }

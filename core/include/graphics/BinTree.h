@@ -2,8 +2,6 @@
 // A binary tree whose nodes each carry a value; the image atlas divides the space of a frame
 // with one, a free or taken rectangle per node.
 
-#include <list>
-
 namespace kes {
 
 /// One node: owned by its tree, which deletes it together with everything below it.
@@ -35,13 +33,10 @@ class BinTreeNode {
   int mlParentDir;
 };
 
-/// The tree owns its nodes. The leaf list is a scratch list that PopulateLeafList fills; it
-/// holds pointers into the tree and is valid only until the tree next changes.
+/// The tree owns its nodes.
 template <class T>
 class BinTree {
  public:
-  typedef std::list<BinTreeNode<T>*> tNodeList;
-
   BinTree() : mlNumOfNodes(0), mpRootNode(nullptr), mlNumDeletedNodes(0) {}
   ~BinTree() { Clear(); }
 
@@ -84,22 +79,7 @@ class BinTree {
   /// Deletes every node.
   void Clear() {
     if (mpRootNode != nullptr) DeleteNode(mpRootNode);
-    mlLeafList.clear();
   }
-
-  /// Appends the leaves below apNode (apNode itself when it is one), visiting a node before
-  /// its first child's subtree and that before its second child's.
-  void PopulateLeafList(BinTreeNode<T>* apNode) {
-    if (apNode == nullptr) return;
-    if (apNode->IsLeaf()) {
-      mlLeafList.push_back(apNode);
-      return;
-    }
-    PopulateLeafList(apNode->mpChildNodes[0]);
-    PopulateLeafList(apNode->mpChildNodes[1]);
-  }
-  tNodeList& GetLeafList() { return mlLeafList; }
-  void ClearLeafList() { mlLeafList.clear(); }
 
   BinTreeNode<T>* GetRoot() { return mpRootNode; }
   int GetNodeCount() const { return mlNumOfNodes; }
@@ -118,7 +98,6 @@ class BinTree {
   int mlNumOfNodes;
   BinTreeNode<T>* mpRootNode;
   int mlNumDeletedNodes;
-  tNodeList mlLeafList;
 };
 
 }  // namespace kes

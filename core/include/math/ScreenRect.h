@@ -20,6 +20,9 @@ bool GetNearClippedRectFromBV(cRect2<int>& aDestRect, cBoundingVolume& aBV, cons
 bool GetClipRectFromSphere(cRect2<int>& aDestRect, const cVector3<float>& avViewCentre, float afRadius,
                            const cMatrix<float>& a_mtxProj, float afNearClipPlane, const cVector2<int>& avScreenSize);
 
+/// Whether a rectangle holds no pixel.
+inline bool IsEmptyScreenRect(const cRect2<int>& aRect) { return aRect.w <= 0 || aRect.h <= 0; }
+
 /// The pixels two rectangles share (empty, all zero, when none), and the smallest rectangle
 /// holding both (an empty one adds nothing).
 cRect2<int> IntersectScreenRects(const cRect2<int>& aA, const cRect2<int>& aB);

@@ -30,8 +30,6 @@ cMemoryPool<cRenderNode>* g_poolRenderNode = nullptr;
 namespace {
 // Enough for a map's frame without growing; a pool that runs out doubles.
 const size_t kPoolStartSize = 3000;
-
-bool IsEmpty(const cRect2l& aRect) { return aRect.w <= 0 || aRect.h <= 0; }
 }  // namespace
 
 //---------------------------------------------------------------------------------------
@@ -123,7 +121,6 @@ void cRenderList::Clear() {
   ++mlRenderCount;
   mpSectorVisibility = nullptr;
   mbSeenRects = false;
-  m_mapSectorSeenRects.clear();
 }
 
 bool cRenderList::FogActive() {
@@ -195,7 +192,7 @@ void cRenderList::Compile() {
   iLowLevelGraphics* pLow = mpGraphics ? mpGraphics->GetLowLevel() : nullptr;
   const cVector2f vScreen = pLow ? pLow->GetScreenSize() : cVector2f(0, 0);
   mScreenRect = cRect2l(0, 0, static_cast<int>(vScreen.x), static_cast<int>(vScreen.y));
-  mbSeenRects = mpSectorVisibility && mpCamera && !IsEmpty(mScreenRect);
+  mbSeenRects = mpSectorVisibility && mpCamera && !IsEmptyScreenRect(mScreenRect);
   for (int i = 0; i < lLights; ++i) mvLightSeenRects[i] = cRect2l(0, 0, 0, 0);
 
   for (iRenderable* pObject : m_setObjects) {

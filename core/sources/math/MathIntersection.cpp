@@ -262,8 +262,8 @@ cRect2<int> IntersectScreenRects(const cRect2<int>& aA, const cRect2<int>& aB) {
 }
 
 cRect2<int> UniteScreenRects(const cRect2<int>& aA, const cRect2<int>& aB) {
-  if (aA.w <= 0 || aA.h <= 0) return aB;
-  if (aB.w <= 0 || aB.h <= 0) return aA;
+  if (IsEmptyScreenRect(aA)) return aB;
+  if (IsEmptyScreenRect(aB)) return aA;
   const int lX = std::min(aA.x, aB.x), lY = std::min(aA.y, aB.y);
   return cRect2<int>(lX, lY, std::max(aA.x + aA.w, aB.x + aB.w) - lX, std::max(aA.y + aA.h, aB.y + aB.h) - lY);
 }

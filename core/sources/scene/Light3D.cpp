@@ -361,7 +361,7 @@ bool iLight3D::CreateClipRect(cRect2l& aClipRect, cRenderSettings* apSettings, i
 bool iLight3D::BeginDraw(cRenderSettings* apSettings, iLowLevelGraphics* apLowLevel) {
   cRect2l clipRect;
   if (CreateClipRect(clipRect, apSettings, apLowLevel)) {
-    if (clipRect.w <= 0 || clipRect.h <= 0) {
+    if (IsEmptyScreenRect(clipRect)) {
       apSettings->LogLine("Cliprect empty, light skipped\n");
       return false;
     }
