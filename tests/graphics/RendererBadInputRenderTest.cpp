@@ -20,13 +20,14 @@ TEST_CASE("without its programs the renderer logs each one, loses shadows, fog a
     // graphics module's own, with its own list.
     cRenderList list;
     cRenderer3D renderer(scene.rig.mpLowLevel, nullptr, nullptr, &list);
+    // Refraction's programs load when it is first asked for.
+    CHECK_FALSE(renderer.GetRefractionAvailable());
     const std::string sLog = scene.rig.LogText();
     CHECK(sLog.find("ERROR: Couldn't load 'ShadowExtrude_vp.cg' program! Shadows will be disabled.\n") !=
           std::string::npos);
     CHECK(sLog.find("ERROR: Couldn't load 'Diffuse_Color_vp.cg'\n") != std::string::npos);
     CHECK(sLog.find("ERROR: Couldn't load 'Fog_Solid_vp.cg'\n") != std::string::npos);
     CHECK(sLog.find("   Refraction will not be supported!\n") != std::string::npos);
-    CHECK_FALSE(renderer.GetRefractionAvailable());
     renderer.SetFogActive(true);
     CHECK_FALSE(renderer.GetFogActive());
 

@@ -5,6 +5,7 @@
 
 #include "RenderSceneRig.h"
 #include "graphics/OcclusionQuery.h"
+#include "resources/GpuProgramManager.h"
 #include "resources/TextureManager.h"
 
 using namespace rendertest;
@@ -101,8 +102,7 @@ TEST_CASE("transparent objects are drawn over the solid ones from the farthest t
 
 TEST_CASE("a refracting object shifts the picture behind it; with refraction off it does not") {
   cRenderScene scene;
-  REQUIRE(scene.Renderer()->GetRefractionAvailable());
-  scene.PostEffects();
+  cGpuProgramManager* pPrograms = scene.rig.mpResources->GetGpuProgramManager();
   // Lit floor on the left half only.
   scene.Box("floor", cVector3f(-2.5f, -0.1f, 0), cVector3f(5, 0.2f, 10), scene.Material("diffuse"), false);
   scene.PointLight(cVector3f(0, 4, 0), 10, false);
@@ -118,11 +118,16 @@ TEST_CASE("a refracting object shifts the picture behind it; with refraction off
   const cVector2l vEdge = scene.Project(cVector3f(0, 0, 0));
   scene.Renderer()->SetRefractionUsed(false);
   scene.Frame();
-  // Without refraction nothing is drawn for the glass (it has no diffuse texture to blend).
+  // Without refraction nothing is drawn for the glass (it has no diffuse texture to blend), and
+  // neither refraction's programs nor the post effects' screen buffers are made.
   CHECK(scene.rig.Pixel(vEdge.x - 5, vEdge.y)[0] >= 40);
+  CHECK(pPrograms->GetByName("refract_vp.cg") == nullptr);
+  CHECK_FALSE(scene.rig.Logged(" Creating screen buffers size "));
 
   scene.Renderer()->SetRefractionUsed(true);
   scene.Frame();
+  CHECK(pPrograms->GetByName("refract_vp.cg") != nullptr);
+  CHECK(scene.Renderer()->GetRefractionAvailable());
   // Just left of the edge the glass shows the dark right half; further left it is lit.
   CHECK(scene.rig.Pixel(vEdge.x - 5, vEdge.y)[0] <= 8);
   CHECK(scene.rig.Pixel(vEdge.x - 20, vEdge.y)[0] >= 40);

@@ -5,6 +5,7 @@
 #include <array>
 
 #include "RenderSceneRig.h"
+#include "resources/GpuProgramManager.h"
 
 using namespace rendertest;
 using namespace kes;
@@ -37,15 +38,17 @@ int Differences(const std::vector<unsigned char>& a, const std::vector<unsigned 
 
 }  // namespace
 
-TEST_CASE("with the master switch off, or no effect on, the post effects change no GL state") {
+TEST_CASE("with the master switch off, or no effect on, the post effects change no GL state and make nothing") {
   cRenderScene scene;
   Patch(scene);
   cRendererPostEffects* pPost = scene.PostEffects();
-  REQUIRE(pPost->GetScreenBuffer(0) != nullptr);
   pPost->SetBloomActive(true);
   pPost->SetImageTrailActive(true);
   pPost->SetActive(false);
   scene.Frame();
+  // Their buffers and programs wait for the first need.
+  CHECK_FALSE(scene.rig.Logged(" Creating programs\n"));
+  CHECK(scene.rig.mpResources->GetGpuProgramManager()->GetByName("PostEffect_Bloom_fp.cg") == nullptr);
 
   auto State = [] {
     std::array<GLint, 8> v{};
@@ -73,6 +76,16 @@ TEST_CASE("with the master switch off, or no effect on, the post effects change 
   pPost->SetImageTrailActive(false);
   pPost->Render();
   CHECK(State() == before);
+  CHECK_FALSE(scene.rig.Logged(" Creating programs\n"));
+
+  // Asked for a screen buffer (as refraction does), they are made, once.
+  REQUIRE(pPost->GetScreenBuffer(0) != nullptr);
+  CHECK(pPost->GetScreenBuffer(1) != nullptr);
+  const std::string sLog = scene.rig.LogText();
+  const size_t lMade = sLog.find(" Creating programs\n");
+  CHECK(lMade != std::string::npos);
+  CHECK(sLog.find(" Creating programs\n", lMade + 1) == std::string::npos);
+  CHECK(scene.rig.mpResources->GetGpuProgramManager()->GetByName("PostEffect_Bloom_fp.cg") != nullptr);
 }
 
 TEST_CASE("bloom makes bright areas glow over their dark surroundings") {

@@ -94,7 +94,8 @@ class cRenderer3D {
   /// The user's setting; refraction also needs its three programs.
   void SetRefractionUsed(bool abX) { mbRefractionUsed = abX; }
   bool GetRefractionUsed() const { return mbRefractionUsed; }
-  bool GetRefractionAvailable() const { return mbRefractionAvailable; }
+  /// Whether the three refraction programs load; the first call loads them.
+  bool GetRefractionAvailable();
 
   void SetDebugFlags(int alFlags) { mDebugFlags = alFlags; }
   int GetDebugFlags() const { return mDebugFlags; }
@@ -141,6 +142,7 @@ class cRenderer3D {
   void SetModelView(cCamera3D* apCamera, cMatrixf* apModelMatrix);
 
   iGpuProgram* LoadProgram(const tString& asFile, eGpuProgramType aType);
+  void LoadRefractionPrograms();
   void DestroyProgram(iGpuProgram*& apProgram);
   void Log(const char* fmt, ...) const __attribute__((format(printf, 2, 3)));
 
@@ -165,6 +167,7 @@ class cRenderer3D {
   iGpuProgram* mpRefractFragProgram;
   iGpuProgram* mpRefractSpecFragProgram;
   bool mbRefractionAvailable;
+  bool mbRefractionLoaded;
   bool mbRefractionUsed;
 
   cRenderSettings mRenderSettings;

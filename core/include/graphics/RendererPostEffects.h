@@ -33,7 +33,7 @@ class cRendererPostEffects {
   cRendererPostEffects& operator=(const cRendererPostEffects&) = delete;
 
   /// Changes no GPU state unless the master switch and at least one effect are on (and the
-  /// screen buffers exist).
+  /// screen buffers exist). The first such call makes the effects' resources.
   void Render();
 
   /// The master switch.
@@ -66,9 +66,9 @@ class cRendererPostEffects {
   /// 0 shows only the new frame, 1 keeps the accumulated image.
   void SetImageTrailAmount(float afX) { mfImageTrailAmount = afX; }
 
-  /// Screen-sized rectangle textures (null when not made); the refraction pass uses the one
-  /// that is not current.
-  iTexture* GetScreenBuffer(int alNum) { return mpScreenBuffer[alNum]; }
+  /// Screen-sized rectangle textures (null when they could not be made); the refraction pass
+  /// uses the one that is not current. The first call makes the effects' resources.
+  iTexture* GetScreenBuffer(int alNum);
   int GetCurrentScreenBuffer() const { return mlCurrentBuffer; }
 
  private:
@@ -81,6 +81,9 @@ class cRendererPostEffects {
   void CopyScreen(iTexture* apTexture);
   void SetQuad(const cVector3f* apPos, const cVector3f* apTex);
 
+  /// The screen buffers, blur textures and programs, on the first Render that draws an effect
+  /// or the first GetScreenBuffer; once.
+  void CreateResources();
   iGpuProgram* LoadProgram(const tString& asFile, eGpuProgramType aType, const char* asError);
 
   iLowLevelGraphics* mpLowLevelGraphics;
@@ -135,6 +138,7 @@ class cRendererPostEffects {
   cMatrixf m_mtxPrevView;
   cMatrixf m_mtxPrevProjection;
   const void* mpPrevCamera;
+  bool mbResourcesCreated;
 };
 
 }  // namespace kes

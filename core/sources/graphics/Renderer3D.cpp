@@ -87,6 +87,7 @@ cRenderer3D::cRenderer3D(iLowLevelGraphics* apLowLevelGraphics, cResources* apRe
       mpRefractFragProgram(nullptr),
       mpRefractSpecFragProgram(nullptr),
       mbRefractionAvailable(false),
+      mbRefractionLoaded(false),
       mbRefractionUsed(true),
       mvVtxRect(4, cVertex(cColor(1, 1, 1, 1))),
       mpMeshCreator(apMeshCreator),
@@ -141,12 +142,6 @@ cRenderer3D::cRenderer3D(iLowLevelGraphics* apLowLevelGraphics, cResources* apRe
   }
   kes::Log("\n");
 
-  mpRefractVtxProgram = LoadProgram("refract_vp.cg", eGpuProgramType_Vertex);
-  mpRefractFragProgram = LoadProgram("refract_fp.cg", eGpuProgramType_Fragment);
-  mpRefractSpecFragProgram = LoadProgram("refract_special_fp.cg", eGpuProgramType_Fragment);
-  mbRefractionAvailable = mpRefractVtxProgram && mpRefractFragProgram && mpRefractSpecFragProgram;
-  if (!mbRefractionAvailable) kes::Log("   Refraction will not be supported!\n");
-
   kes::Log("   init sky box\n");
   if (mpMeshCreator) mpSkyBox = mpMeshCreator->CreateSkyBoxVertexBuffer(1.0f);
   kes::Log("  Renderer3D created\n");
@@ -177,6 +172,23 @@ cRenderer3D::~cRenderer3D() {
 iGpuProgram* cRenderer3D::LoadProgram(const tString& asFile, eGpuProgramType aType) {
   if (mpResources == nullptr || mpResources->GetGpuProgramManager() == nullptr) return nullptr;
   return mpResources->GetGpuProgramManager()->CreateProgram(asFile, "main", aType);
+}
+
+// Refraction is off in the default settings and only some materials refract: its programs are
+// loaded when a refracting material is first drawn with refraction on, or when asked about.
+void cRenderer3D::LoadRefractionPrograms() {
+  if (mbRefractionLoaded) return;
+  mbRefractionLoaded = true;
+  mpRefractVtxProgram = LoadProgram("refract_vp.cg", eGpuProgramType_Vertex);
+  mpRefractFragProgram = LoadProgram("refract_fp.cg", eGpuProgramType_Fragment);
+  mpRefractSpecFragProgram = LoadProgram("refract_special_fp.cg", eGpuProgramType_Fragment);
+  mbRefractionAvailable = mpRefractVtxProgram && mpRefractFragProgram && mpRefractSpecFragProgram;
+  if (!mbRefractionAvailable) kes::Log("   Refraction will not be supported!\n");
+}
+
+bool cRenderer3D::GetRefractionAvailable() {
+  LoadRefractionPrograms();
+  return mbRefractionAvailable;
 }
 
 void cRenderer3D::DestroyProgram(iGpuProgram*& apProgram) {

@@ -56,7 +56,7 @@ void cRenderer3D::RenderTrans(cCamera3D* apCamera) {
       Log("  Set depth test %d\n", s.mbDepthTest ? 1 : 0);
     }
 
-    if (mbRefractionAvailable && mbRefractionUsed && pMat->GetTexture(eMaterialTexture_Refraction)) {
+    if (mbRefractionUsed && pMat->GetTexture(eMaterialTexture_Refraction) && GetRefractionAvailable()) {
       RenderTransRefraction(apCamera, pObject, pMat);
       if (pMat->GetRefractionSkipsStandardTrans() || pMat->GetTexture(eMaterialTexture_Diffuse) == nullptr) {
         Log("   Skipping normal trans rendering!\n");

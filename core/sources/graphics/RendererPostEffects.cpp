@@ -61,7 +61,18 @@ cRendererPostEffects::cRendererPostEffects(iLowLevelGraphics* apLowLevelGraphics
       mbActive(false),
       m_mtxPrevView(cMatrixf::Identity),
       m_mtxPrevProjection(cMatrixf::Identity),
-      mpPrevCamera(nullptr) {
+      mpPrevCamera(nullptr),
+      mbResourcesCreated(false) {
+  mvScreenSize = mpLowLevelGraphics->GetScreenSize();
+  Log("  RendererPostEffects created\n");
+}
+
+// The screen buffers, blur textures and programs take as much memory as a map's textures
+// and are used only once the effects are switched on or a refracting material is drawn,
+// which the default settings never do: they are made on that first need, once.
+void cRendererPostEffects::CreateResources() {
+  if (mbResourcesCreated) return;
+  mbResourcesCreated = true;
   mvScreenSize = mpLowLevelGraphics->GetScreenSize();
   Log(" Creating screen buffers size %s\n",
       (cString::ToString(mvScreenSize.x) + " : " + cString::ToString(mvScreenSize.y)).c_str());
@@ -121,7 +132,6 @@ cRendererPostEffects::cRendererPostEffects(iLowLevelGraphics* apLowLevelGraphics
     mpDofBlurTexture->SetWrapT(eTextureWrap_ClampToEdge);
   }
 
-  Log("  RendererPostEffects created\n");
 }
 
 cRendererPostEffects::~cRendererPostEffects() {
@@ -140,6 +150,11 @@ iGpuProgram* cRendererPostEffects::LoadProgram(const tString& asFile, eGpuProgra
   iGpuProgram* pProgram = mpGpuManager ? mpGpuManager->CreateProgram(asFile, "main", aType) : nullptr;
   if (pProgram == nullptr && asError) Error("%s", asError);
   return pProgram;
+}
+
+iTexture* cRendererPostEffects::GetScreenBuffer(int alNum) {
+  CreateResources();
+  return mpScreenBuffer[alNum];
 }
 
 void cRendererPostEffects::SetMotionBlurActive(bool abX) {
@@ -169,9 +184,10 @@ void cRendererPostEffects::SetQuad(const cVector3f* apPos, const cVector3f* apTe
 }
 
 void cRendererPostEffects::Render() {
+  if (!mbActive || (!mbImageTrailActive && !mbBloomActive && !mbMotionBlurActive && !mbDofActive)) return;
+  CreateResources();
   if (mpScreenBuffer[0] == nullptr || mpScreenBuffer[1] == nullptr) return;
   if (!mpLowLevelGraphics->GetCaps(eGraphicCaps_TextureRectangle)) return;
-  if (!mbActive || (!mbImageTrailActive && !mbBloomActive && !mbMotionBlurActive && !mbDofActive)) return;
 
   mvScreenSize = mpLowLevelGraphics->GetScreenSize();
 
