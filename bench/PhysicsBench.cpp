@@ -256,7 +256,11 @@ const float kBulletFriction = std::sqrt(0.9f);
 const float kBulletRestitution = std::sqrt(0.4f);
 
 cEndState RunBullet() {
-  btDefaultCollisionConfiguration config;
+  // The kit's pool sizes, so that both sides allocate their pairs alike.
+  btDefaultCollisionConstructionInfo info;
+  info.m_defaultMaxPersistentManifoldPoolSize = kes::physkit::kBulletCollisionPoolSize;
+  info.m_defaultMaxCollisionAlgorithmPoolSize = kes::physkit::kBulletCollisionPoolSize;
+  btDefaultCollisionConfiguration config(info);
   btCollisionDispatcher dispatcher(&config);
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;

@@ -6,6 +6,7 @@
 #include <dlfcn.h>
 #include <epoxy/gl.h>
 #include <link.h>
+#include <sys/mman.h>
 
 #include <cstdint>
 #include <cstdlib>
@@ -37,6 +38,20 @@ namespace kes {
 // Engine enumerations to OpenGL. A value outside a table gives 0.
 
 namespace {
+
+// The vertex batch has room for 20,000 vertices while a frame's 2D drawing fills a few hundred:
+// its arrays are mapped zeroed, so that only the pages written take memory (the heap's calloc
+// clears the whole 3 MB at once).
+template <typename T>
+T* MapZeroed(size_t alCount) {
+  void* pMap = mmap(nullptr, alCount * sizeof(T), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  return pMap == MAP_FAILED ? nullptr : static_cast<T*>(pMap);
+}
+
+template <typename T>
+void Unmap(T* apArray, size_t alCount) {
+  if (apArray) munmap(apArray, alCount * sizeof(T));
+}
 
 template <size_t N>
 GLenum Lookup(const GLenum (&avTable)[N], int alValue) {
@@ -151,10 +166,10 @@ cLowLevelGraphicsSDL::cLowLevelGraphicsSDL()
       mpGpuProgramContext(nullptr) {
   // Zeroed rather than left raw: a flush may send slots (such as normals) that the add
   // operations leave as they were.
-  mpVertexArray = static_cast<float*>(calloc(static_cast<size_t>(mlBatchArraySize * kBatchStride), sizeof(float)));
-  mpIndexArray = static_cast<unsigned int*>(calloc(static_cast<size_t>(mlBatchArraySize), sizeof(unsigned int)));
+  mpVertexArray = MapZeroed<float>(static_cast<size_t>(mlBatchArraySize * kBatchStride));
+  mpIndexArray = MapZeroed<unsigned int>(static_cast<size_t>(mlBatchArraySize));
   for (int i = 0; i < kMaxTextureUnits; ++i) {
-    mpTexCoordArray[i] = static_cast<float*>(calloc(static_cast<size_t>(mlBatchArraySize * 3), sizeof(float)));
+    mpTexCoordArray[i] = MapZeroed<float>(static_cast<size_t>(mlBatchArraySize * 3));
     mbTexCoordArrayActive[i] = false;
     mlTexCoordArrayCount[i] = 0;
     mpCurrentTexture[i] = nullptr;
@@ -171,9 +186,9 @@ cLowLevelGraphicsSDL::~cLowLevelGraphicsSDL() {
   KeepGLDriversLoaded();
   if (mpWindow) SDL_DestroyWindow(mpWindow);
 
-  free(mpVertexArray);
-  free(mpIndexArray);
-  for (int i = 0; i < kMaxTextureUnits; ++i) free(mpTexCoordArray[i]);
+  Unmap(mpVertexArray, static_cast<size_t>(mlBatchArraySize * kBatchStride));
+  Unmap(mpIndexArray, static_cast<size_t>(mlBatchArraySize));
+  for (int i = 0; i < kMaxTextureUnits; ++i) Unmap(mpTexCoordArray[i], static_cast<size_t>(mlBatchArraySize * 3));
 
   delete mpPixelFormat;
   ExitCG();

@@ -12,6 +12,11 @@
 namespace kes {
 namespace physkit {
 
+/// Room in a world's pools of contact manifolds and of collision algorithms; pairs beyond it
+/// are allocated one by one. Bullet's own 4,096 of each take 4.4 MB per world, all touched when
+/// made, for piles of bodies far beyond any map.
+constexpr int kBulletCollisionPoolSize = 1024;
+
 class cPhysicsKitBullet : public iPhysicsKit {
  public:
   cPhysicsKitBullet();

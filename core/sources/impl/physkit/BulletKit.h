@@ -9,6 +9,7 @@
 
 #include "KitGeometry.h"
 #include "impl/physkit/PhysicsKit.h"
+#include "impl/physkit/PhysicsKitBullet.h"
 
 namespace kes {
 namespace physkit {
@@ -20,6 +21,13 @@ struct cJoint;
 
 //---------------------------------------------------------------------------------------
 // Conversions.
+
+inline btDefaultCollisionConstructionInfo CollisionConstructionInfo() {
+  btDefaultCollisionConstructionInfo info;
+  info.m_defaultMaxPersistentManifoldPoolSize = kBulletCollisionPoolSize;
+  info.m_defaultMaxCollisionAlgorithmPoolSize = kBulletCollisionPoolSize;
+  return info;
+}
 
 inline btVector3 ToBt(const cVector3f& v) { return btVector3(v.x, v.y, v.z); }
 inline cVector3f FromBt(const btVector3& v) { return cVector3f(v.x(), v.y(), v.z()); }
@@ -107,7 +115,8 @@ class cDynamicsWorld : public btDiscreteDynamicsWorld {
 };
 
 struct cWorld : public cKitWorld {
-  btDefaultCollisionConfiguration mConfig;
+  btDefaultCollisionConstructionInfo mConfigInfo = CollisionConstructionInfo();
+  btDefaultCollisionConfiguration mConfig{mConfigInfo};
   cDispatcher mDispatcher;
   btDbvtBroadphase mBroadphase;
   btSequentialImpulseConstraintSolver mSolver;
