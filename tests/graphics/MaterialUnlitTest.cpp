@@ -107,6 +107,8 @@ TEST_CASE("the transparent unlit materials swap in their fog programs and ramp w
     CAPTURE(c.msKeyword);
     iMaterial* pMat = rig.Create(c.msKeyword);
     Fill(rig, pMat, {eMaterialTexture_Diffuse, eMaterialTexture_Specular, eMaterialTexture_Refraction});
+    // The fog programs wait until fog is first on.
+    CHECK(rig.mpResources->GetGpuProgramManager()->GetByName("Fog_Trans_vp.cg") == nullptr);
     CHECK(pMat->IsTransperant());
     CHECK_FALSE(pMat->IsGlowing());
     CHECK_FALSE(pMat->UsesLights());

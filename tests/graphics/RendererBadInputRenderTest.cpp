@@ -20,16 +20,16 @@ TEST_CASE("without its programs the renderer logs each one, loses shadows, fog a
     // graphics module's own, with its own list.
     cRenderList list;
     cRenderer3D renderer(scene.rig.mpLowLevel, nullptr, nullptr, &list);
-    // Refraction's programs load when it is first asked for.
+    // Refraction's and fog's programs load when they are first asked for.
     CHECK_FALSE(renderer.GetRefractionAvailable());
+    renderer.SetFogActive(true);
+    CHECK_FALSE(renderer.GetFogActive());
     const std::string sLog = scene.rig.LogText();
     CHECK(sLog.find("ERROR: Couldn't load 'ShadowExtrude_vp.cg' program! Shadows will be disabled.\n") !=
           std::string::npos);
     CHECK(sLog.find("ERROR: Couldn't load 'Diffuse_Color_vp.cg'\n") != std::string::npos);
     CHECK(sLog.find("ERROR: Couldn't load 'Fog_Solid_vp.cg'\n") != std::string::npos);
     CHECK(sLog.find("   Refraction will not be supported!\n") != std::string::npos);
-    renderer.SetFogActive(true);
-    CHECK_FALSE(renderer.GetFogActive());
 
     // The frame draws with the light but without its shadow.
     renderer.UpdateRenderList(scene.world.get(), &scene.camera, 0.01f);

@@ -13,9 +13,9 @@ class iGLStateProgram;
 /// texture. Whether fog is on is read from the render settings at every query, never cached.
 class iMaterial_FogTrans : public iMaterial {
  public:
-  /// Loads "Fog_Trans_vp.cg" and, when the card runs fragment programs, the fog fragment
-  /// program asFragmentProgram; a program that can't be loaded stays null (logged by the
-  /// program manager). abAlphaFogRamp picks the renderer's alpha fog ramp for unit 1 instead
+  /// Uses "Fog_Trans_vp.cg" and, when the card runs fragment programs, the fog fragment
+  /// program asFragmentProgram, both loaded when first asked for with fog on (maps seldom use
+  /// fog); a program that can't be loaded stays null (logged by the program manager). abAlphaFogRamp picks the renderer's alpha fog ramp for unit 1 instead
   /// of the additive one. apFogState (may be null) stands in for a missing fog fragment
   /// program; the first material given it sets it up with the back end.
   iMaterial_FogTrans(const tString& asName, iLowLevelGraphics* apLowLevelGraphics, cImageManager* apImageManager,
@@ -63,9 +63,13 @@ class iMaterial_FogTrans : public iMaterial {
 
  protected:
   bool FogActive() const;
+  /// Once, at the first query with fog on.
+  void LoadFogPrograms();
 
   iGpuProgram* mpFogVtxProg;
   iGpuProgram* mpFogFragProg;
+  tString msFogFragmentProgram;
+  bool mbFogProgramsLoaded;
   eMaterialBlendMode mBlendMode;
   bool mbAlphaFogRamp;
   iGLStateProgram* mpFogState;

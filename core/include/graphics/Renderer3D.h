@@ -72,7 +72,7 @@ class cRenderer3D {
   //------------------------------------------------------------------------------------
   // Settings
 
-  /// Takes effect only when the fog vertex program loaded.
+  /// Takes effect only when the fog vertex program loads; the first call with true loads it.
   void SetFogActive(bool abX);
   bool GetFogActive() const { return mRenderSettings.mbFogActive; }
   void SetFogStart(float afX) { mRenderSettings.mfFogStart = afX; }
@@ -143,6 +143,7 @@ class cRenderer3D {
 
   iGpuProgram* LoadProgram(const tString& asFile, eGpuProgramType aType);
   void LoadRefractionPrograms();
+  void LoadFogPrograms();
   void DestroyProgram(iGpuProgram*& apProgram);
   void Log(const char* fmt, ...) const __attribute__((format(printf, 2, 3)));
 
@@ -158,6 +159,7 @@ class cRenderer3D {
   iGpuProgram* mpDiffuseFragProgram;
   iGpuProgram* mpFogVtxProgram;
   iGpuProgram* mpFogFragProgram;
+  bool mbFogLoaded;
 
   iTexture* mpFogLinearSolidTexture;
   iTexture* mpFogLinearAddTexture;

@@ -21,6 +21,8 @@ iMaterial_FogTrans::iMaterial_FogTrans(const tString& asName, iLowLevelGraphics*
                 apRenderer3D),
       mpFogVtxProg(nullptr),
       mpFogFragProg(nullptr),
+      msFogFragmentProgram(asFragmentProgram),
+      mbFogProgramsLoaded(false),
       mBlendMode(aBlendMode),
       mbAlphaFogRamp(abAlphaFogRamp),
       mpFogState(apFogState) {
@@ -28,11 +30,15 @@ iMaterial_FogTrans::iMaterial_FogTrans(const tString& asName, iLowLevelGraphics*
   mbIsGlowing = false;
 
   if (mpFogState) mpFogState->InitOnce(mpLowLevelGraphics);
+}
 
+void iMaterial_FogTrans::LoadFogPrograms() {
+  if (mbFogProgramsLoaded) return;
+  mbFogProgramsLoaded = true;
   if (mpProgramManager) {
     mpFogVtxProg = mpProgramManager->CreateProgram("Fog_Trans_vp.cg", "main", eGpuProgramType_Vertex);
     if (mpLowLevelGraphics && mpLowLevelGraphics->GetCaps(eGraphicCaps_FragmentProgram)) {
-      mpFogFragProg = mpProgramManager->CreateProgram(asFragmentProgram, "main", eGpuProgramType_Fragment);
+      mpFogFragProg = mpProgramManager->CreateProgram(msFogFragmentProgram, "main", eGpuProgramType_Fragment);
     }
   }
 }
@@ -49,7 +55,9 @@ bool iMaterial_FogTrans::FogActive() const { return mpRenderSettings && mpRender
 //---------------------------------------------------------------------------------------
 
 iGpuProgram* iMaterial_FogTrans::GetVertexProgram(eMaterialRenderType, int, iLight3D*) {
-  return FogActive() ? mpFogVtxProg : nullptr;
+  if (!FogActive()) return nullptr;
+  LoadFogPrograms();
+  return mpFogVtxProg;
 }
 
 bool iMaterial_FogTrans::VertexProgramUsesLight(eMaterialRenderType, int, iLight3D*) { return false; }
@@ -61,6 +69,7 @@ iMaterialProgramSetup* iMaterial_FogTrans::GetVertexProgramSetup(eMaterialRender
 
 iGpuProgram* iMaterial_FogTrans::GetFragmentProgram(eMaterialRenderType, int, iLight3D*) {
   if (!FogActive()) return nullptr;
+  LoadFogPrograms();
   if (mpFogFragProg) return mpFogFragProg;
   return mpFogState;
 }

@@ -80,6 +80,7 @@ cRenderer3D::cRenderer3D(iLowLevelGraphics* apLowLevelGraphics, cResources* apRe
       mpDiffuseFragProgram(nullptr),
       mpFogVtxProgram(nullptr),
       mpFogFragProgram(nullptr),
+      mbFogLoaded(false),
       mpFogLinearSolidTexture(nullptr),
       mpFogLinearAddTexture(nullptr),
       mpFogLinearAlphaTexture(nullptr),
@@ -125,11 +126,6 @@ cRenderer3D::cRenderer3D(iLowLevelGraphics* apLowLevelGraphics, cResources* apRe
   if (mpDiffuseVtxProgram == nullptr) Error("Couldn't load 'Diffuse_Color_vp.cg'\n");
   kes::Log("    Diffuse Fragment\n");
   mpDiffuseFragProgram = LoadProgram("Diffuse_Color_fp.cg", eGpuProgramType_Fragment);
-
-  kes::Log("    Fog\n");
-  mpFogVtxProgram = LoadProgram("Fog_Solid_vp.cg", eGpuProgramType_Vertex);
-  if (mpFogVtxProgram == nullptr) Error("Couldn't load 'Fog_Solid_vp.cg'\n");
-  mpFogFragProgram = LoadProgram("Fog_Solid_fp.cg", eGpuProgramType_Fragment);
 
   kes::Log("   Creating fog textures: ");
   if (apLowLevelGraphics) {
@@ -210,7 +206,18 @@ void cRenderer3D::Log(const char* fmt, ...) const {
 //---------------------------------------------------------------------------------------
 // Settings
 
+// Fog is off unless a map's script turns it on, which few do: its programs are loaded then.
+void cRenderer3D::LoadFogPrograms() {
+  if (mbFogLoaded) return;
+  mbFogLoaded = true;
+  kes::Log("    Fog\n");
+  mpFogVtxProgram = LoadProgram("Fog_Solid_vp.cg", eGpuProgramType_Vertex);
+  if (mpFogVtxProgram == nullptr) Error("Couldn't load 'Fog_Solid_vp.cg'\n");
+  mpFogFragProgram = LoadProgram("Fog_Solid_fp.cg", eGpuProgramType_Fragment);
+}
+
 void cRenderer3D::SetFogActive(bool abX) {
+  if (abX) LoadFogPrograms();
   if (mpFogVtxProgram == nullptr) return;
   mRenderSettings.mbFogActive = abX;
 }
