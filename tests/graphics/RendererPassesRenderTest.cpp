@@ -122,11 +122,12 @@ TEST_CASE("a refracting object shifts the picture behind it; with refraction off
   // neither refraction's programs nor the post effects' screen buffers are made.
   CHECK(scene.rig.Pixel(vEdge.x - 5, vEdge.y)[0] >= 40);
   CHECK(pPrograms->GetByName("refract_vp.cg") == nullptr);
-  CHECK_FALSE(scene.rig.Logged(" Creating screen buffers size "));
+  CHECK(pPrograms->GetByName("PostEffect_Blur_vp.cg") == nullptr);
 
   scene.Renderer()->SetRefractionUsed(true);
   scene.Frame();
   CHECK(pPrograms->GetByName("refract_vp.cg") != nullptr);
+  CHECK(pPrograms->GetByName("PostEffect_Blur_vp.cg") != nullptr);  // with the screen buffer it borrows
   CHECK(scene.Renderer()->GetRefractionAvailable());
   // Just left of the edge the glass shows the dark right half; further left it is lit.
   CHECK(scene.rig.Pixel(vEdge.x - 5, vEdge.y)[0] <= 8);

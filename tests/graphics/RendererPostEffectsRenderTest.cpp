@@ -47,8 +47,8 @@ TEST_CASE("with the master switch off, or no effect on, the post effects change 
   pPost->SetActive(false);
   scene.Frame();
   // Their buffers and programs wait for the first need.
-  CHECK_FALSE(scene.rig.Logged(" Creating programs\n"));
-  CHECK(scene.rig.mpResources->GetGpuProgramManager()->GetByName("PostEffect_Bloom_fp.cg") == nullptr);
+  cGpuProgramManager* pPrograms = scene.rig.mpResources->GetGpuProgramManager();
+  CHECK(pPrograms->GetByName("PostEffect_Bloom_fp.cg") == nullptr);
 
   auto State = [] {
     std::array<GLint, 8> v{};
@@ -76,16 +76,16 @@ TEST_CASE("with the master switch off, or no effect on, the post effects change 
   pPost->SetImageTrailActive(false);
   pPost->Render();
   CHECK(State() == before);
-  CHECK_FALSE(scene.rig.Logged(" Creating programs\n"));
+  CHECK(pPrograms->GetByName("PostEffect_Bloom_fp.cg") == nullptr);
 
   // Asked for a screen buffer (as refraction does), they are made, once.
-  REQUIRE(pPost->GetScreenBuffer(0) != nullptr);
+  iTexture* pBuffer = pPost->GetScreenBuffer(0);
+  REQUIRE(pBuffer != nullptr);
   CHECK(pPost->GetScreenBuffer(1) != nullptr);
-  const std::string sLog = scene.rig.LogText();
-  const size_t lMade = sLog.find(" Creating programs\n");
-  CHECK(lMade != std::string::npos);
-  CHECK(sLog.find(" Creating programs\n", lMade + 1) == std::string::npos);
-  CHECK(scene.rig.mpResources->GetGpuProgramManager()->GetByName("PostEffect_Bloom_fp.cg") != nullptr);
+  CHECK(pPost->GetScreenBuffer(0) == pBuffer);
+  iResourceBase* pBloom = pPrograms->GetByName("PostEffect_Bloom_fp.cg");
+  REQUIRE(pBloom != nullptr);
+  CHECK(pBloom->GetUserCount() == 1);
 }
 
 TEST_CASE("bloom makes bright areas glow over their dark surroundings") {

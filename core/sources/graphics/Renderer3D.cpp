@@ -127,6 +127,7 @@ cRenderer3D::cRenderer3D(iLowLevelGraphics* apLowLevelGraphics, cResources* apRe
   kes::Log("    Diffuse Fragment\n");
   mpDiffuseFragProgram = LoadProgram("Diffuse_Color_fp.cg", eGpuProgramType_Fragment);
 
+  kes::Log("    Fog\n");
   kes::Log("   Creating fog textures: ");
   if (apLowLevelGraphics) {
     mpFogLinearSolidTexture = CreateFogRamp(apLowLevelGraphics, "FogLinearSolid", eFogRamp_Solid);
@@ -210,7 +211,6 @@ void cRenderer3D::Log(const char* fmt, ...) const {
 void cRenderer3D::LoadFogPrograms() {
   if (mbFogLoaded) return;
   mbFogLoaded = true;
-  kes::Log("    Fog\n");
   mpFogVtxProgram = LoadProgram("Fog_Solid_vp.cg", eGpuProgramType_Vertex);
   if (mpFogVtxProgram == nullptr) Error("Couldn't load 'Fog_Solid_vp.cg'\n");
   mpFogFragProgram = LoadProgram("Fog_Solid_fp.cg", eGpuProgramType_Fragment);

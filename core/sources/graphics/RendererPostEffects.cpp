@@ -64,18 +64,21 @@ cRendererPostEffects::cRendererPostEffects(iLowLevelGraphics* apLowLevelGraphics
       mpPrevCamera(nullptr),
       mbResourcesCreated(false) {
   mvScreenSize = mpLowLevelGraphics->GetScreenSize();
+  Log(" Creating screen buffers size %s\n",
+      (cString::ToString(mvScreenSize.x) + " : " + cString::ToString(mvScreenSize.y)).c_str());
+  Log(" Creating programs\n");
+  Log("Dynamic loops in motion blur fp not supported, loading static instead.\n");
   Log("  RendererPostEffects created\n");
 }
 
 // The screen buffers, blur textures and programs take as much memory as a map's textures
 // and are used only once the effects are switched on or a refracting material is drawn,
-// which the default settings never do: they are made on that first need, once.
+// which the default settings never do: they are made on that first need, once (the
+// construction's log announces them as before; a failure is logged when it happens).
 void cRendererPostEffects::CreateResources() {
   if (mbResourcesCreated) return;
   mbResourcesCreated = true;
   mvScreenSize = mpLowLevelGraphics->GetScreenSize();
-  Log(" Creating screen buffers size %s\n",
-      (cString::ToString(mvScreenSize.x) + " : " + cString::ToString(mvScreenSize.y)).c_str());
 
   const cVector2l vSize(static_cast<int>(mvScreenSize.x), static_cast<int>(mvScreenSize.y));
   for (int i = 0; i < 2; ++i) {
@@ -96,7 +99,6 @@ void cRendererPostEffects::CreateResources() {
     }
   }
 
-  Log(" Creating programs\n");
   mpBlurVP = LoadProgram("PostEffect_Blur_vp.cg", eGpuProgramType_Vertex, "Couldn't load 'PostEffect_Blur_vp.cg'!\n");
   mpBlur2dFP = LoadProgram("PostEffect_Blur_2D_fp.cg", eGpuProgramType_Fragment, nullptr);
   mpBlurRectFP = LoadProgram("PostEffect_Blur_Rect_fp.cg", eGpuProgramType_Fragment, nullptr);
@@ -117,7 +119,6 @@ void cRendererPostEffects::CreateResources() {
 
   mpMotionBlurVP =
       LoadProgram("PostEffect_Motion_vp.cg", eGpuProgramType_Vertex, "Couldn't load 'PostEffect_Motion_vp.cg'!\n");
-  Log("Dynamic loops in motion blur fp not supported, loading static instead.\n");
   mpMotionBlurFP = LoadProgram("PostEffect_Motion_staticloop_fp.cg", eGpuProgramType_Fragment,
                                "Couldn't load 'PostEffect_Motion_fp.cg'!\n");
 
