@@ -111,10 +111,11 @@ void OpenSettings(cInit* apInit) {
     kes::CreateMessageBoxW(L"Info", L"%ls", L"Game did not end properly last run, resetting configuration");
   }
 
-  // In a read-only user folder the settings are read and nothing is written.
+  // In a read-only user folder the settings are read and nothing is written. The guard is
+  // written while the start goes on: waiting for the disk here held up every start.
   if (gbUsingUserSettings && kes::IsFileWritingEnabled()) {
     apInit->mpConfig->SetBool("Game", "LastInitOK", false);
-    apInit->mpConfig->Save();
+    apInit->mpConfig->SaveInBackground();
   }
 
   apInit->mpGameConfig = new kes::cConfigFile(L"config/game.cfg");

@@ -83,7 +83,9 @@ TEST_CASE("start-up opens the user file, else the defaults, and a start that nev
       CHECK_FALSE(kestest::FileExists(root.msUser));
     }
     if (aCase.mbEarlierCopy) CHECK(kestest::ReadFile(sEarlierCopy) == "earlier");
-    // The user file says "not finished" from here until the end of a successful start.
+    // The user file says "not finished" from here (written while the start goes on) until the
+    // end of a successful start.
+    kes::WaitForBackgroundSaves();
     kes::cConfigFile user(kestest::W(root.msUser));
     CHECK(user.Load() == (aCase.msUser != nullptr && aCase.msKeptAs == nullptr));
     if (aCase.mbUsingUser) CHECK_FALSE(user.GetBool("Game", "LastInitOK", true));

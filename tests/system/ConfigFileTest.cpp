@@ -301,6 +301,8 @@ TEST_CASE("text the parser stops at fails the load, and the file is kept until a
 
     // Saving what little is known would write the loss of every setting.
     CHECK_FALSE(config.Save());
+    CHECK_FALSE(config.SaveInBackground());
+    WaitForBackgroundSaves();
     CHECK(kestest::ReadFile(path) == text);
     config.SetInt("Game", "Difficulty", 2);
     REQUIRE(config.Save());

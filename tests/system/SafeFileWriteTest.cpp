@@ -181,6 +181,39 @@ TEST_CASE("a cache write is the whole new file or the old one and doesn't wait f
   CHECK(glSyncs == 2);
 }
 
+TEST_CASE("background saves keep their order, go before a later plain save and still wait for the disk") {
+  const std::string dir = kestest::MakeTempDir("safe_background");
+  const std::string log = dir + "/kes.log";
+  SetLogFile(W(log));
+  const std::string path = dir + "/settings.cfg";
+
+  glSyncs = 0;
+  SaveFileSafelyInBackground(path, "first");
+  SaveFileSafelyInBackground(path, "second");
+  WaitForBackgroundSaves();
+  CHECK(kestest::ReadFile(path) == "second");
+  CHECK(glSyncs == 4);
+
+  // Whatever the thread's pace, the plain save comes last.
+  for (int i = 0; i < 20; ++i) SaveFileSafelyInBackground(path, "queued " + std::to_string(i));
+  CHECK(SaveFileSafely(path, [](FILE* f) { return WriteText(f, "direct"); }));
+  CHECK(kestest::ReadFile(path) == "direct");
+  CHECK(FolderEntries(dir) == std::vector<std::string>{"kes.log", "settings.cfg"});
+
+  // A failure is logged with the file's name, as a plain save's is.
+  const std::string missing = dir + "/no/settings.cfg";
+  SaveFileSafelyInBackground(missing, "x");
+  WaitForBackgroundSaves();
+  CHECK(kestest::ReadFile(log) == "WARNING: Could not write '" + missing + "': " + std::strerror(ENOENT) + "\n");
+
+  // A settings file hands its text over.
+  cConfigFile settings(W(path));
+  settings.SetString("Game", "LastInitOK", "false");
+  CHECK(settings.SaveInBackground());
+  WaitForBackgroundSaves();
+  CHECK(kestest::ReadFile(path) == "<Game LastInitOK=\"false\" />\n");
+}
+
 TEST_CASE("with writing turned off nothing is written, not even the log") {
   const std::string dir = kestest::MakeTempDir("safe_off");
   SetLogFile(W(dir + "/before.log"));

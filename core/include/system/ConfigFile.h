@@ -39,6 +39,10 @@ class cConfigFile {
   /// disk. False (with a warning naming the file) when it cannot be written, or when it is
   /// kept after a failed Load; the old file then stays as it was.
   bool Save();
+  /// Save on the background file writer (SaveFileSafelyInBackground): the caller does not wait
+  /// for the disk. False, with Save's warnings, when there is nothing Save would write;
+  /// whether the write then succeeds is only logged.
+  bool SaveInBackground();
   /// The text Save writes.
   tString SaveToText();
 
@@ -66,6 +70,8 @@ class cConfigFile {
  private:
   /// The path as 8-bit text; logs a name the locale cannot convert.
   tString PathText() const;
+  /// The text Save would write to asPath; empty (with a warning) when it must not write.
+  tString TextToSave(const tString& asPath);
   TiXmlElement* FindLevel(const tString& asLevel);
   void SetText(const tString& asLevel, const tString& asName, const tString& asVal);
 

@@ -3,6 +3,7 @@
 // opened lazily, truncated on every (re)open and flushed after every message.
 
 #include <cstdio>
+#include <mutex>
 
 #include "system/String.h"
 
@@ -12,6 +13,7 @@ namespace kes {
 /// opening truncates it. Only a regular file is opened, never through a symbolic link. While
 /// it cannot be opened, writes are dropped and the open is retried on the next write. An
 /// empty name, or file writing turned off (SetFileWritingEnabled), keeps the log closed.
+/// Any thread may write (files saved in the background log their failures).
 class cLogWriter {
  public:
   explicit cLogWriter(const tWString& asFileName);
@@ -28,6 +30,9 @@ class cLogWriter {
   bool IsOpen() const { return mpFile != nullptr; }
 
  private:
+  void Reopen();
+
+  std::mutex mMutex;
   FILE* mpFile;
   tWString msFileName;
 };

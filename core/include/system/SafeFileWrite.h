@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <string>
 
 #include "system/String.h"
 
@@ -20,6 +21,14 @@ namespace kes {
 /// Temporary files of asPath ("<name>.tmp<pid>_<n>") left by processes that no longer run,
 /// such as a save killed half-way, are removed first.
 bool SaveFileSafely(const tString& asPath, const std::function<bool(FILE*)>& aWriter);
+
+/// SaveFileSafely with the whole content given, done on a thread of its own so that the caller
+/// does not wait for the disk. Such saves happen in the order they were handed over, and all of
+/// them before any later SaveFileSafely (which waits for them) and before the process exits
+/// normally; a failure is logged as SaveFileSafely logs it.
+void SaveFileSafelyInBackground(const tString& asPath, std::string asContent);
+/// Returns once every save handed to SaveFileSafelyInBackground is done.
+void WaitForBackgroundSaves();
 
 /// The most bytes SaveFileSafely adds to a file's name for its temporary file (".tmp", a
 /// process id of up to 10 digits, "_", a counter of up to 10): a name longer than the file

@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <utility>
 
 #include "system/Log.h"
 #include "system/SafeFileWrite.h"
@@ -125,20 +126,31 @@ tString cConfigFile::SaveToText() {
   return tString();
 }
 
-bool cConfigFile::Save() {
-  const tString sPath = PathText();
+tString cConfigFile::TextToSave(const tString& asPath) {
   if (mbKeepFile) {
-    Warning("Settings file '%s' was not read; it is not written over until a setting changes\n", sPath.c_str());
-    return false;
+    Warning("Settings file '%s' was not read; it is not written over until a setting changes\n", asPath.c_str());
+    return "";
   }
   const tString sText = SaveToText();
-  if (sText.empty()) {
-    // An empty file would not load either.
-    Warning("Settings file '%s' not written: nothing in it would read back\n", sPath.c_str());
-    return false;
-  }
+  // An empty file would not load either.
+  if (sText.empty()) Warning("Settings file '%s' not written: nothing in it would read back\n", asPath.c_str());
+  return sText;
+}
+
+bool cConfigFile::Save() {
+  const tString sPath = PathText();
+  const tString sText = TextToSave(sPath);
+  if (sText.empty()) return false;
   return SaveFileSafely(
       sPath, [&sText](FILE* apFile) { return std::fwrite(sText.data(), 1, sText.size(), apFile) == sText.size(); });
+}
+
+bool cConfigFile::SaveInBackground() {
+  const tString sPath = PathText();
+  tString sText = TextToSave(sPath);
+  if (sText.empty()) return false;
+  SaveFileSafelyInBackground(sPath, std::move(sText));
+  return true;
 }
 
 //-----------------------------------------------------------------------

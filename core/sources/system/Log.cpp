@@ -67,13 +67,19 @@ cLogWriter::~cLogWriter() {
 }
 
 void cLogWriter::Write(const tString& asMessage) {
-  if (!mpFile) ReopenFile();
+  std::lock_guard<std::mutex> lock(mMutex);
+  if (!mpFile) Reopen();
   if (!mpFile) return;
   fputs(asMessage.c_str(), mpFile);
   fflush(mpFile);
 }
 
 void cLogWriter::ReopenFile() {
+  std::lock_guard<std::mutex> lock(mMutex);
+  Reopen();
+}
+
+void cLogWriter::Reopen() {
   if (mpFile) fclose(mpFile);
   mpFile = nullptr;
   if (msFileName.empty() || !IsFileWritingEnabled()) return;
@@ -96,14 +102,16 @@ void cLogWriter::ReopenFile() {
 }
 
 void cLogWriter::Clear() {
-  ReopenFile();
+  std::lock_guard<std::mutex> lock(mMutex);
+  Reopen();
   if (mpFile) fflush(mpFile);
 }
 
 void cLogWriter::SetFileName(const tWString& asFile) {
+  std::lock_guard<std::mutex> lock(mMutex);
   if (msFileName == asFile) return;
   msFileName = asFile;
-  ReopenFile();
+  Reopen();
 }
 
 #define KES_LOG_BODY(writer, prefix)        \

@@ -9,8 +9,13 @@
 #include <atomic>
 #include <cerrno>
 #include <climits>
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
+#include <mutex>
+#include <thread>
+#include <utility>
 
 #include "system/Log.h"
 
@@ -159,6 +164,59 @@ bool WriteAndReplace(const tString& asPath, const std::function<bool(FILE*)>& aW
   return true;
 }
 
+bool WriteText(FILE* apFile, const std::string& asText) {
+  return std::fwrite(asText.data(), 1, asText.size(), apFile) == asText.size();
+}
+
+// One thread writes the files handed over in the background, in the order given. It starts
+// with the first and is never destroyed, so that saves at exit can still wait for it; an exit
+// handler writes what is still queued.
+class cBackgroundSaver {
+ public:
+  void Queue(const tString& asPath, std::string asContent) {
+    std::lock_guard<std::mutex> lock(mMutex);
+    mvJobs.emplace_back(asPath, std::move(asContent));
+    if (!mbStarted) {
+      mbStarted = true;
+      std::thread([this] { Run(); }).detach();
+      std::atexit([] { WaitForBackgroundSaves(); });
+    }
+    mWake.notify_one();
+  }
+
+  void Wait() {
+    std::unique_lock<std::mutex> lock(mMutex);
+    mIdle.wait(lock, [this] { return mvJobs.empty() && !mbWriting; });
+  }
+
+ private:
+  void Run() {
+    std::unique_lock<std::mutex> lock(mMutex);
+    for (;;) {
+      mWake.wait(lock, [this] { return !mvJobs.empty(); });
+      const std::pair<tString, std::string> job = std::move(mvJobs.front());
+      mvJobs.pop_front();
+      mbWriting = true;
+      lock.unlock();
+      WriteAndReplace(job.first, [&job](FILE* apFile) { return WriteText(apFile, job.second); }, true);
+      lock.lock();
+      mbWriting = false;
+      mIdle.notify_all();
+    }
+  }
+
+  std::mutex mMutex;
+  std::condition_variable mWake, mIdle;
+  std::deque<std::pair<tString, std::string>> mvJobs;
+  bool mbStarted = false;
+  bool mbWriting = false;
+};
+
+cBackgroundSaver& BackgroundSaver() {
+  static cBackgroundSaver* const pSaver = new cBackgroundSaver();
+  return *pSaver;
+}
+
 }  // namespace
 
 void SetFileWritingEnabled(bool abEnabled) { gbFileWritingEnabled.store(abEnabled); }
@@ -166,8 +224,16 @@ void SetFileWritingEnabled(bool abEnabled) { gbFileWritingEnabled.store(abEnable
 bool IsFileWritingEnabled() { return gbFileWritingEnabled.load(); }
 
 bool SaveFileSafely(const tString& asPath, const std::function<bool(FILE*)>& aWriter) {
+  // Whatever was handed to the background goes first: it may be an older content of this file.
+  WaitForBackgroundSaves();
   return WriteAndReplace(asPath, aWriter, true);
 }
+
+void SaveFileSafelyInBackground(const tString& asPath, std::string asContent) {
+  BackgroundSaver().Queue(asPath, std::move(asContent));
+}
+
+void WaitForBackgroundSaves() { BackgroundSaver().Wait(); }
 
 bool SaveCacheFile(const tString& asPath, const std::function<bool(FILE*)>& aWriter) {
   return WriteAndReplace(asPath, aWriter, false);
