@@ -226,6 +226,7 @@ TEST_CASE("the texture cache drops the entries no image uses any more, a bounded
   smaller.mlSizeLevel = 1;
   vKeys.push_back(smaller);
   for (const cTextureCacheKey& key : vKeys) REQUIRE(cache.Save(key, f.mLevels));
+  WaitForBackgroundSaves();
   const std::string sKept = cache.GetEntryPath(vKeys[0]);
 
   REQUIRE(std::remove((sDir + "/deleted.png").c_str()) == 0);

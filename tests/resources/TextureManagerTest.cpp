@@ -23,6 +23,7 @@
 #include "impl/SDLTexture.h"
 #include "resources/Resources.h"
 #include "resources/TextureManager.h"
+#include "system/SafeFileWrite.h"
 
 using namespace kes;
 
@@ -236,6 +237,8 @@ TEST_CASE("flat textures come from the cache on a later load, and are made again
   REQUIRE(cTextureCache::MakeKey(rig.Path("wall.png"), eTextureTarget_2D, true, 0, 16, key));
   const std::string sEntry = cTextureCache(cTextureCache::UserFolder()).GetEntryPath(key);
   const std::string sImage = kestest::ReadFile(rig.Path("wall.png"));
+  // The entry is written on the background writer.
+  WaitForBackgroundSave(sEntry);
   REQUIRE(kestest::ReadFile(sEntry).size() > sImage.size());
 
   SUBCASE("an image replaced by bytes that don't decode, of the same size and time, still loads: from the cache") {

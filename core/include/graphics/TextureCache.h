@@ -67,8 +67,9 @@ class cTextureCache {
   /// levels again and saves them over it.
   bool Load(const cTextureCacheKey& aKey, cTextureLevels& aLevels);
   /// Stores the levels under the key through the safe writer (a temporary file renamed over
-  /// the entry, so a crash never leaves half an entry). Does nothing while writing files is
-  /// off; a failure is logged by the writer and changes nothing else.
+  /// the entry, so a crash never leaves half an entry), on its background thread: the levels'
+  /// buffer is held until written, and a Load of the key waits for it. Does nothing (false)
+  /// while writing files is off; a failure is logged by the writer and changes nothing else.
   bool Save(const cTextureCacheKey& aKey, const cTextureLevels& aLevels);
 
   /// Removes the entries no image can use any more: those whose image file is gone or has

@@ -23,12 +23,19 @@ namespace kes {
 bool SaveFileSafely(const tString& asPath, const std::function<bool(FILE*)>& aWriter);
 
 /// SaveFileSafely with the whole content given, done on a thread of its own so that the caller
-/// does not wait for the disk. Such saves happen in the order they were handed over, and all of
-/// them before any later SaveFileSafely (which waits for them) and before the process exits
-/// normally; a failure is logged as SaveFileSafely logs it.
+/// does not wait for the disk. Saves handed to the background happen in the order they were
+/// handed over, each before any later SaveFileSafely or SaveCacheFile of the same file (which
+/// waits for it) and all before the process exits normally; a failure is logged as
+/// SaveFileSafely logs it.
 void SaveFileSafelyInBackground(const tString& asPath, std::string asContent);
-/// Returns once every save handed to SaveFileSafelyInBackground is done.
+/// SaveCacheFile on the same thread, in the same order: aWriter runs there, so whatever it
+/// writes from must stay as it is until the save is done (hold it in the function).
+void SaveCacheFileInBackground(const tString& asPath, std::function<bool(FILE*)> aWriter);
+/// Returns once every save handed to the background is done.
 void WaitForBackgroundSaves();
+/// Returns once no save of asPath is waiting or being written in the background: a reader of a
+/// file that may have been handed over calls it first.
+void WaitForBackgroundSave(const tString& asPath);
 
 /// The most bytes SaveFileSafely adds to a file's name for its temporary file (".tmp", a
 /// process id of up to 10 digits, "_", a counter of up to 10): a name longer than the file

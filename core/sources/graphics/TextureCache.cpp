@@ -313,6 +313,7 @@ tString cTextureCache::GetEntryPath(const cTextureCacheKey& aKey) const {
 bool cTextureCache::Load(const cTextureCacheKey& aKey, cTextureLevels& aLevels) {
   if (msFolder.empty()) return false;
   const tString sEntry = GetEntryPath(aKey);
+  WaitForBackgroundSave(sEntry);
   const int lFd = open(sEntry.c_str(), O_RDONLY | O_CLOEXEC);
   if (lFd < 0) return false;
   struct stat file;
@@ -350,8 +351,12 @@ bool cTextureCache::Save(const cTextureCacheKey& aKey, const cTextureLevels& aLe
     }
     mbFolderMade = true;
   }
-  return SaveCacheFile(GetEntryPath(aKey),
-                        [&](FILE* apFile) { return WriteTextureCacheEntry(apFile, aKey, aLevels); });
+  // Writing a start's worth of new entries took a tenth of a first start: the writer thread
+  // does it while the start goes on. The copy of the levels shares their buffer.
+  SaveCacheFileInBackground(GetEntryPath(aKey), [aKey, aLevels](FILE* apFile) {
+    return WriteTextureCacheEntry(apFile, aKey, aLevels);
+  });
+  return true;
 }
 
 int cTextureCache::DropUnused(double afSeconds) {

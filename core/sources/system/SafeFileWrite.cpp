@@ -2,10 +2,12 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <pthread.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <climits>
@@ -168,14 +170,25 @@ bool WriteText(FILE* apFile, const std::string& asText) {
   return std::fwrite(asText.data(), 1, asText.size(), apFile) == asText.size();
 }
 
+class cBackgroundSaver;
+cBackgroundSaver& BackgroundSaver();
+
 // One thread writes the files handed over in the background, in the order given. It starts
 // with the first and is never destroyed, so that saves at exit can still wait for it; an exit
 // handler writes what is still queued.
 class cBackgroundSaver {
  public:
-  void Queue(const tString& asPath, std::string asContent) {
+  cBackgroundSaver() {
+    // A child process has no writer thread, and a lock held by it at the fork would never be
+    // released there: the fork waits for the lock, and the child starts with an empty queue
+    // (the parent writes what was queued).
+    pthread_atfork([] { BackgroundSaver().mMutex.lock(); }, [] { BackgroundSaver().mMutex.unlock(); },
+                   [] { BackgroundSaver().ForgetInChild(); });
+  }
+
+  void Queue(const tString& asPath, std::function<bool(FILE*)> aWriter, bool abSync) {
     std::lock_guard<std::mutex> lock(mMutex);
-    mvJobs.emplace_back(asPath, std::move(asContent));
+    mvJobs.push_back(cJob{asPath, std::move(aWriter), abSync});
     if (!mbStarted) {
       mbStarted = true;
       std::thread([this] { Run(); }).detach();
@@ -184,21 +197,40 @@ class cBackgroundSaver {
     mWake.notify_one();
   }
 
-  void Wait() {
+  /// Until no save of asPath (of any file when null) is queued or being written.
+  void Wait(const tString* apPath) {
     std::unique_lock<std::mutex> lock(mMutex);
-    mIdle.wait(lock, [this] { return mvJobs.empty() && !mbWriting; });
+    mIdle.wait(lock, [this, apPath] {
+      if (apPath == nullptr) return mvJobs.empty() && !mbWriting;
+      if (mbWriting && msWritingPath == *apPath) return false;
+      return std::none_of(mvJobs.begin(), mvJobs.end(), [apPath](const cJob& aJob) { return aJob.msPath == *apPath; });
+    });
   }
 
  private:
+  void ForgetInChild() {
+    mvJobs.clear();
+    mbWriting = false;
+    mbStarted = false;
+    mMutex.unlock();
+  }
+
+  struct cJob {
+    tString msPath;
+    std::function<bool(FILE*)> mWriter;
+    bool mbSync;
+  };
+
   void Run() {
     std::unique_lock<std::mutex> lock(mMutex);
     for (;;) {
       mWake.wait(lock, [this] { return !mvJobs.empty(); });
-      const std::pair<tString, std::string> job = std::move(mvJobs.front());
+      const cJob job = std::move(mvJobs.front());
       mvJobs.pop_front();
       mbWriting = true;
+      msWritingPath = job.msPath;
       lock.unlock();
-      WriteAndReplace(job.first, [&job](FILE* apFile) { return WriteText(apFile, job.second); }, true);
+      WriteAndReplace(job.msPath, job.mWriter, job.mbSync);
       lock.lock();
       mbWriting = false;
       mIdle.notify_all();
@@ -207,7 +239,8 @@ class cBackgroundSaver {
 
   std::mutex mMutex;
   std::condition_variable mWake, mIdle;
-  std::deque<std::pair<tString, std::string>> mvJobs;
+  std::deque<cJob> mvJobs;
+  tString msWritingPath;
   bool mbStarted = false;
   bool mbWriting = false;
 };
@@ -224,18 +257,26 @@ void SetFileWritingEnabled(bool abEnabled) { gbFileWritingEnabled.store(abEnable
 bool IsFileWritingEnabled() { return gbFileWritingEnabled.load(); }
 
 bool SaveFileSafely(const tString& asPath, const std::function<bool(FILE*)>& aWriter) {
-  // Whatever was handed to the background goes first: it may be an older content of this file.
-  WaitForBackgroundSaves();
+  // What was handed to the background for this file goes first: it is an older content.
+  BackgroundSaver().Wait(&asPath);
   return WriteAndReplace(asPath, aWriter, true);
 }
 
 void SaveFileSafelyInBackground(const tString& asPath, std::string asContent) {
-  BackgroundSaver().Queue(asPath, std::move(asContent));
+  BackgroundSaver().Queue(
+      asPath, [sContent = std::move(asContent)](FILE* apFile) { return WriteText(apFile, sContent); }, true);
 }
 
-void WaitForBackgroundSaves() { BackgroundSaver().Wait(); }
+void SaveCacheFileInBackground(const tString& asPath, std::function<bool(FILE*)> aWriter) {
+  BackgroundSaver().Queue(asPath, std::move(aWriter), false);
+}
+
+void WaitForBackgroundSaves() { BackgroundSaver().Wait(nullptr); }
+
+void WaitForBackgroundSave(const tString& asPath) { BackgroundSaver().Wait(&asPath); }
 
 bool SaveCacheFile(const tString& asPath, const std::function<bool(FILE*)>& aWriter) {
+  BackgroundSaver().Wait(&asPath);
   return WriteAndReplace(asPath, aWriter, false);
 }
 
