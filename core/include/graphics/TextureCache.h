@@ -52,6 +52,10 @@ class cTextureCache {
   /// Entries in asFolder, which is made (private to the user) when the first entry is
   /// saved; an empty folder turns the cache off: nothing is found, nothing saved.
   explicit cTextureCache(const tString& asFolder);
+  /// Waits for the entries it handed to the background writer.
+  ~cTextureCache();
+  cTextureCache(const cTextureCache&) = delete;
+  cTextureCache& operator=(const cTextureCache&) = delete;
 
   /// The user's folder for textures: "kes/textures" in the user's cache folder
   /// (UserCacheFolder); "" when the user has no home folder.
@@ -87,6 +91,7 @@ class cTextureCache {
  private:
   tString msFolder;
   bool mbFolderMade = false;
+  bool mbSaved = false;
   tString msLastChecked;  ///< the entry DropUnused checked last
 };
 

@@ -277,6 +277,10 @@ bool WriteTextureCacheEntry(FILE* apFile, const cTextureCacheKey& aKey, const cT
 
 cTextureCache::cTextureCache(const tString& asFolder) : msFolder(asFolder) {}
 
+cTextureCache::~cTextureCache() {
+  if (mbSaved) WaitForBackgroundSaves();
+}
+
 tString cTextureCache::UserFolder() {
   const tString sBase = UserCacheFolder();
   return sBase.empty() ? tString() : sBase + "/kes/textures";
@@ -353,6 +357,7 @@ bool cTextureCache::Save(const cTextureCacheKey& aKey, const cTextureLevels& aLe
   }
   // Writing a start's worth of new entries took a tenth of a first start: the writer thread
   // does it while the start goes on. The copy of the levels shares their buffer.
+  mbSaved = true;
   SaveCacheFileInBackground(GetEntryPath(aKey), [aKey, aLevels](FILE* apFile) {
     return WriteTextureCacheEntry(apFile, aKey, aLevels);
   });
