@@ -222,6 +222,7 @@ class cBackgroundSaver {
   };
 
   void Run() {
+    pthread_setname_np(pthread_self(), "kes file saver");
     std::unique_lock<std::mutex> lock(mMutex);
     for (;;) {
       mWake.wait(lock, [this] { return !mvJobs.empty(); });
