@@ -15,9 +15,10 @@ class iMaterial_FogTrans : public iMaterial {
  public:
   /// Uses "Fog_Trans_vp.cg" and, when the card runs fragment programs, the fog fragment
   /// program asFragmentProgram, both loaded when first asked for with fog on (maps seldom use
-  /// fog); a program that can't be loaded stays null (logged by the program manager). abAlphaFogRamp picks the renderer's alpha fog ramp for unit 1 instead
-  /// of the additive one. apFogState (may be null) stands in for a missing fog fragment
-  /// program; the first material given it sets it up with the back end.
+  /// fog); a program that can't be loaded stays null (logged by the program manager).
+  /// abAlphaFogRamp picks the renderer's alpha fog ramp for unit 1 instead of the additive one.
+  /// apFogState (may be null) stands in for a missing fog fragment program; the first material
+  /// given it sets it up with the back end.
   iMaterial_FogTrans(const tString& asName, iLowLevelGraphics* apLowLevelGraphics, cImageManager* apImageManager,
                      cTextureManager* apTextureManager, cRenderer2D* apRenderer, cGpuProgramManager* apProgramManager,
                      eMaterialPicture aPicture, cRenderer3D* apRenderer3D, const tString& asFragmentProgram,

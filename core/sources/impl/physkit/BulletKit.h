@@ -115,8 +115,7 @@ class cDynamicsWorld : public btDiscreteDynamicsWorld {
 };
 
 struct cWorld : public cKitWorld {
-  btDefaultCollisionConstructionInfo mConfigInfo = CollisionConstructionInfo();
-  btDefaultCollisionConfiguration mConfig{mConfigInfo};
+  btDefaultCollisionConfiguration mConfig{CollisionConstructionInfo()};
   cDispatcher mDispatcher;
   btDbvtBroadphase mBroadphase;
   btSequentialImpulseConstraintSolver mSolver;
