@@ -241,15 +241,28 @@ TEST_CASE("Flushing sets the client arrays from the flags and leaves unit 2 clie
   CHECK_FALSE(enabled(GL_TEXTURE_COORD_ARRAY, 0));
   CHECK(enabled(GL_TEXTURE_COORD_ARRAY, 1));
   CHECK_FALSE(enabled(GL_TEXTURE_COORD_ARRAY, 2));
-  CHECK(GetInt(GL_VERTEX_ARRAY_STRIDE) == 52);
+  // Each attribute lies in an array of its own, tightly packed, so the driver sees one layout
+  // on every flush.
+  CHECK(GetInt(GL_VERTEX_ARRAY_STRIDE) == 0);
+  CHECK(GetInt(GL_COLOR_ARRAY_STRIDE) == 0);
+  CHECK(GetInt(GL_NORMAL_ARRAY_STRIDE) == 0);
+  auto texCoordPointer = []() {
+    void* pPointer = nullptr;
+    glGetPointerv(GL_TEXTURE_COORD_ARRAY_POINTER, &pPointer);
+    return pPointer;
+  };
 
   SUBCASE("a unit's texture coordinates from its own array or from the vertices") {
+    glClientActiveTexture(GL_TEXTURE0);
+    void* pBatched = texCoordPointer();
     rig->SetBatchTextureUnitActive(3, true);
     CHECK(GetInt(GL_CLIENT_ACTIVE_TEXTURE) == GL_TEXTURE3);
     CHECK(GetInt(GL_TEXTURE_COORD_ARRAY_STRIDE) == 0);
     CHECK(GetInt(GL_TEXTURE_COORD_ARRAY_SIZE) == 3);
+    CHECK(texCoordPointer() != pBatched);
     rig->SetBatchTextureUnitActive(3, false);
-    CHECK(GetInt(GL_TEXTURE_COORD_ARRAY_STRIDE) == 52);
+    CHECK(GetInt(GL_TEXTURE_COORD_ARRAY_STRIDE) == 0);
+    CHECK(texCoordPointer() == pBatched);
   }
   SUBCASE("texture coordinates of unit 0 come from the batched vertices") {
     iTexture* pTex = RedGreenTexture(rig.mpGfx);

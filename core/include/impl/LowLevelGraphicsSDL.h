@@ -228,7 +228,9 @@ class cLowLevelGraphicsSDL : public iLowLevelGraphics {
   void FlushBatch(unsigned int alGLMode, tVtxBatchFlag aTypeFlags, bool abAutoClear);
   /// Room for one more vertex; warns once per filling when there is none.
   bool HasBatchVertexRoom();
-  float* NextBatchVertex();
+  /// Writes vertex alVertex's position, colour and texture coordinate into their arrays.
+  void WriteBatchVertex(int alVertex, const cVector3f& avPos, const cColor& aCol, const cVector3f& avTex);
+  void WriteBatchNormal(int alVertex, const cVector3f& avNormal);
   /// Points the arrays at the batch in memory: positions, colours, normals and the texture
   /// coordinates of units 0 to 2, leaving unit 2 client-active.
   void SetBatchClientPointers();
@@ -247,9 +249,15 @@ class cLowLevelGraphicsSDL : public iLowLevelGraphics {
   void* mpGLContext;
   cSDLPixelFormat* mpPixelFormat;
 
-  // Vertex batch
+  // Vertex batch: one mapping holding an array per attribute (positions first, then colours,
+  // texture coordinates and normals), each tightly packed. The driver sees the same layout of
+  // separate arrays on every flush: an interleaved batch was taken as one buffer on the first
+  // draws and as one per attribute later, and each layout made it build its vertex code anew.
   float* mpVertexArray;
-  int mlVertexCount;  // in floats
+  float* mpBatchColors = nullptr;
+  float* mpBatchTexCoords = nullptr;
+  float* mpBatchNormals = nullptr;
+  int mlVertexCount;  // in vertices
   unsigned int* mpIndexArray;
   int mlIndexCount;
   float* mpTexCoordArray[kMaxTextureUnits];

@@ -167,6 +167,11 @@ cLowLevelGraphicsSDL::cLowLevelGraphicsSDL()
   // Zeroed rather than left raw: a flush may send slots (such as normals) that the add
   // operations leave as they were.
   mpVertexArray = MapZeroed<float>(static_cast<size_t>(mlBatchArraySize * kBatchStride));
+  if (mpVertexArray != nullptr) {
+    mpBatchColors = mpVertexArray + mlBatchArraySize * 3;
+    mpBatchTexCoords = mpVertexArray + mlBatchArraySize * 7;
+    mpBatchNormals = mpVertexArray + mlBatchArraySize * 10;
+  }
   mpIndexArray = MapZeroed<unsigned int>(static_cast<size_t>(mlBatchArraySize));
   for (int i = 0; i < kMaxTextureUnits; ++i) {
     mpTexCoordArray[i] = MapZeroed<float>(static_cast<size_t>(mlBatchArraySize * 3));
@@ -899,7 +904,7 @@ void cLowLevelGraphicsSDL::CopyContextToTexure(iTexture* apTex, const cVector2l&
 // Vertex batch
 
 bool cLowLevelGraphicsSDL::HasBatchVertexRoom() {
-  if (mlVertexCount + kBatchStride <= mlBatchArraySize * kBatchStride) return true;
+  if (mlVertexCount < mlBatchArraySize) return true;
   if (!mbBatchFullWarned) {
     Warning("The vertex batch is full (%d vertices): vertices are left out until it is cleared\n", mlBatchArraySize);
     mbBatchFullWarned = true;
@@ -907,41 +912,40 @@ bool cLowLevelGraphicsSDL::HasBatchVertexRoom() {
   return false;
 }
 
-float* cLowLevelGraphicsSDL::NextBatchVertex() {
-  float* pVtx = mpVertexArray + mlVertexCount;
-  mlVertexCount += kBatchStride;
-  return pVtx;
+void cLowLevelGraphicsSDL::WriteBatchVertex(int alVertex, const cVector3f& avPos, const cColor& aCol,
+                                            const cVector3f& avTex) {
+  float* pPos = mpVertexArray + alVertex * 3;
+  pPos[0] = avPos.x;
+  pPos[1] = avPos.y;
+  pPos[2] = avPos.z;
+  float* pCol = mpBatchColors + alVertex * 4;
+  pCol[0] = aCol.r;
+  pCol[1] = aCol.g;
+  pCol[2] = aCol.b;
+  pCol[3] = aCol.a;
+  float* pTex = mpBatchTexCoords + alVertex * 3;
+  pTex[0] = avTex.x;
+  pTex[1] = avTex.y;
+  pTex[2] = avTex.z;
 }
 
-static void WriteBatchVertex(float* apDest, const cVector3f& avPos, const cColor& aCol, const cVector3f& avTex) {
-  apDest[0] = avPos.x;
-  apDest[1] = avPos.y;
-  apDest[2] = avPos.z;
-  apDest[3] = aCol.r;
-  apDest[4] = aCol.g;
-  apDest[5] = aCol.b;
-  apDest[6] = aCol.a;
-  apDest[7] = avTex.x;
-  apDest[8] = avTex.y;
-  apDest[9] = avTex.z;
+void cLowLevelGraphicsSDL::WriteBatchNormal(int alVertex, const cVector3f& avNormal) {
+  float* pNorm = mpBatchNormals + alVertex * 3;
+  pNorm[0] = avNormal.x;
+  pNorm[1] = avNormal.y;
+  pNorm[2] = avNormal.z;
 }
 
 void cLowLevelGraphicsSDL::AddVertexToBatch(const cVertex& aVtx) {
   if (!HasBatchVertexRoom()) return;
-  float* pVtx = NextBatchVertex();
-  WriteBatchVertex(pVtx, aVtx.pos, aVtx.col, aVtx.tex);
-  pVtx[10] = aVtx.norm.x;
-  pVtx[11] = aVtx.norm.y;
-  pVtx[12] = aVtx.norm.z;
+  WriteBatchVertex(mlVertexCount, aVtx.pos, aVtx.col, aVtx.tex);
+  WriteBatchNormal(mlVertexCount++, aVtx.norm);
 }
 
 void cLowLevelGraphicsSDL::AddVertexToBatch(const cVertex& aVtx, const cVector3f& avTransform) {
   if (!HasBatchVertexRoom()) return;
-  float* pVtx = NextBatchVertex();
-  WriteBatchVertex(pVtx, aVtx.pos + avTransform, aVtx.col, aVtx.tex);
-  pVtx[10] = aVtx.norm.x;
-  pVtx[11] = aVtx.norm.y;
-  pVtx[12] = aVtx.norm.z;
+  WriteBatchVertex(mlVertexCount, aVtx.pos + avTransform, aVtx.col, aVtx.tex);
+  WriteBatchNormal(mlVertexCount++, aVtx.norm);
 }
 
 void cLowLevelGraphicsSDL::AddVertexToBatch(const cVertex& aVtx, const cMatrixf& a_mtxTransform) {
@@ -952,12 +956,12 @@ void cLowLevelGraphicsSDL::AddVertexToBatch(const cVertex& aVtx, const cMatrixf&
 void cLowLevelGraphicsSDL::AddVertexToBatch_Size2D(const cVertex& aVtx, const cVector3f& avPos, const cColor& aColor,
                                                    float afW, float afH) {
   if (!HasBatchVertexRoom()) return;
-  WriteBatchVertex(NextBatchVertex(), cVector3f(avPos.x + afW, avPos.y + afH, avPos.z), aColor, aVtx.tex);
+  WriteBatchVertex(mlVertexCount++, cVector3f(avPos.x + afW, avPos.y + afH, avPos.z), aColor, aVtx.tex);
 }
 
 void cLowLevelGraphicsSDL::AddVertexToBatch_Raw(const cVector3f& avPos, const cColor& aColor, const cVector3f& avTex) {
   if (!HasBatchVertexRoom()) return;
-  WriteBatchVertex(NextBatchVertex(), avPos, aColor, avTex);
+  WriteBatchVertex(mlVertexCount++, avPos, aColor, avTex);
 }
 
 void cLowLevelGraphicsSDL::AddIndexToBatch(int alIndex) {
@@ -978,7 +982,7 @@ void cLowLevelGraphicsSDL::AddIndexToBatch(int alIndex) {
 
 void cLowLevelGraphicsSDL::AddQuadToBatch_Size2D(const cVertex* apVtx, const cVector3f* apPos, const cColor& aColor,
                                                  int alFirstIdx) {
-  const bool bFits = mlVertexCount + 4 * kBatchStride <= mlBatchArraySize * kBatchStride &&
+  const bool bFits = mlVertexCount + 4 <= mlBatchArraySize &&
                      mlIndexCount + 4 <= mlBatchArraySize && alFirstIdx >= 0 && alFirstIdx + 3 < mlBatchArraySize;
   if (!bFits) {
     // Vertex by vertex, so that what still fits goes in and the rest is warned about as usual.
@@ -988,9 +992,8 @@ void cLowLevelGraphicsSDL::AddQuadToBatch_Size2D(const cVertex* apVtx, const cVe
     }
     return;
   }
-  float* pVtx = mpVertexArray + mlVertexCount;
-  for (int i = 0; i < 4; ++i) WriteBatchVertex(pVtx + i * kBatchStride, apPos[i], aColor, apVtx[i].tex);
-  mlVertexCount += 4 * kBatchStride;
+  for (int i = 0; i < 4; ++i) WriteBatchVertex(mlVertexCount + i, apPos[i], aColor, apVtx[i].tex);
+  mlVertexCount += 4;
 
   unsigned int* pIdx = mpIndexArray + mlIndexCount;
   for (int i = 0; i < 4; ++i) pIdx[i] = static_cast<unsigned int>(alFirstIdx + i);
@@ -1026,7 +1029,7 @@ void cLowLevelGraphicsSDL::SetBatchTextureUnitActive(unsigned int alUnit, bool a
   if (abActive) {
     glTexCoordPointer(3, GL_FLOAT, 0, mpTexCoordArray[alUnit]);
   } else {
-    glTexCoordPointer(3, GL_FLOAT, static_cast<GLsizei>(sizeof(float)) * kBatchStride, &mpVertexArray[7]);
+    glTexCoordPointer(3, GL_FLOAT, 0, mpBatchTexCoords);
   }
   mbTexCoordArrayActive[alUnit] = abActive;
 }
@@ -1040,13 +1043,12 @@ static void SetClientState(GLenum aArray, bool abX) {
 }
 
 void cLowLevelGraphicsSDL::SetBatchClientPointers() {
-  const GLsizei lStride = static_cast<GLsizei>(sizeof(float)) * kBatchStride;
-  glVertexPointer(3, GL_FLOAT, lStride, &mpVertexArray[0]);
-  glColorPointer(4, GL_FLOAT, lStride, &mpVertexArray[3]);
-  glNormalPointer(GL_FLOAT, lStride, &mpVertexArray[10]);
+  glVertexPointer(3, GL_FLOAT, 0, mpVertexArray);
+  glColorPointer(4, GL_FLOAT, 0, mpBatchColors);
+  glNormalPointer(GL_FLOAT, 0, mpBatchNormals);
   for (int i = 0; i < 3; ++i) {
     glClientActiveTextureARB(GL_TEXTURE0_ARB + i);
-    glTexCoordPointer(3, GL_FLOAT, lStride, &mpVertexArray[7]);
+    glTexCoordPointer(3, GL_FLOAT, 0, mpBatchTexCoords);
   }
 }
 
