@@ -7,6 +7,7 @@
 #include "LitMaterialRig.h"
 #include "graphics/Texture.h"
 #include "resources/MaterialManager.h"
+#include "resources/TextureManager.h"
 
 using namespace kes;
 
@@ -104,5 +105,33 @@ TEST_CASE("physics surface names come from the loaded material or its file, load
   REQUIRE(pMat != nullptr);
   pMat->SetPhysicsMaterial("Metal");
   CHECK(pManager->GetPhysicsMaterialName("diffuse.mat") == "Metal");
+  pManager->Destroy(pMat);
+}
+
+TEST_CASE("a material's textures are got ahead on workers, taken by its load, and the rest dropped on request") {
+  kestest::cLitMaterialRig rig;
+  cMaterialManager* pManager = rig.Materials();
+  cTextureManager* pTextures = rig.Textures();
+
+  pManager->PrepareTextures("diffuse.dae");  // named as a mesh names its material
+  CHECK(pTextures->GetPreparedNum() == 2);   // its Diffuse and Illumination units
+  pManager->PrepareTextures("nosuchmaterial");
+  CHECK_FALSE(rig.Logged("nosuchmaterial"));
+
+  iMaterial* pMat = pManager->CreateMaterial("diffuse.mat");
+  REQUIRE(pMat != nullptr);
+  CHECK(pTextures->GetPreparedNum() == 0);
+  CHECK(pMat->GetTexture(eMaterialTexture_Diffuse) == pTextures->GetByName("wall.png"));
+  CHECK(pMat->GetTexture(eMaterialTexture_Illumination) == pTextures->GetByName("glow.png"));
+
+  pManager->PrepareTextures("diffuse");  // loaded already
+  CHECK(pTextures->GetPreparedNum() == 0);
+
+  // Only plain units are prepared, not the cube map or the animation, nor wall.png, which is
+  // loaded: ramp.png alone.
+  pManager->PrepareTextures("targets");
+  CHECK(pTextures->GetPreparedNum() == 1);
+  pManager->DropPreparedTextures();
+  CHECK(pTextures->GetPreparedNum() == 0);
   pManager->Destroy(pMat);
 }

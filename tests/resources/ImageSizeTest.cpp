@@ -164,11 +164,12 @@ TEST_CASE("with a GL context, an image wider than the largest texture is refused
                             " x 1 pixels, larger than the largest texture (" + std::to_string(lMax) +
                             " pixels a side); not loaded\n");
   }
+  // A thread without a context (a worker decoding ahead of the main thread) keeps to the
+  // limit read with one.
   SDL_GL_MakeCurrent(pWindow, nullptr);
   {
     std::unique_ptr<iBitmap2D> pBmp(resources.LoadBitmap2D(sPath));
-    REQUIRE(pBmp != nullptr);
-    CHECK(pBmp->GetWidth() == static_cast<unsigned>(lMax + 1));
+    CHECK(pBmp == nullptr);
   }
   SDL_GL_DeleteContext(pContext);
   SDL_DestroyWindow(pWindow);

@@ -326,3 +326,80 @@ TEST_CASE(
   CHECK(pManager->GetWaitingNum() == 0);
   for (iTexture* pTex : {pA, pC, pD, pE}) pManager->Destroy(pTex);
 }
+
+TEST_CASE("prepared textures are decoded ahead and taken by the create with the same file and settings") {
+  cTextureRig rig;
+  for (const char* sName : {"wall.png", "floor.png", "roof.png"}) rig.Picture(sName);
+  REQUIRE(kestest::WriteFile(rig.Path("broken.png"), "not an image"));
+  rig.Register();
+  cTextureManager* pManager = rig.Manager();
+  auto Prepare = [&](const char* asName, bool abMipMaps) {
+    pManager->Prepare(asName, abMipMaps, eTextureType_Normal, eTextureTarget_2D, 0);
+  };
+  auto Load = [&](const char* asName) { return pManager->Create2D(asName, true, false, eTextureType_Normal, 0); };
+  auto TopLeft = [&](iTexture* apTexture) {
+    unsigned char vTexel[kestest::kImageSize * kestest::kImageSize * 4];
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(apTexture->GetHandle()));
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, vTexel);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    return kestest::tImageRGBA{vTexel[0], vTexel[1], vTexel[2], vTexel[3]};
+  };
+
+  // A name is prepared once; names no folder holds are not.
+  Prepare("wall.png", true);
+  Prepare("wall.png", true);
+  Prepare("nothing.png", true);
+  CHECK(pManager->GetPreparedNum() == 1);
+
+  SUBCASE("the create takes the levels made, uploads them and keeps them in the cache") {
+    iTexture* pWall = Load("wall.png");
+    REQUIRE(pWall != nullptr);
+    CHECK(pManager->GetPreparedNum() == 0);
+    CHECK_FALSE(pWall->IsWaiting());
+    CHECK(pWall->GetWidth() == kestest::kImageSize);
+    CHECK(TopLeft(pWall) == kestest::tImageRGBA{255, 0, 0, 255});
+    pManager->Destroy(pWall);
+
+    // Now the cache holds the levels: the worker reads them, and the texture waits with them
+    // as one loaded from the cache does.
+    cTextureCacheKey key;
+    REQUIRE(cTextureCache::MakeKey(rig.Path("wall.png"), eTextureTarget_2D, true, 0, 16, key));
+    WaitForBackgroundSave(cTextureCache(cTextureCache::UserFolder()).GetEntryPath(key));
+    Prepare("wall.png", true);
+    CHECK(pManager->GetPreparedNum() == 1);
+    iTexture* pCached = Load("wall.png");
+    REQUIRE(pCached != nullptr);
+    CHECK(pManager->GetPreparedNum() == 0);
+    CHECK(pCached->IsWaiting());
+    CHECK(TopLeft(pCached) == kestest::tImageRGBA{255, 0, 0, 255});
+    pManager->Destroy(pCached);
+
+    // An image changed after it was prepared is not taken from the work done before.
+    Prepare("wall.png", true);
+    REQUIRE(kestest::WritePicture("pngrgb", rig.Path("wall.png")));
+    iTexture* pChanged = Load("wall.png");
+    REQUIRE(pChanged != nullptr);
+    CHECK(rig.Logged("is out of date for '"));
+    pManager->Destroy(pChanged);
+  }
+
+  SUBCASE("one prepared with other settings is dropped, and the create makes its own") {
+    Prepare("floor.png", false);
+    iTexture* pFloor = Load("floor.png");
+    REQUIRE(pFloor != nullptr);
+    CHECK(pManager->GetPreparedNum() == 1);  // wall.png still waits to be asked for
+    CHECK(TopLeft(pFloor) == kestest::tImageRGBA{255, 0, 0, 255});
+    pManager->Destroy(pFloor);
+  }
+
+  SUBCASE("an image that does not decode fails the create as before") {
+    Prepare("broken.png", true);
+    CHECK(pManager->Create("broken.png") == nullptr);
+    CHECK(rig.Logged("ERROR: Texturemanager Couldn't load bitmap '" + rig.Path("broken.png") + "'\n"));
+    CHECK(iResourceManager::mlTabCount == 0);
+  }
+
+  // What is never asked for goes with the manager.
+  Prepare("roof.png", true);
+}

@@ -8,6 +8,8 @@
 #include "graphics/Texture.h"
 #include "resources/ResourceManager.h"
 
+class TiXmlElement;
+
 namespace kes {
 
 class cGraphics;
@@ -42,6 +44,13 @@ class cMaterialManager : public iResourceManager {
   iMaterial* CreateMaterial(const tString& asName);
   /// A new material from the file at asPath, named asName, not registered. Null on failure.
   iMaterial* LoadFromFile(const tString& asName, const tString& asPath);
+  /// Has the texture manager get the plain textures of the material file asName (as
+  /// CreateMaterial names it) on worker threads ahead of its creation (cTextureManager::
+  /// Prepare): every unit the file lists. Quiet, and nothing, for a material loaded already
+  /// or a file that is missing or doesn't parse: its creation reports that.
+  void PrepareTextures(const tString& asName);
+  /// Drops what PrepareTextures started and no material has asked for.
+  void DropPreparedTextures();
 
   /// Takes one user; the last user's destroy (or one on a material without users) removes and
   /// deletes the material. Null is ignored.
@@ -84,6 +93,9 @@ class cMaterialManager : public iResourceManager {
   /// Calls aFunc for every texture in a slot of a loaded material.
   template <class tFunc>
   void ForEachLoadedTexture(tFunc aFunc);
+  /// Prepares the plain textures of the units in apUnits: those of the listed slots, or of
+  /// every slot when apSlots is null.
+  void PrepareUnitTextures(TiXmlElement* apUnits, const tTextureTypeList* apSlots);
 
   unsigned int mlTextureSizeLevel;
   eTextureFilter mTextureFilter;

@@ -3,14 +3,20 @@
 // animated textures from numbered image files, cube maps from six face images, and the
 // three-dimensional attenuation textures of lights computed from a falloff image.
 
+#include <atomic>
+#include <functional>
+#include <future>
 #include <map>
+#include <memory>
 #include <vector>
 
 #include "graphics/GraphicsTypes.h"
 #include "graphics/Texture.h"
 #include "graphics/TextureCache.h"
+#include "graphics/TextureLevels.h"
 #include "resources/LowLevelResources.h"
 #include "resources/ResourceManager.h"
+#include "system/WorkerPool.h"
 
 namespace kes {
 
@@ -71,6 +77,19 @@ class cTextureManager : public iResourceManager {
   /// no folder holds it). A name without extension tries the image formats in order.
   iTexture* FindTexture2D(const tString& asName, tString& asFilePath);
 
+  /// Starts getting the levels of a flat texture on a worker thread, from the cache or else by
+  /// decoding the image, so that a later CreateFlatTexture of the name with the same file and
+  /// settings finds them got instead of getting them itself (which it otherwise does the same
+  /// way, failures and log lines included). Does nothing for a name loaded or started
+  /// already, or one no folder holds. What is started and never asked for is dropped with the
+  /// manager.
+  void Prepare(const tString& asName, bool abUseMipMaps, eTextureType aType, eTextureTarget aTarget,
+               unsigned int alTextureSizeLevel);
+  /// The number of prepared textures not yet asked for.
+  int GetPreparedNum() const { return static_cast<int>(m_mapPrepared.size()); }
+  /// Drops the prepared textures not asked for, after their work is done.
+  void DropPrepared();
+
   /// Takes one user from the texture; the last user's destroy (or one on a texture without
   /// users) removes and deletes it. Null is ignored.
   void Destroy(iResourceBase* apResource) override;
@@ -101,6 +120,38 @@ class cTextureManager : public iResourceManager {
   /// The first path of the name with an extension of the image formats, in order; empty for none.
   tString FindWithImageFormats(const tString& asNameWithoutExt);
 
+  /// What a worker got for a prepared texture: the levels (from the cache or made), or else
+  /// the image (null when it couldn't be read).
+  struct cPreparedResult {
+    /// Gets the result; run once, by whoever claims it first (a worker, or the create).
+    std::function<void()> mWork;
+    std::atomic<bool> mbClaimed{false};
+    bool mbCached = false;
+    bool mbLevels = false;
+    cTextureLevels mLevels;
+    iBitmap2D* mpBitmap = nullptr;
+  };
+  /// A texture whose levels a worker is getting: the texture object is made, with its
+  /// settings, before the work starts, and the work only reads it.
+  struct cPrepared {
+    bool mbUseMipMaps;
+    eTextureType mType;
+    eTextureTarget mTarget;
+    unsigned int mlSizeLevel;
+    tString msPath;
+    cTextureCacheKey mKey;
+    bool mbKeyed;
+    iTexture* mpTexture;
+    std::shared_ptr<cPreparedResult> mpResult;
+    std::shared_future<void> mDone;
+  };
+  /// Takes the prepared texture of the name when its file and settings match, after its work
+  /// is done; one of another file or other settings is dropped. False when there is none.
+  bool TakePrepared(const tString& asName, const tString& asPath, bool abUseMipMaps, eTextureType aType,
+                    eTextureTarget aTarget, unsigned int alTextureSizeLevel, cPrepared& aPrepared);
+  /// Waits for the work and deletes what it made, the texture object included.
+  static void DropWork(cPrepared& aPrepared);
+
   tTextureAttenuationMap m_mapAttenuationTextures;
   tStringList mlstFileFormats;
   tStringVec mvCubeSideSuffixes;
@@ -113,6 +164,10 @@ class cTextureManager : public iResourceManager {
   /// Resource handles of the textures made to wait, oldest first; some may have been made or
   /// destroyed since.
   std::vector<unsigned int> mvWaiting;
+  /// Prepared textures by the name they were prepared under.
+  std::map<tString, cPrepared> m_mapPrepared;
+  /// Made when the first texture is prepared.
+  std::unique_ptr<cWorkerPool> mpWorkers;
 };
 
 }  // namespace kes

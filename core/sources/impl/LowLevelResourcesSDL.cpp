@@ -5,6 +5,7 @@
 #include <SDL2/SDL_image.h>
 #include <epoxy/gl.h>
 
+#include <atomic>
 #include <climits>
 #include <vector>
 
@@ -91,11 +92,14 @@ bool ReadImageFile(const tString& asPath, std::vector<unsigned char>& avData) {
   return lRead == avData.size();
 }
 
-// The largest texture side the current GL context takes; 0 without a context.
+// The largest texture side the current GL context takes. A thread without a context (one
+// decoding images ahead of the main thread) gets the side last read with one; 0 while none was.
 int64_t MaxTextureSide() {
-  if (SDL_GL_GetCurrentContext() == nullptr) return 0;
+  static std::atomic<int64_t> lLastRead(0);
+  if (SDL_GL_GetCurrentContext() == nullptr) return lLastRead.load();
   GLint lMax = 0;
   glGetIntegerv(GL_MAX_TEXTURE_SIZE, &lMax);
+  lLastRead.store(lMax);
   return lMax;
 }
 
@@ -144,6 +148,9 @@ SDL_Surface* DecodeImage(const tString& asPath, const tString& asExt) {
 
 cLowLevelResourcesSDL::cLowLevelResourcesSDL(iLowLevelGraphics* apLowLevelGraphics)
     : mpLowLevelGraphics(apLowLevelGraphics) {
+  // The image library sets up each format's decoder on its first image, without a lock; done
+  // here, on the main thread, images may be decoded on other threads from the start.
+  IMG_Init(IMG_INIT_JPG | IMG_INIT_PNG | IMG_INIT_TIF);
   const char* vFormats[] = {"BMP", "LBM", "PCX", "GIF", "JPEG", "PNG", "JPG", "TGA", "TIFF", "TIF"};
   int lIdx = 0;
   for (const char* sFormat : vFormats) mvImageFormats[lIdx++] = sFormat;

@@ -32,9 +32,13 @@ constexpr uintptr_t kLargePage = uintptr_t(2) << 20;
 bool Prepare() {
 #if defined(__GLIBC__) && !defined(KES_SANITIZED_ALLOCATOR)
   // Large blocks from the heap, not from a mapping of their own each: a mapping is never
-  // advised for large pages, and it is given back (and faulted in again) on every free.
+  // advised for large pages, and it is given back (and faulted in again) on every free. Other
+  // threads allocate from the same heap: an image a worker decodes and the main thread uploads
+  // is freed where the next texture's storage is then carved, instead of in a heap of the
+  // worker's own that the main thread never reuses.
   if (mallopt(M_MMAP_THRESHOLD, static_cast<int>(kMmapThreshold)) != 1 ||
-      mallopt(M_TRIM_THRESHOLD, static_cast<int>(kTrimThreshold)) != 1 || mallopt(M_TOP_PAD, 0) != 1) {
+      mallopt(M_TRIM_THRESHOLD, static_cast<int>(kTrimThreshold)) != 1 || mallopt(M_TOP_PAD, 0) != 1 ||
+      mallopt(M_ARENA_MAX, 1) != 1) {
     return false;
   }
   // Grow the heap by the region at once (untouched, so it costs no memory yet) and leave it

@@ -2,6 +2,8 @@
 // built by the material handler, their textures loaded through the texture manager.
 #include "resources/MaterialManager.h"
 
+#include <algorithm>
+
 #include <tinyxml.h>
 
 #include "graphics/Graphics.h"
@@ -113,6 +115,9 @@ iMaterial* cMaterialManager::LoadFromFile(const tString& asName, const tString& 
   // The resources module makes the texture manager before this one.
   cTextureManager* pTextureManager = mpResources->GetTextureManager();
   tTextureTypeList lstTypes = pMaterial->GetTextureTypes();
+  // The material's plain textures are got side by side on worker threads; the loop below
+  // takes each as it comes to it.
+  PrepareUnitTextures(pUnits, &lstTypes);
   for (const cTextureType& textureType : lstTypes) {
     TiXmlElement* pUnit = pUnits->FirstChildElement(GetTextureString(textureType.mType).c_str());
     if (pUnit == nullptr) continue;
@@ -230,6 +235,36 @@ tString cMaterialManager::GetPhysicsMaterialName(const tString& asName) {
 }
 
 //-----------------------------------------------------------------------
+
+void cMaterialManager::PrepareTextures(const tString& asName) {
+  tString sPath;
+  if (FindLoadedResource(cString::SetFileExt(asName, "mat"), sPath) != nullptr || sPath.empty()) return;
+  TiXmlDocument xmlDoc;
+  tString sReason;
+  if (!LoadXmlFile(xmlDoc, sPath, sReason) || xmlDoc.RootElement() == nullptr) return;
+  TiXmlElement* pUnits = xmlDoc.RootElement()->FirstChildElement("TextureUnits");
+  if (pUnits) PrepareUnitTextures(pUnits, nullptr);
+}
+
+void cMaterialManager::DropPreparedTextures() { mpResources->GetTextureManager()->DropPrepared(); }
+
+void cMaterialManager::PrepareUnitTextures(TiXmlElement* apUnits, const tTextureTypeList* apSlots) {
+  cTextureManager* pTextureManager = mpResources->GetTextureManager();
+  for (int i = 0; i < kSlotCount; ++i) {
+    const eMaterialTexture slot = static_cast<eMaterialTexture>(i);
+    if (apSlots && std::none_of(apSlots->begin(), apSlots->end(),
+                                [slot](const cTextureType& aType) { return aType.mType == slot; })) {
+      continue;
+    }
+    TiXmlElement* pUnit = apUnits->FirstChildElement(GetTextureString(slot).c_str());
+    if (pUnit == nullptr || GetAnimMode(Attribute(pUnit, "AnimMode", "None")) != eTextureAnimMode_None) continue;
+    const tString sFile = Attribute(pUnit, "File", "");
+    const eTextureTarget target = GetTarget(Attribute(pUnit, "Type", ""));
+    if (sFile.empty() || (target != eTextureTarget_2D && target != eTextureTarget_1D)) continue;
+    pTextureManager->Prepare(sFile, cString::ToBool(pUnit->Attribute("Mipmaps"), true), eTextureType_Normal, target,
+                             mlTextureSizeLevel);
+  }
+}
 
 tString cMaterialManager::GetTextureString(eMaterialTexture aType) {
   switch (aType) {

@@ -4,6 +4,7 @@
 #include "math/Math.h"
 #include "physics/Physics.h"
 #include "physics/PhysicsWorld.h"
+#include "resources/MaterialManager.h"
 #include "resources/MeshLoaderCollada.h"
 #include "scene/Portal.h"
 #include "scene/PortalContainer.h"
@@ -38,6 +39,13 @@ cWorld3D* cMeshLoaderCollada::LoadWorld(const tString& asFile, cScene* apScene, 
     Error("No physics module for the world of '%s': it gets no bodies\n", asFile.c_str());
   }
 
+  // The textures of the map's materials (each named after its image) are got on worker
+  // threads while the rest loads; the rooms' meshes take them as they come to them.
+  const bool bPrepare = mpMaterialManager && !(mbUseFastMaterial && !msFastMaterialFile.empty());
+  if (bPrepare) {
+    for (const cColladaImage& image : vImages) mpMaterialManager->PrepareTextures(cString::GetFileName(image.msSource));
+  }
+
   for (cColladaNode* pNode : scene.mlstNodes) {
     if (pNode->msName.size() < 5 || cString::ToLowerCase(pNode->msName.substr(0, 5)) != "_room") continue;
     tString sSector = pNode->msName.substr(5);
@@ -49,6 +57,7 @@ cWorld3D* cMeshLoaderCollada::LoadWorld(const tString& asFile, cScene* apScene, 
   for (cColladaNode* pChild : scene.mRoot.mlstChildren) {
     AddSceneObjects(pChild, pWorld, vGeometries, vLights, vMaterials, vTextures, vImages, &scene);
   }
+  if (bPrepare) mpMaterialManager->DropPreparedTextures();
   pWorld->SetUpData();
   return pWorld;
 }

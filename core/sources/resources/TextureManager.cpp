@@ -63,6 +63,8 @@ cTextureManager::cTextureManager(cGraphics* apGraphics, cResources* apResources)
 }
 
 cTextureManager::~cTextureManager() {
+  DropPrepared();
+  mpWorkers.reset();
   for (auto& entry : m_mapAttenuationTextures) delete entry.second;
   m_mapAttenuationTextures.clear();
 
@@ -117,6 +119,90 @@ iTexture* cTextureManager::FindTexture2D(const tString& asName, tString& asFileP
   return nullptr;
 }
 
+void cTextureManager::Prepare(const tString& asName, bool abUseMipMaps, eTextureType aType, eTextureTarget aTarget,
+                              unsigned int alTextureSizeLevel) {
+  if (mpLowLevelGraphics == nullptr || mpLowLevelResources == nullptr) return;
+  if (aTarget != eTextureTarget_1D && aTarget != eTextureTarget_2D && aTarget != eTextureTarget_Rect) return;
+  if (m_mapPrepared.count(asName) != 0) return;
+  tString sPath;
+  if (FindTexture2D(asName, sPath) != nullptr || sPath.empty()) return;
+
+  iTexture* pTexture = mpLowLevelGraphics->CreateTexture(asName, abUseMipMaps, aType, aTarget);
+  if (pTexture == nullptr) return;
+  pTexture->SetSizeLevel(alTextureSizeLevel);
+  cPrepared prepared{abUseMipMaps, aType, aTarget, alTextureSizeLevel, sPath, {}, false, pTexture,
+                     std::make_shared<cPreparedResult>(), {}};
+  prepared.mbKeyed = cTextureCache::MakeKey(sPath, aTarget, abUseMipMaps, alTextureSizeLevel,
+                                            pTexture->GetMinLevelSize().x, prepared.mKey);
+
+  // The same steps as CreateFlatTexture's: the cache's levels, else the image's.
+  std::shared_ptr<cPreparedResult> pResult = prepared.mpResult;
+  pResult->mWork = [pResult = pResult.get(), pTexture, sPath, bKeyed = prepared.mbKeyed, key = prepared.mKey,
+                    pCache = &mTextureCache, pLowLevel = mpLowLevelResources]() {
+    if (bKeyed && pCache->Load(key, pResult->mLevels)) {
+      pResult->mbCached = true;
+      return;
+    }
+    pResult->mpBitmap = pLowLevel->LoadBitmap2D(sPath, "");
+    if (pResult->mpBitmap == nullptr) return;
+    pResult->mbLevels = pTexture->MakeLevels(pResult->mpBitmap, pResult->mLevels);
+    if (pResult->mbLevels) {
+      delete pResult->mpBitmap;
+      pResult->mpBitmap = nullptr;
+    }
+  };
+  // A worker does the work unless the texture is asked for before one comes to it.
+  auto pTask = std::make_shared<std::packaged_task<void()>>([pResult]() {
+    if (!pResult->mbClaimed.exchange(true)) pResult->mWork();
+  });
+  prepared.mDone = pTask->get_future().share();
+  if (!mpWorkers) mpWorkers.reset(new cWorkerPool(cWorkerPool::ThreadsBesideMain(4)));
+  mpWorkers->Run([pTask]() { (*pTask)(); });
+  m_mapPrepared.emplace(asName, std::move(prepared));
+}
+
+bool cTextureManager::TakePrepared(const tString& asName, const tString& asPath, bool abUseMipMaps,
+                                   eTextureType aType, eTextureTarget aTarget, unsigned int alTextureSizeLevel,
+                                   cPrepared& aPrepared) {
+  auto it = m_mapPrepared.find(asName);
+  if (it == m_mapPrepared.end()) return false;
+  cPrepared prepared = std::move(it->second);
+  m_mapPrepared.erase(it);
+  // The image file may have changed since: its key then differs.
+  cTextureCacheKey key;
+  const bool bKeyed = cTextureCache::MakeKey(asPath, aTarget, abUseMipMaps, alTextureSizeLevel,
+                                             prepared.mpTexture->GetMinLevelSize().x, key);
+  const bool bSameFile = bKeyed == prepared.mbKeyed && (!bKeyed || (key.mlFileSize == prepared.mKey.mlFileSize &&
+                                                                     key.mlModifiedNs == prepared.mKey.mlModifiedNs));
+  if (!bSameFile || prepared.msPath != asPath || prepared.mbUseMipMaps != abUseMipMaps || prepared.mType != aType ||
+      prepared.mTarget != aTarget || prepared.mlSizeLevel != alTextureSizeLevel) {
+    DropWork(prepared);
+    return false;
+  }
+  // Work no worker has begun is done here at once rather than waited for behind the rest.
+  if (!prepared.mpResult->mbClaimed.exchange(true)) {
+    prepared.mpResult->mWork();
+  } else {
+    prepared.mDone.wait();
+  }
+  aPrepared = std::move(prepared);
+  return true;
+}
+
+void cTextureManager::DropPrepared() {
+  for (auto& entry : m_mapPrepared) DropWork(entry.second);
+  m_mapPrepared.clear();
+}
+
+void cTextureManager::DropWork(cPrepared& aPrepared) {
+  aPrepared.mpResult->mbClaimed.exchange(true);
+  if (aPrepared.mDone.valid()) aPrepared.mDone.wait();
+  delete aPrepared.mpResult->mpBitmap;
+  aPrepared.mpResult->mpBitmap = nullptr;
+  delete aPrepared.mpTexture;
+  aPrepared.mpTexture = nullptr;
+}
+
 iTexture* cTextureManager::CreateFlatTexture(const tString& asName, bool abUseMipMaps, bool abCompress,
                                              eTextureType aType, eTextureTarget aTarget,
                                              unsigned int alTextureSizeLevel) {
@@ -136,8 +222,15 @@ iTexture* cTextureManager::CreateFlatTexture(const tString& asName, bool abUseMi
     return nullptr;
   }
 
-  pTexture = mpLowLevelGraphics ? mpLowLevelGraphics->CreateTexture(asName, abUseMipMaps, aType, aTarget) : nullptr;
-  if (pTexture) pTexture->SetSizeLevel(alTextureSizeLevel);
+  // A texture prepared with these settings comes with its levels (or its image) made.
+  cPrepared prepared;
+  const bool bPrepared = TakePrepared(asName, sPath, abUseMipMaps, aType, aTarget, alTextureSizeLevel, prepared);
+  if (bPrepared) {
+    pTexture = prepared.mpTexture;
+  } else {
+    pTexture = mpLowLevelGraphics ? mpLowLevelGraphics->CreateTexture(asName, abUseMipMaps, aType, aTarget) : nullptr;
+    if (pTexture) pTexture->SetSizeLevel(alTextureSizeLevel);
+  }
 
   // The levels from an earlier run when the cache holds them for this file as it is now;
   // otherwise they are made from the decoded image and kept for the next run.
@@ -147,11 +240,20 @@ iTexture* cTextureManager::CreateFlatTexture(const tString& asName, bool abUseMi
                                    aTarget == eTextureTarget_Rect) &&
                       cTextureCache::MakeKey(sPath, aTarget, abUseMipMaps, alTextureSizeLevel,
                                              pTexture->GetMinLevelSize().x, key);
-  const bool bCached = bKeyed && mTextureCache.Load(key, levels);
+  const bool bCached =
+      bPrepared ? prepared.mpResult->mbCached && bKeyed : bKeyed && mTextureCache.Load(key, levels);
 
   iBitmap2D* pBitmap = nullptr;
-  if (!bCached) {
+  bool bLevelsMade = false;
+  if (bPrepared) {
+    bLevelsMade = prepared.mpResult->mbLevels;
+    if (bCached || bLevelsMade) levels = prepared.mpResult->mLevels;
+    pBitmap = prepared.mpResult->mpBitmap;
+    prepared.mpResult->mpBitmap = nullptr;
+  } else if (!bCached) {
     pBitmap = mpLowLevelResources ? mpLowLevelResources->LoadBitmap2D(sPath, "") : nullptr;
+  }
+  if (!bCached && !bLevelsMade) {
     if (pBitmap == nullptr) {
       Error("Texturemanager Couldn't load bitmap '%s'\n", sPath.c_str());
       delete pTexture;
@@ -173,7 +275,7 @@ iTexture* cTextureManager::CreateFlatTexture(const tString& asName, bool abUseMi
     // lie in fresh memory, which would cost as much to keep as the texture's storage costs to
     // make, so those textures are made at once.
     bCreated = mbCreateWhenUsed ? pTexture->CreateFromLevelsWhenUsed(levels) : pTexture->CreateFromLevels(levels);
-  } else if (pTexture->MakeLevels(pBitmap, levels)) {
+  } else if (bLevelsMade || pTexture->MakeLevels(pBitmap, levels)) {
     bCreated = pTexture->CreateFromLevels(levels);
     if (bCreated && bKeyed) mTextureCache.Save(key, levels);
   } else {
