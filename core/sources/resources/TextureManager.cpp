@@ -134,9 +134,8 @@ void cTextureManager::Prepare(const tString& asName, bool abUseMipMaps, eTexture
                      std::make_shared<cPreparedResult>(), {}};
   prepared.mbKeyed = cTextureCache::MakeKey(sPath, aTarget, abUseMipMaps, alTextureSizeLevel,
                                             pTexture->GetMinLevelSize().x, prepared.mKey);
-  // Levels the cache holds are read where they are asked for: read by a worker, their pages
-  // were mapped in that thread, and the main thread's texture storage then came from fresh
-  // memory instead of memory reused (about 40 ms more of a later start here).
+  // Levels the cache holds are read where they are asked for: reading them ahead on workers
+  // shortened no start measurably and cost more processor time.
   if (prepared.mbKeyed && mTextureCache.Has(prepared.mKey)) {
     delete pTexture;
     return;
