@@ -361,26 +361,26 @@ TEST_CASE("prepared textures are decoded ahead and taken by the create with the 
     CHECK(TopLeft(pWall) == kestest::tImageRGBA{255, 0, 0, 255});
     pManager->Destroy(pWall);
 
-    // Now the cache holds the levels: preparing the name again does nothing, and the create
-    // reads them itself.
+    // Now the cache holds the levels: the worker reads them, and the texture waits with them
+    // as one loaded from the cache does.
     cTextureCacheKey key;
     REQUIRE(cTextureCache::MakeKey(rig.Path("wall.png"), eTextureTarget_2D, true, 0, 16, key));
     WaitForBackgroundSave(cTextureCache(cTextureCache::UserFolder()).GetEntryPath(key));
     Prepare("wall.png", true);
-    CHECK(pManager->GetPreparedNum() == 0);
+    CHECK(pManager->GetPreparedNum() == 1);
     iTexture* pCached = Load("wall.png");
     REQUIRE(pCached != nullptr);
+    CHECK(pManager->GetPreparedNum() == 0);
     CHECK(pCached->IsWaiting());
     CHECK(TopLeft(pCached) == kestest::tImageRGBA{255, 0, 0, 255});
     pManager->Destroy(pCached);
-  }
 
-  SUBCASE("an image changed after it was prepared is made again from the file") {
+    // An image changed after it was prepared is not taken from the work done before.
+    Prepare("wall.png", true);
     REQUIRE(kestest::WritePicture("pngrgb", rig.Path("wall.png")));
     iTexture* pChanged = Load("wall.png");
     REQUIRE(pChanged != nullptr);
-    CHECK(pManager->GetPreparedNum() == 0);
-    CHECK(TopLeft(pChanged) == kestest::tImageRGBA{255, 0, 0, 255});
+    CHECK(rig.Logged("is out of date for '"));
     pManager->Destroy(pChanged);
   }
 

@@ -70,8 +70,6 @@ class cTextureCache {
   /// stale one is logged with its file name and answers false, so the caller makes the
   /// levels again and saves them over it.
   bool Load(const cTextureCacheKey& aKey, cTextureLevels& aLevels);
-  /// Whether an entry file of the key is there; its contents are not read.
-  bool Has(const cTextureCacheKey& aKey) const;
   /// Stores the levels under the key through the safe writer (a temporary file renamed over
   /// the entry, so a crash never leaves half an entry), on its background thread: the levels'
   /// buffer is held until written, and a Load of the key waits for it. Does nothing (false)

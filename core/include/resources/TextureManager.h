@@ -77,12 +77,12 @@ class cTextureManager : public iResourceManager {
   /// no folder holds it). A name without extension tries the image formats in order.
   iTexture* FindTexture2D(const tString& asName, tString& asFilePath);
 
-  /// Starts making the levels of a flat texture on a worker thread, decoding its image and
-  /// filtering the mip chain, so that a later CreateFlatTexture of the name with the same file
-  /// and settings finds them made instead of making them itself (which it otherwise does the
-  /// same way, failures and log lines included). Does nothing for a name loaded or started
-  /// already, one no folder holds, or one whose levels the cache holds. What is started and
-  /// never asked for is dropped with the manager or by DropPrepared.
+  /// Starts getting the levels of a flat texture on a worker thread, from the cache or else by
+  /// decoding the image, so that a later CreateFlatTexture of the name with the same file and
+  /// settings finds them got instead of getting them itself (which it otherwise does the same
+  /// way, failures and log lines included). Does nothing for a name loaded or started
+  /// already, or one no folder holds. What is started and never asked for is dropped with the
+  /// manager.
   void Prepare(const tString& asName, bool abUseMipMaps, eTextureType aType, eTextureTarget aTarget,
                unsigned int alTextureSizeLevel);
   /// The number of prepared textures not yet asked for.

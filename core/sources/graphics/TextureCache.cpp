@@ -344,10 +344,6 @@ bool cTextureCache::Load(const cTextureCacheKey& aKey, cTextureLevels& aLevels) 
   return result == eTextureCacheRead_OK;
 }
 
-bool cTextureCache::Has(const cTextureCacheKey& aKey) const {
-  return !msFolder.empty() && access(GetEntryPath(aKey).c_str(), F_OK) == 0;
-}
-
 bool cTextureCache::Save(const cTextureCacheKey& aKey, const cTextureLevels& aLevels) {
   if (msFolder.empty() || !IsFileWritingEnabled() || aLevels.GetLevelNum() == 0) return false;
   if (!mbFolderMade) {

@@ -134,12 +134,6 @@ void cTextureManager::Prepare(const tString& asName, bool abUseMipMaps, eTexture
                      std::make_shared<cPreparedResult>(), {}};
   prepared.mbKeyed = cTextureCache::MakeKey(sPath, aTarget, abUseMipMaps, alTextureSizeLevel,
                                             pTexture->GetMinLevelSize().x, prepared.mKey);
-  // Levels the cache holds are read where they are asked for: reading them ahead on workers
-  // shortened no start measurably and cost more processor time.
-  if (prepared.mbKeyed && mTextureCache.Has(prepared.mKey)) {
-    delete pTexture;
-    return;
-  }
 
   // The same steps as CreateFlatTexture's: the cache's levels, else the image's.
   std::shared_ptr<cPreparedResult> pResult = prepared.mpResult;
