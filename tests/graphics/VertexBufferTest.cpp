@@ -419,3 +419,53 @@ TEST_CASE("the bounding volume encloses the base vertices") {
     CHECK(bv.GetLocalMax() == cVector3f(4, 2, 6));
   }
 }
+
+TEST_CASE("a buffer-object buffer leaves normals and tangents off for fixed-function drawing, on for a program") {
+  cGfxRig rig(64, 64);
+  cVertexBufferVBO vb(rig.mpGfx, kQuadFlags, eVertexBufferDrawType_Tri, eVertexBufferUsageType_Static, 4, 6);
+  AddQuad(&vb, 0, 0, 64, 64, cColor(1, 0, 0, 1));
+  REQUIRE(vb.Compile(eVertexCompileFlag_CreateTangents));
+  REQUIRE(vb.GetTangents());
+  auto enabled = [](GLenum aArray, int alUnit) {
+    glClientActiveTexture(GL_TEXTURE0 + alUnit);
+    return glIsEnabled(aArray) == GL_TRUE;
+  };
+
+  // A pipeline whose vertex stage runs a program that passes the position through.
+  const char* sSource =
+      "#version 120\n"
+      "void main() { gl_Position = ftransform(); gl_FrontColor = gl_Color; }\n";
+  const GLuint lProgram = glCreateShaderProgramv(GL_VERTEX_SHADER, 1, &sSource);
+  REQUIRE(lProgram != 0);
+  GLuint lPipeline = 0;
+  glGenProgramPipelines(1, &lPipeline);
+  glBindProgramPipeline(lPipeline);
+
+  vb.Bind();
+  CHECK(enabled(GL_VERTEX_ARRAY, 0));
+  CHECK(enabled(GL_COLOR_ARRAY, 0));
+  CHECK(enabled(GL_TEXTURE_COORD_ARRAY, 0));
+  CHECK_FALSE(enabled(GL_NORMAL_ARRAY, 0));
+  CHECK_FALSE(enabled(GL_TEXTURE_COORD_ARRAY, 1));
+
+  // The program stage set after the bind: the draw enables what a program may read.
+  glUseProgramStages(lPipeline, GL_VERTEX_SHADER_BIT, lProgram);
+  vb.Draw();
+  CHECK(enabled(GL_NORMAL_ARRAY, 0));
+  CHECK(enabled(GL_TEXTURE_COORD_ARRAY, 1));
+  vb.Bind();
+  CHECK(enabled(GL_NORMAL_ARRAY, 0));
+
+  // Back to fixed function (the stage emptied, or no pipeline at all): without them again.
+  glUseProgramStages(lPipeline, GL_VERTEX_SHADER_BIT, 0);
+  vb.Draw();
+  CHECK_FALSE(enabled(GL_NORMAL_ARRAY, 0));
+  CHECK_FALSE(enabled(GL_TEXTURE_COORD_ARRAY, 1));
+  glBindProgramPipeline(0);
+  DrawBuffer(rig, &vb);
+  CHECK_FALSE(enabled(GL_NORMAL_ARRAY, 0));
+  CHECK(kestest::Near(rig.Pixel(32, 32), {255, 0, 0, 255}));
+
+  glDeleteProgramPipelines(1, &lPipeline);
+  glDeleteProgram(lProgram);
+}

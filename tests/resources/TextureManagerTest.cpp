@@ -68,6 +68,16 @@ int Voxel(const std::vector<unsigned char>& avData, int x, int y, int z) { retur
 
 int Frames(iTexture* apTexture) { return dynamic_cast<cSDLTexture*>(apTexture)->GetFrameNum(); }
 
+// The top-left texel of level 0 of a two-dimensional texture of the test picture's size.
+kestest::tImageRGBA TopLeft(iTexture* apTexture) {
+  unsigned char vTexel[kestest::kImageSize * kestest::kImageSize * 4];
+  glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(apTexture->GetHandle()));
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, vTexel);
+  glBindTexture(GL_TEXTURE_2D, 0);
+  return kestest::tImageRGBA{vTexel[0], vTexel[1], vTexel[2], vTexel[3]};
+}
+
 }  // namespace
 
 TEST_CASE("flat textures: names without extension follow the format order, and are shared by name") {
@@ -221,14 +231,6 @@ TEST_CASE("flat textures come from the cache on a later load, and are made again
   rig.Register();
   cTextureManager* pManager = rig.Manager();
   auto Load = [&]() { return pManager->Create2D("wall.png", true, false, eTextureType_Normal, 0); };
-  auto TopLeft = [&](iTexture* apTexture) {
-    unsigned char vTexel[kestest::kImageSize * kestest::kImageSize * 4];
-    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(apTexture->GetHandle()));
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, vTexel);
-    glBindTexture(GL_TEXTURE_2D, 0);
-    return kestest::tImageRGBA{vTexel[0], vTexel[1], vTexel[2], vTexel[3]};
-  };
 
   iTexture* pFirst = Load();
   REQUIRE(pFirst != nullptr);
@@ -337,14 +339,6 @@ TEST_CASE("prepared textures are decoded ahead and taken by the create with the 
     pManager->Prepare(asName, abMipMaps, eTextureType_Normal, eTextureTarget_2D, 0);
   };
   auto Load = [&](const char* asName) { return pManager->Create2D(asName, true, false, eTextureType_Normal, 0); };
-  auto TopLeft = [&](iTexture* apTexture) {
-    unsigned char vTexel[kestest::kImageSize * kestest::kImageSize * 4];
-    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(apTexture->GetHandle()));
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, vTexel);
-    glBindTexture(GL_TEXTURE_2D, 0);
-    return kestest::tImageRGBA{vTexel[0], vTexel[1], vTexel[2], vTexel[3]};
-  };
 
   // A name is prepared once; names no folder holds are not.
   Prepare("wall.png", true);

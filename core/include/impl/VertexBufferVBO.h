@@ -30,6 +30,11 @@ class cVertexBufferVBO : public iVertexBuffer {
   void Draw(eVertexBufferDrawType aDrawType = eVertexBufferDrawType_LastEnum) override;
   void DrawIndices(unsigned int* apIndices, int alCount,
                    eVertexBufferDrawType aDrawType = eVertexBufferDrawType_LastEnum) override;
+  /// Enables the buffer's arrays. With no vertex program in the bound pipeline, the normals and
+  /// the tangents are left off: fixed-function drawing here reads neither (no fixed lighting or
+  /// texture generation is used), and the driver builds its fixed vertex code per set of enabled
+  /// arrays, so a mesh would need code of its own where a particle system's serves. A draw finds
+  /// the program stage changed since and enables again what the new one reads.
   void Bind() override;
   /// Unbinds the array buffer.
   void UnBind() override;
@@ -55,12 +60,18 @@ class cVertexBufferVBO : public iVertexBuffer {
 
  private:
   void SetVertexStates(tVertexFlag aFlags);
+  /// The arrays to enable with or without a vertex program.
+  tVertexFlag ArraysFor(bool abFixedFunction) const;
+  /// Enables the arrays again when the vertex program stage changed since they were enabled.
+  void MatchVertexStage();
 
   unsigned int mlElementBuffer;
   cVertexArrays mArrays;
   unsigned int mvArrayHandle[klNumOfVertexFlags];
   bool mbHasShadowDouble;
   bool mbCompiled;
+  /// Whether the arrays enabled last were those of fixed-function drawing.
+  bool mbBoundFixed = false;
 };
 
 }  // namespace kes

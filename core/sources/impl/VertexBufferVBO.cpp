@@ -104,6 +104,7 @@ void cVertexBufferVBO::Draw(eVertexBufferDrawType aDrawType) {
   int lSize = static_cast<int>(mArrays.mvIndices.size());
   if (mlElementNum >= 0) lSize = std::min(mlElementNum, lSize);
   if (lSize <= 0) return;
+  MatchVertexStage();
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mlElementBuffer);
   glDrawElements(VertexBufferDrawTypeToGL(aDrawType, mDrawType), lSize, GL_UNSIGNED_INT, nullptr);
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
@@ -111,11 +112,36 @@ void cVertexBufferVBO::Draw(eVertexBufferDrawType aDrawType) {
 
 void cVertexBufferVBO::DrawIndices(unsigned int* apIndices, int alCount, eVertexBufferDrawType aDrawType) {
   if (!mbCompiled || apIndices == nullptr || alCount <= 0) return;
+  MatchVertexStage();
   glDrawElements(VertexBufferDrawTypeToGL(aDrawType, mDrawType), alCount, GL_UNSIGNED_INT, apIndices);
 }
 
+namespace {
+// Whether the bound program pipeline runs no vertex program (programs run through pipelines).
+bool VertexStageIsFixed() {
+  GLint lPipeline = 0, lVertexProgram = 0;
+  glGetIntegerv(GL_PROGRAM_PIPELINE_BINDING, &lPipeline);
+  if (lPipeline != 0) glGetProgramPipelineiv(static_cast<GLuint>(lPipeline), GL_VERTEX_SHADER, &lVertexProgram);
+  return lVertexProgram == 0;
+}
+}  // namespace
+
+tVertexFlag cVertexBufferVBO::ArraysFor(bool abFixedFunction) const {
+  if (!abFixedFunction) return mVertexFlags;
+  return mVertexFlags & ~(eVertexFlag_Normal | (mbTangents ? eVertexFlag_Texture1 : 0));
+}
+
 void cVertexBufferVBO::Bind() {
-  if (mbCompiled) SetVertexStates(mVertexFlags);
+  if (!mbCompiled) return;
+  mbBoundFixed = VertexStageIsFixed();
+  SetVertexStates(ArraysFor(mbBoundFixed));
+}
+
+void cVertexBufferVBO::MatchVertexStage() {
+  const bool bFixed = VertexStageIsFixed();
+  if (bFixed == mbBoundFixed) return;
+  mbBoundFixed = bFixed;
+  SetVertexStates(ArraysFor(bFixed));
 }
 
 void cVertexBufferVBO::UnBind() { glBindBuffer(GL_ARRAY_BUFFER, 0); }
