@@ -156,7 +156,7 @@ void cTextureManager::Prepare(const tString& asName, bool abUseMipMaps, eTexture
     if (!pResult->mbClaimed.exchange(true)) pResult->mWork();
   });
   prepared.mDone = pTask->get_future().share();
-  if (!mpWorkers) mpWorkers.reset(new cWorkerPool(cWorkerPool::ThreadsBesideMain(4)));
+  if (!mpWorkers) mpWorkers.reset(new cWorkerPool(cWorkerPool::ThreadsBesideMain(7)));
   mpWorkers->Run([pTask]() { (*pTask)(); });
   m_mapPrepared.emplace(asName, std::move(prepared));
 }
