@@ -27,7 +27,8 @@ class iLowLevelResources {
 
   /// Decodes an image file. A non-empty asType first replaces the path's extension. Null,
   /// without a message, when the file is missing, unreadable or not an image; the caller
-  /// reports it. The caller owns the bitmap.
+  /// reports it. The caller owns the bitmap. May be called from any thread (the texture
+  /// manager decodes on worker threads).
   virtual iBitmap2D* LoadBitmap2D(tString asFilePath, tString asType = "") = 0;
 
   /// Registers the back end's model loaders with the registry, in the order a name without
