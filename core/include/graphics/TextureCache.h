@@ -26,6 +26,9 @@ struct cTextureCacheKey {
   uint32_t mlMinWidth = 0;    ///< texels, the size-down's limit
 };
 
+/// Same file (path, size, time) and same settings.
+bool operator==(const cTextureCacheKey& aA, const cTextureCacheKey& aB);
+
 /// How an entry's bytes compare with the key it is read for.
 enum eTextureCacheRead : int {
   eTextureCacheRead_OK,       ///< intact and made from the key: the levels are set

@@ -75,6 +75,8 @@ class iMeshLoader {
   /// is on and this is not empty.
   static tString msFastMaterialFile;
   static bool mbUseFastMaterial;
+  /// Whether the fast material stands in for every material now.
+  static bool UsesFastMaterial() { return mbUseFastMaterial && !msFastMaterialFile.empty(); }
   /// When on, the map loader confines every light it places to its sector.
   static bool mbRestricStaticLightToSector;
 };

@@ -132,15 +132,11 @@ class cTextureManager : public iResourceManager {
     iBitmap2D* mpBitmap = nullptr;
   };
   /// A texture whose levels a worker is getting: the texture object is made, with its
-  /// settings, before the work starts, and the work only reads it.
+  /// settings, before the work starts, and the work only reads it. The key holds the file and
+  /// the other settings.
   struct cPrepared {
-    bool mbUseMipMaps;
-    eTextureType mType;
-    eTextureTarget mTarget;
-    unsigned int mlSizeLevel;
-    tString msPath;
     cTextureCacheKey mKey;
-    bool mbKeyed;
+    eTextureType mType;
     iTexture* mpTexture;
     std::shared_ptr<cPreparedResult> mpResult;
     std::shared_future<void> mDone;

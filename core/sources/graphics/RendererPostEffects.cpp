@@ -132,7 +132,6 @@ void cRendererPostEffects::CreateResources() {
     mpDofBlurTexture->SetWrapS(eTextureWrap_ClampToEdge);
     mpDofBlurTexture->SetWrapT(eTextureWrap_ClampToEdge);
   }
-
 }
 
 cRendererPostEffects::~cRendererPostEffects() {

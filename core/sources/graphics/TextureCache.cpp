@@ -220,6 +220,12 @@ eTextureCacheRead ReadTextureCacheEntryKey(const unsigned char* apData, size_t a
   return ReadKey(in, aKey);
 }
 
+bool operator==(const cTextureCacheKey& aA, const cTextureCacheKey& aB) {
+  return aA.msPath == aB.msPath && aA.mlFileSize == aB.mlFileSize && aA.mlModifiedNs == aB.mlModifiedNs &&
+         aA.mlTarget == aB.mlTarget && aA.mlMipMaps == aB.mlMipMaps && aA.mlSizeLevel == aB.mlSizeLevel &&
+         aA.mlMinWidth == aB.mlMinWidth;
+}
+
 uint64_t TextureCacheEntryHash(const unsigned char* apData, size_t alSize) {
   cEntryHash hash;
   hash.Add(apData, alSize);
@@ -240,11 +246,7 @@ eTextureCacheRead ReadTextureCacheEntry(std::shared_ptr<unsigned char> apStorage
   const uint64_t lLayout = in.Get(4), lWidth = in.Get(4), lHeight = in.Get(4), lLevels = in.Get(4);
   const uint64_t lTexelBytes = in.Get(8);
   if (!in.IsOK()) return eTextureCacheRead_Damaged;
-  if (key.msPath != aKey.msPath || key.mlFileSize != aKey.mlFileSize || key.mlModifiedNs != aKey.mlModifiedNs ||
-      key.mlTarget != aKey.mlTarget || key.mlMipMaps != aKey.mlMipMaps || key.mlSizeLevel != aKey.mlSizeLevel ||
-      key.mlMinWidth != aKey.mlMinWidth) {
-    return eTextureCacheRead_Stale;
-  }
+  if (!(key == aKey)) return eTextureCacheRead_Stale;
 
   const size_t lTexelPos = (in.GetPos() + kBlock - 1) / kBlock * kBlock;
   if (lTexelPos > lBody || lTexelBytes != lBody - lTexelPos || lLayout >= eTexelLayout_LastEnum ||

@@ -133,11 +133,13 @@ tVertexFlag cVertexBufferVBO::ArraysFor(bool abFixedFunction) const {
 
 void cVertexBufferVBO::Bind() {
   if (!mbCompiled) return;
-  mbBoundFixed = VertexStageIsFixed();
+  mbBoundFixed = ArraysFor(true) != mVertexFlags && VertexStageIsFixed();
   SetVertexStates(ArraysFor(mbBoundFixed));
 }
 
 void cVertexBufferVBO::MatchVertexStage() {
+  // A buffer without normals or tangents enables the same arrays either way.
+  if (ArraysFor(true) == mVertexFlags) return;
   const bool bFixed = VertexStageIsFixed();
   if (bFixed == mbBoundFixed) return;
   mbBoundFixed = bFixed;

@@ -303,7 +303,7 @@ cMesh* cMeshLoaderCollada::LoadMesh(const tString& asFile, unsigned int alFlags)
     tString sMatFile = GetMaterialTextureFile(geom.msMaterial, vMaterials, vTextures, vImages);
     iMaterial* pMaterial = nullptr;
     if (mpMaterialManager) {
-      if (mbUseFastMaterial && !msFastMaterialFile.empty()) {
+      if (UsesFastMaterial()) {
         pMaterial = mpMaterialManager->CreateMaterial(msFastMaterialFile);
       } else {
         pMaterial = mpMaterialManager->CreateMaterial(sMatFile);

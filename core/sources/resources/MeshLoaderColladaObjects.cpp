@@ -298,8 +298,7 @@ iEntity3D* cMeshLoaderCollada::CreateStaticMeshEntity(cColladaNode* apNode, cWor
     pSubMesh->Compile();
 
     if (mpMaterialManager) {
-      bool bFast = mbUseFastMaterial && !msFastMaterialFile.empty();
-      pMaterial = mpMaterialManager->CreateMaterial(bFast ? msFastMaterialFile : sMatFile);
+      pMaterial = mpMaterialManager->CreateMaterial(UsesFastMaterial() ? msFastMaterialFile : sMatFile);
     }
     if (pMaterial == nullptr) {
       Error("Couldn't create material '%s' for object '%s'\n", sMatFile.c_str(), apNode->msName.c_str());

@@ -41,7 +41,7 @@ cWorld3D* cMeshLoaderCollada::LoadWorld(const tString& asFile, cScene* apScene, 
 
   // The textures of the map's materials (each named after its image) are got on worker
   // threads while the rest loads; the rooms' meshes take them as they come to them.
-  const bool bPrepare = mpMaterialManager && !(mbUseFastMaterial && !msFastMaterialFile.empty());
+  const bool bPrepare = mpMaterialManager && !UsesFastMaterial();
   if (bPrepare) {
     for (const cColladaImage& image : vImages) mpMaterialManager->PrepareTextures(cString::GetFileName(image.msSource));
   }

@@ -130,16 +130,18 @@ void cTextureManager::Prepare(const tString& asName, bool abUseMipMaps, eTexture
   iTexture* pTexture = mpLowLevelGraphics->CreateTexture(asName, abUseMipMaps, aType, aTarget);
   if (pTexture == nullptr) return;
   pTexture->SetSizeLevel(alTextureSizeLevel);
-  cPrepared prepared{abUseMipMaps, aType, aTarget, alTextureSizeLevel, sPath, {}, false, pTexture,
-                     std::make_shared<cPreparedResult>(), {}};
-  prepared.mbKeyed = cTextureCache::MakeKey(sPath, aTarget, abUseMipMaps, alTextureSizeLevel,
-                                            pTexture->GetMinLevelSize().x, prepared.mKey);
+  cPrepared prepared{{}, aType, pTexture, std::make_shared<cPreparedResult>(), {}};
+  if (!cTextureCache::MakeKey(sPath, aTarget, abUseMipMaps, alTextureSizeLevel, pTexture->GetMinLevelSize().x,
+                              prepared.mKey)) {
+    delete pTexture;
+    return;
+  }
 
   // The same steps as CreateFlatTexture's: the cache's levels, else the image's.
   std::shared_ptr<cPreparedResult> pResult = prepared.mpResult;
-  pResult->mWork = [pResult = pResult.get(), pTexture, sPath, bKeyed = prepared.mbKeyed, key = prepared.mKey,
-                    pCache = &mTextureCache, pLowLevel = mpLowLevelResources]() {
-    if (bKeyed && pCache->Load(key, pResult->mLevels)) {
+  pResult->mWork = [pResult = pResult.get(), pTexture, sPath, key = prepared.mKey, pCache = &mTextureCache,
+                    pLowLevel = mpLowLevelResources]() {
+    if (pCache->Load(key, pResult->mLevels)) {
       pResult->mbCached = true;
       return;
     }
@@ -170,12 +172,9 @@ bool cTextureManager::TakePrepared(const tString& asName, const tString& asPath,
   m_mapPrepared.erase(it);
   // The image file may have changed since: its key then differs.
   cTextureCacheKey key;
-  const bool bKeyed = cTextureCache::MakeKey(asPath, aTarget, abUseMipMaps, alTextureSizeLevel,
-                                             prepared.mpTexture->GetMinLevelSize().x, key);
-  const bool bSameFile = bKeyed == prepared.mbKeyed && (!bKeyed || (key.mlFileSize == prepared.mKey.mlFileSize &&
-                                                                     key.mlModifiedNs == prepared.mKey.mlModifiedNs));
-  if (!bSameFile || prepared.msPath != asPath || prepared.mbUseMipMaps != abUseMipMaps || prepared.mType != aType ||
-      prepared.mTarget != aTarget || prepared.mlSizeLevel != alTextureSizeLevel) {
+  if (!cTextureCache::MakeKey(asPath, aTarget, abUseMipMaps, alTextureSizeLevel,
+                              prepared.mpTexture->GetMinLevelSize().x, key) ||
+      !(key == prepared.mKey) || prepared.mType != aType) {
     DropWork(prepared);
     return false;
   }
