@@ -12,6 +12,7 @@
 #include "OAL_Types.h"
 
 struct SDL_Thread;
+struct tOAL_DecodedOgg;
 
 class cOAL_Device {
  public:
@@ -41,6 +42,9 @@ class cOAL_Device {
   /// Loads a sample whole; null (with a log line naming the file) when it cannot be loaded.
   cOAL_Sample* LoadSample(const std::string& asFilename, eOAL_SampleFormat aFormat = eOAL_SampleFormat_Detect);
   cOAL_Sample* LoadSample(const std::wstring& asFilename, eOAL_SampleFormat aFormat = eOAL_SampleFormat_Detect);
+  /// An Ogg Vorbis sample of a decode of the file asFilename made earlier; null (with a log line
+  /// naming the file) when it cannot be uploaded.
+  cOAL_Sample* LoadDecodedSample(const std::wstring& asFilename, const tOAL_DecodedOgg& aDecoded);
   /// Loads a sample from bytes in memory, read only during the call.
   cOAL_Sample* LoadSampleFromBuffer(const void* apBuffer, unsigned long alSize,
                                     eOAL_SampleFormat aFormat = eOAL_SampleFormat_Detect);

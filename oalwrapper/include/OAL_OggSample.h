@@ -51,6 +51,8 @@ class cOAL_OggSample : public cOAL_Sample {
   bool CreateFromBuffer(const void* apBuffer, unsigned long alSize) override;
   /// Whole-file decode of an opened decoder and upload; always clears the decoder.
   bool LoadOgg(OggVorbis_File* apOggFile);
+  /// Uploads a decode of the file asFilename made earlier (DecodeFile); false when the upload fails.
+  bool CreateFromDecoded(const std::wstring& asFilename, const tOAL_DecodedOgg& aDecoded);
 
   /// Whole-file decode of an opened decoder; always clears it. Never writes past the length the
   /// file announces, and fails on any decoder error or on more audio than one buffer can take.
@@ -62,4 +64,6 @@ class cOAL_OggSample : public cOAL_Sample {
  private:
   /// Takes the channels, format, frequency, length and time of a decode.
   void SetFormat(const tOAL_DecodedOgg& aFormat);
+  /// Takes the format and uploads the PCM of a decode.
+  bool FeedDecoded(const tOAL_DecodedOgg& aDecoded);
 };

@@ -9,8 +9,13 @@
 
 #include "OAL_Types.h"
 
+struct tOAL_DecodedOgg;
+
 cOAL_Sample* OAL_Sample_Load(const std::string& asFilename, eOAL_SampleFormat aFormat = eOAL_SampleFormat_Detect);
 cOAL_Sample* OAL_Sample_Load(const std::wstring& asFilename, eOAL_SampleFormat aFormat = eOAL_SampleFormat_Detect);
+/// A sample of an Ogg Vorbis decode made earlier of the file asFilename; the decode is only read
+/// during the call.
+cOAL_Sample* OAL_Sample_LoadDecoded(const std::wstring& asFilename, const tOAL_DecodedOgg& aDecoded);
 /// The bytes are only read during the call.
 cOAL_Sample* OAL_Sample_LoadFromBuffer(const void* apBuffer, unsigned long alSize,
                                        eOAL_SampleFormat aFormat = eOAL_SampleFormat_Detect);

@@ -382,6 +382,17 @@ cOAL_Sample* cOAL_Device::LoadSample(const std::wstring& asFilename, eOAL_Sample
   return sample;
 }
 
+cOAL_Sample* cOAL_Device::LoadDecodedSample(const std::wstring& asFilename, const tOAL_DecodedOgg& aDecoded) {
+  cOAL_OggSample* sample = new cOAL_OggSample();
+  if (!sample->CreateFromDecoded(asFilename, aDecoded)) {
+    delete sample;
+    LOG(eOAL_LogVerbose_None, eOAL_LogMsg_Error, "Couldn't load sample '%s'\n", Narrow(asFilename).c_str());
+    return nullptr;
+  }
+  mlstSamples.push_back(sample);
+  return sample;
+}
+
 cOAL_Sample* cOAL_Device::LoadSampleFromBuffer(const void* apBuffer, unsigned long alSize, eOAL_SampleFormat aFormat) {
   const unsigned char* bytes = static_cast<const unsigned char*>(apBuffer);
   cOAL_Sample* sample = nullptr;

@@ -157,11 +157,7 @@ bool cOAL_OggSample::LoadOgg(OggVorbis_File* apOggFile) {
       mbStatus = false;
       return false;
     }
-    SetFormat(decoded);
-    if (decoded.mvPCM.empty()) return true;
-    // A sample whose upload failed is not reported as loaded.
-    mbStatus = mvBuffers[0]->Feed(decoded.mvPCM.data(), static_cast<int>(decoded.mvPCM.size()), 0);
-    return mbStatus.load();
+    return FeedDecoded(decoded);
   }
   // Decoded straight into the buffer's storage.
   SetFormat(format);
@@ -178,6 +174,14 @@ bool cOAL_OggSample::LoadOgg(OggVorbis_File* apOggFile) {
   if (decoded && empty) return true;
   mbStatus = fed;
   return fed;
+}
+
+bool cOAL_OggSample::FeedDecoded(const tOAL_DecodedOgg& aDecoded) {
+  SetFormat(aDecoded);
+  if (aDecoded.mvPCM.empty()) return true;
+  // A sample whose upload failed is not reported as loaded.
+  mbStatus = mvBuffers[0]->Feed(aDecoded.mvPCM.data(), static_cast<int>(aDecoded.mvPCM.size()), 0);
+  return mbStatus.load();
 }
 
 void cOAL_OggSample::SetFormat(const tOAL_DecodedOgg& aFormat) {
@@ -198,6 +202,13 @@ bool cOAL_OggSample::CreateFromFile(const std::wstring& asFilename) {
     return false;
   }
   return LoadOgg(&file);
+}
+
+bool cOAL_OggSample::CreateFromDecoded(const std::wstring& asFilename, const tOAL_DecodedOgg& aDecoded) {
+  if (!mbStatus) return false;
+  Reset();
+  msFilename = asFilename;
+  return FeedDecoded(aDecoded);
 }
 
 bool cOAL_OggSample::CreateFromBuffer(const void* apBuffer, unsigned long alSize) {

@@ -39,6 +39,10 @@ cOAL_Sample* OAL_Sample_Load(const std::wstring& asFilename, eOAL_SampleFormat a
   return gpDevice ? gpDevice->LoadSample(asFilename, aFormat) : nullptr;
 }
 
+cOAL_Sample* OAL_Sample_LoadDecoded(const std::wstring& asFilename, const tOAL_DecodedOgg& aDecoded) {
+  return gpDevice ? gpDevice->LoadDecodedSample(asFilename, aDecoded) : nullptr;
+}
+
 cOAL_Sample* OAL_Sample_LoadFromBuffer(const void* apBuffer, unsigned long alSize, eOAL_SampleFormat aFormat) {
   return gpDevice ? gpDevice->LoadSampleFromBuffer(apBuffer, alSize, aFormat) : nullptr;
 }

@@ -393,3 +393,64 @@ TEST_CASE("a sample or stream played once lasts its length in game time however 
   CHECK(pSong->IsPlaying());
   delete pSong;
 }
+
+TEST_CASE("Ogg samples prepared ahead: decoded on a worker, taken by their load, made again from a changed file") {
+  if (!oaltest::HaveTool("oggenc")) return;
+  cLogCapture log("openal_prepare");
+  cOpenALRig rig("openal_prepare");
+  REQUIRE(!oaltest::MakeOgg(rig.msDir, "hum1", 1, 1).empty());
+  REQUIRE(!oaltest::MakeOgg(rig.msDir, "hum2", 1, 2).empty());
+  REQUIRE(!oaltest::MakeOgg(rig.msDir, "left1", 1, 1).empty());
+  for (const char* sWav : {"hum1.wav", "hum2.wav", "left1.wav"}) std::remove((rig.msDir + "/" + sWav).c_str());
+  rig.Write("drip1.wav", Tone(0.1));
+  rig.Write("junk1.ogg", "OggS not really");
+  rig.Index();
+  cSoundManager* pManager = rig.resources.GetSoundManager();
+  cSoundHandler* pHandler = rig.sound.GetSoundHandler();
+
+  // Every variant of a bare name; a WAV file loads quickly and is not prepared; no file, nothing.
+  pHandler->PrepareSoundData("hum");
+  pHandler->PrepareSoundData("drip");
+  pHandler->PrepareSoundData("nothing");
+  pHandler->PrepareSoundData("");
+  CHECK(rig.lowSound.GetPreparedNum() == 2);
+
+  iSoundData* pHum1 = pManager->CreateSoundData("hum1", false);
+  REQUIRE(pHum1 != nullptr);
+  CHECK_FALSE(pHum1->IsStereo());
+  CHECK(rig.lowSound.GetPreparedNum() == 1);
+  iSoundChannel* pChannel = pHum1->CreateChannel(10);
+  REQUIRE(pChannel != nullptr);
+  CHECK(pChannel->GetTotalTime() == doctest::Approx(1.0).epsilon(0.01));
+  delete pChannel;
+  // Loaded now: preparing it again does nothing.
+  pHandler->PrepareSoundData("hum1");
+  CHECK(rig.lowSound.GetPreparedNum() == 1);
+
+  SUBCASE("a file written after it was prepared is read again") {
+    REQUIRE(!oaltest::MakeOgg(rig.msDir, "hum2", 2, 1).empty());
+    iSoundData* pHum2 = pManager->CreateSoundData("hum2", false);
+    REQUIRE(pHum2 != nullptr);
+    CHECK_FALSE(pHum2->IsStereo());
+    CHECK(rig.lowSound.GetPreparedNum() == 0);
+  }
+  SUBCASE("the prepared decode is the file's") {
+    iSoundData* pHum2 = pManager->CreateSoundData("hum2", false);
+    REQUIRE(pHum2 != nullptr);
+    CHECK(pHum2->IsStereo());
+    CHECK(rig.lowSound.GetPreparedNum() == 0);
+  }
+  SUBCASE("a file that does not decode fails its load as before, named in the log") {
+    pHandler->PrepareSoundData("junk1");
+    CHECK(rig.lowSound.GetPreparedNum() == 2);
+    CHECK(pManager->CreateSoundData("junk1", false) == nullptr);
+    CHECK(log.Has("ERROR: Couldn't load sound data '" + rig.msDir + "/junk1.ogg'\n"));
+  }
+  SUBCASE("what is never loaded is dropped") {
+    pHandler->PrepareSoundData("left");
+    CHECK(rig.lowSound.GetPreparedNum() == 2);
+    pManager->DropPreparedSoundData();
+    CHECK(rig.lowSound.GetPreparedNum() == 0);
+    CHECK(pManager->CreateSoundData("left1", false) != nullptr);
+  }
+}

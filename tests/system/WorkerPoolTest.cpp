@@ -59,3 +59,71 @@ TEST_CASE("a worker pool runs all its work off the caller's thread, with up to i
   CHECK(cWorkerPool::ThreadsBesideMain(4) >= 1);
   CHECK(cWorkerPool::ThreadsBesideMain(4) <= 4);
 }
+
+TEST_CASE("claimable work runs once: on a worker, or on its owner when no worker has begun it") {
+  cWorkerPool pool(1);
+  // The pool's only thread is held in work of its own, so that what is queued behind waits.
+  std::mutex mutex;
+  std::condition_variable release;
+  bool bReleased = false;
+  std::atomic<bool> bHeld(false);
+  pool.Run([&]() {
+    bHeld = true;
+    std::unique_lock<std::mutex> lock(mutex);
+    release.wait(lock, [&]() { return bReleased; });
+  });
+  while (!bHeld.load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  auto Release = [&]() {
+    {
+      std::lock_guard<std::mutex> lock(mutex);
+      bReleased = true;
+    }
+    release.notify_all();
+  };
+
+  const std::thread::id caller = std::this_thread::get_id();
+  std::atomic<int> lRuns(0);
+  std::thread::id ranOn;
+  cClaimableWork work;
+  CHECK_FALSE(work.Finish());
+  SUBCASE("finished before a worker comes to it: done by the owner at once") {
+    work.Start(pool, [&]() {
+      ++lRuns;
+      ranOn = std::this_thread::get_id();
+    });
+    CHECK(work.IsStarted());
+    CHECK(work.Finish());
+    CHECK(ranOn == caller);
+    CHECK_FALSE(work.IsStarted());
+    Release();
+  }
+  SUBCASE("cancelled, or let go of, before a worker comes to it: never runs") {
+    work.Start(pool, [&]() { ++lRuns; });
+    work.Cancel();
+    CHECK_FALSE(work.Finish());
+    {
+      cClaimableWork dropped;
+      dropped.Start(pool, [&]() { ++lRuns; });
+    }
+    Release();
+  }
+  SUBCASE("begun by a worker: finishing waits for it") {
+    Release();
+    std::atomic<bool> bBegun(false);
+    work.Start(pool, [&]() {
+      bBegun = true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      ranOn = std::this_thread::get_id();
+      ++lRuns;
+    });
+    while (!bBegun.load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    CHECK(work.Finish());
+    CHECK(lRuns.load() == 1);
+    CHECK(ranOn != caller);
+  }
+  // Everything queued has run or been skipped by the time the pool is idle again.
+  std::atomic<bool> bDrained(false);
+  pool.Run([&]() { bDrained = true; });
+  while (!bDrained.load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  CHECK(lRuns.load() <= 1);
+}

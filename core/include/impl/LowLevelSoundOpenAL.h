@@ -2,7 +2,14 @@
 // The sound back end on the OpenAL wrapper library: device start-up, the listener, the master
 // volume, sample and stream loading, and sound environments.
 
+#include <sys/types.h>
+
+#include <ctime>
+#include <map>
+#include <memory>
+
 #include "sound/LowLevelSound.h"
+#include "system/WorkerPool.h"
 
 class cOAL_Effect_Reverb;
 
@@ -20,8 +27,13 @@ class cLowLevelSoundOpenAL : public iLowLevelSound {
 
   /// "WAV", then "OGG".
   void GetSupportedFormats(tStringList& alstFormats) override;
+  /// A sample whose file was prepared, unchanged since, is made from what the worker decoded.
   iSoundData* LoadSoundData(const tString& asName, const tString& asFilePath, const tString& asType, bool abStream,
                             bool abLoopStream) override;
+  /// Ogg Vorbis files only: their decoding is what takes the time.
+  void PrepareSoundData(const tString& asFilePath) override;
+  void DropPreparedSoundData() override;
+  int GetPreparedNum() const { return static_cast<int>(m_mapPrepared.size()); }
   void UpdateSound(float afTimeStep) override;
 
   void SetListenerAttributes(const cVector3f& avPos, const cVector3f& avVel, const cVector3f& avForward,
@@ -73,6 +85,24 @@ class cLowLevelSoundOpenAL : public iLowLevelSound {
   bool mbInitialized = false;
   bool mbSteppedOutput = false;
   cOAL_Effect_Reverb* mpEffect = nullptr;
+
+  /// What a worker decoded, and whether it could.
+  struct cDecoded;
+  /// A file being decoded by a worker; its size and modification time when that began.
+  struct cPrepared {
+    off_t mlSize = 0;
+    timespec mModified{};
+    std::shared_ptr<cDecoded> mpDecoded;
+    cClaimableWork mWork;
+  };
+  /// Prepared files by path. Declared after the workers, so that their work is cancelled (or
+  /// waited for) before the pool goes.
+  std::unique_ptr<cWorkerPool> mpWorkers;
+  std::map<tString, cPrepared> m_mapPrepared;
+
+  /// The decode of the file when it was prepared and is unchanged since, after its work is done;
+  /// null otherwise. Either way the file is no longer prepared.
+  std::shared_ptr<cDecoded> TakePrepared(const tString& asFilePath);
 };
 
 }  // namespace kes

@@ -3,9 +3,6 @@
 // animated textures from numbered image files, cube maps from six face images, and the
 // three-dimensional attenuation textures of lights computed from a falloff image.
 
-#include <atomic>
-#include <functional>
-#include <future>
 #include <map>
 #include <memory>
 #include <vector>
@@ -123,9 +120,6 @@ class cTextureManager : public iResourceManager {
   /// What a worker got for a prepared texture: the levels (from the cache or made), or else
   /// the image (null when it couldn't be read).
   struct cPreparedResult {
-    /// Gets the result; run once, by whoever claims it first (a worker, or the create).
-    std::function<void()> mWork;
-    std::atomic<bool> mbClaimed{false};
     bool mbCached = false;
     bool mbLevels = false;
     cTextureLevels mLevels;
@@ -136,10 +130,11 @@ class cTextureManager : public iResourceManager {
   /// the other settings.
   struct cPrepared {
     cTextureCacheKey mKey;
-    eTextureType mType;
-    iTexture* mpTexture;
+    eTextureType mType = eTextureType_Normal;
+    iTexture* mpTexture = nullptr;
     std::shared_ptr<cPreparedResult> mpResult;
-    std::shared_future<void> mDone;
+    /// Gets the result: a worker, or the create when no worker has begun.
+    cClaimableWork mWork;
   };
   /// Takes the prepared texture of the name when its file and settings match, after its work
   /// is done; one of another file or other settings is dropped. False when there is none.

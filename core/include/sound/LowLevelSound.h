@@ -31,6 +31,12 @@ class iLowLevelSound {
   /// or null when the file cannot be loaded (the back end logs why). The caller owns it.
   virtual iSoundData* LoadSoundData(const tString& asName, const tString& asFilePath, const tString& asType,
                                     bool abStream, bool abLoopStream) = 0;
+  /// Starts getting the whole sample of the file asFilePath ready on another thread, for the
+  /// next LoadSoundData of that file that is not a stream to take. Back ends that load quickly
+  /// do nothing.
+  virtual void PrepareSoundData(const tString& asFilePath) { (void)asFilePath; }
+  /// Drops what was prepared and not loaded.
+  virtual void DropPreparedSoundData() {}
   /// Per-step work of the back end; afTimeStep in seconds.
   virtual void UpdateSound(float afTimeStep) = 0;
 

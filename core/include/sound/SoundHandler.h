@@ -101,6 +101,9 @@ class cSoundHandler {
   /// without a channel or a random draw, so that a later play reads nothing from disk; answers
   /// how many sounds were found. Streams are left to their play.
   int LoadSoundData(const tString& asName);
+  /// Starts getting the same data ready on other threads without loading it, so that the first
+  /// play of a sound about to play (a map's sound entity as its map loads) decodes nothing.
+  void PrepareSoundData(const tString& asName);
 
   /// True when the last Play, PlayGui or CreateChannel found the sound but no free voice, so that
   /// a caller can tell a crowded pool (worth a retry) from a missing sound.

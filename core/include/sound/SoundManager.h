@@ -37,6 +37,12 @@ class cSoundManager : public iResourceManager {
   void DestroyUnusedStream(iSoundData* apData);
   void Unload(iResourceBase* apResource) override;
 
+  /// Starts getting the file of that name ready for its CreateSoundData on another thread,
+  /// unless it is loaded (see iLowLevelSound::PrepareSoundData). False when no folder holds it.
+  bool PrepareSoundData(const tString& asName);
+  /// Drops what was prepared and not loaded.
+  void DropPreparedSoundData();
+
   /// A loaded data of that name, or null with the path of the file that would be loaded ("" when
   /// none).
   iSoundData* FindData(const tString& asName, tString& asFilePath);

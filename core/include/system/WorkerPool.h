@@ -2,9 +2,12 @@
 // A few threads that run work handed to them, oldest first: pure computation that a caller
 // starts early and collects later (decoding images while the main thread loads the rest).
 
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <functional>
+#include <future>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -36,6 +39,45 @@ class cWorkerPool {
   std::vector<std::thread> mvThreads;
   int mlIdle = 0;
   bool mbStopping = false;
+};
+
+/// Work started on a pool that its owner may still do itself: whoever claims it first runs it,
+/// a worker or the owner, so an owner that needs the result before a worker has come to it
+/// does not wait behind the rest of the queue. The work writes only what the owner reads after
+/// Finish; it must not throw.
+class cClaimableWork {
+ public:
+  cClaimableWork() = default;
+  /// Cancels the work: what it writes may go with its owner.
+  ~cClaimableWork() { Cancel(); }
+  cClaimableWork(cClaimableWork&&) = default;
+  cClaimableWork& operator=(cClaimableWork&& aOther) {
+    Cancel();
+    mpState = std::move(aOther.mpState);
+    mDone = std::move(aOther.mDone);
+    return *this;
+  }
+  cClaimableWork(const cClaimableWork&) = delete;
+  cClaimableWork& operator=(const cClaimableWork&) = delete;
+
+  /// Queues aWork on apPool; a work already started is cancelled first.
+  void Start(cWorkerPool& aPool, std::function<void()> aWork);
+  /// Does the work here when no worker has begun it, else waits for the worker. False when no
+  /// work is started.
+  bool Finish();
+  /// Keeps the work from running, or waits for it to end when a worker has begun it. Afterwards
+  /// no thread touches what the work would write.
+  void Cancel();
+  /// True between Start and Finish or Cancel.
+  bool IsStarted() const { return mpState != nullptr; }
+
+ private:
+  struct cState {
+    std::function<void()> mWork;
+    std::atomic<bool> mbClaimed{false};
+  };
+  std::shared_ptr<cState> mpState;
+  std::shared_future<void> mDone;
 };
 
 }  // namespace kes

@@ -1,17 +1,22 @@
 // The OpenAL back end: device start-up with its fallback, the listener, loading and environments.
 #include "impl/LowLevelSoundOpenAL.h"
 
+#include <sys/stat.h>
+
 #include <cstdlib>
 #include <mutex>
 #include <thread>
 
 #include "OAL.h"
 #include "OAL_Effect_Reverb.h"
+#include "OAL_Helper.h"
+#include "OAL_OggSample.h"
 #include "impl/OpenALSoundData.h"
 #include "impl/OpenALSoundEnvironment.h"
 #include "game/SetupVarContainer.h"
 #include "math/Math.h"
 #include "system/Log.h"
+#include "system/String.h"
 
 namespace kes {
 
@@ -123,6 +128,11 @@ void cLowLevelSoundOpenAL::GetSupportedFormats(tStringList& alstFormats) {
   for (int i = 0; i < kMaxFormats && !mvFormats[i].empty(); ++i) alstFormats.push_back(mvFormats[i]);
 }
 
+struct cLowLevelSoundOpenAL::cDecoded {
+  tOAL_DecodedOgg mDecoded;
+  bool mbOk = false;
+};
+
 iSoundData* cLowLevelSoundOpenAL::LoadSoundData(const tString& asName, const tString& asFilePath, const tString& asType,
                                                 bool abStream, bool abLoopStream) {
   (void)asType;
@@ -134,12 +144,48 @@ iSoundData* cLowLevelSoundOpenAL::LoadSoundData(const tString& asName, const tSt
   }
   cOpenALSoundData* pData = new cOpenALSoundData(asName, abStream);
   pData->SetLoopStream(abLoopStream);
-  if (!pData->CreateFromFile(asFilePath)) {
+  std::shared_ptr<cDecoded> pDecoded = abStream ? nullptr : TakePrepared(asFilePath);
+  // A file that did not decode on the worker is loaded as before, which logs why it fails.
+  const bool bLoaded = pDecoded && pDecoded->mbOk ? pData->CreateFromDecoded(asFilePath, pDecoded->mDecoded)
+                                                  : pData->CreateFromFile(asFilePath);
+  if (!bLoaded) {
     delete pData;
     return nullptr;
   }
   return pData;
 }
+
+void cLowLevelSoundOpenAL::PrepareSoundData(const tString& asFilePath) {
+  if (m_mapPrepared.count(asFilePath) != 0 || cString::ToLowerCase(cString::GetFileExt(asFilePath)) != "ogg") return;
+  std::wstring sWide;
+  struct stat info;
+  if (!String2WStringOk(asFilePath, sWide) || stat(asFilePath.c_str(), &info) != 0) return;
+  cPrepared& prepared = m_mapPrepared[asFilePath];
+  prepared.mlSize = info.st_size;
+  prepared.mModified = info.st_mtim;
+  prepared.mpDecoded = std::make_shared<cDecoded>();
+  if (!mpWorkers) mpWorkers.reset(new cWorkerPool(cWorkerPool::ThreadsBesideMain(2)));
+  prepared.mWork.Start(*mpWorkers, [pDecoded = prepared.mpDecoded.get(), sWide]() {
+    pDecoded->mbOk = cOAL_OggSample::DecodeFile(sWide, pDecoded->mDecoded);
+  });
+}
+
+std::shared_ptr<cLowLevelSoundOpenAL::cDecoded> cLowLevelSoundOpenAL::TakePrepared(const tString& asFilePath) {
+  auto it = m_mapPrepared.find(asFilePath);
+  if (it == m_mapPrepared.end()) return nullptr;
+  cPrepared prepared = std::move(it->second);
+  m_mapPrepared.erase(it);
+  // A file written since it was prepared is read again.
+  struct stat info;
+  if (stat(asFilePath.c_str(), &info) != 0 || info.st_size != prepared.mlSize ||
+      info.st_mtim.tv_sec != prepared.mModified.tv_sec || info.st_mtim.tv_nsec != prepared.mModified.tv_nsec) {
+    return nullptr;
+  }
+  prepared.mWork.Finish();
+  return prepared.mpDecoded;
+}
+
+void cLowLevelSoundOpenAL::DropPreparedSoundData() { m_mapPrepared.clear(); }
 
 void cLowLevelSoundOpenAL::UpdateSound(float afTimeStep) {
   (void)afTimeStep;

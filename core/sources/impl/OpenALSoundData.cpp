@@ -2,6 +2,7 @@
 #include "impl/OpenALSoundData.h"
 
 #include "OAL.h"
+#include "OAL_Helper.h"
 #include "impl/OpenALSoundChannel.h"
 #include "system/Log.h"
 
@@ -27,7 +28,15 @@ bool cOpenALSoundData::CreateFromFile(const tString& asFile) {
     OAL_Stream_SetLoop(mpStream, mbLoopStream);
     return true;
   }
-  mpSample = OAL_Sample_Load(asFile, eOAL_SampleFormat_Detect);
+  return TakeSample(asFile, OAL_Sample_Load(asFile, eOAL_SampleFormat_Detect));
+}
+
+bool cOpenALSoundData::CreateFromDecoded(const tString& asFile, const tOAL_DecodedOgg& aDecoded) {
+  return TakeSample(asFile, OAL_Sample_LoadDecoded(String2WString(asFile), aDecoded));
+}
+
+bool cOpenALSoundData::TakeSample(const tString& asFile, cOAL_Sample* apSample) {
+  mpSample = apSample;
   if (mpSample == nullptr) {
     Error("Couldn't load sound data '%s'\n", asFile.c_str());
     return false;

@@ -130,7 +130,10 @@ void cTextureManager::Prepare(const tString& asName, bool abUseMipMaps, eTexture
   iTexture* pTexture = mpLowLevelGraphics->CreateTexture(asName, abUseMipMaps, aType, aTarget);
   if (pTexture == nullptr) return;
   pTexture->SetSizeLevel(alTextureSizeLevel);
-  cPrepared prepared{{}, aType, pTexture, std::make_shared<cPreparedResult>(), {}};
+  cPrepared prepared;
+  prepared.mType = aType;
+  prepared.mpTexture = pTexture;
+  prepared.mpResult = std::make_shared<cPreparedResult>();
   if (!cTextureCache::MakeKey(sPath, aTarget, abUseMipMaps, alTextureSizeLevel, pTexture->GetMinLevelSize().x,
                               prepared.mKey)) {
     delete pTexture;
@@ -138,9 +141,9 @@ void cTextureManager::Prepare(const tString& asName, bool abUseMipMaps, eTexture
   }
 
   // The same steps as CreateFlatTexture's: the cache's levels, else the image's.
-  std::shared_ptr<cPreparedResult> pResult = prepared.mpResult;
-  pResult->mWork = [pResult = pResult.get(), pTexture, sPath, key = prepared.mKey, pCache = &mTextureCache,
-                    pLowLevel = mpLowLevelResources]() {
+  if (!mpWorkers) mpWorkers.reset(new cWorkerPool(cWorkerPool::ThreadsBesideMain(7)));
+  prepared.mWork.Start(*mpWorkers, [pResult = prepared.mpResult.get(), pTexture, sPath, key = prepared.mKey,
+                                    pCache = &mTextureCache, pLowLevel = mpLowLevelResources]() {
     if (pCache->Load(key, pResult->mLevels)) {
       pResult->mbCached = true;
       return;
@@ -152,14 +155,7 @@ void cTextureManager::Prepare(const tString& asName, bool abUseMipMaps, eTexture
       delete pResult->mpBitmap;
       pResult->mpBitmap = nullptr;
     }
-  };
-  // A worker does the work unless the texture is asked for before one comes to it.
-  auto pTask = std::make_shared<std::packaged_task<void()>>([pResult]() {
-    if (!pResult->mbClaimed.exchange(true)) pResult->mWork();
   });
-  prepared.mDone = pTask->get_future().share();
-  if (!mpWorkers) mpWorkers.reset(new cWorkerPool(cWorkerPool::ThreadsBesideMain(7)));
-  mpWorkers->Run([pTask]() { (*pTask)(); });
   m_mapPrepared.emplace(asName, std::move(prepared));
 }
 
@@ -178,12 +174,7 @@ bool cTextureManager::TakePrepared(const tString& asName, const tString& asPath,
     DropWork(prepared);
     return false;
   }
-  // Work no worker has begun is done here at once rather than waited for behind the rest.
-  if (!prepared.mpResult->mbClaimed.exchange(true)) {
-    prepared.mpResult->mWork();
-  } else {
-    prepared.mDone.wait();
-  }
+  prepared.mWork.Finish();
   aPrepared = std::move(prepared);
   return true;
 }
@@ -194,8 +185,7 @@ void cTextureManager::DropPrepared() {
 }
 
 void cTextureManager::DropWork(cPrepared& aPrepared) {
-  aPrepared.mpResult->mbClaimed.exchange(true);
-  if (aPrepared.mDone.valid()) aPrepared.mDone.wait();
+  aPrepared.mWork.Cancel();
   delete aPrepared.mpResult->mpBitmap;
   aPrepared.mpResult->mpBitmap = nullptr;
   delete aPrepared.mpTexture;

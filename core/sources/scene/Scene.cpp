@@ -23,6 +23,7 @@
 #include "sound/LowLevelSound.h"
 #include "sound/Sound.h"
 #include "sound/SoundHandler.h"
+#include "sound/SoundManager.h"
 #include "system/Log.h"
 #include "system/Script.h"
 #include "system/ScriptManager.h"
@@ -217,6 +218,8 @@ cWorld3D* cScene::LoadWorld3D(const tString& asFile, bool abLoadScript, int alLo
     return nullptr;
   }
 
+  // What earlier maps' sound entities prepared and never played.
+  if (cSoundManager* pSounds = mpResources->GetSoundManager()) pSounds->DropPreparedSoundData();
   cWorld3D* pWorld = mpResources->GetMeshLoaderHandler()->LoadWorld(sPath, alLoadFlags);
   if (pWorld == nullptr) {
     Error("Couldn't load world from '%s'\n", sPath.c_str());

@@ -83,6 +83,10 @@ cSoundEntity::cSoundEntity(const tString& asName, cSoundEntityData* apData, cSou
     mbSkipStartEnd = true;
     mbRemoveWhenOver = true;
     mfVolume = 0;
+  } else {
+    // Decoded on other threads while the rest of the world loads, before the first play.
+    mpSoundHandler->PrepareSoundData(mpData->GetMainSoundName());
+    mpSoundHandler->PrepareSoundData(mpData->GetStartSoundName());
   }
 }
 

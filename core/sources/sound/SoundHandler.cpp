@@ -254,6 +254,17 @@ int cSoundHandler::LoadSoundData(const tString& asName) {
   return LoadVariants(pManager, asName);
 }
 
+void cSoundHandler::PrepareSoundData(const tString& asName) {
+  cSoundManager* pManager = mpResources ? mpResources->GetSoundManager() : nullptr;
+  if (pManager == nullptr || asName.empty()) return;
+  if (IsNumberedVariant(asName)) {
+    pManager->PrepareSoundData(asName);
+    return;
+  }
+  for (int i = 1; pManager->PrepareSoundData(asName + cString::ToString(i)); ++i) {
+  }
+}
+
 bool cSoundHandler::IsNumberedVariant(const tString& asName) {
   const int lNum = cString::ToInt(cString::GetLastChar(asName).c_str(), 0);
   return lNum >= 1 && lNum <= 9;

@@ -38,6 +38,18 @@ iSoundData* cSoundManager::CreateSoundData(const tString& asName, bool abStream,
   return pData;
 }
 
+bool cSoundManager::PrepareSoundData(const tString& asName) {
+  tString sPath;
+  if (FindData(asName, sPath) != nullptr) return true;
+  if (sPath.empty()) return false;
+  if (mpSound && mpSound->GetLowLevel()) mpSound->GetLowLevel()->PrepareSoundData(sPath);
+  return true;
+}
+
+void cSoundManager::DropPreparedSoundData() {
+  if (mpSound && mpSound->GetLowLevel()) mpSound->GetLowLevel()->DropPreparedSoundData();
+}
+
 iSoundData* cSoundManager::FindData(const tString& asName, tString& asFilePath) {
   if (!cString::GetFileExt(asName).empty()) {
     return static_cast<iSoundData*>(FindLoadedResource(asName, asFilePath));

@@ -52,4 +52,38 @@ void cWorkerPool::Work() {
   }
 }
 
+//---------------------------------------------------------------------------------------
+
+void cClaimableWork::Start(cWorkerPool& aPool, std::function<void()> aWork) {
+  Cancel();
+  mpState = std::make_shared<cState>();
+  mpState->mWork = std::move(aWork);
+  auto pTask = std::make_shared<std::packaged_task<void()>>([pState = mpState]() {
+    if (!pState->mbClaimed.exchange(true)) pState->mWork();
+  });
+  mDone = pTask->get_future().share();
+  aPool.Run([pTask]() { (*pTask)(); });
+}
+
+bool cClaimableWork::Finish() {
+  if (!mpState) return false;
+  if (!mpState->mbClaimed.exchange(true)) {
+    mpState->mWork();
+  } else {
+    mDone.wait();
+  }
+  mpState.reset();
+  mDone = std::shared_future<void>();
+  return true;
+}
+
+void cClaimableWork::Cancel() {
+  if (!mpState) return;
+  // Claimed here, the work never runs and the worker only skips it; claimed by a worker, it is
+  // waited for.
+  if (mpState->mbClaimed.exchange(true)) mDone.wait();
+  mpState.reset();
+  mDone = std::shared_future<void>();
+}
+
 }  // namespace kes
