@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds the audio library's tests with ThreadSanitizer (build-tsan/, a project of its own in
+# Builds the audio library's tests (and the worker pool's) with ThreadSanitizer (build-tsan/, a project of its own in
 # tests/oalwrapper/tsan/) and runs them headless with the suppressions in tests/oalwrapper/tsan.supp.
 # Fails on any test failure or data race. Extra arguments go to ctest.
 set -euo pipefail

@@ -1,11 +1,13 @@
 // The worker pool: everything handed over runs once, on threads other than the caller's, as
-// many at a time as it has threads, and what is still queued runs before the pool goes.
+// many at a time as it has threads, and what is still queued runs before the pool goes. Claimable
+// work runs once, on a worker or on its owner, never after it was cancelled.
 #include <doctest/doctest.h>
 
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <ostream>
 #include <thread>
 
 #include "system/WorkerPool.h"
