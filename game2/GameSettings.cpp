@@ -234,7 +234,8 @@ void FinishSettings(cInit* apInit) {
   if (gbUsingUserSettings) {
     if (!kes::IsFileWritingEnabled()) return;
     apInit->mpConfig->SetBool("Game", "LastInitOK", true);
-    apInit->mpConfig->Save();
+    // Written while the first frame is drawn, after the guard written at the start.
+    apInit->mpConfig->SaveInBackground();
   } else {
     delete apInit->mpConfig;
     apInit->mpConfig = new kes::cConfigFile(gsUserSettingsPath);
