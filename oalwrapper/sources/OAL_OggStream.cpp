@@ -65,13 +65,13 @@ void cOAL_OggStream::Fail(const char* asWhat, long alCode) {
 }
 
 bool cOAL_OggStream::Stream(cOAL_Buffer* apDestBuffer) {
-  const double startTime = GetTime();
   // A decoder that reported an error is never asked again: on damaged setup data libvorbis can
   // divide by zero in the next packet it decodes.
   if (mlRingBufferSize <= 0 || !mbFileOpened || !mbStatus) {
     mbEOF = true;
     return false;
   }
+  const double startTime = GetTime();
   const int frameBytes = 2 * (mlChannels > 0 ? mlChannels : 1);
   char* pcm = reinterpret_cast<char*>(mpPCMBuffer.data());
   int read = 0;
@@ -115,4 +115,9 @@ void cOAL_OggStream::Seek(float afWhere, bool abForceRebuffer) {
   if (abForceRebuffer) mbNeedsRebuffering = true;
 }
 
-double cOAL_OggStream::GetTime() { return mbFileOpened ? ov_time_tell(&mOggFile) : 0; }
+double cOAL_OggStream::GetTime() {
+  // Where a failed read or seek in a damaged file left the decoder without a place, libvorbisfile
+  // would work its time out from the records before its first link's: no time then.
+  if (!mbFileOpened || ov_pcm_tell(&mOggFile) < 0) return 0;
+  return ov_time_tell(&mOggFile);
+}

@@ -78,3 +78,24 @@ TEST_CASE("streams of files with a damaged header byte end with a failure, never
   CHECK(whole > 0);
   CHECK(LogText().find("failed (") != std::string::npos);
 }
+
+TEST_CASE("a stream whose decoder lost its place after a failed read tells no time (found by fuzzing)") {
+  // Read and rewound as the fuzzer reads it, without a device: a damaged page in the first piece
+  // leaves the decoder without a place in the file.
+  const std::string file = kestest::SourcePath("fuzz/corpus/OalDecoderFuzz/lost_place_after_failed_read.ogg");
+  cOAL_OggStream stream;
+  REQUIRE(stream.CreateFromFile(String2WString(file)));
+  cOAL_Buffer* buffer = stream.GetBufferByID(stream.GetOALBufferPointer()[0]);
+  REQUIRE(buffer != nullptr);
+  const double total = stream.GetTotalTime();
+  auto CheckTime = [&]() {
+    const double time = stream.GetTime();
+    CHECK(time >= 0);
+    CHECK(time <= total + 1e-6);
+  };
+  for (int piece = 0; piece < 64 && stream.Stream(buffer); ++piece) CheckTime();
+  CheckTime();
+  stream.Seek(0.5f, true);
+  for (int piece = 0; piece < 64 && stream.Stream(buffer); ++piece) CheckTime();
+  CheckTime();
+}
