@@ -234,8 +234,7 @@ void FinishSettings(cInit* apInit) {
   if (gbUsingUserSettings) {
     if (!kes::IsFileWritingEnabled()) return;
     apInit->mpConfig->SetBool("Game", "LastInitOK", true);
-    // Written while the first frame is drawn, after the guard written at the start.
-    apInit->mpConfig->SaveInBackground();
+    apInit->mpConfig->Save();
   } else {
     delete apInit->mpConfig;
     apInit->mpConfig = new kes::cConfigFile(gsUserSettingsPath);

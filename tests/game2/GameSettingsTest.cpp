@@ -94,8 +94,6 @@ TEST_CASE("start-up opens the user file, else the defaults, and a start that nev
     FinishSettings(&root.mInit);
     CHECK(gbUsingUserSettings);
     if (aCase.mbUsingUser) {
-      // Also written while the start goes on.
-      kes::WaitForBackgroundSaves();
       REQUIRE(user.Load());
       CHECK(user.GetBool("Game", "LastInitOK", false));
     } else {
