@@ -449,6 +449,10 @@ TEST_CASE("Ogg samples prepared ahead: decoded on a worker, taken by their load,
   SUBCASE("what is never loaded is dropped") {
     pHandler->PrepareSoundData("left");
     CHECK(rig.lowSound.GetPreparedNum() == 2);
+    // An Ogg file by the library's other name for it, given to the back end by path.
+    rig.Write("tone1.oga", kestest::ReadFile(rig.msDir + "/left1.ogg"));
+    rig.lowSound.PrepareSoundData(rig.msDir + "/tone1.oga");
+    CHECK(rig.lowSound.GetPreparedNum() == 3);
     pManager->DropPreparedSoundData();
     CHECK(rig.lowSound.GetPreparedNum() == 0);
     CHECK(pManager->CreateSoundData("left1", false) != nullptr);

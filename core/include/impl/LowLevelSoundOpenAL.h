@@ -30,7 +30,8 @@ class cLowLevelSoundOpenAL : public iLowLevelSound {
   /// A sample whose file was prepared, unchanged since, is made from what the worker decoded.
   iSoundData* LoadSoundData(const tString& asName, const tString& asFilePath, const tString& asType, bool abStream,
                             bool abLoopStream) override;
-  /// Ogg Vorbis files only: their decoding is what takes the time.
+  /// Ogg Vorbis files only (as the library tells them by name): their decoding is what takes
+  /// the time.
   void PrepareSoundData(const tString& asFilePath) override;
   void DropPreparedSoundData() override;
   int GetPreparedNum() const { return static_cast<int>(m_mapPrepared.size()); }

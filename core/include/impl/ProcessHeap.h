@@ -9,9 +9,9 @@ namespace kes {
 /// back) and asks the kernel for large pages on the heap's next 256 MB (address space only,
 /// until it is used). Loading the start map touches about 100 MB of fresh memory (texture
 /// storage, meshes, atlas frames); in 4 KB pages that is tens of thousands of page faults,
-/// which on a virtual machine cost more than the loading itself. True when the heap was prepared; false where the allocator is not
-/// glibc's, under a sanitizer's allocator, or when the kernel or the allocator refuse (the
-/// process then runs as before).
+/// which on a virtual machine cost more than the loading itself. True when the heap was
+/// prepared; false where the allocator is not glibc's, under a sanitizer's allocator, or when
+/// the kernel or the allocator refuse (the process then runs as before).
 bool PrepareProcessHeap();
 
 }  // namespace kes

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "OAL.h"
+#include "OAL_Device.h"
 #include "OAL_Effect_Reverb.h"
 #include "OAL_Helper.h"
 #include "OAL_OggSample.h"
@@ -156,10 +157,13 @@ iSoundData* cLowLevelSoundOpenAL::LoadSoundData(const tString& asName, const tSt
 }
 
 void cLowLevelSoundOpenAL::PrepareSoundData(const tString& asFilePath) {
-  if (m_mapPrepared.count(asFilePath) != 0 || cString::ToLowerCase(cString::GetFileExt(asFilePath)) != "ogg") return;
+  if (m_mapPrepared.count(asFilePath) != 0) return;
   std::wstring sWide;
   struct stat info;
-  if (!String2WStringOk(asFilePath, sWide) || stat(asFilePath.c_str(), &info) != 0) return;
+  if (!String2WStringOk(asFilePath, sWide) ||
+      cOAL_Device::DetectFormatByFileName(sWide) != eOAL_SampleFormat_Ogg || stat(asFilePath.c_str(), &info) != 0) {
+    return;
+  }
   cPrepared& prepared = m_mapPrepared[asFilePath];
   prepared.mlSize = info.st_size;
   prepared.mModified = info.st_mtim;
