@@ -270,3 +270,71 @@ TEST_CASE("cache: numbers that are not finite read as 0 with a warning, and a ca
   CHECK(Numbers(written) == sFresh);
   CHECK(Numbers(cached) == sFresh);
 }
+
+TEST_CASE("cache: the geometries of a large cache read back the same, and one bad geometry among them fails it") {
+  // Enough geometries and text that the reader spreads them over threads.
+  tColladaGeometryVec vWritten(48);
+  for (size_t g = 0; g < vWritten.size(); ++g) {
+    cColladaGeometry& geom = vWritten[g];
+    geom.msId = "geom" + std::to_string(g);
+    geom.msName = "Room" + std::to_string(g);
+    geom.msMaterial = "mat" + std::to_string(g % 5);
+    const int lVertices = 150 + static_cast<int>(g);
+    for (int v = 0; v < lVertices; ++v) {
+      cVertex vtx;
+      const float f = static_cast<float>(g * 1000 + static_cast<size_t>(v)) * 0.25f;
+      vtx.pos = cVector3f(f, -f, f + 0.5f);
+      vtx.norm = cVector3f(0, 1, 0);
+      vtx.tex = cVector3f(f * 0.5f, 0.75f, 0);
+      geom.mvVertexVec.push_back(vtx);
+      for (float t : {1.0f, 0.0f, 0.0f, -1.0f}) geom.mvTangents.push_back(t);
+    }
+    for (int t = 0; t + 2 < lVertices; ++t) {
+      for (int c : {t, t + 1, t + 2}) geom.mvIndexVec.push_back(static_cast<unsigned>(c));
+    }
+    geom.mlstExtraVertexVec.resize(2);
+    geom.mlstExtraVertexVec[1].push_back(cColladaExtraVtx(1, 2, 3, lVertices - 1));
+  }
+  const std::string sDir = MakeTempDir("collada_cache_large");
+  const std::string sCache = sDir + "/large.collcach";
+  cColladaLog log("collada_cache_large_log");
+  cColladaReader reader;
+  REQUIRE(reader.SaveStructures(sCache, nullptr, nullptr, nullptr, nullptr, &vWritten, nullptr, nullptr, nullptr));
+  const std::string sText = ReadFile(sCache);
+  REQUIRE(sText.size() > 256 * 1024);
+
+  tColladaGeometryVec vRead;
+  REQUIRE(reader.LoadStructures(sCache, nullptr, nullptr, nullptr, nullptr, &vRead, nullptr, nullptr, nullptr));
+  REQUIRE(vRead.size() == vWritten.size());
+  for (size_t g = 0; g < vRead.size(); ++g) {
+    const cColladaGeometry &a = vWritten[g], &b = vRead[g];
+    CHECK(b.msId == a.msId);
+    CHECK(b.msName == a.msName);
+    CHECK(b.msMaterial == a.msMaterial);
+    CHECK(b.mvIndexVec == a.mvIndexVec);
+    CHECK(b.mvTangents == a.mvTangents);
+    REQUIRE(b.mvVertexVec.size() == a.mvVertexVec.size());
+    bool bSame = true;
+    for (size_t v = 0; v < a.mvVertexVec.size(); ++v) {
+      bSame = bSame && b.mvVertexVec[v].pos == a.mvVertexVec[v].pos && b.mvVertexVec[v].tex == a.mvVertexVec[v].tex &&
+              b.mvVertexVec[v].norm == a.mvVertexVec[v].norm;
+    }
+    CHECK(bSame);
+    REQUIRE(b.mlstExtraVertexVec.size() == 2);
+    CHECK(b.mlstExtraVertexVec[0].empty());
+    REQUIRE(b.mlstExtraVertexVec[1].size() == 1);
+    CHECK(b.mlstExtraVertexVec[1].front().mlNewVt == a.mlstExtraVertexVec[1].front().mlNewVt);
+  }
+
+  // The 31st geometry's first index points past its vertices.
+  std::string sDamaged = sText;
+  size_t lAt = 0;
+  for (int i = 0; i < 31; ++i) lAt = sDamaged.find("<Indices>", lAt) + 1;
+  REQUIRE(lAt != 0);
+  const size_t lFirst = lAt - 1 + std::string("<Indices>").size();
+  sDamaged.replace(lFirst, sDamaged.find(' ', lFirst) - lFirst, "99999");
+  tColladaGeometryVec vDamaged;
+  CHECK_FALSE(reader.LoadStructuresFromText(sDamaged, "damaged.collcach", nullptr, nullptr, nullptr, nullptr, &vDamaged,
+                                            nullptr, nullptr, nullptr));
+  CHECK(log.Has("Collada cache 'damaged.collcach': the geometries cannot be read"));
+}

@@ -1,14 +1,17 @@
 // The worker pool: everything handed over runs once, on threads other than the caller's, as
 // many at a time as it has threads, and what is still queued runs before the pool goes. Claimable
-// work runs once, on a worker or on its owner, never after it was cancelled.
+// work runs once, on a worker or on its owner, never after it was cancelled. A loop over indices
+// runs each once, spread over the caller and helper threads.
 #include <doctest/doctest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <ostream>
 #include <thread>
+#include <vector>
 
 #include "system/WorkerPool.h"
 
@@ -128,4 +131,37 @@ TEST_CASE("claimable work runs once: on a worker, or on its owner when no worker
   pool.Run([&]() { bDrained = true; });
   while (!bDrained.load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   CHECK(lRuns.load() <= 1);
+}
+
+TEST_CASE("each index runs once, on the caller and its helpers together, and the call returns after all") {
+  SUBCASE("helpers") {
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::vector<std::thread::id> vThreads;
+    std::vector<int> vRuns(40, 0);
+    bool bTogether = true;
+    cWorkerPool::ForEachIndex(vRuns.size(), 3, [&](size_t i) {
+      std::unique_lock<std::mutex> lock(mutex);
+      ++vRuns[i];
+      if (std::find(vThreads.begin(), vThreads.end(), std::this_thread::get_id()) == vThreads.end()) {
+        vThreads.push_back(std::this_thread::get_id());
+        changed.notify_all();
+      }
+      // The first index waits for a second thread: a loop that ran alone would never get one.
+      if (!changed.wait_for(lock, std::chrono::seconds(20), [&]() { return vThreads.size() >= 2; })) bTogether = false;
+    });
+    CHECK(bTogether);
+    CHECK(std::count(vRuns.begin(), vRuns.end(), 1) == static_cast<long>(vRuns.size()));
+  }
+  SUBCASE("no helpers, or nothing to do") {
+    const std::thread::id caller = std::this_thread::get_id();
+    int lRuns = 0, lElsewhere = 0;
+    cWorkerPool::ForEachIndex(5, 0, [&](size_t) {
+      ++lRuns;
+      if (std::this_thread::get_id() != caller) ++lElsewhere;
+    });
+    cWorkerPool::ForEachIndex(0, 4, [&](size_t) { ++lRuns; });
+    CHECK(lRuns == 5);
+    CHECK(lElsewhere == 0);
+  }
 }

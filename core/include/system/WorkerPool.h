@@ -28,6 +28,9 @@ class cWorkerPool {
 
   /// One thread fewer than the machine has, at most alMost, at least one.
   static int ThreadsBesideMain(int alMost);
+  /// Runs aDo(0) to aDo(alCount - 1), each once, on the calling thread and on up to alHelpers
+  /// threads started for the call, and returns when every one has run. aDo must not throw.
+  static void ForEachIndex(size_t alCount, int alHelpers, const std::function<void(size_t)>& aDo);
 
  private:
   void Work();

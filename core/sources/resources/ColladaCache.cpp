@@ -2,17 +2,20 @@
 // lists as the text of one element each, and read back with every count and index checked.
 #include <tinyxml.h>
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstring>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 #include "resources/ColladaListText.h"
 #include "resources/ColladaReader.h"
 #include "system/Log.h"
 #include "system/SafeFileWrite.h"
+#include "system/WorkerPool.h"
 #include "system/XmlFile.h"
 
 namespace kes {
@@ -702,6 +705,34 @@ bool LoadKind(TiXmlElement* apCacheRoot, const char* asRoot, std::vector<T>& avR
   return true;
 }
 
+// Geometries of a cache this large are read on several threads: their number lists are most
+// of the reading, and each geometry reads into its own record.
+constexpr size_t kParallelGeometryText = 256 * 1024;
+
+// LoadKind for the geometries, spread over helper threads; every record is read, and the result
+// is false when any of them did not read.
+bool LoadGeometries(TiXmlElement* apCacheRoot, const cColladaListText* apLists, tColladaGeometryVec& avRecords) {
+  TiXmlElement* pRoot = apCacheRoot->FirstChildElement("GeometryRoot");
+  int lSize = SizeOf(pRoot);
+  if (lSize < 0 || !CheckChildren(pRoot, lSize)) return false;
+  std::vector<TiXmlElement*> vChildren;
+  vChildren.reserve(static_cast<size_t>(lSize));
+  for (TiXmlElement* pChild = pRoot->FirstChildElement(); pChild; pChild = pChild->NextSiblingElement()) {
+    vChildren.push_back(pChild);
+  }
+  avRecords.clear();
+  avRecords.resize(vChildren.size());
+  std::vector<char> vRead(vChildren.size(), 0);
+  cWorkerPool::ForEachIndex(vChildren.size(), cWorkerPool::ThreadsBesideMain(7), [&](size_t i) {
+    // The lists are this thread's to read while the record is read.
+    const cColladaListText* pOwn = gpListText;
+    gpListText = apLists;
+    vRead[i] = LoadGeometryElem(vChildren[i], avRecords[i]) ? 1 : 0;
+    gpListText = pOwn;
+  });
+  return std::find(vRead.begin(), vRead.end(), 0) == vRead.end();
+}
+
 }  // namespace
 
 bool cColladaReader::LoadStructures(const tString& asFile, tColladaImageVec* apImageVec,
@@ -791,7 +822,9 @@ bool cColladaReader::LoadStructuresFromText(tString asText, const tString& asFil
     }
     if (!LoadKind(pRoot, "ControllerRoot", *apControllerVec, LoadControllerElem)) return Fail("controllers");
   }
-  if (apGeometryVec && !LoadKind(pRoot, "GeometryRoot", *apGeometryVec, LoadGeometryElem)) {
+  if (apGeometryVec && !(asText.size() >= kParallelGeometryText
+                             ? LoadGeometries(pRoot, &lists, *apGeometryVec)
+                             : LoadKind(pRoot, "GeometryRoot", *apGeometryVec, LoadGeometryElem))) {
     return Fail("geometries");
   }
   if (apColladaScene) {

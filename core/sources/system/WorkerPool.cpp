@@ -34,6 +34,23 @@ int cWorkerPool::ThreadsBesideMain(int alMost) {
   return std::max(1, std::min(alMost, lCores - 1));
 }
 
+void cWorkerPool::ForEachIndex(size_t alCount, int alHelpers, const std::function<void(size_t)>& aDo) {
+  std::atomic<size_t> lNext{0};
+  auto takeAll = [&]() {
+    for (size_t i = lNext++; i < alCount; i = lNext++) aDo(i);
+  };
+  const size_t lHelpers = std::min(static_cast<size_t>(std::max(0, alHelpers)), alCount > 0 ? alCount - 1 : 0);
+  if (lHelpers == 0) {
+    takeAll();
+    return;
+  }
+  // The pool's end waits for the helpers, which may still be on their last index when this
+  // thread runs out of them.
+  cWorkerPool helpers(static_cast<int>(lHelpers));
+  for (size_t i = 0; i < lHelpers; ++i) helpers.Run(takeAll);
+  takeAll();
+}
+
 void cWorkerPool::Work() {
   std::unique_lock<std::mutex> lock(mMutex);
   for (;;) {
