@@ -24,8 +24,8 @@ namespace {
 kes::cTextureCacheKey SeedKey() {
   kes::cTextureCacheKey key;
   key.msPath = "/fuzz/wall.png";
-  key.mlFileSize = 1234;
-  key.mlModifiedNs = 1700000000000000000LL;
+  key.mFile.mlSize = 1234;
+  key.mFile.mlModifiedNs = 1700000000000000000LL;
   key.mlTarget = kes::eTextureTarget_2D;
   key.mlMipMaps = 1;
   key.mlSizeLevel = 0;

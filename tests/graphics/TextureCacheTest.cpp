@@ -24,8 +24,8 @@ struct cEntryFixture {
 
   cEntryFixture() {
     mKey.msPath = "/data/textures/wall.png";
-    mKey.mlFileSize = 1234;
-    mKey.mlModifiedNs = 1700000000123456789LL;
+    mKey.mFile.mlSize = 1234;
+    mKey.mFile.mlModifiedNs = 1700000000123456789LL;
     mKey.mlTarget = eTextureTarget_2D;
     mKey.mlMipMaps = 1;
     mKey.mlSizeLevel = 1;
@@ -146,8 +146,8 @@ TEST_CASE("texture cache entries read back exactly; damaged and stale entries ar
   SUBCASE("stale: another file, size, time or setting") {
     std::vector<cTextureCacheKey> vKeys(7, f.mKey);
     vKeys[0].msPath += "x";
-    vKeys[1].mlFileSize += 1;
-    vKeys[2].mlModifiedNs += 1;
+    vKeys[1].mFile.mlSize += 1;
+    vKeys[2].mFile.mlModifiedNs += 1;
     vKeys[3].mlTarget = eTextureTarget_Rect;
     vKeys[4].mlMipMaps = 0;
     vKeys[5].mlSizeLevel = 0;
@@ -185,7 +185,7 @@ TEST_CASE("the texture cache saves through the safe writer, finds its entries, a
         std::string::npos);
 
   cTextureCacheKey newer = f.mKey;
-  newer.mlModifiedNs += 1000;
+  newer.mFile.mlModifiedNs += 1000;
   REQUIRE(cache.Save(f.mKey, f.mLevels));
   CHECK_FALSE(cache.Load(newer, levels));
   CHECK(log.Text().find("Texture cache entry '" + sEntry + "' is out of date for '/data/textures/wall.png'") !=

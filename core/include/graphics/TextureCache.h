@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "graphics/GraphicsTypes.h"
+#include "system/Platform.h"
 #include "system/String.h"
 
 namespace kes {
@@ -18,8 +19,7 @@ class cTextureLevels;
 /// shape its levels.
 struct cTextureCacheKey {
   tString msPath;             ///< absolute path of the image file
-  uint64_t mlFileSize = 0;    ///< in bytes
-  int64_t mlModifiedNs = 0;   ///< modification time, nanoseconds since 1970
+  cFileStamp mFile;           ///< the file's size and time
   uint32_t mlTarget = 0;      ///< eTextureTarget
   uint32_t mlMipMaps = 0;     ///< 1 for a mipmapped texture
   uint32_t mlSizeLevel = 0;   ///< halvings of the size-down
@@ -28,6 +28,7 @@ struct cTextureCacheKey {
 
 /// Same file (path, size, time) and same settings.
 bool operator==(const cTextureCacheKey& aA, const cTextureCacheKey& aB);
+inline bool operator!=(const cTextureCacheKey& aA, const cTextureCacheKey& aB) { return !(aA == aB); }
 
 /// How an entry's bytes compare with the key it is read for.
 enum eTextureCacheRead : int {

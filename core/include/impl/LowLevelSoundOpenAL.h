@@ -2,13 +2,11 @@
 // The sound back end on the OpenAL wrapper library: device start-up, the listener, the master
 // volume, sample and stream loading, and sound environments.
 
-#include <sys/types.h>
-
-#include <ctime>
 #include <map>
 #include <memory>
 
 #include "sound/LowLevelSound.h"
+#include "system/Platform.h"
 #include "system/WorkerPool.h"
 
 class cOAL_Effect_Reverb;
@@ -91,8 +89,7 @@ class cLowLevelSoundOpenAL : public iLowLevelSound {
   struct cDecoded;
   /// A file being decoded by a worker; its size and modification time when that began.
   struct cPrepared {
-    off_t mlSize = 0;
-    timespec mModified{};
+    cFileStamp mFile;
     std::shared_ptr<cDecoded> mpDecoded;
     cClaimableWork mWork;
   };

@@ -3,6 +3,7 @@
 // and the listing of a folder's files by a wildcard mask. Paths are wide strings converted to
 // 8-bit through the character locale; relative paths start at the working directory.
 
+#include <cstdint>
 #include <cstdio>
 
 #include "system/String.h"
@@ -41,7 +42,21 @@ cCalendarDate FileCreationDate(const tWString& asFilePath);
 /// other character matches regardless of letter case. No escapes; "[" is an ordinary character.
 bool patiMatch(const wchar_t* asMask, const wchar_t* asName);
 
+/// A regular file's size and modification time: what tells that it was written since.
+struct cFileStamp {
+  uint64_t mlSize = 0;
+  int64_t mlModifiedNs = 0;  ///< nanoseconds since 1970
+  bool operator==(const cFileStamp& aOther) const {
+    return mlSize == aOther.mlSize && mlModifiedNs == aOther.mlModifiedNs;
+  }
+  bool operator!=(const cFileStamp& aOther) const { return !(*this == aOther); }
+};
+
 namespace Platform {
+
+/// The stamp of the file at the 8-bit path; false when it is not a regular file (links are
+/// followed) or can't be queried.
+bool GetFileStamp(const tString& asPath, cFileStamp& aStamp);
 
 /// The file's size in bytes, 0 when it can't be queried (sizes above 2 GiB read as 2 GiB - 1).
 int FileLength(const tWString& asFileName);

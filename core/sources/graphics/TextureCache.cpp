@@ -132,8 +132,8 @@ std::vector<unsigned char> MakeHeader(const cTextureCacheKey& aKey, const cTextu
   Put(vHeader, kFormatVersion, 4);
   Put(vHeader, aKey.msPath.size(), 4);
   vHeader.insert(vHeader.end(), aKey.msPath.begin(), aKey.msPath.end());
-  Put(vHeader, aKey.mlFileSize, 8);
-  Put(vHeader, static_cast<uint64_t>(aKey.mlModifiedNs), 8);
+  Put(vHeader, aKey.mFile.mlSize, 8);
+  Put(vHeader, static_cast<uint64_t>(aKey.mFile.mlModifiedNs), 8);
   Put(vHeader, aKey.mlTarget, 4);
   Put(vHeader, aKey.mlMipMaps, 4);
   Put(vHeader, aKey.mlSizeLevel, 4);
@@ -158,8 +158,8 @@ eTextureCacheRead ReadKey(cByteReader& aIn, cTextureCacheKey& aKey) {
   const unsigned char* pPath = aIn.GetBytes(lPathLen);
   if (pPath == nullptr) return eTextureCacheRead_Damaged;
   aKey.msPath.assign(reinterpret_cast<const char*>(pPath), lPathLen);
-  aKey.mlFileSize = aIn.Get(8);
-  aKey.mlModifiedNs = static_cast<int64_t>(aIn.Get(8));
+  aKey.mFile.mlSize = aIn.Get(8);
+  aKey.mFile.mlModifiedNs = static_cast<int64_t>(aIn.Get(8));
   aKey.mlTarget = static_cast<uint32_t>(aIn.Get(4));
   aKey.mlMipMaps = static_cast<uint32_t>(aIn.Get(4));
   aKey.mlSizeLevel = static_cast<uint32_t>(aIn.Get(4));
@@ -167,15 +167,10 @@ eTextureCacheRead ReadKey(cByteReader& aIn, cTextureCacheKey& aKey) {
   return aIn.IsOK() ? eTextureCacheRead_OK : eTextureCacheRead_Damaged;
 }
 
-int64_t ModifiedNs(const struct stat& aFile) {
-  return static_cast<int64_t>(aFile.st_mtim.tv_sec) * 1000000000 + aFile.st_mtim.tv_nsec;
-}
-
 // Whether the image an entry was made from is still the file at its path.
 bool ImageUnchanged(const cTextureCacheKey& aKey) {
-  struct stat file;
-  return stat(aKey.msPath.c_str(), &file) == 0 && S_ISREG(file.st_mode) &&
-         static_cast<uint64_t>(file.st_size) == aKey.mlFileSize && ModifiedNs(file) == aKey.mlModifiedNs;
+  cFileStamp file;
+  return Platform::GetFileStamp(aKey.msPath, file) && file == aKey.mFile;
 }
 
 const char kEntryExtension[] = ".ktl";
@@ -221,7 +216,7 @@ eTextureCacheRead ReadTextureCacheEntryKey(const unsigned char* apData, size_t a
 }
 
 bool operator==(const cTextureCacheKey& aA, const cTextureCacheKey& aB) {
-  return aA.msPath == aB.msPath && aA.mlFileSize == aB.mlFileSize && aA.mlModifiedNs == aB.mlModifiedNs &&
+  return aA.msPath == aB.msPath && aA.mFile == aB.mFile &&
          aA.mlTarget == aB.mlTarget && aA.mlMipMaps == aB.mlMipMaps && aA.mlSizeLevel == aB.mlSizeLevel &&
          aA.mlMinWidth == aB.mlMinWidth;
 }
@@ -246,7 +241,7 @@ eTextureCacheRead ReadTextureCacheEntry(std::shared_ptr<unsigned char> apStorage
   const uint64_t lLayout = in.Get(4), lWidth = in.Get(4), lHeight = in.Get(4), lLevels = in.Get(4);
   const uint64_t lTexelBytes = in.Get(8);
   if (!in.IsOK()) return eTextureCacheRead_Damaged;
-  if (!(key == aKey)) return eTextureCacheRead_Stale;
+  if (key != aKey) return eTextureCacheRead_Stale;
 
   const size_t lTexelPos = (in.GetPos() + kBlock - 1) / kBlock * kBlock;
   if (lTexelPos > lBody || lTexelBytes != lBody - lTexelPos || lLayout >= eTexelLayout_LastEnum ||
@@ -294,10 +289,7 @@ bool cTextureCache::MakeKey(const tString& asImagePath, eTextureTarget aTarget, 
   if (sReal == nullptr) return false;
   aKey.msPath = sReal;
   std::free(sReal);
-  struct stat file;
-  if (stat(aKey.msPath.c_str(), &file) != 0 || !S_ISREG(file.st_mode)) return false;
-  aKey.mlFileSize = static_cast<uint64_t>(file.st_size);
-  aKey.mlModifiedNs = ModifiedNs(file);
+  if (!Platform::GetFileStamp(aKey.msPath, aKey.mFile)) return false;
   aKey.mlTarget = static_cast<uint32_t>(aTarget);
   aKey.mlMipMaps = abMipMaps ? 1 : 0;
   aKey.mlSizeLevel = alSizeLevel;

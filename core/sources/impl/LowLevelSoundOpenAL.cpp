@@ -1,8 +1,6 @@
 // The OpenAL back end: device start-up with its fallback, the listener, loading and environments.
 #include "impl/LowLevelSoundOpenAL.h"
 
-#include <sys/stat.h>
-
 #include <cstdlib>
 #include <mutex>
 #include <thread>
@@ -159,14 +157,13 @@ iSoundData* cLowLevelSoundOpenAL::LoadSoundData(const tString& asName, const tSt
 void cLowLevelSoundOpenAL::PrepareSoundData(const tString& asFilePath) {
   if (m_mapPrepared.count(asFilePath) != 0) return;
   std::wstring sWide;
-  struct stat info;
+  cFileStamp file;
   if (!String2WStringOk(asFilePath, sWide) ||
-      cOAL_Device::DetectFormatByFileName(sWide) != eOAL_SampleFormat_Ogg || stat(asFilePath.c_str(), &info) != 0) {
+      cOAL_Device::DetectFormatByFileName(sWide) != eOAL_SampleFormat_Ogg || !Platform::GetFileStamp(asFilePath, file)) {
     return;
   }
   cPrepared& prepared = m_mapPrepared[asFilePath];
-  prepared.mlSize = info.st_size;
-  prepared.mModified = info.st_mtim;
+  prepared.mFile = file;
   prepared.mpDecoded = std::make_shared<cDecoded>();
   if (!mpWorkers) mpWorkers.reset(new cWorkerPool(cWorkerPool::ThreadsBesideMain(2)));
   prepared.mWork.Start(*mpWorkers, [pDecoded = prepared.mpDecoded.get(), sWide]() {
@@ -180,11 +177,8 @@ std::shared_ptr<cLowLevelSoundOpenAL::cDecoded> cLowLevelSoundOpenAL::TakePrepar
   cPrepared prepared = std::move(it->second);
   m_mapPrepared.erase(it);
   // A file written since it was prepared is read again.
-  struct stat info;
-  if (stat(asFilePath.c_str(), &info) != 0 || info.st_size != prepared.mlSize ||
-      info.st_mtim.tv_sec != prepared.mModified.tv_sec || info.st_mtim.tv_nsec != prepared.mModified.tv_nsec) {
-    return nullptr;
-  }
+  cFileStamp file;
+  if (!Platform::GetFileStamp(asFilePath, file) || file != prepared.mFile) return nullptr;
   prepared.mWork.Finish();
   return prepared.mpDecoded;
 }

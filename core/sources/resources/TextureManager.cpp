@@ -170,7 +170,7 @@ bool cTextureManager::TakePrepared(const tString& asName, const tString& asPath,
   cTextureCacheKey key;
   if (!cTextureCache::MakeKey(asPath, aTarget, abUseMipMaps, alTextureSizeLevel,
                               prepared.mpTexture->GetMinLevelSize().x, key) ||
-      !(key == prepared.mKey) || prepared.mType != aType) {
+      key != prepared.mKey || prepared.mType != aType) {
     DropWork(prepared);
     return false;
   }

@@ -106,6 +106,14 @@ cCalendarDate FileCreationDate(const tWString& asFilePath) {
   return UtcDate(info.st_ctime);
 }
 
+bool Platform::GetFileStamp(const tString& asPath, cFileStamp& aStamp) {
+  struct stat info;
+  if (stat(asPath.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
+  aStamp.mlSize = static_cast<uint64_t>(info.st_size);
+  aStamp.mlModifiedNs = static_cast<int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
+  return true;
+}
+
 bool patiMatch(const wchar_t* asMask, const wchar_t* asName) {
   // Iterative form of the recursive definition: on a mismatch, the last "*" takes one more
   // character and matching resumes after it. Earlier stars never need to take more, so this
