@@ -84,6 +84,9 @@ class cOAL_Device {
   const std::list<cOAL_Stream*>& GetStreams() const { return mlstStreams; }
 
  private:
+  /// Keeps a sample that was made and answers it; deletes one that was not (logging "Couldn't
+  /// load sample " and asWhat) and answers null.
+  cOAL_Sample* KeepSample(cOAL_Sample* apSample, bool abMade, const std::string& asWhat);
   typedef void (*tRenderSamples)(ALCdevice*, ALCvoid*, ALCsizei);
 
   /// The loopback device of the silent or stepped output, with its mixing entry point; false

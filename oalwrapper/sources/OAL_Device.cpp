@@ -373,24 +373,12 @@ cOAL_Sample* cOAL_Device::LoadSample(const std::wstring& asFilename, eOAL_Sample
         Narrow(asFilename).c_str());
     return nullptr;
   }
-  if (!sample->CreateFromFile(asFilename)) {
-    delete sample;
-    LOG(eOAL_LogVerbose_None, eOAL_LogMsg_Error, "Couldn't load sample '%s'\n", Narrow(asFilename).c_str());
-    return nullptr;
-  }
-  mlstSamples.push_back(sample);
-  return sample;
+  return KeepSample(sample, sample->CreateFromFile(asFilename), "'" + Narrow(asFilename) + "'");
 }
 
 cOAL_Sample* cOAL_Device::LoadDecodedSample(const std::wstring& asFilename, const tOAL_DecodedOgg& aDecoded) {
   cOAL_OggSample* sample = new cOAL_OggSample();
-  if (!sample->CreateFromDecoded(asFilename, aDecoded)) {
-    delete sample;
-    LOG(eOAL_LogVerbose_None, eOAL_LogMsg_Error, "Couldn't load sample '%s'\n", Narrow(asFilename).c_str());
-    return nullptr;
-  }
-  mlstSamples.push_back(sample);
-  return sample;
+  return KeepSample(sample, sample->CreateFromDecoded(asFilename, aDecoded), "'" + Narrow(asFilename) + "'");
 }
 
 cOAL_Sample* cOAL_Device::LoadSampleFromBuffer(const void* apBuffer, unsigned long alSize, eOAL_SampleFormat aFormat) {
@@ -407,13 +395,18 @@ cOAL_Sample* cOAL_Device::LoadSampleFromBuffer(const void* apBuffer, unsigned lo
       sample = new cOAL_WAVSample();
     }
   }
-  if (!sample || !sample->CreateFromBuffer(apBuffer, alSize)) {
-    delete sample;
-    LOG(eOAL_LogVerbose_None, eOAL_LogMsg_Error, "Couldn't load sample from a buffer of %lu bytes\n", alSize);
+  return KeepSample(sample, sample && sample->CreateFromBuffer(apBuffer, alSize),
+                    "from a buffer of " + std::to_string(alSize) + " bytes");
+}
+
+cOAL_Sample* cOAL_Device::KeepSample(cOAL_Sample* apSample, bool abMade, const std::string& asWhat) {
+  if (!abMade) {
+    delete apSample;
+    LOG(eOAL_LogVerbose_None, eOAL_LogMsg_Error, "Couldn't load sample %s\n", asWhat.c_str());
     return nullptr;
   }
-  mlstSamples.push_back(sample);
-  return sample;
+  mlstSamples.push_back(apSample);
+  return apSample;
 }
 
 cOAL_Stream* cOAL_Device::LoadStream(const std::string& asFilename, eOAL_SampleFormat aFormat) {
