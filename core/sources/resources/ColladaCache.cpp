@@ -690,48 +690,40 @@ bool LoadAnimationElem(TiXmlElement* apElem, cColladaAnimation& aAnim) {
 }
 
 // Fills avRecords from the children of the root named asRoot; false when the root is missing
-// or a record does not read.
+// or a record does not read. With apSpreadLists given, the records are read on several threads
+// with those lists, each into its own record (for a large cache, whose number lists are most of
+// the reading); every record is then read, and any that does not read fails the kind.
 template <class T, class F>
-bool LoadKind(TiXmlElement* apCacheRoot, const char* asRoot, std::vector<T>& avRecords, F aLoadOne) {
+bool LoadKind(TiXmlElement* apCacheRoot, const char* asRoot, std::vector<T>& avRecords, F aLoadOne,
+              const cColladaListText* apSpreadLists = nullptr) {
   TiXmlElement* pRoot = apCacheRoot->FirstChildElement(asRoot);
   int lSize = SizeOf(pRoot);
   if (lSize < 0 || !CheckChildren(pRoot, lSize)) return false;
   avRecords.clear();
   avRecords.resize(lSize);
-  int i = 0;
-  for (TiXmlElement* pChild = pRoot->FirstChildElement(); pChild; pChild = pChild->NextSiblingElement(), ++i) {
-    if (!aLoadOne(pChild, avRecords[i])) return false;
+  if (apSpreadLists == nullptr) {
+    int i = 0;
+    for (TiXmlElement* pChild = pRoot->FirstChildElement(); pChild; pChild = pChild->NextSiblingElement(), ++i) {
+      if (!aLoadOne(pChild, avRecords[i])) return false;
+    }
+    return true;
   }
-  return true;
-}
-
-// Geometries of a cache this large are read on several threads: their number lists are most
-// of the reading, and each geometry reads into its own record.
-constexpr size_t kParallelGeometryText = 256 * 1024;
-
-// LoadKind for the geometries, spread over helper threads; every record is read, and the result
-// is false when any of them did not read.
-bool LoadGeometries(TiXmlElement* apCacheRoot, const cColladaListText* apLists, tColladaGeometryVec& avRecords) {
-  TiXmlElement* pRoot = apCacheRoot->FirstChildElement("GeometryRoot");
-  int lSize = SizeOf(pRoot);
-  if (lSize < 0 || !CheckChildren(pRoot, lSize)) return false;
   std::vector<TiXmlElement*> vChildren;
-  vChildren.reserve(static_cast<size_t>(lSize));
   for (TiXmlElement* pChild = pRoot->FirstChildElement(); pChild; pChild = pChild->NextSiblingElement()) {
     vChildren.push_back(pChild);
   }
-  avRecords.clear();
-  avRecords.resize(vChildren.size());
   std::vector<char> vRead(vChildren.size(), 0);
   cWorkerPool::ForEachIndex(vChildren.size(), cWorkerPool::ThreadsBesideMain(7), [&](size_t i) {
-    // The lists are this thread's to read while the record is read.
     const cColladaListText* pOwn = gpListText;
-    gpListText = apLists;
-    vRead[i] = LoadGeometryElem(vChildren[i], avRecords[i]) ? 1 : 0;
+    gpListText = apSpreadLists;
+    vRead[i] = aLoadOne(vChildren[i], avRecords[i]) ? 1 : 0;
     gpListText = pOwn;
   });
   return std::find(vRead.begin(), vRead.end(), 0) == vRead.end();
 }
+
+// The size of cache text from which the geometries are read on several threads.
+constexpr size_t kSpreadGeometryText = 256 * 1024;
 
 }  // namespace
 
@@ -822,9 +814,8 @@ bool cColladaReader::LoadStructuresFromText(tString asText, const tString& asFil
     }
     if (!LoadKind(pRoot, "ControllerRoot", *apControllerVec, LoadControllerElem)) return Fail("controllers");
   }
-  if (apGeometryVec && !(asText.size() >= kParallelGeometryText
-                             ? LoadGeometries(pRoot, &lists, *apGeometryVec)
-                             : LoadKind(pRoot, "GeometryRoot", *apGeometryVec, LoadGeometryElem))) {
+  if (apGeometryVec && !LoadKind(pRoot, "GeometryRoot", *apGeometryVec, LoadGeometryElem,
+                                 asText.size() >= kSpreadGeometryText ? &lists : nullptr)) {
     return Fail("geometries");
   }
   if (apColladaScene) {
