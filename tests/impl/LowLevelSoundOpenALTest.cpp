@@ -3,6 +3,7 @@
 // channels as the library sees them, samples and streams, files that cannot be decoded, and the
 // gated sound environments.
 #include <doctest/doctest.h>
+#include <sys/stat.h>
 
 #include <clocale>
 
@@ -445,6 +446,12 @@ TEST_CASE("Ogg samples prepared ahead: decoded on a worker, taken by their load,
     CHECK(rig.lowSound.GetPreparedNum() == 2);
     CHECK(pManager->CreateSoundData("junk1", false) == nullptr);
     CHECK(log.Has("ERROR: Couldn't load sound data '" + rig.msDir + "/junk1.ogg'\n"));
+  }
+  SUBCASE("only a regular file is decoded ahead: a pipe would hold its worker until written to") {
+    const std::string sPipe = rig.msDir + "/pipe1.ogg";
+    REQUIRE(mkfifo(sPipe.c_str(), 0600) == 0);
+    rig.lowSound.PrepareSoundData(sPipe);
+    CHECK(rig.lowSound.GetPreparedNum() == 1);
   }
   SUBCASE("what is never loaded is dropped") {
     pHandler->PrepareSoundData("left");
