@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds the audio library's tests (and the worker pool's) with ThreadSanitizer (build-tsan/, a project of its own in
-# tests/oalwrapper/tsan/) and runs them headless with the suppressions in tests/oalwrapper/tsan.supp.
+# Builds the audio library's tests and the worker pool's with ThreadSanitizer (build-tsan/, a
+# project of its own in tests/oalwrapper/tsan/) and runs them headless with the suppressions in
+# tests/oalwrapper/tsan.supp.
 # Fails on any test failure or data race. Extra arguments go to ctest.
 set -euo pipefail
 cd "$(dirname "$0")/.."

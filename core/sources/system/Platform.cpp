@@ -163,11 +163,11 @@ void FindFileInDir(tWStringList& alstStrings, const tWString& asDir, const tWStr
     // Only regular files: opening a pipe or device found here would block. The listing gives
     // most entries' type; a link, or an entry of a type the file system leaves unknown, is
     // queried under its name as the system gives it (so a name the locale can't decode is
-    // still found). stat follows links: a link to a file is listed, a link to a folder is not.
+    // still found). Links are followed: a link to a file is listed, a link to a folder is not.
     if (pEntry->d_type != DT_REG) {
       if (pEntry->d_type != DT_LNK && pEntry->d_type != DT_UNKNOWN) continue;
-      struct stat info;
-      if (stat((sPrefix + pEntry->d_name).c_str(), &info) != 0 || !S_ISREG(info.st_mode)) continue;
+      cFileStamp stamp;
+      if (!GetFileStamp(sPrefix + pEntry->d_name, stamp)) continue;
     }
     const tWString sName = cString::To16Char(pEntry->d_name);
     if (patiMatch(asMask.c_str(), sName.c_str())) alstStrings.push_back(sName);
