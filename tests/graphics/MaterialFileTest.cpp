@@ -1,8 +1,9 @@
 // The material file format: the attributes of Main with their defaults, the units read only
 // for the slots the material lists, the keywords of targets, wraps and animation modes in any
-// case, and a log line with null for every broken file.
+// case, and a log line with null for every broken file; the reader alone, without a context.
 #include <doctest/doctest.h>
 #include <epoxy/gl.h>
+#include <tinyxml.h>
 
 #include <string>
 
@@ -11,7 +12,9 @@
 #include "graphics/Material_Diffuse.h"
 #include "graphics/Texture.h"
 #include "impl/SDLTexture.h"
+#include "resources/MaterialFile.h"
 #include "resources/MaterialManager.h"
+#include "system/XmlFile.h"
 
 using namespace kes;
 
@@ -142,7 +145,7 @@ TEST_CASE("keyword tables") {
         cTarget{"1d", eTextureTarget_1D}, cTarget{"1D", eTextureTarget_1D}, cTarget{"2D", eTextureTarget_2D},
         cTarget{"3d", eTextureTarget_3D}, cTarget{"", eTextureTarget_2D}, cTarget{"rect", eTextureTarget_2D}}) {
     CAPTURE(c.msKeyword);
-    CHECK(cMaterialManager::GetTarget(c.msKeyword) == c.mTarget);
+    CHECK(MaterialUnitTarget(c.msKeyword) == c.mTarget);
   }
 
   struct cWrap {
@@ -153,7 +156,7 @@ TEST_CASE("keyword tables") {
                          cWrap{"ClampToEdge", eTextureWrap_ClampToEdge}, cWrap{"clamptoborder", eTextureWrap_Repeat},
                          cWrap{"", eTextureWrap_Repeat}}) {
     CAPTURE(c.msKeyword);
-    CHECK(cMaterialManager::GetWrap(c.msKeyword) == c.mWrap);
+    CHECK(MaterialUnitWrap(c.msKeyword) == c.mWrap);
   }
 
   struct cAnim {
@@ -163,15 +166,15 @@ TEST_CASE("keyword tables") {
   for (const cAnim& c : {cAnim{"None", eTextureAnimMode_None}, cAnim{"LOOP", eTextureAnimMode_Loop},
                          cAnim{"Oscillate", eTextureAnimMode_Oscillate}, cAnim{"pingpong", eTextureAnimMode_None}}) {
     CAPTURE(c.msKeyword);
-    CHECK(cMaterialManager::GetAnimMode(c.msKeyword) == c.mMode);
+    CHECK(MaterialUnitAnimMode(c.msKeyword) == c.mMode);
   }
 
   const char* vSlots[] = {"Diffuse", "NMap", "Specular", "Alpha", "Illumination", "CubeMap", "Refraction"};
   for (int i = 0; i < eMaterialTexture_LastEnum; ++i) {
-    CHECK(cMaterialManager::GetTextureString(static_cast<eMaterialTexture>(i)) == vSlots[i]);
+    CHECK(MaterialUnitName(static_cast<eMaterialTexture>(i)) == vSlots[i]);
   }
-  CHECK(cMaterialManager::GetTextureString(eMaterialTexture_LastEnum).empty());
-  CHECK(cMaterialManager::GetTextureString(static_cast<eMaterialTexture>(-1)).empty());
+  CHECK(MaterialUnitName(eMaterialTexture_LastEnum).empty());
+  CHECK(MaterialUnitName(static_cast<eMaterialTexture>(-1)).empty());
 }
 
 TEST_CASE("broken files give null with their log lines and leave nothing loaded") {
@@ -211,4 +214,54 @@ TEST_CASE("broken files give null with their log lines and leave nothing loaded"
 
   CHECK(pManager->CreateMaterial("nosuchfile") == nullptr);
   CHECK(rig.Logged("Couldn't create material 'nosuchfile.mat'\n"));
+}
+
+TEST_CASE("the reader tells which required parts a file lacks and reads every slot's unit") {
+  struct cCase {
+    const char* msText;
+    bool mbMain, mbType, mbUnits;
+  };
+  const cCase vCases[] = {
+      {"<M/>", false, false, false},
+      {"<M><Main/></M>", true, false, false},
+      {"<M><Main Type=''/><TextureUnits/></M>", true, true, true},
+      {"<M><TextureUnits><Diffuse File='a.png'/></TextureUnits></M>", false, false, true},
+  };
+  for (const cCase& c : vCases) {
+    CAPTURE(c.msText);
+    TiXmlDocument doc;
+    tString sReason;
+    REQUIRE(ParseXmlText(doc, c.msText, sReason));
+    cMaterialFile file;
+    ReadMaterialFile(doc.RootElement(), "case.mat", file);
+    CHECK(file.mbHasMain == c.mbMain);
+    CHECK(file.mbHasType == c.mbType);
+    CHECK(file.mbHasUnits == c.mbUnits);
+    CHECK(file.msPhysicsMaterial == "Default");
+  }
+
+  // Every slot is read, whatever type the file names; a number that is not finite keeps its
+  // default.
+  TiXmlDocument doc;
+  tString sReason;
+  REQUIRE(ParseXmlText(doc,
+                       "<M><Main Type='diffuse' Value='inf' PhysicsMaterial='Wood'/><TextureUnits>"
+                       "<Refraction File='r.png' Type='cube' Wrap='clamp' AnimMode='loop' AnimFrameTime='0.5'/>"
+                       "<NMap File='n.png' Mipmaps='false' AnimFrameTime='nan'/></TextureUnits></M>",
+                       sReason));
+  cMaterialFile file;
+  ReadMaterialFile(doc.RootElement(), "slots.mat", file);
+  CHECK(file.mfValue == 1);
+  CHECK(file.msPhysicsMaterial == "Wood");
+  const cMaterialFileUnit& refraction = file.mvUnits[eMaterialTexture_Refraction];
+  CHECK(refraction.mbPresent);
+  CHECK(refraction.msFile == "r.png");
+  CHECK(refraction.mTarget == eTextureTarget_CubeMap);
+  CHECK(refraction.mWrap == eTextureWrap_Clamp);
+  CHECK(refraction.mAnimMode == eTextureAnimMode_Loop);
+  CHECK(refraction.mfFrameTime == 0.5f);
+  const cMaterialFileUnit& nmap = file.mvUnits[eMaterialTexture_NMap];
+  CHECK_FALSE(nmap.mbMipMaps);
+  CHECK(nmap.mfFrameTime == 1);
+  CHECK_FALSE(file.mvUnits[eMaterialTexture_Diffuse].mbPresent);
 }

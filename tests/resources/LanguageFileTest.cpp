@@ -59,19 +59,19 @@ TEST_CASE("a language file: folders, categories, entries, first wins, exact look
                                  "</Language>\n"));
   cLowLevelResourcesSDL lowLevel(nullptr);
   cResources resources(&lowLevel, nullptr);
-  cLanguageFile file(&resources);
-  REQUIRE(file.LoadFromFile(sDir + "/english.lang"));
+  REQUIRE(resources.AddResourceDir(sDir, "*.*"));
+  REQUIRE(resources.SetLanguageFile("english.lang"));
 
   CHECK(resources.GetFileSearcher()->GetFilePath("extra.txt") == sExtra + "/extra.txt");
-  CHECK(file.Translate("Menu", "Start") == L"Start game");
+  CHECK(resources.Translate("Menu", "Start") == L"Start game");
   CHECK(log.Count("WARNING: Language entry 'Start' in category 'Menu' already exists!\n") == 1);
-  CHECK(file.Translate("Menu", "Empty").empty());
-  CHECK(file.Translate("Menu", "Comment").empty());
+  CHECK(resources.Translate("Menu", "Empty").empty());
+  CHECK(resources.Translate("Menu", "Comment").empty());
   CHECK_FALSE(log.Has("Could not find language file entry 'Comment'"));
 
-  CHECK(file.Translate("Menu", "Late").empty());
+  CHECK(resources.Translate("Menu", "Late").empty());
   CHECK(log.Has("WARNING: Could not find language file entry 'Late'\n"));
-  CHECK(file.Translate("menu", "Start").empty());
+  CHECK(resources.Translate("menu", "Start").empty());
   CHECK(log.Has("WARNING: Could not find language file category 'menu'\n"));
   CHECK_FALSE(log.Has("No resources element"));
 }

@@ -2,13 +2,12 @@
 // The texts the game shows, looked up by category and entry in one language file (XML),
 // read once into memory with its "[br]" and "[uNNN]" escapes decoded into wide text.
 
+#include <functional>
 #include <map>
 
 #include "system/String.h"
 
 namespace kes {
-
-class cResources;
 
 /// One entry's decoded text.
 class cLanguageEntry {
@@ -27,8 +26,9 @@ class cLanguageCategory {
 /// thread only.
 class cLanguageFile {
  public:
-  /// The resources module is not owned; it registers the file's resource folders.
-  explicit cLanguageFile(cResources* apResources);
+  /// aAddFolder is given each resource folder the file names (the resources module registers
+  /// them); with none, the folders are read and left alone.
+  explicit cLanguageFile(std::function<void(const tString&)> aAddFolder = nullptr);
   /// Deletes every entry and category.
   ~cLanguageFile();
 
@@ -41,6 +41,8 @@ class cLanguageFile {
   /// is warned about). False, with "Couldn't find language file '%s'\n", when the file can't
   /// be read or parsed; the file then stays empty.
   bool LoadFromFile(const tString& asFile);
+  /// LoadFromFile on the file's text, asFile naming it in the log.
+  bool LoadFromText(const tString& asText, const tString& asFile);
 
   /// The entry's text, or an empty text with a warning naming the missing category or entry.
   /// Both names are exact. The reference lives as long as the language file.
@@ -55,7 +57,7 @@ class cLanguageFile {
  private:
   std::map<tString, cLanguageCategory*> m_mapCategories;
   tWString mwsEmpty;
-  cResources* mpResources;
+  std::function<void(const tString&)> mAddFolder;
 };
 
 }  // namespace kes

@@ -8,11 +8,10 @@
 #include "graphics/Texture.h"
 #include "resources/ResourceManager.h"
 
-class TiXmlElement;
-
 namespace kes {
 
 class cGraphics;
+struct cMaterialFile;
 class cResources;
 
 /// A material file:
@@ -79,23 +78,13 @@ class cMaterialManager : public iResourceManager {
   /// no "Main" (logged).
   tString GetPhysicsMaterialName(const tString& asName);
 
-  /// The unit element name of a slot: "Diffuse", "NMap", "Specular", "Alpha",
-  /// "Illumination", "CubeMap", "Refraction"; empty outside 0 to 6.
-  static tString GetTextureString(eMaterialTexture aType);
-  /// "cube" the cube map, "1D", "2D", "3D" those targets; anything else (or nothing) 2D.
-  static eTextureTarget GetTarget(const tString& asType);
-  /// "repeat", "clamp", "clamptoedge"; anything else repeat.
-  static eTextureWrap GetWrap(const tString& asType);
-  /// "none", "loop", "oscillate"; anything else none.
-  static eTextureAnimMode GetAnimMode(const tString& asType);
-
  private:
   /// Calls aFunc for every texture in a slot of a loaded material.
   template <class tFunc>
   void ForEachLoadedTexture(tFunc aFunc);
-  /// Prepares the plain textures of the units in apUnits: those of the listed slots, or of
-  /// every slot when apSlots is null.
-  void PrepareUnitTextures(TiXmlElement* apUnits, const tTextureTypeList* apSlots);
+  /// Prepares the plain textures of the file's units: those of the listed slots, or of every
+  /// slot when apSlots is null.
+  void PrepareUnitTextures(const cMaterialFile& aFile, const tTextureTypeList* apSlots);
 
   unsigned int mlTextureSizeLevel;
   eTextureFilter mTextureFilter;

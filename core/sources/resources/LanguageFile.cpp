@@ -4,8 +4,8 @@
 #include <tinyxml.h>
 
 #include <cstdlib>
+#include <utility>
 
-#include "resources/Resources.h"
 #include "system/Log.h"
 #include "system/XmlFile.h"
 
@@ -25,7 +25,7 @@ cLanguageCategory::~cLanguageCategory() {
   for (auto& entry : m_mapEntries) delete entry.second;
 }
 
-cLanguageFile::cLanguageFile(cResources* apResources) : mpResources(apResources) {}
+cLanguageFile::cLanguageFile(std::function<void(const tString&)> aAddFolder) : mAddFolder(std::move(aAddFolder)) {}
 
 cLanguageFile::~cLanguageFile() {
   for (auto& entry : m_mapCategories) delete entry.second;
@@ -33,9 +33,18 @@ cLanguageFile::~cLanguageFile() {
 }
 
 bool cLanguageFile::LoadFromFile(const tString& asFile) {
+  tString sText, sReason;
+  if (!ReadWholeFile(asFile, sText, sReason)) {
+    Error("Couldn't find language file '%s'\n", asFile.c_str());
+    return false;
+  }
+  return LoadFromText(sText, asFile);
+}
+
+bool cLanguageFile::LoadFromText(const tString& asText, const tString& asFile) {
   TiXmlDocument doc;
   tString sReason;
-  TiXmlElement* pRoot = LoadXmlFile(doc, asFile, sReason) ? doc.RootElement() : nullptr;
+  TiXmlElement* pRoot = ParseXmlText(doc, asText, sReason) ? doc.RootElement() : nullptr;
   if (pRoot == nullptr) {
     Error("Couldn't find language file '%s'\n", asFile.c_str());
     return false;
@@ -47,7 +56,7 @@ bool cLanguageFile::LoadFromFile(const tString& asFile) {
          pDir = pDir->NextSiblingElement("Directory")) {
       const char* sPath = pDir->Attribute("Path");
       if (sPath == nullptr) continue;
-      if (mpResources) mpResources->AddResourceDir(sPath, "*.*");
+      if (mAddFolder) mAddFolder(sPath);
     }
   } else {
     Warning("No resources element found in '%s'\n", asFile.c_str());

@@ -9,6 +9,7 @@
 #include "graphics/Graphics.h"
 #include "graphics/LowLevelGraphics.h"
 #include "graphics/MaterialHandler.h"
+#include "resources/MaterialFile.h"
 #include "resources/Resources.h"
 #include "resources/TextureManager.h"
 #include "system/Log.h"
@@ -19,10 +20,6 @@ namespace kes {
 namespace {
 
 const int kSlotCount = eMaterialTexture_LastEnum;
-
-tString Attribute(const TiXmlElement* apElem, const char* asName, const tString& asDefault) {
-  return cString::ToString(apElem->Attribute(asName), asDefault);
-}
 
 }  // namespace
 
@@ -76,37 +73,30 @@ iMaterial* cMaterialManager::LoadFromFile(const tString& asName, const tString& 
   TiXmlElement* pRoot = xmlDoc.RootElement();
   if (pRoot == nullptr) return nullptr;
 
-  TiXmlElement* pMain = pRoot->FirstChildElement("Main");
-  if (pMain == nullptr) {
+  cMaterialFile file;
+  ReadMaterialFile(pRoot, asPath, file);
+  if (!file.mbHasMain) {
     Error("Main child not found.\n");
     return nullptr;
   }
-
-  const char* sType = pMain->Attribute("Type");
-  if (sType == nullptr) {
+  if (!file.mbHasType) {
     Error("Type not found.\n");
     return nullptr;
   }
 
-  const bool bUseAlpha = cString::ToBool(pMain->Attribute("UseAlpha"), false);
-  const bool bDepthTest = cString::ToBool(pMain->Attribute("DepthTest"), true);
-  const float fValue = cString::ToFloat(pMain->Attribute("Value"), 1, ("Value in '" + asPath + "'").c_str());
-  const tString sPhysicsMaterial = Attribute(pMain, "PhysicsMaterial", "Default");
-
   cMaterialHandler* pHandler = mpGraphics ? mpGraphics->GetMaterialHandler() : nullptr;
-  iMaterial* pMaterial = pHandler ? pHandler->Create(asName, sType, eMaterialPicture_Texture) : nullptr;
+  iMaterial* pMaterial = pHandler ? pHandler->Create(asName, file.msType, eMaterialPicture_Texture) : nullptr;
   if (pMaterial == nullptr) {
-    Error("Invalid material type '%s'\n", sType);
+    Error("Invalid material type '%s'\n", file.msType.c_str());
     return nullptr;
   }
 
-  pMaterial->SetHasAlpha(bUseAlpha);
-  pMaterial->SetDepthTest(bDepthTest);
-  pMaterial->SetValue(fValue);
-  pMaterial->SetPhysicsMaterial(sPhysicsMaterial);
+  pMaterial->SetHasAlpha(file.mbUseAlpha);
+  pMaterial->SetDepthTest(file.mbDepthTest);
+  pMaterial->SetValue(file.mfValue);
+  pMaterial->SetPhysicsMaterial(file.msPhysicsMaterial);
 
-  TiXmlElement* pUnits = pRoot->FirstChildElement("TextureUnits");
-  if (pUnits == nullptr) {
+  if (!file.mbHasUnits) {
     delete pMaterial;
     Error("TextureUnits child not found.\n");
     return nullptr;
@@ -117,32 +107,26 @@ iMaterial* cMaterialManager::LoadFromFile(const tString& asName, const tString& 
   tTextureTypeList lstTypes = pMaterial->GetTextureTypes();
   // The material's plain textures are got side by side on worker threads; the loop below
   // takes each as it comes to it.
-  PrepareUnitTextures(pUnits, &lstTypes);
+  PrepareUnitTextures(file, &lstTypes);
   for (const cTextureType& textureType : lstTypes) {
-    TiXmlElement* pUnit = pUnits->FirstChildElement(GetTextureString(textureType.mType).c_str());
-    if (pUnit == nullptr) continue;
-
-    const tString sFile = Attribute(pUnit, "File", "");
-    const eTextureTarget target = GetTarget(Attribute(pUnit, "Type", ""));
-    const bool bMipMaps = cString::ToBool(pUnit->Attribute("Mipmaps"), true);
-    const bool bCompress = cString::ToBool(pUnit->Attribute("Compress"), false);
-    const eTextureWrap wrap = GetWrap(Attribute(pUnit, "Wrap", ""));
-    const eTextureAnimMode animMode = GetAnimMode(Attribute(pUnit, "AnimMode", "None"));
-    const float fFrameTime =
-        cString::ToFloat(pUnit->Attribute("AnimFrameTime"), 1, ("AnimFrameTime in '" + asPath + "'").c_str());
-    if (sFile.empty()) continue;
+    if (textureType.mType < 0 || textureType.mType >= kSlotCount) continue;
+    const cMaterialFileUnit& unit = file.mvUnits[textureType.mType];
+    if (!unit.mbPresent || unit.msFile.empty()) continue;
 
     iTexture* pTexture = nullptr;
-    if (animMode != eTextureAnimMode_None) {
-      pTexture = pTextureManager->CreateAnim2D(sFile, bMipMaps, bCompress, eTextureType_Normal, mlTextureSizeLevel);
-    } else if (target == eTextureTarget_2D) {
-      pTexture = pTextureManager->Create2D(sFile, bMipMaps, bCompress, eTextureType_Normal, mlTextureSizeLevel,
-                                           eTextureTarget_2D);
-    } else if (target == eTextureTarget_1D) {
-      pTexture = pTextureManager->Create1D(sFile, bMipMaps, bCompress, eTextureType_Normal, mlTextureSizeLevel);
+    if (unit.mAnimMode != eTextureAnimMode_None) {
+      pTexture = pTextureManager->CreateAnim2D(unit.msFile, unit.mbMipMaps, unit.mbCompress, eTextureType_Normal,
+                                               mlTextureSizeLevel);
+    } else if (unit.mTarget == eTextureTarget_2D) {
+      pTexture = pTextureManager->Create2D(unit.msFile, unit.mbMipMaps, unit.mbCompress, eTextureType_Normal,
+                                           mlTextureSizeLevel, eTextureTarget_2D);
+    } else if (unit.mTarget == eTextureTarget_1D) {
+      pTexture = pTextureManager->Create1D(unit.msFile, unit.mbMipMaps, unit.mbCompress, eTextureType_Normal,
+                                           mlTextureSizeLevel);
     } else {
       // How a 3D texture would be read from a file is not settled; it goes the cube-map way.
-      pTexture = pTextureManager->CreateCubeMap(sFile, bMipMaps, bCompress, eTextureType_Normal, mlTextureSizeLevel);
+      pTexture = pTextureManager->CreateCubeMap(unit.msFile, unit.mbMipMaps, unit.mbCompress, eTextureType_Normal,
+                                                mlTextureSizeLevel);
     }
     if (pTexture == nullptr) {
       // The texture manager has logged why; the material gives back what it took so far.
@@ -150,10 +134,10 @@ iMaterial* cMaterialManager::LoadFromFile(const tString& asName, const tString& 
       return nullptr;
     }
 
-    pTexture->SetFrameTime(fFrameTime);
-    pTexture->SetAnimMode(animMode);
-    pTexture->SetWrapS(wrap);
-    pTexture->SetWrapT(wrap);
+    pTexture->SetFrameTime(unit.mfFrameTime);
+    pTexture->SetAnimMode(unit.mAnimMode);
+    pTexture->SetWrapS(unit.mWrap);
+    pTexture->SetWrapT(unit.mWrap);
     pTexture->SetFilter(mTextureFilter);
     pTexture->SetAnisotropyDegree(mfTextureAnisotropy);
     pMaterial->SetTexture(pTexture, textureType.mType);
@@ -226,12 +210,13 @@ tString cMaterialManager::GetPhysicsMaterialName(const tString& asName) {
   tString sReason;
   if (!LoadXmlFile(xmlDoc, sPath, sReason) || xmlDoc.RootElement() == nullptr) return "";
 
-  TiXmlElement* pMain = xmlDoc.RootElement()->FirstChildElement("Main");
-  if (pMain == nullptr) {
+  cMaterialFile file;
+  ReadMaterialFile(xmlDoc.RootElement(), sPath, file);
+  if (!file.mbHasMain) {
     Error("Main child not found in '%s'\n", sPath.c_str());
     return "";
   }
-  return Attribute(pMain, "PhysicsMaterial", "Default");
+  return file.msPhysicsMaterial;
 }
 
 //-----------------------------------------------------------------------
@@ -242,13 +227,14 @@ void cMaterialManager::PrepareTextures(const tString& asName) {
   TiXmlDocument xmlDoc;
   tString sReason;
   if (!LoadXmlFile(xmlDoc, sPath, sReason) || xmlDoc.RootElement() == nullptr) return;
-  TiXmlElement* pUnits = xmlDoc.RootElement()->FirstChildElement("TextureUnits");
-  if (pUnits) PrepareUnitTextures(pUnits, nullptr);
+  cMaterialFile file;
+  ReadMaterialFile(xmlDoc.RootElement(), sPath, file);
+  PrepareUnitTextures(file, nullptr);
 }
 
 void cMaterialManager::DropPreparedTextures() { mpResources->GetTextureManager()->DropPrepared(); }
 
-void cMaterialManager::PrepareUnitTextures(TiXmlElement* apUnits, const tTextureTypeList* apSlots) {
+void cMaterialManager::PrepareUnitTextures(const cMaterialFile& aFile, const tTextureTypeList* apSlots) {
   cTextureManager* pTextureManager = mpResources->GetTextureManager();
   for (int i = 0; i < kSlotCount; ++i) {
     const eMaterialTexture slot = static_cast<eMaterialTexture>(i);
@@ -256,57 +242,11 @@ void cMaterialManager::PrepareUnitTextures(TiXmlElement* apUnits, const tTexture
                                 [slot](const cTextureType& aType) { return aType.mType == slot; })) {
       continue;
     }
-    TiXmlElement* pUnit = apUnits->FirstChildElement(GetTextureString(slot).c_str());
-    if (pUnit == nullptr || GetAnimMode(Attribute(pUnit, "AnimMode", "None")) != eTextureAnimMode_None) continue;
-    const tString sFile = Attribute(pUnit, "File", "");
-    const eTextureTarget target = GetTarget(Attribute(pUnit, "Type", ""));
-    if (sFile.empty() || (target != eTextureTarget_2D && target != eTextureTarget_1D)) continue;
-    pTextureManager->Prepare(sFile, cString::ToBool(pUnit->Attribute("Mipmaps"), true), eTextureType_Normal, target,
-                             mlTextureSizeLevel);
+    const cMaterialFileUnit& unit = aFile.mvUnits[i];
+    if (!unit.mbPresent || unit.mAnimMode != eTextureAnimMode_None || unit.msFile.empty()) continue;
+    if (unit.mTarget != eTextureTarget_2D && unit.mTarget != eTextureTarget_1D) continue;
+    pTextureManager->Prepare(unit.msFile, unit.mbMipMaps, eTextureType_Normal, unit.mTarget, mlTextureSizeLevel);
   }
-}
-
-tString cMaterialManager::GetTextureString(eMaterialTexture aType) {
-  switch (aType) {
-    case eMaterialTexture_Diffuse:
-      return "Diffuse";
-    case eMaterialTexture_NMap:
-      return "NMap";
-    case eMaterialTexture_Specular:
-      return "Specular";
-    case eMaterialTexture_Alpha:
-      return "Alpha";
-    case eMaterialTexture_Illumination:
-      return "Illumination";
-    case eMaterialTexture_CubeMap:
-      return "CubeMap";
-    case eMaterialTexture_Refraction:
-      return "Refraction";
-    default:
-      return "";
-  }
-}
-
-eTextureTarget cMaterialManager::GetTarget(const tString& asType) {
-  const tString sType = cString::ToLowerCase(asType);
-  if (sType == "cube") return eTextureTarget_CubeMap;
-  if (sType == "1d") return eTextureTarget_1D;
-  if (sType == "3d") return eTextureTarget_3D;
-  return eTextureTarget_2D;
-}
-
-eTextureWrap cMaterialManager::GetWrap(const tString& asType) {
-  const tString sType = cString::ToLowerCase(asType);
-  if (sType == "clamp") return eTextureWrap_Clamp;
-  if (sType == "clamptoedge") return eTextureWrap_ClampToEdge;
-  return eTextureWrap_Repeat;
-}
-
-eTextureAnimMode cMaterialManager::GetAnimMode(const tString& asType) {
-  const tString sType = cString::ToLowerCase(asType);
-  if (sType == "loop") return eTextureAnimMode_Loop;
-  if (sType == "oscillate") return eTextureAnimMode_Oscillate;
-  return eTextureAnimMode_None;
 }
 
 }  // namespace kes

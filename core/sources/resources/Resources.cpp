@@ -242,7 +242,7 @@ bool cResources::SetLanguageFile(const tString& asFile) {
     Error("Couldn't load language file '%s'\n", asFile.c_str());
     return false;
   }
-  mpLanguageFile = new cLanguageFile(this);
+  mpLanguageFile = new cLanguageFile([this](const tString& asFolder) { AddResourceDir(asFolder, "*.*"); });
   return mpLanguageFile->LoadFromFile(sPath);
 }
 
