@@ -42,10 +42,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* apData, size_t alSize) {
   kes::cMaterialFile first, second;
   kes::ReadMaterialFile(doc.RootElement(), "fuzz.mat", first);
   kes::ReadMaterialFile(doc.RootElement(), "fuzz.mat", second);
-  Require(first.mbHasMain == second.mbHasMain && first.mbHasType == second.mbHasType &&
-              first.msType == second.msType && first.mbUseAlpha == second.mbUseAlpha &&
-              first.mbDepthTest == second.mbDepthTest && SameFloat(first.mfValue, second.mfValue) &&
-              first.msPhysicsMaterial == second.msPhysicsMaterial && first.mbHasUnits == second.mbHasUnits,
+  Require(first.mbHasMain == second.mbHasMain && first.mbHasType == second.mbHasType && first.msType == second.msType &&
+              first.mbUseAlpha == second.mbUseAlpha && first.mbDepthTest == second.mbDepthTest &&
+              SameFloat(first.mfValue, second.mfValue) && first.msPhysicsMaterial == second.msPhysicsMaterial &&
+              first.mbHasUnits == second.mbHasUnits,
           "the file reads differently the second time");
   Require(first.mbHasMain || (!first.mbHasType && first.msPhysicsMaterial == "Default"),
           "Main's attributes read without Main");

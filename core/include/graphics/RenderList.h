@@ -208,12 +208,19 @@ class cRenderList {
   /// Files one pass of a renderable into a tree, level by level (see RenderState.h).
   void AddToTree(iRenderable* apObject, eRenderListDrawType aObjectType, eMaterialRenderType aPassType, int alLightNum,
                  iLight3D* apLight, bool abDepthSort, int alPass);
+  /// Files one light pass of apLight on apObject into a tree apart from the frame's, whose
+  /// root is returned: for drawing outside the list's objects. The caller draws and empties it
+  /// (DeleteChildren) within the frame; Clear empties it as well.
+  cRenderNode* AddToSpareTree(iRenderable* apObject, iLight3D* apLight, int alPass);
 
   /// The frame counter: raised by every Clear. An object whose global render stamp equals it
   /// was drawn in the frame being built.
   static int mlGlobalRenderCount;
 
  private:
+  /// AddToTree below a given root.
+  void AddToNode(cRenderNode* apRoot, iRenderable* apObject, eMaterialRenderType aPassType, iLight3D* apLight,
+                 bool abDepthSort, int alPass);
   /// The child of apListNode equal to apTempNode's state, made from the pools when missing.
   cRenderNode* InsertNode(cRenderNode* apListNode, cRenderNode* apTempNode);
   /// The depth pass's sector order key (see iRenderState::mfSectorDistance).
@@ -242,6 +249,7 @@ class cRenderList {
   cRenderNode mRootNodeDiffuse;
   cRenderNode mRootNodeLight[kMaxRenderListLights];
   cRenderNode mRootNodeTrans;
+  cRenderNode mRootNodeSpare;
 
   cRenderNode mTempNode;
 

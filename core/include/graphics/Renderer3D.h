@@ -5,6 +5,7 @@
 // box, the transparent objects (far to near, with refraction) and optional debug drawing.
 // It owns the render settings, the programs of its own passes, the fog ramps and the sky box.
 
+#include <memory>
 #include <vector>
 
 #include "graphics/RenderSettings.h"
@@ -29,6 +30,7 @@ class cRenderList;
 class cRendererPostEffects;
 class cWorld3D;
 class cCamera3D;
+class cLightPassWarmUp;
 
 /// Debug bits of SetDebugFlags; any combination.
 enum eRendererDebugFlag : int {
@@ -62,6 +64,14 @@ class cRenderer3D {
   /// most kOcclusionQueryWaitMs in all; a query without an answer is marked unanswered
   /// (its owner counts it as visible).
   void FetchOcclusionQueries();
+
+  /// Has the light passes of the world drawn next warmed up from its second frame on, a light
+  /// a frame (see cLightPassWarmUp); the scene asks for it whenever another world becomes
+  /// current.
+  void WarmUpLightPasses() {
+    mlLightWarmUpFrames = 2;
+    mlLightWarmUpNext = -1;
+  }
 
   void SetPostEffects(cRendererPostEffects* apPostEffects) { mpPostEffects = apPostEffects; }
   cRendererPostEffects* GetPostEffects() const { return mpPostEffects; }
@@ -190,6 +200,12 @@ class cRenderer3D {
 
   /// The queries drawn this frame, fetched after the swap and then forgotten.
   std::vector<cOcclusionQueryObject*> mvIssuedQueries;
+
+  std::unique_ptr<cLightPassWarmUp> mpLightPassWarmUp;
+  /// Frames to draw until the warm-up of the light passes starts; 0 when none is asked for.
+  int mlLightWarmUpFrames = 0;
+  /// The place in the world's light list of the light warmed up next; -1 when none is.
+  int mlLightWarmUpNext = -1;
 };
 
 }  // namespace kes

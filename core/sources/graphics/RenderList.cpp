@@ -115,6 +115,7 @@ void cRenderList::Clear() {
   mRootNodeZ.DeleteChildren();
   mRootNodeDiffuse.DeleteChildren();
   mRootNodeTrans.DeleteChildren();
+  mRootNodeSpare.DeleteChildren();
   for (cRenderNode& node : mRootNodeLight) node.DeleteChildren();
 
   mlLastRenderCount = mlRenderCount;
@@ -259,8 +260,18 @@ cRenderNode* cRenderList::GetRootNode(eRenderListDrawType aObjectType, eMaterial
 
 void cRenderList::AddToTree(iRenderable* apObject, eRenderListDrawType aObjectType, eMaterialRenderType aPassType,
                             int alLightNum, iLight3D* apLight, bool abDepthSort, int alPass) {
-  cRenderNode* pNode = GetRootNode(aObjectType, aPassType, alLightNum);
-  if (pNode == nullptr) return;
+  cRenderNode* pRoot = GetRootNode(aObjectType, aPassType, alLightNum);
+  if (pRoot != nullptr) AddToNode(pRoot, apObject, aPassType, apLight, abDepthSort, alPass);
+}
+
+cRenderNode* cRenderList::AddToSpareTree(iRenderable* apObject, iLight3D* apLight, int alPass) {
+  AddToNode(&mRootNodeSpare, apObject, eMaterialRenderType_Light, apLight, false, alPass);
+  return &mRootNodeSpare;
+}
+
+void cRenderList::AddToNode(cRenderNode* apRoot, iRenderable* apObject, eMaterialRenderType aPassType,
+                            iLight3D* apLight, bool abDepthSort, int alPass) {
+  cRenderNode* pNode = apRoot;
   iMaterial* pMat = apObject->GetMaterial();
   iRenderState* pKey = mTempNode.mpState;
 

@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "graphics/GpuProgram.h"
+#include "graphics/LightPassWarmUp.h"
 #include "graphics/LowLevelGraphics.h"
 #include "graphics/MeshCreator.h"
 #include "graphics/OcclusionQuery.h"
@@ -99,7 +100,8 @@ cRenderer3D::cRenderer3D(iLowLevelGraphics* apLowLevelGraphics, cResources* apRe
       mbSkyBoxActive(false),
       mSkyBoxColor(1, 1, 1, 1),
       mpResources(apResources),
-      mDebugFlags(0) {
+      mDebugFlags(0),
+      mpLightPassWarmUp(new cLightPassWarmUp(apLowLevelGraphics)) {
   kes::Log("  Creating Renderer3D\n");
   mRenderSettings.mpLowLevel = apLowLevelGraphics;
   mRenderSettings.mShowShadows = eRendererShowShadows_All;
@@ -269,7 +271,6 @@ void cRenderer3D::UpdateRenderList(cWorld3D* apWorld, cCamera3D* apCamera, float
 }
 
 void cRenderer3D::RenderWorld(cWorld3D* apWorld, cCamera3D* apCamera, float afFrameTime) {
-  (void)apWorld;
   mfRenderTime += afFrameTime;
 
   if (mDebugFlags & eRendererDebugFlag_LogRendering) {
@@ -310,6 +311,12 @@ void cRenderer3D::RenderWorld(cWorld3D* apWorld, cCamera3D* apCamera, float afFr
 
   Log("Rendering Lighting:\n");
   RenderLight(apCamera);
+  if (mlLightWarmUpFrames > 0 && --mlLightWarmUpFrames == 0) mlLightWarmUpNext = 0;
+  if (mlLightWarmUpNext >= 0 && !(mDebugFlags & eRendererDebugFlag_DisableLighting)) {
+    const size_t lLight = static_cast<size_t>(mlLightWarmUpNext);
+    mlLightWarmUpNext =
+        mpLightPassWarmUp->Draw(apWorld, lLight, mpRenderList, &mRenderSettings) ? mlLightWarmUpNext + 1 : -1;
+  }
 
   RenderDiffuse(apCamera);
 

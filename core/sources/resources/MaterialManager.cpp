@@ -2,9 +2,9 @@
 // built by the material handler, their textures loaded through the texture manager.
 #include "resources/MaterialManager.h"
 
-#include <algorithm>
-
 #include <tinyxml.h>
+
+#include <algorithm>
 
 #include "graphics/Graphics.h"
 #include "graphics/LowLevelGraphics.h"

@@ -203,7 +203,10 @@ void cScene::DestroyWorld3D(cWorld3D* apWorld) {
 void cScene::SetWorld3D(cWorld3D* apWorld) {
   // The list and its occlusion queries point into the world that was drawn last.
   cRenderer3D* pRenderer = mpGraphics ? mpGraphics->GetRenderer3D() : nullptr;
-  if (pRenderer && apWorld != mpCurrentWorld3D) pRenderer->GetRenderList()->Clear();
+  if (pRenderer && apWorld != mpCurrentWorld3D) {
+    pRenderer->GetRenderList()->Clear();
+    if (apWorld) pRenderer->WarmUpLightPasses();
+  }
   mpCurrentWorld3D = apWorld;
   if (mpSound && mpSound->GetSoundHandler()) mpSound->GetSoundHandler()->SetWorld3D(apWorld);
   if (mpPhysics) mpPhysics->SetGameWorld(apWorld);
