@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "FuzzSupport.h"
 #include "gui/GuiSkinFile.h"
 #include "system/Log.h"
 
@@ -24,9 +25,9 @@ bool WriteBytes(const std::string& asPath, const uint8_t* apData, size_t alSize)
   return fclose(pFile) == 0 && bOk;
 }
 
-bool SameFloat(float a, float b) { return a == b || (std::isnan(a) && std::isnan(b)); }
-
 }  // namespace
+
+using fuzzsupport::SameFloat;
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   // No log file: messages are dropped without an open call each.

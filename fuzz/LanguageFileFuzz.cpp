@@ -28,12 +28,12 @@ bool OnlyCodePoints(const std::wstring& asText) {
 
 }  // namespace
 
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  kes::SetLogFile(L"/dev/null");
+  return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* apData, size_t alSize) {
-  static bool sbInit = [] {
-    kes::SetLogFile(L"/dev/null");
-    return true;
-  }();
-  (void)sbInit;
   const std::string sText(reinterpret_cast<const char*>(apData), alSize);
   Require(OnlyCodePoints(kes::cLanguageFile::DecodeText(sText)), "decoding gave a value that is no code point");
 

@@ -7,12 +7,11 @@
 #include <cstdlib>
 #include <string>
 
+#include "FuzzSupport.h"
 #include "scene/LightFile.h"
 #include "system/Log.h"
 
-namespace {
-bool SameFloat(float a, float b) { return a == b || (std::isnan(a) && std::isnan(b)); }
-}  // namespace
+using fuzzsupport::SameFloat;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* apData, size_t alSize) {
   static bool sbInit = [] {

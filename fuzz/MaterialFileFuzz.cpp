@@ -17,8 +17,7 @@
 namespace {
 
 using fuzzsupport::Require;
-
-bool SameFloat(float a, float b) { return a == b || (std::isnan(a) && std::isnan(b)); }
+using fuzzsupport::SameFloat;
 
 bool SameUnit(const kes::cMaterialFileUnit& a, const kes::cMaterialFileUnit& b) {
   return a.mbPresent == b.mbPresent && a.msFile == b.msFile && a.mTarget == b.mTarget && a.mbMipMaps == b.mbMipMaps &&
@@ -28,12 +27,12 @@ bool SameUnit(const kes::cMaterialFileUnit& a, const kes::cMaterialFileUnit& b) 
 
 }  // namespace
 
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  kes::SetLogFile(L"/dev/null");
+  return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* apData, size_t alSize) {
-  static bool sbInit = [] {
-    kes::SetLogFile(L"/dev/null");
-    return true;
-  }();
-  (void)sbInit;
   const std::string sText(reinterpret_cast<const char*>(apData), alSize);
   TiXmlDocument doc;
   std::string sReason;
