@@ -1,8 +1,8 @@
 #pragma once
 // Draws each light pass a world can need once, as an empty triangle, so that the driver builds
 // the program variant of every light and material pairing when the world starts rather than in
-// the frame where that light first comes into view (a first play would halt there for tens of
-// milliseconds).
+// the frame where that light first comes into view (a first play would halt there for up to a
+// tenth of a second).
 
 #include <map>
 #include <memory>
