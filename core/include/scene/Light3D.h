@@ -134,6 +134,12 @@ class iLight3D : public iLight, public iRenderable {
   bool BeginDraw(cRenderSettings* apSettings, iLowLevelGraphics* apLowLevel);
   /// Scissor and stencil tests off.
   void EndDraw(cRenderSettings* apSettings, iLowLevelGraphics* apLowLevel);
+  /// Whether BeginDraw draws the light's shadows with these settings.
+  bool DrawsShadows(const cRenderSettings* apSettings) const;
+  /// The states BeginDraw leaves for the light's objects once its shadows are in the stencil
+  /// buffer: depth function Equal, colour writes and culling on, the stencil test passing where
+  /// the value is 0.
+  static void SetShadowedObjectStates(iLowLevelGraphics* apLowLevel);
   /// One caster's shadow volume into the stencil buffer (Z-fail or Z-pass).
   void RenderShadow(iRenderable* apObject, cRenderSettings* apSettings, iLowLevelGraphics* apLowLevel);
   /// The same volume into the batch, which draws it with others of the light.

@@ -112,21 +112,12 @@ bool cLightPassWarmUp::Draw(cWorld3D* apWorld, size_t alLight, cRenderList* apLi
   mpObject->mpVtxBuffer = nullptr;
   if (pRoot == nullptr) return true;
 
-  // The states the light's own drawing leaves for its objects: with shadows, the stencil test
-  // that keeps the lit pixels.
-  iLowLevelGraphics* pLow = mpLowLevelGraphics;
-  const bool bShadows =
-      pLight->GetCastShadows() && apSettings->mShowShadows != eRendererShowShadows_None && apSettings->mpExtrudeProgram;
-  pLow->SetDepthTestFunc(eDepthTestFunc_Equal);
-  pLow->SetColorWriteActive(true, true, true, true);
-  pLow->SetCullActive(true);
-  if (bShadows) {
-    pLow->SetStencilActive(true);
-    pLow->SetStencil(eStencilFunc_Equal, 0, 0xFF, eStencilOp_Keep, eStencilOp_Keep, eStencilOp_Keep);
-  }
+  // The states the light's own drawing leaves for its objects; without shadows, those the frame
+  // set before its lights.
+  if (pLight->DrawsShadows(apSettings)) iLight3D::SetShadowedObjectStates(mpLowLevelGraphics);
   pRoot->Render(apSettings);
   pRoot->DeleteChildren();
-  pLow->SetStencilActive(false);
+  pLight->EndDraw(apSettings, mpLowLevelGraphics);
   return true;
 }
 

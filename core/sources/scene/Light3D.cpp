@@ -372,7 +372,7 @@ bool iLight3D::BeginDraw(cRenderSettings* apSettings, iLowLevelGraphics* apLowLe
     apSettings->LogLine("Cliprect entire screen\n");
   }
 
-  if (mbCastShadows && apSettings->mShowShadows != eRendererShowShadows_None && apSettings->mpExtrudeProgram) {
+  if (DrawsShadows(apSettings)) {
     const bool bTwoSided = apLowLevel->GetCaps(eGraphicCaps_TwoSidedStencil) != 0;
 
     apLowLevel->SetStencilActive(true);
@@ -425,14 +425,23 @@ bool iLight3D::BeginDraw(cRenderSettings* apSettings, iLowLevelGraphics* apLowLe
       apSettings->mlLastShadowAlgo = eRenderSettingsStencil_None;
     }
 
-    apLowLevel->SetDepthTestFunc(eDepthTestFunc_Equal);
-    apLowLevel->SetColorWriteActive(true, true, true, true);
-    apLowLevel->SetCullActive(true);
-    apLowLevel->SetStencil(eStencilFunc_Equal, 0, 0xFF, eStencilOp_Keep, eStencilOp_Keep, eStencilOp_Keep);
+    SetShadowedObjectStates(apLowLevel);
   }
 
   apSettings->mbMatrixWasNULL = false;
   return true;
+}
+
+bool iLight3D::DrawsShadows(const cRenderSettings* apSettings) const {
+  return mbCastShadows && apSettings->mShowShadows != eRendererShowShadows_None && apSettings->mpExtrudeProgram;
+}
+
+void iLight3D::SetShadowedObjectStates(iLowLevelGraphics* apLowLevel) {
+  apLowLevel->SetDepthTestFunc(eDepthTestFunc_Equal);
+  apLowLevel->SetColorWriteActive(true, true, true, true);
+  apLowLevel->SetCullActive(true);
+  apLowLevel->SetStencilActive(true);
+  apLowLevel->SetStencil(eStencilFunc_Equal, 0, 0xFF, eStencilOp_Keep, eStencilOp_Keep, eStencilOp_Keep);
 }
 
 void iLight3D::EndDraw(cRenderSettings* apSettings, iLowLevelGraphics* apLowLevel) {
