@@ -1,6 +1,7 @@
 // Feeds arbitrary bytes to the material file reader, through the same XML reading as a file
-// from disk. Whatever is read reads the same twice; the keywords always give one of their
-// values; a unit is only read where the file has its units.
+// from disk. Whatever is read reads the same again, and the same read quietly as read with
+// warnings; the keywords always give one of their values; a unit is only read where the file
+// has its units.
 
 #include <tinyxml.h>
 
@@ -39,19 +40,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* apData, size_t alSize) {
   if (!kes::ParseXmlText(doc, sText, sReason)) return 0;
 
   kes::cMaterialFile first, second;
-  kes::ReadMaterialFile(doc.RootElement(), "fuzz.mat", first);
-  kes::ReadMaterialFile(doc.RootElement(), "fuzz.mat", second);
+  kes::ReadMaterialFile(doc.RootElement(), "fuzz.mat", true, first);
+  kes::ReadMaterialFile(doc.RootElement(), "fuzz.mat", false, second);
   Require(first.mbHasMain == second.mbHasMain && first.mbHasType == second.mbHasType && first.msType == second.msType &&
               first.mbUseAlpha == second.mbUseAlpha && first.mbDepthTest == second.mbDepthTest &&
               SameFloat(first.mfValue, second.mfValue) && first.msPhysicsMaterial == second.msPhysicsMaterial &&
               first.mbHasUnits == second.mbHasUnits,
-          "the file reads differently the second time");
+          "the file reads differently quietly");
   Require(first.mbHasMain || (!first.mbHasType && first.msPhysicsMaterial == "Default"),
           "Main's attributes read without Main");
   Require(std::isfinite(first.mfValue), "a Value that is not finite was kept");
   for (int i = 0; i < kes::eMaterialTexture_LastEnum; ++i) {
     const kes::cMaterialFileUnit& unit = first.mvUnits[i];
-    Require(SameUnit(unit, second.mvUnits[i]), "a unit reads differently the second time");
+    Require(SameUnit(unit, second.mvUnits[i]), "a unit reads differently quietly");
     Require(!unit.mbPresent || first.mbHasUnits, "a unit read without TextureUnits");
     Require(unit.mTarget == kes::eTextureTarget_1D || unit.mTarget == kes::eTextureTarget_2D ||
                 unit.mTarget == kes::eTextureTarget_3D || unit.mTarget == kes::eTextureTarget_CubeMap,

@@ -216,6 +216,27 @@ TEST_CASE("broken files give null with their log lines and leave nothing loaded"
   CHECK(rig.Logged("Couldn't create material 'nosuchfile.mat'\n"));
 }
 
+TEST_CASE("a number that is not finite is reported once, by the load, however often the file is read") {
+  kestest::cLitMaterialRig rig;
+  cMaterialManager* pManager = rig.Materials();
+  const std::string sPath = kestest::DataPath("graphics/mat/badnumbers.mat");
+  const size_t lBefore = rig.LogText().size();
+  pManager->PrepareTextures("badnumbers");
+  CHECK(pManager->GetPhysicsMaterialName("badnumbers.mat") == "Wood");
+  iMaterial* pMat = pManager->CreateMaterial("badnumbers.mat");
+  REQUIRE(pMat != nullptr);
+  CHECK(pMat->GetValue() == 1);
+  CHECK(pMat->GetTexture(eMaterialTexture_Diffuse)->GetFrameTime() == 1);
+  const std::string sNew = rig.LogText().substr(lBefore);
+  for (const std::string& sWarning : {"Number 'inf' of Value in '" + sPath + "' is not a finite number",
+                                      "Number 'nan' of AnimFrameTime in '" + sPath + "' is not a finite number"}) {
+    CAPTURE(sWarning);
+    CHECK(sNew.find(sWarning) != std::string::npos);
+    CHECK(sNew.find(sWarning) == sNew.rfind(sWarning));
+  }
+  pManager->Destroy(pMat);
+}
+
 TEST_CASE("the reader tells which required parts a file lacks and reads every slot's unit") {
   struct cCase {
     const char* msText;
@@ -233,7 +254,7 @@ TEST_CASE("the reader tells which required parts a file lacks and reads every sl
     tString sReason;
     REQUIRE(ParseXmlText(doc, c.msText, sReason));
     cMaterialFile file;
-    ReadMaterialFile(doc.RootElement(), "case.mat", file);
+    ReadMaterialFile(doc.RootElement(), "case.mat", true, file);
     CHECK(file.mbHasMain == c.mbMain);
     CHECK(file.mbHasType == c.mbType);
     CHECK(file.mbHasUnits == c.mbUnits);
@@ -250,7 +271,7 @@ TEST_CASE("the reader tells which required parts a file lacks and reads every sl
                        "<NMap File='n.png' Mipmaps='false' AnimFrameTime='nan'/></TextureUnits></M>",
                        sReason));
   cMaterialFile file;
-  ReadMaterialFile(doc.RootElement(), "slots.mat", file);
+  ReadMaterialFile(doc.RootElement(), "slots.mat", true, file);
   CHECK(file.mfValue == 1);
   CHECK(file.msPhysicsMaterial == "Wood");
   const cMaterialFileUnit& refraction = file.mvUnits[eMaterialTexture_Refraction];

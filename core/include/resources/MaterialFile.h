@@ -37,9 +37,11 @@ struct cMaterialFile {
   cMaterialFileUnit mvUnits[eMaterialTexture_LastEnum];  ///< by slot
 };
 
-/// Reads the root element of a material file; asPath names the file in the warnings about
-/// numbers that are not finite (they keep their defaults).
-void ReadMaterialFile(const TiXmlElement* apRoot, const tString& asPath, cMaterialFile& aFile);
+/// Reads the root element of a material file. Numbers that are not finite keep their defaults;
+/// with abWarn each gets a warning naming asPath. The readers that come before or after the
+/// load (texture preparation, the physics surface lookup) read quietly, so that a modder sees
+/// each warning once.
+void ReadMaterialFile(const TiXmlElement* apRoot, const tString& asPath, bool abWarn, cMaterialFile& aFile);
 
 /// The unit element name of a slot: "Diffuse", "NMap", "Specular", "Alpha",
 /// "Illumination", "CubeMap", "Refraction"; empty outside 0 to 6.

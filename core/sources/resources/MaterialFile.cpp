@@ -3,6 +3,9 @@
 
 #include <tinyxml.h>
 
+#include <cmath>
+#include <cstdlib>
+
 namespace kes {
 
 namespace {
@@ -11,9 +14,18 @@ tString Attribute(const TiXmlElement* apElem, const char* asName, const tString&
   return cString::ToString(apElem->Attribute(asName), asDefault);
 }
 
+/// The attribute's number, 1 when it is missing or not finite; a warning names the refused text
+/// when abWarn.
+float Number(const TiXmlElement* apElem, const char* asName, const tString& asPath, bool abWarn) {
+  const char* sText = apElem->Attribute(asName);
+  if (abWarn) return cString::ToFloat(sText, 1, (tString(asName) + " in '" + asPath + "'").c_str());
+  const float fValue = sText ? static_cast<float>(std::strtod(sText, nullptr)) : 1;
+  return std::isfinite(fValue) ? fValue : 1;
+}
+
 }  // namespace
 
-void ReadMaterialFile(const TiXmlElement* apRoot, const tString& asPath, cMaterialFile& aFile) {
+void ReadMaterialFile(const TiXmlElement* apRoot, const tString& asPath, bool abWarn, cMaterialFile& aFile) {
   aFile = cMaterialFile();
   if (apRoot == nullptr) return;
 
@@ -25,7 +37,7 @@ void ReadMaterialFile(const TiXmlElement* apRoot, const tString& asPath, cMateri
     aFile.msType = sType ? sType : "";
     aFile.mbUseAlpha = cString::ToBool(pMain->Attribute("UseAlpha"), false);
     aFile.mbDepthTest = cString::ToBool(pMain->Attribute("DepthTest"), true);
-    aFile.mfValue = cString::ToFloat(pMain->Attribute("Value"), 1, ("Value in '" + asPath + "'").c_str());
+    aFile.mfValue = Number(pMain, "Value", asPath, abWarn);
     aFile.msPhysicsMaterial = Attribute(pMain, "PhysicsMaterial", "Default");
   }
 
@@ -43,8 +55,7 @@ void ReadMaterialFile(const TiXmlElement* apRoot, const tString& asPath, cMateri
     unit.mbCompress = cString::ToBool(pUnit->Attribute("Compress"), false);
     unit.mWrap = MaterialUnitWrap(Attribute(pUnit, "Wrap", ""));
     unit.mAnimMode = MaterialUnitAnimMode(Attribute(pUnit, "AnimMode", "None"));
-    unit.mfFrameTime =
-        cString::ToFloat(pUnit->Attribute("AnimFrameTime"), 1, ("AnimFrameTime in '" + asPath + "'").c_str());
+    unit.mfFrameTime = Number(pUnit, "AnimFrameTime", asPath, abWarn);
   }
 }
 

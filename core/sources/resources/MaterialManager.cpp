@@ -74,7 +74,7 @@ iMaterial* cMaterialManager::LoadFromFile(const tString& asName, const tString& 
   if (pRoot == nullptr) return nullptr;
 
   cMaterialFile file;
-  ReadMaterialFile(pRoot, asPath, file);
+  ReadMaterialFile(pRoot, asPath, true, file);
   if (!file.mbHasMain) {
     Error("Main child not found.\n");
     return nullptr;
@@ -211,7 +211,7 @@ tString cMaterialManager::GetPhysicsMaterialName(const tString& asName) {
   if (!LoadXmlFile(xmlDoc, sPath, sReason) || xmlDoc.RootElement() == nullptr) return "";
 
   cMaterialFile file;
-  ReadMaterialFile(xmlDoc.RootElement(), sPath, file);
+  ReadMaterialFile(xmlDoc.RootElement(), sPath, false, file);
   if (!file.mbHasMain) {
     Error("Main child not found in '%s'\n", sPath.c_str());
     return "";
@@ -228,7 +228,7 @@ void cMaterialManager::PrepareTextures(const tString& asName) {
   tString sReason;
   if (!LoadXmlFile(xmlDoc, sPath, sReason) || xmlDoc.RootElement() == nullptr) return;
   cMaterialFile file;
-  ReadMaterialFile(xmlDoc.RootElement(), sPath, file);
+  ReadMaterialFile(xmlDoc.RootElement(), sPath, false, file);
   PrepareUnitTextures(file, nullptr);
 }
 
