@@ -293,6 +293,15 @@ TEST_CASE("damaged font files fail with a log line naming them, or lose only the
         "WARNING: Char 67 in font file '@/offpage.fnt' has a size of 2 x 2 pixels; skipped\n",
         "WARNING: Char 68 in font file '@/offpage.fnt' has a size of 16 x 2 pixels; skipped\n",
         "WARNING: Char 69 in font file '@/offpage.fnt' has a size of 2 x 2 pixels; skipped\n"}},
+      // Numbers beyond int are clamped, named in a warning, and the char judged by the clamped value.
+      {"huge.fnt",
+       sHead + "<chars><char id=\"65\" x=\"99999999999\" width=\"2\" height=\"2\"/>"
+               "<char id=\"66\" width=\"2\" height=\"2\" xadvance=\"-99999999999\"/></chars></font>",
+       true,
+       1,
+       {"WARNING: Integer '99999999999' of x in '@/huge.fnt' is out of range; 2147483647 is used\n",
+        "WARNING: Char 65 in font file '@/huge.fnt' has a size of 2 x 2 pixels; skipped\n",
+        "WARNING: Integer '-99999999999' of xadvance in '@/huge.fnt' is out of range; -2147483648 is used\n"}},
   };
   for (const auto& c : vCases) {
     CAPTURE(c.sFile);

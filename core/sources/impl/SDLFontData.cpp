@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "graphics/FontFile.h"
 #include "graphics/LowLevelGraphics.h"
 #include "impl/SDLBitmap2D.h"
 #include "resources/LowLevelResources.h"
@@ -15,16 +16,6 @@
 namespace kes {
 
 namespace {
-
-/// The largest glyph side: an atlas frame is 512 pixels and each image takes a border of one
-/// pixel on every side.
-const int kMaxGlyphSide = 510;
-
-int IntAttribute(const TiXmlElement* apElem, const char* asName) {
-  int lValue = 0;
-  if (apElem == nullptr || apElem->QueryIntAttribute(asName, &lValue) != TIXML_SUCCESS) return 0;
-  return lValue;
-}
 
 /// Copies the rectangle of the page into the glyph bitmap (both SDL bitmaps), then makes
 /// every pixel's alpha its red value.
@@ -84,9 +75,10 @@ bool cSDLFontData::CreateFromBitmapFile(const tString& asFileName) {
     return false;
   }
 
-  const TiXmlElement* pCommon = pRoot->FirstChildElement("common");
-  const int lLineHeight = IntAttribute(pCommon, "lineHeight");
-  const int lBase = IntAttribute(pCommon, "base");
+  cFontFile file;
+  ReadFontFile(pRoot, asFileName, file);
+  const int lLineHeight = file.mlLineHeight;
+  const int lBase = file.mlBase;
   // Every measure of a glyph is divided by these two.
   if (lLineHeight <= 0 || lBase <= 0) {
     Error("Font file '%s' has no valid lineHeight and base\n", asFileName.c_str());
@@ -106,11 +98,8 @@ bool cSDLFontData::CreateFromBitmapFile(const tString& asFileName) {
     vPages.clear();
   };
 
-  const TiXmlElement* pPagesElem = pRoot->FirstChildElement("pages");
-  for (const TiXmlElement* pPage = pPagesElem ? pPagesElem->FirstChildElement("page") : nullptr; pPage != nullptr;
-       pPage = pPage->NextSiblingElement("page")) {
-    const char* sFile = pPage->Attribute("file");
-    const tString sName = cString::GetFileName(sFile ? sFile : "");
+  for (const tString& sFile : file.mvPages) {
+    const tString sName = cString::GetFileName(sFile);
     // A font file given without a folder has its pages beside it in the working folder.
     const tString sPath = sFolder.empty() ? sName : cString::SetFilePath(sName, sFolder);
     iBitmap2D* pBmp = sName.empty() ? nullptr : mpLowLevelResources->LoadBitmap2D(sPath, "");
@@ -122,52 +111,36 @@ bool cSDLFontData::CreateFromBitmapFile(const tString& asFileName) {
     vPages.push_back(pBmp);
   }
 
-  const TiXmlElement* pCharsElem = pRoot->FirstChildElement("chars");
-  for (const TiXmlElement* pChar = pCharsElem ? pCharsElem->FirstChildElement("char") : nullptr; pChar != nullptr;
-       pChar = pChar->NextSiblingElement("char")) {
-    const int lId = IntAttribute(pChar, "id");
-    const int lX = IntAttribute(pChar, "x");
-    const int lY = IntAttribute(pChar, "y");
-    const int lW = IntAttribute(pChar, "width");
-    const int lH = IntAttribute(pChar, "height");
-    const int lXOffset = IntAttribute(pChar, "xoffset");
-    const int lYOffset = IntAttribute(pChar, "yoffset");
-    const int lAdvance = IntAttribute(pChar, "xadvance");
-    const int lPage = IntAttribute(pChar, "page");
-
-    if (lId < 0 || lId >= kGlyphTableSize) {
-      Warning("Char id %d in font file '%s' is outside 0 to %d; skipped\n", lId, asFileName.c_str(),
+  for (const cFontFileChar& c : file.mvChars) {
+    if (c.mlId < 0 || c.mlId >= kGlyphTableSize) {
+      Warning("Char id %d in font file '%s' is outside 0 to %d; skipped\n", c.mlId, asFileName.c_str(),
               kGlyphTableSize - 1);
       continue;
     }
-    if (lPage < 0 || lPage >= static_cast<int>(vPages.size())) {
-      Warning("Char %d in font file '%s' names page %d, which is not loaded; skipped\n", lId, asFileName.c_str(),
-              lPage);
+    if (c.mlPage < 0 || c.mlPage >= static_cast<int>(vPages.size())) {
+      Warning("Char %d in font file '%s' names page %d, which is not loaded; skipped\n", c.mlId, asFileName.c_str(),
+              c.mlPage);
       continue;
     }
-    // The rectangle must lie on its page: the blit's own clipping adds x and width as ints,
-    // which a hostile file can overflow. Written as subtractions, which cannot.
-    const iBitmap2D* pPageBmp = vPages[static_cast<size_t>(lPage)];
-    const int lPageW = static_cast<int>(pPageBmp->GetWidth());
-    const int lPageH = static_cast<int>(pPageBmp->GetHeight());
-    if (lW < 0 || lH < 0 || lW > kMaxGlyphSide || lH > kMaxGlyphSide || lX < 0 || lY < 0 || lX > lPageW - lW ||
-        lY > lPageH - lH) {
-      Warning("Char %d in font file '%s' has a size of %d x %d pixels; skipped\n", lId, asFileName.c_str(), lW, lH);
+    const iBitmap2D* pPageBmp = vPages[static_cast<size_t>(c.mlPage)];
+    if (!FontCharFitsPage(c, static_cast<int>(pPageBmp->GetWidth()), static_cast<int>(pPageBmp->GetHeight()))) {
+      Warning("Char %d in font file '%s' has a size of %d x %d pixels; skipped\n", c.mlId, asFileName.c_str(),
+              c.mlWidth, c.mlHeight);
       continue;
     }
 
-    iBitmap2D* pBmp = mpLowLevelGraphics->CreateBitmap2D(cVector2l(lW, lH), 32);
+    iBitmap2D* pBmp = mpLowLevelGraphics->CreateBitmap2D(cVector2l(c.mlWidth, c.mlHeight), 32);
     if (pBmp == nullptr) continue;
-    const SDL_Rect srcRect = {lX, lY, lW, lH};
-    CopyGlyphPixels(static_cast<cSDLBitmap2D*>(vPages[static_cast<size_t>(lPage)]), static_cast<cSDLBitmap2D*>(pBmp),
-                    srcRect);
+    const SDL_Rect srcRect = {c.mlX, c.mlY, c.mlWidth, c.mlHeight};
+    CopyGlyphPixels(static_cast<cSDLBitmap2D*>(vPages[static_cast<size_t>(c.mlPage)]),
+                    static_cast<cSDLBitmap2D*>(pBmp), srcRect);
 
-    cGlyph* pGlyph =
-        CreateGlyph(pBmp, cVector2l(lXOffset, lYOffset), cVector2l(lW, lH), cVector2l(lBase, lLineHeight), lAdvance);
+    cGlyph* pGlyph = CreateGlyph(pBmp, cVector2l(c.mlXOffset, c.mlYOffset), cVector2l(c.mlWidth, c.mlHeight),
+                                 cVector2l(lBase, lLineHeight), c.mlAdvance);
     delete pBmp;
     // A char listed twice keeps its last entry.
-    delete mvGlyphs[static_cast<size_t>(lId)];
-    mvGlyphs[static_cast<size_t>(lId)] = pGlyph;
+    delete mvGlyphs[static_cast<size_t>(c.mlId)];
+    mvGlyphs[static_cast<size_t>(c.mlId)] = pGlyph;
   }
 
   DeletePages();
