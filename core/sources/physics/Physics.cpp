@@ -94,8 +94,14 @@ ePhysicsMaterialCombMode cPhysics::GetCombMode(const char* apMode) {
 
 namespace {
 
-float ReadFloat(TiXmlElement* apElem, const char* asAttr, float afDefault) {
-  return cString::ToFloat(apElem->Attribute(asAttr), afDefault, asAttr);
+/// The warnings about a number name the attribute, the surface and the file: asWhere is
+/// " of '<surface>' in '<file>'".
+float ReadFloat(TiXmlElement* apElem, const char* asAttr, float afDefault, const tString& asWhere) {
+  return cString::ToFloat(apElem->Attribute(asAttr), afDefault, (asAttr + asWhere).c_str());
+}
+
+int ReadInt(TiXmlElement* apElem, const char* asAttr, int alDefault, const tString& asWhere) {
+  return cString::ToInt(apElem->Attribute(asAttr), alDefault, (asAttr + asWhere).c_str());
 }
 
 int ReadRollAxis(const char* apText) {
@@ -115,10 +121,10 @@ int ReadRollAxis(const char* apText) {
   return lFlags;
 }
 
-void ReadEffect(TiXmlElement* apElem, cSurfaceImpactData* apData) {
+void ReadEffect(TiXmlElement* apElem, cSurfaceImpactData* apData, const tString& asWhere) {
   apData->SetSoundName(cString::ToString(apElem->Attribute("SoundName"), ""));
   apData->SetPSName(cString::ToString(apElem->Attribute("PSName"), ""));
-  apData->SetPSPrio(cString::ToInt(apElem->Attribute("PSPrio"), 10));
+  apData->SetPSPrio(ReadInt(apElem, "PSPrio", 10, asWhere));
 }
 
 }  // namespace
@@ -145,41 +151,42 @@ bool cPhysics::LoadSurfaceData(const tString& asFile, cHaptic* apHaptic) {
 
     cSurfaceData* pData = CreateSurfaceData(sName);
     if (pData == nullptr) continue;
+    const tString sWhere = " of '" + sName + "' in '" + asFile + "'";
 
-    pData->SetElasticity(ReadFloat(pMat, "Elasticity", 0.5f));
-    pData->SetKineticFriction(ReadFloat(pMat, "KineticFriction", 0.3f));
-    pData->SetStaticFriction(ReadFloat(pMat, "StaticFriction", 0.3f));
-    pData->SetPriority(cString::ToInt(pMat->Attribute("Priority"), 0));
+    pData->SetElasticity(ReadFloat(pMat, "Elasticity", 0.5f, sWhere));
+    pData->SetKineticFriction(ReadFloat(pMat, "KineticFriction", 0.3f, sWhere));
+    pData->SetStaticFriction(ReadFloat(pMat, "StaticFriction", 0.3f, sWhere));
+    pData->SetPriority(ReadInt(pMat, "Priority", 0, sWhere));
     pData->SetElasticityCombMode(GetCombMode(pMat->Attribute("ElasticityMode")));
     pData->SetFrictionCombMode(GetCombMode(pMat->Attribute("FrictionMode")));
     pData->SetStepType(cString::ToString(pMat->Attribute("StepType"), ""));
 
-    pData->SetMinScrapeSpeed(ReadFloat(pMat, "MinScrapeSpeed", 0.7f));
-    pData->SetMinScrapeFreq(ReadFloat(pMat, "MinScrapeFreq", 0.7f));
-    pData->SetMinScrapeFreqSpeed(ReadFloat(pMat, "MinScrapeFreqSpeed", 0.7f));
-    pData->SetMiddleScrapeSpeed(ReadFloat(pMat, "MiddleScrapeSpeed", 1.2f));
-    pData->SetMaxScrapeFreqSpeed(ReadFloat(pMat, "MaxScrapeFreqSpeed", 3));
-    pData->SetMaxScrapeFreq(ReadFloat(pMat, "MaxScrapeFreq", 2));
-    pData->SetMinScrapeContacts(cString::ToInt(pMat->Attribute("MinScrapeContacts"), 4));
+    pData->SetMinScrapeSpeed(ReadFloat(pMat, "MinScrapeSpeed", 0.7f, sWhere));
+    pData->SetMinScrapeFreq(ReadFloat(pMat, "MinScrapeFreq", 0.7f, sWhere));
+    pData->SetMinScrapeFreqSpeed(ReadFloat(pMat, "MinScrapeFreqSpeed", 0.7f, sWhere));
+    pData->SetMiddleScrapeSpeed(ReadFloat(pMat, "MiddleScrapeSpeed", 1.2f, sWhere));
+    pData->SetMaxScrapeFreqSpeed(ReadFloat(pMat, "MaxScrapeFreqSpeed", 3, sWhere));
+    pData->SetMaxScrapeFreq(ReadFloat(pMat, "MaxScrapeFreq", 2, sWhere));
+    pData->SetMinScrapeContacts(ReadInt(pMat, "MinScrapeContacts", 4, sWhere));
     pData->SetScrapeSoundName(cString::ToString(pMat->Attribute("ScrapeSoundName"), ""));
 
-    pData->SetMinRollSpeed(ReadFloat(pMat, "MinRollSpeed", 0.7f));
-    pData->SetMinRollFreq(ReadFloat(pMat, "MinRollFreq", 0.7f));
-    pData->SetMinRollVolume(ReadFloat(pMat, "MinRollVolume", 0.7f));
-    pData->SetMinRollFreqSpeed(ReadFloat(pMat, "MinRollFreqSpeed", 0.7f));
-    pData->SetMiddleRollSpeed(ReadFloat(pMat, "MiddleRollSpeed", 1.2f));
-    pData->SetMaxRollFreqSpeed(ReadFloat(pMat, "MaxRollFreqSpeed", 3));
-    pData->SetMaxRollFreq(ReadFloat(pMat, "MaxRollFreq", 2));
-    pData->SetMaxRollVolume(ReadFloat(pMat, "MaxRollVolume", 2));
+    pData->SetMinRollSpeed(ReadFloat(pMat, "MinRollSpeed", 0.7f, sWhere));
+    pData->SetMinRollFreq(ReadFloat(pMat, "MinRollFreq", 0.7f, sWhere));
+    pData->SetMinRollVolume(ReadFloat(pMat, "MinRollVolume", 0.7f, sWhere));
+    pData->SetMinRollFreqSpeed(ReadFloat(pMat, "MinRollFreqSpeed", 0.7f, sWhere));
+    pData->SetMiddleRollSpeed(ReadFloat(pMat, "MiddleRollSpeed", 1.2f, sWhere));
+    pData->SetMaxRollFreqSpeed(ReadFloat(pMat, "MaxRollFreqSpeed", 3, sWhere));
+    pData->SetMaxRollFreq(ReadFloat(pMat, "MaxRollFreq", 2, sWhere));
+    pData->SetMaxRollVolume(ReadFloat(pMat, "MaxRollVolume", 2, sWhere));
     pData->SetRollSoundName(cString::ToString(pMat->Attribute("RollSoundName"), ""));
     pData->SetRollAxisFlags(ReadRollAxis(pMat->Attribute("RollAxis")));
 
     for (TiXmlElement* pImpact = pMat->FirstChildElement("Impact"); pImpact;
          pImpact = pImpact->NextSiblingElement("Impact")) {
-      ReadEffect(pImpact, pData->CreateImpactData(ReadFloat(pImpact, "MinSpeed", 1)));
+      ReadEffect(pImpact, pData->CreateImpactData(ReadFloat(pImpact, "MinSpeed", 1, sWhere)), sWhere);
     }
     for (TiXmlElement* pHit = pMat->FirstChildElement("Hit"); pHit; pHit = pHit->NextSiblingElement("Hit")) {
-      ReadEffect(pHit, pData->CreateHitData(ReadFloat(pHit, "MinSpeed", 1)));
+      ReadEffect(pHit, pData->CreateHitData(ReadFloat(pHit, "MinSpeed", 1, sWhere)), sWhere);
     }
   }
   return true;
