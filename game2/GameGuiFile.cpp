@@ -100,6 +100,7 @@ bool cGameGuiFile::ReadText(const kes::tString& asText, const kes::tString& asFi
 }
 
 bool cGameGuiFile::ReadDocument(const TiXmlElement* apRoot, const kes::tString& asFile, cGameGuiFileData& aData) {
+  kes::cReadingFileScope reading(asFile);
   const TiXmlElement* pMain = apRoot ? apRoot->FirstChildElement("Main") : nullptr;
   if (pMain == nullptr) {
     kes::Error("Could not find main element in '%s'\n", asFile.c_str());

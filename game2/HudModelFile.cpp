@@ -24,6 +24,7 @@ ePlayerHandType HudModelTypeFromString(const char* asType) {
 
 bool ReadHudModelFile(TiXmlDocument& aDoc, const kes::tString& asText, const kes::tString& asFile,
                       cHudModelFileData& aData, TiXmlElement** appRoot) {
+  kes::cReadingFileScope reading(asFile);
   kes::tString sReason;
   if (!kes::ParseXmlText(aDoc, asText, sReason)) {
     kes::Error("Couldn't load XML document '%s'\n", asFile.c_str());

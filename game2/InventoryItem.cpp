@@ -46,6 +46,7 @@ bool cInventoryItem::InitFromFile(const kes::tString& asFile) {
   }
   kes::tString sText, sReason;
   cItemFileData data;
+  kes::cReadingFileScope reading(sPath);
   if (!kes::ReadWholeFile(sPath, sText, sReason) || !ParseItemFile(sText, &data, sReason)) {
     kes::Error("Couldn't load '%s'!\n", sPath.c_str());
     return false;

@@ -58,6 +58,7 @@ void cPreMenu::LoadConfig() {
 
   kes::tString sText, sReason;
   cPreMenuConfig config;
+  kes::cReadingFileScope reading(kConfigFile);
   const ePreMenuConfigResult result = kes::ReadWholeFile(kConfigFile, sText, sReason)
                                           ? ParsePreMenuConfig(sText, config)
                                           : ePreMenuConfigResult_NoDocument;

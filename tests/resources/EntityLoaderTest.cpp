@@ -180,6 +180,12 @@ TEST_CASE("one body: its defaults, HasPhysics, a missing material, and Collides"
   REQUIRE(rig.loader.Bodies().size() == 1);
   CHECK(rig.loader.Bodies()[0]->GetMass() == doctest::Approx(5));
   CHECK(rig.loader.Bodies()[0]->GetGravity());
+
+  // A number that is not finite keeps its default, with a warning naming the key and the file.
+  REQUIRE(rig.Load(std::string("<Entity>") + kMain +
+                   "<GRAPHICS ModelFile=\"crate.mdl\"/><PHYSICS HasPhysics=\"true\" Mass=\"nan\"/></Entity>") !=
+          nullptr);
+  CHECK(rig.log.Has("WARNING: Number 'nan' of Mass in 'thing.ent' is not a finite number; it is not used\n"));
 }
 
 TEST_CASE("ANIMATIONS replaces the model's animations; events get their types") {

@@ -321,3 +321,38 @@ TEST_CASE("numbers become text with a full stop and six decimals") {
   CHECK(huge.size() == 46);  // "-99999996802856924650656260769173209088.000000", not cut
   CHECK(cString::Sub(huge, 39) == ".000000");
 }
+
+TEST_CASE("the number readers' warnings name the file a reading scope holds, the innermost of nested ones") {
+  kestest::cLogCapture log("reading_scope");
+  float vArray[3];
+  cString::ToFloat("nan", 1, "Mass");
+  {
+    cReadingFileScope outer("box.ent");
+    cString::ToFloat("inf", 1, "Mass");
+    cString::ToInt("99999999999", 0);
+    {
+      cReadingFileScope inner("box.ps");
+      cString::ToFloat("1e999", 1);
+      cString::FloatStringToArray(vArray, "1 2", 3);
+    }
+    cString::ToFloat("-inf", 1, "Friction");
+  }
+  {
+    cReadingFileScope nameless("");
+    cString::ToFloat("-nan", 1, "Mass");
+  }
+  cString::ToFloat("nan", 1, "Volume");
+  for (const char* sLine : {
+           "Number 'nan' of Mass is not a finite number; it is not used\n",
+           "Number 'inf' of Mass in 'box.ent' is not a finite number; it is not used\n",
+           "Integer '99999999999' in 'box.ent' is out of range; 2147483647 is used\n",
+           "Number '1e999' in 'box.ps' is not a finite number; it is not used\n",
+           " in 'box.ps': text holds 2 of 3 numbers; the rest are set to 0\n",
+           "Number '-inf' of Friction in 'box.ent' is not a finite number; it is not used\n",
+           "Number '-nan' of Mass is not a finite number; it is not used\n",
+           "Number 'nan' of Volume is not a finite number; it is not used\n",
+       }) {
+    CAPTURE(sLine);
+    CHECK(log.Count(sLine) == 1);
+  }
+}

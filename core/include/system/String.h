@@ -171,4 +171,23 @@ class cString {
   static tWString ToStringW(float afX);
 };
 
+/// While one lives, the warnings of cString's number readers on this thread name the file being
+/// read: "Number 'nan' of Mass in 'box.ent' is not a finite number; it is not used". A loader
+/// holds one over the reading of its file, so that the readers of its parts need not be told
+/// the file. Scopes nest; the innermost names the file.
+class cReadingFileScope {
+ public:
+  explicit cReadingFileScope(const tString& asFile);
+  ~cReadingFileScope();
+  cReadingFileScope(const cReadingFileScope&) = delete;
+  cReadingFileScope& operator=(const cReadingFileScope&) = delete;
+
+  /// " in '<file>'" for the innermost scope of this thread, or empty without one.
+  static tString Where();
+
+ private:
+  tString msFile;
+  const cReadingFileScope* mpOuter;
+};
+
 }  // namespace kes

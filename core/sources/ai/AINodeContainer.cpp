@@ -300,6 +300,7 @@ bool cAINodeContainer::LoadFromFile(const tString& asFile) {
     Warning("'%s': %s\n", asFile.c_str(), sReason.c_str());
     return false;
   }
+  cReadingFileScope reading(asFile);
   const TiXmlElement* pRoot = xmlDoc.RootElement();
   if (pRoot == nullptr || pRoot->ValueStr() != "AINodes") {
     Warning("Couldn't open XML file %s\n", asFile.c_str());

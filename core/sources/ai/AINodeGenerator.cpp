@@ -154,6 +154,7 @@ bool cAINodeGenerator::LoadFromFile() {
     Warning("'%s': %s\n", msNodeFile.c_str(), sReason.c_str());
     return false;
   }
+  cReadingFileScope reading(msNodeFile);
   const TiXmlElement* pRoot = xmlDoc.RootElement();
   if (pRoot == nullptr || pRoot->ValueStr() != "AiNodes") {
     Warning("Couldn't open XML file %s\n", msNodeFile.c_str());

@@ -82,6 +82,7 @@ bool cBeam::LoadXMLProperties(const tString& asFile) {
     Error("Couldn't load file '%s'\n", sName.c_str());
     return false;
   }
+  cReadingFileScope reading(sPath);
   TiXmlElement* pRoot = xmlDoc.RootElement();
   TiXmlElement* pMain = pRoot ? pRoot->FirstChildElement("MAIN") : nullptr;
   if (pMain == nullptr) {

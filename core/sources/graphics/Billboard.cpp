@@ -227,6 +227,7 @@ void cBillboard::LoadXMLProperties(const tString& asFile) {
     Error("Couldn't load file '%s'\n", sName.c_str());
     return;
   }
+  cReadingFileScope reading(sPath);
   TiXmlElement* pRoot = xmlDoc.RootElement();
   TiXmlElement* pMain = pRoot ? pRoot->FirstChildElement("MAIN") : nullptr;
   if (pMain == nullptr) {

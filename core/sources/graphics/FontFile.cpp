@@ -7,9 +7,8 @@ namespace kes {
 
 namespace {
 
-int Integer(const TiXmlElement* apElem, const char* asName, const tString& asPath) {
-  if (apElem == nullptr) return 0;
-  return cString::ToInt(apElem->Attribute(asName), 0, (tString(asName) + " in '" + asPath + "'").c_str());
+int Integer(const TiXmlElement* apElem, const char* asName) {
+  return apElem == nullptr ? 0 : cString::ToInt(apElem->Attribute(asName), 0, asName);
 }
 
 }  // namespace
@@ -17,10 +16,11 @@ int Integer(const TiXmlElement* apElem, const char* asName, const tString& asPat
 void ReadFontFile(const TiXmlElement* apRoot, const tString& asPath, cFontFile& aFile) {
   aFile = cFontFile();
   if (apRoot == nullptr) return;
+  cReadingFileScope reading(asPath);
 
   const TiXmlElement* pCommon = apRoot->FirstChildElement("common");
-  aFile.mlLineHeight = Integer(pCommon, "lineHeight", asPath);
-  aFile.mlBase = Integer(pCommon, "base", asPath);
+  aFile.mlLineHeight = Integer(pCommon, "lineHeight");
+  aFile.mlBase = Integer(pCommon, "base");
 
   const TiXmlElement* pPages = apRoot->FirstChildElement("pages");
   for (const TiXmlElement* pPage = pPages ? pPages->FirstChildElement("page") : nullptr; pPage != nullptr;
@@ -32,15 +32,15 @@ void ReadFontFile(const TiXmlElement* apRoot, const tString& asPath, cFontFile& 
   for (const TiXmlElement* pChar = pChars ? pChars->FirstChildElement("char") : nullptr; pChar != nullptr;
        pChar = pChar->NextSiblingElement("char")) {
     cFontFileChar c;
-    c.mlId = Integer(pChar, "id", asPath);
-    c.mlX = Integer(pChar, "x", asPath);
-    c.mlY = Integer(pChar, "y", asPath);
-    c.mlWidth = Integer(pChar, "width", asPath);
-    c.mlHeight = Integer(pChar, "height", asPath);
-    c.mlXOffset = Integer(pChar, "xoffset", asPath);
-    c.mlYOffset = Integer(pChar, "yoffset", asPath);
-    c.mlAdvance = Integer(pChar, "xadvance", asPath);
-    c.mlPage = Integer(pChar, "page", asPath);
+    c.mlId = Integer(pChar, "id");
+    c.mlX = Integer(pChar, "x");
+    c.mlY = Integer(pChar, "y");
+    c.mlWidth = Integer(pChar, "width");
+    c.mlHeight = Integer(pChar, "height");
+    c.mlXOffset = Integer(pChar, "xoffset");
+    c.mlYOffset = Integer(pChar, "yoffset");
+    c.mlAdvance = Integer(pChar, "xadvance");
+    c.mlPage = Integer(pChar, "page");
     aFile.mvChars.push_back(c);
   }
 }

@@ -24,6 +24,7 @@ bool cParticleSystemData3D::LoadFromFile(const tString& asFile) {
     Warning("Couldn't open XML file %s\n", asFile.c_str());
     return false;
   }
+  cReadingFileScope reading(asFile);
 
   TiXmlElement* pRoot = xmlDoc.RootElement();
   if (pRoot == nullptr) return true;

@@ -86,6 +86,7 @@ bool cGuiSkinFile::ReadFile(const tString& asPath, cGuiSkinFileData& aData) {
   if (asPath.empty()) return false;
   tString sText, sReason;
   if (!ReadWholeFile(asPath, sText, sReason)) return false;
+  cReadingFileScope reading(asPath);
   return ReadText(sText, aData);
 }
 

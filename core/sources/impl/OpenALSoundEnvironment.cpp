@@ -11,6 +11,7 @@ bool cOpenALSoundEnvironment::CreateFromFile(const tString& asFile) {
   TiXmlDocument xmlDoc;
   tString sReason;
   if (!LoadXmlFile(xmlDoc, asFile, sReason)) return false;
+  cReadingFileScope reading(asFile);
   TiXmlElement* pRoot = xmlDoc.RootElement();
   if (pRoot == nullptr || tString(pRoot->Value()) != "SoundEnvironment") return false;
 

@@ -94,14 +94,14 @@ ePhysicsMaterialCombMode cPhysics::GetCombMode(const char* apMode) {
 
 namespace {
 
-/// The warnings about a number name the attribute, the surface and the file: asWhere is
-/// " of '<surface>' in '<file>'".
-float ReadFloat(TiXmlElement* apElem, const char* asAttr, float afDefault, const tString& asWhere) {
-  return cString::ToFloat(apElem->Attribute(asAttr), afDefault, (asAttr + asWhere).c_str());
+/// The warnings about a number name the attribute and the surface (asOf is " of '<surface>'"),
+/// and the file being read.
+float ReadFloat(TiXmlElement* apElem, const char* asAttr, float afDefault, const tString& asOf) {
+  return cString::ToFloat(apElem->Attribute(asAttr), afDefault, (asAttr + asOf).c_str());
 }
 
-int ReadInt(TiXmlElement* apElem, const char* asAttr, int alDefault, const tString& asWhere) {
-  return cString::ToInt(apElem->Attribute(asAttr), alDefault, (asAttr + asWhere).c_str());
+int ReadInt(TiXmlElement* apElem, const char* asAttr, int alDefault, const tString& asOf) {
+  return cString::ToInt(apElem->Attribute(asAttr), alDefault, (asAttr + asOf).c_str());
 }
 
 int ReadRollAxis(const char* apText) {
@@ -121,10 +121,10 @@ int ReadRollAxis(const char* apText) {
   return lFlags;
 }
 
-void ReadEffect(TiXmlElement* apElem, cSurfaceImpactData* apData, const tString& asWhere) {
+void ReadEffect(TiXmlElement* apElem, cSurfaceImpactData* apData, const tString& asOf) {
   apData->SetSoundName(cString::ToString(apElem->Attribute("SoundName"), ""));
   apData->SetPSName(cString::ToString(apElem->Attribute("PSName"), ""));
-  apData->SetPSPrio(ReadInt(apElem, "PSPrio", 10, asWhere));
+  apData->SetPSPrio(ReadInt(apElem, "PSPrio", 10, asOf));
 }
 
 }  // namespace
@@ -145,48 +145,49 @@ bool cPhysics::LoadSurfaceData(const tString& asFile, cHaptic* apHaptic) {
     return false;
   }
 
+  cReadingFileScope reading(asFile);
   for (TiXmlElement* pMat = pRoot->FirstChildElement("Material"); pMat; pMat = pMat->NextSiblingElement("Material")) {
     tString sName = cString::ToString(pMat->Attribute("Name"), "");
     if (sName.empty()) continue;
 
     cSurfaceData* pData = CreateSurfaceData(sName);
     if (pData == nullptr) continue;
-    const tString sWhere = " of '" + sName + "' in '" + asFile + "'";
+    const tString sOf = " of '" + sName + "'";
 
-    pData->SetElasticity(ReadFloat(pMat, "Elasticity", 0.5f, sWhere));
-    pData->SetKineticFriction(ReadFloat(pMat, "KineticFriction", 0.3f, sWhere));
-    pData->SetStaticFriction(ReadFloat(pMat, "StaticFriction", 0.3f, sWhere));
-    pData->SetPriority(ReadInt(pMat, "Priority", 0, sWhere));
+    pData->SetElasticity(ReadFloat(pMat, "Elasticity", 0.5f, sOf));
+    pData->SetKineticFriction(ReadFloat(pMat, "KineticFriction", 0.3f, sOf));
+    pData->SetStaticFriction(ReadFloat(pMat, "StaticFriction", 0.3f, sOf));
+    pData->SetPriority(ReadInt(pMat, "Priority", 0, sOf));
     pData->SetElasticityCombMode(GetCombMode(pMat->Attribute("ElasticityMode")));
     pData->SetFrictionCombMode(GetCombMode(pMat->Attribute("FrictionMode")));
     pData->SetStepType(cString::ToString(pMat->Attribute("StepType"), ""));
 
-    pData->SetMinScrapeSpeed(ReadFloat(pMat, "MinScrapeSpeed", 0.7f, sWhere));
-    pData->SetMinScrapeFreq(ReadFloat(pMat, "MinScrapeFreq", 0.7f, sWhere));
-    pData->SetMinScrapeFreqSpeed(ReadFloat(pMat, "MinScrapeFreqSpeed", 0.7f, sWhere));
-    pData->SetMiddleScrapeSpeed(ReadFloat(pMat, "MiddleScrapeSpeed", 1.2f, sWhere));
-    pData->SetMaxScrapeFreqSpeed(ReadFloat(pMat, "MaxScrapeFreqSpeed", 3, sWhere));
-    pData->SetMaxScrapeFreq(ReadFloat(pMat, "MaxScrapeFreq", 2, sWhere));
-    pData->SetMinScrapeContacts(ReadInt(pMat, "MinScrapeContacts", 4, sWhere));
+    pData->SetMinScrapeSpeed(ReadFloat(pMat, "MinScrapeSpeed", 0.7f, sOf));
+    pData->SetMinScrapeFreq(ReadFloat(pMat, "MinScrapeFreq", 0.7f, sOf));
+    pData->SetMinScrapeFreqSpeed(ReadFloat(pMat, "MinScrapeFreqSpeed", 0.7f, sOf));
+    pData->SetMiddleScrapeSpeed(ReadFloat(pMat, "MiddleScrapeSpeed", 1.2f, sOf));
+    pData->SetMaxScrapeFreqSpeed(ReadFloat(pMat, "MaxScrapeFreqSpeed", 3, sOf));
+    pData->SetMaxScrapeFreq(ReadFloat(pMat, "MaxScrapeFreq", 2, sOf));
+    pData->SetMinScrapeContacts(ReadInt(pMat, "MinScrapeContacts", 4, sOf));
     pData->SetScrapeSoundName(cString::ToString(pMat->Attribute("ScrapeSoundName"), ""));
 
-    pData->SetMinRollSpeed(ReadFloat(pMat, "MinRollSpeed", 0.7f, sWhere));
-    pData->SetMinRollFreq(ReadFloat(pMat, "MinRollFreq", 0.7f, sWhere));
-    pData->SetMinRollVolume(ReadFloat(pMat, "MinRollVolume", 0.7f, sWhere));
-    pData->SetMinRollFreqSpeed(ReadFloat(pMat, "MinRollFreqSpeed", 0.7f, sWhere));
-    pData->SetMiddleRollSpeed(ReadFloat(pMat, "MiddleRollSpeed", 1.2f, sWhere));
-    pData->SetMaxRollFreqSpeed(ReadFloat(pMat, "MaxRollFreqSpeed", 3, sWhere));
-    pData->SetMaxRollFreq(ReadFloat(pMat, "MaxRollFreq", 2, sWhere));
-    pData->SetMaxRollVolume(ReadFloat(pMat, "MaxRollVolume", 2, sWhere));
+    pData->SetMinRollSpeed(ReadFloat(pMat, "MinRollSpeed", 0.7f, sOf));
+    pData->SetMinRollFreq(ReadFloat(pMat, "MinRollFreq", 0.7f, sOf));
+    pData->SetMinRollVolume(ReadFloat(pMat, "MinRollVolume", 0.7f, sOf));
+    pData->SetMinRollFreqSpeed(ReadFloat(pMat, "MinRollFreqSpeed", 0.7f, sOf));
+    pData->SetMiddleRollSpeed(ReadFloat(pMat, "MiddleRollSpeed", 1.2f, sOf));
+    pData->SetMaxRollFreqSpeed(ReadFloat(pMat, "MaxRollFreqSpeed", 3, sOf));
+    pData->SetMaxRollFreq(ReadFloat(pMat, "MaxRollFreq", 2, sOf));
+    pData->SetMaxRollVolume(ReadFloat(pMat, "MaxRollVolume", 2, sOf));
     pData->SetRollSoundName(cString::ToString(pMat->Attribute("RollSoundName"), ""));
     pData->SetRollAxisFlags(ReadRollAxis(pMat->Attribute("RollAxis")));
 
     for (TiXmlElement* pImpact = pMat->FirstChildElement("Impact"); pImpact;
          pImpact = pImpact->NextSiblingElement("Impact")) {
-      ReadEffect(pImpact, pData->CreateImpactData(ReadFloat(pImpact, "MinSpeed", 1, sWhere)), sWhere);
+      ReadEffect(pImpact, pData->CreateImpactData(ReadFloat(pImpact, "MinSpeed", 1, sOf)), sOf);
     }
     for (TiXmlElement* pHit = pMat->FirstChildElement("Hit"); pHit; pHit = pHit->NextSiblingElement("Hit")) {
-      ReadEffect(pHit, pData->CreateHitData(ReadFloat(pHit, "MinSpeed", 1, sWhere)), sWhere);
+      ReadEffect(pHit, pData->CreateHitData(ReadFloat(pHit, "MinSpeed", 1, sOf)), sOf);
     }
   }
   return true;

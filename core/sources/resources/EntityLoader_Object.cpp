@@ -81,6 +81,7 @@ class cLoadingFileGuard {
 
 iEntity3D* cEntityLoader_Object::Load(const tString& asName, TiXmlElement* apRootElem, const cMatrixf& a_mtxTransform,
                                       cWorld3D* apWorld, const tString& asFileName, bool abLoadReferences) {
+  cReadingFileScope reading(asFileName);
   mvBodies.clear();
   mvJoints.clear();
   mvHapticShapes.clear();

@@ -16,9 +16,9 @@ tString Attribute(const TiXmlElement* apElem, const char* asName, const tString&
 
 /// The attribute's number, 1 when it is missing or not finite; a warning names the refused text
 /// when abWarn.
-float Number(const TiXmlElement* apElem, const char* asName, const tString& asPath, bool abWarn) {
+float Number(const TiXmlElement* apElem, const char* asName, bool abWarn) {
   const char* sText = apElem->Attribute(asName);
-  if (abWarn) return cString::ToFloat(sText, 1, (tString(asName) + " in '" + asPath + "'").c_str());
+  if (abWarn) return cString::ToFloat(sText, 1, asName);
   const float fValue = sText ? static_cast<float>(std::strtod(sText, nullptr)) : 1;
   return std::isfinite(fValue) ? fValue : 1;
 }
@@ -28,6 +28,7 @@ float Number(const TiXmlElement* apElem, const char* asName, const tString& asPa
 void ReadMaterialFile(const TiXmlElement* apRoot, const tString& asPath, bool abWarn, cMaterialFile& aFile) {
   aFile = cMaterialFile();
   if (apRoot == nullptr) return;
+  cReadingFileScope reading(asPath);
 
   const TiXmlElement* pMain = apRoot->FirstChildElement("Main");
   if (pMain != nullptr) {
@@ -37,7 +38,7 @@ void ReadMaterialFile(const TiXmlElement* apRoot, const tString& asPath, bool ab
     aFile.msType = sType ? sType : "";
     aFile.mbUseAlpha = cString::ToBool(pMain->Attribute("UseAlpha"), false);
     aFile.mbDepthTest = cString::ToBool(pMain->Attribute("DepthTest"), true);
-    aFile.mfValue = Number(pMain, "Value", asPath, abWarn);
+    aFile.mfValue = Number(pMain, "Value", abWarn);
     aFile.msPhysicsMaterial = Attribute(pMain, "PhysicsMaterial", "Default");
   }
 
@@ -55,7 +56,7 @@ void ReadMaterialFile(const TiXmlElement* apRoot, const tString& asPath, bool ab
     unit.mbCompress = cString::ToBool(pUnit->Attribute("Compress"), false);
     unit.mWrap = MaterialUnitWrap(Attribute(pUnit, "Wrap", ""));
     unit.mAnimMode = MaterialUnitAnimMode(Attribute(pUnit, "AnimMode", "None"));
-    unit.mfFrameTime = Number(pUnit, "AnimFrameTime", asPath, abWarn);
+    unit.mfFrameTime = Number(pUnit, "AnimFrameTime", abWarn);
   }
 }
 

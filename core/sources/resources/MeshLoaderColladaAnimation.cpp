@@ -137,6 +137,7 @@ void cMeshLoaderCollada::AddAnimationTracks(cAnimation* apAnimation, cSkeleton* 
 }
 
 cAnimation* cMeshLoaderCollada::LoadAnimation(const tString& asFile) {
+  cReadingFileScope reading(asFile);
   tColladaControllerVec vControllers;
   tColladaAnimationVec vAnimations;
   cColladaScene scene;

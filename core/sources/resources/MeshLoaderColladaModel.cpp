@@ -103,6 +103,7 @@ cColladaNode* GetNodeFromController(const tString& asGeomId, tColladaControllerV
 //---------------------------------------------------------------------------------------
 
 cMesh* cMeshLoaderCollada::LoadMesh(const tString& asFile, unsigned int alFlags) {
+  cReadingFileScope reading(asFile);
   tColladaImageVec vImages;
   tColladaTextureVec vTextures;
   tColladaMaterialVec vMaterials;

@@ -16,6 +16,7 @@
 namespace kes {
 
 cWorld3D* cMeshLoaderCollada::LoadWorld(const tString& asFile, cScene* apScene, int alFlags) {
+  cReadingFileScope reading(asFile);
   mlLoadFlags = static_cast<unsigned int>(alFlags);
   unsigned long lStart = GetApplicationTime();
 

@@ -29,6 +29,7 @@ cMesh* cMeshLoaderMSH::LoadMesh(const tString& asFile, unsigned int alFlags) {
     Error("Couldn't load XML file '%s'!\n", asFile.c_str());
     return nullptr;
   }
+  cReadingFileScope reading(asFile);
   std::vector<cMeshFileSubMesh> vSubMeshes;
   if (!ReadMeshFileData(doc.RootElement(), asFile, vSubMeshes)) return nullptr;
   if (mpLowLevelGraphics == nullptr && !vSubMeshes.empty()) {

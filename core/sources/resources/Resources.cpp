@@ -275,6 +275,7 @@ bool cResources::LoadResourceDirsFile(const tString& asFile) {
     Error("Couldn't load XML file '%s'!\n", asFile.c_str());
     return false;
   }
+  cReadingFileScope reading(asFile);
 
   for (const TiXmlElement* pChild = pRoot->FirstChildElement(); pChild; pChild = pChild->NextSiblingElement()) {
     const char* sAttr = pChild->Attribute("Path");

@@ -45,6 +45,7 @@ tString cImageEntityFile::GetFrameImageName(int alFrame) const {
 }
 
 bool cImageEntityFile::Parse(const tString& asText, const tString& asFile) {
+  cReadingFileScope reading(asFile);
   TiXmlDocument doc;
   tString sReason;
   bool bOk = ParseXmlText(doc, asText, sReason);

@@ -9,6 +9,7 @@
 namespace kes {
 
 bool ParseLightFile(const tString& asText, const tString& asName, cLightFileProperties& aProps) {
+  cReadingFileScope reading(asName);
   TiXmlDocument doc;
   tString sReason;
   if (!ParseXmlText(doc, asText, sReason)) {

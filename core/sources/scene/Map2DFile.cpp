@@ -58,6 +58,7 @@ cMap2DFile::cMap2DFile() {}
 cMap2DFile::~cMap2DFile() {}
 
 bool cMap2DFile::Parse(const tString& asText, const tString& asFile) {
+  cReadingFileScope reading(asFile);
   mpDoc.reset(new TiXmlDocument());
   tString sReason;
   bool bOk = ParseXmlText(*mpDoc, asText, sReason);

@@ -27,6 +27,7 @@ cVector2l GetAtlasFrameSize(int alCount, float afWidth, float afHeight) {
 }
 
 bool cTileSetFile::Parse(const tString& asText, const tString& asFile) {
+  cReadingFileScope reading(asFile);
   TiXmlDocument doc;
   tString sReason;
   bool bOk = ParseXmlText(doc, asText, sReason);

@@ -265,6 +265,7 @@ iEntity3D* cWorld3D::CreateEntity(const tString& asName, const cMatrixf& a_mtxTr
     Log("Couldn't load '%s'!\n", sPath.c_str());
     return nullptr;
   }
+  cReadingFileScope reading(sPath);
 
   TiXmlElement* pRoot = doc.RootElement();
   TiXmlElement* pMain = pRoot ? pRoot->FirstChildElement("MAIN") : nullptr;

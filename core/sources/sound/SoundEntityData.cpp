@@ -31,6 +31,7 @@ bool cSoundEntityData::CreateFromFile(const tString& asFile) {
     Error("Couldn't load '%s'!\n", asFile.c_str());
     return false;
   }
+  cReadingFileScope reading(asFile);
   // A document without a root element has no MAIN element either.
   TiXmlElement* pRoot = xmlDoc.RootElement();
   TiXmlElement* pMain = pRoot ? pRoot->FirstChildElement("MAIN") : nullptr;

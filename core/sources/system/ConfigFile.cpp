@@ -178,10 +178,12 @@ tString cConfigFile::GetString(const tString& asLevel, const tString& asName, co
 }
 
 int cConfigFile::GetInt(const tString& asLevel, const tString& asName, int alDefault) {
+  cReadingFileScope reading(cString::To8Char(msFile));
   return cString::ToInt(GetCharArray(asLevel, asName), alDefault, (asLevel + "/" + asName).c_str());
 }
 
 float cConfigFile::GetFloat(const tString& asLevel, const tString& asName, float afDefault) {
+  cReadingFileScope reading(cString::To8Char(msFile));
   return cString::ToFloat(GetCharArray(asLevel, asName), afDefault, (asLevel + "/" + asName).c_str());
 }
 

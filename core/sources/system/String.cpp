@@ -23,6 +23,15 @@ const char* const kDefaultSeparators = " \n\t,";
 const wchar_t kByteEscapeFirst = 0xDC00;
 bool IsByteEscape(wchar_t aC) { return aC >= kByteEscapeFirst && aC <= kByteEscapeFirst + 0xFF; }
 
+thread_local const cReadingFileScope* gpReadingFile = nullptr;
+
+/// " of <key>" when there is a key, then the file being read when there is one.
+tString NumberWhere(const char* asKey) {
+  tString sWhere;
+  if (asKey) sWhere = tString(" of ") + asKey;
+  return sWhere + cReadingFileScope::Where();
+}
+
 // Integer text read as atoi does (blanks, a sign, digits; none gives 0), with a value out of
 // int's range clamped to it and a warning.
 int ParseInt(const char* asText, const char* asKey) {
@@ -31,7 +40,7 @@ int ParseInt(const char* asText, const char* asKey) {
   const long long lValue = std::strtoll(asText, &pEnd, 10);
   if (errno != ERANGE && lValue >= INT_MIN && lValue <= INT_MAX) return static_cast<int>(lValue);
   const int lClamped = (lValue < 0) ? INT_MIN : INT_MAX;
-  Warning("Integer '%s'%s%s is out of range; %d is used\n", asText, asKey ? " of " : "", asKey ? asKey : "", lClamped);
+  Warning("Integer '%s'%s is out of range; %d is used\n", asText, NumberWhere(asKey).c_str(), lClamped);
   return lClamped;
 }
 
@@ -43,7 +52,7 @@ bool ParseFiniteFloat(const char* asText, const char* asKey, float& afOut) {
     afOut = fValue;
     return true;
   }
-  Warning("Number '%s'%s%s is not a finite number; it is not used\n", asText, asKey ? " of " : "", asKey ? asKey : "");
+  Warning("Number '%s'%s is not a finite number; it is not used\n", asText, NumberWhere(asKey).c_str());
   return false;
 }
 
@@ -195,12 +204,24 @@ void StringToArray(T* apArray, const char* apString, int alSize, const char* asW
     ++pC;
   }
   if (lCount < alSize) {
-    Warning("%s: text holds %d of %d numbers; the rest are set to 0\n", asWhat, lCount, alSize);
+    Warning("%s%s: text holds %d of %d numbers; the rest are set to 0\n", asWhat, cReadingFileScope::Where().c_str(),
+            lCount, alSize);
     for (int i = lCount; i < alSize; ++i) apArray[i] = T(0);
   }
 }
 
 }  // namespace
+
+cReadingFileScope::cReadingFileScope(const tString& asFile) : msFile(asFile), mpOuter(gpReadingFile) {
+  gpReadingFile = this;
+}
+
+cReadingFileScope::~cReadingFileScope() { gpReadingFile = mpOuter; }
+
+tString cReadingFileScope::Where() {
+  if (gpReadingFile == nullptr || gpReadingFile->msFile.empty()) return tString();
+  return " in '" + gpReadingFile->msFile + "'";
+}
 
 tWString cString::To16Char(const tString& asString) {
   // Decoded one character at a time so that a byte the locale cannot decode (a file name that
