@@ -87,33 +87,33 @@ void iGameEnemy::LoadBaseProperties(TiXmlElement* apGameElem) {
   auto Attr = [apGameElem](const char* asKey) { return apGameElem ? apGameElem->Attribute(asKey) : nullptr; };
   mbShowDebug = kes::cString::ToBool(Attr("ShowDebug"), false);
   mbDisappear = kes::cString::ToBool(Attr("Disappear"), false);
-  mfDisappearMinTime = kes::cString::ToFloat(Attr("DisappearMinTime"), 0);
-  mfDisappearMaxTime = kes::cString::ToFloat(Attr("DisappearMaxTime"), 0);
+  mfDisappearMinTime = kes::cString::ToFloat(Attr("DisappearMinTime"), 0, "DisappearMinTime");
+  mfDisappearMaxTime = kes::cString::ToFloat(Attr("DisappearMaxTime"), 0, "DisappearMaxTime");
   msDisappearPS = kes::cString::ToString(Attr("DisappearPS"), "");
   msDisappearSound = kes::cString::ToString(Attr("DisappearSound"), "");
   mbDisappearFreezesRagdoll = kes::cString::ToBool(Attr("DisappearFreezesRagdoll"), false);
   LoadMusicKeys(apGameElem);
 
   mfFOV = kes::cMath::ToRad(90);
-  mfMaxPushMass = kes::cString::ToFloat(Attr("MaxPushMass"), 0);
-  mfPushForce = kes::cString::ToFloat(Attr("PushForce"), 0);
-  mfMaxHealth = kes::cString::ToFloat(Attr("MaxHealth"), 0);
+  mfMaxPushMass = kes::cString::ToFloat(Attr("MaxPushMass"), 0, "MaxPushMass");
+  mfPushForce = kes::cString::ToFloat(Attr("PushForce"), 0, "PushForce");
+  mfMaxHealth = kes::cString::ToFloat(Attr("MaxHealth"), 0, "MaxHealth");
   mfHealth = mfMaxHealth;
-  mfMaxSeeDist = kes::cString::ToFloat(Attr("MaxSeeDist"), 0);
-  mfMaxForwardSpeed = kes::cString::ToFloat(Attr("MaxForwardSpeed"), 0);
-  mfAcceleration = kes::cString::ToFloat(Attr("Acceleration"), 0);
-  mfDeacceleration = kes::cString::ToFloat(Attr("Deacceleration"), 0);
-  mfMaxTurnSpeed = kes::cString::ToFloat(Attr("MaxTurnSpeed"), mfMaxTurnSpeed);
-  mfAngleDistTurnMul = kes::cString::ToFloat(Attr("AngleDistTurnMul"), mfAngleDistTurnMul);
-  mfMinBreakAngle = kes::cMath::ToRad(kes::cString::ToFloat(Attr("MinBreakAngle"), 16));
-  mfBreakAngleMul = kes::cString::ToFloat(Attr("BreakAngleMul"), mfBreakAngleMul);
-  mfStoppedToWalkSpeed = kes::cString::ToFloat(Attr("StoppedToWalkSpeed"), 0);
-  mfWalkToStoppedSpeed = kes::cString::ToFloat(Attr("WalkToStoppedSpeed"), 0);
-  mfWalkToRunSpeed = kes::cString::ToFloat(Attr("WalkToRunSpeed"), 0);
-  mfRunToWalkSpeed = kes::cString::ToFloat(Attr("RunToWalkSpeed"), 0);
-  mfMoveAnimSpeedMul = kes::cString::ToFloat(Attr("MoveAnimSpeedMul"), 0);
+  mfMaxSeeDist = kes::cString::ToFloat(Attr("MaxSeeDist"), 0, "MaxSeeDist");
+  mfMaxForwardSpeed = kes::cString::ToFloat(Attr("MaxForwardSpeed"), 0, "MaxForwardSpeed");
+  mfAcceleration = kes::cString::ToFloat(Attr("Acceleration"), 0, "Acceleration");
+  mfDeacceleration = kes::cString::ToFloat(Attr("Deacceleration"), 0, "Deacceleration");
+  mfMaxTurnSpeed = kes::cString::ToFloat(Attr("MaxTurnSpeed"), mfMaxTurnSpeed, "MaxTurnSpeed");
+  mfAngleDistTurnMul = kes::cString::ToFloat(Attr("AngleDistTurnMul"), mfAngleDistTurnMul, "AngleDistTurnMul");
+  mfMinBreakAngle = kes::cMath::ToRad(kes::cString::ToFloat(Attr("MinBreakAngle"), 16, "MinBreakAngle"));
+  mfBreakAngleMul = kes::cString::ToFloat(Attr("BreakAngleMul"), mfBreakAngleMul, "BreakAngleMul");
+  mfStoppedToWalkSpeed = kes::cString::ToFloat(Attr("StoppedToWalkSpeed"), 0, "StoppedToWalkSpeed");
+  mfWalkToStoppedSpeed = kes::cString::ToFloat(Attr("WalkToStoppedSpeed"), 0, "WalkToStoppedSpeed");
+  mfWalkToRunSpeed = kes::cString::ToFloat(Attr("WalkToRunSpeed"), 0, "WalkToRunSpeed");
+  mfRunToWalkSpeed = kes::cString::ToFloat(Attr("RunToWalkSpeed"), 0, "RunToWalkSpeed");
+  mfMoveAnimSpeedMul = kes::cString::ToFloat(Attr("MoveAnimSpeedMul"), 0, "MoveAnimSpeedMul");
   mvBodySize = kes::cString::ToVector3f(Attr("BodySize"), kes::cVector3f(0, 0, 0));
-  mfBodyMass = kes::cString::ToFloat(Attr("BodyMass"), 10);
+  mfBodyMass = kes::cString::ToFloat(Attr("BodyMass"), 10, "BodyMass");
 
   kes::cVector3f vRot = kes::cString::ToVector3f(Attr("ModelOffset_Rot"), kes::cVector3f(0, 0, 0));
   mvModelOffsetAngles = kes::cVector3f(kes::cMath::ToRad(vRot.x), kes::cMath::ToRad(vRot.y), kes::cMath::ToRad(vRot.z));
@@ -129,8 +129,8 @@ void iGameEnemy::LoadMusicKeys(TiXmlElement* apGameElem) {
   auto Attr = [apGameElem](const char* asKey) { return apGameElem ? apGameElem->Attribute(asKey) : nullptr; };
   msCloseMusic = kes::cString::ToString(Attr("CloseMusic"), "");
   mlCloseMusicPrio = kes::cString::ToInt(Attr("CloseMusicPrio"), 0);
-  mfCloseMusicStartDist = kes::cString::ToFloat(Attr("CloseMusicStartDist"), 0);
-  mfCloseMusicStopDist = kes::cString::ToFloat(Attr("CloseMusicStopDist"), 0);
+  mfCloseMusicStartDist = kes::cString::ToFloat(Attr("CloseMusicStartDist"), 0, "CloseMusicStartDist");
+  mfCloseMusicStopDist = kes::cString::ToFloat(Attr("CloseMusicStopDist"), 0, "CloseMusicStopDist");
   msAttackMusic = kes::cString::ToString(Attr("AttackMusic"), "");
   mlAttackMusicPrio = kes::cString::ToInt(Attr("AttackMusicPrio"), 0);
 }
@@ -143,7 +143,7 @@ void iGameEnemy::ReadAngle(TiXmlElement* apGameElem, const char* asKey, float& a
 
 void iGameEnemy::LoadSenseKeys(TiXmlElement* apGameElem) {
   auto Attr = [apGameElem](const char* asKey) { return apGameElem ? apGameElem->Attribute(asKey) : nullptr; };
-  auto Float = [&](const char* asKey, float& afValue) { afValue = kes::cString::ToFloat(Attr(asKey), afValue); };
+  auto Float = [&](const char* asKey, float& afValue) { afValue = kes::cString::ToFloat(Attr(asKey), afValue, asKey); };
   ReadAngle(apGameElem, "IdleFOV", mfIdleFOV);
   msIdleFoundPlayerSound = kes::cString::ToString(Attr("IdleFoundPlayerSound"), "");
   Float("IdleMinSeeChance", mfIdleMinSeeChance);

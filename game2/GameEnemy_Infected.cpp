@@ -72,7 +72,7 @@ cGameEnemy_Infected::cGameEnemy_Infected(cInit* apInit, const kes::tString& asNa
   LoadPackKeys(apGameElem);
 
   auto Attr = [apGameElem](const char* asKey) { return apGameElem ? apGameElem->Attribute(asKey) : nullptr; };
-  auto Float = [&](const char* asKey, float& afValue) { afValue = kes::cString::ToFloat(Attr(asKey), afValue); };
+  auto Float = [&](const char* asKey, float& afValue) { afValue = kes::cString::ToFloat(Attr(asKey), afValue, asKey); };
   msHuntSound = kes::cString::ToString(Attr("HuntSound"), "");
   Float("HuntSoundMinInteraval", mfHuntSoundMinInteraval);
   Float("HuntSoundMaxInteraval", mfHuntSoundMaxInteraval);

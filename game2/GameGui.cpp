@@ -211,7 +211,7 @@ void cGameGui::LoadWidgets(const std::vector<cGameGuiFileWidget>& avWidgets, kes
       case kes::eWidgetType_Frame: {
         auto* pFrame = static_cast<kes::cWidgetFrame*>(pWidget);
         pFrame->SetBackgroundColor(kes::cString::ToColor(w.Attribute("BackgroundColor"), kes::cColor(1, 1)));
-        pFrame->SetBackgroundZ(kes::cString::ToFloat(w.Attribute("BackgroundZ"), 0.5f));
+        pFrame->SetBackgroundZ(kes::cString::ToFloat(w.Attribute("BackgroundZ"), 0.5f, "BackgroundZ"));
         pFrame->SetDrawBackground(kes::cString::ToBool(w.Attribute("DrawBackground"), false));
         pFrame->SetDrawFrame(kes::cString::ToBool(w.Attribute("DrawFrame"), false));
         bHasFont = false;
@@ -220,23 +220,23 @@ void cGameGui::LoadWidgets(const std::vector<cGameGuiFileWidget>& avWidgets, kes
       case kes::eWidgetType_Label: {
         auto* pLabel = static_cast<kes::cWidgetLabel*>(pWidget);
         pLabel->SetWordWrap(kes::cString::ToBool(w.Attribute("WordWrap"), false));
-        pLabel->SetMaxTextLength(kes::cString::ToInt(w.Attribute("MaxTextLength"), -1));
+        pLabel->SetMaxTextLength(kes::cString::ToInt(w.Attribute("MaxTextLength"), -1, "MaxTextLength"));
         pLabel->SetTextAlign(cGameGuiFile::ToTextAlign(w.Attribute("TextAlign")));
         break;
       }
       case kes::eWidgetType_Slider: {
         auto* pSlider = static_cast<kes::cWidgetSlider*>(pWidget);
-        pSlider->SetMaxValue(kes::cString::ToInt(w.Attribute("MaxValue"), 0));
-        pSlider->SetValue(kes::cString::ToInt(w.Attribute("Value"), 0));
-        pSlider->SetBarValueSize(kes::cString::ToInt(w.Attribute("BarValueSize"), 1));
-        pSlider->SetButtonValueAdd(kes::cString::ToInt(w.Attribute("ButtonValueAdd"), 1));
+        pSlider->SetMaxValue(kes::cString::ToInt(w.Attribute("MaxValue"), 0, "MaxValue"));
+        pSlider->SetValue(kes::cString::ToInt(w.Attribute("Value"), 0, "Value"));
+        pSlider->SetBarValueSize(kes::cString::ToInt(w.Attribute("BarValueSize"), 1, "BarValueSize"));
+        pSlider->SetButtonValueAdd(kes::cString::ToInt(w.Attribute("ButtonValueAdd"), 1, "ButtonValueAdd"));
         bHasFont = false;
         break;
       }
       case kes::eWidgetType_TextBox: {
         auto* pTextBox = static_cast<kes::cWidgetTextBox*>(pWidget);
         pTextBox->SetCanEdit(kes::cString::ToBool(w.Attribute("CanEdit"), true));
-        pTextBox->SetMaxTextLength(kes::cString::ToInt(w.Attribute("MaxTextLength"), -1));
+        pTextBox->SetMaxTextLength(kes::cString::ToInt(w.Attribute("MaxTextLength"), -1, "MaxTextLength"));
         break;
       }
       case kes::eWidgetType_CheckBox:
@@ -250,15 +250,15 @@ void cGameGui::LoadWidgets(const std::vector<cGameGuiFileWidget>& avWidgets, kes
         auto* pList = static_cast<kes::cWidgetListBox*>(pWidget);
         pList->SetBackgroundZ(kes::cString::ToFloat(w.Attribute("BackgroundZ"), -0.5f));
         AddItems(pList, w.Attribute("Items"));
-        pList->SetSelectedItem(kes::cString::ToInt(w.Attribute("SelectedItem"), -1), false);
+        pList->SetSelectedItem(kes::cString::ToInt(w.Attribute("SelectedItem"), -1, "SelectedItem"), false);
         break;
       }
       case kes::eWidgetType_ComboBox: {
         auto* pCombo = static_cast<kes::cWidgetComboBox*>(pWidget);
         pCombo->SetCanEdit(kes::cString::ToBool(w.Attribute("CanEdit"), false));
-        pCombo->SetMaxShownItems(kes::cString::ToInt(w.Attribute("MaxShownItems"), 12));
+        pCombo->SetMaxShownItems(kes::cString::ToInt(w.Attribute("MaxShownItems"), 12, "MaxShownItems"));
         AddItems(pCombo, w.Attribute("Items"));
-        pCombo->SetSelectedItem(kes::cString::ToInt(w.Attribute("SelectedItem"), -1), false);
+        pCombo->SetSelectedItem(kes::cString::ToInt(w.Attribute("SelectedItem"), -1, "SelectedItem"), false);
         break;
       }
       default:

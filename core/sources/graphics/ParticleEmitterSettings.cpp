@@ -26,10 +26,10 @@ class cAttribReader {
   tString String(const char* asName, const tString& asDefault) const {
     return cString::ToString(Raw(asName), asDefault);
   }
-  int Int(const char* asName, int alDefault) const { return cString::ToInt(Raw(asName), alDefault); }
+  int Int(const char* asName, int alDefault) const { return cString::ToInt(Raw(asName), alDefault, asName); }
   bool Bool(const char* asName, bool abDefault) const { return cString::ToBool(Raw(asName), abDefault); }
   float Float(const char* asName, float afDefault) const {
-    const float fX = cString::ToFloat(Raw(asName), afDefault);
+    const float fX = cString::ToFloat(Raw(asName), afDefault, asName);
     return Finite(fX) ? fX : afDefault;
   }
   cVector2f Vector2(const char* asName, const cVector2f& avDefault) const {

@@ -60,9 +60,9 @@ bool cImageEntity::LoadData(TiXmlElement* apRootElem) {
   mbFlipH = cString::ToBool(apRootElem->Attribute("FlipH"), false);
   mbFlipV = cString::ToBool(apRootElem->Attribute("FlipV"), false);
   // Stored directly: the entity is not in a grid map yet.
-  mvRotation.z = cMath::ToRad(cString::ToFloat(apRootElem->Attribute("Angle"), 0));
-  mvSize.x = cString::ToFloat(apRootElem->Attribute("Width"), 2);
-  mvSize.y = cString::ToFloat(apRootElem->Attribute("Height"), 2);
+  mvRotation.z = cMath::ToRad(cString::ToFloat(apRootElem->Attribute("Angle"), 0, "Angle"));
+  mvSize.x = cString::ToFloat(apRootElem->Attribute("Width"), 2, "Width");
+  mvSize.y = cString::ToFloat(apRootElem->Attribute("Height"), 2, "Height");
   return LoadEntityData(sDataName, cString::ToInt(apRootElem->Attribute("AnimNum"), 0));
 }
 

@@ -66,8 +66,8 @@ bool cImageEntityFile::Parse(const tString& asText, const tString& asFile) {
     msDir = cString::ToString(pImage->Attribute("Dir"), "");
     msMaterial = cString::ToString(pImage->Attribute("Material"), "");
     msMesh = cString::ToString(pImage->Attribute("Mesh"), "");
-    const float fW = cString::ToFloat(pImage->Attribute("Width"), 512);
-    const float fH = cString::ToFloat(pImage->Attribute("Height"), 512);
+    const float fW = cString::ToFloat(pImage->Attribute("Width"), 512, "Width");
+    const float fH = cString::ToFloat(pImage->Attribute("Height"), 512, "Height");
     if (!(fW > 0 && fW <= kMaxImageSide && fH > 0 && fH <= kMaxImageSide)) {
       bOk = false;
       sReason = "the image size is outside 1 to " + cString::ToString(static_cast<int>(kMaxImageSide));

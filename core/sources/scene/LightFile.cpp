@@ -37,7 +37,7 @@ bool ParseLightFile(const tString& asText, const tString& asName, cLightFileProp
   props.msProjectionImage = cString::ToString(pMain->Attribute("ProjectionImage"), "");
   const tString sMode = cString::ToLowerCase(cString::ToString(pMain->Attribute("ProjectionAnimMode"), "None"));
   props.mlProjectionAnimMode = sMode == "loop" ? 1 : sMode == "oscillate" ? 2 : 0;
-  props.mfProjectionFrameTime = cString::ToFloat(pMain->Attribute("ProjectionFrameTime"), 1.0f);
+  props.mfProjectionFrameTime = cString::ToFloat(pMain->Attribute("ProjectionFrameTime"), 1.0f, "ProjectionFrameTime");
   if (const char* sValue = pMain->Attribute("Aspect")) {
     props.mbHasAspect = true;
     props.mfAspect = cString::ToFloat(sValue, 0);

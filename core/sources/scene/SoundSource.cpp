@@ -32,13 +32,13 @@ cSoundSource::~cSoundSource() { Stop(); }
 bool cSoundSource::LoadData(TiXmlElement* apRootElem) {
   if (apRootElem == nullptr) return true;
   // The map file's defaults differ from a new source's on purpose.
-  mlInterval = cString::ToInt(apRootElem->Attribute("Interval"), 0);
+  mlInterval = cString::ToInt(apRootElem->Attribute("Interval"), 0, "Interval");
   mbLoop = cString::ToBool(apRootElem->Attribute("Loop"), false);
   mbRelative = cString::ToBool(apRootElem->Attribute("Relative"), false);
-  mfMaxDist = cString::ToFloat(apRootElem->Attribute("MaxDist"), 100);
-  mfMinDist = cString::ToFloat(apRootElem->Attribute("MinDist"), 100);
-  mlRandom = cString::ToInt(apRootElem->Attribute("Random"), 100);
-  mfVolume = cString::ToFloat(apRootElem->Attribute("Volume"), 1);
+  mfMaxDist = cString::ToFloat(apRootElem->Attribute("MaxDist"), 100, "MaxDist");
+  mfMinDist = cString::ToFloat(apRootElem->Attribute("MinDist"), 100, "MinDist");
+  mlRandom = cString::ToInt(apRootElem->Attribute("Random"), 100, "Random");
+  mfVolume = cString::ToFloat(apRootElem->Attribute("Volume"), 1, "Volume");
 
   const char* vKeys[2][3] = {{"X", "Y", "Z"}, {"RelX", "RelY", "RelZ"}};
   const char* const* pKeys = vKeys[mbRelative ? 1 : 0];
