@@ -22,6 +22,7 @@
 #include "scene/World3D.h"
 #include "system/Log.h"
 #include "system/String.h"
+#include "system/XmlFile.h"
 
 const char* const gvStateName[eEnemyStateId_LastEnum] = {"IDLE",  "HUNT",        "ATTACK",    "FLEE",       "KNOCKDOWN",
                                                          "DEAD",  "PATROL",      "INVESTIGATE", "BREAKDOOR", "CALLBACKUP",
@@ -87,33 +88,33 @@ void iGameEnemy::LoadBaseProperties(TiXmlElement* apGameElem) {
   auto Attr = [apGameElem](const char* asKey) { return apGameElem ? apGameElem->Attribute(asKey) : nullptr; };
   mbShowDebug = kes::cString::ToBool(Attr("ShowDebug"), false);
   mbDisappear = kes::cString::ToBool(Attr("Disappear"), false);
-  mfDisappearMinTime = kes::cString::ToFloat(Attr("DisappearMinTime"), 0, "DisappearMinTime");
-  mfDisappearMaxTime = kes::cString::ToFloat(Attr("DisappearMaxTime"), 0, "DisappearMaxTime");
+  mfDisappearMinTime = kes::XmlFloat(apGameElem, "DisappearMinTime", 0);
+  mfDisappearMaxTime = kes::XmlFloat(apGameElem, "DisappearMaxTime", 0);
   msDisappearPS = kes::cString::ToString(Attr("DisappearPS"), "");
   msDisappearSound = kes::cString::ToString(Attr("DisappearSound"), "");
   mbDisappearFreezesRagdoll = kes::cString::ToBool(Attr("DisappearFreezesRagdoll"), false);
   LoadMusicKeys(apGameElem);
 
   mfFOV = kes::cMath::ToRad(90);
-  mfMaxPushMass = kes::cString::ToFloat(Attr("MaxPushMass"), 0, "MaxPushMass");
-  mfPushForce = kes::cString::ToFloat(Attr("PushForce"), 0, "PushForce");
-  mfMaxHealth = kes::cString::ToFloat(Attr("MaxHealth"), 0, "MaxHealth");
+  mfMaxPushMass = kes::XmlFloat(apGameElem, "MaxPushMass", 0);
+  mfPushForce = kes::XmlFloat(apGameElem, "PushForce", 0);
+  mfMaxHealth = kes::XmlFloat(apGameElem, "MaxHealth", 0);
   mfHealth = mfMaxHealth;
-  mfMaxSeeDist = kes::cString::ToFloat(Attr("MaxSeeDist"), 0, "MaxSeeDist");
-  mfMaxForwardSpeed = kes::cString::ToFloat(Attr("MaxForwardSpeed"), 0, "MaxForwardSpeed");
-  mfAcceleration = kes::cString::ToFloat(Attr("Acceleration"), 0, "Acceleration");
-  mfDeacceleration = kes::cString::ToFloat(Attr("Deacceleration"), 0, "Deacceleration");
-  mfMaxTurnSpeed = kes::cString::ToFloat(Attr("MaxTurnSpeed"), mfMaxTurnSpeed, "MaxTurnSpeed");
-  mfAngleDistTurnMul = kes::cString::ToFloat(Attr("AngleDistTurnMul"), mfAngleDistTurnMul, "AngleDistTurnMul");
-  mfMinBreakAngle = kes::cMath::ToRad(kes::cString::ToFloat(Attr("MinBreakAngle"), 16, "MinBreakAngle"));
-  mfBreakAngleMul = kes::cString::ToFloat(Attr("BreakAngleMul"), mfBreakAngleMul, "BreakAngleMul");
-  mfStoppedToWalkSpeed = kes::cString::ToFloat(Attr("StoppedToWalkSpeed"), 0, "StoppedToWalkSpeed");
-  mfWalkToStoppedSpeed = kes::cString::ToFloat(Attr("WalkToStoppedSpeed"), 0, "WalkToStoppedSpeed");
-  mfWalkToRunSpeed = kes::cString::ToFloat(Attr("WalkToRunSpeed"), 0, "WalkToRunSpeed");
-  mfRunToWalkSpeed = kes::cString::ToFloat(Attr("RunToWalkSpeed"), 0, "RunToWalkSpeed");
-  mfMoveAnimSpeedMul = kes::cString::ToFloat(Attr("MoveAnimSpeedMul"), 0, "MoveAnimSpeedMul");
+  mfMaxSeeDist = kes::XmlFloat(apGameElem, "MaxSeeDist", 0);
+  mfMaxForwardSpeed = kes::XmlFloat(apGameElem, "MaxForwardSpeed", 0);
+  mfAcceleration = kes::XmlFloat(apGameElem, "Acceleration", 0);
+  mfDeacceleration = kes::XmlFloat(apGameElem, "Deacceleration", 0);
+  mfMaxTurnSpeed = kes::XmlFloat(apGameElem, "MaxTurnSpeed", mfMaxTurnSpeed);
+  mfAngleDistTurnMul = kes::XmlFloat(apGameElem, "AngleDistTurnMul", mfAngleDistTurnMul);
+  mfMinBreakAngle = kes::cMath::ToRad(kes::XmlFloat(apGameElem, "MinBreakAngle", 16));
+  mfBreakAngleMul = kes::XmlFloat(apGameElem, "BreakAngleMul", mfBreakAngleMul);
+  mfStoppedToWalkSpeed = kes::XmlFloat(apGameElem, "StoppedToWalkSpeed", 0);
+  mfWalkToStoppedSpeed = kes::XmlFloat(apGameElem, "WalkToStoppedSpeed", 0);
+  mfWalkToRunSpeed = kes::XmlFloat(apGameElem, "WalkToRunSpeed", 0);
+  mfRunToWalkSpeed = kes::XmlFloat(apGameElem, "RunToWalkSpeed", 0);
+  mfMoveAnimSpeedMul = kes::XmlFloat(apGameElem, "MoveAnimSpeedMul", 0);
   mvBodySize = kes::cString::ToVector3f(Attr("BodySize"), kes::cVector3f(0, 0, 0));
-  mfBodyMass = kes::cString::ToFloat(Attr("BodyMass"), 10, "BodyMass");
+  mfBodyMass = kes::XmlFloat(apGameElem, "BodyMass", 10);
 
   kes::cVector3f vRot = kes::cString::ToVector3f(Attr("ModelOffset_Rot"), kes::cVector3f(0, 0, 0));
   mvModelOffsetAngles = kes::cVector3f(kes::cMath::ToRad(vRot.x), kes::cMath::ToRad(vRot.y), kes::cMath::ToRad(vRot.z));
@@ -128,22 +129,22 @@ void iGameEnemy::LoadBaseProperties(TiXmlElement* apGameElem) {
 void iGameEnemy::LoadMusicKeys(TiXmlElement* apGameElem) {
   auto Attr = [apGameElem](const char* asKey) { return apGameElem ? apGameElem->Attribute(asKey) : nullptr; };
   msCloseMusic = kes::cString::ToString(Attr("CloseMusic"), "");
-  mlCloseMusicPrio = kes::cString::ToInt(Attr("CloseMusicPrio"), 0);
-  mfCloseMusicStartDist = kes::cString::ToFloat(Attr("CloseMusicStartDist"), 0, "CloseMusicStartDist");
-  mfCloseMusicStopDist = kes::cString::ToFloat(Attr("CloseMusicStopDist"), 0, "CloseMusicStopDist");
+  mlCloseMusicPrio = kes::XmlInt(apGameElem, "CloseMusicPrio", 0);
+  mfCloseMusicStartDist = kes::XmlFloat(apGameElem, "CloseMusicStartDist", 0);
+  mfCloseMusicStopDist = kes::XmlFloat(apGameElem, "CloseMusicStopDist", 0);
   msAttackMusic = kes::cString::ToString(Attr("AttackMusic"), "");
-  mlAttackMusicPrio = kes::cString::ToInt(Attr("AttackMusicPrio"), 0);
+  mlAttackMusicPrio = kes::XmlInt(apGameElem, "AttackMusicPrio", 0);
 }
 
 void iGameEnemy::ReadAngle(TiXmlElement* apGameElem, const char* asKey, float& afValue) {
   constexpr float kUnread = -1e30f;
-  float fDegrees = kes::cString::ToFloat(apGameElem ? apGameElem->Attribute(asKey) : nullptr, kUnread);
+  const float fDegrees = kes::XmlFloat(apGameElem, asKey, kUnread);
   if (fDegrees != kUnread) afValue = kes::cMath::ToRad(fDegrees);
 }
 
 void iGameEnemy::LoadSenseKeys(TiXmlElement* apGameElem) {
   auto Attr = [apGameElem](const char* asKey) { return apGameElem ? apGameElem->Attribute(asKey) : nullptr; };
-  auto Float = [&](const char* asKey, float& afValue) { afValue = kes::cString::ToFloat(Attr(asKey), afValue, asKey); };
+  auto Float = [&](const char* asKey, float& afValue) { afValue = kes::XmlFloat(apGameElem, asKey, afValue); };
   ReadAngle(apGameElem, "IdleFOV", mfIdleFOV);
   msIdleFoundPlayerSound = kes::cString::ToString(Attr("IdleFoundPlayerSound"), "");
   Float("IdleMinSeeChance", mfIdleMinSeeChance);

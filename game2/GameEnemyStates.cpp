@@ -18,6 +18,7 @@
 #include "scene/Scene.h"
 #include "system/Log.h"
 #include "system/String.h"
+#include "system/XmlFile.h"
 
 void cEnemyAttackSettings::Read(TiXmlElement* apGameElem, const kes::tString& asPrefix) {
   auto Attr = [&](const char* asKey) {
@@ -37,7 +38,7 @@ void cEnemyAttackSettings::Read(TiXmlElement* apGameElem, const kes::tString& as
   Float("MaxMass", mfMaxMass);
   Float("MinImpulse", mfMinImpulse);
   Float("MaxImpulse", mfMaxImpulse);
-  mlStrength = kes::cString::ToInt(Attr("Strength"), mlStrength);
+  mlStrength = kes::XmlInt(apGameElem, "Strength", mlStrength);
 }
 
 //-----------------------------------------------------------------------------------------

@@ -21,6 +21,7 @@
 #include "scene/World3D.h"
 #include "system/Log.h"
 #include "system/String.h"
+#include "system/XmlFile.h"
 
 // clang-format off
 kBeginSerialize(cGameEnemy_Infected_SaveData, iGameEnemy_SaveData)
@@ -72,7 +73,7 @@ cGameEnemy_Infected::cGameEnemy_Infected(cInit* apInit, const kes::tString& asNa
   LoadPackKeys(apGameElem);
 
   auto Attr = [apGameElem](const char* asKey) { return apGameElem ? apGameElem->Attribute(asKey) : nullptr; };
-  auto Float = [&](const char* asKey, float& afValue) { afValue = kes::cString::ToFloat(Attr(asKey), afValue, asKey); };
+  auto Float = [&](const char* asKey, float& afValue) { afValue = kes::XmlFloat(apGameElem, asKey, afValue); };
   msHuntSound = kes::cString::ToString(Attr("HuntSound"), "");
   Float("HuntSoundMinInteraval", mfHuntSoundMinInteraval);
   Float("HuntSoundMaxInteraval", mfHuntSoundMaxInteraval);

@@ -248,7 +248,7 @@ void cGameGui::LoadWidgets(const std::vector<cGameGuiFileWidget>& avWidgets, kes
         break;
       case kes::eWidgetType_ListBox: {
         auto* pList = static_cast<kes::cWidgetListBox*>(pWidget);
-        pList->SetBackgroundZ(kes::cString::ToFloat(w.Attribute("BackgroundZ"), -0.5f));
+        pList->SetBackgroundZ(kes::cString::ToFloat(w.Attribute("BackgroundZ"), -0.5f, "BackgroundZ"));
         AddItems(pList, w.Attribute("Items"));
         pList->SetSelectedItem(kes::cString::ToInt(w.Attribute("SelectedItem"), -1, "SelectedItem"), false);
         break;

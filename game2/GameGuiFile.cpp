@@ -142,7 +142,7 @@ bool cGameGuiFile::ReadDocument(const TiXmlElement* apRoot, const kes::tString& 
       image.mKind = eGameGuiImageKind_Texture;
     } else if (kes::cString::ToBool(pChild->Attribute("Animated"), false)) {
       image.mKind = eGameGuiImageKind_Buffer;
-      image.mfAnimFrameTime = kes::cString::ToFloat(pChild->Attribute("AnimFrameTime"), 1);
+      image.mfAnimFrameTime = kes::XmlFloat(pChild, "AnimFrameTime", 1);
       image.mAnimMode = ToAnimationType(pChild->Attribute("AnimMode"));
     } else {
       image.mKind = eGameGuiImageKind_Image;

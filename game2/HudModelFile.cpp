@@ -44,8 +44,8 @@ bool ReadHudModelFile(TiXmlDocument& aDoc, const kes::tString& asText, const kes
   aData.mType = HudModelTypeFromString(pMain->Attribute("Type"));
   aData.msName = kes::cString::ToString(pMain->Attribute("Name"), "");
   aData.msModelFile = kes::cString::ToString(pMain->Attribute("ModelFile"), "");
-  aData.mfEquipTime = kes::cString::ToFloat(pMain->Attribute("EquipTime"), 0.3f);
-  aData.mfUnequipTime = kes::cString::ToFloat(pMain->Attribute("UnequipTime"), 0.3f);
+  aData.mfEquipTime = kes::XmlFloat(pMain, "EquipTime", 0.3f);
+  aData.mfUnequipTime = kes::XmlFloat(pMain, "UnequipTime", 0.3f);
   aData.mEquipPose = GetPoseFromElem("EquipPose", pMain);
   aData.mUnequipPose = GetPoseFromElem("UnequipPose", pMain);
   aData.msEquipSound = kes::cString::ToString(pMain->Attribute("EquipSound"), "");

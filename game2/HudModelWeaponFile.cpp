@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "system/Log.h"
+#include "system/XmlFile.h"
 
 namespace {
 
@@ -50,9 +51,9 @@ bool ReadMeleeElements(TiXmlElement* apRoot, const kes::tString& asFile, bool& a
     attack.mvDamageSize = Attr3(pElem, "DamageSize");
     attack.mfAttackRange = Attr(pElem, "AttackRange");
     attack.mfAttackSpeed = Attr(pElem, "AttackSpeed");
-    attack.mlAttackStrength = kes::cString::ToInt(pElem->Attribute("AttackStrength"), 0);
+    attack.mlAttackStrength = kes::XmlInt(pElem, "AttackStrength", 0);
     attack.msHitPS = AttrText(pElem, "HitPS");
-    attack.mlHitPSPrio = kes::cString::ToInt(pElem->Attribute("HitPSPrio"), 0);
+    attack.mlHitPSPrio = kes::XmlInt(pElem, "HitPSPrio", 0);
 
     const kes::cVector3f& vSize = attack.mvDamageSize;
     // Never a negative cube, whatever the file says.
@@ -71,10 +72,10 @@ bool ReadThrowElement(TiXmlElement* apRoot, const kes::tString& asFile, cHudMode
     return false;
   }
   aData.mChargePose = GetPoseFromElem("ChargePose", pThrow);
-  aData.mfChargeTime = kes::cString::ToFloat(pThrow->Attribute("ChargeTime"), 0);
-  aData.mfMinImpulse = kes::cString::ToFloat(pThrow->Attribute("MinImpulse"), 0);
-  aData.mfMaxImpulse = kes::cString::ToFloat(pThrow->Attribute("MaxImpulse"), 0);
-  aData.mfReloadTime = kes::cString::ToFloat(pThrow->Attribute("ReloadTime"), 0);
+  aData.mfChargeTime = kes::XmlFloat(pThrow, "ChargeTime", 0);
+  aData.mfMinImpulse = kes::XmlFloat(pThrow, "MinImpulse", 0);
+  aData.mfMaxImpulse = kes::XmlFloat(pThrow, "MaxImpulse", 0);
+  aData.mfReloadTime = kes::XmlFloat(pThrow, "ReloadTime", 0);
   aData.mvTorque = kes::cString::ToVector3f(pThrow->Attribute("Torque"), kes::cVector3f(0, 0, 0));
   aData.msThrowEntity = kes::cString::ToString(pThrow->Attribute("ThrowEntity"), "");
   aData.msChargeSound = kes::cString::ToString(pThrow->Attribute("ChargeSound"), "");

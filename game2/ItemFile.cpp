@@ -43,13 +43,13 @@ void ReadItemElements(TiXmlElement* apRootElem, cItemFileData* apData) {
   auto Text = [pGame](const char* asKey, const kes::tString& asDefault) {
     return kes::cString::ToString(pGame->Attribute(asKey), asDefault);
   };
-  apData->mfEnterFlashDist = kes::cString::ToFloat(pGame->Attribute("EnterFlashDist"), 3);
-  apData->mfExitFlashDist = kes::cString::ToFloat(pGame->Attribute("ExitFlashDistt"), 6);
+  apData->mfEnterFlashDist = kes::XmlFloat(pGame, "EnterFlashDist", 3);
+  apData->mfExitFlashDist = kes::XmlFloat(pGame, "ExitFlashDistt", 6);
   apData->mbSkipRayCheck = kes::cString::ToBool(pGame->Attribute("SkipRayCheck"), false);
   apData->msImageFile = Text("ImageFile", "");
   apData->mbCanBeDropped = kes::cString::ToBool(pGame->Attribute("CanBeDropped"), true);
   apData->mbHasCount = kes::cString::ToBool(pGame->Attribute("HasCount"), false);
-  apData->mlCount = kes::cString::ToInt(pGame->Attribute("Count"), 1);
+  apData->mlCount = kes::XmlInt(pGame, "Count", 1);
   apData->msPickUpSound = Text("PickUpSound", "player_pickup_generic");
   apData->msNameCat = Text("NameCat", "");
   apData->msNameEntry = Text("NameEntry", "");

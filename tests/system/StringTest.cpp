@@ -341,7 +341,15 @@ TEST_CASE("the number readers' warnings name the file a reading scope holds, the
     cReadingFileScope nameless("");
     cString::ToFloat("-nan", 1, "Mass");
   }
+  {
+    // A quiet scope silences the warnings.
+    cReadingFileScope quiet("box.mat", true);
+    CHECK(cString::ToFloat("nan", 1, "Value") == 1);
+    CHECK(cString::ToInt("99999999999", 0, "Count") == INT_MAX);
+  }
   cString::ToFloat("nan", 1, "Volume");
+  CHECK(log.Count("box.mat") == 0);
+  CHECK(log.Count("of Count") == 0);
   for (const char* sLine : {
            "Number 'nan' of Mass is not a finite number; it is not used\n",
            "Number 'inf' of Mass in 'box.ent' is not a finite number; it is not used\n",

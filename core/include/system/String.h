@@ -174,19 +174,23 @@ class cString {
 /// While one lives, the warnings of cString's number readers on this thread name the file being
 /// read: "Number 'nan' of Mass in 'box.ent' is not a finite number; it is not used". A loader
 /// holds one over the reading of its file, so that the readers of its parts need not be told
-/// the file. Scopes nest; the innermost names the file.
+/// the file. A quiet scope, for a file read again apart from the load that reports on it,
+/// silences those warnings. Scopes nest; the innermost names the file and says whether to warn.
 class cReadingFileScope {
  public:
-  explicit cReadingFileScope(const tString& asFile);
+  explicit cReadingFileScope(const tString& asFile, bool abQuiet = false);
   ~cReadingFileScope();
   cReadingFileScope(const cReadingFileScope&) = delete;
   cReadingFileScope& operator=(const cReadingFileScope&) = delete;
 
   /// " in '<file>'" for the innermost scope of this thread, or empty without one.
   static tString Where();
+  /// True within a quiet scope.
+  static bool Quiet();
 
  private:
   tString msFile;
+  bool mbQuiet;
   const cReadingFileScope* mpOuter;
 };
 

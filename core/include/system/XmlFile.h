@@ -6,6 +6,7 @@
 #include "system/String.h"
 
 class TiXmlDocument;
+class TiXmlElement;
 
 namespace kes {
 
@@ -28,5 +29,11 @@ bool ReadWholeFile(const tString& asPath, tString& asText, tString& asReason);
 
 /// ReadWholeFile, then ParseXmlText.
 bool LoadXmlFile(TiXmlDocument& aDoc, const tString& asPath, tString& asReason);
+
+/// An attribute's number as cString::ToFloat / ToInt read it, the default for a missing element
+/// or attribute. A refused value's warning names the attribute (and the file, within a
+/// cReadingFileScope).
+float XmlFloat(const TiXmlElement* apElem, const char* asName, float afDefault);
+int XmlInt(const TiXmlElement* apElem, const char* asName, int alDefault);
 
 }  // namespace kes

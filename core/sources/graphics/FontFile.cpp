@@ -3,15 +3,9 @@
 
 #include <tinyxml.h>
 
+#include "system/XmlFile.h"
+
 namespace kes {
-
-namespace {
-
-int Integer(const TiXmlElement* apElem, const char* asName) {
-  return apElem == nullptr ? 0 : cString::ToInt(apElem->Attribute(asName), 0, asName);
-}
-
-}  // namespace
 
 void ReadFontFile(const TiXmlElement* apRoot, const tString& asPath, cFontFile& aFile) {
   aFile = cFontFile();
@@ -19,8 +13,8 @@ void ReadFontFile(const TiXmlElement* apRoot, const tString& asPath, cFontFile& 
   cReadingFileScope reading(asPath);
 
   const TiXmlElement* pCommon = apRoot->FirstChildElement("common");
-  aFile.mlLineHeight = Integer(pCommon, "lineHeight");
-  aFile.mlBase = Integer(pCommon, "base");
+  aFile.mlLineHeight = XmlInt(pCommon, "lineHeight", 0);
+  aFile.mlBase = XmlInt(pCommon, "base", 0);
 
   const TiXmlElement* pPages = apRoot->FirstChildElement("pages");
   for (const TiXmlElement* pPage = pPages ? pPages->FirstChildElement("page") : nullptr; pPage != nullptr;
@@ -32,15 +26,15 @@ void ReadFontFile(const TiXmlElement* apRoot, const tString& asPath, cFontFile& 
   for (const TiXmlElement* pChar = pChars ? pChars->FirstChildElement("char") : nullptr; pChar != nullptr;
        pChar = pChar->NextSiblingElement("char")) {
     cFontFileChar c;
-    c.mlId = Integer(pChar, "id");
-    c.mlX = Integer(pChar, "x");
-    c.mlY = Integer(pChar, "y");
-    c.mlWidth = Integer(pChar, "width");
-    c.mlHeight = Integer(pChar, "height");
-    c.mlXOffset = Integer(pChar, "xoffset");
-    c.mlYOffset = Integer(pChar, "yoffset");
-    c.mlAdvance = Integer(pChar, "xadvance");
-    c.mlPage = Integer(pChar, "page");
+    c.mlId = XmlInt(pChar, "id", 0);
+    c.mlX = XmlInt(pChar, "x", 0);
+    c.mlY = XmlInt(pChar, "y", 0);
+    c.mlWidth = XmlInt(pChar, "width", 0);
+    c.mlHeight = XmlInt(pChar, "height", 0);
+    c.mlXOffset = XmlInt(pChar, "xoffset", 0);
+    c.mlYOffset = XmlInt(pChar, "yoffset", 0);
+    c.mlAdvance = XmlInt(pChar, "xadvance", 0);
+    c.mlPage = XmlInt(pChar, "page", 0);
     aFile.mvChars.push_back(c);
   }
 }

@@ -60,7 +60,7 @@ void ReadGfx(const TiXmlElement* apSection, cGuiSkinFileData& aData) {
     entry.mColor = cString::ToColor(pElem->Attribute("color"), entry.mColor);
     entry.msMaterial = cString::ToLowerCase(Attr(pElem, "material"));
     entry.mbAnimated = cString::ToBool(pElem->Attribute("animated"), false);
-    entry.mfAnimFrameTime = cString::ToFloat(pElem->Attribute("anim_frame_time"), 1);
+    entry.mfAnimFrameTime = XmlFloat(pElem, "anim_frame_time", 1);
     entry.msAnimMode = cString::ToLowerCase(Attr(pElem, "anim_mode"));
     aData.mvGfx.push_back(entry);
   }

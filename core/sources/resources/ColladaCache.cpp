@@ -531,7 +531,7 @@ bool LoadIterativeNode(TiXmlElement* apElem, cColladaNode* apParent, cColladaSce
   pNode->m_mtxWorldTransform = MatrixAttr(apElem, "WorldTransform");
   float vScale[3];
   pNode->mvScale = FixedFloats(apElem, "Scale", vScale) ? cVector3f(vScale[0], vScale[1], vScale[2]) : cVector3f(1, 1, 1);
-  pNode->mlCount = cString::ToInt(apElem->Attribute("Count"), 1);
+  pNode->mlCount = XmlInt(apElem, "Count", 1);
 
   TiXmlElement* pTransRoot = apElem->FirstChildElement("TransformRoot");
   if (pTransRoot == nullptr) return false;
@@ -614,8 +614,8 @@ bool LoadControllerElem(TiXmlElement* apElem, cColladaController& aCtrl) {
   aCtrl.msId = Attr(apElem, "Id");
   aCtrl.msTarget = Attr(apElem, "Target");
   aCtrl.m_mtxBindShapeMatrix = MatrixAttr(apElem, "BindShapeMatrix");
-  aCtrl.mlJointPairIdx = cString::ToInt(apElem->Attribute("JointPairIdx"), 0);
-  aCtrl.mlWeightPairIdx = cString::ToInt(apElem->Attribute("WeightPairIdx"), 0);
+  aCtrl.mlJointPairIdx = XmlInt(apElem, "JointPairIdx", 0);
+  aCtrl.mlWeightPairIdx = XmlInt(apElem, "WeightPairIdx", 0);
 
   TiXmlElement* pJoints = apElem->FirstChildElement("Joints");
   TiXmlElement* pWeights = apElem->FirstChildElement("Weights");

@@ -10,6 +10,7 @@
 #include "math/Math.h"
 #include "resources/ColladaReader.h"
 #include "system/Log.h"
+#include "system/XmlFile.h"
 
 namespace kes {
 
@@ -145,8 +146,8 @@ void cColladaReader::LoadVertexData(TiXmlElement* apSourceElem, std::vector<cVec
     Warning("No accessor element for source data found!\n");
     return;
   }
-  int lStride = cString::ToInt(pAccessor->Attribute("stride"), 0);
-  int lCount = cString::ToInt(pAccessor->Attribute("count"), 0);
+  int lStride = XmlInt(pAccessor, "stride", 0);
+  int lCount = XmlInt(pAccessor, "count", 0);
 
   TiXmlElement* pDataElem = apSourceElem->FirstChildElement("float_array");
   if (pDataElem == nullptr) pDataElem = apSourceElem->FirstChildElement("array");

@@ -6,6 +6,7 @@
 
 #include "resources/ColladaReader.h"
 #include "system/Log.h"
+#include "system/XmlFile.h"
 
 namespace kes {
 
@@ -242,9 +243,9 @@ void cColladaReader::LoadControllers(TiXmlElement* apRootElem, tColladaControlle
     for (TiXmlElement* pInput = pWeightsElem->FirstChildElement("input"); pInput;
          pInput = pInput->NextSiblingElement("input")) {
       tString sSemantic = Attr(pInput, "semantic");
-      if (sSemantic == "JOINT") lJointOffset = cString::ToInt(pInput->Attribute("offset"), -1);
+      if (sSemantic == "JOINT") lJointOffset = XmlInt(pInput, "offset", -1);
       if (sSemantic == "WEIGHT") {
-        lWeightOffset = cString::ToInt(pInput->Attribute("offset"), -1);
+        lWeightOffset = XmlInt(pInput, "offset", -1);
         sWeightSource = DropHash(Attr(pInput, "source"));
       }
     }
@@ -280,7 +281,7 @@ void cColladaReader::LoadControllers(TiXmlElement* apRootElem, tColladaControlle
         if (sId == sWeightSource) {
           ctrl.mvWeights = vValues;
         } else {
-          int lCount = cString::ToInt(pArray->Attribute("count"), 0) / 16;
+          int lCount = XmlInt(pArray, "count", 0) / 16;
           if (lCount < 0 || static_cast<size_t>(lCount) * 16 > vValues.size()) {
             Warning(
                 "Collada file '%s': inverse bind matrices of controller '%s' hold fewer numbers than their "

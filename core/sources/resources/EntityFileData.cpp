@@ -4,6 +4,7 @@
 #include <tinyxml.h>
 
 #include "system/Log.h"
+#include "system/XmlFile.h"
 
 namespace kes {
 
@@ -11,14 +12,6 @@ namespace {
 
 // Degrees to radians, as the math helpers do it, without needing them here.
 const float kDegToRad = 3.14159265358979f / 180.0f;
-
-float Float(const TiXmlElement* apElem, const char* asKey, float afDefault) {
-  return cString::ToFloat(apElem->Attribute(asKey), afDefault, asKey);
-}
-
-int Int(const TiXmlElement* apElem, const char* asKey, int alDefault) {
-  return cString::ToInt(apElem->Attribute(asKey), alDefault, asKey);
-}
 
 bool Bool(const TiXmlElement* apElem, const char* asKey, bool abDefault) {
   return cString::ToBool(apElem->Attribute(asKey), abDefault);
@@ -68,7 +61,7 @@ cEntityFileLight ReadLight(const TiXmlElement* apElem) {
   cEntityFileLight light;
   light.msName = Text(apElem, "Name");
   if (apElem->Attribute("Attenuation")) {
-    light.mfAttenuation = Float(apElem, "Attenuation", 0);
+    light.mfAttenuation = XmlFloat(apElem, "Attenuation", 0);
     light.mbHasAttenuation = true;
   }
   if (const char* sColor = apElem->Attribute("Color")) {
@@ -84,11 +77,11 @@ cEntityFileLight ReadLight(const TiXmlElement* apElem) {
     light.mbHasCastShadows = true;
   }
   if (apElem->Attribute("FOV")) {
-    light.mfFOV = Float(apElem, "FOV", 0);
+    light.mfFOV = XmlFloat(apElem, "FOV", 0);
     light.mbHasFOV = true;
   }
   if (apElem->Attribute("Aspect")) {
-    light.mfAspect = Float(apElem, "Aspect", 1);
+    light.mfAspect = XmlFloat(apElem, "Aspect", 1);
     light.mbHasAspect = true;
   }
   return light;
@@ -120,9 +113,9 @@ cEntityFileBody ReadEntityFileBody(const TiXmlElement* e) {
   body.mbStaticMeshCollider = Bool(e, "StaticMeshCollider", false);
   body.msColliderMesh = Text(e, "ColliderMesh");
   body.mbHasMass = e->Attribute("Mass") != nullptr;
-  body.mfMass = Float(e, "Mass", 1);
-  body.mfAngularDamping = Float(e, "AngularDamping", 0.1f);
-  body.mfLinearDamping = Float(e, "LinearDamping", 0.1f);
+  body.mfMass = XmlFloat(e, "Mass", 1);
+  body.mfAngularDamping = XmlFloat(e, "AngularDamping", 0.1f);
+  body.mfLinearDamping = XmlFloat(e, "LinearDamping", 0.1f);
   body.mbBlocksSound = Bool(e, "BlocksSound", false);
   body.mbCollideCharacter = Bool(e, "CollideCharacter", true);
   body.mbCollideNonCharacter = Bool(e, "CollideNonCharacter", true);
@@ -130,12 +123,12 @@ cEntityFileBody ReadEntityFileBody(const TiXmlElement* e) {
   body.mbVolatile = Bool(e, "Volatile", false);
   body.mbCanAttachCharacter = Bool(e, "CanAttachCharacter", false);
   body.mbContinuousCollision = Bool(e, "ContinuousCollision", true);
-  body.mfAutoDisableLinearThreshold = Float(e, "AutoDisableLinearThreshold", 0.1f);
-  body.mfAutoDisableAngularThreshold = Float(e, "AutoDisableAngularThreshold", 0.1f);
-  body.mlAutoDisableNumSteps = Int(e, "AutoDisableNumSteps", 10);
+  body.mfAutoDisableLinearThreshold = XmlFloat(e, "AutoDisableLinearThreshold", 0.1f);
+  body.mfAutoDisableAngularThreshold = XmlFloat(e, "AutoDisableAngularThreshold", 0.1f);
+  body.mlAutoDisableNumSteps = XmlInt(e, "AutoDisableNumSteps", 10);
   body.mbPushedByCharacterGravity = Bool(e, "PushedByCharacterGravity", false);
-  body.mfMaxAngularSpeed = Float(e, "MaxAngluarSpeed", 0);
-  body.mfMaxLinearSpeed = Float(e, "MaxLinearSpeed", 0);
+  body.mfMaxAngularSpeed = XmlFloat(e, "MaxAngluarSpeed", 0);
+  body.mfMaxLinearSpeed = XmlFloat(e, "MaxLinearSpeed", 0);
   // "InertiaScale" is accepted and has no effect.
   return body;
 }
@@ -145,14 +138,14 @@ cEntityFileController ReadEntityFileController(const TiXmlElement* e) {
   ctrl.msName = Text(e, "Name");
   ctrl.mbActive = Bool(e, "Active", false);
   ctrl.mlType = GetControllerType(e->Attribute("Type"));
-  ctrl.mfA = Float(e, "A", 0);
-  ctrl.mfB = Float(e, "B", 0);
-  ctrl.mfC = Float(e, "C", 0);
-  ctrl.mlIntegralSize = Int(e, "IntegralSize", 1);
+  ctrl.mfA = XmlFloat(e, "A", 0);
+  ctrl.mfB = XmlFloat(e, "B", 0);
+  ctrl.mfC = XmlFloat(e, "C", 0);
+  ctrl.mlIntegralSize = XmlInt(e, "IntegralSize", 1);
   ctrl.mlInput = GetControllerInput(e->Attribute("Input"));
   ctrl.mlInputAxis = GetControllerAxis(e->Attribute("InputAxis"));
-  ctrl.mfDestValue = Float(e, "DestValue", 0);
-  ctrl.mfMaxOutput = Float(e, "MaxOutput", 0);
+  ctrl.mfDestValue = XmlFloat(e, "DestValue", 0);
+  ctrl.mfMaxOutput = XmlFloat(e, "MaxOutput", 0);
   ctrl.mlOutput = GetControllerOutput(e->Attribute("Output"));
   ctrl.mlOutputAxis = GetControllerAxis(e->Attribute("OutputAxis"));
   ctrl.mbMulMassWithOutput = Bool(e, "MulMassWithOutput", false);
@@ -166,33 +159,33 @@ cEntityFileController ReadEntityFileController(const TiXmlElement* e) {
 cEntityFileJoint ReadEntityFileJoint(const TiXmlElement* e) {
   cEntityFileJoint joint;
   joint.msName = Text(e, "Name");
-  joint.mfMinValue = Float(e, "MinValue", -1);
-  joint.mfMaxValue = Float(e, "MaxValue", -1);
+  joint.mfMinValue = XmlFloat(e, "MinValue", -1);
+  joint.mfMaxValue = XmlFloat(e, "MaxValue", -1);
   joint.msMoveSound = Text(e, "MoveSound");
-  joint.mfMinMoveSpeed = Float(e, "MinMoveSpeed", 0.5f);
-  joint.mfMinMoveFreq = Float(e, "MinMoveFreq", 0.9f);
-  joint.mfMinMoveVolume = Float(e, "MinMoveVolume", 0.3f);
-  joint.mfMinMoveFreqSpeed = Float(e, "MinMoveFreqSpeed", 0.9f);
-  joint.mfMaxMoveFreq = Float(e, "MaxMoveFreq", 1.1f);
-  joint.mfMaxMoveVolume = Float(e, "MaxMoveVolume", 1);
-  joint.mfMaxMoveFreqSpeed = Float(e, "MaxMoveFreqSpeed", 1.1f);
-  joint.mfMiddleMoveSpeed = Float(e, "MiddleMoveSpeed", 1);
-  joint.mfMiddleMoveVolume = Float(e, "MiddleMoveVolume", 1);
+  joint.mfMinMoveSpeed = XmlFloat(e, "MinMoveSpeed", 0.5f);
+  joint.mfMinMoveFreq = XmlFloat(e, "MinMoveFreq", 0.9f);
+  joint.mfMinMoveVolume = XmlFloat(e, "MinMoveVolume", 0.3f);
+  joint.mfMinMoveFreqSpeed = XmlFloat(e, "MinMoveFreqSpeed", 0.9f);
+  joint.mfMaxMoveFreq = XmlFloat(e, "MaxMoveFreq", 1.1f);
+  joint.mfMaxMoveVolume = XmlFloat(e, "MaxMoveVolume", 1);
+  joint.mfMaxMoveFreqSpeed = XmlFloat(e, "MaxMoveFreqSpeed", 1.1f);
+  joint.mfMiddleMoveSpeed = XmlFloat(e, "MiddleMoveSpeed", 1);
+  joint.mfMiddleMoveVolume = XmlFloat(e, "MiddleMoveVolume", 1);
   joint.mbAngularMoveSpeed = cString::ToLowerCase(Text(e, "MoveType", "Linear")) == "angular";
-  joint.mfStickyMinDistance = Float(e, "StickyMinDistance", 0);
-  joint.mfStickyMaxDistance = Float(e, "StickyMaxDistance", 0);
+  joint.mfStickyMinDistance = XmlFloat(e, "StickyMinDistance", 0);
+  joint.mfStickyMaxDistance = XmlFloat(e, "StickyMaxDistance", 0);
   joint.mbBreakable = Bool(e, "Breakable", false);
   joint.msBreakSound = Text(e, "BreakSound");
-  joint.mfBreakForce = Float(e, "BreakForce", 1000);
+  joint.mfBreakForce = XmlFloat(e, "BreakForce", 1000);
   joint.mbLimitAutoSleep = Bool(e, "LimitAutoSleep", false);
-  joint.mfLimitAutoSleepDist = Float(e, "LimitAutoSleepDist", 0.02f);
-  joint.mlLimitAutoSleepNumSteps = Int(e, "LimitAutoSleepNumSteps", 10);
+  joint.mfLimitAutoSleepDist = XmlFloat(e, "LimitAutoSleepDist", 0.02f);
+  joint.mlLimitAutoSleepNumSteps = XmlInt(e, "LimitAutoSleepNumSteps", 10);
   joint.mMaxLimit.msSound = Text(e, "MaxLimit_Sound");
-  joint.mMaxLimit.mfMaxSpeed = Float(e, "MaxLimit_MaxSpeed", 10);
-  joint.mMaxLimit.mfMinSpeed = Float(e, "MaxLimit_MinSpeed", 20);
+  joint.mMaxLimit.mfMaxSpeed = XmlFloat(e, "MaxLimit_MaxSpeed", 10);
+  joint.mMaxLimit.mfMinSpeed = XmlFloat(e, "MaxLimit_MinSpeed", 20);
   joint.mMinLimit.msSound = Text(e, "MinLimit_Sound");
-  joint.mMinLimit.mfMaxSpeed = Float(e, "MinLimit_MaxSpeed", 10);
-  joint.mMinLimit.mfMinSpeed = Float(e, "MinLimit_MinSpeed", 20);
+  joint.mMinLimit.mfMaxSpeed = XmlFloat(e, "MinLimit_MaxSpeed", 10);
+  joint.mMinLimit.mfMinSpeed = XmlFloat(e, "MinLimit_MinSpeed", 20);
   for (const TiXmlElement* pCtrl = e->FirstChildElement("Controller"); pCtrl;
        pCtrl = pCtrl->NextSiblingElement("Controller")) {
     joint.mvControllers.push_back(ReadEntityFileController(pCtrl));
@@ -223,12 +216,12 @@ void ReadEntityFileData(const TiXmlElement* apRoot, cEntityFileData& aData) {
       cEntityFileAnimation anim;
       anim.msFile = Text(e, "File");
       anim.msName = Text(e, "Name", "Unknown");
-      anim.mfSpeed = Float(e, "Speed", 1);
-      anim.mfSpecialEventTime = Float(e, "SpecialEventTime", 0);
+      anim.mfSpeed = XmlFloat(e, "Speed", 1);
+      anim.mfSpecialEventTime = XmlFloat(e, "SpecialEventTime", 0);
       for (const TiXmlElement* pEvent = e->FirstChildElement("Event"); pEvent;
            pEvent = pEvent->NextSiblingElement("Event")) {
         cEntityFileAnimEvent event;
-        event.mfTime = Float(pEvent, "Time", 1);
+        event.mfTime = XmlFloat(pEvent, "Time", 1);
         event.mlType = GetAnimationEventTypeFromText(pEvent->Attribute("Type"));
         event.msValue = Text(pEvent, "Value");
         anim.mvEvents.push_back(event);

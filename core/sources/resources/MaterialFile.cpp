@@ -3,8 +3,7 @@
 
 #include <tinyxml.h>
 
-#include <cmath>
-#include <cstdlib>
+#include "system/XmlFile.h"
 
 namespace kes {
 
@@ -14,21 +13,12 @@ tString Attribute(const TiXmlElement* apElem, const char* asName, const tString&
   return cString::ToString(apElem->Attribute(asName), asDefault);
 }
 
-/// The attribute's number, 1 when it is missing or not finite; a warning names the refused text
-/// when abWarn.
-float Number(const TiXmlElement* apElem, const char* asName, bool abWarn) {
-  const char* sText = apElem->Attribute(asName);
-  if (abWarn) return cString::ToFloat(sText, 1, asName);
-  const float fValue = sText ? static_cast<float>(std::strtod(sText, nullptr)) : 1;
-  return std::isfinite(fValue) ? fValue : 1;
-}
-
 }  // namespace
 
 void ReadMaterialFile(const TiXmlElement* apRoot, const tString& asPath, bool abWarn, cMaterialFile& aFile) {
   aFile = cMaterialFile();
   if (apRoot == nullptr) return;
-  cReadingFileScope reading(asPath);
+  cReadingFileScope reading(asPath, !abWarn);
 
   const TiXmlElement* pMain = apRoot->FirstChildElement("Main");
   if (pMain != nullptr) {
@@ -38,7 +28,7 @@ void ReadMaterialFile(const TiXmlElement* apRoot, const tString& asPath, bool ab
     aFile.msType = sType ? sType : "";
     aFile.mbUseAlpha = cString::ToBool(pMain->Attribute("UseAlpha"), false);
     aFile.mbDepthTest = cString::ToBool(pMain->Attribute("DepthTest"), true);
-    aFile.mfValue = Number(pMain, "Value", abWarn);
+    aFile.mfValue = XmlFloat(pMain, "Value", 1);
     aFile.msPhysicsMaterial = Attribute(pMain, "PhysicsMaterial", "Default");
   }
 
@@ -56,7 +46,7 @@ void ReadMaterialFile(const TiXmlElement* apRoot, const tString& asPath, bool ab
     unit.mbCompress = cString::ToBool(pUnit->Attribute("Compress"), false);
     unit.mWrap = MaterialUnitWrap(Attribute(pUnit, "Wrap", ""));
     unit.mAnimMode = MaterialUnitAnimMode(Attribute(pUnit, "AnimMode", "None"));
-    unit.mfFrameTime = Number(pUnit, "AnimFrameTime", abWarn);
+    unit.mfFrameTime = XmlFloat(pUnit, "AnimFrameTime", 1);
   }
 }
 

@@ -4,6 +4,7 @@
 #include <tinyxml.h>
 
 #include "scene/Collider2D.h"
+#include "system/XmlFile.h"
 
 namespace kes {
 
@@ -14,11 +15,11 @@ cArea2D::cArea2D(const tString& asName, const tString& asTypeName, cCollider2D* 
 
 bool cArea2D::LoadData(TiXmlElement* apRootElem) {
   if (apRootElem == nullptr) return true;
-  mvSize.x = cString::ToFloat(apRootElem->Attribute("SizeX"), 0);
-  mvSize.y = cString::ToFloat(apRootElem->Attribute("SizeY"), 0);
-  mvSize.z = cString::ToFloat(apRootElem->Attribute("SizeZ"), 0);
-  mfWidth = cString::ToFloat(apRootElem->Attribute("Width"), 0);
-  mfHeight = cString::ToFloat(apRootElem->Attribute("Height"), 0);
+  mvSize.x = XmlFloat(apRootElem, "SizeX", 0);
+  mvSize.y = XmlFloat(apRootElem, "SizeY", 0);
+  mvSize.z = XmlFloat(apRootElem, "SizeZ", 0);
+  mfWidth = XmlFloat(apRootElem, "Width", 0);
+  mfHeight = XmlFloat(apRootElem, "Height", 0);
   mbIsActive = cString::ToBool(apRootElem->Attribute("Active"), true);
   // The box follows the size read; a grid map that holds the area re-places it.
   UpdateGridPlace();

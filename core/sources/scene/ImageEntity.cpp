@@ -11,6 +11,7 @@
 #include "resources/Resources.h"
 #include "scene/ImageEntityData.h"
 #include "system/Log.h"
+#include "system/XmlFile.h"
 
 namespace kes {
 
@@ -60,10 +61,10 @@ bool cImageEntity::LoadData(TiXmlElement* apRootElem) {
   mbFlipH = cString::ToBool(apRootElem->Attribute("FlipH"), false);
   mbFlipV = cString::ToBool(apRootElem->Attribute("FlipV"), false);
   // Stored directly: the entity is not in a grid map yet.
-  mvRotation.z = cMath::ToRad(cString::ToFloat(apRootElem->Attribute("Angle"), 0, "Angle"));
-  mvSize.x = cString::ToFloat(apRootElem->Attribute("Width"), 2, "Width");
-  mvSize.y = cString::ToFloat(apRootElem->Attribute("Height"), 2, "Height");
-  return LoadEntityData(sDataName, cString::ToInt(apRootElem->Attribute("AnimNum"), 0));
+  mvRotation.z = cMath::ToRad(XmlFloat(apRootElem, "Angle", 0));
+  mvSize.x = XmlFloat(apRootElem, "Width", 2);
+  mvSize.y = XmlFloat(apRootElem, "Height", 2);
+  return LoadEntityData(sDataName, XmlInt(apRootElem, "AnimNum", 0));
 }
 
 bool cImageEntity::LoadEntityData(const tString& asDataName, int alAnimNum) {

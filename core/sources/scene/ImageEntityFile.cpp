@@ -66,8 +66,8 @@ bool cImageEntityFile::Parse(const tString& asText, const tString& asFile) {
     msDir = cString::ToString(pImage->Attribute("Dir"), "");
     msMaterial = cString::ToString(pImage->Attribute("Material"), "");
     msMesh = cString::ToString(pImage->Attribute("Mesh"), "");
-    const float fW = cString::ToFloat(pImage->Attribute("Width"), 512, "Width");
-    const float fH = cString::ToFloat(pImage->Attribute("Height"), 512, "Height");
+    const float fW = XmlFloat(pImage, "Width", 512);
+    const float fH = XmlFloat(pImage, "Height", 512);
     if (!(fW > 0 && fW <= kMaxImageSide && fH > 0 && fH <= kMaxImageSide)) {
       bOk = false;
       sReason = "the image size is outside 1 to " + cString::ToString(static_cast<int>(kMaxImageSide));
@@ -84,7 +84,7 @@ bool cImageEntityFile::Parse(const tString& asText, const tString& asFile) {
   TiXmlElement* pAnims = pRoot ? pRoot->FirstChildElement("ANIMATIONS") : nullptr;
   if (bOk && pAnims) {
     mbHasAnimations = true;
-    mlFrameNum = cString::ToInt(pAnims->Attribute("Frames"), 1);
+    mlFrameNum = XmlInt(pAnims, "Frames", 1);
     if (mlFrameNum < 1 || mlFrameNum > kMaxFrames) {
       bOk = false;
       sReason = "Frames " + cString::ToString(mlFrameNum) + " is outside 1 to " + cString::ToString(kMaxFrames);
@@ -96,7 +96,7 @@ bool cImageEntityFile::Parse(const tString& asText, const tString& asFile) {
       cImageAnimation anim;
       anim.msName = cString::ToString(pElem->Attribute("Name"), "");
       anim.mlHandle = lHandle;
-      anim.mfSpeed = cString::ToFloat(pElem->Attribute("Speed"), 1);
+      anim.mfSpeed = XmlFloat(pElem, "Speed", 1);
       anim.mbCollidable = cString::ToBool(pElem->Attribute("Collidable"), false);
       anim.msSound = cString::ToString(pElem->Attribute("Sound"), "");
       cString::GetIntVec(cString::ToString(pElem->Attribute("Data"), ""), anim.mvFrameNums);

@@ -30,21 +30,21 @@ bool ParseLightFile(const tString& asText, const tString& asName, cLightFileProp
   }
   if (const char* sValue = pMain->Attribute("Specular")) {
     props.mbHasSpecular = true;
-    props.mfSpecular = cString::ToFloat(sValue, 0);
+    props.mfSpecular = cString::ToFloat(sValue, 0, "Specular");
   }
   props.msFalloffImage = cString::ToString(pMain->Attribute("FalloffImage"), "");
 
   props.msProjectionImage = cString::ToString(pMain->Attribute("ProjectionImage"), "");
   const tString sMode = cString::ToLowerCase(cString::ToString(pMain->Attribute("ProjectionAnimMode"), "None"));
   props.mlProjectionAnimMode = sMode == "loop" ? 1 : sMode == "oscillate" ? 2 : 0;
-  props.mfProjectionFrameTime = cString::ToFloat(pMain->Attribute("ProjectionFrameTime"), 1.0f, "ProjectionFrameTime");
+  props.mfProjectionFrameTime = XmlFloat(pMain, "ProjectionFrameTime", 1.0f);
   if (const char* sValue = pMain->Attribute("Aspect")) {
     props.mbHasAspect = true;
-    props.mfAspect = cString::ToFloat(sValue, 0);
+    props.mfAspect = cString::ToFloat(sValue, 0, "Aspect");
   }
   if (const char* sValue = pMain->Attribute("NearClipPlane")) {
     props.mbHasNearClipPlane = true;
-    props.mfNearClipPlane = cString::ToFloat(sValue, 0);
+    props.mfNearClipPlane = cString::ToFloat(sValue, 0, "NearClipPlane");
   }
   aProps = props;
   return true;

@@ -42,8 +42,8 @@ std::vector<cTileEntry2D> ReadEntries(const tString& asData, size_t alMax) {
 }
 
 cVector3f ReadPosition(TiXmlElement* apElem) {
-  return cVector3f(cString::ToFloat(apElem->Attribute("X"), 0), cString::ToFloat(apElem->Attribute("Y"), 0),
-                   cString::ToFloat(apElem->Attribute("Z"), 0));
+  return cVector3f(XmlFloat(apElem, "X", 0), XmlFloat(apElem, "Y", 0),
+                   XmlFloat(apElem, "Z", 0));
 }
 
 float ReadChannel(TiXmlElement* apElem, const char* asName) {
@@ -73,10 +73,10 @@ bool cMap2DFile::Parse(const tString& asText, const tString& asFile) {
       sReason = "the root has no Name";
     } else {
       msName = pRoot->Attribute("Name");
-      mlWidth = cString::ToInt(pRoot->Attribute("Width"), 0);
-      mlHeight = cString::ToInt(pRoot->Attribute("Height"), 0);
-      mlTileSize = cString::ToInt(pRoot->Attribute("TileSize"), 0);
-      mfLightZ = cString::ToFloat(pRoot->Attribute("LightZ"), 0);
+      mlWidth = XmlInt(pRoot, "Width", 0);
+      mlHeight = XmlInt(pRoot, "Height", 0);
+      mlTileSize = XmlInt(pRoot, "TileSize", 0);
+      mfLightZ = XmlFloat(pRoot, "LightZ", 0);
       mAmbientColor = cColor(ReadChannel(pRoot, "AmbColR"), ReadChannel(pRoot, "AmbColG"),
                              ReadChannel(pRoot, "AmbColB"), 0);
       if (mlWidth < 1 || mlWidth > kMaxCells || mlHeight < 1 || mlHeight > kMaxCells || mlTileSize < 1 ||
@@ -103,8 +103,8 @@ bool cMap2DFile::Parse(const tString& asText, const tString& asFile) {
         light.msName = pElem->Attribute("Name");
         light.mvPosition = ReadPosition(pElem);
         light.mDiffuse = cColor(ReadChannel(pElem, "ColR"), ReadChannel(pElem, "ColG"), ReadChannel(pElem, "ColB"),
-                                cString::ToFloat(pElem->Attribute("Specular"), 1));
-        light.mfRadius = cString::ToFloat(pElem->Attribute("Radius"), 0);
+                                XmlFloat(pElem, "Specular", 1));
+        light.mfRadius = XmlFloat(pElem, "Radius", 0);
         light.mbActive = cString::ToBool(pElem->Attribute("Active"), true);
         light.mbAffectMaterial = cString::ToBool(pElem->Attribute("AffectMaterial"), true);
         light.mbCastShadows = cString::ToBool(pElem->Attribute("CastShadows"), true);
@@ -162,7 +162,7 @@ bool cMap2DFile::Parse(const tString& asText, const tString& asFile) {
 }
 
 bool cMap2DFile::ReadTileMap(TiXmlElement* apElem, cMap2DTileMap& aMap, tString& asReason) {
-  aMap.mlShadowLayer = cString::ToInt(apElem->Attribute("ShadowLayer"), 0);
+  aMap.mlShadowLayer = XmlInt(apElem, "ShadowLayer", 0);
   for (TiXmlElement* pChild = apElem->FirstChildElement(); pChild; pChild = pChild->NextSiblingElement()) {
     const tString sName = pChild->Value();
     if (sName == "TileSets") {
@@ -202,8 +202,8 @@ bool cMap2DFile::ReadLayer(TiXmlElement* apElem, const cMap2DTileMap& aMap, cMap
     asReason = "a layer has no Height";
     return false;
   }
-  const int lW = cString::ToInt(apElem->Attribute("Width"), 0);
-  const int lH = cString::ToInt(apElem->Attribute("Height"), 0);
+  const int lW = XmlInt(apElem, "Width", 0);
+  const int lH = XmlInt(apElem, "Height", 0);
   // The iterators and the renderer number a layer's cells by the map's width.
   if (lW != mlWidth || lH != mlHeight) {
     asReason = "a layer of " + cString::ToString(lW) + "x" + cString::ToString(lH) + " cells in a map of " +
@@ -212,7 +212,7 @@ bool cMap2DFile::ReadLayer(TiXmlElement* apElem, const cMap2DTileMap& aMap, cMap
   }
   aLayer.mbCollide = cString::ToBool(apElem->Attribute("Collide"), true);
   aLayer.mbLit = cString::ToBool(apElem->Attribute("Lit"), true);
-  aLayer.mfZ = cString::ToFloat(apElem->Attribute("Z"), 0);
+  aLayer.mfZ = XmlFloat(apElem, "Z", 0);
 
   const int lCells = lW * lH;
   const int lSets = static_cast<int>(aMap.mvTileSets.size());

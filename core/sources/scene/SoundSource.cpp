@@ -8,6 +8,7 @@
 #include "sound/Sound.h"
 #include "sound/SoundChannel.h"
 #include "sound/SoundHandler.h"
+#include "system/XmlFile.h"
 
 namespace kes {
 
@@ -32,19 +33,18 @@ cSoundSource::~cSoundSource() { Stop(); }
 bool cSoundSource::LoadData(TiXmlElement* apRootElem) {
   if (apRootElem == nullptr) return true;
   // The map file's defaults differ from a new source's on purpose.
-  mlInterval = cString::ToInt(apRootElem->Attribute("Interval"), 0, "Interval");
+  mlInterval = XmlInt(apRootElem, "Interval", 0);
   mbLoop = cString::ToBool(apRootElem->Attribute("Loop"), false);
   mbRelative = cString::ToBool(apRootElem->Attribute("Relative"), false);
-  mfMaxDist = cString::ToFloat(apRootElem->Attribute("MaxDist"), 100, "MaxDist");
-  mfMinDist = cString::ToFloat(apRootElem->Attribute("MinDist"), 100, "MinDist");
-  mlRandom = cString::ToInt(apRootElem->Attribute("Random"), 100, "Random");
-  mfVolume = cString::ToFloat(apRootElem->Attribute("Volume"), 1, "Volume");
+  mfMaxDist = XmlFloat(apRootElem, "MaxDist", 100);
+  mfMinDist = XmlFloat(apRootElem, "MinDist", 100);
+  mlRandom = XmlInt(apRootElem, "Random", 100);
+  mfVolume = XmlFloat(apRootElem, "Volume", 1);
 
   const char* vKeys[2][3] = {{"X", "Y", "Z"}, {"RelX", "RelY", "RelZ"}};
   const char* const* pKeys = vKeys[mbRelative ? 1 : 0];
-  SetPosition(cVector3f(cString::ToFloat(apRootElem->Attribute(pKeys[0]), 0),
-                        cString::ToFloat(apRootElem->Attribute(pKeys[1]), 0),
-                        cString::ToFloat(apRootElem->Attribute(pKeys[2]), 0)));
+  SetPosition(cVector3f(XmlFloat(apRootElem, pKeys[0], 0), XmlFloat(apRootElem, pKeys[1], 0),
+                        XmlFloat(apRootElem, pKeys[2], 0)));
   return true;
 }
 

@@ -42,7 +42,7 @@ bool cTileSetFile::Parse(const tString& asText, const tString& asFile) {
   }
   if (bOk) {
     msDir = pRoot->Attribute("dir");
-    mlSize = cString::ToInt(pRoot->Attribute("size"), 0);
+    mlSize = XmlInt(pRoot, "size", 0);
     if (mlSize < 0 || mlSize > kMaxTileSize) {
       bOk = false;
       sReason = "tile size " + cString::ToString(mlSize) + " is outside 0 to " + cString::ToString(kMaxTileSize);
@@ -63,8 +63,8 @@ bool cTileSetFile::Parse(const tString& asText, const tString& asFile) {
     kind.msMaterial = sMaterial;
     kind.msMesh = sMesh;
     kind.msCollideMesh = cString::ToString(pElem->Attribute("collidemesh"), "");
-    kind.mbSolid = cString::ToInt(pElem->Attribute("solid"), 1) != 0;
-    kind.mlCollisionType = cString::ToInt(pElem->Attribute("collision_type"), 1);
+    kind.mbSolid = XmlInt(pElem, "solid", 1) != 0;
+    kind.mlCollisionType = XmlInt(pElem, "collision_type", 1);
     mvKinds.push_back(kind);
   }
   if (bOk) {

@@ -902,7 +902,7 @@ void cSerializeClass::LoadFromElement(iSerializable* apData, TiXmlElement* apEle
 void cSerializeClass::LoadVariable(TiXmlElement* apElement, iSerializable* apData, cSerializeSavedClass* apClass) {
   const tString sName = cString::ToString(apElement->Attribute("name"), "");
   const char* sVal = apElement->Attribute("val");
-  const int lType = cString::ToInt(apElement->Attribute("type"), eSerializeType_Last);
+  const int lType = XmlInt(apElement, "type", eSerializeType_Last);
   if (gbLog) Log("%s Saving variable: %s val: %s type: %d\n", GetTabs().c_str(), sName.c_str(), NonNull(sVal), lType);
 
   cSerializeMemberField* pField = GetMemberField(sName, apClass);
@@ -968,7 +968,7 @@ void cSerializeClass::LoadClassPointer(TiXmlElement* apElement, iSerializable* a
 void cSerializeClass::LoadArray(TiXmlElement* apElement, iSerializable* apData, cSerializeSavedClass* apClass) {
   const tString sName = cString::ToString(apElement->Attribute("name"), "");
   const tString sClassType = cString::ToString(apElement->Attribute("class_type"), "");
-  const int lType = cString::ToInt(apElement->Attribute("type"), eSerializeType_Last);
+  const int lType = XmlInt(apElement, "type", eSerializeType_Last);
 
   cSerializeMemberField* pField = GetMemberField(sName, apClass);
   if (!pField) return;
@@ -1044,7 +1044,7 @@ void cSerializeClass::LoadArray(TiXmlElement* apElement, iSerializable* apData, 
 
 void cSerializeClass::LoadContainer(TiXmlElement* apElement, iSerializable* apData, cSerializeSavedClass* apClass) {
   const tString sName = cString::ToString(apElement->Attribute("name"), "");
-  const int lType = cString::ToInt(apElement->Attribute("type"), eSerializeType_Last);
+  const int lType = XmlInt(apElement, "type", eSerializeType_Last);
 
   cSerializeMemberField* pField = GetMemberField(sName, apClass);
   if (!pField) return;

@@ -40,7 +40,7 @@ int ParseInt(const char* asText, const char* asKey) {
   const long long lValue = std::strtoll(asText, &pEnd, 10);
   if (errno != ERANGE && lValue >= INT_MIN && lValue <= INT_MAX) return static_cast<int>(lValue);
   const int lClamped = (lValue < 0) ? INT_MIN : INT_MAX;
-  Warning("Integer '%s'%s is out of range; %d is used\n", asText, NumberWhere(asKey).c_str(), lClamped);
+  if (!cReadingFileScope::Quiet()) Warning("Integer '%s'%s is out of range; %d is used\n", asText, NumberWhere(asKey).c_str(), lClamped);
   return lClamped;
 }
 
@@ -52,7 +52,7 @@ bool ParseFiniteFloat(const char* asText, const char* asKey, float& afOut) {
     afOut = fValue;
     return true;
   }
-  Warning("Number '%s'%s is not a finite number; it is not used\n", asText, NumberWhere(asKey).c_str());
+  if (!cReadingFileScope::Quiet()) Warning("Number '%s'%s is not a finite number; it is not used\n", asText, NumberWhere(asKey).c_str());
   return false;
 }
 
@@ -204,7 +204,8 @@ void StringToArray(T* apArray, const char* apString, int alSize, const char* asW
     ++pC;
   }
   if (lCount < alSize) {
-    Warning("%s%s: text holds %d of %d numbers; the rest are set to 0\n", asWhat, cReadingFileScope::Where().c_str(),
+    if (!cReadingFileScope::Quiet())
+      Warning("%s%s: text holds %d of %d numbers; the rest are set to 0\n", asWhat, cReadingFileScope::Where().c_str(),
             lCount, alSize);
     for (int i = lCount; i < alSize; ++i) apArray[i] = T(0);
   }
@@ -212,11 +213,14 @@ void StringToArray(T* apArray, const char* apString, int alSize, const char* asW
 
 }  // namespace
 
-cReadingFileScope::cReadingFileScope(const tString& asFile) : msFile(asFile), mpOuter(gpReadingFile) {
+cReadingFileScope::cReadingFileScope(const tString& asFile, bool abQuiet)
+    : msFile(asFile), mbQuiet(abQuiet), mpOuter(gpReadingFile) {
   gpReadingFile = this;
 }
 
 cReadingFileScope::~cReadingFileScope() { gpReadingFile = mpOuter; }
+
+bool cReadingFileScope::Quiet() { return gpReadingFile != nullptr && gpReadingFile->mbQuiet; }
 
 tString cReadingFileScope::Where() {
   if (gpReadingFile == nullptr || gpReadingFile->msFile.empty()) return tString();

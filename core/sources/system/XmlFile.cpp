@@ -188,4 +188,12 @@ bool LoadXmlFile(TiXmlDocument& aDoc, const tString& asPath, tString& asReason) 
   return ReadWholeFile(asPath, sText, asReason) && ParseXmlText(aDoc, sText, asReason);
 }
 
+float XmlFloat(const TiXmlElement* apElem, const char* asName, float afDefault) {
+  return apElem ? cString::ToFloat(apElem->Attribute(asName), afDefault, asName) : afDefault;
+}
+
+int XmlInt(const TiXmlElement* apElem, const char* asName, int alDefault) {
+  return apElem ? cString::ToInt(apElem->Attribute(asName), alDefault, asName) : alDefault;
+}
+
 }  // namespace kes
