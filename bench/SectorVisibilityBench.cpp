@@ -1,17 +1,20 @@
-// What a camera sees of worlds of 1,000, 10,000 and 100,000 objects in 8, 64 and 512
-// rooms: through the portal container (sectors, portals and their shadow volumes) beside a
-// reference that tests every object of the world against the frustum, both filling a render
-// list, alternating, median of the runs. Before every timed query the caches are flushed, so
-// that a small world, which would otherwise stay in the cache, is measured like a large one. The rooms form a grid with
-// a doorway in every shared wall, the doorways of successive walls staggered as in a real building, so that a view
-// reaches a few rooms deep; the camera stands near a corner looking along the long side. The goal: the portal query's
-// time per visible object in the largest world stays within 3 times that in the smallest (the time follows what is
-// seen, not the world's size); the program fails when it is missed.
+// What a camera sees of worlds of 1,000, 10,000 and 100,000 objects in 8, 64 and 512 rooms: through
+// the portal container (sectors, portals and their shadow volumes) beside a reference that tests
+// every object of the world against the frustum, both filling a render list. All three worlds are
+// built first; then each round times every world's query and reference, taking turns, and the
+// figures are the medians of the rounds. Before every timed query the caches are flushed, so that a
+// small world, which would otherwise stay in the cache, is measured like a large one. The rooms form
+// a grid with a doorway in every shared wall, the doorways of successive walls staggered as in a
+// real building, so that a view reaches a few rooms deep; the camera stands near a corner looking
+// along the long side. The goal: the portal query's time per visible object in the largest world,
+// over that in the smallest world of the same round, is at most 3 in the median round (the time
+// follows what is seen, not the world's size); the program fails when it is missed.
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -34,7 +37,7 @@ using namespace kes;
 namespace {
 
 constexpr double kGoal = 3.0;
-constexpr int kRuns = 15;
+constexpr int kRuns = 31;
 constexpr float kRoomSize = 10.0f;
 constexpr float kRoomHeight = 4.0f;
 constexpr float kObjectSize = 0.5f;
@@ -134,71 +137,102 @@ struct cBenchWorld {
   }
 };
 
-struct cResult {
-  int mlObjects, mlSectors, mlVisible, mlFrustumVisible;
-  double mfPortal, mfReference;
+/// A world with its camera and the figures measured in it.
+struct cMeasuredWorld {
+  std::unique_ptr<cBenchWorld> mpWorld;
+  cCamera3D mCamera;
+  cRenderList mList;
+  double mfBuild = 0;
+  int mlVisible = 0, mlFrustumVisible = 0;
+  std::vector<double> mvPortal, mvReference;
 };
 
-cResult Run(int alCols, int alRows, int alObjects) {
-  double fStart = Seconds();
-  cBenchWorld world(alCols, alRows, alObjects);
-  double fBuild = Seconds() - fStart;
+std::unique_ptr<cMeasuredWorld> Build(int alCols, int alRows, int alObjects) {
+  auto pMeasured = std::make_unique<cMeasuredWorld>();
+  const double fStart = Seconds();
+  pMeasured->mpWorld = std::make_unique<cBenchWorld>(alCols, alRows, alObjects);
+  pMeasured->mfBuild = Seconds() - fStart;
 
   // In the second room of the first row, looking along +x and a little towards +z.
-  cCamera3D camera;
-  camera.SetPosition(cVector3f(kRoomSize + 2, 1.5f, 4));
-  camera.SetYaw(-1.3f);
-  cFrustum* pFrustum = camera.GetFrustum();
-
-  {
-    std::unique_ptr<cSectorVisibilityContainer> pVis(world.container.CreateVisibiltyFromFrustum(pFrustum));
-    int lSets = 0, lTested = 0;
-    cSectorVisibilityIterator it = pVis->GetSectorIterator();
-    while (it.HasNext()) {
-      cSectorVisibility* pSV = it.Next();
-      lSets += pSV->GetSetNum();
-      lTested += static_cast<int>(pSV->GetSector()->GetDynamicSet()->size());
-    }
-    printf("  reached %d rooms by %d paths, %d objects tested\n", pVis->GetSectorVisibilityNum(), lSets, lTested);
+  pMeasured->mCamera.SetPosition(cVector3f(kRoomSize + 2, 1.5f, 4));
+  pMeasured->mCamera.SetYaw(-1.3f);
+  std::unique_ptr<cSectorVisibilityContainer> pVis(
+      pMeasured->mpWorld->container.CreateVisibiltyFromFrustum(pMeasured->mCamera.GetFrustum()));
+  int lSets = 0, lTested = 0;
+  cSectorVisibilityIterator it = pVis->GetSectorIterator();
+  while (it.HasNext()) {
+    cSectorVisibility* pSV = it.Next();
+    lSets += pSV->GetSetNum();
+    lTested += static_cast<int>(pSV->GetSector()->GetDynamicSet()->size());
   }
-  cRenderList list;
-  std::vector<double> vPortal, vReference;
-  int lVisible = 0, lFrustumVisible = 0;
-  for (int lRun = 0; lRun < kRuns; ++lRun) {
-    list.Clear();
-    FlushCaches();
-    double t0 = Seconds();
-    world.container.GetVisible(pFrustum, &list);
-    vPortal.push_back(Seconds() - t0);
-    lVisible = list.GetObjectNum();
+  printf("%7d objects in %3d rooms: reached %d rooms by %d paths, %d objects tested\n", alObjects, alCols * alRows,
+         pVis->GetSectorVisibilityNum(), lSets, lTested);
+  return pMeasured;
+}
 
-    list.Clear();
-    FlushCaches();
-    t0 = Seconds();
-    for (auto& pObject : world.objects) {
-      if (pObject->CollidesWithFrustum(pFrustum)) list.Add(pObject.get());
+/// The portal query of a world as a side of the rounds: with cold caches, into an empty list.
+double TimePortals(cMeasuredWorld& aWorld) {
+  aWorld.mList.Clear();
+  FlushCaches();
+  const double fTime =
+      benchsupport::TimeOf([&] { aWorld.mpWorld->container.GetVisible(aWorld.mCamera.GetFrustum(), &aWorld.mList); });
+  aWorld.mlVisible = aWorld.mList.GetObjectNum();
+  return fTime;
+}
+
+/// The reference: every object of the world tested against the frustum.
+double TimeReference(cMeasuredWorld& aWorld) {
+  aWorld.mList.Clear();
+  FlushCaches();
+  cFrustum* pFrustum = aWorld.mCamera.GetFrustum();
+  const double fTime = benchsupport::TimeOf([&] {
+    for (auto& pObject : aWorld.mpWorld->objects) {
+      if (pObject->CollidesWithFrustum(pFrustum)) aWorld.mList.Add(pObject.get());
     }
-    vReference.push_back(Seconds() - t0);
-    lFrustumVisible = list.GetObjectNum();
-  }
-  printf(
-      "%7d objects in %3d rooms (built in %.2f s): portals %8.3f ms for %5d visible (%.3f us each); "
-      "frustum only %8.3f ms for %6d\n",
-      alObjects, alCols * alRows, fBuild, Median(vPortal) * 1e3, lVisible, Median(vPortal) * 1e6 / lVisible,
-      Median(vReference) * 1e3, lFrustumVisible);
-  return {alObjects, alCols * alRows, lVisible, lFrustumVisible, Median(vPortal), Median(vReference)};
+  });
+  aWorld.mlFrustumVisible = aWorld.mList.GetObjectNum();
+  return fTime;
 }
 
 }  // namespace
 
 int main() {
-  std::vector<cResult> vResults = {Run(4, 2, 1000), Run(8, 8, 10000), Run(32, 16, 100000)};
-  const double fSmall = vResults.front().mfPortal / vResults.front().mlVisible;
-  const double fLarge = vResults.back().mfPortal / vResults.back().mlVisible;
-  const double fGrowth = fLarge / fSmall;
-  printf("time per visible object, largest over smallest world: %.2f (goal at most %.1f); world size grew %dx\n",
-         fGrowth, kGoal, vResults.back().mlObjects / vResults.front().mlObjects);
-  if (fGrowth > kGoal) {
+  struct {
+    int mlCols, mlRows, mlObjects;
+  } sizes[] = {{4, 2, 1000}, {8, 8, 10000}, {32, 16, 100000}};
+  std::vector<std::unique_ptr<cMeasuredWorld>> vWorlds;
+  for (const auto& size : sizes) vWorlds.push_back(Build(size.mlCols, size.mlRows, size.mlObjects));
+
+  // Every world's query and its reference take turns in each round, so that a busy moment of the
+  // machine falls on the small and the large world alike.
+  std::vector<std::function<double()>> vSides;
+  for (auto& pWorld : vWorlds) {
+    cMeasuredWorld* pMeasured = pWorld.get();
+    vSides.push_back([pMeasured] { return TimePortals(*pMeasured); });
+    vSides.push_back([pMeasured] { return TimeReference(*pMeasured); });
+  }
+  const std::vector<std::vector<double>> vTimes = benchsupport::AlternatingRounds(kRuns, vSides);
+  for (size_t i = 0; i < vWorlds.size(); ++i) {
+    const cMeasuredWorld& world = *vWorlds[i];
+    const double fPortal = Median(vTimes[2 * i]), fReference = Median(vTimes[2 * i + 1]);
+    printf(
+        "%7d objects in %3d rooms (built in %.2f s): portals %8.3f ms for %5d visible (%.3f us each); "
+        "frustum only %8.3f ms for %6d\n",
+        sizes[i].mlObjects, sizes[i].mlCols * sizes[i].mlRows, world.mfBuild, fPortal * 1e3, world.mlVisible,
+        fPortal * 1e6 / world.mlVisible, fReference * 1e3, world.mlFrustumVisible);
+  }
+
+  // Each round's time per visible object in the largest world over that in the smallest.
+  const cMeasuredWorld& small = *vWorlds.front();
+  const cMeasuredWorld& large = *vWorlds.back();
+  std::vector<double> vGrowth = benchsupport::RoundRatios(vTimes[2 * (vWorlds.size() - 1)], vTimes[0]);
+  for (double& fGrowth : vGrowth) fGrowth *= static_cast<double>(small.mlVisible) / large.mlVisible;
+  const benchsupport::cSpread growth = benchsupport::Spread(vGrowth);
+  printf(
+      "time per visible object, largest over smallest world, in each round min / median / max: %.2f / %.2f / %.2f "
+      "(goal: median at most %.1f); world size grew %dx\n",
+      growth.mfMin, growth.mfMedian, growth.mfMax, kGoal, sizes[2].mlObjects / sizes[0].mlObjects);
+  if (growth.mfMedian > kGoal) {
     printf("goal missed\n");
     return 1;
   }
