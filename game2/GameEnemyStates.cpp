@@ -24,7 +24,9 @@ void cEnemyAttackSettings::Read(TiXmlElement* apGameElem, const kes::tString& as
   auto Attr = [&](const char* asKey) {
     return apGameElem ? apGameElem->Attribute((asPrefix + asKey).c_str()) : nullptr;
   };
-  auto Float = [&](const char* asKey, float& afValue) { afValue = kes::cString::ToFloat(Attr(asKey), afValue); };
+  auto Float = [&](const char* asKey, float& afValue) {
+    afValue = kes::XmlFloat(apGameElem, (asPrefix + asKey).c_str(), afValue);
+  };
   auto Str = [&](const char* asKey, kes::tString& asValue) { asValue = kes::cString::ToString(Attr(asKey), ""); };
   Float("Speed", mfSpeed);
   Float("DamageTime", mfDamageTime);

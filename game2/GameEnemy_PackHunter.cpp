@@ -15,13 +15,14 @@
 #include "physics/PhysicsWorld.h"
 #include "scene/AnimationState.h"
 #include "system/String.h"
+#include "system/XmlFile.h"
 
 iGameEnemy_PackHunter::iGameEnemy_PackHunter(cInit* apInit, const kes::tString& asName, TiXmlElement* apGameElem)
     : iGameEnemy(apInit, asName, apGameElem) {}
 
 void iGameEnemy_PackHunter::LoadPackKeys(TiXmlElement* apGameElem) {
   auto Attr = [apGameElem](const char* asKey) { return apGameElem ? apGameElem->Attribute(asKey) : nullptr; };
-  auto Float = [&](const char* asKey, float& afValue) { afValue = kes::cString::ToFloat(Attr(asKey), afValue); };
+  auto Float = [&](const char* asKey, float& afValue) { afValue = kes::XmlFloat(apGameElem, asKey, afValue); };
   auto Str = [&](const char* asKey, kes::tString& asValue) { asValue = kes::cString::ToString(Attr(asKey), ""); };
   LoadSenseKeys(apGameElem);
   Float("LengthBodyToAss", mfLengthBodyToAss);

@@ -5,19 +5,19 @@
 
 #include <tinyxml.h>
 
-
 #include "Init.h"
 #include "math/Math.h"
 #include "physics/CharacterBody.h"
 #include "physics/PhysicsWorld.h"
 #include "scene/MeshEntity.h"
 #include "system/String.h"
+#include "system/XmlFile.h"
 
 cGameEnemy_Spider::cGameEnemy_Spider(cInit* apInit, const kes::tString& asName, TiXmlElement* apGameElem)
     : iGameEnemy(apInit, asName, apGameElem) {
   LoadBaseProperties(apGameElem);
   auto Attr = [apGameElem](const char* asKey) { return apGameElem ? apGameElem->Attribute(asKey) : nullptr; };
-  auto Float = [&](const char* asKey) { return kes::cString::ToFloat(Attr(asKey), 0); };
+  auto Float = [&](const char* asKey) { return kes::XmlFloat(apGameElem, asKey, 0); };
   auto Str = [&](const char* asKey) { return kes::cString::ToString(Attr(asKey), ""); };
   auto Bool = [&](const char* asKey, bool abDefault) { return kes::cString::ToBool(Attr(asKey), abDefault); };
 

@@ -22,6 +22,7 @@
 #include "sound/SoundEntity.h"
 #include "system/Log.h"
 #include "system/String.h"
+#include "system/XmlFile.h"
 
 namespace {
 
@@ -81,7 +82,7 @@ cGameEnemy_Worm::cGameEnemy_Worm(cInit* apInit, const kes::tString& asName, TiXm
   mbRemoveAttackerOnDisable = false;
 
   auto Attr = [apGameElem](const char* asKey) { return apGameElem ? apGameElem->Attribute(asKey) : nullptr; };
-  auto Float = [&](const char* asKey) { return kes::cString::ToFloat(Attr(asKey), 0); };
+  auto Float = [&](const char* asKey) { return kes::XmlFloat(apGameElem, asKey, 0); };
   auto Str = [&](const char* asKey) { return kes::cString::ToString(Attr(asKey), ""); };
   msMoveSound = Str("MoveSound");
   LoadSenseKeys(apGameElem);
@@ -129,7 +130,8 @@ void cGameEnemy_Worm::OnLoad() {
   mbFirstUpdate = true;
   mvStartPos = GetPosition();
   mvRootPos = mvStartPos;
-  if (kes::iPhysicsWorld* pPhysics = CurrentPhysics()) mAttack.mpShape = pPhysics->CreateBoxShape(mAttack.mvDamageSize, nullptr);
+  if (kes::iPhysicsWorld* pPhysics = CurrentPhysics())
+    mAttack.mpShape = pPhysics->CreateBoxShape(mAttack.mvDamageSize, nullptr);
   if (mpMeshEntity) {
     if (mpMeshCallback == nullptr) mpMeshCallback = new cGameEnemy_Worm_MeshCallback(this);
     mpMeshEntity->SetCallback(mpMeshCallback);
@@ -155,7 +157,8 @@ bool cGameEnemy_Worm::SetupTail() {
   // Every bone first, so that a model without one of them gets no half tail.
   mpRootBone = mpMeshEntity->GetBoneStateFromName("Root");
   std::vector<kes::cBoneState*> vBones;
-  for (int i = 1; i <= kTailSegments; ++i) vBones.push_back(mpMeshEntity->GetBoneStateFromName("Tail0" + std::to_string(i)));
+  for (int i = 1; i <= kTailSegments; ++i)
+    vBones.push_back(mpMeshEntity->GetBoneStateFromName("Tail0" + std::to_string(i)));
   bool bMissing = mpRootBone == nullptr || std::find(vBones.begin(), vBones.end(), nullptr) != vBones.end();
   if (bMissing) {
     kes::Warning("Worm '%s' of '%s': the model lacks the bone 'Root' or 'Tail01' to 'Tail07': no tail\n",
@@ -276,8 +279,10 @@ void cGameEnemy_Worm::UpdateMoveSound() {
   kes::cWorld3D* pWorld = GetCurrentWorld();
   if (pWorld == nullptr || mpCharBody == nullptr) return;
   if (mpMoveSound) {
-    if (pWorld->SoundEntityExists(mpMoveSound)) mpMoveSound->SetPosition(mpCharBody->GetPosition());
-    else mpMoveSound = nullptr;
+    if (pWorld->SoundEntityExists(mpMoveSound))
+      mpMoveSound->SetPosition(mpCharBody->GetPosition());
+    else
+      mpMoveSound = nullptr;
   } else if (!msMoveSound.empty()) {
     mpMoveSound = pWorld->CreateSoundEntity("WormMove", msMoveSound, true);
   }
@@ -341,8 +346,7 @@ void cGameEnemy_Worm::ExtraPostSceneDraw() {
   if (!mbShowDebug || mpInit == nullptr || mpInit->mpGame == nullptr) return;
   kes::iLowLevelGraphics* pLow = mpInit->mpGame->GetGraphics()->GetLowLevel();
   if (pLow == nullptr) return;
-  const kes::cColor kRed(1, 0, 0, 1), kGreen(0, 1, 0, 1), kBlue(0, 0, 1, 1), kMagenta(1, 0, 1, 1),
-      kWhite(1, 1, 1, 1);
+  const kes::cColor kRed(1, 0, 0, 1), kGreen(0, 1, 0, 1), kBlue(0, 0, 1, 1), kMagenta(1, 0, 1, 1), kWhite(1, 1, 1, 1);
   pLow->SetDepthTestActive(false);
   if (mpRootBone) {
     kes::cVector3f vRoot = mpRootBone->GetWorldPosition();

@@ -9,7 +9,7 @@
 
 namespace {
 
-float Attr(TiXmlElement* apElem, const char* asName) { return kes::cString::ToFloat(apElem->Attribute(asName), 0); }
+float Attr(TiXmlElement* apElem, const char* asName) { return kes::XmlFloat(apElem, asName, 0); }
 
 kes::cVector3f Attr3(TiXmlElement* apElem, const char* asName) {
   return kes::cString::ToVector3f(apElem->Attribute(asName), kes::cVector3f(0, 0, 0));

@@ -119,7 +119,8 @@ TEST_CASE("missing base keys take their defaults and the body gets the fixed ste
     float mfTurn, mfBreakDeg, mfMass, mfHealth;
   } kCases[] = {
       {"BodySize=\"0.5 0.5 0.5\"", 8.5f, 16, 10, 0},
-      {"BodySize=\"0.5 0.5 0.5\" MaxTurnSpeed=\"3\" MinBreakAngle=\"40\" BodyMass=\"25\" MaxHealth=\"80\"", 3, 40, 25, 80},
+      {"BodySize=\"0.5 0.5 0.5\" MaxTurnSpeed=\"3\" MinBreakAngle=\"40\" BodyMass=\"25\" MaxHealth=\"80\"", 3, 40, 25,
+       80},
       {"BodySize=\"0.5 0.5 0.5\" MaxTurnSpeed=\"fast\" BodyMass=\"\"", 0, 16, 0, 0},
   };
   for (const auto& c : kCases) {
@@ -245,8 +246,10 @@ TEST_CASE("the mover walks an A* path round a wall, and counts stuck time only a
       pMover->MoveDirectToPos(vTarget, enemyrig::kStep);
       rig.Steps(1);
     }
-    if (bWall) CHECK(pMover->GetStuckCounter() > 1.0f);
-    else CHECK(pMover->GetStuckCounter() < 0.3f);
+    if (bWall)
+      CHECK(pMover->GetStuckCounter() > 1.0f);
+    else
+      CHECK(pMover->GetStuckCounter() < 0.3f);
   }
 }
 
@@ -257,10 +260,8 @@ TEST_CASE("sight: in light in front, not in darkness far off, not behind a wall,
     float mfDist;
     bool mbSeen;
   } kCases[] = {
-      {"lit, in the open", true, false, true, 9, true},
-      {"dark, far", false, false, true, 9, false},
-      {"dark, near", false, false, true, 4, true},
-      {"lit, behind a wall", true, true, true, 5, false},
+      {"lit, in the open", true, false, true, 9, true},  {"dark, far", false, false, true, 9, false},
+      {"dark, near", false, false, true, 4, true},       {"lit, behind a wall", true, true, true, 5, false},
       {"lit, senses off", true, false, false, 5, false},
   };
   for (const auto& c : kCases) {
@@ -293,8 +294,8 @@ TEST_CASE("hearing falls off between the sound's distances, guards equal distanc
     float mfMin, mfMax, mfDist, mfPause;
     bool mbTaken;
     float mfVolume;
-  } kCases[] = {{1, 11, 6, 0, true, 0.5f}, {1, 11, 0.5f, 0, true, 1},  {1, 11, 12, 0, false, 0},
-                {5, 5, 3, 0, true, 1},      {5, 5, 6, 0, false, 0},     {1, 11, 6, 1, false, 0}};
+  } kCases[] = {{1, 11, 6, 0, true, 0.5f}, {1, 11, 0.5f, 0, true, 1}, {1, 11, 12, 0, false, 0},
+                {5, 5, 3, 0, true, 1},     {5, 5, 6, 0, false, 0},    {1, 11, 6, 1, false, 0}};
   int lFile = 0;
   for (const auto& c : kCases) {
     INFO(c.mfMin << "/" << c.mfMax << " at " << c.mfDist << " pause " << c.mfPause);
@@ -329,11 +330,12 @@ TEST_CASE("the Enemy loader makes a dog from its file and nothing from a file wi
       {"dog_cat", "<MAIN Type=\"Enemy\" Subtype=\"Cat\" Name=\"hound\" />", false, "unknown subtype 'Cat'"},
   };
   for (const auto& c : kCases) {
-    REQUIRE(kestest::WriteFile(sDir + "/" + c.msFile + ".ent",
-                               std::string("<Entity>") + c.msMain +
-                                   "<GRAPHICS ModelFile=\"crate.dae\"/><GAME BodySize=\"0.5 0.8 0.5\" MaxHealth=\"x\" "
-                                   "MinBreakAngle=\"\" /><PHYSICS Collides=\"true\" HasPhysics=\"true\" Mass=\"6\"/>"
-                                   "</Entity>"));
+    REQUIRE(kestest::WriteFile(
+        sDir + "/" + c.msFile + ".ent",
+        std::string("<Entity>") + c.msMain +
+            "<GRAPHICS ModelFile=\"crate.dae\"/><GAME BodySize=\"0.5 0.8 0.5\" MaxHealth=\"x\" "
+            "MinBreakAngle=\"\" AttackSpeed=\"nan\" /><PHYSICS Collides=\"true\" HasPhysics=\"true\" Mass=\"6\"/>"
+            "</Entity>"));
   }
   rig.mpGame->GetResources()->AddResourceDir(sDir, "*");
   for (const auto& c : kCases) {
@@ -353,6 +355,9 @@ TEST_CASE("the Enemy loader makes a dog from its file and nothing from a file wi
     CHECK(rig.init.mpMapHandler->GetGameEnemyIterator().HasNext());
     CHECK(pDog->GetPosition().y == doctest::Approx(0.4f));
     CHECK(pDog->GetHealth() == 0);  // a garbled number reads 0
+    // A number that is not finite keeps its default, and the warning names the key and the file.
+    CHECK(pDog->mAttack.mfSpeed == 0);
+    CHECK(rig.log.Has("Number 'nan' of AttackSpeed in '" + std::string(c.msFile) + ".ent' is not a finite number"));
   }
 
   // Without a "MAIN" element the loader says so, naming the entity.

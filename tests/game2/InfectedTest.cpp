@@ -37,8 +37,8 @@ struct cInfectedRig : cEnemyRig {
   /// apRecord: a record the map puts back before the world loads, as a saved map does.
   cGameEnemy_Infected* Infected(const std::string& asName, const cVector3f& avFeet,
                                 const std::string& asFile = "infected.ent", iGameEntity_SaveData* apRecord = nullptr) {
-    auto* pInf = dynamic_cast<cGameEnemy_Infected*>(
-        mPlayer.rig.Create(asFile, asName, kes::cMath::MatrixTranslate(avFeet)));
+    auto* pInf =
+        dynamic_cast<cGameEnemy_Infected*>(mPlayer.rig.Create(asFile, asName, kes::cMath::MatrixTranslate(avFeet)));
     REQUIRE(pInf != nullptr);
     pInf->GetCharacterBody()->SetFeetPosition(avFeet);
     if (apRecord) pInf->LoadFromSaveData(apRecord);
@@ -143,7 +143,7 @@ TEST_CASE("scripted moves and team calls reach an infected only in the calm stat
   struct {
     int mlState;
     bool mbMoveTo, mbShowPlayer, mbFighting;
-  } kCases[] = {{eEnemyStateId_Idle, true, true, false},       {eEnemyStateId_Patrol, true, true, false},
+  } kCases[] = {{eEnemyStateId_Idle, true, true, false},         {eEnemyStateId_Patrol, true, true, false},
                 {eEnemyStateId_Investigate, false, true, false}, {eEnemyStateId_Hunt, false, false, true},
                 {eEnemyStateId_Eat, false, false, true},         {eEnemyStateId_Attention, false, false, true}};
   cInfectedRig rig(cVector3f(12, 0, 12));
@@ -194,8 +194,10 @@ TEST_CASE("calm reactions: sight gives a hunt or a stare, noise an investigation
     pInf->ChangeState(c.mlFrom);
     iGameEnemyState* pState = pInf->GetState(c.mlFrom);
     cVector3f vAt = pInf->GetCharacterBody()->GetPosition() + cVector3f(0, 0, c.mfDist);
-    if (c.mbSight) pState->OnSeePlayer(vAt, c.mfVolume > 0 ? c.mfVolume : 1.0f);
-    else pState->OnHearNoise(vAt, c.mfVolume);
+    if (c.mbSight)
+      pState->OnSeePlayer(vAt, c.mfVolume > 0 ? c.mfVolume : 1.0f);
+    else
+      pState->OnHearNoise(vAt, c.mfVolume);
     CHECK(pInf->GetCurrentStateId() == c.mlTo);
     pInf->SetActive(false);
   }
@@ -402,8 +404,9 @@ TEST_CASE("a model without the animations a state waits for does not hold the in
   int lCase = 0;
   for (const auto& c : kCases) {
     INFO(gvStateName[c.mlState]);
+    ++lCase;
     cGameEnemy_Infected* pInf =
-        rig.Infected("bare" + std::to_string(++lCase), cVector3f(lCase * 2.0f - 5, 0, 0), "infected_bare.ent");
+        rig.Infected("bare" + std::to_string(lCase), cVector3f(lCase * 2.0f - 5, 0, 0), "infected_bare.ent");
     pInf->mBreakDoor.mfDamageTime = 0;
     pInf->ChangeState(eEnemyStateId_Hunt);
     pInf->ChangeState(c.mlState);

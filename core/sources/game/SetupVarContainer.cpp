@@ -24,13 +24,13 @@ const tString& cSetupVarContainer::GetString(const tString& asName) {
 int cSetupVarContainer::GetInt(const tString& asName, int alDefault) {
   const tString& sVal = GetString(asName);
   if (sVal.empty()) return alDefault;
-  return cString::ToInt(sVal.c_str(), alDefault);
+  return cString::ToInt(sVal.c_str(), alDefault, asName.c_str());
 }
 
 float cSetupVarContainer::GetFloat(const tString& asName, float afDefault) {
   const tString& sVal = GetString(asName);
   if (sVal.empty()) return afDefault;
-  return cString::ToFloat(sVal.c_str(), afDefault);
+  return cString::ToFloat(sVal.c_str(), afDefault, asName.c_str());
 }
 
 bool cSetupVarContainer::GetBool(const tString& asName, bool abDefault) {

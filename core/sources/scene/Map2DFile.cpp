@@ -42,13 +42,10 @@ std::vector<cTileEntry2D> ReadEntries(const tString& asData, size_t alMax) {
 }
 
 cVector3f ReadPosition(TiXmlElement* apElem) {
-  return cVector3f(XmlFloat(apElem, "X", 0), XmlFloat(apElem, "Y", 0),
-                   XmlFloat(apElem, "Z", 0));
+  return cVector3f(XmlFloat(apElem, "X", 0), XmlFloat(apElem, "Y", 0), XmlFloat(apElem, "Z", 0));
 }
 
-float ReadChannel(TiXmlElement* apElem, const char* asName) {
-  return cString::ToFloat(apElem->Attribute(asName), 0) / 255.0f;
-}
+float ReadChannel(TiXmlElement* apElem, const char* asName) { return XmlFloat(apElem, asName, 0) / 255.0f; }
 
 }  // namespace
 
@@ -77,11 +74,10 @@ bool cMap2DFile::Parse(const tString& asText, const tString& asFile) {
       mlHeight = XmlInt(pRoot, "Height", 0);
       mlTileSize = XmlInt(pRoot, "TileSize", 0);
       mfLightZ = XmlFloat(pRoot, "LightZ", 0);
-      mAmbientColor = cColor(ReadChannel(pRoot, "AmbColR"), ReadChannel(pRoot, "AmbColG"),
-                             ReadChannel(pRoot, "AmbColB"), 0);
+      mAmbientColor =
+          cColor(ReadChannel(pRoot, "AmbColR"), ReadChannel(pRoot, "AmbColG"), ReadChannel(pRoot, "AmbColB"), 0);
       if (mlWidth < 1 || mlWidth > kMaxCells || mlHeight < 1 || mlHeight > kMaxCells || mlTileSize < 1 ||
-          mlTileSize > kMaxTileSize || mlWidth * mlTileSize > kMaxWorldSide ||
-          mlHeight * mlTileSize > kMaxWorldSide) {
+          mlTileSize > kMaxTileSize || mlWidth * mlTileSize > kMaxWorldSide || mlHeight * mlTileSize > kMaxWorldSide) {
         bOk = false;
         sReason = "map size " + cString::ToString(mlWidth) + "x" + cString::ToString(mlHeight) + " cells of " +
                   cString::ToString(mlTileSize) + " units is outside the limits";
@@ -190,8 +186,7 @@ bool cMap2DFile::ReadTileMap(TiXmlElement* apElem, cMap2DTileMap& aMap, tString&
   return true;
 }
 
-bool cMap2DFile::ReadLayer(TiXmlElement* apElem, const cMap2DTileMap& aMap, cMap2DLayer& aLayer,
-                           tString& asReason) {
+bool cMap2DFile::ReadLayer(TiXmlElement* apElem, const cMap2DTileMap& aMap, cMap2DLayer& aLayer, tString& asReason) {
   if (apElem->Attribute("Width") == nullptr) {
     Error("Can't Load Width\n");
     asReason = "a layer has no Width";

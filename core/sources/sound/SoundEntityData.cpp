@@ -3,7 +3,6 @@
 
 #include <tinyxml.h>
 
-#include <cmath>
 #include <cstdlib>
 
 #include "system/Log.h"
@@ -14,8 +13,7 @@ namespace kes {
 // A number from the file limited to alMin..alMax; text that is not a finite number gives
 // afDefault, so that a hand-edited file cannot send NaN or infinite distances to the handler.
 static float ReadClamped(TiXmlElement* apElem, const char* asAttr, float afDefault, float afMin, float afMax) {
-  const float fValue = cString::ToFloat(apElem->Attribute(asAttr), afDefault, asAttr);
-  if (!std::isfinite(fValue)) return afDefault;
+  const float fValue = XmlFloat(apElem, asAttr, afDefault);
   return fValue < afMin ? afMin : (fValue > afMax ? afMax : fValue);
 }
 
