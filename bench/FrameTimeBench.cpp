@@ -23,8 +23,9 @@
 //
 // Per map: median and 99th percentile of the frame, of its engine part and of its GL part (ms),
 // and the median of each frame's engine share; then the parts of the slowest 1% of frames beside
-// the median's, and the game's and the reference's spreads (99th percentile / median) of wall
-// time and of processor time. Goals: that share under a quarter, and the 99th percentile of the
+// the median's, the lights drawn in them beside those in all frames (a light is a pass over its
+// part of the screen), and the game's and the reference's spreads (99th percentile / median) of
+// wall time and of processor time. Goals: that share under a quarter, and the 99th percentile of the
 // frame at most 1.5 times its median on every map; the program fails when one is missed. When
 // the reference's own spread is above 1.5 too, the machine's load misses the goal on its own,
 // and the run says so beside the figure. Run from the project's folder (tools/bench.sh does).
@@ -52,6 +53,8 @@
 #include "game/Game.h"
 #include "game/Updateable.h"
 #include "game/Updater.h"
+#include "graphics/Graphics.h"
+#include "graphics/RenderList.h"
 #include "math/Math.h"
 #include "physics/CharacterBody.h"
 #include "scene/Camera3D.h"
@@ -105,6 +108,8 @@ struct cMapTimes {
   /// queries' fetch; and the processor time of all the process's threads (the rasteriser's
   /// included) over the frame, which tells more work from a wait for the processor.
   std::vector<double> mvStep, mvDraw, mvWait, mvSwap, mvCpu;
+  /// The lights the frame drew a pass for (those that lit at least one visible object).
+  std::vector<double> mvLights;
   /// The reference frames drawn after the game's (ms): wall time and processor time of all the
   /// process's threads; and the quads each drew.
   std::vector<double> mvRef, mvRefCpu;
@@ -215,6 +220,16 @@ class cSwapEdge : public kes::iUpdateable {
   double mfWait = 0, mfDrawn = 0;
 };
 
+/// The lights of the frame just drawn that had objects to light, each of which costs a pass.
+int LightsDrawn(kes::cRenderList* apList) {
+  if (apList == nullptr) return 0;
+  int lDrawn = 0;
+  for (int i = 0; i < std::min(apList->GetLightNum(), kes::kMaxRenderListLights); ++i) {
+    if (apList->GetLightObjects(i) != 0) ++lDrawn;
+  }
+  return lDrawn;
+}
+
 /// Leads the game through the maps and times their frames.
 class cFrameDriver : public kes::iUpdateable {
  public:
@@ -295,6 +310,7 @@ class cFrameDriver : public kes::iUpdateable {
       times.mvDraw.push_back((mEdge.mfDrawn - mEdge.mfWait - mfDrawCalled - mfWaitAtDraw) * 1000);
       times.mvWait.push_back((mfWaitAtDraw + mEdge.mfWait + (fNow - fSwapped)) * 1000);
       times.mvSwap.push_back((fSwapped - mEdge.mfDrawn) * 1000);
+      times.mvLights.push_back(LightsDrawn(mpInit->mpGame->GetGraphics()->GetRenderList()));
       double fRefCpu = 0;
       times.mvRef.push_back(mRef.Draw(mlRefQuads, fRefCpu) * 1000);
       times.mvRefCpu.push_back(fRefCpu * 1000);
@@ -445,6 +461,11 @@ int main() {
     printf("; busiest:");
     for (size_t lAt : vBusiest) printf(" %zu", lAt);
     printf("; processor time p99/median %.2f\n", Percentile(times.mvCpu, 0.99) / Median(times.mvCpu));
+    // Each light costs a pass over its part of the screen: views with more of them take longer.
+    double fAllLights = 0;
+    for (double fLights : times.mvLights) fAllLights += fLights;
+    printf("  %-22s lights drawn (mean): slowest 1%% %.1f, all frames %.1f\n", "", MeanAt(times.mvLights, vOrder),
+           fAllLights / static_cast<double>(times.mvLights.size()));
     printf(
         "  %-22s reference (%d quads) med / p99 %6.2f / %6.2f ms: p99/median %.2f against the game's %.2f%s;\n"
         "  %-22s its processor time p99/median %.2f\n",
