@@ -38,7 +38,7 @@ enum eButtonHandlerState {
 /// play Update runs twice a step: the first pass takes every press, release and the mouse
 /// movement, the second repeats only what held actions do. The player's tuning counts on it.
 /// Main thread only.
-class cButtonHandler : public kes::iUpdateable {
+class cButtonHandler final : public kes::iUpdateable {
  public:
   /// Makes one input action per row of the default table, bound as the user settings
   /// (mpInit->mpConfig, section Keys) say or else by the table, and reads the Controls

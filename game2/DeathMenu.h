@@ -67,7 +67,7 @@ class cDeathMenuButton_BackToMain : public cDeathMenuButton {
   void OnMouseUp() override {}
 };
 
-class cDeathMenu : public kes::iUpdateable {
+class cDeathMenu final : public kes::iUpdateable {
  public:
   /// Named "NumericalPanel". With the root's engine it makes its picture
   /// ("notebook_background.bmp", fatal when missing) and its font.

@@ -54,7 +54,7 @@ void FadeOutEffectSound(kes::cSoundHandler* apSoundHandler, kes::iSoundChannel**
 /// A per-frame module of the container "Default", named "EffectHandler". It owns one of each
 /// effect for the whole run: pointers from the accessors stay valid until the handler goes.
 /// Main thread only.
-class cEffectHandler : public kes::iUpdateable {
+class cEffectHandler final : public kes::iUpdateable {
  public:
   /// Makes the effects, then resets them. apTargets (kept, not owned) replaces the calls into
   /// the rest of the game; null makes the handler's own.

@@ -33,7 +33,7 @@ class cGameMessage {
   cGameMessageHandler* mpMessageHandler;
 };
 
-class cGameMessageHandler : public kes::iUpdateable {
+class cGameMessageHandler final : public kes::iUpdateable {
  public:
   /// apTargets (kept, not owned) replaces the calls into the rest of the game; null makes the
   /// handler use the game root's modules.

@@ -36,7 +36,7 @@ typedef std::multimap<kes::tString, cInventoryPickupCallback*> tInventoryPickupC
 typedef std::multimap<kes::tString, cInventoryUseCallback*> tInventoryUseCallbackMap;
 typedef std::list<cInventoryCombineCallback*> tInventoryCombineCallbackList;
 
-class cInventory : public kes::iUpdateable {
+class cInventory final : public kes::iUpdateable {
   friend class cInventorySlot;
   friend class cInventoryBattery;
   friend class cInventoryHealth;

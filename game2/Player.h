@@ -52,7 +52,7 @@ class cPlayerGroundRayCallback;
 class cPlayerPickRayCallback;
 class cPlayerBodyCallback;
 
-class cPlayer : public kes::iUpdateable {
+class cPlayer final : public kes::iUpdateable {
  public:
   /// Makes the scene's camera, reads the settings and the "Player" tuning, and makes every
   /// state, helper and callback.

@@ -16,7 +16,7 @@ class cMeshManager;
 
 class cInit;
 
-class cPlayerHands : public kes::iUpdateable {
+class cPlayerHands final : public kes::iUpdateable {
  public:
   /// Number of hand slots.
   static constexpr int kSlotNum = 2;

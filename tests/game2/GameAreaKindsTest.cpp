@@ -550,7 +550,7 @@ TEST_CASE("each area kind's record goes through a save file and its state comes 
   pPool->SetPhysicsMaterial("Wood");
   pPool->SetColor(kes::cColor(0.1f, 0.2f, 0.3f));
   pPool->SetHasWaves(false);
-  auto* pVent = rig.Area<cGameVentArea>("vent", "Vent", cVector3f(1, 1, 1), cVector3f(15, 0.5f, 0));
+  rig.Area<cGameVentArea>("vent", "Vent", cVector3f(1, 1, 1), cVector3f(15, 0.5f, 0));
   auto* pSocket = rig.Area<cGameStickArea>("stick", "Socket", cVector3f(1, 1, 1), cVector3f(20, 2, 0));
   pSocket->msDetachFunction = "FuseOut";
   pSocket->msAttachPS = "fire";

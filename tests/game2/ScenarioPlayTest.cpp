@@ -261,7 +261,7 @@ class cScenarioDriver : public phaserig::cPhaseDriver {
     kes::cWorld3D* pWorld = mpInit->mpGame->GetScene()->GetWorld3D();
     msBrokenHallLinks.clear();
     for (const std::string sRoom : {"Course", "Workshop", "Armory", "Works", "Areas", "Items"}) {
-      for (const std::string sLink : {"To" + sRoom, sRoom + "ToHall"}) {
+      for (const std::string& sLink : {"To" + sRoom, sRoom + "ToHall"}) {
         auto* pLink = dynamic_cast<cGameLink*>(Entity(sLink.c_str()));
         if (pLink == nullptr || pLink->msMapFile != "map01_warehouse.dae" ||
             pWorld->GetStartPosEntity(pLink->msMapPos) == nullptr)

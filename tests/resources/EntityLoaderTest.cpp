@@ -193,7 +193,7 @@ TEST_CASE("ANIMATIONS replaces the model's animations; events get their types") 
   rig.Model("crate.mdl");
   rig.Model("wave.mdl");
   rig.Index();
-  rig.mModels["wave.mdl"] = [&rig](const tString& asName) {
+  rig.mModels["wave.mdl"] = [](const tString& asName) {
     cMesh* pMesh = new cMesh(asName, nullptr, nullptr);
     cAnimation* pAnim = new cAnimation("Wave", asName);
     pAnim->SetLength(1);

@@ -52,7 +52,7 @@ class cMeshLoaderCollada : public iMeshLoader, public cColladaReader {
   /// A new mesh the caller owns, or null when the document cannot be read. alFlags: eColladaMeshLoad bits.
   cMesh* LoadMesh(const tString& asFile, unsigned int alFlags) override;
   /// This loader cannot write: always false, no file made.
-  bool SaveMesh(cMesh* apMesh, const tString& asFile);
+  bool SaveMesh(cMesh* apMesh, const tString& asFile) override;
   /// A new world made through the scene, or null when the document cannot be read.
   /// alFlags: eColladaWorldLoad bits.
   cWorld3D* LoadWorld(const tString& asFile, cScene* apScene, int alFlags) override;
@@ -61,7 +61,7 @@ class cMeshLoaderCollada : public iMeshLoader, public cColladaReader {
   void SetPhysics(cPhysics* apPhysics) { mpPhysics = apPhysics; }
 
   /// A new animation the caller owns, or null when the document cannot be read or has none.
-  cAnimation* LoadAnimation(const tString& asFile);
+  cAnimation* LoadAnimation(const tString& asFile) override;
 
   bool IsSupported(const tString asExtension) override;
   void AddSupportedTypes(std::vector<tString>* apExtensionVec) override;

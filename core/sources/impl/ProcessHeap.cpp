@@ -23,11 +23,13 @@ namespace kes {
 
 namespace {
 
+#if defined(__GLIBC__) && !defined(KES_SANITIZED_ALLOCATOR)
 constexpr size_t kRegionBytes = size_t(256) << 20;
 constexpr size_t kMmapThreshold = size_t(512) << 20;
 // Above the region, so that freeing the region's block does not hand it back at once.
 constexpr size_t kTrimThreshold = size_t(1024) << 20;
 constexpr uintptr_t kLargePage = uintptr_t(2) << 20;
+#endif
 
 bool Prepare() {
 #if defined(__GLIBC__) && !defined(KES_SANITIZED_ALLOCATOR)
