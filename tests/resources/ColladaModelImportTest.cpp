@@ -161,6 +161,20 @@ TEST_CASE("model import: node names make joints, colliders, lights and billboard
   CHECK(pMesh->GetNodeNum() == 7);
   delete pMesh;
 
+  // A limit that is no finite number reads as 0, and the warning names the joint and the file.
+  std::string sBadLimit = sDoc;
+  const size_t lLimit = sBadLimit.find("_0_90_Hinge1");
+  REQUIRE(lLimit != std::string::npos);
+  sBadLimit.replace(lLimit, 12, "_0_1e99_Hinge1");
+  const std::string sBadPath = MakeTempDir("collada_door_limit") + "/door_limit.dae";
+  REQUIRE(WriteFile(sBadPath, sBadLimit));
+  cMesh* pBadLimit = fx.mLoader.LoadMesh(sBadPath, 0);
+  REQUIRE(pBadLimit != nullptr);
+  REQUIRE(pBadLimit->GetPhysicsJointNum() == 1);
+  CHECK(pBadLimit->GetPhysicsJoint(0)->mfMax == 0);
+  CHECK(log.Has("Number '1e99' of the upper limit of joint 'Hinge1' in '" + sBadPath + "' is not a finite number"));
+  delete pBadLimit;
+
   CHECK(fx.mLoader.LoadMesh(MakeTempDir("collada_door_missing") + "/none.dae", 0) == nullptr);
   CHECK_FALSE(fx.mLoader.IsSupported("DAE"));
   CHECK(fx.mLoader.IsSupported("dae"));

@@ -498,8 +498,11 @@ void cMeshLoaderCollada::CreateMeshJoint(cMeshJoint* apJoint, int alType, cBound
 
   bool bLinear = alType == ePhysicsJointType_Slider || alType == ePhysicsJointType_Screw;
   if (n >= 7) {
-    apJoint->mfMin = cString::ToFloat(avStrings[4].c_str(), 0);
-    apJoint->mfMax = cString::ToFloat(avStrings[5].c_str(), 0);
+    // The limits are words of the node's name, so a warning about one names the joint.
+    apJoint->mfMin =
+        cString::ToFloat(avStrings[4].c_str(), 0, ("the lower limit of joint '" + apJoint->msName + "'").c_str());
+    apJoint->mfMax =
+        cString::ToFloat(avStrings[5].c_str(), 0, ("the upper limit of joint '" + apJoint->msName + "'").c_str());
     if (bLinear) {
       apJoint->mfMin = -apJoint->mfMin / 100.0f;
       apJoint->mfMax = apJoint->mfMax / 100.0f;
