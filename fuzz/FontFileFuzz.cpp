@@ -22,8 +22,7 @@ using fuzzsupport::Require;
 
 bool SameChar(const kes::cFontFileChar& a, const kes::cFontFileChar& b) {
   return a.mlId == b.mlId && a.mlX == b.mlX && a.mlY == b.mlY && a.mlWidth == b.mlWidth && a.mlHeight == b.mlHeight &&
-         a.mlXOffset == b.mlXOffset && a.mlYOffset == b.mlYOffset && a.mlAdvance == b.mlAdvance &&
-         a.mlPage == b.mlPage;
+         a.mlXOffset == b.mlXOffset && a.mlYOffset == b.mlYOffset && a.mlAdvance == b.mlAdvance && a.mlPage == b.mlPage;
 }
 
 bool FitsWide(const kes::cFontFileChar& c, int64_t alWidth, int64_t alHeight) {

@@ -198,6 +198,13 @@ void cGameGui::LoadWidgets(const std::vector<cGameGuiFileWidget>& avWidgets, kes
       pWidget->SetText(kes::cString::To16Char(w.msText));
     }
 
+    // A refused number's warning names its attribute.
+    auto Int = [&w](const char* asKey, int alDefault) {
+      return kes::cString::ToInt(w.Attribute(asKey), alDefault, asKey);
+    };
+    auto Float = [&w](const char* asKey, float afDefault) {
+      return kes::cString::ToFloat(w.Attribute(asKey), afDefault, asKey);
+    };
     bool bHasFont = true;
     switch (w.mType) {
       case kes::eWidgetType_Window:
@@ -211,7 +218,7 @@ void cGameGui::LoadWidgets(const std::vector<cGameGuiFileWidget>& avWidgets, kes
       case kes::eWidgetType_Frame: {
         auto* pFrame = static_cast<kes::cWidgetFrame*>(pWidget);
         pFrame->SetBackgroundColor(kes::cString::ToColor(w.Attribute("BackgroundColor"), kes::cColor(1, 1)));
-        pFrame->SetBackgroundZ(kes::cString::ToFloat(w.Attribute("BackgroundZ"), 0.5f, "BackgroundZ"));
+        pFrame->SetBackgroundZ(Float("BackgroundZ", 0.5f));
         pFrame->SetDrawBackground(kes::cString::ToBool(w.Attribute("DrawBackground"), false));
         pFrame->SetDrawFrame(kes::cString::ToBool(w.Attribute("DrawFrame"), false));
         bHasFont = false;
@@ -220,23 +227,23 @@ void cGameGui::LoadWidgets(const std::vector<cGameGuiFileWidget>& avWidgets, kes
       case kes::eWidgetType_Label: {
         auto* pLabel = static_cast<kes::cWidgetLabel*>(pWidget);
         pLabel->SetWordWrap(kes::cString::ToBool(w.Attribute("WordWrap"), false));
-        pLabel->SetMaxTextLength(kes::cString::ToInt(w.Attribute("MaxTextLength"), -1, "MaxTextLength"));
+        pLabel->SetMaxTextLength(Int("MaxTextLength", -1));
         pLabel->SetTextAlign(cGameGuiFile::ToTextAlign(w.Attribute("TextAlign")));
         break;
       }
       case kes::eWidgetType_Slider: {
         auto* pSlider = static_cast<kes::cWidgetSlider*>(pWidget);
-        pSlider->SetMaxValue(kes::cString::ToInt(w.Attribute("MaxValue"), 0, "MaxValue"));
-        pSlider->SetValue(kes::cString::ToInt(w.Attribute("Value"), 0, "Value"));
-        pSlider->SetBarValueSize(kes::cString::ToInt(w.Attribute("BarValueSize"), 1, "BarValueSize"));
-        pSlider->SetButtonValueAdd(kes::cString::ToInt(w.Attribute("ButtonValueAdd"), 1, "ButtonValueAdd"));
+        pSlider->SetMaxValue(Int("MaxValue", 0));
+        pSlider->SetValue(Int("Value", 0));
+        pSlider->SetBarValueSize(Int("BarValueSize", 1));
+        pSlider->SetButtonValueAdd(Int("ButtonValueAdd", 1));
         bHasFont = false;
         break;
       }
       case kes::eWidgetType_TextBox: {
         auto* pTextBox = static_cast<kes::cWidgetTextBox*>(pWidget);
         pTextBox->SetCanEdit(kes::cString::ToBool(w.Attribute("CanEdit"), true));
-        pTextBox->SetMaxTextLength(kes::cString::ToInt(w.Attribute("MaxTextLength"), -1, "MaxTextLength"));
+        pTextBox->SetMaxTextLength(Int("MaxTextLength", -1));
         break;
       }
       case kes::eWidgetType_CheckBox:
@@ -248,17 +255,17 @@ void cGameGui::LoadWidgets(const std::vector<cGameGuiFileWidget>& avWidgets, kes
         break;
       case kes::eWidgetType_ListBox: {
         auto* pList = static_cast<kes::cWidgetListBox*>(pWidget);
-        pList->SetBackgroundZ(kes::cString::ToFloat(w.Attribute("BackgroundZ"), -0.5f, "BackgroundZ"));
+        pList->SetBackgroundZ(Float("BackgroundZ", -0.5f));
         AddItems(pList, w.Attribute("Items"));
-        pList->SetSelectedItem(kes::cString::ToInt(w.Attribute("SelectedItem"), -1, "SelectedItem"), false);
+        pList->SetSelectedItem(Int("SelectedItem", -1), false);
         break;
       }
       case kes::eWidgetType_ComboBox: {
         auto* pCombo = static_cast<kes::cWidgetComboBox*>(pWidget);
         pCombo->SetCanEdit(kes::cString::ToBool(w.Attribute("CanEdit"), false));
-        pCombo->SetMaxShownItems(kes::cString::ToInt(w.Attribute("MaxShownItems"), 12, "MaxShownItems"));
+        pCombo->SetMaxShownItems(Int("MaxShownItems", 12));
         AddItems(pCombo, w.Attribute("Items"));
-        pCombo->SetSelectedItem(kes::cString::ToInt(w.Attribute("SelectedItem"), -1, "SelectedItem"), false);
+        pCombo->SetSelectedItem(Int("SelectedItem", -1), false);
         break;
       }
       default:

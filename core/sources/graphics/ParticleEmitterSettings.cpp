@@ -4,19 +4,17 @@
 #include <tinyxml.h>
 
 #include <algorithm>
-#include <cmath>
 #include <initializer_list>
 
 #include "math/Math.h"
+#include "system/XmlFile.h"
 
 namespace kes {
 
 namespace {
 
-// Values that are not finite would turn into out-of-range frame indices and counts later on;
-// such a value counts as unparsable and keeps the default.
-bool Finite(float afX) { return std::isfinite(afX); }
-
+// Values that are not finite would turn into out-of-range frame indices and counts later on; the
+// number readers refuse them, so such a value keeps the default.
 class cAttribReader {
  public:
   explicit cAttribReader(TiXmlElement* apElement) : mpElement(apElement) {}
@@ -26,24 +24,16 @@ class cAttribReader {
   tString String(const char* asName, const tString& asDefault) const {
     return cString::ToString(Raw(asName), asDefault);
   }
-  int Int(const char* asName, int alDefault) const { return cString::ToInt(Raw(asName), alDefault, asName); }
+  int Int(const char* asName, int alDefault) const { return XmlInt(mpElement, asName, alDefault); }
   bool Bool(const char* asName, bool abDefault) const { return cString::ToBool(Raw(asName), abDefault); }
-  float Float(const char* asName, float afDefault) const {
-    const float fX = cString::ToFloat(Raw(asName), afDefault, asName);
-    return Finite(fX) ? fX : afDefault;
-  }
+  float Float(const char* asName, float afDefault) const { return XmlFloat(mpElement, asName, afDefault); }
   cVector2f Vector2(const char* asName, const cVector2f& avDefault) const {
-    const cVector2f vX = cString::ToVector2f(Raw(asName), avDefault);
-    return Finite(vX.x) && Finite(vX.y) ? vX : avDefault;
+    return cString::ToVector2f(Raw(asName), avDefault);
   }
   cVector3f Vector3(const char* asName, const cVector3f& avDefault) const {
-    const cVector3f vX = cString::ToVector3f(Raw(asName), avDefault);
-    return Finite(vX.x) && Finite(vX.y) && Finite(vX.z) ? vX : avDefault;
+    return cString::ToVector3f(Raw(asName), avDefault);
   }
-  cColor Color(const char* asName, const cColor& aDefault) const {
-    const cColor c = cString::ToColor(Raw(asName), aDefault);
-    return Finite(c.r) && Finite(c.g) && Finite(c.b) && Finite(c.a) ? c : aDefault;
-  }
+  cColor Color(const char* asName, const cColor& aDefault) const { return cString::ToColor(Raw(asName), aDefault); }
   cVector2f AnglesDeg(const char* asName) const {
     const cVector2f v = Vector2(asName, cVector2f(0, 0));
     return cVector2f(cMath::ToRad(v.x), cMath::ToRad(v.y));

@@ -132,8 +132,8 @@ bool cSDLFontData::CreateFromBitmapFile(const tString& asFileName) {
     iBitmap2D* pBmp = mpLowLevelGraphics->CreateBitmap2D(cVector2l(c.mlWidth, c.mlHeight), 32);
     if (pBmp == nullptr) continue;
     const SDL_Rect srcRect = {c.mlX, c.mlY, c.mlWidth, c.mlHeight};
-    CopyGlyphPixels(static_cast<cSDLBitmap2D*>(vPages[static_cast<size_t>(c.mlPage)]),
-                    static_cast<cSDLBitmap2D*>(pBmp), srcRect);
+    CopyGlyphPixels(static_cast<cSDLBitmap2D*>(vPages[static_cast<size_t>(c.mlPage)]), static_cast<cSDLBitmap2D*>(pBmp),
+                    srcRect);
 
     cGlyph* pGlyph = CreateGlyph(pBmp, cVector2l(c.mlXOffset, c.mlYOffset), cVector2l(c.mlWidth, c.mlHeight),
                                  cVector2l(lBase, lLineHeight), c.mlAdvance);

@@ -40,7 +40,8 @@ int ParseInt(const char* asText, const char* asKey) {
   const long long lValue = std::strtoll(asText, &pEnd, 10);
   if (errno != ERANGE && lValue >= INT_MIN && lValue <= INT_MAX) return static_cast<int>(lValue);
   const int lClamped = (lValue < 0) ? INT_MIN : INT_MAX;
-  if (!cReadingFileScope::Quiet()) Warning("Integer '%s'%s is out of range; %d is used\n", asText, NumberWhere(asKey).c_str(), lClamped);
+  if (!cReadingFileScope::Quiet())
+    Warning("Integer '%s'%s is out of range; %d is used\n", asText, NumberWhere(asKey).c_str(), lClamped);
   return lClamped;
 }
 
@@ -52,7 +53,8 @@ bool ParseFiniteFloat(const char* asText, const char* asKey, float& afOut) {
     afOut = fValue;
     return true;
   }
-  if (!cReadingFileScope::Quiet()) Warning("Number '%s'%s is not a finite number; it is not used\n", asText, NumberWhere(asKey).c_str());
+  if (!cReadingFileScope::Quiet())
+    Warning("Number '%s'%s is not a finite number; it is not used\n", asText, NumberWhere(asKey).c_str());
   return false;
 }
 
@@ -206,7 +208,7 @@ void StringToArray(T* apArray, const char* apString, int alSize, const char* asW
   if (lCount < alSize) {
     if (!cReadingFileScope::Quiet())
       Warning("%s%s: text holds %d of %d numbers; the rest are set to 0\n", asWhat, cReadingFileScope::Where().c_str(),
-            lCount, alSize);
+              lCount, alSize);
     for (int i = lCount; i < alSize; ++i) apArray[i] = T(0);
   }
 }
