@@ -174,22 +174,25 @@ TEST_CASE("effects go into slots by index, and slot updates push changed paramet
     OAL_EffectSlot_SetGain(4, 0.5f);
     OAL_EffectSlot_SetGain(-1, 0.5f);
 
+    // The slot updater thread reads and clears the flag under the effect's lock, so the test does too.
+    auto pending = [&] {
+      first->Lock();
+      const bool needsUpdate = first->GetNeedsUpdate();
+      first->Unlock();
+      return needsUpdate;
+    };
     OAL_UpdateEffectSlots();
-    CHECK_FALSE(first->GetNeedsUpdate());
+    CHECK_FALSE(pending());
+    // Holding the (recursive) lock across the change keeps the updater from taking it before it is seen.
+    first->Lock();
     OAL_Effect_Reverb_SetDensity(first, 0.3f);
     CHECK(first->GetNeedsUpdate());
+    first->Unlock();
     if (thread) {
-      CHECK(WaitUntil(
-          [&] {
-            first->Lock();
-            const bool pending = first->GetNeedsUpdate();
-            first->Unlock();
-            return !pending;
-          },
-          5));
+      CHECK(WaitUntil([&] { return !pending(); }, 5));
     } else {
       OAL_UpdateEffectSlots();
-      CHECK_FALSE(first->GetNeedsUpdate());
+      CHECK_FALSE(pending());
     }
 
     OAL_Effect_Destroy(first);  // detached from its slot first
