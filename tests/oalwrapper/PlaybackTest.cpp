@@ -23,16 +23,17 @@ double Now() { return std::chrono::duration<double>(std::chrono::steady_clock::n
 
 TEST_CASE("a sample plays to its end and its source is free again once it is stopped") {
   Library library(TestParams(4));
-  cOAL_Sample* sample = LoadTone(0.3);
+  // A second long, so that a test thread held up by a busy machine still finds it playing.
+  cOAL_Sample* sample = LoadTone(1.0);
   const double start = Now();
   const int handle = OAL_Sample_Play(-3, sample, 1.0f, false, 10);
   REQUIRE(handle >= 0);
   CHECK(OAL_Source_IsPlaying(handle));
-  CHECK(OAL_Source_GetTotalTime(handle) == doctest::Approx(0.3));
+  CHECK(OAL_Source_GetTotalTime(handle) == doctest::Approx(1.0));
   CHECK(WaitUntil([&] { return OAL_Source_GetElapsedTime(handle) > 0.1; }, 5));
   CHECK(OAL_Source_IsPlaying(handle));
   REQUIRE(WaitUntil([&] { return !OAL_Source_IsPlaying(handle); }, 5));
-  CHECK(Now() - start >= 0.25);
+  CHECK(Now() - start >= 0.95);
   CHECK_FALSE(OAL_Source_IsBufferUnderrun(handle));
   // Finished by the mixer, the source is still its sound's until stopped; then it is the first
   // free one again.
@@ -104,7 +105,8 @@ TEST_CASE("unloading a sample stops every source playing it") {
     handle = OAL_Sample_Play(-3, sample, 1.0f, false, 10);
     REQUIRE(handle >= 0);
   }
-  const int kept = OAL_Sample_Play(-3, other, 1.0f, false, 10);
+  // Started paused, so that it is still playing when looked at however long the machine takes.
+  const int kept = OAL_Sample_Play(-3, other, 1.0f, true, 10);
   CHECK(sample->GetBoundSources().size() == 3);
   OAL_Sample_Unload(sample);
   for (int handle : handles) {

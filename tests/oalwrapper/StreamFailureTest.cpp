@@ -24,7 +24,8 @@ struct Outcome {
   bool failed = false;
 };
 
-// Loads, plays and refills the stream by hand until its source is free.
+// Loads, plays and refills the stream by hand until its source is free (for at most 10 s: the
+// mixer plays in real time, however busy the machine).
 Outcome PlayStream(const std::string& file) {
   Outcome outcome;
   cOAL_Stream* stream = OAL_Stream_Load(file);
@@ -32,7 +33,8 @@ Outcome PlayStream(const std::string& file) {
   outcome.loaded = true;
   const int handle = OAL_Stream_Play(-3, stream, 1.0f, false);
   outcome.played = handle >= 0;
-  for (int pass = 0; pass < 2000 && OAL_Source_IsPlaying(handle); ++pass) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (OAL_Source_IsPlaying(handle) && std::chrono::steady_clock::now() < end) {
     OAL_Update();
     Sleep(0.002);
   }

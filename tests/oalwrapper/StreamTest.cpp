@@ -84,10 +84,13 @@ TEST_CASE("a looping stream wraps at its end, whether the stream or its source l
     const int handle = OAL_Stream_Play(-3, stream, 1.0f, true);
     if (!streamLoops) OAL_Source_SetLoop(handle, true);
     OAL_Source_SetPaused(handle, false);
+    // Watched for two seconds at least, and on until the first wrap is seen, however slowly the
+    // mixer and the updater get through the sound.
     bool wrapped = false;
     double previous = 0;
-    const double end = Now() + 2.0;
-    while (Now() < end) {
+    const double watched = Now() + 2.0;
+    const double end = Now() + 20.0;
+    while (Now() < watched || (!wrapped && Now() < end)) {
       REQUIRE(OAL_Source_IsPlaying(handle));
       const double elapsed = OAL_Source_GetElapsedTime(handle);
       CHECK(elapsed <= stream->GetTotalTime() + 1e-6);
@@ -96,7 +99,13 @@ TEST_CASE("a looping stream wraps at its end, whether the stream or its source l
       Sleep(0.02);
     }
     CHECK(wrapped);
-    CHECK(stream->GetBuffersUsed() <= stream->GetBufferCount());
+    // The updater fills the ring under the source's lock.
+    cOAL_Source* source = gpDevice->GetSource(handle);
+    REQUIRE(source != nullptr);
+    source->Lock();
+    const int used = stream->GetBuffersUsed();
+    source->Unlock();
+    CHECK(used <= stream->GetBufferCount());
     OAL_Source_SetLoop(handle, false);
     OAL_Stream_SetLoop(stream, false);
     CHECK(PlayToEnd(handle, false, 5) <= stream->GetTotalTime());

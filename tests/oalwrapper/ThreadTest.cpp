@@ -43,7 +43,9 @@ TEST_CASE("the updater thread runs while the library is up and is joined at shut
     CHECK(WaitUntil([] { return CountThreads("OAL Updater") == 1; }, 5));
     CHECK(gpDevice->GetSourceManager()->UsesThread());
   }
-  CHECK(CountThreads("OAL Updater") == 0);
+  // A joined thread may still be listed for a moment: the join returns before the kernel has
+  // removed the thread's entry.
+  CHECK(WaitUntil([] { return CountThreads("OAL Updater") == 0; }, 5));
   {
     Library library(TestParams(4, false));
     CHECK(CountThreads("OAL Updater") == 0);
@@ -94,7 +96,7 @@ TEST_CASE("streams are played, sought, stopped and unloaded while the updater re
     }
     // The library is closed with streams still playing.
   }
-  CHECK(CountThreads("OAL Updater") == 0);
+  CHECK(WaitUntil([] { return CountThreads("OAL Updater") == 0; }, 5));
 }
 
 TEST_CASE("errors the main thread raises never cost the updater a buffer of the ring") {
@@ -125,10 +127,10 @@ TEST_CASE("errors the main thread raises never cost the updater a buffer of the 
 
   CHECK(OAL_Source_IsPlaying(handle));
   const double before = OAL_Source_GetElapsedTime(handle);
-  Sleep(0.3);
   source->Lock();
   const int queued = source->GetQueuedBuffers();
   source->Unlock();
   CHECK(queued == music->GetBufferCount());
-  CHECK(OAL_Source_GetElapsedTime(handle) != doctest::Approx(before).epsilon(0.01));  // and it still plays
+  // And it still plays: its time moves on, however long the mixer takes to get to it.
+  CHECK(WaitUntil([&] { return OAL_Source_GetElapsedTime(handle) != doctest::Approx(before).epsilon(0.01); }, 5));
 }

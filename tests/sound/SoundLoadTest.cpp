@@ -136,7 +136,7 @@ TEST_CASE("200 sound entities and music for 10 minutes stay within the channels 
         sound.Update(kStep);
         return BusyVoices() == 0;
       },
-      2));
+      10));
   CHECK(gpDevice->GetStreams().empty());
   resources.GetSoundManager()->DestroyAll();
   CHECK(gpDevice->GetSamples().empty());
