@@ -19,7 +19,7 @@
 #     there unless KES_FUZZ_RUNS is set), with no time limit. The seeds are given in name order and the
 #     targets run without address randomisation, so that neither the folder's listing order nor
 #     where memory lands changes the inputs tried. The inputs of a smaller count are the first ones
-#     of a larger count. The 30 targets' runs take about 200 processor-seconds (about a minute on
+#     of a larger count. The 31 targets' runs take about 200 processor-seconds (about a minute on
 #     two processors); the two that run a whole game per input take a third of that.
 set -euo pipefail
 cd "$(dirname "$0")/.."

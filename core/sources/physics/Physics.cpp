@@ -6,12 +6,23 @@
 #include "physics/LowLevelPhysics.h"
 #include "physics/PhysicsWorld.h"
 #include "physics/SurfaceData.h"
+#include "physics/SurfaceFile.h"
 #include "system/Log.h"
 #include "system/XmlFile.h"
 
 namespace kes {
 
 static const char* kSeparator = "--------------------------------------------------------\n";
+
+namespace {
+
+void ApplyEffect(const cSurfaceFileEffect& aEffect, cSurfaceImpactData* apData) {
+  apData->SetSoundName(aEffect.msSoundName);
+  apData->SetPSName(aEffect.msPSName);
+  apData->SetPSPrio(aEffect.mlPSPrio);
+}
+
+}  // namespace
 
 cPhysics::cPhysics(iLowLevelPhysics* apLowLevelPhysics)
     : iUpdateable("KES_Physics"),
@@ -82,52 +93,7 @@ cSurfaceData* cPhysics::GetSurfaceData(const tString& asName) {
   return it == m_mapSurfaceData.end() ? nullptr : it->second;
 }
 
-ePhysicsMaterialCombMode cPhysics::GetCombMode(const char* apMode) {
-  if (apMode == nullptr) return ePhysicsMaterialCombMode_Average;
-  tString sMode = cString::ToLowerCase(apMode);
-  if (sMode == "average") return ePhysicsMaterialCombMode_Average;
-  if (sMode == "min") return ePhysicsMaterialCombMode_Min;
-  if (sMode == "multiply") return ePhysicsMaterialCombMode_Multiply;
-  if (sMode == "max") return ePhysicsMaterialCombMode_Max;
-  return ePhysicsMaterialCombMode_Average;
-}
-
-namespace {
-
-/// The warnings about a number name the attribute and the surface (asOf is " of '<surface>'"),
-/// and the file being read.
-float ReadFloat(TiXmlElement* apElem, const char* asAttr, float afDefault, const tString& asOf) {
-  return cString::ToFloat(apElem->Attribute(asAttr), afDefault, (asAttr + asOf).c_str());
-}
-
-int ReadInt(TiXmlElement* apElem, const char* asAttr, int alDefault, const tString& asOf) {
-  return cString::ToInt(apElem->Attribute(asAttr), alDefault, (asAttr + asOf).c_str());
-}
-
-int ReadRollAxis(const char* apText) {
-  if (apText == nullptr) return 0;
-  tStringVec vWords;
-  cString::GetStringVec(apText, vWords);
-  int lFlags = 0;
-  for (const tString& sWord : vWords) {
-    tString sAxis = cString::ToLowerCase(sWord);
-    if (sAxis == "x")
-      lFlags |= 1;
-    else if (sAxis == "y")
-      lFlags |= 2;
-    else if (sAxis == "z")
-      lFlags |= 4;
-  }
-  return lFlags;
-}
-
-void ReadEffect(TiXmlElement* apElem, cSurfaceImpactData* apData, const tString& asOf) {
-  apData->SetSoundName(cString::ToString(apElem->Attribute("SoundName"), ""));
-  apData->SetPSName(cString::ToString(apElem->Attribute("PSName"), ""));
-  apData->SetPSPrio(ReadInt(apElem, "PSPrio", 10, asOf));
-}
-
-}  // namespace
+ePhysicsMaterialCombMode cPhysics::GetCombMode(const char* apMode) { return SurfaceCombMode(apMode); }
 
 bool cPhysics::LoadSurfaceData(const tString& asFile, cHaptic* apHaptic) {
   // This system has no force-feedback device, so the "Haptic..." attributes are not read.
@@ -135,60 +101,47 @@ bool cPhysics::LoadSurfaceData(const tString& asFile, cHaptic* apHaptic) {
 
   TiXmlDocument xmlDoc;
   tString sReason;
-  if (!LoadXmlFile(xmlDoc, asFile, sReason)) {
-    Log("Couldn't load XML file '%s'!\n", asFile.c_str());
-    return false;
-  }
-  TiXmlElement* pRoot = xmlDoc.RootElement();
-  if (pRoot == nullptr) {
+  if (!LoadXmlFile(xmlDoc, asFile, sReason) || xmlDoc.RootElement() == nullptr) {
     Log("Couldn't load XML file '%s'!\n", asFile.c_str());
     return false;
   }
 
-  cReadingFileScope reading(asFile);
-  for (TiXmlElement* pMat = pRoot->FirstChildElement("Material"); pMat; pMat = pMat->NextSiblingElement("Material")) {
-    tString sName = cString::ToString(pMat->Attribute("Name"), "");
-    if (sName.empty()) continue;
-
-    cSurfaceData* pData = CreateSurfaceData(sName);
+  for (const cSurfaceFileEntry& entry : ReadSurfaceFile(xmlDoc.RootElement(), asFile)) {
+    cSurfaceData* pData = CreateSurfaceData(entry.msName);
     if (pData == nullptr) continue;
-    const tString sOf = " of '" + sName + "'";
 
-    pData->SetElasticity(ReadFloat(pMat, "Elasticity", 0.5f, sOf));
-    pData->SetKineticFriction(ReadFloat(pMat, "KineticFriction", 0.3f, sOf));
-    pData->SetStaticFriction(ReadFloat(pMat, "StaticFriction", 0.3f, sOf));
-    pData->SetPriority(ReadInt(pMat, "Priority", 0, sOf));
-    pData->SetElasticityCombMode(GetCombMode(pMat->Attribute("ElasticityMode")));
-    pData->SetFrictionCombMode(GetCombMode(pMat->Attribute("FrictionMode")));
-    pData->SetStepType(cString::ToString(pMat->Attribute("StepType"), ""));
+    pData->SetElasticity(entry.mfElasticity);
+    pData->SetKineticFriction(entry.mfKineticFriction);
+    pData->SetStaticFriction(entry.mfStaticFriction);
+    pData->SetPriority(entry.mlPriority);
+    pData->SetElasticityCombMode(entry.mElasticityCombMode);
+    pData->SetFrictionCombMode(entry.mFrictionCombMode);
+    pData->SetStepType(entry.msStepType);
 
-    pData->SetMinScrapeSpeed(ReadFloat(pMat, "MinScrapeSpeed", 0.7f, sOf));
-    pData->SetMinScrapeFreq(ReadFloat(pMat, "MinScrapeFreq", 0.7f, sOf));
-    pData->SetMinScrapeFreqSpeed(ReadFloat(pMat, "MinScrapeFreqSpeed", 0.7f, sOf));
-    pData->SetMiddleScrapeSpeed(ReadFloat(pMat, "MiddleScrapeSpeed", 1.2f, sOf));
-    pData->SetMaxScrapeFreqSpeed(ReadFloat(pMat, "MaxScrapeFreqSpeed", 3, sOf));
-    pData->SetMaxScrapeFreq(ReadFloat(pMat, "MaxScrapeFreq", 2, sOf));
-    pData->SetMinScrapeContacts(ReadInt(pMat, "MinScrapeContacts", 4, sOf));
-    pData->SetScrapeSoundName(cString::ToString(pMat->Attribute("ScrapeSoundName"), ""));
+    pData->SetMinScrapeSpeed(entry.mfMinScrapeSpeed);
+    pData->SetMinScrapeFreq(entry.mfMinScrapeFreq);
+    pData->SetMinScrapeFreqSpeed(entry.mfMinScrapeFreqSpeed);
+    pData->SetMiddleScrapeSpeed(entry.mfMiddleScrapeSpeed);
+    pData->SetMaxScrapeFreqSpeed(entry.mfMaxScrapeFreqSpeed);
+    pData->SetMaxScrapeFreq(entry.mfMaxScrapeFreq);
+    pData->SetMinScrapeContacts(entry.mlMinScrapeContacts);
+    pData->SetScrapeSoundName(entry.msScrapeSoundName);
 
-    pData->SetMinRollSpeed(ReadFloat(pMat, "MinRollSpeed", 0.7f, sOf));
-    pData->SetMinRollFreq(ReadFloat(pMat, "MinRollFreq", 0.7f, sOf));
-    pData->SetMinRollVolume(ReadFloat(pMat, "MinRollVolume", 0.7f, sOf));
-    pData->SetMinRollFreqSpeed(ReadFloat(pMat, "MinRollFreqSpeed", 0.7f, sOf));
-    pData->SetMiddleRollSpeed(ReadFloat(pMat, "MiddleRollSpeed", 1.2f, sOf));
-    pData->SetMaxRollFreqSpeed(ReadFloat(pMat, "MaxRollFreqSpeed", 3, sOf));
-    pData->SetMaxRollFreq(ReadFloat(pMat, "MaxRollFreq", 2, sOf));
-    pData->SetMaxRollVolume(ReadFloat(pMat, "MaxRollVolume", 2, sOf));
-    pData->SetRollSoundName(cString::ToString(pMat->Attribute("RollSoundName"), ""));
-    pData->SetRollAxisFlags(ReadRollAxis(pMat->Attribute("RollAxis")));
+    pData->SetMinRollSpeed(entry.mfMinRollSpeed);
+    pData->SetMinRollFreq(entry.mfMinRollFreq);
+    pData->SetMinRollVolume(entry.mfMinRollVolume);
+    pData->SetMinRollFreqSpeed(entry.mfMinRollFreqSpeed);
+    pData->SetMiddleRollSpeed(entry.mfMiddleRollSpeed);
+    pData->SetMaxRollFreqSpeed(entry.mfMaxRollFreqSpeed);
+    pData->SetMaxRollFreq(entry.mfMaxRollFreq);
+    pData->SetMaxRollVolume(entry.mfMaxRollVolume);
+    pData->SetRollSoundName(entry.msRollSoundName);
+    pData->SetRollAxisFlags(entry.mlRollAxisFlags);
 
-    for (TiXmlElement* pImpact = pMat->FirstChildElement("Impact"); pImpact;
-         pImpact = pImpact->NextSiblingElement("Impact")) {
-      ReadEffect(pImpact, pData->CreateImpactData(ReadFloat(pImpact, "MinSpeed", 1, sOf)), sOf);
+    for (const cSurfaceFileEffect& impact : entry.mvImpacts) {
+      ApplyEffect(impact, pData->CreateImpactData(impact.mfMinSpeed));
     }
-    for (TiXmlElement* pHit = pMat->FirstChildElement("Hit"); pHit; pHit = pHit->NextSiblingElement("Hit")) {
-      ReadEffect(pHit, pData->CreateHitData(ReadFloat(pHit, "MinSpeed", 1, sOf)), sOf);
-    }
+    for (const cSurfaceFileEffect& hit : entry.mvHits) ApplyEffect(hit, pData->CreateHitData(hit.mfMinSpeed));
   }
   return true;
 }
