@@ -40,6 +40,8 @@ class iOAL_AudioData {
   cOAL_Buffer* GetBufferByID(ALuint alId);
 
   eOAL_AudioDataType GetType() const { return mType; }
+  /// A stream's count (and its end flag, IsEOF) changes on the updater thread while it plays:
+  /// read it under the playing source's lock.
   int GetBuffersUsed() const { return mlBuffersUsed; }
   int GetBufferCount() const { return static_cast<int>(mvBuffers.size()); }
   int GetFormat() const { return mlFormat; }
