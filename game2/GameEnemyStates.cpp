@@ -21,11 +21,11 @@
 #include "system/XmlFile.h"
 
 void cEnemyAttackSettings::Read(TiXmlElement* apGameElem, const kes::tString& asPrefix) {
-  auto Attr = [&](const char* asKey) {
-    return apGameElem ? apGameElem->Attribute((asPrefix + asKey).c_str()) : nullptr;
-  };
+  // Every key carries the prefix ("AttackSpeed", "BreakDoorStrength").
+  auto Key = [&](const char* asKey) { return asPrefix + asKey; };
+  auto Attr = [&](const char* asKey) { return apGameElem ? apGameElem->Attribute(Key(asKey).c_str()) : nullptr; };
   auto Float = [&](const char* asKey, float& afValue) {
-    afValue = kes::XmlFloat(apGameElem, (asPrefix + asKey).c_str(), afValue);
+    afValue = kes::XmlFloat(apGameElem, Key(asKey).c_str(), afValue);
   };
   auto Str = [&](const char* asKey, kes::tString& asValue) { asValue = kes::cString::ToString(Attr(asKey), ""); };
   Float("Speed", mfSpeed);
@@ -40,7 +40,7 @@ void cEnemyAttackSettings::Read(TiXmlElement* apGameElem, const kes::tString& as
   Float("MaxMass", mfMaxMass);
   Float("MinImpulse", mfMinImpulse);
   Float("MaxImpulse", mfMaxImpulse);
-  mlStrength = kes::XmlInt(apGameElem, "Strength", mlStrength);
+  mlStrength = kes::XmlInt(apGameElem, Key("Strength").c_str(), mlStrength);
 }
 
 //-----------------------------------------------------------------------------------------

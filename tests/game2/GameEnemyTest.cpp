@@ -334,7 +334,7 @@ TEST_CASE("the Enemy loader makes a dog from its file and nothing from a file wi
         sDir + "/" + c.msFile + ".ent",
         std::string("<Entity>") + c.msMain +
             "<GRAPHICS ModelFile=\"crate.dae\"/><GAME BodySize=\"0.5 0.8 0.5\" MaxHealth=\"x\" "
-            "MinBreakAngle=\"\" AttackSpeed=\"nan\" /><PHYSICS Collides=\"true\" HasPhysics=\"true\" Mass=\"6\"/>"
+            "MinBreakAngle=\"\" AttackSpeed=\"nan\" AttackStrength=\"3\" Strength=\"9\" /><PHYSICS Collides=\"true\" HasPhysics=\"true\" Mass=\"6\"/>"
             "</Entity>"));
   }
   rig.mpGame->GetResources()->AddResourceDir(sDir, "*");
@@ -357,6 +357,8 @@ TEST_CASE("the Enemy loader makes a dog from its file and nothing from a file wi
     CHECK(pDog->GetHealth() == 0);  // a garbled number reads 0
     // A number that is not finite keeps its default, and the warning names the key and the file.
     CHECK(pDog->mAttack.mfSpeed == 0);
+    // The attack's keys carry its prefix, the integer ones too.
+    CHECK(pDog->mAttack.mlStrength == 3);
     CHECK(rig.log.Has("Number 'nan' of AttackSpeed in '" + std::string(c.msFile) + ".ent' is not a finite number"));
   }
 
