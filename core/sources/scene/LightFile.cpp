@@ -28,9 +28,9 @@ bool ParseLightFile(const tString& asText, const tString& asName, cLightFileProp
     props.mbHasCastsShadows = true;
     props.mbCastsShadows = cString::ToBool(sValue, false);
   }
-  if (const char* sValue = pMain->Attribute("Specular")) {
+  if (pMain->Attribute("Specular")) {
     props.mbHasSpecular = true;
-    props.mfSpecular = cString::ToFloat(sValue, 0, "Specular");
+    props.mfSpecular = XmlFloat(pMain, "Specular", 0);
   }
   props.msFalloffImage = cString::ToString(pMain->Attribute("FalloffImage"), "");
 
@@ -38,13 +38,13 @@ bool ParseLightFile(const tString& asText, const tString& asName, cLightFileProp
   const tString sMode = cString::ToLowerCase(cString::ToString(pMain->Attribute("ProjectionAnimMode"), "None"));
   props.mlProjectionAnimMode = sMode == "loop" ? 1 : sMode == "oscillate" ? 2 : 0;
   props.mfProjectionFrameTime = XmlFloat(pMain, "ProjectionFrameTime", 1.0f);
-  if (const char* sValue = pMain->Attribute("Aspect")) {
+  if (pMain->Attribute("Aspect")) {
     props.mbHasAspect = true;
-    props.mfAspect = cString::ToFloat(sValue, 0, "Aspect");
+    props.mfAspect = XmlFloat(pMain, "Aspect", 0);
   }
-  if (const char* sValue = pMain->Attribute("NearClipPlane")) {
+  if (pMain->Attribute("NearClipPlane")) {
     props.mbHasNearClipPlane = true;
-    props.mfNearClipPlane = cString::ToFloat(sValue, 0, "NearClipPlane");
+    props.mfNearClipPlane = XmlFloat(pMain, "NearClipPlane", 0);
   }
   aProps = props;
   return true;
