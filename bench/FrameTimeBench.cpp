@@ -5,6 +5,8 @@
 // start position. In each it seeds the random source, holds the forward key and turns the view at
 // a fixed rate, so the player walks the same path every run; kWarmFrames frames are drawn first,
 // then kTimedFrames are timed. Frames are drawn without the frame limit, one logic step each.
+// The maps are walked kPasses times in turn (each pass loads every map again), so that a busy
+// moment of the machine falls on one pass of a map, not on all of its frames.
 //
 // How GL time is measured: glFinish is called and timed when the frame's drawing begins (the
 // step's uploads), after everything is drawn before the buffer swap, and after the swap; the
@@ -21,14 +23,15 @@
 // so its 99th percentile against its median is what the machine's load alone does to frames
 // drawn by the same rasteriser in the same process at the same moments.
 //
-// Per map: median and 99th percentile of the frame, of its engine part and of its GL part (ms),
-// and the median of each frame's engine share; then the parts of the slowest 1% of frames beside
-// the median's, the lights drawn in them beside those in all frames (a light is a pass over its
-// part of the screen), and the game's and the reference's spreads (99th percentile / median) of
-// wall time and of processor time. Goals: that share under a quarter, and the 99th percentile of the
-// frame at most 1.5 times its median on every map; the program fails when one is missed. When
-// the reference's own spread is above 1.5 too, the machine's load misses the goal on its own,
-// and the run says so beside the figure. Run from the project's folder (tools/bench.sh does).
+// Per map, over the frames of all passes: median and 99th percentile of the frame, of its engine
+// part and of its GL part (ms), and the median of each frame's engine share; then the parts of the
+// slowest 1% of frames beside the median's, the lights drawn in them beside those in all frames (a
+// light is a pass over its part of the screen), and the spread of processor time. Then the spread
+// (99th percentile / median) of each pass's frames, game and reference side by side, as min /
+// median / max over the passes. Goals: that share under a quarter, and the median pass's spread at
+// most 1.5 on every map; the program fails when one is missed. When the reference's median spread
+// is above 1.5 too, the machine's load misses the goal on its own, and the run says so beside the
+// figure. Run from the project's folder (tools/bench.sh does).
 
 #include <SDL2/SDL.h>
 #include <epoxy/gl.h>
@@ -68,6 +71,7 @@ namespace {
 
 constexpr int kWarmFrames = 60;
 constexpr int kTimedFrames = 300;
+constexpr int kPasses = 3;
 constexpr int kSeed = 5150;
 constexpr double kGoalShare = 0.25;
 constexpr double kGoalSpread = 1.5;
@@ -385,7 +389,9 @@ int main() {
     cInit init;
     bStarted = init.Init();
     if (bStarted) {
-      cFrameDriver driver(&init, vMaps);
+      std::vector<std::string> vVisits;
+      for (int i = 0; i < kPasses; ++i) vVisits.insert(vVisits.end(), vMaps.begin(), vMaps.end());
+      cFrameDriver driver(&init, vVisits);
       if (!driver.mRef.Init()) {
         fprintf(stderr, "FrameTimeBench: no second OpenGL context for the reference frames\n");
         driver.mRef.Destroy();
@@ -410,15 +416,34 @@ int main() {
     return 1;
   }
 
-  printf("  800x600, %d frames per map after %d to warm up, one logic step a frame, fixed walk and seed %d\n",
-         kTimedFrames, kWarmFrames, kSeed);
+  // Each map's passes, and all their frames in one series.
+  std::vector<std::vector<const cMapTimes*>> vPasses(vMaps.size());
+  std::vector<cMapTimes> vPooled(vMaps.size());
+  for (size_t m = 0; m < vMaps.size(); ++m) {
+    vPooled[m].msMap = vMaps[m];
+    for (const cMapTimes& visit : vTimes) {
+      if (visit.msMap != vMaps[m] || visit.mvFrame.empty()) continue;
+      vPasses[m].push_back(&visit);
+      cMapTimes& pooled = vPooled[m];
+      for (auto pSeries : {&cMapTimes::mvFrame, &cMapTimes::mvEngine, &cMapTimes::mvGL, &cMapTimes::mvShare,
+                           &cMapTimes::mvStep, &cMapTimes::mvDraw, &cMapTimes::mvWait, &cMapTimes::mvSwap,
+                           &cMapTimes::mvCpu, &cMapTimes::mvLights, &cMapTimes::mvRef, &cMapTimes::mvRefCpu}) {
+        (pooled.*pSeries).insert((pooled.*pSeries).end(), (visit.*pSeries).begin(), (visit.*pSeries).end());
+      }
+    }
+  }
+  const bool bAllPasses = vTimes.size() == vMaps.size() * kPasses;
+
+  printf("  800x600, %d passes over the maps, %d frames per map and pass after %d to warm up, one logic\n"
+         "  step a frame, fixed walk and seed %d\n",
+         kPasses, kTimedFrames, kWarmFrames, kSeed);
   printf(
       "  GL time: glFinish timed when drawing begins, before the swap and after it, plus the swap; the\n"
       "  rest is the engine's (the GL driver's work inside the engine's draw calls included)\n");
   printf("  %-22s %19s %19s %19s %12s\n", "map", "frame med / p99 ms", "engine med / p99", "GL med / p99",
          "engine share");
-  bool bMet = vTimes.size() == vMaps.size();
-  for (const cMapTimes& times : vTimes) {
+  bool bMet = bAllPasses;
+  for (const cMapTimes& times : vPooled) {
     const double fShare = Median(times.mvShare);
     const bool bMapMet = !times.mvFrame.empty() && fShare < kGoalShare;
     bMet = bMet && bMapMet;
@@ -434,47 +459,57 @@ int main() {
   printf(
       "\n  the slowest 1%% of frames (mean) against the median frame, ms: logic step and render list /\n"
       "  drawing calls / GL waits / swap and queries / processor time of all threads\n");
-  bool bSmooth = vTimes.size() == vMaps.size();
-  bool bLoadAlone = false;
-  for (const cMapTimes& times : vTimes) {
+  for (const cMapTimes& times : vPooled) {
     if (times.mvFrame.empty()) continue;
     std::vector<size_t> vOrder(times.mvFrame.size());
     for (size_t i = 0; i < vOrder.size(); ++i) vOrder[i] = i;
     std::sort(vOrder.begin(), vOrder.end(), [&](size_t a, size_t b) { return times.mvFrame[a] > times.mvFrame[b]; });
     vOrder.resize(std::max<size_t>(1, vOrder.size() / 100));
-    const double fRatio = Percentile(times.mvFrame, 0.99) / Median(times.mvFrame);
-    const double fRefRatio = Percentile(times.mvRef, 0.99) / Median(times.mvRef);
-    bSmooth = bSmooth && fRatio <= kGoalSpread;
-    bLoadAlone = bLoadAlone || (fRatio > kGoalSpread && fRefRatio > kGoalSpread);
-    printf("  %-22s slowest %6.2f %6.2f %7.2f %5.2f %7.2f | median %6.2f %6.2f %7.2f %5.2f %7.2f | p99/median %.2f\n",
+    printf("  %-22s slowest %6.2f %6.2f %7.2f %5.2f %7.2f | median %6.2f %6.2f %7.2f %5.2f %7.2f\n",
            times.msMap.c_str(), MeanAt(times.mvStep, vOrder), MeanAt(times.mvDraw, vOrder),
            MeanAt(times.mvWait, vOrder), MeanAt(times.mvSwap, vOrder), MeanAt(times.mvCpu, vOrder),
-           Median(times.mvStep), Median(times.mvDraw), Median(times.mvWait), Median(times.mvSwap), Median(times.mvCpu),
-           fRatio);
-    // The same by processor time: frames of more work rather than frames that waited.
+           Median(times.mvStep), Median(times.mvDraw), Median(times.mvWait), Median(times.mvSwap), Median(times.mvCpu));
+    // The same by processor time: frames of more work rather than frames that waited. A frame
+    // is named by its pass and its place in that pass.
     std::vector<size_t> vBusiest(times.mvCpu.size());
     for (size_t i = 0; i < vBusiest.size(); ++i) vBusiest[i] = i;
     std::sort(vBusiest.begin(), vBusiest.end(), [&](size_t a, size_t b) { return times.mvCpu[a] > times.mvCpu[b]; });
     vBusiest.resize(vOrder.size());
-    printf("  %-22s slowest frames:", "");
-    for (size_t lAt : vOrder) printf(" %zu", lAt);
+    printf("  %-22s slowest frames (pass:frame):", "");
+    for (size_t lAt : vOrder) printf(" %zu:%zu", lAt / kTimedFrames + 1, lAt % kTimedFrames);
     printf("; busiest:");
-    for (size_t lAt : vBusiest) printf(" %zu", lAt);
+    for (size_t lAt : vBusiest) printf(" %zu:%zu", lAt / kTimedFrames + 1, lAt % kTimedFrames);
     printf("; processor time p99/median %.2f\n", Percentile(times.mvCpu, 0.99) / Median(times.mvCpu));
     // Each light costs a pass over its part of the screen: views with more of them take longer.
     double fAllLights = 0;
     for (double fLights : times.mvLights) fAllLights += fLights;
     printf("  %-22s lights drawn (mean): slowest 1%% %.1f, all frames %.1f\n", "", MeanAt(times.mvLights, vOrder),
            fAllLights / static_cast<double>(times.mvLights.size()));
-    printf(
-        "  %-22s reference (%d quads) med / p99 %6.2f / %6.2f ms: p99/median %.2f against the game's %.2f%s;\n"
-        "  %-22s its processor time p99/median %.2f\n",
-        "", times.mlRefQuads, Median(times.mvRef), Percentile(times.mvRef, 0.99), fRefRatio, fRatio,
-        fRatio > kGoalSpread && fRefRatio > kGoalSpread ? " (the load alone misses 1.5)" : "", "",
-        Percentile(times.mvRefCpu, 0.99) / Median(times.mvRefCpu));
   }
-  printf("  goal: 99th percentile of the frame at most %.1f times its median on every map: %s%s\n", kGoalSpread,
-         bSmooth ? "MET" : "MISSED",
+
+  // Each pass's spread, the game's beside the reference's drawn at the same moments.
+  printf(
+      "\n  99th percentile / median of each pass's frames, min / median / max over the passes: the game's\n"
+      "  and the reference's (a fixed plain GL frame drawn after each game frame)\n");
+  bool bSmooth = bAllPasses;
+  bool bLoadAlone = false;
+  for (size_t m = 0; m < vMaps.size(); ++m) {
+    std::vector<double> vGame, vRef, vRefQuads;
+    for (const cMapTimes* pPass : vPasses[m]) {
+      vGame.push_back(Percentile(pPass->mvFrame, 0.99) / Median(pPass->mvFrame));
+      vRef.push_back(Percentile(pPass->mvRef, 0.99) / Median(pPass->mvRef));
+      vRefQuads.push_back(pPass->mlRefQuads);
+    }
+    const benchsupport::cSpread game = benchsupport::Spread(vGame), ref = benchsupport::Spread(vRef);
+    const bool bMapSmooth = !vGame.empty() && game.mfMedian <= kGoalSpread;
+    bSmooth = bSmooth && bMapSmooth;
+    bLoadAlone = bLoadAlone || (!bMapSmooth && ref.mfMedian > kGoalSpread);
+    printf("  %-22s game %.2f / %.2f / %.2f  reference (%.0f quads) %.2f / %.2f / %.2f%s\n", vMaps[m].c_str(),
+           game.mfMin, game.mfMedian, game.mfMax, Median(vRefQuads), ref.mfMin, ref.mfMedian, ref.mfMax,
+           !bMapSmooth && ref.mfMedian > kGoalSpread ? "  (the load alone misses 1.5)" : "");
+  }
+  printf("  goal: 99th percentile of the frame at most %.1f times its median on every map (median pass): %s%s\n",
+         kGoalSpread, bSmooth ? "MET" : "MISSED",
          bLoadAlone ? " (where the reference misses it as well, the machine's load is the cause: run on an idle one)"
                     : "");
   return bMet && bSmooth ? 0 : 1;
