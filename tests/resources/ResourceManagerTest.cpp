@@ -64,15 +64,7 @@ class cFakeManager : public iResourceManager {
     return pFake;
   }
 
-  void Destroy(iResourceBase* apResource) override {
-    if (apResource->GetUserCount() > 1) {
-      apResource->DecUserCount();
-      return;
-    }
-    apResource->SetUserCount(0);
-    RemoveResource(apResource);
-    delete apResource;
-  }
+  void Destroy(iResourceBase* apResource) override { DestroyWithLastUser(apResource); }
   void Unload(iResourceBase*) override {}
 
   // Registers a resource made in memory, as the image manager does with bitmaps.
@@ -153,6 +145,16 @@ TEST_CASE("one resource for spellings that differ in letter case, released user 
   CHECK(gvDeleted == std::vector<std::string>{"Stone.JPG"});
   CHECK(mgr.GetByName("stone.jpg") == nullptr);
   CHECK(iResourceManager::mlTabCount == 0);
+}
+
+TEST_CASE("Destroy: null is ignored, and a resource without users goes at once") {
+  cFakeManager mgr(nullptr);
+  gvDeleted.clear();
+  mgr.Destroy(nullptr);
+  iResourceBase* pUnused = mgr.AddMade("unused", 0, 0);
+  mgr.Destroy(pUnused);
+  CHECK(gvDeleted == std::vector<std::string>{"unused"});
+  CHECK(mgr.GetByName("unused") == nullptr);
 }
 
 TEST_CASE("FindLoadedResource: a loaded resource, a file of the folders, or nothing") {

@@ -68,6 +68,12 @@ class iResourceManager {
   /// Takes the resource out of both indexes without deleting it; entries that hold another
   /// resource under the same handle or name stay.
   void RemoveResource(iResourceBase* apResource);
+  /// The usual Destroy: takes one user from the resource and, when that was its last (or it
+  /// had none), removes it from the indexes and deletes it. Nothing for null.
+  void DestroyWithLastUser(iResourceBase* apResource);
+  /// Takes one user from the resource; true, with the count set to 0, when none is left, so
+  /// that the caller removes and deletes it.
+  static bool DropUser(iResourceBase* apResource);
   /// True when the handle index holds this very resource (not one made outside the manager).
   bool IsRegistered(iResourceBase* apResource);
 

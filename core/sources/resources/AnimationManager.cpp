@@ -79,13 +79,6 @@ cAnimation* cAnimationManager::CreateAnimation(const tString& asName) {
   return pAnimation;
 }
 
-void cAnimationManager::Destroy(iResourceBase* apResource) {
-  if (apResource == nullptr) return;
-  if (apResource->HasUsers()) apResource->DecUserCount();
-  if (!apResource->HasUsers()) {
-    RemoveResource(apResource);
-    delete apResource;
-  }
-}
+void cAnimationManager::Destroy(iResourceBase* apResource) { DestroyWithLastUser(apResource); }
 
 }  // namespace kes

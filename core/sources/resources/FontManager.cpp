@@ -70,13 +70,7 @@ iFontData* cFontManager::CreateFontData(const tString& asName, int alSize, unsig
   return pFont;
 }
 
-void cFontManager::Destroy(iResourceBase* apResource) {
-  if (apResource == nullptr) return;
-  if (apResource->GetUserCount() > 0) apResource->DecUserCount();
-  if (apResource->GetUserCount() > 0) return;
-  RemoveResource(apResource);
-  delete apResource;
-}
+void cFontManager::Destroy(iResourceBase* apResource) { DestroyWithLastUser(apResource); }
 
 void cFontManager::Unload(iResourceBase* apResource) { (void)apResource; }
 

@@ -45,13 +45,7 @@ iGpuProgram* cGpuProgramManager::CreateProgram(const tString& asName, const tStr
   return pProgram;
 }
 
-void cGpuProgramManager::Destroy(iResourceBase* apResource) {
-  if (apResource == nullptr) return;
-  if (apResource->GetUserCount() > 0) apResource->DecUserCount();
-  if (apResource->GetUserCount() > 0) return;
-  RemoveResource(apResource);
-  delete apResource;
-}
+void cGpuProgramManager::Destroy(iResourceBase* apResource) { DestroyWithLastUser(apResource); }
 
 void cGpuProgramManager::Unload(iResourceBase* apResource) { (void)apResource; }
 

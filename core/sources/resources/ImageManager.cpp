@@ -188,9 +188,8 @@ void cImageManager::SetFrameLocked(int alHandle, bool abLocked) {
 
 void cImageManager::Destroy(iResourceBase* apResource) {
   if (apResource == nullptr) return;
+  if (!DropUser(apResource)) return;
   cResourceImage* pImage = static_cast<cResourceImage*>(apResource);
-  if (pImage->HasUsers()) pImage->DecUserCount();
-  if (pImage->HasUsers()) return;
 
   cFrameTexture* pFrmTex = pImage->GetFrameTexture();
   cFrameBitmap* pFrmBmp = pImage->GetFrameBitmap();

@@ -150,16 +150,7 @@ iMaterial* cMaterialManager::LoadFromFile(const tString& asName, const tString& 
 
 //-----------------------------------------------------------------------
 
-void cMaterialManager::Destroy(iResourceBase* apResource) {
-  if (apResource == nullptr) return;
-  if (apResource->GetUserCount() > 1) {
-    apResource->DecUserCount();
-    return;
-  }
-  apResource->SetUserCount(0);
-  RemoveResource(apResource);
-  delete apResource;
-}
+void cMaterialManager::Destroy(iResourceBase* apResource) { DestroyWithLastUser(apResource); }
 
 void cMaterialManager::Unload(iResourceBase* apResource) { (void)apResource; }
 

@@ -79,13 +79,7 @@ void cMeshManager::Destroy(iResourceBase* apResource) {
     delete apResource;
     return;
   }
-  if (apResource->GetUserCount() > 1) {
-    apResource->DecUserCount();
-    return;
-  }
-  apResource->SetUserCount(0);
-  RemoveResource(apResource);
-  delete apResource;
+  DestroyWithLastUser(apResource);
 }
 
 }  // namespace kes

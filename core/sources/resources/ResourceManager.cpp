@@ -84,6 +84,21 @@ void iResourceManager::RemoveResource(iResourceBase* apResource) {
   if (it != m_mapNameResources.end() && it->second == apResource) m_mapNameResources.erase(it);
 }
 
+void iResourceManager::DestroyWithLastUser(iResourceBase* apResource) {
+  if (apResource == nullptr || !DropUser(apResource)) return;
+  RemoveResource(apResource);
+  delete apResource;
+}
+
+bool iResourceManager::DropUser(iResourceBase* apResource) {
+  if (apResource->GetUserCount() > 1) {
+    apResource->DecUserCount();
+    return false;
+  }
+  apResource->SetUserCount(0);
+  return true;
+}
+
 iResourceBase* iResourceManager::FindLoadedResource(const tString& asName, tString& asFilePath) {
   iResourceBase* pResource = GetByName(asName);
   if (pResource != nullptr) {

@@ -502,16 +502,7 @@ iTexture* cTextureManager::CreateAttenuation(const tString& asFallOffName) {
 
 //-----------------------------------------------------------------------
 
-void cTextureManager::Destroy(iResourceBase* apResource) {
-  if (apResource == nullptr) return;
-  if (apResource->GetUserCount() > 1) {
-    apResource->DecUserCount();
-    return;
-  }
-  apResource->SetUserCount(0);
-  RemoveResource(apResource);
-  delete apResource;
-}
+void cTextureManager::Destroy(iResourceBase* apResource) { DestroyWithLastUser(apResource); }
 
 void cTextureManager::Unload(iResourceBase* apResource) { (void)apResource; }
 

@@ -14,14 +14,7 @@ namespace kes {
 iResourceManager2D::iResourceManager2D(cResources* apResources)
     : iResourceManager(apResources->GetFileSearcher(), apResources->GetLowLevel(), apResources->GetLowLevelSystem()) {}
 
-void iResourceManager2D::Destroy(iResourceBase* apResource) {
-  if (apResource == nullptr) return;
-  if (apResource->HasUsers()) apResource->DecUserCount();
-  if (!apResource->HasUsers()) {
-    RemoveResource(apResource);
-    delete apResource;
-  }
-}
+void iResourceManager2D::Destroy(iResourceBase* apResource) { DestroyWithLastUser(apResource); }
 
 iResourceBase* iResourceManager2D::CreateShared(
     const tString& asName, const tString& asExt, const char* asError,

@@ -46,15 +46,7 @@ cSoundEntityData* cSoundEntityManager::CreateSoundEntity(const tString& asName) 
   return pData;
 }
 
-void cSoundEntityManager::Destroy(iResourceBase* apResource) {
-  if (apResource == nullptr) return;
-  if (apResource->GetUserCount() <= 1) {
-    RemoveResource(apResource);
-    delete apResource;
-  } else {
-    apResource->DecUserCount();
-  }
-}
+void cSoundEntityManager::Destroy(iResourceBase* apResource) { DestroyWithLastUser(apResource); }
 
 void cSoundEntityManager::Unload(iResourceBase* apResource) { (void)apResource; }
 

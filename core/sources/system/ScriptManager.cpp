@@ -50,15 +50,7 @@ iScript* cScriptManager::CreateScript(const tString& asName) {
 
 iResourceBase* cScriptManager::Create(const tString& asName) { return CreateScript(asName); }
 
-void cScriptManager::Destroy(iResourceBase* apResource) {
-  if (apResource == nullptr) return;
-  if (apResource->HasUsers()) {
-    apResource->DecUserCount();
-    if (apResource->HasUsers()) return;
-  }
-  RemoveResource(apResource);
-  delete apResource;
-}
+void cScriptManager::Destroy(iResourceBase* apResource) { DestroyWithLastUser(apResource); }
 
 void cScriptManager::Unload(iResourceBase* apResource) { (void)apResource; }
 
