@@ -12,6 +12,7 @@ namespace kes {
 class iMeshLoader;
 class cMesh;
 class cAnimation;
+class cFileSearcher;
 class cResources;
 class cScene;
 class cSystem;
@@ -49,6 +50,10 @@ class cMeshLoaderHandler {
   /// The extensions of all loaders in registration order ("msh", then "dae"); duplicates
   /// stay. A name without extension tries them in this order.
   std::vector<tString> mvSupportedTypes;
+
+  /// asName itself when it has an extension; else asName with the first of mvSupportedTypes
+  /// under which apSearcher finds a file; "" when none is found (or there is no searcher).
+  tString NameWithFoundExt(const tString& asName, cFileSearcher* apSearcher) const;
 
  private:
   /// The first loader that reads asFile's lower-case extension, or null after the log line.

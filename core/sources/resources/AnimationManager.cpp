@@ -26,24 +26,11 @@ iResourceBase* cAnimationManager::Create(const tString& asName) { return CreateA
 cAnimation* cAnimationManager::CreateAnimation(const tString& asName) {
   BeginLoad(asName);
 
-  tString sName = asName;
-  if (cString::GetFileExt(asName).empty()) {
-    bool bFound = false;
-    if (mpMeshLoaderHandler) {
-      for (const tString& sExt : mpMeshLoaderHandler->mvSupportedTypes) {
-        tString sTry = cString::SetFileExt(asName, sExt);
-        if (!mpFileSearcher->GetFilePath(sTry).empty()) {
-          sName = sTry;
-          bFound = true;
-          break;
-        }
-      }
-    }
-    if (!bFound) {
-      Error("Couldn't create mesh '%s'\n", asName.c_str());
-      EndLoad();
-      return nullptr;
-    }
+  const tString sName = mpMeshLoaderHandler ? mpMeshLoaderHandler->NameWithFoundExt(asName, mpFileSearcher) : asName;
+  if (sName.empty()) {
+    Error("Couldn't create mesh '%s'\n", asName.c_str());
+    EndLoad();
+    return nullptr;
   }
 
   tString sPath;

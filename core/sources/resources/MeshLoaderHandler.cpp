@@ -1,6 +1,7 @@
 // The model loader registry: loader choice by extension.
 #include "resources/MeshLoaderHandler.h"
 
+#include "resources/FileSearcher.h"
 #include "resources/MeshLoader.h"
 #include "resources/Resources.h"
 #include "system/Log.h"
@@ -52,6 +53,16 @@ cWorld3D* cMeshLoaderHandler::LoadWorld(const tString& asFile, int alFlags) {
 cAnimation* cMeshLoaderHandler::LoadAnimation(const tString& asFile) {
   iMeshLoader* pLoader = FindLoader(asFile);
   return pLoader ? pLoader->LoadAnimation(asFile) : nullptr;
+}
+
+tString cMeshLoaderHandler::NameWithFoundExt(const tString& asName, cFileSearcher* apSearcher) const {
+  if (!cString::GetFileExt(asName).empty()) return asName;
+  if (apSearcher == nullptr) return "";
+  for (const tString& sExt : mvSupportedTypes) {
+    const tString sTry = cString::SetFileExt(asName, sExt);
+    if (!apSearcher->GetFilePath(sTry).empty()) return sTry;
+  }
+  return "";
 }
 
 }  // namespace kes

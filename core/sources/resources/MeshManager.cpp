@@ -28,23 +28,11 @@ iResourceBase* cMeshManager::Create(const tString& asName) { return CreateMesh(a
 cMesh* cMeshManager::CreateMesh(const tString& asName) {
   BeginLoad(asName);
 
-  tString sFullName = asName;
-  if (cString::GetFileExt(asName).empty()) {
-    bool bFound = false;
-    if (mpMeshLoaderHandler && mpFileSearcher) {
-      for (const tString& sExt : mpMeshLoaderHandler->mvSupportedTypes) {
-        sFullName = cString::SetFileExt(asName, sExt);
-        if (!mpFileSearcher->GetFilePath(sFullName).empty()) {
-          bFound = true;
-          break;
-        }
-      }
-    }
-    if (!bFound) {
-      Error("Couldn't create mesh '%s'\n", asName.c_str());
-      EndLoad();
-      return nullptr;
-    }
+  const tString sFullName = mpMeshLoaderHandler ? mpMeshLoaderHandler->NameWithFoundExt(asName, mpFileSearcher) : asName;
+  if (sFullName.empty()) {
+    Error("Couldn't create mesh '%s'\n", asName.c_str());
+    EndLoad();
+    return nullptr;
   }
 
   tString sPath;
