@@ -434,9 +434,10 @@ int main() {
   }
   const bool bAllPasses = vTimes.size() == vMaps.size() * kPasses;
 
-  printf("  800x600, %d passes over the maps, %d frames per map and pass after %d to warm up, one logic\n"
-         "  step a frame, fixed walk and seed %d\n",
-         kPasses, kTimedFrames, kWarmFrames, kSeed);
+  printf(
+      "  800x600, %d passes over the maps, %d frames per map and pass after %d to warm up, one logic\n"
+      "  step a frame, fixed walk and seed %d\n",
+      kPasses, kTimedFrames, kWarmFrames, kSeed);
   printf(
       "  GL time: glFinish timed when drawing begins, before the swap and after it, plus the swap; the\n"
       "  rest is the engine's (the GL driver's work inside the engine's draw calls included)\n");

@@ -28,7 +28,8 @@ iResourceBase* cMeshManager::Create(const tString& asName) { return CreateMesh(a
 cMesh* cMeshManager::CreateMesh(const tString& asName) {
   BeginLoad(asName);
 
-  const tString sFullName = mpMeshLoaderHandler ? mpMeshLoaderHandler->NameWithFoundExt(asName, mpFileSearcher) : asName;
+  const tString sFullName =
+      mpMeshLoaderHandler ? mpMeshLoaderHandler->NameWithFoundExt(asName, mpFileSearcher) : asName;
   if (sFullName.empty()) {
     Error("Couldn't create mesh '%s'\n", asName.c_str());
     EndLoad();
