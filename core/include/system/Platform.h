@@ -32,6 +32,8 @@ bool IsFileLink(const tWString& asPath);
 bool LinkFile(const tWString& asPointsTo, const tWString& asLinkPath);
 /// Renames or moves a file (C library rename). True on success.
 bool RenameFile(const tWString& asFrom, const tWString& asTo);
+/// The current date and time in the local time zone; a zero date when it can't be read.
+cCalendarDate LocalDateNow();
 /// The last modification time in UTC; a zero date when the path can't be queried.
 cCalendarDate FileModifiedDate(const tWString& asFilePath);
 /// The last status-change time (contents or attributes) in UTC; a zero date when the path

@@ -3,10 +3,9 @@
 #include <SDL.h>
 #include <angelscript/scriptstdstring.h>
 
-#include <ctime>
-
 #include "impl/SqScript.h"
 #include "system/Log.h"
+#include "system/Platform.h"
 #include "system/ScriptOutput.h"
 
 namespace kes {
@@ -43,21 +42,7 @@ cLowLevelSystemSDL::~cLowLevelSystemSDL() {
 
 unsigned int cLowLevelSystemSDL::GetTime() { return GetApplicationTime(); }
 
-cCalendarDate cLowLevelSystemSDL::GetDate() {
-  cCalendarDate date;
-  const time_t lNow = time(nullptr);
-  struct tm tmLocal;
-  if (localtime_r(&lNow, &tmLocal) == nullptr) return date;
-  date.seconds = tmLocal.tm_sec;
-  date.minutes = tmLocal.tm_min;
-  date.hours = tmLocal.tm_hour;
-  date.month_day = tmLocal.tm_mday;
-  date.month = tmLocal.tm_mon;
-  date.year = tmLocal.tm_year + 1900;
-  date.week_day = tmLocal.tm_wday;
-  date.year_day = tmLocal.tm_yday;
-  return date;
-}
+cCalendarDate cLowLevelSystemSDL::GetDate() { return LocalDateNow(); }
 
 iScript* cLowLevelSystemSDL::CreateScript(const tString& asName) {
   return new cSqScript(asName, mpScriptEngine, mpScriptOutput, mlHandleCount++);

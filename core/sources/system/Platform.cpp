@@ -19,19 +19,22 @@ namespace {
 
 tString ToPath(const tWString& asPath) { return cString::To8Char(asPath); }
 
-cCalendarDate UtcDate(time_t alTime) {
+cCalendarDate DateFromTm(const struct tm& aTime) {
   cCalendarDate date;
-  struct tm tmUtc;
-  if (gmtime_r(&alTime, &tmUtc) == nullptr) return date;
-  date.seconds = tmUtc.tm_sec;
-  date.minutes = tmUtc.tm_min;
-  date.hours = tmUtc.tm_hour;
-  date.month_day = tmUtc.tm_mday;
-  date.month = tmUtc.tm_mon;
-  date.year = tmUtc.tm_year + 1900;
-  date.week_day = tmUtc.tm_wday;
-  date.year_day = tmUtc.tm_yday;
+  date.seconds = aTime.tm_sec;
+  date.minutes = aTime.tm_min;
+  date.hours = aTime.tm_hour;
+  date.month_day = aTime.tm_mday;
+  date.month = aTime.tm_mon;
+  date.year = aTime.tm_year + 1900;
+  date.week_day = aTime.tm_wday;
+  date.year_day = aTime.tm_yday;
   return date;
+}
+
+cCalendarDate UtcDate(time_t alTime) {
+  struct tm tmUtc;
+  return gmtime_r(&alTime, &tmUtc) == nullptr ? cCalendarDate() : DateFromTm(tmUtc);
 }
 
 int ClampedSize(off_t alSize) { return alSize > INT_MAX ? INT_MAX : static_cast<int>(alSize); }
@@ -92,6 +95,12 @@ bool LinkFile(const tWString& asPointsTo, const tWString& asLinkPath) {
 
 bool RenameFile(const tWString& asFrom, const tWString& asTo) {
   return std::rename(ToPath(asFrom).c_str(), ToPath(asTo).c_str()) == 0;
+}
+
+cCalendarDate LocalDateNow() {
+  const time_t lNow = time(nullptr);
+  struct tm tmLocal;
+  return localtime_r(&lNow, &tmLocal) == nullptr ? cCalendarDate() : DateFromTm(tmLocal);
 }
 
 cCalendarDate FileModifiedDate(const tWString& asFilePath) {
