@@ -61,8 +61,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* apData, size_t alSize) {
   TiXmlDocument doc;
-  kes::tString sReason;
-  if (!kes::ParseXmlText(doc, std::string(reinterpret_cast<const char*>(apData), alSize), sReason)) return 0;
+  if (!fuzzsupport::ParseInputXml(apData, alSize, doc)) return 0;
   const TiXmlElement* pRoot = doc.RootElement();
   kes::cEntityFileData data;
   kes::ReadEntityFileData(pRoot, data);

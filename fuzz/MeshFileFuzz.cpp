@@ -43,8 +43,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* apData, size_t alSize) {
   TiXmlDocument doc;
+  if (!fuzzsupport::ParseInputXml(apData, alSize, doc)) return 0;
   kes::tString sReason;
-  if (!kes::ParseXmlText(doc, std::string(reinterpret_cast<const char*>(apData), alSize), sReason)) return 0;
   std::vector<kes::cMeshFileSubMesh> vSubMeshes;
   if (!kes::ReadMeshFileData(doc.RootElement(), "fuzz.msh", vSubMeshes)) return 0;
   CheckRecords(vSubMeshes);

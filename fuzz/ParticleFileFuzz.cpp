@@ -32,8 +32,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* apData, size_t alSize) {
   TiXmlDocument doc;
-  kes::tString sReason;
-  if (!kes::ParseXmlText(doc, std::string(reinterpret_cast<const char*>(apData), alSize), sReason)) return 0;
+  if (!fuzzsupport::ParseInputXml(apData, alSize, doc)) return 0;
   TiXmlElement* pRoot = doc.RootElement();
   if (pRoot == nullptr) return 0;
 

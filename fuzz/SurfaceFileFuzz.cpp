@@ -54,10 +54,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* apData, size_t alSize) {
-  const std::string sText(reinterpret_cast<const char*>(apData), alSize);
   TiXmlDocument doc;
-  std::string sReason;
-  if (!kes::ParseXmlText(doc, sText, sReason)) return 0;
+  if (!fuzzsupport::ParseInputXml(apData, alSize, doc)) return 0;
 
   if (doc.RootElement() == nullptr) {
     Require(kes::ReadSurfaceFile(nullptr, "fuzz.cfg").empty(), "entries read from no root");

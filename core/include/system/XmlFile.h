@@ -31,9 +31,10 @@ bool ReadWholeFile(const tString& asPath, tString& asText, tString& asReason);
 bool LoadXmlFile(TiXmlDocument& aDoc, const tString& asPath, tString& asReason);
 
 /// An attribute's number as cString::ToFloat / ToInt read it, the default for a missing element
-/// or attribute. A refused value's warning names the attribute (and the file, within a
-/// cReadingFileScope).
-float XmlFloat(const TiXmlElement* apElem, const char* asName, float afDefault);
-int XmlInt(const TiXmlElement* apElem, const char* asName, int alDefault);
+/// or attribute. A refused value's warning names the attribute, followed by asOf when given (" of
+/// '<what>'", for files that hold several things with the same attributes), and the file, within
+/// a cReadingFileScope.
+float XmlFloat(const TiXmlElement* apElem, const char* asName, float afDefault, const tString& asOf = "");
+int XmlInt(const TiXmlElement* apElem, const char* asName, int alDefault, const tString& asOf = "");
 
 }  // namespace kes

@@ -3,19 +3,11 @@
 
 #include <tinyxml.h>
 
+#include "system/XmlFile.h"
+
 namespace kes {
 
 namespace {
-
-/// The warnings about a number name the attribute and the surface (asOf is " of '<surface>'"),
-/// and the file being read.
-float ReadFloat(TiXmlElement* apElem, const char* asAttr, float afDefault, const tString& asOf) {
-  return cString::ToFloat(apElem->Attribute(asAttr), afDefault, (asAttr + asOf).c_str());
-}
-
-int ReadInt(TiXmlElement* apElem, const char* asAttr, int alDefault, const tString& asOf) {
-  return cString::ToInt(apElem->Attribute(asAttr), alDefault, (asAttr + asOf).c_str());
-}
 
 int ReadRollAxis(const char* apText) {
   if (apText == nullptr) return 0;
@@ -36,10 +28,10 @@ int ReadRollAxis(const char* apText) {
 
 cSurfaceFileEffect ReadEffect(TiXmlElement* apElem, const tString& asOf) {
   cSurfaceFileEffect effect;
-  effect.mfMinSpeed = ReadFloat(apElem, "MinSpeed", effect.mfMinSpeed, asOf);
+  effect.mfMinSpeed = XmlFloat(apElem, "MinSpeed", effect.mfMinSpeed, asOf);
   effect.msSoundName = cString::ToString(apElem->Attribute("SoundName"), "");
   effect.msPSName = cString::ToString(apElem->Attribute("PSName"), "");
-  effect.mlPSPrio = ReadInt(apElem, "PSPrio", effect.mlPSPrio, asOf);
+  effect.mlPSPrio = XmlInt(apElem, "PSPrio", effect.mlPSPrio, asOf);
   return effect;
 }
 
@@ -63,33 +55,34 @@ std::vector<cSurfaceFileEntry> ReadSurfaceFile(TiXmlElement* apRoot, const tStri
     cSurfaceFileEntry entry;
     entry.msName = cString::ToString(pMat->Attribute("Name"), "");
     if (entry.msName.empty()) continue;
+    // A refused number's warning names the surface as well as the attribute.
     const tString sOf = " of '" + entry.msName + "'";
 
-    entry.mfElasticity = ReadFloat(pMat, "Elasticity", entry.mfElasticity, sOf);
-    entry.mfKineticFriction = ReadFloat(pMat, "KineticFriction", entry.mfKineticFriction, sOf);
-    entry.mfStaticFriction = ReadFloat(pMat, "StaticFriction", entry.mfStaticFriction, sOf);
-    entry.mlPriority = ReadInt(pMat, "Priority", entry.mlPriority, sOf);
+    entry.mfElasticity = XmlFloat(pMat, "Elasticity", entry.mfElasticity, sOf);
+    entry.mfKineticFriction = XmlFloat(pMat, "KineticFriction", entry.mfKineticFriction, sOf);
+    entry.mfStaticFriction = XmlFloat(pMat, "StaticFriction", entry.mfStaticFriction, sOf);
+    entry.mlPriority = XmlInt(pMat, "Priority", entry.mlPriority, sOf);
     entry.mElasticityCombMode = SurfaceCombMode(pMat->Attribute("ElasticityMode"));
     entry.mFrictionCombMode = SurfaceCombMode(pMat->Attribute("FrictionMode"));
     entry.msStepType = cString::ToString(pMat->Attribute("StepType"), "");
 
-    entry.mfMinScrapeSpeed = ReadFloat(pMat, "MinScrapeSpeed", entry.mfMinScrapeSpeed, sOf);
-    entry.mfMinScrapeFreq = ReadFloat(pMat, "MinScrapeFreq", entry.mfMinScrapeFreq, sOf);
-    entry.mfMinScrapeFreqSpeed = ReadFloat(pMat, "MinScrapeFreqSpeed", entry.mfMinScrapeFreqSpeed, sOf);
-    entry.mfMiddleScrapeSpeed = ReadFloat(pMat, "MiddleScrapeSpeed", entry.mfMiddleScrapeSpeed, sOf);
-    entry.mfMaxScrapeFreqSpeed = ReadFloat(pMat, "MaxScrapeFreqSpeed", entry.mfMaxScrapeFreqSpeed, sOf);
-    entry.mfMaxScrapeFreq = ReadFloat(pMat, "MaxScrapeFreq", entry.mfMaxScrapeFreq, sOf);
-    entry.mlMinScrapeContacts = ReadInt(pMat, "MinScrapeContacts", entry.mlMinScrapeContacts, sOf);
+    entry.mfMinScrapeSpeed = XmlFloat(pMat, "MinScrapeSpeed", entry.mfMinScrapeSpeed, sOf);
+    entry.mfMinScrapeFreq = XmlFloat(pMat, "MinScrapeFreq", entry.mfMinScrapeFreq, sOf);
+    entry.mfMinScrapeFreqSpeed = XmlFloat(pMat, "MinScrapeFreqSpeed", entry.mfMinScrapeFreqSpeed, sOf);
+    entry.mfMiddleScrapeSpeed = XmlFloat(pMat, "MiddleScrapeSpeed", entry.mfMiddleScrapeSpeed, sOf);
+    entry.mfMaxScrapeFreqSpeed = XmlFloat(pMat, "MaxScrapeFreqSpeed", entry.mfMaxScrapeFreqSpeed, sOf);
+    entry.mfMaxScrapeFreq = XmlFloat(pMat, "MaxScrapeFreq", entry.mfMaxScrapeFreq, sOf);
+    entry.mlMinScrapeContacts = XmlInt(pMat, "MinScrapeContacts", entry.mlMinScrapeContacts, sOf);
     entry.msScrapeSoundName = cString::ToString(pMat->Attribute("ScrapeSoundName"), "");
 
-    entry.mfMinRollSpeed = ReadFloat(pMat, "MinRollSpeed", entry.mfMinRollSpeed, sOf);
-    entry.mfMinRollFreq = ReadFloat(pMat, "MinRollFreq", entry.mfMinRollFreq, sOf);
-    entry.mfMinRollVolume = ReadFloat(pMat, "MinRollVolume", entry.mfMinRollVolume, sOf);
-    entry.mfMinRollFreqSpeed = ReadFloat(pMat, "MinRollFreqSpeed", entry.mfMinRollFreqSpeed, sOf);
-    entry.mfMiddleRollSpeed = ReadFloat(pMat, "MiddleRollSpeed", entry.mfMiddleRollSpeed, sOf);
-    entry.mfMaxRollFreqSpeed = ReadFloat(pMat, "MaxRollFreqSpeed", entry.mfMaxRollFreqSpeed, sOf);
-    entry.mfMaxRollFreq = ReadFloat(pMat, "MaxRollFreq", entry.mfMaxRollFreq, sOf);
-    entry.mfMaxRollVolume = ReadFloat(pMat, "MaxRollVolume", entry.mfMaxRollVolume, sOf);
+    entry.mfMinRollSpeed = XmlFloat(pMat, "MinRollSpeed", entry.mfMinRollSpeed, sOf);
+    entry.mfMinRollFreq = XmlFloat(pMat, "MinRollFreq", entry.mfMinRollFreq, sOf);
+    entry.mfMinRollVolume = XmlFloat(pMat, "MinRollVolume", entry.mfMinRollVolume, sOf);
+    entry.mfMinRollFreqSpeed = XmlFloat(pMat, "MinRollFreqSpeed", entry.mfMinRollFreqSpeed, sOf);
+    entry.mfMiddleRollSpeed = XmlFloat(pMat, "MiddleRollSpeed", entry.mfMiddleRollSpeed, sOf);
+    entry.mfMaxRollFreqSpeed = XmlFloat(pMat, "MaxRollFreqSpeed", entry.mfMaxRollFreqSpeed, sOf);
+    entry.mfMaxRollFreq = XmlFloat(pMat, "MaxRollFreq", entry.mfMaxRollFreq, sOf);
+    entry.mfMaxRollVolume = XmlFloat(pMat, "MaxRollVolume", entry.mfMaxRollVolume, sOf);
     entry.msRollSoundName = cString::ToString(pMat->Attribute("RollSoundName"), "");
     entry.mlRollAxisFlags = ReadRollAxis(pMat->Attribute("RollAxis"));
 

@@ -188,12 +188,14 @@ bool LoadXmlFile(TiXmlDocument& aDoc, const tString& asPath, tString& asReason) 
   return ReadWholeFile(asPath, sText, asReason) && ParseXmlText(aDoc, sText, asReason);
 }
 
-float XmlFloat(const TiXmlElement* apElem, const char* asName, float afDefault) {
-  return apElem ? cString::ToFloat(apElem->Attribute(asName), afDefault, asName) : afDefault;
+float XmlFloat(const TiXmlElement* apElem, const char* asName, float afDefault, const tString& asOf) {
+  if (apElem == nullptr) return afDefault;
+  return cString::ToFloat(apElem->Attribute(asName), afDefault, asOf.empty() ? asName : (asName + asOf).c_str());
 }
 
-int XmlInt(const TiXmlElement* apElem, const char* asName, int alDefault) {
-  return apElem ? cString::ToInt(apElem->Attribute(asName), alDefault, asName) : alDefault;
+int XmlInt(const TiXmlElement* apElem, const char* asName, int alDefault, const tString& asOf) {
+  if (apElem == nullptr) return alDefault;
+  return cString::ToInt(apElem->Attribute(asName), alDefault, asOf.empty() ? asName : (asName + asOf).c_str());
 }
 
 }  // namespace kes
