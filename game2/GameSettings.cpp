@@ -233,8 +233,9 @@ void ApplyEngineSettings(cInit* apInit) {
 void FinishSettings(cInit* apInit) {
   if (gbUsingUserSettings) {
     if (!kes::IsFileWritingEnabled()) return;
+    // Written while the first frames are drawn, after the guard's false that is still queued.
     apInit->mpConfig->SetBool("Game", "LastInitOK", true);
-    apInit->mpConfig->Save();
+    apInit->mpConfig->SaveInBackground();
   } else {
     delete apInit->mpConfig;
     apInit->mpConfig = new kes::cConfigFile(gsUserSettingsPath);

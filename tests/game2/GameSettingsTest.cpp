@@ -94,6 +94,7 @@ TEST_CASE("start-up opens the user file, else the defaults, and a start that nev
     FinishSettings(&root.mInit);
     CHECK(gbUsingUserSettings);
     if (aCase.mbUsingUser) {
+      kes::WaitForBackgroundSaves();
       REQUIRE(user.Load());
       CHECK(user.GetBool("Game", "LastInitOK", false));
     } else {

@@ -116,8 +116,12 @@ cGameRun RunGame(const std::string& asDataDir, const std::string& asHome,
   bool bEnded = false;
   run.mbRan = WaitForLine(run.msLog, "Game Running\n", lPid, 120, run.mlStatus, bEnded);
   if (bEnded) return run;
-  if (run.mbRan && apSettingsWhileRunning != nullptr)
+  // The end of the start-up is saved beside the first frames: the file is read once it holds it.
+  for (int i = 0; run.mbRan && apSettingsWhileRunning != nullptr && i < 120 * 20; ++i) {
     *apSettingsWhileRunning = kestest::ReadFile(run.UserFile("settings.cfg"));
+    if (apSettingsWhileRunning->find("LastInitOK=\"true\"") != std::string::npos) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
   kill(lPid, SIGTERM);
   for (int i = 0; i < 120 * 20; ++i) {
     if (waitpid(lPid, &run.mlStatus, WNOHANG) == lPid) return run;

@@ -27,6 +27,7 @@
 #include "scene/World3D.h"
 #include "system/ConfigFile.h"
 #include "system/LowLevelSystem.h"
+#include "system/SafeFileWrite.h"
 #include "system/Script.h"
 #include "system/ScriptManager.h"
 
@@ -133,6 +134,8 @@ TEST_CASE("start-up chooses the first screen: the shooter, else the logo sequenc
     CHECK(init.mpGlobalScript != nullptr);
     CHECK(init.mpDefaultFont != nullptr);
     CHECK(std::string(SDL_GetWindowTitle(SDL_GL_GetCurrentWindow())) == "Gloamfen");
+    // The end of the start-up is saved beside the first frames.
+    kes::WaitForBackgroundSaves();
     CHECK(kestest::ReadFile(sUserFolder + "settings.cfg").find("LastInitOK=\"true\"") != std::string::npos);
     init.Exit();
     CHECK(init.mpGame == nullptr);
