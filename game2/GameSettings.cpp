@@ -233,7 +233,7 @@ void ApplyEngineSettings(cInit* apInit) {
 void FinishSettings(cInit* apInit) {
   if (gbUsingUserSettings) {
     if (!kes::IsFileWritingEnabled()) return;
-    // Written while the first frames are drawn, after the guard's false that is still queued.
+    // Saved beside the first frames, after the guard's false from the start of Init.
     apInit->mpConfig->SetBool("Game", "LastInitOK", true);
     apInit->mpConfig->SaveInBackground();
   } else {
