@@ -503,11 +503,12 @@ int main() {
     }
     const benchsupport::cSpread game = benchsupport::Spread(vGame), ref = benchsupport::Spread(vRef);
     const bool bMapSmooth = !vGame.empty() && game.mfMedian <= kGoalSpread;
+    const bool bMapLoadAlone = !bMapSmooth && ref.mfMedian > kGoalSpread;
     bSmooth = bSmooth && bMapSmooth;
-    bLoadAlone = bLoadAlone || (!bMapSmooth && ref.mfMedian > kGoalSpread);
+    bLoadAlone = bLoadAlone || bMapLoadAlone;
     printf("  %-22s game %.2f / %.2f / %.2f  reference (%.0f quads) %.2f / %.2f / %.2f%s\n", vMaps[m].c_str(),
            game.mfMin, game.mfMedian, game.mfMax, Median(vRefQuads), ref.mfMin, ref.mfMedian, ref.mfMax,
-           !bMapSmooth && ref.mfMedian > kGoalSpread ? "  (the load alone misses 1.5)" : "");
+           bMapLoadAlone ? "  (the load alone misses 1.5)" : "");
   }
   printf("  goal: 99th percentile of the frame at most %.1f times its median on every map (median pass): %s%s\n",
          kGoalSpread, bSmooth ? "MET" : "MISSED",
