@@ -180,6 +180,7 @@ const cFileSpec kFiles[] = {
     {"Diffuse_Color_vp.cg", "worldViewProj:m4", ""},
     {"Diffuse_Color_fp.cg", "", "0:2D"},
     {"Ambient_Color_fp.cg", "ambientColor:v3", "0:2D"},
+    {"Ambient_Black_fp.cg", "", ""},
     {"Diffuse_Light_vp.cg", LIGHT_VP, ""},
     {"DiffuseSpec_Light_vp.cg", LIGHT_VP " EyePos:v3", ""},
     {"Diffuse_Light_Spot_vp.cg", LIGHT_VP " spotViewProj:m4", ""},
@@ -289,7 +290,7 @@ TEST_CASE("every program file compiles and declares exactly the parameters and u
 
   std::set<std::string> setListed;
   for (const cFileSpec& entry : kFiles) setListed.insert(entry.msFile);
-  CHECK(setListed.size() == 58);
+  CHECK(setListed.size() == 59);
   CHECK(ProgramFilesOnDisk() == setListed);
 
   for (const cFileSpec& entry : kFiles) {

@@ -12,6 +12,7 @@
 
 #include "../scene/SceneTestSupport.h"
 #include "RecordingGraphics.h"
+#include "graphics/AmbProgramSetup.h"
 #include "graphics/GpuProgram.h"
 #include "graphics/Graphics.h"
 #include "graphics/LowLevelGraphics.h"
@@ -476,6 +477,71 @@ TEST_CASE("the pools hand out and take back as stacks and double when full") {
     CHECK(g_poolRenderNode->GetCurrentIndex() == 11);
   }
   list.Clear();
+}
+
+TEST_CASE("a solid surface's depth pass under a black ambient light binds the black stand-in, without setup") {
+  std::string sLog;
+  cNoteProgram ambient("A", &sLog), black("B", &sLog), other("O", &sLog);
+  cNoteSetup otherSetup(&sLog);
+  kestest::cRecordingGraphics lowLevel;
+  cRenderSettings settings;
+  settings.mpLowLevel = &lowLevel;
+  cSector room("room");
+
+  struct cCase {
+    const char* msName;
+    cColor mAmbient;
+    cSector* mpSector;
+    cColor mSectorAmbient;
+    int mAlphaMode;
+    bool mbStandIn;
+    const char* msLog;
+  };
+  const cColor kBlack(0, 0, 0, 1), kGrey(0.2f, 0.2f, 0.2f, 1);
+  const cCase vCases[] = {
+      {"black", kBlack, nullptr, kBlack, eMaterialAlphaMode_Solid, true, "bind B;"},
+      {"black, alpha tested", kBlack, nullptr, kBlack, eMaterialAlphaMode_Trans, true, "bind A;A.ambientColor;"},
+      {"grey", kGrey, nullptr, kBlack, eMaterialAlphaMode_Solid, true, "bind A;A.ambientColor;"},
+      {"grey in a black sector", kGrey, &room, cColor(0, 0, 0, 1), eMaterialAlphaMode_Solid, true, "bind B;"},
+      {"grey in a blue sector", kGrey, &room, cColor(0, 0, 1, 1), eMaterialAlphaMode_Solid, true,
+       "bind A;A.ambientColor;"},
+      {"black, no stand-in", kBlack, nullptr, kBlack, eMaterialAlphaMode_Solid, false, "bind A;A.ambientColor;"},
+  };
+  for (const cCase& c : vCases) {
+    CAPTURE(c.msName);
+    settings.Clear();
+    settings.mAmbientColor = c.mAmbient;
+    room.SetAmbientColor(c.mSectorAmbient);
+    settings.mpSector = c.mpSector;
+    settings.mAlphaMode = c.mAlphaMode;
+    settings.mpBlackAmbientFragmentProgram = c.mbStandIn ? &black : nullptr;
+    iRenderState state;
+    state.mType = eRenderStateType_FragmentProgram;
+    state.mpFragProgram = &ambient;
+    state.mpFragProgramSetup = &gAmbProgramSetup;
+    sLog.clear();
+    state.SetMode(&settings);
+    CHECK(sLog == c.msLog);
+  }
+
+  // Another program setup under the black light keeps its program, and the stand-in stays bound
+  // from one solid surface to the next.
+  settings.Clear();
+  settings.mAmbientColor = kBlack;
+  settings.mpBlackAmbientFragmentProgram = &black;
+  iRenderState otherState;
+  otherState.mType = eRenderStateType_FragmentProgram;
+  otherState.mpFragProgram = &other;
+  otherState.mpFragProgramSetup = &otherSetup;
+  iRenderState ambientState;
+  ambientState.mType = eRenderStateType_FragmentProgram;
+  ambientState.mpFragProgram = &ambient;
+  ambientState.mpFragProgramSetup = &gAmbProgramSetup;
+  sLog.clear();
+  otherState.SetMode(&settings);
+  ambientState.SetMode(&settings);
+  ambientState.SetMode(&settings);
+  CHECK(sLog == "bind O;setup;unbind O;bind B;");
 }
 
 TEST_CASE("render states skip unchanged state, and a sector forces the next fragment program to rebind") {

@@ -60,6 +60,10 @@ class cRenderSettings {
   /// those that are set), then Clear.
   void Reset(iLowLevelGraphics* apLowLevel);
 
+  /// The ambient colour of what is drawn now: mAmbientColor, multiplied channel by channel
+  /// with the current sector's when there is one.
+  cColor SectorAmbientColor() const;
+
   /// Writes a line to the engine log while mbLog is set (the frame's rendering log).
   void LogLine(const char* fmt, ...) const __attribute__((format(printf, 2, 3)));
 
@@ -73,6 +77,10 @@ class cRenderSettings {
   /// Draws many casters' shadow volumes at once; null when its program is missing (each caster
   /// is then drawn alone with the extrusion program). Owned by the renderer.
   cShadowVolumeBatch* mpShadowBatch = nullptr;
+  /// Stands in for the ambient program of a solid material's depth pass where the ambient
+  /// colour is black: the same black, without reading a texture. Null when missing (the
+  /// ambient program then draws it). Owned by the renderer.
+  iGpuProgram* mpBlackAmbientFragmentProgram = nullptr;
   iLowLevelGraphics* mpLowLevel = nullptr;
   /// Scratch indices of one caster's shadow volume, refilled for every caster.
   std::vector<unsigned int> mvShadowIndexArray;

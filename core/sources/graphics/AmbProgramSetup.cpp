@@ -3,7 +3,6 @@
 
 #include "graphics/GpuProgram.h"
 #include "graphics/RenderSettings.h"
-#include "scene/Sector.h"
 
 namespace kes {
 
@@ -11,8 +10,7 @@ cAmbProgramSetup gAmbProgramSetup;
 
 void cAmbProgramSetup::Setup(iGpuProgram* apProgram, cRenderSettings* apRenderSettings) {
   if (apProgram == nullptr || apRenderSettings == nullptr) return;
-  cColor ambient = apRenderSettings->mAmbientColor;
-  if (apRenderSettings->mpSector) ambient = ambient * apRenderSettings->mpSector->GetAmbientColor();
+  const cColor ambient = apRenderSettings->SectorAmbientColor();
   apProgram->SetVec3f("ambientColor", ambient.r, ambient.g, ambient.b);
 }
 

@@ -7,6 +7,7 @@
 #include "graphics/GpuProgram.h"
 #include "graphics/LowLevelGraphics.h"
 #include "graphics/VertexBuffer.h"
+#include "scene/Sector.h"
 #include "system/Log.h"
 
 namespace kes {
@@ -38,6 +39,10 @@ void cRenderSettings::Reset(iLowLevelGraphics* apLowLevel) {
     if (mpTexture[i]) apLowLevel->SetTexture(i, nullptr);
   }
   Clear();
+}
+
+cColor cRenderSettings::SectorAmbientColor() const {
+  return mpSector ? mAmbientColor * mpSector->GetAmbientColor() : mAmbientColor;
 }
 
 void cRenderSettings::LogLine(const char* fmt, ...) const {

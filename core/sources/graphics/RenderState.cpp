@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "graphics/AmbProgramSetup.h"
 #include "graphics/GpuProgram.h"
 #include "graphics/LowLevelGraphics.h"
 #include "graphics/RenderSettings.h"
@@ -12,7 +13,6 @@
 #include "scene/Camera3D.h"
 #include "scene/Light3DSpot.h"
 #include "scene/Renderable.h"
-#include "scene/Sector.h"
 
 namespace kes {
 
@@ -236,8 +236,7 @@ void iRenderState::SetSectorMode(cRenderSettings* apSettings) {
   apSettings->mpSector = mpSector;
   apSettings->mpLowLevel->SetScissorActive(mbSeenRect);
   if (mbSeenRect) apSettings->mpLowLevel->SetScissorRect(mSeenRect);
-  const cColor ambient = mpSector ? apSettings->mAmbientColor * mpSector->GetAmbientColor() : apSettings->mAmbientColor;
-  apSettings->mpLowLevel->SetTextureConstantColor(ambient);
+  apSettings->mpLowLevel->SetTextureConstantColor(apSettings->SectorAmbientColor());
   // The next fragment-program state binds its program again and reruns its setup, which
   // reads the sector's ambient.
   apSettings->mpFragmentProgram = nullptr;
@@ -355,18 +354,33 @@ void iRenderState::SetVtxProgMode(cRenderSettings* apSettings) {
   }
 }
 
+namespace {
+/// A solid surface's depth pass under a black ambient light comes out black whatever its
+/// texture: the stand-in draws that black without sampling the texture per pixel (and without
+/// the driver building a texturing variant of the pass). See-through surfaces keep the ambient
+/// program, whose texture alpha their alpha test needs.
+bool DrawsBlackAmbient(const iMaterialProgramSetup* apSetup, const cRenderSettings* apSettings) {
+  if (apSetup != &gAmbProgramSetup || apSettings->mpBlackAmbientFragmentProgram == nullptr) return false;
+  if (apSettings->mAlphaMode != eMaterialAlphaMode_Solid) return false;
+  const cColor ambient = apSettings->SectorAmbientColor();
+  return ambient.r == 0 && ambient.g == 0 && ambient.b == 0;
+}
+}  // namespace
+
 void iRenderState::SetFragProgMode(cRenderSettings* apSettings) {
-  if (mpFragProgram == apSettings->mpFragmentProgram) return;
-  if (mpFragProgram)
-    apSettings->LogLine("Setting fragment program: '%s' /%d ", NameOf(mpFragProgram), LogId(mpFragProgram));
+  const bool bBlack = mpFragProgram && DrawsBlackAmbient(mpFragProgramSetup, apSettings);
+  iGpuProgram* pProgram = bBlack ? apSettings->mpBlackAmbientFragmentProgram : mpFragProgram;
+  if (pProgram == apSettings->mpFragmentProgram) return;
+  if (pProgram)
+    apSettings->LogLine("Setting fragment program: '%s' /%d ", NameOf(pProgram), LogId(pProgram));
   else
     apSettings->LogLine("Setting fragment program: NULL");
   if (apSettings->mpFragmentProgram) apSettings->mpFragmentProgram->UnBind();
-  apSettings->mpFragmentProgram = mpFragProgram;
-  if (mpFragProgram) {
+  apSettings->mpFragmentProgram = pProgram;
+  if (pProgram) {
     apSettings->LogLine("Binding new ");
-    mpFragProgram->Bind();
-    if (mpFragProgramSetup) mpFragProgramSetup->Setup(mpFragProgram, apSettings);
+    pProgram->Bind();
+    if (mpFragProgramSetup && !bBlack) mpFragProgramSetup->Setup(pProgram, apSettings);
   }
   apSettings->LogLine("\n");
 }

@@ -123,6 +123,9 @@ cRenderer3D::cRenderer3D(iLowLevelGraphics* apLowLevelGraphics, cResources* apRe
     }
   }
 
+  if (apLowLevelGraphics && apLowLevelGraphics->GetCaps(eGraphicCaps_FragmentProgram))
+    mRenderSettings.mpBlackAmbientFragmentProgram = LoadProgram("Ambient_Black_fp.cg", eGpuProgramType_Fragment);
+
   kes::Log("    Diffuse Vertex\n");
   mpDiffuseVtxProgram = LoadProgram("Diffuse_Color_vp.cg", eGpuProgramType_Vertex);
   if (mpDiffuseVtxProgram == nullptr) Error("Couldn't load 'Diffuse_Color_vp.cg'\n");
@@ -149,6 +152,7 @@ cRenderer3D::cRenderer3D(iLowLevelGraphics* apLowLevelGraphics, cResources* apRe
 cRenderer3D::~cRenderer3D() {
   DestroyProgram(mRenderSettings.mpExtrudeProgram);
   DestroyProgram(mRenderSettings.mpExtrudeFragmentProgram);
+  DestroyProgram(mRenderSettings.mpBlackAmbientFragmentProgram);
   delete mRenderSettings.mpShadowBatch;
   mRenderSettings.mpShadowBatch = nullptr;
   DestroyProgram(mpShadowBatchProgram);
