@@ -487,6 +487,13 @@ TEST_CASE("a solid surface's depth pass under a black ambient light binds the bl
   cRenderSettings settings;
   settings.mpLowLevel = &lowLevel;
   cSector room("room");
+  auto FragmentState = [](iGpuProgram* apProgram, iMaterialProgramSetup* apSetup) {
+    iRenderState state;
+    state.mType = eRenderStateType_FragmentProgram;
+    state.mpFragProgram = apProgram;
+    state.mpFragProgramSetup = apSetup;
+    return state;
+  };
 
   struct cCase {
     const char* msName;
@@ -515,12 +522,8 @@ TEST_CASE("a solid surface's depth pass under a black ambient light binds the bl
     settings.mpSector = c.mpSector;
     settings.mAlphaMode = c.mAlphaMode;
     settings.mpBlackAmbientFragmentProgram = c.mbStandIn ? &black : nullptr;
-    iRenderState state;
-    state.mType = eRenderStateType_FragmentProgram;
-    state.mpFragProgram = &ambient;
-    state.mpFragProgramSetup = &gAmbProgramSetup;
     sLog.clear();
-    state.SetMode(&settings);
+    FragmentState(&ambient, &gAmbProgramSetup).SetMode(&settings);
     CHECK(sLog == c.msLog);
   }
 
@@ -529,14 +532,8 @@ TEST_CASE("a solid surface's depth pass under a black ambient light binds the bl
   settings.Clear();
   settings.mAmbientColor = kBlack;
   settings.mpBlackAmbientFragmentProgram = &black;
-  iRenderState otherState;
-  otherState.mType = eRenderStateType_FragmentProgram;
-  otherState.mpFragProgram = &other;
-  otherState.mpFragProgramSetup = &otherSetup;
-  iRenderState ambientState;
-  ambientState.mType = eRenderStateType_FragmentProgram;
-  ambientState.mpFragProgram = &ambient;
-  ambientState.mpFragProgramSetup = &gAmbProgramSetup;
+  iRenderState otherState = FragmentState(&other, &otherSetup);
+  iRenderState ambientState = FragmentState(&ambient, &gAmbProgramSetup);
   sLog.clear();
   otherState.SetMode(&settings);
   ambientState.SetMode(&settings);
