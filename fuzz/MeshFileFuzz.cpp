@@ -44,7 +44,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* apData, size_t alSize) {
   TiXmlDocument doc;
   if (!fuzzsupport::ParseInputXml(apData, alSize, doc)) return 0;
-  kes::tString sReason;
   std::vector<kes::cMeshFileSubMesh> vSubMeshes;
   if (!kes::ReadMeshFileData(doc.RootElement(), "fuzz.msh", vSubMeshes)) return 0;
   CheckRecords(vSubMeshes);
@@ -61,6 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* apData, size_t alSize) {
   TiXmlPrinter printer;
   outDoc.Accept(&printer);
   TiXmlDocument backDoc;
+  kes::tString sReason;
   Require(kes::ParseXmlText(backDoc, printer.CStr(), sReason), "written file does not parse");
   std::vector<kes::cMeshFileSubMesh> vBack;
   Require(kes::ReadMeshFileData(backDoc.RootElement(), "back.msh", vBack), "written file does not read");
