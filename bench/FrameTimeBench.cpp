@@ -3,8 +3,11 @@
 // a driver in the updater changes (by the map-change script command) to each game map in turn:
 // every map in data/maps whose name starts with "level" or "map0", in name order, at its first
 // start position. In each it seeds the random source, holds the forward key and turns the view at
-// a fixed rate, so the player walks the same path every run; kWarmFrames frames are drawn first,
-// then kTimedFrames are timed. Frames are drawn without the frame limit, one logic step each.
+// a fixed rate; kWarmFrames frames are drawn first, then kTimedFrames are timed. Frames are drawn
+// without the frame limit, one logic step each: the game's clock is the bench's own and moves on
+// by a step only when a frame has been shown, and the seed the start takes from the time is fixed
+// too, so the player walks the same path and sees the same lights flicker on every run, however
+// long the frames take.
 // The maps are walked kPasses times in turn (each pass loads every map again), so that a busy
 // moment of the machine falls on one pass of a map, not on all of its frames.
 //
@@ -40,6 +43,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -96,6 +100,13 @@ void PushForwardKey(bool abDown) {
   event.key.keysym.sym = SDLK_w;
   SDL_PushEvent(&event);
 }
+
+/// The game's own clock (ms): it moves on by one logic step each time a frame is shown, so every
+/// frame runs exactly one step whatever the frame's length, and the walk is the same on every run.
+std::atomic<uint64_t> gGameClockMs{1000};
+uint64_t GameClock() { return gGameClockMs.load(); }
+/// Longer than the logic step (16.7 ms at the shipped 60 steps a second), so a step is always due.
+constexpr uint64_t kFrameClockMs = 17;
 
 /// Seconds spent waiting for the GL to finish what it was given.
 double TimedFinish() {
@@ -320,6 +331,7 @@ class cFrameDriver : public kes::iUpdateable {
       times.mvRefCpu.push_back(fRefCpu * 1000);
       times.mlRefQuads = mlRefQuads;
     }
+    gGameClockMs += kFrameClockMs;
     // The next game frame starts after the reference.
     mfLastSwap = Seconds();
     mfLastCpu = benchsupport::CpuSeconds();
@@ -386,6 +398,8 @@ int main() {
   std::vector<cMapTimes> vTimes;
   bool bStarted = false;
   if (WriteSettings(sUser + "settings.cfg")) {
+    kes::SetApplicationClockForTests(&GameClock);
+    kes::cMath::SetClockSeedForTests(kSeed);
     cInit init;
     bStarted = init.Init();
     if (bStarted) {
@@ -409,6 +423,8 @@ int main() {
       driver.mRef.Destroy();
       init.Exit();
     }
+    kes::SetApplicationClockForTests(nullptr);
+    kes::cMath::SetClockSeedForTests(-1);
   }
   nftw(sHome, RemoveEntry, 16, FTW_DEPTH | FTW_PHYS);
   if (!bStarted) {
