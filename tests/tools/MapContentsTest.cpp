@@ -1,5 +1,5 @@
 // Every map of the data set in the whole game, headless, started at its first start position:
-// once the map has settled for a few seconds, every item and object with mass rests on
+// once the map has settled for a few seconds, every item and object with mass lies still on
 // something, and every item lies within its pick-up reach of a place where the player can stand.
 #include <SDL2/SDL.h>
 #include <doctest/doctest.h>
@@ -33,8 +33,9 @@ namespace {
 
 /// Game time the map gets to settle before it is looked at.
 const double kSettleSeconds = 4.0;
-/// Slower than this (m/s) a body counts as lying still.
+/// Slower than this (m/s), and turning slower than this (rad/s), a body counts as lying still.
 const float kRestSpeed = 0.1f;
+const float kRestTurn = 1.0f;
 /// How far below a body's lowest point what carries it may be (m).
 const float kSupportGap = 0.05f;
 /// How far around an item the places to stand are looked for (m), and how finely.
@@ -115,6 +116,8 @@ class cSettleDriver : public kes::iUpdateable {
     const cVector3f vMin = pBV->GetMin(), vMax = pBV->GetMax();
     const cVector3f vCentre = (vMin + vMax) * 0.5f;
     if (apBody->GetLinearVelocity().Length() > kRestSpeed) Fault(apEntity, "still moves", vCentre);
+    // A small box can shake in place on a floor triangle without getting anywhere.
+    if (apBody->GetAngularVelocity().Length() > kRestTurn) Fault(apEntity, "still turns", vCentre);
     // Something must lie under it within its own height and a little: a ray down from its centre
     // (a body tipped over a ledge rests on the ledge, which the ray may miss: four more rays
     // near its corners).

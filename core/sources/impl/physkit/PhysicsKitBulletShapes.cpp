@@ -22,8 +22,8 @@ const int kEllipsoidSegments = 32;
 /// Boxes thinner than 2 cm (a note, a coin, a key) count as thin. Thicker small items (a
 /// battery, a flashlight) keep Bullet's margin: the larger one set them rocking on the floor.
 const float kThinBoxMargin = 0.005f;
-/// Boxes up to 5 cm thick (and a little, for sizes read from models) meet triangles face to face.
-const float kFaceContactThickness = 0.0505f;
+/// Boxes up to 6 cm thick (and a little, for sizes read from models) meet triangles face to face.
+const float kFaceContactThickness = 0.0605f;
 
 cCollision* Coll(cKitCollision* apCollision) { return static_cast<cCollision*>(apCollision); }
 
@@ -65,9 +65,9 @@ btConvexShape* MakePrimitive(const cKitShapeInfo& aInfo) {
       if (fThinMargin < kThinBoxMargin && fThinMargin > pBox->getMargin()) pBox->setMargin(fThinMargin);
       // Bullet's closest points between a box and a triangle metres wide are off by about a
       // millimetre and give one point per step: a small box resting on a large floor triangle
-      // tipped over that point and sank through. With its faces known, the box is clipped
-      // against the triangle (the world enables this), which gives all points of a resting face
-      // at once.
+      // tipped over that point and sank through, and a 6 cm one shook in place and never came to
+      // rest. With its faces known, the box is clipped against the triangle (the world enables
+      // this), which gives all points of a resting face at once.
       if (2 * vHalf[vHalf.minAxis()] < kFaceContactThickness) pBox->initializePolyhedralFeatures();
       return pBox;
     }
