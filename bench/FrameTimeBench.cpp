@@ -6,8 +6,8 @@
 // a fixed rate; kWarmFrames frames are drawn first, then kTimedFrames are timed. Frames are drawn
 // without the frame limit, one logic step each: the game's clock is the bench's own and moves on
 // by a step only when a frame has been shown, and the seed the start takes from the time is fixed
-// too, so the player walks the same path and sees the same lights flicker on every run, however
-// long the frames take.
+// too, so on every run the player walks the same path (to a few millimetres) and sees the same
+// lights flicker, however long the frames take.
 // The maps are walked kPasses times in turn (each pass loads every map again), so that a busy
 // moment of the machine falls on one pass of a map, not on all of its frames.
 //
