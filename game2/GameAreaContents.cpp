@@ -17,9 +17,8 @@ std::vector<kes::iPhysicsBody*> GetCollidingBodiesNearArea(kes::cWorld3D* apWorl
   std::vector<kes::iPhysicsBody*> vBodies;
   kes::cPortalContainer* pContainer = apWorld ? apWorld->GetPortalContainer() : nullptr;
   if (pContainer == nullptr || apAreaBody == nullptr) return vBodies;
-  kes::cPortalContainerEntityIterator it = pContainer->GetEntityIterator(apAreaBody->GetBoundingVolume());
-  while (it.HasNext()) {
-    auto* pBody = dynamic_cast<kes::iPhysicsBody*>(it.Next());
+  for (kes::iEntity3D* pEntity : pContainer->GetEntitiesInBV(apAreaBody->GetBoundingVolume())) {
+    auto* pBody = dynamic_cast<kes::iPhysicsBody*>(pEntity);
     if (pBody == nullptr || pBody == apAreaBody || !pBody->GetCollide() || !pBody->IsActive()) continue;
     vBodies.push_back(pBody);
   }

@@ -176,9 +176,8 @@ void iGameEntity::UpdateMove(float afTimeStep) {
   kes::cBoundingVolume bv;
   bv.SetLocalMinMax(pBody->GetBoundingVolume()->GetMin() - kes::cVector3f(0.1f, 0.1f, 0.1f),
                     pBody->GetBoundingVolume()->GetMax() + kes::cVector3f(0.1f, 0.1f, 0.1f));
-  kes::cPortalContainerEntityIterator it = pContainer->GetEntityIterator(&bv);
-  while (it.HasNext()) {
-    kes::iPhysicsBody* pOther = dynamic_cast<kes::iPhysicsBody*>(it.Next());
+  for (kes::iEntity3D* pEntity : pContainer->GetEntitiesInBV(&bv)) {
+    kes::iPhysicsBody* pOther = dynamic_cast<kes::iPhysicsBody*>(pEntity);
     if (pOther && pOther != pBody && kes::cMath::CheckCollisionBV(bv, *pOther->GetBoundingVolume()))
       pOther->SetEnabled(true);
   }

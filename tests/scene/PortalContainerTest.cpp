@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <new>
+#include <type_traits>
 #include <string>
 #include <vector>
 
@@ -364,6 +366,33 @@ TEST_CASE("the entity iterator returns each entity once") {
   CHECK(pTwoRooms->GetRenderContainerDataList()->empty());
   CHECK(map.container.GetSector("A")->GetEntitySet()->count(pTwoRooms) == 0);
   CHECK(map.container.GetSector("B")->GetEntitySet()->count(pTwoRooms) == 0);
+}
+
+TEST_CASE("entities found in a volume come in the order they were made, not in the order of their addresses") {
+  cThreeRooms map;
+  // Each made at a lower address than the one before: storage filled from its end.
+  constexpr int kCount = 6;
+  std::vector<std::aligned_storage<sizeof(cTestEntity), alignof(cTestEntity)>::type> vStorage(kCount);
+  std::vector<iEntity3D*> vMade;
+  for (int i = 0; i < kCount; ++i) {
+    cTestEntity* pEntity = new (&vStorage[kCount - 1 - i]) cTestEntity("made" + std::to_string(i));
+    pEntity->GetBoundingVolume()->SetSize(cVector3f(1, 1, 1));
+    pEntity->SetPosition(cVector3f(5, 1, 5 - 0.1f * static_cast<float>(i)));
+    REQUIRE(map.container.AddEntity(pEntity));
+    vMade.push_back(pEntity);
+  }
+  cTestEntity* pOutside = map.Entity("outside", cVector3f(50, 1, 50), cVector3f(1, 1, 1));
+  vMade.push_back(pOutside);
+
+  cBoundingVolume query;
+  query.SetSize(cVector3f(4, 4, 4));
+  query.SetPosition(cVector3f(5, 1, 5));
+  CHECK(map.container.GetEntitiesInBV(&query) == vMade);
+
+  for (int i = 0; i < kCount; ++i) {
+    map.container.RemoveEntity(vMade[i]);
+    static_cast<cTestEntity*>(vMade[i])->~cTestEntity();
+  }
 }
 
 TEST_CASE("dynamic objects follow their transform and leave every sector when removed") {

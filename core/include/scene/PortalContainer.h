@@ -131,6 +131,9 @@ class cPortalContainer : public iRenderableContainer {
   bool RemoveEntity(iEntity3D* apEntity);
   /// The entities that may overlap apBV; the volume must outlive the iterator.
   cPortalContainerEntityIterator GetEntityIterator(cBoundingVolume* apBV);
+  /// The same entities in the order they were made (their save object ids), for callers that act
+  /// on each in turn: the iterator follows the entities' addresses, which differ from run to run.
+  std::vector<iEntity3D*> GetEntitiesInBV(cBoundingVolume* apBV);
 
   //------------------------------------------------------------------------------------
   // Visible set and lights

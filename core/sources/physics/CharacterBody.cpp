@@ -548,10 +548,8 @@ void iCharacterBody::WakeBodiesAbove() {
   std::vector<iPhysicsBody*> vCandidates;
   cWorld3D* pWorld3D = mpWorld->GetWorld3D();
   if (pWorld3D && pWorld3D->GetPortalContainer()) {
-    cPortalContainerEntityIterator it = pWorld3D->GetPortalContainer()->GetEntityIterator(&largeBV);
-    while (it.HasNext()) {
-      iPhysicsBody* pBody = dynamic_cast<iPhysicsBody*>(it.Next());
-      if (pBody) vCandidates.push_back(pBody);
+    for (iEntity3D* pEntity : pWorld3D->GetPortalContainer()->GetEntitiesInBV(&largeBV)) {
+      if (iPhysicsBody* pBody = dynamic_cast<iPhysicsBody*>(pEntity)) vCandidates.push_back(pBody);
     }
   } else {
     cPhysicsBodyIterator it = mpWorld->GetBodyIterator();

@@ -236,10 +236,8 @@ bool iPhysicsWorld::CheckShapeWorldCollision(cVector3f* apNewPos, iCollideShape*
   // that no 3D world owns, every body.
   std::list<iPhysicsBody*> lstCandidates;
   if (mpWorld3D) {
-    cPortalContainerEntityIterator it = mpWorld3D->GetPortalContainer()->GetEntityIterator(&placedBV);
-    while (it.HasNext()) {
-      iPhysicsBody* pBody = dynamic_cast<iPhysicsBody*>(it.Next());
-      if (pBody) lstCandidates.push_back(pBody);
+    for (iEntity3D* pEntity : mpWorld3D->GetPortalContainer()->GetEntitiesInBV(&placedBV)) {
+      if (iPhysicsBody* pBody = dynamic_cast<iPhysicsBody*>(pEntity)) lstCandidates.push_back(pBody);
     }
   } else {
     lstCandidates = mlstBodies;
