@@ -105,8 +105,6 @@ void PushForwardKey(bool abDown) {
 /// frame runs exactly one step whatever the frame's length, and the walk is the same on every run.
 std::atomic<uint64_t> gGameClockMs{1000};
 uint64_t GameClock() { return gGameClockMs.load(); }
-/// Longer than the logic step (16.7 ms at the shipped 60 steps a second), so a step is always due.
-constexpr uint64_t kFrameClockMs = 17;
 
 /// Seconds spent waiting for the GL to finish what it was given.
 double TimedFinish() {
@@ -331,7 +329,8 @@ class cFrameDriver : public kes::iUpdateable {
       times.mvRefCpu.push_back(fRefCpu * 1000);
       times.mlRefQuads = mlRefQuads;
     }
-    gGameClockMs += kFrameClockMs;
+    // The step's length rounded up to whole milliseconds, so that the next step is always due.
+    gGameClockMs += static_cast<uint64_t>(std::ceil(mpInit->mpGame->GetStepSize() * 1000));
     // The next game frame starts after the reference.
     mfLastSwap = Seconds();
     mfLastCpu = benchsupport::CpuSeconds();

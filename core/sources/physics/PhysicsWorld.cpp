@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "graphics/LowLevelGraphics.h"
 #include "math/Math.h"
@@ -234,18 +235,18 @@ bool iPhysicsWorld::CheckShapeWorldCollision(cVector3f* apNewPos, iCollideShape*
 
   // The candidates: what the portal container files near the volume, or, in a physics world
   // that no 3D world owns, every body.
-  std::list<iPhysicsBody*> lstCandidates;
+  std::vector<iPhysicsBody*> vCandidates;
   if (mpWorld3D) {
     for (iEntity3D* pEntity : mpWorld3D->GetPortalContainer()->GetEntitiesInBV(&placedBV)) {
-      if (iPhysicsBody* pBody = dynamic_cast<iPhysicsBody*>(pEntity)) lstCandidates.push_back(pBody);
+      if (iPhysicsBody* pBody = dynamic_cast<iPhysicsBody*>(pEntity)) vCandidates.push_back(pBody);
     }
   } else {
-    lstCandidates = mlstBodies;
+    vCandidates.assign(mlstBodies.begin(), mlstBodies.end());
   }
 
   bool bCollide = false;
   cVector3f vPush(0, 0, 0);
-  for (iPhysicsBody* pBody : lstCandidates) {
+  for (iPhysicsBody* pBody : vCandidates) {
     if (pBody->IsCharacter() && !abCollideCharacter) continue;
     if (!pBody->IsActive()) continue;
     if (pBody == apSkipBody) continue;
