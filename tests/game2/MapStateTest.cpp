@@ -2,7 +2,6 @@
 // particle systems, beams, sound entities, joints, timers and script variables in the saved map,
 // the map is loaded again as its file makes it, and the saved state is put back on top.
 #include <doctest/doctest.h>
-#include <sanitizer/lsan_interface.h>
 
 #include <set>
 #include <string>
@@ -38,6 +37,23 @@
 #include "sound/SoundEntity.h"
 #include "system/ScriptJointCallback.h"
 #include "system/SerializeClass.h"
+
+// The leak checker comes with AddressSanitizer; a build without it has nothing to pause.
+#if defined(__SANITIZE_ADDRESS__)
+#define KES_TEST_LEAK_CHECK 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KES_TEST_LEAK_CHECK 1
+#endif
+#endif
+#if defined(KES_TEST_LEAK_CHECK)
+#include <sanitizer/lsan_interface.h>
+typedef __lsan::ScopedDisabler cLeakCheckPause;
+#else
+struct cLeakCheckPause {
+  cLeakCheckPause() {}
+};
+#endif
 
 using namespace kes;
 
@@ -522,7 +538,7 @@ TEST_CASE("local timers stay with their map; global timers, play time and visite
   start.mlstTimers.Add(global);
   {
     // Timers are the map handler's to free when the game resets, which these tests never do.
-    __lsan::ScopedDisabler disabler;
+    const cLeakCheckPause pause;
     rig.mpMapHandler->LoadFromGlobal(&start);
   }
 
@@ -563,7 +579,7 @@ TEST_CASE("local timers stay with their map; global timers, play time and visite
   // Entering the map again brings its local timer back as it was left.
   rig.Enter();
   {
-    __lsan::ScopedDisabler disabler;
+    const cLeakCheckPause pause;
     rig.mpSaveHandler->LoadData("map01");
   }
   cSavedWorld check;
