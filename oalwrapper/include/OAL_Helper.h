@@ -1,5 +1,6 @@
 #pragma once
-// Error checks around OpenAL calls, and the string and file helpers the loaders share.
+// Error checks around OpenAL calls, the string and file helpers the loaders share, and the
+// start of the library's threads.
 //
 // The check pattern used everywhere in the library: clear pending errors, make the call, read the
 // error, with the call's check text and the operation's label. An error is logged as
@@ -11,6 +12,7 @@
 // never show up in, or be cleared from, the other thread's check.
 
 #include <AL/al.h>
+#include <SDL2/SDL_thread.h>
 
 #include <atomic>
 #include <cstdio>
@@ -97,3 +99,9 @@ bool WString2StringOk(const std::wstring& asWString, std::string& asOut);
 /// fopen through 8-bit forms of path and mode; null on failure (also for an unconvertible path).
 FILE* OpenFileW(const std::wstring& asFilePath, const std::wstring& asMode);
 FILE* OpenFile(const std::string& asFilePath, const std::string& asMode);
+
+/// Starts one of the library's threads, with the default stack. Unlike SDL_CreateThread it reads
+/// none of SDL's hints: SDL keeps them in a list without a lock, and the library starts threads
+/// while the program's main thread may be setting hints up (a device opened ahead of the window,
+/// a sound decoded on a worker).
+SDL_Thread* OAL_StartThread(SDL_ThreadFunction afFunction, const char* asName, void* apData);

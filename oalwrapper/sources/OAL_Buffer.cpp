@@ -139,7 +139,7 @@ bool cOAL_Buffer::FeedInPlace(int alDataSize, const std::function<int(char*)>& a
     const uintptr_t lEnd =
         (reinterpret_cast<uintptr_t>(mapped) + static_cast<uintptr_t>(alDataSize) + kPage - 1) & ~(kPage - 1);
     range = {reinterpret_cast<char*>(lStart), lEnd - lStart};
-    pPrefault = SDL_CreateThread(PrefaultThread, "OAL Prefault", &range);
+    pPrefault = OAL_StartThread(PrefaultThread, "OAL Prefault", &range);
   }
   const int filled = aFill(mapped);
   if (pPrefault) SDL_WaitThread(pPrefault, nullptr);

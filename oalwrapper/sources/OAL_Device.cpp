@@ -246,7 +246,7 @@ bool cOAL_Device::OpenLoopback() {
 void cOAL_Device::StartSilentMixer(int alFrequency) {
   mlSilentFrequency = alFrequency;
   mbStopSilentMixer = false;
-  mpSilentMixer = SDL_CreateThread(SilentMixerThread, "OAL Silent Output", this);
+  mpSilentMixer = OAL_StartThread(SilentMixerThread, "OAL Silent Output", this);
 }
 
 void cOAL_Device::StopSilentMixer() {

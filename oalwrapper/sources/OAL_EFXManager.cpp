@@ -74,7 +74,7 @@ bool cOAL_EFXManager::Initialize(int alNumSlotsHint, int alNumSends, bool abUseT
     Log(eOAL_LogVerbose_Medium, eOAL_LogMsg_Info, "Launching Slot updater thread...\n");
     if (alSlotUpdateFreq <= 0) alSlotUpdateFreq = kDefaultSlotUpdateFreq;
     mlThreadWaitTime = 1000 / alSlotUpdateFreq;
-    mpSlotUpdaterThread = SDL_CreateThread(SlotUpdaterThread, "EFX Slot Updater", this);
+    mpSlotUpdaterThread = OAL_StartThread(SlotUpdaterThread, "EFX Slot Updater", this);
   }
   Log(eOAL_LogVerbose_Medium, eOAL_LogMsg_Info, "EFX succesfully initialized.\n");
   return true;

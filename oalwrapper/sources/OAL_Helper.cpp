@@ -186,3 +186,7 @@ FILE* OpenFileW(const std::wstring& asFilePath, const std::wstring& asMode) {
 FILE* OpenFile(const std::string& asFilePath, const std::string& asMode) {
   return std::fopen(asFilePath.c_str(), asMode.c_str());
 }
+
+SDL_Thread* OAL_StartThread(SDL_ThreadFunction afFunction, const char* asName, void* apData) {
+  return SDL_CreateThreadWithStackSize(afFunction, asName, 0, apData);
+}

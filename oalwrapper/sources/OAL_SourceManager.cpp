@@ -62,7 +62,7 @@ bool cOAL_SourceManager::Initialize(bool abVoiceManagement, int alNumSourcesHint
     mlThreadWaitTime = 1000 / alUpdateFreq;
     mpStreamListMutex = SDL_CreateMutex();
     mbStopThread = false;
-    mpUpdaterThread = SDL_CreateThread(UpdaterThread, "OAL Updater", nullptr);
+    mpUpdaterThread = OAL_StartThread(UpdaterThread, "OAL Updater", nullptr);
     Log(eOAL_LogVerbose_Medium, eOAL_LogMsg_Info, "Done\n");
   }
   return true;

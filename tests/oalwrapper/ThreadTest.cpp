@@ -1,8 +1,12 @@
 // The stream updater thread: its name and pause, a clean start and join, and the main thread
-// playing, seeking, stopping and unloading streams while it refills them.
+// playing, seeking, stopping and unloading streams while it refills them. The library's threads
+// start while another thread sets SDL hints.
+#include <SDL2/SDL_hints.h>
 #include <dirent.h>
 
 #include <algorithm>
+#include <string>
+#include <thread>
 
 #include "OAL_Source.h"
 #include "OAL_SourceManager.h"
@@ -133,4 +137,32 @@ TEST_CASE("errors the main thread raises never cost the updater a buffer of the 
   CHECK(queued == music->GetBufferCount());
   // And it still plays: its time moves on, however long the mixer takes to get to it.
   CHECK(WaitUntil([&] { return OAL_Source_GetElapsedTime(handle) != doctest::Approx(before).epsilon(0.01); }, 5));
+}
+
+TEST_CASE("the library starts on a thread of its own while the main thread sets SDL hints") {
+  // The engine opens the device ahead, beside the window's start, which sets hints; SDL keeps
+  // them in a list without a lock, so the library's threads must start without reading them.
+  // Under ThreadSanitizer a read of that list is a race with the writes below.
+  cOAL_Init_Params withThreads = TestParams(4, true);
+  withThreads.mbUseEFX = true;  // the slot updater's thread as well as the stream updater's
+  cOAL_Init_Params silent = TestParams(4, false);
+  silent.mbSilentOutput = true;  // the silent mixer's thread
+  for (const cOAL_Init_Params& params : {withThreads, silent}) {
+    CAPTURE(params.mbSilentOutput);
+    OAL_SetupLogging(true, eOAL_LogOutput_File, eOAL_LogVerbose_High, "oal_test");
+    bool bStarted = false;
+    std::thread opener([&] {
+      cOAL_Init_Params started = params;
+      bStarted = OAL_Init(started);
+    });
+    for (int i = 0; i < 50; ++i) SDL_SetHint(("KES_TEST_HINT_" + std::to_string(i)).c_str(), "1");
+    opener.join();
+    CHECK(bStarted);
+    if (params.mbSilentOutput) {
+      CHECK(WaitUntil([] { return CountThreads("OAL Silent Outp") == 1; }, 5));
+    } else {
+      CHECK(WaitUntil([] { return CountThreads("OAL Updater") == 1; }, 5));
+    }
+    OAL_Close();
+  }
 }
