@@ -394,8 +394,8 @@ void iGameEnemy::PlaySound(const kes::tString& asName) {
     kes::Warning("Couldn't play sound '%s'\n", asName.c_str());
     return;
   }
-  if (mpLastSound && pWorld->SoundEntityExists(mpLastSound)) mpLastSound->FadeOut(10);
-  mpLastSound = pSound;
+  if (kes::cSoundEntity* pLast = mLastSound.Get(pWorld)) pLast->FadeOut(10);
+  mLastSound = pSound;
   if (mpCharBody && mpCharBody->GetBody()) {
     pSound->SetPosition(mpCharBody->GetPosition());
     mpCharBody->GetBody()->AddChild(pSound);

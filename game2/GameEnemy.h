@@ -10,6 +10,7 @@
 #include "CharacterMove.h"
 #include "GameEntity.h"
 #include "math/MathTypes.h"
+#include "sound/SoundEntity.h"
 #include "system/Container.h"
 #include "system/SerializeClass.h"
 
@@ -446,7 +447,7 @@ class iGameEnemy : public iGameEntity {
   int mlTriggerTypes = 1;
   bool mbSideStepRays = false;
   cCharacterMove* mpMover;
-  kes::cSoundEntity* mpLastSound = nullptr;
+  kes::cSoundEntityRef mLastSound;
   cLineOfSightRayCallback mLineOfSightCallback;
   cEnemyCheckForDoor mDoorCallback;
   std::vector<iGameEnemyState*> mvStates;

@@ -111,11 +111,11 @@ cGameEnemy_Worm::cGameEnemy_Worm(cInit* apInit, const kes::tString& asName, TiXm
 
 cGameEnemy_Worm::~cGameEnemy_Worm() {
   // While a world is torn down it deletes its sounds itself; only a live current world is asked.
-  if (mpMoveSound && mpInit && mpInit->mbDestroyWorldObjects) {
+  if (mMoveSound.IsSet() && mpInit && mpInit->mbDestroyWorldObjects) {
     kes::cWorld3D* pWorld = GetCurrentWorld();
     if (pWorld && (mpWorld == nullptr || mpWorld == pWorld)) DestroyMoveSound();
   }
-  mpMoveSound = nullptr;
+  mMoveSound = nullptr;
   if (mpMeshEntity && mpMeshEntity->GetCallback() == mpMeshCallback) mpMeshEntity->SetCallback(nullptr);
   DeleteTail();
   delete mpMeshCallback;
@@ -258,17 +258,17 @@ void cGameEnemy_Worm::OnUpdate(float afTimeStep) {
   UpdateTail(afTimeStep);
 }
 
+kes::cSoundEntity* cGameEnemy_Worm::GetMoveSound() { return mMoveSound.Get(GetCurrentWorld()); }
+
 void cGameEnemy_Worm::DestroyMoveSound() {
-  kes::cWorld3D* pWorld = GetCurrentWorld();
-  // The world removes an ended sound on its own: ask before destroying.
-  if (mpMoveSound && pWorld && pWorld->SoundEntityExists(mpMoveSound)) pWorld->DestroySoundEntity(mpMoveSound);
-  mpMoveSound = nullptr;
+  // The world removes an ended sound on its own: only one it still has is destroyed.
+  if (kes::cSoundEntity* pSound = GetMoveSound()) GetCurrentWorld()->DestroySoundEntity(pSound);
+  mMoveSound = nullptr;
 }
 
 void cGameEnemy_Worm::StopMoveSound() {
-  kes::cWorld3D* pWorld = GetCurrentWorld();
-  if (mpMoveSound && pWorld && pWorld->SoundEntityExists(mpMoveSound)) mpMoveSound->Stop(false);
-  mpMoveSound = nullptr;
+  if (kes::cSoundEntity* pSound = GetMoveSound()) pSound->Stop(false);
+  mMoveSound = nullptr;
 }
 
 void cGameEnemy_Worm::UpdateMoveSound() {
@@ -278,13 +278,13 @@ void cGameEnemy_Worm::UpdateMoveSound() {
   }
   kes::cWorld3D* pWorld = GetCurrentWorld();
   if (pWorld == nullptr || mpCharBody == nullptr) return;
-  if (mpMoveSound) {
-    if (pWorld->SoundEntityExists(mpMoveSound))
-      mpMoveSound->SetPosition(mpCharBody->GetPosition());
+  if (mMoveSound.IsSet()) {
+    if (kes::cSoundEntity* pSound = mMoveSound.Get(pWorld))
+      pSound->SetPosition(mpCharBody->GetPosition());
     else
-      mpMoveSound = nullptr;
+      mMoveSound = nullptr;
   } else if (!msMoveSound.empty()) {
-    mpMoveSound = pWorld->CreateSoundEntity("WormMove", msMoveSound, true);
+    mMoveSound = pWorld->CreateSoundEntity("WormMove", msMoveSound, true);
   }
 }
 

@@ -86,8 +86,8 @@ class cGameEnemy_Worm : public iGameEnemy {
   float AttackRange() const { return mAttack.mvDamageSize.z * 0.5f; }
   /// Places the mesh and the tail bones from the smoothed head and segment positions.
   void PlaceMeshAndBones(kes::cMeshEntity* apMeshEntity);
-  /// The crawl sound while hunting, or null.
-  kes::cSoundEntity* GetMoveSound() const { return mpMoveSound; }
+  /// The crawl sound while hunting and its world still has it, or null.
+  kes::cSoundEntity* GetMoveSound();
   /// Destroys the crawl sound when its world still holds it; forgets it either way.
   void DestroyMoveSound();
   /// Stops the crawl sound without its end sound when its world still holds it; forgets it.
@@ -125,7 +125,7 @@ class cGameEnemy_Worm : public iGameEnemy {
   /// Places each segment, its body and its track at the saved tail positions, then forgets them.
   void RestoreTail();
 
-  kes::cSoundEntity* mpMoveSound = nullptr;
+  kes::cSoundEntityRef mMoveSound;
   cGameEnemy_Worm_MeshCallback* mpMeshCallback = nullptr;
   std::vector<cWormTailSegment*> mvTailSegments;
   /// Tail body positions from a record read before the tail was built.

@@ -99,25 +99,25 @@ void cGameCamera::PlayerIsSpotted() {
   RunCallback(msAlertStartCallback);
 }
 
-void cGameCamera::PlaySound(kes::cSoundEntity** apSound, const kes::tString& asFile, const char* asName) {
+void cGameCamera::PlaySound(kes::cSoundEntityRef* apSound, const kes::tString& asFile, const char* asName) {
   kes::cWorld3D* pWorld = GetCurrentWorld();
-  if (*apSound || asFile.empty() || pWorld == nullptr) return;
-  *apSound = pWorld->CreateSoundEntity(asName, asFile, false);
-  if (*apSound == nullptr) return;
-  (*apSound)->FadeIn(4);
-  (*apSound)->SetPosition(GetCentre());
+  if (apSound->IsSet() || asFile.empty() || pWorld == nullptr) return;
+  kes::cSoundEntity* pSound = pWorld->CreateSoundEntity(asName, asFile, false);
+  *apSound = pSound;
+  if (pSound == nullptr) return;
+  pSound->FadeIn(4);
+  pSound->SetPosition(GetCentre());
 }
 
-void cGameCamera::StopSound(kes::cSoundEntity** apSound) {
-  kes::cWorld3D* pWorld = GetCurrentWorld();
-  if (*apSound && pWorld && pWorld->SoundEntityExists(*apSound)) (*apSound)->FadeOut(5);
+void cGameCamera::StopSound(kes::cSoundEntityRef* apSound) {
+  if (kes::cSoundEntity* pSound = apSound->Get(GetCurrentWorld())) pSound->FadeOut(5);
   *apSound = nullptr;
 }
 
-void cGameCamera::PlayTurnSound() { PlaySound(&mpTurnSound, msTurnSound, "CameraTurn"); }
-void cGameCamera::StopTurnSound() { StopSound(&mpTurnSound); }
-void cGameCamera::PlayStillSound() { PlaySound(&mpStillSound, msStillSound, "CameraStill"); }
-void cGameCamera::StopStillSound() { StopSound(&mpStillSound); }
+void cGameCamera::PlayTurnSound() { PlaySound(&mTurnSound, msTurnSound, "CameraTurn"); }
+void cGameCamera::StopTurnSound() { StopSound(&mTurnSound); }
+void cGameCamera::PlayStillSound() { PlaySound(&mStillSound, msStillSound, "CameraStill"); }
+void cGameCamera::StopStillSound() { StopSound(&mStillSound); }
 
 void cGameCamera::OnSetActive(bool abX) {
   if (!abX) StopTurnSound();

@@ -8,6 +8,7 @@
 #include "GameEntity.h"
 #include "GameLoaders.h"
 #include "physics/PhysicsWorld.h"
+#include "sound/SoundEntity.h"
 
 namespace kes {
 class iLight3D;
@@ -71,8 +72,8 @@ class cGameCamera : public iGameEntity, public kes::iPhysicsRayCallback {
   void LoadFromSaveData(iGameEntity_SaveData* apSaveData) override;
 
  private:
-  void PlaySound(kes::cSoundEntity** apSound, const kes::tString& asFile, const char* asName);
-  void StopSound(kes::cSoundEntity** apSound);
+  void PlaySound(kes::cSoundEntityRef* apSound, const kes::tString& asFile, const char* asName);
+  void StopSound(kes::cSoundEntityRef* apSound);
   void RunCallback(const kes::tString& asFunc);
   /// The player test: overlap with the light, then the line of sight.
   bool SeesPlayer();
@@ -100,8 +101,8 @@ class cGameCamera : public iGameEntity, public kes::iPhysicsRayCallback {
   int mlSpottedCount = 0;
   bool mbRayBlocked = false;
   float mfAlertTimer = 0;
-  kes::cSoundEntity* mpTurnSound = nullptr;
-  kes::cSoundEntity* mpStillSound = nullptr;
+  kes::cSoundEntityRef mTurnSound;
+  kes::cSoundEntityRef mStillSound;
   bool mbCanWork = false;
 };
 

@@ -4,53 +4,12 @@
 #include <doctest/doctest.h>
 
 #include "SoundTestRig.h"
-#include "scene/World3D.h"
 #include "system/SerializeClass.h"
 
 using namespace kes;
 using namespace soundtest;
 
 namespace {
-
-/// A world with the rig's sound module; Tick runs the world's sound entities, then the module,
-/// as one game step does.
-struct cEntityRig : cSoundRig {
-  cWorld3D world{"map", nullptr, &resources, &sound, nullptr, nullptr, nullptr, nullptr, nullptr};
-
-  explicit cEntityRig(const std::string& asTag) : cSoundRig(asTag) {
-    Write("hum1.wav");
-    Write("open1.wav");
-    Write("close1.wav");
-    Write("click1.wav");
-  }
-  ~cEntityRig() { Handler()->SetWorld3D(nullptr); }
-  void Ready() {
-    Index();
-    Handler()->SetWorld3D(&world);
-    Listener(cVector3f(0, 0, 0));
-  }
-  void Tick(float afStep = 1.0f / 60) {
-    world.UpdateSoundEntities(afStep);
-    sound.Update(afStep);
-  }
-  void Run(float afTime) {
-    for (float t = 0; t < afTime - 1e-6f; t += 1.0f / 60) Tick();
-  }
-  cSoundEntity* Make(const std::string& asData, bool abRemoveWhenOver = true, const std::string& asName = "e") {
-    return world.CreateSoundEntity(asName, asData, abRemoveWhenOver);
-  }
-  cFakeChannel* Main(cSoundEntity* apEntity) {
-    cSoundEntry* pEntry = apEntity->GetSoundEntry(eSoundEntityType_Main);
-    return pEntry ? Fake(pEntry->mpSound) : nullptr;
-  }
-  int Count(const std::string& asFile) {
-    int lCount = 0;
-    for (cFakeChannel* pChannel : lowSound.mvChannels) {
-      if (pChannel && pChannel->IsPlaying() && FileOf(pChannel) == asFile) ++lCount;
-    }
-    return lCount;
-  }
-};
 
 struct cStartCounter : public iSoundEntityGlobalCallback {
   void OnStart(cSoundEntity* apEntity) override { mvNames.push_back(apEntity->GetName()); }
@@ -60,7 +19,7 @@ struct cStartCounter : public iSoundEntityGlobalCallback {
 }  // namespace
 
 TEST_CASE("an entity starts at its first update, follows its position and a one-shot ends itself") {
-  cEntityRig rig("entity_oneshot");
+  cSoundEntityRig rig("entity_oneshot");
   rig.Write("click.snt", Snt("click", "Loop=\"false\" MinDistance=\"1\" MaxDistance=\"20\" Priority=\"3\""));
   rig.Ready();
   cSoundEntity* pClick = rig.Make("click");
@@ -88,7 +47,7 @@ TEST_CASE("an entity starts at its first update, follows its position and a one-
 
 TEST_CASE("an entity whose main sound is missing logs once and counts as stopped") {
   cLogCapture log("entity_missing");
-  cEntityRig rig("entity_missing");
+  cSoundEntityRig rig("entity_missing");
   rig.Write("ghost.snt", Snt("nosuchsound", ""));
   rig.Ready();
   cSoundEntity* pGhost = rig.Make("ghost", false, "ghost");
@@ -98,7 +57,7 @@ TEST_CASE("an entity whose main sound is missing logs once and counts as stopped
 }
 
 TEST_CASE("start sound, then the main sound; the stop sound keeps the entity alive until it ends") {
-  cEntityRig rig("entity_startstop");
+  cSoundEntityRig rig("entity_startstop");
   rig.Write("door.snt", Snt("hum", "MaxDistance=\"50\"", "open", "close"));
   rig.Ready();
   cSoundEntity* pDoor = rig.Make("door", false);
@@ -128,7 +87,7 @@ TEST_CASE("start sound, then the main sound; the stop sound keeps the entity ali
 
 TEST_CASE("a voice taken by a louder sound retries every 0.3 s silently and tells the global callbacks") {
   cLogCapture log("entity_preempt");
-  cEntityRig rig("entity_preempt");
+  cSoundEntityRig rig("entity_preempt");
   rig.Write("engine.snt", Snt("hum", "MaxDistance=\"50\""));
   rig.Ready();
   cStartCounter starts;
@@ -157,7 +116,7 @@ TEST_CASE("a voice taken by a louder sound retries every 0.3 s silently and tell
 }
 
 TEST_CASE("a looping 3D entity stops one unit beyond its range and starts again inside it") {
-  cEntityRig rig("entity_range");
+  cSoundEntityRig rig("entity_range");
   rig.Write("river.snt", Snt("hum", "MinDistance=\"2\" MaxDistance=\"10\""));
   rig.Ready();
   cSoundEntity* pRiver = rig.Make("river", false);
@@ -178,7 +137,7 @@ TEST_CASE("a looping 3D entity stops one unit beyond its range and starts again 
 
 TEST_CASE("interval repeats play with the data's chance; 0 plays every time") {
   cMath::Randomize(11);
-  cEntityRig rig("entity_interval");
+  cSoundEntityRig rig("entity_interval");
   rig.Write("quarter.snt", Snt("click", "Interval=\"0.5\" Random=\"0.25\" MaxDistance=\"50\""));
   rig.Write("always.snt", Snt("click", "Interval=\"0.5\" Random=\"0\" MaxDistance=\"50\""));
   rig.Ready();
@@ -208,7 +167,7 @@ TEST_CASE("interval repeats play with the data's chance; 0 plays every time") {
 }
 
 TEST_CASE("fades: FadeIn restarts from silence, FadeOut fades to a stop, and stops at once without a sound") {
-  cEntityRig rig("entity_fades");
+  cSoundEntityRig rig("entity_fades");
   rig.Write("wind.snt", Snt("hum", "MaxDistance=\"50\""));
   rig.Ready();
   cSoundEntity* pWind = rig.Make("wind", true);
@@ -231,7 +190,7 @@ TEST_CASE("fades: FadeIn restarts from silence, FadeOut fades to a stop, and sto
 }
 
 TEST_CASE("an entity made while the handler is silent never plays and its world removes it") {
-  cEntityRig rig("entity_silent");
+  cSoundEntityRig rig("entity_silent");
   rig.Write("wind.snt", Snt("hum", "MaxDistance=\"50\""));
   rig.Ready();
   rig.Handler()->SetSilent(true);
@@ -246,7 +205,7 @@ TEST_CASE("an entity made while the handler is silent never plays and its world 
 }
 
 TEST_CASE("a 2D entity plays one unit in front of the listener at priority 255") {
-  cEntityRig rig("entity_2d");
+  cSoundEntityRig rig("entity_2d");
   rig.Write("radio.snt", Snt("hum", "Use3D=\"false\" MaxDistance=\"5\" Volume=\"0.7\""));
   rig.Ready();
   cSoundEntity* pRadio = rig.Make("radio", false);
@@ -273,7 +232,7 @@ TEST_CASE("the save record holds six members; a finished one-shot is not recreat
   CHECK(vMembers ==
         std::vector<std::string>{"msData", "mbStopped", "mbRemoveWhenOver", "mbStarted", "mbFadingOut", "mfVolume"});
 
-  cEntityRig rig("entity_save");
+  cSoundEntityRig rig("entity_save");
   rig.Write("wind.snt", Snt("hum", "MaxDistance=\"50\""));
   rig.Ready();
   cSoundEntity* pWind = rig.Make("wind", false, "gust");
@@ -301,7 +260,7 @@ TEST_CASE("the save record holds six members; a finished one-shot is not recreat
 
 TEST_CASE("a looping entity that finds every voice taken waits for one instead of stopping for good") {
   cLogCapture log("entity_novoice");
-  cEntityRig rig("entity_novoice");
+  cSoundEntityRig rig("entity_novoice");
   rig.Write("engine.snt", Snt("hum", "MaxDistance=\"50\""));
   rig.Write("drip.snt", Snt("click", "MaxDistance=\"50\" Interval=\"0.2\" Random=\"0\""));
   rig.Write("click.snt", Snt("click", "Loop=\"false\" MaxDistance=\"50\""));

@@ -14,6 +14,7 @@
 #include "impl/LowLevelResourcesSDL.h"
 #include "math/Math.h"
 #include "resources/Resources.h"
+#include "scene/World3D.h"
 #include "sound/LowLevelSound.h"
 #include "sound/MusicHandler.h"
 #include "sound/Sound.h"
@@ -245,5 +246,45 @@ inline void WriteLoopingEntities(cSoundRig& aRig, const std::vector<std::string>
     aRig.Write(sName + "_snd1.wav");
   }
 }
+
+/// A world with the rig's sound module; Tick runs the world's sound entities, then the module,
+/// as one game step does.
+struct cSoundEntityRig : cSoundRig {
+  kes::cWorld3D world{"map", nullptr, &resources, &sound, nullptr, nullptr, nullptr, nullptr, nullptr};
+
+  explicit cSoundEntityRig(const std::string& asTag) : cSoundRig(asTag) {
+    Write("hum1.wav");
+    Write("open1.wav");
+    Write("close1.wav");
+    Write("click1.wav");
+  }
+  ~cSoundEntityRig() { Handler()->SetWorld3D(nullptr); }
+  void Ready() {
+    Index();
+    Handler()->SetWorld3D(&world);
+    Listener(kes::cVector3f(0, 0, 0));
+  }
+  void Tick(float afStep = 1.0f / 60) {
+    world.UpdateSoundEntities(afStep);
+    sound.Update(afStep);
+  }
+  void Run(float afTime) {
+    for (float t = 0; t < afTime - 1e-6f; t += 1.0f / 60) Tick();
+  }
+  kes::cSoundEntity* Make(const std::string& asData, bool abRemoveWhenOver = true, const std::string& asName = "e") {
+    return world.CreateSoundEntity(asName, asData, abRemoveWhenOver);
+  }
+  cFakeChannel* Main(kes::cSoundEntity* apEntity) {
+    kes::cSoundEntry* pEntry = apEntity->GetSoundEntry(kes::eSoundEntityType_Main);
+    return pEntry ? Fake(pEntry->mpSound) : nullptr;
+  }
+  int Count(const std::string& asFile) {
+    int lCount = 0;
+    for (cFakeChannel* pChannel : lowSound.mvChannels) {
+      if (pChannel && pChannel->IsPlaying() && FileOf(pChannel) == asFile) ++lCount;
+    }
+    return lCount;
+  }
+};
 
 }  // namespace soundtest

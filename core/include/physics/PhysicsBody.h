@@ -9,6 +9,7 @@
 
 #include "math/MathTypes.h"
 #include "scene/Entity3D.h"
+#include "sound/SoundEntity.h"
 #include "system/Container.h"
 #include "system/SaveData.h"
 
@@ -230,10 +231,12 @@ class iPhysicsBody : public iEntity3D {
 
   iPhysicsBody* GetScrapeBody() const { return mpScrapeBody; }
   void SetScrapeBody(iPhysicsBody* apBody) { mpScrapeBody = apBody; }
-  cSoundEntity* GetScrapeSoundEntity() const { return mpScrapeSoundEntity; }
-  void SetScrapeSoundEntity(cSoundEntity* apEntity) { mpScrapeSoundEntity = apEntity; }
-  cSoundEntity* GetRollSoundEntity() const { return mpRollSoundEntity; }
-  void SetRollSoundEntity(cSoundEntity* apEntity) { mpRollSoundEntity = apEntity; }
+  /// The scrape and roll sounds while the body's 3D world still has them; null once the world
+  /// has removed them.
+  cSoundEntity* GetScrapeSoundEntity() const;
+  void SetScrapeSoundEntity(cSoundEntity* apEntity) { mScrapeSoundEntity = apEntity; }
+  cSoundEntity* GetRollSoundEntity() const;
+  void SetRollSoundEntity(cSoundEntity* apEntity) { mRollSoundEntity = apEntity; }
   const cMatrixf& GetPreveScrapeMatrix() const { return m_mtxPrevScrapeMatrix; }
   void SetPreveScrapeMatrix(const cMatrixf& a_mtxMatrix) { m_mtxPrevScrapeMatrix = a_mtxMatrix; }
   bool HasImpact() const { return mbHasImpact; }
@@ -293,8 +296,8 @@ class iPhysicsBody : public iEntity3D {
   tCharacterBodyList mlstAttachedCharacters;
 
   iPhysicsBody* mpScrapeBody;
-  cSoundEntity* mpScrapeSoundEntity;
-  cSoundEntity* mpRollSoundEntity;
+  cSoundEntityRef mScrapeSoundEntity;
+  cSoundEntityRef mRollSoundEntity;
   cMatrixf m_mtxPrevScrapeMatrix;
   bool mbHasImpact;
   bool mbHasSlide;

@@ -9,6 +9,7 @@
 
 #include "math/MathTypes.h"
 #include "physics/PhysicsController.h"
+#include "sound/SoundEntity.h"
 #include "system/Container.h"
 #include "system/SaveData.h"
 #include "system/SaveObject.h"
@@ -273,8 +274,9 @@ class iPhysicsJoint : public iSaveObject {
   bool GetAutoDeleteCallback() const { return mbAutoDeleteCallback; }
 
   /// The playing move sound; the 3D world clears it when it deletes its sound entities.
-  void SetSound(cSoundEntity* apSound) { mpSound = apSound; }
-  cSoundEntity* GetSound() const { return mpSound; }
+  void SetSound(cSoundEntity* apSound) { mSound = apSound; }
+  /// The move sound while the 3D world still has it; null once the world has removed it.
+  cSoundEntity* GetSound() const;
 
   bool IsLimitReached() const { return mbLimitReached; }
   int GetSpeedCount() const { return mlSpeedCount; }
@@ -337,7 +339,7 @@ class iPhysicsJoint : public iSaveObject {
   float mfLimitAutoSleepDist;
   int mlLimitAutoSleepNumSteps;
 
-  cSoundEntity* mpSound;
+  cSoundEntityRef mSound;
 
   bool mbLimitReached;
 

@@ -116,8 +116,6 @@ iPhysicsBody::iPhysicsBody(const tString& asName, iPhysicsWorld* apWorld, iColli
       mpNode(nullptr),
       mpCharacterBody(nullptr),
       mpScrapeBody(nullptr),
-      mpScrapeSoundEntity(nullptr),
-      mpRollSoundEntity(nullptr),
       mbHasImpact(false),
       mbHasSlide(false),
       mlSlideCount(0),
@@ -165,14 +163,10 @@ void iPhysicsBody::Destroy() {
   mlstAttachedCharacters.clear();
 
   cWorld3D* pWorld3D = mpWorld->GetWorld3D();
-  if (pWorld3D) {
-    if (mpScrapeSoundEntity && pWorld3D->SoundEntityExists(mpScrapeSoundEntity))
-      pWorld3D->DestroySoundEntity(mpScrapeSoundEntity);
-    if (mpRollSoundEntity && pWorld3D->SoundEntityExists(mpRollSoundEntity))
-      pWorld3D->DestroySoundEntity(mpRollSoundEntity);
-  }
-  mpScrapeSoundEntity = nullptr;
-  mpRollSoundEntity = nullptr;
+  if (cSoundEntity* pScrape = GetScrapeSoundEntity()) pWorld3D->DestroySoundEntity(pScrape);
+  if (cSoundEntity* pRoll = GetRollSoundEntity()) pWorld3D->DestroySoundEntity(pRoll);
+  mScrapeSoundEntity = nullptr;
+  mRollSoundEntity = nullptr;
 
   DeleteLowLevel();
 }
@@ -234,6 +228,10 @@ void iPhysicsBody::RemoveAttachedCharacter(iCharacterBody* apChar) {
   if (it != mlstAttachedCharacters.end()) mlstAttachedCharacters.erase(it);
 }
 
+cSoundEntity* iPhysicsBody::GetScrapeSoundEntity() const { return mScrapeSoundEntity.Get(mpWorld->GetWorld3D()); }
+
+cSoundEntity* iPhysicsBody::GetRollSoundEntity() const { return mRollSoundEntity.Get(mpWorld->GetWorld3D()); }
+
 //---------------------------------------------------------------------------------------
 
 void iPhysicsBody::UpdateBeforeSimulate(float afTimeStep) {
@@ -253,14 +251,12 @@ void iPhysicsBody::UpdateAfterSimulate(float afTimeStep) {
 
   if (mbHasSlide) {
     mlSlideCount = kScrapeSlideSteps;
-  } else if (mpScrapeSoundEntity) {
+  } else if (mScrapeSoundEntity.IsSet()) {
     if (mlSlideCount > 0) {
       --mlSlideCount;
     } else {
-      cWorld3D* pWorld3D = mpWorld->GetWorld3D();
-      if (pWorld3D && pWorld3D->SoundEntityExists(mpScrapeSoundEntity))
-        mpScrapeSoundEntity->FadeOut(kScrapeFadeOutSpeed);
-      mpScrapeSoundEntity = nullptr;
+      if (cSoundEntity* pScrape = GetScrapeSoundEntity()) pScrape->FadeOut(kScrapeFadeOutSpeed);
+      mScrapeSoundEntity = nullptr;
       mpScrapeBody = nullptr;
     }
   }

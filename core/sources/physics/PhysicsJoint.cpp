@@ -132,7 +132,6 @@ iPhysicsJoint::iPhysicsJoint(const tString& asName, iPhysicsBody* apParentBody, 
       mbLimitAutoSleep(false),
       mfLimitAutoSleepDist(0.02f),
       mlLimitAutoSleepNumSteps(10),
-      mpSound(nullptr),
       mbLimitReached(false),
       mpCallback(nullptr),
       mbAutoDeleteCallback(false),
@@ -165,8 +164,10 @@ iPhysicsJoint::~iPhysicsJoint() {
   if (mpChildBody) mpChildBody->RemoveJoint(this);
   if (mpParentBody) mpParentBody->RemoveJoint(this);
 
-  if (mpSound && mpWorld->GetWorld3D()) mpWorld->GetWorld3D()->DestroySoundEntity(mpSound);
+  if (cSoundEntity* pSound = GetSound()) mpWorld->GetWorld3D()->DestroySoundEntity(pSound);
 }
+
+cSoundEntity* iPhysicsJoint::GetSound() const { return mSound.Get(mpWorld->GetWorld3D()); }
 
 //---------------------------------------------------------------------------------------
 
@@ -252,23 +253,21 @@ void iPhysicsJoint::OnPhysicsUpdate() {
 
   float fSpeed = vVel.Length();
 
-  if (mpSound && !pWorld3D->SoundEntityExists(mpSound)) mpSound = nullptr;
-
-  if (mpSound) {
+  if (cSoundEntity* pSound = mSound.Get(pWorld3D)) {
     float fStopSpeed = std::max(mfMinMoveSpeed - 0.2f, 0.1f);
     if (fStopSpeed >= fSpeed) {
-      mpSound->FadeOut(kMoveSoundFadeOutSpeed);
-      mpSound = nullptr;
+      pSound->FadeOut(kMoveSoundFadeOutSpeed);
+      mSound = nullptr;
       return;
     }
-    cSoundEntry* pEntry = mpSound->GetSoundEntry(eSoundEntityType_Main);
+    cSoundEntry* pEntry = pSound->GetSoundEntry(eSoundEntityType_Main);
     if (pEntry) {
       float fFreq, fVol;
       CalcSoundFreq(fSpeed, &fFreq, &fVol);
       pEntry->mfNormalSpeed = fFreq;
       pEntry->mfNormalVolumeMul = fVol;
     }
-    mpSound->SetPosition(mvPivotPoint);
+    pSound->SetPosition(mvPivotPoint);
     return;
   }
 
@@ -278,10 +277,11 @@ void iPhysicsJoint::OnPhysicsUpdate() {
     ++mlSpeedCount;
   } else {
     mlSpeedCount = 0;
-    mpSound = CreateSoundEntity("MoveSound", msMoveSound);
-    if (mpSound) {
-      mpSound->SetIsSaved(false);
-      mpSound->FadeIn(kMoveSoundFadeInSpeed);
+    cSoundEntity* pSound = CreateSoundEntity("MoveSound", msMoveSound);
+    mSound = pSound;
+    if (pSound) {
+      pSound->SetIsSaved(false);
+      pSound->FadeIn(kMoveSoundFadeInSpeed);
     }
   }
 }

@@ -205,9 +205,8 @@ void cSurfaceData::OnSlide(float afSpeed, const cVector3f& avPos, int alContacts
   cWorld3D* pWorld = GetEffectWorld();
   if (pWorld == nullptr) return;
 
-  if (apBody->GetScrapeSoundEntity() && !pWorld->SoundEntityExists(apBody->GetScrapeSoundEntity())) {
-    apBody->SetScrapeSoundEntity(nullptr);
-  }
+  // One the world has removed is forgotten.
+  if (apBody->GetScrapeSoundEntity() == nullptr) apBody->SetScrapeSoundEntity(nullptr);
 
   // A dynamic body that has not moved since the last test does not slide, whatever the
   // contact reports.
@@ -262,9 +261,7 @@ void cSurfaceData::UpdateRollEffect(iPhysicsBody* apBody) {
   cWorld3D* pWorld = GetEffectWorld();
   if (pWorld == nullptr) return;
 
-  if (apBody->GetRollSoundEntity() && !pWorld->SoundEntityExists(apBody->GetRollSoundEntity())) {
-    apBody->SetRollSoundEntity(nullptr);
-  }
+  if (apBody->GetRollSoundEntity() == nullptr) apBody->SetRollSoundEntity(nullptr);
 
   cSoundEntity* pSound = apBody->GetRollSoundEntity();
   if (pSound) {

@@ -3,6 +3,7 @@
 #include "sound/SoundEntity.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 #include "game/Game.h"
@@ -33,6 +34,16 @@ kEndSerialize()
 static constexpr float kPrioRetryTime = 0.3f;
 
 tSoundEntityGlobalCallbackList cSoundEntity::mlstGobalCallbacks;
+
+namespace {
+std::atomic<unsigned long long> glNextSerial{1};
+}  // namespace
+
+cSoundEntity* cSoundEntityRef::Get(cWorld3D* apWorld) const {
+  // The list is searched first: only an entity still in it may be read.
+  if (mpEntity == nullptr || apWorld == nullptr || !apWorld->SoundEntityExists(mpEntity)) return nullptr;
+  return mpEntity->GetSerial() == mlSerial ? mpEntity : nullptr;
+}
 
 //---------------------------------------------------------------------------------------
 
@@ -71,7 +82,8 @@ cSoundEntity::cSoundEntity(const tString& asName, cSoundEntityData* apData, cSou
       mbRemoveWhenOver(abRemoveWhenOver),
       mfIntervalCount(apData->GetInterval()),
       mpSoundCallback(new cSoundEntityChannelCallback()),
-      mfVolume(apData->GetVolume()) {
+      mfVolume(apData->GetVolume()),
+      mlSerial(glNextSerial++) {
   const float fSize = mpData->GetMaxDistance() * 2;
   mBoundingVolume.SetSize(cVector3f(fSize, fSize, fSize));
   mpSoundCallback->mpEntity = this;
