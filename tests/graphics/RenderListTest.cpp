@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -430,9 +431,21 @@ TEST_CASE(
   list.SetCamera(&camera);
   cTableMaterial solid, glass;
   glass.mbTrans = true;
-  cRecObject near1("near1", &glass, cVector3f(0, 0, -2)), far1("far", &glass, cVector3f(0, 0, -9));
-  cRecObject near2("near2", &glass, cVector3f(0, 0, -2)), wall("wall", &solid);
-  for (cRecObject* p : {&near1, &far1, &near2, &wall}) list.Add(p);
+  // The two near ones stand at equal depth. The one made first sits at the higher address, so an
+  // order that followed addresses would draw it second.
+  struct cSlots {
+    alignas(cRecObject) unsigned char mvBytes[2][sizeof(cRecObject)];
+    cRecObject* mvObjects[2] = {nullptr, nullptr};
+    ~cSlots() {
+      for (cRecObject* p : mvObjects)
+        if (p) p->~cRecObject();
+    }
+  } slots;
+  cRecObject* pNear1 = slots.mvObjects[1] = new (slots.mvBytes[1]) cRecObject("near1", &glass, cVector3f(0, 0, -2));
+  cRecObject far1("far", &glass, cVector3f(0, 0, -9));
+  cRecObject* pNear2 = slots.mvObjects[0] = new (slots.mvBytes[0]) cRecObject("near2", &glass, cVector3f(0, 0, -2));
+  cRecObject wall("wall", &solid);
+  for (cRecObject* p : {pNear1, &far1, pNear2, &wall}) list.Add(p);
   list.Compile();
   std::vector<std::string> vOrder;
   for (iRenderable* p : list.GetTransperantObjects()) vOrder.push_back(p->GetName());

@@ -126,7 +126,8 @@ class cMotionBlurObject_Compare {
  public:
   bool operator()(iRenderable* apA, iRenderable* apB) const;
 };
-/// By view Z ascending: with the camera looking down negative z the farthest comes first.
+/// By view Z ascending: with the camera looking down negative z the farthest comes first. Equal
+/// depths in the order the objects were made.
 class cTransperantObject_Compare {
  public:
   bool operator()(iRenderable* apA, iRenderable* apB) const;

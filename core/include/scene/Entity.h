@@ -48,6 +48,13 @@ class iEntity : public iSaveObject {
   virtual void SetVisible(bool abVisible);
 
   const tString& GetName() const { return msName; }
+  /// The order in which entities were made (their save object ids; names part the rare equal ids
+  /// of a loaded save's objects beside later ones): the same on every run, where their addresses
+  /// change with the heap, which other threads share.
+  static bool MadeBefore(const iEntity* apA, const iEntity* apB) {
+    if (apA->GetSaveObjectId() != apB->GetSaveObjectId()) return apA->GetSaveObjectId() < apB->GetSaveObjectId();
+    return apA->GetName() < apB->GetName();
+  }
   bool IsActive() const { return mbIsActive; }
   void SetActive(bool abX) { mbIsActive = abX; }
   /// The node the entity hangs on, or null; only the node changes it (iNode::AddEntity).

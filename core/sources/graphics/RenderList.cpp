@@ -51,7 +51,9 @@ bool cMotionBlurObject_Compare::operator()(iRenderable* apA, iRenderable* apB) c
 }
 
 bool cTransperantObject_Compare::operator()(iRenderable* apA, iRenderable* apB) const {
-  return apA->GetZ() < apB->GetZ();
+  if (apA->GetZ() != apB->GetZ()) return apA->GetZ() < apB->GetZ();
+  // Blending makes the order of equal depths show; it must not follow the objects' addresses.
+  return iEntity::MadeBefore(apA, apB);
 }
 
 //---------------------------------------------------------------------------------------

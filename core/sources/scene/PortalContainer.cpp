@@ -274,12 +274,8 @@ std::vector<iEntity3D*> cPortalContainer::GetEntitiesInBV(cBoundingVolume* apBV)
     if (iEntity3D* pEntity = it.Next()) vEntities.push_back(pEntity);
   }
   // The order decides which contact of a character's moves counts first and in which order
-  // area callbacks run: it must not change with where the heap put each entity. Names part the
-  // rare equal ids (a loaded save's objects beside ones made after it).
-  std::sort(vEntities.begin(), vEntities.end(), [](iEntity3D* apA, iEntity3D* apB) {
-    if (apA->GetSaveObjectId() != apB->GetSaveObjectId()) return apA->GetSaveObjectId() < apB->GetSaveObjectId();
-    return apA->GetName() < apB->GetName();
-  });
+  // area callbacks run: it must not change with where the heap put each entity.
+  std::sort(vEntities.begin(), vEntities.end(), iEntity::MadeBefore);
   return vEntities;
 }
 
