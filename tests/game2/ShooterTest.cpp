@@ -267,7 +267,6 @@ TEST_CASE("a whole round plays every wave in order with its enemies, then starts
   rig.StartPlaying();
   cShooter& s = rig.S();
   rig.Ship().mlLives = 100000;
-  std::set<cShooterObject*> seen;
   std::vector<std::map<int, int>> vSpawned(1);
   struct cFactors {
     int mlWave;
@@ -285,7 +284,9 @@ TEST_CASE("a whole round plays every wave in order with its enemies, then starts
       vSpawned.emplace_back();
     }
     for (cShooterEnemy* pEnemy : rig.All<cShooterEnemy>()) {
-      if (!seen.insert(pEnemy).second) continue;
+      // Counted once, when first seen: an enemy already counted is destroyed. (Not by address: a
+      // new enemy may be made where a removed one was.)
+      if (pEnemy->mbDestroyed) continue;
       CHECK(pEnemy->mpPath == nullptr);
       ++vSpawned.back()[dynamic_cast<cShooterEnemyBossHunterHead*>(pEnemy)   ? 7
                         : dynamic_cast<cShooterEnemyBossElGloamfen*>(pEnemy) ? 6
