@@ -205,8 +205,9 @@ void cSurfaceData::OnSlide(float afSpeed, const cVector3f& avPos, int alContacts
   cWorld3D* pWorld = GetEffectWorld();
   if (pWorld == nullptr) return;
 
+  cSoundEntity* pSound = apBody->GetScrapeSoundEntity();
   // One the world has removed is forgotten.
-  if (apBody->GetScrapeSoundEntity() == nullptr) apBody->SetScrapeSoundEntity(nullptr);
+  if (pSound == nullptr) apBody->SetScrapeSoundEntity(nullptr);
 
   // A dynamic body that has not moved since the last test does not slide, whatever the
   // contact reports.
@@ -217,7 +218,6 @@ void cSurfaceData::OnSlide(float afSpeed, const cVector3f& avPos, int alContacts
   }
   float fS = std::fabs(fSpeed);
 
-  cSoundEntity* pSound = apBody->GetScrapeSoundEntity();
   if (pSound) {
     if (fS < std::max(mfMinScrapeSpeed - kStopSpeedMargin, kStopSpeedFloor)) {
       pSound->FadeOut(kContactSoundFadeOutSpeed);
@@ -257,13 +257,11 @@ void cSurfaceData::UpdateRollEffect(iPhysicsBody* apBody) {
   if (mlRollAxisFlags & 2) fS = std::max(fS, std::fabs(vRot.y));
   if (mlRollAxisFlags & 4) fS = std::max(fS, std::fabs(vRot.z));
 
-  if (fS == 0 && apBody->GetRollSoundEntity() == nullptr) return;
+  cSoundEntity* pSound = apBody->GetRollSoundEntity();
+  if (fS == 0 && pSound == nullptr) return;
   cWorld3D* pWorld = GetEffectWorld();
   if (pWorld == nullptr) return;
 
-  if (apBody->GetRollSoundEntity() == nullptr) apBody->SetRollSoundEntity(nullptr);
-
-  cSoundEntity* pSound = apBody->GetRollSoundEntity();
   if (pSound) {
     if (fS < std::max(mfMinRollSpeed - kStopSpeedMargin, kStopSpeedFloor) || !apBody->HasCollision()) {
       pSound->FadeOut(kContactSoundFadeOutSpeed);
