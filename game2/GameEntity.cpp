@@ -98,8 +98,8 @@ void iGameEntity::DestroyWorldObjects() {
   for (kes::iLight3D* pLight : mvLights) {
     if (pLight) pWorld->DestroyLight(pLight);
   }
-  for (kes::cParticleSystem3D* pPS : mvParticleSystems) {
-    if (pPS && pWorld->ParticleSystemExists(pPS)) pPS->Kill();
+  for (const kes::cParticleSystemRef& ps : mvParticleSystems) {
+    if (kes::cParticleSystem3D* pPS = ps.Get(pWorld)) pPS->Kill();
   }
   for (kes::cBillboard* pBillboard : mvBillboards) {
     if (pBillboard) pWorld->DestroyBillboard(pBillboard);
@@ -205,7 +205,9 @@ void iGameEntity::SetActive(bool abX) {
     pMesh->SetVisible(abX);
     pMesh->SetActive(abX);
   }
-  for (kes::cParticleSystem3D* pPS : mvParticleSystems) {
+  kes::cWorld3D* pWorld = GetCurrentWorld();
+  for (const kes::cParticleSystemRef& ps : mvParticleSystems) {
+    kes::cParticleSystem3D* pPS = ps.Get(pWorld);
     if (pPS == nullptr) continue;
     pPS->SetVisible(abX);
     pPS->SetActive(abX);
@@ -450,9 +452,12 @@ void iGameEntity::DestroyLight(kes::iLight3D* apLight) {
 }
 
 void iGameEntity::DestroyParticleSystem(kes::cParticleSystem3D* apPS) {
-  mvParticleSystems.erase(std::remove(mvParticleSystems.begin(), mvParticleSystems.end(), apPS),
+  if (apPS == nullptr) return;
+  kes::cWorld3D* pWorld = GetCurrentWorld();
+  mvParticleSystems.erase(std::remove_if(mvParticleSystems.begin(), mvParticleSystems.end(),
+                                         [&](const kes::cParticleSystemRef& ps) { return ps.Get(pWorld) == apPS; }),
                           mvParticleSystems.end());
-  if (kes::cWorld3D* pWorld = GetCurrentWorld()) pWorld->DestroyParticleSystem(apPS);
+  if (pWorld) pWorld->DestroyParticleSystem(apPS);
 }
 
 void iGameEntity::DestroyBillboard(kes::cBillboard* apBillboard) {

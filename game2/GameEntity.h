@@ -11,6 +11,7 @@
 #include "GameTypes.h"
 #include "PlayerTypes.h"
 #include "math/MathTypes.h"
+#include "scene/EntityRef.h"
 #include "system/String.h"
 
 namespace kes {
@@ -123,7 +124,6 @@ class iGameEntity {
   /// of it, and kinds that keep it elsewhere too.
   virtual void ForgetJoint(kes::iPhysicsJoint* apJoint);
   const std::vector<kes::iLight3D*>& GetLights() const { return mvLights; }
-  const std::vector<kes::cParticleSystem3D*>& GetParticleSystems() const { return mvParticleSystems; }
   const std::vector<kes::cBillboard*>& GetBillboards() const { return mvBillboards; }
   const std::vector<kes::cSoundEntity*>& GetSoundEntities() const { return mvSoundEntities; }
 
@@ -289,8 +289,9 @@ class iGameEntity {
   /// Not destroyed by the entity: a joint goes with its bodies.
   std::vector<kes::iPhysicsJoint*> mvJoints;
   std::vector<kes::iLight3D*> mvLights;
-  /// An entry may be null.
-  std::vector<kes::cParticleSystem3D*> mvParticleSystems;
+  /// An entry may be unset. A system that dies on its own (one that does not respawn) is deleted
+  /// by the world.
+  std::vector<kes::cParticleSystemRef> mvParticleSystems;
   std::vector<kes::cBillboard*> mvBillboards;
   std::vector<kes::cBeam*> mvBeams;
   std::vector<kes::cSoundEntity*> mvSoundEntities;

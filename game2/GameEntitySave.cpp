@@ -185,11 +185,12 @@ void iGameEntity::SaveToSaveData(iGameEntity_SaveData* apSaveData) {
   kes::cWorld3D* pWorld = GetCurrentWorld();
   pData->mvPS.Resize(mvParticleSystems.size());
   for (size_t i = 0; i < mvParticleSystems.size(); ++i) {
-    if (mvParticleSystems[i] && (pWorld == nullptr || !pWorld->ParticleSystemExists(mvParticleSystems[i]))) {
+    kes::cParticleSystem3D* pPS = mvParticleSystems[i].Get(pWorld);
+    if (pPS == nullptr && mvParticleSystems[i].IsSet()) {
       kes::Warning("particle system %d in %s does not exist anymore!\n", static_cast<int>(i), msName.c_str());
-      mvParticleSystems[i] = nullptr;
+      mvParticleSystems[i] = kes::cParticleSystemRef();
     }
-    pData->mvPS[i].FromPS(mvParticleSystems[i]);
+    pData->mvPS[i].FromPS(pPS);
   }
 
   pData->mvLights.Clear();
@@ -280,7 +281,7 @@ void iGameEntity::LoadFromSaveData(iGameEntity_SaveData* apSaveData) {
 
   kes::cWorld3D* pWorld = GetCurrentWorld();
   for (size_t k = 0; k < mvParticleSystems.size();) {
-    kes::cParticleSystem3D* pPS = mvParticleSystems[k];
+    kes::cParticleSystem3D* pPS = mvParticleSystems[k].Get(pWorld);
     cEnginePS_SaveData* pRecord = pPS ? pData->GetParticleSystem(pPS) : nullptr;
     if (pRecord) {
       pRecord->ToPS(pPS);

@@ -68,7 +68,7 @@ void cGameLamp::Init() {
   }
   mvPSData.resize(mvParticleSystems.size());
   for (size_t i = 0; i < mvParticleSystems.size(); ++i) {
-    kes::cParticleSystem3D* pPS = mvParticleSystems[i];
+    kes::cParticleSystem3D* pPS = mvParticleSystems[i].Get(GetCurrentWorld());
     if (pPS == nullptr) continue;
     mvPSData[i].msName = pPS->GetName();
     mvPSData[i].msFile = pPS->GetDataName();
@@ -117,7 +117,7 @@ void cGameLamp::SetLit(bool abLit, bool abFade, bool abRunCallback) {
         pLight->SetFlickerActive(mbFlickering);
       }
     }
-    mvParticleSystems.resize(mvPSData.size(), nullptr);
+    mvParticleSystems.resize(mvPSData.size());
     for (size_t j = 0; j < mvPSData.size() && pWorld; ++j) {
       if (mvPSData[j].msFile.empty()) continue;
       kes::cParticleSystem3D* pPS = pWorld->CreateParticleSystem(mvPSData[j].msName, mvPSData[j].msFile,
@@ -164,15 +164,15 @@ void cGameLamp::SetLit(bool abLit, bool abFade, bool abRunCallback) {
         pLight->SetDiffuseColor(mOffColor);
       }
     }
-    for (kes::cParticleSystem3D*& pPS : mvParticleSystems) {
-      if (pPS && pWorld && pWorld->ParticleSystemExists(pPS)) {
+    for (kes::cParticleSystemRef& ps : mvParticleSystems) {
+      if (kes::cParticleSystem3D* pPS = ps.Get(pWorld)) {
         if (abFade) {
           pPS->Kill();
         } else {
           pPS->KillInstantly();
         }
       }
-      pPS = nullptr;
+      ps = kes::cParticleSystemRef();
     }
     if (!abFade) {
       for (kes::cBillboard* pBillboard : mvBillboards) {

@@ -22,6 +22,7 @@
 #include "Init.h"
 #include "MapHandler.h"
 #include "game/Game.h"
+#include "graphics/ParticleSystem3D.h"
 #include "physics/PhysicsBody.h"
 #include "resources/Resources.h"
 #include "scene/MeshEntity.h"
@@ -65,7 +66,8 @@ void iGameEntityLoader::SetupEntity(iGameEntity* apEntity, const kes::cMatrixf& 
   apEntity->mvBodies.assign(mvBodies.begin(), mvBodies.end());
   if (!(alLeft & eEntityPartsLeft_Joints)) apEntity->mvJoints = mvJoints;
   if (!(alLeft & eEntityPartsLeft_Lights)) apEntity->mvLights = mvLights;
-  if (!(alLeft & eEntityPartsLeft_ParticleSystems)) apEntity->mvParticleSystems = mvParticleSystems;
+  if (!(alLeft & eEntityPartsLeft_ParticleSystems))
+    apEntity->mvParticleSystems.assign(mvParticleSystems.begin(), mvParticleSystems.end());
   if (!(alLeft & eEntityPartsLeft_Billboards)) apEntity->mvBillboards = mvBillboards;
   if (!(alLeft & eEntityPartsLeft_Beams)) apEntity->mvBeams = mvBeams;
   if (!(alLeft & eEntityPartsLeft_Sounds)) apEntity->mvSoundEntities = mvSoundEntities;

@@ -70,7 +70,7 @@ void iHudModel::DestroyEntities() {
   kes::cWorld3D* pWorld = mpInit->mpGame->GetScene()->GetWorld3D();
   if (pWorld != nullptr) {
     if (mpEntity != nullptr) pWorld->DestroyMeshEntity(mpEntity);
-    for (kes::cParticleSystem3D* pPS : mvParticleSystems) pWorld->DestroyParticleSystem(pPS);
+    for (const kes::cParticleSystemRef& ps : mvParticleSystems) pWorld->DestroyParticleSystem(ps.Get(pWorld));
     for (kes::cBillboard* pBill : mvBillboards) pWorld->DestroyBillboard(pBill);
     for (kes::iLight3D* pLight : mvLights) pWorld->DestroyLight(pLight);
     // A sound entity that finished playing may have removed itself already.

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "math/MathTypes.h"
+#include "scene/EntityRef.h"
 #include "system/String.h"
 
 namespace kes {
@@ -91,7 +92,7 @@ class iHudModel {
   float mfEquipTime = 0.3f;    // seconds
   float mfUnequipTime = 0.3f;  // seconds
 
-  std::vector<kes::cParticleSystem3D*> mvParticleSystems;
+  std::vector<kes::cParticleSystemRef> mvParticleSystems;
   std::vector<kes::cBillboard*> mvBillboards;
   std::vector<kes::iLight3D*> mvLights;
   std::vector<kes::cColor> mvLightColors;  // diffuse colour of each light as created

@@ -6,6 +6,7 @@
 
 #include "graphics/ParticleEmitter3D.h"
 #include "scene/Entity3D.h"
+#include "scene/EntityRef.h"
 #include "system/Container.h"
 
 namespace kes {

@@ -48,6 +48,9 @@ class iEntity : public iSaveObject {
   virtual void SetVisible(bool abVisible);
 
   const tString& GetName() const { return msName; }
+  /// Different for every entity the program makes, also for one made where a deleted one was
+  /// (see cEntityRef); never saved.
+  unsigned long long GetSerial() const { return mlSerial; }
   /// The order in which entities were made (their save object ids; names part the rare equal ids
   /// of a loaded save's objects beside later ones): the same on every run, where their addresses
   /// change with the heap, which other threads share.
@@ -69,6 +72,9 @@ class iEntity : public iSaveObject {
   tString msName;
   bool mbIsVisible;
   bool mbIsActive;
+
+ private:
+  const unsigned long long mlSerial;
 };
 
 }  // namespace kes

@@ -237,8 +237,8 @@ class cWorld3D : public iAINodeGeneratorWorld {
   cBeamIterator GetBeamIterator() { return cBeamIterator(&mlstBeams); }
 
   //------------------------------------------------------------------------------------
-  // Particle systems. The world may delete a system on its own when it dies: callers that
-  // keep a pointer ask ParticleSystemExists first.
+  // Particle systems. The world may delete a system on its own when it dies, and may make the
+  // next one at its address: callers that keep one hold a cParticleSystemRef.
 
   /// Null, with a log line, when the type cannot be made (always in a world without a
   /// particle manager).
@@ -260,7 +260,8 @@ class cWorld3D : public iAINodeGeneratorWorld {
 
   //------------------------------------------------------------------------------------
   // Sound entities. Not filed in the portal container. The world deletes a finished sound
-  // marked for removal on its own: callers that keep a pointer ask SoundEntityExists first.
+  // marked for removal on its own, and may make the next one at its address: callers that keep
+  // one hold a cSoundEntityRef.
 
   /// Null, with a log line, when the data cannot be found.
   cSoundEntity* CreateSoundEntity(const tString& asName, const tString& asSoundEntity, bool abRemoveWhenOver);

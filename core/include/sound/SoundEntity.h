@@ -7,6 +7,7 @@
 #include <list>
 
 #include "scene/Entity3D.h"
+#include "scene/EntityRef.h"
 #include "sound/SoundChannel.h"
 
 namespace kes {
@@ -97,8 +98,6 @@ class cSoundEntity : public iEntity3D {
   cSoundEntry* GetSoundEntry(eSoundEntityType aType);
   /// Squared distance from the entity to the listener.
   float GetListenerSqrLength();
-  /// Different for every entity the program makes, also for one made where a deleted one was.
-  unsigned long long GetSerial() const { return mlSerial; }
 
   cSoundEntityData* GetData() { return mpData; }
   /// Volume of every sound played from now on, 0 to 1.
@@ -142,27 +141,8 @@ class cSoundEntity : public iEntity3D {
   bool mbSkipStartEnd = false;
   /// Seconds during which the logic does nothing (the wait before a retry).
   float mfSleepCount = 0;
-  unsigned long long mlSerial;
 
   static tSoundEntityGlobalCallbackList mlstGobalCallbacks;
-};
-
-/// A sound entity held by something that does not own it, such as a body's scrape sound. The
-/// world deletes the entity once it is over, and may then make another at the same address: the
-/// serial tells the two apart where the address alone would take the new one for the old.
-class cSoundEntityRef {
- public:
-  cSoundEntityRef() = default;
-  cSoundEntityRef(cSoundEntity* apEntity) : mpEntity(apEntity), mlSerial(apEntity ? apEntity->GetSerial() : 0) {}
-
-  /// The entity if apWorld still has it and it is the one that was held; null otherwise.
-  cSoundEntity* Get(cWorld3D* apWorld) const;
-  /// Whether an entity is held, whether or not it still exists.
-  bool IsSet() const { return mpEntity != nullptr; }
-
- private:
-  cSoundEntity* mpEntity = nullptr;
-  unsigned long long mlSerial = 0;
 };
 
 }  // namespace kes

@@ -1,6 +1,8 @@
 // The entity base: name, flags, node link and the entity part of the save record.
 #include "scene/Entity.h"
 
+#include <atomic>
+
 #include "scene/Node.h"
 
 namespace kes {
@@ -14,7 +16,14 @@ kSerializeVar(mbIsActive, eSerializeType_Bool)
 kEndSerialize()
 // clang-format on
 
-iEntity::iEntity(const tString& asName) : mpParentNode(nullptr), msName(asName), mbIsVisible(true), mbIsActive(true) {}
+namespace {
+// Entities are made on the main thread and, while the world runs its physics ahead, on its
+// thread as well.
+std::atomic<unsigned long long> glNextSerial{1};
+}  // namespace
+
+iEntity::iEntity(const tString& asName)
+    : mpParentNode(nullptr), msName(asName), mbIsVisible(true), mbIsActive(true), mlSerial(glNextSerial++) {}
 
 iEntity::~iEntity() {
   if (mpParentNode) mpParentNode->RemoveEntity(this);

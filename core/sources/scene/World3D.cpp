@@ -444,6 +444,24 @@ bool cWorld3D::ParticleSystemExists(cParticleSystem3D* apPS) {
 }
 
 //---------------------------------------------------------------------------------------
+// Holds on entities the world may delete on its own
+
+namespace {
+bool Lists(cWorld3D* apWorld, cSoundEntity* apEntity) { return apWorld->SoundEntityExists(apEntity); }
+bool Lists(cWorld3D* apWorld, cParticleSystem3D* apEntity) { return apWorld->ParticleSystemExists(apEntity); }
+}  // namespace
+
+template <class T>
+T* cEntityRef<T>::Get(cWorld3D* apWorld) const {
+  // The list is searched first: only an entity still in it may be read.
+  if (mpEntity == nullptr || apWorld == nullptr || !Lists(apWorld, mpEntity)) return nullptr;
+  return mpEntity->GetSerial() == mlSerial ? mpEntity : nullptr;
+}
+
+template class cEntityRef<cSoundEntity>;
+template class cEntityRef<cParticleSystem3D>;
+
+//---------------------------------------------------------------------------------------
 // Collider entities
 
 cColliderEntity* cWorld3D::CreateColliderEntity(const tString& asName, iPhysicsBody* apBody) {

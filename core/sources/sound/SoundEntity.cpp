@@ -3,7 +3,6 @@
 #include "sound/SoundEntity.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 
 #include "game/Game.h"
@@ -34,16 +33,6 @@ kEndSerialize()
 static constexpr float kPrioRetryTime = 0.3f;
 
 tSoundEntityGlobalCallbackList cSoundEntity::mlstGobalCallbacks;
-
-namespace {
-std::atomic<unsigned long long> glNextSerial{1};
-}  // namespace
-
-cSoundEntity* cSoundEntityRef::Get(cWorld3D* apWorld) const {
-  // The list is searched first: only an entity still in it may be read.
-  if (mpEntity == nullptr || apWorld == nullptr || !apWorld->SoundEntityExists(mpEntity)) return nullptr;
-  return mpEntity->GetSerial() == mlSerial ? mpEntity : nullptr;
-}
 
 //---------------------------------------------------------------------------------------
 
@@ -82,8 +71,7 @@ cSoundEntity::cSoundEntity(const tString& asName, cSoundEntityData* apData, cSou
       mbRemoveWhenOver(abRemoveWhenOver),
       mfIntervalCount(apData->GetInterval()),
       mpSoundCallback(new cSoundEntityChannelCallback()),
-      mfVolume(apData->GetVolume()),
-      mlSerial(glNextSerial++) {
+      mfVolume(apData->GetVolume()) {
   const float fSize = mpData->GetMaxDistance() * 2;
   mBoundingVolume.SetSize(cVector3f(fSize, fSize, fSize));
   mpSoundCallback->mpEntity = this;
