@@ -175,25 +175,7 @@ inline kes::iSoundChannel* cFakeData::CreateChannel(int alPriority) {
   return pChannel;
 }
 
-/// Points the engine log at a fresh file and reads it back.
-class cLogCapture {
- public:
-  explicit cLogCapture(const std::string& asTag) {
-    msPath = kestest::MakeTempDir(asTag) + "/kes.log";
-    kes::SetLogFile(kes::cString::To16Char(msPath));
-  }
-  std::string Text() const { return kestest::ReadFile(msPath); }
-  bool Has(const std::string& asLine) const { return Text().find(asLine) != std::string::npos; }
-  size_t Count(const std::string& asLine) const {
-    const std::string sText = Text();
-    size_t lCount = 0;
-    for (size_t pos = sText.find(asLine); pos != std::string::npos; pos = sText.find(asLine, pos + 1)) ++lCount;
-    return lCount;
-  }
-
- private:
-  std::string msPath;
-};
+using kestest::cLogCapture;
 
 /// A sound entity file's text.
 inline std::string Snt(const std::string& asMain, const std::string& asProps, const std::string& asStart = "",
