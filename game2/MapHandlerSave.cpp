@@ -1,6 +1,7 @@
 // The map handler's share of the saved state: a map's timers, script variables, engine objects
 // and game entities between visits, and the play time, visited maps and global timers of a save
 // game.
+#include <memory>
 #include <vector>
 
 #include "EngineSaveData.h"
@@ -250,6 +251,15 @@ void cMapHandler::LoadSaveData(cSavedWorld* apSavedWorld) {
                 pData->msFileName.c_str(), pData->msName.c_str());
       }
       mpLatestEntity = pBefore;
+      continue;
+    }
+    // Each kind reads its own record class: a record of another class (a damaged file, or an
+    // entity file whose kind changed since the save) would be read as the wrong one.
+    const std::unique_ptr<iGameEntity_SaveData> pOwnKind(mpLatestEntity->CreateSaveData());
+    const tString sOwnClass = pOwnKind ? pOwnKind->Serialize_GetTopClass() : tString();
+    if (sOwnClass != pData->Serialize_GetTopClass()) {
+      Warning("Entity '%s' keeps its state in a %s, but its saved record is a %s; its saved state is not applied\n",
+              pData->msName.c_str(), sOwnClass.c_str(), pData->Serialize_GetTopClass().c_str());
       continue;
     }
     mpLatestEntity->LoadFromSaveData(pData);

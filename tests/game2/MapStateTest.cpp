@@ -462,6 +462,14 @@ TEST_CASE("game entities are made anew from their records, each record going to 
   pCrate->m_mtxBody.SetTranslation(cVector3f(5, 1, 2));  // where the player left it
   pSaved->mlstEntities.Add(pCrate);
 
+  // A record of another kind than the one its file makes (the file changed since the save, or
+  // the save was damaged): the entity stays as made, and the record is not read as its kind.
+  cAreaData* pWrongKind = new cAreaData();
+  pWrongKind->msFileName = "thing.ent";
+  pWrongKind->msName = "crate2";
+  pWrongKind->mvSize = cVector3f(7, 7, 7);
+  pSaved->mlstEntities.Add(pWrongKind);
+
   // Its file makes no game entity: the crate must not receive this record.
   cThingData* pGhost = new cThingData();
   pGhost->msFileName = "mute.ent";
@@ -493,16 +501,24 @@ TEST_CASE("game entities are made anew from their records, each record going to 
   rig.mpSaveHandler->LoadData("map01");
   CHECK(log.Has("made no game entity for 'ghost'"));
   CHECK(log.Has("No loader for area type 'link' found!"));
+  CHECK(log.Has("Entity 'crate2' keeps its state in a cThingData, but its saved record is a cAreaData; its saved "
+                "state is not applied"));
 
-  REQUIRE(gsetLiveEntities.size() == 2);
+  REQUIRE(gsetLiveEntities.size() == 3);
   cThing* pThing = nullptr;
+  cThing* pThing2 = nullptr;
   cArea* pArea = nullptr;
   for (iGameEntity* pEntity : gsetLiveEntities) {
     if (pEntity->GetName() == "crate") pThing = dynamic_cast<cThing*>(pEntity);
+    if (pEntity->GetName() == "crate2") pThing2 = dynamic_cast<cThing*>(pEntity);
     if (pEntity->GetName() == "trigger") pArea = dynamic_cast<cArea*>(pEntity);
   }
   REQUIRE(pThing != nullptr);
+  REQUIRE(pThing2 != nullptr);
   REQUIRE(pArea != nullptr);
+  CHECK(pThing2->mlLoads == 0);
+  CHECK(pThing2->GetSaveData() == nullptr);
+  CHECK(pThing2->mpSetupData == nullptr);
   CHECK(pThing->mlLoads == 1);
   CHECK(pThing->GetSaveData() == pCrate);
   CHECK(pThing->mpBody->GetWorldMatrix().GetTranslation().x == 5);
@@ -511,8 +527,8 @@ TEST_CASE("game entities are made anew from their records, each record going to 
   CHECK(rig.mpMapHandler->GetLatestEntity() == pArea);
   // The second pass sees every entity already made.
   CHECK(pThing->mpSetupData == pCrate);
-  CHECK(pThing->mlEntitiesAtSetup == 2);
-  CHECK(pArea->mlEntitiesAtSetup == 2);
+  CHECK(pThing->mlEntitiesAtSetup == 3);
+  CHECK(pArea->mlEntitiesAtSetup == 3);
 }
 
 TEST_CASE("local timers stay with their map; global timers, play time and visited maps go into the save game") {
