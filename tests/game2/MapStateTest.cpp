@@ -501,8 +501,7 @@ TEST_CASE("game entities are made anew from their records, each record going to 
   rig.mpSaveHandler->LoadData("map01");
   CHECK(log.Has("made no game entity for 'ghost'"));
   CHECK(log.Has("No loader for area type 'link' found!"));
-  CHECK(log.Has("Entity 'crate2' keeps its state in a cThingData, but its saved record is a cAreaData; its saved "
-                "state is not applied"));
+  CHECK(log.Has("Entity 'crate2' keeps its state in a cThingData, but its saved record is a cAreaData"));
 
   REQUIRE(gsetLiveEntities.size() == 3);
   cThing* pThing = nullptr;
