@@ -107,7 +107,7 @@ TEST_CASE("model import: node names make joints, colliders, lights and billboard
       "<library_lights><light id=\"torch\"><technique_common><point><color>1 0.5 0</color></point>"
       "</technique_common></light></library_lights><library_geometries>" +
       Geometry("door") + Geometry("frame") + Geometry("hinge") + Geometry("col") + Geometry("col2") +
-      Geometry("bbgeo") + "</library_geometries>" +
+      Geometry("bbgeo") + Geometry("bbgeo2") + "</library_geometries>" +
       SceneBody("<node name=\"Door\"><instance_geometry url=\"#door\"/>"
                 "  <node name=\"_collider_sphere\"><scale>1 1 1</scale><instance_geometry url=\"#col\"/></node>"
                 "</node>"
@@ -116,7 +116,9 @@ TEST_CASE("model import: node names make joints, colliders, lights and billboard
                 "<node name=\"_joint_hinge_Door_Frame_0_90_Hinge1\"><translate>0 1 0</translate>"
                 "<instance_geometry url=\"#hinge\"/></node>"
                 "<node name=\"torch_L1\"><scale>4 0.5 0</scale><instance_light url=\"#torch\"/></node>"
-                "<node name=\"_bb_glow_fx_B1\"><scale>2 3 0.5</scale><instance_geometry url=\"#bbgeo\"/></node>"));
+                "<node name=\"_bb_glow_fx_B1\"><scale>2 3 0.5</scale><instance_geometry url=\"#bbgeo\"/></node>"
+                "<node name=\"_bb_glow_fx_B2\"><rotate>1 0 0 90</rotate><scale>2 3 0</scale>"
+                "<instance_geometry url=\"#bbgeo2\"/></node>"));
   std::string sPath = MakeTempDir("collada_door") + "/door.dae";
   REQUIRE(WriteFile(sPath, sDoc));
   cMesh* pMesh = fx.mLoader.LoadMesh(sPath, 0);
@@ -151,14 +153,19 @@ TEST_CASE("model import: node names make joints, colliders, lights and billboard
   CHECK(pLight->mDiffuseColor.a == doctest::Approx(0.5));
   CHECK_FALSE(pLight->mbCastShadows);
 
-  REQUIRE(pMesh->GetBillboardNum() == 1);
+  REQUIRE(pMesh->GetBillboardNum() == 2);
   cMeshBillboard* pBB = pMesh->GetBillboard(0);
   CHECK(pBB->msName == "B1");
   CHECK(pBB->msFile == "glow_fx.bnt");
   CHECK(pBB->mvSize == cVector2f(2, 3));
   CHECK(pBB->mfOffset == doctest::Approx(0.5));
+  CheckVec3(pBB->mvAxis, cVector3f(0, 1, 0));
+  // Without offset the node is flat in z: its up axis, turned a quarter about x, still counts.
+  cMeshBillboard* pFlat = pMesh->GetBillboard(1);
+  CHECK(pFlat->mfOffset == 0);
+  CheckVec3(pFlat->mvAxis, cVector3f(0, 0, 1));
   // A joint gives the model a node tree.
-  CHECK(pMesh->GetNodeNum() == 7);
+  CHECK(pMesh->GetNodeNum() == 8);
   delete pMesh;
 
   // A limit that is no finite number reads as 0, and the warning names the joint and the file.

@@ -6,6 +6,7 @@
 #include "ColladaTestSupport.h"
 #include "game/Game.h"
 #include "game/SetupVarContainer.h"
+#include "graphics/Billboard.h"
 #include "graphics/Graphics.h"
 #include "graphics/Mesh.h"
 #include "impl/SDLGameSetup.h"
@@ -376,4 +377,38 @@ TEST_CASE("a model a map names keeps the map's load flags, and the map's static 
   CHECK(rig.mpMeshes->GetByName("crate.dae") == nullptr);
   rig.mpMeshes->Destroy(pBarrel);
   CHECK(rig.mpMeshes->GetByHandle(lBarrelHandle) == nullptr);
+}
+
+// A billboard node's scale gives the billboard's size (x, y) and its forward offset (z): the
+// placement keeps the node's turn without that scale, also with no offset (z scaled to 0),
+// where dividing the scale out would give no placement at all.
+TEST_CASE("a map's billboard is placed without its node's scale, also when the node is flat") {
+  cWorldRig rig;
+  cColladaLog log("collada_world_billboard");
+  std::string sDoc = ReadFile(rig.msDoc);
+  const size_t lAt = sDoc.find("<node id=\"start\"");
+  REQUIRE(lAt != std::string::npos);
+  sDoc.insert(lAt,
+              "<node id=\"glow\" name=\"_bb_glow_Glow1\"><translate>1 2 3</translate><rotate>0 1 0 90</rotate>"
+              "<scale>2 4 0.5</scale></node>"
+              "<node id=\"flat\" name=\"_bb_glow_Flat1\"><translate>1 2 3</translate><rotate>0 1 0 90</rotate>"
+              "<scale>2 4 0</scale></node>");
+  REQUIRE(WriteFile(rig.msDoc, sDoc));
+  cWorld3D* pWorld = rig.Load();
+  REQUIRE(pWorld != nullptr);
+
+  for (const char* sName : {"Glow1", "Flat1"}) {
+    INFO(sName);
+    cBillboard* pBillboard = pWorld->GetBillboard(sName);
+    REQUIRE(pBillboard != nullptr);
+    CHECK(pBillboard->GetSize() == cVector2f(2, 4));
+    const cMatrixf mtx = pBillboard->GetWorldMatrix();
+    CheckVec3(mtx.GetTranslation(), cVector3f(1, 2, 3));
+    // A quarter turn about y: x goes to -z, y stays, z goes to x.
+    CheckVec3(cVector3f(mtx.m[0][0], mtx.m[1][0], mtx.m[2][0]), cVector3f(0, 0, -1));
+    CheckVec3(cVector3f(mtx.m[0][1], mtx.m[1][1], mtx.m[2][1]), cVector3f(0, 1, 0));
+    CheckVec3(cVector3f(mtx.m[0][2], mtx.m[1][2], mtx.m[2][2]), cVector3f(1, 0, 0));
+  }
+  CHECK(pWorld->GetBillboard("Glow1")->GetForwardOffset() == doctest::Approx(0.5));
+  CHECK(pWorld->GetBillboard("Flat1")->GetForwardOffset() == 0);
 }

@@ -74,6 +74,14 @@ class cMeshLoaderCollada : public iMeshLoader, public cColladaReader {
   static cColladaLight* GetLight(const tString& asId, tColladaLightVec& avLightVec);
   /// The parent's name, or its geometry's name when it instances one; empty without a parent.
   static tString GetParentName(cColladaNode* apNode, tColladaGeometryVec* apColladaGeometries);
+  /// a_mtx times the inverse of the scale avScale. An axis scaled to 0 (a billboard without
+  /// offset is flat in z), which has no inverse, becomes the unit axis at right angles to the
+  /// other two.
+  static cMatrixf RemoveScale(const cMatrixf& a_mtx, const cVector3f& avScale);
+  /// The axis a model's billboard turns about: the unit normal of its node's x-z plane in the
+  /// world (the second row of the inverse of a_mtxWorld). A node flattened along x or z has no
+  /// such plane: its y axis then.
+  static cVector3f BillboardAxis(const cMatrixf& a_mtxWorld);
 
  private:
   // Model import.

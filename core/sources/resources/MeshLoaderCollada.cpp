@@ -3,6 +3,7 @@
 
 #include "graphics/LowLevelGraphics.h"
 #include "graphics/Mesh.h"
+#include "math/Math.h"
 
 namespace kes {
 
@@ -41,6 +42,47 @@ tString cMeshLoaderCollada::GetParentName(cColladaNode* apNode, tColladaGeometry
     if (pGeom) return pGeom->msName;
   }
   return pParent->msName;
+}
+
+cMatrixf cMeshLoaderCollada::RemoveScale(const cMatrixf& a_mtx, const cVector3f& avScale) {
+  cMatrixf mtx = a_mtx;
+  const float vScale[3] = {avScale.x, avScale.y, avScale.z};
+  int lFlat = -1;
+  for (int c = 0; c < 3; ++c) {
+    if (vScale[c] == 0) {
+      // Two flat axes leave nothing to build the third from: the matrix stays flat.
+      lFlat = lFlat < 0 ? c : 3;
+      continue;
+    }
+    for (int r = 0; r < 4; ++r) mtx.m[r][c] /= vScale[c];
+  }
+  if (lFlat < 0 || lFlat > 2) return mtx;
+  const int lA = (lFlat + 1) % 3, lB = (lFlat + 2) % 3;
+  const cVector3f vA(mtx.m[0][lA], mtx.m[1][lA], mtx.m[2][lA]);
+  const cVector3f vB(mtx.m[0][lB], mtx.m[1][lB], mtx.m[2][lB]);
+  cVector3f vAxis = cMath::Vector3Cross(vA, vB);
+  const float fLength = vAxis.Length();
+  if (fLength > 0) vAxis = vAxis / fLength;
+  mtx.m[0][lFlat] = vAxis.x;
+  mtx.m[1][lFlat] = vAxis.y;
+  mtx.m[2][lFlat] = vAxis.z;
+  return mtx;
+}
+
+cVector3f cMeshLoaderCollada::BillboardAxis(const cMatrixf& a_mtxWorld) {
+  const cMatrixf& m = a_mtxWorld;
+  const cVector3f vX(m.m[0][0], m.m[1][0], m.m[2][0]);
+  const cVector3f vY(m.m[0][1], m.m[1][1], m.m[2][1]);
+  const cVector3f vZ(m.m[0][2], m.m[1][2], m.m[2][2]);
+  // The inverse's second row is (z cross x) over the determinant, which is y dot (z cross x).
+  cVector3f vAxis = cMath::Vector3Cross(vZ, vX);
+  if (cMath::Vector3Dot(vY, vAxis) < 0) vAxis = vAxis * -1.0f;
+  float fLength = vAxis.Length();
+  if (fLength == 0) {
+    vAxis = vY;
+    fLength = vAxis.Length();
+  }
+  return fLength > 0 ? vAxis / fLength : vAxis;
 }
 
 iVertexBuffer* cMeshLoaderCollada::CreateVertexBuffer(cColladaGeometry& aGeometry, eVertexBufferUsageType aUsageType) {

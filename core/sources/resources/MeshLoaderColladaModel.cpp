@@ -247,7 +247,7 @@ cMesh* cMeshLoaderCollada::LoadMesh(const tString& asFile, unsigned int alFlags)
           pBB->mvSize = cVector2f(pNode->mvScale.x, pNode->mvScale.y);
           pBB->mfOffset = pNode->mvScale.z;
           pBB->mvPosition = pNode->m_mtxTransform.GetTranslation();
-          pBB->mvAxis = NormalisedRow(cMath::MatrixInverse(pNode->m_mtxWorldTransform), 1);
+          pBB->mvAxis = BillboardAxis(pNode->m_mtxWorldTransform);
           AdjustPos(pNode, pBB->mvPosition);
         } else if (sKey == "beam") {
           cColladaNode* pEnd = scene.GetNode("_beamend_" + sName);
@@ -376,7 +376,7 @@ cMesh* cMeshLoaderCollada::LoadMesh(const tString& asFile, unsigned int alFlags)
         cMatrixf mtx = pNode->GetLocalMatrix();
         cSubMesh* pSub = pMesh->GetSubMeshName(pNode->GetSource());
         if (pSub) {
-          mtx = cMath::MatrixMul(mtx, cMath::MatrixInverse(cMath::MatrixScale(pSub->GetModelScale())));
+          mtx = RemoveScale(mtx, pSub->GetModelScale());
         } else if (!pNode->GetSource().empty() && pNode->GetSource()[0] != '_') {
           Error("Cannot find submesh '%s'\n", pNode->GetSource().c_str());
         }

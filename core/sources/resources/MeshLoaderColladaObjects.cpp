@@ -135,7 +135,7 @@ void cMeshLoaderCollada::AddSceneObjects(cColladaNode* apNode, cWorld3D* apWorld
         }
         if (pBB) {
           pBB->SetForwardOffset(apNode->mvScale.z);
-          pBB->SetMatrix(cMath::MatrixMul(mtxWorld, cMath::MatrixInverse(cMath::MatrixScale(apNode->mvScale))));
+          pBB->SetMatrix(RemoveScale(mtxWorld, apNode->mvScale));
           pBB->SetAxis(cVector3f(0, 1, 0));
           pBB->LoadXMLProperties(cString::SetFileExt(sFile, "bnt"));
         }
