@@ -161,6 +161,20 @@ TEST_CASE("frustum line, quad and shadow-volume tests") {
   REQUIRE(pShadow != nullptr);
   CHECK(frustum.CheckVolumeIntersection(pShadow));
 
+  // A flat square (a wall, a floor, a portal) lit from off its corner throws its shadow through
+  // the view; corners of the flat box that coincide make no side of the volume.
+  cBoundingVolume flat;
+  flat.SetLocalMinMax(cVector3f(-1, -1, 20), cVector3f(1, 1, 20));
+  pShadow = flat.GetShadowVolume(cVector3f(1.5f, 1.5f, 25), 30, true);
+  REQUIRE(pShadow != nullptr);
+  CHECK(pShadow->mlCapPlanes == 3);
+  CHECK(pShadow->mlPlaneCount == 7);
+  for (int i = 0; i < pShadow->mlPlaneCount; ++i) {
+    const cPlanef& p = pShadow->mvPlanes[i];
+    CHECK(std::isfinite(p.a + p.b + p.c + p.d));
+  }
+  CHECK(frustum.CheckVolumeIntersection(pShadow));
+
   // A box in view lit from the eye shadows the view too.
   cBoundingVolume inView = Box(cVector3f(0, 0, -5), 1);
   pShadow = inView.GetShadowVolume(cVector3f(0, 0, 0), 20, true);

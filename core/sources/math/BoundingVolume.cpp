@@ -198,6 +198,9 @@ cShadowVolumeBV* cBoundingVolume::GetShadowVolume(const cVector3<float>& avLight
 
     const cVector3<float>& vFirst = bLit1 ? vCorners[edge.mlPoint1] : vCorners[edge.mlPoint2];
     const cVector3<float>& vSecond = bLit1 ? vCorners[edge.mlPoint2] : vCorners[edge.mlPoint1];
+    // A box flat along an axis (a wall, a floor, a portal) has edges of no length, whose quads
+    // have no area and no plane.
+    if (vFirst == vSecond) continue;
     cVector3<float> vDirFirst = vFirst - avLightPos;
     cVector3<float> vDirSecond = vSecond - avLightPos;
     vDirFirst.Normalise();
