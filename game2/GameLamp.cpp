@@ -67,8 +67,9 @@ void cGameLamp::Init() {
     mvBillboardColors.push_back(pBillboard ? pBillboard->GetColor() : kes::cColor(0, 0, 0, 0));
   }
   mvPSData.resize(mvParticleSystems.size());
+  kes::cWorld3D* pWorld = GetCurrentWorld();
   for (size_t i = 0; i < mvParticleSystems.size(); ++i) {
-    kes::cParticleSystem3D* pPS = mvParticleSystems[i].Get(GetCurrentWorld());
+    kes::cParticleSystem3D* pPS = mvParticleSystems[i].Get(pWorld);
     if (pPS == nullptr) continue;
     mvPSData[i].msName = pPS->GetName();
     mvPSData[i].msFile = pPS->GetDataName();

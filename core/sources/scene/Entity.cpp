@@ -17,8 +17,7 @@ kEndSerialize()
 // clang-format on
 
 namespace {
-// Entities are made on the main thread and, while the world runs its physics ahead, on its
-// thread as well.
+// Atomic, so that two serials stay different whichever threads make the entities.
 std::atomic<unsigned long long> glNextSerial{1};
 }  // namespace
 
