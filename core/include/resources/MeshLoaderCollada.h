@@ -38,6 +38,10 @@ enum eColladaMeshLoad {
 
 /// True when some word, lower-cased, equals asParam (given in lower case).
 bool HasParam(const tStringVec& avVec, const tString& asParam);
+/// A node name's words between its "_" marks ("_bb_glow_fx_B1" gives bb, glow, fx, B1).
+tStringVec NameWords(const tString& asName);
+/// The words between the first and the last, joined with "_" (glow_fx above).
+tString JoinedMiddle(const tStringVec& avWords);
 
 /// The node that instances the controller of geometry asId, or null (with a warning).
 cColladaNode* GetNodeFromController(const tString& asGeomId, tColladaControllerVec& avColladaControllerVec,

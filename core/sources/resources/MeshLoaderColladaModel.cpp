@@ -26,22 +26,6 @@ bool StartsWithLower(const tString& asName, const char* asStart) {
   return cString::ToLowerCase(asName).rfind(asStart, 0) == 0;
 }
 
-tString JoinedMiddle(const tStringVec& avWords) {
-  tString sJoined;
-  for (size_t i = 1; i + 1 < avWords.size(); ++i) {
-    if (i > 1) sJoined += "_";
-    sJoined += avWords[i];
-  }
-  return sJoined;
-}
-
-tStringVec NameWords(const tString& asName) {
-  tStringVec vWords;
-  tString sSep = "_";
-  cString::GetStringVec(asName, vWords, &sSep);
-  return vWords;
-}
-
 cVector3f NormalisedRow(const cMatrixf& a_mtx, int alRow) {
   cVector3f v(a_mtx.m[alRow][0], a_mtx.m[alRow][1], a_mtx.m[alRow][2]);
   float fLength = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
@@ -67,6 +51,22 @@ cBoundingVolume VertexBounds(cColladaGeometry& aGeom, tFloatVec& avScratch) {
 }
 
 }  // namespace
+
+tStringVec NameWords(const tString& asName) {
+  tStringVec vWords;
+  tString sSep = "_";
+  cString::GetStringVec(asName, vWords, &sSep);
+  return vWords;
+}
+
+tString JoinedMiddle(const tStringVec& avWords) {
+  tString sJoined;
+  for (size_t i = 1; i + 1 < avWords.size(); ++i) {
+    if (i > 1) sJoined += "_";
+    sJoined += avWords[i];
+  }
+  return sJoined;
+}
 
 bool HasParam(const tStringVec& avVec, const tString& asParam) {
   for (const tString& sWord : avVec) {

@@ -28,19 +28,6 @@ namespace kes {
 
 namespace {
 
-tStringVec NameWords(const tString& asName) {
-  tStringVec vWords;
-  tString sSep = "_";
-  cString::GetStringVec(asName, vWords, &sSep);
-  return vWords;
-}
-
-tString JoinedMiddle(const tStringVec& avWords) {
-  tString sJoined;
-  for (size_t i = 1; i + 1 < avWords.size(); ++i) sJoined += (i > 1 ? "_" : "") + avWords[i];
-  return sJoined;
-}
-
 // The name from the character after "_", word 1, "_", word 2 and "_"; empty when that is past
 // the end (the position is counted, not searched, so doubled "_" shift it).
 tString TailAfterWord2(const tString& asName, const tStringVec& avWords) {
