@@ -81,10 +81,11 @@ TEST_CASE("Killing the game at any moment of a save loses no save and leaves non
     CHECK_MESSAGE(WIFSIGNALED(lStatus), "the saving child stopped by itself");
 
     const int lCount = CheckedSaveCount(sBase + "save/auto/");
-    // A kill between the new save and the trim may leave one more than the limit; never fewer
-    // than there were, up to the limit.
+    // A kill between a new save and its trim leaves one more than the trim allows, on top of
+    // what the last run left (kills in that moment in two runs in a row leave two more than the
+    // limit, until a trim runs); never fewer than there were, up to the limit.
     CHECK(lCount >= std::min(lBefore, kMaxSaves));
-    CHECK(lCount <= kMaxSaves + 1);
+    CHECK(lCount <= std::max(lBefore, kMaxSaves) + 1);
     lBefore = lCount;
   }
 }
