@@ -6,8 +6,8 @@
 #   tools/fp_traps.sh [jobs] [ctest arguments ...]
 # Known places that the tests reach on purpose: an animation with a frame time of 0
 # (cSDLTexture::Update, TextureAnimationTest) and a haptic proxy in the camera's plane
-# (cMath::MatrixMulDivideW, HapticTest). WavDecoderTest's reference decoder, another program,
-# reports places of its own, which are not listed.
+# (cMath::MatrixMulDivideW, HapticTest). Only the test programs are checked, not the programs a
+# test starts (the game itself, a reference decoder, the data generators).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=${1:-$(nproc)}
