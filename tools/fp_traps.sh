@@ -7,7 +7,9 @@
 # Known places that the tests reach on purpose: an animation with a frame time of 0
 # (cSDLTexture::Update, TextureAnimationTest) and a haptic proxy in the camera's plane
 # (cMath::MatrixMulDivideW, HapticTest). Only the test programs are checked, not the programs a
-# test starts (the game itself, a reference decoder, the data generators).
+# test starts (the game itself, a reference decoder, the data generators). The rasteriser must
+# draw on the calling thread (LP_NUM_THREADS=0, as the tests set it): its own threads block every
+# signal, and a trap in one of them would end the process.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=${1:-$(nproc)}
@@ -16,7 +18,7 @@ shift || true
 lib=$PWD/build-test/libfp_traps.so
 cc -shared -fPIC -O1 -o "$lib" tools/fp_traps.c -ldl
 log=$PWD/build-test/fp_traps.log
-export SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null LANG=C.UTF-8
+export SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null LANG=C.UTF-8 LP_NUM_THREADS=0
 LD_PRELOAD=$lib ctest --test-dir build-test -j "$jobs" -V "$@" >"$log" 2>&1 || true
 # ctest -V prefixes each line of a test's output with its number; each trap's stack follows its
 # "fp-trap:" line. The program's own frames (the tests link the project statically) are resolved.
