@@ -14,6 +14,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=${1:-$(nproc)}
 shift || true
+case "$jobs" in
+  ''|*[!0-9]*|0) echo "tools/fp_traps.sh: the job count must be a positive number, not '$jobs'" >&2; exit 2 ;;
+esac
 [ -d build-test ] || { echo "tools/fp_traps.sh: build the tests first (tools/build.sh test)" >&2; exit 2; }
 lib=$PWD/build-test/libfp_traps.so
 cc -shared -fPIC -O1 -o "$lib" tools/fp_traps.c -ldl
@@ -24,8 +27,8 @@ LD_PRELOAD=$lib ctest --test-dir build-test -j "$jobs" -V "$@" >"$log" 2>&1 || t
 # "fp-trap:" line. The program's own frames (the tests link the project statically) are resolved.
 python3 - "$log" <<'PY'
 import collections, re, subprocess, sys
-names = dict(re.findall(r'^test (\d+)\n\s*Start\s+\d+: (\S+)', open(sys.argv[1]).read(), re.M))
-names.update(re.findall(r'Start\s+(\d+): (\S+)', open(sys.argv[1]).read()))
+text = open(sys.argv[1], errors='replace').read()
+names = dict(re.findall(r'Start\s+(\d+): (\S+)', text))
 places = collections.defaultdict(set)
 stacks = {}  # test number -> frames of the trap being read
 
@@ -41,8 +44,8 @@ def finish(test):
         places[' <- '.join(where)].add(names.get(test, test))
 
 
-for line in open(sys.argv[1], errors='replace'):
-    m = re.match(r'^(\d+): (.*)$', line.rstrip('\n'))
+for line in text.split('\n'):
+    m = re.match(r'^(\d+): (.*)$', line)
     if not m:
         continue
     test, text = m.groups()
@@ -63,4 +66,7 @@ if not places:
     print('fp-traps: no place in the program made a value that is not a number or divided by zero')
 for place, tests in sorted(places.items()):
     print('fp-trap at ' + place + '\n  reached by: ' + ', '.join(sorted(tests)))
+failed = re.findall(r'^\s+\d+ - (\S+) \(', text, re.M)
+if failed:
+    print('tests that failed under the traps (see %s): %s' % (sys.argv[1], ', '.join(failed)))
 PY
