@@ -9,6 +9,7 @@
 
 #include "EntityRig.h"
 #include "GameEntity.h"
+#include "TestSupport.h"
 #include "graphics/ParticleSystem3D.h"
 #include "scene/World3D.h"
 
@@ -43,14 +44,12 @@ TEST_CASE("an entity leaves alone the particle system made where its dead one wa
   pWorld->Update(1.0f / 60);
   REQUIRE(pWorld->GetParticleSystem("Burst") == nullptr);
 
-  // New systems until one lands where the held one was; the others stay, so that the allocator
-  // does not hand their memory out again and again.
-  kes::cParticleSystem3D* pOther = nullptr;
-  for (int i = 0; i < 64 && pOther == nullptr; ++i) {
+  // New systems until one lands where the held one was.
+  kes::cParticleSystem3D* pOther = kestest::MakeAtAddress<kes::cParticleSystem3D>(lOwnAddress, [&] {
     kes::cParticleSystem3D* pNew = Make();
     REQUIRE(pNew != nullptr);
-    if (reinterpret_cast<uintptr_t>(pNew) == lOwnAddress) pOther = pNew;
-  }
+    return pNew;
+  });
   REQUIRE_MESSAGE(pOther != nullptr, "no system was made at the deleted one's address");
 
   // Switching the entity off hides its own systems, not this one.

@@ -31,14 +31,12 @@ TEST_CASE("a hold on a sound entity ends with the entity, even when a new one is
   CHECK(held.Get(&rig.world) == nullptr);
   CHECK(held.IsSet());
 
-  // New entities until one lands where the first was; the others stay, so that the allocator
-  // does not hand their memory out again and again.
-  cSoundEntity* pSecond = nullptr;
-  for (int i = 0; i < 64 && pSecond == nullptr; ++i) {
+  // New entities until one lands where the first was.
+  cSoundEntity* pSecond = kestest::MakeAtAddress<cSoundEntity>(lFirstAddress, [&] {
     cSoundEntity* pNew = rig.Make("hum");
     REQUIRE(pNew != nullptr);
-    if (reinterpret_cast<uintptr_t>(pNew) == lFirstAddress) pSecond = pNew;
-  }
+    return pNew;
+  });
   REQUIRE_MESSAGE(pSecond != nullptr, "no entity was made at the deleted one's address");
   CHECK(held.Get(&rig.world) == nullptr);
   CHECK(cSoundEntityRef(pSecond).Get(&rig.world) == pSecond);

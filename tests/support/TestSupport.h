@@ -3,6 +3,7 @@
 // paths to the source tree's fixtures, wide texts, scoped environment variables and a capture of
 // the engine log.
 
+#include <cstdint>
 #include <string>
 
 namespace kestest {
@@ -27,6 +28,19 @@ std::string SourcePath(const std::string& relative);
 
 /// The wide form of a UTF-8 text, as the engine's wide-string calls take it.
 std::wstring W(const std::string& s);
+
+/// Calls aMake (which gives a new object, or null) until an object lands at alAddress, where a
+/// deleted one was, at most alTries times; the objects made before stay, so that the allocator
+/// does not hand their memory out again and again. Null when none landed there or aMake failed.
+template <class T, class tMake>
+T* MakeAtAddress(uintptr_t alAddress, tMake aMake, int alTries = 64) {
+  for (int i = 0; i < alTries; ++i) {
+    T* pNew = aMake();
+    if (pNew == nullptr) return nullptr;
+    if (reinterpret_cast<uintptr_t>(pNew) == alAddress) return pNew;
+  }
+  return nullptr;
+}
 
 /// Sets (or with nullptr unsets) an environment variable for one scope, then restores it.
 class cEnvGuard {

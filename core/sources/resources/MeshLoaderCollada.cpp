@@ -61,8 +61,7 @@ cMatrixf cMeshLoaderCollada::RemoveScale(const cMatrixf& a_mtx, const cVector3f&
   const cVector3f vA(mtx.m[0][lA], mtx.m[1][lA], mtx.m[2][lA]);
   const cVector3f vB(mtx.m[0][lB], mtx.m[1][lB], mtx.m[2][lB]);
   cVector3f vAxis = cMath::Vector3Cross(vA, vB);
-  const float fLength = vAxis.Length();
-  if (fLength > 0) vAxis = vAxis / fLength;
+  vAxis.Normalise();
   mtx.m[0][lFlat] = vAxis.x;
   mtx.m[1][lFlat] = vAxis.y;
   mtx.m[2][lFlat] = vAxis.z;
@@ -77,12 +76,12 @@ cVector3f cMeshLoaderCollada::BillboardAxis(const cMatrixf& a_mtxWorld) {
   // The inverse's second row is (z cross x) over the determinant, which is y dot (z cross x).
   cVector3f vAxis = cMath::Vector3Cross(vZ, vX);
   if (cMath::Vector3Dot(vY, vAxis) < 0) vAxis = vAxis * -1.0f;
-  float fLength = vAxis.Length();
-  if (fLength == 0) {
+  // Normalise leaves a vector of no length as it is: a flat node's plane has none.
+  if (vAxis.Normalise() <= 1e-8f) {
     vAxis = vY;
-    fLength = vAxis.Length();
+    vAxis.Normalise();
   }
-  return fLength > 0 ? vAxis / fLength : vAxis;
+  return vAxis;
 }
 
 iVertexBuffer* cMeshLoaderCollada::CreateVertexBuffer(cColladaGeometry& aGeometry, eVertexBufferUsageType aUsageType) {
