@@ -9,11 +9,18 @@
 //
 // The input is drawn once per logic step, so a seed and a step number name a moment of a run.
 // KES_SOAK_SECONDS and KES_SOAK_SEED change the game time and the seed (tools/soak.sh sets them).
+// KES_SOAK_TRACE names a file that gets a line per step of play: the map, the step and a hash of
+// the camera and of every physics body's place, turn and speed, bit for bit. With the same seed,
+// two runs must write the same file however the heap lays out their objects
+// (tools/heap_order.sh); KES_SOAK_TRACE_BODIES=1 adds each body's values under its step.
 #include <SDL2/SDL.h>
 #include <doctest/doctest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
@@ -33,6 +40,11 @@
 #include "graphics/Graphics.h"
 #include "impl/LowLevelGraphicsSDL.h"
 #include "math/Math.h"
+#include "physics/PhysicsBody.h"
+#include "physics/PhysicsWorld.h"
+#include "scene/Camera3D.h"
+#include "scene/Scene.h"
+#include "scene/World3D.h"
 #include "system/LowLevelSystem.h"
 
 namespace {
@@ -52,6 +64,66 @@ double EnvNumber(const char* asName, double afDefault) {
   const double fValue = strtod(sValue, &pEnd);
   return pEnd != sValue && fValue > 0 ? fValue : afDefault;
 }
+
+/// The state of play a step leaves, written as a line of KES_SOAK_TRACE (see the top).
+class cStepTrace {
+ public:
+  cStepTrace() {
+    const char* sPath = getenv("KES_SOAK_TRACE");
+    if (sPath != nullptr && *sPath != 0) mpFile = fopen(sPath, "a");
+    const char* sBodies = getenv("KES_SOAK_TRACE_BODIES");
+    mbBodies = sBodies != nullptr && strcmp(sBodies, "1") == 0;
+  }
+  ~cStepTrace() {
+    if (mpFile != nullptr) fclose(mpFile);
+  }
+  cStepTrace(const cStepTrace&) = delete;
+  cStepTrace& operator=(const cStepTrace&) = delete;
+
+  void Write(const std::string& asMap, long alStep, cInit* apInit) {
+    if (mpFile == nullptr) return;
+    uint64_t lHash = kFnvStart;
+    std::string sBodies;
+    if (kes::cCamera3D* pCamera = apInit->mpPlayer->GetCamera()) {
+      const float vCamera[5] = {pCamera->GetPosition().x, pCamera->GetPosition().y, pCamera->GetPosition().z,
+                                pCamera->GetYaw(), pCamera->GetPitch()};
+      lHash = Hash(lHash, vCamera, sizeof(vCamera));
+    }
+    kes::cWorld3D* pWorld = apInit->mpGame->GetScene()->GetWorld3D();
+    kes::iPhysicsWorld* pPhysics = pWorld != nullptr ? pWorld->GetPhysicsWorld() : nullptr;
+    if (pPhysics != nullptr) {
+      kes::cPhysicsBodyIterator bodies = pPhysics->GetBodyIterator();
+      while (bodies.HasNext()) {
+        kes::iPhysicsBody* pBody = bodies.Next();
+        const kes::cMatrixf& mtx = pBody->GetWorldMatrix();
+        const kes::cVector3f vSpeed = pBody->GetLinearVelocity();
+        lHash = Hash(lHash, pBody->GetName().data(), pBody->GetName().size());
+        lHash = Hash(lHash, mtx.m, sizeof(mtx.m));
+        lHash = Hash(lHash, &vSpeed.x, sizeof(float) * 3);
+        if (mbBodies) {
+          char vLine[256];
+          const kes::cVector3f vPos = mtx.GetTranslation();
+          snprintf(vLine, sizeof(vLine), "  %s %a %a %a speed %a %a %a\n", pBody->GetName().c_str(), vPos.x, vPos.y,
+                   vPos.z, vSpeed.x, vSpeed.y, vSpeed.z);
+          sBodies += vLine;
+        }
+      }
+    }
+    fprintf(mpFile, "%s %ld %016llx\n%s", asMap.c_str(), alStep, static_cast<unsigned long long>(lHash),
+            sBodies.c_str());
+  }
+
+ private:
+  static constexpr uint64_t kFnvStart = 14695981039346656037ull;
+  static uint64_t Hash(uint64_t alHash, const void* apData, size_t alBytes) {
+    const unsigned char* pByte = static_cast<const unsigned char*>(apData);
+    for (size_t i = 0; i < alBytes; ++i) alHash = (alHash ^ pByte[i]) * 1099511628211ull;
+    return alHash;
+  }
+
+  FILE* mpFile = nullptr;
+  bool mbBodies = false;
+};
 
 /// A key of the default bindings, how often it is pressed against the others and for how many
 /// steps it is held.
@@ -102,6 +174,7 @@ class cSoakDriver : public phaserig::cPhaseDriver {
     if (!abPlaying) return;
     if (mlStep == 0) kes::cMath::Randomize(static_cast<int>(mlSeed));
     ++mlStep;
+    mTrace.Write(msMap, mlStep, mpInit);
   }
 
   /// Random input in every step of play; a phase is a start position's share of the time.
@@ -276,6 +349,7 @@ class cSoakDriver : public phaserig::cPhaseDriver {
   std::vector<cHeld> mvHeld;
   int mlMenuSteps = 0;
   int mlPointerX = 200, mlPointerY = 150;
+  cStepTrace mTrace;
 };
 
 /// The shipped default settings with the start map and position replaced, the screens before
