@@ -7,6 +7,7 @@
 
 #include <ctime>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "InventoryRig.h"
@@ -131,6 +132,10 @@ TEST_CASE("A damaged save file is refused with its name and leaves nothing half-
       {"map climbs out", replaced("name=\"msCurrentMap\" val=\"level01\"",
                                   "name=\"msCurrentMap\" val=\"../../level01\""),
        "folder parts"},
+      {"map is the parent folder",
+       replaced("name=\"msCurrentMap\" val=\"level01\"", "name=\"msCurrentMap\" val=\"..\""), "folder parts"},
+      {"map is the folder itself", replaced("name=\"msCurrentMap\" val=\"level01\"", "name=\"msCurrentMap\" val=\".\""),
+       "folder parts"},
       {"unknown class", replaced("class_ptr type=\"cSavedWorld\"", "class_ptr type=\"cNoSuchWorld\""), ""},
       {"huge difficulty", replaced("name=\"mDifficulty\" val=\"2\"", "name=\"mDifficulty\" val=\"2000000000\""),
        "difficulty"},
@@ -211,6 +216,12 @@ TEST_CASE("The save folder keeps its newest files and the oldest goes only past 
   CHECK(lstLeft.size() == 10);
   handler.DeleteOldestIfMoreThan(L"save/auto", L"*.sav", 0, L"");
   CHECK(kestest::FileExists(sBase + "save/auto/1.sav"));
+
+  // A limit of one keeps only the save just written.
+  handler.DeleteOldestIfMoreThan(L"save/auto", L"*.sav", 1, L"10.sav");
+  lstLeft.clear();
+  kes::Platform::FindFileInDir(lstLeft, W(sBase + "save/auto/"), L"*.sav");
+  CHECK(lstLeft == kes::tWStringList{L"10.sav"});
 }
 
 TEST_CASE("Saves of one second are told apart by their finer times, for the newest and for Continue") {
@@ -249,28 +260,52 @@ TEST_CASE("Saves of one second are told apart by their finer times, for the newe
 }
 
 TEST_CASE("A save just written becomes the newest even when an older one carries a later time") {
-  const std::string sBase = MakeSaveFolders("save-newest");
-  cSaveHandler handler(nullptr);
-  handler.msSavePath = W(sBase);
-  // A spot save dated an hour ahead (a clock set back since), and one of exactly the same time.
+  // Old saves dated ahead (a clock set back since), each case around an hour from now.
   const time_t lAhead = time(nullptr) + 3600;
-  REQUIRE(kestest::WriteFile(sBase + "save/spot/ahead.sav", "old"));
-  SetModifiedNs(sBase + "save/spot/ahead.sav", lAhead, 0);
-  REQUIRE(kestest::WriteFile(sBase + "save/auto/tie.sav", "old"));
-  SetModifiedNs(sBase + "save/auto/tie.sav", lAhead, 0);
-  REQUIRE(kestest::WriteFile(sBase + "save/auto/new.sav", "new"));
-  CHECK(handler.GetContinuePath() == L"save/spot/ahead.sav");
+  const struct {
+    const char* msCase;
+    std::vector<std::pair<const char*, time_t>> mvOld;  // files under save/, with their times
+    time_t mlNew;                                       // save/auto/new.sav's time; 0 for now
+  } vCases[] = {
+      {"a spot save ahead, an automatic one of its very time",
+       {{"spot/ahead.sav", lAhead}, {"auto/tie.sav", lAhead}},
+       0},
+      {"one ahead in the new save's own folder", {{"auto/later.sav", lAhead + 1}}, lAhead},
+      // A tie goes to the spot folder, so the new save must get past it.
+      {"the new save of the very time of one in the other folder", {{"spot/same.sav", lAhead}}, lAhead},
+  };
+  for (const auto& c : vCases) {
+    CAPTURE(c.msCase);
+    const std::string sBase = MakeSaveFolders("save-newest");
+    cSaveHandler handler(nullptr);
+    handler.msSavePath = W(sBase);
+    for (const auto& old : c.mvOld) {
+      REQUIRE(kestest::WriteFile(sBase + "save/" + old.first, "old"));
+      SetModifiedNs(sBase + "save/" + old.first, old.second, 0);
+    }
+    REQUIRE(kestest::WriteFile(sBase + "save/auto/new.sav", "new"));
+    if (c.mlNew != 0) SetModifiedNs(sBase + "save/auto/new.sav", c.mlNew, 0);
+    CHECK(handler.GetContinuePath() != L"save/auto/new.sav");
 
-  handler.MakeNewestSave(L"save/auto/new.sav");
-  CHECK(handler.GetContinuePath() == L"save/auto/new.sav");
-  // Already the newest: the time stays.
-  struct stat before {};
-  REQUIRE(stat((sBase + "save/auto/new.sav").c_str(), &before) == 0);
-  handler.MakeNewestSave(L"save/auto/new.sav");
-  struct stat after {};
-  REQUIRE(stat((sBase + "save/auto/new.sav").c_str(), &after) == 0);
-  CHECK(after.st_mtim.tv_sec == before.st_mtim.tv_sec);
-  CHECK(after.st_mtim.tv_nsec == before.st_mtim.tv_nsec);
+    kestest::cLogCapture log("save-newest-log");
+    handler.MakeNewestSave(L"save/auto/new.sav");
+    CHECK(handler.GetContinuePath() == L"save/auto/new.sav");
+    CHECK_FALSE(log.Has("the newest save"));
+
+    // Already the newest: the time stays.
+    struct stat before {};
+    REQUIRE(stat((sBase + "save/auto/new.sav").c_str(), &before) == 0);
+    handler.MakeNewestSave(L"save/auto/new.sav");
+    struct stat after {};
+    REQUIRE(stat((sBase + "save/auto/new.sav").c_str(), &after) == 0);
+    CHECK(after.st_mtim.tv_sec == before.st_mtim.tv_sec);
+    CHECK(after.st_mtim.tv_nsec == before.st_mtim.tv_nsec);
+
+    // A save that is not there is left alone, without a word.
+    handler.MakeNewestSave(L"save/auto/gone.sav");
+    CHECK_FALSE(kestest::FileExists(sBase + "save/auto/gone.sav"));
+    CHECK_FALSE(log.Has("the newest save"));
+  }
 }
 
 TEST_CASE("An automatic save that is not written deletes no old save") {

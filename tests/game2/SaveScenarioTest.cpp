@@ -5,7 +5,9 @@
 // clicked, loads the newest save. A digest of the whole game state taken when that save was
 // written equals the one taken right after the load.
 #include <doctest/doctest.h>
+#include <utime.h>
 
+#include <ctime>
 #include <string>
 
 #include "EffectHandler.h"
@@ -25,6 +27,8 @@
 #include "physics/PhysicsBody.h"
 #include "physics/PhysicsController.h"
 #include "physics/PhysicsJoint.h"
+#include "system/Platform.h"
+#include "system/String.h"
 
 namespace {
 
@@ -99,7 +103,9 @@ class cSaveScenario : public scenariorig::cScenarioDriver {
         mpInit->RunScriptCommand("AutoSave()");
         return true;
       case 8: {
-        if (mpInit->mpSaveHandler->GetLatest(L"save/auto", L"*.sav").empty())
+        // The saves put there before the game began are named "old...".
+        const kes::tWString sLatest = mpInit->mpSaveHandler->GetLatest(L"save/auto", L"*.sav");
+        if (sLatest.empty() || sLatest.rfind(L"old", 0) == 0)
           return PhaseTime() > 4 && Fail("the automatic save was not written");
         msDigestAtSave = scenariorig::Digest(mpInit);
         // Back to the main menu, the game put away.
@@ -139,9 +145,25 @@ class cSaveScenario : public scenariorig::cScenarioDriver {
 
 TEST_CASE("a game saved at the save point with a crate in hand and a door ajar continues from the main menu as it was") {
   playrig::cPlayRun run("savescenario");
+  // As many automatic saves as the map keeps, from an hour ago: the map's save must take the
+  // oldest one's place.
+  const std::string sAuto = run.UserFolder() + "save/auto/";
+  playrig::MakeFolders(sAuto.substr(0, sAuto.size() - 1));
+  for (int i = 0; i < 10; ++i) {
+    const std::string sOld = sAuto + "old" + std::to_string(i) + ".sav";
+    REQUIRE(kestest::WriteFile(sOld, "x"));
+    const time_t lTime = time(nullptr) - 3600 + i;
+    const utimbuf times{lTime, lTime};
+    REQUIRE(utime(sOld.c_str(), &times) == 0);
+  }
   cSaveScenario driver(run.Root());
   phaserig::PlayChecked(run, driver);
   CHECK(driver.msFailure == "");
+  kes::tWStringList lstAuto;
+  kes::Platform::FindFileInDir(lstAuto, kes::cString::To16Char(sAuto), L"*.sav");
+  CHECK(lstAuto.size() == 10);
+  CHECK_FALSE(kestest::FileExists(sAuto + "old0.sav"));
+  CHECK(kestest::FileExists(sAuto + "old1.sav"));
   CHECK(driver.mfDoorAngle != doctest::Approx(0).epsilon(0.2));
   // The crate was in hand when the game was saved.
   CHECK(driver.mbHeld);
