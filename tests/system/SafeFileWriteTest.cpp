@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <doctest/doctest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -94,13 +95,18 @@ TEST_CASE("temporary files of ended processes go at the next save of the same fi
   // process (the init process, this one), of another file, and look-alikes.
   const std::string ended = std::to_string(EndedProcess());
   const std::vector<std::string> kept = {"other.xml.tmp" + ended + "_0",
+                                         "evas.xml.tmp" + ended + "_0",
+                                         "save.xml.old" + ended + "_0",
                                          "save.xml.tmp" + ended + "_",
                                          "save.xml.tmp" + ended + "_1x",
+                                         "save.xml.tmp" + ended + "x0",
                                          "save.xml.tmp_1",
                                          "save.xml.tmp1_0",
                                          "save.xml.tmp" + std::to_string(getpid()) + "_7"};
   for (const std::string& name : kept) REQUIRE(kestest::WriteFile(dir + "/" + name, "x"));
   REQUIRE(kestest::WriteFile(dir + "/save.xml.tmp" + ended + "_3", "x"));
+  // Above the kernel's highest process id, so its process has surely ended.
+  REQUIRE(kestest::WriteFile(dir + "/save.xml.tmp9999999_19", "x"));
 
   SetLogFile(W(log));
   REQUIRE(SaveFileSafely(path, [](FILE* f) { return WriteText(f, "new"); }));
@@ -212,6 +218,38 @@ TEST_CASE("background saves keep their order, go before a later plain save and s
   CHECK(settings.SaveInBackground());
   WaitForBackgroundSaves();
   CHECK(kestest::ReadFile(path) == "<Game LastInitOK=\"false\" />\n");
+}
+
+TEST_CASE("a file that can't take the place of its target is not reported written and leaves nothing") {
+  const std::string dir = kestest::MakeTempDir("safe_rename");
+  // A folder where the file should be: the new file can't be renamed onto it.
+  const std::string path = dir + "/settings.cfg";
+  REQUIRE(mkdir(path.c_str(), 0755) == 0);
+  kestest::cLogCapture log("safe_rename_log");
+  CHECK_FALSE(SaveFileSafely(path, [](FILE* f) { return WriteText(f, "new"); }));
+  CHECK(log.Has("Could not write '" + path + "'"));
+  CHECK(FolderEntries(dir) == std::vector<std::string>{"settings.cfg"});
+}
+
+TEST_CASE("saving again and again leaves no file descriptor open") {
+  const std::string dir = kestest::MakeTempDir("safe_fds");
+  const std::string path = dir + "/save.xml";
+  const auto OpenDescriptors = [] {
+    int lCount = 0;
+    if (DIR* pDir = opendir("/proc/self/fd")) {
+      while (readdir(pDir) != nullptr) ++lCount;
+      closedir(pDir);
+    }
+    return lCount;
+  };
+  REQUIRE(SaveFileSafely(path, [](FILE* f) { return WriteText(f, "0"); }));
+  const int lBefore = OpenDescriptors();
+  for (int i = 1; i <= 20; ++i) {
+    REQUIRE(SaveFileSafely(path, [i](FILE* f) { return WriteText(f, std::to_string(i)); }));
+    REQUIRE(SaveCacheFile(path, [i](FILE* f) { return WriteText(f, std::to_string(i)); }));
+  }
+  CHECK(OpenDescriptors() == lBefore);
+  CHECK(kestest::ReadFile(path) == "20");
 }
 
 TEST_CASE("with writing turned off nothing is written, not even the log") {
