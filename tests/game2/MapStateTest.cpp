@@ -320,6 +320,11 @@ TEST_CASE("a map entered again gets back its lights, particle systems, beams, so
   // Sounds: the hum is switched off.
   pWorld->GetSoundEntity("hum")->SetActive(false);
 
+  // What play makes only for the moment is not kept: an impact's particles, a tracer, a thud.
+  pWorld->CreateParticleSystem("impact", "smoke", cVector3f(1, 1, 1), cMatrixf::Identity)->SetIsSaved(false);
+  pWorld->CreateBeam("tracer")->SetIsSaved(false);
+  pWorld->CreateSoundEntity("thud", "loop", false)->SetIsSaved(false);
+
   // Joints: limits, controllers and a limit callback on the hinge; the weak joint breaks.
   iPhysicsJointHinge* pHinge = static_cast<iPhysicsJointHinge*>(pWorld->GetPhysicsWorld()->GetJoint("hinge"));
   pHinge->SetMaxAngle(1.0f);
@@ -447,6 +452,23 @@ TEST_CASE("a map without a saved state loses every particle system, beam, sound 
   CHECK(pWorld->GetSoundEntity("hum") == nullptr);
   CHECK(pWorld->GetPhysicsWorld()->GetJoint("hinge") == nullptr);
   CHECK(pWorld->GetLight("lamp")->IsVisible());  // lights without a record stay as loaded
+}
+
+TEST_CASE("a game entity removed in play does not come back when its map is entered again") {
+  cMapStateRig rig;
+  cWorld3D* pWorld = rig.Enter();
+  REQUIRE(pWorld->CreateEntity("kept", cMatrixf::Identity, "thing.ent", true) != nullptr);
+  REQUIRE(pWorld->CreateEntity("eaten", cMatrixf::Identity, "thing.ent", true) != nullptr);
+  iGameEntity* pEaten = rig.mpMapHandler->GetGameEntity("eaten");
+  REQUIRE(pEaten != nullptr);
+  // Removed as an item picked up or a crate broken is: it goes at the next update, after the save.
+  rig.mpMapHandler->RemoveGameEntity(pEaten);
+  rig.Leave("map01");
+
+  std::vector<std::string> vNames;
+  cContainerListIterator<iGameEntity_SaveData*> it = rig.Saved("map01")->mlstEntities.GetIterator();
+  while (it.HasNext()) vNames.push_back(it.Next()->msName);
+  CHECK(vNames == std::vector<std::string>{"kept"});
 }
 
 TEST_CASE("game entities are made anew from their records, each record going to the entity made for it") {
