@@ -43,7 +43,7 @@ if [ -n "$seed" ]; then export KES_SOAK_SEED=$seed; fi
 # Run K: heap seed K (0: glibc's own layout); $2 = 1 adds every body's values.
 soak() {
   local run=$1 bodies=$2 trace=$out/trace_$1_$2.txt
-  rm -f "$trace"
+  : >"$trace"
   (cd build-plain/tests &&
     KES_HEAP_SEED=$run KES_SOAK_TRACE=$trace KES_SOAK_TRACE_BODIES=$bodies LD_PRELOAD=$lib \
       ./test_game2 --source-file='*/tests/game2/SoakTest.cpp' >"$out/run_$1_$2.log" 2>&1) || true
@@ -58,7 +58,7 @@ wait "${pids[@]}"
 for ((run = 0; run < runs; ++run)); do
   if ! grep -q "Status: SUCCESS" "$out/run_${run}_0.log"; then
     echo "run $run: the soak test's own checks failed (build-plain/heap_order/run_${run}_0.log):"
-    grep -A5 "ERROR" "$out/run_${run}_0.log" | sed 's/^/  /' | head -20
+    grep -A5 "ERROR" "$out/run_${run}_0.log" | sed 's/^/  /' | head -20 || true
   fi
 done
 
@@ -67,6 +67,12 @@ if [ "$steps" -eq 0 ]; then
   echo "tools/heap_order.sh: run 0 wrote no step (see build-plain/heap_order/run_0_0.log)" >&2
   exit 1
 fi
+for ((run = 1; run < runs; ++run)); do
+  if [ "$(wc -l <"$out/trace_${run}_0.txt")" -ne "$steps" ]; then
+    echo "heap order: run $run wrote $(wc -l <"$out/trace_${run}_0.txt") steps, run 0 $steps (see build-plain/heap_order/run_${run}_0.log)"
+    exit 1
+  fi
+done
 parted=
 for ((run = 1; run < runs; ++run)); do
   if ! cmp -s "$out/trace_0_0.txt" "$out/trace_${run}_0.txt"; then
