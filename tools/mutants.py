@@ -95,7 +95,7 @@ def main():
             if subprocess.run(['cmake', '--build', 'build-test', '-j', jobs], capture_output=True).returncode != 0:
                 unbuilt += 1
                 continue
-            tests = subprocess.run(['ctest', '--test-dir', 'build-test', '-j', jobs, '-R', pattern, '--timeout', '600'],
+            tests = subprocess.run(['ctest', '--test-dir', 'build-test', '-j', jobs, '-R', pattern, '--timeout', '300'],
                                    capture_output=True, text=True, env=env)
             if tests.returncode == 0:
                 survived += 1
@@ -110,4 +110,7 @@ def main():
 
 
 if __name__ == '__main__':
-    main()
+    try:
+        main()
+    except KeyboardInterrupt:
+        sys.exit('tools/mutants.py: stopped; the file is as it was')

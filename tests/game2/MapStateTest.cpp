@@ -31,7 +31,12 @@
 #include "resources/EntityLoader.h"
 #include "resources/Resources.h"
 #include "scene/ColliderEntity.h"
+#include "graphics/Graphics.h"
+#include "graphics/Renderer3D.h"
 #include "scene/Light3DPoint.h"
+#include "scene/Portal.h"
+#include "scene/PortalContainer.h"
+#include "scene/Sector.h"
 #include "scene/Scene.h"
 #include "scene/World3D.h"
 #include "sound/SoundEntity.h"
@@ -210,6 +215,12 @@ struct cMapStateRig {
     mpWorld->SetPhysicsWorld(pPhysics, true);
     Scene()->SetWorld3D(mpWorld);
 
+    // Two sectors; the hall has two portals.
+    cPortalContainer* pPortals = mpWorld->GetPortalContainer();
+    pPortals->AddSector("hall");
+    pPortals->AddSector("store");
+    for (int lId : {1, 2}) pPortals->AddPortal(new cPortal(lId, pPortals), "hall");
+
     cLight3DPoint* pLamp = mpWorld->CreateLightPoint("lamp");
     pLamp->SetDiffuseColor(cColor(1, 1, 1, 1));
     pLamp->SetFarAttenuation(4);
@@ -320,6 +331,25 @@ TEST_CASE("a map entered again gets back its lights, particle systems, beams, so
   // Sounds: the hum is switched off.
   pWorld->GetSoundEntity("hum")->SetActive(false);
 
+  // Sectors: the script darkens the hall and shuts its first portal.
+  cSector* pHall = pWorld->GetPortalContainer()->GetSector("hall");
+  pHall->SetAmbientColor(cColor(0.25f, 0.5f, 0.75f, 1));
+  pHall->GetPortal(1)->SetActive(false);
+
+  // The renderer's look for the map: the script brings up a fog and a dim sky. (Switching the
+  // fog on needs its programs, which this rig has not.)
+  cRenderer3D* pRenderer = rig.mpGame->GetGraphics()->GetRenderer3D();
+  const auto SetLook = [pRenderer](float afShade, bool abOn) {
+    pRenderer->SetAmbientColor(cColor(afShade, afShade, afShade, 1));
+    pRenderer->SetFogStart(afShade * 2);
+    pRenderer->SetFogEnd(afShade * 20);
+    pRenderer->SetFogColor(cColor(0, afShade, 0, 1));
+    pRenderer->SetFogCulling(abOn);
+    pRenderer->SetSkyBoxActive(abOn);
+    pRenderer->SetSkyBoxColor(cColor(0, 0, afShade, 1));
+  };
+  SetLook(0.5f, true);
+
   // What play makes only for the moment is not kept: an impact's particles, a tracer, a thud.
   pWorld->CreateParticleSystem("impact", "smoke", cVector3f(1, 1, 1), cMatrixf::Identity)->SetIsSaved(false);
   pWorld->CreateBeam("tracer")->SetIsSaved(false);
@@ -369,7 +399,20 @@ TEST_CASE("a map entered again gets back its lights, particle systems, beams, so
   // letter case does not matter for the saved map, but object names are matched exactly.
   pWorld = rig.Enter();
   pWorld->CreateParticleSystem("spark", "smoke", cVector3f(1, 1, 1), cMatrixf::Identity);
+  SetLook(1, false);  // as the map file sets it
   rig.mpSaveHandler->LoadData("MAP01");
+
+  CHECK(SameColor(pRenderer->GetAmbientColor(), cColor(0.5f, 0.5f, 0.5f, 1)));
+  CHECK(pRenderer->GetFogStart() == 1);
+  CHECK(pRenderer->GetFogEnd() == 10);
+  CHECK(SameColor(pRenderer->GetFogColor(), cColor(0, 0.5f, 0, 1)));
+  CHECK(pRenderer->GetFogCulling());
+  CHECK(pRenderer->GetSkyBoxActive());
+  CHECK(SameColor(pRenderer->GetSkyBoxColor(), cColor(0, 0, 0.5f, 1)));
+  pHall = pWorld->GetPortalContainer()->GetSector("hall");
+  CHECK(SameColor(pHall->GetAmbientColor(), cColor(0.25f, 0.5f, 0.75f, 1)));
+  CHECK_FALSE(pHall->GetPortal(1)->GetActive());
+  CHECK(pHall->GetPortal(2)->GetActive());
   CHECK(rig.mpSaveHandler->GetSavedGame()->mlstWorlds.Size() == 1);
 
   pLamp = pWorld->GetLight("lamp");
