@@ -28,8 +28,7 @@ bool StartsWithLower(const tString& asName, const char* asStart) {
 
 cVector3f NormalisedRow(const cMatrixf& a_mtx, int alRow) {
   cVector3f v(a_mtx.m[alRow][0], a_mtx.m[alRow][1], a_mtx.m[alRow][2]);
-  float fLength = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
-  if (fLength > 1e-8f) v = v / fLength;
+  v.Normalise();
   return v;
 }
 
