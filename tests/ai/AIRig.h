@@ -3,7 +3,6 @@
 // bodies, file dates and a stand-in for what the node generator needs of a world.
 
 #include <doctest/doctest.h>
-#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <ctime>
@@ -57,13 +56,7 @@ inline std::vector<cCastRay> CastRays(const kes::physkit::cPhysicsKitFake& aKit)
   return vRays;
 }
 
-/// Sets a file's modification time to asSeconds (since the epoch, UTC) plus alNanoseconds.
-inline void SetFileTime(const std::string& asPath, time_t alSeconds, long alNanoseconds = 0) {
-  struct timespec vTimes[2];
-  vTimes[0].tv_sec = vTimes[1].tv_sec = alSeconds;
-  vTimes[0].tv_nsec = vTimes[1].tv_nsec = alNanoseconds;
-  REQUIRE(utimensat(AT_FDCWD, asPath.c_str(), vTimes, 0) == 0);
-}
+using kestest::SetFileTime;
 
 /// A fixed moment well in the past, so that files written by a test are always newer.
 constexpr time_t kMapTime = 1500000000;

@@ -4,7 +4,6 @@
 // the window system's event queue, waits and checks. The menus' tests share it.
 #include <SDL2/SDL.h>
 #include <doctest/doctest.h>
-#include <utime.h>
 
 #include <ctime>
 #include <deque>
@@ -163,8 +162,7 @@ class cMenuRun : public playrig::cTestHome {
   void AddFile(const std::string& asRelPath, const std::string& asText, time_t alTime) {
     const std::string sPath = msUser + asRelPath;
     REQUIRE(kestest::WriteFile(sPath, asText));
-    struct utimbuf times = {alTime, alTime};
-    REQUIRE(utime(sPath.c_str(), &times) == 0);
+    kestest::SetFileTime(sPath, alTime);
   }
   bool Exists(const std::string& asRelPath) const { return kestest::FileExists(msUser + asRelPath); }
 

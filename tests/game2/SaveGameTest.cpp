@@ -1,9 +1,7 @@
 // Save files on their own: the record round trip, damaged files, automatic-save names and the
 // folder rotation.
 #include <doctest/doctest.h>
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <utime.h>
 
 #include <ctime>
 #include <string>
@@ -64,17 +62,6 @@ void FillGame(cSavedGame& aGame) {
 std::string SaveText(cSavedGame& aGame, const std::string& asPath) {
   REQUIRE(kes::cSerializeClass::SaveToFile(&aGame, W(asPath), "SaveGame"));
   return kestest::ReadFile(asPath);
-}
-
-void SetModified(const std::string& asPath, time_t alTime) {
-  utimbuf times{alTime, alTime};
-  REQUIRE(utime(asPath.c_str(), &times) == 0);
-}
-
-/// Sets the modified time to the nanosecond.
-void SetModifiedNs(const std::string& asPath, time_t alSeconds, long alNanoseconds) {
-  const timespec vTimes[2] = {{alSeconds, alNanoseconds}, {alSeconds, alNanoseconds}};
-  REQUIRE(utimensat(AT_FDCWD, asPath.c_str(), vTimes, 0) == 0);
 }
 
 /// A save base folder with the three save folders in a temporary folder.
@@ -199,12 +186,12 @@ TEST_CASE("The save folder keeps its newest files and the oldest goes only past 
   for (int i = 0; i < 11; ++i) {
     const std::string sPath = sBase + "save/auto/" + std::to_string(i) + (i == 5 ? ".SAV" : ".sav");
     REQUIRE(kestest::WriteFile(sPath, "x"));
-    SetModified(sPath, 1000000 + i * 10);
+    kestest::SetFileTime(sPath, 1000000 + i * 10);
   }
   CHECK(handler.GetLatest(L"save/auto/", L"*.sav") == L"10.sav");
 
   // The newest just written is never the one deleted, even when its date says it is the oldest.
-  SetModified(sBase + "save/auto/10.sav", 10);
+  kestest::SetFileTime(sBase + "save/auto/10.sav", 10);
   handler.DeleteOldestIfMoreThan(L"save/auto", L"*.sav", 10, L"10.sav");
   CHECK(kestest::FileExists(sBase + "save/auto/10.sav"));
   CHECK_FALSE(kestest::FileExists(sBase + "save/auto/0.sav"));
@@ -249,8 +236,8 @@ TEST_CASE("Saves of one second are told apart by their finer times, for the newe
     handler.msSavePath = W(sBase);
     REQUIRE(kestest::WriteFile(sBase + "save/" + c.msFileA, "a"));
     REQUIRE(kestest::WriteFile(sBase + "save/" + c.msFileB, "b"));
-    SetModifiedNs(sBase + "save/" + c.msFileA, lSecond, c.mlNanoA);
-    SetModifiedNs(sBase + "save/" + c.msFileB, lSecond, c.mlNanoB);
+    kestest::SetFileTime(sBase + "save/" + c.msFileA, lSecond, c.mlNanoA);
+    kestest::SetFileTime(sBase + "save/" + c.msFileB, lSecond, c.mlNanoB);
     CHECK(kes::cString::To8Char(handler.GetLatest(L"save/auto", L"*.sav")) == c.msLatestAuto);
     CHECK(kes::cString::To8Char(handler.GetContinuePath()) == c.msContinue);
   }
@@ -281,10 +268,10 @@ TEST_CASE("A save just written becomes the newest even when an older one carries
     handler.msSavePath = W(sBase);
     for (const auto& old : c.mvOld) {
       REQUIRE(kestest::WriteFile(sBase + "save/" + old.first, "old"));
-      SetModifiedNs(sBase + "save/" + old.first, old.second, 0);
+      kestest::SetFileTime(sBase + "save/" + old.first, old.second, 0);
     }
     REQUIRE(kestest::WriteFile(sBase + "save/auto/new.sav", "new"));
-    if (c.mlNew != 0) SetModifiedNs(sBase + "save/auto/new.sav", c.mlNew, 0);
+    if (c.mlNew != 0) kestest::SetFileTime(sBase + "save/auto/new.sav", c.mlNew, 0);
     CHECK(handler.GetContinuePath() != L"save/auto/new.sav");
 
     kestest::cLogCapture log("save-newest-log");
@@ -319,7 +306,7 @@ TEST_CASE("An automatic save that is not written deletes no old save") {
   for (int i = 0; i < 12; ++i) {
     const std::string sPath = sAuto + std::to_string(i) + ".sav";
     REQUIRE(kestest::WriteFile(sPath, "x"));
-    SetModified(sPath, 1000000 + i);
+    kestest::SetFileTime(sPath, 1000000 + i);
   }
   // No map is played, so there is nothing to write.
   CHECK_FALSE(handler.AutoSave(L"auto", 10));

@@ -5,7 +5,6 @@
 // clicked, loads the newest save. A digest of the whole game state taken when that save was
 // written equals the one taken right after the load.
 #include <doctest/doctest.h>
-#include <utime.h>
 
 #include <ctime>
 #include <string>
@@ -152,9 +151,7 @@ TEST_CASE("a game saved at the save point with a crate in hand and a door ajar c
   for (int i = 0; i < 10; ++i) {
     const std::string sOld = sAuto + "old" + std::to_string(i) + ".sav";
     REQUIRE(kestest::WriteFile(sOld, "x"));
-    const time_t lTime = time(nullptr) - 3600 + i;
-    const utimbuf times{lTime, lTime};
-    REQUIRE(utime(sOld.c_str(), &times) == 0);
+    kestest::SetFileTime(sOld, time(nullptr) - 3600 + i);
   }
   cSaveScenario driver(run.Root());
   phaserig::PlayChecked(run, driver);

@@ -1,7 +1,6 @@
 // The COLLADA structure cache: what it stores reads back the same, it is used only when newer
 // than the document, and a damaged or incomplete cache makes the document be read again.
 #include <sys/stat.h>
-#include <utime.h>
 
 #include <sstream>
 
@@ -12,11 +11,6 @@ using namespace kes;
 using namespace kestest;
 
 namespace {
-
-void SetTime(const std::string& asPath, time_t alTime) {
-  struct utimbuf times = {alTime, alTime};
-  REQUIRE(utime(asPath.c_str(), &times) == 0);
-}
 
 // A working copy of a test document with its own cache folder.
 struct cCacheFolder {
@@ -105,13 +99,13 @@ TEST_CASE("cache: written after parsing, used only when strictly newer, and read
   CHECK(log.Count("Cache out of date!") == 1);
 
   // As old as the document, to the second: not used.
-  SetTime(folder.msDoc, 1700000000);
-  SetTime(folder.Cache(), 1700000000);
+  SetFileTime(folder.msDoc, 1700000000);
+  SetFileTime(folder.Cache(), 1700000000);
   cColladaRecords same;
   REQUIRE(same.Fill(folder.msDoc));
   CHECK(log.Count("Cache out of date!") == 2);
 
-  SetTime(folder.Cache(), 1700000001);
+  SetFileTime(folder.Cache(), 1700000001);
   cColladaRecords cached;
   REQUIRE(cached.Fill(folder.msDoc));
   CHECK(log.Count("Cache out of date!") == 2);
@@ -136,8 +130,8 @@ TEST_CASE("cache: a damaged cache, or one lacking a wanted kind, is reported and
   };
   for (const char* sCache : kDamaged) {
     REQUIRE(WriteFile(folder.Cache(), sCache));
-    SetTime(folder.msDoc, 1700000000);
-    SetTime(folder.Cache(), 1700000100);
+    SetFileTime(folder.msDoc, 1700000000);
+    SetFileTime(folder.Cache(), 1700000100);
     cColladaRecords rec;
     REQUIRE(rec.Fill(folder.msDoc));
     CHECK(rec.mvGeometries.size() == 1);
@@ -145,7 +139,7 @@ TEST_CASE("cache: a damaged cache, or one lacking a wanted kind, is reported and
     CHECK(rec.mScene.mlstNodes.size() == 3);
     // The cache was rewritten from the document and now reads.
     cColladaRecords again;
-    SetTime(folder.Cache(), 1700000200);
+    SetFileTime(folder.Cache(), 1700000200);
     REQUIRE(again.Fill(folder.msDoc));
     CompareRecords(rec, again);
   }
@@ -163,8 +157,8 @@ TEST_CASE("cache: a cache written for fewer kinds serves the animation import bu
                                 &scene, true));
   CHECK(vControllers.size() == 1);
   CHECK(vAnimations.size() == 1);
-  SetTime(folder.msDoc, 1700000000);
-  SetTime(folder.Cache(), 1700000100);
+  SetFileTime(folder.msDoc, 1700000000);
+  SetFileTime(folder.Cache(), 1700000100);
   cColladaRecords full;
   REQUIRE(full.Fill(folder.msDoc));
   CHECK(full.mvGeometries.size() == 1);
@@ -261,8 +255,8 @@ TEST_CASE("cache: numbers that are not finite read as 0 with a warning, and a ca
 
   cColladaRecords written;
   REQUIRE(written.Fill(folder.msDoc));
-  SetTime(folder.msDoc, 1700000000);
-  SetTime(folder.Cache(), 1700000100);
+  SetFileTime(folder.msDoc, 1700000000);
+  SetFileTime(folder.Cache(), 1700000100);
   int lReloads = log.Count("Cache out of date!");
   cColladaRecords cached;
   REQUIRE(cached.Fill(folder.msDoc));

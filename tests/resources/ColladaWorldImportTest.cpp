@@ -1,7 +1,6 @@
 // COLLADA world import on the real engine: rooms become sectors with a portal, static
 // geometry gets bodies, node names make colliders, lights, a start position, an area and an
 // AI node; a second load comes from the cache and gives the same world.
-#include <utime.h>
 
 #include "ColladaTestSupport.h"
 #include "game/Game.h"
@@ -214,8 +213,7 @@ TEST_CASE("world import: rooms, portals, bodies, colliders, lights and placed ob
 
   // Again: from the cache, object by object the same.
   std::string sFirst = Describe(pWorld);
-  struct utimbuf docTime = {1700000000, 1700000000};
-  REQUIRE(utime(rig.msDoc.c_str(), &docTime) == 0);
+  kestest::SetFileTime(rig.msDoc, 1700000000);
   int lReloads = log.Count("Cache out of date!");
   cWorld3D* pAgain = rig.Load();
   REQUIRE(pAgain != nullptr);
@@ -223,8 +221,7 @@ TEST_CASE("world import: rooms, portals, bodies, colliders, lights and placed ob
   CHECK(Describe(pAgain) == sFirst);
 
   // A touched document makes the cache out of date.
-  struct utimbuf newTime = {time(nullptr) + 5, time(nullptr) + 5};
-  REQUIRE(utime(rig.msDoc.c_str(), &newTime) == 0);
+  kestest::SetFileTime(rig.msDoc, time(nullptr) + 5);
   cWorld3D* pThird = rig.Load();
   REQUIRE(pThird != nullptr);
   CHECK(log.Count("Cache out of date!") == lReloads + 1);

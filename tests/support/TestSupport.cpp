@@ -3,6 +3,7 @@
 #include "system/Log.h"
 
 #include <doctest/doctest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -42,6 +43,11 @@ bool WriteFile(const std::string& path, const std::string& text) {
   if (!out) return false;
   out << text;
   return static_cast<bool>(out);
+}
+
+void SetFileTime(const std::string& path, time_t seconds, long nanoseconds) {
+  const struct timespec times[2] = {{seconds, nanoseconds}, {seconds, nanoseconds}};
+  REQUIRE(utimensat(AT_FDCWD, path.c_str(), times, 0) == 0);
 }
 
 bool FileExists(const std::string& path) {

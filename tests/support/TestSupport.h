@@ -4,6 +4,7 @@
 // the engine log.
 
 #include <cstdint>
+#include <ctime>
 #include <string>
 
 namespace kestest {
@@ -20,6 +21,9 @@ std::string ReadFile(const std::string& path);
 /// Writes `text` to `path`, creating or truncating it; false on failure.
 bool WriteFile(const std::string& path, const std::string& text);
 bool FileExists(const std::string& path);
+/// Sets a file's modification (and access) time to `seconds` since the epoch (UTC) plus
+/// `nanoseconds`; the test fails when it can't.
+void SetFileTime(const std::string& path, time_t seconds, long nanoseconds = 0);
 
 /// Absolute path of a fixture below tests/data.
 std::string DataPath(const std::string& relative);
