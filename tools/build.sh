@@ -5,6 +5,8 @@
 #   tools/build.sh test    [jobs]   build-test/   tests with AddressSanitizer and UBSan
 #   tools/build.sh bench   [jobs]   build-bench/  benchmarks
 #   tools/build.sh fuzz    [jobs]   build-fuzz/   libFuzzer targets (clang)
+#   tools/build.sh plain   [jobs]   build-plain/  the tests without sanitizers, for checks that
+#                                                 need glibc's allocator (tools/heap_order.sh)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 kind=${1:-release}
@@ -21,13 +23,18 @@ case "$kind" in
                                   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
                                   -DCMAKE_C_FLAGS_DEBUG=-gline-tables-only -DCMAKE_CXX_FLAGS_DEBUG=-gline-tables-only
                                   -DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=lld) ;;
+  plain)   dir=build-plain; flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DKES_TESTS=ON -DKES_SANITIZE=OFF
+                                  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
+                                  "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O1 -gline-tables-only"
+                                  "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -gline-tables-only"
+                                  -DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=lld) ;;
   bench)   dir=build-bench; flags=(-DCMAKE_BUILD_TYPE=Release -DKES_BENCH=ON) ;;
   fuzz)    dir=build-fuzz; flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DKES_FUZZ=ON
                                   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
                                   "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O1 -gline-tables-only -DNDEBUG"
                                   "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -gline-tables-only -DNDEBUG"
                                   -DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=lld) ;;
-  *) echo "usage: tools/build.sh release|test|bench|fuzz [jobs]" >&2; exit 2 ;;
+  *) echo "usage: tools/build.sh release|test|bench|fuzz|plain [jobs]" >&2; exit 2 ;;
 esac
 cmake -S . -B "$dir" -G Ninja "${flags[@]}" >/dev/null
 if [ "$kind" = fuzz ]; then

@@ -8,7 +8,7 @@
 # step of play. All runs must write the same lines. On a difference, the first two runs that
 # differ are run once more with every body's values, and the first body that parts is named.
 #   tools/heap_order.sh [runs, default 4] [seconds of game time per map, default 60] [seed]
-# Builds the soak test without sanitizers in build-plain/ (glibc's allocator must serve the
+# Builds the tests without sanitizers (tools/build.sh plain: glibc's allocator must serve the
 # program). The soak test's own checks are reported but decide nothing here: its memory bound is
 # set for the sanitized build.
 set -euo pipefail
@@ -25,11 +25,7 @@ esac
 case "$seed" in
   *[!0-9]*) echo "tools/heap_order.sh: the seed must be a whole number, not '$seed'" >&2; exit 2 ;;
 esac
-cmake -S . -B build-plain -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKES_TESTS=ON -DKES_SANITIZE=OFF \
-  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-  "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O1 -gline-tables-only" "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -gline-tables-only" \
-  -DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=lld >/dev/null
-cmake --build build-plain -j "$(nproc)" --target test_game2
+bash tools/build.sh plain
 out=$PWD/build-plain/heap_order
 mkdir -p "$out"
 rm -f "$out"/trace_*.txt "$out"/run_*.log
