@@ -15,11 +15,11 @@
 #include <cerrno>
 #include <cstring>
 #include <ctime>
-#include <fstream>
 #include <list>
 #include <map>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "EffectHandler.h"
@@ -93,9 +93,7 @@ class cSaveFaultDriver : public phaserig::cPhaseDriver {
 
  protected:
   std::string AutoFolder() { return kes::cString::To8Char(mpInit->mpSaveHandler->msSavePath) + "save/auto/"; }
-  std::string LatestSave() {
-    return kes::cString::To8Char(mpInit->mpSaveHandler->GetLatest(L"save/auto", L"*.sav"));
-  }
+  std::string LatestSave() { return kes::cString::To8Char(mpInit->mpSaveHandler->GetLatest(L"save/auto", L"*.sav")); }
   bool SaveEffectActive() { return mpInit->mpEffectHandler->GetSaveEffect()->IsActive(); }
   bool Fail(const std::string& asWhy) {
     msFailure = asWhy;
@@ -215,21 +213,23 @@ class cQuickSaveDriver : public cSaveFaultDriver {
 
 // First in this file: the child is forked while this program runs no thread of its own.
 TEST_CASE("a save past the file-size limit fails with its file and reason logged and told, and the game goes on") {
-  const std::string sResults = kestest::MakeTempDir("filelimit-results") + "/results.txt";
+  const std::string sResults = kestest::MakeTempDir("filelimit-results") + "/";
   const pid_t pid = fork();
   REQUIRE(pid >= 0);
   if (pid == 0) {
-    // The limit is the child's own; whatever happens, the child ends here and reports in a file.
+    // The limit is the child's own; whatever happens, the child ends here and reports in files,
+    // one a value.
     int lCode = 3;
     try {
       playrig::cPlayRun run("filelimit");
       cFileLimitDriver driver(run.Root());
       run.Play(&driver);
-      std::ofstream out(sResults);
-      out << "home\n" << run.UserFolder() << "\nfirst\n" << driver.msFirstSave << "\nmessage\n" << driver.msMessage
-          << "\nfailure\n" << driver.msFailure << "\ndone\n" << (driver.mbDone ? "yes" : "no") << "\nfirsttext\n"
-          << driver.msFirstText;
-      lCode = out ? 0 : 2;
+      const std::pair<const char*, std::string> vResults[] = {
+          {"home", run.UserFolder()},    {"first", driver.msFirstSave}, {"firsttext", driver.msFirstText},
+          {"message", driver.msMessage}, {"failure", driver.msFailure}, {"done", driver.mbDone ? "yes" : "no"}};
+      lCode = 0;
+      for (const auto& result : vResults)
+        if (!kestest::WriteFile(sResults + result.first, result.second)) lCode = 2;
     } catch (...) {
       lCode = 4;
     }
@@ -241,12 +241,8 @@ TEST_CASE("a save past the file-size limit fails with its file and reason logged
   REQUIRE(WEXITSTATUS(lStatus) == 0);
 
   std::map<std::string, std::string> results;
-  {
-    std::ifstream in(sResults);
-    std::string sKey, sValue;
-    while (std::getline(in, sKey) && sKey != "firsttext" && std::getline(in, sValue)) results[sKey] = sValue;
-    results["firsttext"] = std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  }
+  for (const char* sKey : {"home", "first", "firsttext", "message", "failure", "done"})
+    results[sKey] = kestest::ReadFile(sResults + sKey);
   CHECK(results["failure"] == "");
   CHECK(results["done"] == "yes");
   CHECK(results["message"] == kSaveFailed);

@@ -115,16 +115,24 @@ void RemoveStaleTempFiles(const tString& asTarget) {
   RemoveStaleTempFilesOf(sFolder, &sBase);
 }
 
-// The folder whose writes fail on purpose in a test, and the system's reason they give.
-std::mutex gFaultMutex;
-tString gsFaultFolder;
-int glFaultErrno = 0;
+// The folder whose writes fail on purpose in a test, and the system's reason they give. Never
+// destroyed, as the background saver that reads it may still write at exit.
+struct cWriteFault {
+  std::mutex mMutex;
+  tString msFolder;
+  int mlErrno = 0;
+};
+cWriteFault& WriteFault() {
+  static cWriteFault* const pFault = new cWriteFault();
+  return *pFault;
+}
 
 // The reason a test's fault gives for a write of asTarget, or 0.
 int FaultFor(const tString& asTarget) {
-  std::lock_guard<std::mutex> lock(gFaultMutex);
-  if (gsFaultFolder.empty()) return 0;
-  return asTarget.compare(0, gsFaultFolder.size(), gsFaultFolder) == 0 ? glFaultErrno : 0;
+  cWriteFault& fault = WriteFault();
+  std::lock_guard<std::mutex> lock(fault.mMutex);
+  if (fault.msFolder.empty()) return 0;
+  return asTarget.compare(0, fault.msFolder.size(), fault.msFolder) == 0 ? fault.mlErrno : 0;
 }
 
 // Makes the rename itself durable; failure only weakens crash safety, so it is not an error.
@@ -299,9 +307,10 @@ int RemoveStaleTempFilesIn(const tString& asFolder) { return RemoveStaleTempFile
 void IgnoreFileSizeLimitSignal() { signal(SIGXFSZ, SIG_IGN); }
 
 void SetWriteFaultForTests(const tString& asFolder, int alErrno) {
-  std::lock_guard<std::mutex> lock(gFaultMutex);
-  gsFaultFolder = asFolder.empty() || asFolder.back() == '/' ? asFolder : asFolder + "/";
-  glFaultErrno = alErrno;
+  cWriteFault& fault = WriteFault();
+  std::lock_guard<std::mutex> lock(fault.mMutex);
+  fault.msFolder = asFolder.empty() || asFolder.back() == '/' ? asFolder : asFolder + "/";
+  fault.mlErrno = alErrno;
 }
 
 bool SaveFileSafely(const tString& asPath, const std::function<bool(FILE*)>& aWriter) {
