@@ -146,13 +146,13 @@ class cFileLimitDriver : public cSaveFaultDriver {
   rlimit mOldLimit{};
 };
 
-/// F4 once into a sound folder, once into a read-only one; then F5 with a damaged save as the
-/// newest.
+/// F5 with no quick save; F4 once into a sound folder, once into a read-only one; then F5 with a
+/// damaged save as the newest.
 class cQuickSaveDriver : public cSaveFaultDriver {
  public:
   explicit cQuickSaveDriver(cInit* apInit) : cSaveFaultDriver("QuickSaveDriver", apInit) {}
 
-  std::string msGoodSave, msGoodText, msSaveMessage, msLoadMessage, msMapAfterLoad;
+  std::string msNoSaveMessage, msGoodSave, msGoodText, msSaveMessage, msLoadMessage, msMapAfterLoad;
   std::vector<std::string> mvAfterFailedSave;
   bool mbSameWorld = false;
   static constexpr const char* kDamaged = "damaged.sav";
@@ -162,29 +162,35 @@ class cQuickSaveDriver : public cSaveFaultDriver {
   bool RunPhase(int alPhase) override {
     switch (alPhase) {
       case 0:
-        TapKey(SDL_SCANCODE_F4, SDLK_F4);
+        // Without a quick save F5 has nothing to load, and nothing to tell.
+        TapKey(SDL_SCANCODE_F5, SDLK_F5);
+        Wait(1);
         return true;
       case 1:
+        msNoSaveMessage = ShownMessage(mpInit);
+        TapKey(SDL_SCANCODE_F4, SDLK_F4);
+        return true;
+      case 2:
         msGoodSave = LatestSave();
         if (msGoodSave.empty()) return false;
         msGoodText = kestest::ReadFile(AutoFolder() + msGoodSave);
         Wait(0.5);
         return true;
-      case 2:
+      case 3:
         // As a folder the user may not write to answers on this system; the tests run as root,
         // whom permissions do not stop.
         kes::SetWriteFaultForTests(AutoFolder(), EROFS);
         TapKey(SDL_SCANCODE_F4, SDLK_F4);
         Wait(1);
         return true;
-      case 3:
+      case 4:
         kes::SetWriteFaultForTests("", 0);
         msSaveMessage = ShownMessage(mpInit);
         mvAfterFailedSave = FolderEntries(AutoFolder());
         Click();
         Wait(1.5);
         return true;
-      case 4: {
+      case 5: {
         if (!mpInit->mpGameMessageHandler->GetMessages().empty()) return false;
         // A save that does not load, newer than the good one.
         const std::string sDamaged = AutoFolder() + kDamaged;
@@ -195,7 +201,7 @@ class cQuickSaveDriver : public cSaveFaultDriver {
         Wait(1);
         return true;
       }
-      case 5:
+      case 6:
         msLoadMessage = ShownMessage(mpInit);
         mbSameWorld = mpInit->mpGame->GetScene()->GetWorld3D() == mpWorldBefore;
         msMapAfterLoad = mpInit->mpMapHandler->GetCurrentMapName();
@@ -270,6 +276,7 @@ TEST_CASE("a quick save into a read-only folder and a refused quick load are tol
   const std::string sAuto = run.UserFolder() + "save/auto/";
   REQUIRE(driver.msGoodSave != "");
 
+  CHECK(driver.msNoSaveMessage == "");
   CHECK(driver.msSaveMessage == kSaveFailed);
   CHECK(driver.mvAfterFailedSave == std::vector<std::string>{driver.msGoodSave});
   CHECK(LogLineWith(sLog, {"Could not write '" + sAuto, std::string("': ") + std::strerror(EROFS)}) != "");
