@@ -5,6 +5,7 @@
 #include "DemoEndText.h"
 #include "Ending.h"
 #include "GameGuiHandler.h"
+#include "GameMessageHandler.h"
 #include "Init.h"
 #include "IntroStory.h"
 #include "Inventory.h"
@@ -43,9 +44,22 @@ void cButtonTargets::GuiMouseDoubleClick(kes::eGuiMouseButton aButton) {
 void cButtonTargets::GuiKeyPress(const kes::cKeyPress& aKey) { mpInit->mpGame->GetGui()->SendKeyPress(aKey); }
 
 bool cButtonTargets::QuickSaveAllowed() { return mpInit->mbAllowQuickSave; }
-// The quick saves live in the save folder's "auto" folder, which keeps the ten newest.
-void cButtonTargets::AutoSave() { mpInit->mpSaveHandler->AutoSave(L"auto", 10); }
-void cButtonTargets::AutoLoad() { mpInit->mpSaveHandler->AutoLoad(L"auto"); }
+// The quick saves live in the save folder's "auto" folder, which keeps the ten newest. A failure
+// is told on screen as the save effect tells a failed automatic save; the log has its reason.
+void cButtonTargets::AutoSave() {
+  if (!mpInit->mpSaveHandler->AutoSave(L"auto", 10)) TellPlayer("SaveFailed");
+}
+void cButtonTargets::AutoLoad() {
+  // Without a quick save there is nothing to refuse: the key does nothing.
+  if (mpInit->mpSaveHandler->GetLatest(L"save/auto", L"*.sav").empty()) return;
+  if (!mpInit->mpSaveHandler->AutoLoad(L"auto")) TellPlayer("LoadFailed");
+}
+void cButtonTargets::TellPlayer(const char* asEntry) {
+  cGameMessageHandler* pMessages = mpInit->mpGameMessageHandler;
+  if (pMessages == nullptr) return;
+  pMessages->mbBlackText = false;
+  pMessages->Add(Translate("Save", asEntry));
+}
 
 bool cButtonTargets::HasOpenScreenGui() { return mpInit->mpGameGuiHandler->HasOpenScreenGui(); }
 void cButtonTargets::CloseScreenGui() { mpInit->mpGameGuiHandler->CloseScreenGui(false); }

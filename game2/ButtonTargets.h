@@ -30,7 +30,11 @@ class cButtonTargets : public iGameTargets {
   // The game's own settings and saves.
   /// Whether the settings allow quick saves (Game/"AllowQuickSave").
   virtual bool QuickSaveAllowed();
+  /// F4: a quick save into "save/auto"; one that is not written is told on screen
+  /// ("Save"/"SaveFailed").
   virtual void AutoSave();
+  /// F5: loads the newest quick save; one that is there but refused is told on screen
+  /// ("Save"/"LoadFailed") and the game goes on as it was.
   virtual void AutoLoad();
 
   // The script-driven game GUI and the radio messages.
@@ -130,4 +134,8 @@ class cButtonTargets : public iGameTargets {
   virtual void DemoEndTextButtonDown();
   virtual void DemoEndTextMouseDown(kes::eMButton aButton);
   virtual void IntroStoryExit();
+
+ private:
+  /// Shows the language text of category "Save" as a game message, in normal text.
+  void TellPlayer(const char* asEntry);
 };

@@ -59,6 +59,7 @@
 #include "system/ConfigFile.h"
 #include "system/Log.h"
 #include "system/LowLevelSystem.h"
+#include "system/SafeFileWrite.h"
 #include "system/Script.h"
 #include "system/ScriptManager.h"
 
@@ -167,6 +168,9 @@ cInit::cInit() : iUpdateable("Init") {
 cInit::~cInit() = default;
 
 bool cInit::Init() {
+  // The process entry does this too; a root started without it (embedded, a test) must not be
+  // ended by the file-size limit in the middle of a save either.
+  kes::IgnoreFileSizeLimitSignal();
   // The user folder, its settings file and the two logs, before anything is logged. Without a
   // user folder the program may write in, the game runs all the same, writing nothing.
   const kes::tWString sGameFolder = kes::PrepareUserFolder(kGameUserFolder);

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cwctype>
 #include <filesystem>
+#include <initializer_list>
 #include <system_error>
 #include <vector>
 
@@ -141,6 +142,15 @@ void cSaveHandler::PrepareSaveFolders() {
       msSavePath.clear();
     }
   }
+  RemoveStaleTempFiles();
+}
+
+void cSaveHandler::RemoveStaleTempFiles() {
+  if (msSavePath.empty()) return;
+  // Each automatic save has a name of its own, so the temporary file of one killed half-way is
+  // never swept by a later save of the same name: the start sweeps them all.
+  for (const wchar_t* sFolder : {L"", L"save", L"save/auto", L"save/spot", L"save/favorite"})
+    kes::RemoveStaleTempFilesIn(kes::cString::To8Char(msSavePath + sFolder));
 }
 
 //---------------------------------------------------------------------------------------

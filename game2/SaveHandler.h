@@ -13,7 +13,8 @@ class cInit;
 class cSaveHandler final : public kes::iUpdateable {
  public:
   /// Named "SaveHandler"; makes the empty saved game and the save folders below the user's
-  /// preferences folder.
+  /// preferences folder, and removes from them what saves of ended processes left
+  /// (RemoveStaleTempFiles).
   explicit cSaveHandler(cInit* apInit);
   /// Deletes the saved game and every saved map.
   ~cSaveHandler();
@@ -79,6 +80,11 @@ class cSaveHandler final : public kes::iUpdateable {
   /// component (255 bytes).
   static kes::tWString AutoSaveFileName(const kes::tWString& asFolder, const kes::tWString& asDisplayName,
                                         const kes::cDate& aDate, int alRandom);
+
+  /// Removes from the game's folder and the save folders below msSavePath the temporary files
+  /// of the safe writer whose processes no longer run (saves killed half-way), whatever save
+  /// they were for. Nothing without a save path (the working folder is not the game's).
+  void RemoveStaleTempFiles();
 
   /// Forgets every saved map and the records carried between maps.
   void Reset() override;

@@ -1,13 +1,15 @@
-// A game killed while it saves: every save file left behind is whole and loads, and the saves
-// that were there before are still there.
+// A game killed while it saves: every save file left behind is whole and loads, the saves that
+// were there before are still there, and the next start sweeps away the temporary files of the
+// saves that were killed.
+#include <dirent.h>
 #include <doctest/doctest.h>
 #include <signal.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <random>
 #include <string>
+#include <vector>
 
 #include "SaveHandler.h"
 #include "TestSupport.h"
@@ -46,14 +48,30 @@ int CheckedSaveCount(const std::string& asDir) {
   return static_cast<int>(lstNames.size());
 }
 
+/// The names in the folder that are not saves.
+std::vector<std::string> OtherFiles(const std::string& asDir) {
+  std::vector<std::string> vNames;
+  if (DIR* pDir = opendir(asDir.c_str())) {
+    while (dirent* pEntry = readdir(pDir)) {
+      const std::string sName = pEntry->d_name;
+      if (sName != "." && sName != ".." && (sName.size() < 4 || sName.compare(sName.size() - 4, 4, ".sav") != 0))
+        vNames.push_back(sName);
+    }
+    closedir(pDir);
+  }
+  return vNames;
+}
+
 }  // namespace
 
 TEST_CASE("Killing the game at any moment of a save loses no save and leaves none half-written") {
-  const std::string sBase = kestest::MakeTempDir("save-kill") + "/";
-  REQUIRE(mkdir((sBase + "save").c_str(), 0755) == 0);
-  REQUIRE(mkdir((sBase + "save/auto").c_str(), 0755) == 0);
+  // The game's own save folders in a home of the test's own, so that a start finds them.
+  const std::string sHome = kestest::MakeTempDir("save-kill");
+  kestest::cEnvGuard home("HOME", sHome.c_str());
+  kestest::cEnvGuard config("XDG_CONFIG_HOME", (sHome + "/.config").c_str());
   cSaveHandler handler(nullptr);
-  handler.msSavePath = W(sBase);
+  REQUIRE_FALSE(handler.msSavePath.empty());
+  const std::string sBase = kes::cString::To8Char(handler.msSavePath);
 
   // Big enough that a save takes a while, so that kills land inside the writing.
   cSavedGame game;
@@ -88,4 +106,18 @@ TEST_CASE("Killing the game at any moment of a save loses no save and leaves non
     CHECK(lCount <= std::max(lBefore, kMaxSaves) + 1);
     lBefore = lCount;
   }
+
+  // Each killed save had a name of its own; its temporary file goes at the next start all the
+  // same. One is put there for certain, in case no kill landed inside a write.
+  const pid_t ended = fork();
+  REQUIRE(ended >= 0);
+  if (ended == 0) _exit(0);
+  REQUIRE(waitpid(ended, nullptr, 0) == ended);
+  const std::string sPlanted = "Kill test 2024-01-01_00.00.00_00.sav.tmp" + std::to_string(ended) + "_0";
+  REQUIRE(kestest::WriteFile(sBase + "save/auto/" + sPlanted, "<SaveGame"));
+  INFO("left by the kills: " << OtherFiles(sBase + "save/auto/").size() - 1);
+  cSaveHandler restarted(nullptr);
+  CHECK(restarted.msSavePath == handler.msSavePath);
+  CHECK(OtherFiles(sBase + "save/auto/").empty());
+  CHECK(CheckedSaveCount(sBase + "save/auto/") == lBefore);
 }

@@ -18,6 +18,7 @@
 #include "TestSupport.h"
 #include "system/ConfigFile.h"
 #include "system/Log.h"
+#include "system/ProcessEntry.h"
 #include "system/SafeFileWrite.h"
 
 using namespace kes;
@@ -119,6 +120,83 @@ TEST_CASE("temporary files of ended processes go at the next save of the same fi
   CHECK(kestest::ReadFile(log).find(dir + "/" + leftOver) != std::string::npos);
 }
 
+TEST_CASE("the start-up sweep takes every temporary file of an ended process and nothing else") {
+  const std::string dir = kestest::MakeTempDir("safe_sweep");
+  const std::string ended = std::to_string(EndedProcess());
+  // A process that runs while the sweep does.
+  const pid_t running = fork();
+  REQUIRE(running >= 0);
+  if (running == 0) {
+    pause();
+    _exit(0);
+  }
+  const std::string alive = std::to_string(running);
+
+  struct cName {
+    std::string msName;
+    bool mbGoes;
+  };
+  const cName vNames[] = {
+      // Temporary files of ended processes, whatever file they were for.
+      {"save.xml.tmp" + ended + "_0", true},
+      {"Kill test 2024-01-01_00.00.01_07.sav.tmp" + ended + "_12", true},
+      {"settings.cfg.tmp" + ended + "_4294967295", true},
+      {"a.tmp3_1.tmp" + ended + "_2", true},
+      // Above the kernel's highest process id, so its process has surely ended.
+      {"x.sav.tmp9999999_19", true},
+      // Those of running processes: another, the init process, this one.
+      {"save.xml.tmp" + alive + "_0", false},
+      {"save.xml.tmp1_0", false},
+      {"save.xml.tmp" + std::to_string(getpid()) + "_7", false},
+      // Names the writer never makes.
+      {".tmp" + ended + "_0", false},
+      {"save.xml.tmp" + ended, false},
+      {"save.xml.tmp" + ended + "_", false},
+      {"save.xml.tmp_1", false},
+      {"save.xml.tmp" + ended + "_1x", false},
+      {"save.xml.tmp" + ended + "x0", false},
+      {"save.xml.tmp" + ended + "_1.sav", false},
+      {"save.xml.tmp" + ended + "_0 ", false},
+      {"save.xml.tmp0" + ended + "_1", false},
+      {"save.xml.tmp" + ended + "_01", false},
+      {"save.xml.tmp0_1", false},
+      {"save.xml.tmp-" + ended + "_1", false},
+      {"save.xml.tmp+" + ended + "_1", false},
+      {"save.xml.TMP" + ended + "_1", false},
+      {"save.xml.tmp" + ended + "_4294967296", false},
+      {"save.xml.tmp2147483648_1", false},
+      {"save.xml.old" + ended + "_0", false},
+      {"save.xml", false},
+  };
+  for (const cName& name : vNames) REQUIRE(kestest::WriteFile(dir + "/" + name.msName, "x"));
+  // Only plain files go: a folder or a link of such a name is not the writer's.
+  const std::string folder = "folder.tmp" + ended + "_0", link = "link.tmp" + ended + "_0";
+  REQUIRE(mkdir((dir + "/" + folder).c_str(), 0755) == 0);
+  REQUIRE(symlink("save.xml", (dir + "/" + link).c_str()) == 0);
+
+  kestest::cLogCapture log("safe_sweep_log");
+  const int removed = RemoveStaleTempFilesIn(dir);
+  kill(running, SIGKILL);
+  waitpid(running, nullptr, 0);
+
+  std::vector<std::string> expected = {folder, link};
+  int goes = 0;
+  for (const cName& name : vNames) {
+    CAPTURE(name.msName);
+    if (name.mbGoes) {
+      ++goes;
+      CHECK(log.Has("Removed '" + dir + "/" + name.msName + "', left by an ended process"));
+    } else {
+      expected.push_back(name.msName);
+    }
+  }
+  std::sort(expected.begin(), expected.end());
+  CHECK(FolderEntries(dir) == expected);
+  CHECK(removed == goes);
+  CHECK(kestest::ReadFile(dir + "/save.xml") == "x");
+  CHECK(RemoveStaleTempFilesIn(dir + "/missing") == 0);
+}
+
 TEST_CASE("a failed write names the file and the system's reason") {
   const std::string dir = kestest::MakeTempDir("safe_reason");
   const std::string path = dir + "/settings.cfg";
@@ -218,6 +296,41 @@ TEST_CASE("background saves keep their order, go before a later plain save and s
   CHECK(settings.SaveInBackground());
   WaitForBackgroundSaves();
   CHECK(kestest::ReadFile(path) == "<Game LastInitOK=\"false\" />\n");
+}
+
+namespace {
+
+std::string gsLimitedPath;
+
+// A game entry that saves past a file-size limit; 1 when the save failed as it should.
+int SavePastFileSizeLimit(const tString&) {
+  const rlimit limit{1024, RLIM_INFINITY};
+  setrlimit(RLIMIT_FSIZE, &limit);
+  return SaveFileSafely(gsLimitedPath, [](FILE* f) { return WriteText(f, std::string(64 * 1024, 'x')); }) ? 0 : 1;
+}
+
+}  // namespace
+
+TEST_CASE("a process started through the process entry outlives a save past its file-size limit") {
+  const std::string dir = kestest::MakeTempDir("safe_fsize");
+  gsLimitedPath = dir + "/save.sav";
+  REQUIRE(kestest::WriteFile(gsLimitedPath, "old"));
+  kestest::cLogCapture log("safe_fsize_log");
+  const pid_t pid = fork();
+  REQUIRE(pid >= 0);
+  if (pid == 0) {
+    // The signal's default, as the shell hands it to the game.
+    std::signal(SIGXFSZ, SIG_DFL);
+    const char* argv[] = {"game", "-cwd"};
+    _exit(RunProcessEntry(2, argv, &SavePastFileSizeLimit));
+  }
+  int status = 0;
+  REQUIRE(waitpid(pid, &status, 0) == pid);
+  REQUIRE_MESSAGE(WIFEXITED(status), "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0));
+  CHECK(WEXITSTATUS(status) == 1);
+  CHECK(kestest::ReadFile(gsLimitedPath) == "old");
+  CHECK(FolderEntries(dir) == std::vector<std::string>{"save.sav"});
+  CHECK(log.Has("Could not write '" + gsLimitedPath + "': " + std::strerror(EFBIG)));
 }
 
 TEST_CASE("a file that can't take the place of its target is not reported written and leaves nothing") {

@@ -1,4 +1,5 @@
-"""Texts of the screen effects: what the save effect tells the player after a save."""
+"""Texts of the screen effects: what the save effect tells the player after a save, and what a
+quick save or quick load that fails tells."""
 
 LANGUAGE = [
     ("Save", [
@@ -13,5 +14,6 @@ LANGUAGE = [
         ("AfterSave_09", "The game has been saved for the ninth time."),
         ("AfterSave_10", "The game has been saved once more."),
         ("SaveFailed", "The game could not be saved."),
+        ("LoadFailed", "The saved game could not be loaded."),
     ]),
 ]

@@ -16,7 +16,8 @@ typedef int (*tGameEntryFunc)(const tString& asCommandLine);
 /// "-cwd"; abKeepWorkingDir tells whether one was there.
 tString BuildCommandLine(int argc, const char* const* argv, bool& abKeepWorkingDir);
 
-/// What `main` does: sets the character-type locale from the environment (on failure prints
+/// What `main` does: makes writes past the file-size limit fail rather than end the process
+/// (IgnoreFileSizeLimitSignal), sets the character-type locale from the environment (on failure prints
 /// "Can't set the specified locale! Check LANG, LC_CTYPE, LC_ALL.\n" to stderr and returns 1),
 /// builds the command line, changes to the application's folder unless "-cwd" was given, and
 /// returns apEntry's result for the command line.

@@ -47,6 +47,22 @@ constexpr size_t kSafeFileTempSuffixMaxBytes = 25;
 /// power cut such a file may be empty or damaged, which its reader finds and remakes.
 bool SaveCacheFile(const tString& asPath, const std::function<bool(FILE*)>& aWriter);
 
+/// Removes from the folder every temporary file of SaveFileSafely and SaveCacheFile whose process
+/// no longer runs, whatever file it was meant to become: a save killed half-way under a name that
+/// is never written again (a dated save) leaves one that no later save of its own name sweeps.
+/// Only plain files whose names are exactly "<name>.tmp<pid>_<n>" go; those of running processes
+/// and every other file stay. Each removal is logged. Returns how many went.
+int RemoveStaleTempFilesIn(const tString& asFolder);
+
+/// Makes a write past the process's file-size limit fail with EFBIG, as a full disk fails it,
+/// instead of ending the process with SIGXFSZ half-way through a save. The start-up calls it.
+void IgnoreFileSizeLimitSignal();
+
+/// For tests: every write of a file in asFolder or below fails before anything is created, with
+/// the system's reason alErrno (EROFS for a read-only folder, ENOSPC for a full disk), and is
+/// logged as such a failure is. An empty folder ends it.
+void SetWriteFaultForTests(const tString& asFolder, int alErrno);
+
 /// Turns writing files on (the default) or off for the whole process. While it is off,
 /// SaveFileSafely writes nothing and answers false and the log files are not opened: the
 /// start-up turns it off when the user has no folder the program may write to.

@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "system/SafeFileWrite.h"
+
 namespace kes {
 
 tString BuildCommandLine(int argc, const char* const* argv, bool& abKeepWorkingDir) {
@@ -27,6 +29,8 @@ tString BuildCommandLine(int argc, const char* const* argv, bool& abKeepWorkingD
 }
 
 int RunProcessEntry(int argc, const char* const* argv, tGameEntryFunc apEntry) {
+  // A save that meets the file-size limit fails and is reported; the signal would end the game.
+  IgnoreFileSizeLimitSignal();
   // Only the character-type category: numbers in data files must keep their decimal point.
   if (std::setlocale(LC_CTYPE, "") == nullptr) {
     std::fputs("Can't set the specified locale! Check LANG, LC_CTYPE, LC_ALL.\n", stderr);

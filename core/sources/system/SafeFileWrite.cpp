@@ -51,47 +51,88 @@ int CreateTempFile(const tString& asTarget, tString& asTempOut) {
   return -1;
 }
 
-// The process id in asName when it is asBase followed by ".tmp<pid>_<n>", the name of a temporary
-// file of this writer; 0 for any other name.
-pid_t TempFileOwner(const tString& asName, const tString& asBase) {
-  const size_t lPrefix = asBase.size() + sizeof(kTempMark) - 1;
-  if (asName.size() <= lPrefix || asName.compare(0, asBase.size(), asBase) != 0 ||
-      asName.compare(asBase.size(), sizeof(kTempMark) - 1, kTempMark) != 0) {
-    return 0;
-  }
-  size_t lPos = lPrefix;
-  long long lPid = 0;
-  for (; lPos < asName.size() && asName[lPos] >= '0' && asName[lPos] <= '9'; ++lPos) {
-    lPid = lPid * 10 + (asName[lPos] - '0');
-    if (lPid > INT_MAX) return 0;
-  }
-  if (lPos == lPrefix || lPos >= asName.size() || asName[lPos] != '_') return 0;
-  const size_t lCounterStart = ++lPos;
-  for (; lPos < asName.size() && asName[lPos] >= '0' && asName[lPos] <= '9'; ++lPos) {
-  }
-  if (lPos == lCounterStart || lPos != asName.size()) return 0;
+// The process id in asName when it is the name of a temporary file of this writer,
+// "<target>.tmp<pid>_<n>" with the numbers as CreateTempFile writes them (no sign, no leading
+// zero), and the target's name (asBaseOut) is not empty; 0 for any other name.
+pid_t TempFileOwner(const tString& asName, tString* asBaseOut) {
+  // Neither number holds a dot, so the last mark is the only one that can start the suffix.
+  const size_t lMark = asName.rfind(kTempMark);
+  if (lMark == tString::npos || lMark == 0) return 0;
+  // A run of digits from lPos up to the end or a stop character; false unless it is a number
+  // as std::to_string writes it and no larger than alMax.
+  const auto ReadNumber = [&asName](size_t& lPos, unsigned long long alMax, unsigned long long& alValue) {
+    const size_t lStart = lPos;
+    alValue = 0;
+    for (; lPos < asName.size() && asName[lPos] >= '0' && asName[lPos] <= '9'; ++lPos) {
+      alValue = alValue * 10 + static_cast<unsigned long long>(asName[lPos] - '0');
+      if (alValue > alMax) return false;
+    }
+    if (lPos == lStart) return false;
+    return asName[lStart] != '0' || lPos == lStart + 1;
+  };
+  size_t lPos = lMark + sizeof(kTempMark) - 1;
+  unsigned long long lPid = 0, lCounter = 0;
+  if (!ReadNumber(lPos, INT_MAX, lPid) || lPid == 0) return 0;
+  if (lPos >= asName.size() || asName[lPos] != '_') return 0;
+  ++lPos;
+  if (!ReadNumber(lPos, UINT_MAX, lCounter) || lPos != asName.size()) return 0;
+  if (asBaseOut != nullptr) *asBaseOut = asName.substr(0, lMark);
   return static_cast<pid_t>(lPid);
 }
 
 // A process killed while saving leaves its temporary file beside the target. Such files are
 // removed once their process is gone; those of running processes (this one included, whose
-// other threads may be saving right now) may still become the file and are left alone.
-void RemoveStaleTempFiles(const tString& asTarget) {
-  const size_t lSlash = asTarget.rfind('/');
-  const tString sFolder = lSlash == tString::npos ? tString(".") : asTarget.substr(0, lSlash + 1);
-  const tString sBase = lSlash == tString::npos ? asTarget : asTarget.substr(lSlash + 1);
+// other threads may be saving right now) may still become the file and are left alone, and so
+// is anything that is not a plain file. With apBase only the temporary files of that target
+// go. Returns how many were removed.
+int RemoveStaleTempFilesOf(const tString& asFolder, const tString* apBase) {
+  const tString sFolder = asFolder.empty() ? tString(".") : asFolder;
   DIR* pDir = opendir(sFolder.c_str());
-  if (pDir == nullptr) return;
+  if (pDir == nullptr) return 0;
+  const tString sShownFolder = asFolder.empty() || asFolder.back() == '/' ? asFolder : asFolder + "/";
   const pid_t lSelf = getpid();
+  int lRemoved = 0;
   while (const dirent* pEntry = readdir(pDir)) {
-    const pid_t lOwner = TempFileOwner(pEntry->d_name, sBase);
-    if (lOwner <= 0 || lOwner == lSelf) continue;
+    tString sBase;
+    const pid_t lOwner = TempFileOwner(pEntry->d_name, &sBase);
+    if (lOwner <= 0 || lOwner == lSelf || (apBase != nullptr && sBase != *apBase)) continue;
     if (kill(lOwner, 0) == 0 || errno != ESRCH) continue;
+    struct stat info;
+    if (fstatat(dirfd(pDir), pEntry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(info.st_mode)) continue;
     if (unlinkat(dirfd(pDir), pEntry->d_name, 0) == 0) {
-      Log("Removed '%s%s', left by an ended process\n", lSlash == tString::npos ? "" : sFolder.c_str(), pEntry->d_name);
+      Log("Removed '%s%s', left by an ended process\n", sShownFolder.c_str(), pEntry->d_name);
+      ++lRemoved;
     }
   }
   closedir(pDir);
+  return lRemoved;
+}
+
+void RemoveStaleTempFiles(const tString& asTarget) {
+  const size_t lSlash = asTarget.rfind('/');
+  const tString sFolder = lSlash == tString::npos ? tString() : asTarget.substr(0, lSlash + 1);
+  const tString sBase = lSlash == tString::npos ? asTarget : asTarget.substr(lSlash + 1);
+  RemoveStaleTempFilesOf(sFolder, &sBase);
+}
+
+// The folder whose writes fail on purpose in a test, and the system's reason they give. Never
+// destroyed, as the background saver that reads it may still write at exit.
+struct cWriteFault {
+  std::mutex mMutex;
+  tString msFolder;
+  int mlErrno = 0;
+};
+cWriteFault& WriteFault() {
+  static cWriteFault* const pFault = new cWriteFault();
+  return *pFault;
+}
+
+// The reason a test's fault gives for a write of asTarget, or 0.
+int FaultFor(const tString& asTarget) {
+  cWriteFault& fault = WriteFault();
+  std::lock_guard<std::mutex> lock(fault.mMutex);
+  if (fault.msFolder.empty()) return 0;
+  return asTarget.compare(0, fault.msFolder.size(), fault.msFolder) == 0 ? fault.mlErrno : 0;
 }
 
 // Makes the rename itself durable; failure only weakens crash safety, so it is not an error.
@@ -112,6 +153,10 @@ bool WriteAndReplace(const tString& asPath, const std::function<bool(FILE*)>& aW
   }
   const tString sTarget = ResolveTarget(asPath);
   RemoveStaleTempFiles(sTarget);
+  if (const int lFault = FaultFor(sTarget)) {
+    Warning("Could not write '%s': %s\n", asPath.c_str(), std::strerror(lFault));
+    return false;
+  }
   tString sTemp;
   const int lFd = CreateTempFile(sTarget, sTemp);
   if (lFd < 0) {
@@ -256,6 +301,17 @@ cBackgroundSaver& BackgroundSaver() {
 void SetFileWritingEnabled(bool abEnabled) { gbFileWritingEnabled.store(abEnabled); }
 
 bool IsFileWritingEnabled() { return gbFileWritingEnabled.load(); }
+
+int RemoveStaleTempFilesIn(const tString& asFolder) { return RemoveStaleTempFilesOf(asFolder, nullptr); }
+
+void IgnoreFileSizeLimitSignal() { signal(SIGXFSZ, SIG_IGN); }
+
+void SetWriteFaultForTests(const tString& asFolder, int alErrno) {
+  cWriteFault& fault = WriteFault();
+  std::lock_guard<std::mutex> lock(fault.mMutex);
+  fault.msFolder = asFolder.empty() || asFolder.back() == '/' ? asFolder : asFolder + "/";
+  fault.mlErrno = alErrno;
+}
 
 bool SaveFileSafely(const tString& asPath, const std::function<bool(FILE*)>& aWriter) {
   // What was handed to the background for this file goes first: it is an older content.
