@@ -100,8 +100,12 @@ def crosshair(kind, size=32):
         draw.ellipse((c - 8, c - 8, c + 4, c + 4), outline=ink, width=2)
         draw.line((c + 3, c + 3, c + 9, c + 9), fill=ink, width=3)
     elif kind == "pointer":
-        draw.polygon([(2, 2), (2, 22), (8, 16), (14, 26), (17, 24), (11, 14), (19, 14)], fill=ink,
-                     outline=(20, 20, 20, 255))
+        # Every pointer is drawn centred on the mouse position, so the arrow's tip is the
+        # picture's centre: the tip is where a click lands. The tip pixel itself is ink, not
+        # outline, so that it shows on the menus' dark backdrops.
+        arrow = [(0, 0), (0, 13), (4, 9), (7, 15), (9, 14), (6, 8), (11, 8)]
+        draw.polygon([(c + x, c + y) for x, y in arrow], fill=ink, outline=(20, 20, 20, 255))
+        draw.point((c, c), fill=ink)
     elif kind == "doorlink":
         draw.rectangle((c - 6, c - 10, c + 6, c + 10), outline=ink, width=2)
         draw.ellipse((c + 2, c - 1, c + 4, c + 1), fill=ink)

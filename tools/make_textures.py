@@ -276,7 +276,6 @@ def make_light_images(out):
 def make_loading_screens(out):
     width, height = 800, 600
     font = ImageFont.truetype(os.path.join(DEJAVU, "DejaVuSerif.ttf"), 56)
-    small = ImageFont.truetype(os.path.join(DEJAVU, "DejaVuSans.ttf"), 20)
     for name, seed, tint, line in (("loadscreen_default.jpg", 41, (60, 45, 30), "Gloamfen"),
                                    ("other_mapchange.jpg", 42, (30, 40, 55), "Onward"),
                                    ("menu_background.jpg", 43, (40, 35, 45), ""),
@@ -288,9 +287,9 @@ def make_loading_screens(out):
         img = to_image(colorize(shade, (5, 5, 5), tint))
         draw = ImageDraw.Draw(img)
         box = draw.textbbox((0, 0), line, font=font)
+        # No word of its own near the bottom: the game writes its "Loading..." and "Click to
+        # continue" labels there over the picture.
         draw.text(((width - box[2]) // 2, height // 2 - 60), line, font=font, fill=(220, 200, 170))
-        if name.startswith("loadscreen") or name.startswith("other"):
-            draw.text((width // 2 - 40, height - 60), "loading", font=small, fill=(160, 150, 130))
         img.save(os.path.join(out, name), quality=JPEG_QUALITY)
 
 

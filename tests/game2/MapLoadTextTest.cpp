@@ -1,6 +1,12 @@
 // The map-load text in the whole game: a map change with a text shows it at once, the map loads
-// behind it, the continue label pulses until a key or a click returns to play.
+// behind it, the continue label pulses until a key or a click returns to play; the pictures
+// behind it leave the label's place free.
+#include <SDL2/SDL_image.h>
 #include <doctest/doctest.h>
+
+#include <algorithm>
+#include <memory>
+#include <vector>
 
 #include "MapHandler.h"
 #include "MapLoadText.h"
@@ -48,4 +54,57 @@ TEST_CASE("a map change with a text shows it over its picture until a key or a c
   CHECK(screenrig::MeanBrightness(vFrame, 0, 0, 800, 600) < 40);
   CHECK(screenrig::MeanBrightness(vFrame, 20, 220, 780, 280) > 2);
   pText->SetActive(false);
+}
+
+TEST_CASE("the load pictures carry no lettering where the continue label is written") {
+  cScreenRig rig("maploadtext_label", {{"ShowPreMenu", "false"}, {"ShowMenu", "false"}});
+  cMapLoadText* pText = rig.init.mpMapLoadText;
+  for (const std::string sPicture : {"loadscreen_default.jpg", "other_mapchange.jpg"}) {
+    CAPTURE(sPicture);
+    pText->msLoadTextCat = "LoadTexts";
+    pText->msLoadTextEntry = "Vault";
+    pText->msLoadScreenFile = sPicture;
+    pText->SetActive(true);
+    rig.Step(2);
+    const playrig::tPixels vFrame = rig.Frame();
+    pText->SetActive(false);
+
+    // The label as drawn: its green letters (the pulse takes red and blue between 0 and three
+    // quarters of green; the picture and the rows of text above are grey or tinted).
+    int lX0 = playrig::kScreenW, lY0 = playrig::kScreenH, lX1 = -1, lY1 = -1;
+    for (int y = playrig::kScreenH / 2; y < playrig::kScreenH; ++y) {
+      for (int x = 0; x < playrig::kScreenW; ++x) {
+        const unsigned char* p = &vFrame[(static_cast<size_t>(y) * playrig::kScreenW + static_cast<size_t>(x)) * 3];
+        if (p[1] < 120 || p[1] < p[0] + 40 || p[1] < p[2] + 40) continue;
+        lX0 = std::min(lX0, x);
+        lY0 = std::min(lY0, y);
+        lX1 = std::max(lX1, x);
+        lY1 = std::max(lY1, y);
+      }
+    }
+    REQUIRE(lX1 - lX0 > 60);  // "Click to continue" was found
+    REQUIRE(lY1 - lY0 > 6);
+
+    // The picture is drawn over the whole 800 by 600 screen, one of its pixels to one of the
+    // screen's: under the label (and the few pixels its shadows reach) it is plain backdrop,
+    // no brighter than a little above its middle shade there.
+    std::unique_ptr<SDL_Surface, decltype(&SDL_FreeSurface)> pLoaded(
+        IMG_Load(kestest::SourcePath("data/textures/" + sPicture).c_str()), SDL_FreeSurface);
+    REQUIRE(pLoaded);
+    std::unique_ptr<SDL_Surface, decltype(&SDL_FreeSurface)> pRGB(
+        SDL_ConvertSurfaceFormat(pLoaded.get(), SDL_PIXELFORMAT_RGB24, 0), SDL_FreeSurface);
+    REQUIRE(pRGB);
+    REQUIRE(pRGB->w == playrig::kScreenW);
+    REQUIRE(pRGB->h == playrig::kScreenH);
+    std::vector<int> vGrey;
+    for (int y = std::max(0, lY0 - 12); y <= std::min(pRGB->h - 1, lY1 + 12); ++y) {
+      const Uint8* pRow = static_cast<const Uint8*>(pRGB->pixels) + y * pRGB->pitch;
+      for (int x = std::max(0, lX0 - 12); x <= std::min(pRGB->w - 1, lX1 + 12); ++x)
+        vGrey.push_back((pRow[x * 3] + pRow[x * 3 + 1] + pRow[x * 3 + 2]) / 3);
+    }
+    std::sort(vGrey.begin(), vGrey.end());
+    const int lMiddle = vGrey[vGrey.size() / 2];
+    CAPTURE(lMiddle);
+    CHECK(vGrey.back() - lMiddle <= 40);
+  }
 }

@@ -279,7 +279,7 @@ TEST_CASE("frames made by handle, locked frames, and placement by handle") {
   CheckAt(Place(rig, 4, 4), 0, 103, 1);
 }
 
-TEST_CASE("an image's quad: corners in pixels, texture coordinates just inside its place") {
+TEST_CASE("an image's quad: corners in pixels, texture coordinates at the edges of its place") {
   cAtlasRig rig("atlas_quad");
   REQUIRE(Place(rig, 30, 20) != nullptr);
   cResourceImage* pImage = Place(rig, 16, 8);
@@ -288,8 +288,10 @@ TEST_CASE("an image's quad: corners in pixels, texture coordinates just inside i
 
   const tVertexVec& vVtx = pImage->GetVertexVec();
   REQUIRE(vVtx.size() == 4);
-  const float fU0 = 33.0f / 512 + 0.001f, fU1 = 49.0f / 512 - 0.001f;
-  const float fV0 = 1.0f / 512 + 0.001f, fV1 = 9.0f / 512 - 0.001f;
+  // Not inset: the border repeats the edge pixels, and an inset of a share of the frame would
+  // cut into the image's first and last rows.
+  const float fU0 = 33.0f / 512, fU1 = 49.0f / 512;
+  const float fV0 = 1.0f / 512, fV1 = 9.0f / 512;
   const float vTex[4][2] = {{fU0, fV0}, {fU1, fV0}, {fU1, fV1}, {fU0, fV1}};
   for (int i = 0; i < 4; ++i) {
     CAPTURE(i);

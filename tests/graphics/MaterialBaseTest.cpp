@@ -119,11 +119,11 @@ TEST_CASE("image-mode slots read the atlas image and give it back to the image m
   CHECK(pMat->GetTexture(eMaterialTexture_Diffuse) == pImage->GetTexture());
   CHECK(pMat->GetTexture(eMaterialTexture_Diffuse) != nullptr);
 
-  // The rectangle from the image's place in its 512-pixel frame, 0.001 inside.
+  // The rectangle of the image's place in its 512-pixel frame.
   const cRect2l& r = pImage->GetRect();
-  const float fX = r.x / 512.0f + 0.001f;
-  const float fY = r.y / 512.0f + 0.001f;
-  const cRect2f expected(fX, fY, (r.x + r.w) / 512.0f - 0.001f - fX, (r.y + r.h) / 512.0f - 0.001f - fY);
+  const float fX = r.x / 512.0f;
+  const float fY = r.y / 512.0f;
+  const cRect2f expected(fX, fY, (r.x + r.w) / 512.0f - fX, (r.y + r.h) / 512.0f - fY);
   CHECK(SameRect(pMat->GetTextureOffset(eMaterialTexture_Diffuse), expected));
 
   // An empty image slot: no texture (logged with the slot) and an empty rectangle.

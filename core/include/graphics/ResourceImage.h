@@ -47,8 +47,8 @@ class cResourceImage : public iResourceBase {
   /// The pixels in the frame, without the border.
   const cRect2l& GetRect() const { return mRect; }
 
-  /// The quad: corners (0, 0), (w, 0), (w, h), (0, h) in pixels, white, with texture
-  /// coordinates 0.001 inside the image's place.
+  /// The quad: corners (0, 0), (w, 0), (w, h), (0, h) in pixels, white, with the texture
+  /// coordinates of the edges of the image's place.
   const tVertexVec& GetVertexVec() const { return mvVtx; }
   /// A copy of the quad. A size of exactly (-1, -1) keeps the image's size, any other gives
   /// the quad that width and height; then every corner moves by avPos. Texture coordinates

@@ -19,12 +19,14 @@ cResourceImage::cResourceImage(const tString& asName, cFrameTexture* apFrameTex,
   const float fY = static_cast<float>(mRect.y);
   const float fW = static_cast<float>(mRect.w);
   const float fH = static_cast<float>(mRect.h);
-  // The inset keeps sampling inside the image.
-  const float fIn = 0.001f;
-  const float fU0 = fX / fFW + fIn;
-  const float fU1 = (fX + fW) / fFW - fIn;
-  const float fV0 = fY / fFH + fIn;
-  const float fV1 = (fY + fH) / fFH - fIn;
+  // The coordinates are the image's own edges, with no inset: the frame's border around the
+  // image repeats its edge pixels, so filtering at an edge never reaches a neighbour. An inset
+  // in texture units would be half a pixel of a 512-pixel frame, enough to lose the first and
+  // last row of a small image such as a glyph.
+  const float fU0 = fX / fFW;
+  const float fU1 = (fX + fW) / fFW;
+  const float fV0 = fY / fFH;
+  const float fV1 = (fY + fH) / fFH;
   const cColor white(1, 1, 1, 1);
   mvVtx.push_back(cVertex(cVector3f(0, 0, 0), cVector3f(fU0, fV0, 0), white));
   mvVtx.push_back(cVertex(cVector3f(fW, 0, 0), cVector3f(fU1, fV0, 0), white));
