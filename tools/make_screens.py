@@ -186,7 +186,8 @@ def beep(rng):
 
 
 def save_jpg(img, path):
-    img.save(path, "JPEG", quality=85, optimize=False)
+    # Each is a whole screen's picture, drawn as one texture.
+    make_interface.pow2_picture(img).save(path, "JPEG", quality=85, optimize=False)
 
 
 def main(data_dir):

@@ -291,6 +291,8 @@ def make_loading_screens(out):
         draw.text(((width - box[2]) // 2, height // 2 - 60), line, font=font, fill=(220, 200, 170))
         if name.startswith("loadscreen") or name.startswith("other"):
             draw.text((width // 2 - 40, height - 60), "loading", font=small, fill=(160, 150, 130))
+        # Drawn over the whole screen as one texture, so of a power of two on each side.
+        img = img.resize((1024, 1024), Image.LANCZOS)
         img.save(os.path.join(out, name), quality=JPEG_QUALITY)
 
 
