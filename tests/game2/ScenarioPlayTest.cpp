@@ -291,14 +291,10 @@ class cScenarioDriver : public phaserig::cPhaseDriver {
 
 }  // namespace
 
-// The lines a whole play through may log as warnings or errors, each with the behaviour that
-// demands it; the log is a modder's list of their own mistakes, so the shipped game adds nothing.
-const struct {
-  const char* msText;
-  const char* msReason;
-} kAllowedLogLines[] = {
-    {"", ""},
-};
+// The warning and error lines a whole play through may log, each with the behaviour that demands
+// it. The log is where a modder finds their own mistakes, so the shipped game adds none: keep
+// this list short.
+const std::vector<playrig::cExpectedError> kAllowedLogLines = {};
 
 /// The log's warning and error lines that kAllowedLogLines does not name.
 std::vector<std::string> UnexpectedWarnings(const std::string& asLog) {
@@ -308,8 +304,8 @@ std::vector<std::string> UnexpectedWarnings(const std::string& asLog) {
   while (std::getline(in, sLine)) {
     if (sLine.find("WARNING: ") == std::string::npos && sLine.find("ERROR: ") == std::string::npos) continue;
     bool bAllowed = false;
-    for (const auto& allowed : kAllowedLogLines)
-      if (allowed.msText[0] != 0 && sLine.find(allowed.msText) != std::string::npos) bAllowed = true;
+    for (const playrig::cExpectedError& allowed : kAllowedLogLines)
+      if (sLine.find(allowed.msText) != std::string::npos) bAllowed = true;
     if (!bAllowed) vLines.push_back(sLine);
   }
   return vLines;
