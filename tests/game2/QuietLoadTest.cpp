@@ -26,10 +26,11 @@ TEST_CASE("a lamp asks for its off material only when its file names one") {
     CAPTURE(c.msOffMaterial ? c.msOffMaterial : "(none)");
     const std::string sAttr = c.msOffMaterial ? std::string(" OffMaterial=\"") + c.msOffMaterial + "\"" : "";
     const std::string sFile = "off_lamp" + std::to_string(i) + ".ent";
+    const std::string sGame = "<GAME OffSubMesh=\"bulb\"" + sAttr + "/>";
     rig.AddEntityFile(sFile,
                       "<Entity><MAIN Type=\"Lamp\" Name=\"lamp\"/><GRAPHICS ModelFile=\"lamp.dae\"/>"
-                      "<PHYSICS HasPhysics=\"false\"/><LIGHT Name=\"Light\" Attenuation=\"5\" Color=\"1 1 1 1\"/>"
-                      "<GAME OffSubMesh=\"bulb\"" + sAttr + "/></Entity>");
+                      "<PHYSICS HasPhysics=\"false\"/><LIGHT Name=\"Light\" Attenuation=\"5\" Color=\"1 1 1 1\"/>" +
+                          sGame + "</Entity>");
     const std::string sBefore = rig.log.Text();
     auto* pLamp = dynamic_cast<cGameLamp*>(rig.Create(sFile, "OffLamp" + std::to_string(i++), cMatrixf::Identity));
     REQUIRE(pLamp != nullptr);
