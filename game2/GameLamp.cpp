@@ -87,10 +87,9 @@ void cGameLamp::Init() {
     return;
   }
   if (mpInit == nullptr || mpInit->mpGame == nullptr) return;
-  // A lamp without an off material is common: no material is asked for, so none is reported missing.
-  if (!msOffMaterial.empty()) {
-    mpOffMaterial = mpInit->mpGame->GetResources()->GetMaterialManager()->CreateMaterial(msOffMaterial);
-  }
+  // A lamp without an off material is common: its bulb keeps one look, and nothing is missing.
+  if (msOffMaterial.empty()) return;
+  mpOffMaterial = mpInit->mpGame->GetResources()->GetMaterialManager()->CreateMaterial(msOffMaterial);
   if (mpOffMaterial == nullptr) {
     kes::Warning("Could not load material '%s'\n", msOffMaterial.c_str());
     return;

@@ -330,7 +330,11 @@ void cEntityLoader_GameObject::AfterLoad(TiXmlElement* apRootElem, const kes::cM
       if (pBody) pBody->AddBodyCallback(o.mpBodyCallback);
     }
   }
-  if (pObject->mvBodies.empty()) {
+  // A still decoration (a banner, a picture) needs no body; what the player moves, what breaks,
+  // vanishes, hurts or lures works only through one, so there its absence is a fault of the file.
+  const bool bNeedsBody = pObject->mInteractMode != eObjectInteractMode_Static || pObject->mBreakProps.mbActive ||
+                          pObject->mbDisappear || pObject->mbDamageCharacter || pObject->mbAttractEnemies;
+  if (pObject->mvBodies.empty() && bNeedsBody) {
     kes::Warning("Object '%s' of entity file '%s' has no body\n", pObject->GetName().c_str(), msFileName.c_str());
   }
 

@@ -54,9 +54,12 @@ void ReadScreenSize(cInit* apInit) {
     apInit->mlScreenHeight = lHeight;
     return;
   }
-  kes::Warning("Setting Screen/Width and Height is %d x %d, outside %d to %d (or -1 x -1 for the desktop); using "
-               "800 x 600\n",
-               lWidth, lHeight, kMinScreenSide, kMaxScreenSide);
+  // The file's own text, which the user can find in it: "8j0" rather than the 8 it reads as.
+  const kes::tString sWidth = pConfig->GetString("Screen", "Width", "800");
+  const kes::tString sHeight = pConfig->GetString("Screen", "Height", "600");
+  kes::Warning("Setting Screen/Width and Height is '%s' x '%s', outside %d to %d (or -1 x -1 for the desktop); "
+               "using 800 x 600\n",
+               sWidth.c_str(), sHeight.c_str(), kMinScreenSide, kMaxScreenSide);
   apInit->mlScreenWidth = 800;
   apInit->mlScreenHeight = 600;
 }

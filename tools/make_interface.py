@@ -162,6 +162,14 @@ def lettering(img, text, height, centre_y, fill=INK, face="DejaVuSerif.ttf", spa
     return img
 
 
+def pow2_picture(img):
+    """The picture stretched to the next power of two on each side: the game draws a whole
+    picture over the rectangle it gives it, and a texture of any other size is reported as one
+    that older graphics cards can't take."""
+    w, h = (1 << (side - 1).bit_length() for side in img.size)
+    return img if (w, h) == img.size else img.resize((w, h), Image.LANCZOS)
+
+
 def menu_picture(rng, w, h, tint, title=None):
     """A dark, grainy backdrop, and with a title the title's text across its middle."""
     yy = np.arange(h)[:, None] / h
@@ -229,11 +237,11 @@ def make(out):
         "notebook_nextpage.bmp": panel(32, 32, (150, 120, 80), (90, 70, 45)),
         "notebook_prevpage.bmp": panel(32, 32, (150, 120, 80), (90, 70, 45)),
         "numpanel_panel.bmp": panel(ATLAS_QUARTER, ATLAS_QUARTER, (50, 52, 55), (110, 115, 120), 4),
-        "menu_background_ingame.jpg": menu_picture(rng, 800, 600, (60, 50, 45)),
+        "menu_background_ingame.jpg": pow2_picture(menu_picture(rng, 800, 600, (60, 50, 45))),
         "menu_logo.jpg": menu_picture(rng, 512, 128, (90, 70, 40), title=GAME_NAME.upper()),
         # The title that the start-up's title picture crosses into, with the same lettering.
-        "title_logo_clean.jpg": lettering(menu_picture(rng, 800, 600, (70, 50, 25)), GAME_NAME.upper(), 40,
-                                          270),
+        "title_logo_clean.jpg": pow2_picture(lettering(menu_picture(rng, 800, 600, (70, 50, 25)),
+                                                       GAME_NAME.upper(), 40, 270)),
         "title_ep1.jpg": menu_picture(rng, 512, 128, (70, 50, 25), title=EPISODE_NAME),
         "menu_gamma.bmp": gamma_bars(ATLAS_QUARTER, 128),
         "menu_list_border_bottom.bmp": panel(16, 4, EDGE, EDGE, 1),

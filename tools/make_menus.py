@@ -22,8 +22,8 @@ def main(data_dir):
     interface = os.path.join(data_dir, "interface")
     os.makedirs(interface, exist_ok=True)
     rng = np.random.default_rng(817)
-    make_interface.menu_picture(rng, 800, 420, (40, 45, 60)).save(os.path.join(interface, "menu_background.jpg"),
-                                                                   quality=85)
+    picture = make_interface.pow2_picture(make_interface.menu_picture(rng, 800, 420, (40, 45, 60)))
+    picture.save(os.path.join(interface, "menu_background.jpg"), quality=85)
 
 
 if __name__ == "__main__":

@@ -247,9 +247,11 @@ class Document:
         out.append('    <visual_scene id="Scene" name="Scene">')
         for node in self.nodes:
             self._node(node, out, 3)
-        if self.time_range:
-            out.append('      <extra><technique profile="MAYA"><start_time>%s</start_time><end_time>%s</end_time>'
-                       "</technique></extra>" % (fmt(self.time_range[0]), fmt(self.time_range[1])))
+        # A still model has a time range of nothing, written as an exporter writes it: the
+        # importer warns about a scene without one.
+        start, end = self.time_range or (0, 0)
+        out.append('      <extra><technique profile="MAYA"><start_time>%s</start_time><end_time>%s</end_time>'
+                   "</technique></extra>" % (fmt(start), fmt(end)))
         out.append("    </visual_scene>")
         out.append("  </library_visual_scenes>")
         out.append('  <scene><instance_visual_scene url="#Scene"/></scene>')

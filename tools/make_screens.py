@@ -4,10 +4,13 @@
 lines and the ambience of the intro, the mail beep of the ending, and the music of the title,
 the intro and the credits.
 
-- "interface/logo_brassmoth.jpg", "interface/logo_kes.jpg": the start-up logos, 800x600.
+- "interface/logo_brassmoth.jpg", "interface/logo_kes.jpg": the start-up logos, drawn at 800x600
+  and stored at 1024x1024.
 - "interface/intro_image01.jpg" to "intro_image06.jpg": the intro pictures, 1024x784 units on
-  screen at depth 1, made at 512x392.
-- "interface/demo_end00.jpg" to "demo_end02.jpg": the demo end pictures, 800x600.
+  screen at depth 1, drawn at 512x392 and stored at 512x512.
+- "interface/demo_end00.jpg" to "demo_end02.jpg": the demo end pictures, drawn at 800x600 and
+  stored at 1024x1024.
+Every picture is stored stretched to a power of two on each side: each is one texture.
 - "sounds/voice_osrek_text01.ogg" to "..07.ogg" and "sounds/gui_intro_ambience1.ogg": streams.
 - "sounds/22_message_beep.snt" with "22_message_beep1.wav".
 - "music/Gloamfen_QM_M1.ogg" (title), "music/gloamfen_QM_I.ogg" (intro),
@@ -186,7 +189,8 @@ def beep(rng):
 
 
 def save_jpg(img, path):
-    img.save(path, "JPEG", quality=85, optimize=False)
+    # Each is a whole screen's picture, drawn as one texture.
+    make_interface.pow2_picture(img).save(path, "JPEG", quality=85, optimize=False)
 
 
 def main(data_dir):

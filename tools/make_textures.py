@@ -290,6 +290,8 @@ def make_loading_screens(out):
         # No word of its own near the bottom: the game writes its "Loading..." and "Click to
         # continue" labels there over the picture.
         draw.text(((width - box[2]) // 2, height // 2 - 60), line, font=font, fill=(220, 200, 170))
+        # Drawn over the whole screen as one texture, so of a power of two on each side.
+        img = img.resize((1024, 1024), Image.LANCZOS)
         img.save(os.path.join(out, name), quality=JPEG_QUALITY)
 
 

@@ -117,7 +117,7 @@ TEST_CASE("bad entity files log the file and the entity, and the map goes on loa
        "attribute 'BreakImpulse' value '1e999' is not a number"},
       {"no body",
        "<Entity><MAIN Type=\"Object\" Name=\"x\"/><GRAPHICS ModelFile=\"crate.dae\"/>"
-       "<PHYSICS HasPhysics=\"false\"/><GAME/></Entity>",
+       "<PHYSICS HasPhysics=\"false\"/><GAME InteractMode=\"Grab\"/></Entity>",
        "Object 'Bad8' of entity file 'bad8.ent' has no body"},
       {"door without a hinge", entityrig::EntityFile("SwingDoor", "<GAME Health=\"10\"/>"),
        "Door 'Bad9' of entity file 'bad9.ent' has no hinge"},

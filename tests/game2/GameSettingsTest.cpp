@@ -225,15 +225,17 @@ TEST_CASE("a screen size that makes no sense is named, replaced by the default a
   const struct {
     const char* msScreen;
     int mlWidth, mlHeight;
-    bool mbWarned;
+    const char* msWarning;  // null: no warning
   } vCases[] = {
-      {"<Screen Width=\"8j0\" Height=\"600\" />", 800, 600, true},  // reads as 8
-      {"<Screen Width=\"1024\" Height=\"0\" />", 800, 600, true},
-      {"<Screen Width=\"100000\" Height=\"768\" />", 800, 600, true},
-      {"<Screen Width=\"-1\" Height=\"600\" />", 800, 600, true},
-      {"<Screen Width=\"-1\" Height=\"-1\" />", -1, -1, false},  // the desktop's size
-      {"<Screen Width=\"64\" Height=\"64\" />", 64, 64, false},
-      {"<Screen Width=\"1920\" Height=\"1080\" />", 1920, 1080, false},
+      // Reads as 8: the warning quotes what the file says.
+      {"<Screen Width=\"8j0\" Height=\"600\" />", 800, 600, "Screen/Width and Height is '8j0' x '600', outside"},
+      {"<Screen Width=\"1024\" Height=\"0\" />", 800, 600, "is '1024' x '0', outside"},
+      {"<Screen Width=\"100000\" Height=\"768\" />", 800, 600, "is '100000' x '768', outside"},
+      {"<Screen Width=\"-1\" Height=\"600\" />", 800, 600, "is '-1' x '600', outside"},
+      {"<Screen Height=\"7\" />", 800, 600, "is '800' x '7', outside"},
+      {"<Screen Width=\"-1\" Height=\"-1\" />", -1, -1, nullptr},  // the desktop's size
+      {"<Screen Width=\"64\" Height=\"64\" />", 64, 64, nullptr},
+      {"<Screen Width=\"1920\" Height=\"1080\" />", 1920, 1080, nullptr},
   };
   for (const auto& c : vCases) {
     CAPTURE(c.msScreen);
@@ -248,7 +250,8 @@ TEST_CASE("a screen size that makes no sense is named, replaced by the default a
     kes::iMaterial::mQuality = lOldQuality;
     CHECK(init.mlScreenWidth == c.mlWidth);
     CHECK(init.mlScreenHeight == c.mlHeight);
-    CHECK(log.Has("Setting Screen/Width and Height is") == c.mbWarned);
+    CHECK(log.Has("Setting Screen/Width and Height is") == (c.msWarning != nullptr));
+    if (c.msWarning) CHECK(log.Has(c.msWarning));
     WriteRootSettings(&init);
     CHECK(init.mpConfig->GetInt("Screen", "Width", 0) == c.mlWidth);
     CHECK(init.mpConfig->GetInt("Screen", "Height", 0) == c.mlHeight);

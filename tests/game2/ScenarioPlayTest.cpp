@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <deque>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -290,6 +291,26 @@ class cScenarioDriver : public phaserig::cPhaseDriver {
 
 }  // namespace
 
+// The warning and error lines a whole play through may log, each with the behaviour that demands
+// it. The log is where a modder finds their own mistakes, so the shipped game adds none: keep
+// this list short.
+const std::vector<playrig::cExpectedError> kAllowedLogLines = {};
+
+/// The log's warning and error lines that kAllowedLogLines does not name.
+std::vector<std::string> UnexpectedWarnings(const std::string& asLog) {
+  std::vector<std::string> vLines;
+  std::istringstream in(asLog);
+  std::string sLine;
+  while (std::getline(in, sLine)) {
+    if (sLine.find("WARNING: ") == std::string::npos && sLine.find("ERROR: ") == std::string::npos) continue;
+    bool bAllowed = false;
+    for (const playrig::cExpectedError& allowed : kAllowedLogLines)
+      if (sLine.find(allowed.msText) != std::string::npos) bAllowed = true;
+    if (!bAllowed) vLines.push_back(sLine);
+  }
+  return vLines;
+}
+
 TEST_CASE("the whole game plays from the first screen through every map to the credits and back to the menu") {
   playrig::cPlayRun run("scenario_home");
   cScenarioDriver driver(run.Root());
@@ -321,6 +342,9 @@ TEST_CASE("the whole game plays from the first screen through every map to the c
 
   phaserig::CheckShots(driver.mShots, "scenario",
                        {"tutorial", "workshop", "vault", "cellars", "screen", "ending", "credits"});
+
+  // The shipped game logs no warning or error of its own.
+  for (const std::string& sLine : UnexpectedWarnings(sLog)) FAIL_CHECK("log line: " << sLine);
 }
 
 TEST_CASE("the way through the tutorial and the start map into the vault plays the same however the steps fall on frames") {

@@ -39,6 +39,7 @@
 #include "MapHandler.h"
 #include "Notebook.h"
 #include "NumericalPanel.h"
+#include "RadioHandler.h"
 #include "Player.h"
 #include "SaveHandler.h"
 #include "ScriptGameRig.h"
@@ -260,6 +261,8 @@ TEST_CASE("screen GUI functions: one GUI at a time, nothing without one, selecti
   const std::string sOpen = game.Run("OpenScreenGui(\"script_list.gui\"); OpenScreenGui(\"script_list.gui\");");
   CHECK(Count(sOpen, "gui start") == 2);
   CHECK(Count(sOpen, "gui exit") == 1);
+  // The second GUI shares the skin the first loaded, which is nothing to report.
+  CHECK_FALSE(Has(sOpen, "already loaded"));
   REQUIRE(game.init.mpGameGuiHandler->HasOpenScreenGui());
   auto* pList = static_cast<kes::cWidgetListBox*>(
       game.init.mpGameGuiHandler->GetScreenGui()->GetSet()->GetWidgetFromName("list"));
@@ -281,6 +284,30 @@ TEST_CASE("screen GUI functions: one GUI at a time, nothing without one, selecti
   game.Run("CloseScreenGui();");
   game.init.mpGameGuiHandler->Update(0);
   CHECK_FALSE(game.init.mpGameGuiHandler->HasOpenScreenGui());
+}
+
+TEST_CASE("a radio end callback for the screen GUI is named in the log when no screen GUI is open") {
+  cScriptGame game;
+  game.Write("radio_gui.gui", "<Gui><Main SkinFile=\"default_skin.xml\" IsFullScreen=\"true\" /><Fonts/><Images/>"
+                              "<Widgets/></Gui>");
+  const struct {
+    const char* msScript;
+    bool mbWarned;
+  } kCases[] = {
+      {"SetRadioOnEndCallbackGui(\"RadioDone\");", true},
+      {"SetRadioOnEndCallback(\"RadioDone\");", false},
+      {"SetRadioOnEndCallbackGui(\"\");", false},  // clears the callback: nothing is lost
+      {"OpenScreenGui(\"radio_gui.gui\"); SetRadioOnEndCallbackGui(\"RadioDone\");", false},
+  };
+  for (const auto& c : kCases) {
+    CAPTURE(c.msScript);
+    const std::string sLog = game.Run(c.msScript);
+    CHECK(Has(sLog, "WARNING: No screen GUI is open: radio end callback 'RadioDone' runs only if one is open when "
+                    "the messages end") == c.mbWarned);
+    CHECK(Count(sLog, "WARNING") == (c.mbWarned ? 1 : 0));
+  }
+  CHECK(game.init.mpRadioHandler->msOnEndCallback == "RadioDone");
+  CHECK(game.init.mpRadioHandler->mbOnEndCallbackInGui);
 }
 
 TEST_CASE("screen GUI widgets take a font of the GUI by name and a list box its background depth") {

@@ -296,8 +296,9 @@ TEST_CASE("the default skin fills every kind") {
   rig.mpGui->Update(0.5f);
   CHECK(pMarker->GetShownImage() == 1);
 
-  // A second skin of the same name is the first one.
+  // A second skin of the same name is the first one, shared without a line in the log.
   CHECK(rig.mpGui->CreateSkin("default_skin.xml") == pSkin);
+  CHECK(!log.Has("WARNING"));
 }
 
 TEST_CASE("skin entries: defaults, keyword case, number lists and replaced entries") {

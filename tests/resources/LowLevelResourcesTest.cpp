@@ -81,7 +81,7 @@ TEST_CASE("LoadBitmap2D decodes every format into the pixel formats the textures
     const char* msFile;
     Uint32 mlFormat;
     bool mbAlpha;         // the bottom-right quadrant keeps its half alpha
-    bool mbNotConverted;  // logs "Not converting"
+    bool mbNotConverted;  // logs "Not converting": none of these, as the textures upload each as it is
   };
   const cCase cases[] = {
       {"bmp24", "p.bmp", SDL_PIXELFORMAT_BGR24, false, false},
@@ -90,18 +90,18 @@ TEST_CASE("LoadBitmap2D decodes every format into the pixel formats the textures
       {"bmp32bitfields", "p.bmp", SDL_PIXELFORMAT_ARGB8888, false, false},
       {"bmp32bitfields", "upper.BMP", SDL_PIXELFORMAT_RGB24, false, false},
       {"bmp8", "p.bmp", SDL_PIXELFORMAT_INDEX8, false, false},
-      {"png", "p.png", SDL_PIXELFORMAT_ABGR8888, true, true},
-      {"pngrgb", "p.png", SDL_PIXELFORMAT_RGB24, false, true},
+      {"png", "p.png", SDL_PIXELFORMAT_ABGR8888, true, false},
+      {"pngrgb", "p.png", SDL_PIXELFORMAT_RGB24, false, false},
       {"png8", "p.png", SDL_PIXELFORMAT_INDEX8, false, false},
-      {"jpg", "p.jpg", SDL_PIXELFORMAT_RGB24, false, true},
-      {"jpg", "p.jpeg", SDL_PIXELFORMAT_RGB24, false, true},
+      {"jpg", "p.jpg", SDL_PIXELFORMAT_RGB24, false, false},
+      {"jpg", "p.jpeg", SDL_PIXELFORMAT_RGB24, false, false},
       {"tga24", "p.tga", SDL_PIXELFORMAT_BGR24, false, false},
       {"tga32", "p.tga", SDL_PIXELFORMAT_ARGB8888, true, false},
       {"tgarle", "p.TGA", SDL_PIXELFORMAT_ARGB8888, true, false},
       {"pcx", "p.pcx", SDL_PIXELFORMAT_INDEX8, false, false},
       {"gif", "p.gif", SDL_PIXELFORMAT_INDEX8, false, false},
-      {"tif", "p.tif", SDL_PIXELFORMAT_ABGR8888, false, true},
-      {"tif", "p.tiff", SDL_PIXELFORMAT_ABGR8888, false, true},
+      {"tif", "p.tif", SDL_PIXELFORMAT_ABGR8888, false, false},
+      {"tif", "p.tiff", SDL_PIXELFORMAT_ABGR8888, false, false},
       {"lbm", "p.lbm", SDL_PIXELFORMAT_INDEX8, false, false},
   };
   cBackEnds backEnds;
@@ -136,6 +136,24 @@ TEST_CASE("LoadBitmap2D decodes every format into the pixel formats the textures
         "WARNING: Not converting: " + sPath + " format: " + SDL_GetPixelFormatName(c.mlFormat) + "\n";
     CHECK((log.Text().find(sWarning) != std::string::npos) == c.mbNotConverted);
   }
+}
+
+TEST_CASE("a format the textures do not take as it is keeps its pixels and names itself in the log") {
+  // A 16-bit BMP (5 bits a channel, no compression) of 2 by 2 pixels: SDL reads it as RGB555.
+  std::vector<uint8_t> v = {'B', 'M', 62, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0,  // file header
+                            40, 0, 0, 0, 2, 0, 0, 0, 2, 0, 0, 0, 1, 0, 16, 0, 0, 0, 0, 0,
+                            8, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+  for (int i = 0; i < 2; ++i) v.insert(v.end(), {0x00, 0x7C, 0x00, 0x7C});  // two red rows
+  cBackEnds backEnds;
+  cLogCapture log;
+  const std::string sPath = kestest::MakeTempDir("bmp16") + "/p16.bmp";
+  REQUIRE(kestest::WriteBytes(sPath, v));
+  std::unique_ptr<iBitmap2D> pBmp(backEnds.mResources.LoadBitmap2D(sPath));
+  REQUIRE(pBmp != nullptr);
+  const Uint32 lFormat = static_cast<cSDLBitmap2D*>(pBmp.get())->GetSurface()->format->format;
+  CHECK(lFormat == SDL_PIXELFORMAT_RGB555);
+  CHECK(log.Text().find("WARNING: Not converting: " + sPath + " format: " + SDL_GetPixelFormatName(lFormat) + "\n") !=
+        std::string::npos);
 }
 
 TEST_CASE("LoadBitmap2D with a type replaces the path's extension") {

@@ -118,11 +118,14 @@ TEST_CASE("a missing, empty or malformed file gives the defaults, a log line and
     const char* text;  // null: the file does not exist
     const char* why;   // what the log line says was found
   };
-  const BadFile cases[] = {{"missing.cfg", nullptr, "Could not open settings file"},
-                           {"empty.cfg", "", "document empty"},
-                           {"text.cfg", "Width = 1024\n", "text at line 1 begins with 'Width = 1024'"},
-                           {"late text.cfg", "\n\n  Width=\"8j0\"", "text at line 3 begins with 'Width=\"8j0\"'"},
-                           {"cut.cfg", "<Screen Width=\"1024\" />\n<Game Difficulty=", "Error reading Attributes"}};
+  const BadFile cases[] = {
+      {"missing.cfg", nullptr, "Could not open settings file"},
+      {"empty.cfg", "", "document empty"},
+      {"text.cfg", "Width = 1024\n", "text at line 1 begins with 'Width = 1024'"},
+      {"late text.cfg", "\n\n  Width=\"8j0\"", "text at line 3 begins with 'Width=\"8j0\"'"},
+      {"cut.cfg", "<Screen Width=\"1024\" />\n<Game Difficulty=", "Error reading Attributes\n"},
+      // The parser's text without its full stop, then the line.
+      {"no name.cfg", "<Screen Width=\"1024\" />\n\n\n<Game =\"3\" />\n", "': Error reading Attributes at line 4\n"}};
   for (const BadFile& c : cases) {
     CAPTURE(c.name);
     const std::string path = dir + "/" + c.name;

@@ -125,11 +125,9 @@ void cGui::GenerateSkinTypeStrings() {
 
 cGuiSkin* cGui::CreateSkin(const tString& asFile) {
   const tString sName = cString::SetFileExt(asFile, "");
+  // Every GUI that names the skin shares the one loaded first: asking again is the normal case.
   auto it = m_mapSkins.find(sName);
-  if (it != m_mapSkins.end()) {
-    Warning("Skin '%s' is already loaded!\n", sName.c_str());
-    return it->second;
-  }
+  if (it != m_mapSkins.end()) return it->second;
 
   cGuiSkin* pSkin = new cGuiSkin(sName, this);
   const tString sPath = mpResources != nullptr && mpResources->GetFileSearcher() != nullptr

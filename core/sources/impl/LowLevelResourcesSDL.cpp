@@ -183,8 +183,12 @@ iBitmap2D* cLowLevelResourcesSDL::LoadBitmap2D(tString asFilePath, tString asTyp
   }
 
   switch (pSurface->format->format) {
+    // The layouts the textures upload as they are: every JPEG and most PNG and TIFF files
+    // decode to RGB24 or ABGR8888, so these are the normal case and need no line in the log.
     case SDL_PIXELFORMAT_INDEX8:
     case SDL_PIXELFORMAT_ARGB8888:
+    case SDL_PIXELFORMAT_ABGR8888:
+    case SDL_PIXELFORMAT_RGB24:
     case SDL_PIXELFORMAT_BGR24:
       break;
     case SDL_PIXELFORMAT_RGB888: {

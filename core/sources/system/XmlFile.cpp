@@ -102,6 +102,8 @@ tString DescribeParseError(const TiXmlDocument& aDoc, const tString& asText) {
     return "No XML markup: text at line " + std::to_string(lLine) + " begins with '" + sFound + "'";
   }
   tString sReason = aDoc.ErrorDesc();
+  // The parser's texts end in a full stop, which would stand before the line number.
+  if (!sReason.empty() && sReason.back() == '.') sReason.pop_back();
   if (aDoc.ErrorRow() > 0) sReason += " at line " + std::to_string(aDoc.ErrorRow());
   return sReason;
 }
