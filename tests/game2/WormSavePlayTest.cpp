@@ -87,7 +87,8 @@ class cWormSaveDriver : public enemyplay::cEnemyPlayDriver {
     float fMaxStep = 0;
     for (size_t i = 0; i < vPlaces.size() && vPlaces.size() == mvLast.size(); ++i)
       fMaxStep = std::max(fMaxStep, (vPlaces[i] - mvLast[i]).Length());
-    if (mlPhase == 1 && PhaseTime() >= kCrawlSeconds - kWatchSeconds) mfMaxStepBefore = std::max(mfMaxStepBefore, fMaxStep);
+    if (mlPhase == 1 && PhaseTime() >= kCrawlSeconds - kWatchSeconds)
+      mfMaxStepBefore = std::max(mfMaxStepBefore, fMaxStep);
     if (mlPhase == 2) mfMaxStepAfter = std::max(mfMaxStepAfter, fMaxStep);
     mvLast = vPlaces;
   }
