@@ -226,13 +226,29 @@ void cGameEnemy_Worm::LoadFromSaveData(iGameEntity_SaveData* apSaveData) {
 
 void cGameEnemy_Worm::RestoreTail() {
   if (mvSavedTailPos.size() != mvTailSegments.size()) return;
-  for (size_t i = 0; i < mvTailSegments.size(); ++i) {
+  const size_t lCount = mvTailSegments.size();
+  for (size_t i = 0; i < lCount; ++i) {
     cWormTailSegment* pSegment = mvTailSegments[i];
     pSegment->mvPos = mvSavedTailPos[i];
     pSegment->mpBody->SetPosition(pSegment->mvPos);
-    // The track starts at the saved place, so the first steps do not pull the segment away.
+    // A full track at the saved place: a single sample would be averaged half-and-half with the
+    // first new goal, and the segment would leap towards it.
     pSegment->mSmoother.mlstSamples.clear();
-    pSegment->mSmoother.Add(pSegment->mvPos);
+    for (int k = 0; k < std::max(1, pSegment->mSmoother.mlMaxSamples); ++k) pSegment->mSmoother.Add(pSegment->mvPos);
+  }
+  // Each segment's direction places the goal of the one behind it: taken along the saved bend,
+  // the goals fall on the saved places; the directions of a fresh tail (straight behind the head)
+  // would drag a bent tail straight within a few steps.
+  for (size_t i = 0; i + 1 < lCount; ++i) {
+    kes::cVector3f vDir = mvSavedTailPos[i] - mvSavedTailPos[i + 1];
+    if (vDir.SqrLength() <= kMinMoveSqr) continue;
+    vDir.Normalise();
+    mvTailSegments[i]->mvForward = vDir;
+    mvTailSegments[i]->mvGoalForward = vDir;
+    if (i + 2 == lCount) {
+      mvTailSegments[i + 1]->mvForward = vDir;
+      mvTailSegments[i + 1]->mvGoalForward = vDir;
+    }
   }
   mvSavedTailPos.clear();
 }

@@ -3,7 +3,9 @@
 // steps, slopes, weight on bodies below and riding.
 #include <doctest/doctest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "PhysWorldRig.h"
@@ -357,6 +359,49 @@ TEST_CASE("a character climbs a step lower than its step size, not a higher one"
       CHECK(rig.mpChar->GetFeetPosition().y == doctest::Approx(0).epsilon(0.02));
       CHECK(rig.mpChar->GetPosition().z > -1.0f - 0.03f);
       CHECK(rig.mpChar->GetPosition().z < -0.7f);
+    }
+  }
+}
+
+TEST_CASE("a walking character pushes a body no faster than it walks, however light the body") {
+  struct cCase {
+    std::string msName;
+    cVector3f mvSize;
+    float mfMass;
+  };
+  // A note lying on the floor, a small box and a crate; all within the push mass.
+  const cCase cases[] = {{"note", cVector3f(0.15f, 0.005f, 0.2f), 0.2f},
+                         {"box", cVector3f(0.1f, 0.1f, 0.1f), 0.2f},
+                         {"crate", cVector3f(0.6f, 0.6f, 0.6f), 20}};
+  for (bool bIn2D : {true, false}) {
+    for (const cCase& c : cases) {
+      CAPTURE(c.msName);
+      CAPTURE(bIn2D);
+      cFloorRig rig;
+      rig.mpChar->SetMaxPositiveMoveSpeed(eCharDir_Forward, 2);
+      rig.mpChar->SetMaxPushMass(60);
+      rig.mpChar->SetPushForce(400);
+      rig.mpChar->SetPushIn2D(bIn2D);
+      rig.mpChar->SetFeetPosition(cVector3f(0, 0.01f, 0));
+      iPhysicsBody* pBody = rig.AddBox(c.msName.c_str(), c.mvSize, cVector3f(0, c.mvSize.y / 2, -1), c.mfMass);
+      rig.Stand(0.3f);
+
+      float fMaxSpeed = 0;
+      for (int i = 0; i < 120; ++i) {
+        rig.mpChar->Move(eCharDir_Forward, 1, kStep);
+        rig.world->Update(kStep);
+        cVector3f vVel = pBody->GetLinearVelocity();
+        fMaxSpeed = std::max(fMaxSpeed, std::sqrt(vVel.x * vVel.x + vVel.z * vVel.z));
+      }
+      rig.Stand(2);
+      // At most the walking speed, and a little for the solver's contacts.
+      CHECK(fMaxSpeed <= 2 * 1.15f);
+      // Not flung away ahead of the character, and still on the floor.
+      const float fAhead = rig.mpChar->GetPosition().z - pBody->GetWorldPosition().z;
+      CHECK(fAhead < 1.0f);
+      CHECK(pBody->GetWorldPosition().y == doctest::Approx(c.mvSize.y / 2).epsilon(0.05));
+      // The crate is pushed ahead all the same.
+      if (c.mfMass > 1) CHECK(pBody->GetWorldPosition().z < -1.5f);
     }
   }
 }

@@ -66,7 +66,8 @@ class cCharacterBodyCollideGravity : public iPhysicsWorldCollisionCallback {
   iCharacterBody* mpCharBody;
 };
 
-/// Told of every body the character's walk touches: pushes light bodies away.
+/// Told of every body the character's walk touches: pushes light bodies away, up to the speed of
+/// the walk.
 class cCharacterBodyCollidePush : public iPhysicsWorldCollisionCallback {
  public:
   explicit cCharacterBodyCollidePush(iCharacterBody* apCharBody) : mpCharBody(apCharBody) {}
@@ -367,6 +368,10 @@ class iCharacterBody : public iSaveObject {
   float mfMaxPushMass;
   float mfPushForce;
   bool mbPushIn2D;
+  /// The walk of the update under way per second, and its time step: a push gives a body no
+  /// more speed than the walk has.
+  cVector3f mvPushWalkVelocity{0, 0, 0};
+  float mfPushTimeStep = 0;
 
   float mfCheckStepClimbCount;
   float mfCheckStepClimbInterval;

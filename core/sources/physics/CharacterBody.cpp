@@ -119,7 +119,20 @@ void cCharacterBodyCollidePush::OnCollision(iPhysicsBody* apBody, cCollideData* 
   if (mpCharBody->mbPushIn2D) vDir.y = 0;
   vDir.Normalise();
 
-  apBody->AddForceAtPosition(vDir * mpCharBody->mfPushForce, vPos);
+  // The whole push force for a whole step would give a light body many times the walking speed
+  // (400 N on a 0.2 kg note is 33 m/s more each step), flinging it across the room, under doors
+  // and through walls. The force is held to what brings the body up to the walk's speed along
+  // the push; a heavy body gets the whole force as before.
+  float fForce = mpCharBody->mfPushForce;
+  const float fT = mpCharBody->mfPushTimeStep;
+  if (fT > 0) {
+    const float fWalkAlong = cMath::Vector3Dot(mpCharBody->mvPushWalkVelocity, vDir);
+    const float fBodyAlong = cMath::Vector3Dot(apBody->GetLinearVelocity(), vDir);
+    fForce = cMath::Clamp(apBody->GetMass() * (fWalkAlong - fBodyAlong) / fT, 0.0f, fForce);
+  }
+  if (fForce <= 0) return;
+
+  apBody->AddForceAtPosition(vDir * fForce, vPos);
 }
 
 //---------------------------------------------------------------------------------------
@@ -414,6 +427,8 @@ void iCharacterBody::Update(float afTimeStep) {
   }
 
   // 9. Walk.
+  mvPushWalkVelocity = fT > 0 ? vWalk / fT : cVector3f(0, 0, 0);
+  mfPushTimeStep = fT;
   mvPosition += vWalk;
   cVector3f vResult = mvPosition;
   if (mvPosition.x != mvLastPosition.x || mvPosition.z != mvLastPosition.z) {
