@@ -9,6 +9,7 @@
 #include "graphics/FontData.h"
 #include "gui/GuiSet.h"
 #include "resources/FontManager.h"
+#include "system/Log.h"
 #include "resources/Resources.h"
 #include "sound/Sound.h"
 #include "sound/SoundChannel.h"
@@ -106,6 +107,8 @@ void cRadioHandler::RunEndCallback() {
     mpTargets->RunScriptCommand(sCommand);
   } else if (mpInit->mpGameGuiHandler && mpInit->mpGameGuiHandler->GetScreenGui()) {
     mpInit->mpGameGuiHandler->GetScreenGui()->RunScriptCommand(sCommand);
+  } else {
+    kes::Warning("No screen GUI is open: script command '%s' skipped\n", sCommand.c_str());
   }
 }
 

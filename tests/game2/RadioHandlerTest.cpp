@@ -10,6 +10,7 @@
 #include "GameEntity.h"
 #include "OverlayRig.h"
 #include "RadioHandler.h"
+#include "TestSupport.h"
 #include "sound/Sound.h"
 #include "sound/SoundHandler.h"
 
@@ -107,6 +108,18 @@ TEST_CASE("radio skipping stops the voice at once and ends with the callback onc
   CHECK(f.mpTargets->Take() == Calls{"run @OnRadioEnd()"});
   f.mpRadio->NextMessage();
   CHECK(f.mpTargets->Take().empty());
+}
+
+TEST_CASE("radio end callback meant for a screen GUI warns when none is open at the end") {
+  cRadioFixture f;
+  kestest::cLogCapture log("radio_gui_callback");
+  f.mpRadio->Add(L"one", "voice1.ogg");
+  f.mpRadio->msOnEndCallback = "OnRadioEnd";
+  f.mpRadio->mbOnEndCallbackInGui = true;
+  f.Step(5);
+  f.mpRadio->NextMessage();
+  CHECK(f.mpTargets->Take().empty());
+  CHECK(log.Count("No screen GUI is open: script command 'OnRadioEnd()' skipped") == 1);
 }
 
 TEST_CASE("radio message from an entity fades with distance and hides its text out of hearing") {
