@@ -67,8 +67,9 @@ enum eSerializeMainType : int {
   eSerializeMainType_Container = 3,  // an iContainer
 };
 
-/// What loading does with a number that is not a number, not finite, or outside its member's
-/// range. The value is never stored; a warning names the file, the class and the member.
+/// What loading does with a value that is not of its member's kind (a boolean neither true nor
+/// false, a number that is not a decimal number or not finite) or is outside its member's range.
+/// The value is never stored; a warning names the file, the class and the member.
 enum eSerializeBadValue : int {
   /// The member keeps the value it had (in a freshly made object, its default).
   eSerializeBadValue_KeepOld = 0,
@@ -173,9 +174,10 @@ class cSerializeMemberFieldIterator {
 /// Failure policy: bad input (missing or malformed file, unknown class or member, a value
 /// of the wrong type) is logged with a warning or an error naming the file, class or
 /// member; the element concerned is skipped and the rest loads. Nothing read from a file
-/// can write outside the member it names. A value whose numbers are malformed, not finite or
-/// outside the member's range is never stored: the member's eSerializeBadValue decides what
-/// follows, with a warning naming the file, the class and the member.
+/// can write outside the member it names. A value that is not of its member's kind (see
+/// CheckValueText) or is outside the member's range is never stored: the member's
+/// eSerializeBadValue decides what follows, with a warning naming the file, the class and the
+/// member.
 class cSerializeClass {
  public:
   /// Registers a class; the strings and the table are kept by pointer. A registration
