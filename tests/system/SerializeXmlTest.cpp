@@ -3,6 +3,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cfloat>
+#include <climits>
 #include <csignal>
 #include <functional>
 #include <string>
@@ -745,4 +747,29 @@ TEST_CASE("a document whose root element is not the one asked for is refused, na
   CHECK(cSerializeClass::LoadFromFile(&loaded, W(sPath), "SaveGame"));
   CHECK(loaded.mlInt == -5);
   CHECK_FALSE(cSerializeClass::LoadFromFile(&loaded, W(sPath), "Settings"));
+}
+
+TEST_CASE("every value the writer writes passes the reader's checks, extremes included") {
+  cXmlRecord r;
+  FillRecord(r);
+  r.mbFlag = false;
+  r.mlInt = INT_MIN;
+  r.mlBaseA = INT_MAX;
+  r.mfFloat = -FLT_MAX;
+  r.mvV3f = cVector3f(FLT_MAX, -0.0f, FLT_MIN);
+  r.mvV2l = cVector2l(INT_MIN, INT_MAX);
+  r.msWide = std::wstring(1, static_cast<wchar_t>(0x10FFFF)) + L"\xDCFF";  // a byte the locale could not decode
+  r.msText = "0x10 nan true";
+  cLogCapture log;
+  cXmlRecord loaded;
+  REQUIRE(LoadText(&loaded, SaveText(&r)));
+  CHECK(log.Text().empty());
+  CHECK_FALSE(loaded.mbFlag);
+  CHECK(loaded.mlInt == INT_MIN);
+  CHECK(loaded.mlBaseA == INT_MAX);
+  CHECK(loaded.mfFloat == -FLT_MAX);
+  CHECK(loaded.mvV3f.x == FLT_MAX);
+  CHECK(loaded.mvV2l == cVector2l(INT_MIN, INT_MAX));
+  CHECK(loaded.msWide == r.msWide);
+  CHECK(loaded.msText == r.msText);
 }
