@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <mutex>
 #include <string>
+#include <vector>
 
 /// Last AL and ALC error codes read; shared by both library threads.
 extern std::atomic<int> geALErrorState;
@@ -99,6 +100,13 @@ bool WString2StringOk(const std::wstring& asWString, std::string& asOut);
 /// fopen through 8-bit forms of path and mode; null on failure (also for an unconvertible path).
 FILE* OpenFileW(const std::wstring& asFilePath, const std::wstring& asMode);
 FILE* OpenFile(const std::string& asFilePath, const std::string& asMode);
+
+/// The largest sound file read whole: 64 MiB, the limit of every reader of the engine too.
+constexpr long long kOAL_MaxFileBytes = 64LL * 1024 * 1024;
+
+/// Reads a whole file into avData; false with a reason in asWhy when it cannot be opened or read,
+/// or is larger than kOAL_MaxFileBytes (a regular file that large is refused unread).
+bool OAL_ReadWholeFile(const std::wstring& asFilePath, std::vector<unsigned char>& avData, std::string& asWhy);
 
 /// Starts one of the library's threads, with the default stack. Unlike SDL_CreateThread it reads
 /// none of SDL's hints: SDL keeps them in a list without a lock, and the library starts threads

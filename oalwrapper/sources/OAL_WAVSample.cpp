@@ -4,10 +4,12 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "OAL_Buffer.h"
 #include "OAL_Helper.h"
+#include "OAL_LoggerObject.h"
 
 namespace {
 
@@ -30,41 +32,73 @@ bool FindChunk(const unsigned char* apData, uint64_t alLimit, uint64_t& aPos, co
 
 }  // namespace
 
-bool cOAL_WAVSample::Parse(const void* apData, size_t alSize, tOAL_WAVInfo& aInfo) {
+bool cOAL_WAVSample::Parse(const void* apData, size_t alSize, tOAL_WAVInfo& aInfo, std::string* apWhy) {
+  std::string unused;
+  std::string& why = apWhy ? *apWhy : unused;
   const unsigned char* data = static_cast<const unsigned char*>(apData);
-  if (!data || alSize < 21) return false;
-  if (std::memcmp(data, "RIFF", 4) != 0 || std::memcmp(data + 8, "WAVE", 4) != 0) return false;
+  if (!data || alSize < 21 || std::memcmp(data, "RIFF", 4) != 0 || std::memcmp(data + 8, "WAVE", 4) != 0) {
+    why = "not a RIFF WAVE file";
+    return false;
+  }
   const uint64_t limit = alSize - 8;
 
   uint64_t pos = 12;
-  if (!FindChunk(data, limit, pos, "fmt ")) return false;
+  if (!FindChunk(data, limit, pos, "fmt ")) {
+    why = "no \"fmt \" chunk";
+    return false;
+  }
   const uint64_t fmtSize = ReadU32(data + pos + 4);
   const uint64_t fmtBody = pos + 8;
   // The fields read reach 16 bytes into the body; a shorter chunk has none of them.
-  if (fmtSize < 16 || fmtBody + 16 > alSize) return false;
-  if (ReadU16(data + fmtBody) != 1) return false;
-  const int channels = static_cast<int16_t>(ReadU16(data + fmtBody + 2));
+  if (fmtSize < 16 || fmtBody + 16 > alSize) {
+    why = "the \"fmt \" chunk is cut short";
+    return false;
+  }
+  const int tag = ReadU16(data + fmtBody);
+  const int channels = ReadU16(data + fmtBody + 2);
   const uint32_t frequency = ReadU32(data + fmtBody + 4);
   const int bits = ReadU16(data + fmtBody + 14);
-  if (channels <= 0 || frequency == 0 || frequency > INT_MAX) return false;
+  // OpenAL plays PCM of 8 or 16 bits, mono or stereo, and nothing else without extensions.
+  if (tag != 1) {
+    why = "format " + std::to_string(tag) + ", not PCM (1)";
+    return false;
+  }
+  if (channels != 1 && channels != 2) {
+    why = std::to_string(channels) + " channels; only 1 or 2 can be played";
+    return false;
+  }
+  if (bits != 8 && bits != 16) {
+    why = std::to_string(bits) + " bits per sample; only 8 or 16 can be played";
+    return false;
+  }
+  if (frequency == 0 || frequency > INT_MAX) {
+    why = "a sample rate of " + std::to_string(frequency) + " Hz";
+    return false;
+  }
 
   pos = fmtBody + fmtSize;
-  if (pos >= limit) return false;
-  if (!FindChunk(data, limit, pos, "data")) return false;
+  if (pos >= limit || !FindChunk(data, limit, pos, "data")) {
+    why = "no \"data\" chunk after the \"fmt \" chunk";
+    return false;
+  }
   const uint64_t dataSize = ReadU32(data + pos + 4);
   const uint64_t dataBody = pos + 8;
-  if (dataSize > alSize - dataBody) return false;
+  if (dataSize > alSize - dataBody) {
+    why = "the \"data\" chunk is cut short";
+    return false;
+  }
 
-  int frameBytes = 0;
+  const int frameBytes = channels * bits / 8;
   if (channels == 2) {
     aInfo.mlFormat = bits == 8 ? AL_FORMAT_STEREO8 : AL_FORMAT_STEREO16;
-    frameBytes = bits == 8 ? 2 : 4;
   } else {
     aInfo.mlFormat = bits == 8 ? AL_FORMAT_MONO8 : AL_FORMAT_MONO16;
-    frameBytes = bits == 8 ? 1 : 2;
   }
   const uint64_t samples = dataSize / frameBytes;
-  if (samples * frameBytes > INT_MAX) return false;
+  if (samples * frameBytes > INT_MAX) {
+    why = "more than 2 GiB of samples";
+    return false;
+  }
   aInfo.mlChannels = channels;
   aInfo.mlFrequency = static_cast<int>(frequency);
   aInfo.mlBitsPerSample = bits;
@@ -75,9 +109,14 @@ bool cOAL_WAVSample::Parse(const void* apData, size_t alSize, tOAL_WAVInfo& aInf
   return true;
 }
 
-bool cOAL_WAVSample::CreateFromBuffer(const void* apBuffer, unsigned long alSize) {
+bool cOAL_WAVSample::Load(const void* apBuffer, size_t alSize, const std::string& asName) {
   tOAL_WAVInfo info;
-  if (!Parse(apBuffer, alSize, info)) return false;
+  std::string why;
+  if (!Parse(apBuffer, alSize, info, &why)) {
+    iOAL_LoggerObject::LogMsg("", eOAL_LogVerbose_None, eOAL_LogMsg_Error, "Sample %s can't be played: %s\n",
+                              asName.c_str(), why.c_str());
+    return false;
+  }
   mlChannels = info.mlChannels;
   mlFormat = info.mlFormat;
   mlSamples = info.mlSamples;
@@ -88,15 +127,18 @@ bool cOAL_WAVSample::CreateFromBuffer(const void* apBuffer, unsigned long alSize
   return mbStatus.load();
 }
 
+bool cOAL_WAVSample::CreateFromBuffer(const void* apBuffer, unsigned long alSize) {
+  return Load(apBuffer, alSize, "from a buffer of " + std::to_string(alSize) + " bytes");
+}
+
 bool cOAL_WAVSample::CreateFromFile(const std::wstring& asFilename) {
-  FILE* file = OpenFileW(asFilename, L"rb");
-  if (!file) return false;
+  const std::string name = "'" + WString2String(asFilename) + "'";
   std::vector<unsigned char> bytes;
-  unsigned char chunk[65536];
-  size_t read = 0;
-  while ((read = std::fread(chunk, 1, sizeof(chunk), file)) > 0) bytes.insert(bytes.end(), chunk, chunk + read);
-  const bool failed = std::ferror(file) != 0;
-  std::fclose(file);
-  if (failed) return false;
-  return CreateFromBuffer(bytes.data(), bytes.size());
+  std::string why;
+  if (!OAL_ReadWholeFile(asFilename, bytes, why)) {
+    iOAL_LoggerObject::LogMsg("", eOAL_LogVerbose_None, eOAL_LogMsg_Error, "Sample %s can't be played: %s\n",
+                              name.c_str(), why.c_str());
+    return false;
+  }
+  return Load(bytes.data(), bytes.size(), name);
 }

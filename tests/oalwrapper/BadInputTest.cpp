@@ -1,5 +1,7 @@
 // Damaged, empty, missing and mislabelled sound files: every load fails with a log line naming the
 // file and the library goes on; a decode whose upload fails is not reported as loaded.
+#include <unistd.h>
+
 #include "OAL_OggSample.h"
 #include "OAL_WAVSample.h"
 #include "OalTestSupport.h"
@@ -64,6 +66,36 @@ TEST_CASE("damaged sound files fail with a log line naming the file") {
   cOAL_Sample* good = OAL_Sample_LoadFromBuffer(wav.data(), wav.size());
   REQUIRE(good != nullptr);
   CHECK(OAL_Sample_Play(-3, good, 1, false, 10) >= 0);
+}
+
+TEST_CASE("WAV files OpenAL can't play, and files over 64 MiB, fail with a line naming the file and why") {
+  Library library(TestParams(4));
+  const std::string dir = kestest::MakeTempDir("unplayable");
+  const std::string pcm = Tone16(440, 22050, 0.1, 2, 0.5);
+  const struct {
+    const char* name;
+    std::string bytes;
+    const char* why;
+    bool sparse = false;  // made 65 MiB long after its bytes
+  } files[] = {
+      {"many_channels.wav", Wav(255, 22050, 16, pcm), "255 channels; only 1 or 2 can be played"},
+      {"no_channels.wav", Wav(0, 22050, 16, pcm), "0 channels; only 1 or 2 can be played"},
+      {"no_bits.wav", Wav(1, 22050, 0, pcm), "0 bits per sample; only 8 or 16 can be played"},
+      {"odd_bits.wav", Wav(1, 22050, 7, pcm), "7 bits per sample; only 8 or 16 can be played"},
+      {"float.wav", Riff(Chunk("fmt ", FmtBody(3, 1, 22050, 32)) + Chunk("data", pcm)), "format 3, not PCM (1)"},
+      {"huge.wav", Wav(2, 22050, 16, pcm), "the file is larger than 64 MiB", true},
+  };
+  for (const auto& file : files) {
+    const std::string path = dir + "/" + file.name;
+    CAPTURE(path);
+    REQUIRE(kestest::WriteFile(path, file.bytes));
+    // A sparse file: its size costs neither disk nor time.
+    if (file.sparse) REQUIRE(truncate(path.c_str(), 65LL * 1024 * 1024) == 0);
+    CHECK(OAL_Sample_Load(path) == nullptr);
+    CHECK(LogText().find("[ERROR] Sample '" + path + "' can't be played: " + file.why + "\n") != std::string::npos);
+    CHECK(LogText().find("[ERROR] Couldn't load sample '" + path + "'\n") != std::string::npos);
+  }
+  CHECK(gpDevice->GetSamples().empty());
 }
 
 TEST_CASE("a decoded sample whose upload fails is not reported as loaded") {

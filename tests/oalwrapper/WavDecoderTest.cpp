@@ -21,10 +21,10 @@ TEST_CASE("PCM WAVE images give their OpenAL format, length and data") {
     int format;
     int bytesPerFrame;
   };
-  const Row rows[] = {
-      {1, 8, AL_FORMAT_MONO8, 1},     {2, 8, AL_FORMAT_STEREO8, 2}, {1, 16, AL_FORMAT_MONO16, 2},
-      {2, 16, AL_FORMAT_STEREO16, 4}, {4, 16, AL_FORMAT_MONO16, 2},  // any count but two is taken as mono
-      {1, 24, AL_FORMAT_MONO16, 2}};                                 // any width but 8 is taken as 16
+  const Row rows[] = {{1, 8, AL_FORMAT_MONO8, 1},
+                      {2, 8, AL_FORMAT_STEREO8, 2},
+                      {1, 16, AL_FORMAT_MONO16, 2},
+                      {2, 16, AL_FORMAT_STEREO16, 4}};
   for (const Row& row : rows) {
     CAPTURE(row.channels);
     CAPTURE(row.bits);
@@ -86,6 +86,39 @@ TEST_CASE("input that is no readable PCM WAVE is refused") {
   tOAL_WAVInfo info;
   CHECK(Parse(good, info));
   CHECK_FALSE(cOAL_WAVSample::Parse(nullptr, 100, info));
+}
+
+TEST_CASE("PCM that OpenAL can't play is refused with the reason, never played as another format") {
+  const std::string pcm(4096, '\x40');
+  const struct {
+    int channels;
+    int bits;
+    const char* why;
+  } rows[] = {
+      {0, 16, "0 channels; only 1 or 2 can be played"},
+      {3, 16, "3 channels; only 1 or 2 can be played"},
+      {4, 16, "4 channels; only 1 or 2 can be played"},
+      {255, 16, "255 channels; only 1 or 2 can be played"},
+      {65535, 8, "65535 channels; only 1 or 2 can be played"},
+      {1, 0, "0 bits per sample; only 8 or 16 can be played"},
+      {2, 7, "7 bits per sample; only 8 or 16 can be played"},
+      {1, 12, "12 bits per sample; only 8 or 16 can be played"},
+      {1, 24, "24 bits per sample; only 8 or 16 can be played"},
+      {2, 32, "32 bits per sample; only 8 or 16 can be played"},
+  };
+  for (const auto& row : rows) {
+    CAPTURE(row.channels);
+    CAPTURE(row.bits);
+    tOAL_WAVInfo info;
+    std::string why;
+    CHECK_FALSE(cOAL_WAVSample::Parse(Wav(row.channels, 1000, row.bits, pcm).data(), pcm.size() + 44, info, &why));
+    CHECK(why == row.why);
+  }
+  tOAL_WAVInfo info;
+  std::string why;
+  CHECK_FALSE(cOAL_WAVSample::Parse(Riff(Chunk("fmt ", FmtBody(3, 1, 8000, 32)) + Chunk("data", pcm)).data(),
+                                    pcm.size() + 44, info, &why));
+  CHECK(why == "format 3, not PCM (1)");
 }
 
 TEST_CASE("the WAV files of the system's sound folder decode to the reference decoder's samples") {

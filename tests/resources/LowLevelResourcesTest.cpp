@@ -4,6 +4,7 @@
 #include <SDL2/SDL.h>
 #include <doctest/doctest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <memory>
 #include <string>
@@ -208,6 +209,55 @@ TEST_CASE("a JPEG cut anywhere after its header is refused, a whole one with tra
   REQUIRE(kestest::WriteBytes(sDir + "/padded.jpg", vData));
   std::unique_ptr<iBitmap2D> pBmp(backEnds.mResources.LoadBitmap2D(sDir + "/padded.jpg"));
   CHECK(pBmp != nullptr);
+}
+
+TEST_CASE("an image whose header declares no pixels is refused with its name logged") {
+  cBackEnds backEnds;
+  const struct {
+    const char* msKind;
+    const char* msExt;
+    unsigned mlWidth, mlHeight;
+  } cases[] = {
+      {"tga32", "tga", 0, 32}, {"tga24", "tga", 32, 0}, {"tgarle", "TGA", 0, 0},
+      {"png", "png", 0, 32},   {"png", "png", 32, 0},
+  };
+  for (const auto& c : cases) {
+    const std::string sKind = c.msKind;
+    CAPTURE(sKind);
+    CAPTURE(c.mlWidth);
+    CAPTURE(c.mlHeight);
+    const std::string sPath = kestest::MakeTempDir("nopixels") + "/empty." + c.msExt;
+    REQUIRE(kestest::WritePicture(c.msKind, sPath));
+    std::vector<uint8_t> vData = kestest::ReadBytes(sPath);
+    if (sKind == "png") {  // the IHDR chunk: big-endian 32-bit sides
+      for (int b = 0; b < 4; ++b) {
+        vData[16 + b] = (c.mlWidth >> (24 - 8 * b)) & 0xff;
+        vData[20 + b] = (c.mlHeight >> (24 - 8 * b)) & 0xff;
+      }
+    } else {  // the TGA header: little-endian 16-bit sides
+      vData[12] = c.mlWidth & 0xff, vData[13] = c.mlWidth >> 8;
+      vData[14] = c.mlHeight & 0xff, vData[15] = c.mlHeight >> 8;
+    }
+    REQUIRE(kestest::WriteBytes(sPath, vData));
+
+    cLogCapture log;
+    std::unique_ptr<iBitmap2D> pBmp(backEnds.mResources.LoadBitmap2D(sPath));
+    CHECK(pBmp == nullptr);
+    CHECK(log.Text() == "WARNING: Image '" + sPath + "' is " + std::to_string(c.mlWidth) + " x " +
+                            std::to_string(c.mlHeight) + " pixels, an image without pixels; not loaded\n");
+  }
+}
+
+TEST_CASE("an image file larger than 64 MiB is refused unread, with its name logged") {
+  cBackEnds backEnds;
+  const std::string sPath = kestest::MakeTempDir("hugeimage") + "/huge.tga";
+  REQUIRE(kestest::WritePicture("tga32", sPath));
+  // A sparse file: its size costs no disk and no time.
+  REQUIRE(truncate(sPath.c_str(), 65LL * 1024 * 1024) == 0);
+  cLogCapture log;
+  std::unique_ptr<iBitmap2D> pBmp(backEnds.mResources.LoadBitmap2D(sPath));
+  CHECK(pBmp == nullptr);
+  CHECK(log.Text() == "WARNING: File '" + sPath + "' is larger than 64 MiB; not read\n");
 }
 
 TEST_CASE("a graphics back end other than SDL's can't wrap bitmaps: null") {

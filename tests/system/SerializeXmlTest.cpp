@@ -3,6 +3,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cfloat>
+#include <climits>
 #include <csignal>
 #include <functional>
 #include <string>
@@ -618,7 +620,35 @@ TEST_CASE("a value text is sound only when its every number is whole, finite and
       {eSerializeType_WString, "", -kSerializeNoLimit, kSerializeNoLimit, true},
       {eSerializeType_WString, "65 -1 ", -kSerializeNoLimit, kSerializeNoLimit, false},
       {eSerializeType_WString, "1114112 ", -kSerializeNoLimit, kSerializeNoLimit, false},
-      {eSerializeType_Bool, "maybe", -kSerializeNoLimit, kSerializeNoLimit, true},
+      {eSerializeType_Int32, "+7", -kSerializeNoLimit, kSerializeNoLimit, true},
+      {eSerializeType_Int32, "0x10", -kSerializeNoLimit, kSerializeNoLimit, false},
+      {eSerializeType_Int32, "\v7", -kSerializeNoLimit, kSerializeNoLimit, false},
+      {eSerializeType_Int32, "-", -kSerializeNoLimit, kSerializeNoLimit, false},
+      {eSerializeType_Float32, "0x10", -kSerializeNoLimit, kSerializeNoLimit, false},
+      {eSerializeType_Float32, "0x1p4", -kSerializeNoLimit, kSerializeNoLimit, false},
+      {eSerializeType_Float32, "infinity", -kSerializeNoLimit, kSerializeNoLimit, false},
+      {eSerializeType_Float32, "\v1", -kSerializeNoLimit, kSerializeNoLimit, false},
+      {eSerializeType_Float32, "1.5e3", -kSerializeNoLimit, kSerializeNoLimit, true},
+      {eSerializeType_Float32, "-2E-2", -kSerializeNoLimit, kSerializeNoLimit, true},
+      {eSerializeType_Float32, ".5", -kSerializeNoLimit, kSerializeNoLimit, true},
+      {eSerializeType_Float32, "5.", -kSerializeNoLimit, kSerializeNoLimit, true},
+      {eSerializeType_Float32, ".", -kSerializeNoLimit, kSerializeNoLimit, false},
+      {eSerializeType_Float32, "1e", -kSerializeNoLimit, kSerializeNoLimit, false},
+      {eSerializeType_Float32, "1.2.3", -kSerializeNoLimit, kSerializeNoLimit, false},
+      {eSerializeType_Vector3f, "1 0x10 3", -kSerializeNoLimit, kSerializeNoLimit, false},
+      {eSerializeType_WString, "0x41 ", -kSerializeNoLimit, kSerializeNoLimit, false},
+      {eSerializeType_Bool, "true", -kSerializeNoLimit, kSerializeNoLimit, true},
+      {eSerializeType_Bool, "false", -kSerializeNoLimit, kSerializeNoLimit, true},
+      {eSerializeType_Bool, "TRUE", -kSerializeNoLimit, kSerializeNoLimit, true},
+      {eSerializeType_Bool, "False", -kSerializeNoLimit, kSerializeNoLimit, true},
+      {eSerializeType_Bool, nullptr, -kSerializeNoLimit, kSerializeNoLimit, true},  // reads as false
+      {eSerializeType_Bool, "maybe", -kSerializeNoLimit, kSerializeNoLimit, false},
+      {eSerializeType_Bool, "1", -kSerializeNoLimit, kSerializeNoLimit, false},
+      {eSerializeType_Bool, "-1", -kSerializeNoLimit, kSerializeNoLimit, false},
+      {eSerializeType_Bool, "4294967296", -kSerializeNoLimit, kSerializeNoLimit, false},
+      {eSerializeType_Bool, "-inf", -kSerializeNoLimit, kSerializeNoLimit, false},
+      {eSerializeType_Bool, "", -kSerializeNoLimit, kSerializeNoLimit, false},
+      {eSerializeType_Bool, "true ", -kSerializeNoLimit, kSerializeNoLimit, false},
       {eSerializeType_String, "nan", -kSerializeNoLimit, kSerializeNoLimit, true},
   };
   for (const auto& c : cases) {
@@ -626,4 +656,120 @@ TEST_CASE("a value text is sound only when its every number is whole, finite and
     CAPTURE(c.msText ? c.msText : "(null)");
     CHECK(cSerializeClass::CheckValueText(c.msText, c.mlType, c.mfMin, c.mfMax).empty() == c.mbSound);
   }
+}
+
+TEST_CASE("a value that is not of its member's kind is refused, naming the file and the member") {
+  const struct {
+    const char* msMember;
+    int mlType;
+    const char* msVal;
+  } cases[] = {
+      {"mbFlag", eSerializeType_Bool, "abc"},         {"mbFlag", eSerializeType_Bool, "-1"},
+      {"mbFlag", eSerializeType_Bool, "4294967296"},  {"mbFlag", eSerializeType_Bool, "-inf"},
+      {"mbFlag", eSerializeType_Bool, "yes"},         {"mfFloat", eSerializeType_Float32, "0x10"},
+      {"mfFloat", eSerializeType_Float32, "nan"},     {"mlInt", eSerializeType_Int32, "0x10"},
+      {"mlInt", eSerializeType_Int32, "99999999999"}, {"mvV3f", eSerializeType_Vector3f, "1 0x10 3"},
+      {"msWide", eSerializeType_WString, "0x41 "},
+  };
+  for (const auto& c : cases) {
+    CAPTURE(c.msMember);
+    CAPTURE(c.msVal);
+    cLogCapture log;
+    cXmlRecord r;
+    r.mbFlag = true;
+    r.mfFloat = 9;
+    r.mlInt = 42;
+    r.mvV3f = cVector3f(1, 2, 3);
+    r.msWide = L"w";
+    std::string sPath;
+    CHECK(LoadText(&r,
+                   RecordDoc("<var type=\"" + std::to_string(c.mlType) + "\" name=\"" + c.msMember + "\" val=\"" +
+                             c.msVal + "\" />"),
+                   &sPath));
+    CHECK(r.mbFlag);
+    CHECK(r.mfFloat == 9);
+    CHECK(r.mlInt == 42);
+    CHECK(r.mvV3f == cVector3f(1, 2, 3));
+    CHECK(r.msWide == L"w");
+    CHECK(log.Count("WARNING: '" + sPath + "': member field '" + c.msMember + "' in class 'cXmlRecord' holds '" +
+                    c.msVal + "': ") == 1);
+    CHECK(log.Count("; it keeps its value\n") == 1);
+  }
+
+  // The forms the writer writes, in any case of letters.
+  const std::pair<const char*, bool> bools[] = {{"true", true}, {"false", false}, {"TRUE", true}, {"False", false}};
+  for (const auto& b : bools) {
+    CAPTURE(b.first);
+    cLogCapture log;
+    cXmlRecord r;
+    r.mbFlag = !b.second;
+    CHECK(LoadText(&r, RecordDoc(std::string("<var type=\"1\" name=\"mbFlag\" val=\"") + b.first + "\" />")));
+    CHECK(r.mbFlag == b.second);
+    CHECK(log.Text().empty());
+  }
+}
+
+TEST_CASE("a document whose root element is not the one asked for is refused, naming the file") {
+  const std::string sMembers = "<var type=\"2\" name=\"mlInt\" val=\"7\" />";
+  const struct {
+    const char* msRoot;  // the document's
+    const char* msAsked;
+    bool mbLoads;
+  } cases[] = {
+      {"SaveGame", "SaveGame", true},
+      {"Settings", "SaveGame", false},
+      {"savegame", "SaveGame", false},
+      {"Settings", "", true},  // no root asked for: any
+  };
+  for (const auto& c : cases) {
+    CAPTURE(c.msRoot);
+    CAPTURE(c.msAsked);
+    cLogCapture log;
+    const std::string sPath = kestest::MakeTempDir("serroot") + "/load.xml";
+    REQUIRE(kestest::WriteFile(sPath, std::string("<") + c.msRoot + "><class type=\"cXmlRecord\" name=\"\">" +
+                                          sMembers + "</class></" + c.msRoot + ">"));
+    cXmlRecord r;
+    r.mlInt = 42;
+    CHECK(cSerializeClass::LoadFromFile(&r, W(sPath), c.msAsked) == c.mbLoads);
+    CHECK(r.mlInt == (c.mbLoads ? 7 : 42));
+    if (!c.mbLoads) {
+      CHECK(log.Count("ERROR: Couldn't load saved class file '" + sPath + "' from Root element '" + c.msRoot +
+                      "' where 'SaveGame' belongs!\n") == 1);
+    }
+  }
+
+  // What SaveToFile writes under a root loads back under that root.
+  cXmlRecord saved;
+  FillRecord(saved);
+  const std::string sPath = kestest::MakeTempDir("serroot") + "/round.xml";
+  REQUIRE(cSerializeClass::SaveToFile(&saved, W(sPath), "SaveGame"));
+  cXmlRecord loaded;
+  CHECK(cSerializeClass::LoadFromFile(&loaded, W(sPath), "SaveGame"));
+  CHECK(loaded.mlInt == -5);
+  CHECK_FALSE(cSerializeClass::LoadFromFile(&loaded, W(sPath), "Settings"));
+}
+
+TEST_CASE("every value the writer writes passes the reader's checks, extremes included") {
+  cXmlRecord r;
+  FillRecord(r);
+  r.mbFlag = false;
+  r.mlInt = INT_MIN;
+  r.mlBaseA = INT_MAX;
+  r.mfFloat = -FLT_MAX;
+  r.mvV3f = cVector3f(FLT_MAX, -0.0f, FLT_MIN);
+  r.mvV2l = cVector2l(INT_MIN, INT_MAX);
+  r.msWide = std::wstring(1, static_cast<wchar_t>(0x10FFFF)) + L"\xDCFF";  // a byte the locale could not decode
+  r.msText = "0x10 nan true";
+  cLogCapture log;
+  cXmlRecord loaded;
+  REQUIRE(LoadText(&loaded, SaveText(&r)));
+  CHECK(log.Text().empty());
+  CHECK_FALSE(loaded.mbFlag);
+  CHECK(loaded.mlInt == INT_MIN);
+  CHECK(loaded.mlBaseA == INT_MAX);
+  CHECK(loaded.mfFloat == -FLT_MAX);
+  CHECK(loaded.mvV3f.x == FLT_MAX);
+  CHECK(loaded.mvV2l == cVector2l(INT_MIN, INT_MAX));
+  CHECK(loaded.msWide == r.msWide);
+  CHECK(loaded.msText == r.msText);
 }

@@ -36,7 +36,8 @@ class cSqScript : public iScript {
   /// "OnUpdate()", not at all.
   size_t GetCompiledCommandCount() const { return mlCompiledCommands; }
 
-  /// Reads the whole file at asFile into asText; false when it can't be opened or read.
+  /// Reads the whole file at asFile into asText; false when it can't be opened or read, or is
+  /// larger than kMaxFileBytes (with a warning naming it).
   static bool LoadCharBuffer(const tString& asFile, tString& asText);
 
   /// How many statements (and passes of loops) one run may execute before it is stopped. A

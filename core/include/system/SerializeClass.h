@@ -67,8 +67,9 @@ enum eSerializeMainType : int {
   eSerializeMainType_Container = 3,  // an iContainer
 };
 
-/// What loading does with a number that is not a number, not finite, or outside its member's
-/// range. The value is never stored; a warning names the file, the class and the member.
+/// What loading does with a value that is not of its member's kind (a boolean neither true nor
+/// false, a number that is not a decimal number or not finite) or is outside its member's range.
+/// The value is never stored; a warning names the file, the class and the member.
 enum eSerializeBadValue : int {
   /// The member keeps the value it had (in a freshly made object, its default).
   eSerializeBadValue_KeepOld = 0,
@@ -173,9 +174,10 @@ class cSerializeMemberFieldIterator {
 /// Failure policy: bad input (missing or malformed file, unknown class or member, a value
 /// of the wrong type) is logged with a warning or an error naming the file, class or
 /// member; the element concerned is skipped and the rest loads. Nothing read from a file
-/// can write outside the member it names. A value whose numbers are malformed, not finite or
-/// outside the member's range is never stored: the member's eSerializeBadValue decides what
-/// follows, with a warning naming the file, the class and the member.
+/// can write outside the member it names. A value that is not of its member's kind (see
+/// CheckValueText) or is outside the member's range is never stored: the member's
+/// eSerializeBadValue decides what follows, with a warning naming the file, the class and the
+/// member.
 class cSerializeClass {
  public:
   /// Registers a class; the strings and the table are kept by pointer. A registration
@@ -264,13 +266,15 @@ class cSerializeClass {
 
   /// Reads a document written by SaveToFile into the object. False (with an error naming
   /// the file) when the file is missing, larger than 64 MiB, not well-formed XML, nested more
-  /// than 408 elements deep, or holds no object element; the object is then unchanged. Also
-  /// false when a member refuses its value (eSerializeBadValue_RefuseFile); the object is then
-  /// partly loaded and should be thrown away.
+  /// than 408 elements deep, has a root element other than asRoot (any root when asRoot is
+  /// empty) or holds no object element; the object is then unchanged. Also false when a member
+  /// refuses its value (eSerializeBadValue_RefuseFile); the object is then partly loaded and
+  /// should be thrown away.
   /// Objects nest at most 200 levels (deeper ones are left empty, with a warning).
-  static bool LoadFromFile(iSerializable* apData, const tWString& asFile);
+  static bool LoadFromFile(iSerializable* apData, const tWString& asFile, const tString& asRoot = "");
   /// LoadFromFile on a document held in memory; asSourceName names it in messages.
-  static bool LoadFromText(iSerializable* apData, const tString& asText, const tString& asSourceName);
+  static bool LoadFromText(iSerializable* apData, const tString& asText, const tString& asSourceName,
+                           const tString& asRoot = "");
   /// Restores the members found under an object element.
   static void LoadFromElement(iSerializable* apData, TiXmlElement* apElement);
   static void LoadVariable(TiXmlElement* apElement, iSerializable* apData, cSerializeSavedClass* apClass);
@@ -290,11 +294,12 @@ class cSerializeClass {
   /// a vector, colour, rectangle, matrix or plane text read as 0.
   static void StringToValue(void* apData, size_t alOffset, unsigned int alType, const char* asVal);
   /// Why the text is not a sound value of type alType with every number within afMin to afMax,
-  /// or empty when it is: each number must be whole text (no "8j0"), finite as a float, an
-  /// integer where the type holds integers, and there must be exactly as many as the type has
-  /// components (wide strings: any count of character codes 0 to 0x10FFFF). Booleans and
-  /// strings are always sound; a missing text (null) counts as "0" for a single number and is
-  /// never sound for the other numeric types.
+  /// or empty when it is. A boolean is "true" or "false" (any case of letters). Each number must
+  /// be whole text (no "8j0") in decimal (no "0x10", "inf" or "nan"), finite as a float, a
+  /// 32-bit integer where the type holds integers, and there must be exactly as many as the type
+  /// has components (wide strings: any count of character codes 0 to 0x10FFFF). Strings are
+  /// always sound; a missing text (null) counts as false for a boolean and "0" for a single
+  /// number, and is never sound for the other numeric types.
   static tString CheckValueText(const char* asVal, unsigned int alType, double afMin = -kSerializeNoLimit,
                                 double afMax = kSerializeNoLimit);
 

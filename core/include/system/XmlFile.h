@@ -4,28 +4,24 @@
 // however damaged or hostile, can exhaust the stack or read past its text.
 
 #include "system/String.h"
+#include "system/WholeFile.h"
 
 class TiXmlDocument;
 class TiXmlElement;
 
 namespace kes {
 
-/// Files larger than this are refused (64 MiB, far above any data file of the game).
-constexpr long kMaxXmlFileBytes = 64L * 1024 * 1024;
 /// Element nesting deeper than this is refused before parsing: the parser recurses once per
 /// level. Save games nest two levels per object, and objects at most 200 deep.
 constexpr int kMaxXmlDepth = 408;
 
-/// Parses XML text into aDoc. The text ends at its first zero byte, a UTF-8 byte order mark
-/// is dropped and line ends become "\n", as when the parser reads a file itself. Bytes pass
-/// through unchanged (UTF-8 text included). A text the parser does not read to its end (stray
-/// top-level text, an unclosed comment, a DOCTYPE subset) is refused. False with a reason (the parser's error text or
-/// why the text was refused) in asReason; aDoc's earlier content is then undefined.
+/// Parses XML text into aDoc. A text larger than kMaxFileBytes is refused, as a file that large
+/// is. The text ends at its first zero byte, a UTF-8 byte order mark is dropped and line ends
+/// become "\n", as when the parser reads a file itself. Bytes pass through unchanged (UTF-8 text
+/// included). A text the parser does not read to its end (stray top-level text, an unclosed
+/// comment, a DOCTYPE subset) is refused. False with a reason (the parser's error text or why the
+/// text was refused) in asReason; aDoc's earlier content is then undefined.
 bool ParseXmlText(TiXmlDocument& aDoc, const tString& asText, tString& asReason);
-
-/// Reads a whole file into asText; false with a reason when it cannot be opened or read, or
-/// is larger than kMaxXmlFileBytes.
-bool ReadWholeFile(const tString& asPath, tString& asText, tString& asReason);
 
 /// ReadWholeFile, then ParseXmlText.
 bool LoadXmlFile(TiXmlDocument& aDoc, const tString& asPath, tString& asReason);

@@ -17,6 +17,7 @@
 #include "resources/MeshLoaderMSH.h"
 #include "system/Log.h"
 #include "system/Platform.h"
+#include "system/WholeFile.h"
 
 namespace kes {
 
@@ -77,19 +78,10 @@ bool IsTruncatedTga(const std::vector<unsigned char>& avData) {
 // times the largest texture the game ships (4096 x 4096), so 256 MiB at 32 bits per pixel.
 const int64_t kMaxImagePixels = 8192LL * 8192LL;
 
-// Reads the whole file; false when it can't be read or is empty or too large to address.
+// Reads the whole file; false when it can't be read, is empty or is too large (the reader names it).
 bool ReadImageFile(const tString& asPath, std::vector<unsigned char>& avData) {
-  SDL_RWops* pFile = SDL_RWFromFile(asPath.c_str(), "rb");
-  if (pFile == nullptr) return false;
-  Sint64 lSize = SDL_RWsize(pFile);
-  if (lSize <= 0 || lSize > INT_MAX) {
-    SDL_RWclose(pFile);
-    return false;
-  }
-  avData.resize(static_cast<size_t>(lSize));
-  size_t lRead = SDL_RWread(pFile, avData.data(), 1, avData.size());
-  SDL_RWclose(pFile);
-  return lRead == avData.size();
+  tString sReason;
+  return ReadWholeFile(asPath, avData, sReason) && !avData.empty();
 }
 
 // The largest texture side the current GL context takes. A thread without a context (one
@@ -105,6 +97,12 @@ int64_t MaxTextureSide() {
 
 // Whether an image of this size may be made, with a warning naming the file when it may not.
 bool ImageSizeAllowed(const tString& asPath, int64_t alWidth, int64_t alHeight) {
+  // Some decoders (TGA's) make an empty surface of such a header rather than fail.
+  if (alWidth <= 0 || alHeight <= 0) {
+    Warning("Image '%s' is %lld x %lld pixels, an image without pixels; not loaded\n", asPath.c_str(),
+            static_cast<long long>(alWidth), static_cast<long long>(alHeight));
+    return false;
+  }
   const int64_t lMaxSide = MaxTextureSide();
   if (lMaxSide > 0 && (alWidth > lMaxSide || alHeight > lMaxSide)) {
     Warning("Image '%s' is %lld x %lld pixels, larger than the largest texture (%lld pixels a side); not loaded\n",

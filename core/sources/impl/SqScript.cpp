@@ -5,6 +5,7 @@
 #include "math/Math.h"
 #include "system/Log.h"
 #include "system/ScriptOutput.h"
+#include "system/WholeFile.h"
 
 namespace kes {
 
@@ -77,15 +78,8 @@ cSqScript::~cSqScript() {
 }
 
 bool cSqScript::LoadCharBuffer(const tString& asFile, tString& asText) {
-  asText.clear();
-  FILE* pFile = std::fopen(asFile.c_str(), "rb");
-  if (pFile == nullptr) return false;
-  char vBuffer[8192];
-  size_t lRead;
-  while ((lRead = std::fread(vBuffer, 1, sizeof(vBuffer), pFile)) > 0) asText.append(vBuffer, lRead);
-  const bool bOk = std::ferror(pFile) == 0;
-  std::fclose(pFile);
-  return bOk;
+  tString sReason;
+  return ReadWholeFile(asFile, asText, sReason);
 }
 
 cSqScript::cTextScan cSqScript::Scan(const tString& asText) const {

@@ -23,6 +23,9 @@ const size_t kListFrom = 64;
 
 bool cColladaListText::Parse(TiXmlDocument& aDoc, tString& asText, tIsList aIsList, tString& asReason) {
   mvLists.clear();
+  // The document's own size counts, not what is left once the lists are taken out of it.
+  asReason = CheckTextSize(asText.size());
+  if (!asReason.empty()) return false;
   tString sDoc;
   sDoc.reserve(asText.size() / 8 + 1024);
   std::vector<std::pair<size_t, size_t>> vSpans;

@@ -191,6 +191,29 @@ bool HoldsIntegers(unsigned int alType) {
          alType == eSerializeType_Rect2l || alType == eSerializeType_WString;
 }
 
+// A decimal number as the writer writes it: an optional sign and digits, for a fraction with at
+// most one point and an optional exponent ("e" and a whole number). The value parsers would also
+// take hexadecimal ("0x10" is 16), "inf", "nan" and leading blanks.
+bool IsDecimalNumber(const char* asText, bool abFraction) {
+  const char* p = asText;
+  if (*p == '+' || *p == '-') ++p;
+  int lDigits = 0;
+  while (std::isdigit(static_cast<unsigned char>(*p))) ++p, ++lDigits;
+  if (!abFraction) return lDigits > 0 && *p == 0;
+  if (*p == '.') {
+    ++p;
+    while (std::isdigit(static_cast<unsigned char>(*p))) ++p, ++lDigits;
+  }
+  if (lDigits == 0) return false;
+  if (*p == 'e' || *p == 'E') {
+    ++p;
+    if (*p == '+' || *p == '-') ++p;
+    if (!std::isdigit(static_cast<unsigned char>(*p))) return false;
+    while (std::isdigit(static_cast<unsigned char>(*p))) ++p;
+  }
+  return *p == 0;
+}
+
 tString NumberText(double afValue) {
   char vBuf[32];
   snprintf(vBuf, sizeof(vBuf), "%g", afValue);
@@ -597,6 +620,12 @@ void cSerializeClass::StringToValue(void* apData, size_t alOffset, unsigned int 
 }
 
 tString cSerializeClass::CheckValueText(const char* asVal, unsigned int alType, double afMin, double afMax) {
+  if (alType == eSerializeType_Bool) {
+    // What the writer writes, in any case of letters as the value reader takes it; a missing
+    // text reads as false, as a missing number reads as 0.
+    if (asVal == nullptr || strcasecmp(asVal, "true") == 0 || strcasecmp(asVal, "false") == 0) return "";
+    return "neither true nor false";
+  }
   const int lCount = NumberCount(alType);
   if (lCount == 0) return "";
   // A single number that is missing reads as 0, as the value parsers give it.
@@ -618,14 +647,15 @@ tString cSerializeClass::CheckValueText(const char* asVal, unsigned int alType, 
     errno = 0;
     double fValue = 0;
     if (bIntegers) {
-      const long long lValue = std::strtoll(sStart, &pEnd, 10);
-      if (pEnd != sStart && *pEnd == 0 && (errno == ERANGE || lValue < INT_MIN || lValue > INT_MAX))
-        return "'" + sWord + "' is beyond the integers";
-      fValue = static_cast<double>(lValue);
-    } else {
+      if (IsDecimalNumber(sStart, false)) {
+        const long long lValue = std::strtoll(sStart, &pEnd, 10);
+        if (errno == ERANGE || lValue < INT_MIN || lValue > INT_MAX) return "'" + sWord + "' is beyond the integers";
+        fValue = static_cast<double>(lValue);
+      }
+    } else if (IsDecimalNumber(sStart, true)) {
       fValue = std::strtod(sStart, &pEnd);
     }
-    if (pEnd == sStart || *pEnd != 0) return "'" + sWord + "' is not a number";
+    if (pEnd == nullptr || pEnd == sStart || *pEnd != 0) return "'" + sWord + "' is not a number";
     if (!bIntegers && !std::isfinite(static_cast<float>(fValue))) return "'" + sWord + "' is not a finite number";
     if (fValue < afMin || fValue > afMax)
       return sWord + " is outside " + NumberText(afMin) + " to " + NumberText(afMax);
@@ -794,14 +824,14 @@ void cSerializeClass::SaveContainer(TiXmlElement* apElement, cSerializeMemberFie
 // LOADING
 //////////////////////////////////////////////////////////////////////////
 
-bool cSerializeClass::LoadFromFile(iSerializable* apData, const tWString& asFile) {
+bool cSerializeClass::LoadFromFile(iSerializable* apData, const tWString& asFile, const tString& asRoot) {
   const tString sFile = cString::To8Char(asFile);
   tString sText, sReason;
   if (!ReadWholeFile(sFile, sText, sReason)) {
     Error("Couldn't load saved class file '%s' from %s!\n", sFile.c_str(), sReason.c_str());
     return false;
   }
-  return LoadFromText(apData, sText, sFile);
+  return LoadFromText(apData, sText, sFile, asRoot);
 }
 
 // The objects that class-pointer members received from the load in progress. Nobody else can
@@ -809,7 +839,8 @@ bool cSerializeClass::LoadFromFile(iSerializable* apData, const tWString& asFile
 // the member twice) deletes it rather than losing it.
 static std::set<iSerializable*>* gpsetLoadCreated = nullptr;
 
-bool cSerializeClass::LoadFromText(iSerializable* apData, const tString& asText, const tString& asSourceName) {
+bool cSerializeClass::LoadFromText(iSerializable* apData, const tString& asText, const tString& asSourceName,
+                                   const tString& asRoot) {
   SetUpData();
   glTabs = 0;
   std::set<iSerializable*> setCreated;
@@ -843,6 +874,11 @@ bool cSerializeClass::LoadFromText(iSerializable* apData, const tString& asText,
     return false;
   }
   TiXmlElement* pRoot = xmlDoc.RootElement();
+  if (pRoot != nullptr && !asRoot.empty() && asRoot != pRoot->Value()) {
+    const tString sWhy = "Root element '" + tString(pRoot->Value()) + "' where '" + asRoot + "' belongs";
+    Error("Couldn't load saved class file '%s' from %s!\n", asSourceName.c_str(), sWhy.c_str());
+    return false;
+  }
   TiXmlElement* pClassElem = pRoot ? pRoot->FirstChildElement("class") : nullptr;
   if (pClassElem == nullptr) {
     Error("Couldn't load saved class file '%s' from %s!\n", asSourceName.c_str(),

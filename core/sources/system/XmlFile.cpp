@@ -111,6 +111,8 @@ tString DescribeParseError(const TiXmlDocument& aDoc, const tString& asText) {
 }  // namespace
 
 bool ParseXmlText(TiXmlDocument& aDoc, const tString& asText, tString& asReason) {
+  asReason = CheckTextSize(asText.size());
+  if (!asReason.empty()) return false;
   const size_t lStart = asText.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
   // The text up to a NUL, with line ends made '\n'; most files have neither, and are copied whole.
   const size_t lEnd = std::min(asText.find('\0', lStart), asText.size());
@@ -147,39 +149,6 @@ bool ParseXmlText(TiXmlDocument& aDoc, const tString& asText, tString& asReason)
     const size_t lOffset = static_cast<size_t>(pRest - sText.c_str());
     const long lLine = 1 + std::count(sText.begin(), sText.begin() + static_cast<long>(lOffset), '\n');
     asReason = "Text the parser could not read at line " + std::to_string(lLine);
-    return false;
-  }
-  return true;
-}
-
-bool ReadWholeFile(const tString& asPath, tString& asText, tString& asReason) {
-  asText.clear();
-  FILE* pFile = fopen(asPath.c_str(), "rb");
-  if (pFile == nullptr) {
-    asReason = "Failed to open file";
-    return false;
-  }
-  bool bTooLarge = false;
-  // Room for the whole file at once where its size is known (a pipe's is not).
-  if (fseek(pFile, 0, SEEK_END) == 0) {
-    const long lSize = ftell(pFile);
-    if (lSize > 0 && lSize <= kMaxXmlFileBytes) asText.reserve(static_cast<size_t>(lSize));
-    rewind(pFile);
-  }
-  char vBuffer[16384];
-  size_t lRead;
-  while ((lRead = fread(vBuffer, 1, sizeof(vBuffer), pFile)) > 0) {
-    if (asText.size() + lRead > static_cast<size_t>(kMaxXmlFileBytes)) {
-      bTooLarge = true;
-      break;
-    }
-    asText.append(vBuffer, lRead);
-  }
-  const bool bError = std::ferror(pFile) != 0;
-  fclose(pFile);
-  if (bError || bTooLarge) {
-    asReason = bError ? "Failed to read file" : "File larger than 64 MiB";
-    asText.clear();
     return false;
   }
   return true;

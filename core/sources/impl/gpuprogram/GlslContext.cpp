@@ -8,6 +8,7 @@
 
 #include "impl/gpuprogram/GlslProgram.h"
 #include "impl/gpuprogram/GlslSourceScanner.h"
+#include "system/WholeFile.h"
 
 namespace kes {
 
@@ -42,17 +43,10 @@ GLbitfield StageBitOf(eGlslStage aStage) {
   return aStage == eGlslStage_Vertex ? GL_VERTEX_SHADER_BIT : GL_FRAGMENT_SHADER_BIT;
 }
 
-// Whole file as text; false when it cannot be opened or read.
+// Whole file as text; false when it cannot be opened or read, or is too large (the reader names it).
 bool ReadTextFile(const tString& asFile, tString& asText) {
-  FILE* pFile = fopen(asFile.c_str(), "rb");
-  if (!pFile) return false;
-  asText.clear();
-  char vBuffer[4096];
-  size_t lRead = 0;
-  while ((lRead = fread(vBuffer, 1, sizeof(vBuffer), pFile)) > 0) asText.append(vBuffer, lRead);
-  const bool bOk = !ferror(pFile);
-  fclose(pFile);
-  return bOk;
+  tString sReason;
+  return ReadWholeFile(asFile, asText, sReason);
 }
 
 tString ProgramInfoLog(GLuint alProgram) {
