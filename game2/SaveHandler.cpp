@@ -338,7 +338,7 @@ bool cSaveHandler::ReadSaveFile(const kes::tWString& asPath, cSavedGame* apGame)
   const kes::tString sFile = kes::cString::To8Char(asPath);
   const bool bLog = kes::cSerializeClass::GetLog();
   kes::cSerializeClass::SetLog(false);
-  const bool bRead = kes::cSerializeClass::LoadFromFile(apGame, asPath);
+  const bool bRead = kes::cSerializeClass::LoadFromFile(apGame, asPath, "SaveGame");
   kes::cSerializeClass::SetLog(bLog);
   if (!bRead) {
     kes::Error("Couldn't load the saved game '%s': the file can't be read\n", sFile.c_str());

@@ -105,6 +105,17 @@ TEST_CASE("A damaged save file is refused with its name and leaves nothing half-
     return s.replace(lAt, asFrom.size(), asTo);
   };
 
+  // The same document under another root element: a file of another kind that happens to hold
+  // the save's fields.
+  const auto RootRenamed = [](std::string s, const std::string& asRoot) {
+    for (const std::string sTag : {"<SaveGame", "</SaveGame"}) {
+      const size_t lAt = s.find(sTag);
+      REQUIRE(lAt != std::string::npos);
+      s.replace(lAt, sTag.size(), sTag.substr(0, sTag.size() - 8) + asRoot);
+    }
+    return s;
+  };
+
   const struct {
     const char* msCase;
     std::string msText;
@@ -128,6 +139,7 @@ TEST_CASE("A damaged save file is refused with its name and leaves nothing half-
        "difficulty"},
       {"huge music level",
        replaced("name=\"mlCurrentMaxPrio\" val=\"0\"", "name=\"mlCurrentMaxPrio\" val=\"99999\""), "music level"},
+      {"another root element", RootRenamed(sGood, "Settings"), "can't be read"},
   };
   for (const auto& c : vCases) {
     CAPTURE(c.msCase);
