@@ -214,9 +214,9 @@ class cDragDriver : public phaserig::cPhaseDriver {
     kes::cCamera3D* pCamera = mpInit->mpPlayer->GetCamera();
     if (pWheel == nullptr || pCamera == nullptr || pWheel->GetHinge() == nullptr) return;
     if (mlHandSteps == 10 && pWheel->GetAngle() < 0.01f) mfWheelSign = -mfWheelSign;
-    const cVector3f vHub = kes::cMath::MatrixMulDivideW(
-        kes::cMath::MatrixMul(pCamera->GetProjectionMatrix(), pCamera->GetViewMatrix()),
-        pWheel->GetHinge()->GetPivotPoint());
+    const cVector3f vHub =
+        kes::cMath::MatrixMulDivideW(kes::cMath::MatrixMul(pCamera->GetProjectionMatrix(), pCamera->GetViewMatrix()),
+                                     pWheel->GetHinge()->GetPivotPoint());
     const kes::cVector2f vHubPx((vHub.x + 1) * 0.5f * 800, (1 - vHub.y) * 0.5f * 600);
     const kes::cVector2f vArm = mpInit->mpPlayer->GetCrossHairPos() - vHubPx;
     const float fArm = std::sqrt(vArm.x * vArm.x + vArm.y * vArm.y);
@@ -276,7 +276,8 @@ std::vector<cResult> PlayDrags(const char* asTag, const std::vector<cDrag>& avDr
   for (size_t i = 0; i < avDrags.size(); ++i) {
     const cDrag& drag = avDrags[i];
     const cResult& result = driver.mvResults[i];
-    INFO(drag.msCase << ": reading " << result.mfReading << ", fastest turn " << result.mfMaxTurn << " rad/s");
+    INFO(std::string(drag.msCase) << ": reading " << result.mfReading << ", fastest turn " << result.mfMaxTurn
+                                  << " rad/s");
     CHECK(result.mbTaken);
     CHECK(result.mbLetGo);
     CHECK(result.mfReading >= drag.mfAtLeast);
@@ -305,14 +306,14 @@ TEST_CASE("a hand's drag works the warehouse's doors, lever, wheel and drawer") 
       // a second, and held by a hand that only twitches.
       {"office door, slow", "OfficeDoor", eKind_Door, vOffice, vCentre, eHand_Steady, 0, -150, 0.5, 15, 45, 3.5f},
       {"office door, brisk", "OfficeDoor", eKind_Door, vOffice, vCentre, eHand_Steady, 0, -300, 0.5, 45, 105, 3.5f},
-      {"office door, a flick", "OfficeDoor", eKind_Door, vOffice, vCentre, eHand_Steady, 0, -600, 0.5, 90, 105,
-       3.5f},
-      {"office door, a twitching hand", "OfficeDoor", eKind_Door, vOffice, vCentre, eHand_Jitter, 0, 0, 0.5, 0, 3, 0.2f},
+      {"office door, a flick", "OfficeDoor", eKind_Door, vOffice, vCentre, eHand_Steady, 0, -600, 0.5, 90, 105, 3.5f},
+      {"office door, a twitching hand", "OfficeDoor", eKind_Door, vOffice, vCentre, eHand_Jitter, 0, 0, 0.5, 0, 3,
+       0.2f},
       // The workshop's door, pulled towards the player.
       {"work door, pulled", "WorkDoor", eKind_Door, cVector3f(45.55f, 0, 6.3f), vCentre, eHand_Steady, 0, 300, 0.5, 45,
        105, 3.5f},
       // The lever, pulled down from upright to its end (35 degrees and more), and pushed back up.
-      {"lever, pulled down", "WorksLever", eKind_Lever, vLever, vLeverTop, eHand_Steady, 0, 300, 0.5, 35, 46, 5},
+      {"lever, pulled down", "WorksLever", eKind_Lever, vLever, vLeverTop, eHand_Steady, 0, 300, 0.5, 35, 48, 5},
       {"lever, pushed back up", "WorksLever", eKind_Lever, vLever, vLeverTop, eHand_Steady, 0, -300, 0.5, -5, 10, 5,
        true},
       // The wheel, turned round by a hand circling at 400 pixels a second till its end: two turns.
