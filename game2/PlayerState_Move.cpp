@@ -23,9 +23,9 @@ constexpr float kMouseDeadZone = 0.0001f;
 constexpr float kSpeedMul = 0.3f;
 constexpr float kHeadMoveMul = 0.2f;
 // The push of the mouse, in newtons for each share of the screen it crosses in a logic step
-// (sideways and up; the pull along the view is 0.8 of it). A hand's brisk drag crosses about a
-// hundredth of the screen in a step, which gives some 30 N: a door swings open in half a
-// second. The 100 first tuned for this gave a hand's drag a fraction of a newton, which never
+// (sideways and up; the pull along the view is 0.8 of it). A hand's brisk drag, 300 pixels a
+// second, crosses about a hundredth of the screen in a step: some 20 to 25 N, which swings a
+// door open in half a second. A thirtieth of this gave such a drag under a newton, which never
 // stirred a door off its stop.
 constexpr float kMousePush = 3000;
 constexpr float kMousePushForward = 0.8f * kMousePush;

@@ -53,8 +53,8 @@ enum eKind { eKind_Door, eKind_Lever, eKind_Wheel, eKind_Drawer };
 enum eHand { eHand_Steady, eHand_Jitter, eHand_Round };
 
 /// One thing dragged: where the player stands, where on it he points (from its centre of mass),
-/// and how the hand moves: steadily at (px, py) pixels a second, jittering a pixel or two to
-/// and fro, or round the held wheel's hub at the speed of (px, py), for afSeconds (a wheel only
+/// and how the hand moves: steadily at (mfPxX, mfPxY) pixels a second, two pixels to and fro,
+/// or round the held wheel's hub at the speed of (mfPxX, mfPxY), for mfSeconds (a wheel only
 /// until it reaches its end). The reading is the kind's measure: a door's largest hinge angle
 /// and a wheel's angle turned (degrees), a lever's angle when the hand stops (degrees), a
 /// drawer's distance out (metres).
