@@ -267,8 +267,9 @@ class cDragDriver : public phaserig::cPhaseDriver {
   std::map<kes::iPhysicsBody*, kes::cMatrixf> mStartMatrices;
 };
 
-/// Plays the drags in one run of the game and checks each against its table row.
-std::vector<cResult> PlayDrags(const char* asTag, const std::vector<cDrag>& avDrags, bool abTutorial) {
+/// Plays the drags in one run of the game and checks each against its table row; the results
+/// by case.
+std::map<std::string, cResult> PlayDrags(const char* asTag, const std::vector<cDrag>& avDrags, bool abTutorial) {
   playrig::cPlayRun run(asTag);
   cDragDriver driver(run.Root(), avDrags, abTutorial);
   phaserig::PlayChecked(run, driver);
@@ -284,7 +285,9 @@ std::vector<cResult> PlayDrags(const char* asTag, const std::vector<cDrag>& avDr
     CHECK(result.mfReading <= drag.mfAtMost);
     CHECK(result.mfMaxTurn <= drag.mfMaxTurn);
   }
-  return driver.mvResults;
+  std::map<std::string, cResult> results;
+  for (size_t i = 0; i < avDrags.size(); ++i) results[avDrags[i].msCase] = driver.mvResults[i];
+  return results;
 }
 
 }  // namespace
@@ -303,10 +306,12 @@ TEST_CASE("a hand's drag works the warehouse's doors, lever, wheel and drawer") 
   const cVector3f vCentre(0, 0, 0), vLeverTop(0, 0.15f, 0.03f), vWheelRim(0, 0.22f, 0.03f), vHandle(0, 0, 0.25f);
   const std::vector<cDrag> vDrags = {
       // The office door, pushed away with the mouse at 150, 300 and 600 pixels a second for half
-      // a second, and held by a hand that only twitches.
+      // a second, flung (a third of the screen in a quarter of a second), and held by a hand that
+      // only twitches.
       {"office door, slow", "OfficeDoor", eKind_Door, vOffice, vCentre, eHand_Steady, 0, -150, 0.5, 15, 45, 3.5f},
       {"office door, brisk", "OfficeDoor", eKind_Door, vOffice, vCentre, eHand_Steady, 0, -300, 0.5, 45, 105, 3.5f},
       {"office door, a flick", "OfficeDoor", eKind_Door, vOffice, vCentre, eHand_Steady, 0, -600, 0.5, 90, 105, 3.5f},
+      {"office door, a fling", "OfficeDoor", eKind_Door, vOffice, vCentre, eHand_Steady, 0, -800, 0.25, 90, 105, 4},
       {"office door, a twitching hand", "OfficeDoor", eKind_Door, vOffice, vCentre, eHand_Jitter, 0, 0, 0.5, 0, 3,
        0.2f},
       // The workshop's door, pulled towards the player.
@@ -321,12 +326,12 @@ TEST_CASE("a hand's drag works the warehouse's doors, lever, wheel and drawer") 
       // The drawer, pulled a little way out towards the player.
       {"drawer, pulled out", "WorkDrawer", eKind_Drawer, vDrawer, vHandle, eHand_Steady, 0, 300, 0.25, 0.1f, 0.35f, 2},
   };
-  const std::vector<cResult> vResults = PlayDrags("drag_warehouse_home", vDrags, false);
+  std::map<std::string, cResult> results = PlayDrags("drag_warehouse_home", vDrags, false);
   // A slower hand swings the door less far.
-  CHECK(vResults[0].mfReading < vResults[1].mfReading);
+  CHECK(results["office door, slow"].mfReading < results["office door, brisk"].mfReading);
   // The lever and the wheel came to their ends, and the drawer stayed on its bench.
-  CHECK(vResults[5].mlState == eGameLeverState_Max);
-  CHECK(vResults[6].mlState == eGameLeverState_Middle);
-  CHECK(vResults[7].mlState == eGameLeverState_Max);
-  CHECK(vResults[8].mfLowest > 0.8f);
+  CHECK(results["lever, pulled down"].mlState == eGameLeverState_Max);
+  CHECK(results["lever, pushed back up"].mlState == eGameLeverState_Middle);
+  CHECK(results["wheel, turned round"].mlState == eGameLeverState_Max);
+  CHECK(results["drawer, pulled out"].mfLowest > 0.8f);
 }
