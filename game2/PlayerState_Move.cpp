@@ -7,6 +7,7 @@
 #include "Init.h"
 #include "Player.h"
 #include "PlayerHeadMove.h"
+#include "game/Game.h"
 #include "math/Math.h"
 #include "physics/CharacterBody.h"
 #include "physics/PhysicsBody.h"
@@ -21,6 +22,19 @@ constexpr float kMouseDeadZone = 0.0001f;
 // The player walks slowly and bobs little while working something.
 constexpr float kSpeedMul = 0.3f;
 constexpr float kHeadMoveMul = 0.2f;
+// The push of the mouse, in newtons for each share of the screen it crosses in a logic step
+// (sideways and up; the pull along the view is 0.8 of it). A hand's brisk drag, 300 pixels a
+// second, crosses about a hundredth of the screen in a step: some 20 to 25 N, which swings a
+// door open in half a second. A thirtieth of this gave such a drag under a newton, which never
+// stirred a door off its stop.
+constexpr float kMousePush = 3000;
+constexpr float kMousePushForward = 0.8f * kMousePush;
+// The hand behind the mouse: the held point is not pushed faster than the hand moves, this many
+// metres for each share of the screen the mouse crosses, so a quick flick swings a door open
+// instead of slamming it, and a light lever or wheel keeps pace with the hand. The push is
+// whole below half the hand's speed and fades out as the held point reaches it.
+constexpr float kHandReach = 1.5f;
+constexpr float kHandFadeShare = 0.5f;
 
 iGameEntity* EntityOf(kes::iPhysicsBody* apBody) {
   return apBody ? static_cast<iGameEntity*>(apBody->GetUserData()) : nullptr;
@@ -30,10 +44,18 @@ iGameEntity* EntityOf(kes::iPhysicsBody* apBody) {
 cPlayerState_Move::cPlayerState_Move(cInit* apInit, cPlayer* apPlayer)
     : iPlayerHoldState(apInit, apPlayer, ePlayerState_Move) {}
 
-kes::cVector3f cPlayerState_Move::YawForce(float afVal) const { return mvRight * (100 * afVal * mpPlayer->mfRightMul); }
+kes::cVector3f cPlayerState_Move::YawForce(float afVal) const {
+  return mvRight * (kMousePush * afVal * mpPlayer->mfRightMul);
+}
 
 kes::cVector3f cPlayerState_Move::PitchForce(float afVal) const {
-  return mvUp * (-100 * afVal * mpPlayer->mfUpMul) + mvForward * (-80 * afVal * mpPlayer->mfForwardUpMul);
+  return mvUp * (-kMousePush * afVal * mpPlayer->mfUpMul) +
+         mvForward * (-kMousePushForward * afVal * mpPlayer->mfForwardUpMul);
+}
+
+float cPlayerState_Move::HandSpeed(float afVal) const {
+  const float fStep = mpInit->mpGame ? mpInit->mpGame->GetStepSize() : 0;
+  return std::fabs(afVal) * kHandReach / (fStep > 0 ? fStep : 1.0f / 60.0f);
 }
 
 void cPlayerState_Move::PauseControllers(bool abPaused) {
@@ -111,26 +133,37 @@ void cPlayerState_Move::OnUpdate(float afTimeStep) {
   if (vCross.y > 599 - vBorder.y) pCamera->AddPitch((vCross.y - (599 - vBorder.y)) / -600 * fLook);
 }
 
-void cPlayerState_Move::Push(const kes::cVector3f& avForce) {
-  if (mpBody) mpBody->AddForceAtPosition(avForce, mvPickPos);
+void cPlayerState_Move::Push(const kes::cVector3f& avForce, float afHandSpeed) {
   mlMoveCount = kMoveCountSteps;
+  if (mpBody == nullptr) return;
+  float fShare = 1;
+  const float fForce = avForce.Length();
+  if (afHandSpeed > 0 && fForce > 0) {
+    const kes::cVector3f vCentre = kes::cMath::MatrixMul(mpBody->GetLocalMatrix(), mpBody->GetMassCentre());
+    const kes::cVector3f vPointSpeed =
+        mpBody->GetLinearVelocity() + kes::cMath::Vector3Cross(mpBody->GetAngularVelocity(), mvPickPos - vCentre);
+    const float fAlong = kes::cMath::Vector3Dot(vPointSpeed, avForce / fForce);
+    fShare = std::min(1.0f, (afHandSpeed - fAlong) / (kHandFadeShare * afHandSpeed));
+    if (fShare <= 0) return;
+  }
+  mpBody->AddForceAtPosition(avForce * fShare, mvPickPos);
 }
 
 bool cPlayerState_Move::OnMoveForwards(float afMul, float afTimeStep) {
   (void)afTimeStep;
-  Push(mvForward * (4 * afMul));
+  Push(mvForward * (4 * afMul), 0);
   return true;
 }
 
 bool cPlayerState_Move::OnMoveSideways(float afMul, float afTimeStep) {
   (void)afTimeStep;
-  Push(mvRight * (4 * afMul));
+  Push(mvRight * (4 * afMul), 0);
   return true;
 }
 
 bool cPlayerState_Move::OnAddYaw(float afVal) {
   if (std::fabs(afVal) > kMouseDeadZone) {
-    Push(YawForce(afVal));
+    Push(YawForce(afVal), HandSpeed(afVal));
   } else if (mlMoveCount > 0) {
     --mlMoveCount;
   }
@@ -139,7 +172,7 @@ bool cPlayerState_Move::OnAddYaw(float afVal) {
 
 bool cPlayerState_Move::OnAddPitch(float afVal) {
   if (std::fabs(afVal) > kMouseDeadZone) {
-    Push(PitchForce(afVal));
+    Push(PitchForce(afVal), HandSpeed(afVal));
   } else if (mlMoveCount > 0) {
     --mlMoveCount;
   }

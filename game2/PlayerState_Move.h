@@ -34,12 +34,16 @@ class cPlayerState_Move : public iPlayerHoldState {
   /// them.
   kes::cVector3f YawForce(float afVal) const;
   kes::cVector3f PitchForce(float afVal) const;
+  /// The speed (m/s) of the hand behind a mouse movement of afVal in one logic step: the mouse
+  /// pushes the held point no faster than this.
+  float HandSpeed(float afVal) const;
 
   int GetMoveCount() const { return mlMoveCount; }
 
  private:
-  /// A push at the held point that keeps the body free for a while.
-  void Push(const kes::cVector3f& avForce);
+  /// A push at the held point that keeps the body free for a while; it fades out as the held
+  /// point's speed along it nears afHandSpeed (0: no such limit).
+  void Push(const kes::cVector3f& avForce, float afHandSpeed);
   /// Pauses or resumes the controllers of every joint of the body.
   void PauseControllers(bool abPaused);
 

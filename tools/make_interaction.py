@@ -46,7 +46,7 @@ DRAWER_ENT = """<Entity>
   <GRAPHICS ModelFile="drawer.dae" CastShadows="true" />
   <PHYSICS Collides="true" HasPhysics="true" Material="Wood" Mass="4" AngularDamping="0.9"
            LinearDamping="0.8" />
-  <GAME InteractMode="Move" Health="100" Toughness="3" MaxInteractDist="2" ForwardUpMul="1"
+  <GAME InteractMode="Move" Health="100" Toughness="3" MaxInteractDist="2" ForwardUpMul="3"
         ForwardRightMul="0" UpMul="0" RightMul="0" CanBeThrown="false" PauseGravity="false" />
 </Entity>
 """

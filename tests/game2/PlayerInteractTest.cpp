@@ -195,13 +195,13 @@ TEST_CASE("the mouse works a door or a drawer by the weights the entity gives") 
     float mfYaw, mfPitch;
     cVector3f mvYawForce, mvPitchForce;
   } kCases[] = {
-      // A whole door: every weight 1.
-      {"door, sideways", 1, 1, 1, 0.01f, 0, cVector3f(1, 0, 0), cVector3f(0, 0, 0)},
-      {"door, pulled back", 1, 1, 1, 0, 0.01f, cVector3f(0, 0, 0), cVector3f(0, -1, 0.8f)},
+      // A whole door: every weight 1. A hundredth of the screen in a step is a brisk hand's drag.
+      {"door, sideways", 1, 1, 1, 0.01f, 0, cVector3f(30, 0, 0), cVector3f(0, 0, 0)},
+      {"door, pulled back", 1, 1, 1, 0, 0.01f, cVector3f(0, 0, 0), cVector3f(0, -30, 24)},
       // A drawer slides only along the view: pitch pulls, yaw does nothing.
       {"drawer, sideways", 0, 0, 1, 0.01f, 0, cVector3f(0, 0, 0), cVector3f(0, 0, 0)},
-      {"drawer, pulled out", 0, 0, 1, 0, 0.02f, cVector3f(0, 0, 0), cVector3f(0, 0, 1.6f)},
-      {"drawer, pushed in", 0, 0, 1, 0, -0.02f, cVector3f(0, 0, 0), cVector3f(0, 0, -1.6f)},
+      {"drawer, pulled out", 0, 0, 1, 0, 0.02f, cVector3f(0, 0, 0), cVector3f(0, 0, 48)},
+      {"drawer, pushed in", 0, 0, 1, 0, -0.02f, cVector3f(0, 0, 0), cVector3f(0, 0, -48)},
   };
   for (const auto& c : kCases) {
     INFO(std::string(c.msCase));

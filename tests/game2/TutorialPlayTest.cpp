@@ -2,11 +2,12 @@
 // Game" asks the tutorial question and "Yes" loads the tutorial map at "link01". A driver in the
 // updater then plays it with keys sent through the window system (walking, running, jumping over
 // the barrier, crouching under the pipe, leaning, the inventory, the flashlight, the notebook and
-// climbing the ladder) and the player's interaction calls (carrying and throwing the crate,
-// dragging the door, picking up the flashlight), and walks into the link on the loft, which loads
-// the start map. Every lesson's subtitle is checked by its text, and shots of the start, the
-// dark store in the flashlight's beam and the view from the loft are compared with references
-// under tests/data/tutorial/. After the game ends the settings file no longer asks the question.
+// climbing the ladder), the mouse (its button held on the door and a drag at a hand's speed
+// pushing it open) and the player's interaction calls (carrying and throwing the crate, picking
+// up the flashlight), and walks into the link on the loft, which loads the start map. Every
+// lesson's subtitle is checked by its text, and shots of the start, the dark store in the
+// flashlight's beam and the view from the loft are compared with references under
+// tests/data/tutorial/. After the game ends the settings file no longer asks the question.
 //
 // KES_UPDATE_REFERENCES=1 rewrites the references from this run instead of comparing.
 #include <SDL2/SDL.h>
@@ -23,6 +24,7 @@
 #include "EffectHandler.h"
 #include "Effect_SubTitle.h"
 #include "GameEntity.h"
+#include "HandMouse.h"
 #include "Init.h"
 #include "Inventory.h"
 #include "MapHandler.h"
@@ -108,7 +110,7 @@ class cTutorialDriver : public phaserig::cPhaseDriver {
   cVector3f mvEnd;
 
  private:
-  static constexpr int kLastPhase = 33;
+  static constexpr int kLastPhase = 34;
 
   void EveryStep(bool abPlaying) override {
     if (!abPlaying) return;
@@ -214,20 +216,28 @@ class cTutorialDriver : public phaserig::cPhaseDriver {
         mvDoorStart = playrig::AxisX(mpDoor);
         Face(kes::cMath::MatrixMul(mpDoor->GetWorldMatrix(), mpDoor->GetMassCentre()));
         return true;
-      case 18:
+      case 18:  // the left button held on the door, and the mouse pushed up at a hand's speed
         if (afIn < 0.2) return false;
-        mpPlayer->StartInteract();
-        mbDoorTaken = mpPlayer->GetState() == ePlayerState_Move;
+        playrig::PushMouseButton(SDL_BUTTON_LEFT, true);
+        mDoorHand = handmouse::cSteadyDrag(0, -300);
         return true;
       case 19:
-        mpPlayer->AddPitch(-0.3f);
-        if (afIn < 1.5) return false;
-        mpPlayer->StopInteract();
+        if (afIn < 0.1) return false;
+        mbDoorTaken = mbDoorTaken || mpPlayer->GetState() == ePlayerState_Move;
+        if (afIn < 0.6) {
+          mDoorHand.Step(mpInit->mpGame->GetStepSize(), true);
+          return false;
+        }
+        if (afIn < 1.1) return false;
+        playrig::PushMouseButton(SDL_BUTTON_LEFT, false);
+        return true;
+      case 20:
+        if (afIn < 0.3) return false;
         mfDoorAngle = std::acos(std::min(1.0f, kes::cMath::Vector3Dot(mvDoorStart, playrig::AxisX(mpDoor))));
         return true;
-      case 20:  // through, beside the open door, and on to the flashlight
+      case 21:  // through, beside the open door, and on to the flashlight
         return WalkTo(-38.0f, 3.3f);
-      case 21:
+      case 22:
         if (afIn < 0.3) return false;
         if (mpFlashlight == nullptr && (mpFlashlight = Body("flashlight")) == nullptr) return false;
         Face(mpFlashlight->GetWorldPosition());
@@ -237,55 +247,55 @@ class cTutorialDriver : public phaserig::cPhaseDriver {
         mbFlashlightTaken = mpInit->mpInventory->GetItem("flashlight") != nullptr;
         Key(kInventory, true);
         return true;
-      case 22:
+      case 23:
         if (afIn < 0.3) return false;
         Key(kInventory, false);
         mbInventoryOpened = mpInit->mpInventory->IsActive();
         return true;
-      case 23:  // a new press closes it
+      case 24:  // a new press closes it
         if (afIn < 0.3) return false;
         Key(kInventory, true);
         return true;
-      case 24:
+      case 25:
         if (afIn < 0.3) return false;
         Key(kInventory, false);
         mbInventoryClosed = !mpInit->mpInventory->IsActive();
         return true;
-      case 25:  // round the bench to the flashlight lesson
+      case 26:  // round the bench to the flashlight lesson
         if (mlWaypoint == 0 && WalkTo(-37.9f, 4.5f)) ++mlWaypoint;
         if (mlWaypoint != 1 || !WalkTo(-35.6f, 4.5f)) return false;
         Key(kFlashlight, true);
         return true;
-      case 26:
+      case 27:
         if (afIn < 0.2) return false;
         Key(kFlashlight, false);
         mbFlashlightOn = mpPlayer->GetFlashLight()->IsActive();
         Look(cVector3f(1, -0.3f, -0.4f));
         return true;
-      case 27:  // the dark store in the beam
+      case 28:  // the dark store in the beam
         if (afIn < 0.8) return false;
         Shot("flashlight", 0);
         return true;
-      case 28:  // the note in the notebook
+      case 29:  // the note in the notebook
         if (!WalkTo(-32.6f, 3.0f)) return false;
         mbNoteAdded = mpInit->mpNotebook->NoteExists("Tutorial", "NoteText");
         Key(kNotebook, true);
         return true;
-      case 29:
+      case 30:
         if (afIn < 0.3) return false;
         Key(kNotebook, false);
         mbNotebookOpened = mpInit->mpNotebook->IsActive();
         return true;
-      case 30:
+      case 31:
         if (afIn < 0.3) return false;
         Key(kNotebook, true);
         return true;
-      case 31:
+      case 32:
         if (afIn < 0.3) return false;
         Key(kNotebook, false);
         mbNotebookClosed = !mpInit->mpNotebook->IsActive();
         return true;
-      case 32:  // up the ladder onto the loft
+      case 33:  // up the ladder onto the loft
         if (mlClimb == 0 && !WalkTo(-24.0f, 3.0f)) return false;
         return Climb(afIn);
       case kLastPhase:  // and through the link into the warehouse
@@ -387,6 +397,7 @@ class cTutorialDriver : public phaserig::cPhaseDriver {
   kes::iPhysicsBody* mpDoor = nullptr;
   kes::iPhysicsBody* mpFlashlight = nullptr;
   cVector3f mvDoorStart;
+  handmouse::cSteadyDrag mDoorHand{0, 0};
   bool mbLinkEntered = false;
   int mlClimb = 0, mlWaypoint = 0;
   bool mbWalking = false;
@@ -435,7 +446,8 @@ TEST_CASE("the tutorial teaches every control on the way to the warehouse") {
   CHECK(driver.mbGrabbed);
   CHECK(driver.mfThrowSpeed > 0.5f);
   CHECK(driver.mbDoorTaken);
-  CHECK(driver.mfDoorAngle > 0.3f);
+  // Half a second of the mouse at 300 pixels a second swung it well open.
+  CHECK(driver.mfDoorAngle > kes::cMath::ToRad(45));
   CHECK(driver.mbFlashlightTaken);
   CHECK(driver.mbInventoryOpened);
   CHECK(driver.mbInventoryClosed);

@@ -84,6 +84,30 @@ TEST_CASE("a hinged door stops at its limits and tells its listener once per con
   }
 }
 
+TEST_CASE("a held door shut against its stop swings open under a hand's small push") {
+  // A shut door rests at its minimum and its joint puts it to sleep there. Held (auto-disable
+  // off) and pushed every step with the few newtons of a hand's slow drag, it must gather speed
+  // and leave the stop; put to sleep after every step, it would lose that speed each time.
+  physrig::cBulletRig rig;
+  iPhysicsBody* pDoor = nullptr;
+  iPhysicsJointHinge* pHinge = MakeDoor(rig.world, &pDoor);
+  pHinge->SetMinAngle(0);
+  pHinge->SetMaxAngle(1.7f);
+  pHinge->SetLimitAutoSleep(true);
+  pDoor->SetGravity(false);
+  Run(rig.world, 0.5f);
+  REQUIRE_FALSE(pDoor->GetEnabled());
+
+  pDoor->SetAutoDisable(false);
+  for (int i = 0; i < 60; ++i) {
+    // At the door's centre, across it: the way that opens it (the centre moves along -z).
+    pDoor->AddForceAtPosition(cVector3f(0, 0, -2), pDoor->GetWorldPosition());
+    rig.world->Update(kStep);
+  }
+  CHECK(pHinge->GetAngle() > 0.2f);
+  CHECK(pDoor->GetEnabled());
+}
+
 TEST_CASE("a slider and a screw keep their child between the distance limits") {
   for (int lKind : {ePhysicsJointType_Slider, ePhysicsJointType_Screw}) {
     CAPTURE(lKind);

@@ -318,6 +318,24 @@ TEST_CASE("a child resting at a limit is put to sleep after the auto-sleep steps
   }
 }
 
+TEST_CASE("a child kept awake on purpose is not put to sleep at its limit") {
+  // A body the player holds has its auto-disable off; resting at its limit it stays awake, and
+  // once let go it rests its full count of steps there before it sleeps.
+  cJointRig rig;
+  iPhysicsJoint* pJoint = rig.MakeJoint(ePhysicsJointType_Hinge, -1, 1);
+  pJoint->SetLimitAutoSleep(true);
+  rig.mpDoor->SetAutoDisable(false);
+  for (int i = 0; i < 30; ++i) rig.StepAt(0.99f);
+  CHECK(rig.mpDoor->GetEnabled());
+  CHECK(pJoint->GetLimitStepCount() == 0);
+
+  rig.mpDoor->SetAutoDisable(true);
+  for (int i = 0; i < 10; ++i) rig.StepAt(0.99f);
+  CHECK(rig.mpDoor->GetEnabled());
+  rig.StepAt(0.99f);
+  CHECK_FALSE(rig.mpDoor->GetEnabled());
+}
+
 TEST_CASE("a joint breaks at its break force or when broken by hand, at the next step") {
   struct cCase {
     bool mbBreakable;

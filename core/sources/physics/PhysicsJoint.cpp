@@ -396,6 +396,13 @@ void iPhysicsJoint::LimitEffect(cJointLimitEffect* apEffect) {
 
 void iPhysicsJoint::CheckLimitAutoSleep(iPhysicsJoint* apJoint, float afMin, float afMax, float afValue) {
   if (!apJoint->mbLimitAutoSleep || !apJoint->HasChild()) return;
+  // A body kept awake on purpose (one the player holds) is not put to sleep at its limit either:
+  // sleeping there would throw away, every step, the little speed a hand's push gives it, and it
+  // would never leave the limit.
+  if (!apJoint->mpChildBody->GetAutoDisable()) {
+    apJoint->mlLimitStepCount = 0;
+    return;
+  }
 
   float fDist = apJoint->mfLimitAutoSleepDist;
   if (fDist > std::fabs(afMax - afValue) || fDist > std::fabs(afMin - afValue)) {
