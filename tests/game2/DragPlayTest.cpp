@@ -6,7 +6,6 @@
 // comes out; a slow drag swings a door less than a brisk one, a flick swings it open without
 // slamming it, and a jittering hand leaves it shut.
 #include <SDL2/SDL.h>
-#include <dlfcn.h>
 #include <doctest/doctest.h>
 
 #include <algorithm>
@@ -31,19 +30,6 @@
 #include "physics/PhysicsJoint.h"
 #include "physics/PhysicsJointHinge.h"
 #include "scene/Camera3D.h"
-
-// SDL's relative mouse state with the hand's motion added (see HandMouse.h).
-extern "C" Uint32 SDL_GetRelativeMouseState(int* apX, int* apY) {
-  using tRead = Uint32 (*)(int*, int*);
-  static const tRead pSDL = reinterpret_cast<tRead>(dlsym(RTLD_NEXT, "SDL_GetRelativeMouseState"));
-  int lX = 0, lY = 0;
-  const Uint32 lButtons = pSDL ? pSDL(&lX, &lY) : 0;
-  handmouse::cUnread& unread = handmouse::Unread();
-  if (apX) *apX = lX + unread.mlX;
-  if (apY) *apY = lY + unread.mlY;
-  unread = handmouse::cUnread();
-  return lButtons;
-}
 
 namespace {
 

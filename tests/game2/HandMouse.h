@@ -1,27 +1,13 @@
 #pragma once
 // A hand on the mouse for the play tests: the pointer moved as SDL reports a real mouse's motion,
-// with a motion event carrying the relative amounts and the same amounts added to SDL's relative
-// mouse state, where the game reads its look and its drags from.
-//
-// SDL's offscreen video driver has no pointer device, so in a headless run nothing moves SDL's
-// relative state. The test program stands in for the device there: DragPlayTest.cpp defines
-// SDL_GetRelativeMouseState over SDL's own and adds what the hand moved since the last read, as
-// SDL adds a device's motion. Without a hand's motion it answers as SDL does.
+// a motion event carrying the place and the relative amounts, from which the game takes its look
+// and its drags.
 #include <SDL2/SDL.h>
 
 #include <algorithm>
 #include <cmath>
 
 namespace handmouse {
-
-/// What the hand moved since the game last read SDL's relative state, in pixels.
-struct cUnread {
-  int mlX = 0, mlY = 0;
-};
-inline cUnread& Unread() {
-  static cUnread unread;
-  return unread;
-}
 
 /// The pointer's place in the window, which a motion event also reports.
 struct cPointer {
@@ -47,8 +33,6 @@ inline void Move(int alDX, int alDY, bool abLeftHeld) {
   event.motion.xrel = alDX;
   event.motion.yrel = alDY;
   SDL_PushEvent(&event);
-  Unread().mlX += alDX;
-  Unread().mlY += alDY;
 }
 
 /// A hand moving the mouse at a steady speed: each logic step the whole pixels it has covered,

@@ -309,9 +309,9 @@ class cSoakDriver : public phaserig::cPhaseDriver {
   }
 
   /// The pointer moved. The window system's warp gives the game its new place (the game GUI's
-  /// pointer) but no relative motion, which the game reads from the window system's own mouse
-  /// state and which no queued event reaches; so the motion is handed on as the button handler
-  /// hands a real mouse's: to the player's look, or to the pointer of the inventory or notebook.
+  /// pointer) but a motion event without relative amounts, so the motion is handed on as the
+  /// button handler hands a real mouse's: to the player's look, or to the pointer of the
+  /// inventory or notebook.
   void MovePointer(int alDX, int alDY) {
     auto* pLowLevel = static_cast<kes::cLowLevelGraphicsSDL*>(mpInit->mpGame->GetGraphics()->GetLowLevel());
     SDL_Window* pWindow = pLowLevel->GetWindow();

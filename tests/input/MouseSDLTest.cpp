@@ -88,13 +88,24 @@ TEST_CASE("pointer positions are measured in the virtual screen") {
     CHECK(mouse.GetAbsPosition() == cVector2<float>(30, 20));
   }
 
-  SUBCASE("relative motion is SDL's own state, not the motion events' amounts") {
-    // (SDL's relative state cannot be moved without a real pointer; only this side shows.)
+  SUBCASE("relative motion is the sum of the step's motion events' amounts, scaled") {
+    PushMotion(512, 384, 40, 30);
+    PushMotion(520, 380, 8, -4);
+    rig.Step();
+    CHECK(mouse.GetRelPosition() == cVector2<float>(37.5f, 20.3125f));
+    CHECK(mouse.GetRelPosition() == cVector2<float>(0, 0));  // read once
+    rig.Step();
+    CHECK(mouse.GetRelPosition() == cVector2<float>(0, 0));
+  }
+
+  SUBCASE("a reset keeps the queued motion's place and drops its amounts, not those that come after") {
     PushMotion(512, 384, 40, 30);
     mouse.Reset();  // pumps SDL and must leave the pushed events queued
+    mouse.Reset();
+    PushMotion(520, 392, 8, 8);
     rig.Step();
-    CHECK(mouse.GetAbsPosition() == cVector2<float>(400, 300));
-    CHECK(mouse.GetRelPosition() == cVector2<float>(0, 0));
+    CHECK(mouse.GetAbsPosition() == cVector2<float>(406.25f, 306.25f));
+    CHECK(mouse.GetRelPosition() == cVector2<float>(6.25f, 6.25f));
   }
 }
 

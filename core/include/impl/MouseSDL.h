@@ -36,6 +36,10 @@ class cMouseSDL : public iMouse {
 
   cVector2<float> mvMousePos;
   cVector2<float> mvMouseRelPos;
+  /// Relative motion of the events that were queued when the mouse was reset: their positions
+  /// still count, their amounts do not.
+  int mlDiscardRelX = 0;
+  int mlDiscardRelY = 0;
   std::bitset<eMButton_LastEnum> mvButtonState;
   float mfSmoothFirst;
   float mfSmoothSecond;

@@ -4,6 +4,8 @@
 
 #include <SDL.h>
 
+#include <vector>
+
 #include "graphics/LowLevelGraphics.h"
 #include "impl/LowLevelInputSDL.h"
 
@@ -35,6 +37,10 @@ void cMouseSDL::Update() {
   // A button that already changed in this step keeps its later events for the next step, so a
   // click pressed and let go between two steps is still seen down for one step.
   std::bitset<eMButton_LastEnum> vChanged, vCarrying;
+  // The step's relative motion is the sum of its motion events' amounts, which is what SDL adds
+  // to its own relative state for a device, so events queued by other means move the view too.
+  int lRelX = -mlDiscardRelX, lRelY = -mlDiscardRelY;
+  mlDiscardRelX = mlDiscardRelY = 0;
   std::list<SDL_Event> lstCarry;
   auto apply = [&](const SDL_Event& event) {
     switch (event.type) {
@@ -61,6 +67,8 @@ void cMouseSDL::Update() {
         }
         break;
       case SDL_MOUSEMOTION:
+        lRelX += event.motion.xrel;
+        lRelY += event.motion.yrel;
         mvMousePos =
             cVector2<float>(static_cast<float>(event.motion.x) * fScaleX, static_cast<float>(event.motion.y) * fScaleY);
         break;
@@ -76,8 +84,6 @@ void cMouseSDL::Update() {
   mvButtonState[eMButton_WheelUp] = mbWheelUpMoved;
   mvButtonState[eMButton_WheelDown] = mbWheelDownMoved;
 
-  int lRelX = 0, lRelY = 0;
-  SDL_GetRelativeMouseState(&lRelX, &lRelY);
   mvMouseRelPos = cVector2<float>(static_cast<float>(lRelX) * fScaleX, static_cast<float>(lRelY) * fScaleY);
 }
 
@@ -110,7 +116,17 @@ cVector2<float> cMouseSDL::GetRelPosition() {
 void cMouseSDL::Reset() {
   mvMouseRelPos = cVector2<float>(0, 0);
   SDL_PumpEvents();
-  SDL_GetRelativeMouseState(nullptr, nullptr);
+  // Motion already queued happened before the reset. The events stay queued for the pointer's
+  // place (and for anyone else who reads them); their amounts are taken off the next step's.
+  mlDiscardRelX = mlDiscardRelY = 0;
+  const int lQueued = SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_MOUSEMOTION, SDL_MOUSEMOTION);
+  if (lQueued <= 0) return;
+  std::vector<SDL_Event> vQueued(static_cast<size_t>(lQueued));
+  const int lPeeked = SDL_PeepEvents(vQueued.data(), lQueued, SDL_PEEKEVENT, SDL_MOUSEMOTION, SDL_MOUSEMOTION);
+  for (int i = 0; i < lPeeked; ++i) {
+    mlDiscardRelX += vQueued[static_cast<size_t>(i)].motion.xrel;
+    mlDiscardRelY += vQueued[static_cast<size_t>(i)].motion.yrel;
+  }
 }
 
 void cMouseSDL::SetSmoothProperties(float afFirst, float afSecond, unsigned int alCount) {
