@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "HiddenGLWindow.h"
 #include "TestSupport.h"
-#include "impl/LowLevelGraphicsSDL.h"
 #include "impl/gpuprogram/GlslContext.h"
 #include "impl/gpuprogram/GlslParameter.h"
 #include "impl/gpuprogram/GlslProgram.h"
@@ -23,29 +23,6 @@ namespace {
 const int kSize = 64;
 
 std::string Fixture(const char* asName) { return kestest::DataPath(std::string("impl/gpuprogram/") + asName); }
-
-// A hidden 64×64 window with a compatibility-profile context, current while the fixture lives.
-struct cGLWindow {
-  SDL_Window* mpWindow = nullptr;
-  SDL_GLContext mpContext = nullptr;
-
-  cGLWindow() {
-    REQUIRE(SDL_Init(SDL_INIT_VIDEO) == 0);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
-    mpWindow = SDL_CreateWindow("gpu programs", 0, 0, kSize, kSize, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-    REQUIRE(mpWindow != nullptr);
-    mpContext = SDL_GL_CreateContext(mpWindow);
-    REQUIRE(mpContext != nullptr);
-    KeepGLDriversLoaded();
-    glViewport(0, 0, kSize, kSize);
-    glClearColor(0, 0, 0, 1);
-  }
-  ~cGLWindow() {
-    SDL_GL_DeleteContext(mpContext);
-    SDL_DestroyWindow(mpWindow);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
-  }
-};
 
 typedef std::array<int, 3> tRGB;
 
@@ -127,7 +104,7 @@ TEST_CASE("the context is made without OpenGL and profiles need a current GL con
                                       "main") == nullptr);
   CHECK(context.TakeError() == eGlslError_NoGLContext);
 
-  cGLWindow window;
+  kestest::cHiddenGLWindow window("gpu programs", kSize);
   struct cCase {
     const char* msName;
     eGlslProfile mProfile;
@@ -163,7 +140,7 @@ TEST_CASE("the context is made without OpenGL and profiles need a current GL con
 }
 
 TEST_CASE("programs that cannot be made leave an error; a compile failure also leaves the log") {
-  cGLWindow window;
+  kestest::cHiddenGLWindow window("gpu programs", kSize);
   cGlslContext context;
   struct cCase {
     const char* msLabel;
@@ -205,7 +182,7 @@ TEST_CASE("programs that cannot be made leave an error; a compile failure also l
 }
 
 TEST_CASE("vertex and fragment stages bind independently and a stage without a program is fixed-function") {
-  cGLWindow window;
+  kestest::cHiddenGLWindow window("gpu programs", kSize);
   cGlslContext context;
   cGlslProgram* pVertex = LoadProgram(context, "Trivial_vp.cg", eGlslProfile_GlslVertex);
   cGlslProgram* pFragment = LoadProgram(context, "Trivial_fp.cg", eGlslProfile_GlslFragment);
@@ -303,7 +280,7 @@ TEST_CASE("vertex and fragment stages bind independently and a stage without a p
 }
 
 TEST_CASE("parameters are found by name with their types and a setter checks the value count") {
-  cGLWindow window;
+  kestest::cHiddenGLWindow window("gpu programs", kSize);
   cGlslContext context;
   cGlslProgram* pVertex = LoadProgram(context, "Trivial_vp.cg", eGlslProfile_GlslVertex);
 
@@ -356,7 +333,7 @@ TEST_CASE("parameters are found by name with their types and a setter checks the
 }
 
 TEST_CASE("values persist per program across rebinding") {
-  cGLWindow window;
+  kestest::cHiddenGLWindow window("gpu programs", kSize);
   cGlslContext context;
   cGlslProgram* pFirst = LoadProgram(context, "Trivial_fp.cg", eGlslProfile_GlslFragment);
   cGlslProgram* pSecond = LoadProgram(context, "Ordered_fp.cg", eGlslProfile_GlslFragment);
@@ -388,7 +365,7 @@ TEST_CASE("values persist per program across rebinding") {
 }
 
 TEST_CASE("a state-matrix parameter takes the GL matrix current at the call") {
-  cGLWindow window;
+  kestest::cHiddenGLWindow window("gpu programs", kSize);
   cGlslContext context;
   cGlslProgram* pVertex = LoadProgram(context, "Trivial_vp.cg", eGlslProfile_GlslVertex);
   cGlslParameter* pMatrix = pVertex->FindParameter("worldViewProj");
@@ -491,7 +468,7 @@ TEST_CASE("a state-matrix parameter takes the GL matrix current at the call") {
 }
 
 TEST_CASE("samplers take their units from layout bindings or else from declaration order") {
-  cGLWindow window;
+  kestest::cHiddenGLWindow window("gpu programs", kSize);
   cGlslContext context;
 
   struct cExpected {
@@ -560,7 +537,7 @@ TEST_CASE("samplers take their units from layout bindings or else from declarati
 }
 
 TEST_CASE("texture parameters record the caller's texture and never rebind a unit") {
-  cGLWindow window;
+  kestest::cHiddenGLWindow window("gpu programs", kSize);
   cGlslContext context;
   cGlslProgram* pFragment = LoadProgram(context, "Trivial_fp.cg", eGlslProfile_GlslFragment);
   const GLuint lOnUnit0 = SolidTexture(0, 255, 0, 0);
@@ -595,7 +572,7 @@ TEST_CASE("texture parameters record the caller's texture and never rebind a uni
 }
 
 TEST_CASE("a program may outlive its context and a context its GL context") {
-  cGLWindow window;
+  kestest::cHiddenGLWindow window("gpu programs", kSize);
   cGlslContext* pContext = new cGlslContext();
   cGlslProgram* pProgram = LoadProgram(*pContext, "Trivial_vp.cg", eGlslProfile_GlslVertex);
   pContext->SelectProgram(pProgram);

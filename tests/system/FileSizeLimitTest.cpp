@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "HiddenGLWindow.h"
 #include "TestSupport.h"
 #include "game/ScriptVar.h"
-#include "impl/LowLevelGraphicsSDL.h"
 #include "impl/LowLevelSystemSDL.h"
 #include "impl/SqScript.h"
 #include "impl/gpuprogram/GlslContext.h"
@@ -37,33 +37,13 @@ std::string SparseFile(const std::string& asName, const std::string& asStart, lo
   return sPath;
 }
 
-// A hidden window whose compatibility-profile context is current while it lives.
-struct cGLWindow {
-  SDL_Window* mpWindow = nullptr;
-  SDL_GLContext mpContext = nullptr;
-  cGLWindow() {
-    REQUIRE(SDL_Init(SDL_INIT_VIDEO) == 0);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
-    mpWindow = SDL_CreateWindow("file size", 0, 0, 16, 16, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-    REQUIRE(mpWindow != nullptr);
-    mpContext = SDL_GL_CreateContext(mpWindow);
-    REQUIRE(mpContext != nullptr);
-    KeepGLDriversLoaded();
-  }
-  ~cGLWindow() {
-    SDL_GL_DeleteContext(mpContext);
-    SDL_DestroyWindow(mpWindow);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
-  }
-};
-
 bool IsList(const char* apName, size_t alLen) { return std::string(apName, alLen) == "float_array"; }
 
 }  // namespace
 
 TEST_CASE("every reader refuses a file over 64 MiB unread, with a line naming it") {
   cLowLevelSystemSDL lowSystem;  // the script engine
-  cGLWindow window;              // programs are made in a GL context
+  kestest::cHiddenGLWindow window("file size", 16);  // programs are made in a GL context
   cGlslContext glsl;
   const struct {
     const char* msReader;
