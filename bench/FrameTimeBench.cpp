@@ -48,6 +48,7 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -123,8 +124,9 @@ struct cMapTimes {
   /// queries' fetch; and the processor time of all the process's threads (the rasteriser's
   /// included) over the frame, which tells more work from a wait for the processor.
   std::vector<double> mvStep, mvDraw, mvWait, mvSwap, mvCpu;
-  /// The lights the frame drew a pass for (those that lit at least one visible object).
-  std::vector<double> mvLights;
+  /// The lights the frame drew a pass for (those that lit at least one visible object), and the
+  /// fragments its drawing shaded (a count no load on the machine changes).
+  std::vector<double> mvLights, mvFragments;
   /// The reference frames drawn after the game's (ms): wall time and processor time of all the
   /// process's threads; and the quads each drew.
   std::vector<double> mvRef, mvRefCpu;
@@ -229,10 +231,13 @@ class cSwapEdge : public kes::iUpdateable {
  public:
   cSwapEdge() : iUpdateable("FrameTimeSwapEdge") {}
   void OnPostGUIDraw() override {
+    if (mlFragmentQuery != 0) glEndQuery(GL_FRAGMENT_SHADER_INVOCATIONS);
     mfWait = TimedFinish();
     mfDrawn = Seconds();
   }
   double mfWait = 0, mfDrawn = 0;
+  /// Counts the fragments the game's drawing shades, from its first call to the end of its GUI.
+  GLuint mlFragmentQuery = 0;
 };
 
 /// The lights of the frame just drawn that had objects to light, each of which costs a pass.
@@ -289,6 +294,8 @@ class cFrameDriver : public kes::iUpdateable {
   void OnDraw() override {
     mfDrawCalled = Seconds();
     mfWaitAtDraw = TimedFinish();
+    if (mEdge.mlFragmentQuery == 0) glGenQueries(1, &mEdge.mlFragmentQuery);
+    glBeginQuery(GL_FRAGMENT_SHADER_INVOCATIONS, mEdge.mlFragmentQuery);
   }
 
   void OnPostBufferSwap() override {
@@ -326,6 +333,9 @@ class cFrameDriver : public kes::iUpdateable {
       times.mvWait.push_back((mfWaitAtDraw + mEdge.mfWait + (fNow - fSwapped)) * 1000);
       times.mvSwap.push_back((fSwapped - mEdge.mfDrawn) * 1000);
       times.mvLights.push_back(LightsDrawn(mpInit->mpGame->GetGraphics()->GetRenderList()));
+      GLuint64 lFragments = 0;
+      if (mEdge.mlFragmentQuery != 0) glGetQueryObjectui64v(mEdge.mlFragmentQuery, GL_QUERY_RESULT, &lFragments);
+      times.mvFragments.push_back(static_cast<double>(lFragments));
       double fRefCpu = 0;
       times.mvRef.push_back(mRef.Draw(mlRefQuads, fRefCpu) * 1000);
       times.mvRefCpu.push_back(fRefCpu * 1000);
@@ -454,7 +464,8 @@ int main(int argc, char** argv) {
       cMapTimes& pooled = vPooled[m];
       for (auto pSeries : {&cMapTimes::mvFrame, &cMapTimes::mvEngine, &cMapTimes::mvGL, &cMapTimes::mvShare,
                            &cMapTimes::mvStep, &cMapTimes::mvDraw, &cMapTimes::mvWait, &cMapTimes::mvSwap,
-                           &cMapTimes::mvCpu, &cMapTimes::mvLights, &cMapTimes::mvRef, &cMapTimes::mvRefCpu}) {
+                           &cMapTimes::mvCpu, &cMapTimes::mvLights, &cMapTimes::mvFragments, &cMapTimes::mvRef,
+                           &cMapTimes::mvRefCpu}) {
         (pooled.*pSeries).insert((pooled.*pSeries).end(), (visit.*pSeries).begin(), (visit.*pSeries).end());
       }
     }
@@ -513,6 +524,25 @@ int main(int argc, char** argv) {
     for (double fLights : times.mvLights) fAllLights += fLights;
     printf("  %-22s lights drawn (mean): slowest 1%% %.1f, all frames %.1f\n", "", MeanAt(times.mvLights, vOrder),
            fAllLights / static_cast<double>(times.mvLights.size()));
+  }
+
+  // What a frame's lights cost: its frames grouped by the lights drawn.
+  printf(
+      "\n  frames by lights drawn: count, and the median of the frame, its GL part, the processor time of all\n"
+      "  threads (ms) and the fragments shaded (thousands)\n");
+  for (const cMapTimes& times : vPooled) {
+    std::map<int, std::vector<size_t>> mapByLights;
+    for (size_t i = 0; i < times.mvLights.size(); ++i) mapByLights[static_cast<int>(times.mvLights[i])].push_back(i);
+    for (const auto& group : mapByLights) {
+      auto MedianAt = [&](const std::vector<double>& avValues) {
+        std::vector<double> vAt;
+        for (size_t lAt : group.second) vAt.push_back(avValues[lAt]);
+        return Median(vAt);
+      };
+      printf("  %-22s %d lights: %4zu frames %7.2f %7.2f %7.2f ms %8.0f k\n", times.msMap.c_str(), group.first,
+             group.second.size(), MedianAt(times.mvFrame), MedianAt(times.mvGL), MedianAt(times.mvCpu),
+             MedianAt(times.mvFragments) / 1000);
+    }
   }
 
   // Each pass's spread, the game's beside the reference's drawn at the same moments: the
