@@ -462,10 +462,10 @@ int main(int argc, char** argv) {
       if (visit.msMap != vMaps[m] || visit.mvFrame.empty()) continue;
       vPasses[m].push_back(&visit);
       cMapTimes& pooled = vPooled[m];
-      for (auto pSeries : {&cMapTimes::mvFrame, &cMapTimes::mvEngine, &cMapTimes::mvGL, &cMapTimes::mvShare,
-                           &cMapTimes::mvStep, &cMapTimes::mvDraw, &cMapTimes::mvWait, &cMapTimes::mvSwap,
-                           &cMapTimes::mvCpu, &cMapTimes::mvLights, &cMapTimes::mvFragments, &cMapTimes::mvRef,
-                           &cMapTimes::mvRefCpu}) {
+      for (auto pSeries :
+           {&cMapTimes::mvFrame, &cMapTimes::mvEngine, &cMapTimes::mvGL, &cMapTimes::mvShare, &cMapTimes::mvStep,
+            &cMapTimes::mvDraw, &cMapTimes::mvWait, &cMapTimes::mvSwap, &cMapTimes::mvCpu, &cMapTimes::mvLights,
+            &cMapTimes::mvFragments, &cMapTimes::mvRef, &cMapTimes::mvRefCpu}) {
         (pooled.*pSeries).insert((pooled.*pSeries).end(), (visit.*pSeries).begin(), (visit.*pSeries).end());
       }
     }
@@ -564,10 +564,11 @@ int main(int argc, char** argv) {
     const benchsupport::cSpread relative = benchsupport::Spread(vRelative);
     const bool bMapSmooth = !vGame.empty() && relative.mfMedian <= kGoalSpread;
     bSmooth = bSmooth && bMapSmooth;
-    printf("  %-22s game %.2f / %.2f / %.2f  reference (%.0f quads) %.2f / %.2f / %.2f  game / reference %.2f / %.2f / "
-           "%.2f%s\n",
-           vMaps[m].c_str(), game.mfMin, game.mfMedian, game.mfMax, Median(vRefQuads), ref.mfMin, ref.mfMedian,
-           ref.mfMax, relative.mfMin, relative.mfMedian, relative.mfMax, bMapSmooth ? "" : "  MISSED");
+    printf(
+        "  %-22s game %.2f / %.2f / %.2f  reference (%.0f quads) %.2f / %.2f / %.2f  game / reference %.2f / %.2f / "
+        "%.2f%s\n",
+        vMaps[m].c_str(), game.mfMin, game.mfMedian, game.mfMax, Median(vRefQuads), ref.mfMin, ref.mfMedian, ref.mfMax,
+        relative.mfMin, relative.mfMedian, relative.mfMax, bMapSmooth ? "" : "  MISSED");
   }
   printf(
       "  goal: the game's 99th percentile / median at most %.1f times the reference's on every map (median pass): "

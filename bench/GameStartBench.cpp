@@ -543,9 +543,10 @@ int main(int argc, char** argv) {
   const bool bFirstMet = fGameFirst <= fFirstGoal, bLaterMet = fGameLater <= fLaterGoal;
   const bool bPeakMet = fGamePeak <= fPeakGoal;
 
-  printf("  %dx%d, %d runs per side and kind of start, alternating (frame times: %d runs of %d frames), each a fresh "
-         "process\n",
-         kWidth, kHeight, kRuns, kFrameRuns, kTimedFrames);
+  printf(
+      "  %dx%d, %d runs per side and kind of start, alternating (frame times: %d runs of %d frames), each a fresh "
+      "process\n",
+      kWidth, kHeight, kRuns, kFrameRuns, kTimedFrames);
   printf("  ms from the fork and exec    %30s %30s %13s\n", "game min / median / max", "bare window min / median / max",
          "median ratio");
   const char* const vKinds[2] = {"first start (empty caches)", "later start (warm caches)"};

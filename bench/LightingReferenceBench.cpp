@@ -244,8 +244,8 @@ class cPlainScene {
       cRect2l rect;
       const cVector2l vScreen(boxscene::kWidth, boxscene::kHeight);
       if (!GetClipRectFromSphere(rect, cMath::MatrixMul(aCamera.GetViewMatrix(), pLight->GetWorldPosition()),
-                                 pLight->GetFarAttenuation(), aCamera.GetProjectionMatrix(),
-                                 aCamera.GetNearClipPlane(), vScreen) &&
+                                 pLight->GetFarAttenuation(), aCamera.GetProjectionMatrix(), aCamera.GetNearClipPlane(),
+                                 vScreen) &&
           !cMath::GetClipRectFromBV(rect, *pLightBV, aCamera.GetViewMatrix(), aCamera.GetProjectionMatrix(),
                                     aCamera.GetNearClipPlane(), vScreen)) {
         GetNearClippedRectFromBV(rect, *pLightBV, aCamera.GetViewMatrix(), aCamera.GetProjectionMatrix(),
@@ -495,16 +495,18 @@ int main() {
   printf("  same view: %.1f%% of the renderer's pixels lit, %.2f%% differ from the plain program's by more than 16\n",
          100.0 * static_cast<double>(lLit) / (boxscene::kWidth * boxscene::kHeight),
          100.0 * static_cast<double>(lDiffering) / (boxscene::kWidth * boxscene::kHeight));
-  const double fFragmentRatio = static_cast<double>(vCounts[0][0]) / static_cast<double>(std::max<GLuint64>(1, vCounts[1][0]));
+  const double fFragmentRatio =
+      static_cast<double>(vCounts[0][0]) / static_cast<double>(std::max<GLuint64>(1, vCounts[1][0]));
   // The same primitives, and the same fragments but for edge pixels.
   const bool bSameWork = vCounts[0][0] > 0 && std::abs(fFragmentRatio - 1) <= kFragmentTolerance &&
                          vCounts[0][1] == vCounts[1][1] && vCounts[0][2] == vCounts[1][2];
-  printf("  same view, renderer / plain: fragments shaded %llu / %llu (ratio %.6f), primitives %llu / %llu (%llu / %llu "
-         "clipped): %s\n",
-         static_cast<unsigned long long>(vCounts[0][0]), static_cast<unsigned long long>(vCounts[1][0]), fFragmentRatio,
-         static_cast<unsigned long long>(vCounts[0][1]), static_cast<unsigned long long>(vCounts[1][1]),
-         static_cast<unsigned long long>(vCounts[0][2]), static_cast<unsigned long long>(vCounts[1][2]),
-         bSameWork ? "the same work" : "FAILED: the sides do different work");
+  printf(
+      "  same view, renderer / plain: fragments shaded %llu / %llu (ratio %.6f), primitives %llu / %llu (%llu / %llu "
+      "clipped): %s\n",
+      static_cast<unsigned long long>(vCounts[0][0]), static_cast<unsigned long long>(vCounts[1][0]), fFragmentRatio,
+      static_cast<unsigned long long>(vCounts[0][1]), static_cast<unsigned long long>(vCounts[1][1]),
+      static_cast<unsigned long long>(vCounts[0][2]), static_cast<unsigned long long>(vCounts[1][2]),
+      bSameWork ? "the same work" : "FAILED: the sides do different work");
   if (pBatch) {
     printf("  shadow volume draw calls per frame: renderer %.1f, plain %.1f\n",
            static_cast<double>(pBatch->GetDrawCount() - lBatchDrawsBefore) / kFrames,

@@ -327,8 +327,8 @@ bool SameScene(const char* asName, const cEndState& aSide, const cEndState& aBul
 /// Minimum, median and maximum of a side's figures over the rounds.
 void PrintSpread(const char* asWhat, const std::vector<double>& avValues, const char* asUnit) {
   const cSpread spread = Spread(avValues);
-  std::printf("  %-22s min %.3f%s, median %.3f%s, max %.3f%s\n", asWhat, spread.mfMin, asUnit, spread.mfMedian,
-              asUnit, spread.mfMax, asUnit);
+  std::printf("  %-22s min %.3f%s, median %.3f%s, max %.3f%s\n", asWhat, spread.mfMin, asUnit, spread.mfMedian, asUnit,
+              spread.mfMax, asUnit);
 }
 
 }  // namespace

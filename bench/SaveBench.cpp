@@ -9,9 +9,8 @@
 // them); the program fails when one differs, or when the median round's safe write takes more
 // than kGoalWrite times the plain durable write, or its save file read more than kGoalRead times
 // the serializer's plain load of the same bytes.
-#include <tinyxml.h>
-
 #include <fcntl.h>
+#include <tinyxml.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -123,9 +122,8 @@ int main() {
   const auto vWrite = AlternatingRounds(
       15, {[&] {
              bool bSaved = false;
-             const double fTime = TimeOf([&] {
-               bSaved = kes::cSerializeClass::SaveToFile(&game, kes::cString::To16Char(sSave), "SaveGame");
-             });
+             const double fTime = TimeOf(
+                 [&] { bSaved = kes::cSerializeClass::SaveToFile(&game, kes::cString::To16Char(sSave), "SaveGame"); });
              lWriteFailures += bSaved ? 0 : 1;
              return fTime;
            },
@@ -185,9 +183,10 @@ int main() {
   // The rounds' ratios: the two writes of a round ran side by side.
   const cSpread writeRatio = Spread(RoundRatios(vWrite[0], vWrite[2]));
   const bool bWriteMet = writeRatio.mfMedian <= kGoalWrite;
-  std::printf("write ratio, safe / plain durable, min / median / max of the rounds: %.2f / %.2f / %.2f; goal at "
-              "most %.1f: %s\n",
-              writeRatio.mfMin, writeRatio.mfMedian, writeRatio.mfMax, kGoalWrite, bWriteMet ? "MET" : "MISSED");
+  std::printf(
+      "write ratio, safe / plain durable, min / median / max of the rounds: %.2f / %.2f / %.2f; goal at "
+      "most %.1f: %s\n",
+      writeRatio.mfMin, writeRatio.mfMedian, writeRatio.mfMax, kGoalWrite, bWriteMet ? "MET" : "MISSED");
   std::vector<double> vSyncShares;
   for (size_t i = 0; i < vWrite[0].size() && i < vWrite[1].size(); ++i) {
     vSyncShares.push_back(std::max(0.0, vWrite[0][i] - vWrite[1][i]) / vWrite[0][i]);
@@ -205,9 +204,10 @@ int main() {
   Print("TinyXML parse alone", vRead[2]);
   const cSpread readRatio = Spread(RoundRatios(vRead[0], vRead[1]));
   const bool bReadMet = readRatio.mfMedian <= kGoalRead;
-  std::printf("read ratio, save file / serializer's plain load, min / median / max of the rounds: %.2f / %.2f / %.2f; "
-              "goal at most %.1f: %s\n",
-              readRatio.mfMin, readRatio.mfMedian, readRatio.mfMax, kGoalRead, bReadMet ? "MET" : "MISSED");
+  std::printf(
+      "read ratio, save file / serializer's plain load, min / median / max of the rounds: %.2f / %.2f / %.2f; "
+      "goal at most %.1f: %s\n",
+      readRatio.mfMin, readRatio.mfMedian, readRatio.mfMax, kGoalRead, bReadMet ? "MET" : "MISSED");
   std::printf("read ratio to the parse alone (median): %.2f\n", Median(vRead[0]) / Median(vRead[2]));
   FILE* pFile = std::fopen(sSave.c_str(), "rb");
   std::fseek(pFile, 0, SEEK_END);

@@ -88,9 +88,9 @@ int main() {
         static_cast<kes::cSqScript*>(pScript)->GetModuleName().c_str(), AngelScript::asGM_ONLY_IF_EXISTS);
     // The script's counter: each side's calls of "OnCrate()" must all have run, or a side
     // that fails fast would look cheap.
-    const int* pCalls = pModule ? static_cast<const int*>(pModule->GetAddressOfGlobalVar(
-                                      pModule->GetGlobalVarIndexByName("gCalls")))
-                                : nullptr;
+    const int* pCalls =
+        pModule ? static_cast<const int*>(pModule->GetAddressOfGlobalVar(pModule->GetGlobalVarIndexByName("gCalls")))
+                : nullptr;
     if (pCalls == nullptr) {
       fprintf(stderr, "ScriptCommandBench: '%s' has no counter 'gCalls'\n", sFile.c_str());
       delete pScript;
@@ -132,19 +132,19 @@ int main() {
     auto compiledEachCall = [&] {
       const int lBefore = *pCalls;
       const double fTime = TimeOf([&] {
-               for (int i = 0; i < kCompileCalls; ++i) {
-                 for (const char* sCode : {"void ExecuteString() {\nOnUpdate()\n;}",
-                                           "void ExecuteString() {\nOnCrate()\n;}"}) {
-                   AngelScript::asIScriptFunction* pFunc = nullptr;
-                   if (pModule->CompileFunction("ExecuteString", sCode, -1, 0, &pFunc) < 0) continue;
-                   AngelScript::asIScriptContext* pContext = pEngine->RequestContext();
-                   if (pContext->Prepare(pFunc) >= 0) pContext->Execute();
-                   pEngine->ReturnContext(pContext);
-                   pFunc->Release();
-                 }
-               }
-             }) /
-             (2 * kCompileCalls);
+                             for (int i = 0; i < kCompileCalls; ++i) {
+                               for (const char* sCode : {"void ExecuteString() {\nOnUpdate()\n;}",
+                                                         "void ExecuteString() {\nOnCrate()\n;}"}) {
+                                 AngelScript::asIScriptFunction* pFunc = nullptr;
+                                 if (pModule->CompileFunction("ExecuteString", sCode, -1, 0, &pFunc) < 0) continue;
+                                 AngelScript::asIScriptContext* pContext = pEngine->RequestContext();
+                                 if (pContext->Prepare(pFunc) >= 0) pContext->Execute();
+                                 pEngine->ReturnContext(pContext);
+                                 pFunc->Release();
+                               }
+                             }
+                           }) /
+                           (2 * kCompileCalls);
       vCompiledRan.push_back(*pCalls - lBefore);
       return fTime;
     };
