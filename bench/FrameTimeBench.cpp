@@ -30,11 +30,12 @@
 // part and of its GL part (ms), and the median of each frame's engine share; then the parts of the
 // slowest 1% of frames beside the median's, the lights drawn in them beside those in all frames (a
 // light is a pass over its part of the screen), and the spread of processor time. Then the spread
-// (99th percentile / median) of each pass's frames, game and reference side by side, as min /
-// median / max over the passes. Goals: that share under a quarter, and the median pass's spread at
-// most 1.5 on every map; the program fails when one is missed. When the reference's median spread
-// is above 1.5 too, the machine's load misses the goal on its own, and the run says so beside the
-// figure. Run from the project's folder (tools/bench.sh does).
+// (99th percentile / median) of each pass's frames, game and reference side by side, and the
+// game's over the reference's, as min / median / max over the passes. Goals: that share under a
+// quarter, and the game's spread at most 1.2 times the reference's (median pass) on every map: a
+// machine busy with other work widens both alike. The program fails when one is missed.
+// Run from the project's folder (tools/bench.sh does); map files named as arguments (as
+// "map01_warehouse.dae") are walked alone.
 
 #include <SDL2/SDL.h>
 #include <epoxy/gl.h>
@@ -47,6 +48,7 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -78,7 +80,8 @@ constexpr int kTimedFrames = 300;
 constexpr int kPasses = 3;
 constexpr int kSeed = 5150;
 constexpr double kGoalShare = 0.25;
-constexpr double kGoalSpread = 1.5;
+/// The game's frame spread (99th percentile / median) over the reference's in the same pass.
+constexpr double kGoalSpread = 1.2;
 /// The view turns once around in this many logic steps while the player walks on.
 constexpr int kStepsPerTurn = 480;
 /// The reference frame's quads: the count it starts each map with, and its bounds.
@@ -121,8 +124,9 @@ struct cMapTimes {
   /// queries' fetch; and the processor time of all the process's threads (the rasteriser's
   /// included) over the frame, which tells more work from a wait for the processor.
   std::vector<double> mvStep, mvDraw, mvWait, mvSwap, mvCpu;
-  /// The lights the frame drew a pass for (those that lit at least one visible object).
-  std::vector<double> mvLights;
+  /// The lights the frame drew a pass for (those that lit at least one visible object), and the
+  /// fragments its drawing shaded (a count no load on the machine changes).
+  std::vector<double> mvLights, mvFragments;
   /// The reference frames drawn after the game's (ms): wall time and processor time of all the
   /// process's threads; and the quads each drew.
   std::vector<double> mvRef, mvRefCpu;
@@ -227,10 +231,13 @@ class cSwapEdge : public kes::iUpdateable {
  public:
   cSwapEdge() : iUpdateable("FrameTimeSwapEdge") {}
   void OnPostGUIDraw() override {
+    if (mlFragmentQuery != 0) glEndQuery(GL_FRAGMENT_SHADER_INVOCATIONS);
     mfWait = TimedFinish();
     mfDrawn = Seconds();
   }
   double mfWait = 0, mfDrawn = 0;
+  /// Counts the fragments the game's drawing shades, from its first call to the end of its GUI.
+  GLuint mlFragmentQuery = 0;
 };
 
 /// The lights of the frame just drawn that had objects to light, each of which costs a pass.
@@ -287,6 +294,8 @@ class cFrameDriver : public kes::iUpdateable {
   void OnDraw() override {
     mfDrawCalled = Seconds();
     mfWaitAtDraw = TimedFinish();
+    if (mEdge.mlFragmentQuery == 0) glGenQueries(1, &mEdge.mlFragmentQuery);
+    glBeginQuery(GL_FRAGMENT_SHADER_INVOCATIONS, mEdge.mlFragmentQuery);
   }
 
   void OnPostBufferSwap() override {
@@ -324,6 +333,9 @@ class cFrameDriver : public kes::iUpdateable {
       times.mvWait.push_back((mfWaitAtDraw + mEdge.mfWait + (fNow - fSwapped)) * 1000);
       times.mvSwap.push_back((fSwapped - mEdge.mfDrawn) * 1000);
       times.mvLights.push_back(LightsDrawn(mpInit->mpGame->GetGraphics()->GetRenderList()));
+      GLuint64 lFragments = 0;
+      if (mEdge.mlFragmentQuery != 0) glGetQueryObjectui64v(mEdge.mlFragmentQuery, GL_QUERY_RESULT, &lFragments);
+      times.mvFragments.push_back(static_cast<double>(lFragments));
       double fRefCpu = 0;
       times.mvRef.push_back(mRef.Draw(mlRefQuads, fRefCpu) * 1000);
       times.mvRefCpu.push_back(fRefCpu * 1000);
@@ -373,14 +385,24 @@ bool WriteSettings(const std::string& asPath) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
   if (chdir("data") != 0) {
     fprintf(stderr, "FrameTimeBench: run from the project's folder (no data/ here)\n");
     return 1;
   }
   setenv("SDL_VIDEODRIVER", "offscreen", 0);
   setenv("ALSOFT_DRIVERS", "null", 0);
-  const std::vector<std::string> vMaps = datasetmaps::MapFiles("maps", {"level", "map0"});
+  std::vector<std::string> vMaps = datasetmaps::MapFiles("maps", {"level", "map0"});
+  // Maps named on the command line (files in data/maps, e.g. "map01_warehouse.dae") alone, for
+  // a profile of one of them.
+  if (argc > 1) {
+    const std::vector<std::string> vNamed(argv + 1, argv + argc);
+    vMaps.erase(std::remove_if(vMaps.begin(), vMaps.end(),
+                               [&](const std::string& asMap) {
+                                 return std::find(vNamed.begin(), vNamed.end(), asMap) == vNamed.end();
+                               }),
+                vMaps.end());
+  }
   if (vMaps.empty()) {
     fprintf(stderr, "FrameTimeBench: no game map in data/maps\n");
     return 1;
@@ -440,9 +462,10 @@ int main() {
       if (visit.msMap != vMaps[m] || visit.mvFrame.empty()) continue;
       vPasses[m].push_back(&visit);
       cMapTimes& pooled = vPooled[m];
-      for (auto pSeries : {&cMapTimes::mvFrame, &cMapTimes::mvEngine, &cMapTimes::mvGL, &cMapTimes::mvShare,
-                           &cMapTimes::mvStep, &cMapTimes::mvDraw, &cMapTimes::mvWait, &cMapTimes::mvSwap,
-                           &cMapTimes::mvCpu, &cMapTimes::mvLights, &cMapTimes::mvRef, &cMapTimes::mvRefCpu}) {
+      for (auto pSeries :
+           {&cMapTimes::mvFrame, &cMapTimes::mvEngine, &cMapTimes::mvGL, &cMapTimes::mvShare, &cMapTimes::mvStep,
+            &cMapTimes::mvDraw, &cMapTimes::mvWait, &cMapTimes::mvSwap, &cMapTimes::mvCpu, &cMapTimes::mvLights,
+            &cMapTimes::mvFragments, &cMapTimes::mvRef, &cMapTimes::mvRefCpu}) {
         (pooled.*pSeries).insert((pooled.*pSeries).end(), (visit.*pSeries).begin(), (visit.*pSeries).end());
       }
     }
@@ -503,31 +526,53 @@ int main() {
            fAllLights / static_cast<double>(times.mvLights.size()));
   }
 
-  // Each pass's spread, the game's beside the reference's drawn at the same moments.
+  // What a frame's lights cost: its frames grouped by the lights drawn.
   printf(
-      "\n  99th percentile / median of each pass's frames, min / median / max over the passes: the game's\n"
-      "  and the reference's (a fixed plain GL frame drawn after each game frame)\n");
+      "\n  frames by lights drawn: count, and the median of the frame, its GL part, the processor time of all\n"
+      "  threads (ms) and the fragments shaded (thousands)\n");
+  for (const cMapTimes& times : vPooled) {
+    std::map<int, std::vector<size_t>> mapByLights;
+    for (size_t i = 0; i < times.mvLights.size(); ++i) mapByLights[static_cast<int>(times.mvLights[i])].push_back(i);
+    for (const auto& group : mapByLights) {
+      auto MedianAt = [&](const std::vector<double>& avValues) {
+        std::vector<double> vAt;
+        for (size_t lAt : group.second) vAt.push_back(avValues[lAt]);
+        return Median(vAt);
+      };
+      printf("  %-22s %d lights: %4zu frames %7.2f %7.2f %7.2f ms %8.0f k\n", times.msMap.c_str(), group.first,
+             group.second.size(), MedianAt(times.mvFrame), MedianAt(times.mvGL), MedianAt(times.mvCpu),
+             MedianAt(times.mvFragments) / 1000);
+    }
+  }
+
+  // Each pass's spread, the game's beside the reference's drawn at the same moments: the
+  // reference's is what the machine's load alone does, so the goal is on the game's over it.
+  printf(
+      "\n  99th percentile / median of each pass's frames, min / median / max over the passes: the game's,\n"
+      "  the reference's (a fixed plain GL frame drawn after each game frame), and the game's over the\n"
+      "  reference's in the same pass\n");
   bool bSmooth = bAllPasses;
-  bool bLoadAlone = false;
   for (size_t m = 0; m < vMaps.size(); ++m) {
-    std::vector<double> vGame, vRef, vRefQuads;
+    std::vector<double> vGame, vRef, vRelative, vRefQuads;
     for (const cMapTimes* pPass : vPasses[m]) {
       vGame.push_back(Percentile(pPass->mvFrame, 0.99) / Median(pPass->mvFrame));
       vRef.push_back(Percentile(pPass->mvRef, 0.99) / Median(pPass->mvRef));
+      vRelative.push_back(vGame.back() / vRef.back());
       vRefQuads.push_back(pPass->mlRefQuads);
     }
     const benchsupport::cSpread game = benchsupport::Spread(vGame), ref = benchsupport::Spread(vRef);
-    const bool bMapSmooth = !vGame.empty() && game.mfMedian <= kGoalSpread;
-    const bool bMapLoadAlone = !bMapSmooth && ref.mfMedian > kGoalSpread;
+    const benchsupport::cSpread relative = benchsupport::Spread(vRelative);
+    const bool bMapSmooth = !vGame.empty() && relative.mfMedian <= kGoalSpread;
     bSmooth = bSmooth && bMapSmooth;
-    bLoadAlone = bLoadAlone || bMapLoadAlone;
-    printf("  %-22s game %.2f / %.2f / %.2f  reference (%.0f quads) %.2f / %.2f / %.2f%s\n", vMaps[m].c_str(),
-           game.mfMin, game.mfMedian, game.mfMax, Median(vRefQuads), ref.mfMin, ref.mfMedian, ref.mfMax,
-           bMapLoadAlone ? "  (the load alone misses 1.5)" : "");
+    printf(
+        "  %-22s game %.2f / %.2f / %.2f  reference (%.0f quads) %.2f / %.2f / %.2f  game / reference %.2f / %.2f / "
+        "%.2f%s\n",
+        vMaps[m].c_str(), game.mfMin, game.mfMedian, game.mfMax, Median(vRefQuads), ref.mfMin, ref.mfMedian, ref.mfMax,
+        relative.mfMin, relative.mfMedian, relative.mfMax, bMapSmooth ? "" : "  MISSED");
   }
-  printf("  goal: 99th percentile of the frame at most %.1f times its median on every map (median pass): %s%s\n",
-         kGoalSpread, bSmooth ? "MET" : "MISSED",
-         bLoadAlone ? " (where the reference misses it as well, the machine's load is the cause: run on an idle one)"
-                    : "");
+  printf(
+      "  goal: the game's 99th percentile / median at most %.1f times the reference's on every map (median pass): "
+      "%s\n",
+      kGoalSpread, bSmooth ? "MET" : "MISSED");
   return bMet && bSmooth ? 0 : 1;
 }

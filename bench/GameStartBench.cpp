@@ -2,28 +2,39 @@
 // process): the game starts as a player's does whose settings turn the logos and the menu off
 // (the shipped settings with those two changed, in the user's settings file), so cInit::Init
 // loads the start map; it draws the map's first frame and exits; the bare side is an SDL
-// program that opens the same 800x600 OpenGL window and draws one frame. Two kinds of start,
-// each beside the bare window's, alternating sides, as min/median/max of the time from the
-// process's entry to the first frame shown:
+// program that opens the same 800x600 OpenGL window and draws one frame. Both sides are this
+// same program, started with exec, so they pay the same loading and dynamic linking.
+//
+// Every time is counted from the exec: the parent reads CLOCK_MONOTONIC just before it forks,
+// the child reads the same clock at each event and reports it. The events, each swap of the
+// window timed after glFinish once the swap has returned:
+//   window shown: the window's first swap (the game's comes from the graphics' set-up and shows
+//     it cleared, as the bare window's one frame does);
+//   first drawn frame: the first swap after it (the game's loading screen); the bare window has
+//     none, its one frame stands for it;
+//   map's first frame: the first frame of the game's loop, the start map drawn (the bare
+//     window's one frame again).
+// Two kinds of start, each beside the bare window's, alternating sides, as min/median/max:
 //   first start: empty caches: a fresh user folder (so no texture cache) and a fresh, empty
 //     driver shader cache (MESA_SHADER_CACHE_DIR) for each run of either side;
 //   later start: warm caches: one user folder and one shader cache per side, filled by an
 //     untimed run before the timed ones.
 // Beside each time, the processor time of the whole process (the rasteriser's threads included)
-// up to that frame, which a busy machine changes far less than the clock.
+// from the fork to the map's first frame, which a busy machine changes far less than the clock.
 // Then the peak resident memory (VmHWM) of the later starts and the median frame time at
 // 800x600 of the start map (frames not limited to the logic rate) beside the bare window's.
 //
-// Goals: a later start's first frame within 2 times the bare window's plus the time to read the
-// map's files once; a first start's within 4 times the bare window's plus that time; the peak
-// memory within 2 times the bare window's plus the size of the map's textures and meshes. The
-// program fails when any is missed. The machine may be busy with other work: the spread is
-// printed beside each median.
+// Goals, on the map's first frame: a later start within 2 times the bare window's plus the time
+// to read the map's files once; a first start within 4 times the bare window's plus that time;
+// the peak memory within 2 times the bare window's plus the size of the map's textures and
+// meshes. The program fails when any is missed. The machine may be busy with other work: the
+// spread is printed beside each median.
 //
 // Run from the project's folder (tools/bench.sh does); the game runs in data/.
 
 #include <SDL2/SDL.h>
 #include <dirent.h>
+#include <dlfcn.h>
 #include <epoxy/gl.h>
 #include <fcntl.h>
 #include <ftw.h>
@@ -32,6 +43,7 @@
 #include <sys/select.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -62,6 +74,18 @@
 
 using benchsupport::Median;
 
+namespace {
+void NoteSwap();
+}
+
+// Every swap of the window in this program, the game's through its graphics back end included,
+// comes here first: the real one is SDL's, found behind this definition.
+extern "C" void SDL_GL_SwapWindow(SDL_Window* apWindow) {
+  typedef void (*tSwap)(SDL_Window*);
+  static const tSwap pReal = reinterpret_cast<tSwap>(dlsym(RTLD_NEXT, "SDL_GL_SwapWindow"));
+  if (pReal) pReal(apWindow);
+  NoteSwap();
+}
 
 namespace {
 
@@ -73,12 +97,22 @@ constexpr int kReadRuns = 3;
 constexpr int kWidth = 800, kHeight = 600;
 
 typedef std::chrono::steady_clock tClock;
-const tClock::time_point gStart = tClock::now();
 
 double Min(const std::vector<double>& avValues) { return benchsupport::Spread(avValues).mfMin; }
 double Max(const std::vector<double>& avValues) { return benchsupport::Spread(avValues).mfMax; }
 
-double MsSinceStart() { return std::chrono::duration<double, std::milli>(tClock::now() - gStart).count(); }
+/// CLOCK_MONOTONIC in ms: one clock for the parent, which reads it before the fork, and the
+/// child, which reads it at its events.
+double MonotonicMs() {
+  timespec t;
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
+}
+
+/// The child's swaps of the window (monotonic ms, each after glFinish), up to the map's first
+/// frame: every frame either side shows goes through SDL_GL_SwapWindow below.
+std::vector<double> gvSwapsMs;
+bool gbWatchSwaps = true;
 
 long StatusKiB(const char* asKey) {
   std::ifstream status("/proc/self/status");
@@ -88,6 +122,21 @@ long StatusKiB(const char* asKey) {
     if (sLine.compare(0, lLen, asKey) == 0) return atol(sLine.c_str() + lLen);
   }
   return 0;
+}
+
+void NoteSwap() {
+  if (!gbWatchSwaps) return;
+  glFinish();
+  gvSwapsMs.push_back(MonotonicMs());
+}
+
+/// The window's first swap and the first swap after it, as "key=value" pairs: a side with one
+/// swap gives it for both.
+std::string SwapEvents() {
+  const double fShown = gvSwapsMs.empty() ? 0 : gvSwapsMs[0];
+  const double fDrawn = gvSwapsMs.size() > 1 ? gvSwapsMs[1] : fShown;
+  return "shown_ms=" + std::to_string(fShown) + " drawn_ms=" + std::to_string(fDrawn) +
+         " swaps=" + std::to_string(gvSwapsMs.size());
 }
 
 //---------------------------------------------------------------------------------------
@@ -134,9 +183,11 @@ class cFrameWatch : public kes::iUpdateable {
   }
   void OnPostBufferSwap() override {
     glFinish();
-    const double fNow = MsSinceStart();
+    const double fNow = MonotonicMs();
     if (mlFrames == 0) {
-      mfFirstFrameMs = fNow;
+      // The map's first frame is the last swap the start-up watches.
+      gbWatchSwaps = false;
+      mfFirstFrameMs = gvSwapsMs.empty() ? fNow : gvSwapsMs.back();
       mfFirstFrameCpuMs = benchsupport::CpuSeconds() * 1000;
       mfAssetKiB = MapAssetKiB(mpInit->mpGame->GetResources());
       mlWaiting = mpInit->mpGame->GetResources()->GetTextureManager()->GetWaitingNum();
@@ -188,8 +239,9 @@ int RunGame(bool abTimeFrames) {
   if (abTimeFrames) init.mpGame->mbLimitFPS = false;
   init.Run();
   init.Exit();
-  printf("first_frame_ms=%f cpu_ms=%f peak_kib=%ld asset_kib=%f frame_ms=%f waiting=%d\n", watch.mfFirstFrameMs,
-         watch.mfFirstFrameCpuMs, StatusKiB("VmHWM:"), watch.mfAssetKiB, Median(watch.mvFrameMs), watch.mlWaiting);
+  printf("%s first_frame_ms=%f cpu_ms=%f peak_kib=%ld asset_kib=%f frame_ms=%f waiting=%d\n", SwapEvents().c_str(),
+         watch.mfFirstFrameMs, watch.mfFirstFrameCpuMs, StatusKiB("VmHWM:"), watch.mfAssetKiB, Median(watch.mvFrameMs),
+         watch.mlWaiting);
   return 0;
 }
 
@@ -217,9 +269,10 @@ int RunBare(bool abTimeFrames) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     SDL_GL_SwapWindow(pWindow);
     glFinish();
-    const double fNow = MsSinceStart();
+    const double fNow = MonotonicMs();
     if (i == 0) {
-      fFirstFrameMs = fNow;
+      gbWatchSwaps = false;
+      fFirstFrameMs = gvSwapsMs.empty() ? fNow : gvSwapsMs.back();
       fFirstFrameCpuMs = benchsupport::CpuSeconds() * 1000;
     }
     if (i > kWarmFrames) vFrameMs.push_back(fNow - fLastMs);
@@ -228,8 +281,8 @@ int RunBare(bool abTimeFrames) {
   SDL_GL_DeleteContext(context);
   SDL_DestroyWindow(pWindow);
   SDL_Quit();
-  printf("first_frame_ms=%f cpu_ms=%f peak_kib=%ld asset_kib=0 frame_ms=%f\n", fFirstFrameMs, fFirstFrameCpuMs,
-         StatusKiB("VmHWM:"), Median(vFrameMs));
+  printf("%s first_frame_ms=%f cpu_ms=%f peak_kib=%ld asset_kib=0 frame_ms=%f\n", SwapEvents().c_str(), fFirstFrameMs,
+         fFirstFrameCpuMs, StatusKiB("VmHWM:"), Median(vFrameMs));
   return 0;
 }
 
@@ -292,6 +345,9 @@ cRunResult RunChild(const char* asMode, const std::string& asHome, const std::st
 
   int vPipe[2];
   if (pipe(vPipe) != 0) return result;
+  // The child's times count from here: the fork, the exec and the dynamic linking are the
+  // same on both sides and part of every start a player waits for.
+  const double fForkMs = MonotonicMs();
   const pid_t pid = fork();
   if (pid == 0) {
     dup2(vPipe[1], STDOUT_FILENO);
@@ -341,7 +397,7 @@ cRunResult RunChild(const char* asMode, const std::string& asHome, const std::st
   if (lNotify >= 0) close(lNotify);
 
   // The game logs to its own file; its stdout holds the result line last.
-  const size_t lPos = sOut.rfind("first_frame_ms=");
+  const size_t lPos = sOut.rfind("shown_ms=");
   if (!WIFEXITED(lStatus) || WEXITSTATUS(lStatus) != 0 || lPos == std::string::npos) {
     printf("  child '%s' failed (status %d)\n", asMode, lStatus);
     return result;
@@ -353,6 +409,13 @@ cRunResult RunChild(const char* asMode, const std::string& asHome, const std::st
   while (sscanf(p, " %63[^=]=%lf%n", sKey, &fValue, &lUsed) == 2) {
     result.mValues[sKey] = fValue;
     p += lUsed;
+  }
+  for (const char* sEvent : {"shown_ms", "drawn_ms", "first_frame_ms"}) {
+    if (result.mValues.count(sEvent) == 0) {
+      printf("  child '%s' did not report '%s'\n", asMode, sEvent);
+      return result;
+    }
+    result.mValues[sEvent] -= fForkMs;
   }
   result.mbOK = true;
   return result;
@@ -435,27 +498,27 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  std::vector<double> vGameFirst, vBareFirst, vGameLater, vBareLater, vGamePeak, vBarePeak, vAssets, vGameFrame,
-      vBareFrame, vWaiting, vGameFirstCpu, vBareFirstCpu, vGameLaterCpu, vBareLaterCpu;
+  // Each side's figures of each kind of start: [side][kind][key], side 0 the game's, kind 0 the
+  // first start.
+  std::map<std::string, std::vector<double>> vStarts[2][2];
+  std::vector<double> vGameFrame, vBareFrame;
   for (int i = 0; i < kRuns; ++i) {
     for (int lSide = 0; lSide < 2; ++lSide) {
       const bool bGame = (lSide == 0) == (i % 2 == 0);
       const char* sMode = bGame ? "game" : "bare";
+      auto Keep = [&](int alKind, const cRunResult& aRun) {
+        for (const auto& value : aRun.mValues) vStarts[bGame ? 0 : 1][alKind][value.first].push_back(value.second);
+      };
       {
         const cTempFolder home, shaders;
         const cRunResult first = RunChild(sMode, home.Path(), shaders.Path());
         if (!first.mbOK) return 1;
-        (bGame ? vGameFirst : vBareFirst).push_back(first.mValues.at("first_frame_ms"));
-        (bGame ? vGameFirstCpu : vBareFirstCpu).push_back(first.mValues.at("cpu_ms"));
+        Keep(0, first);
       }
       const cRunResult later = bGame ? RunChild(sMode, gameHome.Path(), gameShaders.Path())
                                      : RunChild(sMode, bareHome.Path(), bareShaders.Path());
       if (!later.mbOK) return 1;
-      (bGame ? vGameLater : vBareLater).push_back(later.mValues.at("first_frame_ms"));
-      (bGame ? vGameLaterCpu : vBareLaterCpu).push_back(later.mValues.at("cpu_ms"));
-      (bGame ? vGamePeak : vBarePeak).push_back(later.mValues.at("peak_kib"));
-      if (bGame) vAssets.push_back(later.mValues.at("asset_kib"));
-      if (bGame) vWaiting.push_back(later.mValues.at("waiting"));
+      Keep(1, later);
     }
   }
   for (int i = 0; i < kFrameRuns; ++i) {
@@ -467,29 +530,45 @@ int main(int argc, char** argv) {
       (bGame ? vGameFrame : vBareFrame).push_back(run.mValues.at("frame_ms"));
     }
   }
+  auto Of = [&](int alSide, int alKind, const char* asKey) -> const std::vector<double>& {
+    return vStarts[alSide][alKind][asKey];
+  };
 
-  const double fGameFirst = Median(vGameFirst), fBareFirst = Median(vBareFirst);
-  const double fGameLater = Median(vGameLater), fBareLater = Median(vBareLater);
-  const double fGamePeak = Median(vGamePeak) / 1024, fBarePeak = Median(vBarePeak) / 1024;
-  const double fAssets = Median(vAssets) / 1024;
+  const double fGameFirst = Median(Of(0, 0, "first_frame_ms")), fBareFirst = Median(Of(1, 0, "first_frame_ms"));
+  const double fGameLater = Median(Of(0, 1, "first_frame_ms")), fBareLater = Median(Of(1, 1, "first_frame_ms"));
+  const double fGamePeak = Median(Of(0, 1, "peak_kib")) / 1024, fBarePeak = Median(Of(1, 1, "peak_kib")) / 1024;
+  const double fAssets = Median(Of(0, 1, "asset_kib")) / 1024;
   const double fFirstGoal = 4 * fBareFirst + fReadMs, fLaterGoal = 2 * fBareLater + fReadMs;
   const double fPeakGoal = 2 * fBarePeak + fAssets;
   const bool bFirstMet = fGameFirst <= fFirstGoal, bLaterMet = fGameLater <= fLaterGoal;
   const bool bPeakMet = fGamePeak <= fPeakGoal;
 
-  printf("  %dx%d, %d runs per side and kind of start, alternating (frame times: %d runs of %d frames), each a fresh "
-         "process\n",
-         kWidth, kHeight, kRuns, kFrameRuns, kTimedFrames);
-  printf("  %-28s %30s %30s\n", "first frame shown, ms", "game min / median / max", "bare window min / median / max");
-  printf("  %-28s %8.1f / %8.1f / %8.1f %8.1f / %8.1f / %8.1f\n", "first start (empty caches)", Min(vGameFirst),
-         fGameFirst, Max(vGameFirst), Min(vBareFirst), fBareFirst, Max(vBareFirst));
-  printf("  %-28s %8.1f / %8.1f / %8.1f %8.1f / %8.1f / %8.1f\n", "later start (warm caches)", Min(vGameLater),
-         fGameLater, Max(vGameLater), Min(vBareLater), fBareLater, Max(vBareLater));
-  // Processor time depends far less than the clock on what else the machine runs.
-  printf("  %-28s %8.1f / %8.1f / %8.1f %8.1f / %8.1f / %8.1f\n", "  its processor time, first", Min(vGameFirstCpu),
-         Median(vGameFirstCpu), Max(vGameFirstCpu), Min(vBareFirstCpu), Median(vBareFirstCpu), Max(vBareFirstCpu));
-  printf("  %-28s %8.1f / %8.1f / %8.1f %8.1f / %8.1f / %8.1f\n", "  its processor time, later", Min(vGameLaterCpu),
-         Median(vGameLaterCpu), Max(vGameLaterCpu), Min(vBareLaterCpu), Median(vBareLaterCpu), Max(vBareLaterCpu));
+  printf(
+      "  %dx%d, %d runs per side and kind of start, alternating (frame times: %d runs of %d frames), each a fresh "
+      "process\n",
+      kWidth, kHeight, kRuns, kFrameRuns, kTimedFrames);
+  printf("  ms from the fork and exec    %30s %30s %13s\n", "game min / median / max", "bare window min / median / max",
+         "median ratio");
+  const char* const vKinds[2] = {"first start (empty caches)", "later start (warm caches)"};
+  const struct {
+    const char* msKey;
+    const char* msName;
+  } vEvents[] = {{"shown_ms", "window shown"},
+                 {"drawn_ms", "first drawn frame"},
+                 {"first_frame_ms", "map's first frame"},
+                 // Processor time depends far less than the clock on what else the machine runs.
+                 {"cpu_ms", "its processor time"}};
+  for (int lKind = 0; lKind < 2; ++lKind) {
+    printf("  %s\n", vKinds[lKind]);
+    for (const auto& event : vEvents) {
+      const std::vector<double>& vGame = Of(0, lKind, event.msKey);
+      const std::vector<double>& vBare = Of(1, lKind, event.msKey);
+      printf("    %-26s %8.1f / %8.1f / %8.1f %8.1f / %8.1f / %8.1f %10.2f x\n", event.msName, Min(vGame),
+             Median(vGame), Max(vGame), Min(vBare), Median(vBare), Max(vBare), Median(vGame) / Median(vBare));
+    }
+  }
+  printf("  swaps up to the map's first frame: game %.0f, bare window %.0f\n", Median(Of(0, 1, "swaps")),
+         Median(Of(1, 1, "swaps")));
   printf("  %-28s %12s %12s\n", "", "game", "bare window");
   printf("  %-28s %9.1f MB %9.1f MB\n", "peak memory (VmHWM)", fGamePeak, fBarePeak);
   printf("  %-28s %9.2f ms %9.2f ms\n", "median frame time", Median(vGameFrame), Median(vBareFrame));
@@ -498,10 +577,10 @@ int main(int argc, char** argv) {
       "dropped first)\n",
       startFiles.size(), files.size(), fBytes / (1024 * 1024), fReadMs);
   printf("  the map's textures and meshes: %.1f MB; textures the first frame did not draw, made after it: %.0f\n",
-         fAssets, Median(vWaiting));
-  printf("  goal later start <= 2 x bare + read = %.1f ms: %s (%.2f x bare)\n", fLaterGoal,
+         fAssets, Median(Of(0, 1, "waiting")));
+  printf("  goal later start's map frame <= 2 x bare + read = %.1f ms: %s (%.2f x bare)\n", fLaterGoal,
          bLaterMet ? "MET" : "MISSED", fGameLater / fBareLater);
-  printf("  goal first start <= 4 x bare + read = %.1f ms: %s (%.2f x bare)\n", fFirstGoal,
+  printf("  goal first start's map frame <= 4 x bare + read = %.1f ms: %s (%.2f x bare)\n", fFirstGoal,
          bFirstMet ? "MET" : "MISSED", fGameFirst / fBareFirst);
   printf("  goal peak memory <= 2 x bare + textures and meshes = %.1f MB: %s\n", fPeakGoal,
          bPeakMet ? "MET" : "MISSED");

@@ -2,7 +2,8 @@
 // benchmarks' scene (200 boxes on a floor, 8 shadow-casting point lights) at 800x600, one view.
 // The plain side keeps the whole scene in one vertex buffer in world space and, per frame,
 // draws a depth and ambient pass, then for each light whose volume is on screen: the scissor
-// to the light's screen rectangle, the stencil cleared there, the shadow volumes of the boxes
+// to the light's screen rectangle, as the renderer takes it (the outline of the light's sphere,
+// else its box's), the stencil cleared there, the shadow volumes of the boxes
 // in the light's range (silhouettes found on the CPU every frame, as the renderer does, drawn
 // two-sided with the Z-pass method: the eye is outside every volume), and the lit boxes added
 // where the stencil is 0. It runs the renderer's own program files for the light and the
@@ -14,9 +15,12 @@
 // draw calls each side's shadow volumes take a frame, and the ratio of the wall times' medians;
 // for one view, the fragments shaded and the primitives each side gives the rasteriser (figures
 // that no load on the machine changes), and how many pixels differ between the two images (the
-// plain side's falloff is a linear ramp of its own). Goal: the renderer at most 1.2 times the
-// plain program; the program fails when it is missed. Run from the project's folder
-// (tools/bench.sh does).
+// plain side's falloff is a linear ramp of its own). Both sides must shade the same fragments:
+// equal counts, but for the few at triangle edges that round to the other side of a pixel's
+// centre (the plain side's vertices are in world space, the renderer's moved by their model
+// matrices), at most kFragmentTolerance of them. Goal: the renderer at most 1.2 times the plain
+// program; the program fails when it is missed or when the sides' work differs. Run from the
+// project's folder (tools/bench.sh does).
 
 #include <SDL2/SDL.h>
 #include <epoxy/gl.h>
@@ -52,6 +56,8 @@ namespace {
 
 constexpr int kFrames = 200;
 constexpr double kGoal = 1.2;
+/// The share of fragments by which the sides' counts may differ: edge pixels only.
+constexpr double kFragmentTolerance = 1e-5;
 const char* const kPrograms = "data/core/programs/";
 
 // One vertex of the plain side: position (w 0 for the copies sent to infinity), normal, and
@@ -233,11 +239,17 @@ class cPlainScene {
     for (cLight3DPoint* pLight : mpScene->mvLights) {
       cBoundingVolume* pLightBV = pLight->GetBoundingVolume();
       if (pFrustum->CollideBoundingVolume(pLightBV) == eFrustumCollision_Outside) continue;
+      // The screen under the light's sphere, else under its box: a point light reaches no
+      // further than its range.
       cRect2l rect;
-      if (!cMath::GetClipRectFromBV(rect, *pLightBV, aCamera.GetViewMatrix(), aCamera.GetProjectionMatrix(),
-                                    aCamera.GetNearClipPlane(), cVector2l(boxscene::kWidth, boxscene::kHeight))) {
+      const cVector2l vScreen(boxscene::kWidth, boxscene::kHeight);
+      if (!GetClipRectFromSphere(rect, cMath::MatrixMul(aCamera.GetViewMatrix(), pLight->GetWorldPosition()),
+                                 pLight->GetFarAttenuation(), aCamera.GetProjectionMatrix(), aCamera.GetNearClipPlane(),
+                                 vScreen) &&
+          !cMath::GetClipRectFromBV(rect, *pLightBV, aCamera.GetViewMatrix(), aCamera.GetProjectionMatrix(),
+                                    aCamera.GetNearClipPlane(), vScreen)) {
         GetNearClippedRectFromBV(rect, *pLightBV, aCamera.GetViewMatrix(), aCamera.GetProjectionMatrix(),
-                                 aCamera.GetNearClipPlane(), cVector2l(boxscene::kWidth, boxscene::kHeight));
+                                 aCamera.GetNearClipPlane(), vScreen);
       }
       if (rect.w <= 0 || rect.h <= 0) continue;
       glScissor(rect.x, boxscene::kHeight - rect.y - rect.h, rect.w, rect.h);
@@ -483,10 +495,18 @@ int main() {
   printf("  same view: %.1f%% of the renderer's pixels lit, %.2f%% differ from the plain program's by more than 16\n",
          100.0 * static_cast<double>(lLit) / (boxscene::kWidth * boxscene::kHeight),
          100.0 * static_cast<double>(lDiffering) / (boxscene::kWidth * boxscene::kHeight));
-  printf("  same view, renderer / plain: fragments shaded %llu / %llu, primitives %llu / %llu (%llu / %llu clipped)\n",
-         static_cast<unsigned long long>(vCounts[0][0]), static_cast<unsigned long long>(vCounts[1][0]),
-         static_cast<unsigned long long>(vCounts[0][1]), static_cast<unsigned long long>(vCounts[1][1]),
-         static_cast<unsigned long long>(vCounts[0][2]), static_cast<unsigned long long>(vCounts[1][2]));
+  const double fFragmentRatio =
+      static_cast<double>(vCounts[0][0]) / static_cast<double>(std::max<GLuint64>(1, vCounts[1][0]));
+  // The same primitives, and the same fragments but for edge pixels.
+  const bool bSameWork = vCounts[0][0] > 0 && std::abs(fFragmentRatio - 1) <= kFragmentTolerance &&
+                         vCounts[0][1] == vCounts[1][1] && vCounts[0][2] == vCounts[1][2];
+  printf(
+      "  same view, renderer / plain: fragments shaded %llu / %llu (ratio %.6f), primitives %llu / %llu (%llu / %llu "
+      "clipped): %s\n",
+      static_cast<unsigned long long>(vCounts[0][0]), static_cast<unsigned long long>(vCounts[1][0]), fFragmentRatio,
+      static_cast<unsigned long long>(vCounts[0][1]), static_cast<unsigned long long>(vCounts[1][1]),
+      static_cast<unsigned long long>(vCounts[0][2]), static_cast<unsigned long long>(vCounts[1][2]),
+      bSameWork ? "the same work" : "FAILED: the sides do different work");
   if (pBatch) {
     printf("  shadow volume draw calls per frame: renderer %.1f, plain %.1f\n",
            static_cast<double>(pBatch->GetDrawCount() - lBatchDrawsBefore) / kFrames,
@@ -495,5 +515,5 @@ int main() {
   printf("  ratio of the medians %.2f; goal at most %.1f: %s\n", fRatio, kGoal, fRatio <= kGoal ? "MET" : "MISSED");
 
   pPlain.reset();
-  return fRatio <= kGoal ? 0 : 1;
+  return fRatio <= kGoal && bSameWork ? 0 : 1;
 }

@@ -2,8 +2,10 @@
 // 20,000 live point particles with an acceleration, vector gravity, a speed factor and colour
 // and size phases, turned into camera-facing quads each step. The plain side does the same
 // integration, phases and view-space quad writes on a flat array of the same particles. Sides
-// alternate, the median of the runs counts. The goal: the emitter at most 1.3 times the plain
-// loop; the program fails when it is missed.
+// alternate; each run is timed in the calling thread's processor time (a shared machine's
+// waits for a core are no side's work), and the median of the runs' ratios counts. Both sides'
+// vertices, positions and colours, must agree at the end. The goal: the emitter at most 1.3
+// times the plain loop; the program fails when it is missed or when the sides disagree.
 
 #include <tinyxml.h>
 
@@ -27,7 +29,7 @@
 #include "scene/Camera3D.h"
 
 using benchsupport::Median;
-using benchsupport::Seconds;
+using benchsupport::ThreadSeconds;
 
 using namespace kes;
 
@@ -170,19 +172,19 @@ int main() {
   const cMatrixf mtxView = cMath::MatrixTranslate(camera.GetPosition() * -1.0f);
 
   auto runEmitter = [&]() {
-    const double t0 = Seconds();
+    const double t0 = ThreadSeconds();
     for (int f = 0; f < kFrames; ++f) {
       // Drawn every frame, as an emitter on screen is.
       pEmitter->SetLastRenderCount(cRenderList::mlGlobalRenderCount);
       pEmitter->UpdateLogic(kStep);
       pEmitter->UpdateGraphics(&camera, kStep, nullptr);
     }
-    return (Seconds() - t0) / kFrames;
+    return (ThreadSeconds() - t0) / kFrames;
   };
   auto runPlain = [&]() {
-    const double t0 = Seconds();
+    const double t0 = ThreadSeconds();
     for (int f = 0; f < kFrames; ++f) PlainStep(vPlain, s, mtxView, vPos.data(), vCol.data());
-    return (Seconds() - t0) / kFrames;
+    return (ThreadSeconds() - t0) / kFrames;
   };
 
   // The side that goes first alternates from run to run.
@@ -199,18 +201,27 @@ int main() {
 
   // Both sides ran the same steps from the same start: their vertices must agree.
   const float* pVtx = pEmitter->GetVertexBuffer()->GetArray(eVertexFlag_Position);
-  float fMaxDiff = 0;
-  for (int i = 0; i < kParticles * 16; ++i) fMaxDiff = std::max(fMaxDiff, std::fabs(pVtx[i] - vPos[i]));
+  const float* pVtxCol = pEmitter->GetVertexBuffer()->GetArray(eVertexFlag_Color0);
+  float fMaxDiff = 0, fMaxColorDiff = 0;
+  for (int i = 0; i < kParticles * 16; ++i) {
+    fMaxDiff = std::max(fMaxDiff, std::fabs(pVtx[i] - vPos[i]));
+    fMaxColorDiff = std::max(fMaxColorDiff, std::fabs(pVtxCol[i] - vCol[i]));
+  }
 
-  const double fEmitter = Median(vEmitter) * 1000, fPlainMs = Median(vPlainTimes) * 1000;
-  const double fRatio = fEmitter / fPlainMs;
-  std::printf("particles: %d live point particles, median of %d runs of %d steps\n", kParticles, kRuns, kFrames);
-  std::printf("  emitter (update + vertices): %.3f ms/step\n", fEmitter);
-  std::printf("  plain loop:                  %.3f ms/step\n", fPlainMs);
-  std::printf("  ratio %.2f (goal <= %.2f), largest position difference %g\n", fRatio, kGoal, fMaxDiff);
-  if (fMaxDiff > 1e-3f) {
+  const benchsupport::cSpread emitter = benchsupport::Spread(vEmitter), plain = benchsupport::Spread(vPlainTimes);
+  const benchsupport::cSpread ratio = benchsupport::Spread(benchsupport::RoundRatios(vEmitter, vPlainTimes));
+  std::printf("particles: %d live point particles, %d runs of %d steps, processor time of the thread\n", kParticles,
+              kRuns, kFrames);
+  std::printf("  emitter (update + vertices): min %.3f, median %.3f, max %.3f ms/step\n", emitter.mfMin * 1000,
+              emitter.mfMedian * 1000, emitter.mfMax * 1000);
+  std::printf("  plain loop:                  min %.3f, median %.3f, max %.3f ms/step\n", plain.mfMin * 1000,
+              plain.mfMedian * 1000, plain.mfMax * 1000);
+  std::printf("  ratio of the runs min %.2f, median %.2f, max %.2f (goal <= %.2f): %s\n", ratio.mfMin, ratio.mfMedian,
+              ratio.mfMax, kGoal, ratio.mfMedian <= kGoal ? "met" : "MISSED");
+  std::printf("  largest difference of the sides' vertices: position %g, colour %g\n", fMaxDiff, fMaxColorDiff);
+  if (fMaxDiff > 1e-3f || fMaxColorDiff > 1e-5f) {
     std::printf("the two sides disagree\n");
     return 1;
   }
-  return fRatio <= kGoal ? 0 : 1;
+  return ratio.mfMedian <= kGoal ? 0 : 1;
 }

@@ -9,7 +9,7 @@
 // the physics world within 1.1 times plain Bullet; the kit's ratio is printed for information.
 // Every side sleeps after 2 s below 0.1 m/s and 0.1 rad/s, so they do the same work, and the end
 // states of the pile are compared, so that a side that simulated something else fails the
-// program too.
+// program too. With a side's name as the argument, that side runs once alone, for a profile.
 
 #include <btBulletDynamicsCommon.h>
 
@@ -327,13 +327,25 @@ bool SameScene(const char* asName, const cEndState& aSide, const cEndState& aBul
 /// Minimum, median and maximum of a side's figures over the rounds.
 void PrintSpread(const char* asWhat, const std::vector<double>& avValues, const char* asUnit) {
   const cSpread spread = Spread(avValues);
-  std::printf("  %-22s min %.3f%s, median %.3f%s, max %.3f%s\n", asWhat, spread.mfMin, asUnit, spread.mfMedian,
-              asUnit, spread.mfMax, asUnit);
+  std::printf("  %-22s min %.3f%s, median %.3f%s, max %.3f%s\n", asWhat, spread.mfMin, asUnit, spread.mfMedian, asUnit,
+              spread.mfMax, asUnit);
 }
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  // One side, once, named as the argument ("world", "kit" or "bullet"): for a profile of it.
+  if (argc == 2) {
+    const std::string sSide = argv[1];
+    if (sSide != "world" && sSide != "kit" && sSide != "bullet") {
+      std::printf("usage: PhysicsBench [world|kit|bullet]\n");
+      return 2;
+    }
+    const cEndState state = sSide == "world" ? RunWorld() : sSide == "kit" ? RunKit() : RunBullet();
+    std::printf("  %s: %.3f s, %d awake, mean height %.3f m\n", sSide.c_str(), state.mfSeconds, state.mlAwake,
+                state.mfMeanHeight);
+    return 0;
+  }
   const int lBoxes = kBoxesPerSide * kBoxesPerSide * kLayers;
   std::vector<double> vWorldSeconds, vKitSeconds, vBulletSeconds, vWorldRatios, vKitRatios;
   cEndState world, kit, bullet;

@@ -1,16 +1,23 @@
 // Writing and reading a save file of three visited maps through the save handler's path (the
-// safe writer, then parsing into a fresh saved game and checking it), beside the serializer's
-// plain XML write to a stream, its plain load of the same document and TinyXML's parse alone,
+// safe writer, then parsing into a fresh saved game and checking it), beside a plain program's
+// write of the same document with the same durability (TinyXML prints it to a temporary file in
+// the same folder, which is flushed, synced, closed and renamed over the old file, then the
+// folder is synced), a plain load of that file by the serializer and TinyXML's parse alone,
 // sides alternating. The same document written through the cache writer, which skips the waits
-// for the disk, gives the safe write's share spent in fsync. Every load is compared with the game
-// saved (both as the serializer writes them); the program fails when one differs.
+// for the disk, gives the safe write's share spent in fsync. Both written files must hold the
+// same bytes, and every load is compared with the game saved (both as the serializer writes
+// them); the program fails when one differs, or when the median round's safe write takes more
+// than kGoalWrite times the plain durable write, or its save file read more than kGoalRead times
+// the serializer's plain load of the same bytes.
+#include <fcntl.h>
 #include <tinyxml.h>
-
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include "BenchSupport.h"
@@ -22,6 +29,9 @@
 using namespace benchsupport;
 
 namespace {
+
+constexpr double kGoalWrite = 1.2;
+constexpr double kGoalRead = 1.2;
 
 void FillGame(cSavedGame& aGame) {
   aGame.mMapHandler.msCurrentMap = "map0";
@@ -60,6 +70,31 @@ std::string AsText(cSavedGame& aGame) {
   return printer.Str();
 }
 
+/// The plain program's durable write: the document printed to a temporary file beside asPath,
+/// flushed and synced, renamed over asPath, and the folder synced so that the rename stays.
+bool WriteDurably(TiXmlDocument& aDoc, const std::string& asPath) {
+  const std::string sTemp = asPath + ".tmp";
+  FILE* pFile = std::fopen(sTemp.c_str(), "w");
+  if (pFile == nullptr) return false;
+  aDoc.Print(pFile);
+  bool bOk = std::fflush(pFile) == 0 && fsync(fileno(pFile)) == 0;
+  bOk = std::fclose(pFile) == 0 && bOk;
+  if (!bOk || std::rename(sTemp.c_str(), asPath.c_str()) != 0) return false;
+  const std::string sFolder = asPath.substr(0, asPath.rfind('/') + 1);
+  const int lFolder = open(sFolder.c_str(), O_RDONLY | O_DIRECTORY);
+  if (lFolder < 0) return false;
+  bOk = fsync(lFolder) == 0;
+  close(lFolder);
+  return bOk;
+}
+
+std::string FileText(const std::string& asPath) {
+  std::ifstream in(asPath, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
 void Print(const char* asWhat, const std::vector<double>& avTimes) {
   const cSpread s = Spread(avTimes);
   std::printf("%-34s min %8.3f ms  median %8.3f ms  max %8.3f ms\n", asWhat, s.mfMin * 1e3, s.mfMedian * 1e3,
@@ -83,28 +118,41 @@ int main() {
     if (lMismatches++ == 0) std::printf("FAILED: the %s differs from the game saved\n", asSide);
   };
 
+  int lWriteFailures = 0;
   const auto vWrite = AlternatingRounds(
-      15, {[&] { return TimeOf([&] { kes::cSerializeClass::SaveToFile(&game, kes::cString::To16Char(sSave), "SaveGame"); }); },
+      15, {[&] {
+             bool bSaved = false;
+             const double fTime = TimeOf(
+                 [&] { bSaved = kes::cSerializeClass::SaveToFile(&game, kes::cString::To16Char(sSave), "SaveGame"); });
+             lWriteFailures += bSaved ? 0 : 1;
+             return fTime;
+           },
            [&] {
-             return TimeOf([&] {
+             bool bSaved = false;
+             const double fTime = TimeOf([&] {
                // SaveToFile's work with the cache writer in place of the safe one.
                TiXmlDocument doc;
                MakeDocument(game, doc);
-               kes::SaveCacheFile(sUnsynced, [&doc](FILE* apFile) {
+               bSaved = kes::SaveCacheFile(sUnsynced, [&doc](FILE* apFile) {
                  doc.Print(apFile);
                  return std::ferror(apFile) == 0;
                });
              });
+             lWriteFailures += bSaved ? 0 : 1;
+             return fTime;
            },
            [&] {
-             return TimeOf([&] {
+             bool bSaved = false;
+             const double fTime = TimeOf([&] {
                TiXmlDocument doc;
                MakeDocument(game, doc);
-               FILE* pFile = std::fopen(sPlain.c_str(), "w");
-               doc.Print(pFile);
-               std::fclose(pFile);
+               bSaved = WriteDurably(doc, sPlain);
              });
+             lWriteFailures += bSaved ? 0 : 1;
+             return fTime;
            }});
+  // Both sides wrote the same document.
+  const bool bSameFiles = lWriteFailures == 0 && FileText(sSave) == FileText(sPlain) && !FileText(sSave).empty();
   const auto vRead = AlternatingRounds(
       15, {[&] {
              cSavedGame loaded;
@@ -130,10 +178,15 @@ int main() {
            }});
 
   Print("save file (safe write)", vWrite[0]);
-  Print("same write without fsync", vWrite[1]);
-  Print("plain XML write", vWrite[2]);
-  std::printf("write ratio (median): %.2f\n", Median(vWrite[0]) / Median(vWrite[2]));
-  // Each round's share, as the rounds' two writes ran side by side.
+  Print("plain durable XML write", vWrite[2]);
+  Print("save file without fsync", vWrite[1]);
+  // The rounds' ratios: the two writes of a round ran side by side.
+  const cSpread writeRatio = Spread(RoundRatios(vWrite[0], vWrite[2]));
+  const bool bWriteMet = writeRatio.mfMedian <= kGoalWrite;
+  std::printf(
+      "write ratio, safe / plain durable, min / median / max of the rounds: %.2f / %.2f / %.2f; goal at "
+      "most %.1f: %s\n",
+      writeRatio.mfMin, writeRatio.mfMedian, writeRatio.mfMax, kGoalWrite, bWriteMet ? "MET" : "MISSED");
   std::vector<double> vSyncShares;
   for (size_t i = 0; i < vWrite[0].size() && i < vWrite[1].size(); ++i) {
     vSyncShares.push_back(std::max(0.0, vWrite[0][i] - vWrite[1][i]) / vWrite[0][i]);
@@ -141,11 +194,21 @@ int main() {
   const cSpread shares = Spread(vSyncShares);
   std::printf("fsync share of the safe write, min / median / max of the rounds: %.0f%% / %.0f%% / %.0f%%\n",
               100 * shares.mfMin, 100 * shares.mfMedian, 100 * shares.mfMax);
+  if (bSameFiles) {
+    std::printf("the save file and the plain write hold the same bytes\n");
+  } else {
+    std::printf("FAILED: %d writes failed, or the save file and the plain write differ\n", lWriteFailures);
+  }
   Print("save file read (parse, load, check)", vRead[0]);
   Print("serializer load of plain XML", vRead[1]);
   Print("TinyXML parse alone", vRead[2]);
-  std::printf("read ratio to the serializer (median): %.2f, to the parse alone: %.2f\n",
-              Median(vRead[0]) / Median(vRead[1]), Median(vRead[0]) / Median(vRead[2]));
+  const cSpread readRatio = Spread(RoundRatios(vRead[0], vRead[1]));
+  const bool bReadMet = readRatio.mfMedian <= kGoalRead;
+  std::printf(
+      "read ratio, save file / serializer's plain load, min / median / max of the rounds: %.2f / %.2f / %.2f; "
+      "goal at most %.1f: %s\n",
+      readRatio.mfMin, readRatio.mfMedian, readRatio.mfMax, kGoalRead, bReadMet ? "MET" : "MISSED");
+  std::printf("read ratio to the parse alone (median): %.2f\n", Median(vRead[0]) / Median(vRead[2]));
   FILE* pFile = std::fopen(sSave.c_str(), "rb");
   std::fseek(pFile, 0, SEEK_END);
   std::printf("save file size: %ld bytes\n", std::ftell(pFile));
@@ -156,5 +219,5 @@ int main() {
     return 1;
   }
   std::printf("every load equals the game saved\n");
-  return 0;
+  return bSameFiles && bWriteMet && bReadMet ? 0 : 1;
 }

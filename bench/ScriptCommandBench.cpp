@@ -7,6 +7,10 @@
 // a command by text costs at most 1.5 times the call by id (median of the rounds), and the
 // program fails otherwise.
 
+#include <ftw.h>
+#include <stdlib.h>
+
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -43,15 +47,23 @@ void Print(const char* asSide, const std::vector<double>& avPerCall) {
          s.mfMax * 1e6);
 }
 
+int RemoveEntry(const char* asPath, const struct stat*, int, struct FTW*) { return remove(asPath); }
+
+// The bench's folder below /tmp. It goes with everything in it when the process exits, by a
+// return from main or by exit() on any error path, so that no run leaves one behind.
+char gsTempFolder[] = "/tmp/script_command_bench_XXXXXX";
+
+void RemoveTempFolder() { nftw(gsTempFolder, RemoveEntry, 16, FTW_DEPTH | FTW_PHYS); }
+
 }  // namespace
 
 int main() {
-  char sDir[] = "/tmp/script_command_bench_XXXXXX";
-  if (mkdtemp(sDir) == nullptr) {
+  if (mkdtemp(gsTempFolder) == nullptr) {
     fprintf(stderr, "ScriptCommandBench: no temporary folder\n");
     return 1;
   }
-  const std::string sDirPath = sDir;
+  atexit(RemoveTempFolder);
+  const std::string sDirPath = gsTempFolder;
   kes::SetLogFile(kes::cString::To16Char(sDirPath + "/kes.log"));
   const std::string sFile = sDirPath + "/bench.ksc";
   FILE* pFile = fopen(sFile.c_str(), "wb");
@@ -74,24 +86,41 @@ int main() {
     AngelScript::asIScriptEngine* pEngine = lowSystem.GetScriptEngine();
     AngelScript::asIScriptModule* pModule = pEngine->GetModule(
         static_cast<kes::cSqScript*>(pScript)->GetModuleName().c_str(), AngelScript::asGM_ONLY_IF_EXISTS);
+    // The script's counter: each side's calls of "OnCrate()" must all have run, or a side
+    // that fails fast would look cheap.
+    const int* pCalls =
+        pModule ? static_cast<const int*>(pModule->GetAddressOfGlobalVar(pModule->GetGlobalVarIndexByName("gCalls")))
+                : nullptr;
+    if (pCalls == nullptr) {
+      fprintf(stderr, "ScriptCommandBench: '%s' has no counter 'gCalls'\n", sFile.c_str());
+      delete pScript;
+      return 1;
+    }
+    std::vector<int> vTextRan, vIdRan, vCompiledRan;
 
     auto byText = [&] {
-      return TimeOf([&] {
-               for (int i = 0; i < kCalls; ++i) {
-                 pScript->Run("OnUpdate()");
-                 pScript->Run("OnCrate()");
-               }
-             }) /
-             (2 * kCalls);
+      const int lBefore = *pCalls;
+      const double fTime = TimeOf([&] {
+                             for (int i = 0; i < kCalls; ++i) {
+                               pScript->Run("OnUpdate()");
+                               pScript->Run("OnCrate()");
+                             }
+                           }) /
+                           (2 * kCalls);
+      vTextRan.push_back(*pCalls - lBefore);
+      return fTime;
     };
     auto byId = [&] {
-      return TimeOf([&] {
-               for (int i = 0; i < kCalls; ++i) {
-                 pScript->Run(lUpdate);
-                 pScript->Run(lCrate);
-               }
-             }) /
-             (2 * kCalls);
+      const int lBefore = *pCalls;
+      const double fTime = TimeOf([&] {
+                             for (int i = 0; i < kCalls; ++i) {
+                               pScript->Run(lUpdate);
+                               pScript->Run(lCrate);
+                             }
+                           }) /
+                           (2 * kCalls);
+      vIdRan.push_back(*pCalls - lBefore);
+      return fTime;
     };
     // For the record: most callbacks pass an entity's name, which a call by id can't.
     auto callbackByText = [&] {
@@ -101,20 +130,23 @@ int main() {
              kCalls;
     };
     auto compiledEachCall = [&] {
-      return TimeOf([&] {
-               for (int i = 0; i < kCompileCalls; ++i) {
-                 for (const char* sCode : {"void ExecuteString() {\nOnUpdate()\n;}",
-                                           "void ExecuteString() {\nOnCrate()\n;}"}) {
-                   AngelScript::asIScriptFunction* pFunc = nullptr;
-                   if (pModule->CompileFunction("ExecuteString", sCode, -1, 0, &pFunc) < 0) continue;
-                   AngelScript::asIScriptContext* pContext = pEngine->RequestContext();
-                   if (pContext->Prepare(pFunc) >= 0) pContext->Execute();
-                   pEngine->ReturnContext(pContext);
-                   pFunc->Release();
-                 }
-               }
-             }) /
-             (2 * kCompileCalls);
+      const int lBefore = *pCalls;
+      const double fTime = TimeOf([&] {
+                             for (int i = 0; i < kCompileCalls; ++i) {
+                               for (const char* sCode : {"void ExecuteString() {\nOnUpdate()\n;}",
+                                                         "void ExecuteString() {\nOnCrate()\n;}"}) {
+                                 AngelScript::asIScriptFunction* pFunc = nullptr;
+                                 if (pModule->CompileFunction("ExecuteString", sCode, -1, 0, &pFunc) < 0) continue;
+                                 AngelScript::asIScriptContext* pContext = pEngine->RequestContext();
+                                 if (pContext->Prepare(pFunc) >= 0) pContext->Execute();
+                                 pEngine->ReturnContext(pContext);
+                                 pFunc->Release();
+                               }
+                             }
+                           }) /
+                           (2 * kCompileCalls);
+      vCompiledRan.push_back(*pCalls - lBefore);
+      return fTime;
     };
 
     const auto vTimes = AlternatingRounds(kRounds, {byText, byId, compiledEachCall, callbackByText});
@@ -129,6 +161,18 @@ int main() {
            ratio.mfMax, kGoal);
     if (ratio.mfMedian > kGoal) {
       printf("  goal missed\n");
+      lResult = 1;
+    }
+    // Every round of every side ran its "OnCrate()" calls, all of them.
+    const auto AllRan = [](const std::vector<int>& avRan, int alCalls) {
+      return avRan.size() == static_cast<size_t>(kRounds) &&
+             std::all_of(avRan.begin(), avRan.end(), [alCalls](int alRan) { return alRan == alCalls; });
+    };
+    if (AllRan(vTextRan, kCalls) && AllRan(vIdRan, kCalls) && AllRan(vCompiledRan, kCompileCalls)) {
+      printf("  each round ran \"OnCrate()\" %d times by text and by id (%d compiled), as it should\n", kCalls,
+             kCompileCalls);
+    } else {
+      printf("  FAILED: a side's rounds did not run all their calls of \"OnCrate()\"\n");
       lResult = 1;
     }
     delete pScript;

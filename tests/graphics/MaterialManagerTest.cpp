@@ -1,10 +1,13 @@
 // The material manager: materials shared by name with user counts, the texture settings that
-// reach every loaded material, and physics surface names read without loading anything.
+// reach every loaded material, physics surface names read without loading anything, and the
+// textures got ahead for a material, only those its type takes.
 #include <doctest/doctest.h>
 
 #include <string>
+#include <vector>
 
 #include "LitMaterialRig.h"
+#include "graphics/MaterialHandler.h"
 #include "graphics/Texture.h"
 #include "resources/MaterialManager.h"
 #include "resources/TextureManager.h"
@@ -134,4 +137,46 @@ TEST_CASE("a material's textures are got ahead on workers, taken by its load, an
   pManager->DropPreparedTextures();
   CHECK(pTextures->GetPreparedNum() == 0);
   pManager->Destroy(pMat);
+}
+
+TEST_CASE("only the units a material's type takes are got ahead: none is decoded for nothing") {
+  kestest::cLitMaterialRig rig;
+  cMaterialManager* pManager = rig.Materials();
+  cTextureManager* pTextures = rig.Textures();
+
+  // A "bumpspecular" material takes no specular map: spot.png is not got.
+  pManager->PrepareTextures("unusedspec.dae");
+  CHECK(pTextures->GetPreparedNum() == 2);  // wall.png and glow.png
+  iMaterial* pMat = pManager->CreateMaterial("unusedspec.mat");
+  REQUIRE(pMat != nullptr);
+  CHECK(pTextures->GetPreparedNum() == 0);
+  CHECK(pMat->GetTexture(eMaterialTexture_NMap) == pTextures->GetByName("glow.png"));
+  CHECK(pMat->GetTexture(eMaterialTexture_Specular) == nullptr);
+  CHECK(pTextures->GetByName("spot.png") == nullptr);
+  pManager->Destroy(pMat);
+}
+
+TEST_CASE("a lit type tells the texture slots of the material it would make, at every quality") {
+  kestest::cLitMaterialRig rig;
+  cMaterialHandler* pHandler = rig.mpGraphics->GetMaterialHandler();
+  auto Slots = [](const tTextureTypeList& alstTypes) {
+    std::vector<int> vSlots;
+    for (const cTextureType& type : alstTypes) vSlots.push_back(type.mType);
+    return vSlots;
+  };
+  for (int lQuality = 0; lQuality <= 3; ++lQuality) {
+    const kestest::cQualityScope quality(lQuality);
+    for (const char* sType : {"diffuse", "bump", "diffusespecular", "bumpspecular", "bumpcolorspecular"}) {
+      CAPTURE(lQuality);
+      CAPTURE(sType);
+      tTextureTypeList lstTold;
+      REQUIRE(pHandler->GetTextureTypes(sType, lstTold));
+      iMaterial* pMat = pHandler->Create(sType, eMaterialPicture_Texture);
+      REQUIRE(pMat != nullptr);
+      CHECK(Slots(lstTold) == Slots(pMat->GetTextureTypes()));
+      delete pMat;
+    }
+  }
+  tTextureTypeList lstTypes;
+  CHECK_FALSE(pHandler->GetTextureTypes("nosuchtype", lstTypes));
 }

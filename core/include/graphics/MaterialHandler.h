@@ -36,6 +36,11 @@ class cMaterialHandler {
   /// The same with an empty name.
   iMaterial* Create(tString asType, eMaterialPicture aPic);
 
+  /// The slots a material of the first type whose keyword is asType (any case) would take its
+  /// textures in if made now, into aTypes; false when no type knows the keyword or the type
+  /// cannot tell without making a material.
+  bool GetTextureTypes(tString asType, tTextureTypeList& aTypes);
+
   /// The registered types in registration order.
   const tMaterialTypeVec& GetTypes() const { return mvMatTypes; }
 

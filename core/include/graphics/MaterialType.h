@@ -21,6 +21,14 @@ class iMaterialType {
                             cTextureManager* apTextureManager, cRenderer2D* apRenderer,
                             cGpuProgramManager* apProgramManager, eMaterialPicture aPicture,
                             cRenderer3D* apRenderer3D) = 0;
+  /// The slots a material of the kind made now would take its textures in, as its
+  /// GetTextureTypes lists them, told without making one (which would load its programs);
+  /// false when the kind cannot tell.
+  virtual bool GetTextureTypes(iLowLevelGraphics* apLowLevelGraphics, tTextureTypeList& aTypes) {
+    (void)apLowLevelGraphics;
+    (void)aTypes;
+    return false;
+  }
 };
 
 //---------------------------------------------------------------------------------------
@@ -57,5 +65,9 @@ enum eLitMaterialClass : int {
 /// else bump); quality 2 or more with 3 image units the first fallback; quality 1 or more
 /// with vertex programs the second fallback; otherwise flat. The back end must not be null.
 eLitMaterialClass ChooseLitMaterialClass(eLitMaterialKind aKind, iLowLevelGraphics* apLowLevelGraphics);
+
+/// The texture slots of the class that a lit type of that kind creates now: what its
+/// material's GetTextureTypes lists. The back end must not be null.
+tTextureTypeList LitMaterialTextureTypes(eLitMaterialKind aKind, iLowLevelGraphics* apLowLevelGraphics);
 
 }  // namespace kes

@@ -21,6 +21,10 @@ class cMaterialType_Diffuse : public iMaterialType {
   iMaterial* Create(const tString& asName, iLowLevelGraphics* apLowLevelGraphics, cImageManager* apImageManager,
                     cTextureManager* apTextureManager, cRenderer2D* apRenderer, cGpuProgramManager* apProgramManager,
                     eMaterialPicture aPicture, cRenderer3D* apRenderer3D) override;
+  bool GetTextureTypes(iLowLevelGraphics* apLowLevelGraphics, tTextureTypeList& aTypes) override {
+    aTypes = LitMaterialTextureTypes(eLitMaterialKind_Diffuse, apLowLevelGraphics);
+    return true;
+  }
 };
 
 }  // namespace kes

@@ -21,6 +21,13 @@ void cMaterialHandler::Add(iMaterialType* apTypedata) {
 
 iMaterial* cMaterialHandler::Create(tString asType, eMaterialPicture aPic) { return Create("", asType, aPic); }
 
+bool cMaterialHandler::GetTextureTypes(tString asType, tTextureTypeList& aTypes) {
+  for (iMaterialType* pType : mvMatTypes) {
+    if (pType->IsCorrect(asType)) return pType->GetTextureTypes(mpGraphics->GetLowLevel(), aTypes);
+  }
+  return false;
+}
+
 iMaterial* cMaterialHandler::Create(const tString& asName, tString asType, eMaterialPicture aPic) {
   int lId = 0;
   for (iMaterialType* pType : mvMatTypes) {

@@ -50,4 +50,21 @@ eLitMaterialClass ChooseLitMaterialClass(eLitMaterialKind aKind, iLowLevelGraphi
   return eLitMaterialClass_Flat;
 }
 
+tTextureTypeList LitMaterialTextureTypes(eLitMaterialKind aKind, iLowLevelGraphics* apLowLevelGraphics) {
+  const eLitMaterialClass lClass = ChooseLitMaterialClass(aKind, apLowLevelGraphics);
+  tTextureTypeList lstTypes;
+  lstTypes.push_back(cTextureType("", eMaterialTexture_Diffuse));
+  if (lClass == eLitMaterialClass_Flat) {
+    lstTypes.push_back(cTextureType("", eMaterialTexture_Illumination));
+    return lstTypes;
+  }
+  if (lClass == eLitMaterialClass_Bump || lClass == eLitMaterialClass_BumpSpec ||
+      lClass == eLitMaterialClass_BumpColorSpec || lClass == eLitMaterialClass_Fallback01_Bump) {
+    lstTypes.push_back(cTextureType("_bump", eMaterialTexture_NMap));
+  }
+  if (lClass == eLitMaterialClass_BumpColorSpec) lstTypes.push_back(cTextureType("_spec", eMaterialTexture_Specular));
+  lstTypes.push_back(cTextureType("_illum", eMaterialTexture_Illumination));
+  return lstTypes;
+}
+
 }  // namespace kes

@@ -220,7 +220,12 @@ void cMaterialManager::PrepareTextures(const tString& asName) {
   if (!LoadXmlFile(xmlDoc, sPath, sReason) || xmlDoc.RootElement() == nullptr) return;
   cMaterialFile file;
   ReadMaterialFile(xmlDoc.RootElement(), sPath, false, file);
-  PrepareUnitTextures(file, nullptr);
+  // Only the units the material's type will take: a texture got ahead and never taken is
+  // decoded and mipmapped on every start for nothing (the cache keeps only textures made).
+  cMaterialHandler* pHandler = mpGraphics ? mpGraphics->GetMaterialHandler() : nullptr;
+  tTextureTypeList lstTypes;
+  const bool bKnown = file.mbHasType && pHandler && pHandler->GetTextureTypes(file.msType, lstTypes);
+  PrepareUnitTextures(file, bKnown ? &lstTypes : nullptr);
 }
 
 void cMaterialManager::DropPreparedTextures() { mpResources->GetTextureManager()->DropPrepared(); }
