@@ -1,9 +1,13 @@
 // The Bullet kit's collisions: primitives with offsets, compounds, triangle trees, unit
 // inertia, and the hulls the polygon visit draws.
+#include <BulletCollision/CollisionShapes/btConvexPolyhedron.h>
 #include <BulletCollision/CollisionShapes/btShapeHull.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <map>
+#include <mutex>
 
 #include "BulletKit.h"
 #include "impl/physkit/PhysicsKitBullet.h"
@@ -26,6 +30,25 @@ const float kThinBoxMargin = 0.005f;
 const float kFaceContactThickness = 0.0605f;
 
 cCollision* Coll(cKitCollision* apCollision) { return static_cast<cCollision*>(apCollision); }
+
+/// Gives a box its faces. Bullet finds them through a general hull of the corners, which is
+/// the same work again for every body of one size (the notes, coins and keys of a map), so the
+/// faces of each size are found once and copied after that. The faces come from the corners
+/// alone, that is from the extents with the margin.
+void SetBoxFaces(btBoxShape* apBox) {
+  static std::mutex mutex;
+  static std::map<std::array<btScalar, 3>, btConvexPolyhedron> mapFaces;
+  const btVector3 vCorner = apBox->getHalfExtentsWithMargin();
+  const std::array<btScalar, 3> vKey = {vCorner.x(), vCorner.y(), vCorner.z()};
+  std::lock_guard<std::mutex> lock(mutex);
+  const auto it = mapFaces.find(vKey);
+  if (it != mapFaces.end()) {
+    apBox->setPolyhedralFeatures(it->second);
+    return;
+  }
+  apBox->initializePolyhedralFeatures();
+  if (const btConvexPolyhedron* pFaces = apBox->getConvexPolyhedron()) mapFaces.emplace(vKey, *pFaces);
+}
 
 btConvexShape* MakeEllipsoid(const cVector3f& avRadii) {
   btConvexHullShape* pHull = new btConvexHullShape();
@@ -68,7 +91,7 @@ btConvexShape* MakePrimitive(const cKitShapeInfo& aInfo) {
       // tipped over that point and sank through, and a 6 cm one shook in place and never came to
       // rest. With its faces known, the box is clipped against the triangle (the world enables
       // this), which gives all points of a resting face at once.
-      if (2 * vHalf[vHalf.minAxis()] < kFaceContactThickness) pBox->initializePolyhedralFeatures();
+      if (2 * vHalf[vHalf.minAxis()] < kFaceContactThickness) SetBoxFaces(pBox);
       return pBox;
     }
     case eKitShape_Sphere:
