@@ -101,6 +101,16 @@ void Print(const char* asWhat, const std::vector<double>& avTimes) {
               s.mfMax * 1e3);
 }
 
+// The ratios of the rounds' times, each round's two sides having run side by side, against a
+// goal for their median; true when it is met.
+bool PrintRatio(const char* asWhat, const std::vector<double>& avA, const std::vector<double>& avB, double afGoal) {
+  const cSpread ratio = Spread(RoundRatios(avA, avB));
+  const bool bMet = ratio.mfMedian <= afGoal;
+  std::printf("%s, min / median / max of the rounds: %.2f / %.2f / %.2f; goal at most %.1f: %s\n", asWhat,
+              ratio.mfMin, ratio.mfMedian, ratio.mfMax, afGoal, bMet ? "MET" : "MISSED");
+  return bMet;
+}
+
 }  // namespace
 
 int main() {
@@ -180,13 +190,7 @@ int main() {
   Print("save file (safe write)", vWrite[0]);
   Print("plain durable XML write", vWrite[2]);
   Print("save file without fsync", vWrite[1]);
-  // The rounds' ratios: the two writes of a round ran side by side.
-  const cSpread writeRatio = Spread(RoundRatios(vWrite[0], vWrite[2]));
-  const bool bWriteMet = writeRatio.mfMedian <= kGoalWrite;
-  std::printf(
-      "write ratio, safe / plain durable, min / median / max of the rounds: %.2f / %.2f / %.2f; goal at "
-      "most %.1f: %s\n",
-      writeRatio.mfMin, writeRatio.mfMedian, writeRatio.mfMax, kGoalWrite, bWriteMet ? "MET" : "MISSED");
+  const bool bWriteMet = PrintRatio("write ratio, safe / plain durable", vWrite[0], vWrite[2], kGoalWrite);
   std::vector<double> vSyncShares;
   for (size_t i = 0; i < vWrite[0].size() && i < vWrite[1].size(); ++i) {
     vSyncShares.push_back(std::max(0.0, vWrite[0][i] - vWrite[1][i]) / vWrite[0][i]);
@@ -202,12 +206,7 @@ int main() {
   Print("save file read (parse, load, check)", vRead[0]);
   Print("serializer load of plain XML", vRead[1]);
   Print("TinyXML parse alone", vRead[2]);
-  const cSpread readRatio = Spread(RoundRatios(vRead[0], vRead[1]));
-  const bool bReadMet = readRatio.mfMedian <= kGoalRead;
-  std::printf(
-      "read ratio, save file / serializer's plain load, min / median / max of the rounds: %.2f / %.2f / %.2f; "
-      "goal at most %.1f: %s\n",
-      readRatio.mfMin, readRatio.mfMedian, readRatio.mfMax, kGoalRead, bReadMet ? "MET" : "MISSED");
+  const bool bReadMet = PrintRatio("read ratio, save file / serializer's plain load", vRead[0], vRead[1], kGoalRead);
   std::printf("read ratio to the parse alone (median): %.2f\n", Median(vRead[0]) / Median(vRead[2]));
   FILE* pFile = std::fopen(sSave.c_str(), "rb");
   std::fseek(pFile, 0, SEEK_END);
