@@ -60,7 +60,9 @@ void cGameButton::Init() {
     kes::Warning("Couldn't find sub mesh '%s' for lamp\n", msOffSubMesh.c_str());
     return;
   }
-  if (!msOffMaterial.empty() && mpInit && mpInit->mpGame) {
+  // A button without an off material keeps one look, as a lamp does: nothing is missing.
+  if (msOffMaterial.empty()) return;
+  if (mpInit && mpInit->mpGame) {
     mpOffMaterial = mpInit->mpGame->GetResources()->GetMaterialManager()->CreateMaterial(msOffMaterial);
   }
   if (mpOffMaterial == nullptr) {
