@@ -66,6 +66,13 @@ enum eLitMaterialClass : int {
 /// with vertex programs the second fallback; otherwise flat. The back end must not be null.
 eLitMaterialClass ChooseLitMaterialClass(eLitMaterialKind aKind, iLowLevelGraphics* apLowLevelGraphics);
 
+/// The texture slots of a lit material: the diffuse map, the normal map and the specular map
+/// where it uses them, then the illumination map.
+tTextureTypeList LitTextureTypes(bool abNormalMap, bool abSpecularMap);
+/// The texture slots of a flat material: the diffuse map, and the illumination map under the
+/// same name.
+tTextureTypeList FlatTextureTypes();
+
 /// The texture slots of the class that a lit type of that kind creates now: what its
 /// material's GetTextureTypes lists. The back end must not be null.
 tTextureTypeList LitMaterialTextureTypes(eLitMaterialKind aKind, iLowLevelGraphics* apLowLevelGraphics);

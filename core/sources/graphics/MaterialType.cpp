@@ -50,21 +50,28 @@ eLitMaterialClass ChooseLitMaterialClass(eLitMaterialKind aKind, iLowLevelGraphi
   return eLitMaterialClass_Flat;
 }
 
-tTextureTypeList LitMaterialTextureTypes(eLitMaterialKind aKind, iLowLevelGraphics* apLowLevelGraphics) {
-  const eLitMaterialClass lClass = ChooseLitMaterialClass(aKind, apLowLevelGraphics);
+tTextureTypeList LitTextureTypes(bool abNormalMap, bool abSpecularMap) {
   tTextureTypeList lstTypes;
   lstTypes.push_back(cTextureType("", eMaterialTexture_Diffuse));
-  if (lClass == eLitMaterialClass_Flat) {
-    lstTypes.push_back(cTextureType("", eMaterialTexture_Illumination));
-    return lstTypes;
-  }
-  if (lClass == eLitMaterialClass_Bump || lClass == eLitMaterialClass_BumpSpec ||
-      lClass == eLitMaterialClass_BumpColorSpec || lClass == eLitMaterialClass_Fallback01_Bump) {
-    lstTypes.push_back(cTextureType("_bump", eMaterialTexture_NMap));
-  }
-  if (lClass == eLitMaterialClass_BumpColorSpec) lstTypes.push_back(cTextureType("_spec", eMaterialTexture_Specular));
+  if (abNormalMap) lstTypes.push_back(cTextureType("_bump", eMaterialTexture_NMap));
+  if (abSpecularMap) lstTypes.push_back(cTextureType("_spec", eMaterialTexture_Specular));
   lstTypes.push_back(cTextureType("_illum", eMaterialTexture_Illumination));
   return lstTypes;
+}
+
+tTextureTypeList FlatTextureTypes() {
+  tTextureTypeList lstTypes;
+  lstTypes.push_back(cTextureType("", eMaterialTexture_Diffuse));
+  lstTypes.push_back(cTextureType("", eMaterialTexture_Illumination));
+  return lstTypes;
+}
+
+tTextureTypeList LitMaterialTextureTypes(eLitMaterialKind aKind, iLowLevelGraphics* apLowLevelGraphics) {
+  const eLitMaterialClass lClass = ChooseLitMaterialClass(aKind, apLowLevelGraphics);
+  if (lClass == eLitMaterialClass_Flat) return FlatTextureTypes();
+  const bool bNormalMap = lClass == eLitMaterialClass_Bump || lClass == eLitMaterialClass_BumpSpec ||
+                          lClass == eLitMaterialClass_BumpColorSpec || lClass == eLitMaterialClass_Fallback01_Bump;
+  return LitTextureTypes(bNormalMap, lClass == eLitMaterialClass_BumpColorSpec);
 }
 
 }  // namespace kes

@@ -259,14 +259,7 @@ bool iMaterial_BaseLight::UsesType(eMaterialRenderType aType) {
   }
 }
 
-tTextureTypeList iMaterial_BaseLight::GetTextureTypes() {
-  tTextureTypeList lstTypes;
-  lstTypes.push_back(cTextureType("", eMaterialTexture_Diffuse));
-  if (mbUsesNormalMap) lstTypes.push_back(cTextureType("_bump", eMaterialTexture_NMap));
-  if (mbUsesSpecularMap) lstTypes.push_back(cTextureType("_spec", eMaterialTexture_Specular));
-  lstTypes.push_back(cTextureType("_illum", eMaterialTexture_Illumination));
-  return lstTypes;
-}
+tTextureTypeList iMaterial_BaseLight::GetTextureTypes() { return LitTextureTypes(mbUsesNormalMap, mbUsesSpecularMap); }
 
 //---------------------------------------------------------------------------------------
 

@@ -7,6 +7,7 @@
 #include "LitMaterialParts.h"
 #include "graphics/GpuProgram.h"
 #include "graphics/LowLevelGraphics.h"
+#include "graphics/MaterialType.h"
 #include "graphics/Texture.h"
 #include "resources/GpuProgramManager.h"
 #include "resources/TextureManager.h"
@@ -334,13 +335,7 @@ bool iMaterial_Fallback01_BaseLight::UsesType(eMaterialRenderType aType) {
   }
 }
 
-tTextureTypeList iMaterial_Fallback01_BaseLight::GetTextureTypes() {
-  tTextureTypeList vTypes;
-  vTypes.push_back(cTextureType("", eMaterialTexture_Diffuse));
-  if (mbUseNormalMap) vTypes.push_back(cTextureType("_bump", eMaterialTexture_NMap));
-  vTypes.push_back(cTextureType("_illum", eMaterialTexture_Illumination));
-  return vTypes;
-}
+tTextureTypeList iMaterial_Fallback01_BaseLight::GetTextureTypes() { return LitTextureTypes(mbUseNormalMap, false); }
 
 //---------------------------------------------------------------------------------------
 // 2D protocol

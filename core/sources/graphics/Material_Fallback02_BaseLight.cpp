@@ -4,6 +4,7 @@
 #include "LitMaterialParts.h"
 #include "graphics/GpuProgram.h"
 #include "graphics/LowLevelGraphics.h"
+#include "graphics/MaterialType.h"
 #include "graphics/Texture.h"
 #include "resources/GpuProgramManager.h"
 #include "resources/TextureManager.h"
@@ -208,12 +209,7 @@ bool iMaterial_Fallback02_BaseLight::UsesType(eMaterialRenderType aType) {
   }
 }
 
-tTextureTypeList iMaterial_Fallback02_BaseLight::GetTextureTypes() {
-  tTextureTypeList vTypes;
-  vTypes.push_back(cTextureType("", eMaterialTexture_Diffuse));
-  vTypes.push_back(cTextureType("_illum", eMaterialTexture_Illumination));
-  return vTypes;
-}
+tTextureTypeList iMaterial_Fallback02_BaseLight::GetTextureTypes() { return LitTextureTypes(false, false); }
 
 //---------------------------------------------------------------------------------------
 // 2D protocol

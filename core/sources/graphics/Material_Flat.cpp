@@ -71,12 +71,7 @@ bool cMaterial_Flat::UsesType(eMaterialRenderType aType) {
   return aType == eMaterialRenderType_Z || aType == eMaterialRenderType_Diffuse;
 }
 
-tTextureTypeList cMaterial_Flat::GetTextureTypes() {
-  tTextureTypeList vTypes;
-  vTypes.push_back(cTextureType("", eMaterialTexture_Diffuse));
-  vTypes.push_back(cTextureType("", eMaterialTexture_Illumination));
-  return vTypes;
-}
+tTextureTypeList cMaterial_Flat::GetTextureTypes() { return FlatTextureTypes(); }
 
 bool cMaterial_Flat::StartRendering(eMaterialRenderType, iCamera*, iLight*) { return false; }
 void cMaterial_Flat::EndRendering(eMaterialRenderType) {}
