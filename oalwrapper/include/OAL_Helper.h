@@ -13,6 +13,7 @@
 
 #include <AL/al.h>
 #include <SDL2/SDL_thread.h>
+#include <sys/stat.h>
 
 #include <atomic>
 #include <cstdio>
@@ -103,6 +104,41 @@ FILE* OpenFile(const std::string& asFilePath, const std::string& asMode);
 
 /// The largest sound file read whole: 64 MiB, the limit of every reader of the engine too.
 constexpr long long kOAL_MaxFileBytes = 64LL * 1024 * 1024;
+
+/// What reading a whole file came to.
+enum eOAL_WholeFile { eOAL_WholeFile_Read, eOAL_WholeFile_Failed, eOAL_WholeFile_TooLarge };
+
+/// Reads an open file to its end into aData (a byte vector or a string) and closes it; aData is
+/// empty unless the whole file was read. A regular file larger than alMaxBytes is refused before a
+/// byte is read, and any other gets room for all of it at once; the bytes of a pipe or a device are
+/// counted as they come. The engine's whole-file readers share it.
+template <class T>
+eOAL_WholeFile OAL_ReadAndClose(FILE* apFile, T& aData, long long alMaxBytes) {
+  aData.clear();
+  struct stat info;
+  if (fstat(fileno(apFile), &info) == 0 && S_ISREG(info.st_mode)) {
+    if (info.st_size > alMaxBytes) {
+      std::fclose(apFile);
+      return eOAL_WholeFile_TooLarge;
+    }
+    aData.reserve(static_cast<size_t>(info.st_size));
+  }
+  bool tooLarge = false;
+  char chunk[65536];
+  size_t read = 0;
+  while ((read = std::fread(chunk, 1, sizeof(chunk), apFile)) > 0) {
+    if (static_cast<long long>(aData.size() + read) > alMaxBytes) {
+      tooLarge = true;
+      break;
+    }
+    aData.insert(aData.end(), chunk, chunk + read);
+  }
+  const bool failed = std::ferror(apFile) != 0;
+  std::fclose(apFile);
+  if (!failed && !tooLarge) return eOAL_WholeFile_Read;
+  aData.clear();
+  return failed ? eOAL_WholeFile_Failed : eOAL_WholeFile_TooLarge;
+}
 
 /// Reads a whole file into avData; false with a reason in asWhy when it cannot be opened or read,
 /// or is larger than kOAL_MaxFileBytes (a regular file that large is refused unread).

@@ -3,7 +3,6 @@
 
 #include <AL/al.h>
 #include <AL/alc.h>
-#include <sys/stat.h>
 
 #include <cctype>
 #include <cstdlib>
@@ -195,35 +194,16 @@ bool OAL_ReadWholeFile(const std::wstring& asFilePath, std::vector<unsigned char
     asWhy = "the file can't be opened";
     return false;
   }
-  const char* tooLarge = "the file is larger than 64 MiB";
-  // A regular file's size is known before reading; a pipe's is counted as it is read.
-  struct stat info;
-  if (fstat(fileno(file), &info) == 0 && S_ISREG(info.st_mode)) {
-    if (info.st_size > kOAL_MaxFileBytes) {
-      std::fclose(file);
-      asWhy = tooLarge;
+  switch (OAL_ReadAndClose(file, avData, kOAL_MaxFileBytes)) {
+    case eOAL_WholeFile_Read:
+      return true;
+    case eOAL_WholeFile_Failed:
+      asWhy = "the file can't be read";
       return false;
-    }
-    avData.reserve(static_cast<size_t>(info.st_size));
+    default:
+      asWhy = "the file is larger than 64 MiB";
+      return false;
   }
-  unsigned char chunk[65536];
-  size_t read = 0;
-  bool tooMuch = false;
-  while ((read = std::fread(chunk, 1, sizeof(chunk), file)) > 0) {
-    if (static_cast<long long>(avData.size() + read) > kOAL_MaxFileBytes) {
-      tooMuch = true;
-      break;
-    }
-    avData.insert(avData.end(), chunk, chunk + read);
-  }
-  const bool failed = std::ferror(file) != 0;
-  std::fclose(file);
-  if (failed || tooMuch) {
-    asWhy = failed ? "the file can't be read" : tooLarge;
-    avData.clear();
-    return false;
-  }
-  return true;
 }
 
 SDL_Thread* OAL_StartThread(SDL_ThreadFunction afFunction, const char* asName, void* apData) {

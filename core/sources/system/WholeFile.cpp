@@ -1,7 +1,5 @@
 #include "system/WholeFile.h"
 
-#include <sys/stat.h>
-
 #include <cstdio>
 
 #include "OAL_Helper.h"
@@ -19,6 +17,7 @@ void WarnTooLarge(const tString& asPath) {
   Warning("File '%s' is larger than %lld MiB; not read\n", asPath.c_str(), kMaxFileBytes / (1024 * 1024));
 }
 
+// The audio library reads its sound files the same way, so the two share the reading.
 template <class T>
 bool ReadInto(const tString& asPath, T& aData, tString& asReason) {
   aData.clear();
@@ -27,37 +26,17 @@ bool ReadInto(const tString& asPath, T& aData, tString& asReason) {
     asReason = "Failed to open file";
     return false;
   }
-  // A regular file's size is known: one too large is refused before a byte is read, and the
-  // others get room for the whole file at once. A pipe or a device is counted as it is read.
-  struct stat info;
-  if (fstat(fileno(pFile), &info) == 0 && S_ISREG(info.st_mode)) {
-    if (info.st_size > kMaxFileBytes) {
-      fclose(pFile);
+  switch (OAL_ReadAndClose(pFile, aData, kMaxFileBytes)) {
+    case eOAL_WholeFile_Read:
+      return true;
+    case eOAL_WholeFile_Failed:
+      asReason = "Failed to read file";
+      return false;
+    default:
       WarnTooLarge(asPath);
       asReason = kTooLarge;
       return false;
-    }
-    aData.reserve(static_cast<size_t>(info.st_size));
   }
-  bool bTooLarge = false;
-  char vBuffer[16384];
-  size_t lRead;
-  while ((lRead = fread(vBuffer, 1, sizeof(vBuffer), pFile)) > 0) {
-    if (static_cast<long long>(aData.size() + lRead) > kMaxFileBytes) {
-      bTooLarge = true;
-      break;
-    }
-    aData.insert(aData.end(), vBuffer, vBuffer + lRead);
-  }
-  const bool bError = std::ferror(pFile) != 0;
-  fclose(pFile);
-  if (bError || bTooLarge) {
-    if (bTooLarge) WarnTooLarge(asPath);
-    asReason = bError ? "Failed to read file" : kTooLarge;
-    aData.clear();
-    return false;
-  }
-  return true;
 }
 
 }  // namespace
