@@ -51,7 +51,7 @@ void cButtonTargets::AutoSave() {
 }
 void cButtonTargets::AutoLoad() {
   // Without a quick save there is nothing to refuse: the key does nothing.
-  if (mpInit->mpSaveHandler->GetLatest(L"save/auto", L"*.sav").empty()) return;
+  if (!mpInit->mpSaveHandler->HasAutoSave(L"auto")) return;
   if (!mpInit->mpSaveHandler->AutoLoad(L"auto")) TellPlayer("LoadFailed");
 }
 void cButtonTargets::TellPlayer(const char* asEntry) {

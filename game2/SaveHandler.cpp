@@ -542,6 +542,8 @@ void cSaveHandler::MakeNewestSave(const kes::tWString& asFile) {
   kes::Warning("Couldn't make '%s' the newest save: Continue may choose another\n", sPath.c_str());
 }
 
+bool cSaveHandler::HasAutoSave(const kes::tWString& asDir) { return !GetLatest(L"save/" + asDir, kSaveMask).empty(); }
+
 bool cSaveHandler::AutoLoad(const kes::tWString& asDir) {
   const kes::tWString sName = GetLatest(L"save/" + asDir, kSaveMask);
   if (sName.empty()) return false;

@@ -51,6 +51,8 @@ class cSaveHandler final : public kes::iUpdateable {
   /// Loads the newest save of "save/<asDir>"; false (and nothing changes) when there is none
   /// or it does not load.
   bool AutoLoad(const kes::tWString& asDir);
+  /// Whether "save/<asDir>" holds a save for AutoLoad.
+  bool HasAutoSave(const kes::tWString& asDir);
 
   /// Deletes the oldest files of the folder (relative to msSavePath) matching asMask until it
   /// holds no more than alMaxFiles such files, never asKeep. Files of the same second: the one
