@@ -3,7 +3,6 @@
 // the game goes on. A quick save (F4) into a read-only save folder and a quick load (F5) of a
 // save the game refuses, pressed as a player presses them, are told on screen. The saves already
 // there stay as they were and no temporary file is left.
-#include <dirent.h>
 #include <doctest/doctest.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -40,18 +39,6 @@ namespace {
 
 const char* const kSaveFailed = "The game could not be saved.";
 const char* const kLoadFailed = "The saved game could not be loaded.";
-
-std::vector<std::string> FolderEntries(const std::string& asDir) {
-  std::vector<std::string> vNames;
-  if (DIR* pDir = opendir(asDir.c_str())) {
-    while (dirent* pEntry = readdir(pDir))
-      if (std::strcmp(pEntry->d_name, ".") != 0 && std::strcmp(pEntry->d_name, "..") != 0)
-        vNames.push_back(pEntry->d_name);
-    closedir(pDir);
-  }
-  std::sort(vNames.begin(), vNames.end());
-  return vNames;
-}
 
 long FileSize(const std::string& asPath) {
   struct stat info;
@@ -186,7 +173,7 @@ class cQuickSaveDriver : public cSaveFaultDriver {
       case 4:
         kes::SetWriteFaultForTests("", 0);
         msSaveMessage = ShownMessage(mpInit);
-        mvAfterFailedSave = FolderEntries(AutoFolder());
+        mvAfterFailedSave = kestest::FolderEntries(AutoFolder());
         Click();
         Wait(1.5);
         return true;
@@ -256,7 +243,7 @@ TEST_CASE("a save past the file-size limit fails with its file and reason logged
   // The earlier save is whole and alone: the failed one left no temporary file.
   const std::string sAuto = results["home"] + "save/auto/";
   REQUIRE(results["first"] != "");
-  CHECK(FolderEntries(sAuto) == std::vector<std::string>{results["first"]});
+  CHECK(kestest::FolderEntries(sAuto) == std::vector<std::string>{results["first"]});
   CHECK(kestest::ReadFile(sAuto + results["first"]) == results["firsttext"]);
   const std::string sLog = kestest::ReadFile(results["home"] + "kes.log");
   CHECK(LogLineWith(sLog, {"Could not write '" + sAuto, std::string("': ") + std::strerror(EFBIG)}) != "");
@@ -289,7 +276,7 @@ TEST_CASE("a quick save into a read-only folder and a refused quick load are tol
   // Neither failure touched a save.
   std::vector<std::string> vSaves = {driver.msGoodSave, cQuickSaveDriver::kDamaged};
   std::sort(vSaves.begin(), vSaves.end());
-  CHECK(FolderEntries(sAuto) == vSaves);
+  CHECK(kestest::FolderEntries(sAuto) == vSaves);
   CHECK(kestest::ReadFile(sAuto + driver.msGoodSave) == driver.msGoodText);
   CHECK(kestest::ReadFile(sAuto + cQuickSaveDriver::kDamaged) == cQuickSaveDriver::kDamagedText);
 }

@@ -1,12 +1,12 @@
 // A game killed while it saves: every save file left behind is whole and loads, the saves that
 // were there before are still there, and the next start sweeps away the temporary files of the
 // saves that were killed.
-#include <dirent.h>
 #include <doctest/doctest.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -50,15 +50,10 @@ int CheckedSaveCount(const std::string& asDir) {
 
 /// The names in the folder that are not saves.
 std::vector<std::string> OtherFiles(const std::string& asDir) {
-  std::vector<std::string> vNames;
-  if (DIR* pDir = opendir(asDir.c_str())) {
-    while (dirent* pEntry = readdir(pDir)) {
-      const std::string sName = pEntry->d_name;
-      if (sName != "." && sName != ".." && (sName.size() < 4 || sName.compare(sName.size() - 4, 4, ".sav") != 0))
-        vNames.push_back(sName);
-    }
-    closedir(pDir);
-  }
+  std::vector<std::string> vNames = kestest::FolderEntries(asDir);
+  vNames.erase(std::remove_if(vNames.begin(), vNames.end(),
+                              [](const std::string& s) { return s.size() >= 4 && s.compare(s.size() - 4, 4, ".sav") == 0; }),
+               vNames.end());
   return vNames;
 }
 

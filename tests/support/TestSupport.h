@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <ctime>
 #include <string>
+#include <vector>
 
 namespace kestest {
 
@@ -21,6 +22,8 @@ std::string ReadFile(const std::string& path);
 /// Writes `text` to `path`, creating or truncating it; false on failure.
 bool WriteFile(const std::string& path, const std::string& text);
 bool FileExists(const std::string& path);
+/// The names in a folder, "." and ".." left out, in sorted order; empty when it can't be read.
+std::vector<std::string> FolderEntries(const std::string& dir);
 /// Sets a file's modification (and access) time to `seconds` since the epoch (UTC) plus
 /// `nanoseconds`; the test fails when it can't.
 void SetFileTime(const std::string& path, time_t seconds, long nanoseconds = 0);

@@ -1,4 +1,3 @@
-#include <dirent.h>
 #include <doctest/doctest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -7,7 +6,6 @@
 
 #include <climits>
 #include <csignal>
-#include <cstring>
 
 #include "TestSupport.h"
 #include "system/ConfigFile.h"
@@ -25,17 +23,6 @@ std::string FreshLog(const std::string& dir) {
   SetLogFile(W(dir + "/elsewhere.log"));
   SetLogFile(W(path));
   return path;
-}
-
-std::vector<std::string> FolderEntries(const std::string& dir) {
-  std::vector<std::string> names;
-  if (DIR* d = opendir(dir.c_str())) {
-    while (dirent* e = readdir(d)) {
-      if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0) names.push_back(e->d_name);
-    }
-    closedir(d);
-  }
-  return names;
 }
 
 const char* const kMultiSection =
@@ -71,7 +58,7 @@ TEST_CASE("settings start empty, are set in memory and saved as one element per 
   CHECK(kestest::ReadFile(path) ==
         "<Screen Width=\"1280\" Gamma=\"0.75\" />\n"
         "<Game ShowHints=\"false\" Language=\"english.lang\" />\n");
-  CHECK(FolderEntries(dir).size() == 1);  // no temporary file left behind
+  CHECK(kestest::FolderEntries(dir).size() == 1);  // no temporary file left behind
 }
 
 TEST_CASE("a multi-section file round-trips, using the first of duplicate levels") {
@@ -191,7 +178,7 @@ TEST_CASE("a failed save leaves the old file untouched") {
     REQUIRE(WIFEXITED(status));
     CHECK(WEXITSTATUS(status) == 1);
     CHECK(kestest::ReadFile(path) == kMultiSection);
-    CHECK(FolderEntries(dir) == std::vector<std::string>{"settings.cfg"});
+    CHECK(kestest::FolderEntries(dir) == std::vector<std::string>{"settings.cfg"});
   }
 
   SUBCASE("the writer reports a failure after writing part of the content") {
@@ -201,7 +188,7 @@ TEST_CASE("a failed save leaves the old file untouched") {
       return false;
     }));
     CHECK(kestest::ReadFile(path) == "old");
-    CHECK(FolderEntries(dir) == std::vector<std::string>{"settings.cfg"});
+    CHECK(kestest::FolderEntries(dir) == std::vector<std::string>{"settings.cfg"});
   }
 }
 
@@ -220,7 +207,7 @@ TEST_CASE("a safe write replaces a linked file's target and keeps its permission
   CHECK(kestest::ReadFile(target) == "new");
   REQUIRE(stat(target.c_str(), &info) == 0);
   CHECK((info.st_mode & 07777) == 0600);
-  CHECK(FolderEntries(dir).size() == 2);
+  CHECK(kestest::FolderEntries(dir).size() == 2);
 }
 
 TEST_CASE("hostile settings files are refused or read back unchanged, never crash") {

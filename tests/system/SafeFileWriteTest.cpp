@@ -39,18 +39,6 @@ extern "C" int fsync(int alFd) {
 
 namespace {
 
-std::vector<std::string> FolderEntries(const std::string& dir) {
-  std::vector<std::string> names;
-  if (DIR* d = opendir(dir.c_str())) {
-    while (dirent* e = readdir(d)) {
-      if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0) names.push_back(e->d_name);
-    }
-    closedir(d);
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
 // The id of a process that has ended and been reaped.
 pid_t EndedProcess() {
   const pid_t pid = fork();
@@ -86,7 +74,7 @@ TEST_CASE("temporary files of ended processes go at the next save of the same fi
   int status = 0;
   REQUIRE(waitpid(killed, &status, 0) == killed);
   REQUIRE(WIFSIGNALED(status));
-  const std::vector<std::string> afterKill = FolderEntries(dir);
+  const std::vector<std::string> afterKill = kestest::FolderEntries(dir);
   REQUIRE(afterKill.size() == 2);
   const std::string leftOver = afterKill[1];
   CHECK(leftOver.rfind("save.xml.tmp" + std::to_string(killed) + "_", 0) == 0);
@@ -116,7 +104,7 @@ TEST_CASE("temporary files of ended processes go at the next save of the same fi
   expected.push_back("kes.log");
   expected.push_back("save.xml");
   std::sort(expected.begin(), expected.end());
-  CHECK(FolderEntries(dir) == expected);
+  CHECK(kestest::FolderEntries(dir) == expected);
   CHECK(kestest::ReadFile(log).find(dir + "/" + leftOver) != std::string::npos);
 }
 
@@ -191,7 +179,7 @@ TEST_CASE("the start-up sweep takes every temporary file of an ended process and
     }
   }
   std::sort(expected.begin(), expected.end());
-  CHECK(FolderEntries(dir) == expected);
+  CHECK(kestest::FolderEntries(dir) == expected);
   CHECK(removed == goes);
   CHECK(kestest::ReadFile(dir + "/save.xml") == "x");
   CHECK(RemoveStaleTempFilesIn(dir + "/missing") == 0);
@@ -223,7 +211,7 @@ TEST_CASE("a failed write names the file and the system's reason") {
 
     CHECK_FALSE(saved);
     CHECK(kestest::ReadFile(path) == "old");
-    CHECK(FolderEntries(dir) == std::vector<std::string>{"settings.cfg"});
+    CHECK(kestest::FolderEntries(dir) == std::vector<std::string>{"settings.cfg"});
     CHECK(kestest::ReadFile(log) == "WARNING: Could not write '" + path + "': " + std::strerror(EFBIG) + "\n");
   }
 
@@ -253,7 +241,7 @@ TEST_CASE("a cache write is the whole new file or the old one and doesn't wait f
     CHECK(kestest::ReadFile(path) == "old");
     CHECK(c.mpWrite(path, [](FILE* f) { return WriteText(f, "new"); }));
     CHECK(kestest::ReadFile(path) == "new");
-    CHECK(FolderEntries(dir) == std::vector<std::string>{"entry", "kes.log"});
+    CHECK(kestest::FolderEntries(dir) == std::vector<std::string>{"entry", "kes.log"});
     CHECK(glSyncs == c.mlSyncs);
   }
 
@@ -282,7 +270,7 @@ TEST_CASE("background saves keep their order, go before a later plain save and s
   for (int i = 0; i < 20; ++i) SaveFileSafelyInBackground(path, "queued " + std::to_string(i));
   CHECK(SaveFileSafely(path, [](FILE* f) { return WriteText(f, "direct"); }));
   CHECK(kestest::ReadFile(path) == "direct");
-  CHECK(FolderEntries(dir) == std::vector<std::string>{"kes.log", "settings.cfg"});
+  CHECK(kestest::FolderEntries(dir) == std::vector<std::string>{"kes.log", "settings.cfg"});
 
   // A failure is logged with the file's name, as a plain save's is.
   const std::string missing = dir + "/no/settings.cfg";
@@ -329,7 +317,7 @@ TEST_CASE("a process started through the process entry outlives a save past its 
   REQUIRE_MESSAGE(WIFEXITED(status), "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0));
   CHECK(WEXITSTATUS(status) == 1);
   CHECK(kestest::ReadFile(gsLimitedPath) == "old");
-  CHECK(FolderEntries(dir) == std::vector<std::string>{"save.sav"});
+  CHECK(kestest::FolderEntries(dir) == std::vector<std::string>{"save.sav"});
   CHECK(log.Has("Could not write '" + gsLimitedPath + "': " + std::strerror(EFBIG)));
 }
 
@@ -341,7 +329,7 @@ TEST_CASE("a file that can't take the place of its target is not reported writte
   kestest::cLogCapture log("safe_rename_log");
   CHECK_FALSE(SaveFileSafely(path, [](FILE* f) { return WriteText(f, "new"); }));
   CHECK(log.Has("Could not write '" + path + "'"));
-  CHECK(FolderEntries(dir) == std::vector<std::string>{"settings.cfg"});
+  CHECK(kestest::FolderEntries(dir) == std::vector<std::string>{"settings.cfg"});
 }
 
 TEST_CASE("saving again and again leaves no file descriptor open") {
@@ -374,7 +362,7 @@ TEST_CASE("with writing turned off nothing is written, not even the log") {
   Log("dropped\n");
   CHECK_FALSE(SaveFileSafely(dir + "/settings.cfg", [](FILE* f) { return WriteText(f, "new"); }));
   SetFileWritingEnabled(true);
-  CHECK(FolderEntries(dir) == std::vector<std::string>{"before.log"});
+  CHECK(kestest::FolderEntries(dir) == std::vector<std::string>{"before.log"});
 
   // Back on, the log opens again at the next message.
   Log("kept\n");
