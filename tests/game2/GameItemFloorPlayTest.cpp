@@ -10,13 +10,14 @@
 #include <cmath>
 #include <string>
 
+#include "DataSetMaps.h"
 #include "GameEntity.h"
 #include "Init.h"
 #include "MapHandler.h"
-#include "MapStartRig.h"
 #include "PhaseRig.h"
 #include "PlayRig.h"
 #include "Player.h"
+#include "TestSupport.h"
 #include "game/Game.h"
 #include "math/Math.h"
 #include "physics/CharacterBody.h"
@@ -99,7 +100,9 @@ TEST_CASE("the cellar note on the floor of the items room stays in its row when 
   for (bool bRun : {false, true}) {
     CAPTURE(bRun);
     playrig::cPlayRun run("itemsrow_home");
-    run.WriteSettings(mapstartrig::StartSettings("map01_warehouse.dae", "ItemsStart"));
+    const std::string sSettings = datasetmaps::StartMapSettings(kestest::SourcePath("data"), "map01_warehouse.dae", "ItemsStart");
+    REQUIRE_FALSE(sSettings.empty());
+    run.WriteSettings(sSettings);
     cItemsRowDriver driver(run.Root(), bRun);
     phaserig::PlayChecked(run, driver);
     CHECK(driver.mbReached);

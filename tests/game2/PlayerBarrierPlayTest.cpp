@@ -9,13 +9,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
+#include "DataSetMaps.h"
 #include "Init.h"
-#include "MapStartRig.h"
 #include "PhaseRig.h"
 #include "PlayRig.h"
 #include "Player.h"
 #include "PlayerTypes.h"
+#include "TestSupport.h"
 #include "game/Game.h"
 #include "math/Math.h"
 #include "physics/CharacterBody.h"
@@ -100,7 +102,9 @@ TEST_CASE("running at the tutorial's barrier does not carry the player over it; 
   for (bool bJump : {false, true}) {
     CAPTURE(bJump);
     playrig::cPlayRun run("barrier_home");
-    run.WriteSettings(mapstartrig::StartSettings("level00_tutorial.dae", "link01"));
+    const std::string sSettings = datasetmaps::StartMapSettings(kestest::SourcePath("data"), "level00_tutorial.dae", "link01");
+    REQUIRE_FALSE(sSettings.empty());
+    run.WriteSettings(sSettings);
     cBarrierDriver driver(run.Root(), bJump);
     phaserig::PlayChecked(run, driver);
     CHECK(driver.mbRan);

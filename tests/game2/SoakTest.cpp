@@ -352,22 +352,6 @@ class cSoakDriver : public phaserig::cPhaseDriver {
   cStepTrace mTrace;
 };
 
-/// The shipped default settings with the start map and position replaced, the screens before
-/// play turned off and a small window, which the software rasteriser fills faster.
-std::string SoakSettings(const std::string& asMap, const std::string& asStartPos) {
-  std::string sText = kestest::ReadFile(kestest::SourcePath("data/config/default_settings.cfg"));
-  const auto Replace = [&sText](const std::string& asFrom, const std::string& asTo) {
-    const size_t lAt = sText.find(asFrom);
-    REQUIRE_MESSAGE(lAt != std::string::npos, "default settings without " << asFrom);
-    sText.replace(lAt, asFrom.size(), asTo);
-  };
-  Replace("File=\"map01_warehouse.dae\" StartPos=\"PlayerStart\"", "File=\"" + asMap + "\" StartPos=\"" + asStartPos + "\"");
-  Replace("ShowPreMenu=\"true\" ShowMenu=\"true\" ShowIntro=\"true\"",
-          "ShowPreMenu=\"false\" ShowMenu=\"false\" ShowIntro=\"false\"");
-  Replace("Width=\"800\" Height=\"600\"", "Width=\"400\" Height=\"300\"");
-  return sText;
-}
-
 }  // namespace
 
 TEST_CASE("every start position of every map of the data set stands its share of a minute of random play") {
@@ -381,7 +365,9 @@ TEST_CASE("every start position of every map of the data set stands its share of
         datasetmaps::StartPositions(kestest::SourcePath("data/maps/" + sMap));
     REQUIRE_FALSE(vStartPositions.empty());
     playrig::cPlayRun run("soak_home");
-    run.WriteSettings(SoakSettings(sMap, vStartPositions[0]));
+    const std::string sSettings = datasetmaps::StartMapSettings(kestest::SourcePath("data"), sMap, vStartPositions[0]);
+    REQUIRE_FALSE(sSettings.empty());
+    run.WriteSettings(sSettings);
     cSoakDriver driver(run.Root(), sMap, vStartPositions, fSeconds, lSeed);
     INFO("stopped at step " << driver.mlStep << " at start position " << driver.CurrentStartPosition() << ", after "
                             << driver.mlEscapes << " trips to the main menu");

@@ -10,14 +10,15 @@
 #include <string>
 #include <vector>
 
+#include "DataSetMaps.h"
 #include "EnemyPlayRig.h"
 #include "GameEnemy_Worm.h"
 #include "Init.h"
 #include "MapHandler.h"
-#include "MapStartRig.h"
 #include "PlayRig.h"
 #include "Player.h"
 #include "SaveHandler.h"
+#include "TestSupport.h"
 #include "game/Game.h"
 #include "math/Math.h"
 #include "physics/PhysicsBody.h"
@@ -100,7 +101,9 @@ class cWormSaveDriver : public enemyplay::cEnemyPlayDriver {
 
 TEST_CASE("a worm saved mid-crawl to a file and loaded from it has every tail body at its saved place") {
   playrig::cPlayRun run("wormsave_home");
-  run.WriteSettings(mapstartrig::StartSettings("map_worm.dae", "WormStart"));
+  const std::string sSettings = datasetmaps::StartMapSettings(kestest::SourcePath("data"), "map_worm.dae", "WormStart");
+  REQUIRE_FALSE(sSettings.empty());
+  run.WriteSettings(sSettings);
   cWormSaveDriver driver(run.Root());
   enemyplay::PlayAndCheck(run, driver, "map_worm_worm.nodes");
   CHECK(driver.mbHunting);
