@@ -11,7 +11,6 @@
 #include <doctest/doctest.h>
 
 #include <cmath>
-#include <cstring>
 #include <map>
 #include <numeric>
 #include <string>
@@ -228,32 +227,6 @@ class cEntityDriver : public phaserig::cPhaseDriver {
   int mlChangesBefore = 0;
 };
 
-/// The picture file as the game draws it over the whole screen, at the screen's size (the file
-/// is of a power of two on each side); empty when it does not load.
-playrig::tPixels PictureOnScreen(const std::string& asPath) {
-  SDL_Surface* pLoaded = IMG_Load(asPath.c_str());
-  if (pLoaded == nullptr) return playrig::tPixels();
-  // The smooth stretch takes 32-bit pixels only.
-  SDL_Surface* pPicture = SDL_ConvertSurfaceFormat(pLoaded, SDL_PIXELFORMAT_ARGB8888, 0);
-  SDL_Surface* pStretched =
-      SDL_CreateRGBSurfaceWithFormat(0, playrig::kScreenW, playrig::kScreenH, 32, SDL_PIXELFORMAT_ARGB8888);
-  SDL_Surface* pScreen = nullptr;
-  if (pPicture && pStretched && SDL_SoftStretchLinear(pPicture, nullptr, pStretched, nullptr) == 0)
-    pScreen = SDL_ConvertSurfaceFormat(pStretched, SDL_PIXELFORMAT_RGB24, 0);
-  playrig::tPixels vPixels;
-  if (pScreen != nullptr) {
-    vPixels.resize(static_cast<size_t>(playrig::kScreenW) * playrig::kScreenH * 3);
-    for (int y = 0; y < playrig::kScreenH; ++y)
-      memcpy(&vPixels[static_cast<size_t>(y) * playrig::kScreenW * 3],
-             static_cast<unsigned char*>(pScreen->pixels) + y * pScreen->pitch, playrig::kScreenW * 3);
-  }
-  SDL_FreeSurface(pScreen);
-  SDL_FreeSurface(pStretched);
-  SDL_FreeSurface(pPicture);
-  SDL_FreeSurface(pLoaded);
-  return vPixels;
-}
-
 /// The mean channel value of a shot within the box of shot pixels [alX0, alX1) x [alY0, alY1).
 double BoxBrightness(const playrig::tPixels& avShot, int alX0, int alY0, int alX1, int alY1) {
   double fSum = 0;
@@ -295,7 +268,7 @@ TEST_CASE("the start map's objects and areas work in the whole game") {
   INFO("brightness at the lamp lit " << fLit << ", out " << fOut);
   CHECK(fLit > fOut + 10);
   REQUIRE_FALSE(driver.mLoadScreen.mShot.empty());
-  const playrig::tPixels vFullPicture = PictureOnScreen(kestest::SourcePath("data/textures/other_mapchange.jpg"));
+  const playrig::tPixels vFullPicture = playrig::PictureOnScreen(kestest::SourcePath("data/textures/other_mapchange.jpg"));
   REQUIRE_FALSE(vFullPicture.empty());
   const playrig::tPixels vPicture = playrig::Downscale(vFullPicture);
   const playrig::cImageDiff pictureDiff = playrig::Compare(driver.mLoadScreen.mShot, vPicture);

@@ -1,11 +1,9 @@
 // The map-load text in the whole game: a map change with a text shows it at once, the map loads
 // behind it, the continue label pulses until a key or a click returns to play; the pictures
 // behind it leave the label's place free.
-#include <SDL2/SDL_image.h>
 #include <doctest/doctest.h>
 
 #include <algorithm>
-#include <memory>
 #include <vector>
 
 #include "MapHandler.h"
@@ -85,22 +83,16 @@ TEST_CASE("the load pictures carry no lettering where the continue label is writ
     REQUIRE(lX1 - lX0 > 60);  // "Click to continue" was found
     REQUIRE(lY1 - lY0 > 6);
 
-    // The picture is stretched over the whole screen (it is stored at a power of two on each
-    // side): under the label (and the few pixels its shadows reach) it is plain backdrop, no
-    // brighter than a little above its middle shade there.
-    std::unique_ptr<SDL_Surface, decltype(&SDL_FreeSurface)> pLoaded(
-        IMG_Load(kestest::SourcePath("data/textures/" + sPicture).c_str()), SDL_FreeSurface);
-    REQUIRE(pLoaded);
-    std::unique_ptr<SDL_Surface, decltype(&SDL_FreeSurface)> pRGB(
-        SDL_ConvertSurfaceFormat(pLoaded.get(), SDL_PIXELFORMAT_RGB24, 0), SDL_FreeSurface);
-    REQUIRE(pRGB);
-    const auto PictureX = [&](int x) { return std::clamp(x * pRGB->w / playrig::kScreenW, 0, pRGB->w - 1); };
-    const auto PictureY = [&](int y) { return std::clamp(y * pRGB->h / playrig::kScreenH, 0, pRGB->h - 1); };
+    // Under the label (and the few pixels its shadows reach) the picture, as drawn over the
+    // whole screen, is plain backdrop, no brighter than a little above its middle shade there.
+    const playrig::tPixels vPicture = playrig::PictureOnScreen(kestest::SourcePath("data/textures/" + sPicture));
+    REQUIRE_FALSE(vPicture.empty());
     std::vector<int> vGrey;
-    for (int y = PictureY(lY0 - 12); y <= PictureY(lY1 + 12); ++y) {
-      const Uint8* pRow = static_cast<const Uint8*>(pRGB->pixels) + y * pRGB->pitch;
-      for (int x = PictureX(lX0 - 12); x <= PictureX(lX1 + 12); ++x)
-        vGrey.push_back((pRow[x * 3] + pRow[x * 3 + 1] + pRow[x * 3 + 2]) / 3);
+    for (int y = std::max(0, lY0 - 12); y <= std::min(playrig::kScreenH - 1, lY1 + 12); ++y) {
+      for (int x = std::max(0, lX0 - 12); x <= std::min(playrig::kScreenW - 1, lX1 + 12); ++x) {
+        const unsigned char* p = &vPicture[(static_cast<size_t>(y) * playrig::kScreenW + static_cast<size_t>(x)) * 3];
+        vGrey.push_back((p[0] + p[1] + p[2]) / 3);
+      }
     }
     std::sort(vGrey.begin(), vGrey.end());
     const int lMiddle = vGrey[vGrey.size() / 2];

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "Drawer2DRig.h"
+#include "FrameShots.h"
 #include "graphics/FontData.h"
 #include "graphics/FontFile.h"
 #include "impl/SDLFontData.h"
@@ -22,29 +23,6 @@ namespace {
 
 const char* const kFonts[] = {"verdana", "cour", "font_menu_small", "font_computer", "schmup"};
 const wchar_t kText[] = L"TFE";
-
-/// A font page's red channel (the glyphs' coverage) read straight from its file.
-struct cPage {
-  int w = 0, h = 0;
-  std::vector<int> v;
-  int At(int x, int y) const { return v[static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)]; }
-};
-
-cPage LoadPage(const std::string& asPath) {
-  cPage page;
-  std::unique_ptr<SDL_Surface, decltype(&SDL_FreeSurface)> pLoaded(IMG_Load(asPath.c_str()), SDL_FreeSurface);
-  if (!pLoaded) return page;
-  std::unique_ptr<SDL_Surface, decltype(&SDL_FreeSurface)> pRGBA(
-      SDL_ConvertSurfaceFormat(pLoaded.get(), SDL_PIXELFORMAT_RGBA32, 0), SDL_FreeSurface);
-  if (!pRGBA) return page;
-  page.w = pRGBA->w;
-  page.h = pRGBA->h;
-  for (int y = 0; y < page.h; ++y) {
-    const Uint8* pRow = static_cast<const Uint8*>(pRGBA->pixels) + y * pRGBA->pitch;
-    for (int x = 0; x < page.w; ++x) page.v.push_back(pRow[x * 4]);
-  }
-  return page;
-}
 
 /// One glyph of the text: its rectangle on the page and where its quad lies in the window.
 struct cPlaced {
@@ -75,7 +53,7 @@ bool Inside(const cPlaced& aG, float x, float y) { return x >= aG.fX0 && x < aG.
 /// The coverage a window pixel shows, from the page, where the texture lookup at screen pixel
 /// centre (x, y) of the glyph lands: bilinear between the page's pixels, its edge pixels repeated
 /// outside it. Drawn white with its coverage as alpha on black, the window gets coverage squared.
-double Expected(const cPage& aPage, const cPlaced& aG, float x, float y) {
+double Expected(const playrig::cPicture& aPage, const cPlaced& aG, float x, float y) {
   const cFontFileChar& c = aG.c;
   const double fU = (x - aG.fX0) / (aG.fX1 - aG.fX0) * c.mlWidth - 0.5;
   const double fV = (y - aG.fY0) / (aG.fY1 - aG.fY0) * c.mlHeight - 0.5;
@@ -84,7 +62,7 @@ double Expected(const cPage& aPage, const cPlaced& aG, float x, float y) {
   auto Texel = [&](int u, int v) {
     u = std::min(std::max(u, 0), c.mlWidth - 1);
     v = std::min(std::max(v, 0), c.mlHeight - 1);
-    return static_cast<double>(aPage.At(c.mlX + u, c.mlY + v));
+    return static_cast<double>(aPage.At(c.mlX + u, c.mlY + v)[0]);  // the red channel: the coverage
   };
   const double fTop = Texel(lU, lV) * (1 - tU) + Texel(lU + 1, lV) * tU;
   const double fBottom = Texel(lU, lV + 1) * (1 - tU) + Texel(lU + 1, lV + 1) * tU;
@@ -113,7 +91,7 @@ TEST_CASE("every row of every glyph of the game's fonts reaches the window as it
     cFontFile file;
     ReadFontFile(doc.RootElement(), sFile, file);
     REQUIRE(file.mvPages.size() == 1u);
-    const cPage page = LoadPage(kestest::SourcePath(std::string("data/fonts/") + file.mvPages[0]));
+    const playrig::cPicture page = playrig::LoadPicture(kestest::SourcePath(std::string("data/fonts/") + file.mvPages[0]));
     REQUIRE(page.w > 0);
 
     std::unique_ptr<iFontData> pFont(rig.mpGfx->CreateFontData(sName + ".fnt"));

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "TestSupport.h"
@@ -85,20 +86,59 @@ inline bool SavePNG(const std::string& asPath, const tPixels& avPixels, int alW,
   return bOK;
 }
 
+/// A surface's pixels as RGB rows, top row first; empty for no surface.
+inline tPixels SurfaceRGB(SDL_Surface* apSurface) {
+  tPixels vPixels;
+  SDL_Surface* pRGB = apSurface ? SDL_ConvertSurfaceFormat(apSurface, SDL_PIXELFORMAT_RGB24, 0) : nullptr;
+  if (pRGB == nullptr) return vPixels;
+  const size_t lRow = static_cast<size_t>(pRGB->w) * 3;
+  vPixels.resize(lRow * static_cast<size_t>(pRGB->h));
+  for (int y = 0; y < pRGB->h; ++y)
+    memcpy(&vPixels[static_cast<size_t>(y) * lRow], static_cast<unsigned char*>(pRGB->pixels) + y * pRGB->pitch, lRow);
+  SDL_FreeSurface(pRGB);
+  return vPixels;
+}
+
+/// A picture file's pixels and size.
+struct cPicture {
+  int w = 0, h = 0;
+  tPixels v;  // RGB rows, top row first; empty when the file does not load
+  const unsigned char* At(int x, int y) const { return &v[(static_cast<size_t>(y) * w + x) * 3]; }
+};
+
+inline cPicture LoadPicture(const std::string& asPath) {
+  cPicture picture;
+  SDL_Surface* pLoaded = IMG_Load(asPath.c_str());
+  if (pLoaded == nullptr) return picture;
+  picture.v = SurfaceRGB(pLoaded);
+  if (!picture.v.empty()) {
+    picture.w = pLoaded->w;
+    picture.h = pLoaded->h;
+  }
+  SDL_FreeSurface(pLoaded);
+  return picture;
+}
+
 /// The PNG as RGB rows; empty when it is missing or not alW x alH.
 inline tPixels LoadPNG(const std::string& asPath, int alW, int alH) {
+  cPicture picture = LoadPicture(asPath);
+  return picture.w == alW && picture.h == alH ? std::move(picture.v) : tPixels();
+}
+
+/// The picture file as the game draws it over the whole screen, stretched to the screen's size
+/// (the files are of a power of two on each side); empty when it does not load.
+inline tPixels PictureOnScreen(const std::string& asPath) {
   SDL_Surface* pLoaded = IMG_Load(asPath.c_str());
   if (pLoaded == nullptr) return tPixels();
-  SDL_Surface* pRGB = SDL_ConvertSurfaceFormat(pLoaded, SDL_PIXELFORMAT_RGB24, 0);
-  SDL_FreeSurface(pLoaded);
+  // The smooth stretch takes 32-bit pixels only.
+  SDL_Surface* pPicture = SDL_ConvertSurfaceFormat(pLoaded, SDL_PIXELFORMAT_ARGB8888, 0);
+  SDL_Surface* pStretched = SDL_CreateRGBSurfaceWithFormat(0, kScreenW, kScreenH, 32, SDL_PIXELFORMAT_ARGB8888);
   tPixels vPixels;
-  if (pRGB != nullptr && pRGB->w == alW && pRGB->h == alH) {
-    vPixels.resize(static_cast<size_t>(alW) * alH * 3);
-    for (int y = 0; y < alH; ++y)
-      memcpy(&vPixels[static_cast<size_t>(y) * alW * 3], static_cast<unsigned char*>(pRGB->pixels) + y * pRGB->pitch,
-             static_cast<size_t>(alW) * 3);
-  }
-  SDL_FreeSurface(pRGB);
+  if (pPicture && pStretched && SDL_SoftStretchLinear(pPicture, nullptr, pStretched, nullptr) == 0)
+    vPixels = SurfaceRGB(pStretched);
+  SDL_FreeSurface(pStretched);
+  SDL_FreeSurface(pPicture);
+  SDL_FreeSurface(pLoaded);
   return vPixels;
 }
 

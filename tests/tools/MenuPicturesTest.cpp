@@ -1,14 +1,12 @@
 // The pictures of the first screens as the generators make them: the title, episode and logo
 // pictures carry lettering (a player sees the game's name on the first screen), and the first
 // start's gamma picture shows the grey bars its text asks the player to look at.
-#include <SDL2/SDL.h>
-#include <SDL2/SDL_image.h>
 #include <doctest/doctest.h>
 
-#include <memory>
 #include <string>
 #include <vector>
 
+#include "FrameShots.h"
 #include "TestSupport.h"
 
 namespace {
@@ -22,17 +20,11 @@ struct cGrey {
 
 cGrey LoadGrey(const std::string& asPath) {
   cGrey grey;
-  std::unique_ptr<SDL_Surface, decltype(&SDL_FreeSurface)> pLoaded(IMG_Load(asPath.c_str()), SDL_FreeSurface);
-  if (!pLoaded) return grey;
-  std::unique_ptr<SDL_Surface, decltype(&SDL_FreeSurface)> pRGB(
-      SDL_ConvertSurfaceFormat(pLoaded.get(), SDL_PIXELFORMAT_RGB24, 0), SDL_FreeSurface);
-  if (!pRGB) return grey;
-  grey.w = pRGB->w;
-  grey.h = pRGB->h;
-  for (int y = 0; y < grey.h; ++y) {
-    const Uint8* pRow = static_cast<const Uint8*>(pRGB->pixels) + y * pRGB->pitch;
-    for (int x = 0; x < grey.w; ++x) grey.v.push_back((pRow[x * 3] + pRow[x * 3 + 1] + pRow[x * 3 + 2]) / 3);
-  }
+  const playrig::cPicture picture = playrig::LoadPicture(asPath);
+  grey.w = picture.w;
+  grey.h = picture.h;
+  for (int y = 0; y < grey.h; ++y)
+    for (int x = 0; x < grey.w; ++x) grey.v.push_back((picture.At(x, y)[0] + picture.At(x, y)[1] + picture.At(x, y)[2]) / 3);
   return grey;
 }
 
