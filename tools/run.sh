@@ -28,7 +28,7 @@ if [ -x build/kesgame ]; then
   echo "tools/run.sh: building what changed, with $jobs jobs"
 else
   echo "tools/run.sh: first build of the whole program with $jobs jobs; this takes a while" \
-       "(about 15 minutes on a free 8-core machine, up to an hour on a busy or small one)"
+       "(about 5 minutes on a free 8-core machine, four times that on two cores, longer on a busy one)"
 fi
 bash tools/build.sh release "$jobs"
 cd data
