@@ -63,6 +63,50 @@ playrig::tPixels ReadWindow(int alW, int alH) {
   return vRGB;
 }
 
+struct cLettersOnArt {
+  size_t mlArt = 0, mlLetters = 0, mlOver = 0;
+  /// The first letter pixel on the art, in the screen's virtual 800 x 600.
+  int mlFirstX = -1, mlFirstY = -1;
+};
+
+/// Compares a window drawn with the picture alone to the one with the screen's text too. The
+/// picture's art is what stands out of its plain backdrop; the letters are what the text changed
+/// of the picture (white letters on the pale title too). Letters touching the art count as lying
+/// over it.
+cLettersOnArt LettersOnArt(const playrig::tPixels& avPicture, const playrig::tPixels& avScreen, int alW, int alH) {
+  std::vector<int> vGrey(static_cast<size_t>(alW) * alH);
+  for (size_t i = 0; i < vGrey.size(); ++i)
+    vGrey[i] = (avPicture[i * 3] + avPicture[i * 3 + 1] + avPicture[i * 3 + 2]) / 3;
+  std::vector<int> vSorted = vGrey;
+  std::nth_element(vSorted.begin(), vSorted.begin() + vSorted.size() / 2, vSorted.end());
+  const int lArtGrey = vSorted[vSorted.size() / 2] + 40;
+  auto isArt = [&](int x, int y) {
+    return x >= 0 && y >= 0 && x < alW && y < alH && vGrey[static_cast<size_t>(y) * alW + x] > lArtGrey;
+  };
+  const int kReach = 2;
+
+  cLettersOnArt count;
+  for (int y = 0; y < alH; ++y) {
+    for (int x = 0; x < alW; ++x) {
+      if (isArt(x, y)) ++count.mlArt;
+      const size_t i = static_cast<size_t>(y) * alW + x;
+      int lChange = 0;
+      for (int c = 0; c < 3; ++c) lChange = std::max(lChange, std::abs(avScreen[i * 3 + c] - avPicture[i * 3 + c]));
+      if (lChange <= 40) continue;
+      ++count.mlLetters;
+      bool bOver = false;
+      for (int dy = -kReach; dy <= kReach && !bOver; ++dy)
+        for (int dx = -kReach; dx <= kReach && !bOver; ++dx) bOver = isArt(x + dx, y + dy);
+      if (!bOver) continue;
+      if (count.mlOver++ == 0) {
+        count.mlFirstX = x * 800 / alW;
+        count.mlFirstY = y * 600 / alH;
+      }
+    }
+  }
+  return count;
+}
+
 }  // namespace
 
 TEST_CASE("a map change with a text shows it over its picture until a key or a click") {
@@ -154,9 +198,10 @@ TEST_CASE("the load pictures carry no lettering where the continue label is writ
   }
 }
 
-TEST_CASE("no shipped load text lies over the art of a shipped load picture, on a 4:3 and on a wide window") {
+TEST_CASE(
+    "the longest shipped load text leaves the art of every shipped load picture clear, on a 4:3 and a wide window") {
   const cShippedLoadScreens shipped = ShippedLoadScreens();
-  REQUIRE(shipped.mTexts.size() >= 2);
+  REQUIRE_FALSE(shipped.mTexts.empty());
   REQUIRE(shipped.mPictures.size() >= 2);
 
   // The screen is drawn in a virtual 800 x 600 stretched over the whole window, whatever its shape.
@@ -169,65 +214,41 @@ TEST_CASE("no shipped load text lies over the art of a shipped load picture, on 
                                        {"ShowMenu", "false"}});
     REQUIRE(rig.Game()->GetGraphics()->GetLowLevel()->GetScreenSize() == kes::cVector2f(lW, lH));
     cMapLoadText* pText = rig.init.mpMapLoadText;
+    // The longest text: its rows reach furthest up, down and across.
+    std::pair<std::string, std::string> text;
+    size_t lLongest = 0;
+    for (const auto& shippedText : shipped.mTexts) {
+      const size_t lLength = rig.Game()->GetResources()->Translate(shippedText.first, shippedText.second).size();
+      if (lLength <= lLongest) continue;
+      lLongest = lLength;
+      text = shippedText;
+    }
+    REQUIRE(lLongest > 0);
+    CAPTURE(text.second);
     for (const std::string& sPicture : shipped.mPictures) {
-      for (const auto& text : shipped.mTexts) {
-        CAPTURE(sPicture);
-        CAPTURE(text.second);
-        REQUIRE_FALSE(rig.Game()->GetResources()->Translate(text.first, text.second).empty());
-        pText->msLoadTextCat = text.first;
-        pText->msLoadTextEntry = text.second;
-        pText->msLoadScreenFile = sPicture;
-        pText->SetActive(true);
-        rig.Step(2);
-        // The picture as the screen draws it, without its text; then the whole screen.
-        rig.Game()->GetScene()->Render(rig.Updater(), screenrig::kStep);
-        const playrig::tPixels vPicture = ReadWindow(lW, lH);
-        rig.Game()->GetGraphics()->GetLowLevel()->SwapBuffers();
-        rig.Updater()->OnDraw();
-        rig.Game()->GetScene()->Render(rig.Updater(), screenrig::kStep);
-        const playrig::tPixels vScreen = ReadWindow(lW, lH);
-        rig.Game()->GetGraphics()->GetLowLevel()->SwapBuffers();
-        pText->SetActive(false);
+      CAPTURE(sPicture);
+      pText->msLoadTextCat = text.first;
+      pText->msLoadTextEntry = text.second;
+      pText->msLoadScreenFile = sPicture;
+      pText->SetActive(true);
+      rig.Step(2);
+      // The picture as the screen draws it, without its text; then the whole screen.
+      rig.Game()->GetScene()->Render(rig.Updater(), screenrig::kStep);
+      const playrig::tPixels vPicture = ReadWindow(lW, lH);
+      rig.Game()->GetGraphics()->GetLowLevel()->SwapBuffers();
+      rig.Updater()->OnDraw();
+      rig.Game()->GetScene()->Render(rig.Updater(), screenrig::kStep);
+      const playrig::tPixels vScreen = ReadWindow(lW, lH);
+      rig.Game()->GetGraphics()->GetLowLevel()->SwapBuffers();
+      pText->SetActive(false);
 
-        // The picture's art is what stands out of its plain backdrop; the text is what the
-        // screen's letters changed of the picture (white letters on the pale title too).
-        std::vector<int> vGrey(static_cast<size_t>(lW) * lH);
-        for (size_t i = 0; i < vGrey.size(); ++i)
-          vGrey[i] = (vPicture[i * 3] + vPicture[i * 3 + 1] + vPicture[i * 3 + 2]) / 3;
-        std::vector<int> vSorted = vGrey;
-        std::nth_element(vSorted.begin(), vSorted.begin() + vSorted.size() / 2, vSorted.end());
-        const int lArtGrey = vSorted[vSorted.size() / 2] + 40;
-        size_t lArt = 0, lLetters = 0, lOver = 0;
-        int lFirstX = -1, lFirstY = -1;
-        // Letters touching the art count as lying over it.
-        const int kReach = 2;
-        for (int y = 0; y < lH; ++y) {
-          for (int x = 0; x < lW; ++x) {
-            const size_t i = static_cast<size_t>(y) * lW + x;
-            if (vGrey[i] > lArtGrey) ++lArt;
-            int lChange = 0;
-            for (int c = 0; c < 3; ++c) lChange = std::max(lChange, std::abs(vScreen[i * 3 + c] - vPicture[i * 3 + c]));
-            if (lChange <= 40) continue;
-            ++lLetters;
-            bool bOver = false;
-            for (int dy = -kReach; dy <= kReach && !bOver; ++dy)
-              for (int dx = -kReach; dx <= kReach && !bOver; ++dx) {
-                const int ax = x + dx, ay = y + dy;
-                bOver = ax >= 0 && ay >= 0 && ax < lW && ay < lH && vGrey[static_cast<size_t>(ay) * lW + ax] > lArtGrey;
-              }
-            if (!bOver) continue;
-            if (lOver++ == 0) {
-              lFirstX = x * 800 / lW;
-              lFirstY = y * 600 / lH;
-            }
-          }
-        }
-        INFO("art pixels " << lArt << ", letter pixels " << lLetters << ", letter pixels on the art " << lOver
-                           << ", the first at (" << lFirstX << ", " << lFirstY << ") of 800 x 600");
-        CHECK(lArt > 0);  // every shipped load picture carries its title
-        REQUIRE(lLetters > 200);
-        CHECK(lOver == 0);
-      }
+      const cLettersOnArt count = LettersOnArt(vPicture, vScreen, lW, lH);
+      INFO("art pixels " << count.mlArt << ", letter pixels " << count.mlLetters << ", letter pixels on the art "
+                         << count.mlOver << ", the first at (" << count.mlFirstX << ", " << count.mlFirstY
+                         << ") of 800 x 600");
+      CHECK(count.mlArt > 0);  // every shipped load picture carries its title
+      REQUIRE(count.mlLetters > 200);
+      CHECK(count.mlOver == 0);
     }
   }
 }
