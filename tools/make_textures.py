@@ -276,10 +276,16 @@ def make_light_images(out):
 def make_loading_screens(out):
     width, height = 800, 600
     font = ImageFont.truetype(os.path.join(DEJAVU, "DejaVuSerif.ttf"), 56)
-    for name, seed, tint, line in (("loadscreen_default.jpg", 41, (60, 45, 30), "Gloamfen"),
-                                   ("other_mapchange.jpg", 42, (30, 40, 55), "Onward"),
-                                   ("menu_background.jpg", 43, (40, 35, 45), ""),
-                                   ("title_logo.jpg", 44, (70, 50, 25), "GLOAMFEN")):
+    # The title's line begins at title_y; its letters fill about 9 to 53 below that. Over a load
+    # picture the game writes the map's text in rows across the whole width, centred on y 250 (a
+    # text of ten rows begins at 165), and its labels near the bottom; the plain loading screen
+    # writes "Loading..." at y 300. So a load picture carries its title at the top, clear of them
+    # all. The menu's pictures keep theirs in the middle.
+    top, middle = 40, height // 2 - 60
+    for name, seed, tint, line, title_y in (("loadscreen_default.jpg", 41, (60, 45, 30), "Gloamfen", top),
+                                            ("other_mapchange.jpg", 42, (30, 40, 55), "Onward", top),
+                                            ("menu_background.jpg", 43, (40, 35, 45), "", middle),
+                                            ("title_logo.jpg", 44, (70, 50, 25), "GLOAMFEN", middle)):
         rng = np.random.default_rng(seed)
         base = fractal(rng, 1024, 4, 6)[:height, :width]
         yy = np.arange(height)[:, None] / height
@@ -287,9 +293,7 @@ def make_loading_screens(out):
         img = to_image(colorize(shade, (5, 5, 5), tint))
         draw = ImageDraw.Draw(img)
         box = draw.textbbox((0, 0), line, font=font)
-        # No word of its own near the bottom: the game writes its "Loading..." and "Click to
-        # continue" labels there over the picture.
-        draw.text(((width - box[2]) // 2, height // 2 - 60), line, font=font, fill=(220, 200, 170))
+        draw.text(((width - box[2]) // 2, title_y), line, font=font, fill=(220, 200, 170))
         # Drawn over the whole screen as one texture, so of a power of two on each side.
         img = img.resize((1024, 1024), Image.LANCZOS)
         img.save(os.path.join(out, name), quality=JPEG_QUALITY)

@@ -1,16 +1,113 @@
 // The map-load text in the whole game: a map change with a text shows it at once, the map loads
 // behind it, the continue label pulses until a key or a click returns to play; the pictures
-// behind it leave the label's place free.
+// behind it leave the text's and the label's places free.
 #include <doctest/doctest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <regex>
+#include <set>
+#include <utility>
 #include <vector>
 
 #include "MapHandler.h"
 #include "MapLoadText.h"
 #include "ScreenRig.h"
+#include "resources/Resources.h"
 
 using screenrig::cScreenRig;
+
+namespace {
+
+/// The load texts (category and entry) and the pictures that the shipped scripts give their map
+/// changes, with the picture a change without one of its own gets.
+struct cShippedLoadScreens {
+  std::set<std::pair<std::string, std::string>> mTexts;
+  std::set<std::string> mPictures{"loadscreen_default.jpg"};
+};
+
+cShippedLoadScreens ShippedLoadScreens() {
+  cShippedLoadScreens shipped;
+  // A change with a text ends in its category, entry and picture; a link without one in its
+  // picture.
+  const std::regex call(R"(\b(ChangeMap|SetupLinkLoadText|SetupLink)\(([^;]*)\);)");
+  const std::regex literal(R"re("([^"]*)")re");
+  for (const auto& file : std::filesystem::recursive_directory_iterator(kestest::SourcePath("data"))) {
+    if (file.path().extension() != ".ksc") continue;
+    const std::string sScript = kestest::ReadFile(file.path().string());
+    for (std::sregex_iterator it(sScript.begin(), sScript.end(), call), end; it != end; ++it) {
+      std::vector<std::string> vArgs;
+      const std::string sArgs = (*it)[2];
+      for (std::sregex_iterator arg(sArgs.begin(), sArgs.end(), literal); arg != end; ++arg) vArgs.push_back((*arg)[1]);
+      if (vArgs.empty()) continue;
+      if (!vArgs.back().empty()) shipped.mPictures.insert(vArgs.back());
+      if ((*it)[1] != "SetupLink" && vArgs.size() >= 3)
+        shipped.mTexts.insert({vArgs[vArgs.size() - 3], vArgs[vArgs.size() - 2]});
+    }
+  }
+  return shipped;
+}
+
+/// The whole window's back buffer as RGB, top row first.
+playrig::tPixels ReadWindow(int alW, int alH) {
+  std::vector<unsigned char> vRGBA(static_cast<size_t>(alW) * alH * 4);
+  glFinish();
+  glReadBuffer(GL_BACK);
+  glPixelStorei(GL_PACK_ALIGNMENT, 4);
+  glReadPixels(0, 0, alW, alH, GL_RGBA, GL_UNSIGNED_BYTE, vRGBA.data());
+  playrig::tPixels vRGB(static_cast<size_t>(alW) * alH * 3);
+  for (int y = 0; y < alH; ++y)
+    for (int x = 0; x < alW; ++x)
+      for (int c = 0; c < 3; ++c)
+        vRGB[(static_cast<size_t>(y) * alW + x) * 3 + c] = vRGBA[(static_cast<size_t>(alH - 1 - y) * alW + x) * 4 + c];
+  return vRGB;
+}
+
+struct cLettersOnArt {
+  size_t mlArt = 0, mlLetters = 0, mlOver = 0;
+  /// The first letter pixel on the art, in the screen's virtual 800 x 600.
+  int mlFirstX = -1, mlFirstY = -1;
+};
+
+/// Compares a window drawn with the picture alone to the one with the screen's text too. The
+/// picture's art is what stands out of its plain backdrop; the letters are what the text changed
+/// of the picture (white letters on the pale title too). Letters touching the art count as lying
+/// over it.
+cLettersOnArt LettersOnArt(const playrig::tPixels& avPicture, const playrig::tPixels& avScreen, int alW, int alH) {
+  std::vector<int> vGrey(static_cast<size_t>(alW) * alH);
+  for (size_t i = 0; i < vGrey.size(); ++i)
+    vGrey[i] = (avPicture[i * 3] + avPicture[i * 3 + 1] + avPicture[i * 3 + 2]) / 3;
+  std::vector<int> vSorted = vGrey;
+  std::nth_element(vSorted.begin(), vSorted.begin() + vSorted.size() / 2, vSorted.end());
+  const int lArtGrey = vSorted[vSorted.size() / 2] + 40;
+  auto isArt = [&](int x, int y) {
+    return x >= 0 && y >= 0 && x < alW && y < alH && vGrey[static_cast<size_t>(y) * alW + x] > lArtGrey;
+  };
+  const int kReach = 2;
+
+  cLettersOnArt count;
+  for (int y = 0; y < alH; ++y) {
+    for (int x = 0; x < alW; ++x) {
+      if (isArt(x, y)) ++count.mlArt;
+      const size_t i = static_cast<size_t>(y) * alW + x;
+      int lChange = 0;
+      for (int c = 0; c < 3; ++c) lChange = std::max(lChange, std::abs(avScreen[i * 3 + c] - avPicture[i * 3 + c]));
+      if (lChange <= 40) continue;
+      ++count.mlLetters;
+      bool bOver = false;
+      for (int dy = -kReach; dy <= kReach && !bOver; ++dy)
+        for (int dx = -kReach; dx <= kReach && !bOver; ++dx) bOver = isArt(x + dx, y + dy);
+      if (!bOver) continue;
+      if (count.mlOver++ == 0) {
+        count.mlFirstX = x * 800 / alW;
+        count.mlFirstY = y * 600 / alH;
+      }
+    }
+  }
+  return count;
+}
+
+}  // namespace
 
 TEST_CASE("a map change with a text shows it over its picture until a key or a click") {
   cScreenRig rig("maploadtext", {{"ShowPreMenu", "false"}, {"ShowMenu", "false"}});
@@ -98,5 +195,60 @@ TEST_CASE("the load pictures carry no lettering where the continue label is writ
     const int lMiddle = vGrey[vGrey.size() / 2];
     CAPTURE(lMiddle);
     CHECK(vGrey.back() - lMiddle <= 40);
+  }
+}
+
+TEST_CASE(
+    "the longest shipped load text leaves the art of every shipped load picture clear, on a 4:3 and a wide window") {
+  const cShippedLoadScreens shipped = ShippedLoadScreens();
+  REQUIRE_FALSE(shipped.mTexts.empty());
+  REQUIRE(shipped.mPictures.size() >= 2);
+
+  // The screen is drawn in a virtual 800 x 600 stretched over the whole window, whatever its shape.
+  for (const auto& size : std::vector<std::pair<int, int>>{{800, 600}, {1280, 720}}) {
+    const int lW = size.first, lH = size.second;
+    CAPTURE(lW);
+    cScreenRig rig("maploadtext_art", {{"Width", std::to_string(lW)},
+                                       {"Height", std::to_string(lH)},
+                                       {"ShowPreMenu", "false"},
+                                       {"ShowMenu", "false"}});
+    REQUIRE(rig.Game()->GetGraphics()->GetLowLevel()->GetScreenSize() == kes::cVector2f(lW, lH));
+    cMapLoadText* pText = rig.init.mpMapLoadText;
+    // The longest text: its rows reach furthest up, down and across.
+    std::pair<std::string, std::string> text;
+    size_t lLongest = 0;
+    for (const auto& shippedText : shipped.mTexts) {
+      const size_t lLength = rig.Game()->GetResources()->Translate(shippedText.first, shippedText.second).size();
+      if (lLength <= lLongest) continue;
+      lLongest = lLength;
+      text = shippedText;
+    }
+    REQUIRE(lLongest > 0);
+    CAPTURE(text.second);
+    for (const std::string& sPicture : shipped.mPictures) {
+      CAPTURE(sPicture);
+      pText->msLoadTextCat = text.first;
+      pText->msLoadTextEntry = text.second;
+      pText->msLoadScreenFile = sPicture;
+      pText->SetActive(true);
+      rig.Step(2);
+      // The picture as the screen draws it, without its text; then the whole screen.
+      rig.Game()->GetScene()->Render(rig.Updater(), screenrig::kStep);
+      const playrig::tPixels vPicture = ReadWindow(lW, lH);
+      rig.Game()->GetGraphics()->GetLowLevel()->SwapBuffers();
+      rig.Updater()->OnDraw();
+      rig.Game()->GetScene()->Render(rig.Updater(), screenrig::kStep);
+      const playrig::tPixels vScreen = ReadWindow(lW, lH);
+      rig.Game()->GetGraphics()->GetLowLevel()->SwapBuffers();
+      pText->SetActive(false);
+
+      const cLettersOnArt count = LettersOnArt(vPicture, vScreen, lW, lH);
+      INFO("art pixels " << count.mlArt << ", letter pixels " << count.mlLetters << ", letter pixels on the art "
+                         << count.mlOver << ", the first at (" << count.mlFirstX << ", " << count.mlFirstY
+                         << ") of 800 x 600");
+      CHECK(count.mlArt > 0);  // every shipped load picture carries its title
+      REQUIRE(count.mlLetters > 200);
+      CHECK(count.mlOver == 0);
+    }
   }
 }
