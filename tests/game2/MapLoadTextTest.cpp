@@ -48,21 +48,6 @@ cShippedLoadScreens ShippedLoadScreens() {
   return shipped;
 }
 
-/// The whole window's back buffer as RGB, top row first.
-playrig::tPixels ReadWindow(int alW, int alH) {
-  std::vector<unsigned char> vRGBA(static_cast<size_t>(alW) * alH * 4);
-  glFinish();
-  glReadBuffer(GL_BACK);
-  glPixelStorei(GL_PACK_ALIGNMENT, 4);
-  glReadPixels(0, 0, alW, alH, GL_RGBA, GL_UNSIGNED_BYTE, vRGBA.data());
-  playrig::tPixels vRGB(static_cast<size_t>(alW) * alH * 3);
-  for (int y = 0; y < alH; ++y)
-    for (int x = 0; x < alW; ++x)
-      for (int c = 0; c < 3; ++c)
-        vRGB[(static_cast<size_t>(y) * alW + x) * 3 + c] = vRGBA[(static_cast<size_t>(alH - 1 - y) * alW + x) * 4 + c];
-  return vRGB;
-}
-
 struct cLettersOnArt {
   size_t mlArt = 0, mlLetters = 0, mlOver = 0;
   /// The first letter pixel on the art, in the screen's virtual 800 x 600.
@@ -234,11 +219,11 @@ TEST_CASE(
       rig.Step(2);
       // The picture as the screen draws it, without its text; then the whole screen.
       rig.Game()->GetScene()->Render(rig.Updater(), screenrig::kStep);
-      const playrig::tPixels vPicture = ReadWindow(lW, lH);
+      const playrig::tPixels vPicture = playrig::ReadBackBuffer(lW, lH);
       rig.Game()->GetGraphics()->GetLowLevel()->SwapBuffers();
       rig.Updater()->OnDraw();
       rig.Game()->GetScene()->Render(rig.Updater(), screenrig::kStep);
-      const playrig::tPixels vScreen = ReadWindow(lW, lH);
+      const playrig::tPixels vScreen = playrig::ReadBackBuffer(lW, lH);
       rig.Game()->GetGraphics()->GetLowLevel()->SwapBuffers();
       pText->SetActive(false);
 

@@ -39,18 +39,18 @@ inline long ResidentKiB() {
   return 0;
 }
 
-/// The back buffer as RGB, top row first.
-inline tPixels ReadBackBuffer() {
-  std::vector<unsigned char> vRGBA(static_cast<size_t>(kScreenW) * kScreenH * 4);
+/// The back buffer (of the 800 x 600 screen unless told another size) as RGB, top row first.
+inline tPixels ReadBackBuffer(int alW = kScreenW, int alH = kScreenH) {
+  std::vector<unsigned char> vRGBA(static_cast<size_t>(alW) * alH * 4);
   glFinish();
   glReadBuffer(GL_BACK);
   glPixelStorei(GL_PACK_ALIGNMENT, 4);
-  glReadPixels(0, 0, kScreenW, kScreenH, GL_RGBA, GL_UNSIGNED_BYTE, vRGBA.data());
-  tPixels vRGB(static_cast<size_t>(kScreenW) * kScreenH * 3);
-  for (int y = 0; y < kScreenH; ++y) {
-    const unsigned char* pSrc = &vRGBA[static_cast<size_t>(kScreenH - 1 - y) * kScreenW * 4];
-    unsigned char* pDest = &vRGB[static_cast<size_t>(y) * kScreenW * 3];
-    for (int x = 0; x < kScreenW; ++x)
+  glReadPixels(0, 0, alW, alH, GL_RGBA, GL_UNSIGNED_BYTE, vRGBA.data());
+  tPixels vRGB(static_cast<size_t>(alW) * alH * 3);
+  for (int y = 0; y < alH; ++y) {
+    const unsigned char* pSrc = &vRGBA[static_cast<size_t>(alH - 1 - y) * alW * 4];
+    unsigned char* pDest = &vRGB[static_cast<size_t>(y) * alW * 3];
+    for (int x = 0; x < alW; ++x)
       for (int c = 0; c < 3; ++c) pDest[x * 3 + c] = pSrc[x * 4 + c];
   }
   return vRGB;
