@@ -42,10 +42,11 @@ enum eHand { eHand_Steady, eHand_Jitter, eHand_Twitch, eHand_Round };
 
 /// One thing dragged: where the player stands, where on it he points (from its centre of mass),
 /// and how the hand moves: steadily at (mfPxX, mfPxY) pixels a second, two pixels to and fro
-/// (jittering at every other step, or twitching now and then), or round the held wheel's hub at the speed of (mfPxX, mfPxY), for mfSeconds (a wheel only
-/// until it reaches its end). The reading is the kind's measure: a door's largest hinge angle
-/// and a wheel's angle turned (degrees), a lever's angle when the hand stops (degrees), a
-/// drawer's largest distance out along its guide (metres).
+/// (jittering at every other step, or twitching now and then), or round the held wheel's hub at
+/// the speed of (mfPxX, mfPxY), for mfSeconds (a wheel only until it reaches its end). The
+/// reading is the kind's measure: a door's largest hinge angle and a wheel's angle turned
+/// (degrees), a lever's angle when the hand stops (degrees), a drawer's largest distance out
+/// along its guide (metres).
 struct cDrag {
   const char* msCase;
   const char* msEntity;
@@ -243,7 +244,8 @@ class cDragDriver : public phaserig::cPhaseDriver {
   /// A door's or a lever's hinge angle or a wheel's angle turned (degrees), a drawer's distance
   /// out along its guide (metres).
   float Place(const cDrag& aDrag, iGameEntity* apEntity, kes::iPhysicsBody* apBody) const {
-    if (aDrag.mKind == eKind_Drawer) return kes::cMath::Vector3Dot(apBody->GetWorldPosition() - mvStartPos, DrawerOut());
+    if (aDrag.mKind == eKind_Drawer)
+      return kes::cMath::Vector3Dot(apBody->GetWorldPosition() - mvStartPos, DrawerOut());
     if (aDrag.mKind == eKind_Wheel) {
       auto* pWheel = dynamic_cast<cGameWheel*>(apEntity);
       return pWheel ? kes::cMath::ToDeg(pWheel->GetAngle()) : 0;
@@ -439,8 +441,8 @@ TEST_CASE("a drawer slides out along its guide and stops at its end") {
   for (const auto& item : results) {
     const cResult& result = item.second;
     INFO(item.first << ": out " << result.mfLeastOut << " to " << result.mfReading << ", at last " << result.mfLastOut
-               << ", off its guide " << result.mfOffGuide << " m, turned " << result.mfMaxTwistDeg
-               << " degrees, lowest " << result.mfLowest);
+                    << ", off its guide " << result.mfOffGuide << " m, turned " << result.mfMaxTwistDeg
+                    << " degrees, lowest " << result.mfLowest);
     CHECK(result.mfLeastOut >= -0.01f);
     CHECK(result.mfOffGuide <= 0.01f);
     CHECK(result.mfMaxTwistDeg <= 1.5f);
