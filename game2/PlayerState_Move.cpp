@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "GameEntity.h"
+#include "GameSwingDoor.h"
 #include "Init.h"
 #include "Player.h"
 #include "PlayerHeadMove.h"
@@ -15,7 +16,9 @@
 #include "scene/Camera3D.h"
 
 namespace {
-// Steps a pushed body stays free before it is held still again.
+// Steps a pushed door stays free before it is held still again. The button handler passes the
+// keys on every step, held or not, and each call restarts the count: a door the hand has pushed
+// swings on. Whatever else is moved is gripped instead (see OnUpdate).
 constexpr int kMoveCountSteps = 20;
 // Mouse movement below this on an axis counts as none.
 constexpr float kMouseDeadZone = 0.0001f;
@@ -39,6 +42,10 @@ constexpr float kHandFadeShare = 0.5f;
 iGameEntity* EntityOf(kes::iPhysicsBody* apBody) {
   return apBody ? static_cast<iGameEntity*>(apBody->GetUserData()) : nullptr;
 }
+
+/// A door is pushed and swings on after the hand; a lever's handle, a wheel or a drawer is
+/// gripped: it goes where the hand takes it and no further.
+bool IsGripped(kes::iPhysicsBody* apBody) { return dynamic_cast<cGameSwingDoor*>(EntityOf(apBody)) == nullptr; }
 }  // namespace
 
 cPlayerState_Move::cPlayerState_Move(cInit* apInit, cPlayer* apPlayer)
@@ -87,6 +94,8 @@ void cPlayerState_Move::EnterState(iPlayerState* apPrevState) {
   mvLocalPickPos = kes::cMath::MatrixMul(kes::cMath::MatrixInverse(pBody->GetLocalMatrix()), mvPickPos);
   mpPlayer->SetCrossHairState(eCrossHairState_Grab);
   mlMoveCount = 0;
+  mbGripped = IsGripped(pBody);
+  mbHandMoved = false;
 }
 
 void cPlayerState_Move::LeaveState(iPlayerState* apNextState) {
@@ -113,7 +122,12 @@ void cPlayerState_Move::OnUpdate(float afTimeStep) {
     mpPlayer->ChangeState(mReturnState);
     return;
   }
-  if (mlMoveCount <= 0) {
+  // A gripped body stops with the hand: it is held still through every step in which the hand
+  // did not move it. Left free as a pushed door is, a light lever (its weight taken off while
+  // held) coasted from a two-pixel twitch to its stop, and a drawer slid to its end on any tug.
+  const bool bHold = mbGripped ? !mbHandMoved : mlMoveCount <= 0;
+  mbHandMoved = false;
+  if (bHold) {
     mpBody->SetAngularVelocity(kes::cVector3f(0, 0, 0));
     mpBody->SetLinearVelocity(kes::cVector3f(0, 0, 0));
   }
@@ -136,6 +150,7 @@ void cPlayerState_Move::OnUpdate(float afTimeStep) {
 void cPlayerState_Move::Push(const kes::cVector3f& avForce, float afHandSpeed) {
   mlMoveCount = kMoveCountSteps;
   if (mpBody == nullptr) return;
+  if (avForce.SqrLength() > 0) mbHandMoved = true;
   float fShare = 1;
   const float fForce = avForce.Length();
   if (afHandSpeed > 0 && fForce > 0) {

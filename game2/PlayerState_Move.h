@@ -41,8 +41,8 @@ class cPlayerState_Move : public iPlayerHoldState {
   int GetMoveCount() const { return mlMoveCount; }
 
  private:
-  /// A push at the held point that keeps the body free for a while; it fades out as the held
-  /// point's speed along it nears afHandSpeed (0: no such limit).
+  /// A push at the held point that keeps a door free for a while, a gripped body for this step;
+  /// it fades out as the held point's speed along it nears afHandSpeed (0: no such limit).
   void Push(const kes::cVector3f& avForce, float afHandSpeed);
   /// Pauses or resumes the controllers of every joint of the body.
   void PauseControllers(bool abPaused);
@@ -56,5 +56,10 @@ class cPlayerState_Move : public iPlayerHoldState {
   bool mbPausedGravity = false;
   /// Steps the body stays free after the last push.
   int mlMoveCount = 0;
+  /// The body is gripped (anything but a door: a lever's handle, a wheel, a drawer), held still
+  /// in every step in which the hand did not move it; mbHandMoved tells whether it did since
+  /// the last update.
+  bool mbGripped = false;
+  bool mbHandMoved = false;
   ePlayerMoveState mSavedMoveState = ePlayerMoveState_Walk;
 };

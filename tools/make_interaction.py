@@ -1,9 +1,9 @@
 #!/usr/bin/python3
-"""Makes the things the player works with its hands in the warehouse's workshop: a drawer that
-slides along the view when pulled with the mouse (interact mode "Move"), and a heavy crate to push
-and pull along the floor (interact mode "Push"). Each is a model ("<name>.dae") with its collider
-and an entity file ("<name>.ent") under entities/. The ladder and the loft it leads to are map
-geometry (tools/make_maps.py, interaction_room).
+"""Makes the things the player works with its hands in the warehouse's workshop: a drawer in its
+case that slides out on a slider joint when pulled with the mouse (interact mode "Move"), and a
+heavy crate to push and pull along the floor (interact mode "Push"). Each is a model
+("<name>.dae") with its colliders and an entity file ("<name>.ent") under entities/. The ladder
+and the loft it leads to are map geometry (tools/make_maps.py, interaction_room).
 
 Deterministic, no dependencies; run with /usr/bin/python3 tools/make_interaction.py [data folder].
 """
@@ -11,22 +11,43 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from make_interactive import body, joint  # noqa: E402
 from make_models import Document, Node, box, write_text  # noqa: E402
 
 # Drawer: 0.6 wide (x), 0.3 high, 0.5 deep (z, the way it slides); its front at -z carries a handle.
 DRAWER = (0.6, 0.3, 0.5)
+# Its case: walls this thick, this far from the drawer all round. The case's top stops short of
+# the front, so that a look down at the drawer from where a player stands meets the drawer.
+CASE_WALL, CASE_GAP, CASE_TOP_BACK = 0.02, 0.005, 0.06
+# How far the drawer comes out of its case (cm): it stops there.
+DRAWER_TRAVEL = 35
+# The case's underside below the drawer's centre: the drawer is placed this high above what it
+# stands on.
+CASE_BELOW = DRAWER[1] / 2 + CASE_GAP + CASE_WALL
 # Heavy crate: a 1 m cube, too heavy to carry (40 kg; a held body weighs a fifth).
 HEAVY = 1.0
 
 
 def drawer_model():
+    """The drawer (origin at its centre, front and handle at -z) in a case open at the front, the
+    case standing still (mass 0) and the drawer on a slider joint along -z from the case: it
+    comes out DRAWER_TRAVEL cm and goes back no further than where it starts. The two pass
+    through each other, so the drawer never rubs on its case."""
     doc = Document()
     w, h, d = DRAWER[0] / 2, DRAWER[1] / 2, DRAWER[2] / 2
-    mesh = box((-w, -h, -d), (w, h, d), 0.6)
-    mesh.add_box((-0.1, -0.03, -d - 0.04), (0.1, 0.03, -d), 0.2)
-    doc.node(Node("drawer", instance=doc.geometry("drawer", mesh, "crate_wood")))
-    doc.node(Node("_collider_box_drawer", instance=doc.geometry("drawer_collider", box((-w, -h, -d), (w, h, d)),
-                                                                "crate_wood")))
+    part = body(doc, "drawer", (-w, -h, -d), (w, h, d), "crate_wood", 0.6)
+    part.add(Node("drawerhandle", instance=doc.geometry("drawerhandle", box((-0.1, -0.03, -d - 0.04),
+                                                                            (0.1, 0.03, -d), 0.2), "crate_wood")))
+    iw, ih, back = w + CASE_GAP, h + CASE_GAP, d + CASE_GAP
+    ow, oh, ob = iw + CASE_WALL, ih + CASE_WALL, back + CASE_WALL
+    body(doc, "drawercase", (-ow, -oh, -d), (ow, -ih, ob), "metal_dark", 0.6, more=(
+        ((-ow, ih, -d + CASE_TOP_BACK), (ow, oh, ob)),   # top
+        ((-ow, -ih, -d), (-iw, ih, ob)),                  # sides
+        ((iw, -ih, -d), (ow, ih, ob)),
+        ((-iw, -ih, back), (iw, ih, ob)),                 # back
+    ))
+    joint(doc, "slider", "drawer", "drawercase", (0, DRAWER_TRAVEL), "Slider", (0, 0, 0), [(1, 0, 0, 90)],
+          collide=False)
     return doc
 
 
@@ -44,12 +65,14 @@ def heavy_crate_model():
 DRAWER_ENT = """<Entity>
   <MAIN Type="Object" Subtype="Drawer" Name="drawer" />
   <GRAPHICS ModelFile="drawer.dae" CastShadows="true" />
-  <PHYSICS Collides="true" HasPhysics="true" Material="Wood" Mass="4" AngularDamping="0.9"
+  <PHYSICS SubName="drawer" Collides="true" HasPhysics="true" Material="Wood" Mass="4" AngularDamping="0.9"
            LinearDamping="0.8" />
+  <PHYSICS SubName="drawercase" Collides="true" HasPhysics="true" Material="Metal" Mass="0" />
+  <JOINT Name="Slider" MinValue="0" MaxValue="%d" />
   <GAME InteractMode="Move" Health="100" Toughness="3" MaxInteractDist="2" ForwardUpMul="3"
         ForwardRightMul="0" UpMul="0" RightMul="0" CanBeThrown="false" PauseGravity="false" />
 </Entity>
-"""
+""" % DRAWER_TRAVEL
 
 HEAVY_CRATE_ENT = """<Entity>
   <MAIN Type="Object" Subtype="Crate" Name="heavycrate" />

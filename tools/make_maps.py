@@ -245,10 +245,11 @@ def interaction_room(doc):
     doc.node(Node("_start_WorkshopStart", translate=(42.0, 0.0, 5.0), rotate=[(0, 1, 0, -90)]))
     doc.node(Node("_ref_crate_WorkCrate", translate=(43.4, 0.36, 5.0)))
     doc.node(Node("_ref_door_WorkDoor", translate=(45.0, 0.02, 7.6), rotate=[(0, 1, 0, 90)]))
-    # The drawer rests on a bench, its handle towards -z.
+    # The drawer's case stands on a bench, the drawer's handle towards +z; the drawer's centre is
+    # its case's underside (make_interaction.CASE_BELOW) above the bench's top.
     doc.node(Node("work_bench", instance=doc.geometry("work_bench", box((43.2, 0.0, 1.0), (44.4, 0.7, 1.8), 1.0),
                                                       "metal_plate")))
-    doc.node(Node("_ref_drawer_WorkDrawer", translate=(43.8, 0.86, 1.45), rotate=[(0, 1, 0, 180)]))
+    doc.node(Node("_ref_drawer_WorkDrawer", translate=(43.8, 0.875, 1.45), rotate=[(0, 1, 0, 180)]))
     doc.node(Node("_ref_heavycrate_WorkHeavy", translate=(48.0, 0.5, 5.0)))
     doc.node(Node("work_loft", instance=doc.geometry("work_loft", box((52.0, 0.0, 3.0), (54.0, 2.5, 7.0), 1.0),
                                                      "metal_plate")))
