@@ -2,6 +2,7 @@
 """Makes the items the player can pick up: for each one a small model with its collider
 (models/item_*.dae), the picture the inventory shows (interface/item_*.bmp) and its entity file
 (entities/item_*.ent, type "Item"), one of every kind of item the entity files may name; the
+models the hands show of the crowbar and the rock (models/hud_*.dae) with plain hud files; the
 number overlays of the inventory's equip slots (interface/inventory_slot_equip1..9.bmp); and the
 sounds of picking an item up, loading a battery and taking painkillers. The items' texts are in
 tools/lang/items.py.

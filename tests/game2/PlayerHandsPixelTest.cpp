@@ -32,6 +32,7 @@ struct cFrame {
   std::vector<float> mvDepth;
 };
 
+/// The back buffer's depth, top row first.
 std::vector<float> ReadDepth() {
   std::vector<float> vRows(static_cast<size_t>(playrig::kScreenW) * playrig::kScreenH);
   glReadPixels(0, 0, playrig::kScreenW, playrig::kScreenH, GL_DEPTH_COMPONENT, GL_FLOAT, vRows.data());

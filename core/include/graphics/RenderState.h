@@ -40,8 +40,8 @@ class iRenderState {
   iRenderState() = default;
 
   /// Orders siblings: above 0 when this state comes before apState. Sectors ascend by their
-  /// distance from the camera (then address, then own ambient light), Pass and DepthTest ascend, Depth ascends by Z,
-  /// the other levels descend. 0 means equal.
+  /// distance from the camera (then address, then own ambient light), Pass and DepthTest
+  /// ascend, Depth ascends by Z, the other levels descend. 0 means equal.
   int Compare(const iRenderState* apState) const;
   /// Copies the type and the fields of that level only.
   void Set(const iRenderState* apSet);
