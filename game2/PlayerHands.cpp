@@ -3,6 +3,7 @@
 #include <tinyxml.h>
 
 #include <algorithm>
+#include <vector>
 
 #include "HudModelFile.h"
 #include "HudModel_Normal.h"
@@ -12,19 +13,28 @@
 #include "Player.h"
 #include "PlayerHeadMove.h"
 #include "game/Game.h"
+#include "graphics/Graphics.h"
 #include "graphics/Mesh.h"
+#include "graphics/Renderer3D.h"
 #include "math/Math.h"
 #include "resources/FileSearcher.h"
 #include "resources/MeshManager.h"
 #include "resources/Resources.h"
 #include "scene/Camera3D.h"
+#include "scene/Light3D.h"
 #include "scene/MeshEntity.h"
+#include "scene/Scene.h"
+#include "scene/Sector.h"
+#include "scene/World3D.h"
 #include "system/Log.h"
 #include "system/XmlFile.h"
 
 namespace {
 /// Share of the head bob's offset the models follow, against it: they sway less than the view.
 constexpr float kHeadBobMul = -0.1f;
+/// Share of the light reaching a held model that lights it from every side: most of what a
+/// surface facing the lamps would get, so that the model reads as lit as the room about it.
+constexpr float kLightAroundMul = 0.75f;
 
 kes::tString Lower(const kes::tString& asName) { return kes::cString::ToLowerCase(asName); }
 }  // namespace
@@ -229,6 +239,42 @@ void cPlayerHands::Update(float afTimeStep) {
                             kes::cVector3f(0, kHeadBobMul * fHeadBob, 0));
     pModel->mpEntity->SetMatrix(mtxWorld);
   }
+  for (iHudModel* pModel : mvCurrentHudModels)
+    if (pModel != nullptr && pModel->mpEntity != nullptr)
+      pModel->mpEntity->SetOwnAmbient(true, LightAround(pModel->mpEntity));
+}
+
+// The models are seen from the player's side, which the lamps before him leave unlit: under the
+// maps' black ambient they would show black in a lit room. So the light that reaches a model
+// lights it from every side too, as the room about would throw it back: each light that lights
+// it, by its colour and its falloff at the model, on top of the map's ambient. The hands' own
+// lights are by the models and reach them whichever way they shine.
+kes::cColor cPlayerHands::LightAround(kes::cMeshEntity* apEntity) const {
+  kes::cWorld3D* pWorld = mpInit->mpGame->GetScene()->GetWorld3D();
+  kes::cColor ambient = mpInit->mpGame->GetGraphics()->GetRenderer3D()->GetAmbientColor();
+  if (kes::cSector* pSector = apEntity->GetCurrentSector()) ambient = ambient * pSector->GetAmbientColor();
+  if (pWorld == nullptr) return ambient;
+
+  std::vector<kes::iLight3D*> vOwn;
+  for (iHudModel* pModel : mvCurrentHudModels)
+    if (pModel != nullptr) vOwn.insert(vOwn.end(), pModel->mvLights.begin(), pModel->mvLights.end());
+  const kes::cVector3f vCenter = apEntity->GetBoundingVolume()->GetWorldCenter();
+  kes::cColor sum(0, 0, 0, 0);
+  kes::cLight3DListIterator it = pWorld->GetLightIterator();
+  while (it.HasNext()) {
+    kes::iLight3D* pLight = it.Next();
+    if (!pLight->IsActive() || !pLight->IsVisible() || pLight->GetFarAttenuation() <= 0) continue;
+    if (std::find(vOwn.begin(), vOwn.end(), pLight) == vOwn.end()) {
+      // The test the light passes make: the light's sector, and its reach and its cone.
+      if (pLight->GetOnlyAffectInSector() && !apEntity->IsInSector(pLight->GetCurrentSector())) continue;
+      if (!pLight->CheckObjectIntersection(apEntity)) continue;
+    }
+    const float fDist = (pLight->GetWorldPosition() - vCenter).Length();
+    sum = sum + pLight->GetDiffuseColor() * std::max(0.0f, 1 - fDist / pLight->GetFarAttenuation());
+  }
+  return kes::cColor(std::min(1.0f, ambient.r + sum.r * kLightAroundMul),
+                     std::min(1.0f, ambient.g + sum.g * kLightAroundMul),
+                     std::min(1.0f, ambient.b + sum.b * kLightAroundMul), 1);
 }
 
 void cPlayerHands::Reset() {

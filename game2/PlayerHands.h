@@ -11,6 +11,7 @@
 #include "game/Updateable.h"
 
 namespace kes {
+class cMeshEntity;
 class cMeshManager;
 }
 
@@ -50,6 +51,8 @@ class cPlayerHands final : public kes::iUpdateable {
   /// The slot's model is being put away.
   bool IsUnequipping(int alNum) const;
 
+  /// Moves and places the slots' models before the camera, and lights them with the light
+  /// around them.
   void Update(float afTimeStep) override;
   /// Empties both slots at once, without movement or sound.
   void Reset() override;
@@ -66,6 +69,8 @@ class cPlayerHands final : public kes::iUpdateable {
   /// Equipping and unequipping move through this; the result is the model's local matrix,
   /// false when the slot was emptied in this step.
   bool UpdateSlot(int alNum, float afTimeStep, kes::cMatrixf& a_mtxLocal);
+  /// The light around a held model's entity, which it is drawn with from every side.
+  kes::cColor LightAround(kes::cMeshEntity* apEntity) const;
 
   cInit* mpInit;
   kes::cMeshManager* mpMeshManager;

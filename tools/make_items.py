@@ -2,6 +2,7 @@
 """Makes the items the player can pick up: for each one a small model with its collider
 (models/item_*.dae), the picture the inventory shows (interface/item_*.bmp) and its entity file
 (entities/item_*.ent, type "Item"), one of every kind of item the entity files may name; the
+models the hands show of the crowbar and the rock (models/hud_*.dae) with plain hud files; the
 number overlays of the inventory's equip slots (interface/inventory_slot_equip1..9.bmp); and the
 sounds of picking an item up, loading a battery and taking painkillers. The items' texts are in
 tools/lang/items.py.
@@ -19,7 +20,7 @@ sys.path.insert(0, HERE)
 
 import make_sounds  # noqa: E402
 import numpy as np  # noqa: E402
-from make_models import Document, Node, box, write_text  # noqa: E402
+from make_models import Document, Mesh, Node, box, write_text  # noqa: E402
 
 # name, kind, model size (x, y, z) in metres, surface, icon colour, extra GAME keys
 ITEMS = [
@@ -69,6 +70,60 @@ def item_model(size, surface):
     shape = box((-x, -y, -z), (x, y, z), max(size))
     doc.node(Node("item", instance=doc.geometry("item", shape, surface)))
     doc.node(Node("_collider_box_item", instance=doc.geometry("item_collider", shape, surface)))
+    return doc
+
+
+def hud_crowbar_model():
+    """The crowbar in the hand, along Z as its item lies: a steel bar with a red taped grip at
+    the near end (+Z, by the hand) and its claw bent up at the far end."""
+    doc = Document()
+    bar = box((-0.015, -0.015, -0.3), (0.015, 0.015, 0.3), 0.3)
+    bar.add_box((-0.015, 0.015, -0.3), (0.015, 0.07, -0.27), 0.1)
+    doc.node(Node("crowbar", instance=doc.geometry("crowbar", bar, "metal_plate")))
+    doc.node(Node("grip", instance=doc.geometry("grip", box((-0.018, -0.018, 0.2), (0.018, 0.018, 0.3), 0.1),
+                                               "banner_cloth")))
+    return doc
+
+
+def hud_rock_model():
+    """The rock in the hand: a lump of flat facets, each lit by its own slant (a doubly divided
+    octahedron with its corners pulled in and out by fixed amounts), 8 by 6 by 7 cm."""
+    corners = [(1, 0, 0), (-1, 0, 0), (0, 1, 0), (0, -1, 0), (0, 0, 1), (0, 0, -1)]
+    faces = [(0, 2, 4), (2, 1, 4), (1, 3, 4), (3, 0, 4), (2, 0, 5), (1, 2, 5), (3, 1, 5), (0, 3, 5)]
+    points = [np.array(c, dtype=float) for c in corners]
+    middles = {}
+
+    def middle(a, b):
+        key = (min(a, b), max(a, b))
+        if key not in middles:
+            p = points[a] + points[b]
+            points.append(p / np.linalg.norm(p))
+            middles[key] = len(points) - 1
+        return middles[key]
+
+    for _ in range(2):
+        faces = [f for a, b, c in faces
+                 for f in ((a, middle(a, b), middle(c, a)), (b, middle(b, c), middle(a, b)),
+                           (c, middle(c, a), middle(b, c)), (middle(a, b), middle(b, c), middle(c, a)))]
+    rng = np.random.default_rng(1415)
+    size = np.array((0.04, 0.03, 0.035))
+    points = [p * size * rng.uniform(0.8, 1.1) for p in points]
+    mesh = Mesh()
+    for tri in faces:
+        a, b, c = (points[i] for i in tri)
+        normal = np.cross(b - a, c - a)
+        normal /= np.linalg.norm(normal)
+        # Each facet takes the texture across the plane it mostly faces.
+        axis = int(np.argmax(np.abs(normal)))
+        u_axis, v_axis = [i for i in range(3) if i != axis]
+        base = len(mesh.pos)
+        for p in (a, b, c):
+            mesh.pos.append(tuple(float(x) for x in p))
+            mesh.nrm.append(tuple(float(x) for x in normal))
+            mesh.uv.append((float(p[u_axis]) / 0.2, float(p[v_axis]) / 0.2))
+        mesh.tris.append((base, base + 1, base + 2))
+    doc = Document()
+    doc.node(Node("rock", instance=doc.geometry("rock", mesh, "wall_stone")))
     return doc
 
 
@@ -138,9 +193,9 @@ def main(data_dir):
         keys = "".join(' %s="%s"' % (k, v) for k, v in sorted(extra.items()))
         write_text(os.path.join(entities, "item_%s.ent" % name), ENT.format(name=name, kind=kind, extra=keys))
         icon(colour, kind).save(os.path.join(interface, "item_%s.bmp" % name))
-    for model, name, size, surface in (("rock", "Rock", (0.08, 0.06, 0.07), "ceiling_concrete"),
-                                       ("crowbar", "Crowbar", (0.03, 0.03, 0.6), "metal_dark")):
-        write_text(os.path.join(models, "hud_%s.dae" % model), item_model(size, surface).text())
+    hud_models = {"rock": hud_rock_model(), "crowbar": hud_crowbar_model()}
+    for model, name in (("rock", "Rock"), ("crowbar", "Crowbar")):
+        write_text(os.path.join(models, "hud_%s.dae" % model), hud_models[model].text())
         write_text(os.path.join(entities, "hud_object_%s.hud" % model),
                    HUD_FILE.format(name=name, model="hud_" + model))
     for number in range(1, 10):

@@ -453,14 +453,20 @@ def flare_model():
     return doc
 
 
-def hud_light_model(body_size, body_surface, light):
+def hud_light_model(body_size, body_surface, light, head=None):
     """A hand-held light: a body reaching along -Y from the hand and its light at the front end,
     shining along -Y too (the hands turn -Y to the view with the equip pose's 90 degrees about
-    X). light: (node name, kind, colour, radius, angle)."""
+    X). light: (node name, kind, colour, radius, angle); head: (width, length, surface) of a
+    wider head that makes the front end of the body's length, or None."""
     doc = Document()
     w, h, length = body_size
-    doc.node(Node("body", instance=doc.geometry("body", box((-w / 2, -length, -h / 2), (w / 2, 0.0, h / 2), 0.2),
+    grip = length - head[1] if head else length
+    doc.node(Node("body", instance=doc.geometry("body", box((-w / 2, -grip, -h / 2), (w / 2, 0.0, h / 2), 0.2),
                                                body_surface)))
+    if head:
+        hw, _, surface = head
+        doc.node(Node("head", instance=doc.geometry(
+            "head", box((-hw / 2, -length, -hw / 2), (hw / 2, -grip, hw / 2), 0.1), surface)))
     name, kind, colour, radius, angle = light
     doc.node(Node(name, translate=(0, -length - 0.02, 0), rotate=[(1, 0, 0, -90)], scale=(radius, 0.5, 0.0),
                   instance=doc.light("hud-light", kind, colour, angle)))
@@ -468,13 +474,14 @@ def hud_light_model(body_size, body_surface, light):
 
 
 HUD_MODELS = [
-    # model file, hud file, name, body, light
-    ("hud_flashlight", "hud_object_flashlight", "Flashlight", (0.05, 0.05, 0.22), "metal_dark",
-     ("hud_flashlight_Beam", "spot", (0.95, 0.92, 0.8), 12.0, 50.0)),
-    ("hud_glowstick", "hud_object_glowstick", "Glowstick", (0.025, 0.025, 0.18), "lamp_halo",
-     ("Glow", "point", (0.35, 0.9, 0.4), 4.0, 0.0)),
-    ("hud_flare", "hud_object_flare", "Flare", (0.03, 0.03, 0.25), "metal_dark",
-     ("Flame", "point", (1.0, 0.35, 0.25), 6.0, 0.0)),
+    # model file, hud file, name, body, its surface, light, head. The surfaces are lit ones and
+    # light enough to show in the hand: a pale tube that its own glow colours, a red paper flare.
+    ("hud_flashlight", "hud_object_flashlight", "Flashlight", (0.045, 0.045, 0.22), "metal_plate",
+     ("hud_flashlight_Beam", "spot", (0.95, 0.92, 0.8), 12.0, 50.0), (0.06, 0.06, "metal_dark")),
+    ("hud_glowstick", "hud_object_glowstick", "Glowstick", (0.025, 0.025, 0.18), "wall_plaster",
+     ("Glow", "point", (0.35, 0.9, 0.4), 4.0, 0.0), None),
+    ("hud_flare", "hud_object_flare", "Flare", (0.03, 0.03, 0.25), "banner_cloth",
+     ("Flame", "point", (1.0, 0.35, 0.25), 6.0, 0.0), None),
 ]
 
 # Poses in camera space (x right, y up, z forward; degrees): held low on the right, pointing
@@ -620,8 +627,8 @@ def main(data_dir):
     for name, maker in (("crate", crate_model), ("door", door_model), ("lamp", lamp_model),
                         ("banner", banner_model), ("flare", flare_model)):
         write_text(os.path.join(models, name + ".dae"), maker().text())
-    for model, hud, name, body, surface, light in HUD_MODELS:
-        write_text(os.path.join(models, model + ".dae"), hud_light_model(body, surface, light).text())
+    for model, hud, name, body, surface, light, head in HUD_MODELS:
+        write_text(os.path.join(models, model + ".dae"), hud_light_model(body, surface, light, head).text())
         write_text(os.path.join(entities, hud + ".hud"), HUD_FILE.format(name=name, model=model))
         if light[1] == "spot":
             write_text(os.path.join(entities, model + ".lnt"), HUD_BEAM_LNT)

@@ -120,7 +120,8 @@ TEST_CASE("the flashlight switched on lights the wall before the camera") {
   const long lLit = FrameBrightness(rig);
   CAPTURE(lDark);
   CHECK(lLit > lDark + 64 * 48 * 3 * 4);
-  // The light, not the model's body, brightens it: with the beam out (a flicker) it is dark.
+  // The light, not the model's body, brightens it: with the beam out (a flicker) it is dark,
+  // and from the next step on the body too, which the beam lit from around it.
   iHudModel* pModel = rig.Hands()->GetModel("Flashlight");
   REQUIRE_FALSE(pModel->mvLights.empty());
   // The enemy check takes the model's -y as the beam: held, it points where the camera looks.
@@ -128,6 +129,7 @@ TEST_CASE("the flashlight switched on lights the wall before the camera") {
       kes::cMath::MatrixMul(pModel->mpEntity->GetWorldMatrix().GetRotation(), kes::cVector3f(0, -1, 0));
   CHECK(vBeam == handsrig::Near(pCamera->GetForward()));
   pModel->mvLights[0]->SetVisible(false);
+  rig.Step(1);
   const long lOut = FrameBrightness(rig);
   CHECK(lOut < lDark + 64 * 48 * 3);
 }

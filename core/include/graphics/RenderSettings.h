@@ -61,7 +61,8 @@ class cRenderSettings {
   void Reset(iLowLevelGraphics* apLowLevel);
 
   /// The ambient colour of what is drawn now: mAmbientColor, multiplied channel by channel
-  /// with the current sector's when there is one.
+  /// with the current sector's when there is one; the own ambient light of the objects drawn
+  /// now in its place while mbOwnAmbient is set.
   cColor SectorAmbientColor() const;
 
   /// Writes a line to the engine log while mbLog is set (the frame's rendering log).
@@ -91,6 +92,10 @@ class cRenderSettings {
   cFrustum* mpFrustum = nullptr;
   /// The sector whose objects the Z pass draws now, or null.
   cSector* mpSector = nullptr;
+  /// While set, the objects the Z pass draws now have an ambient light of their own, which
+  /// SectorAmbientColor answers in place of the sector's.
+  bool mbOwnAmbient = false;
+  cColor mOwnAmbient = cColor(0, 1);
   /// While a light is drawn and mbLightSeenRect is set: the screen rectangle outside which none
   /// of the objects it lights can be seen (the doorways to their rooms); its scissor stays in it.
   bool mbLightSeenRect = false;

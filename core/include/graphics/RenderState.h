@@ -40,8 +40,8 @@ class iRenderState {
   iRenderState() = default;
 
   /// Orders siblings: above 0 when this state comes before apState. Sectors ascend by their
-  /// distance from the camera (then address), Pass and DepthTest ascend, Depth ascends by Z,
-  /// the other levels descend. 0 means equal.
+  /// distance from the camera (then address, then own ambient light), Pass and DepthTest
+  /// ascend, Depth ascends by Z, the other levels descend. 0 means equal.
   int Compare(const iRenderState* apState) const;
   /// Copies the type and the fields of that level only.
   void Set(const iRenderState* apSet);
@@ -60,6 +60,10 @@ class iRenderState {
   /// beside it they would only be covered by nearer walls.
   bool mbSeenRect = false;
   cRect2l mSeenRect;
+  /// Objects with an ambient light of their own (iRenderable::SetOwnAmbient) are drawn under a
+  /// sector node of that ambient, apart from the sector's other objects.
+  bool mbOwnAmbient = false;
+  cColor mOwnAmbient = cColor(0, 1);
   int mlPass = 0;
   bool mbDepthTest = false;
   float mfZ = 0;

@@ -185,6 +185,8 @@ class cMeshEntity : public iRenderable {
 
   /// A change is copied to every sub mesh entity.
   void SetCastsShadows(bool abX);
+  /// Sets the own ambient light of the entity and of every sub mesh, which are what is drawn.
+  void SetOwnAmbient(bool abOn, const cColor& aColor) override;
   bool IsShadowCaster() override { return mbCastShadows; }
   /// Clears every sub mesh entity's skinned mark and the ragdoll-posed flag.
   void ResetGraphicsUpdated();

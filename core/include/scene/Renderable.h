@@ -88,6 +88,14 @@ class iRenderable : public iEntity3D {
   cMatrixf* GetPrevMatrix() { return &m_mtxPrevious; }
   void SetPrevMatrix(const cMatrixf& a_mtxPrev) { m_mtxPrevious = a_mtxPrev; }
 
+  /// An ambient light of the object's own, drawn in place of its sector's ambient in the depth
+  /// pass while abOn is set: for an object whose surroundings light it otherwise than its
+  /// sector's ambient tells (the player's hand-held models, seen from the side the lamps
+  /// ahead of him leave unlit). Off by default.
+  virtual void SetOwnAmbient(bool abOn, const cColor& aColor);
+  bool HasOwnAmbient() const { return mbOwnAmbient; }
+  const cColor& GetOwnAmbient() const { return mOwnAmbient; }
+
  protected:
   cMatrixf m_mtxInvModel;
   cMatrixf m_mtxPrevious;
@@ -99,6 +107,8 @@ class iRenderable : public iEntity3D {
   cVector3f mvCalcScale;
   bool mbRendered;
   float mfZ;
+  bool mbOwnAmbient = false;
+  cColor mOwnAmbient = cColor(0, 1);
 };
 
 }  // namespace kes

@@ -281,6 +281,8 @@ void cRenderList::AddToNode(cRenderNode* apRoot, iRenderable* apObject, eMateria
     pKey->mType = eRenderStateType_Sector;
     pKey->mpSector = apObject->GetCurrentSector();
     pKey->mfSectorDistance = SectorDistance(pKey->mpSector);
+    pKey->mbOwnAmbient = apObject->HasOwnAmbient();
+    pKey->mOwnAmbient = apObject->GetOwnAmbient();
     pKey->mbSeenRect = mbSeenRects;
     pKey->mSeenRect = mbSeenRects ? ObjectSeenRect(apObject) : cRect2l(0, 0, 0, 0);
     pNode = InsertNode(pNode, &mTempNode);

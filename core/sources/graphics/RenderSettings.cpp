@@ -17,6 +17,7 @@ cRenderSettings::cRenderSettings() : mvShadowIndexArray(kShadowIndexArraySize) {
 void cRenderSettings::Clear() {
   mbDepthTest = true;
   mpSector = nullptr;
+  mbOwnAmbient = false;
   mAlphaMode = 0;
   mBlendMode = 0;
   mChannelMode = 0;
@@ -42,6 +43,7 @@ void cRenderSettings::Reset(iLowLevelGraphics* apLowLevel) {
 }
 
 cColor cRenderSettings::SectorAmbientColor() const {
+  if (mbOwnAmbient) return mOwnAmbient;
   return mpSector ? mAmbientColor * mpSector->GetAmbientColor() : mAmbientColor;
 }
 

@@ -94,7 +94,15 @@ int iRenderState::Compare(const iRenderState* apState) const {
 
 int iRenderState::CompareSector(const iRenderState* apState) const {
   if (mfSectorDistance != apState->mfSectorDistance) return mfSectorDistance < apState->mfSectorDistance ? 1 : 0;
-  return reinterpret_cast<uintptr_t>(mpSector) < reinterpret_cast<uintptr_t>(apState->mpSector) ? 1 : 0;
+  if (mpSector != apState->mpSector)
+    return reinterpret_cast<uintptr_t>(mpSector) < reinterpret_cast<uintptr_t>(apState->mpSector) ? 1 : 0;
+  if (mbOwnAmbient != apState->mbOwnAmbient) return mbOwnAmbient ? 0 : 1;
+  if (!mbOwnAmbient) return 0;
+  const cColor& a = mOwnAmbient;
+  const cColor& b = apState->mOwnAmbient;
+  if (a.r != b.r) return a.r < b.r ? 1 : 0;
+  if (a.g != b.g) return a.g < b.g ? 1 : 0;
+  return a.b < b.b ? 1 : 0;
 }
 int iRenderState::ComparePass(const iRenderState* apState) const { return mlPass < apState->mlPass ? 1 : 0; }
 int iRenderState::CompareDepthTest(const iRenderState* apState) const {
@@ -138,6 +146,8 @@ void iRenderState::Set(const iRenderState* apSet) {
       mfSectorDistance = apSet->mfSectorDistance;
       mbSeenRect = apSet->mbSeenRect;
       mSeenRect = apSet->mSeenRect;
+      mbOwnAmbient = apSet->mbOwnAmbient;
+      mOwnAmbient = apSet->mOwnAmbient;
       break;
     case eRenderStateType_Pass:
       mlPass = apSet->mlPass;
@@ -234,6 +244,8 @@ void iRenderState::SetMode(cRenderSettings* apSettings) {
 void iRenderState::SetSectorMode(cRenderSettings* apSettings) {
   apSettings->LogLine("Sector: %d\n", LogId(mpSector));
   apSettings->mpSector = mpSector;
+  apSettings->mbOwnAmbient = mbOwnAmbient;
+  apSettings->mOwnAmbient = mOwnAmbient;
   apSettings->mpLowLevel->SetScissorActive(mbSeenRect);
   if (mbSeenRect) apSettings->mpLowLevel->SetScissorRect(mSeenRect);
   apSettings->mpLowLevel->SetTextureConstantColor(apSettings->SectorAmbientColor());

@@ -414,6 +414,11 @@ void cMeshEntity::SetCastsShadows(bool abX) {
   for (cSubMeshEntity* pSub : mvSubMeshes) pSub->SetCastsShadows(abX);
 }
 
+void cMeshEntity::SetOwnAmbient(bool abOn, const cColor& aColor) {
+  iRenderable::SetOwnAmbient(abOn, aColor);
+  for (cSubMeshEntity* pSub : mvSubMeshes) pSub->SetOwnAmbient(abOn, aColor);
+}
+
 void cMeshEntity::ResetGraphicsUpdated() {
   for (cSubMeshEntity* pSub : mvSubMeshes) pSub->SetGraphicsUpdated(false);
   mbUpdatedBones = false;

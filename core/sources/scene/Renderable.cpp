@@ -25,6 +25,11 @@ iRenderable::iRenderable(const tString& asName)
       mbRendered(true),
       mfZ(0) {}
 
+void iRenderable::SetOwnAmbient(bool abOn, const cColor& aColor) {
+  mbOwnAmbient = abOn;
+  mOwnAmbient = abOn ? aColor : cColor(0, 1);
+}
+
 bool iRenderable::CollidesWithBV(cBoundingVolume* apBV) { return cMath::CheckCollisionBV(*GetBoundingVolume(), *apBV); }
 
 bool iRenderable::CollidesWithFrustum(cFrustum* apFrustum) {
