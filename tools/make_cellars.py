@@ -19,7 +19,7 @@ import numpy as np
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 
-from make_maps import area, room  # noqa: E402
+from make_maps import area, door_frame, room  # noqa: E402
 from make_models import Document, Node, box, write_text  # noqa: E402
 from make_notebook import radio_voice  # noqa: E402
 from make_sounds import RATE, fast_lowpass, impact, normalise, seconds, snt, write_ogg, write_wav  # noqa: E402
@@ -177,18 +177,20 @@ def cellars_map():
     den_door = (516.4, 517.6, 2.2)
     exit_door = (6.4, 7.6, 2.2)
     # Entry x 500..510, z 0..10; Store x 510..524, z 0..10; Kennels x 510..524, z 10..22;
-    # Machine x 524..536, z 0..10; Exit x 536..546, z 4..10.
+    # Machine x 524..536, z 0..10; Exit x 536..546, z 4..10. Each door's frame is on the side it
+    # swings away from.
+    locked_at, den_at, code_at = (524, 0.02, 2.45), (516.45, 0.02, 10), (536, 0.02, 6.45)
     room(doc, "CellarsEntry", 500, 510, 0, 10, 3.5, ("floor_tiles", "wall_stone", "ceiling_concrete"),
          {"east": [arch]}, [(301, "CellarsStore", "east") + arch])
     room(doc, "CellarsStore", 510, 524, 0, 10, 3.5, ("floor_planks", "wall_stone", "ceiling_concrete"),
          {"west": [arch], "east": [door], "south": [den_door]},
          [(302, "CellarsEntry", "west") + arch, (303, "CellarsMachine", "east") + door,
-          (304, "CellarsKennels", "south") + den_door])
+          (304, "CellarsKennels", "south") + den_door], [door_frame(locked_at)])
     room(doc, "CellarsKennels", 510, 524, 10, 22, 4.0, ("floor_tiles", "wall_plaster", "ceiling_concrete"),
-         {"north": [den_door]}, [(305, "CellarsStore", "north") + den_door])
+         {"north": [den_door]}, [(305, "CellarsStore", "north") + den_door], [door_frame(den_at, 90)])
     room(doc, "CellarsMachine", 524, 536, 0, 10, 3.0, ("floor_tiles", "wall_plaster", "ceiling_concrete"),
          {"west": [door], "east": [exit_door]},
-         [(306, "CellarsStore", "west") + door, (307, "CellarsExitRoom", "east") + exit_door])
+         [(306, "CellarsStore", "west") + door, (307, "CellarsExitRoom", "east") + exit_door], [door_frame(code_at)])
     room(doc, "CellarsExitRoom", 536, 546, 4, 10, 3.0, ("floor_planks", "wall_stone", "ceiling_concrete"),
          {"west": [exit_door]}, [(308, "CellarsMachine", "west") + exit_door])
 
@@ -199,10 +201,12 @@ def cellars_map():
     doc.node(Node("_sound_cellars_drip_Drip", translate=(522, 3.0, 8.5)))
     doc.node(Node("_sound_ambience_hum_PumpHum", translate=(530, 1.5, 8)))
 
-    # Entry: the way back up, the save lamp and the diary's desk.
+    # Entry: the way back up, the save point with its lantern on the far wall, in sight of a player
+    # coming down, and the diary's desk.
     doc.node(Node("_start_FromVault", translate=(502, 0.9, 5), rotate=[(0, 1, 0, -90)]))
     area(doc, "link", "ToVault", (500.15, 1.1, 5.0), (0.3, 2.2, 1.2))
-    area(doc, "save", "CellarsSave", (502.0, 1.0, 9.4), (0.8, 2.0, 0.8))
+    area(doc, "save", "CellarsSave", (509.4, 1.0, 8.0), (0.8, 2.0, 0.8))
+    doc.node(Node("_ref_save_lamp_CellarsSaveLamp", translate=(510.0, 2.05, 8.0), rotate=[(0, 1, 0, -90)]))
     desk = box((506.5, 0.0, 0.2), (508.5, 0.8, 1.0), 1.0)
     doc.node(Node("cellars_desk", instance=doc.geometry("cellars_desk", desk, "metal_plate")))
     area(doc, "script", "CellarsDiary", (507.5, 0.9, 0.6), (0.6, 0.2, 0.4))
@@ -212,8 +216,8 @@ def cellars_map():
                                       ("battery", "CellarsBattery2"), ("painkillers", "CellarsPills"))):
         doc.node(Node("_ref_item_%s_%s" % (item, name), translate=(521.0, 0.1, 4.5 + 0.6 * i)))
     doc.node(Node("_ref_crate_CellarsCrate", translate=(512.0, 0.36, 1.0)))
-    doc.node(Node("_ref_door_CellarsLockedDoor", translate=(524, 0.02, 2.45)))
-    doc.node(Node("_ref_door_CellarsDenDoor", translate=(516.45, 0.02, 10), rotate=[(0, 1, 0, 90)]))
+    doc.node(Node("_ref_door_CellarsLockedDoor", translate=locked_at))
+    doc.node(Node("_ref_door_CellarsDenDoor", translate=den_at, rotate=[(0, 1, 0, 90)]))
 
     # Kennels: the path nodes over the whole floor and the dog (the free spots are named above).
     for name, x, z in den_nodes():
@@ -226,7 +230,7 @@ def cellars_map():
     pump = box((528.0, 0.0, 8.6), (532.0, 1.6, 10.0), 1.0)
     doc.node(Node("cellars_pump", instance=doc.geometry("cellars_pump", pump, "metal_dark")))
     area(doc, "script", "CellarsTerminal", (530.0, 1.2, 8.5), (0.8, 0.5, 0.2))
-    doc.node(Node("_ref_door_CellarsCodeDoor", translate=(536, 0.02, 6.45)))
+    doc.node(Node("_ref_door_CellarsCodeDoor", translate=code_at))
     area(doc, "script", "CellarsKeypad", (535.6, 1.2, 5.8), (0.4, 0.4, 0.3))
 
     # Exit: walking in ends the game.

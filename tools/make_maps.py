@@ -18,11 +18,12 @@ the rooms at the top level. Coordinates are metres, Y up.
 
 Deterministic, no dependencies; run with /usr/bin/python3 tools/make_maps.py [data folder].
 """
+import math
 import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from make_models import Document, Mesh, Node, box, write_text  # noqa: E402
+from make_models import DOOR_H, DOOR_T, DOOR_W, Document, Mesh, Node, box, write_text  # noqa: E402
 
 
 def wall_quad(mesh, side, x0, x1, z0, z1, ta, tb, ya, yb, tile):
@@ -39,9 +40,12 @@ def wall_quad(mesh, side, x0, x1, z0, z1, ta, tb, ya, yb, tile):
         mesh.add_quad((x1, ya, ta), (x1, ya, tb), (x1, yb, tb), (x1, yb, ta), (-1, 0, 0), size, origin)
 
 
-def room(doc, sector, x0, x1, z0, z1, height, surfaces, openings, portals):
+def room(doc, sector, x0, x1, z0, z1, height, surfaces, openings, portals, fittings=()):
     """A room node with floor, walls (openings cut out) and ceiling as separate static meshes.
-    openings: {side: [(from, to, top)]}; portals: [(id, target, side, from, to, top)]."""
+    openings: {side: [(from, to, top)]}; portals: [(id, target, side, from, to, top)]; fittings:
+    meshes built into the walls (door frames), of the walls' surface and in the walls' body, so
+    that they add no body to the world (a body more or less changes how every other one moves
+    under the same random seed)."""
     floor_s, wall_s, ceil_s = surfaces
     low = sector.lower()
     node = doc.node(Node("_room" + sector))
@@ -61,6 +65,12 @@ def room(doc, sector, x0, x1, z0, z1, height, surfaces, openings, portals):
             pos = b
         if pos < t1:
             wall_quad(walls, side, x0, x1, z0, z1, pos, t1, 0, height, 2.0)
+    for fitting in fittings:
+        base = len(walls.pos)
+        walls.pos += fitting.pos
+        walls.nrm += fitting.nrm
+        walls.uv += fitting.uv
+        walls.tris += [(a + base, b + base, c + base) for a, b, c in fitting.tris]
     node.add(Node(low + "_walls", instance=doc.geometry(low + "_walls", walls, wall_s)))
     ceiling = Mesh()
     ceiling.add_quad((x0, height, z0), (x1, height, z0), (x1, height, z1), (x0, height, z1), (0, -1, 0),
@@ -84,14 +94,48 @@ def area(doc, kind, name, pos, size):
                   instance=unit_cube(doc, "area_" + name)))
 
 
+# A door frame's boards: their width over the wall, how far they stand out from it, and how far the
+# stops stand off the closed panel's face and reach over its edges (short of the door's handle).
+FRAME_W, FRAME_D, STOP_CLEAR, STOP_OVER = 0.12, 0.04, 0.02, 0.06
+# tools/make_models.py's door hangs 5 cm in from its opening's sides.
+DOOR_INSET = 0.05
+
+
+def door_frame(at, yaw=0, top=2.2):
+    """The frame of a door (tools/make_models.py's) hung at `at`, turned by yaw degrees about Y, in
+    an opening up to top in a wall through its hinge: jambs and a lintel over the wall on the side
+    the door swings away from, and stops before the closed panel's face that reach over its edges,
+    so that no slit beside the panel shows what lies behind it. The stops stand clear of the panel
+    as it swings open. Made in the door's own space (hinge at the origin, panel along +z, swinging
+    toward +x), then turned and moved with the door. A room takes it among its fittings."""
+    z0, z1, top = -DOOR_INSET, DOOR_W + DOOR_INSET, top - at[1]
+    floor, back = -at[1], -0.002  # off the wall's plane, which the room beyond shares
+    face = -DOOR_T / 2 - STOP_CLEAR
+    front = face - FRAME_D
+    # Boards meet without overlapping: faces of two boards in one plane would flicker.
+    frame = box((front, floor, z0 - FRAME_W), (back, top, z0), 2.0)  # jambs
+    frame.add_box((front, floor, z1), (back, top, z1 + FRAME_W), 2.0)
+    frame.add_box((front, top, z0 - FRAME_W), (back, top + FRAME_W, z1 + FRAME_W), 2.0)  # lintel
+    hinge_stop, latch_stop = z0 + DOOR_INSET + STOP_OVER, z1 - DOOR_INSET - STOP_OVER
+    frame.add_box((front, floor, z0), (face, top, hinge_stop), 2.0)  # stops
+    frame.add_box((front, floor, latch_stop), (face, top, z1), 2.0)
+    frame.add_box((front, DOOR_H - STOP_OVER, hinge_stop), (face, top, latch_stop), 2.0)
+    c, s = math.cos(math.radians(yaw)), math.sin(math.radians(yaw))
+    frame.pos = [(at[0] + x * c + z * s, at[1] + y, at[2] - x * s + z * c) for x, y, z in frame.pos]
+    frame.nrm = [(x * c + z * s, y, -x * s + z * c) for x, y, z in frame.nrm]
+    return frame
+
+
 def warehouse():
     doc = Document()
     # Hall x 0..8, z 0..8; Office x 8..14, z 1..7; Store x 0..8, z -6..0.
     door = (3.4, 4.6, 2.2)
     arch = (3.0, 5.0, 2.6)
+    # Hung 2 cm above the floor and 5 cm from the opening's edge, clear of both; it swings into the office.
+    office_door = (8, 0.02, 3.45)
     room(doc, "Hall", 0, 8, 0, 8, 3.5, ("floor_tiles", "wall_plaster", "ceiling_concrete"),
          {"east": [door], "north": [arch]},
-         [(1, "Office", "east") + door, (3, "Store", "north") + arch])
+         [(1, "Office", "east") + door, (3, "Store", "north") + arch], [door_frame(office_door)])
     room(doc, "Office", 8, 14, 1, 7, 3.0, ("floor_planks", "wall_stone", "ceiling_concrete"),
          {"west": [door]}, [(2, "Hall", "west") + door])
     room(doc, "Store", 0, 8, -6, 0, 3.5, ("floor_planks", "wall_stone", "ceiling_concrete"),
@@ -129,8 +173,7 @@ def warehouse():
     doc.node(Node("_ref_crate_Crate1", translate=(1.5, 0.36, 1.5), rotate=[(0, 1, 0, 20)]))
     doc.node(Node("_ref_crate_Crate2", translate=(1.0, 0.36, -4.6)))
     doc.node(Node("_ref_crate_Crate3", translate=(1.1, 1.07, -4.6), rotate=[(0, 1, 0, 35)]))
-    # Hung 2 cm above the floor and 5 cm from the opening's edge, clear of both.
-    doc.node(Node("_ref_door_OfficeDoor", translate=(8, 0.02, 3.45)))
+    doc.node(Node("_ref_door_OfficeDoor", translate=office_door))
     doc.node(Node("_ref_banner_Banner1", translate=(4, 3.3, 7.95), rotate=[(0, 1, 0, 180)]))
     doc.node(Node("_start_PlayerStart", translate=(4, 0.9, 6.5)))
     doc.node(Node("_start_FromVault", translate=(5.5, 0.9, -3), rotate=[(0, 1, 0, 90)]))
@@ -281,9 +324,11 @@ def arcade_room(doc):
 
 def warehouse_entities(doc):
     """The objects and areas of the game's own kinds: a breakable vase on the store's shelf, a
-    save point in the office and stains on the hall floor to examine."""
+    save point in the office, its lantern on the wall behind it, and stains on the hall floor to
+    examine."""
     doc.node(Node("_ref_vase_Vase1", translate=(2.3, 2.21, -5.6)))
     area(doc, "save", "SavePoint", (12.5, 1.0, 6.2), (0.8, 2.0, 0.8))
+    doc.node(Node("_ref_save_lamp_SavePointLamp", translate=(12.5, 2.05, 7.0), rotate=[(0, 1, 0, 180)]))
     area(doc, "mess", "Mess_Stains", (2.5, 0.1, 2.5), (1.0, 0.2, 1.0))
 
 
@@ -294,8 +339,10 @@ def items_room(doc):
     behind a door that a keypad opens (x 126..134, z 8..14)."""
     locked = (2.4, 3.6, 2.2)
     coded = (10.4, 11.6, 2.2)
+    locked_door, coded_door = (126, 0.02, 2.45), (126, 0.02, 10.45)
     room(doc, "Items", 114, 126, 0, 14, 3.0, ("floor_tiles", "wall_plaster", "ceiling_concrete"),
-         {"east": [locked, coded]}, [(114, "ItemsCloset", "east") + locked, (115, "ItemsSafe", "east") + coded])
+         {"east": [locked, coded]}, [(114, "ItemsCloset", "east") + locked, (115, "ItemsSafe", "east") + coded],
+         [door_frame(locked_door), door_frame(coded_door)])
     room(doc, "ItemsCloset", 126, 134, 0, 6, 3.0, ("floor_planks", "wall_stone", "ceiling_concrete"),
          {"west": [locked]}, [(116, "Items", "west") + locked])
     room(doc, "ItemsSafe", 126, 134, 8, 14, 3.0, ("floor_planks", "wall_stone", "ceiling_concrete"),
@@ -311,11 +358,14 @@ def items_room(doc):
     for i, item in enumerate(row):
         name = "Items" + "".join(w.capitalize() for w in item.split("_"))
         doc.node(Node("_ref_item_%s_%s" % (item, name), translate=(118.5 + 0.5 * i, 0.1, 5.5)))
-    doc.node(Node("_ref_door_ItemsLockedDoor", translate=(126, 0.02, 2.45)))
-    doc.node(Node("_ref_door_ItemsCodeDoor", translate=(126, 0.02, 10.45)))
+    doc.node(Node("_ref_door_ItemsLockedDoor", translate=locked_door))
+    doc.node(Node("_ref_door_ItemsCodeDoor", translate=coded_door))
     area(doc, "script", "ItemsKeypad", (125.6, 1.2, 9.8), (0.4, 0.4, 0.3))
     items_room_script_areas(doc)
-    doc.node(Node("_start_ItemsStart", translate=(120, 0.0, 7.5), rotate=[(0, 1, 0, 180)]))
+    # Facing the row (along -z), far enough back that the whole row lies within the view.
+    doc.node(Node("_start_ItemsStart", translate=(120, 0.0, 9.0)))
+
+
 def items_room_script_areas(doc):
     """Where the items room's script acts: the floor before the safe's door, whose sight gives the
     task of finding its code, a terminal on the west wall and a radio set beside it."""

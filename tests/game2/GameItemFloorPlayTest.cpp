@@ -1,8 +1,9 @@
 // The row of items on the floor of the warehouse's items room, in the whole program, headless:
-// the game starts at "ItemsStart", the player turns to the cellar note in the row and walks up to
-// it and on for 0.3 s with the forward key (and the run key) held down through the window
-// system. The note is still there afterwards: not picked up, lying on the floor in the room, where
-// the row left it. Fixed random seed, logic steps only.
+// the game starts at "ItemsStart", facing the row: every item of it lies within the view. The
+// player turns to the cellar note in the row and walks up to it and on for 0.3 s with the forward
+// key (and the run key) held down through the window system. The note is still there afterwards:
+// not picked up, lying on the floor in the room, where the row left it. Fixed random seed, logic
+// steps only.
 #include <SDL2/SDL.h>
 #include <doctest/doctest.h>
 
@@ -22,6 +23,7 @@
 #include "math/Math.h"
 #include "physics/CharacterBody.h"
 #include "physics/PhysicsBody.h"
+#include "scene/Camera3D.h"
 
 namespace {
 
@@ -33,6 +35,9 @@ const cVector3f kNoteInRow(121.5f, 0.0025f, 5.5f);
 const float kRoomMinX = 114, kRoomMaxX = 126, kRoomMinZ = 0, kRoomMaxZ = 14;
 // Where the player's feet count as at the note: its half length and the body's radius.
 const float kReach = 0.1f + 0.25f;
+// The row's items (tools/make_maps.py), in their order along it.
+const char* const kRow[] = {"ItemsKey",   "ItemsBattery", "ItemsPainkillers", "ItemsGlowstick",
+                            "ItemsFlare", "ItemsRock",    "ItemsNoteCellar",  "ItemsFlashlight"};
 
 class cItemsRowDriver : public phaserig::cPhaseDriver {
  public:
@@ -41,6 +46,8 @@ class cItemsRowDriver : public phaserig::cPhaseDriver {
   }
 
   bool mbReached = false, mbNoteThere = false;
+  /// The row's items that lay outside the view as the game started.
+  std::string msRowOutOfView = "(not looked at)";
   cVector3f mvNote;
   /// The fastest the note went along the floor, and the player.
   float mfNoteSpeed = 0, mfPlayerSpeed = 0;
@@ -62,8 +69,9 @@ class cItemsRowDriver : public phaserig::cPhaseDriver {
     kes::iPhysicsBody* pNote = Note();
     if (pNote == nullptr) return Finish();
     switch (alPhase) {
-      case 0:  // turn to the note in the row
+      case 0:  // the row as seen from the start, then a turn to the note in it
         kes::cMath::Randomize(kRandomSeed);
+        msRowOutOfView = RowOutOfView();
         playrig::FacePoint(mpInit->mpPlayer, cVector3f(kNoteInRow.x, PlayerBody()->GetPosition().y, kNoteInRow.z));
         return true;
       case 1:
@@ -91,20 +99,44 @@ class cItemsRowDriver : public phaserig::cPhaseDriver {
     }
   }
 
+  /// The row's items that do not lie within the view (with a margin), by name.
+  std::string RowOutOfView() {
+    kes::cCamera3D* pCamera = mpInit->mpPlayer->GetCamera();
+    const kes::cMatrixf mtxProjView = kes::cMath::MatrixMul(pCamera->GetProjectionMatrix(), pCamera->GetViewMatrix());
+    std::string sOut;
+    for (const char* sItem : kRow) {
+      iGameEntity* pItem = Entity(sItem);
+      if (pItem == nullptr || pItem->GetBodies().empty()) {
+        sOut += std::string(sItem) + " (missing) ";
+        continue;
+      }
+      const cVector3f vAt = pItem->GetBodies()[0]->GetWorldPosition();
+      // Before the camera, and within the screen's middle 90% on both axes.
+      const cVector3f vView = kes::cMath::MatrixMul(pCamera->GetViewMatrix(), vAt);
+      const cVector3f vScreen = kes::cMath::MatrixMulDivideW(mtxProjView, vAt);
+      if (vView.z >= 0 || std::fabs(vScreen.x) > 0.9f || std::fabs(vScreen.y) > 0.9f) sOut += std::string(sItem) + " ";
+    }
+    return sOut;
+  }
+
   bool mbRun;
 };
 
 }  // namespace
 
-TEST_CASE("the cellar note on the floor of the items room stays in its row when the player walks or runs up to it") {
+TEST_CASE(
+    "a player started at ItemsStart faces its row of items, and the cellar note stays in the row when he walks or runs "
+    "up to it") {
   for (bool bRun : {false, true}) {
     CAPTURE(bRun);
     playrig::cPlayRun run("itemsrow_home");
-    const std::string sSettings = datasetmaps::StartMapSettings(kestest::SourcePath("data"), "map01_warehouse.dae", "ItemsStart");
+    const std::string sSettings =
+        datasetmaps::StartMapSettings(kestest::SourcePath("data"), "map01_warehouse.dae", "ItemsStart");
     REQUIRE_FALSE(sSettings.empty());
     run.WriteSettings(sSettings);
     cItemsRowDriver driver(run.Root(), bRun);
     phaserig::PlayChecked(run, driver);
+    CHECK(driver.msRowOutOfView == "");
     CHECK(driver.mbReached);
     CHECK(driver.mbNoteThere);
     INFO("the note at " << driver.mvNote.x << ", " << driver.mvNote.y << ", " << driver.mvNote.z);
