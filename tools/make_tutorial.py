@@ -26,7 +26,7 @@ import sys
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 
-from make_maps import area, room, unit_cube  # noqa: E402
+from make_maps import area, door_frame, room, unit_cube  # noqa: E402
 from make_models import Document, Node, box, write_text  # noqa: E402
 
 # The lessons: (area name, x of its middle, subtitle lines as (text entry, action or "")).
@@ -45,6 +45,11 @@ LESSONS = [
 ]
 
 
+# The door between the pipes and the store, hung in its opening and swinging into the store; its
+# frame stands on the pipes' side.
+TUT_DOOR = (-40, 0.02, 2.45)
+
+
 def tutorial():
     doc = Document()
     gap = (2.0, 4.0, 2.4)
@@ -52,7 +57,8 @@ def tutorial():
     room(doc, "TutEntry", -60, -50, 0, 6, 3.5, ("floor_tiles", "wall_plaster", "ceiling_concrete"),
          {"east": [gap]}, [(1, "TutPipes", "east") + gap])
     room(doc, "TutPipes", -50, -40, 0, 6, 3.0, ("floor_planks", "wall_stone", "ceiling_concrete"),
-         {"west": [gap], "east": [door]}, [(2, "TutEntry", "west") + gap, (3, "TutStore", "east") + door])
+         {"west": [gap], "east": [door]}, [(2, "TutEntry", "west") + gap, (3, "TutStore", "east") + door],
+         [door_frame(TUT_DOOR)])
     room(doc, "TutStore", -40, -30, 0, 6, 3.0, ("floor_planks", "wall_stone", "ceiling_concrete"),
          {"west": [door], "east": [gap]}, [(4, "TutPipes", "west") + door, (5, "TutLoft", "east") + gap])
     room(doc, "TutLoft", -30, -20, 0, 6, 5.0, ("floor_tiles", "wall_plaster", "ceiling_concrete"),
@@ -95,7 +101,7 @@ def tutorial():
     # Things to handle.
     doc.node(Node("_ref_crate_TutCrate", translate=(-43.2, 0.36, 4.6)))
     # Hinged at the south edge of the opening, it swings into the Store, away from the player.
-    doc.node(Node("_ref_door_TutDoor", translate=(-40, 0.02, 2.45)))
+    doc.node(Node("_ref_door_TutDoor", translate=TUT_DOOR))
     # Items lie on a bench: from the floor they are out of reach of a standing player's hands.
     doc.node(Node("tut_bench", instance=doc.geometry("tut_bench", box((-37.6, 0.0, 2.6), (-36.8, 0.8, 3.8), 1.0),
                                                      "metal_plate")))
