@@ -34,6 +34,7 @@
 #include "scene/Scene.h"
 #include "scene/World3D.h"
 #include "system/ConfigFile.h"
+#include "system/Log.h"
 
 using benchsupport::AlternatingRounds;
 using benchsupport::RoundRatios;
@@ -69,6 +70,8 @@ std::string DataDir() {
 }  // namespace
 
 int main() {
+  // No log file: the engine's default one would be left in the data folder.
+  kes::SetLogFile(L"");
   if (chdir(DataDir().c_str()) != 0) {
     fprintf(stderr, "EnemyBench: no data folder\n");
     return 1;
