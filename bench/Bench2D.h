@@ -99,7 +99,8 @@ struct cContest {
 
 /// Both sides must leave the same picture; then they take turns, a different one starting each
 /// round, each round one frame to warm up and mlFrames timed, with the processor time kept beside
-/// the wall time. 0 when the pictures match and the goal is met, else 1.
+/// the wall time. 0 when the pictures match and the goal is met, else 1. KES_BENCH_HANDICAP
+/// makes the engine side's frames slower by its share.
 inline int RunContest(const cContest& aContest) {
   using namespace benchsupport;
   int lResult = 0;
@@ -118,11 +119,18 @@ inline int RunContest(const cContest& aContest) {
     lResult = 1;
   }
 
+  // With a handicap, each of the engine side's frames takes that share of its own time longer.
+  const double fHandicap = Handicap();
+  std::function<void()> engineFrame = aContest.mEngineFrame;
+  if (fHandicap > 0) {
+    printf("handicap: the %s's frames made %.0f%% slower on purpose\n", aContest.msEngine, fHandicap * 100);
+    engineFrame = [&aContest, fHandicap]() { Spin(fHandicap * TimeOf(aContest.mEngineFrame)); };
+  }
   const int lFrames = aContest.mlFrames;
   std::vector<double> vCpu[2];
-  const std::vector<std::vector<double>> vTimes =
-      AlternatingRounds(aContest.mlRounds, {TimedFrames(lFrames, vCpu[0], aContest.mPlainFrame),
-                                            TimedFrames(lFrames, vCpu[1], aContest.mEngineFrame)});
+  const std::vector<std::vector<double>> vTimes = AlternatingRounds(
+      aContest.mlRounds,
+      {TimedFrames(lFrames, vCpu[0], aContest.mPlainFrame), TimedFrames(lFrames, vCpu[1], engineFrame)});
   const cSpread ratio = Spread(RoundRatios(vTimes[1], vTimes[0]));
   const cSpread cpuRatio = Spread(RoundRatios(vCpu[1], vCpu[0]));
   const cSpread plainTime = Spread(vTimes[0]), engineTime = Spread(vTimes[1]);
@@ -135,8 +143,8 @@ inline int RunContest(const cContest& aContest) {
   printf(
       "  %s time over plain loop time in each round, min / median / max: %.3f / %.3f / %.3f "
       "(goal: median at most %.2f); processor time, all threads: %.3f / %.3f / %.3f\n",
-      aContest.msEngine, ratio.mfMin, ratio.mfMedian, ratio.mfMax, aContest.mfGoal, cpuRatio.mfMin,
-      cpuRatio.mfMedian, cpuRatio.mfMax);
+      aContest.msEngine, ratio.mfMin, ratio.mfMedian, ratio.mfMax, aContest.mfGoal, cpuRatio.mfMin, cpuRatio.mfMedian,
+      cpuRatio.mfMax);
   printf("  margin: the %s is %.2f times as fast as the plain loop (goal at least %.2f)\n", aContest.msEngine,
          1.0 / ratio.mfMedian, 1.0 / aContest.mfGoal);
   if (ratio.mfMedian > aContest.mfGoal) {

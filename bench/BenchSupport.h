@@ -54,6 +54,29 @@ inline cSpread Spread(const std::vector<double>& avValues) {
   return spread;
 }
 
+/// The share by which a bench makes the project's side slower on purpose, from the environment
+/// variable KES_BENCH_HANDICAP (0.3: 30 % slower; 0 when unset): with it a goal must be missed,
+/// or the goal measures nothing. Each bench says where it adds the time; the time added is busy
+/// processor time (Spin), as slower code's would be.
+inline double Handicap() {
+  const char* sValue = getenv("KES_BENCH_HANDICAP");
+  if (sValue == nullptr || *sValue == '\0') return 0;
+  char* pEnd = nullptr;
+  const double fValue = strtod(sValue, &pEnd);
+  if (*pEnd != '\0' || !(fValue >= 0 && fValue <= 100)) {
+    fprintf(stderr, "KES_BENCH_HANDICAP='%s' is no share between 0 and 100: no handicap\n", sValue);
+    return 0;
+  }
+  return fValue;
+}
+
+/// Keeps the calling thread busy for the given seconds.
+inline void Spin(double afSeconds) {
+  const double fEnd = Seconds() + afSeconds;
+  while (Seconds() < fEnd) {
+  }
+}
+
 /// Seconds the call takes.
 inline double TimeOf(const std::function<void()>& aCall) {
   const double fStart = Seconds();

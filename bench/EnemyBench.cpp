@@ -7,13 +7,13 @@
 // with the smallest and largest. Goal: at most 1.5; the program fails when it is missed. Run from
 // the project folder (or build-bench/bench) with SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null.
 
+#include <tinyxml.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
-#include <tinyxml.h>
 #include <vector>
 
 #include "AttackHandler.h"
@@ -34,6 +34,7 @@
 #include "scene/Scene.h"
 #include "scene/World3D.h"
 #include "system/ConfigFile.h"
+#include "system/Log.h"
 
 using benchsupport::AlternatingRounds;
 using benchsupport::RoundRatios;
@@ -69,6 +70,8 @@ std::string DataDir() {
 }  // namespace
 
 int main() {
+  // No log file: the engine's default one would be left in the data folder.
+  kes::SetLogFile(L"");
   if (chdir(DataDir().c_str()) != 0) {
     fprintf(stderr, "EnemyBench: no data folder\n");
     return 1;
@@ -97,7 +100,8 @@ int main() {
   pWorld->SetPhysicsWorld(pGame->GetPhysics()->CreateWorld(true), true);
   pScene->SetWorld3D(pWorld);
   kes::iPhysicsWorld* pPhysics = pWorld->GetPhysicsWorld();
-  kes::iPhysicsBody* pFloor = pPhysics->CreateBody("Floor", pPhysics->CreateBoxShape(kes::cVector3f(60, 1, 60), nullptr));
+  kes::iPhysicsBody* pFloor =
+      pPhysics->CreateBody("Floor", pPhysics->CreateBoxShape(kes::cVector3f(60, 1, 60), nullptr));
   pFloor->SetMass(0);
   pFloor->SetMatrix(kes::cMath::MatrixTranslate(kes::cVector3f(0, -0.5f, 0)));
   for (int x = -14; x <= 14; x += 2)
@@ -177,10 +181,10 @@ int main() {
          kRounds, kSteps, lMinFighting);
   printf("  logic step with the dogs    (ms/step): median %.3f, min %.3f, max %.3f\n", with.mfMedian * 1000 / kSteps,
          with.mfMin * 1000 / kSteps, with.mfMax * 1000 / kSteps);
-  printf("  logic step without the dogs (ms/step): median %.3f, min %.3f, max %.3f\n",
-         without.mfMedian * 1000 / kSteps, without.mfMin * 1000 / kSteps, without.mfMax * 1000 / kSteps);
-  printf("  physics step with the dogs  (ms/step): median %.3f, min %.3f, max %.3f\n",
-         physics.mfMedian * 1000 / kSteps, physics.mfMin * 1000 / kSteps, physics.mfMax * 1000 / kSteps);
+  printf("  logic step without the dogs (ms/step): median %.3f, min %.3f, max %.3f\n", without.mfMedian * 1000 / kSteps,
+         without.mfMin * 1000 / kSteps, without.mfMax * 1000 / kSteps);
+  printf("  physics step with the dogs  (ms/step): median %.3f, min %.3f, max %.3f\n", physics.mfMedian * 1000 / kSteps,
+         physics.mfMin * 1000 / kSteps, physics.mfMax * 1000 / kSteps);
   printf("  dogs' share / physics step: median %.2f, min %.2f, max %.2f (goal at most %.1f)\n", share.mfMedian,
          share.mfMin, share.mfMax, kGoal);
   (void)RoundRatios;

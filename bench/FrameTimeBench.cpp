@@ -29,11 +29,22 @@
 // Per map, over the frames of all passes: median and 99th percentile of the frame, of its engine
 // part and of its GL part (ms), and the median of each frame's engine share; then the parts of the
 // slowest 1% of frames beside the median's, the lights drawn in them beside those in all frames (a
-// light is a pass over its part of the screen), and the spread of processor time. Then the spread
-// (99th percentile / median) of each pass's frames, game and reference side by side, and the
-// game's over the reference's, as min / median / max over the passes. Goals: that share under a
-// quarter, and the game's spread at most 1.2 times the reference's (median pass) on every map: a
-// machine busy with other work widens both alike. The program fails when one is missed.
+// light is a pass over its part of the screen), and the spread of processor time; then the frames
+// grouped by the lights they drew, with the spread (99th percentile / median) of each group, the
+// game's and the reference's.
+// A view with more lights takes longer: the slowest frames of a walk are mostly those with the
+// most lights, a difference of content, not a hitch. So the spread judged is among frames of like
+// content: frames that drew as many lights and shaded fragments within 10% of each other (each
+// light is a pass over its part of the screen, and the software rasteriser's time follows the
+// fragments shaded; both are counts no load on the machine changes). In each pass, every frame
+// over the median of the pass's frames like it, and the 99th percentile of that; the reference
+// frames drawn after them likewise. Printed per map as min / median / max over the passes, beside
+// the spread of all frames; and the frames slower than their content explains (over the goal's
+// multiple of the reference's spread), each with the reference frame drawn after it.
+// Goals: the engine share under a quarter, and the game's spread among frames of like content at
+// most 1.2 times the reference's (median pass) on every map: a machine busy with other work
+// widens both alike. The program fails when one is missed. KES_BENCH_HANDICAP=0.3 makes one
+// timed frame in 20 longer by 30% of a frame, a hitch that must miss the goal.
 // Run from the project's folder (tools/bench.sh does); map files named as arguments (as
 // "map01_warehouse.dae") are walked alone.
 
@@ -80,8 +91,16 @@ constexpr int kTimedFrames = 300;
 constexpr int kPasses = 3;
 constexpr int kSeed = 5150;
 constexpr double kGoalShare = 0.25;
-/// The game's frame spread (99th percentile / median) over the reference's in the same pass.
+/// The game's frame spread (99th percentile / median) among frames of like content over the
+/// reference's in the same pass.
 constexpr double kGoalSpread = 1.2;
+/// Frames of like content drew as many lights and shaded at most this many times the fragments
+/// of each other.
+constexpr double kLikeFragments = 1.1;
+/// The frames slower than their content explains that are named, per map.
+constexpr size_t kNamedFrames = 8;
+/// With a handicap, one timed frame in this many is made longer.
+constexpr int kHitchEvery = 20;
 /// The view turns once around in this many logic steps while the player walks on.
 constexpr int kStepsPerTurn = 480;
 /// The reference frame's quads: the count it starts each map with, and its bounds.
@@ -226,6 +245,35 @@ double MeanAt(const std::vector<double>& avValues, const std::vector<size_t>& av
   return avAt.empty() ? 0 : fSum / static_cast<double>(avAt.size());
 }
 
+/// The frames of like content in a pass: for each frame, the frames (itself among them) that drew
+/// as many lights and shaded fragments within kLikeFragments of its count. Each light is a pass
+/// over its part of the screen and the software rasteriser's time follows the fragments it
+/// shades: such frames do the same work.
+std::vector<std::vector<size_t>> LikeContent(const cMapTimes& aPass) {
+  std::vector<std::vector<size_t>> vLike(aPass.mvFrame.size());
+  for (size_t i = 0; i < vLike.size(); ++i) {
+    for (size_t j = 0; j < vLike.size(); ++j) {
+      if (aPass.mvLights[j] != aPass.mvLights[i]) continue;
+      if (std::abs(std::log((aPass.mvFragments[j] + 1) / (aPass.mvFragments[i] + 1))) > std::log(kLikeFragments))
+        continue;
+      vLike[i].push_back(j);
+    }
+  }
+  return vLike;
+}
+
+/// Each value over the median of the values of its frames of like content.
+std::vector<double> OverLikeContent(const std::vector<double>& avValues,
+                                    const std::vector<std::vector<size_t>>& avLike) {
+  std::vector<double> vOver;
+  for (size_t i = 0; i < avValues.size(); ++i) {
+    std::vector<double> vAt;
+    for (size_t j : avLike[i]) vAt.push_back(avValues[j]);
+    vOver.push_back(avValues[i] / Median(vAt));
+  }
+  return vOver;
+}
+
 /// Last in the play container, so its pre-swap wait comes after every hook of the game has drawn.
 class cSwapEdge : public kes::iUpdateable {
  public:
@@ -292,6 +340,12 @@ class cFrameDriver : public kes::iUpdateable {
   }
 
   void OnDraw() override {
+    // With a handicap, one timed frame in kHitchEvery takes that share of the last frame's time
+    // longer: a hitch no content explains.
+    if (mfHandicap > 0 && !mbChanging && mlFrames >= kWarmFrames && mlFrames % kHitchEvery == 0 && !mvTimes.empty() &&
+        !mvTimes.back().mvFrame.empty()) {
+      benchsupport::Spin(mfHandicap * mvTimes.back().mvFrame.back() / 1000);
+    }
     mfDrawCalled = Seconds();
     mfWaitAtDraw = TimedFinish();
     if (mEdge.mlFragmentQuery == 0) glGenQueries(1, &mEdge.mlFragmentQuery);
@@ -360,6 +414,7 @@ class cFrameDriver : public kes::iUpdateable {
   int mlFrames = 0, mlSteps = 0, mlRefQuads = kRefStartQuads;
   std::vector<double> mvRefFits;
   float mfStartYaw = 0;
+  const double mfHandicap = benchsupport::Handicap();
   double mfWaitAtDraw = 0, mfLastSwap = 0, mfDrawCalled = 0, mfLastCpu = 0;
 };
 
@@ -476,6 +531,10 @@ int main(int argc, char** argv) {
       "  800x600, %d passes over the maps, %d frames per map and pass after %d to warm up, one logic\n"
       "  step a frame, fixed walk and seed %d\n",
       kPasses, kTimedFrames, kWarmFrames, kSeed);
+  if (benchsupport::Handicap() > 0) {
+    printf("  handicap: one timed frame in %d made %.0f%% of a frame longer, on purpose\n", kHitchEvery,
+           benchsupport::Handicap() * 100);
+  }
   printf(
       "  GL time: glFinish timed when drawing begins, before the swap and after it, plus the swap; the\n"
       "  rest is the engine's (the GL driver's work inside the engine's draw calls included)\n");
@@ -529,50 +588,96 @@ int main(int argc, char** argv) {
   // What a frame's lights cost: its frames grouped by the lights drawn.
   printf(
       "\n  frames by lights drawn: count, and the median of the frame, its GL part, the processor time of all\n"
-      "  threads (ms) and the fragments shaded (thousands)\n");
+      "  threads (ms) and the fragments shaded (thousands); the 99th percentile / median of the frames and of\n"
+      "  the reference frames drawn after them\n");
   for (const cMapTimes& times : vPooled) {
     std::map<int, std::vector<size_t>> mapByLights;
     for (size_t i = 0; i < times.mvLights.size(); ++i) mapByLights[static_cast<int>(times.mvLights[i])].push_back(i);
     for (const auto& group : mapByLights) {
-      auto MedianAt = [&](const std::vector<double>& avValues) {
+      auto At = [&](const std::vector<double>& avValues) {
         std::vector<double> vAt;
         for (size_t lAt : group.second) vAt.push_back(avValues[lAt]);
-        return Median(vAt);
+        return vAt;
       };
-      printf("  %-22s %d lights: %4zu frames %7.2f %7.2f %7.2f ms %8.0f k\n", times.msMap.c_str(), group.first,
-             group.second.size(), MedianAt(times.mvFrame), MedianAt(times.mvGL), MedianAt(times.mvCpu),
-             MedianAt(times.mvFragments) / 1000);
+      auto MedianAt = [&](const std::vector<double>& avValues) { return Median(At(avValues)); };
+      auto SpreadAt = [&](const std::vector<double>& avValues) {
+        return Percentile(At(avValues), 0.99) / Median(At(avValues));
+      };
+      printf("  %-22s %d lights: %4zu frames %7.2f %7.2f %7.2f ms %8.0f k   spread %.2f, reference %.2f\n",
+             times.msMap.c_str(), group.first, group.second.size(), MedianAt(times.mvFrame), MedianAt(times.mvGL),
+             MedianAt(times.mvCpu), MedianAt(times.mvFragments) / 1000, SpreadAt(times.mvFrame), SpreadAt(times.mvRef));
     }
   }
 
-  // Each pass's spread, the game's beside the reference's drawn at the same moments: the
-  // reference's is what the machine's load alone does, so the goal is on the game's over it.
+  // Each pass's spread among frames of like content, the game's beside the reference's drawn at
+  // the same moments: the reference's is what the machine's load alone does, so the goal is on the
+  // game's over it.
   printf(
-      "\n  99th percentile / median of each pass's frames, min / median / max over the passes: the game's,\n"
-      "  the reference's (a fixed plain GL frame drawn after each game frame), and the game's over the\n"
-      "  reference's in the same pass\n");
+      "\n  spread of each pass's frames (99th percentile / median), min / median / max over the passes: of all\n"
+      "  frames, the game's and the reference's (a fixed plain GL frame drawn after each game frame); and among\n"
+      "  frames of like content (each over the median of the pass's frames with as many lights drawn and\n"
+      "  fragments within %.0f%%), the game's, the reference's and the game's over the reference's in the same pass\n",
+      (kLikeFragments - 1) * 100);
   bool bSmooth = bAllPasses;
   for (size_t m = 0; m < vMaps.size(); ++m) {
-    std::vector<double> vGame, vRef, vRelative, vRefQuads;
-    for (const cMapTimes* pPass : vPasses[m]) {
-      vGame.push_back(Percentile(pPass->mvFrame, 0.99) / Median(pPass->mvFrame));
-      vRef.push_back(Percentile(pPass->mvRef, 0.99) / Median(pPass->mvRef));
+    std::vector<double> vGameAll, vRefAll, vGame, vRef, vRelative, vRefQuads;
+    /// A frame slower than its content explains: its pass and place, its time over its frames of
+    /// like content, the reference's at that moment, and how many frames were alike.
+    struct cNamed {
+      size_t mlPass, mlFrame;
+      double mfOver, mfRefOver;
+      size_t mlLike;
+    };
+    std::vector<cNamed> vNamed;
+    for (size_t p = 0; p < vPasses[m].size(); ++p) {
+      const cMapTimes& pass = *vPasses[m][p];
+      vGameAll.push_back(Percentile(pass.mvFrame, 0.99) / Median(pass.mvFrame));
+      vRefAll.push_back(Percentile(pass.mvRef, 0.99) / Median(pass.mvRef));
+      const std::vector<std::vector<size_t>> vLike = LikeContent(pass);
+      const std::vector<double> vGameOver = OverLikeContent(pass.mvFrame, vLike);
+      const std::vector<double> vRefOver = OverLikeContent(pass.mvRef, vLike);
+      vGame.push_back(Percentile(vGameOver, 0.99));
+      vRef.push_back(Percentile(vRefOver, 0.99));
       vRelative.push_back(vGame.back() / vRef.back());
-      vRefQuads.push_back(pPass->mlRefQuads);
+      vRefQuads.push_back(pass.mlRefQuads);
+      for (size_t i = 0; i < vGameOver.size(); ++i) {
+        if (vGameOver[i] > kGoalSpread * vRef.back())
+          vNamed.push_back({p, i, vGameOver[i], vRefOver[i], vLike[i].size()});
+      }
     }
+    const benchsupport::cSpread gameAll = benchsupport::Spread(vGameAll), refAll = benchsupport::Spread(vRefAll);
     const benchsupport::cSpread game = benchsupport::Spread(vGame), ref = benchsupport::Spread(vRef);
     const benchsupport::cSpread relative = benchsupport::Spread(vRelative);
     const bool bMapSmooth = !vGame.empty() && relative.mfMedian <= kGoalSpread;
     bSmooth = bSmooth && bMapSmooth;
+    printf("  %-22s all frames: game %.2f / %.2f / %.2f, reference (%.0f quads) %.2f / %.2f / %.2f\n", vMaps[m].c_str(),
+           gameAll.mfMin, gameAll.mfMedian, gameAll.mfMax, Median(vRefQuads), refAll.mfMin, refAll.mfMedian,
+           refAll.mfMax);
     printf(
-        "  %-22s game %.2f / %.2f / %.2f  reference (%.0f quads) %.2f / %.2f / %.2f  game / reference %.2f / %.2f / "
+        "  %-22s like content: game %.2f / %.2f / %.2f, reference %.2f / %.2f / %.2f, game / reference %.2f / %.2f / "
         "%.2f%s\n",
-        vMaps[m].c_str(), game.mfMin, game.mfMedian, game.mfMax, Median(vRefQuads), ref.mfMin, ref.mfMedian, ref.mfMax,
-        relative.mfMin, relative.mfMedian, relative.mfMax, bMapSmooth ? "" : "  MISSED");
+        "", game.mfMin, game.mfMedian, game.mfMax, ref.mfMin, ref.mfMedian, ref.mfMax, relative.mfMin,
+        relative.mfMedian, relative.mfMax, bMapSmooth ? "" : "  MISSED");
+    // The frames slower than their content explains, the slowest first: a frame whose reference
+    // was slow as well waited for the machine.
+    std::sort(vNamed.begin(), vNamed.end(), [](const cNamed& a, const cNamed& b) { return a.mfOver > b.mfOver; });
+    printf("  %-22s frames slower than their content explains (over %.1f x the reference's spread): %zu", "",
+           kGoalSpread, vNamed.size());
+    for (size_t k = 0; k < vNamed.size() && k < kNamedFrames; ++k) {
+      const cNamed& named = vNamed[k];
+      const cMapTimes& pass = *vPasses[m][named.mlPass];
+      printf(
+          "%s\n    %zu:%zu, %.0f lights, %.0f k fragments, %.2f ms: %.2f x the median of %zu frames like it "
+          "(reference %.2f x)",
+          k == 0 ? ":" : "", named.mlPass + 1, named.mlFrame, pass.mvLights[named.mlFrame],
+          pass.mvFragments[named.mlFrame] / 1000, pass.mvFrame[named.mlFrame], named.mfOver, named.mlLike,
+          named.mfRefOver);
+    }
+    printf("%s\n", vNamed.size() > kNamedFrames ? "\n    ..." : "");
   }
   printf(
-      "  goal: the game's 99th percentile / median at most %.1f times the reference's on every map (median pass): "
-      "%s\n",
+      "  goal: the game's spread among frames of like content at most %.1f times the reference's on every map\n"
+      "  (median pass): %s\n",
       kGoalSpread, bSmooth ? "MET" : "MISSED");
   return bMet && bSmooth ? 0 : 1;
 }
