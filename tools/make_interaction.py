@@ -28,26 +28,31 @@ CASE_BELOW = DRAWER[1] / 2 + CASE_GAP + CASE_WALL
 HEAVY = 1.0
 
 
+def drawer_case_boxes():
+    """The drawer's case, open at the front, as boxes (lo, hi) in the drawer's own space (its
+    centre at the origin, its front at -z). The map builds them into what the drawer stands on:
+    as a body of its own the case would be one body more in the world, which changes how every
+    other body moves under the same random seed."""
+    w, h, d = DRAWER[0] / 2, DRAWER[1] / 2, DRAWER[2] / 2
+    iw, ih, back = w + CASE_GAP, h + CASE_GAP, d + CASE_GAP
+    ow, oh, ob = iw + CASE_WALL, ih + CASE_WALL, back + CASE_WALL
+    return [((-ow, -oh, -d), (ow, -ih, ob)),                   # bottom
+            ((-ow, ih, -d + CASE_TOP_BACK), (ow, oh, ob)),     # top
+            ((-ow, -ih, -d), (-iw, ih, ob)),                   # sides
+            ((iw, -ih, -d), (ow, ih, ob)),
+            ((-iw, -ih, back), (iw, ih, ob))]                  # back
+
+
 def drawer_model():
-    """The drawer (origin at its centre, front and handle at -z) in a case open at the front, the
-    case standing still (mass 0) and the drawer on a slider joint along -z from the case: it
-    comes out DRAWER_TRAVEL cm and goes back no further than where it starts. The two pass
-    through each other, so the drawer never rubs on its case."""
+    """The drawer (origin at its centre, front and handle at -z) on a slider joint along -z from
+    where it stands: it comes out DRAWER_TRAVEL cm and goes back no further than where it starts.
+    Its case (drawer_case_boxes) is the map's, built into the bench."""
     doc = Document()
     w, h, d = DRAWER[0] / 2, DRAWER[1] / 2, DRAWER[2] / 2
     part = body(doc, "drawer", (-w, -h, -d), (w, h, d), "crate_wood", 0.6)
     part.add(Node("drawerhandle", instance=doc.geometry("drawerhandle", box((-0.1, -0.03, -d - 0.04),
                                                                             (0.1, 0.03, -d), 0.2), "crate_wood")))
-    iw, ih, back = w + CASE_GAP, h + CASE_GAP, d + CASE_GAP
-    ow, oh, ob = iw + CASE_WALL, ih + CASE_WALL, back + CASE_WALL
-    body(doc, "drawercase", (-ow, -oh, -d), (ow, -ih, ob), "metal_dark", 0.6, more=(
-        ((-ow, ih, -d + CASE_TOP_BACK), (ow, oh, ob)),   # top
-        ((-ow, -ih, -d), (-iw, ih, ob)),                  # sides
-        ((iw, -ih, -d), (ow, ih, ob)),
-        ((-iw, -ih, back), (iw, ih, ob)),                 # back
-    ))
-    joint(doc, "slider", "drawer", "drawercase", (0, DRAWER_TRAVEL), "Slider", (0, 0, 0), [(1, 0, 0, 90)],
-          collide=False)
+    joint(doc, "slider", "drawer", "world", (0, DRAWER_TRAVEL), "Slider", (0, 0, 0), [(1, 0, 0, 90)])
     return doc
 
 
@@ -67,7 +72,6 @@ DRAWER_ENT = """<Entity>
   <GRAPHICS ModelFile="drawer.dae" CastShadows="true" />
   <PHYSICS SubName="drawer" Collides="true" HasPhysics="true" Material="Wood" Mass="4" AngularDamping="0.9"
            LinearDamping="0.8" />
-  <PHYSICS SubName="drawercase" Collides="true" HasPhysics="true" Material="Metal" Mass="0" />
   <JOINT Name="Slider" MinValue="0" MaxValue="%d" />
   <GAME InteractMode="Move" Health="100" Toughness="3" MaxInteractDist="2" ForwardUpMul="3"
         ForwardRightMul="0" UpMul="0" RightMul="0" CanBeThrown="false" PauseGravity="false" />

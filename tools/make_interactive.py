@@ -17,26 +17,17 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from make_models import Document, Node, box, write_text  # noqa: E402
 
 
-def body(doc, name, lo, hi, surface, tile=0.5, more=()):
-    """A group node holding a sub mesh and its box collider: one physics body. The further
-    boxes in more, each (lo, hi), join the sub mesh with a collider of their own."""
+def body(doc, name, lo, hi, surface, tile=0.5):
+    """A group node holding a sub mesh and its box collider: one physics body."""
     group = doc.node(Node(name + "group"))
-    mesh = box(lo, hi, tile)
-    for extra_lo, extra_hi in more:
-        mesh.add_box(extra_lo, extra_hi, tile)
-    part = Node(name, instance=doc.geometry(name, mesh, surface))
+    part = Node(name, instance=doc.geometry(name, box(lo, hi, tile), surface))
     group.add(part)
-    for i, (box_lo, box_hi) in enumerate(((lo, hi),) + tuple(more)):
-        collider = "_collider_box_" + name + (str(i) if i else "")
-        group.add(Node(collider, instance=doc.geometry(collider, box(box_lo, box_hi), surface)))
+    group.add(Node("_collider_box_" + name, instance=doc.geometry("_collider_box_" + name, box(lo, hi), surface)))
     return part
 
 
-def joint(doc, kind, child, parent, limits, name, pos, rotate=(), collide=True):
-    """A joint about (or along) the node's Y axis; without collide the two bodies pass through
-    each other."""
-    node = "_joint_%s_%s_%s_%d_%d_%s%s" % (kind, child, parent, limits[0], limits[1], "" if collide else "nocollide_",
-                                           name)
+def joint(doc, kind, child, parent, limits, name, pos, rotate=()):
+    node = "_joint_%s_%s_%s_%d_%d_%s" % (kind, child, parent, limits[0], limits[1], name)
     doc.node(Node(node, translate=pos, rotate=rotate,
                   instance=doc.geometry(node, box((-0.02, -0.02, -0.02), (0.02, 0.02, 0.02)), "metal_dark")))
 

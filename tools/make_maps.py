@@ -24,6 +24,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from make_models import DOOR_H, DOOR_T, DOOR_W, Document, Mesh, Node, box, write_text  # noqa: E402
+import make_interaction  # noqa: E402
 
 
 def wall_quad(mesh, side, x0, x1, z0, z1, ta, tb, ya, yb, tile):
@@ -290,9 +291,14 @@ def interaction_room(doc):
     doc.node(Node("_ref_door_WorkDoor", translate=(45.0, 0.02, 7.6), rotate=[(0, 1, 0, 90)]))
     # The drawer's case stands on a bench, the drawer's handle towards +z; the drawer's centre is
     # its case's underside (make_interaction.CASE_BELOW) above the bench's top.
-    doc.node(Node("work_bench", instance=doc.geometry("work_bench", box((43.2, 0.0, 1.0), (44.4, 0.7, 1.8), 1.0),
-                                                      "metal_plate")))
-    doc.node(Node("_ref_drawer_WorkDrawer", translate=(43.8, 0.875, 1.45), rotate=[(0, 1, 0, 180)]))
+    bench = box((43.2, 0.0, 1.0), (44.4, 0.7, 1.8), 1.0)
+    drawer_at = (43.8, 0.875, 1.45)
+    # The case, turned half round with the drawer: x and z change sign.
+    for lo, hi in make_interaction.drawer_case_boxes():
+        bench.add_box((drawer_at[0] - hi[0], drawer_at[1] + lo[1], drawer_at[2] - hi[2]),
+                      (drawer_at[0] - lo[0], drawer_at[1] + hi[1], drawer_at[2] - lo[2]), 1.0)
+    doc.node(Node("work_bench", instance=doc.geometry("work_bench", bench, "metal_plate")))
+    doc.node(Node("_ref_drawer_WorkDrawer", translate=drawer_at, rotate=[(0, 1, 0, 180)]))
     doc.node(Node("_ref_heavycrate_WorkHeavy", translate=(48.0, 0.5, 5.0)))
     doc.node(Node("work_loft", instance=doc.geometry("work_loft", box((52.0, 0.0, 3.0), (54.0, 2.5, 7.0), 1.0),
                                                      "metal_plate")))
