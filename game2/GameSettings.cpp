@@ -53,9 +53,10 @@ void ReadScreenSize(cInit* apInit) {
     apInit->mlScreenHeight = lHeight;
     return;
   }
-  kes::Warning("Setting Screen/Width and Height is %d x %d, outside %d to %d (or -1 x -1 for the desktop); "
-               "using 800 x 600\n",
-               lWidth, lHeight, kMinScreenSide, kMaxScreenSide);
+  kes::Warning(
+      "Setting Screen/Width and Height is %d x %d, outside %d to %d (or -1 x -1 for the desktop); "
+      "using 800 x 600\n",
+      lWidth, lHeight, kMinScreenSide, kMaxScreenSide);
   apInit->mlScreenWidth = 800;
   apInit->mlScreenHeight = 600;
 }

@@ -205,8 +205,8 @@ TEST_CASE("a damaged binding falls back to the row's default, with a warning, an
     cButtonRig rig("<Keys Jump_Val=\"space\"/>");
     CHECK(rig.input.GetAction("Jump")->GetInputName() == "Space");
     CHECK(log.Count("Setting Keys/Jump_Val in '") == 1);
-    CHECK(log.Count("': 'space' is not a decimal integer; the default " + std::to_string(kes::eKey_Space) + " is used\n") ==
-          1);
+    CHECK(log.Count("': 'space' is not a decimal integer; the default " + std::to_string(kes::eKey_Space) +
+                    " is used\n") == 1);
   }
   SUBCASE("an action removed since the start is stored with its default") {
     cButtonRig rig("<Keys Jump_Val=\"22\"/>");

@@ -62,8 +62,8 @@ TEST_CASE("start-up opens the user file, else the defaults, and a start that nev
       {"crashed again", "<Screen Width=\"640\" /><Game LastInitOK=\"false\" />", false, 800,
        "settings.cfg.before_reset2", true},
       // A damaged file starts from the shipped defaults, as without one, and is never written over.
-      {"damaged user file", "<Screen Width=\"640\" /><Game LastInitOK=\"true\" /", false, 1024,
-       "settings.cfg.damaged", false},
+      {"damaged user file", "<Screen Width=\"640\" /><Game LastInitOK=\"true\" /", false, 1024, "settings.cfg.damaged",
+       false},
       {"damaged again", "<Screen Width=\"640\" <<", false, 1024, "settings.cfg.damaged2", true},
   };
   for (const cCase& aCase : vCases) {
@@ -172,9 +172,10 @@ TEST_CASE("settings the program wrote read without a word; a value no writer wri
   ReadScreenSettings(&init);
   CHECK(log.Text().empty());
 
-  REQUIRE(kestest::WriteFile(root.msUser, "<Screen Width=\"0x400\" Height=\"768\" FullScreen=\"1\" />"
-                                          "<Debug LogResources=\"maybe\" /><Physics UpdatesPerSec=\"inf\" />"
-                                          "<Game Difficulty=\" 2\" ShowMenu=\"no\" />"));
+  REQUIRE(kestest::WriteFile(root.msUser,
+                             "<Screen Width=\"0x400\" Height=\"768\" FullScreen=\"1\" />"
+                             "<Debug LogResources=\"maybe\" /><Physics UpdatesPerSec=\"inf\" />"
+                             "<Game Difficulty=\" 2\" ShowMenu=\"no\" />"));
   REQUIRE(init.mpConfig->Load());
   ReadStartSettings(&init);
   ReadScreenSettings(&init);

@@ -86,8 +86,8 @@ enum class eEnd { Term, KillAtRunning };
 // Starts the game in asDataDir with asHome as its home; once it runs its main loop, reads the
 // settings file as the running game left it (when asked) and ends the game with SIGTERM, or
 // kills it the moment it logs that it runs.
-cGameRun RunGame(const std::string& asDataDir, const std::string& asHome,
-                 std::string* apSettingsWhileRunning = nullptr, eEnd aEnd = eEnd::Term) {
+cGameRun RunGame(const std::string& asDataDir, const std::string& asHome, std::string* apSettingsWhileRunning = nullptr,
+                 eEnd aEnd = eEnd::Term) {
   cGameRun run;
   run.msHome = asHome;
   run.msLog = run.UserFile("kes.log");
@@ -118,8 +118,8 @@ cGameRun RunGame(const std::string& asDataDir, const std::string& asHome,
   }
 
   bool bEnded = false;
-  run.mbRan = WaitForLine(run.msLog, "Game Running\n", lPid, 120, run.mlStatus, bEnded,
-                          aEnd == eEnd::KillAtRunning ? 1 : 50);
+  run.mbRan =
+      WaitForLine(run.msLog, "Game Running\n", lPid, 120, run.mlStatus, bEnded, aEnd == eEnd::KillAtRunning ? 1 : 50);
   if (bEnded) return run;
   if (aEnd == eEnd::KillAtRunning) {
     kill(lPid, SIGKILL);
@@ -268,8 +268,8 @@ TEST_CASE("a start-up that never finished starts from the coded defaults, the us
   CheckCleanRun(run);
   const std::string sKept = run.UserFile("settings.cfg.before_reset");
   const std::string sLog = kestest::ReadFile(run.msLog);
-  CHECK(sLog.find("Game did not end properly last run, resetting configuration\nYour settings are kept in '" +
-                  sKept + "'.") != std::string::npos);
+  CHECK(sLog.find("Game did not end properly last run, resetting configuration\nYour settings are kept in '" + sKept +
+                  "'.") != std::string::npos);
   CHECK(sLog.find("Settings file '" + run.UserFile("settings.cfg") +
                   "' is from a start-up that did not finish; it is kept as '" + sKept + "'") != std::string::npos);
   // Written from scratch: the coded defaults, nothing of the old file.

@@ -268,10 +268,10 @@ TEST_CASE("a quick save into a read-only folder and a refused quick load are tol
   playrig::cPlayRun run("quicksavefault");
   run.WriteSettings(QuickSaveSettings());
   cQuickSaveDriver driver(run.Root());
-  const std::string sLog = phaserig::PlayChecked(
-      run, driver,
-      {{"Couldn't save the game to", "the quick save into the read-only folder"},
-       {cQuickSaveDriver::kDamaged, "the damaged quick save"}});
+  const std::string sLog =
+      phaserig::PlayChecked(run, driver,
+                            {{"Couldn't save the game to", "the quick save into the read-only folder"},
+                             {cQuickSaveDriver::kDamaged, "the damaged quick save"}});
   CHECK(driver.msFailure == "");
   const std::string sAuto = run.UserFolder() + "save/auto/";
   REQUIRE(driver.msGoodSave != "");
@@ -288,7 +288,7 @@ TEST_CASE("a quick save into a read-only folder and a refused quick load are tol
   CHECK(driver.mbSameWorld);
   CHECK(driver.msMapAfterLoad == "map01_warehouse");
   CHECK(LogLineWith(sLog, {"ERROR: Couldn't load the saved game '" + sAuto + cQuickSaveDriver::kDamaged +
-                               "': the file is damaged ("}) != "");
+                           "': the file is damaged ("}) != "");
   CHECK(ProblemLinesWith(sLog, cQuickSaveDriver::kDamaged) == 1);
 
   // Neither failure touched a save.

@@ -129,8 +129,8 @@ TEST_CASE("A damaged save file is refused with its name and leaves nothing half-
       {"map missing", replaced("name=\"msCurrentMap\" val=\"level01\"", "name=\"msOther\" val=\"\""), "names no"},
       {"map not saved", replaced("name=\"msCurrentMap\" val=\"level01\"", "name=\"msCurrentMap\" val=\"level09\""),
        "has no saved state"},
-      {"map climbs out", replaced("name=\"msCurrentMap\" val=\"level01\"",
-                                  "name=\"msCurrentMap\" val=\"../../level01\""),
+      {"map climbs out",
+       replaced("name=\"msCurrentMap\" val=\"level01\"", "name=\"msCurrentMap\" val=\"../../level01\""),
        "folder parts"},
       {"map is the parent folder",
        replaced("name=\"msCurrentMap\" val=\"level01\"", "name=\"msCurrentMap\" val=\"..\""), "folder parts"},
@@ -139,8 +139,8 @@ TEST_CASE("A damaged save file is refused with its name and leaves nothing half-
       {"unknown class", replaced("class_ptr type=\"cSavedWorld\"", "class_ptr type=\"cNoSuchWorld\""), ""},
       {"huge difficulty", replaced("name=\"mDifficulty\" val=\"2\"", "name=\"mDifficulty\" val=\"2000000000\""),
        "difficulty"},
-      {"huge music level",
-       replaced("name=\"mlCurrentMaxPrio\" val=\"0\"", "name=\"mlCurrentMaxPrio\" val=\"99999\""), "music level"},
+      {"huge music level", replaced("name=\"mlCurrentMaxPrio\" val=\"0\"", "name=\"mlCurrentMaxPrio\" val=\"99999\""),
+       "music level"},
       {"another root element", RootRenamed(sGood, "Settings"), "the file is damaged (Root element 'Settings'"},
   };
   for (const auto& c : vCases) {

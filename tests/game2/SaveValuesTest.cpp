@@ -153,20 +153,24 @@ TEST_CASE("A bad value met many times is told once, and not at all when the file
     ++lVolumes;
   }
   REQUIRE(lVolumes == 12);  // the levels' and the music's
-  const std::string sRefused = Replaced(sLoud, "name=\"mvPosition\" val=\"1.000000 0.500000 -3.250000\"",
-                                        "name=\"mvPosition\" val=\"0 nan 4\"");
+  const std::string sRefused =
+      Replaced(sLoud, "name=\"mvPosition\" val=\"1.000000 0.500000 -3.250000\"", "name=\"mvPosition\" val=\"0 nan 4\"");
   const struct {
     const char* msCase;
     const std::string& msText;
     bool mbLoads;
     std::vector<std::string> mvLines;
   } vCases[] = {
-      {"loud", sLoud, true,
+      {"loud",
+       sLoud,
+       true,
        {"WARNING: '@': member field 'mfVolume' in class 'cMusic_GlobalSave' holds 'loud': 'loud' is not a decimal "
         "number; it keeps its value",
         "WARNING: '@': member field 'mfVolume' in class 'cGameMusic_GlobalSave' holds 'loud': 'loud' is not a decimal "
         "number; it keeps its value (and 10 more like it)"}},
-      {"loud and nowhere", sRefused, false,
+      {"loud and nowhere",
+       sRefused,
+       false,
        {"ERROR: Couldn't load the saved game '@': the file is damaged (member field 'mvPosition' in class "
         "'cPlayer_GlobalSave' holds '0 nan 4': 'nan' is not a decimal number)"}},
   };

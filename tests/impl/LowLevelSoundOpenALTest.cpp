@@ -466,7 +466,8 @@ TEST_CASE("Ogg samples prepared ahead: decoded on a worker, taken by their load,
     pHandler->PrepareSoundData("junk1");
     CHECK(rig.lowSound.GetPreparedNum() == 2);
     CHECK(pManager->CreateSoundData("junk1", false) == nullptr);
-    CHECK(log.Has("ERROR: Couldn't load sound data '" + rig.msDir + "/junk1.ogg': it can't be opened or is not Ogg "
+    CHECK(log.Has("ERROR: Couldn't load sound data '" + rig.msDir +
+                  "/junk1.ogg': it can't be opened or is not Ogg "
                   "Vorbis\n"));
   }
   SUBCASE("only a regular file is decoded ahead: a pipe would hold its worker until written to") {

@@ -73,7 +73,9 @@ TEST_CASE("damaged sound files fail with a log line naming the file") {
   CHECK(OAL_Sample_Play(-3, good, 1, false, 10) >= 0);
 }
 
-TEST_CASE("WAV files OpenAL can't play, and files over 64 MiB, fail with a line naming the file and why, for the caller too") {
+TEST_CASE(
+    "WAV files OpenAL can't play, and files over 64 MiB, fail with a line naming the file and why, for the caller "
+    "too") {
   Library library(TestParams(4));
   const std::string dir = kestest::MakeTempDir("unplayable");
   const std::string pcm = Tone16(440, 22050, 0.1, 2, 0.5);

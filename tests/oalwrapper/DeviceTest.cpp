@@ -212,8 +212,9 @@ TEST_CASE("a name the locale cannot convert fails the load with a log line") {
   Library library(TestParams(4));
   CHECK(OAL_Sample_Load("caf\xe9.wav") == nullptr);
   CHECK(OAL_Stream_Load("caf\xe9.ogg") == nullptr);
-  CHECK(LogText().find("[ERROR] Couldn't load sample 'caf\xe9.wav': its name can't be converted through the locale\n") !=
-        std::string::npos);
+  CHECK(
+      LogText().find("[ERROR] Couldn't load sample 'caf\xe9.wav': its name can't be converted through the locale\n") !=
+      std::string::npos);
   CHECK(OAL_GetLoadFailure() == "its name can't be converted through the locale");
 }
 

@@ -204,7 +204,6 @@ tString gsLoadRefusedWhy;
 int glElementDepth = 0;
 int glDropRequests = 0;
 
-
 // How many numbers a value of the type holds: 0 for types without numbers, -1 for any count.
 int NumberCount(unsigned int alType) {
   switch (alType) {
@@ -269,7 +268,7 @@ bool ValueAccepted(const char* asVal, unsigned int alType, const cSerializeMembe
   const char* sAction = policy == eSerializeBadValue_KeepOld ? "it keeps its value" : "the element is left out";
   const tString sSource = gsLoadSource.empty() ? "(document)" : gsLoadSource;
   NoteLoadProblem(sMember + sAction,
-               "'" + sSource + "': " + sMember + " holds " + ShownValue(asVal) + ": " + sWhy + "; " + sAction);
+                  "'" + sSource + "': " + sMember + " holds " + ShownValue(asVal) + ": " + sWhy + "; " + sAction);
   if (policy == eSerializeBadValue_DropElement) ++glDropRequests;
   return false;
 }
@@ -687,8 +686,7 @@ tString cSerializeClass::CheckValueText(const char* asVal, unsigned int alType, 
 // SAVING
 //////////////////////////////////////////////////////////////////////////
 
-bool cSerializeClass::SaveToFile(iSerializable* apData, const tWString& asFile, const tString& asRoot,
-                                 tString* apWhy) {
+bool cSerializeClass::SaveToFile(iSerializable* apData, const tWString& asFile, const tString& asRoot, tString* apWhy) {
   SetUpData();
   glTabs = 0;
 
@@ -891,8 +889,8 @@ bool cSerializeClass::LoadFromText(iSerializable* apData, const tString& asText,
       glElementDepth = mlElementDepth;
       glDropRequests = mlDropRequests;
     }
-  } restore{gpsetLoadCreated, gpvLoadNotes, gsLoadSource, gbLoadRefused, gsLoadRefusedWhy, glElementDepth,
-            glDropRequests};
+  } restore{gpsetLoadCreated, gpvLoadNotes,   gsLoadSource,  gbLoadRefused,
+            gsLoadRefusedWhy, glElementDepth, glDropRequests};
   gpsetLoadCreated = &setCreated;
   gpvLoadNotes = &vNotes;
   gsLoadSource = asSourceName;
@@ -1080,8 +1078,8 @@ void cSerializeClass::LoadArray(TiXmlElement* apElement, iSerializable* apData, 
   for (TiXmlElement* pChild = apElement->FirstChildElement(); pChild && bElementsOk;
        pChild = pChild->NextSiblingElement(), ++i) {
     if (i >= lCount) {
-      NoteLoadProblemF("Array '%s' in class '%s' holds %u elements; the file's further ones are ignored",
-                       sName.c_str(), apClass->msName, lCount);
+      NoteLoadProblemF("Array '%s' in class '%s' holds %u elements; the file's further ones are ignored", sName.c_str(),
+                       apClass->msName, lCount);
       break;
     }
     char* pElement = pArrayStart + i * lStride;
