@@ -68,16 +68,16 @@ bool PathTaken(const kes::tWString& asPath) {
 
 // Moves the user's settings file to "<name><suffix>" (or "<suffix>2" and so on, never over an
 // earlier one), so that no save of this run can write over what the user may want back, and
-// says so with asWhy. Returns the new path; empty when it could not be moved, and then this run
-// saves no settings at all (as without a user folder).
-kes::tWString KeepUserSettingsAside(const wchar_t* asSuffix, const char* asWhy) {
+// says so with asWhy and what the game starts from (asThen). Returns the new path; empty when it
+// could not be moved, and then this run saves no settings at all (as without a user folder).
+kes::tWString KeepUserSettingsAside(const wchar_t* asSuffix, const char* asWhy, const char* asThen) {
   const kes::tString sPath = kes::cString::To8Char(gsUserSettingsPath);
   for (int i = 1; i < 100 && kes::IsFileWritingEnabled(); ++i) {
     const kes::tWString sAside = gsUserSettingsPath + asSuffix + (i > 1 ? std::to_wstring(i) : L"");
     if (PathTaken(sAside)) continue;
     if (!kes::RenameFile(gsUserSettingsPath, sAside)) break;
-    kes::Warning("Settings file '%s' %s; it is kept as '%s' and the game starts from the default settings\n",
-                 sPath.c_str(), asWhy, kes::cString::To8Char(sAside).c_str());
+    kes::Warning("Settings file '%s' %s; it is kept as '%s' and %s\n", sPath.c_str(), asWhy,
+                 kes::cString::To8Char(sAside).c_str(), asThen);
     return sAside;
   }
   kes::Warning("Settings file '%s' %s and could not be kept aside; no settings are saved this run\n", sPath.c_str(),
@@ -89,7 +89,8 @@ kes::tWString KeepUserSettingsAside(const wchar_t* asSuffix, const char* asWhy) 
 // The crash guard found the last start-up unfinished: the user's file goes aside, marked as a
 // finished start, so that putting it back brings the settings back rather than another reset.
 kes::tWString KeepUnfinishedSettings() {
-  const kes::tWString sKept = KeepUserSettingsAside(L".before_reset", "is from a start-up that did not finish");
+  const kes::tWString sKept = KeepUserSettingsAside(L".before_reset", "is from a start-up that did not finish",
+                                                    "the game starts from its built-in settings");
   if (sKept.empty()) return sKept;
   kes::cConfigFile kept(sKept);
   if (kept.Load()) {
@@ -109,7 +110,7 @@ void OpenSettings(cInit* apInit) {
       gbUsingUserSettings = true;
     } else {
       delete apInit->mpConfig;
-      KeepUserSettingsAside(L".damaged", "does not load");
+      KeepUserSettingsAside(L".damaged", "does not load", "the game starts from the default settings");
     }
   }
   if (!gbUsingUserSettings) {

@@ -52,6 +52,14 @@ std::string SecondItem(const std::string& asText, const std::string& asFrom, con
 
 int ItemCount(cSavedGame& aGame) { return static_cast<int>(aGame.mInventory.mlstItems.Size()); }
 
+/// Writes the text as a save file and reads it as the game does; answers what that logged.
+std::string ReadLogged(const std::string& asPath, const std::string& asText, cSavedGame& aLoaded, bool& abRead) {
+  REQUIRE(kestest::WriteFile(asPath, asText));
+  kestest::cLogCapture log("save-values-log");
+  abRead = cSaveHandler::ReadSaveFile(W(asPath), &aLoaded);
+  return log.Text();
+}
+
 }  // namespace
 
 TEST_CASE("Every number a save file gives is checked where it is read, and a bad one never gets in") {
@@ -111,16 +119,15 @@ TEST_CASE("Every number a save file gives is checked where it is read, and a bad
   for (const auto& c : vCases) {
     CAPTURE(c.msCase);
     const std::string sPath = sDir + "/" + c.msCase + ".sav";
-    REQUIRE(kestest::WriteFile(sPath, c.msText));
-    kestest::cLogCapture log("save-values-log");
     cSavedGame loaded;
-    REQUIRE(cSaveHandler::ReadSaveFile(W(sPath), &loaded) == c.mbLoads);
+    bool bRead = false;
+    const std::string sLog = ReadLogged(sPath, c.msText, loaded, bRead);
+    REQUIRE(bRead == c.mbLoads);
     if (c.mbLoads) {
-      CHECK(log.Has("WARNING: '" + sPath + "': member field '" + c.msField + "'"));
+      CHECK(sLog.find("WARNING: '" + sPath + "': member field '" + c.msField + "'") != std::string::npos);
       CHECK(c.mCheck(loaded));
     } else {
       // The refusal alone, with the file, the member and its value.
-      const std::string sLog = log.Text();
       CHECK(sLog.rfind("ERROR: Couldn't load the saved game '" + sPath + "': the file is damaged (member field '" +
                            c.msField + "'",
                        0) == 0);
@@ -177,13 +184,13 @@ TEST_CASE("A bad value met many times is told once, and not at all when the file
   for (const auto& c : vCases) {
     CAPTURE(c.msCase);
     const std::string sPath = sDir + "/" + c.msCase + ".sav";
-    REQUIRE(kestest::WriteFile(sPath, c.msText));
-    kestest::cLogCapture log("save-values-once-log");
     cSavedGame loaded;
-    CHECK(cSaveHandler::ReadSaveFile(W(sPath), &loaded) == c.mbLoads);
+    bool bRead = false;
+    const std::string sLog = ReadLogged(sPath, c.msText, loaded, bRead);
+    CHECK(bRead == c.mbLoads);
     std::string sExpected;
     for (const std::string& sLine : c.mvLines) sExpected += kes::cString::ReplaceStringTo(sLine, "@", sPath) + "\n";
-    CHECK(log.Text() == sExpected);
+    CHECK(sLog == sExpected);
   }
 }
 

@@ -457,54 +457,37 @@ bool IsDecimalNumber(const char* asText, bool abFraction) {
   return *p == 0;
 }
 
+// A strict reader's refusal: asWhy says what is wrong.
+bool Refused(tString& asWhy, const char* asText) {
+  asWhy = asText;
+  return false;
+}
+
 }  // namespace
 
 bool cString::ParseStrictBool(const char* asText, bool& abValue, tString& asWhy) {
-  if (asText == nullptr) {
-    asWhy = "no value";
-    return false;
-  }
-  if (strcasecmp(asText, "true") != 0 && strcasecmp(asText, "false") != 0) {
-    asWhy = "neither true nor false";
-    return false;
-  }
+  if (asText == nullptr) return Refused(asWhy, "no value");
+  if (strcasecmp(asText, "true") != 0 && strcasecmp(asText, "false") != 0)
+    return Refused(asWhy, "neither true nor false");
   abValue = strcasecmp(asText, "true") == 0;
   return true;
 }
 
 bool cString::ParseStrictInt(const char* asText, int& alValue, tString& asWhy) {
-  if (asText == nullptr) {
-    asWhy = "no value";
-    return false;
-  }
-  if (!IsDecimalNumber(asText, false)) {
-    asWhy = "not a decimal integer";
-    return false;
-  }
+  if (asText == nullptr) return Refused(asWhy, "no value");
+  if (!IsDecimalNumber(asText, false)) return Refused(asWhy, "not a decimal integer");
   errno = 0;
   const long long lValue = std::strtoll(asText, nullptr, 10);
-  if (errno == ERANGE || lValue < INT_MIN || lValue > INT_MAX) {
-    asWhy = "beyond the 32-bit integers";
-    return false;
-  }
+  if (errno == ERANGE || lValue < INT_MIN || lValue > INT_MAX) return Refused(asWhy, "beyond the 32-bit integers");
   alValue = static_cast<int>(lValue);
   return true;
 }
 
 bool cString::ParseStrictFloat(const char* asText, float& afValue, tString& asWhy) {
-  if (asText == nullptr) {
-    asWhy = "no value";
-    return false;
-  }
-  if (!IsDecimalNumber(asText, true)) {
-    asWhy = "not a decimal number";
-    return false;
-  }
+  if (asText == nullptr) return Refused(asWhy, "no value");
+  if (!IsDecimalNumber(asText, true)) return Refused(asWhy, "not a decimal number");
   const float fValue = static_cast<float>(std::strtod(asText, nullptr));
-  if (!std::isfinite(fValue)) {
-    asWhy = "not a finite number";
-    return false;
-  }
+  if (!std::isfinite(fValue)) return Refused(asWhy, "not a finite number");
   afValue = fValue;
   return true;
 }
