@@ -51,7 +51,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* apData, size_t alSize) {
       // Numbers read from any text never wrap and never come back non-finite.
       const float fValue = copy.GetFloat(pLevel->Value(), pAttr->Name(), 0.0f);
       if (fValue != fValue || fValue - fValue != 0.0f) abort();
-      (void)copy.GetInt(pLevel->Value(), pAttr->Name(), 0);
+      // A value is read exactly when the strict readers take its text; otherwise the default.
+      int lStrict = 0;
+      kes::tString sWhy;
+      const bool bInt = kes::cString::ParseStrictInt(sAfter, lStrict, sWhy);
+      const int lRead = copy.GetInt(pLevel->Value(), pAttr->Name(), 1);
+      if (bInt ? lRead != lStrict : lRead != 1) abort();
+      bool bStrict = false;
+      const bool bBool = kes::cString::ParseStrictBool(sAfter, bStrict, sWhy);
+      const bool bRead = copy.GetBool(pLevel->Value(), pAttr->Name(), true);
+      if (bBool ? bRead != bStrict : !bRead) abort();
     }
   }
   if (copy.GetString("FuzzLevel", "FuzzKey", "") != "value") abort();

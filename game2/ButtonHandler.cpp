@@ -60,7 +60,7 @@ cButtonHandler::cButtonHandler(cInit* apInit, kes::cInput* apInput, kes::iLowLev
     const cDefaultAction& row = gvDefaultActions[i];
     const tString sDefaultValue = cString::ToString(row.mlValue);
     const tString sType = pConfig->GetString("Keys", row.msName + "_Type", row.msType);
-    const tString sValue = pConfig->GetString("Keys", row.msName + "_Val", sDefaultValue);
+    const tString sValue = cString::ToString(pConfig->GetInt("Keys", row.msName + "_Val", row.mlValue));
 
     kes::iAction* pAction = ActionFromTypeAndVal(row.msName, sType, sValue);
     if (pAction == nullptr) {

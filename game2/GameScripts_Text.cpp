@@ -5,7 +5,6 @@
 #include "EffectHandler.h"
 #include "Effect_SubTitle.h"
 #include "Ending.h"
-#include "GameGuiHandler.h"
 #include "GameMessageHandler.h"
 #include "GameScriptsCommon.h"
 #include "Init.h"
@@ -164,14 +163,9 @@ void SetRadioOnEndCallback_Generic(AngelScript::asIScriptGeneric* apGen) {
 }
 
 void SetRadioOnEndCallbackGui_Generic(AngelScript::asIScriptGeneric* apGen) {
-  const kes::tString sFunc = ArgString(apGen, 0);
-  // The callback runs in the screen GUI's script; with none open it is lost unless a script opens
-  // one before the messages end, as a map's callbacks are without a map script.
-  const bool bGuiOpen = gpInit && gpInit->mpGameGuiHandler && gpInit->mpGameGuiHandler->GetScreenGui();
-  if (!bGuiOpen && !sFunc.empty())
-    kes::Warning("No screen GUI is open: radio end callback '%s' runs only if one is open when the messages end\n",
-                 sFunc.c_str());
-  SetRadioCallback(sFunc, true);
+  // Runs in the screen GUI's script; one opened before the messages end still gets it, so only
+  // the radio handler can tell when it is lost.
+  SetRadioCallback(ArgString(apGen, 0), true);
 }
 
 //-----------------------------------------------------------------------

@@ -40,8 +40,7 @@ int ReadRanged(kes::cConfigFile* apConfig, const char* asLevel, const char* asKe
 }
 
 // Screen/Width and Height: both -1 for the desktop's size, else each within what a window can be.
-// A text like "8j0" reads as 8, which would open a window too small to show anything; out of
-// range, both sides fall back to the default, which is also what the exit writes back.
+// Out of range, both sides fall back to the default, which is also what the exit writes back.
 constexpr int kMinScreenSide = 64;
 constexpr int kMaxScreenSide = 16384;
 void ReadScreenSize(cInit* apInit) {
@@ -54,12 +53,10 @@ void ReadScreenSize(cInit* apInit) {
     apInit->mlScreenHeight = lHeight;
     return;
   }
-  // The file's own text, which the user can find in it: "8j0" rather than the 8 it reads as.
-  const kes::tString sWidth = pConfig->GetString("Screen", "Width", "800");
-  const kes::tString sHeight = pConfig->GetString("Screen", "Height", "600");
-  kes::Warning("Setting Screen/Width and Height is '%s' x '%s', outside %d to %d (or -1 x -1 for the desktop); "
-               "using 800 x 600\n",
-               sWidth.c_str(), sHeight.c_str(), kMinScreenSide, kMaxScreenSide);
+  kes::Warning(
+      "Setting Screen/Width and Height is %d x %d, outside %d to %d (or -1 x -1 for the desktop); "
+      "using 800 x 600\n",
+      lWidth, lHeight, kMinScreenSide, kMaxScreenSide);
   apInit->mlScreenWidth = 800;
   apInit->mlScreenHeight = 600;
 }
@@ -69,23 +66,38 @@ bool PathTaken(const kes::tWString& asPath) {
   return !asPath.empty() && (kes::FolderExists(asPath) || kes::IsFileLink(asPath));
 }
 
-// The user's settings file did not load: it is moved to a name nothing else uses, so that no
-// save can write over what the user may still mend by hand. When it cannot be moved, this run
-// saves no settings at all (as without a user folder).
-void KeepDamagedSettings() {
+// Moves the user's settings file to "<name><suffix>" (or "<suffix>2" and so on, never over an
+// earlier one), so that no save of this run can write over what the user may want back, and
+// says so with asWhy and what the game starts from (asThen). Returns the new path; empty when it
+// could not be moved, and then this run saves no settings at all (as without a user folder).
+kes::tWString KeepUserSettingsAside(const wchar_t* asSuffix, const char* asWhy, const char* asThen) {
   const kes::tString sPath = kes::cString::To8Char(gsUserSettingsPath);
   for (int i = 1; i < 100 && kes::IsFileWritingEnabled(); ++i) {
-    const kes::tWString sAside = gsUserSettingsPath + L".damaged" + (i > 1 ? std::to_wstring(i) : L"");
+    const kes::tWString sAside = gsUserSettingsPath + asSuffix + (i > 1 ? std::to_wstring(i) : L"");
     if (PathTaken(sAside)) continue;
     if (!kes::RenameFile(gsUserSettingsPath, sAside)) break;
-    kes::Warning("Settings file '%s' does not load; it is kept as '%s' and the game starts from the default "
-                 "settings\n",
-                 sPath.c_str(), kes::cString::To8Char(sAside).c_str());
-    return;
+    kes::Warning("Settings file '%s' %s; it is kept as '%s' and %s\n", sPath.c_str(), asWhy,
+                 kes::cString::To8Char(sAside).c_str(), asThen);
+    return sAside;
   }
-  kes::Warning("Settings file '%s' does not load and could not be kept aside; no settings are saved this run\n",
-               sPath.c_str());
+  kes::Warning("Settings file '%s' %s and could not be kept aside; no settings are saved this run\n", sPath.c_str(),
+               asWhy);
   gsUserSettingsPath.clear();
+  return kes::tWString();
+}
+
+// The crash guard found the last start-up unfinished: the user's file goes aside, marked as a
+// finished start, so that putting it back brings the settings back rather than another reset.
+kes::tWString KeepUnfinishedSettings() {
+  const kes::tWString sKept = KeepUserSettingsAside(L".before_reset", "is from a start-up that did not finish",
+                                                    "the game starts from its built-in settings");
+  if (sKept.empty()) return sKept;
+  kes::cConfigFile kept(sKept);
+  if (kept.Load()) {
+    kept.SetBool("Game", "LastInitOK", true);
+    kept.Save();
+  }
+  return sKept;
 }
 
 }  // namespace
@@ -98,7 +110,7 @@ void OpenSettings(cInit* apInit) {
       gbUsingUserSettings = true;
     } else {
       delete apInit->mpConfig;
-      KeepDamagedSettings();
+      KeepUserSettingsAside(L".damaged", "does not load", "the game starts from the default settings");
     }
   }
   if (!gbUsingUserSettings) {
@@ -109,9 +121,15 @@ void OpenSettings(cInit* apInit) {
 
   if (!apInit->mpConfig->GetBool("Game", "LastInitOK", true)) {
     delete apInit->mpConfig;
+    const kes::tWString sKept = gbUsingUserSettings ? KeepUnfinishedSettings() : kes::tWString();
     apInit->mpConfig = new kes::cConfigFile(gsDefaultSettingsPath);
     gbUsingUserSettings = false;
-    kes::CreateMessageBoxW(L"Info", L"%ls", L"Game did not end properly last run, resetting configuration");
+    const kes::tWString sReset = L"Game did not end properly last run, resetting configuration";
+    if (sKept.empty()) {
+      kes::CreateMessageBoxW(L"Info", L"%ls", sReset.c_str());
+    } else {
+      kes::CreateMessageBoxW(L"Info", L"%ls\nYour settings are kept in '%ls'.", sReset.c_str(), sKept.c_str());
+    }
   }
 
   // In a read-only user folder the settings are read and nothing is written. The guard is
@@ -236,9 +254,10 @@ void ApplyEngineSettings(cInit* apInit) {
 void FinishSettings(cInit* apInit) {
   if (gbUsingUserSettings) {
     if (!kes::IsFileWritingEnabled()) return;
-    // Saved beside the first frames, after the guard's false from the start of Init.
+    // On disk before the start-up is reported finished: a kill in the first frames must not find
+    // the guard's false from the start of Init, which would reset the settings at the next start.
     apInit->mpConfig->SetBool("Game", "LastInitOK", true);
-    apInit->mpConfig->SaveInBackground();
+    apInit->mpConfig->Save();
   } else {
     delete apInit->mpConfig;
     apInit->mpConfig = new kes::cConfigFile(gsUserSettingsPath);

@@ -19,10 +19,11 @@ extern const wchar_t* const kGameUserFolder;
 /// default). A user file that does not load is renamed to "<name>.damaged" (or ".damaged2" and
 /// so on, never over an earlier one), with a warning naming both, so that nothing written later
 /// replaces it; when it cannot be renamed, the user settings path is cleared and nothing is
-/// saved. A user
-/// file whose Game/LastInitOK is false means the last start-up never finished: the settings are
-/// then an empty object at the default path, so every key reads its coded default, and an
-/// "Info" box says so. While the user file is used it holds LastInitOK false until
+/// saved. A user file whose Game/LastInitOK is false means the last start-up never finished:
+/// the settings are then an empty object at the default path, so every key reads its coded
+/// default, and an "Info" box says so. The user's file is then kept the same way as
+/// "<name>.before_reset", marked as finished so that it can be put back, and the warning and
+/// the box name it. While the user file is used it holds LastInitOK false until
 /// FinishSettings. Also loads the game tuning file into mpGameConfig.
 void OpenSettings(cInit* apInit);
 
@@ -40,8 +41,9 @@ void ReadScreenSettings(cInit* apInit);
 /// engine and the effect handler.
 void ApplyEngineSettings(cInit* apInit);
 
-/// At the end of a successful start-up: LastInitOK true in the user file, or, when the
-/// start used the defaults, an empty settings object at the user path that exit fills.
+/// At the end of a successful start-up: LastInitOK true in the user file, on disk when this
+/// returns, or, when the start used the defaults, an empty settings object at the user path
+/// that exit fills.
 void FinishSettings(cInit* apInit);
 
 /// The settings whose values live in the engine and the effect handler.

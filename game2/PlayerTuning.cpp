@@ -1,26 +1,12 @@
 #include "PlayerTuning.h"
 
-#include <cerrno>
 #include <cmath>
-#include <cstdlib>
 
 #include "system/ConfigFile.h"
 #include "system/Log.h"
 
 namespace {
 const char* kFileName = "config/game.cfg";
-
-// True when the whole text (blanks around it aside) is one finite number.
-bool ParseNumber(const char* asText, double& afOut) {
-  char* pEnd = nullptr;
-  errno = 0;
-  const double fValue = std::strtod(asText, &pEnd);
-  if (pEnd == asText || errno == ERANGE || !std::isfinite(fValue)) return false;
-  while (*pEnd == ' ' || *pEnd == '\t') ++pEnd;
-  if (*pEnd != '\0') return false;
-  afOut = fValue;
-  return true;
-}
 }  // namespace
 
 const char* cPlayerTuning::GetText(const kes::tString& asSection, const kes::tString& asKey) {
@@ -34,13 +20,14 @@ float cPlayerTuning::ReadRanged(const kes::tString& asSection, const kes::tStrin
                                 bool abOpen) {
   const char* sText = GetText(asSection, asKey);
   if (sText == nullptr) return afDefault;
-  double fValue = 0;
-  if (!ParseNumber(sText, fValue) || !std::isfinite(static_cast<float>(fValue))) {
+  // As strictly as the settings file is read.
+  float fResult = 0;
+  kes::tString sWhy;
+  if (!kes::cString::ParseStrictFloat(sText, fResult, sWhy)) {
     kes::Warning("'%s/%s' in '%s' is not a number ('%s'); the default is used\n", asSection.c_str(), asKey.c_str(),
                  kFileName, sText);
     return afDefault;
   }
-  const float fResult = static_cast<float>(fValue);
   if (fResult < afMin || (abOpen && fResult <= afMin)) {
     kes::Warning("'%s/%s' in '%s' is out of range (%s); the default is used\n", asSection.c_str(), asKey.c_str(),
                  kFileName, sText);

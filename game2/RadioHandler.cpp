@@ -108,7 +108,7 @@ void cRadioHandler::RunEndCallback() {
   } else if (mpInit->mpGameGuiHandler && mpInit->mpGameGuiHandler->GetScreenGui()) {
     mpInit->mpGameGuiHandler->GetScreenGui()->RunScriptCommand(sCommand);
   } else {
-    kes::Warning("No screen GUI is open: script command '%s' skipped\n", sCommand.c_str());
+    kes::Warning("No screen GUI is open when the radio messages end: end callback '%s' skipped\n", sCommand.c_str());
   }
 }
 

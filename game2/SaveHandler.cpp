@@ -23,15 +23,15 @@
 #include "graphics/Graphics.h"
 #include "graphics/Renderer3D.h"
 #include "graphics/Texture.h"
-#include "resources/TextureManager.h"
-#include "scene/Portal.h"
-#include "scene/PortalContainer.h"
-#include "scene/Sector.h"
-#include "scene/World3D.h"
 #include "math/Math.h"
 #include "resources/FileSearcher.h"
 #include "resources/Resources.h"
+#include "resources/TextureManager.h"
+#include "scene/Portal.h"
+#include "scene/PortalContainer.h"
 #include "scene/Scene.h"
+#include "scene/Sector.h"
+#include "scene/World3D.h"
 #include "sound/MusicHandler.h"
 #include "sound/Sound.h"
 #include "system/Log.h"
@@ -40,6 +40,7 @@
 #include "system/SafeFileWrite.h"
 #include "system/SerializeClass.h"
 #include "system/System.h"
+#include "system/WholeFile.h"
 
 namespace {
 
@@ -326,8 +327,9 @@ bool cSaveHandler::SaveGameToFile(const kes::tWString& asFile) {
     return false;
   }
   FillSavedGame();
-  if (!kes::cSerializeClass::SaveToFile(mpSavedGame, msSavePath + asFile, "SaveGame")) {
-    kes::Error("Couldn't save the game to '%s'\n", sFile.c_str());
+  kes::tString sWhy;
+  if (!kes::cSerializeClass::SaveToFile(mpSavedGame, msSavePath + asFile, "SaveGame", &sWhy)) {
+    kes::Error("Couldn't save the game to '%s': %s\n", sFile.c_str(), sWhy.c_str());
     return false;
   }
   MakeNewestSave(asFile);
@@ -336,19 +338,28 @@ bool cSaveHandler::SaveGameToFile(const kes::tWString& asFile) {
 
 bool cSaveHandler::ReadSaveFile(const kes::tWString& asPath, cSavedGame* apGame) {
   const kes::tString sFile = kes::cString::To8Char(asPath);
-  const bool bLog = kes::cSerializeClass::GetLog();
-  kes::cSerializeClass::SetLog(false);
-  const bool bRead = kes::cSerializeClass::LoadFromFile(apGame, asPath, "SaveGame");
-  kes::cSerializeClass::SetLog(bLog);
-  if (!bRead) {
-    kes::Error("Couldn't load the saved game '%s': the file can't be read\n", sFile.c_str());
+  kes::tString sText, sWhy;
+  if (!kes::ReadWholeFile(sFile, sText, sWhy)) {
+    kes::Error("Couldn't load the saved game '%s': the file can't be read (%s)\n", sFile.c_str(), sWhy.c_str());
     return false;
   }
+  const bool bLog = kes::cSerializeClass::GetLog();
+  kes::cSerializeClass::SetLog(false);
+  kes::cSerializeLoadReport report;
+  const bool bRead = kes::cSerializeClass::LoadFromText(apGame, sText, sFile, "SaveGame", &report);
+  kes::cSerializeClass::SetLog(bLog);
+  if (!bRead) {
+    kes::Error("Couldn't load the saved game '%s': the file is damaged (%s)\n", sFile.c_str(),
+               report.msRefused.c_str());
+    return false;
+  }
+  // A save refused here is told in that one line; what the reader skipped in it no longer matters.
   const kes::tString sReason = CheckSavedGame(apGame);
   if (!sReason.empty()) {
     kes::Error("Couldn't load the saved game '%s': %s\n", sFile.c_str(), sReason.c_str());
     return false;
   }
+  for (const kes::tString& sNote : report.mvNotes) kes::Warning("%s\n", sNote.c_str());
   return true;
 }
 

@@ -144,6 +144,10 @@ eOAL_WholeFile OAL_ReadAndClose(FILE* apFile, T& aData, long long alMaxBytes) {
 /// or is larger than kOAL_MaxFileBytes (a regular file that large is refused unread).
 bool OAL_ReadWholeFile(const std::wstring& asFilePath, std::vector<unsigned char>& avData, std::string& asWhy);
 
+/// A sample or stream refused by its loader: logged in the library's log with asWhat (a quoted
+/// file name, or the buffer's size) and kept as this thread's OAL_GetLoadFailure.
+void OAL_RefuseLoad(const std::string& asWhat, const std::string& asWhy);
+
 /// Starts one of the library's threads, with the default stack. Unlike SDL_CreateThread it reads
 /// none of SDL's hints: SDL keeps them in a list without a lock, and the library starts threads
 /// while the program's main thread may be setting hints up (a device opened ahead of the window,

@@ -11,6 +11,7 @@
 
 struct tOAL_DecodedOgg;
 
+/// The loads below give null for data that can't be played; OAL_GetLoadFailure then tells why.
 cOAL_Sample* OAL_Sample_Load(const std::string& asFilename, eOAL_SampleFormat aFormat = eOAL_SampleFormat_Detect);
 cOAL_Sample* OAL_Sample_Load(const std::wstring& asFilename, eOAL_SampleFormat aFormat = eOAL_SampleFormat_Detect);
 /// A sample of an Ogg Vorbis decode made earlier of the file asFilename; the decode is only read
@@ -20,6 +21,10 @@ cOAL_Sample* OAL_Sample_LoadDecoded(const std::wstring& asFilename, const tOAL_D
 cOAL_Sample* OAL_Sample_LoadFromBuffer(const void* apBuffer, unsigned long alSize,
                                        eOAL_SampleFormat aFormat = eOAL_SampleFormat_Detect);
 void OAL_Sample_Unload(cOAL_Sample* apSample);
+/// Why the last sample or stream load of this thread gave null, for the caller's own message
+/// ("7 bits per sample; only 8 or 16 can be played"); empty after a load that worked. The
+/// library's own log, off by default, has the same reason.
+const std::string& OAL_GetLoadFailure();
 cOAL_Stream* OAL_Stream_Load(const std::string& asFilename, eOAL_SampleFormat aFormat = eOAL_SampleFormat_Detect);
 cOAL_Stream* OAL_Stream_Load(const std::wstring& asFilename, eOAL_SampleFormat aFormat = eOAL_SampleFormat_Detect);
 cOAL_CustomStream* OAL_Stream_LoadCustom(const tStreamCallbacks& aCallbacks, const tStreamInfo& aInfo,

@@ -354,8 +354,7 @@ eOAL_SampleFormat cOAL_Device::DetectFormatByFileName(const std::wstring& asFile
 cOAL_Sample* cOAL_Device::LoadSample(const std::string& asFilename, eOAL_SampleFormat aFormat) {
   std::wstring wide;
   if (!String2WStringOk(asFilename, wide)) {
-    LOG(eOAL_LogVerbose_None, eOAL_LogMsg_Error, "Couldn't convert file name '%s' through the locale\n",
-        asFilename.c_str());
+    OAL_RefuseLoad("sample '" + asFilename + "'", "its name can't be converted through the locale");
     return nullptr;
   }
   return LoadSample(wide, aFormat);
@@ -369,8 +368,7 @@ cOAL_Sample* cOAL_Device::LoadSample(const std::wstring& asFilename, eOAL_Sample
   } else if (aFormat == eOAL_SampleFormat_Ogg) {
     sample = new cOAL_OggSample();
   } else {
-    LOG(eOAL_LogVerbose_None, eOAL_LogMsg_Error, "Couldn't load sample '%s': unknown format\n",
-        Narrow(asFilename).c_str());
+    OAL_RefuseLoad("sample '" + Narrow(asFilename) + "'", "its name ends in neither .wav nor .ogg");
     return nullptr;
   }
   return KeepSample(sample, sample->CreateFromFile(asFilename), "'" + Narrow(asFilename) + "'");
@@ -412,8 +410,7 @@ cOAL_Sample* cOAL_Device::KeepSample(cOAL_Sample* apSample, bool abMade, const s
 cOAL_Stream* cOAL_Device::LoadStream(const std::string& asFilename, eOAL_SampleFormat aFormat) {
   std::wstring wide;
   if (!String2WStringOk(asFilename, wide)) {
-    LOG(eOAL_LogVerbose_None, eOAL_LogMsg_Error, "Couldn't convert file name '%s' through the locale\n",
-        asFilename.c_str());
+    OAL_RefuseLoad("stream '" + asFilename + "'", "its name can't be converted through the locale");
     return nullptr;
   }
   return LoadStream(wide, aFormat);
@@ -422,14 +419,13 @@ cOAL_Stream* cOAL_Device::LoadStream(const std::string& asFilename, eOAL_SampleF
 cOAL_Stream* cOAL_Device::LoadStream(const std::wstring& asFilename, eOAL_SampleFormat aFormat) {
   if (aFormat == eOAL_SampleFormat_Detect) aFormat = DetectFormatByFileName(asFilename);
   if (aFormat != eOAL_SampleFormat_Ogg) {
-    LOG(eOAL_LogVerbose_None, eOAL_LogMsg_Error, "Couldn't load stream '%s': only Ogg Vorbis streams\n",
-        Narrow(asFilename).c_str());
+    OAL_RefuseLoad("stream '" + Narrow(asFilename) + "'", "only Ogg Vorbis files can be streamed");
     return nullptr;
   }
   cOAL_OggStream* stream = new cOAL_OggStream();
   if (!stream->CreateFromFile(asFilename)) {
     delete stream;
-    LOG(eOAL_LogVerbose_None, eOAL_LogMsg_Error, "Couldn't load stream '%s'\n", Narrow(asFilename).c_str());
+    OAL_RefuseLoad("stream '" + Narrow(asFilename) + "'", "it can't be opened or is not Ogg Vorbis");
     return nullptr;
   }
   mlstStreams.push_back(stream);

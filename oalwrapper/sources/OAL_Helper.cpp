@@ -5,7 +5,9 @@
 #include <AL/alc.h>
 
 #include <cctype>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <cwctype>
 
 #include "OAL_LoggerObject.h"
@@ -191,7 +193,7 @@ bool OAL_ReadWholeFile(const std::wstring& asFilePath, std::vector<unsigned char
   avData.clear();
   FILE* file = OpenFileW(asFilePath, L"rb");
   if (!file) {
-    asWhy = "the file can't be opened";
+    asWhy = std::string("the file can't be opened (") + std::strerror(errno) + ")";
     return false;
   }
   switch (OAL_ReadAndClose(file, avData, kOAL_MaxFileBytes)) {

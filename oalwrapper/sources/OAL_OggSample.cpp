@@ -196,12 +196,16 @@ bool cOAL_OggSample::CreateFromFile(const std::wstring& asFilename) {
   if (!mbStatus) return false;
   Reset();
   msFilename = asFilename;
+  const std::string name = "sample '" + WString2String(asFilename) + "'";
   OggVorbis_File file;
   if (!OpenFileDecoder(asFilename, file)) {
     mbStatus = false;
+    OAL_RefuseLoad(name, "it can't be opened or is not Ogg Vorbis");
     return false;
   }
-  return LoadOgg(&file);
+  if (LoadOgg(&file)) return true;
+  OAL_RefuseLoad(name, "its Ogg Vorbis data is damaged, or longer than a sample can hold");
+  return false;
 }
 
 bool cOAL_OggSample::CreateFromDecoded(const std::wstring& asFilename, const tOAL_DecodedOgg& aDecoded) {

@@ -3,6 +3,8 @@
 
 #include "OAL_CustomStream.h"
 #include "OAL_Device.h"
+#include "OAL_Helper.h"
+#include "OAL_LoggerObject.h"
 #include "OAL_Sample.h"
 #include "OAL_Source.h"
 #include "OAL_Stream.h"
@@ -29,22 +31,47 @@ void WithSource(int alSource, Operation aOperation) {
   });
 }
 
+// Why the last load of this thread failed; loads run on the caller's thread.
+thread_local std::string gsLoadFailure;
+
+// Runs one load through the device. A loader that refuses its data says why (OAL_RefuseLoad);
+// a failure it gave no reason for still gets one.
+template <typename Data, typename Load>
+Data* TrackLoad(Load aLoad) {
+  gsLoadFailure.clear();
+  if (!gpDevice) {
+    gsLoadFailure = "no audio device is open";
+    return nullptr;
+  }
+  Data* data = aLoad();
+  if (!data && gsLoadFailure.empty()) gsLoadFailure = "it could not be decoded";
+  return data;
+}
+
 }  // namespace
 
+void OAL_RefuseLoad(const std::string& asWhat, const std::string& asWhy) {
+  iOAL_LoggerObject::LogMsg("", eOAL_LogVerbose_None, eOAL_LogMsg_Error, "Couldn't load %s: %s\n", asWhat.c_str(),
+                            asWhy.c_str());
+  gsLoadFailure = asWhy;
+}
+
+const std::string& OAL_GetLoadFailure() { return gsLoadFailure; }
+
 cOAL_Sample* OAL_Sample_Load(const std::string& asFilename, eOAL_SampleFormat aFormat) {
-  return gpDevice ? gpDevice->LoadSample(asFilename, aFormat) : nullptr;
+  return TrackLoad<cOAL_Sample>([&] { return gpDevice->LoadSample(asFilename, aFormat); });
 }
 
 cOAL_Sample* OAL_Sample_Load(const std::wstring& asFilename, eOAL_SampleFormat aFormat) {
-  return gpDevice ? gpDevice->LoadSample(asFilename, aFormat) : nullptr;
+  return TrackLoad<cOAL_Sample>([&] { return gpDevice->LoadSample(asFilename, aFormat); });
 }
 
 cOAL_Sample* OAL_Sample_LoadDecoded(const std::wstring& asFilename, const tOAL_DecodedOgg& aDecoded) {
-  return gpDevice ? gpDevice->LoadDecodedSample(asFilename, aDecoded) : nullptr;
+  return TrackLoad<cOAL_Sample>([&] { return gpDevice->LoadDecodedSample(asFilename, aDecoded); });
 }
 
 cOAL_Sample* OAL_Sample_LoadFromBuffer(const void* apBuffer, unsigned long alSize, eOAL_SampleFormat aFormat) {
-  return gpDevice ? gpDevice->LoadSampleFromBuffer(apBuffer, alSize, aFormat) : nullptr;
+  return TrackLoad<cOAL_Sample>([&] { return gpDevice->LoadSampleFromBuffer(apBuffer, alSize, aFormat); });
 }
 
 void OAL_Sample_Unload(cOAL_Sample* apSample) {
@@ -52,11 +79,11 @@ void OAL_Sample_Unload(cOAL_Sample* apSample) {
 }
 
 cOAL_Stream* OAL_Stream_Load(const std::string& asFilename, eOAL_SampleFormat aFormat) {
-  return gpDevice ? gpDevice->LoadStream(asFilename, aFormat) : nullptr;
+  return TrackLoad<cOAL_Stream>([&] { return gpDevice->LoadStream(asFilename, aFormat); });
 }
 
 cOAL_Stream* OAL_Stream_Load(const std::wstring& asFilename, eOAL_SampleFormat aFormat) {
-  return gpDevice ? gpDevice->LoadStream(asFilename, aFormat) : nullptr;
+  return TrackLoad<cOAL_Stream>([&] { return gpDevice->LoadStream(asFilename, aFormat); });
 }
 
 cOAL_CustomStream* OAL_Stream_LoadCustom(const tStreamCallbacks& aCallbacks, const tStreamInfo& aInfo,

@@ -9,7 +9,6 @@
 
 #include "OAL_Buffer.h"
 #include "OAL_Helper.h"
-#include "OAL_LoggerObject.h"
 
 namespace {
 
@@ -113,8 +112,7 @@ bool cOAL_WAVSample::Load(const void* apBuffer, size_t alSize, const std::string
   tOAL_WAVInfo info;
   std::string why;
   if (!Parse(apBuffer, alSize, info, &why)) {
-    iOAL_LoggerObject::LogMsg("", eOAL_LogVerbose_None, eOAL_LogMsg_Error, "Sample %s can't be played: %s\n",
-                              asName.c_str(), why.c_str());
+    OAL_RefuseLoad("sample " + asName, why);
     return false;
   }
   mlChannels = info.mlChannels;
@@ -124,6 +122,7 @@ bool cOAL_WAVSample::Load(const void* apBuffer, size_t alSize, const std::string
   mfTotalTime = static_cast<float>(mlSamples) / mlFrequency;
   // A sample whose upload failed is not reported as loaded.
   mbStatus = mvBuffers[0]->Feed(info.mpData, static_cast<int>(info.mlDataSize), 0);
+  if (!mbStatus) OAL_RefuseLoad("sample " + asName, "OpenAL did not take its samples");
   return mbStatus.load();
 }
 
@@ -136,8 +135,7 @@ bool cOAL_WAVSample::CreateFromFile(const std::wstring& asFilename) {
   std::vector<unsigned char> bytes;
   std::string why;
   if (!OAL_ReadWholeFile(asFilename, bytes, why)) {
-    iOAL_LoggerObject::LogMsg("", eOAL_LogVerbose_None, eOAL_LogMsg_Error, "Sample %s can't be played: %s\n",
-                              name.c_str(), why.c_str());
+    OAL_RefuseLoad("sample " + name, why);
     return false;
   }
   return Load(bytes.data(), bytes.size(), name);

@@ -200,9 +200,13 @@ TEST_CASE("a damaged binding falls back to the row's default, with a warning, an
     CHECK(Key(rig, sName + "_Val") == (sName == "Forward" ? "66" : "2"));
   }
 
-  SUBCASE("a value that is no number is key 0, as the stored text says") {
+  SUBCASE("a value that is no number keeps the row's default, named in the log") {
+    cLogCapture log("bindings_not_a_number");
     cButtonRig rig("<Keys Jump_Val=\"space\"/>");
-    CHECK(rig.input.GetAction("Jump")->GetInputName() == "BackSpace");
+    CHECK(rig.input.GetAction("Jump")->GetInputName() == "Space");
+    CHECK(log.Count("Setting Keys/Jump_Val in '") == 1);
+    CHECK(log.Count("': 'space' is not a decimal integer; the default " + std::to_string(kes::eKey_Space) +
+                    " is used\n") == 1);
   }
   SUBCASE("an action removed since the start is stored with its default") {
     cButtonRig rig("<Keys Jump_Val=\"22\"/>");

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <future>
 #include <string>
 
 #include "GameSettings.h"
@@ -48,17 +49,21 @@ TEST_CASE("start-up opens the user file, else the defaults, and a start that nev
     const char* msUser;  // null: no user file
     bool mbUsingUser;
     int mlWidth;  // what the settings then say
-    const char* msKeptAs;  // where a user file that does not load is kept; null: not moved
+    const char* msKeptAs;  // where the user's file is kept; null: not moved
     bool mbEarlierCopy;  // a copy kept by an earlier start is there already
   };
   const cCase vCases[] = {
       {"no user file", nullptr, false, 1024, nullptr, false},
       {"user file", "<Screen Width=\"640\" /><Game LastInitOK=\"true\" />", true, 640, nullptr, false},
       {"user file without the guard key", "<Screen Width=\"640\" />", true, 640, nullptr, false},
-      {"last start crashed", "<Screen Width=\"640\" /><Game LastInitOK=\"false\" />", false, 800, nullptr, false},
+      // The coded defaults; the user's file is kept beside, ready to be put back.
+      {"last start crashed", "<Screen Width=\"640\" /><Game LastInitOK=\"false\" />", false, 800,
+       "settings.cfg.before_reset", false},
+      {"crashed again", "<Screen Width=\"640\" /><Game LastInitOK=\"false\" />", false, 800,
+       "settings.cfg.before_reset2", true},
       // A damaged file starts from the shipped defaults, as without one, and is never written over.
-      {"damaged user file", "<Screen Width=\"640\" /><Game LastInitOK=\"true\" /", false, 1024,
-       "settings.cfg.damaged", false},
+      {"damaged user file", "<Screen Width=\"640\" /><Game LastInitOK=\"true\" /", false, 1024, "settings.cfg.damaged",
+       false},
       {"damaged again", "<Screen Width=\"640\" <<", false, 1024, "settings.cfg.damaged2", true},
   };
   for (const cCase& aCase : vCases) {
@@ -66,7 +71,8 @@ TEST_CASE("start-up opens the user file, else the defaults, and a start that nev
     cSettingsRoot root("open_settings");
     REQUIRE(kestest::WriteFile(root.msDefaults, "<Screen Width=\"1024\" />"));
     if (aCase.msUser != nullptr) REQUIRE(kestest::WriteFile(root.msUser, aCase.msUser));
-    const std::string sEarlierCopy = root.msDir + "/settings.cfg.damaged";
+    const bool bCrashed = std::string(aCase.msName).find("crashed") != std::string::npos;
+    const std::string sEarlierCopy = root.msDir + (bCrashed ? "/settings.cfg.before_reset" : "/settings.cfg.damaged");
     if (aCase.mbEarlierCopy) REQUIRE(kestest::WriteFile(sEarlierCopy, "earlier"));
     kestest::cLogCapture log("open_settings");
 
@@ -74,13 +80,24 @@ TEST_CASE("start-up opens the user file, else the defaults, and a start that nev
     CHECK(gbUsingUserSettings == aCase.mbUsingUser);
     CHECK(root.mInit.mpConfig->GetInt("Screen", "Width", 800) == aCase.mlWidth);
     CHECK(root.mInit.mpGameConfig != nullptr);
-    const bool bCrashed = std::string(aCase.msName) == "last start crashed";
-    CHECK(log.Has("Message box 'Info': Game did not end properly last run, resetting configuration") == bCrashed);
     const std::string sKept = aCase.msKeptAs ? root.msDir + "/" + aCase.msKeptAs : std::string();
+    CHECK(log.Has("Message box 'Info': Game did not end properly last run, resetting configuration\nYour settings "
+                  "are kept in '" +
+                  sKept + "'.") == bCrashed);
     if (aCase.msKeptAs) {
-      CHECK(log.Has("'" + root.msUser + "' does not load; it is kept as '" + sKept + "'"));
-      CHECK(kestest::ReadFile(sKept) == aCase.msUser);
+      CHECK(log.Has("WARNING: Settings file '" + root.msUser + "' " +
+                    (bCrashed ? "is from a start-up that did not finish" : "does not load") + "; it is kept as '" +
+                    sKept + "'"));
       CHECK_FALSE(kestest::FileExists(root.msUser));
+      if (bCrashed) {
+        // The user's values, marked as from a finished start: put back, they are used again.
+        kes::cConfigFile kept(kestest::W(sKept));
+        REQUIRE(kept.Load());
+        CHECK(kept.GetInt("Screen", "Width", 0) == 640);
+        CHECK(kept.GetBool("Game", "LastInitOK", false));
+      } else {
+        CHECK(kestest::ReadFile(sKept) == aCase.msUser);
+      }
     }
     if (aCase.mbEarlierCopy) CHECK(kestest::ReadFile(sEarlierCopy) == "earlier");
     // The user file says "not finished" from here (written while the start goes on) until the
@@ -107,7 +124,78 @@ TEST_CASE("start-up opens the user file, else the defaults, and a start that nev
       CHECK(user.GetBool("Game", "LastInitOK", true));
       CHECK(kestest::ReadFile(root.msUser).find("LastInitOK") == std::string::npos);
     }
-    if (aCase.msKeptAs) CHECK(kestest::ReadFile(sKept) == aCase.msUser);
+    if (aCase.msKeptAs && !bCrashed) CHECK(kestest::ReadFile(sKept) == aCase.msUser);
+  }
+}
+
+TEST_CASE("the end of a start-up is on disk when it returns, whatever the background writer is busy with") {
+  cSettingsRoot root("finish_on_disk");
+  REQUIRE(kestest::WriteFile(root.msUser, "<Screen Width=\"640\" /><Game LastInitOK=\"true\" />"));
+  OpenSettings(&root.mInit);
+  REQUIRE(gbUsingUserSettings);
+  kes::WaitForBackgroundSaves();
+  // The background writer held by other files (a first start's texture caches) until let go.
+  std::promise<void> release;
+  std::shared_future<void> released = release.get_future().share();
+  kes::SaveCacheFileInBackground(root.msDir + "/busy.cache", [released](FILE*) {
+    released.wait();
+    return true;
+  });
+
+  FinishSettings(&root.mInit);
+  // What a kill right now would leave for the next start.
+  kes::cConfigFile onDisk(kestest::W(root.msUser));
+  const bool bLoaded = onDisk.Load();
+  release.set_value();
+  kes::WaitForBackgroundSaves();
+  CHECK(bLoaded);
+  CHECK(onDisk.GetBool("Game", "LastInitOK", false));
+  CHECK(onDisk.GetInt("Screen", "Width", 0) == 640);
+}
+
+TEST_CASE("settings the program wrote read without a word; a value no writer writes keeps its default, named") {
+  cSettingsRoot root("strict_values");
+  cInit& init = root.mInit;
+  const int lOldQuality = kes::iMaterial::mQuality;
+  kestest::cLogCapture log("strict_values");
+  // The shipped defaults, and what an exit writes.
+  init.mpConfig = new kes::cConfigFile(kestest::W(kestest::SourcePath("data/config/default_settings.cfg")));
+  REQUIRE(init.mpConfig->Load());
+  ReadStartSettings(&init);
+  ReadScreenSettings(&init);
+  WriteRootSettings(&init);
+  REQUIRE(kestest::WriteFile(root.msUser, init.mpConfig->SaveToText()));
+  delete init.mpConfig;
+  init.mpConfig = new kes::cConfigFile(kestest::W(root.msUser));
+  REQUIRE(init.mpConfig->Load());
+  ReadStartSettings(&init);
+  ReadScreenSettings(&init);
+  CHECK(log.Text().empty());
+
+  REQUIRE(kestest::WriteFile(root.msUser,
+                             "<Screen Width=\"0x400\" Height=\"768\" FullScreen=\"1\" />"
+                             "<Debug LogResources=\"maybe\" /><Physics UpdatesPerSec=\"inf\" />"
+                             "<Game Difficulty=\" 2\" ShowMenu=\"no\" />"));
+  REQUIRE(init.mpConfig->Load());
+  ReadStartSettings(&init);
+  ReadScreenSettings(&init);
+  kes::iMaterial::mQuality = lOldQuality;
+  CHECK(init.mlScreenWidth == 800);
+  CHECK(init.mlScreenHeight == 768);
+  CHECK(init.mbFullScreen);
+  CHECK_FALSE(init.mbLogResources);
+  CHECK(init.mfPhysicsUpdatesPerSec == 60.0f);
+  CHECK(init.mDifficulty == eGameDifficulty_Normal);
+  CHECK(init.mbShowMenu);
+  for (const std::string& sLine :
+       {"Setting Screen/Width in '" + root.msUser + "': '0x400' is not a decimal integer; the default 800 is used",
+        "Setting Screen/FullScreen in '" + root.msUser + "': '1' is neither true nor false; the default true is used",
+        "Setting Debug/LogResources in '" + root.msUser + "': 'maybe' is neither true nor false; the default false",
+        "Setting Physics/UpdatesPerSec in '" + root.msUser + "': 'inf' is not a decimal number; the default 60.0",
+        "Setting Game/Difficulty in '" + root.msUser + "': ' 2' is not a decimal integer; the default 1 is used",
+        "Setting Game/ShowMenu in '" + root.msUser + "': 'no' is neither true nor false; the default true is used"}) {
+    CAPTURE(sLine);
+    CHECK(log.Count(sLine) == 1);
   }
 }
 
@@ -227,12 +315,10 @@ TEST_CASE("a screen size that makes no sense is named, replaced by the default a
     int mlWidth, mlHeight;
     const char* msWarning;  // null: no warning
   } vCases[] = {
-      // Reads as 8: the warning quotes what the file says.
-      {"<Screen Width=\"8j0\" Height=\"600\" />", 800, 600, "Screen/Width and Height is '8j0' x '600', outside"},
-      {"<Screen Width=\"1024\" Height=\"0\" />", 800, 600, "is '1024' x '0', outside"},
-      {"<Screen Width=\"100000\" Height=\"768\" />", 800, 600, "is '100000' x '768', outside"},
-      {"<Screen Width=\"-1\" Height=\"600\" />", 800, 600, "is '-1' x '600', outside"},
-      {"<Screen Height=\"7\" />", 800, 600, "is '800' x '7', outside"},
+      {"<Screen Width=\"1024\" Height=\"0\" />", 800, 600, "is 1024 x 0, outside"},
+      {"<Screen Width=\"100000\" Height=\"768\" />", 800, 600, "is 100000 x 768, outside"},
+      {"<Screen Width=\"-1\" Height=\"600\" />", 800, 600, "is -1 x 600, outside"},
+      {"<Screen Height=\"7\" />", 800, 600, "is 800 x 7, outside"},
       {"<Screen Width=\"-1\" Height=\"-1\" />", -1, -1, nullptr},  // the desktop's size
       {"<Screen Width=\"64\" Height=\"64\" />", 64, 64, nullptr},
       {"<Screen Width=\"1920\" Height=\"1080\" />", 1920, 1080, nullptr},

@@ -68,22 +68,26 @@ struct cGameRun {
 // Waits until the log holds the line; false when the process ended first (its status is then
 // in alStatus and abEnded set).
 bool WaitForLine(const std::string& asLogPath, const std::string& asLine, pid_t alPid, int alSeconds, int& alStatus,
-                 bool& abEnded) {
-  for (int i = 0; i < alSeconds * 20; ++i) {
+                 bool& abEnded, int alPollMs = 50) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(alSeconds);
+  while (std::chrono::steady_clock::now() < end) {
     if (kestest::ReadFile(asLogPath).find(asLine) != std::string::npos) return true;
     if (waitpid(alPid, &alStatus, WNOHANG) == alPid) {
       abEnded = true;
       return false;
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    std::this_thread::sleep_for(std::chrono::milliseconds(alPollMs));
   }
   return false;
 }
 
+enum class eEnd { Term, KillAtRunning };
+
 // Starts the game in asDataDir with asHome as its home; once it runs its main loop, reads the
-// settings file as the running game left it (when asked) and ends the game with SIGTERM.
-cGameRun RunGame(const std::string& asDataDir, const std::string& asHome,
-                 std::string* apSettingsWhileRunning = nullptr) {
+// settings file as the running game left it (when asked) and ends the game with SIGTERM, or
+// kills it the moment it logs that it runs.
+cGameRun RunGame(const std::string& asDataDir, const std::string& asHome, std::string* apSettingsWhileRunning = nullptr,
+                 eEnd aEnd = eEnd::Term) {
   cGameRun run;
   run.msHome = asHome;
   run.msLog = run.UserFile("kes.log");
@@ -114,14 +118,16 @@ cGameRun RunGame(const std::string& asDataDir, const std::string& asHome,
   }
 
   bool bEnded = false;
-  run.mbRan = WaitForLine(run.msLog, "Game Running\n", lPid, 120, run.mlStatus, bEnded);
+  run.mbRan =
+      WaitForLine(run.msLog, "Game Running\n", lPid, 120, run.mlStatus, bEnded, aEnd == eEnd::KillAtRunning ? 1 : 50);
   if (bEnded) return run;
-  // The end of the start-up is saved beside the first frames: the file is read once it holds it.
-  for (int i = 0; run.mbRan && apSettingsWhileRunning != nullptr && i < 120 * 20; ++i) {
-    *apSettingsWhileRunning = kestest::ReadFile(run.UserFile("settings.cfg"));
-    if (apSettingsWhileRunning->find("LastInitOK=\"true\"") != std::string::npos) break;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  if (aEnd == eEnd::KillAtRunning) {
+    kill(lPid, SIGKILL);
+    waitpid(lPid, &run.mlStatus, 0);
+    return run;
   }
+  if (run.mbRan && apSettingsWhileRunning != nullptr)
+    *apSettingsWhileRunning = kestest::ReadFile(run.UserFile("settings.cfg"));
   kill(lPid, SIGTERM);
   for (int i = 0; i < 120 * 20; ++i) {
     if (waitpid(lPid, &run.mlStatus, WNOHANG) == lPid) return run;
@@ -242,28 +248,64 @@ TEST_CASE("a first start writes the user settings at exit and the next start rea
   CHECK(sAfter.find("LastInitOK=\"true\"") != std::string::npos);
 }
 
-TEST_CASE("a start-up that never finished starts the next time from the coded defaults") {
-  const std::string sData = kestest::SourcePath("data");
-  const std::string sHome = kestest::MakeTempDir("crash_guard");
+// A home whose user folder holds the settings file given.
+std::string HomeWithSettings(const std::string& asTag, const std::string& asSettings) {
+  const std::string sHome = kestest::MakeTempDir(asTag);
   REQUIRE(mkdir((sHome + "/cfg").c_str(), 0700) == 0);
   mkdir((sHome + "/cfg/Brassmoth").c_str(), 0700);
   mkdir((sHome + "/cfg/Brassmoth/Gloamfen").c_str(), 0700);
   mkdir((sHome + kUserFolder).c_str(), 0700);
-  REQUIRE(kestest::WriteFile(sHome + kUserFolder + "settings.cfg",
-                             "<Screen Width=\"640\" Height=\"480\" FullScreen=\"false\" />\n"
-                             "<Game LastInitOK=\"false\" ShowPreMenu=\"false\" ShowMenu=\"false\" Difficulty=\"2\" />\n"
-                             "<Debug SecretKey=\"kept\" />\n"));
+  REQUIRE(kestest::WriteFile(sHome + kUserFolder + "settings.cfg", asSettings));
+  return sHome;
+}
 
-  cGameRun run = RunGame(sData, sHome);
+TEST_CASE("a start-up that never finished starts from the coded defaults, the user's file kept and named") {
+  const std::string sUser =
+      "<Screen Width=\"640\" Height=\"480\" FullScreen=\"false\" />\n"
+      "<Game LastInitOK=\"false\" ShowPreMenu=\"false\" ShowMenu=\"false\" Difficulty=\"2\" />\n"
+      "<Debug SecretKey=\"kept\" />\n";
+  cGameRun run = RunGame(kestest::SourcePath("data"), HomeWithSettings("crash_guard", sUser));
   CheckCleanRun(run);
-  CHECK(kestest::ReadFile(run.msLog).find("Game did not end properly last run, resetting configuration") !=
-        std::string::npos);
+  const std::string sKept = run.UserFile("settings.cfg.before_reset");
+  const std::string sLog = kestest::ReadFile(run.msLog);
+  CHECK(sLog.find("Game did not end properly last run, resetting configuration\nYour settings are kept in '" + sKept +
+                  "'.") != std::string::npos);
+  CHECK(sLog.find("Settings file '" + run.UserFile("settings.cfg") +
+                  "' is from a start-up that did not finish; it is kept as '" + sKept + "'") != std::string::npos);
   // Written from scratch: the coded defaults, nothing of the old file.
   const std::string sAfter = kestest::ReadFile(run.UserFile("settings.cfg"));
   CHECK(sAfter.find("Width=\"800\"") != std::string::npos);
   CHECK(sAfter.find("Difficulty=\"1\"") != std::string::npos);
   CHECK(sAfter.find("SecretKey") == std::string::npos);
   CHECK(sAfter.find("LastInitOK") == std::string::npos);
+  // The user's file beside it, whole, and taken as it is when put back.
+  CHECK(kestest::ReadFile(sKept) ==
+        "<Screen Width=\"640\" Height=\"480\" FullScreen=\"false\" />\n"
+        "<Game LastInitOK=\"true\" ShowPreMenu=\"false\" ShowMenu=\"false\" Difficulty=\"2\" />\n"
+        "<Debug SecretKey=\"kept\" />\n");
+}
+
+TEST_CASE("a kill the moment the game runs leaves the user's settings for the next start") {
+  // The user's own settings, in a home whose first start has every texture cache still to write
+  // in the background.
+  std::string sUser = kestest::ReadFile(kestest::SourcePath("data/config/default_settings.cfg"));
+  sUser.replace(sUser.find("Width=\"800\""), 11, "Width=\"640\"");
+  sUser.replace(sUser.find("Difficulty=\"1\""), 14, "Difficulty=\"2\"");
+  sUser.replace(sUser.find("<Game "), 6, "<Game LastInitOK=\"true\" ");
+  const std::string sHome = HomeWithSettings("kill_at_start", sUser);
+
+  cGameRun killed = RunGame(kestest::SourcePath("data"), sHome, nullptr, eEnd::KillAtRunning);
+  REQUIRE(killed.mbRan);
+  REQUIRE(WIFSIGNALED(killed.mlStatus));
+  const std::string sLeft = kestest::ReadFile(killed.UserFile("settings.cfg"));
+  CHECK(sLeft.find("LastInitOK=\"true\"") != std::string::npos);
+
+  cGameRun next = RunGame(kestest::SourcePath("data"), sHome);
+  CheckCleanRun(next);
+  CHECK(kestest::ReadFile(next.msLog).find("resetting configuration") == std::string::npos);
+  const std::string sAfter = kestest::ReadFile(next.UserFile("settings.cfg"));
+  CHECK(sAfter.find("Width=\"640\"") != std::string::npos);
+  CHECK(sAfter.find("Difficulty=\"2\"") != std::string::npos);
 }
 
 TEST_CASE("damaged or missing files are named in the log and the game still starts and ends") {

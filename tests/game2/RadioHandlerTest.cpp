@@ -119,7 +119,7 @@ TEST_CASE("radio end callback meant for a screen GUI warns when none is open at 
   f.Step(5);
   f.mpRadio->NextMessage();
   CHECK(f.mpTargets->Take().empty());
-  CHECK(log.Count("No screen GUI is open: script command 'OnRadioEnd()' skipped") == 1);
+  CHECK(log.Count("No screen GUI is open when the radio messages end: end callback 'OnRadioEnd()' skipped") == 1);
 }
 
 TEST_CASE("radio message from an entity fades with distance and hides its text out of hearing") {

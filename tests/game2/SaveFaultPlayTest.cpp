@@ -1,8 +1,9 @@
 // Saving when the system refuses the write, in the whole program, headless. A save past the
-// process's file-size limit fails, is logged with its file and reason and told on screen, and
-// the game goes on. A quick save (F4) into a read-only save folder and a quick load (F5) of a
-// save the game refuses, pressed as a player presses them, are told on screen. The saves already
-// there stay as they were and no temporary file is left.
+// process's file-size limit fails, is logged in one line with its file and reason, is told on
+// screen, and the game goes on. A quick save (F4) into a read-only save folder and a quick load
+// (F5) of a save the game refuses, pressed as a player presses them, are told on screen and
+// logged in one line each. The saves already there stay as they were and no temporary file is
+// left.
 #include <doctest/doctest.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -61,6 +62,17 @@ std::string LogLineWith(const std::string& asLog, const std::vector<std::string>
       return sLine;
   }
   return "";
+}
+
+/// How many warning and error lines of the log hold the text.
+int ProblemLinesWith(const std::string& asLog, const std::string& asText) {
+  std::istringstream in(asLog);
+  int lCount = 0;
+  for (std::string sLine; std::getline(in, sLine);) {
+    const bool bProblem = sLine.rfind("WARNING: ", 0) == 0 || sLine.rfind("ERROR: ", 0) == 0;
+    if (bProblem && sLine.find(asText) != std::string::npos) ++lCount;
+  }
+  return lCount;
 }
 
 /// The program's default settings with quick saves allowed.
@@ -246,19 +258,20 @@ TEST_CASE("a save past the file-size limit fails with its file and reason logged
   CHECK(kestest::FolderEntries(sAuto) == std::vector<std::string>{results["first"]});
   CHECK(kestest::ReadFile(sAuto + results["first"]) == results["firsttext"]);
   const std::string sLog = kestest::ReadFile(results["home"] + "kes.log");
-  CHECK(LogLineWith(sLog, {"Could not write '" + sAuto, std::string("': ") + std::strerror(EFBIG)}) != "");
-  CHECK(LogLineWith(sLog, {"Couldn't save the game to '" + sAuto}) != "");
+  // One line for the one failure: the file and the system's reason.
+  CHECK(LogLineWith(sLog, {"ERROR: Couldn't save the game to '" + sAuto, std::string("': ") + std::strerror(EFBIG)}) !=
+        "");
+  CHECK(ProblemLinesWith(sLog, sAuto) == 1);
 }
 
 TEST_CASE("a quick save into a read-only folder and a refused quick load are told on screen") {
   playrig::cPlayRun run("quicksavefault");
   run.WriteSettings(QuickSaveSettings());
   cQuickSaveDriver driver(run.Root());
-  const std::string sLog = phaserig::PlayChecked(
-      run, driver,
-      {{"Couldn't save the game to", "the quick save into the read-only folder"},
-       {"Couldn't save class to", "the quick save into the read-only folder"},
-       {cQuickSaveDriver::kDamaged, "the damaged quick save, by the game and by the file reader"}});
+  const std::string sLog =
+      phaserig::PlayChecked(run, driver,
+                            {{"Couldn't save the game to", "the quick save into the read-only folder"},
+                             {cQuickSaveDriver::kDamaged, "the damaged quick save"}});
   CHECK(driver.msFailure == "");
   const std::string sAuto = run.UserFolder() + "save/auto/";
   REQUIRE(driver.msGoodSave != "");
@@ -266,12 +279,17 @@ TEST_CASE("a quick save into a read-only folder and a refused quick load are tol
   CHECK(driver.msNoSaveMessage == "");
   CHECK(driver.msSaveMessage == kSaveFailed);
   CHECK(driver.mvAfterFailedSave == std::vector<std::string>{driver.msGoodSave});
-  CHECK(LogLineWith(sLog, {"Could not write '" + sAuto, std::string("': ") + std::strerror(EROFS)}) != "");
+  // Each failure is one line with the file and a reason a player can act on.
+  CHECK(LogLineWith(sLog, {"ERROR: Couldn't save the game to '" + sAuto, std::string("': ") + std::strerror(EROFS)}) !=
+        "");
+  CHECK(ProblemLinesWith(sLog, "Couldn't save") + ProblemLinesWith(sLog, "Could not write") == 1);
 
   CHECK(driver.msLoadMessage == kLoadFailed);
   CHECK(driver.mbSameWorld);
   CHECK(driver.msMapAfterLoad == "map01_warehouse");
-  CHECK(LogLineWith(sLog, {"Couldn't load the saved game '" + sAuto + cQuickSaveDriver::kDamaged + "'"}) != "");
+  CHECK(LogLineWith(sLog, {"ERROR: Couldn't load the saved game '" + sAuto + cQuickSaveDriver::kDamaged +
+                           "': the file is damaged ("}) != "");
+  CHECK(ProblemLinesWith(sLog, cQuickSaveDriver::kDamaged) == 1);
 
   // Neither failure touched a save.
   std::vector<std::string> vSaves = {driver.msGoodSave, cQuickSaveDriver::kDamaged};

@@ -3,6 +3,7 @@
 #include <doctest/doctest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <ctime>
 #include <string>
 #include <utility>
@@ -121,14 +122,15 @@ TEST_CASE("A damaged save file is refused with its name and leaves nothing half-
     std::string msText;
     const char* msWhy;
   } vCases[] = {
-      {"empty", "", "can't be read"},
-      {"truncated", sGood.substr(0, sGood.size() / 2), "can't be read"},
-      {"not xml", "\x01\x02 garbage", "can't be read"},
+      {"empty", "", "the file is damaged ("},
+      {"truncated", sGood.substr(0, sGood.size() / 2), "the file is damaged ("},
+      {"not xml", "\x01\x02 garbage", "the file is damaged ("},
+      {"a '<' inside a tag", replaced("<var ", "<var <"), "the file is damaged (A '<' inside a tag)"},
       {"map missing", replaced("name=\"msCurrentMap\" val=\"level01\"", "name=\"msOther\" val=\"\""), "names no"},
       {"map not saved", replaced("name=\"msCurrentMap\" val=\"level01\"", "name=\"msCurrentMap\" val=\"level09\""),
        "has no saved state"},
-      {"map climbs out", replaced("name=\"msCurrentMap\" val=\"level01\"",
-                                  "name=\"msCurrentMap\" val=\"../../level01\""),
+      {"map climbs out",
+       replaced("name=\"msCurrentMap\" val=\"level01\"", "name=\"msCurrentMap\" val=\"../../level01\""),
        "folder parts"},
       {"map is the parent folder",
        replaced("name=\"msCurrentMap\" val=\"level01\"", "name=\"msCurrentMap\" val=\"..\""), "folder parts"},
@@ -137,9 +139,9 @@ TEST_CASE("A damaged save file is refused with its name and leaves nothing half-
       {"unknown class", replaced("class_ptr type=\"cSavedWorld\"", "class_ptr type=\"cNoSuchWorld\""), ""},
       {"huge difficulty", replaced("name=\"mDifficulty\" val=\"2\"", "name=\"mDifficulty\" val=\"2000000000\""),
        "difficulty"},
-      {"huge music level",
-       replaced("name=\"mlCurrentMaxPrio\" val=\"0\"", "name=\"mlCurrentMaxPrio\" val=\"99999\""), "music level"},
-      {"another root element", RootRenamed(sGood, "Settings"), "can't be read"},
+      {"huge music level", replaced("name=\"mlCurrentMaxPrio\" val=\"0\"", "name=\"mlCurrentMaxPrio\" val=\"99999\""),
+       "music level"},
+      {"another root element", RootRenamed(sGood, "Settings"), "the file is damaged (Root element 'Settings'"},
   };
   for (const auto& c : vCases) {
     CAPTURE(c.msCase);
@@ -148,8 +150,11 @@ TEST_CASE("A damaged save file is refused with its name and leaves nothing half-
     kestest::cLogCapture log("save-damaged-log");
     cSavedGame loaded;
     CHECK_FALSE(cSaveHandler::ReadSaveFile(W(sPath), &loaded));
-    CHECK(log.Has("Couldn't load the saved game '" + sPath + "'"));
-    CHECK(log.Has(c.msWhy));
+    // One failure, one line: the file and why.
+    const std::string sLog = log.Text();
+    CHECK(sLog.find("ERROR: Couldn't load the saved game '" + sPath + "': ") != std::string::npos);
+    CHECK(sLog.find(c.msWhy) != std::string::npos);
+    CHECK_MESSAGE(std::count(sLog.begin(), sLog.end(), '\n') == 1, sLog);
   }
 }
 

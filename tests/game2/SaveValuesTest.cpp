@@ -2,8 +2,10 @@
 // loses, and automatic-save names of every length that the safe writer can still write.
 #include <doctest/doctest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "SaveHandler.h"
 #include "TestSupport.h"
@@ -49,6 +51,14 @@ std::string SecondItem(const std::string& asText, const std::string& asFrom, con
 }
 
 int ItemCount(cSavedGame& aGame) { return static_cast<int>(aGame.mInventory.mlstItems.Size()); }
+
+/// Writes the text as a save file and reads it as the game does; answers what that logged.
+std::string ReadLogged(const std::string& asPath, const std::string& asText, cSavedGame& aLoaded, bool& abRead) {
+  REQUIRE(kestest::WriteFile(asPath, asText));
+  kestest::cLogCapture log("save-values-log");
+  abRead = cSaveHandler::ReadSaveFile(W(asPath), &aLoaded);
+  return log.Text();
+}
 
 }  // namespace
 
@@ -109,15 +119,19 @@ TEST_CASE("Every number a save file gives is checked where it is read, and a bad
   for (const auto& c : vCases) {
     CAPTURE(c.msCase);
     const std::string sPath = sDir + "/" + c.msCase + ".sav";
-    REQUIRE(kestest::WriteFile(sPath, c.msText));
-    kestest::cLogCapture log("save-values-log");
     cSavedGame loaded;
-    REQUIRE(cSaveHandler::ReadSaveFile(W(sPath), &loaded) == c.mbLoads);
-    CHECK(log.Has("WARNING: '" + sPath + "': member field '" + c.msField + "'"));
+    bool bRead = false;
+    const std::string sLog = ReadLogged(sPath, c.msText, loaded, bRead);
+    REQUIRE(bRead == c.mbLoads);
     if (c.mbLoads) {
+      CHECK(sLog.find("WARNING: '" + sPath + "': member field '" + c.msField + "'") != std::string::npos);
       CHECK(c.mCheck(loaded));
     } else {
-      CHECK(log.Has("Couldn't load the saved game '" + sPath + "'"));
+      // The refusal alone, with the file, the member and its value.
+      CHECK(sLog.rfind("ERROR: Couldn't load the saved game '" + sPath + "': the file is damaged (member field '" +
+                           c.msField + "'",
+                       0) == 0);
+      CHECK(std::count(sLog.begin(), sLog.end(), '\n') == 1);
     }
   }
 
@@ -128,6 +142,56 @@ TEST_CASE("Every number a save file gives is checked where it is read, and a bad
   CHECK_FALSE(log.Has("member field"));
   CHECK(ItemCount(loaded) == 2);
   CHECK(loaded.mPlayer.mlStat_GameTime == 3600);
+}
+
+TEST_CASE("A bad value met many times is told once, and not at all when the file is refused") {
+  const std::string sDir = kestest::MakeTempDir("save-values-once");
+  cSavedGame game;
+  FillGame(game);
+  // A level of music for each priority, as the game saves them.
+  game.mGameMusicHandler.mvGameMusic.Resize(11);
+  REQUIRE(kes::cSerializeClass::SaveToFile(&game, W(sDir + "/good.sav"), "SaveGame"));
+  std::string sLoud = kestest::ReadFile(sDir + "/good.sav");
+  int lVolumes = 0;
+  const std::string sVolume = "name=\"mfVolume\" val=\"";
+  for (size_t lAt = sLoud.find(sVolume); lAt != std::string::npos; lAt = sLoud.find(sVolume, lAt + 1)) {
+    const size_t lVal = lAt + sVolume.size();
+    sLoud.replace(lVal, sLoud.find('"', lVal) - lVal, "loud");
+    ++lVolumes;
+  }
+  REQUIRE(lVolumes == 12);  // the levels' and the music's
+  const std::string sRefused =
+      Replaced(sLoud, "name=\"mvPosition\" val=\"1.000000 0.500000 -3.250000\"", "name=\"mvPosition\" val=\"0 nan 4\"");
+  const struct {
+    const char* msCase;
+    const std::string& msText;
+    bool mbLoads;
+    std::vector<std::string> mvLines;
+  } vCases[] = {
+      {"loud",
+       sLoud,
+       true,
+       {"WARNING: '@': member field 'mfVolume' in class 'cMusic_GlobalSave' holds 'loud': 'loud' is not a decimal "
+        "number; it keeps its value",
+        "WARNING: '@': member field 'mfVolume' in class 'cGameMusic_GlobalSave' holds 'loud': 'loud' is not a decimal "
+        "number; it keeps its value (and 10 more like it)"}},
+      {"loud and nowhere",
+       sRefused,
+       false,
+       {"ERROR: Couldn't load the saved game '@': the file is damaged (member field 'mvPosition' in class "
+        "'cPlayer_GlobalSave' holds '0 nan 4': 'nan' is not a decimal number)"}},
+  };
+  for (const auto& c : vCases) {
+    CAPTURE(c.msCase);
+    const std::string sPath = sDir + "/" + c.msCase + ".sav";
+    cSavedGame loaded;
+    bool bRead = false;
+    const std::string sLog = ReadLogged(sPath, c.msText, loaded, bRead);
+    CHECK(bRead == c.mbLoads);
+    std::string sExpected;
+    for (const std::string& sLine : c.mvLines) sExpected += kes::cString::ReplaceStringTo(sLine, "@", sPath) + "\n";
+    CHECK(sLog == sExpected);
+  }
 }
 
 TEST_CASE("An automatic save of any display name is written, its name cut at a whole character") {

@@ -286,28 +286,28 @@ TEST_CASE("screen GUI functions: one GUI at a time, nothing without one, selecti
   CHECK_FALSE(game.init.mpGameGuiHandler->HasOpenScreenGui());
 }
 
-TEST_CASE("a radio end callback for the screen GUI is named in the log when no screen GUI is open") {
+TEST_CASE("a radio end callback for the screen GUI is named in the log only when it is dropped at the end") {
   cScriptGame game;
-  game.Write("radio_gui.gui", "<Gui><Main SkinFile=\"default_skin.xml\" IsFullScreen=\"true\" /><Fonts/><Images/>"
-                              "<Widgets/></Gui>");
   const struct {
     const char* msScript;
-    bool mbWarned;
+    bool mbDropped;
   } kCases[] = {
       {"SetRadioOnEndCallbackGui(\"RadioDone\");", true},
-      {"SetRadioOnEndCallback(\"RadioDone\");", false},
-      {"SetRadioOnEndCallbackGui(\"\");", false},  // clears the callback: nothing is lost
-      {"OpenScreenGui(\"radio_gui.gui\"); SetRadioOnEndCallbackGui(\"RadioDone\");", false},
+      // Replaced before the messages end: nothing was ever lost.
+      {"SetRadioOnEndCallbackGui(\"RadioDone\"); SetRadioOnEndCallback(\"\");", false},
+      {"SetRadioOnEndCallbackGui(\"RadioDone\"); SetRadioOnEndCallbackGui(\"\");", false},
   };
   for (const auto& c : kCases) {
     CAPTURE(c.msScript);
-    const std::string sLog = game.Run(c.msScript);
-    CHECK(Has(sLog, "WARNING: No screen GUI is open: radio end callback 'RadioDone' runs only if one is open when "
-                    "the messages end") == c.mbWarned);
-    CHECK(Count(sLog, "WARNING") == (c.mbWarned ? 1 : 0));
+    CHECK(game.Run(c.msScript).empty());
+    // The messages end with no screen GUI open.
+    const std::string sBefore = game.mpLog->Text();
+    game.init.mpRadioHandler->NextMessage();
+    const std::string sEnd = game.mpLog->Text().substr(sBefore.size());
+    CHECK(sEnd == (c.mbDropped ? "WARNING: No screen GUI is open when the radio messages end: end callback "
+                                 "'RadioDone()' skipped\n"
+                               : ""));
   }
-  CHECK(game.init.mpRadioHandler->msOnEndCallback == "RadioDone");
-  CHECK(game.init.mpRadioHandler->mbOnEndCallbackInGui);
 }
 
 TEST_CASE("screen GUI widgets take a font of the GUI by name and a list box its background depth") {

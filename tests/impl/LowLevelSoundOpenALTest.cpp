@@ -4,6 +4,7 @@
 // gated sound environments.
 #include <doctest/doctest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <clocale>
 
@@ -245,17 +246,37 @@ TEST_CASE("a stream keeps the loop flag it was made with; its last channel unloa
   CHECK(pManager->GetByName("song.ogg") == nullptr);
 }
 
-TEST_CASE("files that cannot be decoded are named in the log; the sounds fail") {
-  cLogCapture log("openal_bad");
+TEST_CASE("a sound file that can't be played is told in one line with the file and why; the sound fails") {
   cOpenALRig rig("openal_bad");
+  const std::string sPcm(64, '\0');
+  rig.Write("wide1.wav", oaltest::Wav(255, 22050, 16, sPcm));
+  rig.Write("coarse1.wav", oaltest::Wav(1, 22050, 7, sPcm));
   rig.Write("junk1.wav", "RIFF....WAVEjunkjunk");
+  // Over the size limit, without taking the disk space.
+  rig.Write("huge1.wav", Tone(0.1));
+  REQUIRE(truncate((rig.msDir + "/huge1.wav").c_str(), 64 * 1024 * 1024 + 1) == 0);
   rig.Write("stream_junk2.ogg", "OggS not really");
   rig.Index();
-  CHECK(rig.sound.GetSoundHandler()->PlayGui("junk", false, 1) == nullptr);
-  CHECK(log.Has("ERROR: Couldn't load sound data '" + rig.msDir + "/junk1.wav'\n"));
+  const struct {
+    const char* msSound;
+    const char* msFile;
+    const char* msWhy;
+  } cases[] = {
+      {"wide", "wide1.wav", "255 channels; only 1 or 2 can be played"},
+      {"coarse", "coarse1.wav", "7 bits per sample; only 8 or 16 can be played"},
+      {"junk", "junk1.wav", "not a RIFF WAVE file"},
+      {"huge", "huge1.wav", "the file is larger than 64 MiB"},
+  };
+  for (const auto& c : cases) {
+    CAPTURE(c.msSound);
+    cLogCapture log("openal_bad");
+    CHECK(rig.sound.GetSoundHandler()->PlayGui(c.msSound, false, 1) == nullptr);
+    CHECK(log.Text() == "ERROR: Couldn't load sound data '" + rig.msDir + "/" + c.msFile + "': " + c.msWhy + "\n");
+  }
+  cLogCapture log("openal_bad_stream");
   CHECK(rig.sound.GetSoundHandler()->PlayStream("stream_junk2", false, 1) == nullptr);
-  CHECK(log.Has("ERROR: Couldn't load sound stream '" + rig.msDir + "/stream_junk2.ogg'\n"));
-  CHECK(log.Has("ERROR: Couldn't load stream 'stream_junk2'\n"));
+  CHECK(log.Text() == "ERROR: Couldn't load sound stream '" + rig.msDir +
+                          "/stream_junk2.ogg': it can't be opened or is not Ogg Vorbis\n");
 }
 
 TEST_CASE("with environments off every environment operation does nothing and reads no file") {
@@ -445,7 +466,9 @@ TEST_CASE("Ogg samples prepared ahead: decoded on a worker, taken by their load,
     pHandler->PrepareSoundData("junk1");
     CHECK(rig.lowSound.GetPreparedNum() == 2);
     CHECK(pManager->CreateSoundData("junk1", false) == nullptr);
-    CHECK(log.Has("ERROR: Couldn't load sound data '" + rig.msDir + "/junk1.ogg'\n"));
+    CHECK(log.Has("ERROR: Couldn't load sound data '" + rig.msDir +
+                  "/junk1.ogg': it can't be opened or is not Ogg "
+                  "Vorbis\n"));
   }
   SUBCASE("only a regular file is decoded ahead: a pipe would hold its worker until written to") {
     const std::string sPipe = rig.msDir + "/pipe1.ogg";

@@ -46,10 +46,13 @@ TEST_CASE("damaged sound files fail with a log line naming the file") {
     const std::string path = dir + "/" + file.first;
     CAPTURE(path);
     CHECK(OAL_Sample_Load(path) == nullptr);
-    CHECK(LogText().find("[ERROR] Couldn't load sample '" + path + "'\n") != std::string::npos);
+    CHECK(LogText().find("[ERROR] Couldn't load sample '" + path + "'") != std::string::npos);
+    CHECK_FALSE(OAL_GetLoadFailure().empty());
     if (file.first.find(".ogg") != std::string::npos) {
       CHECK(OAL_Stream_Load(path) == nullptr);
-      CHECK(LogText().find("[ERROR] Couldn't load stream '" + path + "'\n") != std::string::npos);
+      CHECK(LogText().find("[ERROR] Couldn't load stream '" + path + "': it can't be opened or is not Ogg Vorbis\n") !=
+            std::string::npos);
+      CHECK(OAL_GetLoadFailure() == "it can't be opened or is not Ogg Vorbis");
     }
     if (file.first != "wav_inside.ogg") {  // in memory the bytes, not the name, tell the format
       CHECK(OAL_Sample_LoadFromBuffer(file.second.data(), file.second.size()) == nullptr);
@@ -59,16 +62,20 @@ TEST_CASE("damaged sound files fail with a log line naming the file") {
   CHECK(gpDevice->GetStreams().empty());
   CHECK(OAL_Sample_Load(dir) == nullptr);  // a folder
   CHECK(OAL_Sample_Load(dir + "/unknown.mp3") == nullptr);
-  CHECK(LogText().find("[ERROR] Couldn't load sample '" + dir + "/unknown.mp3': unknown format\n") !=
-        std::string::npos);
+  CHECK(LogText().find("[ERROR] Couldn't load sample '" + dir +
+                       "/unknown.mp3': its name ends in neither .wav nor .ogg\n") != std::string::npos);
+  CHECK(OAL_GetLoadFailure() == "its name ends in neither .wav nor .ogg");
 
   // The library goes on as before.
   cOAL_Sample* good = OAL_Sample_LoadFromBuffer(wav.data(), wav.size());
   REQUIRE(good != nullptr);
+  CHECK(OAL_GetLoadFailure().empty());
   CHECK(OAL_Sample_Play(-3, good, 1, false, 10) >= 0);
 }
 
-TEST_CASE("WAV files OpenAL can't play, and files over 64 MiB, fail with a line naming the file and why") {
+TEST_CASE(
+    "WAV files OpenAL can't play, and files over 64 MiB, fail with a line naming the file and why, for the caller "
+    "too") {
   Library library(TestParams(4));
   const std::string dir = kestest::MakeTempDir("unplayable");
   const std::string pcm = Tone16(440, 22050, 0.1, 2, 0.5);
@@ -92,8 +99,9 @@ TEST_CASE("WAV files OpenAL can't play, and files over 64 MiB, fail with a line 
     // A sparse file: its size costs neither disk nor time.
     if (file.sparse) REQUIRE(truncate(path.c_str(), 65LL * 1024 * 1024) == 0);
     CHECK(OAL_Sample_Load(path) == nullptr);
-    CHECK(LogText().find("[ERROR] Sample '" + path + "' can't be played: " + file.why + "\n") != std::string::npos);
-    CHECK(LogText().find("[ERROR] Couldn't load sample '" + path + "'\n") != std::string::npos);
+    CHECK(LogText().find("[ERROR] Couldn't load sample '" + path + "': " + file.why + "\n") != std::string::npos);
+    // The reason, for the caller's own line.
+    CHECK(OAL_GetLoadFailure() == file.why);
   }
   CHECK(gpDevice->GetSamples().empty());
 }

@@ -212,7 +212,10 @@ TEST_CASE("a name the locale cannot convert fails the load with a log line") {
   Library library(TestParams(4));
   CHECK(OAL_Sample_Load("caf\xe9.wav") == nullptr);
   CHECK(OAL_Stream_Load("caf\xe9.ogg") == nullptr);
-  CHECK(LogText().find("[ERROR] Couldn't convert file name 'caf\xe9.wav' through the locale\n") != std::string::npos);
+  CHECK(
+      LogText().find("[ERROR] Couldn't load sample 'caf\xe9.wav': its name can't be converted through the locale\n") !=
+      std::string::npos);
+  CHECK(OAL_GetLoadFailure() == "its name can't be converted through the locale");
 }
 
 TEST_CASE("the listener takes its position, velocity, orientation, master volume and distance model") {

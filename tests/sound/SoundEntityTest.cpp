@@ -56,6 +56,18 @@ TEST_CASE("an entity whose main sound is missing logs once and counts as stopped
   CHECK(log.Count("ERROR: Couldn't play sound 'nosuchsound' for sound entity ghost\n") == 1);
 }
 
+TEST_CASE("an entity whose main sound file can't be loaded is told in the loader's one line and counts as stopped") {
+  cSoundEntityRig rig("entity_refused");
+  rig.Write("creak1.wav", "bad");
+  rig.Write("door.snt", Snt("creak", ""));
+  rig.Ready();
+  cLogCapture log("entity_refused");
+  cSoundEntity* pDoor = rig.Make("door", false, "door");
+  rig.Run(0.5f);
+  CHECK(pDoor->IsStopped());
+  CHECK(log.Text() == "ERROR: Couldn't load sound data '" + rig.msDir + "/creak1.wav'\n");
+}
+
 TEST_CASE("start sound, then the main sound; the stop sound keeps the entity alive until it ends") {
   cSoundEntityRig rig("entity_startstop");
   rig.Write("door.snt", Snt("hum", "MaxDistance=\"50\"", "open", "close"));

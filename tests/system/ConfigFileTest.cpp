@@ -72,8 +72,8 @@ TEST_CASE("a multi-section file round-trips, using the first of duplicate levels
   CHECK(config.GetString("Game", "Name", "") == "first & best");
   CHECK(config.GetFloat("Sound", "Volume", 0) == 0.5f);
   CHECK(config.GetBool("Sound", "On", false));         // any case of "true"
-  CHECK_FALSE(config.GetBool("Sound", "Mute", true));  // "1" is not true
-  CHECK(config.GetInt("Sound", "Channels", 9) == 0);   // malformed reads as 0, not the default
+  CHECK(config.GetBool("Sound", "Mute", true));        // "1" is no bool: the default
+  CHECK(config.GetInt("Sound", "Channels", 9) == 9);   // malformed: the default, with a warning
   CHECK(config.GetInt("screen", "Width", 7) == 7);     // names match with case
   CHECK(config.GetInt("Screen", "Depth", 32) == 32);
 
@@ -308,26 +308,102 @@ TEST_CASE("text the parser stops at fails the load, and the file is kept until a
   CHECK(config.Save());
 }
 
-TEST_CASE("numbers out of range are clamped, non-finite floats keep the default, floats read back equal") {
-  const std::string dir = kestest::MakeTempDir("config_numbers");
+TEST_CASE("values are read as strictly as a save's: any other text keeps the default, named once in the log") {
+  const std::string dir = kestest::MakeTempDir("config_values");
+  const std::string path = dir + "/settings.cfg";
   const std::string log = FreshLog(dir);
-  cConfigFile config(W(dir + "/settings.cfg"));
-  REQUIRE(
-      config.LoadFromText("<N Big=\"99999999999\" Low=\"-99999999999\" Max=\"2147483647\" Nan=\"nan\" "
-                          "Inf=\"-inf\" Huge=\"1e999\" Over=\"1e39\" Tiny=\"1e-7\" />",
-                          "numbers"));
-  CHECK(config.GetInt("N", "Big", 0) == INT_MAX);
-  CHECK(config.GetInt("N", "Low", 0) == INT_MIN);
-  CHECK(config.GetInt("N", "Max", 0) == INT_MAX);
-  for (const char* key : {"Nan", "Inf", "Huge", "Over"}) {
-    CAPTURE(key);
-    CHECK(config.GetFloat("N", key, 0.25f) == 0.25f);
-    CHECK(kestest::ReadFile(log).find(std::string("N/") + key) != std::string::npos);
+  // The forms the program writes itself, today's and earlier versions' ("%f"), and what a hand
+  // may have made of them.
+  const struct {
+    char mType;  // 'i', 'f' or 'b'
+    const char* msText;
+    const char* msWhy;  // null: read as msValue
+    double mfValue;
+  } cases[] = {
+      {'i', "0", nullptr, 0},
+      {'i', "-1", nullptr, -1},
+      {'i', "+7", nullptr, 7},
+      {'i', "2147483647", nullptr, INT_MAX},
+      {'i', "-2147483648", nullptr, INT_MIN},
+      {'i', "0x10", "not a decimal integer", 0},
+      {'i', "12abc", "not a decimal integer", 0},
+      {'i', " 800", "not a decimal integer", 0},
+      {'i', "800 ", "not a decimal integer", 0},
+      {'i', "", "not a decimal integer", 0},
+      {'i', "1.5", "not a decimal integer", 0},
+      {'i', "99999999999", "beyond the 32-bit integers", 0},
+      {'i', "-2147483649", "beyond the 32-bit integers", 0},
+      {'f', "0.75", nullptr, 0.75},
+      {'f', "0.500000", nullptr, 0.5},
+      {'f', "800", nullptr, 800},
+      {'f', "-.5", nullptr, -0.5},
+      {'f', "1.0e-07", nullptr, 1e-7f},
+      {'f', "3.4028235e+38", nullptr, 3.4028235e38f},
+      {'f', "0x1p3", "not a decimal number", 0},
+      {'f', "inf", "not a decimal number", 0},
+      {'f', "nan", "not a decimal number", 0},
+      {'f', " 1.0", "not a decimal number", 0},
+      {'f', "1,5", "not a decimal number", 0},
+      {'f', "1e", "not a decimal number", 0},
+      {'f', "1e999", "not a finite number", 0},
+      {'f', "1e39", "not a finite number", 0},
+      {'b', "true", nullptr, 1},
+      {'b', "FALSE", nullptr, 0},
+      {'b', "True", nullptr, 1},
+      {'b', "maybe", "neither true nor false", 0},
+      {'b', "1", "neither true nor false", 0},
+      {'b', "yes", "neither true nor false", 0},
+      {'b', " true", "neither true nor false", 0},
+  };
+  for (const auto& c : cases) {
+    CAPTURE(c.mType);
+    CAPTURE(c.msText);
+    REQUIRE(kestest::WriteFile(path, std::string("<Graphics Shadows=\"") + c.msText + "\" />"));
+    cConfigFile config(W(path));
+    REQUIRE(config.Load());
+    const size_t lLogBefore = kestest::ReadFile(log).size();
+    double fRead = 0;
+    const char* sDefault = "";
+    for (int i = 0; i < 2; ++i) {  // read twice: told once
+      if (c.mType == 'i') {
+        fRead = config.GetInt("Graphics", "Shadows", 2);
+        sDefault = "2";
+      } else if (c.mType == 'f') {
+        fRead = config.GetFloat("Graphics", "Shadows", 0.25f);
+        sDefault = "0.25";
+      } else {
+        fRead = config.GetBool("Graphics", "Shadows", true);
+        sDefault = "true";
+      }
+    }
+    const std::string sLogged = kestest::ReadFile(log).substr(lLogBefore);
+    if (c.msWhy == nullptr) {
+      CHECK(fRead == c.mfValue);
+      CHECK(sLogged.empty());
+    } else {
+      CHECK(fRead == (c.mType == 'i' ? 2 : c.mType == 'f' ? 0.25 : 1));
+      CHECK(sLogged == "WARNING: Setting Graphics/Shadows in '" + path + "': '" + c.msText + "' is " + c.msWhy +
+                           "; the default " + sDefault + " is used\n");
+    }
   }
-  CHECK(kestest::ReadFile(log).find("N/Big") != std::string::npos);
-  CHECK(kestest::ReadFile(log).find("N/Max") == std::string::npos);
-  CHECK(config.GetFloat("N", "Tiny", 0) == 1e-7f);
 
+  // A value set again, or a file loaded again, is told about anew.
+  cConfigFile config(W(path));
+  REQUIRE(config.LoadFromText("<Debug LogResources=\"maybe\" />", path));
+  const size_t lLogBefore = kestest::ReadFile(log).size();
+  CHECK_FALSE(config.GetBool("Debug", "LogResources", false));
+  config.SetString("Debug", "LogResources", "perhaps");
+  CHECK_FALSE(config.GetBool("Debug", "LogResources", false));
+  config.SetBool("Debug", "LogResources", true);
+  CHECK(config.GetBool("Debug", "LogResources", false));
+  const std::string sLogged = kestest::ReadFile(log).substr(lLogBefore);
+  CHECK(sLogged.find("'maybe' is neither true nor false") != std::string::npos);
+  CHECK(sLogged.find("'perhaps' is neither true nor false") != std::string::npos);
+}
+
+TEST_CASE("floats are written in the shortest form that reads back equal") {
+  const std::string dir = kestest::MakeTempDir("config_floats");
+  cConfigFile config(W(dir + "/settings.cfg"));
   struct FloatCase {
     float value;
     const char* text;

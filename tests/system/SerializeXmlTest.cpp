@@ -508,7 +508,8 @@ TEST_CASE("files that cannot be written or read, and a pointer cycle") {
   cXmlRecord r;
   const std::string sPath = kestest::MakeTempDir("sernofolder") + "/missing/save.xml";
   CHECK_FALSE(cSerializeClass::SaveToFile(&r, W(sPath), "SaveGame"));
-  CHECK(log.Count("ERROR: Couldn't save class to '" + sPath + "'\n") == 1);
+  // One line for the one failure, with the reason.
+  CHECK(log.Text() == "ERROR: Couldn't save class to '" + sPath + "': No such file or directory\n");
   CHECK_FALSE(kestest::FileExists(sPath));
   CHECK_FALSE(cSerializeClass::LoadFromFile(&r, W(sPath)));
   CHECK(log.Count("ERROR: Couldn't load saved class file '" + sPath + "' from Failed to open file!\n") == 1);

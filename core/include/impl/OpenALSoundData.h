@@ -16,10 +16,11 @@ class cOpenALSoundData : public iSoundData {
   ~cOpenALSoundData() override;
 
   /// Loads the file (format told by the file) as a stream or a sample; false with
-  /// "Couldn't load sound stream '%s'\n" or "Couldn't load sound data '%s'\n".
+  /// "Couldn't load sound stream '%s': <reason>\n" or "Couldn't load sound data '%s': <reason>\n",
+  /// the reason the audio library gave.
   bool CreateFromFile(const tString& asFile) override;
   /// A sample of a decode of the file asFile made earlier; false with
-  /// "Couldn't load sound data '%s'\n".
+  /// "Couldn't load sound data '%s': <reason>\n".
   bool CreateFromDecoded(const tString& asFile, const tOAL_DecodedOgg& aDecoded);
   /// A paused channel on any free voice, holding one user of this data; null when nothing is
   /// loaded or no voice can be had. Streams ignore the priority.

@@ -108,6 +108,10 @@ class cSoundHandler {
   /// True when the last Play, PlayGui or CreateChannel found the sound but no free voice, so that
   /// a caller can tell a crowded pool (worth a retry) from a missing sound.
   bool GetLastPlayHadNoVoice() const { return mbLastPlayHadNoVoice; }
+  /// True when the last Play, PlayGui, PlayStream or CreateChannel failed on a sound file that
+  /// could not be loaded: the load told that, with the file and the reason, and the callers add
+  /// no line of their own.
+  bool GetLastPlayRefused() const { return mbLastPlayRefused; }
 
   /// Stops the first entry of that name; false when there is none.
   bool Stop(const tString& asName);
@@ -174,6 +178,7 @@ class cSoundHandler {
   std::map<tString, int> m_mapPreviousEntryNumbers;
   int mlIdCount = 0;
   bool mbLastPlayHadNoVoice = false;
+  bool mbLastPlayRefused = false;
 };
 
 }  // namespace kes

@@ -26,8 +26,12 @@ class cSoundManager : public iResourceManager {
   /// CreateSoundData(asName, false, false).
   iResourceBase* Create(const tString& asName) override;
   /// The loaded data of that name (whatever flags it was loaded with), or the file loaded now;
-  /// null when no folder holds it or it cannot be loaded (the back end logs that).
+  /// null when no folder holds it or it cannot be loaded (the back end tells that, with the
+  /// file and the reason).
   iSoundData* CreateSoundData(const tString& asName, bool abStream, bool abLoopStream = false);
+  /// True when the last CreateSoundData found the file but could not load it, which has been
+  /// told: the callers then add no line of their own.
+  bool GetLastLoadRefused() const { return mbLastLoadRefused; }
   /// One user less; a stream left without users is removed and deleted. Nothing on a resource
   /// without users.
   void Destroy(iResourceBase* apResource) override;
@@ -51,6 +55,7 @@ class cSoundManager : public iResourceManager {
   cSound* mpSound;
   cResources* mpResources;
   std::list<tString> mlstFileFormats;
+  bool mbLastLoadRefused = false;
 };
 
 }  // namespace kes

@@ -2,7 +2,9 @@
 // An XML settings file held in memory: each section ("level") is a top-level element, each
 // setting an attribute of it. Used for the user's settings and the game's tuning files.
 
+#include <functional>
 #include <memory>
+#include <set>
 
 #include "system/String.h"
 
@@ -54,10 +56,11 @@ class cConfigFile {
   void SetFloat(const tString& asLevel, const tString& asName, float afVal);
   void SetBool(const tString& asLevel, const tString& asName, bool abVal);
 
-  /// The default when the level or key is missing. A present but malformed number reads as
-  /// 0, a bool as false (true only for "true" in any case). An integer out of int's range is
-  /// clamped and a float that is not finite ("nan", "inf", "1e999") gives the default, each
-  /// with a warning naming the level and key.
+  /// The default when the level or key is missing. Values are read as strictly as a save
+  /// game's (cString::ParseStrictInt, ParseStrictFloat, ParseStrictBool): a text the writer
+  /// could not have written ("0x10", " 800", "inf", "maybe", "1") gives the default too, with
+  /// a warning naming the file, level, key and text, once per key until it is loaded or set
+  /// again.
   tString GetString(const tString& asLevel, const tString& asName, const tString& asDefault);
   int GetInt(const tString& asLevel, const tString& asName, int alDefault);
   float GetFloat(const tString& asLevel, const tString& asName, float afDefault);
@@ -73,12 +76,18 @@ class cConfigFile {
   /// The text Save would write to asPath; empty (with a warning) when it must not write.
   tString TextToSave(const tString& asPath);
   TiXmlElement* FindLevel(const tString& asLevel);
+  /// Runs aParse on the setting's text when there is one; a text it refuses is warned about
+  /// with asDefault, the value the caller keeps.
+  void ReadStrictly(const tString& asLevel, const tString& asName, const tString& asDefault,
+                    const std::function<bool(const char*, tString&)>& aParse);
   void SetText(const tString& asLevel, const tString& asName, const tString& asVal);
 
   tWString msFile;
   std::unique_ptr<TiXmlDocument> mpXmlDoc;
   /// Set when a file that is there failed to load; cleared by a load or a changed setting.
   bool mbKeepFile;
+  /// "level/key" of the settings whose text was refused and said so.
+  std::set<tString> msetWarned;
 };
 
 }  // namespace kes

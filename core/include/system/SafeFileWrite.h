@@ -21,6 +21,9 @@ namespace kes {
 /// Temporary files of asPath ("<name>.tmp<pid>_<n>") left by processes that no longer run,
 /// such as a save killed half-way, are removed first.
 bool SaveFileSafely(const tString& asPath, const std::function<bool(FILE*)>& aWriter);
+/// The same, but a failure is not logged: its reason goes to asWhy, for a caller that reports
+/// the failure in a line of its own.
+bool SaveFileSafely(const tString& asPath, const std::function<bool(FILE*)>& aWriter, tString& asWhy);
 
 /// SaveFileSafely with the whole content given, done on a thread of its own so that the caller
 /// does not wait for the disk. Saves handed to the background happen in the order they were

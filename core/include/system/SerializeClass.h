@@ -166,6 +166,15 @@ class cSerializeMemberFieldIterator {
   int mlParentSteps;
 };
 
+/// What a load found, for a caller that tells it itself (cSerializeClass::LoadFromText).
+struct cSerializeLoadReport {
+  /// Why the document was refused; empty when it loaded.
+  tString msRefused;
+  /// The warnings of a document that loaded: one line for each kind of thing that was skipped
+  /// or kept out, naming the document.
+  tStringVec mvNotes;
+};
+
 //---------------------------------------------------------------------------------------
 /// A registration object (one static instance per class, made by kBeginSerialize) and the
 /// static registry and XML serializer. Main thread only: the value-text buffers and the
@@ -248,10 +257,12 @@ class cSerializeClass {
   // Saving
 
   /// Writes the object as a document with a root element asRoot. The file is replaced only
-  /// once the whole document is on disk. False (with an error naming the file) when it
-  /// could not be written; an old file is then left as it was. Objects nested more than 200
-  /// levels deep (a pointer cycle) are written without their members, with an error.
-  static bool SaveToFile(iSerializable* apData, const tWString& asFile, const tString& asRoot);
+  /// once the whole document is on disk. False (with an error naming the file and the reason,
+  /// or with the reason in apWhy and nothing logged) when it could not be written; an old file
+  /// is then left as it was. Objects nested more than 200 levels deep (a pointer cycle) are
+  /// written without their members, with an error.
+  static bool SaveToFile(iSerializable* apData, const tWString& asFile, const tString& asRoot,
+                         tString* apWhy = nullptr);
   /// Appends the object's element ("class_ptr" when abIsPointer, else "class") to apParent.
   /// A null object appends nothing.
   static void SaveToElement(iSerializable* apData, const tString& asName, TiXmlElement* apParent,
@@ -269,12 +280,18 @@ class cSerializeClass {
   /// than 408 elements deep, has a root element other than asRoot (any root when asRoot is
   /// empty) or holds no object element; the object is then unchanged. Also false when a member
   /// refuses its value (eSerializeBadValue_RefuseFile); the object is then partly loaded and
-  /// should be thrown away.
+  /// should be thrown away, and the first such value is the reason given.
+  /// What was skipped or kept out of the document (members the class lacks, unknown classes,
+  /// values kept or left out by their members' policies) is warned about once the load is done,
+  /// naming the file, one line for each kind (with how many more it stands for), and not at all
+  /// when the file is refused.
   /// Objects nest at most 200 levels (deeper ones are left empty, with a warning).
   static bool LoadFromFile(iSerializable* apData, const tWString& asFile, const tString& asRoot = "");
-  /// LoadFromFile on a document held in memory; asSourceName names it in messages.
+  /// LoadFromFile on a document held in memory; asSourceName names it in messages. With
+  /// apReport nothing is logged: the refusal's reason or the notes go there, for a caller that
+  /// tells them itself (and may still refuse the document on its own checks).
   static bool LoadFromText(iSerializable* apData, const tString& asText, const tString& asSourceName,
-                           const tString& asRoot = "");
+                           const tString& asRoot = "", cSerializeLoadReport* apReport = nullptr);
   /// Restores the members found under an object element.
   static void LoadFromElement(iSerializable* apData, TiXmlElement* apElement);
   static void LoadVariable(TiXmlElement* apElement, iSerializable* apData, cSerializeSavedClass* apClass);

@@ -147,6 +147,21 @@ class cString {
   static float ToFloat(const char* asString, float afDefault, const char* asKey = nullptr);
   /// True exactly when the lower-cased text is "true" ("1" and "yes" are false).
   static bool ToBool(const char* asString, bool abDefault);
+
+  ////////////////////////////////////////////////////////
+  // Strict single values, for the files the program writes and reads back itself (save games,
+  // settings): only a text the writer could have written is a value. Each returns true and sets
+  // the value for such a text; otherwise it returns false, leaves the value as it was and puts
+  // what is wrong in asWhy, worded to follow "'<text>' is " ("not a decimal number"). A null
+  // text is "no value".
+
+  /// "true" or "false", in any case of letters.
+  static bool ParseStrictBool(const char* asText, bool& abValue, tString& asWhy);
+  /// Decimal digits after an optional sign, within 32 bits: no blanks, no hexadecimal.
+  static bool ParseStrictInt(const char* asText, int& alValue, tString& asWhy);
+  /// A decimal number, with an optional sign, point and exponent ("-0.5", "800", "1.0e-07"),
+  /// that is finite as a float: no blanks, no hexadecimal, no "inf" or "nan".
+  static bool ParseStrictFloat(const char* asText, float& afValue, tString& asWhy);
   /// The float parsers below refuse a text holding a value that is not a finite float: the
   /// default is kept, with a warning.
   /// Exactly four floats (red, green, blue, alpha, default separators); otherwise the default.

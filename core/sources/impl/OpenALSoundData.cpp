@@ -22,7 +22,7 @@ bool cOpenALSoundData::CreateFromFile(const tString& asFile) {
   if (mbStream) {
     mpStream = OAL_Stream_Load(asFile, eOAL_SampleFormat_Detect);
     if (mpStream == nullptr) {
-      Error("Couldn't load sound stream '%s'\n", asFile.c_str());
+      Error("Couldn't load sound stream '%s': %s\n", asFile.c_str(), OAL_GetLoadFailure().c_str());
       return false;
     }
     OAL_Stream_SetLoop(mpStream, mbLoopStream);
@@ -38,7 +38,7 @@ bool cOpenALSoundData::CreateFromDecoded(const tString& asFile, const tOAL_Decod
 bool cOpenALSoundData::TakeSample(const tString& asFile, cOAL_Sample* apSample) {
   mpSample = apSample;
   if (mpSample == nullptr) {
-    Error("Couldn't load sound data '%s'\n", asFile.c_str());
+    Error("Couldn't load sound data '%s': %s\n", asFile.c_str(), OAL_GetLoadFailure().c_str());
     return false;
   }
   // Looping is chosen per voice.

@@ -128,7 +128,9 @@ bool cSoundEntity::PlaySound(const tString& asName, bool abLoop, eSoundEntityTyp
   }
   if (pSound == nullptr) {
     if (!mbPrioRemove) {
-      Error("Couldn't play sound '%s' for sound entity %s\n", asName.c_str(), msName.c_str());
+      // A file that could not be loaded has been told with its reason.
+      if (!mpSoundHandler->GetLastPlayRefused())
+        Error("Couldn't play sound '%s' for sound entity %s\n", asName.c_str(), msName.c_str());
       if (aType == eSoundEntityType_Main) mbStopped = true;
     }
     return false;

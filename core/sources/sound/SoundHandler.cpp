@@ -107,7 +107,8 @@ iSoundChannel* cSoundHandler::Play(const tString& asName, bool abLoop, float afV
 
   iSoundChannel* pSound = CreateChannel(asName, lPrio);
   if (pSound == nullptr) {
-    Warning("Can't find sound '%s' (may also be due too many sounds playing).\n", asName.c_str());
+    if (!mbLastPlayRefused)
+      Warning("Can't find sound '%s' (may also be due too many sounds playing).\n", asName.c_str());
     return nullptr;
   }
 
@@ -164,11 +165,13 @@ iSoundChannel* cSoundHandler::PlayGui(const tString& asName, bool abLoop, float 
 
 iSoundChannel* cSoundHandler::PlayStream(const tString& asFileName, bool abLoop, float afVolume, bool ab3D,
                                          eSoundDest aEffectType) {
+  mbLastPlayRefused = false;
   if (asFileName.empty()) return nullptr;
   cSoundManager* pManager = mpResources ? mpResources->GetSoundManager() : nullptr;
   iSoundData* pData = pManager ? pManager->CreateSoundData(asFileName, true, abLoop) : nullptr;
   if (pData == nullptr) {
-    Error("Couldn't load stream '%s'\n", asFileName.c_str());
+    mbLastPlayRefused = pManager && pManager->GetLastLoadRefused();
+    if (!mbLastPlayRefused) Error("Couldn't load stream '%s'\n", asFileName.c_str());
     return nullptr;
   }
   iSoundChannel* pSound = pData->CreateChannel(kStreamPrio);
@@ -206,6 +209,7 @@ iSoundChannel* cSoundHandler::PlayStream(const tString& asFileName, bool abLoop,
 
 iSoundChannel* cSoundHandler::CreateChannel(const tString& asName, int alPriority) {
   mbLastPlayHadNoVoice = false;
+  mbLastPlayRefused = false;
   cSoundManager* pManager = mpResources ? mpResources->GetSoundManager() : nullptr;
   if (pManager == nullptr) return nullptr;
 
@@ -233,10 +237,16 @@ iSoundChannel* cSoundHandler::CreateChannel(const tString& asName, int alPriorit
     }
   }
 
+  // A file of the sound that could not be loaded has been told; no stream stands in for it.
+  if (pData == nullptr && pManager->GetLastLoadRefused()) {
+    mbLastPlayRefused = true;
+    return nullptr;
+  }
   if (pData == nullptr) {
     pData = pManager->CreateSoundData("stream_" + asName, true, false);
     if (pData == nullptr) {
-      Error("Couldn't stream sound '%s'\n", asName.c_str());
+      mbLastPlayRefused = pManager->GetLastLoadRefused();
+      if (!mbLastPlayRefused) Error("Couldn't stream sound '%s'\n", asName.c_str());
       return nullptr;
     }
   }

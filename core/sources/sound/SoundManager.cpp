@@ -24,6 +24,7 @@ cSoundManager::~cSoundManager() {
 iResourceBase* cSoundManager::Create(const tString& asName) { return CreateSoundData(asName, false, false); }
 
 iSoundData* cSoundManager::CreateSoundData(const tString& asName, bool abStream, bool abLoopStream) {
+  mbLastLoadRefused = false;
   BeginLoad(asName);
   tString sPath;
   iSoundData* pData = FindData(asName, sPath);
@@ -32,6 +33,8 @@ iSoundData* cSoundManager::CreateSoundData(const tString& asName, bool abStream,
     if (pData) {
       AddResource(pData);
       pData->SetSoundManager(this);
+    } else {
+      mbLastLoadRefused = true;
     }
   }
   EndLoad();

@@ -52,6 +52,7 @@ bool cConfigFile::LoadFromText(const tString& asText, const tString& asName) {
   }
   mpXmlDoc = std::move(pDoc);
   mbKeepFile = false;
+  msetWarned.clear();
   return true;
 }
 
@@ -178,17 +179,38 @@ tString cConfigFile::GetString(const tString& asLevel, const tString& asName, co
 }
 
 int cConfigFile::GetInt(const tString& asLevel, const tString& asName, int alDefault) {
-  cReadingFileScope reading(cString::To8Char(msFile));
-  return cString::ToInt(GetCharArray(asLevel, asName), alDefault, (asLevel + "/" + asName).c_str());
+  int lValue = alDefault;
+  ReadStrictly(asLevel, asName, cString::ToString(alDefault), [&lValue](const char* asText, tString& asWhy) {
+    return cString::ParseStrictInt(asText, lValue, asWhy);
+  });
+  return lValue;
 }
 
 float cConfigFile::GetFloat(const tString& asLevel, const tString& asName, float afDefault) {
-  cReadingFileScope reading(cString::To8Char(msFile));
-  return cString::ToFloat(GetCharArray(asLevel, asName), afDefault, (asLevel + "/" + asName).c_str());
+  float fValue = afDefault;
+  ReadStrictly(asLevel, asName, FloatToText(afDefault), [&fValue](const char* asText, tString& asWhy) {
+    return cString::ParseStrictFloat(asText, fValue, asWhy);
+  });
+  return fValue;
 }
 
 bool cConfigFile::GetBool(const tString& asLevel, const tString& asName, bool abDefault) {
-  return cString::ToBool(GetCharArray(asLevel, asName), abDefault);
+  bool bValue = abDefault;
+  ReadStrictly(asLevel, asName, abDefault ? "true" : "false", [&bValue](const char* asText, tString& asWhy) {
+    return cString::ParseStrictBool(asText, bValue, asWhy);
+  });
+  return bValue;
+}
+
+void cConfigFile::ReadStrictly(const tString& asLevel, const tString& asName, const tString& asDefault,
+                               const std::function<bool(const char*, tString&)>& aParse) {
+  const char* sText = GetCharArray(asLevel, asName);
+  tString sWhy;
+  if (sText == nullptr || aParse(sText, sWhy)) return;
+  // Keys read more than once (by several modules, or each time a menu opens) are named once.
+  if (!msetWarned.insert(asLevel + "/" + asName).second) return;
+  Warning("Setting %s/%s in '%s': '%s' is %s; the default %s is used\n", asLevel.c_str(), asName.c_str(),
+          cString::To8Char(msFile).c_str(), sText, sWhy.c_str(), asDefault.c_str());
 }
 
 const char* cConfigFile::GetCharArray(const tString& asLevel, const tString& asName) {
@@ -210,6 +232,7 @@ void cConfigFile::SetText(const tString& asLevel, const tString& asName, const t
   if (sOld != nullptr && asVal == sOld) return;
   pLevel->SetAttribute(asName.c_str(), asVal.c_str());
   mbKeepFile = false;
+  msetWarned.erase(asLevel + "/" + asName);
 }
 
 }  // namespace kes

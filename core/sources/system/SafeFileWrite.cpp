@@ -145,24 +145,25 @@ void SyncFolder(const tString& asTarget) {
   close(lFd);
 }
 
-// The whole write; abSync waits for the disk before the rename and after it.
-bool WriteAndReplace(const tString& asPath, const std::function<bool(FILE*)>& aWriter, bool abSync) {
-  if (!gbFileWritingEnabled.load()) {
-    Warning("Could not write '%s': writing files is off\n", asPath.c_str());
+// The whole write; abSync waits for the disk before the rename and after it. A failure is
+// logged with the file and the reason, or, with apWhy, only told there.
+bool WriteAndReplace(const tString& asPath, const std::function<bool(FILE*)>& aWriter, bool abSync,
+                     tString* apWhy = nullptr) {
+  const auto Fail = [&asPath, apWhy](const tString& asWhy) {
+    if (apWhy != nullptr) {
+      *apWhy = asWhy;
+    } else {
+      Warning("Could not write '%s': %s\n", asPath.c_str(), asWhy.c_str());
+    }
     return false;
-  }
+  };
+  if (!gbFileWritingEnabled.load()) return Fail("writing files is off");
   const tString sTarget = ResolveTarget(asPath);
   RemoveStaleTempFiles(sTarget);
-  if (const int lFault = FaultFor(sTarget)) {
-    Warning("Could not write '%s': %s\n", asPath.c_str(), std::strerror(lFault));
-    return false;
-  }
+  if (const int lFault = FaultFor(sTarget)) return Fail(std::strerror(lFault));
   tString sTemp;
   const int lFd = CreateTempFile(sTarget, sTemp);
-  if (lFd < 0) {
-    Warning("Could not write '%s': %s\n", asPath.c_str(), std::strerror(errno));
-    return false;
-  }
+  if (lFd < 0) return Fail(std::strerror(errno));
 
   struct stat oldInfo;
   if (stat(sTarget.c_str(), &oldInfo) == 0) fchmod(lFd, oldInfo.st_mode & 07777);
@@ -172,8 +173,7 @@ bool WriteAndReplace(const tString& asPath, const std::function<bool(FILE*)>& aW
     const int lErr = errno;
     close(lFd);
     unlink(sTemp.c_str());
-    Warning("Could not write '%s': %s\n", asPath.c_str(), std::strerror(lErr));
-    return false;
+    return Fail(std::strerror(lErr));
   }
 
   // A write error inside aWriter leaves the stream's error flag and errno, which tell why.
@@ -200,12 +200,7 @@ bool WriteAndReplace(const tString& asPath, const std::function<bool(FILE*)>& aW
 
   if (!bOk) {
     unlink(sTemp.c_str());
-    if (!bWritten && lErr == 0) {
-      Warning("Could not write '%s': writing the content failed\n", asPath.c_str());
-    } else {
-      Warning("Could not write '%s': %s\n", asPath.c_str(), std::strerror(lErr));
-    }
-    return false;
+    return Fail(!bWritten && lErr == 0 ? "writing the content failed" : std::strerror(lErr));
   }
   if (abSync) SyncFolder(sTarget);
   return true;
@@ -317,6 +312,11 @@ bool SaveFileSafely(const tString& asPath, const std::function<bool(FILE*)>& aWr
   // What was handed to the background for this file goes first: it is an older content.
   BackgroundSaver().Wait(&asPath);
   return WriteAndReplace(asPath, aWriter, true);
+}
+
+bool SaveFileSafely(const tString& asPath, const std::function<bool(FILE*)>& aWriter, tString& asWhy) {
+  BackgroundSaver().Wait(&asPath);
+  return WriteAndReplace(asPath, aWriter, true, &asWhy);
 }
 
 void SaveFileSafelyInBackground(const tString& asPath, std::string asContent) {

@@ -2,18 +2,16 @@
 
 #include "system/SerializeClass.h"
 
-#include <strings.h>
 #include <tinyxml.h>
 
 #include <algorithm>
-#include <cctype>
-#include <cerrno>
-#include <climits>
 #include <cmath>
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <set>
+#include <vector>
 
 #include "system/Log.h"
 #include "system/SafeFileWrite.h"
@@ -82,17 +80,64 @@ char* MemberAddress(iSerializable* apData, const cSerializeMemberField* apField)
   return reinterpret_cast<char*>(apData) + apField->mlOffset;
 }
 
+// What the load in progress skipped or kept out of the document (a member the class lacks, a bad
+// value kept out), one note per kind (asKey) with how many more it stood for. The notes are told
+// when the load ends, unless the document is refused, which is then all there is to tell. Null
+// outside a load of a whole document: such things are then logged at once.
+struct cLoadNote {
+  tString msKey;
+  tString msText;
+  int mlMore;
+};
+std::vector<cLoadNote>* gpvLoadNotes = nullptr;
+// The name of the document being loaded, for messages.
+tString gsLoadSource;
+
+void NoteLoadProblem(const tString& asKey, const tString& asText) {
+  if (gpvLoadNotes == nullptr) {
+    Warning("%s\n", asText.c_str());
+    return;
+  }
+  for (cLoadNote& note : *gpvLoadNotes) {
+    if (note.msKey == asKey) {
+      ++note.mlMore;
+      return;
+    }
+  }
+  gpvLoadNotes->push_back({asKey, asText, 0});
+}
+
+// A printf-style note that names the document when a load is in progress.
+__attribute__((format(printf, 1, 2))) void NoteLoadProblemF(const char* asFormat, ...) {
+  char vBuf[1024];
+  va_list args;
+  va_start(args, asFormat);
+  vsnprintf(vBuf, sizeof(vBuf), asFormat, args);
+  va_end(args);
+  const tString sText = gpvLoadNotes && !gsLoadSource.empty() ? "'" + gsLoadSource + "': " + vBuf : tString(vBuf);
+  NoteLoadProblem(sText, sText);
+}
+
+tStringVec NoteLines(const std::vector<cLoadNote>& avNotes) {
+  tStringVec vLines;
+  for (const cLoadNote& note : avNotes) {
+    vLines.push_back(note.mlMore == 0 ? note.msText
+                                      : note.msText + " (and " + std::to_string(note.mlMore) + " more like it)");
+  }
+  return vLines;
+}
+
 void WarnMemberKind(const cSerializeMemberField* apField, cSerializeSavedClass* apClass, const char* asTag) {
-  Warning("Member field '%s' in class '%s' can't be loaded from a '%s' element\n", apField->msName.c_str(),
-          apClass->msName, asTag);
+  NoteLoadProblemF("Member field '%s' in class '%s' can't be loaded from a '%s' element", apField->msName.c_str(),
+                   apClass->msName, asTag);
 }
 
 // The file's type code must be the member's registered one: values are parsed with the
 // registered code, and an element of another code is not forced into the member.
 bool CheckFileType(const cSerializeMemberField* apField, cSerializeSavedClass* apClass, int alFileType) {
   if (static_cast<unsigned int>(alFileType) == apField->mType) return true;
-  Warning("Member field '%s' in class '%s' has type %d but the file gives type %d; skipped\n", apField->msName.c_str(),
-          apClass->msName, static_cast<int>(apField->mType), alFileType);
+  NoteLoadProblemF("Member field '%s' in class '%s' has type %d but the file gives type %d; skipped",
+                   apField->msName.c_str(), apClass->msName, static_cast<int>(apField->mType), alFileType);
   return false;
 }
 
@@ -152,9 +197,8 @@ void AddParsedValueOfType(iContainer* apCont, unsigned int alType, const char* a
   }
 }
 
-// The load in progress: the document's name for messages, whether a member refused the whole
-// document (and why), how deep container elements nest and how many asked to be left out.
-tString gsLoadSource;
+// The load in progress: whether a member refused the whole document (and why), how deep
+// container elements nest and how many asked to be left out.
 bool gbLoadRefused = false;
 tString gsLoadRefusedWhy;
 int glElementDepth = 0;
@@ -191,29 +235,6 @@ bool HoldsIntegers(unsigned int alType) {
          alType == eSerializeType_Rect2l || alType == eSerializeType_WString;
 }
 
-// A decimal number as the writer writes it: an optional sign and digits, for a fraction with at
-// most one point and an optional exponent ("e" and a whole number). The value parsers would also
-// take hexadecimal ("0x10" is 16), "inf", "nan" and leading blanks.
-bool IsDecimalNumber(const char* asText, bool abFraction) {
-  const char* p = asText;
-  if (*p == '+' || *p == '-') ++p;
-  int lDigits = 0;
-  while (std::isdigit(static_cast<unsigned char>(*p))) ++p, ++lDigits;
-  if (!abFraction) return lDigits > 0 && *p == 0;
-  if (*p == '.') {
-    ++p;
-    while (std::isdigit(static_cast<unsigned char>(*p))) ++p, ++lDigits;
-  }
-  if (lDigits == 0) return false;
-  if (*p == 'e' || *p == 'E') {
-    ++p;
-    if (*p == '+' || *p == '-') ++p;
-    if (!std::isdigit(static_cast<unsigned char>(*p))) return false;
-    while (std::isdigit(static_cast<unsigned char>(*p))) ++p;
-  }
-  return *p == 0;
-}
-
 tString NumberText(double afValue) {
   char vBuf[32];
   snprintf(vBuf, sizeof(vBuf), "%g", afValue);
@@ -228,25 +249,27 @@ tString ShownValue(const char* asVal) {
   return "'" + sText + "'";
 }
 
-// Whether a value read for the member may be stored. A bad one is reported with the file,
-// class and member, and the member's policy is carried out.
+// Whether a value read for the member may be stored. A bad one is noted with the file, class
+// and member, and the member's policy is carried out. Once the file is refused nothing more is
+// noted: the refusal is the one thing to tell.
 bool ValueAccepted(const char* asVal, unsigned int alType, const cSerializeMemberField* apField,
                    const cSerializeSavedClass* apClass) {
   const tString sWhy = cSerializeClass::CheckValueText(asVal, alType, apField->mfMin, apField->mfMax);
   if (sWhy.empty()) return true;
+  if (gbLoadRefused) return false;
   eSerializeBadValue policy = apField->mBadValue;
   if (policy == eSerializeBadValue_DropElement && glElementDepth == 0) policy = eSerializeBadValue_KeepOld;
-  const char* sAction = policy == eSerializeBadValue_KeepOld       ? "it keeps its value"
-                        : policy == eSerializeBadValue_DropElement ? "the element is left out"
-                                                                   : "the file is refused";
-  Warning("'%s': member field '%s' in class '%s' holds %s: %s; %s\n",
-          gsLoadSource.empty() ? "(document)" : gsLoadSource.c_str(), apField->msName.c_str(), apClass->msName,
-          ShownValue(asVal).c_str(), sWhy.c_str(), sAction);
-  if (policy == eSerializeBadValue_DropElement) ++glDropRequests;
-  if (policy == eSerializeBadValue_RefuseFile && !gbLoadRefused) {
+  const tString sMember = "member field '" + apField->msName + "' in class '" + apClass->msName + "'";
+  if (policy == eSerializeBadValue_RefuseFile) {
     gbLoadRefused = true;
-    gsLoadRefusedWhy = "member field '" + apField->msName + "' in class '" + apClass->msName + "': " + sWhy;
+    gsLoadRefusedWhy = sMember + " holds " + ShownValue(asVal) + ": " + sWhy;
+    return false;
   }
+  const char* sAction = policy == eSerializeBadValue_KeepOld ? "it keeps its value" : "the element is left out";
+  const tString sSource = gsLoadSource.empty() ? "(document)" : gsLoadSource;
+  NoteLoadProblem(sMember + sAction,
+                  "'" + sSource + "': " + sMember + " holds " + ShownValue(asVal) + ": " + sWhy + "; " + sAction);
+  if (policy == eSerializeBadValue_DropElement) ++glDropRequests;
   return false;
 }
 
@@ -355,7 +378,7 @@ cSerializeSavedClass* cSerializeClass::GetClass(const tString& asName) {
   SetUpData();
   tSerializeSavedClassMap::iterator it = m_mapSavedClasses.find(asName);
   if (it == m_mapSavedClasses.end()) {
-    Warning("Serialize class '%s' not found!\n", asName.c_str());
+    NoteLoadProblemF("Serialize class '%s' not found!", asName.c_str());
     return nullptr;
   }
   return &it->second;
@@ -371,7 +394,7 @@ cSerializeMemberField* cSerializeClass::GetMemberField(const tString& asName, cS
     cSerializeMemberField* pField = it.GetNext();
     if (pField->msName == asName) return pField;
   }
-  Warning("Couldn't find member field '%s' in class '%s'\n", asName.c_str(), apClass ? apClass->msName : "");
+  NoteLoadProblemF("Couldn't find member field '%s' in class '%s'", asName.c_str(), apClass ? apClass->msName : "");
   return nullptr;
 }
 
@@ -409,13 +432,13 @@ iSerializable* cSerializeClass::CreateObject(const tString& asClass, const tStri
   cSerializeSavedClass* pClass = GetClass(asClass);
   if (!pClass) return nullptr;
   if (!asExpectedBase.empty() && !IsClassDerivedFrom(asClass, asExpectedBase)) {
-    Warning("Serialize class '%s' is not a '%s'; an element of member field '%s' is skipped\n", asClass.c_str(),
-            asExpectedBase.c_str(), asMember);
+    NoteLoadProblemF("Serialize class '%s' is not a '%s'; an element of member field '%s' is skipped", asClass.c_str(),
+                     asExpectedBase.c_str(), asMember);
     return nullptr;
   }
   if (!pClass->mpCreateFunc) {
-    Warning("Serialize class '%s' can't be created (abstract); an element of member field '%s' is skipped\n",
-            asClass.c_str(), asMember);
+    NoteLoadProblemF("Serialize class '%s' can't be created (abstract); an element of member field '%s' is skipped",
+                     asClass.c_str(), asMember);
     return nullptr;
   }
   iSerializable* pObject = pClass->mpCreateFunc();
@@ -620,11 +643,12 @@ void cSerializeClass::StringToValue(void* apData, size_t alOffset, unsigned int 
 }
 
 tString cSerializeClass::CheckValueText(const char* asVal, unsigned int alType, double afMin, double afMax) {
+  tString sWhy;
   if (alType == eSerializeType_Bool) {
-    // What the writer writes, in any case of letters as the value reader takes it; a missing
-    // text reads as false, as a missing number reads as 0.
-    if (asVal == nullptr || strcasecmp(asVal, "true") == 0 || strcasecmp(asVal, "false") == 0) return "";
-    return "neither true nor false";
+    // A missing text reads as false, as a missing number reads as 0.
+    bool bValue = false;
+    if (asVal == nullptr || cString::ParseStrictBool(asVal, bValue, sWhy)) return "";
+    return sWhy;
   }
   const int lCount = NumberCount(alType);
   if (lCount == 0) return "";
@@ -642,21 +666,16 @@ tString cSerializeClass::CheckValueText(const char* asVal, unsigned int alType, 
     afMax = std::min(afMax, static_cast<double>(0x10FFFF));
   }
   for (const tString& sWord : vWords) {
-    const char* sStart = sWord.c_str();
-    char* pEnd = nullptr;
-    errno = 0;
     double fValue = 0;
     if (bIntegers) {
-      if (IsDecimalNumber(sStart, false)) {
-        const long long lValue = std::strtoll(sStart, &pEnd, 10);
-        if (errno == ERANGE || lValue < INT_MIN || lValue > INT_MAX) return "'" + sWord + "' is beyond the integers";
-        fValue = static_cast<double>(lValue);
-      }
-    } else if (IsDecimalNumber(sStart, true)) {
-      fValue = std::strtod(sStart, &pEnd);
+      int lValue = 0;
+      if (!cString::ParseStrictInt(sWord.c_str(), lValue, sWhy)) return "'" + sWord + "' is " + sWhy;
+      fValue = lValue;
+    } else {
+      float fParsed = 0;
+      if (!cString::ParseStrictFloat(sWord.c_str(), fParsed, sWhy)) return "'" + sWord + "' is " + sWhy;
+      fValue = fParsed;
     }
-    if (pEnd == nullptr || pEnd == sStart || *pEnd != 0) return "'" + sWord + "' is not a number";
-    if (!bIntegers && !std::isfinite(static_cast<float>(fValue))) return "'" + sWord + "' is not a finite number";
     if (fValue < afMin || fValue > afMax)
       return sWord + " is outside " + NumberText(afMin) + " to " + NumberText(afMax);
   }
@@ -667,7 +686,7 @@ tString cSerializeClass::CheckValueText(const char* asVal, unsigned int alType, 
 // SAVING
 //////////////////////////////////////////////////////////////////////////
 
-bool cSerializeClass::SaveToFile(iSerializable* apData, const tWString& asFile, const tString& asRoot) {
+bool cSerializeClass::SaveToFile(iSerializable* apData, const tWString& asFile, const tString& asRoot, tString* apWhy) {
   SetUpData();
   glTabs = 0;
 
@@ -677,12 +696,21 @@ bool cSerializeClass::SaveToFile(iSerializable* apData, const tWString& asFile, 
   SaveToElement(apData, "", pRoot, false);
 
   const tString sFile = cString::To8Char(asFile);
-  const bool bSaved = SaveFileSafely(sFile, [&xmlDoc](FILE* apFile) {
-    xmlDoc.Print(apFile);
-    return std::ferror(apFile) == 0;
-  });
-  if (!bSaved) Error("Couldn't save class to '%s'\n", sFile.c_str());
-  return bSaved;
+  tString sWhy;
+  const bool bSaved = SaveFileSafely(
+      sFile,
+      [&xmlDoc](FILE* apFile) {
+        xmlDoc.Print(apFile);
+        return std::ferror(apFile) == 0;
+      },
+      sWhy);
+  if (bSaved) return true;
+  if (apWhy != nullptr) {
+    *apWhy = sWhy;
+  } else {
+    Error("Couldn't save class to '%s': %s\n", sFile.c_str(), sWhy.c_str());
+  }
+  return false;
 }
 
 void cSerializeClass::SaveToElement(iSerializable* apData, const tString& asName, TiXmlElement* apParent,
@@ -840,55 +868,62 @@ bool cSerializeClass::LoadFromFile(iSerializable* apData, const tWString& asFile
 static std::set<iSerializable*>* gpsetLoadCreated = nullptr;
 
 bool cSerializeClass::LoadFromText(iSerializable* apData, const tString& asText, const tString& asSourceName,
-                                   const tString& asRoot) {
+                                   const tString& asRoot, cSerializeLoadReport* apReport) {
   SetUpData();
   glTabs = 0;
   std::set<iSerializable*> setCreated;
-  std::set<iSerializable*>* pOuterCreated = gpsetLoadCreated;
-  gpsetLoadCreated = &setCreated;
+  std::vector<cLoadNote> vNotes;
   struct cRestore {
     std::set<iSerializable*>* mpOuter;
+    std::vector<cLoadNote>* mpOuterNotes;
     tString msSource;
     bool mbRefused;
     tString msRefusedWhy;
     int mlElementDepth, mlDropRequests;
     ~cRestore() {
       gpsetLoadCreated = mpOuter;
+      gpvLoadNotes = mpOuterNotes;
       gsLoadSource = msSource;
       gbLoadRefused = mbRefused;
       gsLoadRefusedWhy = msRefusedWhy;
       glElementDepth = mlElementDepth;
       glDropRequests = mlDropRequests;
     }
-  } restore{pOuterCreated, gsLoadSource, gbLoadRefused, gsLoadRefusedWhy, glElementDepth, glDropRequests};
+  } restore{gpsetLoadCreated, gpvLoadNotes,   gsLoadSource,  gbLoadRefused,
+            gsLoadRefusedWhy, glElementDepth, glDropRequests};
+  gpsetLoadCreated = &setCreated;
+  gpvLoadNotes = &vNotes;
   gsLoadSource = asSourceName;
   gbLoadRefused = false;
   gsLoadRefusedWhy.clear();
   glElementDepth = 0;
   glDropRequests = 0;
 
+  const auto Refuse = [&asSourceName, apReport](const tString& asWhy) {
+    if (apReport != nullptr) {
+      apReport->msRefused = asWhy;
+      apReport->mvNotes.clear();
+    } else {
+      Error("Couldn't load saved class file '%s' from %s!\n", asSourceName.c_str(), asWhy.c_str());
+    }
+    return false;
+  };
   TiXmlDocument xmlDoc;
   tString sReason;
-  if (!ParseXmlText(xmlDoc, asText, sReason)) {
-    Error("Couldn't load saved class file '%s' from %s!\n", asSourceName.c_str(), sReason.c_str());
-    return false;
-  }
+  if (!ParseXmlText(xmlDoc, asText, sReason)) return Refuse(sReason);
   TiXmlElement* pRoot = xmlDoc.RootElement();
-  if (pRoot != nullptr && !asRoot.empty() && asRoot != pRoot->Value()) {
-    const tString sWhy = "Root element '" + tString(pRoot->Value()) + "' where '" + asRoot + "' belongs";
-    Error("Couldn't load saved class file '%s' from %s!\n", asSourceName.c_str(), sWhy.c_str());
-    return false;
-  }
+  if (pRoot != nullptr && !asRoot.empty() && asRoot != pRoot->Value())
+    return Refuse("Root element '" + tString(pRoot->Value()) + "' where '" + asRoot + "' belongs");
   TiXmlElement* pClassElem = pRoot ? pRoot->FirstChildElement("class") : nullptr;
-  if (pClassElem == nullptr) {
-    Error("Couldn't load saved class file '%s' from %s!\n", asSourceName.c_str(),
-          pRoot ? "No class element under the root" : "No root element");
-    return false;
-  }
+  if (pClassElem == nullptr) return Refuse(pRoot ? "No class element under the root" : "No root element");
   LoadFromElement(apData, pClassElem);
-  if (gbLoadRefused) {
-    Error("Couldn't load saved class file '%s' from %s!\n", asSourceName.c_str(), gsLoadRefusedWhy.c_str());
-    return false;
+  if (gbLoadRefused) return Refuse(gsLoadRefusedWhy);
+  const tStringVec vLines = NoteLines(vNotes);
+  if (apReport != nullptr) {
+    apReport->msRefused.clear();
+    apReport->mvNotes = vLines;
+  } else {
+    for (const tString& sLine : vLines) Warning("%s\n", sLine.c_str());
   }
   return true;
 }
@@ -901,8 +936,8 @@ void cSerializeClass::LoadFromElement(iSerializable* apData, TiXmlElement* apEle
   cSerializeSavedClass* pClass = GetClass(sClass);
   if (!pClass || !IsLayoutSupported(apData, sClass)) return;
   if (glObjectDepth >= kMaxObjectDepth) {
-    Warning("Objects nest deeper than %d levels; the members of '%s' are not loaded\n", kMaxObjectDepth,
-            sClass.c_str());
+    NoteLoadProblemF("Objects nest deeper than %d levels; the members of '%s' are not loaded", kMaxObjectDepth,
+                     sClass.c_str());
     return;
   }
   ++glObjectDepth;
@@ -1043,8 +1078,8 @@ void cSerializeClass::LoadArray(TiXmlElement* apElement, iSerializable* apData, 
   for (TiXmlElement* pChild = apElement->FirstChildElement(); pChild && bElementsOk;
        pChild = pChild->NextSiblingElement(), ++i) {
     if (i >= lCount) {
-      Warning("Array '%s' in class '%s' holds %u elements; the file's further ones are ignored\n", sName.c_str(),
-              apClass->msName, lCount);
+      NoteLoadProblemF("Array '%s' in class '%s' holds %u elements; the file's further ones are ignored", sName.c_str(),
+                       apClass->msName, lCount);
       break;
     }
     char* pElement = pArrayStart + i * lStride;
@@ -1126,8 +1161,8 @@ void cSerializeClass::LoadContainer(TiXmlElement* apElement, iSerializable* apDa
     // leaves the container as it was.
     const char* sFileClass = apElement->Attribute("class_type");
     if (sFileClass && pField->msClassType != sFileClass) {
-      Warning("Container '%s' in class '%s' holds '%s', not '%s' as in the file; skipped\n", sName.c_str(),
-              apClass->msName, pField->msClassType.c_str(), sFileClass);
+      NoteLoadProblemF("Container '%s' in class '%s' holds '%s', not '%s' as in the file; skipped", sName.c_str(),
+                       apClass->msName, pField->msClassType.c_str(), sFileClass);
       bLogEnd = false;
     } else {
       pCont->Clear();

@@ -1,5 +1,7 @@
 #include "system/String.h"
 
+#include <strings.h>
+
 #include <cctype>
 #include <cerrno>
 #include <climits>
@@ -428,6 +430,66 @@ float cString::ToFloat(const char* asString, float afDefault, const char* asKey)
 bool cString::ToBool(const char* asString, bool abDefault) {
   if (!asString) return abDefault;
   return ToLowerCase(asString) == "true";
+}
+
+namespace {
+
+// A decimal number as the writers write one: an optional sign and digits, for a fraction with at
+// most one point and an optional exponent ("e" and a whole number). strtol and strtod alone
+// would also take hexadecimal ("0x10" is 16), "inf", "nan" and leading blanks.
+bool IsDecimalNumber(const char* asText, bool abFraction) {
+  const char* p = asText;
+  if (*p == '+' || *p == '-') ++p;
+  int lDigits = 0;
+  while (std::isdigit(static_cast<unsigned char>(*p))) ++p, ++lDigits;
+  if (!abFraction) return lDigits > 0 && *p == 0;
+  if (*p == '.') {
+    ++p;
+    while (std::isdigit(static_cast<unsigned char>(*p))) ++p, ++lDigits;
+  }
+  if (lDigits == 0) return false;
+  if (*p == 'e' || *p == 'E') {
+    ++p;
+    if (*p == '+' || *p == '-') ++p;
+    if (!std::isdigit(static_cast<unsigned char>(*p))) return false;
+    while (std::isdigit(static_cast<unsigned char>(*p))) ++p;
+  }
+  return *p == 0;
+}
+
+// A strict reader's refusal: asWhy says what is wrong.
+bool Refused(tString& asWhy, const char* asText) {
+  asWhy = asText;
+  return false;
+}
+
+}  // namespace
+
+bool cString::ParseStrictBool(const char* asText, bool& abValue, tString& asWhy) {
+  if (asText == nullptr) return Refused(asWhy, "no value");
+  if (strcasecmp(asText, "true") != 0 && strcasecmp(asText, "false") != 0)
+    return Refused(asWhy, "neither true nor false");
+  abValue = strcasecmp(asText, "true") == 0;
+  return true;
+}
+
+bool cString::ParseStrictInt(const char* asText, int& alValue, tString& asWhy) {
+  if (asText == nullptr) return Refused(asWhy, "no value");
+  if (!IsDecimalNumber(asText, false)) return Refused(asWhy, "not a decimal integer");
+  errno = 0;
+  const long long lValue = std::strtoll(asText, nullptr, 10);
+  if (errno == ERANGE || lValue < INT_MIN || lValue > INT_MAX) return Refused(asWhy, "beyond the 32-bit integers");
+  alValue = static_cast<int>(lValue);
+  return true;
+}
+
+bool cString::ParseStrictFloat(const char* asText, float& afValue, tString& asWhy) {
+  if (asText == nullptr) return Refused(asWhy, "no value");
+  if (!IsDecimalNumber(asText, true)) return Refused(asWhy, "not a decimal number");
+  const float fValue = static_cast<float>(std::strtod(asText, nullptr));
+  if (!std::isfinite(fValue)) return Refused(asWhy, "not a finite number");
+  afValue = fValue;
+  return true;
 }
 
 // The value parsers below need an exact count of numbers; anything else keeps the default.
