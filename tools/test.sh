@@ -11,12 +11,14 @@
 # The run is headless whatever desktop the shell belongs to (DISPLAY and WAYLAND_DISPLAY are
 # cleared), and its temporary files go to a folder of its own (TMPDIR, below the TMPDIR given):
 # whatever a stage leaves there is named at the end and fails the run, and the folder is removed
-# (KES_KEEP_TEST_TMP=1 keeps it, with what the test programs leave, for a look).
+# (KES_KEEP_TEST_TMP=1 keeps it, with what the test programs leave, for a look). Only the
+# installation of system packages keeps the TMPDIR given: what they do there is the system's.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 unset DISPLAY WAYLAND_DISPLAY
-run_tmp=$(mktemp -d "${TMPDIR:-/tmp}/kes_testrun_XXXXXX")
+given_tmp=${TMPDIR:-/tmp}
+run_tmp=$(mktemp -d "$given_tmp/kes_testrun_XXXXXX")
 export TMPDIR=$run_tmp
 
 stage_names=()
@@ -66,7 +68,7 @@ finish() {
 trap finish EXIT
 
 begin_stage setup
-bash tools/setup.sh test
+TMPDIR=$given_tmp bash tools/setup.sh test
 end_stage
 if [ "${KES_FUZZ:-1}" != 0 ]; then
   begin_stage fuzz

@@ -87,17 +87,20 @@ TEST_CASE("the test command runs its stages headless in a temporary folder of it
     // Whatever was left, the run's folder is gone.
     CHECK(kestest::FolderEntries(sDir + "/tmp").empty());
 
-    // Every stage ran without a display, in one temporary folder below the one given.
+    // Every stage ran without a display; all but the installation of packages in one temporary
+    // folder below the one given.
     const std::vector<std::string> vStages = Lines(kestest::ReadFile(sLog));
-    REQUIRE(!vStages.empty());
+    REQUIRE(vStages.size() >= 2);
+    CHECK(vStages[0] == "setup none none " + sDir + "/tmp");
     CHECK(vStages.back().rfind(std::string(c.mLastStage) + " ", 0) == 0);
-    const std::regex line("(setup|fuzz|build|ctest|tsan) none none (.*/tmp/kes_testrun_[A-Za-z0-9]{6})");
+    const std::regex line("(fuzz|build|ctest|tsan) none none (.*)");
     std::smatch match;
-    REQUIRE(std::regex_match(vStages[0], match, line));
+    REQUIRE(std::regex_match(vStages[1], match, line));
     const std::string sRunFolder = match[2];
-    CHECK(sRunFolder == sDir + "/tmp/" + sRunFolder.substr(sRunFolder.rfind('/') + 1));
-    for (const std::string& sStage : vStages) {
-      CHECK(std::regex_match(sStage, match, line));
+    CHECK(sRunFolder.rfind(sDir + "/tmp/kes_testrun_", 0) == 0);
+    CHECK(sRunFolder.size() == sDir.size() + 23);
+    for (size_t i = 1; i < vStages.size(); ++i) {
+      CHECK(std::regex_match(vStages[i], match, line));
       CHECK(match[2] == sRunFolder);
     }
   }
