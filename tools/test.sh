@@ -50,8 +50,8 @@ check_leftovers() {
     return 0
   fi
   local left
-  left=$(cd "$run_tmp" && find . -mindepth 1 -maxdepth 2 -printf '  %P\n' | LC_ALL=C sort)
-  rm -rf "$run_tmp"
+  left=$(cd "$run_tmp" && find . -mindepth 1 -maxdepth 2 -printf '  %P\n' | LC_ALL=C sort || true)
+  rm -rf "$run_tmp" || true
   if [ -n "$left" ]; then
     echo "The run left these in its temporary folder (nothing may stay behind):" >&2
     echo "$left" >&2

@@ -20,7 +20,10 @@ int main(int argc, char** argv) {
   const char* parent = getenv("TMPDIR");
   std::string tmpl = std::string(parent && *parent ? parent : "/tmp") + "/kes_test_XXXXXX";
   const char* root = mkdtemp(&tmpl[0]);
-  if (!root) return 2;
+  if (!root) {
+    fprintf(stderr, "could not make a test folder %s\n", tmpl.c_str());
+    return 2;
+  }
   kestest::TempRootStorage() = root;
   // A test's child process (this program again, or any other) makes its temporary files below this
   // run's folder, so they go with it at the end whether the child exits, aborts or is killed.
