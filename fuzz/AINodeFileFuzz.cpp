@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "FuzzSupport.h"
 #include "ai/AINodeContainer.h"
 #include "ai/AINodeGenerator.h"
 #include "system/Log.h"
@@ -70,10 +71,7 @@ void AddNodes(kes::cAINodeContainer& aContainer) {
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   // No log file: messages are dropped without an open call each.
   kes::SetLogFile(L"");
-  char vTemplate[] = "/tmp/kes_ainodefuzz_XXXXXX";
-  const char* sFolder = mkdtemp(vTemplate);
-  if (!sFolder) abort();
-  gsFolder = sFolder;
+  gsFolder = fuzzsupport::MakeTempFolder("kes_ainodefuzz");
   gsMap = gsFolder + "/map.dae";
   if (!WriteBytes(gsMap, reinterpret_cast<const uint8_t*>("x"), 1)) abort();
   struct utimbuf times;

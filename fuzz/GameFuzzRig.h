@@ -1,7 +1,7 @@
 #pragma once
 // The running game that the whole-game fuzz targets work in: started once per process from the
-// data set, headless, with a user folder of its own in a new temporary folder and the warehouse
-// as its map.
+// data set, headless, with a user folder of its own in a new temporary folder (removed at exit) and
+// the warehouse as its map.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "FuzzSupport.h"
 #include "Init.h"
 #include "system/LowLevelSystem.h"
 #include "system/String.h"
@@ -20,9 +21,10 @@ namespace gamefuzz {
 inline cInit* StartGame(const char* asTag, std::string* apDir) {
   setenv("SDL_VIDEODRIVER", "offscreen", 1);
   setenv("ALSOFT_DRIVERS", "null", 1);
-  std::string sTemplate = std::string("/tmp/") + asTag + "_XXXXXX";
-  if (mkdtemp(&sTemplate[0]) == nullptr) abort();
-  *apDir = sTemplate;
+  // A display named would have the video start talk to the desktop's session.
+  unsetenv("DISPLAY");
+  unsetenv("WAYLAND_DISPLAY");
+  *apDir = fuzzsupport::MakeTempFolder(asTag);
   setenv("XDG_CONFIG_HOME", apDir->c_str(), 1);
   setenv("XDG_DATA_HOME", apDir->c_str(), 1);
   // The game runs from its data folder.

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "FuzzSupport.h"
 #include "GameGuiFile.h"
 #include "system/Log.h"
 
@@ -44,10 +45,7 @@ size_t CheckWidgets(const std::vector<cGameGuiFileWidget>& avWidgets) {
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   // No log file: messages are dropped without an open call each.
   kes::SetLogFile(L"");
-  char vTemplate[] = "/tmp/kes_guifuzz_XXXXXX";
-  const char* sFolder = mkdtemp(vTemplate);
-  if (!sFolder) abort();
-  gsFolder = sFolder;
+  gsFolder = fuzzsupport::MakeTempFolder("kes_guifuzz");
   return 0;
 }
 

@@ -32,10 +32,7 @@ using fuzzsupport::SameFloat;
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   // No log file: messages are dropped without an open call each.
   kes::SetLogFile(L"");
-  char vTemplate[] = "/tmp/kes_skinfuzz_XXXXXX";
-  const char* sFolder = mkdtemp(vTemplate);
-  if (!sFolder) abort();
-  gsFolder = sFolder;
+  gsFolder = fuzzsupport::MakeTempFolder("kes_skinfuzz");
   return 0;
 }
 

@@ -41,7 +41,7 @@ bool CopyFile(const std::string& asFrom, const std::string& asTo) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  gpGame = gamefuzz::StartGame("save_file_fuzz", &gsDir);
+  gpGame = gamefuzz::StartGame("kes_savefuzz", &gsDir);
   if (const char* sSeed = getenv("KES_SAVE_SEED")) {
     cSaveHandler* pSaves = gpGame->mpSaveHandler;
     if (!pSaves->SaveGameToFile(L"fuzz_seed.sav") ||

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "FuzzSupport.h"
 #include "impl/SqScript.h"
 #include "system/Log.h"
 #include "system/ScriptOutput.h"
@@ -47,10 +48,7 @@ void MakeEngine() {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   kes::SetLogFile(L"/dev/null");
-  char vTemplate[] = "/tmp/kes_scriptfuzz_XXXXXX";
-  const char* sFolder = mkdtemp(vTemplate);
-  if (!sFolder) abort();
-  gsPath = std::string(sFolder) + "/input.ksc";
+  gsPath = fuzzsupport::MakeTempFolder("kes_scriptfuzz") + "/input.ksc";
   MakeEngine();
   kes::cSqScript::SetRunStatementBudget(100000);
   return 0;

@@ -88,7 +88,7 @@ std::string Call(const cGameScriptDecl& aDecl, cBytes& aBytes, int alIndex) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  gpGame = gamefuzz::StartGame("script_functions_fuzz", &gsDir);
+  gpGame = gamefuzz::StartGame("kes_scriptfuncfuzz", &gsDir);
   return 0;
 }
 

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "FuzzSupport.h"
 #include "impl/OpenALSoundEnvironment.h"
 #include "sound/SoundEntityData.h"
 #include "system/Log.h"
@@ -33,10 +34,7 @@ bool InRange(float afValue, float afMin, float afMax) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   kes::SetLogFile(L"/dev/null");
-  char vTemplate[] = "/tmp/kes_sntfuzz_XXXXXX";
-  const char* sFolder = mkdtemp(vTemplate);
-  if (!sFolder) abort();
-  gsFolder = sFolder;
+  gsFolder = fuzzsupport::MakeTempFolder("kes_sntfuzz");
   return 0;
 }
 

@@ -44,11 +44,16 @@ fi
 seconds=$(( budget * jobs / ${#targets[@]} ))
 [ "$seconds" -lt 10 ] && seconds=10
 
-work=$(mktemp -d /tmp/kes_fuzz_XXXXXX)
+# The targets run headless, in a work folder that goes at the end with everything the targets
+# wrote into it (their temporary folders too, through TMPDIR), however they ended. Leaks inside the
+# system's own libraries are not the readers' (tests/lsan.supp).
+unset DISPLAY WAYLAND_DISPLAY
+work=$(mktemp -d "${TMPDIR:-/tmp}/kes_fuzz_XXXXXX")
 trap 'rm -rf "$work"' EXIT
-export HOME="$work/home" LANG=C.UTF-8 ALSOFT_DRIVERS=null SDL_VIDEODRIVER=offscreen
-mkdir -p "$HOME"
+export HOME="$work/home" TMPDIR="$work/tmp" LANG=C.UTF-8 ALSOFT_DRIVERS=null SDL_VIDEODRIVER=offscreen
+mkdir -p "$HOME" "$TMPDIR"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+export LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp
 
 # Runs one target; its exit status says whether it found anything.
 run_target() {

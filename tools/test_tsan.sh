@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Builds the audio library's tests and the worker pool's with ThreadSanitizer (build-tsan/, a
 # project of its own in tests/oalwrapper/tsan/) and runs them headless with the suppressions in
-# tests/oalwrapper/tsan.supp.
-# Fails on any test failure or data race. Extra arguments go to ctest.
+# tests/oalwrapper/tsan.supp (DISPLAY and WAYLAND_DISPLAY cleared, whatever desktop the shell
+# belongs to). Fails on any test failure or data race. Extra arguments go to ctest.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+unset DISPLAY WAYLAND_DISPLAY
 cmake -S tests/oalwrapper/tsan -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build-tsan -j "$(nproc)"
 # ThreadSanitizer needs its fixed memory layout: with enough address randomisation (newer kernels)

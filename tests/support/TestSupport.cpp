@@ -33,6 +33,13 @@ std::string MakeTempDir(const std::string& tag) {
   return path;
 }
 
+std::string ThisProgram() {
+  char path[4096];
+  const ssize_t length = readlink("/proc/self/exe", path, sizeof(path) - 1);
+  REQUIRE(length > 0);
+  return std::string(path, static_cast<size_t>(length));
+}
+
 std::vector<std::string> FolderEntries(const std::string& dir) {
   std::vector<std::string> names;
   if (DIR* d = opendir(dir.c_str())) {

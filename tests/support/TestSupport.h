@@ -17,6 +17,9 @@ const std::string& TempRoot();
 /// A fresh, empty folder below TempRoot(), named after `tag`.
 std::string MakeTempDir(const std::string& tag);
 
+/// The path of the running test program, for a test that runs one of its skipped cases in a child.
+std::string ThisProgram();
+
 /// Whole-file read; empty string when the file is missing.
 std::string ReadFile(const std::string& path);
 /// Writes `text` to `path`, creating or truncating it; false on failure.
