@@ -8,7 +8,6 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -43,16 +42,20 @@ int ExitCode(int alStatus) {
 TEST_CASE("the test command runs its stages headless in a temporary folder of its own, and fails on what they leave") {
   struct Case {
     const char* mWhat;
-    const char* mFuzz;   // what the fuzz stage does besides noting itself
-    const char* mCtest;  // what the main test run does besides noting itself
-    int mExit;           // the command's exit code
+    const char* mFuzz;                // what the fuzz stage does besides noting itself
+    const char* mCtest;               // what the main test run does besides noting itself
+    int mExit;                        // the command's exit code
     std::vector<std::string> mNamed;  // what its output names as left behind
     const char* mLastStage;
   };
   const Case vCases[] = {
       {"nothing left", "", "", 0, {}, "tsan"},
-      {"a fuzz target's folder left", "mkdir \"$TMPDIR/kes_scriptfuzz_x\"; touch \"$TMPDIR/kes_scriptfuzz_x/input.ksc\"", "",
-       1, {"kes_scriptfuzz_x", "kes_scriptfuzz_x/input.ksc"}, "tsan"},
+      {"a fuzz target's folder left",
+       "mkdir \"$TMPDIR/kes_scriptfuzz_x\"; touch \"$TMPDIR/kes_scriptfuzz_x/input.ksc\"",
+       "",
+       1,
+       {"kes_scriptfuzz_x", "kes_scriptfuzz_x/input.ksc"},
+       "tsan"},
       {"a failing test run's file left", "", "touch \"$TMPDIR/core.1\"; exit 8", 8, {"core.1"}, "ctest"},
   };
   for (const Case& c : vCases) {
@@ -76,9 +79,11 @@ TEST_CASE("the test command runs its stages headless in a temporary folder of it
     WriteScript(sDir + "/bin/ctest", Note("ctest") + c.mCtest + "\n");
     WriteScript(sDir + "/tree/tools/test_tsan.sh", Note("tsan"));
 
-    const std::string sCommand = "env -u KES_FUZZ -u KES_TSAN -u KES_KEEP_TEST_TMP DISPLAY=:99 WAYLAND_DISPLAY=wayland-9 "
-                                 "TMPDIR='" + sDir + "/tmp' PATH='" + sDir + "/bin':\"$PATH\" bash '" + sDir +
-                                 "/tree/tools/test.sh' > '" + sDir + "/out.txt' 2>&1";
+    const std::string sCommand =
+        "env -u KES_FUZZ -u KES_TSAN -u KES_KEEP_TEST_TMP DISPLAY=:99 WAYLAND_DISPLAY=wayland-9 "
+        "TMPDIR='" +
+        sDir + "/tmp' PATH='" + sDir + "/bin':\"$PATH\" bash '" + sDir + "/tree/tools/test.sh' > '" + sDir +
+        "/out.txt' 2>&1";
     CHECK(ExitCode(std::system(sCommand.c_str())) == c.mExit);
     const std::string sOut = kestest::ReadFile(sDir + "/out.txt");
     CAPTURE(sOut);
