@@ -2,7 +2,9 @@
 // process): the game starts as a player's does whose settings turn the logos and the menu off
 // (the shipped settings with those two changed, in the user's settings file), so cInit::Init
 // loads the start map; it draws the map's first frame and exits; the bare side is an SDL
-// program that opens the same 800x600 OpenGL window and shows one frame with a small picture
+// program that opens the same 800x600 OpenGL window, compiles the vertex program of the game's
+// support test (the game must run that test before its loading screen, and the first program
+// compiled in a process sets up the driver's compiler) and shows one frame with a small picture
 // blended on it, the work of a loading screen (the driver builds its code for a textured draw
 // on both sides). Both sides are this same program, started with exec, so they pay the same
 // loading and dynamic linking.
@@ -37,7 +39,7 @@
 // Then the peak resident memory (VmHWM) of the later starts and the median frame time at
 // 800x600 of the start map (frames not limited to the logic rate) beside the bare window's.
 //
-// Goals: the later start's loading screen, the first frame the game draws, within 1.4 times the
+// Goals: the later start's loading screen, the first frame the game draws, within 1.2 times the
 // bare window's frame; the peak memory within 2 times the bare window's plus the size of the
 // map's textures and meshes. The program fails when either is missed. The machine may be busy
 // with other work: the spread is printed beside each median.
@@ -124,10 +126,14 @@ constexpr int kWarmFrames = 30;  // frames drawn before frame times are taken
 constexpr int kTimedFrames = 120;
 constexpr int kReadRuns = 3;
 constexpr int kWidth = 800, kHeight = 600;
-/// The later start's loading screen at most this many times the bare window's frame. Before it,
-/// the game compiles the renderer's programs (a fifth of the bare window's time on this driver)
-/// and sets up its modules, script engine and font: it comes at about 1.2 times.
-constexpr double kLoadingGoal = 1.4;
+/// The later start's loading screen at most this many times the bare window's frame. Beyond
+/// the bare window's work the game reads its settings and language, sets up its modules and
+/// script engine and loads the font of the loading text (about a tenth of the bare window's
+/// time); the renderer's own programs wait for the first frame that draws a world.
+constexpr double kLoadingGoal = 1.2;
+
+/// The vertex program the game's support test compiles, from the project's folder.
+const char* const kSupportTestProgram = "data/core/programs/Fallback01_Diffuse_Light_p1_vp.cg";
 
 typedef std::chrono::steady_clock tClock;
 
@@ -436,6 +442,18 @@ int RunBare(bool abTimeFrames) {
   if (pWindow == nullptr) return 3;
   SDL_GLContext context = SDL_GL_CreateContext(pWindow);
   if (context == nullptr) return 4;
+  // The support test the game runs before its loading screen: the same vertex program file
+  // read and compiled the same way. The first program a process compiles sets up the driver's
+  // compiler (about 20 ms on the software driver, whatever the program), which a game that
+  // draws with GPU programs cannot leave out.
+  std::ifstream testFile(kSupportTestProgram);
+  const std::string sTestProgram((std::istreambuf_iterator<char>(testFile)), std::istreambuf_iterator<char>());
+  const char* pTestProgram = sTestProgram.c_str();
+  const GLuint lTestProgram = glCreateShaderProgramv(GL_VERTEX_SHADER, 1, &pTestProgram);
+  GLint lLinked = 0;
+  glGetProgramiv(lTestProgram, GL_LINK_STATUS, &lLinked);
+  if (lLinked == 0) return 5;
+  glDeleteProgram(lTestProgram);
   // The picture: a small texture of a few tones, blended over the cleared frame as the game's
   // loading text is, so that the driver builds its code for a textured draw here as well.
   std::vector<unsigned char> vTexels(64 * 64 * 4);

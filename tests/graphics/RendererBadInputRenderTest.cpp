@@ -20,22 +20,24 @@ TEST_CASE("without its programs the renderer logs each one, loses shadows, fog a
     // graphics module's own, with its own list.
     cRenderList list;
     cRenderer3D renderer(scene.rig.mpLowLevel, nullptr, nullptr, &list);
-    // Refraction's and fog's programs load when they are first asked for.
+    // Refraction's and fog's programs load when they are first asked for, the others for the
+    // first frame.
     CHECK_FALSE(renderer.GetRefractionAvailable());
     renderer.SetFogActive(true);
     CHECK_FALSE(renderer.GetFogActive());
-    const std::string sLog = scene.rig.LogText();
-    CHECK(sLog.find("ERROR: Couldn't load 'ShadowExtrude_vp.cg' program! Shadows will be disabled.\n") !=
-          std::string::npos);
-    CHECK(sLog.find("ERROR: Couldn't load 'Diffuse_Color_vp.cg'\n") != std::string::npos);
-    CHECK(sLog.find("ERROR: Couldn't load 'Fog_Solid_vp.cg'\n") != std::string::npos);
-    CHECK(sLog.find("   Refraction will not be supported!\n") != std::string::npos);
+    CHECK(scene.rig.LogText().find("ShadowExtrude_vp.cg") == std::string::npos);
 
     // The frame draws with the light but without its shadow.
     renderer.UpdateRenderList(scene.world.get(), &scene.camera, 0.01f);
     renderer.RenderWorld(scene.world.get(), &scene.camera, 0.01f);
     renderer.FetchOcclusionQueries();
     CHECK(scene.Red(cVector3f(1.0f, 0, 0)) >= 40);
+    const std::string sLog = scene.rig.LogText();
+    CHECK(sLog.find("ERROR: Couldn't load 'ShadowExtrude_vp.cg' program! Shadows will be disabled.\n") !=
+          std::string::npos);
+    CHECK(sLog.find("ERROR: Couldn't load 'Diffuse_Color_vp.cg'\n") != std::string::npos);
+    CHECK(sLog.find("ERROR: Couldn't load 'Fog_Solid_vp.cg'\n") != std::string::npos);
+    CHECK(sLog.find("   Refraction will not be supported!\n") != std::string::npos);
     list.Clear();
   }
 }

@@ -277,6 +277,8 @@ TEST_CASE("the shadow volumes of many casters drawn together leave the stencil a
     scene.camera.SetPosition(c.mvEye);
     scene.camera.SetPitch(c.mfPitch);
 
+    // The renderer makes its shadow programs and batch for the first frame it draws.
+    scene.Frame();
     cRenderSettings* pSettings = scene.Renderer()->GetRenderSettings();
     cShadowVolumeBatch* pBatch = pSettings->mpShadowBatch;
     REQUIRE(pBatch != nullptr);

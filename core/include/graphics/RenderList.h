@@ -34,15 +34,15 @@ enum eRenderListDrawType : int { eRenderListDrawType_Normal = 0, eRenderListDraw
 //---------------------------------------------------------------------------------------
 /// A stack of reusable objects: Create hands out the next one (doubling the pool when the
 /// last slot is reached), Release takes one back. A pool never shrinks and owns every object
-/// it made.
+/// it made. A slot's object is made when the slot is first handed out, so that a large pool
+/// costs nothing at start-up that no frame asks for.
 template <class T>
 class cMemoryPool {
  public:
   typedef T* (*tCreateFunc)();
 
   cMemoryPool(size_t alSize, tCreateFunc apCreateFunc) : mlCurrentIndex(0), mpCreateFunc(apCreateFunc) {
-    mvData.resize(alSize);
-    for (T*& pObject : mvData) pObject = NewObject();
+    mvData.resize(alSize, nullptr);
   }
   ~cMemoryPool() {
     for (T* pObject : mvData) delete pObject;
@@ -53,10 +53,11 @@ class cMemoryPool {
   T* Create() {
     if (mlCurrentIndex + 1 >= static_cast<int>(mvData.size())) {
       const size_t lOld = mvData.size();
-      mvData.resize(lOld == 0 ? 2 : lOld * 2);
-      for (size_t i = lOld; i < mvData.size(); ++i) mvData[i] = NewObject();
+      mvData.resize(lOld == 0 ? 2 : lOld * 2, nullptr);
     }
-    return mvData[mlCurrentIndex++];
+    T*& pObject = mvData[mlCurrentIndex++];
+    if (pObject == nullptr) pObject = NewObject();
+    return pObject;
   }
   /// With nothing handed out the object is not taken back (balanced use never does this;
   /// an object of this pool is still in its slots then).
@@ -66,7 +67,7 @@ class cMemoryPool {
 
   int GetCurrentIndex() const { return mlCurrentIndex; }
   size_t GetSize() const { return mvData.size(); }
-  /// Every object of the pool, handed out or not (the destructor of the render list walks it).
+  /// Every slot of the pool, handed out or not; a slot never handed out is null.
   std::vector<T*>& GetData() { return mvData; }
 
  private:

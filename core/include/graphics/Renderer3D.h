@@ -152,6 +152,7 @@ class cRenderer3D {
   void SetModelView(cCamera3D* apCamera, cMatrixf* apModelMatrix);
 
   iGpuProgram* LoadProgram(const tString& asFile, eGpuProgramType aType);
+  void LoadPrograms();
   void LoadRefractionPrograms();
   void LoadFogPrograms();
   void DestroyProgram(iGpuProgram*& apProgram);
@@ -163,6 +164,7 @@ class cRenderer3D {
   bool mbLog;
   float mfRenderTime;
 
+  bool mbProgramsLoaded;
   /// Draws the shadow volumes of many casters at once (the render settings' batch).
   iGpuProgram* mpShadowBatchProgram;
   iGpuProgram* mpDiffuseVtxProgram;

@@ -76,6 +76,7 @@ cRenderer3D::cRenderer3D(iLowLevelGraphics* apLowLevelGraphics, cResources* apRe
       mpPostEffects(nullptr),
       mbLog(false),
       mfRenderTime(0),
+      mbProgramsLoaded(false),
       mpShadowBatchProgram(nullptr),
       mpDiffuseVtxProgram(nullptr),
       mpDiffuseFragProgram(nullptr),
@@ -107,31 +108,6 @@ cRenderer3D::cRenderer3D(iLowLevelGraphics* apLowLevelGraphics, cResources* apRe
   mRenderSettings.mShowShadows = eRendererShowShadows_All;
   mRenderSettings.mbLog = false;
 
-  kes::Log("   Load Renderer3D gpu programs:\n");
-  kes::Log("    Extrude\n");
-  mRenderSettings.mpExtrudeProgram = LoadProgram("ShadowExtrude_vp.cg", eGpuProgramType_Vertex);
-  if (mRenderSettings.mpExtrudeProgram == nullptr)
-    Error("Couldn't load 'ShadowExtrude_vp.cg' program! Shadows will be disabled.\n");
-  if (apLowLevelGraphics && apLowLevelGraphics->GetCaps(eGraphicCaps_FragmentProgram))
-    mRenderSettings.mpExtrudeFragmentProgram = LoadProgram("ShadowExtrude_fp.cg", eGpuProgramType_Fragment);
-  if (mRenderSettings.mpExtrudeProgram) {
-    mpShadowBatchProgram = LoadProgram("ShadowExtrudeBatch_vp.cg", eGpuProgramType_Vertex);
-    mRenderSettings.mpShadowBatch = new cShadowVolumeBatch(apLowLevelGraphics, mpShadowBatchProgram);
-    if (!mRenderSettings.mpShadowBatch->IsUsable()) {
-      delete mRenderSettings.mpShadowBatch;
-      mRenderSettings.mpShadowBatch = nullptr;
-    }
-  }
-
-  if (apLowLevelGraphics && apLowLevelGraphics->GetCaps(eGraphicCaps_FragmentProgram))
-    mRenderSettings.mpBlackAmbientFragmentProgram = LoadProgram("Ambient_Black_fp.cg", eGpuProgramType_Fragment);
-
-  kes::Log("    Diffuse Vertex\n");
-  mpDiffuseVtxProgram = LoadProgram("Diffuse_Color_vp.cg", eGpuProgramType_Vertex);
-  if (mpDiffuseVtxProgram == nullptr) Error("Couldn't load 'Diffuse_Color_vp.cg'\n");
-  kes::Log("    Diffuse Fragment\n");
-  mpDiffuseFragProgram = LoadProgram("Diffuse_Color_fp.cg", eGpuProgramType_Fragment);
-
   kes::Log("    Fog\n");
   kes::Log("   Creating fog textures: ");
   if (apLowLevelGraphics) {
@@ -147,6 +123,38 @@ cRenderer3D::cRenderer3D(iLowLevelGraphics* apLowLevelGraphics, cResources* apRe
   kes::Log("   init sky box\n");
   if (mpMeshCreator) mpSkyBox = mpMeshCreator->CreateSkyBoxVertexBuffer(1.0f);
   kes::Log("  Renderer3D created\n");
+}
+
+// The shadow and diffuse programs are compiled when the first frame is drawn, not when the
+// renderer is made: the first program a process compiles sets up the driver's compiler, which
+// would hold back the loading screen that the game shows right after start-up.
+void cRenderer3D::LoadPrograms() {
+  if (mbProgramsLoaded) return;
+  mbProgramsLoaded = true;
+  kes::Log("   Load Renderer3D gpu programs:\n");
+  kes::Log("    Extrude\n");
+  mRenderSettings.mpExtrudeProgram = LoadProgram("ShadowExtrude_vp.cg", eGpuProgramType_Vertex);
+  if (mRenderSettings.mpExtrudeProgram == nullptr)
+    Error("Couldn't load 'ShadowExtrude_vp.cg' program! Shadows will be disabled.\n");
+  if (mpLowLevelGraphics && mpLowLevelGraphics->GetCaps(eGraphicCaps_FragmentProgram))
+    mRenderSettings.mpExtrudeFragmentProgram = LoadProgram("ShadowExtrude_fp.cg", eGpuProgramType_Fragment);
+  if (mRenderSettings.mpExtrudeProgram) {
+    mpShadowBatchProgram = LoadProgram("ShadowExtrudeBatch_vp.cg", eGpuProgramType_Vertex);
+    mRenderSettings.mpShadowBatch = new cShadowVolumeBatch(mpLowLevelGraphics, mpShadowBatchProgram);
+    if (!mRenderSettings.mpShadowBatch->IsUsable()) {
+      delete mRenderSettings.mpShadowBatch;
+      mRenderSettings.mpShadowBatch = nullptr;
+    }
+  }
+
+  if (mpLowLevelGraphics && mpLowLevelGraphics->GetCaps(eGraphicCaps_FragmentProgram))
+    mRenderSettings.mpBlackAmbientFragmentProgram = LoadProgram("Ambient_Black_fp.cg", eGpuProgramType_Fragment);
+
+  kes::Log("    Diffuse Vertex\n");
+  mpDiffuseVtxProgram = LoadProgram("Diffuse_Color_vp.cg", eGpuProgramType_Vertex);
+  if (mpDiffuseVtxProgram == nullptr) Error("Couldn't load 'Diffuse_Color_vp.cg'\n");
+  kes::Log("    Diffuse Fragment\n");
+  mpDiffuseFragProgram = LoadProgram("Diffuse_Color_fp.cg", eGpuProgramType_Fragment);
 }
 
 cRenderer3D::~cRenderer3D() {
@@ -258,6 +266,7 @@ void cRenderer3D::SetSkyBoxColor(const cColor& aColor) {
 // The frame
 
 void cRenderer3D::UpdateRenderList(cWorld3D* apWorld, cCamera3D* apCamera, float afFrameTime) {
+  LoadPrograms();
   mpRenderList->Clear();
   mpRenderList->SetFrameTime(afFrameTime);
   mpRenderList->SetCamera(apCamera);
@@ -275,6 +284,7 @@ void cRenderer3D::UpdateRenderList(cWorld3D* apWorld, cCamera3D* apCamera, float
 }
 
 void cRenderer3D::RenderWorld(cWorld3D* apWorld, cCamera3D* apCamera, float afFrameTime) {
+  LoadPrograms();
   mfRenderTime += afFrameTime;
 
   if (mDebugFlags & eRendererDebugFlag_LogRendering) {

@@ -184,6 +184,20 @@ void FillLevel0(const cUploadSource& aSource, int alFactor, cTextureLevels& aLev
   }
 }
 
+// The sized format that the unsized component counts 1 to 4 stand for.
+GLenum SizedFormatOf(int alComponents) {
+  switch (alComponents) {
+    case 1:
+      return GL_LUMINANCE8;
+    case 2:
+      return GL_LUMINANCE8_ALPHA8;
+    case 3:
+      return GL_RGB8;
+    default:
+      return GL_RGBA8;
+  }
+}
+
 // Uploads the source as it lies in the surface, rows a pitch apart, without a copy where the
 // unpack settings can describe that pitch. Leaves the unit guard's settings in place.
 void UploadSurface(GLenum alImageTarget, const cUploadSource& aSource) {
@@ -201,34 +215,43 @@ void UploadSurface(GLenum alImageTarget, const cUploadSource& aSource) {
     FillLevel0(aSource, 1, copy);
     pData = copy.GetData(0);
   }
-  glTexImage2D(alImageTarget, 0, lBytes, aSource.GetWidth(), aSource.GetHeight(), 0, lFormat, GL_UNSIGNED_BYTE, pData);
+  glTexImage2D(alImageTarget, 0, SizedFormatOf(lBytes), aSource.GetWidth(), aSource.GetHeight(), 0, lFormat,
+               GL_UNSIGNED_BYTE, pData);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+}
+
+// How many times smaller level 0 is than the source: alSizeLevel halvings, but not below
+// alMinWidth. Gives the size of level 0.
+int LevelFactor(const cUploadSource& aSource, int alSizeLevel, int alMinWidth, int& alWidth, int& alHeight) {
+  int lFactor = 1;
+  alWidth = aSource.GetWidth();
+  alHeight = aSource.GetHeight();
+  if (alSizeLevel > 0 && alSizeLevel < 31 && alWidth > alMinWidth * 2) {
+    lFactor = 1 << alSizeLevel;
+    alWidth /= lFactor;
+    alHeight /= lFactor;
+    while (alWidth < alMinWidth && lFactor > 1) {
+      alWidth *= 2;
+      alHeight *= 2;
+      lFactor /= 2;
+    }
+    // A very flat image keeps at least one row.
+    if (alHeight < 1) alHeight = 1;
+    if (lFactor == 1) {
+      alWidth = aSource.GetWidth();
+      alHeight = aSource.GetHeight();
+    }
+  }
+  return lFactor;
 }
 
 // The levels of a texture from the source: sized down by alSizeLevel halvings (but not below
 // alMinWidth), only the first row for a one-dimensional texture, with the mip chain when asked.
 bool MakeLevelsFrom(const cUploadSource& aSource, int alSizeLevel, int alMinWidth, bool ab1D, bool abMipChain,
                     cTextureLevels& aLevels) {
-  int lFactor = 1;
-  int lWidth = aSource.GetWidth();
-  int lHeight = aSource.GetHeight();
-  if (alSizeLevel > 0 && alSizeLevel < 31 && lWidth > alMinWidth * 2) {
-    lFactor = 1 << alSizeLevel;
-    lWidth /= lFactor;
-    lHeight /= lFactor;
-    while (lWidth < alMinWidth && lFactor > 1) {
-      lWidth *= 2;
-      lHeight *= 2;
-      lFactor /= 2;
-    }
-    // A very flat image keeps at least one row.
-    if (lHeight < 1) lHeight = 1;
-    if (lFactor == 1) {
-      lWidth = aSource.GetWidth();
-      lHeight = aSource.GetHeight();
-    }
-  }
+  int lWidth = 0, lHeight = 0;
+  const int lFactor = LevelFactor(aSource, alSizeLevel, alMinWidth, lWidth, lHeight);
   // A one-dimensional texture is the first row.
   if (ab1D) lHeight = 1;
 
@@ -238,31 +261,14 @@ bool MakeLevelsFrom(const cUploadSource& aSource, int alSizeLevel, int alMinWidt
   return true;
 }
 
-// The sized format that the unsized component counts 1 to 4 stand for.
-GLenum SizedFormatOf(int alComponents) {
-  switch (alComponents) {
-    case 1:
-      return GL_LUMINANCE8;
-    case 2:
-      return GL_LUMINANCE8_ALPHA8;
-    case 3:
-      return GL_RGB8;
-    default:
-      return GL_RGBA8;
-  }
-}
-
 bool HasTextureStorage() {
   static const bool bHas = epoxy_gl_version() >= 42 || epoxy_has_gl_extension("GL_ARB_texture_storage");
   return bHas;
 }
 
-// Storage for every level at once, so that the driver neither gives each level storage of its
-// own (and copies them all into one tree at first use) nor clears what is filled next. The
-// storage of such a texture object is fixed: a texture made again gets a new object. Binds the
-// object to the target of the active unit; false when the storage could not be made.
-bool AllocateStorage(cTextureUnitGuard& aGuard, GLenum alTarget, GLuint& alHandle, int alLevels, int alComponents,
-                     int alWidth, int alHeight) {
+// Binds the object to the target of the active unit, first replacing it with a new object
+// when its storage is fixed (made with glTexStorage), since such storage cannot be made again.
+void BindRemakeable(cTextureUnitGuard& aGuard, GLenum alTarget, GLuint& alHandle) {
   glBindTexture(alTarget, alHandle);
   GLint lImmutable = GL_FALSE;
   glGetTexParameteriv(alTarget, GL_TEXTURE_IMMUTABLE_FORMAT, &lImmutable);
@@ -273,6 +279,15 @@ bool AllocateStorage(cTextureUnitGuard& aGuard, GLenum alTarget, GLuint& alHandl
     aGuard.Replaced(lOld, alHandle);
     glBindTexture(alTarget, alHandle);
   }
+}
+
+// Storage for every level at once, so that the driver neither gives each level storage of its
+// own (and copies them all into one tree at first use) nor clears what is filled next. The
+// storage of such a texture object is fixed: a texture made again gets a new object. Binds the
+// object to the target of the active unit; false when the storage could not be made.
+bool AllocateStorage(cTextureUnitGuard& aGuard, GLenum alTarget, GLuint& alHandle, int alLevels, int alComponents,
+                     int alWidth, int alHeight) {
+  BindRemakeable(aGuard, alTarget, alHandle);
   if (alTarget == GL_TEXTURE_1D) {
     glTexStorage1D(alTarget, alLevels, SizedFormatOf(alComponents), alWidth);
   } else {
@@ -595,11 +610,34 @@ bool cSDLTexture::CreateFromBitmapToHandle(cSDLBitmap2D* apBitmap, int alHandleI
     return false;
   }
   cUploadSource source;
-  cTextureLevels levels;
-  return source.Init(apBitmap) &&
-         MakeLevelsFrom(source, static_cast<int>(mlSizeLevel), mvMinLevelSize.x, mTarget == eTextureTarget_1D,
-                        UsesMipChain(), levels) &&
-         UploadLevels(levels, alHandleIdx);
+  if (!source.Init(apBitmap)) return false;
+  // A bitmap that goes up as it is (one level, not sized down) is uploaded from its own rows:
+  // a frame of images goes up whole each time an image is added to it, and a copy of it in
+  // memory first would only cost time.
+  int lWidth = 0, lHeight = 0;
+  if (UsesMipChain() || (mTarget != eTextureTarget_2D && mTarget != eTextureTarget_Rect) ||
+      LevelFactor(source, static_cast<int>(mlSizeLevel), mvMinLevelSize.x, lWidth, lHeight) != 1) {
+    cTextureLevels levels;
+    return MakeLevelsFrom(source, static_cast<int>(mlSizeLevel), mvMinLevelSize.x, mTarget == eTextureTarget_1D,
+                          UsesMipChain(), levels) &&
+           UploadLevels(levels, alHandleIdx);
+  }
+  if (mTarget != eTextureTarget_Rect && (!cMath::IsPow2(lWidth) || !cMath::IsPow2(lHeight))) {
+    Warning("Texture '%s' does not have a pow2 size!\n", GetName().c_str());
+  }
+  const GLenum lGLTarget = TextureTargetToGL(mTarget);
+  cTextureUnitGuard guard(lGLTarget);
+  BindRemakeable(guard, lGLTarget, mvTextureHandles[alHandleIdx]);
+  mlWidth = lWidth;
+  mlHeight = lHeight;
+  mlBpp = TexelLayoutBytes(source.GetLayout()) * 8;
+  mbHasMipMaps = false;
+  glTexParameteri(lGLTarget, GL_TEXTURE_MIN_FILTER, static_cast<GLint>(GetMinFilter()));
+  ClearGLErrors();
+  UploadSurface(lGLTarget, source);
+  if (glGetError() != GL_NO_ERROR) return false;
+  PostCreation(lGLTarget);
+  return true;
 }
 
 bool cSDLTexture::UsesMipChain() const {
