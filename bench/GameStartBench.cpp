@@ -40,7 +40,7 @@
 // 800x600 of the start map (frames not limited to the logic rate) beside the bare window's.
 //
 // Goals: the later start's loading screen, the first frame the game draws, within 1.2 times the
-// bare window's frame; the peak memory within 2 times the bare window's plus the size of the
+// bare window's frame; the peak memory within 1.5 times the bare window's plus the size of the
 // map's textures and meshes. The program fails when either is missed. The machine may be busy
 // with other work: the spread is printed beside each median.
 // KES_BENCH_HANDICAP=0.3 holds back the game's loading screen by 30% of its time and gives the
@@ -131,6 +131,10 @@ constexpr int kWidth = 800, kHeight = 600;
 /// script engine and loads the font of the loading text (about a tenth of the bare window's
 /// time); the renderer's own programs wait for the first frame that draws a world.
 constexpr double kLoadingGoal = 1.2;
+/// The later start's peak memory at most this many times the bare window's plus the map's
+/// textures and meshes: the game's memory beyond those two (their second copy, script engine,
+/// physics, sound, fonts, interface, the map's structures) is about 0.4 times the bare window's.
+constexpr double kPeakBareFactor = 1.5;
 
 /// The vertex program the game's support test compiles, from the project's folder.
 const char* const kSupportTestProgram = "data/core/programs/Fallback01_Diffuse_Light_p1_vp.cg";
@@ -322,7 +326,8 @@ std::string SwapEvents() {
 /// bytes (the back end uploads 8-bit RGBA), a third more with its mip chain, six faces for a
 /// cube map; every mesh's vertex arrays at their float counts and its 32-bit indices. The same
 /// data sit once more in system memory with a software rasteriser, and meshes keep their arrays
-/// for physics and shadows: that is what the goal's factor of 2 on the rest leaves room for.
+/// for physics and shadows: the goal's room beyond the bare window and these (half the bare
+/// window's) holds that copy with the game's own structures.
 double MapAssetKiB(kes::cResources* apResources) {
   double fBytes = 0;
   kes::cResourceBaseIterator textures = apResources->GetTextureManager()->GetResourceBaseIterator();
@@ -756,7 +761,7 @@ int main(int argc, char** argv) {
 
   const double fGamePeak = Median(Of(0, 1, "peak_kib")) / 1024, fBarePeak = Median(Of(1, 1, "peak_kib")) / 1024;
   const double fAssets = Median(Of(0, 1, "asset_kib")) / 1024;
-  const double fPeakGoal = 2 * fBarePeak + fAssets;
+  const double fPeakGoal = kPeakBareFactor * fBarePeak + fAssets;
   const bool bPeakMet = fGamePeak <= fPeakGoal;
 
   printf(
@@ -858,7 +863,7 @@ int main(int argc, char** argv) {
          fAssets, Median(Of(0, 1, "waiting")));
   printf("  goal later start's loading screen <= %.1f x the bare window's frame = %.1f ms: %s (%.2f x bare)\n",
          kLoadingGoal, kLoadingGoal * fLoadingBare, bLoadingMet ? "MET" : "MISSED", fLoadingGame / fLoadingBare);
-  printf("  goal peak memory <= 2 x bare + textures and meshes = %.1f MB: %s\n", fPeakGoal,
-         bPeakMet ? "MET" : "MISSED");
+  printf("  goal peak memory <= %.1f x bare + textures and meshes = %.1f MB: %s (%.2f of it)\n", kPeakBareFactor,
+         fPeakGoal, bPeakMet ? "MET" : "MISSED", fGamePeak / fPeakGoal);
   return bLoadingMet && bPeakMet ? 0 : 1;
 }

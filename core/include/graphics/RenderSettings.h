@@ -39,7 +39,8 @@ enum eRenderSettingsStencil : int {
 
 /// Number of texture units the cache follows.
 constexpr int kMaxRenderTextureUnits = 8;
-/// Starting room of the shared scratch index array of shadow volumes. It grows to the largest
+/// Starting room of the shared scratch index array of shadow volumes, taken when the first
+/// volume is built (a renderer that never draws a shadow keeps none). It grows to the largest
 /// caster seen, up to kShadowIndexArrayMax; a caster that needs more is drawn without a
 /// shadow (the array is never overrun).
 constexpr int kShadowIndexArraySize = 60000;

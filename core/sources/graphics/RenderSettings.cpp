@@ -12,7 +12,7 @@
 
 namespace kes {
 
-cRenderSettings::cRenderSettings() : mvShadowIndexArray(kShadowIndexArraySize) { Clear(); }
+cRenderSettings::cRenderSettings() { Clear(); }
 
 void cRenderSettings::Clear() {
   mbDepthTest = true;

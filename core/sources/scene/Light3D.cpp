@@ -454,7 +454,7 @@ bool iLight3D::ShadowArrayFits(iRenderable* apObject, int alNeeded, cRenderSetti
   std::vector<unsigned int>& vIndices = apSettings->mvShadowIndexArray;
   if (alNeeded <= static_cast<int>(vIndices.size())) return true;
   if (alNeeded <= kShadowIndexArrayMax) {
-    vIndices.resize(static_cast<size_t>(alNeeded));
+    vIndices.resize(static_cast<size_t>(std::max(alNeeded, kShadowIndexArraySize)));
     return true;
   }
   if (m_setTooLargeLogged.insert(apObject).second) {
