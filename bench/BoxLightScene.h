@@ -23,6 +23,7 @@
 #include "graphics/VertexBuffer.h"
 #include "impl/LowLevelGraphicsSDL.h"
 #include "impl/LowLevelResourcesSDL.h"
+#include "impl/ProcessHeap.h"
 #include "math/Math.h"
 #include "resources/Resources.h"
 #include "scene/Camera3D.h"
@@ -120,6 +121,8 @@ class cSceneBench {
   /// cannot be made.
   bool Init(kes::cLowLevelGraphicsSDL* apGfx, const char* asTitle) {
     using namespace kes;
+    // The heap as the game sets it up: the driver's per-frame memory is kept for reuse.
+    PrepareProcessHeap();
     mpGfx = apGfx;
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
       printf("no video: %s\n", SDL_GetError());

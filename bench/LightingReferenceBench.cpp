@@ -6,8 +6,10 @@
 // else its box's), the stencil cleared there, the shadow volumes of the boxes
 // in the light's range (silhouettes found on the CPU every frame, as the renderer does, drawn
 // two-sided with the Z-pass method: the eye is outside every volume), and the lit boxes added
-// where the stencil is 0. It runs the renderer's own program files for the light and the
-// extrusion, so that both sides shade each pixel the same way.
+// where the stencil is 0; the passes are flushed to the driver as the renderer flushes its own
+// (whenever they have lit cRenderer3D::kFlushLitObjects objects since the last flush). It runs
+// the renderer's own program files for the light and the extrusion, so that both sides shade
+// each pixel the same way. The process's heap is set up as the game's.
 //
 // The two sides alternate frame by frame in one process; each frame is timed from its first
 // call to the end of glFinish. Printed: min / median / max per side, of the wall time and of the
@@ -236,6 +238,7 @@ class cPlainScene {
     glEnable(GL_STENCIL_TEST);
     glBlendFunc(GL_ONE, GL_ONE);
     glClearStencil(0);
+    int lUnflushed = 0;
     for (cLight3DPoint* pLight : mpScene->mvLights) {
       cBoundingVolume* pLightBV = pLight->GetBoundingVolume();
       if (pFrustum->CollideBoundingVolume(pLightBV) == eFrustumCollision_Outside) continue;
@@ -304,6 +307,12 @@ class cPlainScene {
         if (pFrustum->CollideBoundingVolume(pObject->mpBV) != eFrustumCollision_Outside) vLitVisible.push_back(pObject);
       }
       DrawObjects(vLitVisible);
+      // Handed to the driver as the renderer hands its light passes over.
+      lUnflushed += static_cast<int>(vLitVisible.size());
+      if (lUnflushed >= cRenderer3D::kFlushLitObjects) {
+        glFlush();
+        lUnflushed = 0;
+      }
     }
 
     // What the renderer's back end expects to find.

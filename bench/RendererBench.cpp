@@ -142,6 +142,10 @@ class cTimedVBO : public cVertexBufferVBO {
     cGLTimer t;
     cVertexBufferVBO::UnBind();
   }
+  void UpdateData(tVertexFlag aTypes, bool abIndices) override {
+    cGLTimer t;
+    cVertexBufferVBO::UpdateData(aTypes, abIndices);
+  }
 };
 
 #define KES_TIMED(call) \
@@ -160,6 +164,10 @@ class cTimedGfx : public cLowLevelGraphicsSDL {
                                     eVertexBufferUsageType aUsageType, int alReserveVtxSize,
                                     int alReserveIdxSize) override {
     return new cTimedVBO(this, aFlags, aDrawType, aUsageType, alReserveVtxSize, alReserveIdxSize);
+  }
+  void FlushRendering() override {
+    cGLTimer t;
+    cLowLevelGraphicsSDL::FlushRendering();
   }
   void SetMatrix(eMatrix aType, const cMatrixf& a_mtx) override
       KES_TIMED(cLowLevelGraphicsSDL::SetMatrix(aType, a_mtx)) void SetIdentityMatrix(eMatrix aType) override

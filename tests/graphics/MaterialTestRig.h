@@ -30,6 +30,12 @@ class cCapsGfxSDL : public kes::cLowLevelGraphicsSDL {
   /// Keeps the scissor test off, to draw what a frame gives without clip rectangles.
   void SetScissorActive(bool abX) override { kes::cLowLevelGraphicsSDL::SetScissorActive(abX && !mbNoScissor); }
   bool mbNoScissor = false;
+  /// Counts the work handed to the driver.
+  void FlushRendering() override {
+    ++mlFlushes;
+    kes::cLowLevelGraphicsSDL::FlushRendering();
+  }
+  int mlFlushes = 0;
 };
 
 /// Back end, resources module (with its program manager) and graphics module, initialised

@@ -314,3 +314,51 @@ TEST_CASE("the shadow volumes of many casters drawn together leave the stencil a
     CHECK(vBatchImage == vAloneImage);
   }
 }
+
+TEST_CASE("the light passes go to the driver each time the lights drawn since have lit enough objects") {
+  struct cCase {
+    const char* msName;
+    std::vector<cVector3f> mvLights;
+    float mfRange;
+    int mlFlushes;
+  };
+  // Over a 9 by 9 grid of boxes on a floor: lights that reach everything, and small ones that
+  // reach a corner's few boxes each.
+  const cCase vCases[] = {{"one light over all", {cVector3f(0, 5, 0)}, 16, 1},
+                          {"two lights over all", {cVector3f(-1, 5, 0), cVector3f(1, 5, 0)}, 16, 2},
+                          {"one small light", {cVector3f(-5.6f, 1, -5.6f)}, 1.5f, 0},
+                          {"small lights in three corners",
+                           {cVector3f(-5.6f, 1, -5.6f), cVector3f(5.6f, 1, -5.6f), cVector3f(-5.6f, 1, 5.6f)},
+                           1.5f,
+                           0}};
+  for (const cCase& c : vCases) {
+    CAPTURE(std::string(c.msName));
+    cRenderScene scene;
+    iMaterial* pMat = scene.Material("diffuse");
+    scene.Box("floor", cVector3f(0, -0.1f, 0), cVector3f(30, 0.2f, 30), pMat, false);
+    for (int x = -4; x <= 4; ++x) {
+      for (int z = -4; z <= 4; ++z) {
+        scene.Box("box" + std::to_string((x + 4) * 9 + z + 4), cVector3f(x * 1.4f, 0.3f, z * 1.4f),
+                  cVector3f(0.5f, 0.5f, 0.5f), pMat, true);
+      }
+    }
+    for (const cVector3f& vLight : c.mvLights) scene.PointLight(vLight, c.mfRange, true);
+    scene.camera.SetPosition(cVector3f(0, 16, 0));
+    scene.camera.SetPitch(-kPi / 2);
+    scene.Frame();
+
+    cRenderer3D* pRenderer = scene.Renderer();
+    pRenderer->UpdateRenderList(scene.world.get(), &scene.camera, 1.0f / 60);
+    cRenderList* pList = pRenderer->GetRenderList();
+    int lLit = 0;
+    for (int i = 0; i < pList->GetLightNum(); ++i) {
+      lLit += pList->GetLightObjects(i);
+      if (c.mfRange > 10) CHECK(pList->GetLightObjects(i) >= cRenderer3D::kFlushLitObjects);
+    }
+    if (c.mfRange < 10) CHECK(lLit > 0);
+    if (c.mfRange < 10) CHECK(lLit < cRenderer3D::kFlushLitObjects);
+    const int lBefore = scene.rig.mpLowLevel->mlFlushes;
+    pRenderer->RenderWorld(scene.world.get(), &scene.camera, 1.0f / 60);
+    CHECK(scene.rig.mpLowLevel->mlFlushes - lBefore == c.mlFlushes);
+  }
+}

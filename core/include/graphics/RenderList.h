@@ -86,7 +86,58 @@ class cRenderNodeCompare {
  public:
   bool operator()(cRenderNode* apNodeA, cRenderNode* apNodeB) const;
 };
-typedef std::set<cRenderNode*, cRenderNodeCompare> tRenderNodeSet;
+/// Gives the render-state trees' sets their elements from a list of freed ones that is kept for
+/// reuse, so that building and emptying the frame's trees does not go to the heap for every
+/// child. Each thread keeps one list for all its sets (the trees are built on the main thread);
+/// it never shrinks, and holds at most the elements of the largest frame's trees.
+template <class T>
+class cRenderNodeSetAllocator {
+ public:
+  typedef T value_type;
+  cRenderNodeSetAllocator() noexcept = default;
+  template <class U>
+  cRenderNodeSetAllocator(const cRenderNodeSetAllocator<U>&) noexcept {}
+
+  T* allocate(size_t alCount) {
+    cFree*& pFree = FreeList();
+    if (alCount == 1 && pFree) {
+      cFree* pElement = pFree;
+      pFree = pElement->mpNext;
+      return reinterpret_cast<T*>(pElement);
+    }
+    return static_cast<T*>(::operator new(alCount * sizeof(T)));
+  }
+  void deallocate(T* apElements, size_t alCount) noexcept {
+    if (alCount != 1) {
+      ::operator delete(apElements);
+      return;
+    }
+    cFree* pElement = reinterpret_cast<cFree*>(apElements);
+    pElement->mpNext = FreeList();
+    FreeList() = pElement;
+  }
+
+  template <class U>
+  bool operator==(const cRenderNodeSetAllocator<U>&) const noexcept {
+    return true;
+  }
+  template <class U>
+  bool operator!=(const cRenderNodeSetAllocator<U>&) const noexcept {
+    return false;
+  }
+
+ private:
+  struct cFree {
+    cFree* mpNext;
+  };
+  static_assert(sizeof(T) >= sizeof(cFree) && alignof(T) >= alignof(cFree), "an element must hold a link");
+  static cFree*& FreeList() {
+    static thread_local cFree* pHead = nullptr;
+    return pHead;
+  }
+};
+
+typedef std::set<cRenderNode*, cRenderNodeCompare, cRenderNodeSetAllocator<cRenderNode*>> tRenderNodeSet;
 
 /// A node of a render-state tree; the roots' states stay null.
 class cRenderNode {

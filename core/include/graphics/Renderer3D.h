@@ -131,6 +131,9 @@ class cRenderer3D {
   /// How long FetchOcclusionQueries waits in all for answers, in milliseconds: a frame's
   /// queries are normally answered long before; a driver that never answers costs one frame.
   static constexpr int kOcclusionQueryWaitMs = 50;
+  /// The light passes are handed to the driver (FlushRendering) each time the lights drawn
+  /// since the last hand-over light this many objects between them.
+  static constexpr int kFlushLitObjects = 64;
 
  private:
   // The passes, called only by RenderWorld, in this order.

@@ -476,6 +476,7 @@ void cRenderer3D::RenderLight(cCamera3D* apCamera) {
   (void)apCamera;
   if (mDebugFlags & eRendererDebugFlag_DisableLighting) return;
   int lIdx = 0;
+  int lUnflushed = 0;
   for (iLight3D* pLight : mpRenderList->GetLights()) {
     if (lIdx >= kMaxRenderListLights) break;
     if (mpRenderList->GetLightObjects(lIdx) != 0) {
@@ -487,6 +488,14 @@ void cRenderer3D::RenderLight(cCamera3D* apCamera) {
       }
       pLight->EndDraw(&mRenderSettings, mpLowLevelGraphics);
       mRenderSettings.mbLightSeenRect = false;
+      // The lights' passes go to the driver once they light enough objects between them, so
+      // that they are rasterised while the next lights' volumes and objects are prepared, not
+      // all at the frame's end; a flush costs more than a few small passes gain by it.
+      lUnflushed += mpRenderList->GetLightObjects(lIdx);
+      if (lUnflushed >= kFlushLitObjects) {
+        mpLowLevelGraphics->FlushRendering();
+        lUnflushed = 0;
+      }
     }
     ++lIdx;
   }
