@@ -21,8 +21,9 @@
 // equal counts, but for the few at triangle edges that round to the other side of a pixel's
 // centre (the plain side's vertices are in world space, the renderer's moved by their model
 // matrices), at most kFragmentTolerance of them. Goal: the renderer at most 1.2 times the plain
-// program; the program fails when it is missed or when the sides' work differs. Run from the
-// project's folder (tools/bench.sh does).
+// program; the program fails when it is missed or when the sides' work differs.
+// KES_BENCH_HANDICAP=0.3 makes each of the renderer's frames 30% longer (busy after its wait), so
+// that the goal must be missed. Run from the project's folder (tools/bench.sh does).
 
 #include <SDL2/SDL.h>
 #include <epoxy/gl.h>
@@ -416,6 +417,8 @@ int main() {
   const cShadowVolumeBatch* pBatch = pRenderer->GetRenderSettings()->mpShadowBatch;
   const int lBatchDrawsBefore = pBatch ? pBatch->GetDrawCount() : 0;
   int lPlainShadowDraws = 0;
+  const double fHandicap = benchsupport::Handicap();
+  if (fHandicap > 0) printf("  handicap: the renderer's frames made %.0f%% slower on purpose\n", fHandicap * 100);
   for (int lFrame = 0; lFrame < kFrames; ++lFrame) {
     boxscene::PlaceCamera(camera, lFrame);
     // Sides in turn, the first side changing each frame.
@@ -433,6 +436,8 @@ int main() {
       // front end (state, vertices, binning), not the rasteriser's threads.
       (bRenderer ? vRendererThread : vPlainThread).push_back(ThreadSeconds() - fThreadStart);
       glFinish();
+      // With a handicap the renderer's frame takes that share of its own time longer.
+      if (bRenderer && fHandicap > 0) benchsupport::Spin(fHandicap * (Seconds() - fStart));
       (bRenderer ? vRenderer : vPlain).push_back(Seconds() - fStart);
       pGfx->SwapBuffers();
       if (bRenderer) {

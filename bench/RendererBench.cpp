@@ -5,6 +5,8 @@
 // is our own code: the portal container, the render list and its state trees, the render
 // states and the shadow volumes built for every caster and light. Median per frame. The goal:
 // our own code takes at most 25% of the frame; the program fails when it is missed.
+// KES_BENCH_HANDICAP=0.3 adds 30% of each frame to our own code (busy after the frame's wait), so
+// that the goal must be missed.
 
 #include <SDL2/SDL.h>
 #include <epoxy/gl.h>
@@ -227,6 +229,8 @@ int main() {
 
   std::vector<double> vFrame, vOwn, vGL;
   int lCasters = 0;
+  const double fHandicap = benchsupport::Handicap();
+  if (fHandicap > 0) printf("  handicap: our own code made %.0f%% of a frame longer on purpose\n", fHandicap * 100);
   for (int lFrame = 0; lFrame < kFrames; ++lFrame) {
     // The boxes cast dynamic shadows: the light's casters are gathered again every frame.
     boxscene::PlaceCamera(camera, lFrame);
@@ -238,6 +242,8 @@ int main() {
       cGLTimer t;
       glFinish();
     }
+    // With a handicap our own code takes that share of the frame longer.
+    if (fHandicap > 0) benchsupport::Spin(fHandicap * std::chrono::duration<double>(tClock::now() - start).count());
     const double fFrame = std::chrono::duration<double>(tClock::now() - start).count();
     pGfx->SwapBuffers();
     pRenderer->FetchOcclusionQueries();

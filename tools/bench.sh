@@ -4,8 +4,8 @@
 #   tools/bench.sh [benchmark names ..., default all]
 # KES_BENCH_JOBS sets the build's parallel jobs (default one per processor; give fewer on a
 # shared machine). The goals are for a quiet machine; each benchmark prints the spread of its
-# runs. KES_BENCH_HANDICAP=0.3 makes the project's side of the start, frame-time and 2D
-# benchmarks 30% slower on purpose (each says where), so that their goals are seen to fail.
+# runs. KES_BENCH_HANDICAP=0.3 makes the project's side of the start, frame-time, 2D and 3D
+# renderer benchmarks 30% slower on purpose (each says where), so that their goals are seen to fail.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/setup.sh bench
