@@ -42,6 +42,7 @@
 #include "graphics/ParticleSystem3D.h"
 #include "graphics/ParticleSystemData3D.h"
 #include "impl/LowLevelSoundOpenAL.h"
+#include "impl/ProcessHeap.h"
 #include "impl/SDLGameSetup.h"
 #include "math/Math.h"
 #include "physics/Physics.h"
@@ -168,6 +169,9 @@ cInit::cInit() : iUpdateable("Init") {
 cInit::~cInit() = default;
 
 bool cInit::Init() {
+  // Before the first thread starts (the settings' writer, the audio device): a thread that
+  // allocates before the heap is set up takes a heap of its own for good.
+  kes::PrepareProcessHeap();
   // The process entry does this too; a root started without it (embedded, a test) must not be
   // ended by the file-size limit in the middle of a save either.
   kes::IgnoreFileSizeLimitSignal();
