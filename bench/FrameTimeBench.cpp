@@ -36,13 +36,14 @@
 // most lights, a difference of content, not a hitch. So the spread judged is among frames of like
 // content: frames that drew as many lights and shaded fragments within 10% of each other (each
 // light is a pass over its part of the screen, and the software rasteriser's time follows the
-// fragments shaded; both are counts no load on the machine changes). In each pass, every frame
+// fragments shaded; both are counts no load on the machine changes), at most 15 steps of the walk
+// apart (what a fragment costs depends on what it shows as well). In each pass, every frame
 // over the median of the pass's frames like it, and the 99th percentile of that; the reference
 // frames drawn after them likewise. Printed per map as min / median / max over the passes, beside
 // the spread of all frames; and the frames slower than their content explains (over the goal's
 // multiple of the reference's spread), each with the reference frame drawn after it.
 // Goals: the engine share under a quarter, and the game's spread among frames of like content at
-// most 1.2 times the reference's (median pass) on every map: a machine busy with other work
+// most 1.1 times the reference's (median pass) on every map: a machine busy with other work
 // widens both alike. The program fails when one is missed. KES_BENCH_HANDICAP=0.3 makes one
 // timed frame in 20 longer by 30% of a frame, a hitch that must miss the goal.
 // Run from the project's folder (tools/bench.sh does); map files named as arguments (as
@@ -92,11 +93,14 @@ constexpr int kPasses = 3;
 constexpr int kSeed = 5150;
 constexpr double kGoalShare = 0.25;
 /// The game's frame spread (99th percentile / median) among frames of like content over the
-/// reference's in the same pass.
-constexpr double kGoalSpread = 1.2;
+/// reference's in the same pass. Frames of like content do the same work, so the game's spread
+/// among them is the machine's, as the reference's is (0.97 to 1.04 of it on every map); a hitch
+/// of 30% of a frame in one frame of 20 takes it to 1.12 to 1.25.
+constexpr double kGoalSpread = 1.1;
 /// Frames of like content drew as many lights and shaded at most this many times the fragments
-/// of each other.
+/// of each other, at most this many steps of the walk apart.
 constexpr double kLikeFragments = 1.1;
+constexpr size_t kLikeSteps = 15;
 /// The frames slower than their content explains that are named, per map.
 constexpr size_t kNamedFrames = 8;
 /// With a handicap, one timed frame in this many is made longer.
@@ -246,13 +250,19 @@ double MeanAt(const std::vector<double>& avValues, const std::vector<size_t>& av
 }
 
 /// The frames of like content in a pass: for each frame, the frames (itself among them) that drew
-/// as many lights and shaded fragments within kLikeFragments of its count. Each light is a pass
-/// over its part of the screen and the software rasteriser's time follows the fragments it
-/// shades: such frames do the same work.
+/// as many lights and shaded fragments within kLikeFragments of its count, at most kLikeSteps
+/// steps before or after it. Each light is a pass over its part of the screen and the software
+/// rasteriser's time follows the fragments it shades; but a fragment's cost depends on what it
+/// shows too (its material's program, its textures), and only a view of nearly the same place
+/// shows the same (the view turns about 11 degrees in kLikeSteps steps). In the vault the walk's
+/// first hundred steps cost half as much again per fragment as the rest in every pass, with the
+/// reference frames drawn beside them as fast as ever.
 std::vector<std::vector<size_t>> LikeContent(const cMapTimes& aPass) {
   std::vector<std::vector<size_t>> vLike(aPass.mvFrame.size());
   for (size_t i = 0; i < vLike.size(); ++i) {
-    for (size_t j = 0; j < vLike.size(); ++j) {
+    const size_t lFirst = i > kLikeSteps ? i - kLikeSteps : 0;
+    const size_t lEnd = std::min(vLike.size(), i + kLikeSteps + 1);
+    for (size_t j = lFirst; j < lEnd; ++j) {
       if (aPass.mvLights[j] != aPass.mvLights[i]) continue;
       if (std::abs(std::log((aPass.mvFragments[j] + 1) / (aPass.mvFragments[i] + 1))) > std::log(kLikeFragments))
         continue;
@@ -616,8 +626,9 @@ int main(int argc, char** argv) {
       "\n  spread of each pass's frames (99th percentile / median), min / median / max over the passes: of all\n"
       "  frames, the game's and the reference's (a fixed plain GL frame drawn after each game frame); and among\n"
       "  frames of like content (each over the median of the pass's frames with as many lights drawn and\n"
-      "  fragments within %.0f%%), the game's, the reference's and the game's over the reference's in the same pass\n",
-      (kLikeFragments - 1) * 100);
+      "  fragments within %.0f%%, at most %zu steps apart), the game's, the reference's and the game's over the\n"
+      "  reference's in the same pass\n",
+      (kLikeFragments - 1) * 100, kLikeSteps);
   bool bSmooth = bAllPasses;
   for (size_t m = 0; m < vMaps.size(); ++m) {
     std::vector<double> vGameAll, vRefAll, vGame, vRef, vRelative, vRefQuads;
