@@ -94,7 +94,7 @@ constexpr int kSeed = 5150;
 constexpr double kGoalShare = 0.25;
 /// The game's frame spread (99th percentile / median) among frames of like content over the
 /// reference's in the same pass. Frames of like content do the same work, so the game's spread
-/// among them is the machine's, as the reference's is (0.97 to 1.04 of it on every map); a hitch
+/// among them is the machine's, as the reference's is (0.97 to 1.05 of it on every map); a hitch
 /// of 30% of a frame in one frame of 20 takes it to 1.12 to 1.25.
 constexpr double kGoalSpread = 1.1;
 /// Frames of like content drew as many lights and shaded at most this many times the fragments
