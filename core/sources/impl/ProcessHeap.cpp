@@ -41,18 +41,23 @@ constexpr size_t kWarmStepBytes = size_t(1) << 20;
 /// at a time.
 void WarmHeap() {
   // One block, its pages made present from its end and that part given back by shrinking the
-  // block in place: what is given back can only go to others, and the part still held has no
-  // pages present, so the game never takes fresh memory in place of pages made present here.
+  // block in place: what is given back can only go to others (a block freed and taken again
+  // would come back to this thread), and the part still held has no pages present yet, so
+  // holding it costs no memory.
   char* pBlock = static_cast<char*>(std::malloc(kWarmBytes));
   if (pBlock == nullptr) return;
   const long lPage = sysconf(_SC_PAGESIZE);
   const size_t lStep = lPage > 0 ? static_cast<size_t>(lPage) : size_t(4096);
-  for (size_t lHeld = kWarmBytes; lHeld > kWarmStepBytes; lHeld -= kWarmStepBytes) {
+  size_t lHeld = kWarmBytes;
+  while (lHeld > 0) {
+    const size_t lPart = lHeld < kWarmStepBytes ? lHeld : kWarmStepBytes;
     // A write, not a read: a page only read is the shared page of zeros until it is first written.
     volatile char* pPages = pBlock;
-    for (size_t i = lHeld - kWarmStepBytes; i < lHeld; i += lStep) pPages[i] = 0;
+    for (size_t i = lHeld - lPart; i < lHeld; i += lStep) pPages[i] = 0;
+    lHeld -= lPart;
+    if (lHeld == 0) break;
     // glibc shrinks a block of the heap where it lies.
-    char* pShrunk = static_cast<char*>(std::realloc(pBlock, lHeld - kWarmStepBytes));
+    char* pShrunk = static_cast<char*>(std::realloc(pBlock, lHeld));
     if (pShrunk == nullptr) break;
     pBlock = pShrunk;
   }
