@@ -5,6 +5,7 @@
 #include <malloc.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdlib>
 #include <system_error>
@@ -50,7 +51,7 @@ void WarmHeap() {
   const size_t lStep = lPage > 0 ? static_cast<size_t>(lPage) : size_t(4096);
   size_t lHeld = kWarmBytes;
   while (lHeld > 0) {
-    const size_t lPart = lHeld < kWarmStepBytes ? lHeld : kWarmStepBytes;
+    const size_t lPart = std::min(lHeld, kWarmStepBytes);
     // A write, not a read: a page only read is the shared page of zeros until it is first written.
     volatile char* pPages = pBlock;
     for (size_t i = lHeld - lPart; i < lHeld; i += lStep) pPages[i] = 0;
