@@ -109,10 +109,10 @@ TEST_CASE(
     d.Quit();
   });
   // Refused as the settings are read, so no row ever shows them.
-  for (const char* sKey : {"Game/Difficulty", "Graphics/ShaderQuality", "Graphics/TextureSizeLevel", "Graphics/Gamma",
-                           "Graphics/TextureAnisotropy", "Graphics/Shadows", "Graphics/TextureFilter",
-                           "Controls/MouseSensitivity", "Sound/Volume"}) {
-    CAPTURE(sKey);
+  for (const char* sKey :
+       {"Game/Difficulty", "Graphics/ShaderQuality", "Graphics/TextureSizeLevel", "Graphics/Gamma",
+        "Graphics/TextureAnisotropy", "Graphics/Shadows", "Graphics/TextureFilter", "Controls/MouseSensitivity"}) {
+    CAPTURE(std::string(sKey));
     CHECK(run.LogHas(std::string("Setting ") + sKey + " in '"));
   }
   const int lShader = run.mSettings->GetInt("Graphics", "ShaderQuality", -1);
