@@ -2,6 +2,7 @@
 
 #include "ButtonTargets.h"
 #include "DefaultActions.h"
+#include "GameSettings.h"
 #include "Init.h"
 #include "game/Game.h"
 #include "graphics/Graphics.h"
@@ -73,7 +74,7 @@ cButtonHandler::cButtonHandler(cInit* apInit, kes::cInput* apInput, kes::iLowLev
     ++mlNumOfActions;
   }
 
-  mfMouseSensitivity = pConfig->GetFloat("Controls", "MouseSensitivity", 1.0f);
+  mfMouseSensitivity = ReadMouseSensitivity(pConfig);
   mbInvertMouseY = pConfig->GetBool("Controls", "InvertMouseY", false);
   mbToggleCrouch = pConfig->GetBool("Controls", "ToggleCrouch", true);
 }

@@ -1,6 +1,7 @@
 #include "GameSettings.h"
 
 #include <cmath>
+#include <cstdio>
 #include <string>
 
 #include "EffectHandler.h"
@@ -30,14 +31,15 @@ namespace {
 // The address the demo shows at exit; only the settings carry it.
 const char* kProductWebPage = "https://www.brassmoth.example/gloamfen";
 
-// Enumerated settings out of their range would reach the engine as values it has no case for.
-int ReadRanged(kes::cConfigFile* apConfig, const char* asLevel, const char* asKey, int alDefault, int alMin,
-               int alMax) {
-  const int lValue = apConfig->GetInt(asLevel, asKey, alDefault);
-  if (lValue >= alMin && lValue <= alMax) return lValue;
-  kes::Warning("Setting %s/%s is %d, outside %d to %d; using %d\n", asLevel, asKey, lValue, alMin, alMax, alDefault);
-  return alDefault;
-}
+// The ranges in which the game can use its numbers; a value outside is refused (named, with
+// the default used). Where the options menu steps a value, its range is the menu's.
+constexpr int kMaxSoundChannels = 4096;  // as many voices as the sound library can hand out
+constexpr float kMinGamma = 0.1f, kMaxGamma = 3.0f;
+constexpr float kMaxTextureAnisotropy = 16.0f;
+constexpr float kMinMouseSensitivity = 0.2f, kMaxMouseSensitivity = 5.0f;
+// Below the logic rate every step is one physics update anyway; above this the sub-steps of a
+// frame cost more than they give.
+constexpr float kMinPhysicsUpdatesPerSec = 1.0f, kMaxPhysicsUpdatesPerSec = 1000.0f;
 
 // Screen/Width and Height: both -1 for the desktop's size, else each within what a window can be.
 // Out of range, both sides fall back to the default, which is also what the exit writes back.
@@ -53,10 +55,10 @@ void ReadScreenSize(cInit* apInit) {
     apInit->mlScreenHeight = lHeight;
     return;
   }
-  kes::Warning(
-      "Setting Screen/Width and Height is %d x %d, outside %d to %d (or -1 x -1 for the desktop); "
-      "using 800 x 600\n",
-      lWidth, lHeight, kMinScreenSide, kMaxScreenSide);
+  const kes::tString sWhy = "outside " + kes::cString::ToString(kMinScreenSide) + " to " +
+                            kes::cString::ToString(kMaxScreenSide) + " (or -1 with the other side -1 for the desktop)";
+  if (!inRange(lWidth)) pConfig->RefuseSetting("Screen", "Width", sWhy, "size 800 x 600");
+  if (!inRange(lHeight)) pConfig->RefuseSetting("Screen", "Height", sWhy, "size 800 x 600");
   apInit->mlScreenWidth = 800;
   apInit->mlScreenHeight = 600;
 }
@@ -66,16 +68,24 @@ bool PathTaken(const kes::tWString& asPath) {
   return !asPath.empty() && (kes::FolderExists(asPath) || kes::IsFileLink(asPath));
 }
 
-// Moves the user's settings file to "<name><suffix>" (or "<suffix>2" and so on, never over an
-// earlier one), so that no save of this run can write over what the user may want back, and
-// says so with asWhy and what the game starts from (asThen). Returns the new path; empty when it
-// could not be moved, and then this run saves no settings at all (as without a user folder).
+// "<name><suffix>", or "<suffix>2" and so on: the first name beside the user's settings file
+// that nothing is at, so that an earlier copy is never written over. Empty when none is free.
+kes::tWString FreeAsideName(const wchar_t* asSuffix) {
+  for (int i = 1; i < 100; ++i) {
+    const kes::tWString sAside = gsUserSettingsPath + asSuffix + (i > 1 ? std::to_wstring(i) : L"");
+    if (!PathTaken(sAside)) return sAside;
+  }
+  return kes::tWString();
+}
+
+// Moves the user's settings file to a free name with the suffix, so that no save of this run
+// can write over what the user may want back, and says so with asWhy and what the game starts
+// from (asThen). Returns the new path; empty when it could not be moved, and then this run
+// saves no settings at all (as without a user folder).
 kes::tWString KeepUserSettingsAside(const wchar_t* asSuffix, const char* asWhy, const char* asThen) {
   const kes::tString sPath = kes::cString::To8Char(gsUserSettingsPath);
-  for (int i = 1; i < 100 && kes::IsFileWritingEnabled(); ++i) {
-    const kes::tWString sAside = gsUserSettingsPath + asSuffix + (i > 1 ? std::to_wstring(i) : L"");
-    if (PathTaken(sAside)) continue;
-    if (!kes::RenameFile(gsUserSettingsPath, sAside)) break;
+  const kes::tWString sAside = kes::IsFileWritingEnabled() ? FreeAsideName(asSuffix) : kes::tWString();
+  if (!sAside.empty() && kes::RenameFile(gsUserSettingsPath, sAside)) {
     kes::Warning("Settings file '%s' %s; it is kept as '%s' and %s\n", sPath.c_str(), asWhy,
                  kes::cString::To8Char(sAside).c_str(), asThen);
     return sAside;
@@ -100,7 +110,34 @@ kes::tWString KeepUnfinishedSettings() {
   return sKept;
 }
 
+// Before a save writes the defaults over values the reads refused, the user's file as it was
+// loaded is written beside it, once, so that a typo ("1,3") costs nothing but the fix. The
+// settings stay unsaved while that cannot be done.
+bool KeepRefusedSettings(const kes::tString& asLoadedText, const kes::tString& asRefused) {
+  // Nothing is written this run, the settings file included.
+  if (!kes::IsFileWritingEnabled()) return false;
+  const kes::tString sPath = kes::cString::To8Char(gsUserSettingsPath);
+  const kes::tWString sAside = FreeAsideName(L".before_refused");
+  const kes::tString sAside8 = kes::cString::To8Char(sAside);
+  if (!sAside.empty() && kes::SaveFileSafely(sAside8, [&asLoadedText](FILE* apFile) {
+        return std::fwrite(asLoadedText.data(), 1, asLoadedText.size(), apFile) == asLoadedText.size();
+      })) {
+    kes::Warning("Settings file '%s' is kept as '%s' before the values in use are written over the refused %s\n",
+                 sPath.c_str(), sAside8.c_str(), asRefused.c_str());
+    return true;
+  }
+  kes::Warning("Settings file '%s' could not be kept aside, so it is not written over its refused %s\n", sPath.c_str(),
+               asRefused.c_str());
+  return false;
+}
+
 }  // namespace
+
+float ReadSoundVolume(kes::cConfigFile* apConfig) { return apConfig->GetFloatInRange("Sound", "Volume", 1, 0, 1); }
+
+float ReadMouseSensitivity(kes::cConfigFile* apConfig) {
+  return apConfig->GetFloatInRange("Controls", "MouseSensitivity", 1, kMinMouseSensitivity, kMaxMouseSensitivity);
+}
 
 void OpenSettings(cInit* apInit) {
   gbUsingUserSettings = false;
@@ -108,6 +145,7 @@ void OpenSettings(cInit* apInit) {
     apInit->mpConfig = new kes::cConfigFile(gsUserSettingsPath);
     if (apInit->mpConfig->Load()) {
       gbUsingUserSettings = true;
+      apInit->mpConfig->SetKeepBeforeReplacingRefused(KeepRefusedSettings);
     } else {
       delete apInit->mpConfig;
       KeepUserSettingsAside(L".damaged", "does not load", "the game starts from the default settings");
@@ -164,28 +202,26 @@ void ReadStartSettings(cInit* apInit) {
   apInit->msLanguageFile = pConfig->GetString("Game", "LanguageFile", "english.lang");
   apInit->msCurrentUser = pConfig->GetString("Game", "CurrentUser", "default");
   apInit->mDifficulty = static_cast<eGameDifficulty>(
-      ReadRanged(pConfig, "Game", "Difficulty", eGameDifficulty_Normal, eGameDifficulty_Easy, eGameDifficulty_Hard));
+      pConfig->GetIntInRange("Game", "Difficulty", eGameDifficulty_Normal, eGameDifficulty_Easy, eGameDifficulty_Hard));
   apInit->msStartMap = pConfig->GetString("Map", "File", "level00_01_boat_cabin.dae");
   apInit->msStartPos = pConfig->GetString("Map", "StartPos", "link01");
-  apInit->mlMaxSoundChannels = pConfig->GetInt("Sound", "MaxSoundChannels", 32);
-  apInit->mlFSAA = pConfig->GetInt("Graphics", "FSAA", 0);
+  // No voice at all fails the sound library's start, and with it the game's.
+  apInit->mlMaxSoundChannels = pConfig->GetIntInRange("Sound", "MaxSoundChannels", 32, 1, kMaxSoundChannels);
+  apInit->mlFSAA = pConfig->GetIntInRange("Graphics", "FSAA", 0, 0, 16);
   apInit->mbPostEffects = pConfig->GetBool("Graphics", "PostEffects", true);
-  kes::iMaterial::mQuality = pConfig->GetInt("Graphics", "ShaderQuality", 3);
-  apInit->mPhysicsAccuracy =
-      static_cast<kes::ePhysicsAccuracy>(ReadRanged(pConfig, "Physics", "Accuracy", kes::ePhysicsAccuracy_High,
-                                                    kes::ePhysicsAccuracy_Low, kes::ePhysicsAccuracy_High));
-  apInit->mfPhysicsUpdatesPerSec = pConfig->GetFloat("Physics", "UpdatesPerSec", 60.0f);
+  kes::iMaterial::mQuality = pConfig->GetIntInRange("Graphics", "ShaderQuality", 3, 0, 3);
+  apInit->mPhysicsAccuracy = static_cast<kes::ePhysicsAccuracy>(pConfig->GetIntInRange(
+      "Physics", "Accuracy", kes::ePhysicsAccuracy_High, kes::ePhysicsAccuracy_Low, kes::ePhysicsAccuracy_High));
   // The rate becomes the physics worlds' largest time step, 1 / rate.
-  if (!(apInit->mfPhysicsUpdatesPerSec > 0.0f)) {
-    kes::Warning("Setting Physics/UpdatesPerSec is %g, not above 0; using 60\n", apInit->mfPhysicsUpdatesPerSec);
-    apInit->mfPhysicsUpdatesPerSec = 60.0f;
-  }
+  apInit->mfPhysicsUpdatesPerSec =
+      pConfig->GetFloatInRange("Physics", "UpdatesPerSec", 60.0f, kMinPhysicsUpdatesPerSec, kMaxPhysicsUpdatesPerSec);
   apInit->mbUseSoundHardware = pConfig->GetBool("Sound", "UseSoundHardware", false);
   apInit->mbUseEnvironmentalAudio = pConfig->GetBool("Sound", "UseEnvironmentalAudio", false);
-  apInit->mlStreamUpdateFreq = pConfig->GetInt("Sound", "StreamUpdateFreq", 10);
+  // Stream buffers refilled fewer than once a second run dry.
+  apInit->mlStreamUpdateFreq = pConfig->GetIntInRange("Sound", "StreamUpdateFreq", 10, 1, 100);
   apInit->mbUseSoundThreading = pConfig->GetBool("Sound", "UseThreading", true);
-  apInit->mlMaxMonoChannelsHint = pConfig->GetInt("Sound", "MaxMonoChannelsHint", 0);
-  apInit->mlMaxStereoChannelsHint = pConfig->GetInt("Sound", "MaxStereoChannelsHint", 0);
+  apInit->mlMaxMonoChannelsHint = pConfig->GetIntInRange("Sound", "MaxMonoChannelsHint", 0, 0, kMaxSoundChannels);
+  apInit->mlMaxStereoChannelsHint = pConfig->GetIntInRange("Sound", "MaxStereoChannelsHint", 0, 0, kMaxSoundChannels);
   apInit->mbLowLevelSoundLogging = pConfig->GetBool("Sound", "LowLevelSoundLogging", false);
   apInit->msDeviceName = pConfig->GetString("Sound", "DeviceName", "NULL");
 }
@@ -223,32 +259,48 @@ void ReadScreenSettings(cInit* apInit) {
   apInit->mbShowIntro = apInit->mpConfig->GetBool("Game", "ShowIntro", true);
 }
 
+cEngineSettings ReadEngineSettings(kes::cConfigFile* apConfig) {
+  cEngineSettings settings;
+  settings.mbBloom = apConfig->GetBool("Graphics", "Bloom", true);
+  settings.mbMotionBlur = apConfig->GetBool("Graphics", "MotionBlur", false);
+  // The share of a frame's motion that is blurred.
+  settings.mfMotionBlurAmount = apConfig->GetFloatInRange("Graphics", "MotionBlurAmount", 0.3f, 0, 1);
+  settings.mbRefractions = apConfig->GetBool("Graphics", "Refractions", true);
+  settings.mbDepthOfField = apConfig->GetBool("Graphics", "DepthOfField", true);
+  // High, medium and low: each level halves the textures once more.
+  settings.mlTextureSizeLevel = apConfig->GetIntInRange("Graphics", "TextureSizeLevel", 0, 0, 2);
+  settings.mlTextureFilter = apConfig->GetIntInRange("Graphics", "TextureFilter", kes::eTextureFilter_Bilinear,
+                                                     kes::eTextureFilter_Bilinear, kes::eTextureFilter_LastEnum - 1);
+  // 1 is off; cards filter at most 16 times.
+  settings.mfTextureAnisotropy =
+      apConfig->GetFloatInRange("Graphics", "TextureAnisotropy", 1, 1, kMaxTextureAnisotropy);
+  settings.mfGamma = apConfig->GetFloatInRange("Graphics", "Gamma", 1, kMinGamma, kMaxGamma);
+  settings.mlShadows = apConfig->GetIntInRange("Graphics", "Shadows", kes::eRendererShowShadows_All,
+                                               kes::eRendererShowShadows_All, kes::eRendererShowShadows_LastEnum - 1);
+  settings.mbLimitFPS = apConfig->GetBool("Graphics", "LimitFPS", true);
+  return settings;
+}
+
 void ApplyEngineSettings(cInit* apInit) {
-  kes::cConfigFile* pConfig = apInit->mpConfig;
   kes::cGraphics* pGraphics = apInit->mpGame->GetGraphics();
   kes::cRendererPostEffects* pPostEffects = pGraphics->GetRendererPostEffects();
   kes::cRenderer3D* pRenderer = pGraphics->GetRenderer3D();
   kes::cMaterialManager* pMaterials = apInit->mpGame->GetResources()->GetMaterialManager();
+  const cEngineSettings settings = ReadEngineSettings(apInit->mpConfig);
 
   pPostEffects->SetActive(apInit->mbPostEffects);
-  pPostEffects->SetBloomActive(pConfig->GetBool("Graphics", "Bloom", true));
+  pPostEffects->SetBloomActive(settings.mbBloom);
   pPostEffects->SetBloomSpread(6.0f);
-  pPostEffects->SetMotionBlurActive(pConfig->GetBool("Graphics", "MotionBlur", false));
-  pPostEffects->SetMotionBlurAmount(pConfig->GetFloat("Graphics", "MotionBlurAmount", 0.3f));
-  pRenderer->SetRefractionUsed(pConfig->GetBool("Graphics", "Refractions", true));
-  apInit->mpEffectHandler->GetDepthOfField()->SetDisabled(!pConfig->GetBool("Graphics", "DepthOfField", true));
-
-  const int lSizeLevel = pConfig->GetInt("Graphics", "TextureSizeLevel", 0);
-  pMaterials->SetTextureSizeLevel(static_cast<unsigned int>(lSizeLevel > 0 ? lSizeLevel : 0));
-  pMaterials->SetTextureFilter(
-      static_cast<kes::eTextureFilter>(ReadRanged(pConfig, "Graphics", "TextureFilter", kes::eTextureFilter_Bilinear,
-                                                  kes::eTextureFilter_Bilinear, kes::eTextureFilter_LastEnum - 1)));
-  pMaterials->SetTextureAnisotropy(pConfig->GetFloat("Graphics", "TextureAnisotropy", 1.0f));
-  pGraphics->GetLowLevel()->SetGammaCorrection(pConfig->GetFloat("Graphics", "Gamma", 1.0f));
-  pRenderer->SetShowShadows(static_cast<kes::eRendererShowShadows>(
-      ReadRanged(pConfig, "Graphics", "Shadows", kes::eRendererShowShadows_All, kes::eRendererShowShadows_All,
-                 kes::eRendererShowShadows_LastEnum - 1)));
-  apInit->mpGame->mbLimitFPS = pConfig->GetBool("Graphics", "LimitFPS", true);
+  pPostEffects->SetMotionBlurActive(settings.mbMotionBlur);
+  pPostEffects->SetMotionBlurAmount(settings.mfMotionBlurAmount);
+  pRenderer->SetRefractionUsed(settings.mbRefractions);
+  apInit->mpEffectHandler->GetDepthOfField()->SetDisabled(!settings.mbDepthOfField);
+  pMaterials->SetTextureSizeLevel(static_cast<unsigned int>(settings.mlTextureSizeLevel));
+  pMaterials->SetTextureFilter(static_cast<kes::eTextureFilter>(settings.mlTextureFilter));
+  pMaterials->SetTextureAnisotropy(settings.mfTextureAnisotropy);
+  pGraphics->GetLowLevel()->SetGammaCorrection(settings.mfGamma);
+  pRenderer->SetShowShadows(static_cast<kes::eRendererShowShadows>(settings.mlShadows));
+  apInit->mpGame->mbLimitFPS = settings.mbLimitFPS;
 }
 
 void FinishSettings(cInit* apInit) {

@@ -6,6 +6,7 @@
 #include "system/String.h"
 
 namespace kes {
+class cConfigFile;
 class cSetupVarContainer;
 }
 
@@ -24,11 +25,15 @@ extern const wchar_t* const kGameUserFolder;
 /// default, and an "Info" box says so. The user's file is then kept the same way as
 /// "<name>.before_reset", marked as finished so that it can be put back, and the warning and
 /// the box name it. While the user file is used it holds LastInitOK false until
-/// FinishSettings. Also loads the game tuning file into mpGameConfig.
+/// FinishSettings. Before the first save that writes over a value the reads refused (a
+/// malformed text, a number outside its range), the user file as loaded is copied once to
+/// "<name>.before_refused" (or ".before_refused2" and so on), with a warning naming both.
+/// Also loads the game tuning file into mpGameConfig.
 void OpenSettings(cInit* apInit);
 
 /// The keys read before the engine starts, in file order, into the root's members (and the
-/// material quality static).
+/// material quality static). Every number here and below is read within the range in which
+/// the game can use it; a value outside is named in a warning and the default is used.
 void ReadStartSettings(cInit* apInit);
 /// The engine's setup variables from the members read so far (and Sound/ForceGeneric and
 /// Sound/DeviceName read again).
@@ -37,9 +42,29 @@ void FillSetupVars(cInit* apInit, kes::cSetupVarContainer& aVars);
 void ReadForcedProfiles(cInit* apInit);
 /// Game/ShowPreMenu, ShowMenu and ShowIntro.
 void ReadScreenSettings(cInit* apInit);
+
+/// What ApplyEngineSettings hands the engine.
+struct cEngineSettings {
+  bool mbBloom;
+  bool mbMotionBlur;
+  float mfMotionBlurAmount;
+  bool mbRefractions;
+  bool mbDepthOfField;
+  int mlTextureSizeLevel;
+  int mlTextureFilter;
+  float mfTextureAnisotropy;
+  float mfGamma;
+  int mlShadows;
+  bool mbLimitFPS;
+};
+cEngineSettings ReadEngineSettings(kes::cConfigFile* apConfig);
 /// The post-effect, renderer, material and gamma settings and the frame limit; needs the
 /// engine and the effect handler.
 void ApplyEngineSettings(cInit* apInit);
+/// Sound/Volume, 0 to 1.
+float ReadSoundVolume(kes::cConfigFile* apConfig);
+/// Controls/MouseSensitivity, within the options menu's range.
+float ReadMouseSensitivity(kes::cConfigFile* apConfig);
 
 /// At the end of a successful start-up: LastInitOK true in the user file, on disk when this
 /// returns, or, when the start used the defaults, an empty settings object at the user path

@@ -218,7 +218,7 @@ bool cInit::Init() {
   mpGraphicsHelper = new cGraphicsHelper(this);
   mpGraphicsHelper->DrawLoadingScreen("");
 
-  mpGame->GetSound()->GetLowLevel()->SetVolume(mpConfig->GetFloat("Sound", "Volume", 1.0f));
+  mpGame->GetSound()->GetLowLevel()->SetVolume(ReadSoundVolume(mpConfig));
   mpGame->GetPhysics()->LoadSurfaceData("materials.cfg", nullptr);
 
   mpEffectHandler = new cEffectHandler(this);

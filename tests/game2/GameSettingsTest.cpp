@@ -1,13 +1,16 @@
 // The settings the game root reads and writes, without an engine: which file start-up opens and
-// the crash guard, the coded defaults, the engine's setup variables, values out of range, and
-// the keys the exit writes.
+// the crash guard, the coded defaults, the engine's setup variables, values out of range (and
+// the user's file kept before they are written over), and the keys the exit writes.
 #include <doctest/doctest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <future>
+#include <map>
 #include <string>
 
 #include "GameSettings.h"
@@ -258,23 +261,169 @@ TEST_CASE("an empty settings file gives the coded defaults and the setup variabl
   kes::iMaterial::mQuality = lOldQuality;
 }
 
-TEST_CASE("settings out of their range are named and replaced by the default") {
-  cSettingsRoot root("ranges");
-  cInit& init = root.mInit;
-  REQUIRE(
-      kestest::WriteFile(root.msDefaults, "<Game Difficulty=\"7\" /><Physics Accuracy=\"-1\" UpdatesPerSec=\"0\" />"));
-  init.mpConfig = new kes::cConfigFile(kestest::W(root.msDefaults));
-  REQUIRE(init.mpConfig->Load());
-  kestest::cLogCapture log("ranges");
+TEST_CASE("every number the game reads is taken within its range and refused outside it, by name") {
+  const struct {
+    const char* msLevel;
+    const char* msKey;
+    const char* msText;
+    double mfValue;     // what the game then uses
+    const char* msWhy;  // null: taken
+  } vCases[] = {
+      {"Game", "Difficulty", "0", 0, nullptr},
+      {"Game", "Difficulty", "2", 2, nullptr},
+      {"Game", "Difficulty", "7", 1, "outside 0 to 2"},
+      {"Game", "Difficulty", "-1", 1, "outside 0 to 2"},
+      {"Sound", "MaxSoundChannels", "1", 1, nullptr},
+      {"Sound", "MaxSoundChannels", "4096", 4096, nullptr},
+      {"Sound", "MaxSoundChannels", "0", 32, "outside 1 to 4096"},
+      {"Sound", "MaxSoundChannels", "-0", 32, "outside 1 to 4096"},
+      {"Sound", "MaxSoundChannels", "-5", 32, "outside 1 to 4096"},
+      {"Sound", "MaxSoundChannels", "4097", 32, "outside 1 to 4096"},
+      {"Sound", "MaxSoundChannels", "1e30", 32, "not a decimal integer"},
+      {"Graphics", "FSAA", "0", 0, nullptr},
+      {"Graphics", "FSAA", "16", 16, nullptr},
+      {"Graphics", "FSAA", "-1", 0, "outside 0 to 16"},
+      {"Graphics", "FSAA", "17", 0, "outside 0 to 16"},
+      {"Graphics", "ShaderQuality", "0", 0, nullptr},
+      {"Graphics", "ShaderQuality", "3", 3, nullptr},
+      {"Graphics", "ShaderQuality", "4", 3, "outside 0 to 3"},
+      {"Graphics", "ShaderQuality", "-1", 3, "outside 0 to 3"},
+      {"Physics", "Accuracy", "0", 0, nullptr},
+      {"Physics", "Accuracy", "-1", 2, "outside 0 to 2"},
+      {"Physics", "Accuracy", "3", 2, "outside 0 to 2"},
+      {"Physics", "UpdatesPerSec", "1", 1, nullptr},
+      {"Physics", "UpdatesPerSec", "1000", 1000, nullptr},
+      {"Physics", "UpdatesPerSec", "0", 60, "outside 1.0 to 1000.0"},
+      {"Physics", "UpdatesPerSec", "0.99", 60, "outside 1.0 to 1000.0"},
+      {"Physics", "UpdatesPerSec", "-60", 60, "outside 1.0 to 1000.0"},
+      {"Physics", "UpdatesPerSec", "1e30", 60, "outside 1.0 to 1000.0"},
+      {"Physics", "UpdatesPerSec", "nan", 60, "not a decimal number"},
+      {"Physics", "UpdatesPerSec", "inf", 60, "not a decimal number"},
+      {"Sound", "StreamUpdateFreq", "1", 1, nullptr},
+      {"Sound", "StreamUpdateFreq", "100", 100, nullptr},
+      {"Sound", "StreamUpdateFreq", "0", 10, "outside 1 to 100"},
+      {"Sound", "StreamUpdateFreq", "101", 10, "outside 1 to 100"},
+      {"Sound", "MaxMonoChannelsHint", "4096", 4096, nullptr},
+      {"Sound", "MaxMonoChannelsHint", "-1", 0, "outside 0 to 4096"},
+      {"Sound", "MaxStereoChannelsHint", "0", 0, nullptr},
+      {"Sound", "MaxStereoChannelsHint", "4097", 0, "outside 0 to 4096"},
+      {"Sound", "Volume", "0", 0, nullptr},
+      {"Sound", "Volume", "-0", 0, nullptr},
+      {"Sound", "Volume", "1", 1, nullptr},
+      {"Sound", "Volume", "-3", 1, "outside 0.0 to 1.0"},
+      {"Sound", "Volume", "1.01", 1, "outside 0.0 to 1.0"},
+      {"Graphics", "MotionBlurAmount", "0", 0, nullptr},
+      {"Graphics", "MotionBlurAmount", "1", 1, nullptr},
+      {"Graphics", "MotionBlurAmount", "-0.1", 0.3, "outside 0.0 to 1.0"},
+      {"Graphics", "MotionBlurAmount", "1e30", 0.3, "outside 0.0 to 1.0"},
+      {"Graphics", "TextureSizeLevel", "2", 2, nullptr},
+      {"Graphics", "TextureSizeLevel", "3", 0, "outside 0 to 2"},
+      {"Graphics", "TextureSizeLevel", "-1", 0, "outside 0 to 2"},
+      {"Graphics", "TextureFilter", "1", 1, nullptr},
+      {"Graphics", "TextureFilter", "2", 0, "outside 0 to 1"},
+      {"Graphics", "TextureAnisotropy", "1", 1, nullptr},
+      {"Graphics", "TextureAnisotropy", "16", 16, nullptr},
+      {"Graphics", "TextureAnisotropy", "0", 1, "outside 1.0 to 16.0"},
+      {"Graphics", "TextureAnisotropy", "-1", 1, "outside 1.0 to 16.0"},
+      {"Graphics", "TextureAnisotropy", "1e30", 1, "outside 1.0 to 16.0"},
+      {"Graphics", "Gamma", "0.1", 0.1, nullptr},
+      {"Graphics", "Gamma", "3", 3, nullptr},
+      {"Graphics", "Gamma", "0", 1, "outside 0.1 to 3.0"},
+      {"Graphics", "Gamma", "-0", 1, "outside 0.1 to 3.0"},
+      {"Graphics", "Gamma", "-7", 1, "outside 0.1 to 3.0"},
+      {"Graphics", "Gamma", "1e30", 1, "outside 0.1 to 3.0"},
+      {"Graphics", "Shadows", "2", 2, nullptr},
+      {"Graphics", "Shadows", "3", 0, "outside 0 to 2"},
+      {"Controls", "MouseSensitivity", "0.2", 0.2, nullptr},
+      {"Controls", "MouseSensitivity", "5", 5, nullptr},
+      {"Controls", "MouseSensitivity", "0", 1, "outside 0.2 to 5.0"},
+      {"Controls", "MouseSensitivity", "-3", 1, "outside 0.2 to 5.0"},
+  };
   const int lOldQuality = kes::iMaterial::mQuality;
+  for (const auto& c : vCases) {
+    CAPTURE(c.msKey);
+    CAPTURE(c.msText);
+    cSettingsRoot root("ranges");
+    cInit& init = root.mInit;
+    REQUIRE(kestest::WriteFile(root.msUser, std::string("<") + c.msLevel + " " + c.msKey + "=\"" + c.msText + "\" />"));
+    init.mpConfig = new kes::cConfigFile(kestest::W(root.msUser));
+    REQUIRE(init.mpConfig->Load());
+    kestest::cLogCapture log("ranges");
+    // Every reader of the user's numbers, as the start-up and the button handler run them.
+    ReadStartSettings(&init);
+    const cEngineSettings engine = ReadEngineSettings(init.mpConfig);
+    const std::map<std::string, double> mapRead = {
+        {"Difficulty", init.mDifficulty},
+        {"MaxSoundChannels", init.mlMaxSoundChannels},
+        {"FSAA", init.mlFSAA},
+        {"ShaderQuality", kes::iMaterial::mQuality},
+        {"Accuracy", init.mPhysicsAccuracy},
+        {"UpdatesPerSec", init.mfPhysicsUpdatesPerSec},
+        {"StreamUpdateFreq", init.mlStreamUpdateFreq},
+        {"MaxMonoChannelsHint", init.mlMaxMonoChannelsHint},
+        {"MaxStereoChannelsHint", init.mlMaxStereoChannelsHint},
+        {"Volume", ReadSoundVolume(init.mpConfig)},
+        {"MotionBlurAmount", engine.mfMotionBlurAmount},
+        {"TextureSizeLevel", engine.mlTextureSizeLevel},
+        {"TextureFilter", engine.mlTextureFilter},
+        {"TextureAnisotropy", engine.mfTextureAnisotropy},
+        {"Gamma", engine.mfGamma},
+        {"Shadows", engine.mlShadows},
+        {"MouseSensitivity", ReadMouseSensitivity(init.mpConfig)},
+    };
+    kes::iMaterial::mQuality = lOldQuality;
+    REQUIRE(mapRead.count(c.msKey) == 1);
+    CHECK(mapRead.at(c.msKey) == doctest::Approx(c.mfValue));
+    if (c.msWhy == nullptr) {
+      CHECK(log.Text().empty());
+    } else {
+      CHECK(log.Count(std::string("Setting ") + c.msLevel + "/" + c.msKey + " in '" + root.msUser + "': '" + c.msText +
+                      "' is " + c.msWhy + "; the default ") == 1);
+      CHECK(log.Count("WARNING") == 1);
+    }
+    if (c.msKey == std::string("UpdatesPerSec")) CHECK(std::isfinite(1.0f / init.mfPhysicsUpdatesPerSec));
+  }
+}
+
+TEST_CASE("a value the reads refused is kept in a copy of the user's file before the exit writes over it") {
+  cSettingsRoot root("keep_refused");
+  const std::string sUser = "<Graphics Gamma=\"1,3\" />\n<Game AllowQuickSave=\"yes\" LastInitOK=\"true\" />\n";
+  REQUIRE(kestest::WriteFile(root.msUser, sUser));
+  // A copy of an earlier run is never written over.
+  REQUIRE(kestest::WriteFile(root.msUser + ".before_refused", "earlier"));
+  const std::string sKept = root.msUser + ".before_refused2";
+  kestest::cLogCapture log("keep_refused");
+  cInit& init = root.mInit;
+  const int lOldQuality = kes::iMaterial::mQuality;
+  OpenSettings(&init);
+  REQUIRE(gbUsingUserSettings);
   ReadStartSettings(&init);
   kes::iMaterial::mQuality = lOldQuality;
-  CHECK(init.mDifficulty == eGameDifficulty_Normal);
-  CHECK(init.mPhysicsAccuracy == kes::ePhysicsAccuracy_High);
-  CHECK(init.mfPhysicsUpdatesPerSec == 60.0f);
-  CHECK(log.Has("Game/Difficulty is 7"));
-  CHECK(log.Has("Physics/Accuracy is -1"));
-  CHECK(log.Has("Physics/UpdatesPerSec is 0"));
+  CHECK(ReadEngineSettings(init.mpConfig).mfGamma == 1.0f);
+  CHECK_FALSE(init.mbAllowQuickSave);
+  // The start-up's own saves leave the refused texts as they are.
+  FinishSettings(&init);
+  kes::WaitForBackgroundSaves();
+  CHECK_FALSE(kestest::FileExists(sKept));
+
+  // The exit's values over the refused ones.
+  init.mpConfig->SetFloat("Graphics", "Gamma", 1.0f);
+  WriteRootSettings(&init);
+  REQUIRE(init.mpConfig->Save());
+  CHECK(kestest::ReadFile(sKept) == sUser);
+  CHECK(kestest::ReadFile(root.msUser + ".before_refused") == "earlier");
+  CHECK(log.Has("Setting Graphics/Gamma in '" + root.msUser +
+                "': '1,3' is not a decimal number; the default 1.0 is used, and the file is kept aside before the "
+                "value is written over"));
+  CHECK(log.Count("Settings file '" + root.msUser + "' is kept as '" + sKept +
+                  "' before the values in use are written over the refused Game/AllowQuickSave 'yes', Graphics/Gamma "
+                  "'1,3'") == 1);
+  const std::string sAfter = kestest::ReadFile(root.msUser);
+  CHECK(sAfter.find("AllowQuickSave=\"false\"") != std::string::npos);
+  CHECK(sAfter.find("Gamma=\"1.0\"") != std::string::npos);
+  // Once: later saves write without another copy.
+  REQUIRE(init.mpConfig->Save());
+  CHECK_FALSE(kestest::FileExists(root.msUser + ".before_refused3"));
 }
 
 TEST_CASE("the exit writes the root's settings where start-up reads them, accuracy included") {
@@ -315,10 +464,10 @@ TEST_CASE("a screen size that makes no sense is named, replaced by the default a
     int mlWidth, mlHeight;
     const char* msWarning;  // null: no warning
   } vCases[] = {
-      {"<Screen Width=\"1024\" Height=\"0\" />", 800, 600, "is 1024 x 0, outside"},
-      {"<Screen Width=\"100000\" Height=\"768\" />", 800, 600, "is 100000 x 768, outside"},
-      {"<Screen Width=\"-1\" Height=\"600\" />", 800, 600, "is -1 x 600, outside"},
-      {"<Screen Height=\"7\" />", 800, 600, "is 800 x 7, outside"},
+      {"<Screen Width=\"1024\" Height=\"0\" />", 800, 600, "Height in '%s': '0' is outside"},
+      {"<Screen Width=\"100000\" Height=\"768\" />", 800, 600, "Width in '%s': '100000' is outside"},
+      {"<Screen Width=\"-1\" Height=\"600\" />", 800, 600, "Width in '%s': '-1' is outside"},
+      {"<Screen Height=\"7\" />", 800, 600, "Height in '%s': '7' is outside"},
       {"<Screen Width=\"-1\" Height=\"-1\" />", -1, -1, nullptr},  // the desktop's size
       {"<Screen Width=\"64\" Height=\"64\" />", 64, 64, nullptr},
       {"<Screen Width=\"1920\" Height=\"1080\" />", 1920, 1080, nullptr},
@@ -336,8 +485,13 @@ TEST_CASE("a screen size that makes no sense is named, replaced by the default a
     kes::iMaterial::mQuality = lOldQuality;
     CHECK(init.mlScreenWidth == c.mlWidth);
     CHECK(init.mlScreenHeight == c.mlHeight);
-    CHECK(log.Has("Setting Screen/Width and Height is") == (c.msWarning != nullptr));
-    if (c.msWarning) CHECK(log.Has(c.msWarning));
+    CHECK(log.Count("WARNING") == (c.msWarning != nullptr ? 1 : 0));
+    if (c.msWarning) {
+      char vLine[256];
+      std::snprintf(vLine, sizeof(vLine), c.msWarning, root.msDefaults.c_str());
+      const std::string sRange = " 64 to 16384 (or -1 with the other side -1 for the desktop)";
+      CHECK(log.Has(std::string("Setting Screen/") + vLine + sRange + "; the default size 800 x 600 is used"));
+    }
     WriteRootSettings(&init);
     CHECK(init.mpConfig->GetInt("Screen", "Width", 0) == c.mlWidth);
     CHECK(init.mpConfig->GetInt("Screen", "Height", 0) == c.mlHeight);

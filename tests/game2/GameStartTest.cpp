@@ -1,7 +1,7 @@
 // The built game started as a process from the data folder with a user folder of its own: the
 // start-up and shut-down lines in order, the settings file it writes and reads back, and the
 // ways a start-up can go wrong (a crashed last start, damaged or missing files, a graphics
-// check that fails).
+// check that fails, settings the game cannot use).
 #include <dirent.h>
 #include <doctest/doctest.h>
 #include <signal.h>
@@ -12,6 +12,7 @@
 #include <chrono>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "TestSupport.h"
@@ -387,4 +388,61 @@ TEST_CASE("a failed graphics check lowers the quality in the user's settings onl
   CheckCleanRun(next);
   CHECK(InOrder(kestest::ReadFile(next.msLog), {"Did not succeed!\n", "Success!\n", "All set up done"}, sMissing));
   CHECK(kestest::ReadFile(next.msLog).find("resetting configuration") == std::string::npos);
+}
+
+TEST_CASE("numbers the game cannot use are named and replaced; the user's file is kept before the exit writes") {
+  const struct {
+    const char* msName;
+    std::vector<std::pair<std::string, std::string>> mvChanges;  // shipped text, the user's text
+    std::vector<std::pair<std::string, std::string>> mvRefused;  // key, what its warning says after the file
+    std::string msKept;                                          // the refused values the exit writes over
+    std::vector<std::string> mvWritten;                          // in the settings file after the exit
+  } vCases[] = {
+      // The physics step would be below a frame's float resolution.
+      {"1e30 physics updates a second",
+       {{"UpdatesPerSec=\"60.0\"", "UpdatesPerSec=\"1e30\""}},
+       {{"Physics/UpdatesPerSec", "'1e30' is outside 1.0 to 1000.0; the default 60.0 is used"}},
+       "Physics/UpdatesPerSec '1e30'",
+       {"UpdatesPerSec=\"60.0\""}},
+      // No voice at all would fail the sound library's start.
+      {"no sound channels, and texts no writer writes",
+       {{"MaxSoundChannels=\"32\"", "MaxSoundChannels=\"0\""},
+        {"Gamma=\"1.0\"", "Gamma=\"1,3\""},
+        {"AllowQuickSave=\"false\"", "AllowQuickSave=\"yes\""}},
+       {{"Sound/MaxSoundChannels", "'0' is outside 1 to 4096; the default 32 is used"},
+        {"Game/AllowQuickSave", "'yes' is neither true nor false; the default false is used"},
+        {"Graphics/Gamma", "'1,3' is not a decimal number; the default 1.0 is used"}},
+       "Game/AllowQuickSave 'yes', Sound/MaxSoundChannels '0', Graphics/Gamma '1,3'",
+       {"MaxSoundChannels=\"32\"", "Gamma=\"1.0\"", "AllowQuickSave=\"false\""}},
+  };
+  for (const auto& c : vCases) {
+    CAPTURE(std::string(c.msName));
+    // The user's own settings, starting in the warehouse so that its physics runs at once.
+    std::string sUser = kestest::ReadFile(kestest::SourcePath("data/config/default_settings.cfg"));
+    for (const auto& change : c.mvChanges) sUser.replace(sUser.find(change.first), change.first.size(), change.second);
+    const std::string sMenus = "ShowPreMenu=\"true\" ShowMenu=\"true\"";
+    sUser.replace(sUser.find(sMenus), sMenus.size(), "ShowPreMenu=\"false\" ShowMenu=\"false\" LastInitOK=\"true\"");
+    cGameRun run = RunGame(kestest::SourcePath("data"), HomeWithSettings("refused_numbers", sUser));
+    REQUIRE(run.mbRan);
+    CHECK(WIFEXITED(run.mlStatus));
+    CHECK(WEXITSTATUS(run.mlStatus) == 0);
+
+    const std::string sPath = run.UserFile("settings.cfg");
+    const std::string sKept = sPath + ".before_refused";
+    const std::string sLog = kestest::ReadFile(run.msLog);
+    std::string sMissing;
+    CHECK_MESSAGE(InOrder(sLog, kInitLines, sMissing), "start-up line missing or out of order: " << sMissing);
+    for (const auto& refused : c.mvRefused) {
+      CAPTURE(refused.first);
+      CHECK(sLog.find("WARNING: Setting " + refused.first + " in '" + sPath + "': " + refused.second +
+                      ", and the file is kept aside before the value is written over\n") != std::string::npos);
+    }
+    // The copy is made by the exit's save, the last thing the game does.
+    const std::string sKeptLine = "Settings file '" + sPath + "' is kept as '" + sKept +
+                                  "' before the values in use are written over the refused " + c.msKept + "\n";
+    CHECK(InOrder(sLog, {" Saving last config\n", sKeptLine}, sMissing));
+    CHECK(kestest::ReadFile(sKept) == sUser);
+    const std::string sAfter = kestest::ReadFile(sPath);
+    for (const std::string& sWritten : c.mvWritten) CHECK(sAfter.find(sWritten) != std::string::npos);
+  }
 }

@@ -83,8 +83,9 @@ TEST_CASE("the death menu looks as its reference") {
   CompareShot(run.mShots[0], "death");
 }
 
-TEST_CASE("settings outside every option row's range: warnings naming the setting and the file, values put back in "
-          "range by the rows") {
+TEST_CASE(
+    "settings outside every option row's range: warnings naming the setting and the file, the rows step from "
+    "the defaults") {
   cMenuRun run("<Game ShowPreMenu=\"false\" ShowMenu=\"true\" FirstStart=\"false\" AskTutorial=\"false\" "
                "Difficulty=\"9\" />"
                "<Graphics ShaderQuality=\"9\" TextureSizeLevel=\"7\" Gamma=\"9\" TextureAnisotropy=\"-2\" "
@@ -107,13 +108,18 @@ TEST_CASE("settings outside every option row's range: warnings naming the settin
     d.Click(215, 306);  // sensitivity up
     d.Quit();
   });
-  CHECK(run.LogHas("Setting Graphics/ShaderQuality is 9 in '"));
-  CHECK(run.LogHas("Setting Graphics/TextureSizeLevel is 7 in '"));
+  // Refused as the settings are read, so no row ever shows them.
+  for (const char* sKey :
+       {"Game/Difficulty", "Graphics/ShaderQuality", "Graphics/TextureSizeLevel", "Graphics/Gamma",
+        "Graphics/TextureAnisotropy", "Graphics/Shadows", "Graphics/TextureFilter", "Controls/MouseSensitivity"}) {
+    CAPTURE(std::string(sKey));
+    CHECK(run.LogHas(std::string("Setting ") + sKey + " in '"));
+  }
   const int lShader = run.mSettings->GetInt("Graphics", "ShaderQuality", -1);
   CHECK((lShader >= 0 && lShader <= 3));
   const int lSize = run.mSettings->GetInt("Graphics", "TextureSizeLevel", -1);
   CHECK((lSize >= 0 && lSize <= 2));
-  CHECK(run.mSettings->GetFloat("Graphics", "Gamma", 0) == doctest::Approx(3.0f));
-  CHECK(run.mSettings->GetFloat("Controls", "MouseSensitivity", 0) == doctest::Approx(0.2f));
+  CHECK(run.mSettings->GetFloat("Graphics", "Gamma", 0) == doctest::Approx(0.9f));
+  CHECK(run.mSettings->GetFloat("Controls", "MouseSensitivity", 0) == doctest::Approx(1.2f));
   CHECK(run.mSettings->GetFloat("Sound", "Volume", 0) <= 1.0f);
 }

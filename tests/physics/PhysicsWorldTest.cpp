@@ -3,6 +3,8 @@
 #include <doctest/doctest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -104,6 +106,62 @@ TEST_CASE("a step is cut into kit updates of at most the maximum step") {
     REQUIRE(vSteps.size() == c.updates.size());
     for (size_t i = 0; i < vSteps.size(); ++i) CHECK(vSteps[i] == doctest::Approx(c.updates[i]).epsilon(1e-4));
   }
+}
+
+TEST_CASE("a step ends after a bounded number of kit updates that use its time up, whatever the maximum step") {
+  const size_t lMax = cPhysicsWorldNewton::kMaxSubSteps;
+  const float fFrame = 1.0f / 60;
+  const float fNaN = std::nanf("");
+  const float fInf = std::numeric_limits<float>::infinity();
+  struct {
+    const char* name;
+    float maxStep;
+    float step;
+    size_t updates;
+  } cases[] = {
+      // 1 / 1e30 updates a second: far below the float resolution of a frame's time.
+      {"maximum step below the time's resolution", 1e-30f, fFrame, lMax},
+      {"one update more than allowed", fFrame / (lMax + 1), fFrame, lMax},
+      {"as many updates as allowed", 1.0f / 64 / 60, fFrame, lMax},
+      {"a long step at the usual maximum", fFrame, 10.0f, lMax},
+      {"no maximum step", 0, fFrame, 1},
+      {"negative maximum step", -fFrame, fFrame, 1},
+      {"undefined maximum step", fNaN, fFrame, 1},
+      {"infinite maximum step", fInf, fFrame, 1},
+      {"infinite step", fFrame, fInf, 0},
+      {"undefined step", fFrame, fNaN, 0},
+  };
+  for (const auto& c : cases) {
+    CAPTURE(c.name);
+    cFakeRig rig;
+    rig.world->SetMaxTimeStep(c.maxStep);
+    rig.world->Update(c.step);
+    const std::vector<float>& vSteps = rig.kit.GetUpdateSteps();
+    CHECK(vSteps.size() == c.updates);
+    if (vSteps.empty()) continue;
+    double fSum = 0;
+    for (float fStep : vSteps) fSum += fStep;
+    CHECK(fSum == doctest::Approx(c.step).epsilon(1e-4));
+    for (float fStep : vSteps) CHECK(fStep == doctest::Approx(c.step / vSteps.size()).epsilon(1e-3));
+  }
+}
+
+TEST_CASE("Bullet with a maximum step below a frame's resolution moves a falling box as at the usual rate") {
+  float vFallen[2] = {0, 0};
+  const float vMaxSteps[2] = {1.0f / 60, 1e-30f};
+  for (int i = 0; i < 2; ++i) {
+    cBulletRig rig;
+    iPhysicsBody* pBox = MakeBox(rig.world, "crate", cVector3f(1, 1, 1), cVector3f(0, 10, 0), 1);
+    // Already falling: one starting at rest would rest through the kit's count of updates
+    // before it freezes a body, which so many short updates reach within the first frame.
+    pBox->SetLinearVelocity(cVector3f(0, -4, 0));
+    rig.world->SetMaxTimeStep(vMaxSteps[i]);
+    for (int lFrame = 0; lFrame < 30; ++lFrame) rig.world->Update(1.0f / 60);
+    vFallen[i] = 10 - pBox->GetWorldPosition().y;
+  }
+  // Half a second: 2 m at the start's speed and 1.2 m of free fall, give or take the integration.
+  CHECK(vFallen[0] == doctest::Approx(3.2).epsilon(0.05));
+  CHECK(vFallen[1] == doctest::Approx(vFallen[0]).epsilon(0.05));
 }
 
 TEST_CASE("forces gathered for a step act in every kit update and are cleared after the last") {

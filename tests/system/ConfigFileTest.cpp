@@ -6,6 +6,8 @@
 
 #include <climits>
 #include <csignal>
+#include <string>
+#include <vector>
 
 #include "TestSupport.h"
 #include "system/ConfigFile.h"
@@ -421,4 +423,90 @@ TEST_CASE("floats are written in the shortest form that reads back equal") {
     REQUIRE(reread.LoadFromText(config.SaveToText(), "saved"));
     CHECK(reread.GetFloat("F", "Value", 5) == c.value);
   }
+}
+
+TEST_CASE("a number outside its range is refused as a bad text is, the range named; its ends are taken") {
+  const std::string dir = kestest::MakeTempDir("config_ranges");
+  const std::string path = dir + "/settings.cfg";
+  const std::string log = FreshLog(dir);
+  const struct {
+    char mType;  // 'i' 1 to 16, default 4; 'f' 0.5 to 2.0, default 1.0
+    const char* msText;
+    double mfValue;     // what the read gives
+    const char* msWhy;  // null: taken
+  } cases[] = {
+      {'i', "1", 1, nullptr},
+      {'i', "16", 16, nullptr},
+      {'i', "0", 4, "outside 1 to 16"},
+      {'i', "-0", 4, "outside 1 to 16"},
+      {'i', "17", 4, "outside 1 to 16"},
+      {'i', "-5", 4, "outside 1 to 16"},
+      {'i', "1e30", 4, "not a decimal integer"},
+      {'f', "0.5", 0.5, nullptr},
+      {'f', "2", 2, nullptr},
+      {'f', "0.49999", 1, "outside 0.5 to 2.0"},
+      {'f', "1e30", 1, "outside 0.5 to 2.0"},
+      {'f', "-0", 1, "outside 0.5 to 2.0"},
+      {'f', "nan", 1, "not a decimal number"},
+  };
+  for (const auto& c : cases) {
+    CAPTURE(c.msText);
+    cConfigFile config(W(path));
+    REQUIRE(config.LoadFromText(std::string("<Sound Channels=\"") + c.msText + "\" />", path));
+    const size_t lLogBefore = kestest::ReadFile(log).size();
+    double fRead = 0;
+    for (int i = 0; i < 2; ++i) {  // read twice: told once
+      fRead = c.mType == 'i' ? config.GetIntInRange("Sound", "Channels", 4, 1, 16)
+                             : config.GetFloatInRange("Sound", "Channels", 1, 0.5f, 2);
+    }
+    CHECK(fRead == c.mfValue);
+    const std::string sLogged = kestest::ReadFile(log).substr(lLogBefore);
+    if (c.msWhy == nullptr) {
+      CHECK(sLogged.empty());
+    } else {
+      CHECK(sLogged == "WARNING: Setting Sound/Channels in '" + path + "': '" + c.msText + "' is " + c.msWhy +
+                           "; the default " + (c.mType == 'i' ? "4" : "1.0") + " is used\n");
+    }
+  }
+}
+
+TEST_CASE("before a save writes over a refused text, the file as loaded is handed over to be kept, once") {
+  const std::string dir = kestest::MakeTempDir("config_keep_refused");
+  const std::string path = dir + "/settings.cfg";
+  const std::string log = FreshLog(dir);
+  const std::string sText = "<Graphics Gamma=\"1,3\" Bloom=\"true\" />\n<Game AllowQuickSave=\"yes\" />\n";
+  REQUIRE(kestest::WriteFile(path, sText));
+  cConfigFile config(W(path));
+  REQUIRE(config.Load());
+  std::vector<std::string> vKept;
+  bool bKeepWorks = false;
+  config.SetKeepBeforeReplacingRefused([&](const tString& asLoaded, const tString& asRefused) {
+    vKept.push_back(asRefused);
+    CHECK(asLoaded == sText);
+    return bKeepWorks;
+  });
+  CHECK(config.GetFloat("Graphics", "Gamma", 1) == 1.0f);
+  CHECK_FALSE(config.GetBool("Game", "AllowQuickSave", false));
+  CHECK(kestest::ReadFile(log).find("'1,3' is not a decimal number; the default 1.0 is used, and the file is kept "
+                                    "aside before the value is written over\n") != std::string::npos);
+
+  // Saves that leave the refused texts as they are need no copy.
+  config.SetBool("Graphics", "Bloom", false);
+  REQUIRE(config.Save());
+  CHECK(vKept.empty());
+
+  // The exit's values over the refused ones: nothing is written while no copy could be kept.
+  config.SetFloat("Graphics", "Gamma", 1);
+  config.SetBool("Game", "AllowQuickSave", false);
+  const std::string sBefore = kestest::ReadFile(path);
+  CHECK_FALSE(config.Save());
+  CHECK_FALSE(config.SaveInBackground());
+  WaitForBackgroundSaves();
+  CHECK(kestest::ReadFile(path) == sBefore);
+  bKeepWorks = true;
+  REQUIRE(config.Save());
+  REQUIRE(config.Save());
+  const std::vector<std::string> vExpected(3, "Graphics/Gamma '1,3', Game/AllowQuickSave 'yes'");
+  CHECK(vKept == vExpected);
+  CHECK(kestest::ReadFile(path).find("Gamma=\"1.0\"") != std::string::npos);
 }

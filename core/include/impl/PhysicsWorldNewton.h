@@ -37,9 +37,14 @@ class cPhysicsWorldNewton : public iPhysicsWorld {
   /// DestroyAll, then the kit world.
   ~cPhysicsWorldNewton() override;
 
+  /// The most kit updates one step is cut into.
+  static constexpr int kMaxSubSteps = 64;
+
   /// Kit updates of the maximum step while more than one step remains, then one of the rest
   /// (a step of exactly the maximum is one update); then every body's gathered force is
-  /// cleared.
+  /// cleared. A step that would take more than kMaxSubSteps updates is cut into kMaxSubSteps
+  /// updates of equal length; a maximum step not above 0 gives one update of the whole step,
+  /// and an infinite or undefined step none.
   void Simulate(float afTimeStep) override;
   void SetMaxTimeStep(float afTimeStep) override { mfMaxTimeStep = afTimeStep; }
   float GetMaxTimeStep() override { return mfMaxTimeStep; }

@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <set>
+#include <vector>
 
 #include "system/String.h"
 
@@ -66,6 +67,25 @@ class cConfigFile {
   float GetFloat(const tString& asLevel, const tString& asName, float afDefault);
   bool GetBool(const tString& asLevel, const tString& asName, bool abDefault);
 
+  /// GetInt and GetFloat for a setting that works only from the minimum to the maximum (both
+  /// included): a well-formed value outside them is refused as a malformed text is, with a
+  /// warning that names the range ("'0' is outside 1 to 4096; the default 32 is used").
+  int GetIntInRange(const tString& asLevel, const tString& asName, int alDefault, int alMin, int alMax);
+  float GetFloatInRange(const tString& asLevel, const tString& asName, float afDefault, float afMin, float afMax);
+  /// Refuses the setting's text for a check the caller makes itself (values that only work
+  /// together): asWhy says what is wrong with it ("outside 64 to 16384"), asDefault what is used
+  /// instead. Warned and counted as the reads' own refusals are; nothing when the key is missing.
+  void RefuseSetting(const tString& asLevel, const tString& asName, const tString& asWhy, const tString& asDefault);
+
+  /// Called before the first Save or SaveInBackground that would write over the text of a
+  /// setting a read refused, with the file's text as it was loaded and the refused settings
+  /// written over ("Graphics/Gamma '1,3', Game/AllowQuickSave 'yes'"): it keeps the user's
+  /// file where the user can find it. Once it returns true it is not called again until the
+  /// next load; while it returns false, the save writes nothing and returns false. With it set,
+  /// the refusal warnings say that the file is kept.
+  using tKeepRefusedFunc = std::function<bool(const tString& asLoadedText, const tString& asRefused)>;
+  void SetKeepBeforeReplacingRefused(tKeepRefusedFunc aKeep);
+
   /// The setting's text, owned by this object and valid until that setting changes or the
   /// file is loaded again; null when missing.
   const char* GetCharArray(const tString& asLevel, const tString& asName);
@@ -81,6 +101,14 @@ class cConfigFile {
   void ReadStrictly(const tString& asLevel, const tString& asName, const tString& asDefault,
                     const std::function<bool(const char*, tString&)>& aParse);
   void SetText(const tString& asLevel, const tString& asName, const tString& asVal);
+  /// False when a save must not write: a refused text would be written over and the file could
+  /// not be kept first.
+  bool KeepBeforeReplacingRefused();
+
+  /// A setting's text that a read refused.
+  struct cRefused {
+    tString msLevel, msName, msText;
+  };
 
   tWString msFile;
   std::unique_ptr<TiXmlDocument> mpXmlDoc;
@@ -88,6 +116,13 @@ class cConfigFile {
   bool mbKeepFile;
   /// "level/key" of the settings whose text was refused and said so.
   std::set<tString> msetWarned;
+  /// Every text refused since the last load, and the file's text as loaded, which is what
+  /// mKeepRefused keeps.
+  std::vector<cRefused> mvRefused;
+  tString msLoadedText;
+  tKeepRefusedFunc mKeepRefused;
+  /// Set once mKeepRefused has kept the loaded text.
+  bool mbRefusedKept;
 };
 
 }  // namespace kes

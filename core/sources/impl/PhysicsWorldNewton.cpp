@@ -2,6 +2,7 @@
 #include "impl/PhysicsWorldNewton.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "graphics/VertexBuffer.h"
 #include "impl/CharacterBodyNewton.h"
@@ -100,14 +101,22 @@ cPhysicsWorldNewton::~cPhysicsWorldNewton() {
 
 void cPhysicsWorldNewton::Simulate(float afTimeStep) {
   EnterStep();
+  // An infinite or undefined time would leave every moving body undefined.
+  const bool bTimeUsable = std::isfinite(afTimeStep);
   float fRemaining = afTimeStep;
-  if (mfMaxTimeStep > 0) {
-    while (fRemaining > mfMaxTimeStep && !IsDeletePending()) {
-      mpKit->Update(mpKitWorld, mfMaxTimeStep);
-      fRemaining -= mfMaxTimeStep;
+  if (mfMaxTimeStep > 0 && bTimeUsable) {
+    // A maximum step far below the time would cost more kit updates than any frame can pay
+    // for, and one below the float resolution of the time would not shorten it at all: the
+    // time is then cut into the most updates allowed, of equal length. The count bounds the
+    // loop whatever the rounding does.
+    float fSubStep = mfMaxTimeStep;
+    if (afTimeStep / fSubStep > static_cast<float>(kMaxSubSteps)) fSubStep = afTimeStep / kMaxSubSteps;
+    for (int i = 1; i < kMaxSubSteps && fRemaining > fSubStep && !IsDeletePending(); ++i) {
+      mpKit->Update(mpKitWorld, fSubStep);
+      fRemaining -= fSubStep;
     }
   }
-  if (!IsDeletePending()) mpKit->Update(mpKitWorld, fRemaining);
+  if (!IsDeletePending() && bTimeUsable) mpKit->Update(mpKitWorld, fRemaining);
 
   for (iPhysicsBody* pBody : mlstBodies) static_cast<cPhysicsBodyNewton*>(pBody)->ClearForces();
   if (LeaveStep()) delete this;

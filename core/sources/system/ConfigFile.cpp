@@ -14,7 +14,8 @@
 
 namespace kes {
 
-cConfigFile::cConfigFile(const tWString& asFile) : msFile(asFile), mpXmlDoc(new TiXmlDocument()), mbKeepFile(false) {}
+cConfigFile::cConfigFile(const tWString& asFile)
+    : msFile(asFile), mpXmlDoc(new TiXmlDocument()), mbKeepFile(false), mbRefusedKept(false) {}
 
 cConfigFile::~cConfigFile() = default;
 
@@ -53,6 +54,9 @@ bool cConfigFile::LoadFromText(const tString& asText, const tString& asName) {
   mpXmlDoc = std::move(pDoc);
   mbKeepFile = false;
   msetWarned.clear();
+  mvRefused.clear();
+  msLoadedText = asText;
+  mbRefusedKept = false;
   return true;
 }
 
@@ -139,6 +143,7 @@ tString cConfigFile::TextToSave(const tString& asPath) {
 }
 
 bool cConfigFile::Save() {
+  if (!KeepBeforeReplacingRefused()) return false;
   const tString sPath = PathText();
   const tString sText = TextToSave(sPath);
   if (sText.empty()) return false;
@@ -147,6 +152,7 @@ bool cConfigFile::Save() {
 }
 
 bool cConfigFile::SaveInBackground() {
+  if (!KeepBeforeReplacingRefused()) return false;
   const tString sPath = PathText();
   tString sText = TextToSave(sPath);
   if (sText.empty()) return false;
@@ -202,15 +208,80 @@ bool cConfigFile::GetBool(const tString& asLevel, const tString& asName, bool ab
   return bValue;
 }
 
+namespace {
+
+// Parses with aParse and refuses a value outside alMin to alMax as aParse refuses a bad text.
+template <class T, class PARSE>
+bool ParseInRange(const char* asText, T& aValue, T aMin, T aMax, const tString& asRange, PARSE aParse, tString& asWhy) {
+  T read = aValue;
+  if (!aParse(asText, read, asWhy)) return false;
+  // Written so that a NaN, should a parser ever let one through, is outside too.
+  if (!(read >= aMin && read <= aMax)) {
+    asWhy = "outside " + asRange;
+    return false;
+  }
+  aValue = read;
+  return true;
+}
+
+}  // namespace
+
+int cConfigFile::GetIntInRange(const tString& asLevel, const tString& asName, int alDefault, int alMin, int alMax) {
+  int lValue = alDefault;
+  const tString sRange = cString::ToString(alMin) + " to " + cString::ToString(alMax);
+  ReadStrictly(asLevel, asName, cString::ToString(alDefault), [&](const char* asText, tString& asWhy) {
+    return ParseInRange(asText, lValue, alMin, alMax, sRange, cString::ParseStrictInt, asWhy);
+  });
+  return lValue;
+}
+
+float cConfigFile::GetFloatInRange(const tString& asLevel, const tString& asName, float afDefault, float afMin,
+                                   float afMax) {
+  float fValue = afDefault;
+  const tString sRange = FloatToText(afMin) + " to " + FloatToText(afMax);
+  ReadStrictly(asLevel, asName, FloatToText(afDefault), [&](const char* asText, tString& asWhy) {
+    return ParseInRange(asText, fValue, afMin, afMax, sRange, cString::ParseStrictFloat, asWhy);
+  });
+  return fValue;
+}
+
 void cConfigFile::ReadStrictly(const tString& asLevel, const tString& asName, const tString& asDefault,
                                const std::function<bool(const char*, tString&)>& aParse) {
   const char* sText = GetCharArray(asLevel, asName);
   tString sWhy;
   if (sText == nullptr || aParse(sText, sWhy)) return;
+  RefuseSetting(asLevel, asName, sWhy, asDefault);
+}
+
+void cConfigFile::RefuseSetting(const tString& asLevel, const tString& asName, const tString& asWhy,
+                                const tString& asDefault) {
+  const char* sText = GetCharArray(asLevel, asName);
+  if (sText == nullptr) return;
+  bool bKnown = false;
+  for (const cRefused& refused : mvRefused)
+    bKnown |= refused.msLevel == asLevel && refused.msName == asName && refused.msText == sText;
+  if (!bKnown) mvRefused.push_back({asLevel, asName, sText});
   // Keys read more than once (by several modules, or each time a menu opens) are named once.
   if (!msetWarned.insert(asLevel + "/" + asName).second) return;
-  Warning("Setting %s/%s in '%s': '%s' is %s; the default %s is used\n", asLevel.c_str(), asName.c_str(),
-          cString::To8Char(msFile).c_str(), sText, sWhy.c_str(), asDefault.c_str());
+  const char* sKept = mKeepRefused ? ", and the file is kept aside before the value is written over" : "";
+  Warning("Setting %s/%s in '%s': '%s' is %s; the default %s is used%s\n", asLevel.c_str(), asName.c_str(),
+          cString::To8Char(msFile).c_str(), sText, asWhy.c_str(), asDefault.c_str(), sKept);
+}
+
+void cConfigFile::SetKeepBeforeReplacingRefused(tKeepRefusedFunc aKeep) { mKeepRefused = std::move(aKeep); }
+
+bool cConfigFile::KeepBeforeReplacingRefused() {
+  if (!mKeepRefused || mbRefusedKept) return true;
+  tString sReplaced;
+  for (const cRefused& refused : mvRefused) {
+    const char* sNow = GetCharArray(refused.msLevel, refused.msName);
+    if (sNow != nullptr && refused.msText == sNow) continue;
+    if (!sReplaced.empty()) sReplaced += ", ";
+    sReplaced += refused.msLevel + "/" + refused.msName + " '" + refused.msText + "'";
+  }
+  if (sReplaced.empty()) return true;
+  mbRefusedKept = mKeepRefused(msLoadedText, sReplaced);
+  return mbRefusedKept;
 }
 
 const char* cConfigFile::GetCharArray(const tString& asLevel, const tString& asName) {
