@@ -1,8 +1,10 @@
 #include "system/LowLevelSystem.h"
 
 #include <SDL.h>
+#include <fcntl.h>
 #include <pwd.h>
 #include <spawn.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -308,6 +310,49 @@ tWString PrepareUserFolder(const tWString& asGameFolder) {
     return tWString();
   }
   return cString::To16Char(sPath + "/");
+}
+
+namespace {
+// The user folder this process holds and the open lock file that holds it.
+struct cHeldUserFolder {
+  tString msLockFile;
+  int mlFd = -1;
+};
+cHeldUserFolder gHeldUserFolder;
+}  // namespace
+
+eUserFolderLock LockUserFolder(const tWString& asFolder, tString& asWhy) {
+  tString sLockFile = cString::To8Char(asFolder);
+  if (sLockFile.empty() || sLockFile.back() != '/') sLockFile += "/";
+  sLockFile += "kes.lock";
+  if (gHeldUserFolder.mlFd >= 0 && gHeldUserFolder.msLockFile == sLockFile) return eUserFolderLock_Taken;
+
+  // A read-only folder's lock file of earlier runs still serves; none is made there.
+  int lFd = -1;
+  if (IsFileWritingEnabled()) lFd = open(sLockFile.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (lFd < 0 && (!IsFileWritingEnabled() || errno == EACCES || errno == EROFS))
+    lFd = open(sLockFile.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  if (lFd < 0) {
+    asWhy = std::strerror(errno);
+    return eUserFolderLock_Unavailable;
+  }
+  // The lock belongs to this open file, not to the process: a second open of the same file
+  // by this process would be refused as another copy is.
+  int lResult;
+  do {
+    lResult = flock(lFd, LOCK_EX | LOCK_NB);
+  } while (lResult != 0 && errno == EINTR);
+  if (lResult != 0) {
+    const int lError = errno;
+    close(lFd);
+    if (lError == EWOULDBLOCK) return eUserFolderLock_Busy;
+    asWhy = std::strerror(lError);
+    return eUserFolderLock_Unavailable;
+  }
+  if (gHeldUserFolder.mlFd >= 0) close(gHeldUserFolder.mlFd);
+  gHeldUserFolder.msLockFile = sLockFile;
+  gHeldUserFolder.mlFd = lFd;
+  return eUserFolderLock_Taken;
 }
 
 // ---- Clipboard ----------------------------------------------------------------------
