@@ -407,6 +407,10 @@ void cInit::Exit() {
   mpConfig = nullptr;
   delete mpGameConfig;
   mpGameConfig = nullptr;
+
+  // Nothing of this run is written into the user folder any more: the next copy may have it.
+  kes::WaitForBackgroundSaves();
+  kes::UnlockUserFolder();
 }
 
 void cInit::ResetGame(bool abRunInitScript) {

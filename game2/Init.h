@@ -65,7 +65,7 @@ class cInit final : public kes::iUpdateable {
   /// user folder is held (LockUserFolder) before anything in it is read or written.
   bool Init();
   void Run();
-  /// Shut-down; once, after Run, and only when Init succeeded.
+  /// Shut-down; once, after Run, and only when Init succeeded. Gives the user folder up last.
   void Exit();
 
   /// Resets every updateable and stops music and sounds; abRunInitScript runs the global

@@ -313,19 +313,14 @@ tWString PrepareUserFolder(const tWString& asGameFolder) {
 }
 
 namespace {
-// The user folder this process holds and the open lock file that holds it.
-struct cHeldUserFolder {
-  tString msLockFile;
-  int mlFd = -1;
-};
-cHeldUserFolder gHeldUserFolder;
+// The open lock file by which this process holds a user folder; -1 when it holds none.
+int glHeldUserFolderFd = -1;
 }  // namespace
 
 eUserFolderLock LockUserFolder(const tWString& asFolder, tString& asWhy) {
   tString sLockFile = cString::To8Char(asFolder);
   if (sLockFile.empty() || sLockFile.back() != '/') sLockFile += "/";
   sLockFile += "kes.lock";
-  if (gHeldUserFolder.mlFd >= 0 && gHeldUserFolder.msLockFile == sLockFile) return eUserFolderLock_Taken;
 
   // A read-only folder's lock file of earlier runs still serves; none is made there.
   int lFd = -1;
@@ -336,8 +331,14 @@ eUserFolderLock LockUserFolder(const tWString& asFolder, tString& asWhy) {
     asWhy = std::strerror(errno);
     return eUserFolderLock_Unavailable;
   }
-  // The lock belongs to this open file, not to the process: a second open of the same file
-  // by this process would be refused as another copy is.
+  // The lock belongs to an open file, not to the process: this process's second open of the
+  // file it holds, by whatever path, would be refused as another copy is.
+  struct stat held, opened;
+  if (glHeldUserFolderFd >= 0 && fstat(glHeldUserFolderFd, &held) == 0 && fstat(lFd, &opened) == 0 &&
+      held.st_dev == opened.st_dev && held.st_ino == opened.st_ino) {
+    close(lFd);
+    return eUserFolderLock_Taken;
+  }
   int lResult;
   do {
     lResult = flock(lFd, LOCK_EX | LOCK_NB);
@@ -349,10 +350,14 @@ eUserFolderLock LockUserFolder(const tWString& asFolder, tString& asWhy) {
     asWhy = std::strerror(lError);
     return eUserFolderLock_Unavailable;
   }
-  if (gHeldUserFolder.mlFd >= 0) close(gHeldUserFolder.mlFd);
-  gHeldUserFolder.msLockFile = sLockFile;
-  gHeldUserFolder.mlFd = lFd;
+  UnlockUserFolder();
+  glHeldUserFolderFd = lFd;
   return eUserFolderLock_Taken;
+}
+
+void UnlockUserFolder() {
+  if (glHeldUserFolderFd >= 0) close(glHeldUserFolderFd);
+  glHeldUserFolderFd = -1;
 }
 
 // ---- Clipboard ----------------------------------------------------------------------
