@@ -394,7 +394,19 @@ bool SaveLoweredShaderQuality(cInit* apInit) {
   pUserConfig->SetInt("Graphics", "ShaderQuality", 0);
   // A check that failed cleanly is no crash: the guard must not undo the lowered quality.
   pUserConfig->SetBool("Game", "LastInitOK", true);
-  const bool bSaved = pUserConfig->Save();
+  const bool bSaved = !gsUserSettingsPath.empty() && pUserConfig->Save();
   delete pMadeConfig;
+  const kes::tString sPath = kes::cString::To8Char(gsUserSettingsPath);
+  if (bSaved) {
+    kes::Warning(
+        "The graphics driver could not run the test program: Graphics/ShaderQuality is lowered from %d to 0 in '%s' "
+        "for the next start\n",
+        kes::iMaterial::mQuality, sPath.c_str());
+  } else {
+    kes::Warning(
+        "The graphics driver could not run the test program: Graphics/ShaderQuality %d should be lowered to 0, "
+        "but the settings could not be saved%s%s%s\n",
+        kes::iMaterial::mQuality, sPath.empty() ? "" : " to '", sPath.c_str(), sPath.empty() ? "" : "'");
+  }
   return bSaved;
 }

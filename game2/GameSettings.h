@@ -78,6 +78,7 @@ void WriteRootSettings(cInit* apInit);
 
 /// After a failed graphics check: Graphics/ShaderQuality 0 in the user settings file only
 /// (made from the settings in use when there is none), marked as a finished start-up so that
-/// the crash guard keeps it. The shipped defaults are never written. False when the file could
-/// not be written.
+/// the crash guard keeps it. The shipped defaults are never written. A warning says what was
+/// lowered, and in which file, or that it could not be saved. False when the file could not be
+/// written.
 bool SaveLoweredShaderQuality(cInit* apInit);

@@ -1,5 +1,6 @@
 #include "Init.h"
 
+#include <cstdio>
 #include <initializer_list>
 
 #include "AttackHandler.h"
@@ -83,6 +84,14 @@ void DeleteModule(tModule*& apModule, const char* asLogLine) {
   apModule = nullptr;
 }
 #pragma GCC diagnostic pop
+
+// The game takes no arguments ("-cwd" is the process entry's): a mistyped one is named rather
+// than silently ignored.
+void WarnOfArguments(const kes::tString& asCommandLine) {
+  if (asCommandLine.find_first_not_of(' ') == kes::tString::npos) return;
+  kes::Warning("Unknown command-line arguments ignored: %s\n", asCommandLine.c_str());
+  std::fprintf(stderr, "Unknown command-line arguments ignored: %s\n", asCommandLine.c_str());
+}
 
 }  // namespace
 
@@ -178,11 +187,43 @@ bool cInit::Init() {
   // The user folder, its settings file and the two logs, before anything is logged. Without a
   // user folder the program may write in, the game runs all the same, writing nothing.
   const kes::tWString sGameFolder = kes::PrepareUserFolder(kGameUserFolder);
+  // Held before anything in the folder is read or written: a second copy would take the first
+  // one's unfinished start for a crash and set the user's settings aside, and both would write
+  // one log.
+  kes::tString sLockWhy;
+  const kes::eUserFolderLock folderLock =
+      sGameFolder.empty() ? kes::eUserFolderLock_Taken : kes::LockUserFolder(sGameFolder, sLockWhy);
+  if (folderLock == kes::eUserFolderLock_Busy) {
+    // Not even the message box's stand-in for a display may reach a log: the folder's is the
+    // other copy's, and the working directory is no place for one.
+    kes::SetLogFile(L"");
+    kes::SetUpdateLogFile(L"");
+    msErrorMessage = L"Gloamfen is already running: another copy of the game uses the user folder '" + sGameFolder +
+                     L"'.\nEnd that copy before starting the game again.";
+    mStartFailure = eStartFailure_AlreadyRunning;
+    return false;
+  }
   gsUserFolder = sGameFolder;
   gsUserSettingsPath = sGameFolder.empty() ? kes::tWString() : sGameFolder + L"settings.cfg";
   if (!sGameFolder.empty()) {
     kes::SetLogFile(sGameFolder + L"kes.log");
     kes::SetUpdateLogFile(sGameFolder + L"kes_update.log");
+  }
+  if (folderLock == kes::eUserFolderLock_Unavailable) {
+    kes::Warning("Couldn't lock the user folder '%s' (kes.lock): %s; a second copy of the game would not be noticed\n",
+                 kes::cString::To8Char(sGameFolder).c_str(), sLockWhy.c_str());
+  }
+  WarnOfArguments(msCommandLine);
+
+  // Before the settings are opened: the crash guard's mark and a lowered shader quality are
+  // for a start that found its data, and a start that can't find it must leave the user's
+  // settings as they are.
+  const kes::tString sMissingData = FindMissingGameData();
+  if (!sMissingData.empty()) {
+    msErrorMessage = MissingGameDataMessage(sMissingData);
+    mStartFailure = eStartFailure_MissingData;
+    kes::Error("%s\n", kes::cString::To8Char(msErrorMessage).c_str());
+    return false;
   }
 
   OpenSettings(this);
@@ -268,8 +309,11 @@ bool cInit::Init() {
     mpPreMenu->SetActive(true);
   } else if (mbShowMenu) {
     mpMainMenu->SetActive(true);
-  } else {
-    mpMapHandler->Load(msStartMap, msStartPos);
+  } else if (!mpMapHandler->Load(msStartMap, msStartPos)) {
+    // The map handler has named the map and the reason; the player is never left in an empty
+    // world.
+    if (!mpMainMenu->IsActive()) mpMainMenu->SetActive(true);
+    kes::Warning("The start map could not be loaded: the main menu is shown instead\n");
   }
 
   FinishSettings(this);
@@ -363,6 +407,10 @@ void cInit::Exit() {
   mpConfig = nullptr;
   delete mpGameConfig;
   mpGameConfig = nullptr;
+
+  // Nothing of this run is written into the user folder any more: the next copy may have it.
+  kes::WaitForBackgroundSaves();
+  kes::UnlockUserFolder();
 }
 
 void cInit::ResetGame(bool abRunInitScript) {

@@ -45,15 +45,27 @@ class cShooter;
 class cMainMenu;
 class cIntroStory;
 
+/// Why a start-up ended before the game could run.
+enum eStartFailure {
+  eStartFailure_None,
+  /// The graphics card or its driver can't run the game (the graphics support check).
+  eStartFailure_Graphics,
+  /// The working directory does not hold the game's data; nothing of the user's was touched.
+  eStartFailure_MissingData,
+  /// Another copy of the game runs on the same user folder; none of its files was touched.
+  eStartFailure_AlreadyRunning,
+};
+
 class cInit final : public kes::iUpdateable {
  public:
   cInit();
   ~cInit();
 
-  /// Start-up; false when the graphics support check failed, with msErrorMessage set.
+  /// Start-up; false when the game can't run, with mStartFailure and msErrorMessage set. The
+  /// user folder is held (LockUserFolder) before anything in it is read or written.
   bool Init();
   void Run();
-  /// Shut-down; once, after Run, and only when Init succeeded.
+  /// Shut-down; once, after Run, and only when Init succeeded. Gives the user folder up last.
   void Exit();
 
   /// Resets every updateable and stops music and sounds; abRunInitScript runs the global
@@ -117,6 +129,10 @@ class cInit final : public kes::iUpdateable {
   bool mbSimpleSwingInOptions;
   bool mbShowCrossHair;
   kes::tWString msErrorMessage;
+  eStartFailure mStartFailure = eStartFailure_None;
+  /// The program's arguments as the process entry joined them; the game takes none, so Init
+  /// names any there are in a warning.
+  kes::tString msCommandLine;
   kes::tString msWebPageOnExit;
   bool mbDebugInteraction;
   float mfMaxPhysicsTimeStep;

@@ -1,5 +1,7 @@
 // The game's entry: starts the game root, runs the game and shuts it down, or shows why the
 // game can't start.
+#include <cstdio>
+
 #include "Init.h"
 #include "game/Game.h"
 #include "system/ConfigFile.h"
@@ -13,9 +15,8 @@ const wchar_t* kSupportPage = L"https://www.brassmoth.example/support/gloamfen";
 }  // namespace
 
 int kesMain(const kes::tString& asCommandLine) {
-  (void)asCommandLine;
-
   cInit* pInit = new cInit();
+  pInit->msCommandLine = asCommandLine;
   if (pInit->Init()) {
     pInit->Run();
     pInit->Exit();
@@ -27,12 +28,15 @@ int kesMain(const kes::tString& asCommandLine) {
   // message shows without the window.
   delete pInit->mpGame;
   pInit->mpGame = nullptr;
+  // On the terminal too: a start from a terminal or a launcher's log then says why it ended.
+  std::fprintf(stderr, "%s\n", kes::cString::To8Char(pInit->msErrorMessage).c_str());
   kes::CreateMessageBoxW(kes::eMsgBoxType_Error, L"Error!", L"%ls", pInit->msErrorMessage.c_str());
-  // A run without a display (tests, servers) has no one to read the page: it stays closed.
-  if (kes::HasWindowSystem()) kes::OpenBrowserWindow(kSupportPage);
+  // Only the graphics card's trouble has help on the support page. A run without a display
+  // (tests, servers) has no one to read the page: it stays closed.
+  if (pInit->mStartFailure == eStartFailure_Graphics && kes::HasWindowSystem()) kes::OpenBrowserWindow(kSupportPage);
 
   delete pInit->mpConfig;
   delete pInit->mpGameConfig;
   delete pInit;
-  return 0;
+  return 1;
 }

@@ -2,6 +2,7 @@
 // change, the teardown, the visited maps and the catch-up of a revisited map.
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "EffectLightFlash.h"
 #include "FadeHandler.h"
@@ -57,6 +58,30 @@ kes::tString MapNameOf(const kes::tString& asFile) {
   return kes::cString::ToLowerCase(kes::cString::SetFileExt(asFile, ""));
 }
 
+/// Longer map names are cut in log lines, so that the reason after them still fits the line.
+constexpr size_t kLoggedNameBytes = 200;
+/// The longest file name the file systems the game runs on can hold, in bytes.
+constexpr size_t kMaxFileNameBytes = 255;
+
+kes::tString LoggedName(const kes::tString& asFile) {
+  if (asFile.size() <= kLoggedNameBytes) return asFile;
+  size_t lKeep = kLoggedNameBytes;
+  // Not in the middle of a UTF-8 character.
+  while (lKeep > 0 && (static_cast<unsigned char>(asFile[lKeep]) & 0xC0) == 0x80) --lKeep;
+  return asFile.substr(0, lKeep) + "... (" + std::to_string(asFile.size()) + " bytes)";
+}
+
+/// Why no file of the resource folders answers to the map's name.
+kes::tString MissingMapReason(const kes::tString& asFile) {
+  if (asFile.empty()) return "no map file is named";
+  const size_t lNameBytes = kes::cString::GetFileName(asFile).size();
+  if (lNameBytes > kMaxFileNameBytes) {
+    return "its name is " + std::to_string(lNameBytes) + " bytes long, longer than a file name can be (" +
+           std::to_string(kMaxFileNameBytes) + ")";
+  }
+  return "no file of that name in the resource folders";
+}
+
 }  // namespace
 
 //---------------------------------------------------------------------------------------
@@ -89,7 +114,8 @@ kes::cWorld3D* cMapHandler::EnterWorld(const kes::tString& asFile, bool abFromSa
     TrimUnusedData();
   }
   if (pWorld == nullptr) {
-    kes::Error("Couldn't load map '%s'\n", asFile.c_str());
+    kes::Error("Couldn't load map '%s': its file '%s' could not be read as a map (the lines before say why)\n",
+               LoggedName(asFile).c_str(), LoggedName(mpResources->GetFileSearcher()->GetFilePath(asFile)).c_str());
     EnterNoMapState();
   }
   return pWorld;
@@ -132,7 +158,7 @@ bool cMapHandler::Load(const kes::tString& asFile, const kes::tString& asStartPo
   } else {
     // A map that isn't there is refused while the current map is still whole.
     if (!MapFileExists(asFile)) {
-      kes::Error("Couldn't load map '%s'\n", asFile.c_str());
+      kes::Error("Couldn't load map '%s': %s\n", LoggedName(asFile).c_str(), MissingMapReason(asFile).c_str());
       if (pOldWorld == nullptr) EnterNoMapState();
       return false;
     }
@@ -224,7 +250,7 @@ bool cMapHandler::LoadSimple(const kes::tString& asFile, bool abLoadEntities) {
   kes::tString sMapName = MapNameOf(asFile);
 
   if (!MapFileExists(asFile)) {
-    kes::Error("Couldn't load map '%s'\n", asFile.c_str());
+    kes::Error("Couldn't load map '%s': %s\n", LoggedName(asFile).c_str(), MissingMapReason(asFile).c_str());
     if (mpScene->GetWorld3D() == nullptr) EnterNoMapState();
     return false;
   }

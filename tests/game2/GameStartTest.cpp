@@ -369,11 +369,13 @@ TEST_CASE("a failed graphics check lowers the quality in the user's settings onl
   cGameRun failed = RunGame(sData, sHome);
   CHECK_FALSE(failed.mbRan);
   CHECK(WIFEXITED(failed.mlStatus));
-  CHECK(WEXITSTATUS(failed.mlStatus) == 0);
+  // A start that could not run is no success.
+  CHECK(WEXITSTATUS(failed.mlStatus) != 0);
   const std::string sLog = kestest::ReadFile(failed.msLog);
   std::string sMissing;
   CHECK_MESSAGE(InOrder(sLog,
                         {"Trying to load vertex program!\n", "Did not succeed!\n",
+                         "Graphics/ShaderQuality is lowered from 3 to 0 in '" + failed.UserFile("settings.cfg") + "'",
                          "Message box 'Error!': ", "A graphics program could not be set up.\n"},
                         sMissing),
                 sMissing);

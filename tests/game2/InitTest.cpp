@@ -111,6 +111,10 @@ TEST_CASE("start-up chooses the first screen: the shooter, else the logo sequenc
       {"<Game ShowPreMenu=\"false\" ShowMenu=\"false\" />"
        "<Map File=\"map01_warehouse.dae\" StartPos=\"PlayerStart\" />",
        "Default", eButtonHandlerState_Game},
+      // A start map that can't be loaded leaves no empty world: the main menu is shown.
+      {"<Game ShowPreMenu=\"false\" ShowMenu=\"false\" /><Map File=\"nowhere.dae\" />", "MainMenu",
+       eButtonHandlerState_MainMenu},
+      {"<Game ShowPreMenu=\"false\" ShowMenu=\"false\" /><Map File=\"\" />", "MainMenu", eButtonHandlerState_MainMenu},
   };
   // Runs in the data folder, as the game runs.
   kestest::cWorkingDirGuard data(kestest::SourcePath("data"));
@@ -148,6 +152,8 @@ TEST_CASE("start-up chooses the first screen: the shooter, else the logo sequenc
 }
 
 TEST_CASE("the graphics support check: capabilities, the test program and the shader quality") {
+  // Runs in the data folder, as the game runs: a test program that isn't there is no driver's fault.
+  kestest::cWorkingDirGuard data(kestest::SourcePath("data"));
   cEngineRoot root;
   cInit& init = root.mInit;
   init.mpGame->GetResources()->AddResourceDir(kestest::SourcePath("data/config"), "*");
@@ -195,6 +201,26 @@ TEST_CASE("the graphics support check: capabilities, the test program and the sh
     CHECK(sLog.find("Trying to load vertex program!\nDid not succeed!\nSuccess!\n") != std::string::npos);
     CHECK_FALSE(kestest::FileExists(sDir + "/settings.cfg"));
   }
+  SUBCASE("a test program that isn't there is missing data: the folder is named, no setting changes") {
+    const std::string sEmpty = kestest::MakeTempDir("support_no_data");
+    kestest::cWorkingDirGuard empty(sEmpty);
+    card.mlProgram = 0;
+    kes::iMaterial::mQuality = 3;
+    kestest::WriteFile(sDir + "/settings.cfg", "<Graphics ShaderQuality=\"2\" />\n");
+    init.mpConfig = new kes::cConfigFile(gsUserSettingsPath);
+    REQUIRE(init.mpConfig->Load());
+    gbUsingUserSettings = true;
+    kestest::cLogCapture log("support_no_data");
+    CHECK_FALSE(CheckSupport(&init, &card));
+    CHECK(init.mStartFailure == eStartFailure_MissingData);
+    const std::string sNamed = "can't find its data in the folder '" + sEmpty +
+                               "' ('core/programs/Fallback01_Diffuse_Light_p1_vp.cg' is missing there)";
+    CHECK(kes::cString::To8Char(init.msErrorMessage).find(sNamed) != std::string::npos);
+    CHECK(log.Has("ERROR: Gloamfen " + sNamed));
+    CHECK_FALSE(log.Has("ShaderQuality"));
+    CHECK(kestest::ReadFile(sDir + "/settings.cfg") == "<Graphics ShaderQuality=\"2\" />\n");
+    CHECK(kes::iMaterial::mQuality == 3);
+  }
   SUBCASE("a failing test program above the lowest quality lowers it in the user's file only") {
     kes::iMaterial::mQuality = 3;
     const char* vStarts[] = {"user file", "defaults", "crash reset"};
@@ -214,7 +240,13 @@ TEST_CASE("the graphics support check: capabilities, the test program and the sh
       }
       if (sStartText != "crash reset") init.mpConfig->Load();
 
+      kestest::cLogCapture log("support_lowered");
       CHECK_FALSE(CheckSupport(&init, &card));
+      CHECK(init.mStartFailure == eStartFailure_Graphics);
+      CHECK(
+          log.Has("WARNING: The graphics driver could not run the test program: Graphics/ShaderQuality is lowered "
+                  "from 3 to 0 in '" +
+                  sDir + "/settings.cfg' for the next start\n"));
       CHECK(init.msErrorMessage ==
             L"A graphics program could not be set up.\n"
             L"Lower the shader quality in the settings file and start again.\n"

@@ -108,7 +108,14 @@ TEST_CASE("a name with no variant and no file falls back to its stream, else err
   CHECK(pWind->GetData()->IsStream());
 
   CHECK(rig.Handler()->PlayGui("nothing", false, 1) == nullptr);
-  CHECK(log.Has("ERROR: Couldn't stream sound 'nothing'\n"));
+  // The line names every file looked for: the first variant's, then the stream's.
+  CHECK(
+      log.Has("ERROR: Couldn't stream sound 'nothing': no file 'nothing1.wav', 'nothing1.ogg', 'stream_nothing.wav' "
+              "or 'stream_nothing.ogg' in the resource folders\n"));
+  CHECK(rig.Handler()->PlayGui("shot3", false, 1) == nullptr);
+  CHECK(
+      log.Has("ERROR: Couldn't stream sound 'shot3': no file 'shot3.wav', 'shot3.ogg', 'stream_shot3.wav' or "
+              "'stream_shot3.ogg' in the resource folders\n"));
   CHECK(log.Has("WARNING: Can't find sound 'nothing' (may also be due too many sounds playing).\n"));
   CHECK(rig.Handler()->Play("", false, 1, cVector3f(0, 0, 0), 1, 2, eSoundDest_World, false) == nullptr);
   CHECK(rig.Handler()->PlayStream("", false, 1) == nullptr);

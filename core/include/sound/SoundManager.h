@@ -50,6 +50,9 @@ class cSoundManager : public iResourceManager {
   /// A loaded data of that name, or null with the path of the file that would be loaded ("" when
   /// none).
   iSoundData* FindData(const tString& asName, tString& asFilePath);
+  /// The files CreateSoundData looks for under a name, in the order it tries them: the name
+  /// itself when it has an extension, else the name with each extension the back end reads.
+  std::list<tString> FileNamesOf(const tString& asName) const;
 
  private:
   cSound* mpSound;

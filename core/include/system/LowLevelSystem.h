@@ -88,6 +88,23 @@ void SetHomeLookupForTests(tHomeLookupFunc apLookup);
 /// the run (no log file, no settings, no saves: SetFileWritingEnabled) and the answer is "".
 tWString PrepareUserFolder(const tWString& asGameFolder);
 
+/// What LockUserFolder found.
+enum eUserFolderLock {
+  eUserFolderLock_Taken,        ///< this process holds the folder now (or already did)
+  eUserFolderLock_Busy,         ///< another process holds it
+  eUserFolderLock_Unavailable,  ///< the lock file could not be made or locked; asWhy says why
+};
+
+/// Marks the user folder asFolder (with its trailing "/") as in use by this process: an
+/// exclusive lock on the file "kes.lock" in it, made when missing (never while writing files
+/// is turned off, SetFileWritingEnabled). The lock is held until UnlockUserFolder or until the
+/// process ends, however it ends; programs this process starts do not inherit it. Asking again
+/// for the folder already held (by any path to it) answers Taken; another folder gives the
+/// first one up.
+eUserFolderLock LockUserFolder(const tWString& asFolder, tString& asWhy);
+/// Gives up the user folder this process holds, if any.
+void UnlockUserFolder();
+
 // ---- Clipboard ----------------------------------------------------------------------
 
 /// Puts the text on the system clipboard; reports nothing.

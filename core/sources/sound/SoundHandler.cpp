@@ -32,6 +32,22 @@ static constexpr float kClearFadeSpeed = 5.0f;
 // Filter flags of a blocked sound: every path.
 static constexpr int kBlockedFilterFlags = 15;
 
+// The files a play looked for, quoted, for the line that says none was there: those of its
+// first variant (or of the numbered name itself), then those of its stream.
+static tString FilesLookedFor(cSoundManager* apManager, const tString& asVariant, const tString& asName) {
+  std::list<tString> lstFiles = apManager->FileNamesOf(asVariant);
+  lstFiles.splice(lstFiles.end(), apManager->FileNamesOf("stream_" + asName));
+  tString sText;
+  size_t lLeft = lstFiles.size();
+  for (const tString& sFile : lstFiles) {
+    sText += "'" + sFile + "'";
+    --lLeft;
+    if (lLeft > 1) sText += ", ";
+    if (lLeft == 1) sText += " or ";
+  }
+  return sText;
+}
+
 //---------------------------------------------------------------------------------------
 
 void cSoundEntry::Update(float afTimeStep) {
@@ -246,7 +262,10 @@ iSoundChannel* cSoundHandler::CreateChannel(const tString& asName, int alPriorit
     pData = pManager->CreateSoundData("stream_" + asName, true, false);
     if (pData == nullptr) {
       mbLastPlayRefused = pManager->GetLastLoadRefused();
-      if (!mbLastPlayRefused) Error("Couldn't stream sound '%s'\n", asName.c_str());
+      if (!mbLastPlayRefused) {
+        Error("Couldn't stream sound '%s': no file %s in the resource folders\n", asName.c_str(),
+              FilesLookedFor(pManager, IsNumberedVariant(asName) ? asName : asName + "1", asName).c_str());
+      }
       return nullptr;
     }
   }

@@ -66,6 +66,14 @@ iSoundData* cSoundManager::FindData(const tString& asName, tString& asFilePath) 
   return pData;
 }
 
+std::list<tString> cSoundManager::FileNamesOf(const tString& asName) const {
+  if (!cString::GetFileExt(asName).empty()) return {asName};
+  std::list<tString> lstNames;
+  for (const tString& sExt : mlstFileFormats)
+    lstNames.push_back(cString::SetFileExt(asName, cString::ToLowerCase(sExt)));
+  return lstNames;
+}
+
 void cSoundManager::Destroy(iResourceBase* apResource) {
   if (apResource == nullptr) return;
   if (apResource->GetUserCount() <= 0) return;

@@ -1,8 +1,10 @@
 #include "system/LowLevelSystem.h"
 
 #include <SDL.h>
+#include <fcntl.h>
 #include <pwd.h>
 #include <spawn.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -308,6 +310,54 @@ tWString PrepareUserFolder(const tWString& asGameFolder) {
     return tWString();
   }
   return cString::To16Char(sPath + "/");
+}
+
+namespace {
+// The open lock file by which this process holds a user folder; -1 when it holds none.
+int glHeldUserFolderFd = -1;
+}  // namespace
+
+eUserFolderLock LockUserFolder(const tWString& asFolder, tString& asWhy) {
+  tString sLockFile = cString::To8Char(asFolder);
+  if (sLockFile.empty() || sLockFile.back() != '/') sLockFile += "/";
+  sLockFile += "kes.lock";
+
+  // A read-only folder's lock file of earlier runs still serves; none is made there.
+  int lFd = -1;
+  if (IsFileWritingEnabled()) lFd = open(sLockFile.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (lFd < 0 && (!IsFileWritingEnabled() || errno == EACCES || errno == EROFS))
+    lFd = open(sLockFile.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  if (lFd < 0) {
+    asWhy = std::strerror(errno);
+    return eUserFolderLock_Unavailable;
+  }
+  // The lock belongs to an open file, not to the process: this process's second open of the
+  // file it holds, by whatever path, would be refused as another copy is.
+  struct stat held, opened;
+  if (glHeldUserFolderFd >= 0 && fstat(glHeldUserFolderFd, &held) == 0 && fstat(lFd, &opened) == 0 &&
+      held.st_dev == opened.st_dev && held.st_ino == opened.st_ino) {
+    close(lFd);
+    return eUserFolderLock_Taken;
+  }
+  int lResult;
+  do {
+    lResult = flock(lFd, LOCK_EX | LOCK_NB);
+  } while (lResult != 0 && errno == EINTR);
+  if (lResult != 0) {
+    const int lError = errno;
+    close(lFd);
+    if (lError == EWOULDBLOCK) return eUserFolderLock_Busy;
+    asWhy = std::strerror(lError);
+    return eUserFolderLock_Unavailable;
+  }
+  UnlockUserFolder();
+  glHeldUserFolderFd = lFd;
+  return eUserFolderLock_Taken;
+}
+
+void UnlockUserFolder() {
+  if (glHeldUserFolderFd >= 0) close(glHeldUserFolderFd);
+  glHeldUserFolderFd = -1;
 }
 
 // ---- Clipboard ----------------------------------------------------------------------
