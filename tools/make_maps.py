@@ -262,6 +262,32 @@ def hall_links_script():
 HALL_LINKS_KSC = hall_links_script()
 
 
+def fill_light_script(base, rooms):
+    """A map script's FillLightSetup, which its OnLoad calls: a face turned away from every lamp
+    of its room shows the ambient colour alone, black without it. base is the renderer's ambient
+    colour, the fill of the whole map (and what the player's hiding counts as light everywhere);
+    rooms gives each room (sector) the factor its ambient colour multiplies base by, near one
+    for a lit room in its lamp's tint, well under one for a dim one. Set on every load: each
+    map change sets the ambient colour back to black."""
+    def floats(values):
+        return ", ".join("%sf" % float(v) for v in values)
+    lines = ["\tSetAmbientColor(%s);" % floats(base)]
+    lines += ['\tSetSectorProperties("%s", %s);' % (sector, floats(factor)) for sector, factor in rooms]
+    return ("\n// The fill light: dark where no lamp reaches, never black.\nvoid FillLightSetup()\n{\n" +
+            "\n".join(lines) + "\n}\n")
+
+
+# The renderer's ambient colour of the warehouse and each room's factor of it (see fill_light_script).
+WAREHOUSE_FILL = (0.1, 0.1, 0.1)
+WAREHOUSE_ROOMS = [("Hall", (1.1, 1.0, 0.85)), ("Office", (0.9, 1.0, 1.2)), ("Store", (1.05, 1.0, 0.9)),
+                   ("Course", (1.0, 1.0, 0.95)), ("CourseDark", (0.45, 0.45, 0.5)), ("Workshop", (1.05, 1.0, 0.9)),
+                   ("Armory", (1.0, 0.95, 0.85)), ("Works", (0.8, 0.8, 0.75)), ("Areas", (1.0, 1.0, 0.95)),
+                   ("Items", (1.0, 1.0, 0.9)), ("ItemsCloset", (0.8, 0.8, 0.95)), ("ItemsSafe", (0.9, 0.8, 0.7)),
+                   ("Arcade", (1.0, 0.85, 1.15))]
+VAULT_FILL = (0.1, 0.1, 0.1)
+VAULT_ROOMS = [("Vault", (0.8, 0.9, 1.1)), ("Niche", (1.0, 0.7, 0.5))]
+
+
 def vault_cellars_link(doc):
     """The way down from the vault to the cellars, in the vault's north-east corner, and the place
     where a player coming back up arrives."""
@@ -478,6 +504,7 @@ void OnStart()
 
 void OnLoad()
 {
+	FillLightSetup();
 	SetLight3DFlicker("FireLight", 0.6f, 0.3f, 0.1f, 0.2f, 3.0f, 0.05f, 0.3f, "", "", 0.02f, 0.1f, "", "",
 		true, 0.05f, 0.05f);
 	SetLight3DFlickerActive("FireLight", true);
@@ -582,6 +609,7 @@ void OnStart()
 
 void OnLoad()
 {
+	FillLightSetup();
 	AddGlobalVar("VaultVisits", 1);
 	CreateTimer("VaultPulse", 2.0f, "VaultPulseTimer", false);
 }
@@ -788,9 +816,11 @@ def main(data_dir):
     maps = os.path.join(data_dir, "maps")
     write_text(os.path.join(maps, "map01_warehouse.dae"), warehouse().text())
     write_text(os.path.join(maps, "map01_warehouse.ksc"),
-               WAREHOUSE_KSC + ITEMS_KSC + WORKS_KSC + AREAS_KSC + ARCADE_KSC + HALL_LINKS_KSC)
+               WAREHOUSE_KSC + ITEMS_KSC + WORKS_KSC + AREAS_KSC + ARCADE_KSC + HALL_LINKS_KSC +
+               fill_light_script(WAREHOUSE_FILL, WAREHOUSE_ROOMS))
     write_text(os.path.join(maps, "map02_vault.dae"), vault().text())
-    write_text(os.path.join(maps, "map02_vault.ksc"), VAULT_KSC + VAULT_CELLARS_KSC)
+    write_text(os.path.join(maps, "map02_vault.ksc"),
+               VAULT_KSC + VAULT_CELLARS_KSC + fill_light_script(VAULT_FILL, VAULT_ROOMS))
     write_text(os.path.join(maps, "spot_shadow.lnt"), SPOT_SHADOW_LNT)
     particles = os.path.join(data_dir, "particles")
     write_text(os.path.join(particles, "fire.ps"), FIRE_PS)

@@ -26,7 +26,7 @@ import sys
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 
-from make_maps import area, door_frame, room, unit_cube  # noqa: E402
+from make_maps import area, door_frame, fill_light_script, room, unit_cube  # noqa: E402
 from make_models import Document, Node, box, write_text  # noqa: E402
 
 # The lessons: (area name, x of its middle, subtitle lines as (text entry, action or "")).
@@ -44,6 +44,12 @@ LESSONS = [
     ("LessonLadder", -26.5, [("Ladder", "Interact"), ("Climb", "Forward")]),
 ]
 
+
+# The renderer's ambient colour and each room's factor of it (see make_maps.fill_light_script): the
+# pipes' room has more, for the dark pipe the player crouches under, and the store stays dim.
+FILL = (0.1, 0.1, 0.1)
+ROOMS = [("TutEntry", (1.05, 1.0, 0.9)), ("TutPipes", (1.6, 1.65, 1.75)), ("TutStore", (0.45, 0.45, 0.55)),
+         ("TutLoft", (1.05, 1.0, 0.9))]
 
 # The door between the pipes and the store, hung in its opening and swinging into the store; its
 # frame stands on the pipes' side.
@@ -169,6 +175,7 @@ void OnStart()
 
 void OnLoad()
 {
+	FillLightSetup();
 	PlayGameMusic("music_gloam.ogg", 0.4f, 0.3f, true, 1);
 }
 
@@ -193,7 +200,7 @@ void LeaveTutorial(string &in asParent, string &in asChild)
 	RemoveEntityCollideCallback("Enter", "Player", asChild);
 	ChangeMap("map01_warehouse.dae", "PlayerStart", "door_open", "", 1.0f, 1.0f, "LoadTexts", "Warehouse", "");
 }
-""" % {"callbacks": callbacks, "lessons": lessons}
+""" % {"callbacks": callbacks, "lessons": lessons} + fill_light_script(FILL, ROOMS)
 
 
 def main(data_dir):
