@@ -179,7 +179,9 @@ def warehouse():
     doc.node(Node("_start_PlayerStart", translate=(4, 0.9, 6.5)))
     doc.node(Node("_start_FromVault", translate=(5.5, 0.9, -3), rotate=[(0, 1, 0, 90)]))
     area(doc, "script", "HallTrigger", (6.8, 1.0, 4.0), (1.6, 2.0, 2.0))
-    area(doc, "script", "ExitTrigger", (7.2, 1.0, -1.0), (1.2, 2.0, 1.2))
+    # The exit trigger fills the link's doorway against the wall, no wider than the link: a player who
+    # comes to the link, from the hall or from the south, has it within reach before the trigger.
+    area(doc, "script", "ExitTrigger", (7.55, 1.0, -2.0), (0.4, 2.0, 1.2))
     area(doc, "link", "ToVault", (7.85, 1.1, -2.0), (0.3, 2.2, 1.2))
     player_course(doc)
     interaction_room(doc)
