@@ -244,9 +244,10 @@ def cellars_map():
     return doc
 
 
-def cellars_script():
+def cellars_script(doc):
+    """The map's script; doc is the map's document, whose rooms the fill light covers."""
     patrol = "".join('\tAddEnemyPatrolNode("CellarsDog", "%s", 1.5f, "Sniff");\n' % n for n in DOG_PATROL)
-    return CELLARS_KSC % ((patrol,) + CODE) + fill_light_script(FILL, ROOMS)
+    return CELLARS_KSC % ((patrol,) + CODE) + fill_light_script(doc, FILL, ROOMS)
 
 
 def music(rng):
@@ -264,8 +265,9 @@ def music(rng):
 
 def main(data_dir):
     maps = os.path.join(data_dir, "maps")
-    write_text(os.path.join(maps, "map03_cellars.dae"), cellars_map().text())
-    write_text(os.path.join(maps, "map03_cellars.ksc"), cellars_script())
+    doc = cellars_map()
+    write_text(os.path.join(maps, "map03_cellars.dae"), doc.text())
+    write_text(os.path.join(maps, "map03_cellars.ksc"), cellars_script(doc))
 
     scripts = os.path.join(data_dir, "scripts")
     write_text(os.path.join(scripts, "cellars_screen.gui"), SCREEN_GUI)

@@ -8,8 +8,8 @@ static mesh with its triangle-mesh body), an invisible shelf collider, point and
 sound entities, crates, a swaying banner, start positions, trigger areas and a level link.
 "map02_vault.dae" is the smaller second map (Vault and Niche), reached through a map change
 and left the same way. Each map has its script "<map>.ksc": timers make lights flicker and
-fade, a trigger area plays a sound, and a global variable counts the visits to the vault
-across map changes.
+fade, a trigger area plays a sound, a global variable counts the visits to the vault across
+map changes, and every load sets the map's fill light (fill_light_script).
 
 The documents follow the importer's naming rules (see tools/make_models.py for the writer):
 room nodes "_room<Sector>" hold their static meshes and portals "_portal<id>_room<Target>",
@@ -264,13 +264,17 @@ def hall_links_script():
 HALL_LINKS_KSC = hall_links_script()
 
 
-def fill_light_script(base, rooms):
+def fill_light_script(doc, base, rooms):
     """A map script's FillLightSetup, which its OnLoad calls: a face turned away from every lamp
     of its room shows the ambient colour alone, black without it. base is the renderer's ambient
     colour, the fill of the whole map (and what the player's hiding counts as light everywhere);
-    rooms gives each room (sector) the factor its ambient colour multiplies base by, near one
-    for a lit room in its lamp's tint, well under one for a dim one. Set on every load: each
-    map change sets the ambient colour back to black."""
+    rooms gives each room (sector) of the map's document doc, every one of them, the factor its
+    ambient colour multiplies base by, near one for a lit room in its lamp's tint, well under one
+    for a dim one. Set on every load: each map change sets the ambient colour back to black."""
+    sectors = [node.name[len("_room"):] for node in doc.nodes if node.name.startswith("_room")]
+    if sorted(sectors) != sorted(sector for sector, _ in rooms):
+        raise ValueError("fill light for rooms %s, but the map has %s" % ([r for r, _ in rooms], sectors))
+
     def floats(values):
         return ", ".join("%sf" % float(v) for v in values)
     lines = ["\tSetAmbientColor(%s);" % floats(base)]
@@ -816,13 +820,15 @@ void ArcadeTerminalUsed(string &in asArea)
 
 def main(data_dir):
     maps = os.path.join(data_dir, "maps")
-    write_text(os.path.join(maps, "map01_warehouse.dae"), warehouse().text())
+    doc = warehouse()
+    write_text(os.path.join(maps, "map01_warehouse.dae"), doc.text())
     write_text(os.path.join(maps, "map01_warehouse.ksc"),
                WAREHOUSE_KSC + ITEMS_KSC + WORKS_KSC + AREAS_KSC + ARCADE_KSC + HALL_LINKS_KSC +
-               fill_light_script(WAREHOUSE_FILL, WAREHOUSE_ROOMS))
-    write_text(os.path.join(maps, "map02_vault.dae"), vault().text())
+               fill_light_script(doc, WAREHOUSE_FILL, WAREHOUSE_ROOMS))
+    doc = vault()
+    write_text(os.path.join(maps, "map02_vault.dae"), doc.text())
     write_text(os.path.join(maps, "map02_vault.ksc"),
-               VAULT_KSC + VAULT_CELLARS_KSC + fill_light_script(VAULT_FILL, VAULT_ROOMS))
+               VAULT_KSC + VAULT_CELLARS_KSC + fill_light_script(doc, VAULT_FILL, VAULT_ROOMS))
     write_text(os.path.join(maps, "spot_shadow.lnt"), SPOT_SHADOW_LNT)
     particles = os.path.join(data_dir, "particles")
     write_text(os.path.join(particles, "fire.ps"), FIRE_PS)

@@ -143,7 +143,8 @@ def lesson_function(name, lines):
     return "void %sEnter(string &in asParent, string &in asChild)\n{\n%s\n}\n" % (name, "\n".join(body))
 
 
-def script():
+def script(doc):
+    """The map's script; doc is the map's document, whose rooms the fill light covers."""
     callbacks = "\n".join('\tAddEntityCollideCallback("Enter", "Player", "%s", "%sEnter");' % (name, name)
                           for name, _, _ in LESSONS)
     lessons = "\n".join(lesson_function(name, lines) for name, _, lines in LESSONS)
@@ -200,13 +201,14 @@ void LeaveTutorial(string &in asParent, string &in asChild)
 	RemoveEntityCollideCallback("Enter", "Player", asChild);
 	ChangeMap("map01_warehouse.dae", "PlayerStart", "door_open", "", 1.0f, 1.0f, "LoadTexts", "Warehouse", "");
 }
-""" % {"callbacks": callbacks, "lessons": lessons} + fill_light_script(FILL, ROOMS)
+""" % {"callbacks": callbacks, "lessons": lessons} + fill_light_script(doc, FILL, ROOMS)
 
 
 def main(data_dir):
     maps = os.path.join(data_dir, "maps")
-    write_text(os.path.join(maps, "level00_tutorial.dae"), tutorial().text())
-    write_text(os.path.join(maps, "level00_tutorial.ksc"), script())
+    doc = tutorial()
+    write_text(os.path.join(maps, "level00_tutorial.dae"), doc.text())
+    write_text(os.path.join(maps, "level00_tutorial.ksc"), script(doc))
 
 
 if __name__ == "__main__":
