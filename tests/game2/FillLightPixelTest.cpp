@@ -123,7 +123,7 @@ class cFillLightDriver : public phaserig::cPhaseDriver {
 
 }  // namespace
 
-TEST_CASE("faces that no lamp of their room reaches are dark, not black: the armory's crates, the office door's frame, the tutorial's pipe") {
+TEST_CASE("faces no lamp of their room reaches are dark, not black: armory crates, office door frame, tutorial pipe") {
   playrig::cPlayRun run("fill_light_home");
   cFillLightDriver driver(run.Root());
   phaserig::PlayChecked(run, driver);

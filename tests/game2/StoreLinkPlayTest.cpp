@@ -159,6 +159,6 @@ TEST_CASE("a player who comes from the hall and uses the store's link to the vau
   REQUIRE_FALSE(vFullPicture.empty());
   const playrig::cImageDiff diff = playrig::Compare(driver.mLoadScreen.mShot, playrig::Downscale(vFullPicture));
   INFO("loading screen against the link's picture: mean difference " << diff.mfMean << ", pixels off "
-                                                                       << diff.mfOffShare * 100 << "%");
+                                                                     << diff.mfOffShare * 100 << "%");
   CHECK(diff.mfOffShare <= 0.05);
 }
