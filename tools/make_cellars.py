@@ -19,7 +19,7 @@ import numpy as np
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 
-from make_maps import area, door_frame, room  # noqa: E402
+from make_maps import area, door_frame, fill_light_script, room  # noqa: E402
 from make_models import Document, Node, box, write_text  # noqa: E402
 from make_notebook import radio_voice  # noqa: E402
 from make_sounds import RATE, fast_lowpass, impact, normalise, seconds, snt, write_ogg, write_wav  # noqa: E402
@@ -37,6 +37,11 @@ LIGHTS = [("dynamic_EntryLight", (505, 3.1, 5), (9.0, 0.3, 0.5), (0.85, 0.75, 0.
           ("KennelsLight", (517, 3.6, 16), (11.0, 0.2, 0.0), (0.6, 0.55, 0.5)),
           ("dynamic_MachineLight", (530, 2.7, 5), (9.0, 0.4, 0.0), (0.3, 0.25, 0.2)),
           ("ExitLight", (543, 2.7, 7), (8.0, 0.3, 0.0), (0.6, 0.75, 0.9))]
+# The renderer's ambient colour and each room's factor of it (see make_maps.fill_light_script): the
+# machine room stays dim.
+FILL = (0.1, 0.1, 0.1)
+ROOMS = [("CellarsEntry", (1.1, 1.0, 0.8)), ("CellarsStore", (1.0, 1.0, 0.95)), ("CellarsKennels", (0.85, 0.8, 0.75)),
+         ("CellarsMachine", (0.5, 0.45, 0.4)), ("CellarsExitRoom", (0.8, 0.9, 1.05))]
 DOG_PATROL = ["D0_5", "D0_1", "D2_1", "D2_5"]
 
 SCREEN_GUI = """<GameGui>
@@ -103,6 +108,7 @@ void OnStart()
 
 void OnLoad()
 {
+	FillLightSetup();
 	PlayGameMusic("cellars_music.ogg", 0.6f, 0.3f, true, 1);
 	SetLight3DFlicker("MachineLight", 0.3f, 0.25f, 0.2f, 0.2f, 4.0f, 0.05f, 0.4f, "", "", 0.05f, 0.3f, "", "",
 		true, 0.1f, 0.2f);
@@ -238,9 +244,10 @@ def cellars_map():
     return doc
 
 
-def cellars_script():
+def cellars_script(doc):
+    """The map's script; doc is the map's document, whose rooms the fill light covers."""
     patrol = "".join('\tAddEnemyPatrolNode("CellarsDog", "%s", 1.5f, "Sniff");\n' % n for n in DOG_PATROL)
-    return CELLARS_KSC % ((patrol,) + CODE)
+    return CELLARS_KSC % ((patrol,) + CODE) + fill_light_script(doc, FILL, ROOMS)
 
 
 def music(rng):
@@ -258,8 +265,9 @@ def music(rng):
 
 def main(data_dir):
     maps = os.path.join(data_dir, "maps")
-    write_text(os.path.join(maps, "map03_cellars.dae"), cellars_map().text())
-    write_text(os.path.join(maps, "map03_cellars.ksc"), cellars_script())
+    doc = cellars_map()
+    write_text(os.path.join(maps, "map03_cellars.dae"), doc.text())
+    write_text(os.path.join(maps, "map03_cellars.ksc"), cellars_script(doc))
 
     scripts = os.path.join(data_dir, "scripts")
     write_text(os.path.join(scripts, "cellars_screen.gui"), SCREEN_GUI)

@@ -8,8 +8,8 @@ static mesh with its triangle-mesh body), an invisible shelf collider, point and
 sound entities, crates, a swaying banner, start positions, trigger areas and a level link.
 "map02_vault.dae" is the smaller second map (Vault and Niche), reached through a map change
 and left the same way. Each map has its script "<map>.ksc": timers make lights flicker and
-fade, a trigger area plays a sound, and a global variable counts the visits to the vault
-across map changes.
+fade, a trigger area plays a sound, a global variable counts the visits to the vault across
+map changes, and every load sets the map's fill light (fill_light_script).
 
 The documents follow the importer's naming rules (see tools/make_models.py for the writer):
 room nodes "_room<Sector>" hold their static meshes and portals "_portal<id>_room<Target>",
@@ -179,7 +179,9 @@ def warehouse():
     doc.node(Node("_start_PlayerStart", translate=(4, 0.9, 6.5)))
     doc.node(Node("_start_FromVault", translate=(5.5, 0.9, -3), rotate=[(0, 1, 0, 90)]))
     area(doc, "script", "HallTrigger", (6.8, 1.0, 4.0), (1.6, 2.0, 2.0))
-    area(doc, "script", "ExitTrigger", (7.2, 1.0, -1.0), (1.2, 2.0, 1.2))
+    # The exit trigger fills the link's doorway against the wall, no wider than the link: a player who
+    # comes to the link, from the hall or from the south, has it within reach before the trigger.
+    area(doc, "script", "ExitTrigger", (7.55, 1.0, -2.0), (0.4, 2.0, 1.2))
     area(doc, "link", "ToVault", (7.85, 1.1, -2.0), (0.3, 2.2, 1.2))
     player_course(doc)
     interaction_room(doc)
@@ -260,6 +262,36 @@ def hall_links_script():
 
 
 HALL_LINKS_KSC = hall_links_script()
+
+
+def fill_light_script(doc, base, rooms):
+    """A map script's FillLightSetup, which its OnLoad calls: a face turned away from every lamp
+    of its room shows the ambient colour alone, black without it. base is the renderer's ambient
+    colour, the fill of the whole map (and what the player's hiding counts as light everywhere);
+    rooms gives each room (sector) of the map's document doc, every one of them, the factor its
+    ambient colour multiplies base by, near one for a lit room in its lamp's tint, well under one
+    for a dim one. Set on every load: each map change sets the ambient colour back to black."""
+    sectors = [node.name[len("_room"):] for node in doc.nodes if node.name.startswith("_room")]
+    if sorted(sectors) != sorted(sector for sector, _ in rooms):
+        raise ValueError("fill light for rooms %s, but the map has %s" % ([r for r, _ in rooms], sectors))
+
+    def floats(values):
+        return ", ".join("%sf" % float(v) for v in values)
+    lines = ["\tSetAmbientColor(%s);" % floats(base)]
+    lines += ['\tSetSectorProperties("%s", %s);' % (sector, floats(factor)) for sector, factor in rooms]
+    return ("\n// The fill light: dark where no lamp reaches, never black.\nvoid FillLightSetup()\n{\n" +
+            "\n".join(lines) + "\n}\n")
+
+
+# The renderer's ambient colour of the warehouse and each room's factor of it (see fill_light_script).
+WAREHOUSE_FILL = (0.1, 0.1, 0.1)
+WAREHOUSE_ROOMS = [("Hall", (1.1, 1.0, 0.85)), ("Office", (0.9, 1.0, 1.2)), ("Store", (1.05, 1.0, 0.9)),
+                   ("Course", (1.0, 1.0, 0.95)), ("CourseDark", (0.45, 0.45, 0.5)), ("Workshop", (1.05, 1.0, 0.9)),
+                   ("Armory", (1.0, 0.95, 0.85)), ("Works", (0.8, 0.8, 0.75)), ("Areas", (1.0, 1.0, 0.95)),
+                   ("Items", (1.0, 1.0, 0.9)), ("ItemsCloset", (0.8, 0.8, 0.95)), ("ItemsSafe", (0.9, 0.8, 0.7)),
+                   ("Arcade", (1.0, 0.85, 1.15))]
+VAULT_FILL = (0.1, 0.1, 0.1)
+VAULT_ROOMS = [("Vault", (0.8, 0.9, 1.1)), ("Niche", (1.0, 0.7, 0.5))]
 
 
 def vault_cellars_link(doc):
@@ -478,6 +510,7 @@ void OnStart()
 
 void OnLoad()
 {
+	FillLightSetup();
 	SetLight3DFlicker("FireLight", 0.6f, 0.3f, 0.1f, 0.2f, 3.0f, 0.05f, 0.3f, "", "", 0.02f, 0.1f, "", "",
 		true, 0.05f, 0.05f);
 	SetLight3DFlickerActive("FireLight", true);
@@ -582,6 +615,7 @@ void OnStart()
 
 void OnLoad()
 {
+	FillLightSetup();
 	AddGlobalVar("VaultVisits", 1);
 	CreateTimer("VaultPulse", 2.0f, "VaultPulseTimer", false);
 }
@@ -786,11 +820,15 @@ void ArcadeTerminalUsed(string &in asArea)
 
 def main(data_dir):
     maps = os.path.join(data_dir, "maps")
-    write_text(os.path.join(maps, "map01_warehouse.dae"), warehouse().text())
+    doc = warehouse()
+    write_text(os.path.join(maps, "map01_warehouse.dae"), doc.text())
     write_text(os.path.join(maps, "map01_warehouse.ksc"),
-               WAREHOUSE_KSC + ITEMS_KSC + WORKS_KSC + AREAS_KSC + ARCADE_KSC + HALL_LINKS_KSC)
-    write_text(os.path.join(maps, "map02_vault.dae"), vault().text())
-    write_text(os.path.join(maps, "map02_vault.ksc"), VAULT_KSC + VAULT_CELLARS_KSC)
+               WAREHOUSE_KSC + ITEMS_KSC + WORKS_KSC + AREAS_KSC + ARCADE_KSC + HALL_LINKS_KSC +
+               fill_light_script(doc, WAREHOUSE_FILL, WAREHOUSE_ROOMS))
+    doc = vault()
+    write_text(os.path.join(maps, "map02_vault.dae"), doc.text())
+    write_text(os.path.join(maps, "map02_vault.ksc"),
+               VAULT_KSC + VAULT_CELLARS_KSC + fill_light_script(doc, VAULT_FILL, VAULT_ROOMS))
     write_text(os.path.join(maps, "spot_shadow.lnt"), SPOT_SHADOW_LNT)
     particles = os.path.join(data_dir, "particles")
     write_text(os.path.join(particles, "fire.ps"), FIRE_PS)

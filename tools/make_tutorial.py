@@ -26,7 +26,7 @@ import sys
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 
-from make_maps import area, door_frame, room, unit_cube  # noqa: E402
+from make_maps import area, door_frame, fill_light_script, room, unit_cube  # noqa: E402
 from make_models import Document, Node, box, write_text  # noqa: E402
 
 # The lessons: (area name, x of its middle, subtitle lines as (text entry, action or "")).
@@ -44,6 +44,12 @@ LESSONS = [
     ("LessonLadder", -26.5, [("Ladder", "Interact"), ("Climb", "Forward")]),
 ]
 
+
+# The renderer's ambient colour and each room's factor of it (see make_maps.fill_light_script): the
+# pipes' room has more, for the dark pipe the player crouches under, and the store stays dim.
+FILL = (0.1, 0.1, 0.1)
+ROOMS = [("TutEntry", (1.05, 1.0, 0.9)), ("TutPipes", (1.6, 1.65, 1.75)), ("TutStore", (0.45, 0.45, 0.55)),
+         ("TutLoft", (1.05, 1.0, 0.9))]
 
 # The door between the pipes and the store, hung in its opening and swinging into the store; its
 # frame stands on the pipes' side.
@@ -137,7 +143,8 @@ def lesson_function(name, lines):
     return "void %sEnter(string &in asParent, string &in asChild)\n{\n%s\n}\n" % (name, "\n".join(body))
 
 
-def script():
+def script(doc):
+    """The map's script; doc is the map's document, whose rooms the fill light covers."""
     callbacks = "\n".join('\tAddEntityCollideCallback("Enter", "Player", "%s", "%sEnter");' % (name, name)
                           for name, _, _ in LESSONS)
     lessons = "\n".join(lesson_function(name, lines) for name, _, lines in LESSONS)
@@ -169,6 +176,7 @@ void OnStart()
 
 void OnLoad()
 {
+	FillLightSetup();
 	PlayGameMusic("music_gloam.ogg", 0.4f, 0.3f, true, 1);
 }
 
@@ -193,13 +201,14 @@ void LeaveTutorial(string &in asParent, string &in asChild)
 	RemoveEntityCollideCallback("Enter", "Player", asChild);
 	ChangeMap("map01_warehouse.dae", "PlayerStart", "door_open", "", 1.0f, 1.0f, "LoadTexts", "Warehouse", "");
 }
-""" % {"callbacks": callbacks, "lessons": lessons}
+""" % {"callbacks": callbacks, "lessons": lessons} + fill_light_script(doc, FILL, ROOMS)
 
 
 def main(data_dir):
     maps = os.path.join(data_dir, "maps")
-    write_text(os.path.join(maps, "level00_tutorial.dae"), tutorial().text())
-    write_text(os.path.join(maps, "level00_tutorial.ksc"), script())
+    doc = tutorial()
+    write_text(os.path.join(maps, "level00_tutorial.dae"), doc.text())
+    write_text(os.path.join(maps, "level00_tutorial.ksc"), script(doc))
 
 
 if __name__ == "__main__":

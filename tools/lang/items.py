@@ -32,6 +32,6 @@ LANGUAGE = [
     ]),
     ("Notes", [
         ("note_cellar", "Whoever reads this: the cellar door sticks. Lift it before you turn the key."),
-        ("ItemsNoteCellar", "The closet key is on the floor. The safe's code is 4711."),
+        ("ItemsNoteCellar", "The cellar key on the floor opens the closet. The safe's code is 4711."),
     ]),
 ]

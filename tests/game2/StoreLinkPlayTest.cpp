@@ -1,0 +1,164 @@
+// The warehouse's link to the vault used by a player who comes from the hall, in the whole game,
+// headless: a new game starts in the hall; the player walks (the forward key, through the window
+// system) through the arch into the store and on towards the link on the store's east wall, until
+// it is well within reach, looks at it, where the crosshair shows the way on, and clicks. The
+// change to the vault is the link's: the screen shown while the vault loads is the link's
+// picture, and no map-load text comes up (the store's exit trigger, whose change shows one, is
+// never entered on the way).
+#include <SDL2/SDL.h>
+#include <doctest/doctest.h>
+
+#include <cmath>
+#include <string>
+
+#include "Init.h"
+#include "MapHandler.h"
+#include "MapLoadText.h"
+#include "PhaseRig.h"
+#include "PlayRig.h"
+#include "Player.h"
+#include "TestSupport.h"
+#include "game/Game.h"
+#include "game/Updater.h"
+#include "physics/CharacterBody.h"
+#include "scene/Scene.h"
+#include "scene/World3D.h"
+
+namespace {
+
+using kes::cVector3f;
+
+// Room outlines in tools/make_maps.py: the hall x 0..8, z 0..8, its arch to the store at x 3..5 on
+// z 0; the store x 0..8, z -6..0, the link "ToVault" on its east wall at z -2.6..-1.4.
+const cVector3f kArch(4.0f, 0, 0.5f);
+const cVector3f kLink(7.85f, 1.1f, -2.0f);
+// How near the link (its middle, along the floor) the player walks before he uses it: well within
+// its reach of 1.8 from its face.
+const float kUseDist = 1.5f;
+// A step is stuck when it takes longer than this many game seconds.
+const double kStuckSeconds = 10.0;
+
+/// Reads the frame still in the back buffer in the step in which the map handler changed the
+/// world: the loading screen, drawn while the new map loaded, before any frame of it. It runs in
+/// the play container after the map handler.
+class cLoadScreenGrab : public kes::iUpdateable {
+ public:
+  explicit cLoadScreenGrab(cInit* apInit) : iUpdateable("StoreLinkLoadScreen"), mpInit(apInit) {}
+  void Update(float) override {
+    kes::cWorld3D* pWorld = mpInit->mpGame->GetScene()->GetWorld3D();
+    if (mbArmed && pWorld != mpWorldBefore) {
+      mShot = playrig::Downscale(playrig::ReadBackBuffer());
+      mbArmed = false;
+    }
+  }
+  void Arm() {
+    mbArmed = true;
+    mpWorldBefore = mpInit->mpGame->GetScene()->GetWorld3D();
+  }
+  playrig::tPixels mShot;
+
+ private:
+  cInit* mpInit;
+  bool mbArmed = false;
+  kes::cWorld3D* mpWorldBefore = nullptr;
+};
+
+class cStoreLinkDriver : public phaserig::cPhaseDriver {
+ public:
+  explicit cStoreLinkDriver(cInit* apInit) : cPhaseDriver("StoreLinkDriver", apInit, 60.0), mLoadScreen(apInit) {
+    SetPhaseTimeOut(kStuckSeconds);
+  }
+
+  cLoadScreenGrab mLoadScreen;
+  std::string msStartMap, msEndMap;
+  float mfLinkDist = 0;
+  bool mbDoorLinkShown = false;
+  bool mbLoadTextShown = false;
+
+ private:
+  void EveryStep(bool abPlaying) override {
+    if (mStarter.Done() && mpInit->mpMapLoadText->IsActive()) mbLoadTextShown = true;
+    if (!abPlaying || mbGrabAdded) return;
+    mbGrabAdded = true;
+    mpInit->mpGame->GetUpdater()->AddUpdate("Default", &mLoadScreen);
+  }
+
+  bool RunPhase(int alPhase) override {
+    kes::iCharacterBody* pBody = PlayerBody();
+    if (pBody == nullptr) return false;
+    switch (alPhase) {
+      case 0:
+        msStartMap = mpInit->mpMapHandler->GetCurrentMapName();
+        return true;
+      case 1:  // through the arch into the store
+        return WalkTo(kArch, 0.2f);
+      case 2:  // on towards the link
+        if (!WalkTo(cVector3f(kLink.x, 0, kLink.z), kUseDist)) return false;
+        Wait(0.5);
+        return true;
+      case 3:  // looking at it
+        playrig::FacePoint(mpInit->mpPlayer, kLink);
+        Wait(0.5);
+        return true;
+      case 4:
+        mfLinkDist = FloorDist(kLink);
+        mbDoorLinkShown = mpInit->mpPlayer->GetCrossHairState() == eCrossHairState_DoorLink;
+        mlChangesBefore = WorldChanges();
+        mLoadScreen.Arm();
+        Click();
+        return true;
+      case 5:
+        if (WorldChanges() == mlChangesBefore || mpInit->mpMapHandler->IsChangingMap()) return false;
+        msEndMap = mpInit->mpMapHandler->GetCurrentMapName();
+        return Finish();
+      default:
+        return false;
+    }
+  }
+
+  float FloorDist(const cVector3f& avTo) {
+    const cVector3f vFeet = PlayerBody()->GetFeetPosition();
+    return std::hypot(avTo.x - vFeet.x, avTo.z - vFeet.z);
+  }
+
+  /// Walks towards the point on the floor, facing it, with the forward key held; true once within
+  /// afNear of it, the key let go.
+  bool WalkTo(const cVector3f& avTo, float afNear) {
+    if (FloorDist(avTo) < afNear) {
+      if (mbWalking) playrig::PushKey(SDL_SCANCODE_W, SDLK_w, false);
+      mbWalking = false;
+      return true;
+    }
+    playrig::FacePoint(mpInit->mpPlayer, cVector3f(avTo.x, PlayerBody()->GetPosition().y, avTo.z));
+    if (!mbWalking) playrig::PushKey(SDL_SCANCODE_W, SDLK_w, true);
+    mbWalking = true;
+    return false;
+  }
+
+  bool mbGrabAdded = false;
+  bool mbWalking = false;
+  int mlChangesBefore = 0;
+};
+
+}  // namespace
+
+TEST_CASE("a player who comes from the hall and uses the store's link to the vault sees the link's loading picture") {
+  playrig::cPlayRun run("storelink_home");
+  cStoreLinkDriver driver(run.Root());
+  phaserig::PlayChecked(run, driver);
+  CHECK(driver.msStartMap == "map01_warehouse");
+  CHECK(driver.msEndMap == "map02_vault");
+  INFO("used from " << driver.mfLinkDist << " m");
+  CHECK(driver.mbDoorLinkShown);
+  CHECK_FALSE(driver.mbLoadTextShown);
+  CHECK(driver.mStarter.LoadTextClicks() == 0);
+
+  REQUIRE_FALSE(driver.mLoadScreen.mShot.empty());
+  const playrig::tPixels vFullPicture =
+      playrig::PictureOnScreen(kestest::SourcePath("data/textures/other_mapchange.jpg"));
+  REQUIRE_FALSE(vFullPicture.empty());
+  const playrig::cImageDiff diff = playrig::Compare(driver.mLoadScreen.mShot, playrig::Downscale(vFullPicture));
+  INFO("loading screen against the link's picture: mean difference " << diff.mfMean << ", pixels off "
+                                                                     << diff.mfOffShare * 100 << "%");
+  CHECK(diff.mfOffShare <= 0.05);
+}
