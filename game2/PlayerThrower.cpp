@@ -24,6 +24,14 @@ constexpr float kClearance = 0.05f;
 /// Distances tried along the view, as multiples of the first (which only clears a body seen
 /// straight ahead; a look down needs more).
 constexpr float kStartMuls[] = {1.0f, 1.5f, 2.0f, 3.0f};
+/// How far ahead a thrown thing's way is looked at, in seconds: two steps, so that it passes
+/// through the player before the step that would bring it against him.
+constexpr float kLookAhead = 2.0f / 60.0f;
+/// A thrown thing slower than this (metres a second) is at rest, once it has flown this many
+/// steps; after the last it is left to itself wherever it is, once clear of the player.
+constexpr float kRestSpeed = 0.05f;
+constexpr int kMinFlightSteps = 30;
+constexpr int kMaxWatchSteps = 600;
 
 /// Whether anything a thrown thing would hit lies on a ray: the player's own bodies, the thing's,
 /// and bodies that let objects through (areas among them) do not count.
@@ -81,6 +89,9 @@ iGameEntity* cPlayerThrower::Throw(const kes::tString& asFile, float afImpulse, 
 
   // Made at the camera, the thing would stand inside the player's body, and the two would push
   // each other apart: the player out through the floor.
+  cThrown thrown;
+  thrown.msEntity = pEntity->GetName();
+  for (kes::iPhysicsBody* pBody : pEntity->GetBodies()) thrown.mvCollideCharacter.push_back(pBody->GetCollideCharacter());
   kes::cVector3f vOffset(0, 0, 0);
   if (FindClearStart(pEntity, &vOffset)) {
     for (kes::iPhysicsBody* pBody : pEntity->GetBodies()) {
@@ -89,8 +100,9 @@ iGameEntity* cPlayerThrower::Throw(const kes::tString& asFile, float afImpulse, 
       pBody->SetMatrix(mtxBody);
     }
   } else {
-    PassThroughCharacters(pEntity);
+    SetPassing(pEntity, thrown, true);
   }
+  mvThrown.push_back(thrown);
 
   const kes::cVector3f vImpulse = pCamera->GetForward() * afImpulse;
   const kes::cVector3f vTorque = kes::cMath::MatrixMul(mtxRotation, avTorque);
@@ -124,7 +136,7 @@ bool cPlayerThrower::FindClearStart(iGameEntity* apEntity, kes::cVector3f* apOff
     cThrowRay ray(pCharBody, apEntity);
     pCharBody->GetWorld()->CastRay(&ray, vCamera, vCamera + vForward * (fDist + fReach), false, false, false);
     if (ray.mbHit) return false;
-    if (!OverlapsPlayer(apEntity, vForward * fDist)) {
+    if (!NearPlayer(apEntity, vForward * fDist)) {
       *apOffset = vForward * fDist;
       return true;
     }
@@ -138,7 +150,7 @@ float cPlayerThrower::Reach(kes::iPhysicsBody* apBody, kes::cVector3f* apCentre)
   return (pBV->GetWorldCenter() - *apCentre).Length() + pBV->GetRadius();
 }
 
-bool cPlayerThrower::OverlapsPlayer(iGameEntity* apEntity, const kes::cVector3f& avOffset) {
+bool cPlayerThrower::NearPlayer(iGameEntity* apEntity, const kes::cVector3f& avOffset) {
   kes::iCharacterBody* pCharBody = mpInit->mpPlayer->GetCharacterBody();
   if (pCharBody == nullptr || pCharBody->GetBody() == nullptr) return false;
   // The player's body stands upright: its box gives the height and the radius about its axis.
@@ -148,8 +160,11 @@ bool cPlayerThrower::OverlapsPlayer(iGameEntity* apEntity, const kes::cVector3f&
   const float fRadius = std::max(vMax.x - vMin.x, vMax.z - vMin.z) * 0.5f;
   for (kes::iPhysicsBody* pBody : apEntity->GetBodies()) {
     kes::cVector3f vCentre;
-    const float fReach = Reach(pBody, &vCentre);
-    vCentre += avOffset;
+    float fReach = Reach(pBody, &vCentre);
+    // The ball around the way it goes in the next steps.
+    const kes::cVector3f vWay = pBody->GetLinearVelocity() * kLookAhead;
+    vCentre += avOffset + vWay * 0.5f;
+    fReach += vWay.Length() * 0.5f;
     if (vCentre.y - fReach >= vMax.y || vCentre.y + fReach <= vMin.y) continue;
     const float fX = vCentre.x - vAxis.x, fZ = vCentre.z - vAxis.z;
     if (fX * fX + fZ * fZ >= (fRadius + fReach) * (fRadius + fReach)) continue;
@@ -158,38 +173,40 @@ bool cPlayerThrower::OverlapsPlayer(iGameEntity* apEntity, const kes::cVector3f&
   return false;
 }
 
-void cPlayerThrower::PassThroughCharacters(iGameEntity* apEntity) {
-  cPassing passing;
-  passing.msEntity = apEntity->GetName();
-  for (kes::iPhysicsBody* pBody : apEntity->GetBodies()) {
-    passing.mvCollideCharacter.push_back(pBody->GetCollideCharacter());
-    pBody->SetCollideCharacter(false);
-  }
-  mvPassing.push_back(passing);
+void cPlayerThrower::SetPassing(iGameEntity* apEntity, cThrown& aThrown, bool abX) {
+  aThrown.mbPassing = abX;
+  const std::vector<kes::iPhysicsBody*>& vBodies = apEntity->GetBodies();
+  for (size_t i = 0; i < vBodies.size() && i < aThrown.mvCollideCharacter.size(); ++i)
+    vBodies[i]->SetCollideCharacter(abX ? false : aThrown.mvCollideCharacter[i]);
 }
 
-void cPlayerThrower::Restore(iGameEntity* apEntity, const cPassing& aPassing) {
-  const std::vector<kes::iPhysicsBody*>& vBodies = apEntity->GetBodies();
-  for (size_t i = 0; i < vBodies.size() && i < aPassing.mvCollideCharacter.size(); ++i)
-    vBodies[i]->SetCollideCharacter(aPassing.mvCollideCharacter[i]);
+int cPlayerThrower::PassingNum() const {
+  return static_cast<int>(
+      std::count_if(mvThrown.begin(), mvThrown.end(), [](const cThrown& aThrown) { return aThrown.mbPassing; }));
 }
 
 void cPlayerThrower::Update() {
-  if (mvPassing.empty() || mpInit->mpMapHandler == nullptr) return;
-  auto itEnd = std::remove_if(mvPassing.begin(), mvPassing.end(), [this](const cPassing& aPassing) {
-    iGameEntity* pEntity = mpInit->mpMapHandler->GetGameEntity(aPassing.msEntity, false);
+  if (mvThrown.empty() || mpInit->mpMapHandler == nullptr) return;
+  auto itEnd = std::remove_if(mvThrown.begin(), mvThrown.end(), [this](cThrown& aThrown) {
+    iGameEntity* pEntity = mpInit->mpMapHandler->GetGameEntity(aThrown.msEntity, false);
     if (pEntity == nullptr) return true;  // broken or removed meanwhile
-    if (OverlapsPlayer(pEntity, kes::cVector3f(0, 0, 0))) return false;
-    Restore(pEntity, aPassing);
+    ++aThrown.mlSteps;
+    const bool bNear = NearPlayer(pEntity, kes::cVector3f(0, 0, 0));
+    if (bNear != aThrown.mbPassing) SetPassing(pEntity, aThrown, bNear);
+    if (bNear) return false;
+    if (aThrown.mlSteps >= kMaxWatchSteps) return true;
+    if (aThrown.mlSteps < kMinFlightSteps) return false;
+    for (kes::iPhysicsBody* pBody : pEntity->GetBodies())
+      if (pBody->GetLinearVelocity().Length() >= kRestSpeed) return false;
     return true;
   });
-  mvPassing.erase(itEnd, mvPassing.end());
+  mvThrown.erase(itEnd, mvThrown.end());
 }
 
 void cPlayerThrower::OnWorldExit() {
-  for (const cPassing& passing : mvPassing) {
-    iGameEntity* pEntity = mpInit->mpMapHandler ? mpInit->mpMapHandler->GetGameEntity(passing.msEntity, false) : nullptr;
-    if (pEntity) Restore(pEntity, passing);
+  for (cThrown& thrown : mvThrown) {
+    iGameEntity* pEntity = mpInit->mpMapHandler ? mpInit->mpMapHandler->GetGameEntity(thrown.msEntity, false) : nullptr;
+    if (pEntity && thrown.mbPassing) SetPassing(pEntity, thrown, false);
   }
-  mvPassing.clear();
+  mvThrown.clear();
 }

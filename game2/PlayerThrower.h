@@ -25,28 +25,34 @@ class cPlayerThrower {
   /// Creates the entity file asFile in the current map, turned as the camera is, and gives each
   /// of its bodies the impulse afImpulse along the view and the torque avTorque turned by the
   /// view. It starts in front of the camera where a ray from the camera there is free and it
-  /// stands clear of the player's body; else at the camera, passing through the characters until
-  /// it is clear of the player. Null when nothing was made (the file is logged).
+  /// stands clear of the player's body; else at the camera. Null when nothing was made (the file
+  /// is logged).
   iGameEntity* Throw(const kes::tString& asFile, float afImpulse, const kes::cVector3f& avTorque);
 
-  /// A thing started at the camera meets the characters again once it is clear of the player.
+  /// Until a thrown thing has come to rest clear of the player, it passes through the characters
+  /// whenever it comes near him (started at the camera, it does so from the start): a throw never
+  /// moves the player.
   void Update();
   /// The thrown things meet the characters again, so that the map is saved as it is played.
   void OnWorldExit();
   /// Forgets the thrown things (their world is gone).
-  void Reset() { mvPassing.clear(); }
+  void Reset() { mvThrown.clear(); }
 
   /// "Throw", or "Throw_2", "Throw_3" ...: the first name no game entity of the map has.
   kes::tString FreeName() const;
   /// Thrown things that pass through the characters now.
-  int PassingNum() const { return static_cast<int>(mvPassing.size()); }
+  int PassingNum() const;
+  /// Thrown things not yet at rest clear of the player.
+  int WatchedNum() const { return static_cast<int>(mvThrown.size()); }
 
  private:
-  /// A thrown thing passing through the characters, by its entity's name (it may be gone by the
-  /// next step), with its bodies' own collide-character flags.
-  struct cPassing {
+  /// A thrown thing by its entity's name (it may be gone by the next step), with its bodies' own
+  /// collide-character flags.
+  struct cThrown {
     kes::tString msEntity;
     std::vector<bool> mvCollideCharacter;
+    bool mbPassing = false;
+    int mlSteps = 0;
   };
 
   /// Where the thing can start: avOffset from the camera, along the view. False when no place
@@ -55,14 +61,12 @@ class cPlayerThrower {
   /// The room a body may sweep as it spins: the radius of a ball about its centre, which goes
   /// to *apCentre.
   static float Reach(kes::iPhysicsBody* apBody, kes::cVector3f* apCentre);
-  /// The bodies of apEntity, each moved by avOffset, come within the player's body however
-  /// they turn.
-  bool OverlapsPlayer(iGameEntity* apEntity, const kes::cVector3f& avOffset);
-  /// The thing starts at the camera and passes through the characters until it is clear.
-  void PassThroughCharacters(iGameEntity* apEntity);
-  /// The entity's bodies get their own flags back.
-  static void Restore(iGameEntity* apEntity, const cPassing& aPassing);
+  /// The bodies of apEntity, each moved by avOffset, come within the player's body however they
+  /// turn, now or within the next steps at their speed.
+  bool NearPlayer(iGameEntity* apEntity, const kes::cVector3f& avOffset);
+  /// The thing's bodies pass through the characters (abX) or get their own flags back.
+  static void SetPassing(iGameEntity* apEntity, cThrown& aThrown, bool abX);
 
   cInit* mpInit;
-  std::vector<cPassing> mvPassing;
+  std::vector<cThrown> mvThrown;
 };

@@ -1,7 +1,7 @@
 // The player's throws on the real physics kit with the shipped thrown flare and rock: where a
-// thrown thing starts (in front of the camera where the way is free, else at the camera passing
-// through the player until the two are apart), that a throw leaves the player and his view
-// where they were, and that every thrown thing gets a name of its own.
+// thrown thing starts (in front of the camera where the way is free, else at the camera), that
+// it passes through the player whenever it comes near him in its flight, so that a throw leaves
+// the player and his view where they were, and that every thrown thing gets a name of its own.
 
 #include <cmath>
 #include <string>
@@ -111,44 +111,50 @@ TEST_CASE("a thrown thing starts in front of the camera, clear of the player, wh
   }
 }
 
-TEST_CASE("before a wall the thing starts at the camera and passes through the player until the two are apart") {
-  for (const cThrown& thrown : kThrown) {
-    CAPTURE(thrown.msFile);
-    CAPTURE(thrown.mfImpulse);
-    // Facing -z, a wall 0.3 ahead of the body's axis: no room before the face.
-    cThrowRig rig(0, 0);
-    rig.Box("Wall", cVector3f(4, 3, 1), cVector3f(0, 1.5f, -0.8f));
-    rig.Steps(1);
-    const cVector3f vFeet = rig.Body()->GetFeetPosition();
-    const cVector3f vCamera = rig.Camera()->GetPosition();
-
-    iGameEntity* pThrown = rig.Throw(thrown.msFile, thrown.mfImpulse);
-    REQUIRE(pThrown != nullptr);
-    kes::iPhysicsBody* pBody = pThrown->GetBodies()[0];
-    CHECK((pBody->GetWorldPosition() - vCamera).Length() < 0.1f);
-    CHECK_FALSE(pBody->GetCollideCharacter());
-    CHECK(rig.Thrower()->PassingNum() == 1);
-
-    // It strikes the wall and falls through the player; it never touches him while it could
-    // push him.
-    int lPassedThrough = 0;
-    for (int i = 0; i < 120; ++i) {
+TEST_CASE("a thing thrown at a wall near by passes through the player, who stays where he stands") {
+  // The wall's face 0.3 ahead of the body's axis leaves no room before it: the thing starts at
+  // the camera. 1.2 ahead it starts in front and comes back off the wall.
+  for (float fFace : {0.3f, 1.2f}) {
+    for (const cThrown& thrown : kThrown) {
+      CAPTURE(fFace);
+      CAPTURE(thrown.msFile);
+      CAPTURE(thrown.mfImpulse);
+      cThrowRig rig(0, 0);  // facing -z
+      rig.Box("Wall", cVector3f(4, 3, 1), cVector3f(0, 1.5f, -fFace - 0.5f));
       rig.Steps(1);
-      const bool bTouches = rig.TouchesPlayer(pThrown);
-      CHECK_FALSE((bTouches && pBody->GetCollideCharacter()));
-      if (bTouches) ++lPassedThrough;
-      REQUIRE((rig.Body()->GetFeetPosition() - vFeet).Length() < 1e-3f);
-    }
-    CHECK(lPassedThrough > 0);
-    CHECK(rig.Camera()->GetYaw() == 0);
-    CHECK(rig.Camera()->GetPitch() == 0);
-    CHECK(pBody->GetWorldPosition().y > -0.05f);
+      const cVector3f vFeet = rig.Body()->GetFeetPosition();
+      const cVector3f vCamera = rig.Camera()->GetPosition();
 
-    // Once the player steps away from it, it meets him again.
-    rig.Body()->SetFeetPosition(vFeet + cVector3f(2, 0, 0));
-    rig.Steps(2);
-    CHECK(pBody->GetCollideCharacter());
-    CHECK(rig.Thrower()->PassingNum() == 0);
+      iGameEntity* pThrown = rig.Throw(thrown.msFile, thrown.mfImpulse);
+      REQUIRE(pThrown != nullptr);
+      kes::iPhysicsBody* pBody = pThrown->GetBodies()[0];
+      const bool bAtCamera = fFace < 0.5f;
+      CHECK(((pBody->GetWorldPosition() - vCamera).Length() < 0.1f) == bAtCamera);
+      CHECK(pBody->GetCollideCharacter() == !bAtCamera);
+      CHECK(rig.Thrower()->PassingNum() == (bAtCamera ? 1 : 0));
+
+      // It strikes the wall and comes down by the player; it never touches him while it could
+      // push him.
+      int lTouched = 0;
+      for (int i = 0; i < 180; ++i) {
+        rig.Steps(1);
+        const bool bTouches = rig.TouchesPlayer(pThrown);
+        CHECK_FALSE((bTouches && pBody->GetCollideCharacter()));
+        if (bTouches) ++lTouched;
+        REQUIRE((rig.Body()->GetFeetPosition() - vFeet).Length() < 1e-3f);
+      }
+      if (bAtCamera) CHECK(lTouched > 0);
+      CHECK(rig.Camera()->GetYaw() == 0);
+      CHECK(rig.Camera()->GetPitch() == 0);
+      CHECK(pBody->GetWorldPosition().y > -0.05f);
+
+      // Once the player has stepped away from it, it meets him again and is left to itself.
+      rig.Body()->SetFeetPosition(vFeet + cVector3f(2, 0, 0));
+      rig.Steps(60);
+      CHECK(pBody->GetCollideCharacter());
+      CHECK(rig.Thrower()->PassingNum() == 0);
+      CHECK(rig.Thrower()->WatchedNum() == 0);
+    }
   }
 }
 
