@@ -91,7 +91,8 @@ iGameEntity* cPlayerThrower::Throw(const kes::tString& asFile, float afImpulse, 
   // each other apart: the player out through the floor.
   cThrown thrown;
   thrown.msEntity = pEntity->GetName();
-  for (kes::iPhysicsBody* pBody : pEntity->GetBodies()) thrown.mvCollideCharacter.push_back(pBody->GetCollideCharacter());
+  for (kes::iPhysicsBody* pBody : pEntity->GetBodies())
+    thrown.mvCollideCharacter.push_back(pBody->GetCollideCharacter());
   kes::cVector3f vOffset(0, 0, 0);
   if (FindClearStart(pEntity, &vOffset)) {
     for (kes::iPhysicsBody* pBody : pEntity->GetBodies()) {

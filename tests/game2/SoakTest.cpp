@@ -324,14 +324,14 @@ class cSoakDriver : public phaserig::cPhaseDriver {
   /// Random input in every step of play; a phase is a start position's share of the time.
   bool RunPhase(int) override {
     const double t = PlayTime();
+    if (!mbItemsQueued) QueueItemUse();
+    if (mlResidentAfterWarmUp == 0 && t >= kWarmUpSeconds && ItemsDone())
+      mlResidentAfterWarmUp = playrig::ResidentKiB();
     if (t >= mfSeconds && ItemsDone() && mlPositionsPlayed >= mvStartPositions.size()) {
       ReleaseAll();
       Finish();
       return false;
     }
-    if (!mbItemsQueued) QueueItemUse();
-    if (mlResidentAfterWarmUp == 0 && t >= kWarmUpSeconds && ItemsDone())
-      mlResidentAfterWarmUp = playrig::ResidentKiB();
     const bool bNext = ItemsDone() && t >= mfSeconds * mlPositionsPlayed / mvStartPositions.size() && InPlay() &&
                        NextStartPosition();
     RandomInput();

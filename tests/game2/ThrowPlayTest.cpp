@@ -7,9 +7,8 @@
 // the flare away), throws the rock, lights the second flare and puts it away. In both the player
 // stands still on the floor and his view holds through every throw, and each thrown thing has a
 // name of its own.
-#include <doctest/doctest.h>
-
 #include <SDL2/SDL.h>
+#include <doctest/doctest.h>
 
 #include <algorithm>
 #include <cmath>
@@ -101,8 +100,7 @@ class cHandsDriver : public phaserig::cPhaseDriver {
   /// The flare's model is the one resting in or coming into hand slot 0, and it burns.
   bool FlareInHand() {
     cPlayerHands* pHands = mpInit->mpPlayerHands;
-    return Flare()->IsActive() && pHands->GetCurrentModel(0) == pHands->GetModel("Flare") &&
-           !pHands->IsUnequipping(0);
+    return Flare()->IsActive() && pHands->GetCurrentModel(0) == pHands->GetModel("Flare") && !pHands->IsUnequipping(0);
   }
 
   /// The thrown things, by name, made from asFile.
@@ -278,7 +276,7 @@ void CheckStoodStill(const cHandsDriver& aDriver) {
 TEST_CASE("a flare lit from the inventory burns out in the hand and falls to the floor; the player stands") {
   playrig::cPlayRun run("throwplay_burnout_home");
   cBurnOutDriver driver(run.Root());
-  const std::string sLog = phaserig::PlayChecked(run, driver);
+  phaserig::PlayChecked(run, driver);
 
   CHECK(driver.mlPickedUp == 2);
   CHECK(driver.mbLit);
@@ -289,7 +287,7 @@ TEST_CASE("a flare lit from the inventory burns out in the hand and falls to the
   CheckStoodStill(driver);
 }
 
-TEST_CASE("the rock taken while a flare burns puts the flare away; the rock and a second flare are thrown; the player stands") {
+TEST_CASE("the rock taken puts a burning flare away; the rock and a second flare are thrown; the player stands") {
   playrig::cPlayRun run("throwplay_rock_home");
   cRockDriver driver(run.Root());
   const std::string sLog = phaserig::PlayChecked(run, driver);
