@@ -2,21 +2,14 @@
 
 #include <algorithm>
 
-#include "GameEntity.h"
 #include "Init.h"
 #include "Inventory.h"
 #include "InventoryItem.h"
-#include "MapHandler.h"
 #include "Player.h"
 #include "PlayerHands.h"
 #include "PlayerHidden.h"
-#include "game/Game.h"
+#include "PlayerThrower.h"
 #include "math/Math.h"
-#include "physics/PhysicsBody.h"
-#include "scene/Camera3D.h"
-#include "scene/Scene.h"
-#include "scene/World3D.h"
-#include "system/Log.h"
 
 cHudModel_Throw::cHudModel_Throw(const kes::tString& asFile) : iHudModel(ePlayerHandType_Throw), msFile(asFile) {}
 
@@ -52,29 +45,8 @@ void cHudModel_Throw::OnAttackUp() {
   PlaySound(mThrow.msThrowSound);
 
   cPlayer* pPlayer = mpInit ? mpInit->mpPlayer : nullptr;
-  kes::cCamera3D* pCamera = pPlayer ? pPlayer->GetCamera() : nullptr;
-  kes::cWorld3D* pWorld = mpInit && mpInit->mpGame ? mpInit->mpGame->GetScene()->GetWorld3D() : nullptr;
-  if (pCamera && pWorld && !mThrow.msThrowEntity.empty()) {
-    kes::cMatrixf mtxRotation = kes::cMath::MatrixRotate(
-        kes::cVector3f(pCamera->GetPitch(), pCamera->GetYaw(), pCamera->GetRoll()), kes::eEulerRotationOrder_XYZ);
-    kes::cMatrixf mtxThrow = mtxRotation;
-    mtxThrow.SetTranslation(pCamera->GetPosition());
-    iGameEntity* pBefore = mpInit->mpMapHandler ? mpInit->mpMapHandler->GetLatestEntity() : nullptr;
-    if (pWorld->CreateEntity("Throw", mtxThrow, mThrow.msThrowEntity, true)) {
-      // Only an entity registered by this creation is the thrown object.
-      iGameEntity* pEntity = mpInit->mpMapHandler ? mpInit->mpMapHandler->GetLatestEntity() : nullptr;
-      if (pEntity && pEntity != pBefore) {
-        const float fImpulse = ImpulseAtCharge(mfChargeCount);
-        const kes::cVector3f vTorque = kes::cMath::MatrixMul(mtxRotation, mThrow.mvTorque);
-        for (kes::iPhysicsBody* pBody : pEntity->GetBodies()) {
-          pBody->AddImpulse(pCamera->GetForward() * fImpulse);
-          pBody->AddTorque(vTorque);
-        }
-      } else {
-        kes::Warning("Thrown entity file '%s' made no game entity\n", mThrow.msThrowEntity.c_str());
-      }
-    }
-  }
+  if (pPlayer && !mThrow.msThrowEntity.empty())
+    pPlayer->GetThrower()->Throw(mThrow.msThrowEntity, ImpulseAtCharge(mfChargeCount), mThrow.mvTorque);
 
   if (pPlayer) pPlayer->GetHidden()->UnHide();
   mfChargeCount = 0;

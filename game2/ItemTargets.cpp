@@ -102,6 +102,8 @@ kes::tString cItemTargets::GetHeldHudModelName() {
 // until then the model goes into hand slot 1 and the player enters the state.
 void cItemTargets::EquipHudModel(const kes::tString& asName, int alState, cInventoryItem* apItem) {
   cPlayerHands* pHands = mpInit->mpPlayerHands;
+  // The hand that takes the item lets go of a lit flare, which is thrown.
+  if (mpInit->mpPlayer && mpInit->mpPlayer->GetFlare()->IsActive()) mpInit->mpPlayer->GetFlare()->SetActive(false);
   if (pHands) pHands->SetCurrentModel(1, asName);
   // The weapon states drive the model they are handed; a model of another kind hands them none.
   iHudModel* pModel = pHands ? pHands->GetModel(asName) : nullptr;

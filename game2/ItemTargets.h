@@ -57,8 +57,9 @@ class cItemTargets : public iGameTargets {
   virtual void LoadHudModel(const kes::tString& asFile);
   /// The name of the model in hand slot 1; empty when none.
   virtual kes::tString GetHeldHudModelName();
-  /// Puts the model into hand slot 1, hands it to the player's weapon state (7 melee, 8 throw;
-  /// the throw model also keeps the item it throws) and changes the player to that state.
+  /// Puts a lit flare away (throwing it), puts the model into hand slot 1, hands it to the
+  /// player's weapon state (7 melee, 8 throw; the throw model also keeps the item it throws) and
+  /// changes the player to that state.
   virtual void EquipHudModel(const kes::tString& asName, int alState, cInventoryItem* apItem);
 
   // The overlays.

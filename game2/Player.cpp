@@ -42,6 +42,7 @@
 #include "PlayerState_Throw.h"
 #include "PlayerState_UseItem.h"
 #include "PlayerState_WeaponMelee.h"
+#include "PlayerThrower.h"
 #include "PlayerTuning.h"
 #include "game/Game.h"
 #include "graphics/GfxObject.h"
@@ -137,6 +138,7 @@ cPlayer::cPlayer(cInit* apInit) : iUpdateable("Player"), mpInit(apInit) {
   mpFearFilter = new cPlayerFearFilter(mpInit);
   mpLookAt = new cPlayerLookAt(this);
   mpHidden = new cPlayerHidden(mpInit);
+  mpThrower = new cPlayerThrower(mpInit);
   mpGroundRayCallback = new cPlayerGroundRayCallback();
   mpPickRayCallback = new cPlayerPickRayCallback();
   mpBodyCallback = new cPlayerBodyCallback(this);
@@ -182,6 +184,7 @@ cPlayer::~cPlayer() {
   delete mpFearFilter;
   delete mpLookAt;
   delete mpHidden;
+  delete mpThrower;
 
   if (mpInit->mpConfig) {
     mpInit->mpConfig->SetBool("Debug", "ShowHealth", mbShowHealth);
@@ -258,6 +261,7 @@ void cPlayer::Reset() {
   mpEarRing->Reset();
   mpHealth->Reset();
   mpHidden->Reset();
+  mpThrower->Reset();
   mpGroundRayCallback->Reset();
 }
 
@@ -330,6 +334,7 @@ void cPlayer::OnWorldExit() {
   mpGroundRayCallback->OnWorldExit();
   mpPickRayCallback->OnWorldExit();
   mpHidden->OnWorldExit();
+  mpThrower->OnWorldExit();
 }
 
 void cPlayer::DestroyWorldObjects() {
@@ -402,6 +407,7 @@ void cPlayer::Update(float afTimeStep) {
   mpFearFilter->Update(afTimeStep);
   mpLookAt->Update(afTimeStep);
   mpHidden->Update(afTimeStep);
+  mpThrower->Update();
 
   UpdateCollideScripts();
 

@@ -48,6 +48,7 @@ class cPlayerNoiseFilter;
 class cPlayerFearFilter;
 class cPlayerLookAt;
 class cPlayerHidden;
+class cPlayerThrower;
 class cPlayerGroundRayCallback;
 class cPlayerPickRayCallback;
 class cPlayerBodyCallback;
@@ -278,6 +279,7 @@ class cPlayer final : public kes::iUpdateable {
   cPlayerFearFilter* GetFearFilter() { return mpFearFilter; }
   cPlayerLookAt* GetLookAt() { return mpLookAt; }
   cPlayerHidden* GetHidden() { return mpHidden; }
+  cPlayerThrower* GetThrower() { return mpThrower; }
   cInit* GetInit() { return mpInit; }
 
   //------------------------------------------------------------------------------------
@@ -405,6 +407,7 @@ class cPlayer final : public kes::iUpdateable {
   cPlayerFearFilter* mpFearFilter = nullptr;
   cPlayerLookAt* mpLookAt = nullptr;
   cPlayerHidden* mpHidden = nullptr;
+  cPlayerThrower* mpThrower = nullptr;
 
   ePlayerState mState = ePlayerState_Normal;
   /// Counts ChangeState calls, so that a switch made inside EnterState is seen.

@@ -4,18 +4,12 @@
 
 #include "GameEntity.h"
 #include "Init.h"
-#include "MapHandler.h"
 #include "Player.h"
 #include "PlayerGlowStick.h"
 #include "PlayerHands.h"
+#include "PlayerThrower.h"
 #include "PlayerTuning.h"
-#include "game/Game.h"
-#include "math/Math.h"
-#include "physics/PhysicsBody.h"
-#include "scene/Camera3D.h"
 #include "scene/Light3D.h"
-#include "scene/Scene.h"
-#include "scene/World3D.h"
 #include "system/Log.h"
 
 namespace {
@@ -23,6 +17,8 @@ namespace {
 constexpr float kDimTime = 30;
 /// Speed the thrown flare leaves the camera with, along the view.
 constexpr float kThrowImpulse = 3;
+/// Its spin, in the view's axes.
+const kes::cVector3f kThrowTorque(1, 0.3f, 0);
 constexpr const char* kModelName = "Flare";
 }  // namespace
 
@@ -52,6 +48,10 @@ void cPlayerFlare::SetActive(bool abX) {
     cPlayer* pPlayer = mpInit->mpPlayer;
     if (pPlayer->GetFlashLight()->IsActive()) pPlayer->GetFlashLight()->SetActive(false);
     if (pPlayer->GetGlowStick()->IsActive()) pPlayer->GetGlowStick()->SetActive(false);
+    // The hand that holds the flare lets go of a weapon or a throwable; leaving their state
+    // puts it away.
+    if (pPlayer->GetState() == ePlayerState_WeaponMelee || pPlayer->GetState() == ePlayerState_Throw)
+      pPlayer->ChangeState(ePlayerState_Normal);
     mfTime = ReadGlowTime();
     mpLight = nullptr;
     return;
@@ -64,27 +64,8 @@ void cPlayerFlare::SetActive(bool abX) {
 }
 
 void cPlayerFlare::Throw() {
-  if (mpInit->mpGame == nullptr) return;
-  kes::cWorld3D* pWorld = mpInit->mpGame->GetScene()->GetWorld3D();
-  kes::cCamera3D* pCamera = mpInit->mpPlayer->GetCamera();
-  if (pWorld == nullptr || pCamera == nullptr) return;
-
-  kes::cMatrixf mtxThrow = kes::cMath::MatrixRotate(
-      kes::cVector3f(pCamera->GetPitch(), pCamera->GetYaw(), pCamera->GetRoll()), kes::eEulerRotationOrder_XYZ);
-  mtxThrow.SetTranslation(pCamera->GetPosition());
-
-  // The entity's loader registers the game entity; without a new one there is nothing to send.
-  iGameEntity* pBefore = mpInit->mpMapHandler->GetLatestEntity();
-  if (pWorld->CreateEntity("Throw", mtxThrow, "items_flare_thrown.ent", true) == nullptr) return;
-  iGameEntity* pFlare = mpInit->mpMapHandler->GetLatestEntity();
-  if (pFlare == nullptr || pFlare == pBefore) return;
-
-  kes::cVector3f vImpulse = pCamera->GetForward() * kThrowImpulse;
-  kes::cVector3f vTorque = kes::cMath::MatrixMul(mtxThrow.GetRotation(), kes::cVector3f(1, 0.3f, 0));
-  for (kes::iPhysicsBody* pBody : pFlare->GetBodies()) {
-    pBody->AddImpulse(vImpulse);
-    pBody->AddTorque(vTorque);
-  }
+  iGameEntity* pFlare = mpInit->mpPlayer->GetThrower()->Throw("items_flare_thrown.ent", kThrowImpulse, kThrowTorque);
+  if (pFlare == nullptr) return;
 
   // A flare thrown late glows as weakly as it did in the hand; a burnt-out one lands dark.
   if (mfTime <= kDimTime) {

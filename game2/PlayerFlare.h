@@ -20,8 +20,9 @@ class cPlayerFlare {
   cPlayerFlare(const cPlayerFlare&) = delete;
   cPlayerFlare& operator=(const cPlayerFlare&) = delete;
 
-  /// On lights a fresh flare (the glow time starts again); off throws a lit one as the
-  /// entity "Throw" from "items_flare_thrown.ent" into the current map.
+  /// On lights a fresh flare (the glow time starts again), putting away the other lights and
+  /// a held weapon or throwable; off throws a lit one from "items_flare_thrown.ent" into the
+  /// current map (cPlayerThrower).
   void SetActive(bool abX);
   bool IsActive() const { return mbActive; }
 
@@ -51,7 +52,7 @@ class cPlayerFlare {
  private:
   /// "Items"/"FlareGlowTime", 1 when missing or not a number.
   float ReadGlowTime();
-  /// Creates the thrown flare in front of the camera and sends it off.
+  /// Sends the thrown flare off, its light as weak as the time left makes it.
   void Throw();
 
   bool mbActive = false;

@@ -2,8 +2,10 @@
 # Plays every start position of every map of the data set under seeded random input for as long
 # as asked (each start position its share of the map's time): the soak test
 # (tests/game2/SoakTest.cpp) with another game time and seed, on the test build (AddressSanitizer
-# and UBSan), headless. It fails on a crash, an error line in the log or memory that grew more
-# than 10% over a map's run; a failure names the map, the seed, the start position and the logic step.
+# and UBSan), headless. Each map's time begins with the use of every item of the data set. It
+# fails on a crash, an error line in the log, memory that grew more than 10% over a map's run, the
+# player's feet leaving the heights of the map's solid bodies, a throw that moved the player or an
+# item use that stuck; a failure names the map, the seed, the start position and the logic step.
 #
 #   tools/soak.sh [seconds of game time per map, default 60] [seed, default the test's]
 #

@@ -1,16 +1,19 @@
 // The melee weapon and the throwable item in the real player's hands on the real physics kit:
 // the swing's gestures, the hit in front of the camera, throws by charge and the item's count,
-// equip timing, and ".hud" files of the two kinds that lack their elements or their times.
+// equip timing, the flare they take turns with in the hand, and ".hud" files of the two kinds
+// that lack their elements or their times.
 #include <doctest/doctest.h>
 
 #include <cmath>
 #include <string>
 #include <vector>
 
+#include "GameItemType.h"
 #include "HudModel_Throw.h"
 #include "HudModel_WeaponMelee.h"
 #include "InventoryItem.h"
 #include "ItemTargets.h"
+#include "PlayerFlare.h"
 #include "PlayerHandsRig.h"
 #include "PlayerState_Throw.h"
 #include "PlayerState_WeaponMelee.h"
@@ -298,6 +301,48 @@ TEST_CASE("three throws of a count of three leave the item twice and remove it w
   CHECK(rig.init.mpInventory->GetItem("item_rock") == nullptr);
   CHECK(rig.Player()->GetState() == ePlayerState_Normal);
   CHECK(rig.Hands()->IsUnequipping(1));
+}
+
+TEST_CASE("a weapon or throwable taken into the hands throws a lit flare; a flare lit puts them away") {
+  const struct {
+    const char* msItem;
+    const char* msModel;
+    ePlayerState mState;
+  } kCases[] = {{"item_rock", "Rock", ePlayerState_Throw}, {"item_crowbar", "Crowbar", ePlayerState_WeaponMelee}};
+  for (const auto& c : kCases) {
+    CAPTURE(c.msItem);
+    cWeaponRig rig;
+    REQUIRE(rig.init.mpInventory->AddItemFromFile(c.msItem, std::string(c.msItem) + ".ent", -1));
+    cInventoryItem* pItem = rig.init.mpInventory->GetItem(c.msItem);
+    REQUIRE(pItem != nullptr);
+    cGameItemType* pKind = rig.init.mpInventory->GetItemType(pItem->GetItemType());
+    REQUIRE(pKind != nullptr);
+    cPlayerFlare* pFlare = rig.Player()->GetFlare();
+    pFlare->SetActive(true);
+    rig.Step(30);
+    REQUIRE(rig.Hands()->GetCurrentModel(0) == rig.Hands()->GetModel("Flare"));
+    iGameEntity* pBefore = rig.init.mpMapHandler->GetLatestEntity();
+
+    pKind->OnAction(pItem, 0);
+    CHECK_FALSE(pFlare->IsActive());
+    CHECK(rig.Hands()->IsUnequipping(0));
+    iGameEntity* pThrown = rig.init.mpMapHandler->GetLatestEntity();
+    REQUIRE(pThrown != pBefore);
+    rig.mvEntities.push_back(pThrown);
+    CHECK(pThrown->GetFileName() == "items_flare_thrown.ent");
+    CHECK(rig.Player()->GetState() == c.mState);
+    rig.Step(30);
+    CHECK(rig.Hands()->GetCurrentModel(0) == nullptr);
+    REQUIRE(rig.Hands()->GetCurrentModel(1) == rig.Hands()->GetModel(c.msModel));
+
+    pFlare->SetActive(true);
+    CHECK(rig.Player()->GetState() == ePlayerState_Normal);
+    CHECK(rig.Hands()->IsUnequipping(1));
+    rig.Step(30);
+    CHECK(rig.Hands()->GetCurrentModel(1) == nullptr);
+    CHECK(rig.Hands()->GetCurrentModel(0) == rig.Hands()->GetModel("Flare"));
+    pFlare->Reset();
+  }
 }
 
 TEST_CASE("hud files of the weapon kinds without their elements or times: a line naming the file, no crash") {

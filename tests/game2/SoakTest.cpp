@@ -1,11 +1,21 @@
 // Every map of the data set (data/maps/*.dae, listed when the test runs) played in the whole
 // game, headless, from a clean user folder whose settings start that map at its first start
-// position, for a minute of game time under random input from a fixed seed: the default
-// bindings' keys (walking, running, crouching, jumping, leaning, the flashlight, the inventory,
-// the notebook, now and then Escape into the main menu and back), the pointer moved and clicked,
-// all through the window system's event queue. The minute is shared out among the map's start
-// positions: each in turn, the next one reached through the map-change script command. No error
-// line, and resident memory at the end within 10% of what it was after a warm-up.
+// position, for a minute of game time: first the use of every item, then random input from a
+// fixed seed: the default bindings' keys (walking, running, crouching, jumping, leaning, the
+// flashlight, the inventory, the notebook, now and then Escape into the main menu and back), the
+// pointer moved and clicked, all through the window system's event queue. The minute is shared
+// out among the map's start positions: each in turn, the next one reached through the map-change
+// script command. No error line, and resident memory at the end within 10% of what it was after
+// a warm-up.
+//
+// The item use, at the map's first start position (about 25 seconds of the minute): the player
+// is given every item of the data set that the inventory takes (the item entity files of
+// data/entities) and, standing still, uses each as a player does: the inventory opened with its
+// key, the pointer moved onto the item and the item double-clicked, then the item's use (a throw,
+// a swing, a click, a light's key) and putting it away (the holster key). Last a flare is lit and
+// left to burn out in the hand, lit with a few seconds left. In every step of play the player's
+// feet stay within the heights of the map's solid bodies, and a throw made while he stands still
+// leaves him where he stood (unless an enemy is at his side).
 //
 // The input is drawn once per logic step, so a seed and a step number name a moment of a run.
 // KES_SOAK_SECONDS and KES_SOAK_SEED change the game time and the seed (tools/soak.sh sets them).
@@ -14,32 +24,47 @@
 // two runs must write the same file however the heap lays out their objects
 // (tools/heap_order.sh); KES_SOAK_TRACE_BODIES=1 adds each body's values under its step.
 #include <SDL2/SDL.h>
+#include <dirent.h>
 #include <doctest/doctest.h>
+#include <tinyxml.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
+#include <functional>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "DataSetMaps.h"
 #include "DeathMenu.h"
+#include "GameEnemy.h"
+#include "GameEntity.h"
 #include "Init.h"
 #include "Inventory.h"
+#include "InventoryItem.h"
+#include "InventoryWidgets.h"
+#include "ItemFile.h"
 #include "MainMenu.h"
 #include "MapHandler.h"
 #include "Notebook.h"
 #include "PhaseRig.h"
 #include "PlayRig.h"
 #include "Player.h"
+#include "PlayerFlare.h"
+#include "PlayerFlashLight.h"
+#include "PlayerGlowStick.h"
 #include "TestSupport.h"
 #include "game/Game.h"
 #include "graphics/Graphics.h"
 #include "impl/LowLevelGraphicsSDL.h"
 #include "math/Math.h"
+#include "physics/CharacterBody.h"
 #include "physics/PhysicsBody.h"
 #include "physics/PhysicsWorld.h"
 #include "scene/Camera3D.h"
@@ -51,8 +76,20 @@ namespace {
 
 const double kDefaultSeconds = 60.0;
 const unsigned kDefaultSeed = 20240611;
-/// Memory is first read this long into play, once the map's first frames have filled the caches.
+/// Memory is first read this long into play, once the map's first frames have filled the caches
+/// (and not before the items have been used).
 const double kWarmUpSeconds = 5.0;
+/// Glow time the flare left to burn out in the hand is lit with.
+const float kBurnOutSeconds = 2.0f;
+/// How far the player's feet may stray from the map's solid bodies' heights, and how far a throw
+/// may move a player who stands still (metres), and for how many steps after it.
+const float kHeightSlack = 0.25f;
+const float kThrowDrift = 0.01f;
+const int kThrowWatchSteps = 60;
+/// An enemy this near the player (metres) may be what moves him.
+const float kEnemyReach = 3.0f;
+/// Steps one step of the item use may take before it counts as stuck.
+const int kItemStepLimit = 600;
 
 /// Error lines the shipped data gives under random play, each with its reason. None today.
 const std::vector<playrig::cExpectedError> kExpectedErrors = {};
@@ -63,6 +100,38 @@ double EnvNumber(const char* asName, double afDefault) {
   char* pEnd = nullptr;
   const double fValue = strtod(sValue, &pEnd);
   return pEnd != sValue && fValue > 0 ? fValue : afDefault;
+}
+
+/// An item entity file of the data set and the kind its "ItemType" gives.
+struct cDataSetItem {
+  std::string msFile;
+  eGameItemType mKind;
+};
+
+/// The entity files of the folder whose "MAIN" element is of the type "Item", in name order.
+std::vector<cDataSetItem> DataSetItems(const std::string& asFolder) {
+  std::vector<std::string> vFiles;
+  if (DIR* pDir = opendir(asFolder.c_str())) {
+    while (dirent* pEntry = readdir(pDir)) {
+      const std::string sName = pEntry->d_name;
+      if (sName.size() > 4 && sName.compare(sName.size() - 4, 4, ".ent") == 0) vFiles.push_back(sName);
+    }
+    closedir(pDir);
+  }
+  std::sort(vFiles.begin(), vFiles.end());
+  std::vector<cDataSetItem> vItems;
+  for (const std::string& sFile : vFiles) {
+    TiXmlDocument doc;
+    doc.Parse(kestest::ReadFile(asFolder + "/" + sFile).c_str());
+    if (doc.Error()) continue;
+    TiXmlElement* pRoot = doc.RootElement();
+    TiXmlElement* pMain = pRoot ? pRoot->FirstChildElement("MAIN") : nullptr;
+    if (pMain == nullptr || pMain->Attribute("Type") == nullptr || std::string(pMain->Attribute("Type")) != "Item")
+      continue;
+    TiXmlElement* pGame = pRoot->FirstChildElement("GAME");
+    vItems.push_back({sFile, ItemTypeFromText(pGame ? pGame->Attribute("ItemType") : nullptr)});
+  }
+  return vItems;
 }
 
 /// The state of play a step leaves, written as a line of KES_SOAK_TRACE (see the top).
@@ -148,11 +217,13 @@ const cSoakKey kKeys[] = {
 class cSoakDriver : public phaserig::cPhaseDriver {
  public:
   cSoakDriver(cInit* apInit, const std::string& asMap, const std::vector<std::string>& avStartPositions,
-              double afSeconds, unsigned alSeed)
-      // The run ends itself, done, when its time is over; the time-out only catches a hang.
-      : cPhaseDriver("SoakDriver", apInit, afSeconds + 30),
+              const std::vector<cDataSetItem>& avItems, double afSeconds, unsigned alSeed)
+      // The run ends itself, done, when its time is over (and the item use and the start
+      // positions, however short the time); the time-out only catches a hang.
+      : cPhaseDriver("SoakDriver", apInit, afSeconds + 90),
         msMap(asMap),
         mvStartPositions(avStartPositions),
+        mvItems(avItems),
         mfSeconds(afSeconds),
         mlSeed(alSeed),
         mRandom(alSeed) {
@@ -168,6 +239,15 @@ class cSoakDriver : public phaserig::cPhaseDriver {
   size_t mlPositionsPlayed = 1;
   /// The start position played now.
   std::string CurrentStartPosition() const { return mvStartPositions[mlPositionsPlayed - 1]; }
+  /// Items the inventory took, and double-clicks on them in it.
+  int mlItemsHeld = 0, mlItemsUsed = 0;
+  /// Empty unless a death or a menu cut the item use short: then when.
+  std::string msItemUseCut;
+  /// Things thrown while the player stood still, and flares that burnt out in the hand.
+  int mlThrows = 0, mlBurntOut = 0;
+  /// Empty unless the item use stuck, the player left the map's heights or a throw moved him:
+  /// then the first of these, with its step.
+  std::string msFault;
 
  private:
   void EveryStep(bool abPlaying) override {
@@ -175,18 +255,85 @@ class cSoakDriver : public phaserig::cPhaseDriver {
     if (mlStep == 0) kes::cMath::Randomize(static_cast<int>(mlSeed));
     ++mlStep;
     mTrace.Write(msMap, mlStep, mpInit);
+    CheckPlayer();
+  }
+
+  void Fault(const std::string& asWhat) {
+    if (msFault.empty()) msFault = asWhat + " at step " + std::to_string(mlStep) + ", start position " +
+                                   CurrentStartPosition();
+  }
+
+  /// The feet within the heights of the map's solid bodies; a thing thrown while the player
+  /// stands still leaves him where he stood.
+  void CheckPlayer() {
+    kes::iCharacterBody* pBody = PlayerBody();
+    if (pBody == nullptr || World() == nullptr || mpInit->mpMapHandler->IsChangingMap()) return;
+    if (World() != mpHeightsOf) FindHeights();
+    const kes::cVector3f vFeet = pBody->GetFeetPosition();
+    if (vFeet.y < mfLowest - kHeightSlack || vFeet.y > mfHighest + kHeightSlack)
+      Fault("the player's feet at height " + std::to_string(vFeet.y) + " outside " + std::to_string(mfLowest) +
+            " to " + std::to_string(mfHighest));
+
+    iGameEntity* pLatest = mpInit->mpMapHandler->GetLatestEntity();
+    const std::string sLatest = pLatest ? pLatest->GetName() : "";
+    if (pLatest != mpLatest || sLatest != msLatest) {
+      mpLatest = pLatest;
+      msLatest = sLatest;
+      // Only the item use stands still; under random input the player moves by himself.
+      if (sLatest.compare(0, 5, "Throw") == 0 && !ItemsDone()) {
+        ++mlThrows;
+        mvFeetAtThrow = mvLastFeet;
+        mlThrowWatch = kThrowWatchSteps;
+      }
+    }
+    // An enemy at the player's side moves him by its attacks: that throw is not judged.
+    if (mlThrowWatch > 0 && EnemyNear(vFeet)) mlThrowWatch = 0;
+    if (mlThrowWatch > 0) {
+      --mlThrowWatch;
+      if ((vFeet - mvFeetAtThrow).Length() > kThrowDrift)
+        Fault("the throw of " + msLatest + " moved the player " + std::to_string((vFeet - mvFeetAtThrow).Length()));
+    }
+    mvLastFeet = vFeet;
+  }
+
+  /// A living, active enemy within kEnemyReach of the point.
+  bool EnemyNear(const kes::cVector3f& avPos) {
+    tGameEnemyIterator enemies = mpInit->mpMapHandler->GetGameEnemyIterator();
+    while (enemies.HasNext()) {
+      iGameEnemy* pEnemy = enemies.Next();
+      if (pEnemy->IsActive() && pEnemy->GetHealth() > 0 && (pEnemy->GetPosition() - avPos).Length() < kEnemyReach)
+        return true;
+    }
+    return false;
+  }
+
+  /// The lowest and highest points of the map's solid bodies that do not move.
+  void FindHeights() {
+    mpHeightsOf = World();
+    mfLowest = 1e9f;
+    mfHighest = -1e9f;
+    kes::cPhysicsBodyIterator bodies = World()->GetPhysicsWorld()->GetBodyIterator();
+    while (bodies.HasNext()) {
+      kes::iPhysicsBody* pBody = bodies.Next();
+      if (pBody->GetMass() != 0 || !pBody->GetCollide() || pBody->IsCharacter()) continue;
+      mfLowest = std::min(mfLowest, pBody->GetBoundingVolume()->GetMin().y);
+      mfHighest = std::max(mfHighest, pBody->GetBoundingVolume()->GetMax().y);
+    }
   }
 
   /// Random input in every step of play; a phase is a start position's share of the time.
   bool RunPhase(int) override {
     const double t = PlayTime();
-    if (t >= mfSeconds) {
+    if (!mbItemsQueued) QueueItemUse();
+    if (mlResidentAfterWarmUp == 0 && t >= kWarmUpSeconds && ItemsDone())
+      mlResidentAfterWarmUp = playrig::ResidentKiB();
+    if (t >= mfSeconds && ItemsDone() && mlPositionsPlayed >= mvStartPositions.size()) {
       ReleaseAll();
       Finish();
       return false;
     }
-    if (mlResidentAfterWarmUp == 0 && t >= kWarmUpSeconds) mlResidentAfterWarmUp = playrig::ResidentKiB();
-    const bool bNext = t >= mfSeconds * mlPositionsPlayed / mvStartPositions.size() && InPlay() && NextStartPosition();
+    const bool bNext = ItemsDone() && t >= mfSeconds * mlPositionsPlayed / mvStartPositions.size() && InPlay() &&
+                       NextStartPosition();
     RandomInput();
     return bNext;
   }
@@ -224,6 +371,11 @@ class cSoakDriver : public phaserig::cPhaseDriver {
       if (held.mlSteps > 0 && --held.mlSteps == 0) Release(held);
     mvHeld.erase(std::remove_if(mvHeld.begin(), mvHeld.end(), [](const cHeld& h) { return h.mlSteps == 0; }),
                  mvHeld.end());
+
+    if (!ItemsDone()) {
+      UseItems();
+      return;
+    }
 
     // A menu over the game (Escape, or death) is left with Escape after a while; nothing else
     // is pressed there, as its buttons could end the game.
@@ -270,6 +422,233 @@ class cSoakDriver : public phaserig::cPhaseDriver {
       playrig::PushMouseButton(lButton, true);
       mvHeld.push_back({SDL_SCANCODE_UNKNOWN, 0, lButton, lClickHold});
     }
+  }
+
+  //------------------------------------------------------------------------------------
+  // Item use: steps run one a logic step from the front of the list, each until it answers true.
+
+  using tItemStep = std::function<bool()>;
+
+  bool ItemsDone() const { return mbItemsQueued && mlstItemSteps.empty(); }
+
+  void UseItems() {
+    // A death (an enemy's work) or a menu ends the item use where it is.
+    if (mpInit->mpMainMenu->IsActive() || mpInit->mpDeathMenu->IsActive() || Player()->GetHealth() <= 0) {
+      msItemUseCut = "at step " + std::to_string(mlStep);
+      mlstItemSteps.clear();
+      ReleaseAll();
+      return;
+    }
+    if (++mlItemStepSteps > kItemStepLimit) {
+      Fault("the item use stuck, " + std::to_string(mlstItemSteps.size()) + " steps from its end");
+      mlstItemSteps.clear();
+      ReleaseAll();
+      return;
+    }
+    if (mlstItemSteps.front()()) {
+      mlstItemSteps.pop_front();
+      mlItemStepSteps = 0;
+    }
+  }
+
+  /// Every item given, then each used and put away in turn, and a flare left to burn out.
+  void QueueItemUse() {
+    mbItemsQueued = true;
+    std::vector<std::pair<std::string, eGameItemType>> vHeld;
+    Then(WaitFor(0.5));  // the body settles at its start
+    for (const cDataSetItem& item : mvItems) {
+      cInventory* pInventory = mpInit->mpInventory;
+      // Food and maps have no behaviour: the inventory would refuse them with an error.
+      if (pInventory->GetItemType(item.mKind) == nullptr) continue;
+      const std::string sName = item.msFile.substr(0, item.msFile.size() - 4);
+      pInventory->AddItemFromFile(sName, item.msFile, -1);
+      if (pInventory->GetItem(sName) == nullptr) continue;  // a note goes into the notebook
+      vHeld.emplace_back(sName, item.mKind);
+    }
+    mlItemsHeld = static_cast<int>(vHeld.size());
+
+    const std::string* pFlare = nullptr;
+    for (const auto& held : vHeld) {
+      const std::string& sName = held.first;
+      Then(OpenInventory());
+      Then(DoubleClick(sName));
+      switch (held.second) {
+        case eGameItemType_Normal:  // in hand for use: a click uses it on what is ahead
+          Then(CloseScreens());
+          Then(WaitFor(0.3));
+          Then(Clicks(1));
+          Then(WaitFor(0.3));
+          Then([this] {
+            // Used on nothing, the item is put back with the inventory's key.
+            if (Player()->GetState() == ePlayerState_UseItem) Tap(SDL_SCANCODE_TAB, SDLK_TAB);
+            return true;
+          });
+          Then(WaitFor(0.2));
+          break;
+        case eGameItemType_Flashlight:
+        case eGameItemType_GlowStick: {
+          const bool bFlashlight = held.second == eGameItemType_Flashlight;
+          Then(CloseScreens());
+          Then(WaitFor(0.8));
+          Then([this, bFlashlight] {
+            cPlayer* pPlayer = Player();
+            if (bFlashlight && pPlayer->GetFlashLight()->IsActive()) Tap(SDL_SCANCODE_F, SDLK_f);
+            if (!bFlashlight && pPlayer->GetGlowStick()->IsActive()) Tap(SDL_SCANCODE_G, SDLK_g);
+            return true;
+          });
+          break;
+        }
+        case eGameItemType_Flare:
+          pFlare = &sName;
+          Then(CloseScreens());
+          Then(WaitFor(0.8));
+          Then(TapStep(SDL_SCANCODE_X, SDLK_x));  // holstered: thrown
+          break;
+        case eGameItemType_WeaponMelee:
+          Then(CloseScreens());
+          Then(WaitFor(0.6));
+          Then(Swing());
+          Then(WaitFor(0.5));
+          Then(TapStep(SDL_SCANCODE_X, SDLK_x));
+          break;
+        case eGameItemType_Throw:
+          Then(CloseScreens());
+          Then(WaitFor(0.6));
+          Then(Press(SDL_BUTTON_LEFT, true));
+          Then(WaitFor(0.4));
+          Then(Press(SDL_BUTTON_LEFT, false));
+          Then(WaitFor(1.0));
+          Then([this] {
+            if (Player()->GetState() == ePlayerState_Throw) Tap(SDL_SCANCODE_X, SDLK_x);
+            return true;
+          });
+          break;
+        case eGameItemType_GasMask:  // put on and taken off again
+          Then(WaitFor(0.5));
+          Then(DoubleClick(sName));
+          break;
+        default:  // used up or opened at once (batteries, painkillers, the notebook, a coin)
+          Then(WaitFor(0.3));
+          break;
+      }
+      Then(CloseScreens());
+      Then(WaitFor(0.6));
+    }
+
+    if (pFlare != nullptr) {
+      const std::string sFlare = *pFlare;
+      Then(OpenInventory());
+      Then(DoubleClick(sFlare));
+      Then(CloseScreens());
+      Then([this] {
+        cPlayerFlare* pLit = Player()->GetFlare();
+        if (pLit->IsActive()) pLit->SetTime(kBurnOutSeconds);
+        return true;
+      });
+      Then([this] {
+        if (Player()->GetFlare()->IsActive()) return false;
+        ++mlBurntOut;
+        return true;
+      });
+    }
+    Then(WaitFor(1.0));
+  }
+
+  void Then(tItemStep aStep) { mlstItemSteps.push_back(std::move(aStep)); }
+  cPlayer* Player() { return mpInit->mpPlayer; }
+
+  tItemStep WaitFor(double afSeconds) {
+    auto pUntil = std::make_shared<double>(-1);
+    return [this, afSeconds, pUntil] {
+      if (*pUntil < 0) *pUntil = PlayTime() + afSeconds;
+      return PlayTime() >= *pUntil;
+    };
+  }
+  tItemStep TapStep(SDL_Scancode aCode, SDL_Keycode aSym) {
+    return [this, aCode, aSym] {
+      Tap(aCode, aSym);
+      return true;
+    };
+  }
+  static tItemStep Press(Uint8 alButton, bool abDown) {
+    return [alButton, abDown] {
+      playrig::PushMouseButton(alButton, abDown);
+      return true;
+    };
+  }
+  /// The inventory's key pressed until the inventory is open; a message on the screen is
+  /// clicked away first.
+  tItemStep OpenInventory() {
+    return [this] {
+      if (mpInit->mpInventory->IsActive()) return true;
+      if (Player()->GetState() == ePlayerState_Message) {
+        playrig::PushMouseButton(SDL_BUTTON_LEFT, mbMessageClick = !mbMessageClick);
+        return false;
+      }
+      if (mbMessageClick) playrig::PushMouseButton(SDL_BUTTON_LEFT, mbMessageClick = false);
+      if (!IsHeld(SDL_SCANCODE_TAB)) Tap(SDL_SCANCODE_TAB, SDLK_TAB);
+      return false;
+    };
+  }
+  /// The inventory's key pressed until neither the inventory nor the notebook is open.
+  tItemStep CloseScreens() {
+    return [this] {
+      if (!mpInit->mpInventory->IsActive() && !mpInit->mpNotebook->IsActive()) return true;
+      if (!IsHeld(SDL_SCANCODE_TAB)) Tap(SDL_SCANCODE_TAB, SDLK_TAB);
+      return false;
+    };
+  }
+  /// Left clicks, one step down and one up each.
+  tItemStep Clicks(int alCount) {
+    auto pStep = std::make_shared<int>(0);
+    return [alCount, pStep] {
+      playrig::PushMouseButton(SDL_BUTTON_LEFT, *pStep % 2 == 0);
+      return ++*pStep >= 2 * alCount;
+    };
+  }
+  /// The pointer moved onto the item's slot at a hand's speed, then a double click; nothing when
+  /// no slot holds the item (any more).
+  tItemStep DoubleClick(const std::string& asName) {
+    auto pClicks = std::make_shared<tItemStep>(Clicks(2));
+    auto pOnSlot = std::make_shared<bool>(false);
+    return [this, asName, pClicks, pOnSlot] {
+      if (*pOnSlot) return (*pClicks)();
+      cInventory* pInventory = mpInit->mpInventory;
+      cInventorySlot* pSlot = nullptr;
+      for (cInventorySlot* pAt : pInventory->GetSlots())
+        if (pAt->GetItem() && pAt->GetItem()->GetName() == asName) pSlot = pAt;
+      if (pSlot == nullptr || !pInventory->IsActive()) return true;
+      const kes::cRect2f& rect = pSlot->GetRect();
+      const kes::cVector2f vTo(rect.x + rect.w / 2, rect.y + rect.h / 2);
+      const kes::cVector2f vAt = pInventory->GetMousePos();
+      if (std::fabs(vTo.x - vAt.x) < 6 && std::fabs(vTo.y - vAt.y) < 6) {
+        *pOnSlot = true;
+        ++mlItemsUsed;
+        return false;
+      }
+      // Window pixels, at most 10 a step.
+      auto* pLowLevel = static_cast<kes::cLowLevelGraphicsSDL*>(mpInit->mpGame->GetGraphics()->GetLowLevel());
+      int lW = 0, lH = 0;
+      SDL_GetWindowSize(pLowLevel->GetWindow(), &lW, &lH);
+      const kes::cVector2f vSize = pLowLevel->GetVirtualSize();
+      const int lDX = std::clamp(static_cast<int>((vTo.x - vAt.x) * lW / vSize.x), -10, 10);
+      const int lDY = std::clamp(static_cast<int>((vTo.y - vAt.y) * lH / vSize.y), -10, 10);
+      MovePointer(lDX != 0 ? lDX : (vTo.x > vAt.x ? 1 : -1), lDY != 0 ? lDY : (vTo.y > vAt.y ? 1 : -1));
+      return false;
+    };
+  }
+  /// A swing of the weapon in hand: the button held while the mouse goes right and back left.
+  tItemStep Swing() {
+    auto pStep = std::make_shared<int>(0);
+    return [this, pStep] {
+      const int lStep = (*pStep)++;
+      if (lStep == 0) playrig::PushMouseButton(SDL_BUTTON_LEFT, true);
+      if (lStep >= 1 && lStep <= 8) MovePointer(6, 0);
+      if (lStep >= 9 && lStep <= 16) MovePointer(-6, 0);
+      if (lStep < 17) return false;
+      playrig::PushMouseButton(SDL_BUTTON_LEFT, false);
+      return true;
+    };
   }
 
   /// A key or button held down; released when its steps run out.
@@ -343,6 +722,7 @@ class cSoakDriver : public phaserig::cPhaseDriver {
 
   std::string msMap;
   std::vector<std::string> mvStartPositions;
+  std::vector<cDataSetItem> mvItems;
   double mfSeconds;
   unsigned mlSeed;
   std::mt19937 mRandom;
@@ -350,6 +730,17 @@ class cSoakDriver : public phaserig::cPhaseDriver {
   int mlMenuSteps = 0;
   int mlPointerX = 200, mlPointerY = 150;
   cStepTrace mTrace;
+
+  bool mbItemsQueued = false;
+  std::deque<tItemStep> mlstItemSteps;
+  int mlItemStepSteps = 0;
+  bool mbMessageClick = false;
+  kes::cWorld3D* mpHeightsOf = nullptr;
+  float mfLowest = 0, mfHighest = 0;
+  iGameEntity* mpLatest = nullptr;
+  std::string msLatest;
+  kes::cVector3f mvLastFeet, mvFeetAtThrow;
+  int mlThrowWatch = 0;
 };
 
 }  // namespace
@@ -359,6 +750,8 @@ TEST_CASE("every start position of every map of the data set stands its share of
   const unsigned lSeed = static_cast<unsigned>(EnvNumber("KES_SOAK_SEED", kDefaultSeed));
   const std::vector<std::string> vMaps = datasetmaps::MapFiles(kestest::SourcePath("data/maps"));
   REQUIRE_FALSE(vMaps.empty());
+  const std::vector<cDataSetItem> vItems = DataSetItems(kestest::SourcePath("data/entities"));
+  REQUIRE_FALSE(vItems.empty());
   for (const std::string& sMap : vMaps) {
     INFO("map " << sMap << ", seed " << lSeed);
     const std::vector<std::string> vStartPositions =
@@ -368,12 +761,23 @@ TEST_CASE("every start position of every map of the data set stands its share of
     const std::string sSettings = datasetmaps::StartMapSettings(kestest::SourcePath("data"), sMap, vStartPositions[0]);
     REQUIRE_FALSE(sSettings.empty());
     run.WriteSettings(sSettings);
-    cSoakDriver driver(run.Root(), sMap, vStartPositions, fSeconds, lSeed);
+    cSoakDriver driver(run.Root(), sMap, vStartPositions, vItems, fSeconds, lSeed);
     INFO("stopped at step " << driver.mlStep << " at start position " << driver.CurrentStartPosition() << ", after "
                             << driver.mlEscapes << " trips to the main menu");
     long lResidentAtEnd = 0;
     const std::string sLog = phaserig::PlayChecked(run, driver, kExpectedErrors, [&] { lResidentAtEnd = playrig::ResidentKiB(); });
     CHECK(driver.mlPositionsPlayed == vStartPositions.size());
+    CHECK(driver.msFault == "");
+    // Every item the inventory took was used; the flare, the rock and the flare left to burn out
+    // were thrown.
+    CHECK(driver.mlItemsHeld > 0);
+    if (driver.msItemUseCut.empty()) {
+      CHECK(driver.mlItemsUsed >= driver.mlItemsHeld);
+      CHECK(driver.mlThrows >= 3);
+      CHECK(driver.mlBurntOut == 1);
+    } else {
+      MESSAGE("a death or a menu cut the item use short " << driver.msItemUseCut);
+    }
     CHECK(sLog.find(" Saving last config") != std::string::npos);
     CHECK(sLog.find("Couldn't find start position") == std::string::npos);
     INFO("resident after the warm-up " << driver.mlResidentAfterWarmUp << " KiB, at the end " << lResidentAtEnd << " KiB");
