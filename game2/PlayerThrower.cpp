@@ -211,3 +211,15 @@ void cPlayerThrower::OnWorldExit() {
   }
   mvThrown.clear();
 }
+
+void cPlayerThrower::SetSaving(bool abSaving) {
+  if (mpInit->mpMapHandler == nullptr) return;
+  for (cThrown& thrown : mvThrown) {
+    if (!thrown.mbPassing) continue;
+    iGameEntity* pEntity = mpInit->mpMapHandler->GetGameEntity(thrown.msEntity, false);
+    if (pEntity == nullptr) continue;
+    // SetPassing keeps the mark: the thing still passes once the save is made.
+    SetPassing(pEntity, thrown, !abSaving);
+    thrown.mbPassing = true;
+  }
+}

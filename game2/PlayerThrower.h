@@ -35,6 +35,9 @@ class cPlayerThrower {
   void Update();
   /// The thrown things meet the characters again, so that the map is saved as it is played.
   void OnWorldExit();
+  /// While the map is saved, the bodies of things passing through the characters show their own
+  /// flags (abSaving), so that a save does not keep a thing that never meets a character again.
+  void SetSaving(bool abSaving);
   /// Forgets the thrown things (their world is gone).
   void Reset() { mvThrown.clear(); }
 

@@ -18,6 +18,7 @@
 #include "MapHandler.h"
 #include "Notebook.h"
 #include "Player.h"
+#include "PlayerThrower.h"
 #include "RadioHandler.h"
 #include "game/Game.h"
 #include "graphics/Graphics.h"
@@ -201,7 +202,10 @@ void cSaveHandler::SaveData(const kes::tString& asName) {
   }
 
   if (mpInit->mpPlayer) mpInit->mpPlayer->AddSaveData(pSavedWorld);
+  cPlayerThrower* pThrower = mpInit->mpPlayer ? mpInit->mpPlayer->GetThrower() : nullptr;
+  if (pThrower) pThrower->SetSaving(true);
   if (mpInit->mpMapHandler) mpInit->mpMapHandler->AddSaveData(pSavedWorld);
+  if (pThrower) pThrower->SetSaving(false);
   if (mpInit->mpSoundEnvHandler) mpInit->mpSoundEnvHandler->AddSaveData(pSavedWorld);
 }
 
@@ -453,8 +457,7 @@ kes::tWString cSaveHandler::AutoSaveFileName(const kes::tWString& asFolder, cons
   // or leave the save folder.
   kes::tWString sName = asDisplayName;
   for (wchar_t& c : sName) {
-    if (c == L'\n' || c == L':' || c == L'/' || c == L'\\' || std::iswcntrl(static_cast<wint_t>(c)) || c < 32)
-      c = L' ';
+    if (c == L'\n' || c == L':' || c == L'/' || c == L'\\' || std::iswcntrl(static_cast<wint_t>(c)) || c < 32) c = L' ';
   }
 
   wchar_t vDate[64];

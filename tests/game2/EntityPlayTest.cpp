@@ -52,36 +52,12 @@ using phaserig::cView;
 const cView kCrateView = {kes::cVector3f(5.3f, 0, 4.0f), -kPi / 2, -0.65f};   // the hall trigger, east
 const cView kShardsView = {kes::cVector3f(4.0f, 0, -1.0f), 0, -0.7f};         // the store floor, north
 const cView kDoorView = {kes::cVector3f(5.0f, 0, 5.5f), -kPi / 2.6f, -0.1f};  // the office door, east
-const cView kLampView = {kes::cVector3f(4.0f, 0, 6.5f), kPi / 2, 0.45f};       // up at the lamp, west
-
-/// Reads the frame still in the back buffer in the step in which the map handler changed the
-/// world: the link's loading screen, drawn while the new map loaded, before any frame of it.
-/// It runs in the play container after the map handler.
-class cLoadScreenGrab : public kes::iUpdateable {
- public:
-  explicit cLoadScreenGrab(cInit* apInit) : iUpdateable("EntityPlayLoadScreen"), mpInit(apInit) {}
-  void Update(float) override {
-    kes::cWorld3D* pWorld = mpInit->mpGame->GetScene()->GetWorld3D();
-    if (mbArmed && pWorld != mpWorldBefore) {
-      mShot = playrig::Downscale(playrig::ReadBackBuffer());
-      mbArmed = false;
-    }
-  }
-  void Arm() {
-    mbArmed = true;
-    mpWorldBefore = mpInit->mpGame->GetScene()->GetWorld3D();
-  }
-  playrig::tPixels mShot;
-
- private:
-  cInit* mpInit;
-  bool mbArmed = false;
-  kes::cWorld3D* mpWorldBefore = nullptr;
-};
+const cView kLampView = {kes::cVector3f(4.0f, 0, 6.5f), kPi / 2, 0.45f};      // up at the lamp, west
 
 class cEntityDriver : public phaserig::cPhaseDriver {
  public:
-  explicit cEntityDriver(cInit* apInit) : cPhaseDriver("EntityPlayDriver", apInit, kTimeOut), mLoadScreen(apInit) {}
+  explicit cEntityDriver(cInit* apInit)
+      : cPhaseDriver("EntityPlayDriver", apInit, kTimeOut), mLoadScreen(apInit, "EntityPlayLoadScreen") {}
 
   bool mbAllKinds = false;
   bool mbShattered = false;
@@ -94,7 +70,7 @@ class cEntityDriver : public phaserig::cPhaseDriver {
   bool mbShardsKept = false;
   float mfDoorAngleBack = 0;
   bool mbLampOffBack = false;
-  cLoadScreenGrab mLoadScreen;
+  playrig::cLoadScreenGrab mLoadScreen;
 
  private:
   static const int kRandomSeed = 1234;
@@ -118,7 +94,8 @@ class cEntityDriver : public phaserig::cPhaseDriver {
   /// where it was going.
   void SettleLight(const char* asLight) {
     kes::iLight3D* pLight = World() ? World()->GetLight(asLight) : nullptr;
-    if (pLight != nullptr && pLight->IsFading()) pLight->FadeTo(pLight->GetFadeDestColor(), pLight->GetFadeDestRadius(), 0);
+    if (pLight != nullptr && pLight->IsFading())
+      pLight->FadeTo(pLight->GetFadeDestColor(), pLight->GetFadeDestRadius(), 0);
   }
   /// The dust and fire place their particles at random; the shots leave them out.
   void RemoveParticles() {
@@ -268,14 +245,16 @@ TEST_CASE("the start map's objects and areas work in the whole game") {
   INFO("brightness at the lamp lit " << fLit << ", out " << fOut);
   CHECK(fLit > fOut + 10);
   REQUIRE_FALSE(driver.mLoadScreen.mShot.empty());
-  const playrig::tPixels vFullPicture = playrig::PictureOnScreen(kestest::SourcePath("data/textures/other_mapchange.jpg"));
+  const playrig::tPixels vFullPicture =
+      playrig::PictureOnScreen(kestest::SourcePath("data/textures/other_mapchange.jpg"));
   REQUIRE_FALSE(vFullPicture.empty());
   const playrig::tPixels vPicture = playrig::Downscale(vFullPicture);
   const playrig::cImageDiff pictureDiff = playrig::Compare(driver.mLoadScreen.mShot, vPicture);
   INFO("loading screen against its picture: mean difference " << pictureDiff.mfMean << ", pixels off "
-                                                               << pictureDiff.mfOffShare * 100 << "%");
+                                                              << pictureDiff.mfOffShare * 100 << "%");
   CHECK(pictureDiff.mfOffShare <= 0.05);
 
   driver.mShots["loading"] = driver.mLoadScreen.mShot;
-  phaserig::CheckShots(driver.mShots, "entityplay", {"crate", "vase_broken", "door_open", "lamp_on", "lamp_off", "loading"});
+  phaserig::CheckShots(driver.mShots, "entityplay",
+                       {"crate", "vase_broken", "door_open", "lamp_on", "lamp_off", "loading"});
 }

@@ -21,8 +21,8 @@
 #include <string>
 #include <vector>
 
-#include "FrameShots.h"
 #include "ButtonHandler.h"
+#include "FrameShots.h"
 #include "GameEntity.h"
 #include "Init.h"
 #include "IntroStory.h"
@@ -40,6 +40,8 @@
 #include "physics/CharacterBody.h"
 #include "physics/PhysicsBody.h"
 #include "scene/Camera3D.h"
+#include "scene/Scene.h"
+#include "scene/World3D.h"
 #include "system/LowLevelSystem.h"
 #include "system/SafeFileWrite.h"
 
@@ -181,7 +183,8 @@ class cNewGameStarter {
       PressEscape();
     } else if (apInit->mpMainMenu->IsActive()) {
       cMainMenuWidget* pWidget = MenuChoice(apInit);
-      if (pWidget == nullptr) return Fail(pGame, "no way on from main menu page " + std::to_string(apInit->mpMainMenu->GetState()));
+      if (pWidget == nullptr)
+        return Fail(pGame, "no way on from main menu page " + std::to_string(apInit->mpMainMenu->GetState()));
       const kes::cRect2f& rect = pWidget->GetRect();
       apInit->mpMainMenu->SetMousePos(kes::cVector2f(rect.x + rect.w / 2, rect.y + rect.h / 2));
       Click();
@@ -214,7 +217,9 @@ class cNewGameStarter {
   // The page a title-page or ordinary menu button leads to, read through classes of the test's
   // own, since the buttons keep it to themselves.
   struct cMainTarget : cMainMenuWidget_MainButton {
-    static eMainMenuState Of(const cMainMenuWidget_MainButton* apButton) { return apButton->*(&cMainTarget::mNextState); }
+    static eMainMenuState Of(const cMainMenuWidget_MainButton* apButton) {
+      return apButton->*(&cMainTarget::mNextState);
+    }
   };
   struct cButtonTarget : cMainMenuWidget_Button {
     static eMainMenuState Of(const cMainMenuWidget_Button* apButton) { return apButton->*(&cButtonTarget::mNextState); }
@@ -423,5 +428,30 @@ inline std::vector<std::string> UnexpectedErrorLines(const std::string& asLog,
   }
   return vLines;
 }
+
+/// Reads the frame still in the back buffer in the step in which the map handler changed the
+/// world: a link's loading screen, drawn while the new map loaded, before any frame of it. It
+/// runs in the play container after the map handler; Arm before the link is used.
+class cLoadScreenGrab : public kes::iUpdateable {
+ public:
+  cLoadScreenGrab(cInit* apInit, const char* asName) : iUpdateable(asName), mpInit(apInit) {}
+  void Update(float) override {
+    kes::cWorld3D* pWorld = mpInit->mpGame->GetScene()->GetWorld3D();
+    if (mbArmed && pWorld != mpWorldBefore) {
+      mShot = Downscale(ReadBackBuffer());
+      mbArmed = false;
+    }
+  }
+  void Arm() {
+    mbArmed = true;
+    mpWorldBefore = mpInit->mpGame->GetScene()->GetWorld3D();
+  }
+  tPixels mShot;
+
+ private:
+  cInit* mpInit;
+  bool mbArmed = false;
+  kes::cWorld3D* mpWorldBefore = nullptr;
+};
 
 }  // namespace playrig

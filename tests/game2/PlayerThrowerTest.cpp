@@ -158,7 +158,9 @@ TEST_CASE("a thing thrown at a wall near by passes through the player, who stays
   }
 }
 
-TEST_CASE("a thrown thing leaving the map with the player meets the characters again, and a removed one is forgotten") {
+TEST_CASE(
+    "a thrown thing leaving the map with the player, or saved with it, meets the characters again; a removed one is "
+    "forgotten") {
   cThrowRig rig(0, 0);
   rig.Box("Wall", cVector3f(4, 3, 1), cVector3f(0, 1.5f, -0.8f));
   rig.Steps(1);
@@ -167,6 +169,13 @@ TEST_CASE("a thrown thing leaving the map with the player meets the characters a
   REQUIRE(pKept != nullptr);
   REQUIRE(pGone != nullptr);
   REQUIRE(rig.Thrower()->PassingNum() == 2);
+
+  // A save made meanwhile keeps the things' own flags, and they go on passing after it.
+  rig.Thrower()->SetSaving(true);
+  CHECK(pKept->GetBodies()[0]->GetCollideCharacter());
+  rig.Thrower()->SetSaving(false);
+  CHECK_FALSE(pKept->GetBodies()[0]->GetCollideCharacter());
+  CHECK(rig.Thrower()->PassingNum() == 2);
 
   rig.init.mpMapHandler->RemoveGameEntity(pGone);
   rig.init.mpMapHandler->Update(kStep);

@@ -38,38 +38,14 @@ const float kUseDist = 1.5f;
 // A step is stuck when it takes longer than this many game seconds.
 const double kStuckSeconds = 10.0;
 
-/// Reads the frame still in the back buffer in the step in which the map handler changed the
-/// world: the loading screen, drawn while the new map loaded, before any frame of it. It runs in
-/// the play container after the map handler.
-class cLoadScreenGrab : public kes::iUpdateable {
- public:
-  explicit cLoadScreenGrab(cInit* apInit) : iUpdateable("StoreLinkLoadScreen"), mpInit(apInit) {}
-  void Update(float) override {
-    kes::cWorld3D* pWorld = mpInit->mpGame->GetScene()->GetWorld3D();
-    if (mbArmed && pWorld != mpWorldBefore) {
-      mShot = playrig::Downscale(playrig::ReadBackBuffer());
-      mbArmed = false;
-    }
-  }
-  void Arm() {
-    mbArmed = true;
-    mpWorldBefore = mpInit->mpGame->GetScene()->GetWorld3D();
-  }
-  playrig::tPixels mShot;
-
- private:
-  cInit* mpInit;
-  bool mbArmed = false;
-  kes::cWorld3D* mpWorldBefore = nullptr;
-};
-
 class cStoreLinkDriver : public phaserig::cPhaseDriver {
  public:
-  explicit cStoreLinkDriver(cInit* apInit) : cPhaseDriver("StoreLinkDriver", apInit, 60.0), mLoadScreen(apInit) {
+  explicit cStoreLinkDriver(cInit* apInit)
+      : cPhaseDriver("StoreLinkDriver", apInit, 60.0), mLoadScreen(apInit, "StoreLinkLoadScreen") {
     SetPhaseTimeOut(kStuckSeconds);
   }
 
-  cLoadScreenGrab mLoadScreen;
+  playrig::cLoadScreenGrab mLoadScreen;
   std::string msStartMap, msEndMap;
   float mfLinkDist = 0;
   bool mbDoorLinkShown = false;
