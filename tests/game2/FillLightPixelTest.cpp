@@ -36,17 +36,6 @@ const cView kDoorFrameView = {kes::cVector3f(6.8f, 0, 6.0f), -0.73f, -0.1f};
 const cView kPipeView = {kes::cVector3f(-49.5f, 0, 3), -kPi / 2, 0.1f};
 const char* const kCrates[] = {"WeaponsTarget1", "WeaponsTarget2"};
 
-/// The back buffer's depth, top row first.
-std::vector<float> ReadDepth() {
-  std::vector<float> vRows(static_cast<size_t>(playrig::kScreenW) * playrig::kScreenH);
-  glReadPixels(0, 0, playrig::kScreenW, playrig::kScreenH, GL_DEPTH_COMPONENT, GL_FLOAT, vRows.data());
-  std::vector<float> vDepth(vRows.size());
-  for (int y = 0; y < playrig::kScreenH; ++y)
-    std::copy_n(&vRows[static_cast<size_t>(playrig::kScreenH - 1 - y) * playrig::kScreenW], playrig::kScreenW,
-                &vDepth[static_cast<size_t>(y) * playrig::kScreenW]);
-  return vDepth;
-}
-
 /// The patches of the screen, kShotScale pixels square (as a shot is shrunk for a reference), that
 /// show black: their brightest channel averages 2 or less of 255.
 int BlackPatches(const playrig::tPixels& avFull) {
@@ -71,7 +60,7 @@ class cFillLightDriver : public phaserig::cPhaseDriver {
     cPhaseDriver::OnPostGUIDraw();
     if (!bPending || ShotPending()) return;
     for (const auto& shot : mShots)
-      if (!mDepths.count(shot.first)) mDepths[shot.first] = ReadDepth();
+      if (!mDepths.count(shot.first)) mDepths[shot.first] = playrig::ReadDepth();
   }
 
  private:

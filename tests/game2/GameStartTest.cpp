@@ -15,13 +15,15 @@
 #include <utility>
 #include <vector>
 
+#include "StartRig.h"
 #include "TestSupport.h"
 
 extern char** environ;
 
 namespace {
 
-const std::string kUserFolder = "/cfg/Brassmoth/Gloamfen/Cindervale/";
+using startrig::HomeWithSettings;
+using startrig::kUserFolder;
 
 // A data folder of links to the real one; the named entries are left out so that a test can
 // put its own file or folder there.
@@ -247,17 +249,6 @@ TEST_CASE("a first start writes the user settings at exit and the next start rea
   CHECK(sAfter.find("Difficulty=\"2\"") != std::string::npos);
   CHECK(sAfter.find("Accuracy=\"0\"") != std::string::npos);
   CHECK(sAfter.find("LastInitOK=\"true\"") != std::string::npos);
-}
-
-// A home whose user folder holds the settings file given.
-std::string HomeWithSettings(const std::string& asTag, const std::string& asSettings) {
-  const std::string sHome = kestest::MakeTempDir(asTag);
-  REQUIRE(mkdir((sHome + "/cfg").c_str(), 0700) == 0);
-  mkdir((sHome + "/cfg/Brassmoth").c_str(), 0700);
-  mkdir((sHome + "/cfg/Brassmoth/Gloamfen").c_str(), 0700);
-  mkdir((sHome + kUserFolder).c_str(), 0700);
-  REQUIRE(kestest::WriteFile(sHome + kUserFolder + "settings.cfg", asSettings));
-  return sHome;
 }
 
 TEST_CASE("a start-up that never finished starts from the coded defaults, the user's file kept and named") {

@@ -9,6 +9,7 @@
 #include <epoxy/gl.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstdint>
@@ -427,6 +428,17 @@ inline std::vector<std::string> UnexpectedErrorLines(const std::string& asLog,
     if (!bExpected) vLines.push_back(sLine);
   }
   return vLines;
+}
+
+/// The back buffer's depth, top row first.
+inline std::vector<float> ReadDepth() {
+  std::vector<float> vRows(static_cast<size_t>(kScreenW) * kScreenH);
+  glReadPixels(0, 0, kScreenW, kScreenH, GL_DEPTH_COMPONENT, GL_FLOAT, vRows.data());
+  std::vector<float> vDepth(vRows.size());
+  for (int y = 0; y < kScreenH; ++y)
+    std::copy_n(&vRows[static_cast<size_t>(kScreenH - 1 - y) * kScreenW], kScreenW,
+                &vDepth[static_cast<size_t>(y) * kScreenW]);
+  return vDepth;
 }
 
 /// Reads the frame still in the back buffer in the step in which the map handler changed the

@@ -32,17 +32,6 @@ struct cFrame {
   std::vector<float> mvDepth;
 };
 
-/// The back buffer's depth, top row first.
-std::vector<float> ReadDepth() {
-  std::vector<float> vRows(static_cast<size_t>(playrig::kScreenW) * playrig::kScreenH);
-  glReadPixels(0, 0, playrig::kScreenW, playrig::kScreenH, GL_DEPTH_COMPONENT, GL_FLOAT, vRows.data());
-  std::vector<float> vDepth(vRows.size());
-  for (int y = 0; y < playrig::kScreenH; ++y)
-    std::copy_n(&vRows[static_cast<size_t>(playrig::kScreenH - 1 - y) * playrig::kScreenW], playrig::kScreenW,
-                &vDepth[static_cast<size_t>(y) * playrig::kScreenW]);
-  return vDepth;
-}
-
 /// What a model's pixels show.
 struct cLook {
   int mlPixels = 0;
@@ -111,7 +100,7 @@ class cHandsLookDriver : public phaserig::cPhaseDriver {
     // The shot was taken in this draw: its depth belongs with it.
     for (auto& shot : mShots) {
       if (mFrames.count(shot.first)) continue;
-      mFrames[shot.first] = cFrame{shot.second, ReadDepth()};
+      mFrames[shot.first] = cFrame{shot.second, playrig::ReadDepth()};
     }
   }
 

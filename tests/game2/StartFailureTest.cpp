@@ -17,13 +17,15 @@
 #include <thread>
 #include <vector>
 
+#include "StartRig.h"
 #include "TestSupport.h"
 
 extern char** environ;
 
 namespace {
 
-const std::string kUserFolder = "/cfg/Brassmoth/Gloamfen/Cindervale/";
+using startrig::HomeWithSettings;
+using startrig::kUserFolder;
 
 // The text with the first asFrom, which must be there, replaced by asTo.
 std::string Replaced(std::string asText, const std::string& asFrom, const std::string& asTo) {
@@ -38,17 +40,6 @@ std::string UserSettings() {
   sText = Replaced(sText, "<Game ", "<Game LastInitOK=\"true\" ");
   sText = Replaced(sText, "ShaderQuality=\"3\"", "ShaderQuality=\"2\"");
   return Replaced(sText, "Difficulty=\"1\"", "Difficulty=\"2\"");
-}
-
-// A home whose user folder holds the settings file given.
-std::string HomeWithSettings(const std::string& asTag, const std::string& asSettings) {
-  const std::string sHome = kestest::MakeTempDir(asTag);
-  REQUIRE(mkdir((sHome + "/cfg").c_str(), 0700) == 0);
-  mkdir((sHome + "/cfg/Brassmoth").c_str(), 0700);
-  mkdir((sHome + "/cfg/Brassmoth/Gloamfen").c_str(), 0700);
-  mkdir((sHome + kUserFolder).c_str(), 0700);
-  REQUIRE(kestest::WriteFile(sHome + kUserFolder + "settings.cfg", asSettings));
-  return sHome;
 }
 
 // A data folder of links to the real one, without the top-level entries named.
