@@ -1,6 +1,6 @@
 // Feeds arbitrary bytes to the settings-file reader, in memory through the same path that Load
 // and Save take. A text that loads must save, and the saved text must load again with every
-// setting of every section unchanged.
+// setting of every section unchanged; a read within a range gives a value in it or the default.
 
 #include <tinyxml.h>
 
@@ -61,6 +61,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* apData, size_t alSize) {
       const bool bBool = kes::cString::ParseStrictBool(sAfter, bStrict, sWhy);
       const bool bRead = copy.GetBool(pLevel->Value(), pAttr->Name(), true);
       if (bBool ? bRead != bStrict : !bRead) abort();
+      // A ranged read gives a value within its range, or its default when the text is refused.
+      const int lRanged = copy.GetIntInRange(pLevel->Value(), pAttr->Name(), 7, 1, 100);
+      if (bInt && lStrict >= 1 && lStrict <= 100 ? lRanged != lStrict : lRanged != 7) abort();
+      const float fRanged = copy.GetFloatInRange(pLevel->Value(), pAttr->Name(), 1.0f, 0.1f, 3.0f);
+      if (!(fRanged >= 0.1f && fRanged <= 3.0f)) abort();
     }
   }
   if (copy.GetString("FuzzLevel", "FuzzKey", "") != "value") abort();
