@@ -194,8 +194,8 @@ bool cInit::Init() {
   const kes::eUserFolderLock folderLock =
       sGameFolder.empty() ? kes::eUserFolderLock_Taken : kes::LockUserFolder(sGameFolder, sLockWhy);
   if (folderLock == kes::eUserFolderLock_Busy) {
-    // Not even the message box's stand-in for a display may reach a log: the folder's is the
-    // other copy's, and the working directory is no place for one.
+    // Not even the message box's text, logged when no window system answers, may reach a log:
+    // the folder's is the other copy's, and the working directory is no place for one.
     kes::SetLogFile(L"");
     kes::SetUpdateLogFile(L"");
     msErrorMessage = L"Gloamfen is already running: another copy of the game uses the user folder '" + sGameFolder +

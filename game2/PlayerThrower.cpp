@@ -24,9 +24,9 @@ constexpr float kClearance = 0.05f;
 /// Distances tried along the view, as multiples of the first (which only clears a body seen
 /// straight ahead; a look down needs more).
 constexpr float kStartMuls[] = {1.0f, 1.5f, 2.0f, 3.0f};
-/// How far ahead a thrown thing's way is looked at, in seconds: two steps, so that it passes
+/// How far ahead a thrown thing's way is looked at, in logic steps: two, so that it passes
 /// through the player before the step that would bring it against him.
-constexpr float kLookAhead = 2.0f / 60.0f;
+constexpr float kLookAheadSteps = 2;
 /// A thrown thing slower than this (metres a second) is at rest, once it has flown this many
 /// steps; after the last it is left to itself wherever it is, once clear of the player.
 constexpr float kRestSpeed = 0.05f;
@@ -159,11 +159,12 @@ bool cPlayerThrower::NearPlayer(iGameEntity* apEntity, const kes::cVector3f& avO
   const kes::cVector3f vMin = pPlayerBV->GetMin(), vMax = pPlayerBV->GetMax();
   const kes::cVector3f vAxis = (vMin + vMax) * 0.5f;
   const float fRadius = std::max(vMax.x - vMin.x, vMax.z - vMin.z) * 0.5f;
+  const float fStep = mpInit->mpGame ? mpInit->mpGame->GetStepSize() : 1.0f / 60;
   for (kes::iPhysicsBody* pBody : apEntity->GetBodies()) {
     kes::cVector3f vCentre;
     float fReach = Reach(pBody, &vCentre);
     // The ball around the way it goes in the next steps.
-    const kes::cVector3f vWay = pBody->GetLinearVelocity() * kLookAhead;
+    const kes::cVector3f vWay = pBody->GetLinearVelocity() * (kLookAheadSteps * fStep);
     vCentre += avOffset + vWay * 0.5f;
     fReach += vWay.Length() * 0.5f;
     if (vCentre.y - fReach >= vMax.y || vCentre.y + fReach <= vMin.y) continue;

@@ -52,14 +52,8 @@ class cInventoryDriver : public phaserig::cPhaseDriver {
   float mfDoorAngle = 0;
 
  private:
-  cInventory* Inventory() { return mpInit->mpInventory; }
   cGameSwingDoor* Door() { return dynamic_cast<cGameSwingDoor*>(Entity("ItemsLockedDoor")); }
 
-  cInventorySlot* SlotOf(const char* asItem) {
-    for (cInventorySlot* pSlot : Inventory()->GetSlots())
-      if (pSlot->GetItem() && pSlot->GetItem()->GetName() == asItem) return pSlot;
-    return nullptr;
-  }
   /// Puts the inventory's pointer on the item's slot; false when no slot holds it.
   bool PointAt(const char* asItem) {
     cInventorySlot* pSlot = SlotOf(asItem);

@@ -16,6 +16,9 @@
 #include "EntityRig.h"
 #include "GameEntity.h"
 #include "Init.h"
+#include "Inventory.h"
+#include "InventoryItem.h"
+#include "InventoryWidgets.h"
 #include "MapHandler.h"
 #include "NumericalPanel.h"
 #include "PlayRig.h"
@@ -118,6 +121,13 @@ class cPhaseDriver : public kes::iUpdateable {
   void StartPhasesAt(double afSeconds) { mfWaitUntil = afSeconds; }
 
   iGameEntity* Entity(const char* asName) { return mpInit->mpMapHandler->GetGameEntity(asName, false); }
+  cInventory* Inventory() { return mpInit->mpInventory; }
+  /// The inventory slot that holds the item of that name; null when none does.
+  cInventorySlot* SlotOf(const std::string& asItem) {
+    for (cInventorySlot* pSlot : Inventory()->GetSlots())
+      if (pSlot->GetItem() && pSlot->GetItem()->GetName() == asItem) return pSlot;
+    return nullptr;
+  }
   kes::iCharacterBody* PlayerBody() { return mpInit->mpPlayer->GetCharacterBody(); }
   /// The player looks at the entity's first body from afDist away (abLoose: its last body with
   /// mass, where it has one).

@@ -614,9 +614,7 @@ class cSoakDriver : public phaserig::cPhaseDriver {
     return [this, asName, pClicks, pOnSlot] {
       if (*pOnSlot) return (*pClicks)();
       cInventory* pInventory = mpInit->mpInventory;
-      cInventorySlot* pSlot = nullptr;
-      for (cInventorySlot* pAt : pInventory->GetSlots())
-        if (pAt->GetItem() && pAt->GetItem()->GetName() == asName) pSlot = pAt;
+      cInventorySlot* pSlot = SlotOf(asName);
       if (pSlot == nullptr || !pInventory->IsActive()) return true;
       const kes::cRect2f& rect = pSlot->GetRect();
       const kes::cVector2f vTo(rect.x + rect.w / 2, rect.y + rect.h / 2);

@@ -47,7 +47,6 @@ class cHandsDriver : public phaserig::cPhaseDriver {
 
  protected:
   cPlayer* Player() { return mpInit->mpPlayer; }
-  cInventory* Inventory() { return mpInit->mpInventory; }
   cPlayerFlare* Flare() { return Player()->GetFlare(); }
 
   /// The player is put at the items room's start (phase 0) and picks the items up (phase 1).
@@ -122,12 +121,6 @@ class cHandsDriver : public phaserig::cPhaseDriver {
   }
 
  private:
-  cInventorySlot* SlotOf(const char* asItem) {
-    for (cInventorySlot* pSlot : Inventory()->GetSlots())
-      if (pSlot->GetItem() && pSlot->GetItem()->GetName() == asItem) return pSlot;
-    return nullptr;
-  }
-
   void AfterPhase() override {
     if (!mbWatching || PlayerBody() == nullptr) return;
     const kes::cVector3f vFeet = PlayerBody()->GetFeetPosition();
