@@ -75,8 +75,8 @@ cButtonHandler::cButtonHandler(cInit* apInit, kes::cInput* apInput, kes::iLowLev
   }
 
   mfMouseSensitivity = ReadMouseSensitivity(pConfig);
-  mbInvertMouseY = pConfig->GetBool("Controls", "InvertMouseY", false);
-  mbToggleCrouch = pConfig->GetBool("Controls", "ToggleCrouch", true);
+  mbInvertMouseY = SettingBool(pConfig, "Controls", "InvertMouseY");
+  mbToggleCrouch = SettingBool(pConfig, "Controls", "ToggleCrouch");
 }
 
 cButtonHandler::~cButtonHandler() = default;

@@ -28,9 +28,6 @@ const wchar_t* const kGameUserFolder = L"Brassmoth/Gloamfen/Cindervale/";
 
 namespace {
 
-// The address the demo shows at exit; only the settings carry it.
-const char* kProductWebPage = "https://www.brassmoth.example/gloamfen";
-
 // The ranges in which the game can use its numbers; a value outside is refused (named, with
 // the default used). Where the options menu steps a value, its range is the menu's.
 constexpr int kMaxSoundChannels = 4096;  // as many voices as the sound library can hand out
@@ -42,25 +39,29 @@ constexpr float kMinMouseSensitivity = 0.2f, kMaxMouseSensitivity = 5.0f;
 constexpr float kMinPhysicsUpdatesPerSec = 1.0f, kMaxPhysicsUpdatesPerSec = 1000.0f;
 
 // Screen/Width and Height: both -1 for the desktop's size, else each within what a window can be.
-// Out of range, both sides fall back to the default, which is also what the exit writes back.
+// Out of range, both sides fall back to the shipped size, which is also what the exit writes back.
 constexpr int kMinScreenSide = 64;
 constexpr int kMaxScreenSide = 16384;
 void ReadScreenSize(cInit* apInit) {
   kes::cConfigFile* pConfig = apInit->mpConfig;
-  const int lWidth = pConfig->GetInt("Screen", "Width", 800);
-  const int lHeight = pConfig->GetInt("Screen", "Height", 600);
+  const int lWidth = SettingInt(pConfig, "Screen", "Width");
+  const int lHeight = SettingInt(pConfig, "Screen", "Height");
   auto inRange = [](int alSide) { return alSide >= kMinScreenSide && alSide <= kMaxScreenSide; };
   if ((lWidth == -1 && lHeight == -1) || (inRange(lWidth) && inRange(lHeight))) {
     apInit->mlScreenWidth = lWidth;
     apInit->mlScreenHeight = lHeight;
     return;
   }
+  const int lShippedWidth = ShippedInt("Screen", "Width");
+  const int lShippedHeight = ShippedInt("Screen", "Height");
   const kes::tString sWhy = "outside " + kes::cString::ToString(kMinScreenSide) + " to " +
                             kes::cString::ToString(kMaxScreenSide) + " (or -1 with the other side -1 for the desktop)";
-  if (!inRange(lWidth)) pConfig->RefuseSetting("Screen", "Width", sWhy, "size 800 x 600");
-  if (!inRange(lHeight)) pConfig->RefuseSetting("Screen", "Height", sWhy, "size 800 x 600");
-  apInit->mlScreenWidth = 800;
-  apInit->mlScreenHeight = 600;
+  const kes::tString sShipped =
+      "size " + kes::cString::ToString(lShippedWidth) + " x " + kes::cString::ToString(lShippedHeight);
+  if (!inRange(lWidth)) pConfig->RefuseSetting("Screen", "Width", sWhy, sShipped);
+  if (!inRange(lHeight)) pConfig->RefuseSetting("Screen", "Height", sWhy, sShipped);
+  apInit->mlScreenWidth = lShippedWidth;
+  apInit->mlScreenHeight = lShippedHeight;
 }
 
 // Whether anything is at the path: a file the program may not read, a dangling link too.
@@ -100,7 +101,7 @@ kes::tWString KeepUserSettingsAside(const wchar_t* asSuffix, const char* asWhy, 
 // finished start, so that putting it back brings the settings back rather than another reset.
 kes::tWString KeepUnfinishedSettings() {
   const kes::tWString sKept = KeepUserSettingsAside(L".before_reset", "is from a start-up that did not finish",
-                                                    "the game starts from its built-in settings");
+                                                    "the game starts from the shipped settings");
   if (sKept.empty()) return sKept;
   kes::cConfigFile kept(sKept);
   if (kept.Load()) {
@@ -133,10 +134,10 @@ bool KeepRefusedSettings(const kes::tString& asLoadedText, const kes::tString& a
 
 }  // namespace
 
-float ReadSoundVolume(kes::cConfigFile* apConfig) { return apConfig->GetFloatInRange("Sound", "Volume", 1, 0, 1); }
+float ReadSoundVolume(kes::cConfigFile* apConfig) { return SettingFloatInRange(apConfig, "Sound", "Volume", 0, 1); }
 
 float ReadMouseSensitivity(kes::cConfigFile* apConfig) {
-  return apConfig->GetFloatInRange("Controls", "MouseSensitivity", 1, kMinMouseSensitivity, kMaxMouseSensitivity);
+  return SettingFloatInRange(apConfig, "Controls", "MouseSensitivity", kMinMouseSensitivity, kMaxMouseSensitivity);
 }
 
 void OpenSettings(cInit* apInit) {
@@ -157,10 +158,14 @@ void OpenSettings(cInit* apInit) {
     apInit->mpConfig->Load();
   }
 
+  // A state flag, not a shipped setting: a file without it is from a finished start.
   if (!apInit->mpConfig->GetBool("Game", "LastInitOK", true)) {
     delete apInit->mpConfig;
     const kes::tWString sKept = gbUsingUserSettings ? KeepUnfinishedSettings() : kes::tWString();
+    // The shipped settings from the game's own table, not from the shipped file: whatever broke
+    // the last start may be in that file too. Nothing saves this object.
     apInit->mpConfig = new kes::cConfigFile(gsDefaultSettingsPath);
+    SetShippedSettings(apInit->mpConfig);
     gbUsingUserSettings = false;
     const kes::tWString sReset = L"Game did not end properly last run, resetting configuration";
     if (sKept.empty()) {
@@ -185,45 +190,45 @@ void ReadStartSettings(cInit* apInit) {
   kes::cConfigFile* pConfig = apInit->mpConfig;
 
   ReadScreenSize(apInit);
-  apInit->mbFullScreen = pConfig->GetBool("Screen", "FullScreen", true);
-  apInit->mbVsync = pConfig->GetBool("Screen", "Vsync", false);
-  apInit->mbLogResources = pConfig->GetBool("Debug", "LogResources", false);
-  apInit->mbDebugInteraction = pConfig->GetBool("Debug", "DebugInteraction", false);
-  apInit->msWebPageOnExit = pConfig->GetString("Demo", "WebPageOnExit", kProductWebPage);
-  apInit->mbSubtitles = pConfig->GetBool("Game", "Subtitles", true);
-  apInit->mbSimpleWeaponSwing = pConfig->GetBool("Game", "SimpleWeaponSwing", false);
-  apInit->mbDisablePersonalNotes = pConfig->GetBool("Game", "DisablePersonalNotes", false);
-  apInit->mbAllowQuickSave = pConfig->GetBool("Game", "AllowQuickSave", false);
-  apInit->mbFlashItems = pConfig->GetBool("Game", "FlashItems", true);
-  apInit->mbShowCrossHair = pConfig->GetBool("Game", "ShowCrossHair", false);
-  apInit->mbSimpleSwingInOptions = pConfig->GetBool("Game", "SimpleSwingInOptions", false);
-  apInit->mbAskTutorial = pConfig->GetBool("Game", "AskTutorial", true);
-  apInit->msGlobalScriptFile = pConfig->GetString("Map", "GlobalScript", "global_script.ksc");
-  apInit->msLanguageFile = pConfig->GetString("Game", "LanguageFile", "english.lang");
-  apInit->msCurrentUser = pConfig->GetString("Game", "CurrentUser", "default");
+  apInit->mbFullScreen = SettingBool(pConfig, "Screen", "FullScreen");
+  apInit->mbVsync = SettingBool(pConfig, "Screen", "Vsync");
+  apInit->mbLogResources = SettingBool(pConfig, "Debug", "LogResources");
+  apInit->mbDebugInteraction = SettingBool(pConfig, "Debug", "DebugInteraction");
+  apInit->msWebPageOnExit = SettingString(pConfig, "Demo", "WebPageOnExit");
+  apInit->mbSubtitles = SettingBool(pConfig, "Game", "Subtitles");
+  apInit->mbSimpleWeaponSwing = SettingBool(pConfig, "Game", "SimpleWeaponSwing");
+  apInit->mbDisablePersonalNotes = SettingBool(pConfig, "Game", "DisablePersonalNotes");
+  apInit->mbAllowQuickSave = SettingBool(pConfig, "Game", "AllowQuickSave");
+  apInit->mbFlashItems = SettingBool(pConfig, "Game", "FlashItems");
+  apInit->mbShowCrossHair = SettingBool(pConfig, "Game", "ShowCrossHair");
+  apInit->mbSimpleSwingInOptions = SettingBool(pConfig, "Game", "SimpleSwingInOptions");
+  apInit->mbAskTutorial = SettingBool(pConfig, "Game", "AskTutorial");
+  apInit->msGlobalScriptFile = SettingString(pConfig, "Map", "GlobalScript");
+  apInit->msLanguageFile = SettingString(pConfig, "Game", "LanguageFile");
+  apInit->msCurrentUser = SettingString(pConfig, "Game", "CurrentUser");
   apInit->mDifficulty = static_cast<eGameDifficulty>(
-      pConfig->GetIntInRange("Game", "Difficulty", eGameDifficulty_Normal, eGameDifficulty_Easy, eGameDifficulty_Hard));
-  apInit->msStartMap = pConfig->GetString("Map", "File", "level00_01_boat_cabin.dae");
-  apInit->msStartPos = pConfig->GetString("Map", "StartPos", "link01");
+      SettingIntInRange(pConfig, "Game", "Difficulty", eGameDifficulty_Easy, eGameDifficulty_Hard));
+  apInit->msStartMap = SettingString(pConfig, "Map", "File");
+  apInit->msStartPos = SettingString(pConfig, "Map", "StartPos");
   // No voice at all fails the sound library's start, and with it the game's.
-  apInit->mlMaxSoundChannels = pConfig->GetIntInRange("Sound", "MaxSoundChannels", 32, 1, kMaxSoundChannels);
-  apInit->mlFSAA = pConfig->GetIntInRange("Graphics", "FSAA", 0, 0, 16);
-  apInit->mbPostEffects = pConfig->GetBool("Graphics", "PostEffects", true);
-  kes::iMaterial::mQuality = pConfig->GetIntInRange("Graphics", "ShaderQuality", 3, 0, 3);
-  apInit->mPhysicsAccuracy = static_cast<kes::ePhysicsAccuracy>(pConfig->GetIntInRange(
-      "Physics", "Accuracy", kes::ePhysicsAccuracy_High, kes::ePhysicsAccuracy_Low, kes::ePhysicsAccuracy_High));
+  apInit->mlMaxSoundChannels = SettingIntInRange(pConfig, "Sound", "MaxSoundChannels", 1, kMaxSoundChannels);
+  apInit->mlFSAA = SettingIntInRange(pConfig, "Graphics", "FSAA", 0, 16);
+  apInit->mbPostEffects = SettingBool(pConfig, "Graphics", "PostEffects");
+  kes::iMaterial::mQuality = SettingIntInRange(pConfig, "Graphics", "ShaderQuality", 0, 3);
+  apInit->mPhysicsAccuracy = static_cast<kes::ePhysicsAccuracy>(
+      SettingIntInRange(pConfig, "Physics", "Accuracy", kes::ePhysicsAccuracy_Low, kes::ePhysicsAccuracy_High));
   // The rate becomes the physics worlds' largest time step, 1 / rate.
   apInit->mfPhysicsUpdatesPerSec =
-      pConfig->GetFloatInRange("Physics", "UpdatesPerSec", 60.0f, kMinPhysicsUpdatesPerSec, kMaxPhysicsUpdatesPerSec);
-  apInit->mbUseSoundHardware = pConfig->GetBool("Sound", "UseSoundHardware", false);
-  apInit->mbUseEnvironmentalAudio = pConfig->GetBool("Sound", "UseEnvironmentalAudio", false);
+      SettingFloatInRange(pConfig, "Physics", "UpdatesPerSec", kMinPhysicsUpdatesPerSec, kMaxPhysicsUpdatesPerSec);
+  apInit->mbUseSoundHardware = SettingBool(pConfig, "Sound", "UseSoundHardware");
+  apInit->mbUseEnvironmentalAudio = SettingBool(pConfig, "Sound", "UseEnvironmentalAudio");
   // Stream buffers refilled fewer than once a second run dry.
-  apInit->mlStreamUpdateFreq = pConfig->GetIntInRange("Sound", "StreamUpdateFreq", 10, 1, 100);
-  apInit->mbUseSoundThreading = pConfig->GetBool("Sound", "UseThreading", true);
-  apInit->mlMaxMonoChannelsHint = pConfig->GetIntInRange("Sound", "MaxMonoChannelsHint", 0, 0, kMaxSoundChannels);
-  apInit->mlMaxStereoChannelsHint = pConfig->GetIntInRange("Sound", "MaxStereoChannelsHint", 0, 0, kMaxSoundChannels);
-  apInit->mbLowLevelSoundLogging = pConfig->GetBool("Sound", "LowLevelSoundLogging", false);
-  apInit->msDeviceName = pConfig->GetString("Sound", "DeviceName", "NULL");
+  apInit->mlStreamUpdateFreq = SettingIntInRange(pConfig, "Sound", "StreamUpdateFreq", 1, 100);
+  apInit->mbUseSoundThreading = SettingBool(pConfig, "Sound", "UseThreading");
+  apInit->mlMaxMonoChannelsHint = SettingIntInRange(pConfig, "Sound", "MaxMonoChannelsHint", 0, kMaxSoundChannels);
+  apInit->mlMaxStereoChannelsHint = SettingIntInRange(pConfig, "Sound", "MaxStereoChannelsHint", 0, kMaxSoundChannels);
+  apInit->mbLowLevelSoundLogging = SettingBool(pConfig, "Sound", "LowLevelSoundLogging");
+  apInit->msDeviceName = SettingString(pConfig, "Sound", "DeviceName");
 }
 
 void FillSetupVars(cInit* apInit, kes::cSetupVarContainer& aVars) {
@@ -236,48 +241,48 @@ void FillSetupVars(cInit* apInit, kes::cSetupVarContainer& aVars) {
   // The logic rate is fixed; Physics/UpdatesPerSec only bounds the physics step.
   aVars.AddInt("LogicUpdateRate", 60);
   aVars.AddBool("UseSoundHardware", apInit->mbUseSoundHardware);
-  aVars.AddBool("ForceGeneric", pConfig->GetBool("Sound", "ForceGeneric", false));
+  aVars.AddBool("ForceGeneric", SettingBool(pConfig, "Sound", "ForceGeneric"));
   aVars.AddBool("UseEnvironmentalAudio", apInit->mbUseEnvironmentalAudio);
   aVars.AddInt("MaxSoundChannels", apInit->mlMaxSoundChannels);
   aVars.AddInt("StreamUpdateFreq", apInit->mlStreamUpdateFreq);
   aVars.AddBool("UseSoundThreading", apInit->mbUseSoundThreading);
   aVars.AddInt("MaxMonoChannelsHint", apInit->mlMaxMonoChannelsHint);
   aVars.AddInt("MaxStereoChannelsHint", apInit->mlMaxStereoChannelsHint);
-  aVars.AddString("DeviceName", pConfig->GetString("Sound", "DeviceName", "NULL"));
+  aVars.AddString("DeviceName", SettingString(pConfig, "Sound", "DeviceName"));
   aVars.AddBool("LowLevelSoundLogging", apInit->mbLowLevelSoundLogging);
   aVars.AddString("WindowCaption", "Gloamfen Loading...");
 }
 
 void ReadForcedProfiles(cInit* apInit) {
-  kes::cCGProgram::msForceFP = apInit->mpConfig->GetString("Graphics", "ForceFP", "AUTO");
-  kes::cCGProgram::msForceVP = apInit->mpConfig->GetString("Graphics", "ForceVP", "AUTO");
+  kes::cCGProgram::msForceFP = SettingString(apInit->mpConfig, "Graphics", "ForceFP");
+  kes::cCGProgram::msForceVP = SettingString(apInit->mpConfig, "Graphics", "ForceVP");
 }
 
 void ReadScreenSettings(cInit* apInit) {
-  apInit->mbShowPreMenu = apInit->mpConfig->GetBool("Game", "ShowPreMenu", true);
-  apInit->mbShowMenu = apInit->mpConfig->GetBool("Game", "ShowMenu", true);
-  apInit->mbShowIntro = apInit->mpConfig->GetBool("Game", "ShowIntro", true);
+  apInit->mbShowPreMenu = SettingBool(apInit->mpConfig, "Game", "ShowPreMenu");
+  apInit->mbShowMenu = SettingBool(apInit->mpConfig, "Game", "ShowMenu");
+  apInit->mbShowIntro = SettingBool(apInit->mpConfig, "Game", "ShowIntro");
 }
 
 cEngineSettings ReadEngineSettings(kes::cConfigFile* apConfig) {
   cEngineSettings settings;
-  settings.mbBloom = apConfig->GetBool("Graphics", "Bloom", true);
-  settings.mbMotionBlur = apConfig->GetBool("Graphics", "MotionBlur", false);
+  settings.mbBloom = SettingBool(apConfig, "Graphics", "Bloom");
+  settings.mbMotionBlur = SettingBool(apConfig, "Graphics", "MotionBlur");
   // The share of a frame's motion that is blurred.
-  settings.mfMotionBlurAmount = apConfig->GetFloatInRange("Graphics", "MotionBlurAmount", 0.3f, 0, 1);
-  settings.mbRefractions = apConfig->GetBool("Graphics", "Refractions", true);
-  settings.mbDepthOfField = apConfig->GetBool("Graphics", "DepthOfField", true);
+  settings.mfMotionBlurAmount = SettingFloatInRange(apConfig, "Graphics", "MotionBlurAmount", 0, 1);
+  settings.mbRefractions = SettingBool(apConfig, "Graphics", "Refractions");
+  settings.mbDepthOfField = SettingBool(apConfig, "Graphics", "DepthOfField");
   // High, medium and low: each level halves the textures once more.
-  settings.mlTextureSizeLevel = apConfig->GetIntInRange("Graphics", "TextureSizeLevel", 0, 0, 2);
-  settings.mlTextureFilter = apConfig->GetIntInRange("Graphics", "TextureFilter", kes::eTextureFilter_Bilinear,
-                                                     kes::eTextureFilter_Bilinear, kes::eTextureFilter_LastEnum - 1);
+  settings.mlTextureSizeLevel = SettingIntInRange(apConfig, "Graphics", "TextureSizeLevel", 0, 2);
+  settings.mlTextureFilter = SettingIntInRange(apConfig, "Graphics", "TextureFilter", kes::eTextureFilter_Bilinear,
+                                               kes::eTextureFilter_LastEnum - 1);
   // 1 is off; cards filter at most 16 times.
   settings.mfTextureAnisotropy =
-      apConfig->GetFloatInRange("Graphics", "TextureAnisotropy", 1, 1, kMaxTextureAnisotropy);
-  settings.mfGamma = apConfig->GetFloatInRange("Graphics", "Gamma", 1, kMinGamma, kMaxGamma);
-  settings.mlShadows = apConfig->GetIntInRange("Graphics", "Shadows", kes::eRendererShowShadows_All,
-                                               kes::eRendererShowShadows_All, kes::eRendererShowShadows_LastEnum - 1);
-  settings.mbLimitFPS = apConfig->GetBool("Graphics", "LimitFPS", true);
+      SettingFloatInRange(apConfig, "Graphics", "TextureAnisotropy", 1, kMaxTextureAnisotropy);
+  settings.mfGamma = SettingFloatInRange(apConfig, "Graphics", "Gamma", kMinGamma, kMaxGamma);
+  settings.mlShadows = SettingIntInRange(apConfig, "Graphics", "Shadows", kes::eRendererShowShadows_All,
+                                         kes::eRendererShowShadows_LastEnum - 1);
+  settings.mbLimitFPS = SettingBool(apConfig, "Graphics", "LimitFPS");
   return settings;
 }
 
@@ -384,8 +389,8 @@ bool SaveLoweredShaderQuality(cInit* apInit) {
   kes::cConfigFile* pUserConfig = apInit->mpConfig;
   kes::cConfigFile* pMadeConfig = nullptr;
   if (!gbUsingUserSettings) {
-    // The settings in use (the shipped defaults, or none after a crash reset) become the
-    // user's, so the next start keeps everything but the quality.
+    // The settings in use (the shipped file, or the shipped table after a crash reset) become
+    // the user's, so the next start keeps everything but the quality.
     pMadeConfig = new kes::cConfigFile(gsUserSettingsPath);
     const kes::tString sText = apInit->mpConfig->SaveToText();
     if (!sText.empty()) pMadeConfig->LoadFromText(sText, kes::cString::To8Char(gsUserSettingsPath));

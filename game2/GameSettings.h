@@ -2,7 +2,9 @@
 // The game's user settings: opening the settings file with its crash guard, the keys read before
 // and after the engine starts with their defaults, the engine's setup variables, and the two
 // blocks written back at exit. Each function works on the root's settings object and members.
+// Every read's default is the shipped value (SettingsDefaults.h).
 
+#include "SettingsDefaults.h"
 #include "system/String.h"
 
 namespace kes {
@@ -17,12 +19,12 @@ extern const wchar_t* const kGameUserFolder;
 
 /// Binds the root's mpConfig to the user settings file when it exists and loads, else to the
 /// default settings, and loads it (a missing or broken default file leaves every key at its
-/// default). A user file that does not load is renamed to "<name>.damaged" (or ".damaged2" and
+/// shipped value). A user file that does not load is renamed to "<name>.damaged" (or ".damaged2" and
 /// so on, never over an earlier one), with a warning naming both, so that nothing written later
 /// replaces it; when it cannot be renamed, the user settings path is cleared and nothing is
 /// saved. A user file whose Game/LastInitOK is false means the last start-up never finished:
-/// the settings are then an empty object at the default path, so every key reads its coded
-/// default, and an "Info" box says so. The user's file is then kept the same way as
+/// the settings are then an object at the default path holding the shipped settings (from the
+/// table, not the file), and an "Info" box says so. The user's file is then kept the same way as
 /// "<name>.before_reset", marked as finished so that it can be put back, and the warning and
 /// the box name it. While the user file is used it holds LastInitOK false until
 /// FinishSettings. Before the first save that writes over a value the reads refused (a

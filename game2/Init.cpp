@@ -302,7 +302,7 @@ bool cInit::Init() {
   mpGlobalScript = pResources->GetScriptManager()->CreateScript(msGlobalScriptFile);
   if (mpGlobalScript != nullptr) mpGlobalScript->Run("OnInit()");
 
-  if (mpConfig->GetBool("Debug", "StartShooter", false)) {
+  if (SettingBool(mpConfig, "Debug", "StartShooter")) {
     mpShooter->SetActive(true);
     mpConfig->SetBool("Debug", "StartShooter", true);
   } else if (mbShowPreMenu) {

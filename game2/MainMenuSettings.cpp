@@ -22,6 +22,7 @@
 
 #include "ButtonHandler.h"
 #include "EffectHandler.h"
+#include "GameSettings.h"
 #include "Init.h"
 #include "MapHandler.h"
 #include "Player.h"
@@ -163,7 +164,7 @@ int MenuNextAnisotropy(int alCurrent, int alMax, kes::eMButton aButton, bool* ap
 // setting is changed directly.
 bool MenuNoiseFilterActive(cInit* apInit) {
   if (apInit->mpPlayer != nullptr) return apInit->mpPlayer->GetNoiseFilter()->IsActive();
-  return apInit->mpConfig->GetBool("Graphics", "NoiseFilter", true);
+  return SettingBool(apInit->mpConfig, "Graphics", "NoiseFilter");
 }
 
 void MenuSetNoiseFilterActive(cInit* apInit, bool abX) {

@@ -6,6 +6,7 @@
 
 #include "ButtonHandler.h"
 #include "EffectHandler.h"
+#include "GameSettings.h"
 #include "GameSoundEnvHandler.h"
 #include "Init.h"
 #include "Inventory.h"
@@ -99,8 +100,8 @@ cPlayer::cPlayer(cInit* apInit) : iUpdateable("Player"), mpInit(apInit) {
   }
 
   if (mpInit->mpConfig) {
-    mbShowHealth = mpInit->mpConfig->GetBool("Debug", "ShowHealth", false);
-    mbShowSoundsPlaying = mpInit->mpConfig->GetBool("Debug", "ShowSoundsPlaying", false);
+    mbShowHealth = SettingBool(mpInit->mpConfig, "Debug", "ShowHealth");
+    mbShowSoundsPlaying = SettingBool(mpInit->mpConfig, "Debug", "ShowSoundsPlaying");
   }
   cPlayerTuning tuning(mpInit->mpGameConfig);
   const float fWidth = tuning.GetSize("Player", "Width", 1);

@@ -1,5 +1,6 @@
 #include "PlayerNoiseFilter.h"
 
+#include "GameSettings.h"
 #include "Init.h"
 #include "PlayerDamage.h"
 #include "game/Game.h"
@@ -30,7 +31,7 @@ cPlayerNoiseFilter::cPlayerNoiseFilter(cInit* apInit) : mpInit(apInit) {
     }
   }
   mvCurrentGfx.assign(kTilesX * kTilesY, kes::cMath::RandRectl(0, mlAmount - 1));
-  if (mpInit->mpConfig != nullptr) mbActive = mpInit->mpConfig->GetBool("Graphics", "NoiseFilter", true);
+  if (mpInit->mpConfig != nullptr) mbActive = SettingBool(mpInit->mpConfig, "Graphics", "NoiseFilter");
 }
 
 cPlayerNoiseFilter::~cPlayerNoiseFilter() {

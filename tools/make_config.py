@@ -26,25 +26,61 @@ RESOURCES = ["core/programs", "core/textures", "fonts", "gui", "textures", "inte
 
 RESOURCES_CFG = "<Resources>\n%s</Resources>\n" % "".join('  <Directory Path="/%s" />\n' % d for d in RESOURCES)
 
-DEFAULT_SETTINGS = """<Screen Width="800" Height="600" FullScreen="false" Vsync="false" />
-<Sound Volume="1.0" DeviceName="" UseSoundHardware="false" UseEnvironmentalAudio="false"
-       MaxSoundChannels="32" StreamUpdateFreq="10" UseThreading="true" MaxMonoChannelsHint="0"
-       MaxStereoChannelsHint="0" LowLevelSoundLogging="false" ForceGeneric="false" />
-<Physics Accuracy="2" UpdatesPerSec="60.0" />
-<Graphics FSAA="0" PostEffects="false" ShaderQuality="3" TextureSizeLevel="0" TextureFilter="1"
-          TextureAnisotropy="1.0" Gamma="1.0" Shadows="2" Bloom="false" MotionBlur="false"
-          MotionBlurAmount="0.3" Refractions="false" DepthOfField="false" LimitFPS="true"
-          NoiseFilter="false" ForceFP="AUTO" ForceVP="AUTO" />
-<Game ShowPreMenu="true" ShowMenu="true" ShowIntro="true" Subtitles="true" SimpleWeaponSwing="false"
-      DisablePersonalNotes="false" AllowQuickSave="false" FlashItems="true" ShowCrossHair="true"
-      SimpleSwingInOptions="false" AskTutorial="true" LanguageFile="english.lang" CurrentUser="default"
-      Difficulty="1" />
-<Map File="map01_warehouse.dae" StartPos="PlayerStart" GlobalScript="global_script.ksc" />
-<Controls ToggleCrouch="true" InvertMouseY="false" />
-<Debug LogResources="false" DebugInteraction="false" ShowHealth="false" ShowSoundsPlaying="false"
-       StartShooter="false" />
-<Demo WebPageOnExit="" />
-"""
+# The shipped settings file holds every row of the game's own table of shipped values
+# (gvShippedSettings in game2/SettingsDefaults.cpp), which the game's reads take their defaults
+# from and a reset after an unfinished start begins with: one list, so that they cannot differ.
+SHIPPED_SETTINGS_SOURCE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "game2",
+                                       "SettingsDefaults.cpp")
+
+
+def shipped_settings(path=SHIPPED_SETTINGS_SOURCE):
+    """[(level, key, text)] from the table's rows, each written {"level", "key", "text"}. Anything
+    else in the table but comments stops the generator, so no row is ever passed over."""
+    import re
+    with open(path, encoding="utf-8") as f:
+        source = f.read()
+    opening = "gvShippedSettings[] = {"
+    start = source.find(opening)
+    end = source.find("};", start)
+    if start < 0 or end < 0:
+        raise SystemExit("%s: no table %s ... };" % (path, opening))
+    # Comments go, texts stay (a text may hold "//", as an address does).
+    body = re.sub(r'"[^"\\\n]*"|//[^\n]*', lambda m: m.group(0) if m.group(0).startswith('"') else "",
+                  source[start + len(opening):end])
+    row = re.compile(r'\{\s*"(\w+)"\s*,\s*"(\w+)"\s*,\s*"([^"\\\n]*)"\s*\}\s*,?')
+    rest = row.sub("", body).strip()
+    if rest:
+        raise SystemExit("%s: not a shipped setting {\"level\", \"key\", \"text\"}: %s" % (path, rest.splitlines()[0]))
+    rows = row.findall(body)
+    seen = set()
+    for level, key, _ in rows:
+        if (level, key) in seen:
+            raise SystemExit("%s: %s/%s is given twice" % (path, level, key))
+        seen.add((level, key))
+    return rows
+
+
+def settings_file(rows, width=100):
+    """One element per level, in the order of each level's first row, its keys in table order;
+    a line longer than width goes on under the first key."""
+    levels = {}
+    for level, key, text in rows:
+        text = text.replace("&", "&amp;").replace("<", "&lt;").replace(">", "&gt;")
+        levels.setdefault(level, []).append('%s="%s"' % (key, text))
+    lines = []
+    for level, keys in levels.items():
+        line = "<" + level
+        indent = " " * len(line)
+        for i, attribute in enumerate(keys + ["/>"]):
+            if i > 0 and len(line) + 1 + len(attribute) > width:
+                lines.append(line)
+                line = indent
+            line += " " + attribute
+        lines.append(line)
+    return "\n".join(lines) + "\n"
+
+
+DEFAULT_SETTINGS = settings_file(shipped_settings())
 
 # The character body puts the camera at the top of the body plus CameraHeightAdd: a negative
 # value puts the eyes below the top of the head (1.65 m up for a 1.8 m body). The player's head
