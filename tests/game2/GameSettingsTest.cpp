@@ -1,9 +1,11 @@
 // The settings the game root reads and writes, without an engine: which file start-up opens and
-// the crash guard, the coded defaults, the engine's setup variables, values out of range (and
-// the user's file kept before they are written over), and the keys the exit writes.
+// the crash guard, the shipped values (one table for the reads, the reset and the shipped file),
+// the engine's setup variables, values out of range (and the user's file kept before they are
+// written over), and the keys the exit writes.
 #include <doctest/doctest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <tinyxml.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -43,6 +45,78 @@ struct cSettingsRoot {
     gsDefaultSettingsPath = L"config/default_settings.cfg";
   }
 };
+
+// What the game takes from a settings object for each shipped setting ("Level/Key"), in the
+// settings file's own text: the start-up's reads as the exit writes them back, the engine's
+// settings, and the reads that the button handler, the player, its noise filter and the
+// first screen make for themselves.
+std::map<std::string, std::string> Taken(kes::cConfigFile* apConfig) {
+  cInit init;
+  init.mpConfig = apConfig;
+  const int lOldQuality = kes::iMaterial::mQuality;
+  ReadStartSettings(&init);
+  ReadScreenSettings(&init);
+  ReadForcedProfiles(&init);
+  kes::cSetupVarContainer vars;
+  FillSetupVars(&init, vars);
+  const cEngineSettings engine = ReadEngineSettings(apConfig);
+  kes::cConfigFile taken(L"taken.cfg");
+  init.mpConfig = &taken;
+  WriteRootSettings(&init);
+  init.mpConfig = nullptr;
+  taken.SetInt("Graphics", "ShaderQuality", kes::iMaterial::mQuality);
+  kes::iMaterial::mQuality = lOldQuality;
+  taken.SetFloat("Sound", "Volume", ReadSoundVolume(apConfig));
+  taken.SetString("Sound", "DeviceName", init.msDeviceName);
+  CHECK(vars.GetString("DeviceName") == init.msDeviceName);
+  taken.SetBool("Sound", "UseSoundHardware", init.mbUseSoundHardware);
+  taken.SetBool("Sound", "UseEnvironmentalAudio", init.mbUseEnvironmentalAudio);
+  taken.SetInt("Sound", "MaxSoundChannels", init.mlMaxSoundChannels);
+  taken.SetInt("Sound", "StreamUpdateFreq", init.mlStreamUpdateFreq);
+  taken.SetBool("Sound", "UseThreading", init.mbUseSoundThreading);
+  taken.SetInt("Sound", "MaxMonoChannelsHint", init.mlMaxMonoChannelsHint);
+  taken.SetInt("Sound", "MaxStereoChannelsHint", init.mlMaxStereoChannelsHint);
+  taken.SetBool("Sound", "LowLevelSoundLogging", init.mbLowLevelSoundLogging);
+  taken.SetBool("Sound", "ForceGeneric", vars.GetBool("ForceGeneric", false));
+  taken.SetInt("Graphics", "FSAA", init.mlFSAA);
+  taken.SetBool("Graphics", "PostEffects", init.mbPostEffects);
+  taken.SetInt("Graphics", "TextureSizeLevel", engine.mlTextureSizeLevel);
+  taken.SetInt("Graphics", "TextureFilter", engine.mlTextureFilter);
+  taken.SetFloat("Graphics", "TextureAnisotropy", engine.mfTextureAnisotropy);
+  taken.SetFloat("Graphics", "Gamma", engine.mfGamma);
+  taken.SetInt("Graphics", "Shadows", engine.mlShadows);
+  taken.SetBool("Graphics", "Bloom", engine.mbBloom);
+  taken.SetBool("Graphics", "MotionBlur", engine.mbMotionBlur);
+  taken.SetFloat("Graphics", "MotionBlurAmount", engine.mfMotionBlurAmount);
+  taken.SetBool("Graphics", "Refractions", engine.mbRefractions);
+  taken.SetBool("Graphics", "DepthOfField", engine.mbDepthOfField);
+  taken.SetBool("Graphics", "LimitFPS", engine.mbLimitFPS);
+  taken.SetString("Graphics", "ForceFP", kes::cCGProgram::msForceFP);
+  taken.SetString("Graphics", "ForceVP", kes::cCGProgram::msForceVP);
+  taken.SetFloat("Controls", "MouseSensitivity", ReadMouseSensitivity(apConfig));
+  taken.SetBool("Debug", "DebugInteraction", init.mbDebugInteraction);
+  for (const auto& read : {std::make_pair("Graphics", "NoiseFilter"), std::make_pair("Controls", "ToggleCrouch"),
+                           std::make_pair("Controls", "InvertMouseY"), std::make_pair("Debug", "ShowHealth"),
+                           std::make_pair("Debug", "ShowSoundsPlaying"), std::make_pair("Debug", "StartShooter")})
+    taken.SetBool(read.first, read.second, SettingBool(apConfig, read.first, read.second));
+
+  std::map<std::string, std::string> mapTaken;
+  for (size_t i = 0; i < glShippedSettingCount; ++i) {
+    const cShippedSetting& setting = gvShippedSettings[i];
+    const char* sText = taken.GetCharArray(setting.msLevel, setting.msName);
+    mapTaken[std::string(setting.msLevel) + "/" + setting.msName] = sText ? sText : "(not read)";
+  }
+  return mapTaken;
+}
+
+void CheckTakenAsShipped(const std::map<std::string, std::string>& amapTaken) {
+  for (size_t i = 0; i < glShippedSettingCount; ++i) {
+    const cShippedSetting& setting = gvShippedSettings[i];
+    const std::string sKey = std::string(setting.msLevel) + "/" + setting.msName;
+    CAPTURE(sKey);
+    CHECK(amapTaken.at(sKey) == setting.msText);
+  }
+}
 
 }  // namespace
 
@@ -185,14 +259,14 @@ TEST_CASE("settings the program wrote read without a word; a value no writer wri
   kes::iMaterial::mQuality = lOldQuality;
   CHECK(init.mlScreenWidth == 800);
   CHECK(init.mlScreenHeight == 768);
-  CHECK(init.mbFullScreen);
+  CHECK_FALSE(init.mbFullScreen);
   CHECK_FALSE(init.mbLogResources);
   CHECK(init.mfPhysicsUpdatesPerSec == 60.0f);
   CHECK(init.mDifficulty == eGameDifficulty_Normal);
   CHECK(init.mbShowMenu);
   for (const std::string& sLine :
        {"Setting Screen/Width in '" + root.msUser + "': '0x400' is not a decimal integer; the default 800 is used",
-        "Setting Screen/FullScreen in '" + root.msUser + "': '1' is neither true nor false; the default true is used",
+        "Setting Screen/FullScreen in '" + root.msUser + "': '1' is neither true nor false; the default false is used",
         "Setting Debug/LogResources in '" + root.msUser + "': 'maybe' is neither true nor false; the default false",
         "Setting Physics/UpdatesPerSec in '" + root.msUser + "': 'inf' is not a decimal number; the default 60.0",
         "Setting Game/Difficulty in '" + root.msUser + "': ' 2' is not a decimal integer; the default 1 is used",
@@ -202,55 +276,35 @@ TEST_CASE("settings the program wrote read without a word; a value no writer wri
   }
 }
 
-TEST_CASE("an empty settings file gives the coded defaults and the setup variables the engine starts with") {
+TEST_CASE("every setting reads as shipped when the settings hold none: empty, the shipped file and a reset alike") {
   cSettingsRoot root("defaults");
+  kestest::cLogCapture log("defaults");
+  kes::cConfigFile empty(kestest::W(root.msDefaults));
+  kes::cConfigFile shipped(kestest::W(kestest::SourcePath("data/config/default_settings.cfg")));
+  REQUIRE(shipped.Load());
+  kes::cConfigFile reset(kestest::W(root.msDefaults));
+  SetShippedSettings(&reset);
+  for (kes::cConfigFile* pConfig : {&empty, &shipped, &reset}) {
+    CAPTURE(pConfig == &empty ? "empty" : pConfig == &shipped ? "shipped file" : "reset");
+    CheckTakenAsShipped(Taken(pConfig));
+  }
+  // Nothing refused, and no read of a setting the table lacks.
+  CHECK(log.Text().empty());
+
   cInit& init = root.mInit;
   init.mpConfig = new kes::cConfigFile(kestest::W(root.msDefaults));
-  const int lOldQuality = kes::iMaterial::mQuality;
-  ReadStartSettings(&init);
-  ReadForcedProfiles(&init);
-  ReadScreenSettings(&init);
-
-  CHECK(init.mlScreenWidth == 800);
-  CHECK(init.mlScreenHeight == 600);
-  CHECK(init.mbFullScreen);
-  CHECK_FALSE(init.mbVsync);
-  CHECK(init.mbSubtitles);
-  CHECK(init.mbFlashItems);
-  CHECK_FALSE(init.mbShowCrossHair);
-  CHECK(init.mbAskTutorial);
-  CHECK(init.msGlobalScriptFile == "global_script.ksc");
-  CHECK(init.msLanguageFile == "english.lang");
-  CHECK(init.msCurrentUser == "default");
-  CHECK(init.mDifficulty == eGameDifficulty_Normal);
-  CHECK(init.msStartMap == "level00_01_boat_cabin.dae");
-  CHECK(init.msStartPos == "link01");
-  CHECK(init.mlMaxSoundChannels == 32);
-  CHECK(init.mlFSAA == 0);
-  CHECK(init.mbPostEffects);
-  CHECK(kes::iMaterial::mQuality == 3);
-  CHECK(init.mPhysicsAccuracy == kes::ePhysicsAccuracy_High);
-  CHECK(init.mfPhysicsUpdatesPerSec == 60.0f);
-  CHECK(init.mlStreamUpdateFreq == 10);
-  CHECK(init.mbUseSoundThreading);
-  CHECK(init.msDeviceName == "NULL");
-  CHECK_FALSE(init.msWebPageOnExit.empty());
-  CHECK(kes::cCGProgram::msForceFP == "AUTO");
-  CHECK(kes::cCGProgram::msForceVP == "AUTO");
-  CHECK(init.mbShowPreMenu);
-  CHECK(init.mbShowMenu);
-  CHECK(init.mbShowIntro);
-
   init.mpConfig->SetBool("Sound", "ForceGeneric", true);
   init.mpConfig->SetString("Sound", "DeviceName", "Loopback");
   init.mpConfig->SetFloat("Physics", "UpdatesPerSec", 30);
+  const int lOldQuality = kes::iMaterial::mQuality;
   ReadStartSettings(&init);
+  kes::iMaterial::mQuality = lOldQuality;
   kes::cSetupVarContainer vars;
   FillSetupVars(&init, vars);
   CHECK(vars.GetInt("ScreenWidth", 0) == 800);
   CHECK(vars.GetInt("ScreenHeight", 0) == 600);
   CHECK(vars.GetInt("ScreenBpp", 0) == 32);
-  CHECK(vars.GetBool("Fullscreen", false));
+  CHECK_FALSE(vars.GetBool("Fullscreen", true));
   CHECK(vars.GetInt("Multisampling", -1) == 0);
   CHECK(vars.GetInt("LogicUpdateRate", 0) == 60);
   CHECK(vars.GetBool("ForceGeneric", false));
@@ -258,7 +312,88 @@ TEST_CASE("an empty settings file gives the coded defaults and the setup variabl
   CHECK(vars.GetBool("UseSoundThreading", false));
   CHECK(vars.GetInt("MaxSoundChannels", 0) == 32);
   CHECK(vars.GetString("WindowCaption") == "Gloamfen Loading...");
-  kes::iMaterial::mQuality = lOldQuality;
+}
+
+TEST_CASE("the shipped settings file holds the table's settings, key by key, both ways") {
+  TiXmlDocument doc;
+  REQUIRE(doc.LoadFile(kestest::SourcePath("data/config/default_settings.cfg")));
+  std::map<std::string, std::string> mapFile;
+  for (TiXmlElement* pLevel = doc.FirstChildElement(); pLevel; pLevel = pLevel->NextSiblingElement()) {
+    for (TiXmlAttribute* pKey = pLevel->FirstAttribute(); pKey; pKey = pKey->Next()) {
+      const std::string sKey = pLevel->ValueStr() + "/" + pKey->Name();
+      CHECK_MESSAGE(mapFile.count(sKey) == 0, sKey << " is in the file twice");
+      mapFile[sKey] = pKey->ValueStr();
+    }
+  }
+  std::map<std::string, std::string> mapTable;
+  for (size_t i = 0; i < glShippedSettingCount; ++i) {
+    const cShippedSetting& setting = gvShippedSettings[i];
+    const std::string sKey = std::string(setting.msLevel) + "/" + setting.msName;
+    CHECK_MESSAGE(mapTable.count(sKey) == 0, sKey << " is in the table twice");
+    mapTable[sKey] = setting.msText;
+  }
+  for (const auto& entry : mapTable) {
+    CAPTURE(entry.first);
+    REQUIRE(mapFile.count(entry.first) == 1);
+    CHECK(mapFile[entry.first] == entry.second);
+  }
+  for (const auto& entry : mapFile)
+    CHECK_MESSAGE(mapTable.count(entry.first) == 1, entry.first << " is not in the table");
+
+  // A setting the table lacks is a fault of the reader's, named.
+  kestest::cLogCapture log("shipped_unknown");
+  CHECK(ShippedSettingText("Game", "FirstStart") == nullptr);
+  CHECK_FALSE(ShippedBool("Screen", "Fullscreen"));
+  CHECK(log.Count("ERROR: Setting Screen/Fullscreen has no shipped value") == 1);
+}
+
+TEST_CASE("a refused or missing value takes the shipped one, and the exit writes that back") {
+  const struct {
+    const char* msLevel;
+    const char* msKey;
+    const char* msText;  // null: the key is left out
+  } vCases[] = {
+      {"Screen", "FullScreen", "no"},
+      {"Graphics", "Shadows", "9"},
+      {"Graphics", "TextureFilter", "9"},
+      {"Graphics", "PostEffects", "off"},
+      {"Graphics", "Refractions", "no"},
+      {"Game", "ShowCrossHair", "on"},
+      {"Graphics", "NoiseFilter", "1"},
+      {"Graphics", "DepthOfField", "yes"},
+      {"Controls", "MouseSensitivity", "0"},
+      {"Physics", "Accuracy", "3"},
+      {"Map", "File", nullptr},
+      {"Map", "StartPos", nullptr},
+      {"Screen", "FullScreen", nullptr},
+      {"Sound", "DeviceName", nullptr},
+      {"Graphics", "Bloom", nullptr},
+      {"Demo", "WebPageOnExit", nullptr},
+  };
+  const std::string sShipped = kestest::ReadFile(kestest::SourcePath("data/config/default_settings.cfg"));
+  for (const auto& c : vCases) {
+    CAPTURE(c.msKey);
+    CAPTURE(c.msText ? c.msText : "(missing)");
+    cSettingsRoot root("refused_shipped");
+    // The shipped file with the one value changed or left out.
+    std::string sUser = sShipped;
+    const std::string sAttribute = std::string(" ") + c.msKey + "=\"";
+    const size_t lAt = sUser.find(sAttribute);
+    REQUIRE(lAt != std::string::npos);
+    const size_t lEnd = sUser.find('"', lAt + sAttribute.size()) + 1;
+    sUser.replace(lAt, lEnd - lAt, c.msText ? sAttribute + c.msText + "\"" : "");
+    REQUIRE(kestest::WriteFile(root.msUser, sUser));
+    kes::cConfigFile config(kestest::W(root.msUser));
+    REQUIRE(config.Load());
+    kestest::cLogCapture log("refused_shipped");
+    CheckTakenAsShipped(Taken(&config));
+    if (c.msText) {
+      CHECK(log.Count(std::string("Setting ") + c.msLevel + "/" + c.msKey + " in '" + root.msUser + "': '" + c.msText +
+                      "' is ") == 1);
+      CHECK(log.Count(std::string("; the default ") + ShippedSettingText(c.msLevel, c.msKey) + " is used") == 1);
+    }
+    CHECK(log.Count("WARNING") == (c.msText ? 1 : 0));
+  }
 }
 
 TEST_CASE("every number the game reads is taken within its range and refused outside it, by name") {
@@ -320,7 +455,7 @@ TEST_CASE("every number the game reads is taken within its range and refused out
       {"Graphics", "TextureSizeLevel", "3", 0, "outside 0 to 2"},
       {"Graphics", "TextureSizeLevel", "-1", 0, "outside 0 to 2"},
       {"Graphics", "TextureFilter", "1", 1, nullptr},
-      {"Graphics", "TextureFilter", "2", 0, "outside 0 to 1"},
+      {"Graphics", "TextureFilter", "2", 1, "outside 0 to 1"},
       {"Graphics", "TextureAnisotropy", "1", 1, nullptr},
       {"Graphics", "TextureAnisotropy", "16", 16, nullptr},
       {"Graphics", "TextureAnisotropy", "0", 1, "outside 1.0 to 16.0"},
@@ -333,7 +468,7 @@ TEST_CASE("every number the game reads is taken within its range and refused out
       {"Graphics", "Gamma", "-7", 1, "outside 0.1 to 3.0"},
       {"Graphics", "Gamma", "1e30", 1, "outside 0.1 to 3.0"},
       {"Graphics", "Shadows", "2", 2, nullptr},
-      {"Graphics", "Shadows", "3", 0, "outside 0 to 2"},
+      {"Graphics", "Shadows", "3", 2, "outside 0 to 2"},
       {"Controls", "MouseSensitivity", "0.2", 0.2, nullptr},
       {"Controls", "MouseSensitivity", "5", 5, nullptr},
       {"Controls", "MouseSensitivity", "0", 1, "outside 0.2 to 5.0"},

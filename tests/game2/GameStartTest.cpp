@@ -1,7 +1,8 @@
 // The built game started as a process from the data folder with a user folder of its own: the
 // start-up and shut-down lines in order, the settings file it writes and reads back, and the
 // ways a start-up can go wrong (a crashed last start, damaged or missing files, a graphics
-// check that fails, settings the game cannot use).
+// check that fails, settings the game cannot use); and, run in the test, a new game begun through
+// the menu after a crashed last start.
 #include <dirent.h>
 #include <doctest/doctest.h>
 #include <signal.h>
@@ -9,12 +10,16 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <thread>
 #include <utility>
 #include <vector>
 
+#include "MapHandler.h"
+#include "MenuRig.h"
+#include "SettingsDefaults.h"
 #include "StartRig.h"
 #include "TestSupport.h"
 
@@ -251,10 +256,11 @@ TEST_CASE("a first start writes the user settings at exit and the next start rea
   CHECK(sAfter.find("LastInitOK=\"true\"") != std::string::npos);
 }
 
-TEST_CASE("a start-up that never finished starts from the coded defaults, the user's file kept and named") {
+TEST_CASE("a start-up that never finished starts from the shipped settings, the user's file kept and named") {
   const std::string sUser =
-      "<Screen Width=\"640\" Height=\"480\" FullScreen=\"false\" />\n"
+      "<Screen Width=\"640\" Height=\"480\" FullScreen=\"true\" />\n"
       "<Game LastInitOK=\"false\" ShowPreMenu=\"false\" ShowMenu=\"false\" Difficulty=\"2\" />\n"
+      "<Map File=\"nowhere.dae\" />\n"
       "<Debug SecretKey=\"kept\" />\n";
   cGameRun run = RunGame(kestest::SourcePath("data"), HomeWithSettings("crash_guard", sUser));
   CheckCleanRun(run);
@@ -264,16 +270,19 @@ TEST_CASE("a start-up that never finished starts from the coded defaults, the us
                   "'.") != std::string::npos);
   CHECK(sLog.find("Settings file '" + run.UserFile("settings.cfg") +
                   "' is from a start-up that did not finish; it is kept as '" + sKept + "'") != std::string::npos);
-  // Written from scratch: the coded defaults, nothing of the old file.
+  // Written from scratch: the shipped settings, nothing of the old file.
   const std::string sAfter = kestest::ReadFile(run.UserFile("settings.cfg"));
   CHECK(sAfter.find("Width=\"800\"") != std::string::npos);
+  CHECK(sAfter.find("FullScreen=\"false\"") != std::string::npos);
+  CHECK(sAfter.find("File=\"map01_warehouse.dae\"") != std::string::npos);
   CHECK(sAfter.find("Difficulty=\"1\"") != std::string::npos);
   CHECK(sAfter.find("SecretKey") == std::string::npos);
   CHECK(sAfter.find("LastInitOK") == std::string::npos);
   // The user's file beside it, whole, and taken as it is when put back.
   CHECK(kestest::ReadFile(sKept) ==
-        "<Screen Width=\"640\" Height=\"480\" FullScreen=\"false\" />\n"
+        "<Screen Width=\"640\" Height=\"480\" FullScreen=\"true\" />\n"
         "<Game LastInitOK=\"true\" ShowPreMenu=\"false\" ShowMenu=\"false\" Difficulty=\"2\" />\n"
+        "<Map File=\"nowhere.dae\" />\n"
         "<Debug SecretKey=\"kept\" />\n");
 }
 
@@ -328,7 +337,8 @@ TEST_CASE("damaged or missing files are named in the log and the game still star
   SUBCASE("no default settings file") {
     const std::string sData = MakeDataFolder("no_defaults", {"config/default_settings.cfg"});
     cGameRun run = RunGame(sData, kestest::MakeTempDir("no_defaults_home"));
-    // The coded defaults show the logo sequence first; the game runs all the same.
+    // The game's own table of shipped values shows the logo sequence first; the game runs all the
+    // same.
     CheckCleanRun(run);
     CHECK(kestest::ReadFile(run.msLog).find("default_settings.cfg") != std::string::npos);
   }
@@ -438,4 +448,55 @@ TEST_CASE("numbers the game cannot use are named and replaced; the user's file i
     const std::string sAfter = kestest::ReadFile(sPath);
     for (const std::string& sWritten : c.mvWritten) CHECK(sAfter.find(sWritten) != std::string::npos);
   }
+}
+
+TEST_CASE(
+    "after an unfinished start, New Game through the menu begins in the shipped start map and the exit writes "
+    "the shipped settings") {
+  // The user's file as a start-up killed while loading leaves it, holding values unlike the
+  // shipped ones, the screens before play turned off among them.
+  menurig::cMenuRun run("", "reset_new_game");
+  run.WriteSettings(
+      "<Screen Width=\"640\" Height=\"480\" FullScreen=\"true\" />"
+      "<Game LastInitOK=\"false\" ShowPreMenu=\"false\" ShowIntro=\"false\" Difficulty=\"2\" ShowCrossHair=\"false\" />"
+      "<Map File=\"level00_01_boat_cabin.dae\" StartPos=\"link01\" />"
+      "<Graphics Shadows=\"0\" TextureFilter=\"0\" />"
+      "<Sound DeviceName=\"NULL\" />");
+  playrig::cNewGameStarter starter;
+  std::string sMap;
+  run.Run([&](menurig::cMenuDriver& d) {
+    d.Do([&](cInit* apInit) { return starter.Update(apInit); });
+    d.Do([&](cInit* apInit) {
+      sMap = apInit->mpMapHandler->GetCurrentMapName();
+      return true;
+    });
+    d.Quit();
+  });
+  CHECK(starter.Failure() == "");
+  // The shipped screens: the logos, the menu and the intro.
+  const std::vector<std::string>& vScreens = starter.Screens();
+  for (const char* sScreen : {"PreMenu", "MainMenu", "Intro"})
+    CHECK_MESSAGE(std::find(vScreens.begin(), vScreens.end(), sScreen) != vScreens.end(), sScreen);
+  CHECK(sMap == "map01_warehouse");
+  CHECK_FALSE(run.LogHas("Couldn't load map"));
+  CHECK_FALSE(run.LogHas("has no shipped value"));
+  CHECK(run.LogHas("resetting configuration"));
+  CHECK(kestest::FileExists(run.UserFolder() + "settings.cfg.before_reset"));
+
+  // Every shipped setting the exit writes holds its shipped text, but the tutorial question the
+  // player answered on the way.
+  for (size_t i = 0; i < glShippedSettingCount; ++i) {
+    const cShippedSetting& setting = gvShippedSettings[i];
+    CAPTURE(std::string(setting.msLevel) + "/" + setting.msName);
+    const char* sWritten = run.mSettings->GetCharArray(setting.msLevel, setting.msName);
+    if (sWritten == nullptr) continue;
+    const bool bAnswered = std::string(setting.msName) == "AskTutorial";
+    CHECK(std::string(sWritten) == (bAnswered ? "false" : setting.msText));
+  }
+  CHECK(run.mSettings->GetString("Map", "File", "") == "map01_warehouse.dae");
+  CHECK(run.mSettings->GetString("Screen", "FullScreen", "") == "false");
+  CHECK(run.mSettings->GetString("Graphics", "Shadows", "") == "2");
+  CHECK(run.mSettings->GetString("Graphics", "TextureFilter", "") == "1");
+  CHECK(run.mSettings->GetString("Game", "ShowCrossHair", "") == "true");
+  CHECK(run.mSettings->GetString("Sound", "DeviceName", "NULL") == "");
 }
