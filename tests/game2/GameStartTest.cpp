@@ -484,12 +484,13 @@ TEST_CASE(
   CHECK(kestest::FileExists(run.UserFolder() + "settings.cfg.before_reset"));
 
   // Every shipped setting the exit writes holds its shipped text, but the tutorial question the
-  // player answered on the way.
+  // player answered on the way and the sound device, which the menu names as the one opened.
   for (size_t i = 0; i < glShippedSettingCount; ++i) {
     const cShippedSetting& setting = gvShippedSettings[i];
     CAPTURE(std::string(setting.msLevel) + "/" + setting.msName);
     const char* sWritten = run.mSettings->GetCharArray(setting.msLevel, setting.msName);
     if (sWritten == nullptr) continue;
+    if (std::string(setting.msName) == "DeviceName") continue;
     const bool bAnswered = std::string(setting.msName) == "AskTutorial";
     CHECK(std::string(sWritten) == (bAnswered ? "false" : setting.msText));
   }
@@ -498,5 +499,4 @@ TEST_CASE(
   CHECK(run.mSettings->GetString("Graphics", "Shadows", "") == "2");
   CHECK(run.mSettings->GetString("Graphics", "TextureFilter", "") == "1");
   CHECK(run.mSettings->GetString("Game", "ShowCrossHair", "") == "true");
-  CHECK(run.mSettings->GetString("Sound", "DeviceName", "NULL") == "");
 }
