@@ -2,17 +2,18 @@
 
 #include "PlayerHelperRig.h"
 #include "PlayerNoiseFilter.h"
+#include "SettingsDefaults.h"
 
 using helperrig::kStep;
 
-TEST_CASE("the noise filter follows the user's setting, on when it is missing, and writes it back") {
+TEST_CASE("the noise filter follows the user's setting, as shipped when it is missing, and writes it back") {
   helperrig::cPlayerRig rig;
   struct cCase {
     const char* msSettings;
     bool mbActive;
   };
   const cCase vCases[] = {
-      {"<Game />", true},
+      {"<Game />", ShippedBool("Graphics", "NoiseFilter")},
       {"<Graphics NoiseFilter=\"false\" />", false},
       {"<Graphics NoiseFilter=\"true\" />", true},
   };
