@@ -129,7 +129,8 @@ def door_frame(at, yaw=0, top=2.2):
 
 # A way on drawn on a wall: a panel of the doors' wood, 2.1 high, in a frame of dark boards, both a
 # few centimetres off the wall and drawn without a body, so that the link's area before it is what
-# the player walks into and uses, and no body moves what the others do under the same random seed.
+# the player walks into and uses, and no body moves what the others do under the same random seed;
+# so near the wall they cast no shadow worth its cost.
 WAY_H, WAY_FRAME, WAY_OFF = 2.1, 0.07, 0.05
 # The wall a way is on: (axis of the wall's plane, the way into the room from it, axis along it).
 WALLS = {"west": (0, 1, 2), "east": (0, -1, 2), "north": (2, 1, 0), "south": (2, -1, 0)}
@@ -153,11 +154,13 @@ def way_door(doc, name, wall, plane, along, width, floor=0.0, lamp=None):
     panel = box(*place(0.005, WAY_OFF - 0.02, -half, half, floor, top), 1.0)
     # The handle on the side of `along` that grows, at a hand's height.
     panel.add_box(*place(WAY_OFF - 0.02, WAY_OFF + 0.02, half - 0.16, half - 0.08, floor + 0.98, floor + 1.04), 0.5)
-    doc.node(Node("way_%s_door_nocollide" % name, instance=doc.geometry("way_%s_door" % name, panel, "door_wood")))
+    doc.node(Node("way_%s_door_noshadow_nocollide" % name,
+                  instance=doc.geometry("way_%s_door" % name, panel, "door_wood")))
     frame = box(*place(0.005, WAY_OFF, -half - WAY_FRAME, -half, floor, top), 1.0)
     frame.add_box(*place(0.005, WAY_OFF, half, half + WAY_FRAME, floor, top), 1.0)
     frame.add_box(*place(0.005, WAY_OFF, -half - WAY_FRAME, half + WAY_FRAME, top, top + WAY_FRAME), 1.0)
-    doc.node(Node("way_%s_frame_nocollide" % name, instance=doc.geometry("way_%s_frame" % name, frame, "metal_dark")))
+    doc.node(Node("way_%s_frame_noshadow_nocollide" % name,
+                  instance=doc.geometry("way_%s_frame" % name, frame, "metal_dark")))
     if lamp:
         radius, colour = lamp
         at = [0.0, floor + 2.4, 0.0]
