@@ -59,11 +59,10 @@ struct cDarkThing {
 };
 // tools/make_maps.py: the works room x 70..86, z 0..12, its gate 1.4 wide at x 77.3, z 2.5, the
 // player coming in at x 78, z 9; tools/make_tutorial.py: the pipe 1.2 to 1.5 high at x -47.2.
-const cDarkThing kDarkThings[] = {
-    {"works gate", "map01_warehouse", "WorksStart", cVector3f(78.0f, 0, 8.0f), cVector3f(77.7f, 1.3f, 2.5f),
-     cVector3f(76.2f, 1.3f, 0.0f)},
-    {"tutorial pipe", "level00_tutorial", "link01", cVector3f(-49.5f, 0, 3.0f), cVector3f(-47.2f, 1.35f, 3.0f),
-     cVector3f(-47.2f, 0.6f, 0.0f)}};
+const cDarkThing kDarkThings[] = {{"works gate", "map01_warehouse", "WorksStart", cVector3f(78.0f, 0, 8.0f),
+                                   cVector3f(77.7f, 1.3f, 2.5f), cVector3f(76.2f, 1.3f, 0.0f)},
+                                  {"tutorial pipe", "level00_tutorial", "link01", cVector3f(-49.5f, 0, 3.0f),
+                                   cVector3f(-47.2f, 1.35f, 3.0f), cVector3f(-47.2f, 0.6f, 0.0f)}};
 
 /// The nearest body without a game entity (walls, floors, fittings) along a ray, or a far distance.
 class cWallRay : public kes::iPhysicsRayCallback {
@@ -226,8 +225,10 @@ class cWaysOnPixelDriver : public phaserig::cPhaseDriver {
     const float fDepth = -vCam.z;
     const float fX = playrig::kScreenW / 2.0f + vCam.x / fDepth * fFocal;
     const float fY = playrig::kScreenH / 2.0f - vCam.y / fDepth * fFocal;
-    const int lX0 = static_cast<int>(fX - afHalfW / fDepth * fFocal), lX1 = static_cast<int>(fX + afHalfW / fDepth * fFocal);
-    const int lY0 = static_cast<int>(fY - afHalfH / fDepth * fFocal), lY1 = static_cast<int>(fY + afHalfH / fDepth * fFocal);
+    const int lX0 = static_cast<int>(fX - afHalfW / fDepth * fFocal),
+              lX1 = static_cast<int>(fX + afHalfW / fDepth * fFocal);
+    const int lY0 = static_cast<int>(fY - afHalfH / fDepth * fFocal),
+              lY1 = static_cast<int>(fY + afHalfH / fDepth * fFocal);
     if (lX0 < 0 || lY0 < 0 || lX1 >= playrig::kScreenW || lY1 >= playrig::kScreenH || lX1 <= lX0 || lY1 <= lY0)
       return -1;
     double fSum = 0;
@@ -264,7 +265,8 @@ class cWaysOnPixelDriver : public phaserig::cPhaseDriver {
 
 }  // namespace
 
-TEST_CASE("each way on of the shipped maps is a lit door apart from the wall around it; the dark gate and pipe are lit") {
+TEST_CASE(
+    "each way on of the shipped maps is a lit door apart from the wall around it; the dark gate and pipe are lit") {
   playrig::cPlayRun run("ways_on_pixel_home");
   cWaysOnPixelDriver driver(run.Root());
   phaserig::PlayChecked(run, driver);

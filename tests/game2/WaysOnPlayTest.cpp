@@ -83,7 +83,7 @@ const cWay kWays[] = {
 
 /// How one way went: where the player came out and how.
 struct cOutcome {
-  int mlFoundAfterPx = -1;  // mouse motion until the crosshair lay on the way on
+  int mlFoundAfterPx = -1;   // mouse motion until the crosshair lay on the way on
   bool mbDoorShown = false;  // the crosshair's door when clicked
   std::string msMap;
   float mfFromStart = -1;  // along the floor from the start position he should come out at
@@ -127,7 +127,8 @@ class cWaysOnDriver : public phaserig::cPhaseDriver {
         mStep = eStep_Turning;
         return true;
       case eStep_Turning:
-        if (!OnWay()) mbOnWay = false;
+        if (!OnWay())
+          mbOnWay = false;
         else if (!mbOnWay && ++mlPassed == way.mlNth) {
           mvOutcomes.back().mlFoundAfterPx = static_cast<int>(mfTurnedPx);
           Wait(0.3);
