@@ -296,6 +296,10 @@ def hall_links(doc):
         way_door(doc, "To" + room_name, "west", 0, 1.5 + i, 0.7)
         area(doc, "link", room_name + "ToHall", back, (0.3, 2.2, 0.8))
         way_door(doc, room_name + "ToHall", "west", back[0] - 0.15, back[2], 0.7, lamp=WAY_LAMP)
+    # A lamp over the middle of the row: the hall's own lamp stands in the room's middle, where a
+    # player before the row throws his shadow over half of it.
+    doc.node(Node("WayLampHallRow", translate=(0.6, 3.0, 4.0), scale=(4.5, 0.1, 0.0),
+                  instance=doc.light("way-lamp-hall-row", "point", WAY_LAMP[1])))
     doc.node(Node("_start_HallLinks", translate=(1.6, 0.9, 4.0), rotate=[(0, 1, 0, 90)]))
 
 
