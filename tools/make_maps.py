@@ -164,13 +164,14 @@ def way_door(doc, name, wall, plane, along, width, floor=0.0, lamp=None):
     if lamp:
         radius, colour = lamp
         at = [0.0, floor + 2.4, 0.0]
-        at[axis], at[side] = plane + inward * 0.6, along
+        # Far enough out from the wall that its light falls on the door rather than along it.
+        at[axis], at[side] = plane + inward * 1.2, along
         doc.node(Node("WayLamp" + name, translate=tuple(at), scale=(radius, 0.1, 0.0),
                       instance=doc.light("way-lamp-" + name.lower(), "point", colour)))
 
 
 # A lamp over a way on: its reach and its light, a warm white.
-WAY_LAMP = (3.5, (0.75, 0.7, 0.6))
+WAY_LAMP = (4.0, (0.75, 0.7, 0.6))
 
 
 def warehouse():
@@ -298,7 +299,7 @@ def hall_links(doc):
         way_door(doc, room_name + "ToHall", "west", back[0] - 0.15, back[2], 0.7, lamp=WAY_LAMP)
     # A lamp over the middle of the row: the hall's own lamp stands in the room's middle, where a
     # player before the row throws his shadow over half of it.
-    doc.node(Node("WayLampHallRow", translate=(0.6, 3.0, 4.0), scale=(4.5, 0.1, 0.0),
+    doc.node(Node("WayLampHallRow", translate=(1.5, 2.8, 4.0), scale=(5.5, 0.1, 0.0),
                   instance=doc.light("way-lamp-hall-row", "point", WAY_LAMP[1])))
     doc.node(Node("_start_HallLinks", translate=(1.6, 0.9, 4.0), rotate=[(0, 1, 0, 90)]))
 
