@@ -48,9 +48,12 @@ const cMapEntry kMaps[] = {{"map01_warehouse", "PlayerStart"},
 const float kStandOff = 3.5f;
 const float kDoorHalfW = 0.15f, kDoorLow = 0.6f, kDoorHigh = 1.6f;
 const float kWallHalfW = 0.2f, kWallLow = 2.25f, kWallHigh = 2.45f;
+// Mean brightness (0..255) of a lit door, of how far it stands apart from the wall, and of a dark
+// thing that the fill light and its lamp show.
+const float kLitDoor = 30, kApart = 12, kLitThing = 20;
 
 // Two dark things and the light they need (place of the player's feet, the point looked at, and
-// the point beside it on the wall around).
+// a point of the wall around or beyond it).
 struct cDarkThing {
   const char* msName;
   const char* msMap;
@@ -58,11 +61,12 @@ struct cDarkThing {
   cVector3f mvFeet, mvThing, mvWall;
 };
 // tools/make_maps.py: the works room x 70..86, z 0..12, its gate 1.4 wide at x 77.3, z 2.5, the
-// player coming in at x 78, z 9; tools/make_tutorial.py: the pipe 1.2 to 1.5 high at x -47.2.
+// player coming in at x 78, z 9; tools/make_tutorial.py: the pipe 1.2 to 1.5 high at x -47.2, the
+// pipes' room's far wall at x -40.
 const cDarkThing kDarkThings[] = {{"works gate", "map01_warehouse", "WorksStart", cVector3f(78.0f, 0, 8.0f),
                                    cVector3f(77.7f, 1.3f, 2.5f), cVector3f(76.2f, 1.3f, 0.0f)},
                                   {"tutorial pipe", "level00_tutorial", "link01", cVector3f(-49.5f, 0, 3.0f),
-                                   cVector3f(-47.2f, 1.35f, 3.0f), cVector3f(-47.2f, 0.6f, 0.0f)}};
+                                   cVector3f(-47.2f, 1.35f, 3.0f), cVector3f(-40.0f, 1.8f, 1.2f)}};
 
 /// The nearest body without a game entity (walls, floors, fittings) along a ray, or a far distance.
 class cWallRay : public kes::iPhysicsRayCallback {
@@ -104,13 +108,14 @@ class cWaysOnPixelDriver : public phaserig::cPhaseDriver {
       case eStep_Map:
         if (mlMap >= static_cast<int>(std::size(kMaps)) + static_cast<int>(std::size(kDarkThings))) return Finish();
         LetGo();
-        mlChangesBefore = WorldChanges();
+        mbSawChange = false;
         mpInit->RunScriptCommand("ChangeMap(\"" + std::string(MapAt(mlMap)) + ".dae\", \"" + StartAt(mlMap) +
                                  "\", \"\", \"\", 0.1f, 0.1f, \"\", \"\", \"\")");
         mStep = eStep_Arrive;
         return true;
       case eStep_Arrive:
-        if (WorldChanges() == mlChangesBefore || mpInit->mpMapHandler->IsChangingMap()) return false;
+        if (mpInit->mpMapHandler->IsChangingMap()) mbSawChange = true;
+        if (!mbSawChange || mpInit->mpMapHandler->IsChangingMap()) return false;
         mvMapsSeen.push_back(mpInit->mpMapHandler->GetCurrentMapName());
         mvLooks = mlMap < static_cast<int>(std::size(kMaps)) ? WaysOfMap() : DarkThing(mlMap - std::size(kMaps));
         mlLook = 0;
@@ -123,9 +128,10 @@ class cWaysOnPixelDriver : public phaserig::cPhaseDriver {
           return true;
         }
         HoldAt(mvLooks[mlLook].mvFeet, Angles(mvLooks[mlLook], false).x, 0);
+        Wait(0.3);
         mStep = eStep_Aim;
         return true;
-      case eStep_Aim:  // the eye's height is the camera's now
+      case eStep_Aim:  // the camera stands at the place now
         HoldAt(mvLooks[mlLook].mvFeet, Angles(mvLooks[mlLook], true).x, Angles(mvLooks[mlLook], true).y);
         Shot(mvLooks[mlLook].msName, 0.5);
         mStep = eStep_Measure;
@@ -206,12 +212,12 @@ class cWaysOnPixelDriver : public phaserig::cPhaseDriver {
     return {look};
   }
 
-  /// Yaw and pitch from the eye (the camera's with abCamera, else a standing player's) to the thing
-  /// looked at.
+  /// Yaw and pitch from the eye (the camera's with abCamera, else a standing player's) to the
+  /// middle between the thing and the wall, so that both are in sight from near.
   kes::cVector2f Angles(const cLook& aLook, bool abCamera) {
     kes::cCamera3D* pCamera = mpInit->mpPlayer->GetCamera();
     const cVector3f vEye = abCamera && pCamera ? pCamera->GetPosition() : aLook.mvFeet + cVector3f(0, 1.6f, 0);
-    return scenariorig::ViewAngles(vEye, aLook.mvThing);
+    return scenariorig::ViewAngles(vEye, (aLook.mvThing + aLook.mvWall) * 0.5f);
   }
 
   /// The mean brightness of a box of the screen around the point avAt of the world, afHalfW and
@@ -248,9 +254,14 @@ class cWaysOnPixelDriver : public phaserig::cPhaseDriver {
       measure.mfThing = PatchMean(it->second, aLook.mvThing, aLook.mfThingHalfW, aLook.mfThingHalfH);
       measure.mfWall = PatchMean(it->second, aLook.mvWall, aLook.mfWallHalfW, aLook.mfWallHalfH);
       measure.mbSeen = measure.mfThing >= 0 && measure.mfWall >= 0;
+      // A shot that fails is kept beside the run, so that it can be looked at.
+      const bool bFails = aLook.mbWay
+                              ? measure.mfThing < kLitDoor || std::abs(measure.mfThing - measure.mfWall) < kApart
+                              : measure.mfThing < kLitThing;
       std::string sPath = "failed_shots/ways_on_" + aLook.msName + ".png";
       std::replace(sPath.begin(), sPath.end(), ' ', '_');
-      if (std::getenv("KES_KEEP_SHOTS")) playrig::SavePNG(sPath, it->second, playrig::kScreenW, playrig::kScreenH);
+      if ((bFails || !measure.mbSeen) && playrig::SavePNG(sPath, it->second, playrig::kScreenW, playrig::kScreenH))
+        MESSAGE("the shot as drawn: " << sPath);
     }
     (aLook.mbWay ? mvWays : mvDark).push_back(measure);
   }
@@ -259,7 +270,7 @@ class cWaysOnPixelDriver : public phaserig::cPhaseDriver {
   eStep mStep = eStep_Map;
   int mlMap = 0;
   int mlLook = 0;
-  int mlChangesBefore = 0;
+  bool mbSawChange = false;
   std::vector<cLook> mvLooks;
 };
 
@@ -280,14 +291,14 @@ TEST_CASE(
     INFO(way.msName << ": door " << way.mfThing << ", wall above it " << way.mfWall);
     CHECK(way.mbSeen);
     // Lit: it reads as a door from across the room, not as a dark patch.
-    CHECK(way.mfThing >= 30);
+    CHECK(way.mfThing >= kLitDoor);
     // Apart from the wall: the doors' wood against plaster or stone.
-    CHECK(std::abs(way.mfThing - way.mfWall) >= 12);
+    CHECK(std::abs(way.mfThing - way.mfWall) >= kApart);
   }
   REQUIRE(driver.mvDark.size() == std::size(kDarkThings));
   for (const cMeasure& thing : driver.mvDark) {
     INFO(thing.msName << ": " << thing.mfThing << ", the wall beside it " << thing.mfWall);
     CHECK(thing.mbSeen);
-    CHECK(thing.mfThing >= 20);
+    CHECK(thing.mfThing >= kLitThing);
   }
 }

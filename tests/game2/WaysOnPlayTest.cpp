@@ -106,13 +106,13 @@ class cWaysOnDriver : public phaserig::cPhaseDriver {
         mvOutcomes.emplace_back();
         mStep = eStep_Place;
         if (mpInit->mpMapHandler->GetCurrentMapName() == way.msMap && msAt == way.msStart) return true;
-        mlChangesBefore = WorldChanges();
+        mbSawChange = false;
         mpInit->RunScriptCommand("ChangeMap(\"" + std::string(way.msMap) + ".dae\", \"" + way.msStart +
                                  "\", \"\", \"\", 0.1f, 0.1f, \"\", \"\", \"\")");
         mbChanging = true;
         return true;
       case eStep_Place:
-        if (mbChanging && (WorldChanges() == mlChangesBefore || mpInit->mpMapHandler->IsChangingMap())) return false;
+        if (mbChanging && !Changed()) return false;
         mbChanging = false;
         if (way.mbPlace) HoldAt(way.mvFeet, way.mfYaw, 0);
         Wait(0.5);
@@ -123,25 +123,27 @@ class cWaysOnDriver : public phaserig::cPhaseDriver {
         mTurn = handmouse::cSteadyDrag(kTurnPxPerSecond * static_cast<float>(way.mTurn), 0);
         mlPassed = 0;
         mfTurnedPx = 0;
-        mbOnWay = OnWay();
+        mpOnWay = WayPicked();
         mStep = eStep_Turning;
         return true;
-      case eStep_Turning:
-        if (!OnWay())
-          mbOnWay = false;
-        else if (!mbOnWay && ++mlPassed == way.mlNth) {
+      case eStep_Turning: {
+        // Another way on under the crosshair: two doors side by side are two ways, though the
+        // crosshair may pass from one to the next without the wall between.
+        iGameEntity* pWay = WayPicked();
+        const bool bNext = pWay != nullptr && pWay != mpOnWay;
+        mpOnWay = pWay;
+        if (bNext && ++mlPassed == way.mlNth) {
           mvOutcomes.back().mlFoundAfterPx = static_cast<int>(mfTurnedPx);
           Wait(0.3);
           mStep = eStep_Settle;
           return true;
-        } else {
-          mbOnWay = true;
         }
         mTurn.Step(kStep, false);
         mfTurnedPx += kTurnPxPerSecond * kStep;
         return false;
+      }
       case eStep_Settle:  // a step of the hand too far: back a pixel at a time
-        if (OnWay()) {
+        if (mpOnWay != nullptr && WayPicked() == mpOnWay) {
           mStep = eStep_Walk;
           return true;
         }
@@ -160,12 +162,12 @@ class cWaysOnDriver : public phaserig::cPhaseDriver {
         return true;
       case eStep_Use:
         mvOutcomes.back().mbDoorShown = mpInit->mpPlayer->GetCrossHairState() == eCrossHairState_DoorLink;
-        mlChangesBefore = WorldChanges();
+        mbSawChange = false;
         Click();
         mStep = eStep_Arrive;
         return true;
       case eStep_Arrive: {
-        if (WorldChanges() == mlChangesBefore || mpInit->mpMapHandler->IsChangingMap()) return false;
+        if (!Changed()) return false;
         cOutcome& outcome = mvOutcomes.back();
         outcome.msMap = mpInit->mpMapHandler->GetCurrentMapName();
         kes::cWorld3D* pWorld = mpInit->mpGame->GetScene()->GetWorld3D();
@@ -176,6 +178,8 @@ class cWaysOnDriver : public phaserig::cPhaseDriver {
         }
         msAt = way.msToStart;
         ++mlWay;
+        // The view comes back as the new place fades in.
+        Wait(1.5);
         mStep = eStep_Room;
         return true;
       }
@@ -183,11 +187,18 @@ class cWaysOnDriver : public phaserig::cPhaseDriver {
     return false;
   }
 
-  /// Whether the crosshair lies on a way on: what the player's look picks is a link.
-  bool OnWay() {
+  /// Whether the map change begun since mbSawChange was cleared is over (a link to another place
+  /// of the same map moves the player without a new world).
+  bool Changed() {
+    if (mpInit->mpMapHandler->IsChangingMap()) mbSawChange = true;
+    return mbSawChange && !mpInit->mpMapHandler->IsChangingMap();
+  }
+
+  /// The way on the crosshair lies on (what the player's look picks, when it is a link), or null.
+  iGameEntity* WayPicked() {
     kes::iPhysicsBody* pBody = mpInit->mpPlayer->GetPickedBody();
     auto* pEntity = pBody ? static_cast<iGameEntity*>(pBody->GetUserData()) : nullptr;
-    return pEntity && pEntity->GetType() == eGameEntityType_Link;
+    return pEntity && pEntity->GetType() == eGameEntityType_Link ? pEntity : nullptr;
   }
 
   static constexpr float kStep = 1.0f / 60;
@@ -198,10 +209,10 @@ class cWaysOnDriver : public phaserig::cPhaseDriver {
   handmouse::cSteadyDrag mTurn;
   int mlPassed = 0;
   float mfTurnedPx = 0;
-  bool mbOnWay = false;
+  iGameEntity* mpOnWay = nullptr;
   bool mbWalking = false;
   bool mbChanging = false;
-  int mlChangesBefore = 0;
+  bool mbSawChange = false;
 };
 
 }  // namespace
