@@ -127,6 +127,53 @@ def door_frame(at, yaw=0, top=2.2):
     return frame
 
 
+# A way on drawn on a wall: a panel of the doors' wood, 2.1 high, in a frame of dark boards, both a
+# few centimetres off the wall and drawn without a body, so that the link's area before it is what
+# the player walks into and uses, and no body moves what the others do under the same random seed;
+# so near the wall they cast no shadow worth its cost.
+WAY_H, WAY_FRAME, WAY_OFF = 2.1, 0.07, 0.05
+# The wall a way is on: (axis of the wall's plane, the way into the room from it, axis along it).
+WALLS = {"west": (0, 1, 2), "east": (0, -1, 2), "north": (2, 1, 0), "south": (2, -1, 0)}
+
+
+def way_door(doc, name, wall, plane, along, width, floor=0.0, lamp=None):
+    """The door of the way on `name`, on the room's `wall` (its plane at `plane` on the wall's axis),
+    its middle at `along` on the wall, its panel `width` wide on a floor `floor` high. lamp: the
+    (radius, colour) of a lamp over it, for a way the room's own lamp leaves too dark to read as a
+    door from across the room."""
+    axis, inward, side = WALLS[wall]
+
+    def place(off_lo, off_hi, a_lo, a_hi, y_lo, y_hi):
+        lo, hi = [0.0, y_lo, 0.0], [0.0, y_hi, 0.0]
+        n0, n1 = sorted((plane + inward * off_lo, plane + inward * off_hi))
+        lo[axis], hi[axis] = n0, n1
+        lo[side], hi[side] = along + a_lo, along + a_hi
+        return tuple(lo), tuple(hi)
+
+    half, top = width / 2, floor + WAY_H
+    panel = box(*place(0.005, WAY_OFF - 0.02, -half, half, floor, top), 1.0)
+    # The handle on the side of `along` that grows, at a hand's height.
+    panel.add_box(*place(WAY_OFF - 0.02, WAY_OFF + 0.02, half - 0.16, half - 0.08, floor + 0.98, floor + 1.04), 0.5)
+    doc.node(Node("way_%s_door_noshadow_nocollide" % name,
+                  instance=doc.geometry("way_%s_door" % name, panel, "door_wood")))
+    frame = box(*place(0.005, WAY_OFF, -half - WAY_FRAME, -half, floor, top), 1.0)
+    frame.add_box(*place(0.005, WAY_OFF, half, half + WAY_FRAME, floor, top), 1.0)
+    frame.add_box(*place(0.005, WAY_OFF, -half - WAY_FRAME, half + WAY_FRAME, top, top + WAY_FRAME), 1.0)
+    doc.node(Node("way_%s_frame_noshadow_nocollide" % name,
+                  instance=doc.geometry("way_%s_frame" % name, frame, "metal_dark")))
+    if lamp:
+        radius, colour = lamp
+        at = [0.0, floor + 2.4, 0.0]
+        # Far enough out from the wall that its light falls on the door rather than along it.
+        at[axis], at[side] = plane + inward * 1.2, along
+        doc.node(Node("WayLamp" + name, translate=tuple(at), scale=(radius, 0.1, 0.0),
+                      instance=doc.light("way-lamp-" + name.lower(), "point", colour)))
+
+
+# A lamp over a way on: its reach and its light, a warm white.
+WAY_LAMP = (4.0, (0.75, 0.7, 0.6))
+
+
 def warehouse():
     doc = Document()
     # Hall x 0..8, z 0..8; Office x 8..14, z 1..7; Store x 0..8, z -6..0.
@@ -183,6 +230,7 @@ def warehouse():
     # comes to the link, from the hall or from the south, has it within reach before the trigger.
     area(doc, "script", "ExitTrigger", (7.55, 1.0, -2.0), (0.4, 2.0, 1.2))
     area(doc, "link", "ToVault", (7.85, 1.1, -2.0), (0.3, 2.2, 1.2))
+    way_door(doc, "ToVault", "east", 8, -2.0, 1.1)
     player_course(doc)
     interaction_room(doc)
     warehouse_entities(doc)
@@ -242,10 +290,17 @@ HALL_LINKS = [("Course", "CourseStart", (20.15, 1.1, 5.2)), ("Workshop", "Worksh
 
 def hall_links(doc):
     """A row of links along the hall's west wall, one to each room apart, and in each of those rooms
-    a link back to a start position of the hall before the row. Links are invisible areas."""
+    a link back to a start position of the hall before the row, each drawn as a narrow door; those
+    in the rooms apart, far from their rooms' lamps, have a lamp of their own."""
     for i, (room_name, _, back) in enumerate(HALL_LINKS):
         area(doc, "link", "To" + room_name, (0.15, 1.1, 1.5 + i), (0.3, 2.2, 0.8))
+        way_door(doc, "To" + room_name, "west", 0, 1.5 + i, 0.7)
         area(doc, "link", room_name + "ToHall", back, (0.3, 2.2, 0.8))
+        way_door(doc, room_name + "ToHall", "west", back[0] - 0.15, back[2], 0.7, lamp=WAY_LAMP)
+    # A lamp over the middle of the row: the hall's own lamp stands in the room's middle, where a
+    # player before the row throws his shadow over half of it.
+    doc.node(Node("WayLampHallRow", translate=(1.5, 2.8, 4.0), scale=(5.5, 0.1, 0.0),
+                  instance=doc.light("way-lamp-hall-row", "point", WAY_LAMP[1])))
     doc.node(Node("_start_HallLinks", translate=(1.6, 0.9, 4.0), rotate=[(0, 1, 0, 90)]))
 
 
@@ -287,7 +342,7 @@ def fill_light_script(doc, base, rooms):
 WAREHOUSE_FILL = (0.1, 0.1, 0.1)
 WAREHOUSE_ROOMS = [("Hall", (1.1, 1.0, 0.85)), ("Office", (0.9, 1.0, 1.2)), ("Store", (1.05, 1.0, 0.9)),
                    ("Course", (1.0, 1.0, 0.95)), ("CourseDark", (0.45, 0.45, 0.5)), ("Workshop", (1.05, 1.0, 0.9)),
-                   ("Armory", (1.0, 0.95, 0.85)), ("Works", (0.8, 0.8, 0.75)), ("Areas", (1.0, 1.0, 0.95)),
+                   ("Armory", (1.0, 0.95, 0.85)), ("Works", (1.6, 1.6, 1.5)), ("Areas", (1.0, 1.0, 0.95)),
                    ("Items", (1.0, 1.0, 0.9)), ("ItemsCloset", (0.8, 0.8, 0.95)), ("ItemsSafe", (0.9, 0.8, 0.7)),
                    ("Arcade", (1.0, 0.85, 1.15))]
 VAULT_FILL = (0.1, 0.1, 0.1)
@@ -295,14 +350,15 @@ VAULT_ROOMS = [("Vault", (0.8, 0.9, 1.1)), ("Niche", (1.0, 0.7, 0.5))]
 
 
 def vault_cellars_link(doc):
-    """The way down from the vault to the cellars, in the vault's north-east corner, and the place
-    where a player coming back up arrives."""
+    """The door down from the vault to the cellars, in the vault's north-east corner beside the
+    niche, and the place where a player coming back up arrives."""
     area(doc, "link", "ToCellars", (5.85, 1.1, 1.0), (0.3, 2.2, 1.2))
+    way_door(doc, "ToCellars", "east", 6, 1.0, 1.1)
     doc.node(Node("_start_FromCellars", translate=(4.8, 0.9, 1.0), rotate=[(0, 1, 0, 90)]))
 
 
 VAULT_CELLARS_KSC = """
-// The stairs down to the cellars.
+// The door down to the cellars.
 void VaultCellarsSetup()
 {
 	SetupLink("ToCellars", "map03_cellars.dae", "FromVault", "door_open", "", 1.0f, 1.0f, "");
@@ -419,6 +475,9 @@ def interactive_room(doc):
     room(doc, "Works", 70, 86, 0, 12, 3.5, ("floor_tiles", "wall_plaster", "ceiling_concrete"), {}, [])
     doc.node(Node("WorksLight", translate=(78, 3.2, 7), scale=(12.0, 0.2, 0.0),
                   instance=doc.light("works-light", "point", (0.55, 0.55, 0.5))))
+    # The gate is dark metal far below the room's lamp: a lamp of its own before it shows it.
+    doc.node(Node("WorksGateLight", translate=(78.0, 2.6, 4.2), scale=(4.5, 0.1, 0.0),
+                  instance=doc.light("works-gate-light", "point", (0.8, 0.78, 0.7))))
     doc.node(Node("_ref_button_WorksButton", translate=(72, 1.3, 0.0)))
     doc.node(Node("_ref_lamp_WorksLamp", translate=(72, 3.5, 2.5)))
     doc.node(Node("_ref_lever_WorksLever", translate=(76, 1.1, 0.0)))
@@ -479,6 +538,7 @@ def vault():
     doc.node(Node("_start_FromWarehouse", translate=(3, 0.9, 1.5), rotate=[(0, 1, 0, 180)]))
     area(doc, "script", "ReturnTrigger", (8.4, 1.0, 3.0), (1.0, 2.0, 1.6))
     area(doc, "link", "ToWarehouse", (0.15, 1.1, 3.0), (0.3, 2.2, 1.2))
+    way_door(doc, "ToWarehouse", "west", 0, 3.0, 1.1)
     vault_cellars_link(doc)
     return doc
 

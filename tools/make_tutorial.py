@@ -26,7 +26,7 @@ import sys
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 
-from make_maps import area, door_frame, fill_light_script, room, unit_cube  # noqa: E402
+from make_maps import area, door_frame, fill_light_script, room, unit_cube, way_door  # noqa: E402
 from make_models import Document, Node, box, write_text  # noqa: E402
 
 # The lessons: (area name, x of its middle, subtitle lines as (text entry, action or "")).
@@ -94,6 +94,10 @@ def tutorial():
                   instance=doc.light("tut-entry-light", "point", (0.95, 0.9, 0.8))))
     doc.node(Node("TutPipesLight", translate=(-45, 2.7, 3), scale=(8.0, 0.2, 0.0),
                   instance=doc.light("tut-pipes-light", "point", (0.8, 0.85, 0.9))))
+    # The pipe's face towards the entry looks away from the pipes' lamp: a second lamp on that side
+    # shows it to a player coming from the entry.
+    doc.node(Node("TutPipeLight", translate=(-48.8, 2.6, 3), scale=(4.0, 0.1, 0.0),
+                  instance=doc.light("tut-pipe-light", "point", (0.75, 0.75, 0.75))))
     doc.node(Node("TutStoreLight", translate=(-35, 2.7, 3), scale=(6.0, 0.1, 0.0),
                   instance=doc.light("tut-store-light", "point", (0.25, 0.25, 0.3))))
     doc.node(Node("TutLoftLight", translate=(-24, 4.5, 3), scale=(10.0, 0.3, 0.0),
@@ -120,6 +124,7 @@ def tutorial():
         area(doc, "script", name, (x, 1.0, 3.0), (1.0, 2.0, 6.0))
     # On the loft against the east wall: walked into, it leaves the tutorial.
     area(doc, "link", "ToWarehouse", (-20.5, 3.6, 3.0), (1.0, 2.2, 1.6))
+    way_door(doc, "ToWarehouse", "east", -20, 3.0, 1.1, floor=2.5)
     return doc
 
 

@@ -3,7 +3,7 @@
 LANGUAGE = [
     ("Cellars", [
         ("MapName", "The cellars"),
-        ("Radio01", "You found the stairs. The way out is through the machine room, past the kennels. "
+        ("Radio01", "You made it down. The way out is through the machine room, past the kennels. "
                     "Keep quiet down there."),
         ("DiaryName", "Caretaker's diary"),
         ("DiaryText", "The dog has the run of the kennels again. I keep the door shut and the key to the "

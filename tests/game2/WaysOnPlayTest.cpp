@@ -1,0 +1,239 @@
+// A new player finds every way on of the shipped maps, in the whole game, headless: a new game
+// starts in the warehouse's hall, and from each room the player turns the view with the mouse
+// (motion events through the window system) until the crosshair lies on the way on he is after,
+// the first, second or third one it passes in that direction, walks towards it with the forward
+// key until the crosshair shows the door, clicks, and comes out at the place the way leads to. No
+// way's place is written here: each is found as the crosshair finds it. Where the player is not in
+// the room of the next row already, he is taken there as a start position or a load would.
+#include <SDL2/SDL.h>
+#include <doctest/doctest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "GameEntity.h"
+#include "HandMouse.h"
+#include "Init.h"
+#include "MapHandler.h"
+#include "PhaseRig.h"
+#include "PlayRig.h"
+#include "Player.h"
+#include "game/Game.h"
+#include "physics/CharacterBody.h"
+#include "physics/PhysicsBody.h"
+#include "scene/Scene.h"
+#include "scene/StartPosEntity.h"
+#include "scene/World3D.h"
+
+namespace {
+
+using kes::cVector3f;
+
+const float kPi = 3.14159265f;
+// The hand on the mouse while looking round: about half a degree of view a step.
+const float kTurnPxPerSecond = 400;
+// A phase that takes longer than this many game seconds is stuck.
+const double kStuckSeconds = 30.0;
+// How near a start position the player comes out of a way on (along the floor).
+const float kArriveNear = 0.5f;
+
+enum eTurn { eTurn_Left = -1, eTurn_Right = 1 };
+
+// One way on: the room the player looks round in (a map and a start position in it, or a place
+// in that room where he is put first), which way he turns and which way on the crosshair passes
+// he takes, and where it leads. Places in tools/make_maps.py and tools/make_tutorial.py.
+struct cWay {
+  const char* msMap;
+  const char* msStart;
+  bool mbPlace;
+  cVector3f mvFeet;
+  float mfYaw;
+  eTurn mTurn;
+  int mlNth;
+  const char* msToMap;
+  const char* msToStart;
+};
+const cVector3f kNoPlace(0, 0, 0);
+const cWay kWays[] = {
+    // The hall's row of doors, each way to a room apart and the way back from it.
+    {"map01_warehouse", "PlayerStart", false, kNoPlace, 0, eTurn_Left, 1, "map01_warehouse", "CourseStart"},
+    {"map01_warehouse", "CourseStart", false, kNoPlace, 0, eTurn_Right, 1, "map01_warehouse", "HallLinks"},
+    {"map01_warehouse", "HallLinks", false, kNoPlace, 0, eTurn_Right, 2, "map01_warehouse", "WorkshopStart"},
+    {"map01_warehouse", "WorkshopStart", false, kNoPlace, 0, eTurn_Right, 1, "map01_warehouse", "HallLinks"},
+    {"map01_warehouse", "HallLinks", false, kNoPlace, 0, eTurn_Right, 1, "map01_warehouse", "WeaponsStart"},
+    {"map01_warehouse", "WeaponsStart", false, kNoPlace, 0, eTurn_Right, 1, "map01_warehouse", "HallLinks"},
+    {"map01_warehouse", "HallLinks", false, kNoPlace, 0, eTurn_Left, 1, "map01_warehouse", "WorksStart"},
+    {"map01_warehouse", "WorksStart", false, kNoPlace, 0, eTurn_Left, 1, "map01_warehouse", "HallLinks"},
+    {"map01_warehouse", "HallLinks", false, kNoPlace, 0, eTurn_Left, 2, "map01_warehouse", "AreasPool"},
+    {"map01_warehouse", "AreasPool", false, kNoPlace, 0, eTurn_Right, 1, "map01_warehouse", "HallLinks"},
+    {"map01_warehouse", "HallLinks", false, kNoPlace, 0, eTurn_Left, 3, "map01_warehouse", "ItemsStart"},
+    {"map01_warehouse", "ItemsStart", false, kNoPlace, 0, eTurn_Left, 1, "map01_warehouse", "HallLinks"},
+    // The store (x 0..8, z -6..0), from its middle facing its far wall: the way to the vault.
+    {"map01_warehouse", "HallLinks", true, cVector3f(3.0f, 0, -3.0f), 0, eTurn_Right, 1, "map02_vault",
+     "FromWarehouse"},
+    // The vault's door down to the cellars, the cellars' way back up, the vault's way to the warehouse.
+    {"map02_vault", "FromWarehouse", false, kNoPlace, 0, eTurn_Left, 1, "map03_cellars", "FromVault"},
+    {"map03_cellars", "FromVault", false, kNoPlace, 0, eTurn_Left, 1, "map02_vault", "FromCellars"},
+    {"map02_vault", "FromCellars", false, kNoPlace, 0, eTurn_Left, 1, "map01_warehouse", "FromVault"},
+    // The tutorial's way out, on the loft (x -23..-20, 2.5 up), facing along it.
+    {"level00_tutorial", "link01", true, cVector3f(-22.5f, 2.5f, 3.0f), 0, eTurn_Right, 1, "map01_warehouse",
+     "PlayerStart"},
+};
+
+/// How one way went: where the player came out and how.
+struct cOutcome {
+  int mlFoundAfterPx = -1;   // mouse motion until the crosshair lay on the way on
+  bool mbDoorShown = false;  // the crosshair's door when clicked
+  std::string msMap;
+  float mfFromStart = -1;  // along the floor from the start position he should come out at
+};
+
+class cWaysOnDriver : public phaserig::cPhaseDriver {
+ public:
+  explicit cWaysOnDriver(cInit* apInit) : cPhaseDriver("WaysOnDriver", apInit, 1500.0), mTurn(0, 0) {
+    SetPhaseTimeOut(kStuckSeconds);
+  }
+
+  std::vector<cOutcome> mvOutcomes;
+
+ private:
+  bool RunPhase(int) override {
+    if (mlWay >= static_cast<int>(std::size(kWays))) return Finish();
+    const cWay& way = kWays[mlWay];
+    switch (mStep) {
+      case eStep_Room:  // taken to the room when he is not there already
+        mvOutcomes.emplace_back();
+        mStep = eStep_Place;
+        if (mpInit->mpMapHandler->GetCurrentMapName() == way.msMap && msAt == way.msStart) return true;
+        mbSawChange = false;
+        mpInit->RunScriptCommand("ChangeMap(\"" + std::string(way.msMap) + ".dae\", \"" + way.msStart +
+                                 "\", \"\", \"\", 0.1f, 0.1f, \"\", \"\", \"\")");
+        mbChanging = true;
+        return true;
+      case eStep_Place:
+        if (mbChanging && !Changed()) return false;
+        mbChanging = false;
+        if (way.mbPlace) HoldAt(way.mvFeet, way.mfYaw, 0);
+        Wait(0.5);
+        mStep = eStep_Turn;
+        return true;
+      case eStep_Turn:  // the hand turns the view until the crosshair lies on the Nth way on
+        LetGo();
+        mTurn = handmouse::cSteadyDrag(kTurnPxPerSecond * static_cast<float>(way.mTurn), 0);
+        mlPassed = 0;
+        mfTurnedPx = 0;
+        mpOnWay = WayPicked();
+        mStep = eStep_Turning;
+        return true;
+      case eStep_Turning: {
+        // Another way on under the crosshair: two doors side by side are two ways, though the
+        // crosshair may pass from one to the next without the wall between.
+        iGameEntity* pWay = WayPicked();
+        const bool bNext = pWay != nullptr && pWay != mpOnWay;
+        mpOnWay = pWay;
+        if (bNext && ++mlPassed == way.mlNth) {
+          mvOutcomes.back().mlFoundAfterPx = static_cast<int>(mfTurnedPx);
+          Wait(0.3);
+          mStep = eStep_Settle;
+          return true;
+        }
+        mTurn.Step(kStep, false);
+        mfTurnedPx += kTurnPxPerSecond * kStep;
+        return false;
+      }
+      case eStep_Settle:  // a step of the hand too far: back a pixel at a time
+        if (mpOnWay != nullptr && WayPicked() == mpOnWay) {
+          mStep = eStep_Walk;
+          return true;
+        }
+        handmouse::Move(-static_cast<int>(way.mTurn), 0, false);
+        return false;
+      case eStep_Walk:  // on until the crosshair shows the door
+        if (mpInit->mpPlayer->GetCrossHairState() != eCrossHairState_DoorLink) {
+          if (!mbWalking) playrig::PushKey(SDL_SCANCODE_W, SDLK_w, true);
+          mbWalking = true;
+          return false;
+        }
+        playrig::PushKey(SDL_SCANCODE_W, SDLK_w, false);
+        mbWalking = false;
+        Wait(0.5);
+        mStep = eStep_Use;
+        return true;
+      case eStep_Use:
+        mvOutcomes.back().mbDoorShown = mpInit->mpPlayer->GetCrossHairState() == eCrossHairState_DoorLink;
+        mbSawChange = false;
+        Click();
+        mStep = eStep_Arrive;
+        return true;
+      case eStep_Arrive: {
+        if (!Changed()) return false;
+        cOutcome& outcome = mvOutcomes.back();
+        outcome.msMap = mpInit->mpMapHandler->GetCurrentMapName();
+        kes::cWorld3D* pWorld = mpInit->mpGame->GetScene()->GetWorld3D();
+        if (kes::cStartPosEntity* pStart = pWorld->GetStartPosEntity(way.msToStart)) {
+          const cVector3f vStart = pStart->GetWorldMatrix().GetTranslation();
+          const cVector3f vFeet = PlayerBody()->GetFeetPosition();
+          outcome.mfFromStart = std::hypot(vStart.x - vFeet.x, vStart.z - vFeet.z);
+        }
+        msAt = way.msToStart;
+        ++mlWay;
+        // The view comes back as the new place fades in.
+        Wait(1.5);
+        mStep = eStep_Room;
+        return true;
+      }
+    }
+    return false;
+  }
+
+  /// Whether the map change begun since mbSawChange was cleared is over (a link to another place
+  /// of the same map moves the player without a new world).
+  bool Changed() {
+    if (mpInit->mpMapHandler->IsChangingMap()) mbSawChange = true;
+    return mbSawChange && !mpInit->mpMapHandler->IsChangingMap();
+  }
+
+  /// The way on the crosshair lies on (what the player's look picks, when it is a link), or null.
+  iGameEntity* WayPicked() {
+    kes::iPhysicsBody* pBody = mpInit->mpPlayer->GetPickedBody();
+    auto* pEntity = pBody ? static_cast<iGameEntity*>(pBody->GetUserData()) : nullptr;
+    return pEntity && pEntity->GetType() == eGameEntityType_Link ? pEntity : nullptr;
+  }
+
+  static constexpr float kStep = 1.0f / 60;
+  enum eStep { eStep_Room, eStep_Place, eStep_Turn, eStep_Turning, eStep_Settle, eStep_Walk, eStep_Use, eStep_Arrive };
+  eStep mStep = eStep_Room;
+  int mlWay = 0;
+  std::string msAt = "PlayerStart";
+  handmouse::cSteadyDrag mTurn;
+  int mlPassed = 0;
+  float mfTurnedPx = 0;
+  iGameEntity* mpOnWay = nullptr;
+  bool mbWalking = false;
+  bool mbChanging = false;
+  bool mbSawChange = false;
+};
+
+}  // namespace
+
+TEST_CASE("from each room a new player finds each way on by the crosshair, walks to it and comes out where it leads") {
+  playrig::cPlayRun run("ways_on_home");
+  cWaysOnDriver driver(run.Root());
+  phaserig::PlayChecked(run, driver);
+  REQUIRE(driver.mvOutcomes.size() == std::size(kWays));
+  for (size_t i = 0; i < std::size(kWays); ++i) {
+    const cWay& way = kWays[i];
+    const cOutcome& outcome = driver.mvOutcomes[i];
+    CAPTURE(i);
+    INFO("from " << way.msMap << " " << way.msStart << " to " << way.msToMap << " " << way.msToStart << ": found after "
+                 << outcome.mlFoundAfterPx << " px, came out " << outcome.mfFromStart << " m from the start");
+    // Found within a whole turn of the view.
+    CHECK(outcome.mlFoundAfterPx >= 0);
+    CHECK(outcome.mlFoundAfterPx < 800 * 2 * kPi);
+    CHECK(outcome.mbDoorShown);
+    CHECK(outcome.msMap == way.msToMap);
+    CHECK(outcome.mfFromStart >= 0);
+    CHECK(outcome.mfFromStart < kArriveNear);
+  }
+}
