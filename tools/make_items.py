@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """Makes the items the player can pick up: for each one a small model with its collider
-(models/item_*.dae), the picture the inventory shows (interface/item_*.bmp) and its entity file
-(entities/item_*.ent, type "Item"), one of every kind of item the entity files may name; the
+(models/item_*.dae) and its palette surface (textures/item_*.jpg with its material), the picture
+the inventory shows (interface/item_*.bmp) and its entity file (entities/item_*.ent, type
+"Item"), one of every kind of item the entity files may name; the
 models the hands show of the crowbar and the rock (models/hud_*.dae) with plain hud files; the
 number overlays of the inventory's equip slots (interface/inventory_slot_equip1..9.bmp); and the
 sounds of picking an item up, loading a battery and taking painkillers. The items' texts are in
@@ -52,11 +53,11 @@ ITEMS = [
 ITEM_SHAPES = {
     # A heavy iron key, its bow a square ring, with a paper tag tied to the bow.
     "key": ([(190, 192, 200), (245, 236, 205), (215, 40, 35)],
-            [((-0.025, 0, -0.025), (0.025, 0.012, -0.013), 0), ((-0.025, 0, 0.013), (0.025, 0.012, 0.025), 0),
-             ((-0.025, 0, -0.013), (-0.013, 0.012, 0.013), 0), ((0.013, 0, -0.013), (0.025, 0.012, 0.013), 0),
-             ((0.025, 0.002, -0.006), (0.14, 0.012, 0.006), 0), ((0.11, 0.002, 0.006), (0.135, 0.012, 0.032), 0),
-             ((-0.1, 0, -0.03), (-0.035, 0.003, 0.03), 1), ((-0.09, 0.003, -0.03), (-0.075, 0.004, 0.03), 2),
-             ((-0.035, 0.001, -0.002), (-0.025, 0.003, 0.002), 1)]),
+            [((-0.025, 0, -0.025), (-0.013, 0.012, 0.025), 0), ((0.013, 0, -0.025), (0.025, 0.012, 0.025), 0),
+             ((-0.013, 0, -0.025), (0.013, 0.012, -0.013), 0), ((-0.013, 0, 0.013), (0.013, 0.012, 0.025), 0),
+             ((-0.006, 0.002, 0.025), (0.006, 0.012, 0.14), 0), ((0.006, 0.002, 0.11), (0.032, 0.012, 0.135), 0),
+             ((-0.03, 0, -0.1), (0.03, 0.003, -0.035), 1), ((-0.03, 0.003, -0.09), (0.03, 0.004, -0.075), 2),
+             ((-0.002, 0.001, -0.035), (0.002, 0.003, -0.025), 1)]),
     # Two cells side by side, yellow with black bottoms and bright tips.
     "battery": ([(245, 200, 40), (40, 40, 44), (215, 215, 220)],
                 [((-0.042, 0, -0.045), (-0.002, 0.04, 0.03), 0), ((0.002, 0, -0.045), (0.042, 0.04, 0.03), 0),
@@ -106,7 +107,10 @@ ITEM_SHAPES = {
 # bottom face, which is as wide as the body or wider than high: the item settles on it.
 MIN_BODY = (0.14, 0.03, 0.14)
 # How much of its own colour an item gives off, in the dark too.
-ITEM_GLOW = 0.3
+ITEM_GLOW = 0.45
+# The items are drawn this much larger than life: a key as small as a real one is lost on a
+# floor at the distance a player looks from.
+ITEM_SCALE = 1.4
 
 # The hud models of the weapons, in the hand-held model file format.
 HUD_FILE = """<HudModel>
@@ -121,9 +125,13 @@ ENT = """<Entity>
   <GRAPHICS ModelFile="item_{name}.dae" CastShadows="false" />
   <PHYSICS Collides="true" HasPhysics="true" Material="Metal" Mass="0.2" />
   <GAME ItemType="{kind}" ImageFile="item_{name}.bmp" NameCat="Items" NameEntry="{name}_Name"
-        DescCat="Items" DescEntry="{name}_Desc"{extra} />
+        DescCat="Items" DescEntry="{name}_Desc" EnterFlashDist="{enter}" ExitFlashDistt="{exit}"{extra} />
 </Entity>
 """
+
+# An item flashes when a player first sees it this near (metres), across a room rather than only
+# at his feet, and again once it has been out of view or farther than the second distance.
+FLASH_DISTANCES = (5, 8)
 
 ICON = 56  # pixels: the item's picture sits 4 units inside a 77 by 66 slot
 
@@ -174,6 +182,7 @@ def item_body(parts):
 
 def item_model(name, parts):
     """The item's model, placed so that its body's middle is the model's origin, and its body."""
+    parts = [([c * ITEM_SCALE for c in plo], [c * ITEM_SCALE for c in phi], colour) for plo, phi, colour in parts]
     lo, hi = item_body(parts)
     middle = [(a + b) / 2 for a, b in zip(lo, hi)]
     mesh = Mesh()
@@ -329,7 +338,8 @@ def main(data_dir):
             model = item_model(name, parts)
         write_text(os.path.join(models, "item_%s.dae" % name), model.text())
         keys = "".join(' %s="%s"' % (k, v) for k, v in sorted(extra.items()))
-        write_text(os.path.join(entities, "item_%s.ent" % name), ENT.format(name=name, kind=kind, extra=keys))
+        ent = ENT.format(name=name, kind=kind, extra=keys, enter=FLASH_DISTANCES[0], exit=FLASH_DISTANCES[1])
+        write_text(os.path.join(entities, "item_%s.ent" % name), ent)
         icon(colour, kind).save(os.path.join(interface, "item_%s.bmp" % name))
     hud_models = {"rock": hud_rock_model(), "crowbar": hud_crowbar_model()}
     for model, name in (("rock", "Rock"), ("crowbar", "Crowbar")):
