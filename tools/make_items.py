@@ -20,6 +20,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 
 import make_sounds  # noqa: E402
+import make_textures  # noqa: E402
 import numpy as np  # noqa: E402
 from make_models import Document, Mesh, Node, box, write_text  # noqa: E402
 
@@ -138,16 +139,9 @@ ICON = 56  # pixels: the item's picture sits 4 units inside a 77 by 66 slot
 
 PALETTE_COLUMNS = 8
 
-ITEM_MAT = """<Material>
-  <Main Type="BumpSpecular" PhysicsMaterial="Metal" />
-  <TextureUnits>
-    <Diffuse File="{name}.jpg" Mipmaps="true" Wrap="ClampToEdge" />
-    <NMap File="{name}_nrm.jpg" Mipmaps="true" Wrap="ClampToEdge" />
-    <Specular File="{name}_spec.jpg" Mipmaps="true" Wrap="ClampToEdge" />
-    <Illumination File="{name}_illum.jpg" Mipmaps="true" Wrap="ClampToEdge" />
-  </TextureUnits>
-</Material>
-"""
+# A wall's material with its own glow added; clamped, as each face shows the middle of a column.
+ITEM_MAT = make_textures.BUMP_SPEC_MAT.replace("</TextureUnits>", """  <Illumination File="{name}_illum.jpg" Mipmaps="true" Wrap="Repeat" />
+  </TextureUnits>""").replace('Wrap="Repeat"', 'Wrap="ClampToEdge"')
 
 
 def plain_item_model(size, surface):
@@ -210,7 +204,7 @@ def item_textures(textures, name, palette):
                            ("_illum", rgb * ITEM_GLOW)):
         Image.fromarray(np.round(np.clip(values, 0, 1) * 255).astype(np.uint8)).save(
             os.path.join(textures, surface + suffix + ".jpg"), quality=95)
-    write_text(os.path.join(textures, surface + ".mat"), ITEM_MAT.format(name=surface))
+    write_text(os.path.join(textures, surface + ".mat"), ITEM_MAT.format(name=surface, phys="Metal"))
 
 
 def hud_crowbar_model():
