@@ -212,7 +212,9 @@ void cPlayer::Reset() {
   LeaveWater();
 
   if (mpCamera) {
-    mpCamera->SetPitchLimits(kes::cMath::ToRad(70), kes::cMath::ToRad(-70));
+    // Down to nearly straight below: a standing player must be able to put the crosshair on
+    // what lies at his feet.
+    mpCamera->SetPitchLimits(kes::cMath::ToRad(70), kes::cMath::ToRad(-85));
     mpCamera->SetYawLimits(0, 0);
     mpCamera->SetFOV(kes::cMath::ToRad(70));
     const kes::cVector2f vScreen = mpGraphics->GetLowLevel()->GetScreenSize();

@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """Makes the items the player can pick up: for each one a small model with its collider
-(models/item_*.dae), the picture the inventory shows (interface/item_*.bmp) and its entity file
-(entities/item_*.ent, type "Item"), one of every kind of item the entity files may name; the
+(models/item_*.dae) and its palette surface (textures/item_*.jpg with its material), the picture
+the inventory shows (interface/item_*.bmp) and its entity file (entities/item_*.ent, type
+"Item"), one of every kind of item the entity files may name; the
 models the hands show of the crowbar and the rock (models/hud_*.dae) with plain hud files; the
 number overlays of the inventory's equip slots (interface/inventory_slot_equip1..9.bmp); and the
 sounds of picking an item up, loading a battery and taking painkillers. The items' texts are in
@@ -19,30 +20,98 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 
 import make_sounds  # noqa: E402
+import make_textures  # noqa: E402
 import numpy as np  # noqa: E402
 from make_models import Document, Mesh, Node, box, write_text  # noqa: E402
 
-# name, kind, model size (x, y, z) in metres, surface, icon colour, extra GAME keys
+# name, kind, palette of the item's model (see ITEM_SHAPES), icon colour, extra GAME keys. The
+# rock and the crowbar keep their plain models: their shapes are what a throw and a swing were
+# tuned with.
 ITEMS = [
-    ("key", "normal", (0.03, 0.01, 0.1), "metal_dark", (200, 170, 80), {}),
-    ("battery", "battery", (0.03, 0.03, 0.06), "metal_plate", (120, 200, 90), {"HasCount": "true", "Count": "2"}),
-    ("flashlight", "flashlight", (0.05, 0.05, 0.22), "metal_dark", (210, 210, 190), {"CanBeDropped": "false"}),
-    ("glowstick", "glowstick", (0.025, 0.025, 0.18), "metal_plate", (90, 220, 110),
-     {"HasCount": "true", "Count": "3"}),
-    ("flare", "flare", (0.03, 0.03, 0.25), "metal_dark", (220, 80, 60), {"HasCount": "true", "Count": "2"}),
-    ("painkillers", "painkillers", (0.05, 0.08, 0.05), "wall_plaster", (230, 230, 230), {"HasCount": "true"}),
-    ("notebook", "notebook", (0.15, 0.02, 0.2), "banner_cloth", (140, 90, 60), {"CanBeDropped": "false"}),
-    ("note_cellar", "note", (0.15, 0.005, 0.2), "wall_plaster", (235, 225, 200), {}),
-    ("gasmask", "gasmask", (0.18, 0.15, 0.12), "metal_dark", (90, 100, 90), {}),
-    ("rock", "throw", (0.08, 0.06, 0.07), "ceiling_concrete", (140, 135, 130),
+    ("key", "normal", None, (200, 170, 80), {}),
+    ("battery", "battery", None, (120, 200, 90), {"HasCount": "true", "Count": "2"}),
+    ("flashlight", "flashlight", None, (210, 210, 190), {"CanBeDropped": "false"}),
+    ("glowstick", "glowstick", None, (90, 220, 110), {"HasCount": "true", "Count": "3"}),
+    ("flare", "flare", None, (220, 80, 60), {"HasCount": "true", "Count": "2"}),
+    ("painkillers", "painkillers", None, (230, 230, 230), {"HasCount": "true"}),
+    ("notebook", "notebook", None, (140, 90, 60), {"CanBeDropped": "false"}),
+    ("note_cellar", "note", None, (235, 225, 200), {}),
+    ("gasmask", "gasmask", None, (90, 100, 90), {}),
+    ("rock", "throw", ((0.08, 0.06, 0.07), "ceiling_concrete"), (140, 135, 130),
      {"HasCount": "true", "HudModelFile": "hud_object_rock.hud", "HudModelName": "Rock"}),
-    ("crowbar", "weaponmelee", (0.03, 0.6, 0.03), "metal_dark", (170, 60, 50),
+    ("crowbar", "weaponmelee", ((0.03, 0.6, 0.03), "metal_dark"), (170, 60, 50),
      {"HudModelFile": "hud_object_crowbar.hud", "HudModelName": "Crowbar"}),
-    ("coin", "collectable", (0.04, 0.005, 0.04), "metal_plate", (230, 200, 60), {"HasCount": "true"}),
+    ("coin", "collectable", None, (230, 200, 60), {"HasCount": "true"}),
     # Kinds the entity files may name though the inventory takes no item of them.
-    ("bread", "food", (0.12, 0.06, 0.08), "banner_cloth", (190, 140, 80), {}),
-    ("sketch_map", "map", (0.2, 0.005, 0.15), "wall_plaster", (200, 190, 150), {}),
+    ("bread", "food", None, (190, 140, 80), {}),
+    ("sketch_map", "map", None, (200, 190, 150), {}),
 ]
+
+# The items' models: each a few boxes lying as the item lies on a floor, x and z across it, y up,
+# in metres: (low corner, high corner, colour of the item's palette). Colours are light and
+# saturated so that an item reads against a dark floor in a dim room; each item's texture is its
+# palette, one colour a column.
+ITEM_SHAPES = {
+    # A heavy iron key, its bow a square ring, with a paper tag tied to the bow.
+    "key": ([(190, 192, 200), (245, 236, 205), (215, 40, 35)],
+            [((-0.025, 0, -0.025), (-0.013, 0.012, 0.025), 0), ((0.013, 0, -0.025), (0.025, 0.012, 0.025), 0),
+             ((-0.013, 0, -0.025), (0.013, 0.012, -0.013), 0), ((-0.013, 0, 0.013), (0.013, 0.012, 0.025), 0),
+             ((-0.006, 0.002, 0.025), (0.006, 0.012, 0.14), 0), ((0.006, 0.002, 0.11), (0.032, 0.012, 0.135), 0),
+             ((-0.03, 0, -0.1), (0.03, 0.003, -0.035), 1), ((-0.03, 0.003, -0.09), (0.03, 0.004, -0.075), 2),
+             ((-0.002, 0.001, -0.035), (0.002, 0.003, -0.025), 1)]),
+    # Two cells side by side, yellow with black bottoms and bright tips.
+    "battery": ([(245, 200, 40), (40, 40, 44), (215, 215, 220)],
+                [((-0.042, 0, -0.045), (-0.002, 0.04, 0.03), 0), ((0.002, 0, -0.045), (0.042, 0.04, 0.03), 0),
+                 ((-0.042, 0, 0.03), (-0.002, 0.04, 0.045), 1), ((0.002, 0, 0.03), (0.042, 0.04, 0.045), 1),
+                 ((-0.03, 0.012, -0.052), (-0.014, 0.028, -0.045), 2),
+                 ((0.014, 0.012, -0.052), (0.03, 0.028, -0.045), 2)]),
+    # A white carton with a red cross on its top.
+    "painkillers": ([(240, 240, 236), (215, 35, 35), (60, 130, 220)],
+                    [((-0.06, 0, -0.04), (0.06, 0.035, 0.04), 0), ((-0.01, 0.035, -0.03), (0.01, 0.037, 0.03), 1),
+                     ((-0.03, 0.035, -0.01), (0.03, 0.037, 0.01), 1), ((-0.06, 0.035, -0.04), (0.06, 0.037, -0.033), 2),
+                     ((-0.06, 0.035, 0.033), (0.06, 0.037, 0.04), 2)]),
+    # An orange body, a grey head with a pale lens and a black switch.
+    "flashlight": ([(240, 130, 30), (200, 200, 205), (250, 245, 200), (30, 30, 30)],
+                   [((-0.025, 0, -0.07), (0.025, 0.05, 0.13), 0), ((-0.035, 0, -0.12), (0.035, 0.07, -0.07), 1),
+                    ((-0.028, 0.007, -0.122), (0.028, 0.063, -0.12), 2), ((-0.008, 0.05, -0.04), (0.008, 0.056, -0.01), 3)]),
+    # Three green sticks, each with a grey cap.
+    "glowstick": ([(90, 240, 110), (200, 200, 205)],
+                  [((-0.045 + 0.032 * i, 0, -0.08), (-0.021 + 0.032 * i, 0.024, 0.08), 0) for i in range(3)] +
+                  [((-0.045 + 0.032 * i, 0, 0.08), (-0.021 + 0.032 * i, 0.024, 0.095), 1) for i in range(3)]),
+    # Two red sticks with white bands and grey striker caps.
+    "flare": ([(225, 45, 35), (245, 245, 240), (190, 190, 195)],
+              [((-0.045, 0, -0.12), (-0.005, 0.035, 0.1), 0), ((0.005, 0, -0.12), (0.045, 0.035, 0.1), 0),
+               ((-0.046, 0, -0.06), (-0.004, 0.036, -0.04), 1), ((0.004, 0, -0.06), (0.046, 0.036, -0.04), 1),
+               ((-0.045, 0, 0.1), (-0.005, 0.035, 0.13), 2), ((0.005, 0, 0.1), (0.045, 0.035, 0.13), 2)]),
+    # A brown book with pale page edges and a red ribbon.
+    "notebook": ([(165, 100, 55), (240, 232, 210), (210, 40, 40)],
+                 [((-0.075, 0, -0.1), (0.075, 0.004, 0.1), 0), ((-0.072, 0.004, -0.097), (0.072, 0.02, 0.097), 1),
+                  ((-0.075, 0.02, -0.1), (0.075, 0.024, 0.1), 0), ((0.0, 0.024, 0.06), (0.01, 0.025, 0.105), 2)]),
+    # A folded sheet, written on.
+    "note_cellar": ([(248, 244, 228), (40, 60, 140)],
+                    [((-0.08, 0, -0.105), (0.08, 0.004, 0.105), 0)] +
+                    [((-0.06, 0.004, -0.08 + 0.03 * i), (0.05, 0.005, -0.076 + 0.03 * i), 1) for i in range(6)]),
+    # An olive mask with two pale eye glasses and a grey filter.
+    "gasmask": ([(120, 150, 95), (210, 230, 235), (170, 170, 175)],
+                [((-0.09, 0, -0.06), (0.09, 0.1, 0.06), 0), ((-0.07, 0.1, -0.035), (-0.015, 0.103, 0.02), 1),
+                 ((0.015, 0.1, -0.035), (0.07, 0.103, 0.02), 1), ((-0.035, 0.02, 0.06), (0.035, 0.09, 0.11), 2)]),
+    "coin": ([(235, 200, 70)], [((-0.025, 0, -0.025), (0.025, 0.006, 0.025), 0)]),
+    "bread": ([(205, 145, 70), (235, 200, 140)],
+              [((-0.08, 0, -0.045), (0.08, 0.06, 0.045), 0), ((-0.06, 0.06, -0.03), (0.06, 0.07, 0.03), 1)]),
+    "sketch_map": ([(235, 225, 190), (200, 50, 40)],
+                   [((-0.1, 0, -0.075), (0.1, 0.004, 0.075), 0), ((-0.07, 0.004, -0.01), (0.07, 0.005, 0.0), 1),
+                    ((0.0, 0.004, -0.06), (0.01, 0.005, 0.06), 1)]),
+}
+
+# The body an item is picked and held by: its model's box, but never less than this across and
+# high, so that a thin item is as easy to aim at as a thick one. The model lies on the body's
+# bottom face, which is as wide as the body or wider than high: the item settles on it.
+MIN_BODY = (0.14, 0.03, 0.14)
+# How much of its own colour an item gives off, in the dark too.
+ITEM_GLOW = 0.45
+# The items are drawn this much larger than life: a key as small as a real one is lost on a
+# floor at the distance a player looks from.
+ITEM_SCALE = 1.4
 
 # The hud models of the weapons, in the hand-held model file format.
 HUD_FILE = """<HudModel>
@@ -57,20 +126,85 @@ ENT = """<Entity>
   <GRAPHICS ModelFile="item_{name}.dae" CastShadows="false" />
   <PHYSICS Collides="true" HasPhysics="true" Material="Metal" Mass="0.2" />
   <GAME ItemType="{kind}" ImageFile="item_{name}.bmp" NameCat="Items" NameEntry="{name}_Name"
-        DescCat="Items" DescEntry="{name}_Desc"{extra} />
+        DescCat="Items" DescEntry="{name}_Desc" EnterFlashDist="{enter}" ExitFlashDistt="{exit}"{extra} />
 </Entity>
 """
+
+# An item flashes when a player first sees it this near (metres), across a room rather than only
+# at his feet, and again once it has been out of view or farther than the second distance.
+FLASH_DISTANCES = (5, 8)
 
 ICON = 56  # pixels: the item's picture sits 4 units inside a 77 by 66 slot
 
 
-def item_model(size, surface):
+PALETTE_COLUMNS = 8
+
+# A wall's material with its own glow added; clamped, as each face shows the middle of a column.
+ITEM_MAT = make_textures.BUMP_SPEC_MAT.replace("</TextureUnits>", """  <Illumination File="{name}_illum.jpg" Mipmaps="true" Wrap="Repeat" />
+  </TextureUnits>""").replace('Wrap="Repeat"', 'Wrap="ClampToEdge"')
+
+
+def plain_item_model(size, surface):
     doc = Document()
     x, y, z = (s / 2 for s in size)
     shape = box((-x, -y, -z), (x, y, z), max(size))
     doc.node(Node("item", instance=doc.geometry("item", shape, surface)))
     doc.node(Node("_collider_box_item", instance=doc.geometry("item_collider", shape, surface)))
     return doc
+
+
+def palette_box(mesh, lo, hi, colour):
+    """A box whose every face shows one colour of the palette texture: the middle of its column."""
+    u0 = (colour + 0.3) / PALETTE_COLUMNS
+    mesh.add_box(lo, hi)
+    for i in range(len(mesh.uv) - 24, len(mesh.uv)):
+        u, v = mesh.uv[i]
+        mesh.uv[i] = (u0 + (0.4 / PALETTE_COLUMNS if u > 0 else 0.0), 0.3 + (0.4 if v > 0 else 0.0))
+
+
+def item_body(parts):
+    """The item's body box (low and high corners) around its parts: their box, widened to
+    MIN_BODY about its middle, its bottom at theirs."""
+    lo = [min(p[0][i] for p in parts) for i in range(3)]
+    hi = [max(p[1][i] for p in parts) for i in range(3)]
+    for i in (0, 2):
+        middle, half = (lo[i] + hi[i]) / 2, max(hi[i] - lo[i], MIN_BODY[i]) / 2
+        lo[i], hi[i] = middle - half, middle + half
+    hi[1] = lo[1] + max(hi[1] - lo[1], MIN_BODY[1])
+    return lo, hi
+
+
+def item_model(name, parts):
+    """The item's model, placed so that its body's middle is the model's origin, and its body."""
+    parts = [([c * ITEM_SCALE for c in plo], [c * ITEM_SCALE for c in phi], colour) for plo, phi, colour in parts]
+    lo, hi = item_body(parts)
+    middle = [(a + b) / 2 for a, b in zip(lo, hi)]
+    mesh = Mesh()
+    for plo, phi, colour in parts:
+        palette_box(mesh, [c - m for c, m in zip(plo, middle)], [c - m for c, m in zip(phi, middle)], colour)
+    doc = Document()
+    surface = "item_" + name
+    doc.node(Node("item", instance=doc.geometry("item", mesh, surface)))
+    body = box([c - m for c, m in zip(lo, middle)], [c - m for c, m in zip(hi, middle)])
+    doc.node(Node("_collider_box_item", instance=doc.geometry("item_collider", body, surface)))
+    return doc
+
+
+def item_textures(textures, name, palette):
+    """The item's palette as its surface: colour, flat normals, a little shine, and the share of
+    its colour it gives off."""
+    size = PALETTE_COLUMNS * 8
+    rgb = np.zeros((size, size, 3))
+    for i, colour in enumerate(palette):
+        rgb[:, 8 * i:8 * i + 8] = np.array(colour) / 255.0
+    flat = np.zeros((size, size, 3))
+    flat[...] = (0.5, 0.5, 1.0)
+    surface = "item_" + name
+    for suffix, values in (("", rgb), ("_nrm", flat), ("_spec", np.full((size, size, 3), 0.25)),
+                           ("_illum", rgb * ITEM_GLOW)):
+        Image.fromarray(np.round(np.clip(values, 0, 1) * 255).astype(np.uint8)).save(
+            os.path.join(textures, surface + suffix + ".jpg"), quality=95)
+    write_text(os.path.join(textures, surface + ".mat"), ITEM_MAT.format(name=surface, phys="Metal"))
 
 
 def hud_crowbar_model():
@@ -188,10 +322,18 @@ def main(data_dir):
     entities = os.path.join(data_dir, "entities")
     interface = os.path.join(data_dir, "interface")
     os.makedirs(interface, exist_ok=True)
-    for name, kind, size, surface, colour, extra in ITEMS:
-        write_text(os.path.join(models, "item_%s.dae" % name), item_model(size, surface).text())
+    textures = os.path.join(data_dir, "textures")
+    for name, kind, plain, colour, extra in ITEMS:
+        if plain:
+            model = plain_item_model(*plain)
+        else:
+            palette, parts = ITEM_SHAPES[name]
+            item_textures(textures, name, palette)
+            model = item_model(name, parts)
+        write_text(os.path.join(models, "item_%s.dae" % name), model.text())
         keys = "".join(' %s="%s"' % (k, v) for k, v in sorted(extra.items()))
-        write_text(os.path.join(entities, "item_%s.ent" % name), ENT.format(name=name, kind=kind, extra=keys))
+        ent = ENT.format(name=name, kind=kind, extra=keys, enter=FLASH_DISTANCES[0], exit=FLASH_DISTANCES[1])
+        write_text(os.path.join(entities, "item_%s.ent" % name), ent)
         icon(colour, kind).save(os.path.join(interface, "item_%s.bmp" % name))
     hud_models = {"rock": hud_rock_model(), "crowbar": hud_crowbar_model()}
     for model, name in (("rock", "Rock"), ("crowbar", "Crowbar")):

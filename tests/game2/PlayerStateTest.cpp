@@ -158,10 +158,12 @@ TEST_CASE("input gates: the state, the ground count, water and the jump count") 
     CHECK_FALSE(inventory.IsActive());
   }
 
-  SUBCASE("looking: the body follows the yaw, the pitch stops at 70 degrees and can be inverted") {
+  SUBCASE("looking: the body follows the yaw, the pitch stops at 70 degrees up and 85 down and can be inverted") {
     player.AddYaw(0.3f);
     CHECK(pCamera->GetYaw() == doctest::Approx(-0.3f));
     CHECK(rig.Body()->GetYaw() == doctest::Approx(-0.3f));
+    player.AddPitch(3);
+    CHECK(pCamera->GetPitch() == doctest::Approx(kes::cMath::ToRad(-85)));
     player.AddPitch(-3);
     CHECK(pCamera->GetPitch() == doctest::Approx(kes::cMath::ToRad(70)));
     buttons.mbInvertMouseY = true;
