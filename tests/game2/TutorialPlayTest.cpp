@@ -258,8 +258,12 @@ class cTutorialDriver : public phaserig::cPhaseDriver {
         return WalkTo(-38.0f, 3.3f);
       case 22:
         if (afIn < 0.3) return false;
-        if (mpFlashlight == nullptr && (mpFlashlight = Body("flashlight")) == nullptr) return false;
-        Face(mpFlashlight->GetWorldPosition());
+        // Where it lay: taking it removes its body.
+        if (mpFlashlight == nullptr) {
+          if ((mpFlashlight = Body("flashlight")) == nullptr) return false;
+          mvFlashlight = mpFlashlight->GetWorldPosition();
+        }
+        Face(mvFlashlight);
         if (afIn < 0.6) return false;
         if (!mbClicked) {
           Click();
@@ -424,7 +428,7 @@ class cTutorialDriver : public phaserig::cPhaseDriver {
   kes::iPhysicsBody* mpCrate = nullptr;
   kes::iPhysicsBody* mpDoor = nullptr;
   kes::iPhysicsBody* mpFlashlight = nullptr;
-  cVector3f mvDoorStart;
+  cVector3f mvDoorStart, mvFlashlight;
   handmouse::cSteadyDrag mDoorHand{0, 0};
   bool mbLinkEntered = false;
   int mlClimb = 0, mlWaypoint = 0;
