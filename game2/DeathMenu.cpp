@@ -19,6 +19,12 @@
 
 namespace {
 
+// Ink on the light page: each stands out from the page at better than 4.5 to 1, the highlight
+// included, and the highlight is told from the plain label by its hue.
+const kes::cColor kHeadingInk(0.45f, 0.06f, 0.05f);
+const kes::cColor kLabelInk(0.22f, 0.15f, 0.11f);
+const kes::cColor kHighlightInk(0.5f, 0.02f, 0.02f);
+
 kes::tWString DeathText(cInit* apInit, const char* asKey) {
   return apInit->mpGame ? apInit->mpGame->GetResources()->Translate("DeathMenu", asKey) : kes::tWString();
 }
@@ -61,10 +67,11 @@ void cDeathMenuButton::OnUpdate(float afTimeStep) {
 
 void cDeathMenuButton::OnDraw() {
   const float fMenuAlpha = mpInit->mpDeathMenu->GetAlpha();
-  DrawMenuText(mpFont, mvPosition, mvFontSize, kes::cColor(0.8f, 0.7f, 0.7f, fMenuAlpha), kes::eFontAlign_Center,
-               msText);
+  DrawMenuText(mpFont, mvPosition, mvFontSize, kes::cColor(kLabelInk.r, kLabelInk.g, kLabelInk.b, fMenuAlpha),
+               kes::eFontAlign_Center, msText);
   DrawMenuText(mpFont, kes::cVector3f(mvPosition.x, mvPosition.y, 41), mvFontSize,
-               kes::cColor(1, 0, 0, fMenuAlpha * mfAlpha), kes::eFontAlign_Center, msText);
+               kes::cColor(kHighlightInk.r, kHighlightInk.g, kHighlightInk.b, fMenuAlpha * mfAlpha),
+               kes::eFontAlign_Center, msText);
 }
 
 void cDeathMenuButton_Continue::OnMouseDown() {
@@ -110,6 +117,9 @@ void cDeathMenu::SetActive(bool abX) {
   mbActive = abX;
   if (abX) {
     mPrevCrossHairState = PlayerCrossHairState(mpInit);
+    // Below the buttons: a pointer left on "Continue" by the last click would light it at once
+    // in a menu the player has not touched yet.
+    mvMousePos = kes::cVector2f(400, 450);
     SetPlayerCrossHair(mpInit, eCrossHairState_Pointer, mvMousePos);
     DeleteButtons();
     if (MenuHasSave(mpInit))
@@ -117,6 +127,9 @@ void cDeathMenu::SetActive(bool abX) {
           new cDeathMenuButton_Continue(mpInit, kes::cVector2f(400, 290), DeathText(mpInit, "Continue")));
     mlstButtons.push_back(
         new cDeathMenuButton_BackToMain(mpInit, kes::cVector2f(400, 350), DeathText(mpInit, "BackToMainMenu")));
+    // The new buttons know at once whether the pointer is on them: a highlight follows the
+    // pointer from the first step.
+    UpdateHover();
   } else {
     SetPlayerCrossHair(mpInit, mPrevCrossHairState, kes::cVector2f(400, 300));
   }
@@ -133,10 +146,13 @@ void cDeathMenu::Update(float afTimeStep) {
   }
   SetPlayerCrossHair(mpInit, eCrossHairState_Pointer, mvMousePos);
   mfAlpha = std::min(1.0f, mfAlpha + 2.3f * afTimeStep);
-  for (cDeathMenuButton* pButton : mlstButtons) {
-    pButton->OnUpdate(afTimeStep);
+  UpdateHover();
+  for (cDeathMenuButton* pButton : mlstButtons) pButton->OnUpdate(afTimeStep);
+}
+
+void cDeathMenu::UpdateHover() {
+  for (cDeathMenuButton* pButton : mlstButtons)
     pButton->OnMouseOver(kes::cMath::PointBoxCollision(mvMousePos, pButton->GetRect()));
-  }
 }
 
 void cDeathMenu::OnDraw() {
@@ -145,7 +161,7 @@ void cDeathMenu::OnDraw() {
   // would otherwise share the background's depth.
   mpDrawer->DrawGfxObject(mpBackground, kes::cVector3f(0, 0, 1), kes::cVector2f(800, 600), kes::cColor(1, mfAlpha));
   if (mpFont != nullptr)
-    mpFont->DrawWordWrap(kes::cVector3f(400, 210, 40), 500, 25, kes::cVector2f(24, 24), kes::cColor(0.7f, 0.3f, 0.3f, 1),
+    mpFont->DrawWordWrap(kes::cVector3f(400, 210, 40), 500, 25, kes::cVector2f(24, 24), kHeadingInk,
                          kes::eFontAlign_Center, DeathText(mpInit, "YouAreDead"));
   for (cDeathMenuButton* pButton : mlstButtons) pButton->OnDraw();
 }

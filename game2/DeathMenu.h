@@ -77,8 +77,8 @@ class cDeathMenu final : public kes::iUpdateable {
   cDeathMenu(const cDeathMenu&) = delete;
   cDeathMenu& operator=(const cDeathMenu&) = delete;
 
-  /// Opening makes the buttons anew (continue only with a save); the value it already has
-  /// changes nothing.
+  /// Opening makes the buttons anew (continue only with a save) and puts the pointer below
+  /// them; the value it already has changes nothing.
   void SetActive(bool abX);
   bool IsActive() { return mbActive; }
 
@@ -101,6 +101,8 @@ class cDeathMenu final : public kes::iUpdateable {
 
  private:
   void DeleteButtons();
+  /// Each button learns whether the pointer is on it.
+  void UpdateHover();
 
   cInit* mpInit;
   kes::cGraphicsDrawer* mpDrawer = nullptr;

@@ -156,8 +156,8 @@ void cMainMenu::SetActive(bool abX) {
 
     mLastState = mState;
     if (mbFirstStart) {
+      // Once a run; the settings keep the first start until its OK is pressed.
       mState = eMainMenuState_FirstStart;
-      mpInit->mpConfig->SetBool("Game", "FirstStart", false);
       mbFirstStart = false;
     } else {
       mState = eMainMenuState_Start;

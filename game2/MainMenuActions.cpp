@@ -8,6 +8,7 @@
 #include "input/Input.h"
 #include "resources/Resources.h"
 #include "scene/Scene.h"
+#include "system/ConfigFile.h"
 #include "system/Log.h"
 #include "system/LowLevelSystem.h"
 #include "system/Platform.h"
@@ -112,6 +113,11 @@ void cMainMenuWidget_AskTutNo::OnMouseDown(kes::eMButton aButton) {
   PlayMenuClick(mpInit);
   mpInit->mpMainMenu->SetState(eMainMenuState_NewGame);
   mpInit->mbAskTutorial = false;
+}
+
+void cMainMenuWidget_FirstStartOK::OnMouseDown(kes::eMButton aButton) {
+  mpInit->mpConfig->SetBool("Game", "FirstStart", false);
+  cMainMenuWidget_ActionButton::OnMouseDown(aButton);
 }
 
 void cMainMenuWidget_GfxBack::OnMouseDown(kes::eMButton aButton) {

@@ -64,6 +64,14 @@ class cMainMenuWidget_AskTutNo : public cMainMenuWidget_ActionButton {
   void OnMouseDown(kes::eMButton aButton) override;
 };
 
+/// OK on the first-start page: the first start is over, in the settings too, and the title
+/// page follows. Leaving the page any other way (Escape, quitting) shows it at the next start.
+class cMainMenuWidget_FirstStartOK : public cMainMenuWidget_ActionButton {
+ public:
+  using cMainMenuWidget_ActionButton::cMainMenuWidget_ActionButton;
+  void OnMouseDown(kes::eMButton aButton) override;
+};
+
 /// Back from an option page: the restart notice once after a change that needs a restart.
 class cMainMenuWidget_GfxBack : public cMainMenuWidget_ActionButton {
  public:

@@ -75,8 +75,8 @@ void cMainMenu::CreateFirstStartPage() {
   AddWidgetToState(page, gpGammaText2);
   AddWidgetToState(page, new cMainMenuWidget_Image(p, Pos(250, 331), kes::cVector2f(300, 200), "menu_gamma.bmp",
                                                    "diffalpha2d", kes::cColor(1, 1)));
-  AddWidgetToState(page, new cMainMenuWidget_Button(p, Pos(405, 536), MenuText(p, "OK"), eMainMenuState_Start,
-                                                    Size(20), kes::eFontAlign_Center));
+  AddWidgetToState(page, new cMainMenuWidget_FirstStartOK(p, Pos(405, 536), MenuText(p, "OK"), eMainMenuState_Start,
+                                                          Size(20), kes::eFontAlign_Center));
 }
 
 void cMainMenu::CreateTitlePage() {

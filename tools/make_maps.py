@@ -549,6 +549,7 @@ WAREHOUSE_KSC = """// The warehouse, where the game starts.
 
 void OnStart()
 {
+	SetMapGameNameTrans("Levels", "Warehouse");
 	CreateGlobalVar("VaultVisits", 0);
 	CreateLocalVar("HallFlickerOn", 0);
 	CreateLocalVar("StoreBright", 1);
@@ -668,6 +669,7 @@ VAULT_KSC = """// The vault: a cold room and a niche. Every visit is counted in 
 
 void OnStart()
 {
+	SetMapGameNameTrans("Levels", "Vault");
 	AddEntityCollideCallback("Enter", "Player", "ReturnTrigger", "ReturnTriggerEnter");
 	SetupLink("ToWarehouse", "map01_warehouse.dae", "FromVault", "door_open", "", 1.0f, 1.0f, "");
 	VaultCellarsSetup();

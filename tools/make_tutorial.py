@@ -129,22 +129,25 @@ def tutorial():
 
 
 # What a lesson does beside its lines.
-LESSON_EXTRAS = {"LessonNote": "\tAddTutorialNote();"}
+LESSON_EXTRAS = {"LessonNote": "\tAddTutorialNote();",
+                 "LessonFlashlight": '\tif (HasItem("flashlight")) TellFlashlight();'}
+
+# Lines for something the player has to have done first: each is told once that is done (the
+# crate held, an item taken, the ladder held) by the script's function "Tell" + the entry, not
+# when the lesson's area is entered.
+ACTION_LINES = {"Throw", "Inventory", "Flashlight", "Climb"}
 
 
 def lesson_function(name, lines):
-    """A callback that shows the lesson's lines as subtitles, each with its key, once: it takes
-    itself off the area."""
+    """A callback that tells the lesson's lines, each with its key, once: it takes itself off the
+    area. A line that waits for an action is told by its own function, which may have run first."""
     body = ['\tRemoveEntityCollideCallback("Enter", "Player", asChild);']
     if name in LESSON_EXTRAS:
         body.append(LESSON_EXTRAS[name])
     for entry, action in lines:
-        body.append('\tAddToTempStringTrans("Tutorial", "%s");' % entry)
-        if action:
-            body.append('\tAddToTempString(" [");')
-            body.append('\tAddToTempStringAction("%s");' % action)
-            body.append('\tAddToTempString("]");')
-        body.append("\tAddSubTitleTempString(6.0f);")
+        if entry in ACTION_LINES:
+            continue
+        body.append('\tTell("%s", "%s");' % (entry, action))
     return "void %sEnter(string &in asParent, string &in asChild)\n{\n%s\n}\n" % (name, "\n".join(body))
 
 
@@ -153,8 +156,13 @@ def script(doc):
     callbacks = "\n".join('\tAddEntityCollideCallback("Enter", "Player", "%s", "%sEnter");' % (name, name)
                           for name, _, _ in LESSONS)
     lessons = "\n".join(lesson_function(name, lines) for name, _, lines in LESSONS)
-    return """// The tutorial: each area the player walks into shows how to do the next thing, with the key
-// bound to it now. At the end the link on the loft leads to the warehouse.
+    return """// The tutorial: each area the player walks into tells how to do the next thing, with the key
+// bound to it now, and what needs something done first is told once it is done. At the end the
+// link on the loft leads to the warehouse.
+
+// Each of these lines is told once, by whichever of its two ways comes first.
+bool gbToldInventory = false;
+bool gbToldFlashlight = false;
 
 void OnStart()
 {
@@ -162,8 +170,11 @@ void OnStart()
 %(callbacks)s
 	AddEntityCollideCallback("Enter", "Player", "ToWarehouse", "LeaveTutorial");
 	SetupLink("ToWarehouse", "map01_warehouse.dae", "PlayerStart", "door_open", "", 1.0f, 1.0f, "");
-	AddToTempStringTrans("Tutorial", "Welcome");
-	AddSubTitleTempString(6.0f);
+	AddEntityCallback("PlayerInteract", "TutCrate", "TellThrow");
+	AddEntityCallback("PlayerInteract", "TutLadder", "TellClimb");
+	AddPickupCallback("flashlight", "TookFlashlight");
+	AddPickupCallback("TutBattery", "TookBattery");
+	Tell("Welcome", "");
 	AddToTempStringTrans("Tutorial", "Walk");
 	AddToTempString(" [");
 	AddToTempStringAction("Forward");
@@ -175,8 +186,7 @@ void OnStart()
 	AddToTempStringAction("Right");
 	AddToTempString("]");
 	AddSubTitleTempString(6.0f);
-	AddToTempStringTrans("Tutorial", "Look");
-	AddSubTitleTempString(6.0f);
+	Tell("Look", "");
 }
 
 void OnLoad()
@@ -193,7 +203,63 @@ void OnExit()
 {
 }
 
+// A line of the tutorial's texts, followed by the key bound to the action when there is one.
+void Tell(string &in asEntry, string &in asAction)
+{
+	AddToTempStringTrans("Tutorial", asEntry);
+	if (asAction != "")
+	{
+		AddToTempString(" [");
+		AddToTempStringAction(asAction);
+		AddToTempString("]");
+	}
+	AddSubTitleTempString(6.0f);
+}
+
 %(lessons)s
+// The crate is held: now it can be thrown.
+void TellThrow(string &in asEntity)
+{
+	RemoveEntityCallback("PlayerInteract", asEntity);
+	Tell("Throw", "Examine");
+}
+
+// The ladder is held: now it can be climbed.
+void TellClimb(string &in asEntity)
+{
+	RemoveEntityCallback("PlayerInteract", asEntity);
+	Tell("Climb", "Forward");
+}
+
+// Something is carried: the inventory shows it. Taking an item clears the lines before it, so
+// these come after its name.
+void TellInventory()
+{
+	if (gbToldInventory) return;
+	gbToldInventory = true;
+	Tell("Inventory", "Inventory");
+}
+
+void TellFlashlight()
+{
+	if (gbToldFlashlight) return;
+	gbToldFlashlight = true;
+	Tell("Flashlight", "Flashlight");
+}
+
+void TookFlashlight(string &in asItem)
+{
+	RemovePickupCallback("TookFlashlight");
+	TellInventory();
+	TellFlashlight();
+}
+
+void TookBattery(string &in asItem)
+{
+	RemovePickupCallback("TookBattery");
+	TellInventory();
+}
+
 // The note to read: put in the notebook by the script, not picked up.
 void AddTutorialNote()
 {

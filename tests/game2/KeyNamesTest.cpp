@@ -73,5 +73,7 @@ TEST_CASE("the tutorial names its keys through the action text, not the bare inp
   const std::string sScript = kestest::ReadFile(kestest::SourcePath("data/maps/level00_tutorial.ksc"));
   REQUIRE_FALSE(sScript.empty());
   CHECK(sScript.find("GetActionKeyString") == std::string::npos);
-  CHECK(sScript.find("AddToTempStringAction(\"Run\")") != std::string::npos);
+  // Every line with a key is told through one function, which adds the action's text.
+  CHECK(sScript.find("AddToTempStringAction(asAction)") != std::string::npos);
+  CHECK(sScript.find("Tell(\"Run\", \"Run\")") != std::string::npos);
 }

@@ -213,11 +213,24 @@ TEST_CASE("every option row changes its setting at once, keeps it in the setting
   CHECK(run.mSettings->GetFloat("Graphics", "TextureAnisotropy", 0) == (lAnisotropyMax >= 2 ? 2.0f : 1.0f));
 }
 
-TEST_CASE("the first start shows the welcome page once, with a gamma row that updates both gamma texts") {
+TEST_CASE("the first start shows the welcome page until its OK, with a gamma row that updates both gamma texts") {
   cMenuRun run("<Game ShowPreMenu=\"false\" ShowMenu=\"true\" FirstStart=\"true\" AskTutorial=\"false\" />"
                "<Graphics Gamma=\"1.0\" />",
                "menu_first");
   std::vector<std::string> vFailures;
+  // Quitting on the page, or leaving it with Escape, keeps the first start for the next run.
+  run.Run([&](cMenuDriver& d) {
+    ExpectPage(d, &vFailures, eMainMenuState_FirstStart);
+    d.Quit();
+  });
+  CHECK(run.mSettings->GetBool("Game", "FirstStart", false));
+  run.Run([&](cMenuDriver& d) {
+    ExpectPage(d, &vFailures, eMainMenuState_FirstStart);
+    d.Escape();
+    ExpectPage(d, &vFailures, eMainMenuState_Start);
+    d.Quit();
+  });
+  CHECK(run.mSettings->GetBool("Game", "FirstStart", false));
   run.Run([&](cMenuDriver& d) {
     ExpectPage(d, &vFailures, eMainMenuState_FirstStart);
     d.Click(385, 310);  // Gamma, left
@@ -228,9 +241,15 @@ TEST_CASE("the first start shows the welcome page once, with a gamma row that up
     ExpectPage(d, &vFailures, eMainMenuState_Start);
     d.Quit();
   });
-  ReportFailures(vFailures);
   CHECK_FALSE(run.mSettings->GetBool("Game", "FirstStart", true));
   CHECK(run.mSettings->GetFloat("Graphics", "Gamma", 0) == doctest::Approx(1.1f));
+  // After the OK the menu opens on its title page.
+  run.Run([&](cMenuDriver& d) {
+    ExpectPage(d, &vFailures, eMainMenuState_Start);
+    d.Quit();
+  });
+  ReportFailures(vFailures);
+  CHECK_FALSE(run.mSettings->GetBool("Game", "FirstStart", true));
 }
 
 namespace {

@@ -61,6 +61,7 @@ class cMenuDriver : public kes::iUpdateable {
     if (!msShot.empty()) {
       playrig::tPixels vFull = playrig::ReadBackBuffer();
       mShots.push_back(playrig::Downscale(vFull));
+      if (mbKeepFullShots) mFullShots.push_back(vFull);
       if (mFirstFullShot.empty()) mFirstFullShot = std::move(vFull);
       msShot.clear();
       playrig::DrawEveryStep(mpInit->mpGame, false);
@@ -137,6 +138,9 @@ class cMenuDriver : public kes::iUpdateable {
   std::vector<playrig::tPixels> mShots;
   /// The first shot at full size, for pictures of the game.
   playrig::tPixels mFirstFullShot;
+  /// With mbKeepFullShots, every shot at full size too, for measures of the drawn pixels.
+  bool mbKeepFullShots = false;
+  std::vector<playrig::tPixels> mFullShots;
   bool mbTimedOut = false;
 
  private:
@@ -182,6 +186,7 @@ class cMenuRun : public playrig::cTestHome {
     if (aBeforeExit) aBeforeExit(&init);
     mShots = driver.mShots;
     mFirstFullShot = driver.mFirstFullShot;
+    mFullShots = driver.mFullShots;
     init.Exit();
     msLog = Log();
     mSettings = std::make_unique<kes::cConfigFile>(kestest::W(msUser + "settings.cfg"));
@@ -192,6 +197,7 @@ class cMenuRun : public playrig::cTestHome {
   std::unique_ptr<kes::cConfigFile> mSettings;
   std::vector<playrig::tPixels> mShots;
   playrig::tPixels mFirstFullShot;
+  std::vector<playrig::tPixels> mFullShots;
   bool LogHas(const std::string& asText) const { return msLog.find(asText) != std::string::npos; }
 
  private:

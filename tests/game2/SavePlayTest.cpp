@@ -150,7 +150,7 @@ TEST_CASE("a game saved in play and loaded into a fresh game comes back as it wa
     REQUIRE(driver.mbDone);
     CHECK(driver.mbSaved);
     // The save point's save, named after the map's display name and dated.
-    CHECK(driver.msSpotSave.rfind("map01_warehouse ", 0) == 0);
+    CHECK(driver.msSpotSave.rfind("The Warehouse ", 0) == 0);
     CHECK(driver.mbSpotSaveLoads);
     sSaveText = driver.msSaveText;
     sDigest = driver.msDigest;

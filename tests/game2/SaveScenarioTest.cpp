@@ -164,7 +164,7 @@ TEST_CASE("a game saved at the save point with a crate in hand and a door ajar c
   CHECK(driver.mfDoorAngle != doctest::Approx(0).epsilon(0.2));
   // The crate was in hand when the game was saved.
   CHECK(driver.mbHeld);
-  CHECK(driver.msSpotSave.rfind("map01_warehouse ", 0) == 0);
+  CHECK(driver.msSpotSave.rfind("The Warehouse ", 0) == 0);
   CHECK(driver.mbLoaded);
   // What the digest must have caught for the comparison to mean something.
   CHECK(driver.msDigestAtSave.find("map map01_warehouse") != std::string::npos);

@@ -3,9 +3,10 @@
 // updater then plays it with keys sent through the window system (walking, running, jumping over
 // the barrier, crouching under the pipe, leaning, the inventory, the flashlight, the notebook and
 // climbing the ladder), the mouse (its button held on the door and a drag at a hand's speed
-// pushing it open) and the player's interaction calls (carrying and throwing the crate, picking
-// up the flashlight), and walks into the link on the loft, which loads the start map. Every
-// lesson's subtitle is checked by its text, and shots of the start, the dark store in the
+// pushing it open, clicks to pick up the flashlight and take hold of the ladder, the left button
+// held on the crate and the right one throwing it), and walks into the link on the loft, which
+// loads the start map. Every lesson's subtitle is checked by its text, and a line for something
+// done first (throwing, the inventory, the flashlight, climbing) only once it is done; shots of the start, the dark store in the
 // flashlight's beam and the view from the loft are compared with references under
 // tests/data/tutorial/. After the game ends the settings file no longer asks the question.
 //
@@ -96,6 +97,12 @@ class cTutorialDriver : public phaserig::cPhaseDriver {
   }
 
   std::set<kes::tWString> mSeen;
+  /// What the player had done when a line first came up: held the crate, taken an item, held the
+  /// ladder.
+  struct cDone {
+    bool mbHeld, mbTaken, mbOnLadder;
+  };
+  std::map<kes::tWString, cDone> mFirstSeen;
   /// Each lesson's entry with the text its subtitle should show.
   std::vector<std::pair<std::string, kes::tWString>> mvExpected;
 
@@ -114,7 +121,15 @@ class cTutorialDriver : public phaserig::cPhaseDriver {
 
   void EveryStep(bool abPlaying) override {
     if (!abPlaying) return;
-    for (const cSubTitle& line : mpInit->mpEffectHandler->GetSubTitle()->GetSubTitles()) mSeen.insert(line.msMessage);
+    const ePlayerState state = mpInit->mpPlayer->GetState();
+    mDone.mbHeld = mDone.mbHeld || state == ePlayerState_Grab;
+    mDone.mbOnLadder = mDone.mbOnLadder || state == ePlayerState_Climb;
+    mDone.mbTaken = mDone.mbTaken || mpInit->mpInventory->GetItem("flashlight") != nullptr ||
+                    mpInit->mpInventory->GetItem("TutBattery") != nullptr;
+    for (const cSubTitle& line : mpInit->mpEffectHandler->GetSubTitle()->GetSubTitles()) {
+      mSeen.insert(line.msMessage);
+      mFirstSeen.emplace(line.msMessage, mDone);
+    }
     if (kes::iCharacterBody* pBody = PlayerBody()) mvStuck = pBody->GetFeetPosition();
   }
 
@@ -195,18 +210,22 @@ class cTutorialDriver : public phaserig::cPhaseDriver {
         if ((mpCrate = Body("TutCrate")) == nullptr) return false;
         Face(mpCrate->GetWorldPosition());
         return true;
-      case 13:
+      case 13:  // the left button held on it takes hold
         if (afIn < 0.2) return false;
-        mpPlayer->StartInteract();
-        mbGrabbed = mpPlayer->GetState() == ePlayerState_Grab;
-        Look(cVector3f(1, 0.2f, 0));
+        playrig::PushMouseButton(SDL_BUTTON_LEFT, true);
         return true;
       case 14:
+        if (afIn < 0.2) return false;
+        mbGrabbed = mbGrabbed || mpPlayer->GetState() == ePlayerState_Grab;
+        Look(cVector3f(1, 0.2f, 0));
         if (afIn < 1.0) return false;
-        mpPlayer->StartExamine();
+        playrig::PushMouseButton(SDL_BUTTON_RIGHT, true);  // throws
         return true;
       case 15:  // flying off along the view
         if (mfThrowSpeed == 0) mfThrowSpeed = mpCrate->GetLinearVelocity().x;
+        if (afIn < 0.1) return false;
+        playrig::PushMouseButton(SDL_BUTTON_RIGHT, false);
+        playrig::PushMouseButton(SDL_BUTTON_LEFT, false);
         return afIn >= 1.5;
       case 16:  // push the door open with the mouse
         return WalkTo(-41.3f, 3.0f);
@@ -239,11 +258,19 @@ class cTutorialDriver : public phaserig::cPhaseDriver {
         return WalkTo(-38.0f, 3.3f);
       case 22:
         if (afIn < 0.3) return false;
-        if (mpFlashlight == nullptr && (mpFlashlight = Body("flashlight")) == nullptr) return false;
-        Face(mpFlashlight->GetWorldPosition());
+        // Where it lay: taking it removes its body.
+        if (mpFlashlight == nullptr) {
+          if ((mpFlashlight = Body("flashlight")) == nullptr) return false;
+          mvFlashlight = mpFlashlight->GetWorldPosition();
+        }
+        Face(mvFlashlight);
         if (afIn < 0.6) return false;
-        mpPlayer->StartInteract();
-        mpPlayer->StopInteract();
+        if (!mbClicked) {
+          Click();
+          mbClicked = true;
+        }
+        if (afIn < 0.8) return false;
+        mbClicked = false;
         mbFlashlightTaken = mpInit->mpInventory->GetItem("flashlight") != nullptr;
         Key(kInventory, true);
         return true;
@@ -329,7 +356,12 @@ class cTutorialDriver : public phaserig::cPhaseDriver {
         break;
       case 1:
         if (fIn < 0.5) break;
-        mpPlayer->StartInteract();
+        if (!mbClicked) {
+          Click();
+          mbClicked = true;
+        }
+        if (fIn < 0.7) break;
+        mbClicked = false;
         mbClimbing = mpPlayer->GetState() == ePlayerState_Climb;
         Key(kForward, true);
         bNext = true;
@@ -396,12 +428,13 @@ class cTutorialDriver : public phaserig::cPhaseDriver {
   kes::iPhysicsBody* mpCrate = nullptr;
   kes::iPhysicsBody* mpDoor = nullptr;
   kes::iPhysicsBody* mpFlashlight = nullptr;
-  cVector3f mvDoorStart;
+  cVector3f mvDoorStart, mvFlashlight;
   handmouse::cSteadyDrag mDoorHand{0, 0};
   bool mbLinkEntered = false;
   int mlClimb = 0, mlWaypoint = 0;
-  bool mbWalking = false;
+  bool mbWalking = false, mbClicked = false;
   double mfClimbMark = 0;
+  cDone mDone{false, false, false};
 };
 
 }  // namespace
@@ -436,6 +469,20 @@ TEST_CASE("the tutorial teaches every control on the way to the warehouse") {
     CHECK_FALSE(expected.second.empty());
     CHECK(driver.mSeen.count(expected.second) == 1);
   }
+  // A line for something done first came up only once it was done.
+  auto DoneWhenShown = [&](const char* asEntry, bool cTutorialDriver::cDone::*apDone) {
+    for (const auto& expected : driver.mvExpected) {
+      if (expected.first != asEntry) continue;
+      INFO("lesson " << asEntry);
+      auto it = driver.mFirstSeen.find(expected.second);
+      REQUIRE(it != driver.mFirstSeen.end());
+      CHECK(it->second.*apDone);
+    }
+  };
+  DoneWhenShown("Throw", &cTutorialDriver::cDone::mbHeld);
+  DoneWhenShown("Inventory", &cTutorialDriver::cDone::mbTaken);
+  DoneWhenShown("Flashlight", &cTutorialDriver::cDone::mbTaken);
+  DoneWhenShown("Climb", &cTutorialDriver::cDone::mbOnLadder);
 
   // What the player did on the way.
   CHECK(driver.mbRan);
