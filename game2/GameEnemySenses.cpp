@@ -36,8 +36,8 @@ constexpr float kNearDist = 1.3f;
 /// A pen's door open by more than this (radians, about ten degrees) lets the pen out.
 constexpr float kPenOpenAngle = 0.17f;
 /// A noise within this distance of the middle of a pen's door is made at the door: a knock, a
-/// bang, a thing thrown at it or a step right before it, not a walk through the room beyond.
-constexpr float kPenNoiseDist = 1.5f;
+/// bang, a thing thrown at it or a jump against it, not a walk through the room before it.
+constexpr float kPenNoiseDist = 1.2f;
 
 iGameEntity* EntityOf(kes::iPhysicsBody* apBody) { return static_cast<iGameEntity*>(apBody->GetUserData()); }
 

@@ -35,13 +35,14 @@ DEN_ENEMIES = [("spider", "CellarsSpider", (521.0, 0.0, 20.5)), ("infected", "Ce
 # Point lights: node name, position, scale (radius, specular, shadows), colour.
 LIGHTS = [("dynamic_EntryLight", (505, 3.1, 5), (9.0, 0.3, 0.5), (0.85, 0.75, 0.55)),
           ("StoreLight", (517, 3.1, 5), (10.0, 0.2, 0.0), (0.7, 0.7, 0.65)),
-          ("KennelsLight", (517, 3.6, 16), (12.0, 0.2, 0.0), (0.95, 0.9, 0.8)),
+          ("KennelsLight", (514, 3.6, 16), (10.0, 0.2, 0.0), (1.0, 0.95, 0.85)),
+          ("KennelsLight2", (520.5, 3.6, 16), (10.0, 0.2, 0.0), (1.0, 0.95, 0.85)),
           ("dynamic_MachineLight", (530, 2.7, 5), (9.0, 0.4, 0.0), (0.3, 0.25, 0.2)),
           ("ExitLight", (543, 2.7, 7), (8.0, 0.3, 0.0), (0.6, 0.75, 0.9))]
 # The renderer's ambient colour and each room's factor of it (see make_maps.fill_light_script): the
 # machine room stays dim, the kennels are lit well enough to see what comes out of them.
 FILL = (0.1, 0.1, 0.1)
-ROOMS = [("CellarsEntry", (1.1, 1.0, 0.8)), ("CellarsStore", (1.0, 1.0, 0.95)), ("CellarsKennels", (1.3, 1.25, 1.15)),
+ROOMS = [("CellarsEntry", (1.1, 1.0, 0.8)), ("CellarsStore", (1.0, 1.0, 0.95)), ("CellarsKennels", (2.0, 1.9, 1.75)),
          ("CellarsMachine", (0.5, 0.45, 0.4)), ("CellarsExitRoom", (0.8, 0.9, 1.05))]
 DOG_PATROL = ["D0_5", "D0_1", "D2_1", "D2_5"]
 # Every enemy of the kennels, penned there behind their door.
@@ -184,8 +185,10 @@ void ReachExit(string &in asParent, string &in asChild)
 
 
 def den_nodes():
-    """The kennels' "ground" path nodes, every two metres over the whole floor: (name, x, z)."""
-    return [("D%d_%d" % (i, j), 511.0 + 2 * i, 11.0 + 2 * j) for i in range(7) for j in range(6)]
+    """The "ground" path nodes of the kennels and of the store, every two metres over both floors,
+    so that what comes out of the kennels finds its way about the store: (name, x, z)."""
+    kennels = [("D%d_%d" % (i, j), 511.0 + 2 * i, 11.0 + 2 * j) for i in range(7) for j in range(6)]
+    return kennels + [("S%d_%d" % (i, j), 511.0 + 2 * i, 1.0 + 2 * j) for i in range(7) for j in range(5)]
 
 
 def cellars_map():
@@ -237,7 +240,8 @@ def cellars_map():
     doc.node(Node("_ref_door_CellarsLockedDoor", translate=locked_at))
     doc.node(Node("_ref_door_CellarsDenDoor", translate=den_at, rotate=[(0, 1, 0, 90)]))
 
-    # Kennels: the path nodes over the whole floor and the dog (the free spots are named above).
+    # Kennels: the path nodes over the kennels' and the store's floors and the dog (the free spots
+    # are named above).
     for name, x, z in den_nodes():
         doc.node(Node("_node_ground_" + name, translate=(x, 0.05, z)))
     doc.node(Node("_ref_dog_CellarsDog", translate=(511.0, 0.0, 21.0)))

@@ -172,10 +172,9 @@ def cloth(rng, size, dark=(90, 20, 20), light=(170, 50, 40)):
     return rgb, weave * 0.3 + fade * 0.2, 0.05 + weave * 0.05
 
 
-def hide(rng, size, dark, light, stripes=0, spots=0.0):
-    """A creature's skin, fur or shell: fine hairs or pores over soft patches, lit well enough by its
-    own colour to stand apart from the grey and brown rooms; stripes bands across it, spots pales
-    blotches (a share of the surface)."""
+def hide(rng, size, dark, light, stripes=0):
+    """A creature's skin, fur or shell: fine hairs or pores over soft patches, in colours of its own
+    that stand apart from the grey and brown rooms; stripes bands across it."""
     y = np.arange(size)[:, None] / size
     fine = value_noise(rng, size, size // 4)
     patches = fractal(rng, size, 4, 4)
@@ -184,9 +183,6 @@ def hide(rng, size, dark, light, stripes=0, spots=0.0):
         band = 0.5 + 0.5 * np.sin((y + patches * 0.15) * stripes * 2 * np.pi)
         shade = shade * (0.65 + 0.35 * band)
     rgb = colorize(np.clip(shade, 0, 1), dark, light)
-    if spots:
-        blot = fractal(rng, size, 8, 3) > 1 - spots
-        rgb = np.where(blot[..., None], rgb * 0.6 + 0.35, rgb)
     height = 0.5 + (fine - 0.5) * 0.4 + patches * 0.2
     specular = 0.1 + fine * 0.15
     return np.clip(rgb, 0, 1), height, specular
@@ -216,10 +212,10 @@ SURFACES = [
     ("door_wood", lambda r, s: planks(r, s, (55, 35, 20), (120, 80, 45), boards=5), 512, 19, 6.0, "Wood"),
     ("banner_cloth", cloth, 256, 20, 2.0, "Default"),
     # The creatures: each in its own colours, none of them a colour of the walls or floors.
-    ("dog_fur", lambda r, s: hide(r, s, (125, 80, 40), (225, 170, 105), spots=0.12), 256, 21, 3.0, "Default"),
-    ("spider_shell", lambda r, s: hide(r, s, (110, 25, 15), (215, 95, 35), stripes=6), 256, 22, 4.0, "Default"),
-    ("worm_skin", lambda r, s: hide(r, s, (165, 85, 95), (240, 170, 165), stripes=12), 256, 23, 5.0, "Default"),
-    ("infected_skin", lambda r, s: hide(r, s, (85, 115, 70), (185, 205, 150), spots=0.2), 256, 24, 3.0, "Default"),
+    ("dog_fur", lambda r, s: hide(r, s, (170, 105, 45), (250, 200, 120)), 256, 21, 3.0, "Default"),
+    ("spider_shell", lambda r, s: hide(r, s, (170, 35, 15), (255, 120, 40), stripes=6), 256, 22, 4.0, "Default"),
+    ("worm_skin", lambda r, s: hide(r, s, (200, 100, 120), (255, 185, 190), stripes=12), 256, 23, 5.0, "Default"),
+    ("infected_skin", lambda r, s: hide(r, s, (50, 140, 135), (140, 235, 220)), 256, 24, 3.0, "Default"),
 ]
 
 BUMP_SPEC_MAT = """<Material>

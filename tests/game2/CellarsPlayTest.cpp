@@ -238,7 +238,9 @@ class cChaseDriver : public cCellarsDriver {
  public:
   explicit cChaseDriver(cInit* apInit) : cCellarsDriver("CellarsChaseDriver", apInit, 120) {}
 
-  bool mbBoltDrawn = false;
+  bool mbBoltDrawn = false, mbDoorOnHinge = false;
+  /// Each enemy's state and place at the end.
+  std::string msWhere;
   float mfOpenedTo = -1;
   double mfOpenedAt = -1;
 
@@ -253,7 +255,7 @@ class cChaseDriver : public cCellarsDriver {
         return WalkTo(517.0f, 8.5f);
       case 3:
         if ((mpLeaf = playrig::MovingBody(mpInit, "CellarsDenDoor")) == nullptr) return false;
-        playrig::FacePoint(Player(), mpLeaf->GetWorldPosition());
+        playrig::FacePoint(Player(), kes::cMath::MatrixMul(mpLeaf->GetWorldMatrix(), mpLeaf->GetMassCentre()));
         return PhaseTime() > 0.3;
       case 4:  // the button pressed on the door: the bolt is drawn and the door taken
         playrig::PushMouseButton(SDL_BUTTON_LEFT, true);
@@ -269,10 +271,18 @@ class cChaseDriver : public cCellarsDriver {
         mfOpenedTo = DenDoorAngle();
         mfOpenedAt = PlayTime();
         return true;
-      case 6:  // away from the door, and waiting for them
+      case 6:  // away from the door, and waiting for them until all are out and the player is dead
         return WalkTo(512.5f, 3.0f);
       case 7:
-        if (msetOut.size() < std::size(kDenEnemies) && PhaseTime() < 40) return false;
+        if ((msetOut.size() < std::size(kDenEnemies) || !Player()->IsDead()) && PhaseTime() < 40) return false;
+        if (auto* pDoor = dynamic_cast<cGameSwingDoor*>(Entity("CellarsDenDoor")))
+          mbDoorOnHinge = !pDoor->IsBroken() && !pDoor->GetJoints().empty();
+        for (const char* sName : kDenEnemies) {
+          iGameEnemy* pEnemy = Enemy(sName);
+          if (pEnemy == nullptr || pEnemy->GetCharacterBody() == nullptr) continue;
+          msWhere += std::string(sName) + " " + gvStateName[pEnemy->GetCurrentStateId()] + " at " +
+                     scenariorig::Fmt(pEnemy->GetCharacterBody()->GetFeetPosition()) + "; ";
+        }
         return Finish();
       default:
         return false;
@@ -377,10 +387,11 @@ TEST_CASE("a player who opens the kennels' door is chased: the enemies come out 
   std::string sOut, sAttacked;
   for (const std::string& sName : driver.msetOut) sOut += sName + " ";
   for (const std::string& sName : driver.msetAttacked) sAttacked += sName + " ";
-  INFO("out: " << sOut << "; attacked: " << sAttacked);
+  INFO("out: " << sOut << "; attacked: " << sAttacked << "; at the end: " << driver.msWhere);
   CHECK(driver.msetOut.size() == std::size(kDenEnemies));
   CHECK(driver.msetAttacked.size() >= 2);
   CHECK(driver.mfLowestHealth < 100);
+  CHECK(driver.mbDoorOnHinge);
 }
 
 TEST_CASE("each of the kennels' enemies stands apart from what lies behind it") {
