@@ -2,9 +2,9 @@
 // entry: a search of the store that takes more than five minutes of game time, walked with the
 // forward key and looked around with the mouse, while the kennels' enemies stay behind their
 // bolted door; then the key, the machine room, the code from the pump terminal, the keypad and the
-// exit, up to the ending. A second run draws the kennels' bolt and swings their door open with a
-// drag of the mouse: the enemies come out and attack. A third looks at each enemy in the lit
-// kennels: each stands apart from what lies behind it.
+// exit, up to the ending. Two more runs draw the kennels' bolt and swing their door open with a
+// drag of the mouse, or jump right at the shut door: the enemies come out and attack. The last
+// looks at each enemy in the lit kennels: each stands apart from what lies behind it.
 #include <doctest/doctest.h>
 
 #include <algorithm>
@@ -232,11 +232,12 @@ class cSearchDriver : public cCellarsDriver {
   double mfLookSince = -1;
 };
 
-/// The kennels' bolt drawn and their door swung open with the mouse; then the player backs off
-/// into the store while the enemies come.
+/// The kennels' bolt drawn and their door swung open with the mouse, or (abByNoise) a jump right
+/// at the shut door; then the player backs off into the store while the enemies come.
 class cChaseDriver : public cCellarsDriver {
  public:
-  explicit cChaseDriver(cInit* apInit) : cCellarsDriver("CellarsChaseDriver", apInit, 120) {}
+  cChaseDriver(cInit* apInit, bool abByNoise)
+      : cCellarsDriver("CellarsChaseDriver", apInit, 120), mbByNoise(abByNoise) {}
 
   bool mbBoltDrawn = false, mbDoorOnHinge = false;
   /// Each enemy's state and place at the end.
@@ -254,13 +255,21 @@ class cChaseDriver : public cCellarsDriver {
       case 2:  // before the door, out of reach of its noise
         return WalkTo(517.0f, 8.5f);
       case 3:
+        if (mbByNoise) {  // up to the door's face, and a jump there
+          if (!WalkTo(517.0f, 9.5f)) return false;
+          mfOpenedAt = PlayTime();
+          TapKey(SDL_SCANCODE_SPACE, SDLK_SPACE);
+          return true;
+        }
         if ((mpLeaf = playrig::MovingBody(mpInit, "CellarsDenDoor")) == nullptr) return false;
         playrig::FacePoint(Player(), kes::cMath::MatrixMul(mpLeaf->GetWorldMatrix(), mpLeaf->GetMassCentre()));
         return PhaseTime() > 0.3;
       case 4:  // the button pressed on the door: the bolt is drawn and the door taken
+        if (mbByNoise) return true;
         playrig::PushMouseButton(SDL_BUTTON_LEFT, true);
         return true;
       case 5:  // and pulled open at a hand's speed
+        if (mbByNoise) return PhaseTime() > 0.5;
         if (PhaseTime() < 0.1) return false;
         if (auto* pDoor = dynamic_cast<cGameSwingDoor*>(Entity("CellarsDenDoor"))) mbBoltDrawn = !pDoor->GetLocked();
         if (PhaseTime() < 0.9) {
@@ -289,6 +298,7 @@ class cChaseDriver : public cCellarsDriver {
     }
   }
 
+  bool mbByNoise;
   kes::iPhysicsBody* mpLeaf = nullptr;
   handmouse::cSteadyDrag mPull{0, 300};
 };
@@ -373,25 +383,32 @@ TEST_CASE("a player who searches the cellars' store for five minutes is left alo
   CHECK(driver.mbEnded);
 }
 
-TEST_CASE("a player who opens the kennels' door is chased: the enemies come out and attack") {
-  playrig::cPlayRun run("cellars_chase_home");
-  cChaseDriver driver(run.Root());
-  const std::string sLog = phaserig::PlayChecked(run, driver);
-  REQUIRE(driver.mlEnemiesFound == 4);
-  CHECK(driver.mbBoltDrawn);
-  CHECK(driver.mfOpenedTo > 10);
-  CHECK(sLog.find("The enemies penned behind 'CellarsDenDoor' are let out") != std::string::npos);
-  // None came before the door opened; then all of them did, and they fought.
-  INFO("first out " << driver.mfFirstOutAt << " s, door opened " << driver.mfOpenedAt << " s");
-  CHECK(driver.mfFirstOutAt >= driver.mfOpenedAt);
-  std::string sOut, sAttacked;
-  for (const std::string& sName : driver.msetOut) sOut += sName + " ";
-  for (const std::string& sName : driver.msetAttacked) sAttacked += sName + " ";
-  INFO("out: " << sOut << "; attacked: " << sAttacked << "; at the end: " << driver.msWhere);
-  CHECK(driver.msetOut.size() == std::size(kDenEnemies));
-  CHECK(driver.msetAttacked.size() >= 2);
-  CHECK(driver.mfLowestHealth < 100);
-  CHECK(driver.mbDoorOnHinge);
+TEST_CASE("a player who opens the kennels' door, or makes a noise at it, is chased: the enemies come out and attack") {
+  for (const bool bByNoise : {false, true}) {
+    CAPTURE(bByNoise);
+    playrig::cPlayRun run("cellars_chase_home");
+    cChaseDriver driver(run.Root(), bByNoise);
+    const std::string sLog = phaserig::PlayChecked(run, driver);
+    REQUIRE(driver.mlEnemiesFound == 4);
+    // The player drew the bolt and swung the door, or the noise set them at the door until the
+    // bolt gave.
+    if (!bByNoise) {
+      CHECK(driver.mbBoltDrawn);
+      CHECK(driver.mfOpenedTo > 10);
+    }
+    CHECK(sLog.find("The enemies penned behind 'CellarsDenDoor' are let out") != std::string::npos);
+    // None came before; then all of them did, and they fought.
+    INFO("first out " << driver.mfFirstOutAt << " s, door opened or noise made " << driver.mfOpenedAt << " s");
+    CHECK(driver.mfFirstOutAt >= driver.mfOpenedAt);
+    std::string sOut, sAttacked;
+    for (const std::string& sName : driver.msetOut) sOut += sName + " ";
+    for (const std::string& sName : driver.msetAttacked) sAttacked += sName + " ";
+    INFO("out: " << sOut << "; attacked: " << sAttacked << "; at the end: " << driver.msWhere);
+    CHECK(driver.msetOut.size() == std::size(kDenEnemies));
+    CHECK(driver.msetAttacked.size() >= 2);
+    CHECK(driver.mfLowestHealth < 100);
+    CHECK(driver.mbDoorOnHinge);
+  }
 }
 
 TEST_CASE("each of the kennels' enemies stands apart from what lies behind it") {
