@@ -265,16 +265,6 @@ bool iGameEnemy::CheckForTeamMate(float afDist, bool abCheckIfFighting) {
 //-----------------------------------------------------------------------------------------
 // The pen
 
-namespace {
-/// The leaf's middle, or null when the door has no leaf.
-kes::iPhysicsBody* DoorLeaf(cGameSwingDoor* apDoor) {
-  kes::iPhysicsBody* pLeaf = nullptr;
-  for (kes::iPhysicsBody* pBody : apDoor->GetBodies())
-    if (pBody && pBody->GetMass() != 0) pLeaf = pBody;
-  return pLeaf;
-}
-}  // namespace
-
 void iGameEnemy::UpdatePen() {
   if (msPenDoor.empty() || mfHealth <= 0 || mpInit == nullptr || mpInit->mpMapHandler == nullptr) return;
   auto* pDoor = dynamic_cast<cGameSwingDoor*>(mpInit->mpMapHandler->GetGameEntity(msPenDoor, false));
@@ -292,7 +282,7 @@ void iGameEnemy::UpdatePen() {
 
 bool iGameEnemy::NoiseAtPenDoor(const kes::cVector3f& avSource) {
   auto* pDoor = dynamic_cast<cGameSwingDoor*>(mpInit->mpMapHandler->GetGameEntity(msPenDoor, false));
-  kes::iPhysicsBody* pLeaf = pDoor ? DoorLeaf(pDoor) : nullptr;
+  kes::iPhysicsBody* pLeaf = pDoor ? pDoor->GetDynamicBody() : nullptr;
   if (pLeaf == nullptr || (pLeaf->GetWorldPosition() - avSource).Length() > kPenNoiseDist) return false;
   FreePen(true);
   return true;

@@ -1,5 +1,5 @@
-// The worm's states: idle (only until the first update, or while penned), hunt (crawl after the player and bite
-// at a fixed interval) and dead.
+// The worm's states: idle (only until the first update, or while penned), hunt (crawl after the
+// player and bite at a fixed interval) and dead.
 
 #include <string>
 
