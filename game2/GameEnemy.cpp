@@ -57,6 +57,7 @@ kSerializeVar(msOnHuntCallback, kes::eSerializeType_String)
 kSerializeVar(msAnimOverCallback, kes::eSerializeType_String)
 kSerializeVar(msPatrolOverCallback, kes::eSerializeType_String)
 kSerializeClassContainer(mvPatrolNodes, cEnemyPatrolNode, kes::eSerializeType_Class)
+kSerializeVar(msPenDoor, kes::eSerializeType_String)
 kEndSerialize()
 // clang-format on
 
@@ -309,6 +310,7 @@ void iGameEnemy::Update(float afTimeStep) {
                    mfHealth <= 0;
 
   UpdateEnemyPose(afTimeStep);
+  UpdatePen();
   UpdateCheckForPlayer(afTimeStep);
   mpMover->Update(afTimeStep);
   UpdateAnimations(afTimeStep);
@@ -457,6 +459,7 @@ void iGameEnemy::SaveToSaveData(iGameEntity_SaveData* apSaveData) {
   pData->msOnHuntCallback = msOnHuntCallback;
   pData->msAnimOverCallback = msAnimOverCallback;
   pData->msPatrolOverCallback = msPatrolOverCallback;
+  pData->msPenDoor = msPenDoor;
   pData->mvPatrolNodes.Resize(mvPatrolNodes.size());
   for (size_t i = 0; i < mvPatrolNodes.size(); ++i) {
     pData->mvPatrolNodes[i].msNodeName = mvPatrolNodes[i].msNodeName;
@@ -488,6 +491,7 @@ void iGameEnemy::LoadFromSaveData(iGameEntity_SaveData* apSaveData) {
   msOnHuntCallback = pData->msOnHuntCallback;
   msAnimOverCallback = pData->msAnimOverCallback;
   msPatrolOverCallback = pData->msPatrolOverCallback;
+  msPenDoor = pData->msPenDoor;
   mvPatrolNodes.resize(pData->mvPatrolNodes.Size());
   for (size_t i = 0; i < mvPatrolNodes.size(); ++i) {
     mvPatrolNodes[i].msNodeName = pData->mvPatrolNodes[i].msNodeName;

@@ -86,6 +86,7 @@ class iGameEnemy_SaveData : public iGameEntity_SaveData {
   kes::tString msAnimOverCallback;
   kes::tString msPatrolOverCallback;
   kes::cContainerVec<cEnemyPatrolNode> mvPatrolNodes;
+  kes::tString msPenDoor;
 };
 
 /// One blow of an enemy: the keys "<prefix>Speed", "<prefix>DamageTime" and the rest that an
@@ -346,6 +347,14 @@ class iGameEnemy : public iGameEntity {
   /// The scene's current world's physics world, or null.
   kes::iPhysicsWorld* CurrentPhysics();
 
+  /// Pens the enemy behind the swing door asDoor (empty: lets it out). A penned enemy neither
+  /// sees, hears nor hunts the player until the door is opened or a noise is made at it; either
+  /// lets out every enemy penned behind that door and shows them the player, and a noise also
+  /// unbolts the door.
+  void SetPenDoor(const kes::tString& asDoor) { msPenDoor = asDoor; }
+  const kes::tString& GetPenDoor() const { return msPenDoor; }
+  bool IsPenned() const { return !msPenDoor.empty(); }
+
   bool GetUsesTriggers() const { return mbUsesTriggers; }
   void SetUsesTriggers(bool abX) { mbUsesTriggers = abX; }
   /// Bits of eGameTriggerType this enemy listens for.
@@ -429,6 +438,13 @@ class iGameEnemy : public iGameEntity {
 
  protected:
   void UpdateDisappear(float afTimeStep);
+  /// Lets the pen out once its door stands open or is broken.
+  void UpdatePen();
+  /// A noise at avSource: true when it lies at the pen's door, which then lets the pen out.
+  bool NoiseAtPenDoor(const kes::cVector3f& avSource);
+  /// Every enemy penned behind this one's door goes free and is shown the player; abUnbolt
+  /// unlocks the door as well.
+  void FreePen(bool abUnbolt);
   /// The music the music handler plays for this enemy ("CloseMusic" and the rest).
   void LoadMusicKeys(TiXmlElement* apGameElem);
   /// The senses' keys ("IdleFOV" to "HuntMinHearVolume"); a missing or garbled key keeps the
@@ -444,6 +460,7 @@ class iGameEnemy : public iGameEntity {
   bool FightingUnlessCalm();
 
   bool mbUsesTriggers = true;
+  kes::tString msPenDoor;
   int mlTriggerTypes = 1;
   bool mbSideStepRays = false;
   cCharacterMove* mpMover;

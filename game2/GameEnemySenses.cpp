@@ -5,6 +5,7 @@
 
 #include "GameEnemy.h"
 #include "GameObject.h"
+#include "GameSwingDoor.h"
 #include "GameTrigger.h"
 #include "Init.h"
 #include "MapHandler.h"
@@ -14,9 +15,11 @@
 #include "math/Math.h"
 #include "physics/CharacterBody.h"
 #include "physics/PhysicsBody.h"
+#include "physics/PhysicsJoint.h"
 #include "scene/MeshEntity.h"
 #include "scene/SubMeshEntity.h"
 #include "sound/SoundEntityData.h"
+#include "system/Log.h"
 
 /// The distance and effective sight distance of the last sight test of any enemy (debug view).
 float gfCurrentViewDist = 0;
@@ -30,6 +33,11 @@ const kes::cVector2f gvPosAdds[] = {{0, 0},       {0.5f, 0},      {-0.5f, 0}, {0
 constexpr int kPosAddNum = 9;
 /// Within this distance no sight factor applies.
 constexpr float kNearDist = 1.3f;
+/// A pen's door open by more than this (radians, about ten degrees) lets the pen out.
+constexpr float kPenOpenAngle = 0.17f;
+/// A noise within this distance of the middle of a pen's door is made at the door: a knock, a
+/// bang, a thing thrown at it or a jump against it, not a walk through the room before it.
+constexpr float kPenNoiseDist = 1.2f;
 
 iGameEntity* EntityOf(kes::iPhysicsBody* apBody) { return static_cast<iGameEntity*>(apBody->GetUserData()); }
 
@@ -109,7 +117,7 @@ void iGameEnemy::UpdateCheckForPlayer(float afTimeStep) {
   cPlayer* pPlayer = mpInit ? mpInit->mpPlayer : nullptr;
   kes::iCharacterBody* pPlayerBody = pPlayer ? pPlayer->GetCharacterBody() : nullptr;
   if ((mpInit->mpMapHandler && mpInit->mpMapHandler->mbPreUpdating) || pPlayer == nullptr || pPlayer->IsDead() ||
-      !mbUsesTriggers || mfHealth <= 0 || pPlayerBody == nullptr || mpCharBody == nullptr) {
+      !mbUsesTriggers || IsPenned() || mfHealth <= 0 || pPlayerBody == nullptr || mpCharBody == nullptr) {
     mbSeesPlayer = false;
     return;
   }
@@ -215,6 +223,7 @@ bool iGameEnemy::HandleSoundTrigger(cGameTrigger* apTrigger) {
   if (mfHearPauseTime > 0) return false;
   auto* pSoundTrigger = dynamic_cast<cGameTrigger_Sound*>(apTrigger);
   if (pSoundTrigger == nullptr || pSoundTrigger->mpSound == nullptr) return false;
+  if (IsPenned()) return NoiseAtPenDoor(apTrigger->GetWorldPosition());
   kes::cSoundEntityData* pData = pSoundTrigger->mpSound;
   float fDist = (GetPosition() - apTrigger->GetWorldPosition()).Length();
   float fRange = pData->GetMaxDistance() - pData->GetMinDistance();
@@ -228,6 +237,7 @@ bool iGameEnemy::HandleSoundTrigger(cGameTrigger* apTrigger) {
 }
 
 void iGameEnemy::OnFlashlight(const kes::cVector3f& avPosition) {
+  if (IsPenned()) return;
   if (iGameEnemyState* pState = GetState(mlCurrentState)) pState->OnFlashlight(avPosition);
 }
 
@@ -250,4 +260,52 @@ bool iGameEnemy::CheckForTeamMate(float afDist, bool abCheckIfFighting) {
     if ((pEnemy->GetPosition() - vFeet).Length() <= afDist) return true;
   }
   return false;
+}
+
+//-----------------------------------------------------------------------------------------
+// The pen
+
+void iGameEnemy::UpdatePen() {
+  if (msPenDoor.empty() || mfHealth <= 0 || mpInit == nullptr || mpInit->mpMapHandler == nullptr) return;
+  auto* pDoor = dynamic_cast<cGameSwingDoor*>(mpInit->mpMapHandler->GetGameEntity(msPenDoor, false));
+  if (pDoor == nullptr) {
+    kes::Warning("Enemy '%s' is penned behind '%s', which is no door of the map: it goes free\n", msName.c_str(),
+                 msPenDoor.c_str());
+    msPenDoor.clear();
+    return;
+  }
+  bool bOpen = pDoor->IsBroken();
+  for (kes::iPhysicsJoint* pJoint : pDoor->GetJoints())
+    if (pJoint && std::fabs(pJoint->GetAngle()) > kPenOpenAngle) bOpen = true;
+  if (bOpen) FreePen(false);
+}
+
+bool iGameEnemy::NoiseAtPenDoor(const kes::cVector3f& avSource) {
+  auto* pDoor = dynamic_cast<cGameSwingDoor*>(mpInit->mpMapHandler->GetGameEntity(msPenDoor, false));
+  kes::iPhysicsBody* pLeaf = pDoor ? pDoor->GetDynamicBody() : nullptr;
+  if (pLeaf == nullptr || (pLeaf->GetWorldPosition() - avSource).Length() > kPenNoiseDist) return false;
+  FreePen(true);
+  return true;
+}
+
+void iGameEnemy::FreePen(bool abUnbolt) {
+  const kes::tString sDoor = msPenDoor;
+  if (abUnbolt) {
+    // The noise sets the pen against the door until its bolt gives.
+    if (auto* pDoor = dynamic_cast<cGameSwingDoor*>(mpInit->mpMapHandler->GetGameEntity(sDoor, false)))
+      pDoor->SetLocked(false);
+  }
+  kes::Log("The enemies penned behind '%s' are let out\n", sDoor.c_str());
+  std::vector<iGameEnemy*> vPen;
+  for (tGameEnemyIterator it = mpInit->mpMapHandler->GetGameEnemyIterator(); it.HasNext();) {
+    iGameEnemy* pEnemy = it.Next();
+    if (pEnemy->msPenDoor != sDoor) continue;
+    pEnemy->msPenDoor.clear();
+    vPen.push_back(pEnemy);
+  }
+  // Out of the pen they know where the player is, whatever their senses would tell them.
+  kes::iCharacterBody* pPlayerBody = mpInit->mpPlayer ? mpInit->mpPlayer->GetCharacterBody() : nullptr;
+  if (pPlayerBody == nullptr || mpInit->mpPlayer->IsDead()) return;
+  for (iGameEnemy* pEnemy : vPen)
+    if (pEnemy->IsActive() && pEnemy->GetHealth() > 0) pEnemy->ShowPlayer(pPlayerBody->GetFeetPosition());
 }

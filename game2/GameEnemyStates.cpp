@@ -75,6 +75,7 @@ void iGameEnemy::DrawAttackBox(const kes::cVector3f& avSize, float afRange) {
 }
 
 void iGameEnemy::HuntWhenCalm(const kes::cVector3f& avPlayerFeetPos) {
+  if (IsPenned()) return;
   if (mlCurrentState != eEnemyStateId_Idle && mlCurrentState != eEnemyStateId_Patrol &&
       mlCurrentState != eEnemyStateId_Investigate)
     return;

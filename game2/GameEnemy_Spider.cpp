@@ -65,7 +65,7 @@ bool cGameEnemy_Spider::MoveToPos(const kes::cVector3f& avPos) {
 }
 
 void cGameEnemy_Spider::ShowPlayer(const kes::cVector3f& avPlayerFeetPos) {
-  if (mlCurrentState != eEnemyStateId_Idle) return;
+  if (mlCurrentState != eEnemyStateId_Idle || IsPenned()) return;
   mvLastPlayerPos = avPlayerFeetPos;
   ChangeState(eEnemyStateId_Hunt);
 }

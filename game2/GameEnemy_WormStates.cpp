@@ -1,5 +1,5 @@
-// The worm's states: idle (only until the first update), hunt (crawl after the player and bite
-// at a fixed interval) and dead.
+// The worm's states: idle (only until the first update, or while penned), hunt (crawl after the
+// player and bite at a fixed interval) and dead.
 
 #include <string>
 
@@ -52,7 +52,8 @@ void cGameEnemyState_Worm_Idle::OnEnterState(iGameEnemyState* apPrevState) {
 
 void cGameEnemyState_Worm_Idle::OnUpdate(float afTimeStep) {
   (void)afTimeStep;
-  mpEnemy->ChangeState(eEnemyStateId_Hunt);
+  // The worm always knows where the player is, but a shut pen keeps it waiting.
+  if (!mpEnemy->IsPenned()) mpEnemy->ChangeState(eEnemyStateId_Hunt);
 }
 
 //-----------------------------------------------------------------------------------------

@@ -135,7 +135,7 @@ void cGameScripts::Init() {
   if (gpInit == nullptr || gpInit->mpGame == nullptr) return;
   kes::iLowLevelSystem* pLowLevel = gpInit->mpGame->GetSystem()->GetLowLevel();
   const std::vector<kes::tString> vDecls = GetDeclarations();
-  static_assert(sizeof(GenericScript::kWrappers) / sizeof(GenericScript::kWrappers[0]) == 187,
+  static_assert(sizeof(GenericScript::kWrappers) / sizeof(GenericScript::kWrappers[0]) == 188,
                 "one wrapper per declaration");
   for (size_t i = 0; i < vDecls.size(); ++i) {
     // A refused declaration is logged by the back end; the others go on.

@@ -169,6 +169,7 @@ class iPhysicsBody;
   X(GetEnemyHealth, "float", "string")                                                                    \
   X(SetEnemyUseTriggers, "void", "string,bool")                                                           \
   X(ShowEnemyPlayer, "void", "string")                                                                    \
+  X(SetEnemyPenDoor, "void", "string,string")                                                            \
   X(SetEnemyAnimOverCallback, "void", "string,string")                                                    \
   X(SetEnemyPatrolOverCallback, "void", "string,string")                                                  \
   X(PlayEnemyAnim, "void", "string,string,bool")                                                          \

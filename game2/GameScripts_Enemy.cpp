@@ -85,6 +85,11 @@ void ShowEnemyPlayer_Generic(AngelScript::asIScriptGeneric* apGen) {
   pEnemy->ChangeState(eEnemyStateId_Hunt);
 }
 
+void SetEnemyPenDoor_Generic(AngelScript::asIScriptGeneric* apGen) {
+  const kes::tString sName = ArgString(apGen, 0), sDoor = ArgString(apGen, 1);
+  if (iGameEnemy* pEnemy = Enemy(sName)) pEnemy->SetPenDoor(sDoor);
+}
+
 void PlayEnemyAnim_Generic(AngelScript::asIScriptGeneric* apGen) {
   const kes::tString sName = ArgString(apGen, 0), sAnimation = ArgString(apGen, 1);
   const bool bLoop = ArgBool(apGen, 2);

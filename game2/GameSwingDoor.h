@@ -50,6 +50,9 @@ class cGameSwingDoor : public iGameEntity {
   const std::vector<cGameSwingJointDefault>& GetJointDefaults() const { return mvJointDefaults; }
   const std::vector<kes::iPhysicsController*>& GetStopControllers() const { return mvStopControllers; }
 
+  /// The leaf: the last body of non-zero mass; null without one.
+  kes::iPhysicsBody* GetDynamicBody();
+
   void Update(float afTimeStep) override;
   void OnPlayerInteract() override;
   /// Replaces the leaf by the broken version flying off at twice its speed.
@@ -69,8 +72,7 @@ class cGameSwingDoor : public iGameEntity {
   void BreakJoints();
   /// Hides the sub meshes the body moves.
   void HideBodyMeshes(kes::iPhysicsBody* apBody);
-  /// The last body of non-zero mass, and the last of zero mass.
-  kes::iPhysicsBody* GetDynamicBody();
+  /// The last body of zero mass.
   kes::iPhysicsBody* GetStaticBody();
 
   std::vector<kes::iPhysicsController*> mvStopControllers;

@@ -4,9 +4,10 @@ music, its sounds, a synthesised radio voice and the pump-control screen GUI.
 
 The cellars lie at x 500..546, apart from every other map's rooms: the player comes down from the
 vault into the entry (a save lamp, the caretaker's diary on a desk, the way back up), walks on into
-the store (the key, batteries and painkillers on its floor), past the shut door of the kennels,
-where the dog patrols, unlocks the machine room with the key, reads the door code on the pump
-terminal, types it on the keypad of the last door and leaves through the exit, which ends the game.
+the store (the key, batteries and painkillers on its floor), past the bolted door of the kennels,
+where the dog patrols and the other enemies wait until the player opens the door or makes a noise
+at it, unlocks the machine room with the key, reads the door code on the pump terminal, types it
+on the keypad of the last door and leaves through the exit, which ends the game.
 
 Deterministic; needs Debian's python3-numpy and vorbis-tools; run with
 /usr/bin/python3 tools/make_cellars.py [data folder].
@@ -34,15 +35,18 @@ DEN_ENEMIES = [("spider", "CellarsSpider", (521.0, 0.0, 20.5)), ("infected", "Ce
 # Point lights: node name, position, scale (radius, specular, shadows), colour.
 LIGHTS = [("dynamic_EntryLight", (505, 3.1, 5), (9.0, 0.3, 0.5), (0.85, 0.75, 0.55)),
           ("StoreLight", (517, 3.1, 5), (10.0, 0.2, 0.0), (0.7, 0.7, 0.65)),
-          ("KennelsLight", (517, 3.6, 16), (11.0, 0.2, 0.0), (0.6, 0.55, 0.5)),
+          ("KennelsLight", (514, 3.6, 16), (10.0, 0.2, 0.0), (1.0, 0.95, 0.85)),
+          ("KennelsLight2", (520.5, 3.6, 16), (10.0, 0.2, 0.0), (1.0, 0.95, 0.85)),
           ("dynamic_MachineLight", (530, 2.7, 5), (9.0, 0.4, 0.0), (0.3, 0.25, 0.2)),
           ("ExitLight", (543, 2.7, 7), (8.0, 0.3, 0.0), (0.6, 0.75, 0.9))]
 # The renderer's ambient colour and each room's factor of it (see make_maps.fill_light_script): the
-# machine room stays dim.
+# machine room stays dim, the kennels are lit well enough to see what comes out of them.
 FILL = (0.1, 0.1, 0.1)
-ROOMS = [("CellarsEntry", (1.1, 1.0, 0.8)), ("CellarsStore", (1.0, 1.0, 0.95)), ("CellarsKennels", (0.85, 0.8, 0.75)),
+ROOMS = [("CellarsEntry", (1.1, 1.0, 0.8)), ("CellarsStore", (1.0, 1.0, 0.95)), ("CellarsKennels", (2.0, 1.9, 1.75)),
          ("CellarsMachine", (0.5, 0.45, 0.4)), ("CellarsExitRoom", (0.8, 0.9, 1.05))]
 DOG_PATROL = ["D0_5", "D0_1", "D2_1", "D2_5"]
+# Every enemy of the kennels, penned there behind their door.
+DEN_NAMES = ["CellarsDog"] + [name for _, name, _ in DEN_ENEMIES]
 
 SCREEN_GUI = """<GameGui>
   <Main ScriptFile="cellars_screen_gui.ksc" SkinFile="default_skin.xml" IsFullScreen="true" />
@@ -96,7 +100,11 @@ void OnStart()
 	SetupLink("ToVault", "map02_vault.dae", "FromCellars", "door_open", "", 1.0f, 1.0f, "");
 	SetupSaveArea("CellarsSave", "Cellars", "SaveMessage", "cellars_chime");
 	SetDoorLocked("CellarsLockedDoor", true);
-	AddUseCallback("CellarsKey", "CellarsLockedDoor", "UseKey");
+	// The kennels' door is bolted from the store: what lies behind it waits there until the
+	// player draws the bolt and opens it, or makes a noise at it.
+	SetDoorLocked("CellarsDenDoor", true);
+	AddEntityCallback("PlayerInteract", "CellarsDenDoor", "DrawDenBolt");
+%s	AddUseCallback("CellarsKey", "CellarsLockedDoor", "UseKey");
 	AddEntityCallback("PlayerInteract", "CellarsDiary", "ReadDiary");
 	AddEntityCallback("PlayerInteract", "CellarsTerminal", "UseTerminal");
 	AddEntityCallback("PlayerInteract", "CellarsKeypad", "UseKeypad");
@@ -142,6 +150,11 @@ void UseKey(string &in asItem, string &in asEntity)
 	Print("Unlocked '" + asEntity + "'\\n");
 }
 
+void DrawDenBolt(string &in asDoor)
+{
+	SetDoorLocked(asDoor, false);
+}
+
 void UseTerminal(string &in asArea)
 {
 	OpenScreenGui("cellars_screen.gui");
@@ -172,8 +185,10 @@ void ReachExit(string &in asParent, string &in asChild)
 
 
 def den_nodes():
-    """The kennels' "ground" path nodes, every two metres over the whole floor: (name, x, z)."""
-    return [("D%d_%d" % (i, j), 511.0 + 2 * i, 11.0 + 2 * j) for i in range(7) for j in range(6)]
+    """The "ground" path nodes of the kennels and of the store, every two metres over both floors,
+    so that what comes out of the kennels finds its way about the store: (name, x, z)."""
+    kennels = [("D%d_%d" % (i, j), 511.0 + 2 * i, 11.0 + 2 * j) for i in range(7) for j in range(6)]
+    return kennels + [("S%d_%d" % (i, j), 511.0 + 2 * i, 1.0 + 2 * j) for i in range(7) for j in range(5)]
 
 
 def cellars_map():
@@ -226,7 +241,8 @@ def cellars_map():
     doc.node(Node("_ref_door_CellarsLockedDoor", translate=locked_at))
     doc.node(Node("_ref_door_CellarsDenDoor", translate=den_at, rotate=[(0, 1, 0, 90)]))
 
-    # Kennels: the path nodes over the whole floor and the dog (the free spots are named above).
+    # Kennels: the path nodes over the kennels' and the store's floors and the dog (the free spots
+    # are named above).
     for name, x, z in den_nodes():
         doc.node(Node("_node_ground_" + name, translate=(x, 0.05, z)))
     doc.node(Node("_ref_dog_CellarsDog", translate=(511.0, 0.0, 21.0)))
@@ -247,8 +263,9 @@ def cellars_map():
 
 def cellars_script(doc):
     """The map's script; doc is the map's document, whose rooms the fill light covers."""
+    pen = "".join('\tSetEnemyPenDoor("%s", "CellarsDenDoor");\n' % name for name in DEN_NAMES)
     patrol = "".join('\tAddEnemyPatrolNode("CellarsDog", "%s", 1.5f, "Sniff");\n' % n for n in DOG_PATROL)
-    return CELLARS_KSC % ((patrol,) + CODE) + fill_light_script(doc, FILL, ROOMS)
+    return CELLARS_KSC % ((pen, patrol) + CODE) + fill_light_script(doc, FILL, ROOMS)
 
 
 def music(rng):

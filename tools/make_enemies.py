@@ -104,7 +104,7 @@ def anim_file(name):
 
 def dog_document(animation=None):
     """The skinned dog; with an animation name, that animation of its bones as well."""
-    return skinned_document("dog", DOG_BONES, DOG_PARTS, DOG_ANIMATIONS, animation)
+    return skinned_document("dog", DOG_BONES, DOG_PARTS, DOG_ANIMATIONS, animation, surface="dog_fur")
 
 
 def dog_entity():

@@ -130,7 +130,7 @@ def anim_file(name):
 def infected_document(animation=None):
     """The skinned infected; with an animation name, that animation of its bones as well."""
     animations = {name: (length, keys) for name, (length, _, keys) in ANIMATIONS.items()}
-    return skinned_document("infected", BONES, PARTS, animations, animation)
+    return skinned_document("infected", BONES, PARTS, animations, animation, surface="infected_skin")
 
 
 def infected_entity():

@@ -100,7 +100,7 @@ def anim_file(name):
 
 def spider_document(animation=None):
     """The skinned spider; with an animation name, that animation of its bones as well."""
-    return skinned_document("spider", SPIDER_BONES, SPIDER_PARTS, SPIDER_ANIMATIONS, animation)
+    return skinned_document("spider", SPIDER_BONES, SPIDER_PARTS, SPIDER_ANIMATIONS, animation, surface="spider_shell")
 
 
 def spider_entity():

@@ -172,6 +172,22 @@ def cloth(rng, size, dark=(90, 20, 20), light=(170, 50, 40)):
     return rgb, weave * 0.3 + fade * 0.2, 0.05 + weave * 0.05
 
 
+def hide(rng, size, dark, light, stripes=0):
+    """A creature's skin, fur or shell: fine hairs or pores over soft patches, in colours of its own
+    that stand apart from the grey and brown rooms; stripes bands across it."""
+    y = np.arange(size)[:, None] / size
+    fine = value_noise(rng, size, size // 4)
+    patches = fractal(rng, size, 4, 4)
+    shade = 0.35 + patches * 0.45 + (fine - 0.5) * 0.3
+    if stripes:
+        band = 0.5 + 0.5 * np.sin((y + patches * 0.15) * stripes * 2 * np.pi)
+        shade = shade * (0.65 + 0.35 * band)
+    rgb = colorize(np.clip(shade, 0, 1), dark, light)
+    height = 0.5 + (fine - 0.5) * 0.4 + patches * 0.2
+    specular = 0.1 + fine * 0.15
+    return np.clip(rgb, 0, 1), height, specular
+
+
 def crate_wood(rng, size):
     rgb, height, specular = planks(rng, size, (90, 65, 35), (175, 135, 85), boards=4)
     yy, xx = np.mgrid[0:size, 0:size] / size
@@ -195,6 +211,11 @@ SURFACES = [
     ("crate_wood", crate_wood, 512, 18, 6.0, "Wood"),
     ("door_wood", lambda r, s: planks(r, s, (55, 35, 20), (120, 80, 45), boards=5), 512, 19, 6.0, "Wood"),
     ("banner_cloth", cloth, 256, 20, 2.0, "Default"),
+    # The creatures: each in its own colours, none of them a colour of the walls or floors.
+    ("dog_fur", lambda r, s: hide(r, s, (170, 105, 45), (250, 200, 120)), 256, 21, 3.0, "Default"),
+    ("spider_shell", lambda r, s: hide(r, s, (170, 35, 15), (255, 120, 40), stripes=6), 256, 22, 4.0, "Default"),
+    ("worm_skin", lambda r, s: hide(r, s, (200, 100, 120), (255, 185, 190), stripes=12), 256, 23, 5.0, "Default"),
+    ("infected_skin", lambda r, s: hide(r, s, (50, 140, 135), (140, 235, 220)), 256, 24, 3.0, "Default"),
 ]
 
 BUMP_SPEC_MAT = """<Material>

@@ -76,7 +76,7 @@ def worm_document(animation=None):
     """The skinned worm; with an animation name, that animation of its bones as well."""
     # The bones are a chain: each hangs from the one before it.
     bones = [(name, WORM_BONES[i - 1][0] if i else None, pos) for i, (name, pos) in enumerate(WORM_BONES)]
-    return skinned_document("worm", bones, WORM_PARTS, WORM_ANIMATIONS, animation, surface="wall_stone")
+    return skinned_document("worm", bones, WORM_PARTS, WORM_ANIMATIONS, animation, surface="worm_skin")
 
 
 def worm_entity():

@@ -163,6 +163,7 @@ const char* const kDeclarations[] = {
     "float GetEnemyHealth (string)",
     "void SetEnemyUseTriggers (string,bool)",
     "void ShowEnemyPlayer (string)",
+    "void SetEnemyPenDoor (string,string)",
     "void SetEnemyAnimOverCallback (string,string)",
     "void SetEnemyPatrolOverCallback (string,string)",
     "void PlayEnemyAnim (string,string,bool)",
@@ -228,8 +229,8 @@ TEST_CASE("the declaration table holds every script function in order, with its 
       start = end + 1;
     }
   }
-  CHECK(mapResults == std::map<std::string, int>{{"void", 167}, {"bool", 9}, {"float", 5}, {"int", 4}, {"string", 2}});
-  CHECK(mapArgs == std::map<std::string, int>{{"string", 307}, {"float", 117}, {"bool", 45}, {"int", 18}});
+  CHECK(mapResults == std::map<std::string, int>{{"void", 168}, {"bool", 9}, {"float", 5}, {"int", 4}, {"string", 2}});
+  CHECK(mapArgs == std::map<std::string, int>{{"string", 309}, {"float", 117}, {"bool", 45}, {"int", 18}});
   CHECK(lNoArgs == 16);
 }
 

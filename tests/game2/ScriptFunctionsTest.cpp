@@ -125,6 +125,7 @@ TEST_CASE("every function that takes a name logs its line for a missing name and
       {"SetEnemyPatrolOverCallback(\"%\", \"f\");", "Couldn't find enemy entity", "Crate1"},
       {"SetEnemyUseTriggers(\"%\", false);", "Couldn't find enemy entity", "Crate1"},
       {"ShowEnemyPlayer(\"%\");", "Couldn't find enemy entity", "WorksCamera"},
+      {"SetEnemyPenDoor(\"%\", \"Door1\");", "Couldn't find enemy entity", "Crate1"},
       {"PlayEnemyAnim(\"%\", \"Idle\", false);", "Couldn't find enemy entity", "Crate1"},
       {"AddInfectedFlashlight(\"%\");", "Couldn't find enemy entity", "Crate1"},
       {"SetGameEntityActive(\"%\", false);", "Couldn't find game entity", nullptr},

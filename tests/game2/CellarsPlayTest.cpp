@@ -1,0 +1,454 @@
+// The cellars as a careful player meets them, headless, from a new game sent down to the cellars'
+// entry: a search of the store that takes more than five minutes of game time, walked with the
+// forward key and looked around with the mouse, while the kennels' enemies stay behind their
+// bolted door; then the key, the machine room, the code from the pump terminal, the keypad and the
+// exit, up to the ending. Two more runs draw the kennels' bolt and swing their door open with a
+// drag of the mouse, or jump right at the shut door: the enemies come out and attack. The last
+// looks at each enemy in the lit kennels: each stands apart from what lies behind it.
+#include <doctest/doctest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <deque>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "Ending.h"
+#include "GameEnemy.h"
+#include "GameGuiHandler.h"
+#include "GameItemType.h"
+#include "GameSwingDoor.h"
+#include "HandMouse.h"
+#include "Inventory.h"
+#include "InventoryItem.h"
+#include "PhaseRig.h"
+#include "ScenarioRig.h"
+#include "math/Math.h"
+#include "physics/PhysicsJoint.h"
+#include "scene/MeshEntity.h"
+
+namespace {
+
+using kes::cVector3f;
+const float kPi = 3.14159265f;
+const int kRandomSeed = 9191;
+// The kennels' enemies (tools/make_cellars.py); the kennels lie north of z 10.
+const char* const kDenEnemies[] = {"CellarsDog", "CellarsSpider", "CellarsInfected", "CellarsWorm"};
+constexpr float kKennelsFromZ = 10.0f;
+// The search lasts this long, in game seconds, from the first step in the store.
+constexpr double kSearchSeconds = 310;
+const std::deque<int> kDoorCode = {5, 2, 8, 1};
+
+/// A point of a walk: where the feet go, and whether the player stops there to look around.
+struct cWaypoint {
+  float mfX, mfZ;
+  bool mbLookAround;
+};
+// Once round the store (x 510..524, z 0..10), along the key row (x 521, z 4.5..6.3) and back,
+// never nearer the kennels' door (x 516.4..517.6 in the south wall, z 10) than a player keeps
+// who does not mean to open it.
+const cWaypoint kStoreRound[] = {{512.5f, 5.0f, true},   {514.0f, 8.0f, false}, {519.5f, 8.0f, true},
+                                 {522.8f, 8.5f, false},  {522.8f, 1.5f, true},  {520.2f, 1.5f, false},
+                                 {520.2f, 7.0f, true},   {515.0f, 2.0f, false}, {512.5f, 3.5f, false}};
+
+/// What the cellars' runs share: the change of map from the start map to the cellars' entry, the
+/// kennels' enemies watched in every step, and the player's walk with the forward key.
+class cCellarsDriver : public phaserig::cPhaseDriver {
+ public:
+  cCellarsDriver(const char* asName, cInit* apInit, double afTimeOut) : cPhaseDriver(asName, apInit, afTimeOut) {}
+
+  /// The kennels' enemies found in the cellars, and those seen out of the kennels at any step.
+  int mlEnemiesFound = 0;
+  std::set<std::string> msetOut;
+  /// The enemies that were ever in their attack state, the player's lowest health, and the
+  /// game time the first enemy left the kennels (-1: none did).
+  std::set<std::string> msetAttacked;
+  float mfLowestHealth = 1000;
+  double mfFirstOutAt = -1;
+  bool mbPennedAtArrival = false;
+
+ protected:
+  /// The first phases of every run: off to the cellars; true once the player stands in the entry.
+  bool ToCellars() {
+    if (mlChangesBefore < 0) {
+      mlChangesBefore = WorldChanges();
+      mpInit->RunScriptCommand(
+          "ChangeMap(\"map03_cellars.dae\", \"FromVault\", \"\", \"\", 0.1f, 0.1f, \"\", \"\", \"\")");
+      return false;
+    }
+    if (WorldChanges() == mlChangesBefore || mpInit->mpMapHandler->IsChangingMap()) return false;
+    kes::cMath::Randomize(kRandomSeed);
+    mbInCellars = true;
+    mbPennedAtArrival = true;
+    for (const char* sName : kDenEnemies) {
+      iGameEnemy* pEnemy = Enemy(sName);
+      mlEnemiesFound += pEnemy != nullptr;
+      mbPennedAtArrival = mbPennedAtArrival && pEnemy && pEnemy->GetPenDoor() == "CellarsDenDoor";
+    }
+    return true;
+  }
+
+  iGameEnemy* Enemy(const char* asName) { return dynamic_cast<iGameEnemy*>(Entity(asName)); }
+  cPlayer* Player() { return mpInit->mpPlayer; }
+
+  /// One step of a walk to the point with the forward key held, the view turned to it; true once
+  /// the feet are there and the key is let go.
+  bool WalkTo(float afX, float afZ) {
+    const cVector3f vFeet = PlayerBody()->GetFeetPosition();
+    const bool bThere = std::hypot(afX - vFeet.x, afZ - vFeet.z) < 0.2f;
+    if (bThere != !mbWalking) {
+      mbWalking = !bThere;
+      playrig::PushKey(SDL_SCANCODE_W, SDLK_w, mbWalking);
+    }
+    if (!bThere) playrig::FacePoint(Player(), cVector3f(afX, PlayerBody()->GetPosition().y, afZ));
+    return bThere;
+  }
+  /// The mouse swept left and back at a hand's speed for 4 s from afSince; true when done.
+  bool LookAround(double afSince) {
+    const double fIn = PhaseTime() - afSince;
+    if (fIn >= 4) return true;
+    (fIn < 2 ? mLookLeft : mLookRight).Step(mpInit->mpGame->GetStepSize(), false);
+    return false;
+  }
+  float DenDoorAngle() {
+    auto* pDoor = dynamic_cast<cGameSwingDoor*>(Entity("CellarsDenDoor"));
+    if (pDoor == nullptr || pDoor->GetJoints().empty() || pDoor->GetJoints()[0] == nullptr) return -1;
+    return kes::cMath::ToDeg(std::fabs(pDoor->GetJoints()[0]->GetAngle()));
+  }
+
+ private:
+  void EveryStep(bool abPlaying) override {
+    if (!abPlaying || !mbInCellars || mpInit->mpMapHandler->IsChangingMap()) return;
+    mfLowestHealth = std::min(mfLowestHealth, Player()->GetHealth());
+    for (const char* sName : kDenEnemies) {
+      iGameEnemy* pEnemy = Enemy(sName);
+      if (pEnemy == nullptr || pEnemy->GetCharacterBody() == nullptr) continue;
+      if (pEnemy->GetCurrentStateId() == eEnemyStateId_Attack) msetAttacked.insert(sName);
+      if (pEnemy->GetCharacterBody()->GetFeetPosition().z >= kKennelsFromZ) continue;
+      if (msetOut.empty()) mfFirstOutAt = PlayTime();
+      msetOut.insert(sName);
+    }
+  }
+
+  int mlChangesBefore = -1;
+  bool mbInCellars = false;
+  bool mbWalking = false;
+  handmouse::cSteadyDrag mLookLeft{-150, 0}, mLookRight{150, 0};
+};
+
+/// The search of the store, then the way out.
+class cSearchDriver : public cCellarsDriver {
+ public:
+  explicit cSearchDriver(cInit* apInit) : cCellarsDriver("CellarsSearchDriver", apInit, kSearchSeconds + 120) {}
+
+  double mfSearched = 0;
+  int mlRounds = 0;
+  bool mbPennedAfterSearch = false;
+  float mfDenDoorAngle = -1;
+  bool mbKeyTaken = false, mbGuiOpened = false, mbEnded = false;
+
+ private:
+  bool RunPhase(int alPhase) override {
+    switch (alPhase) {
+      case 0:
+        return ToCellars();
+      case 1:  // through the arch into the store
+        if (!WalkTo(511.5f, 5.0f)) return false;
+        mfSearchStart = PlayTime();
+        return true;
+      case 2:  // round after round of the store, until the search has taken long enough
+        return Search();
+      case 3: {
+        mfSearched = PlayTime() - mfSearchStart;
+        mfDenDoorAngle = DenDoorAngle();
+        mbPennedAfterSearch = true;
+        for (const char* sName : kDenEnemies)
+          mbPennedAfterSearch = mbPennedAfterSearch && Enemy(sName) && Enemy(sName)->IsPenned();
+        HoldAt(cVector3f(520.3f, 0, 5.7f), -kPi / 2, -0.6f);
+        mbKeyTaken = Interact("CellarsKey") && Inventory()->GetItem("CellarsKey") != nullptr;
+        return true;
+      }
+      case 4: {  // the key used on the machine room's door
+        HoldAt(cVector3f(522.5f, 0, 3.0f), -kPi / 2, -0.1f);
+        cInventoryItem* pKey = Inventory()->GetItem("CellarsKey");
+        iGameEntity* pDoor = Entity("CellarsLockedDoor");
+        if (pKey && pDoor) Inventory()->GetItemType(pKey->GetItemType())->OnUse(pKey, pDoor);
+        Wait(2.0);
+        return true;
+      }
+      case 5:  // the code on the pump terminal
+        HoldAt(cVector3f(530.0f, 0, 7.6f), kPi, -0.1f);
+        Interact("CellarsTerminal");
+        Wait(1.0);
+        return true;
+      case 6:
+        mbGuiOpened = mpInit->mpGameGuiHandler->HasOpenScreenGui();
+        TapKey(SDL_SCANCODE_ESCAPE, SDLK_ESCAPE);
+        Wait(0.5);
+        return true;
+      case 7:  // typed on the keypad of the last door
+        HoldAt(cVector3f(534.8f, 0, 5.8f), -kPi / 2, -0.1f);
+        Interact("CellarsKeypad");
+        TypeOnKeypad(kDoorCode);
+        Wait(0.5);
+        return true;
+      case 8:
+        if (!TypeKeys()) return false;
+        Wait(2.0);
+        return true;
+      case 9:  // through the door into the exit
+        HoldAt(cVector3f(538.5f, 0, 7.0f), -kPi / 2, -0.1f);
+        Wait(0.5);
+        return true;
+      case 10:
+        HoldAt(cVector3f(543.0f, 0, 7.0f), -kPi / 2, -0.1f);
+        if (!mpInit->mpEnding->IsActive()) return false;
+        mbEnded = true;
+        return Finish();
+      default:
+        return false;
+    }
+  }
+
+  /// One step of the search; true once it has lasted long enough and a round is done.
+  bool Search() {
+    const cWaypoint& point = kStoreRound[mlPoint];
+    if (mfLookSince < 0) {
+      if (!WalkTo(point.mfX, point.mfZ)) return false;
+      mfLookSince = point.mbLookAround ? PhaseTime() : -2;
+    }
+    if (mfLookSince >= 0 && !LookAround(mfLookSince)) return false;
+    mfLookSince = -1;
+    mlPoint = (mlPoint + 1) % static_cast<int>(std::size(kStoreRound));
+    if (mlPoint != 0) return false;
+    ++mlRounds;
+    return PlayTime() - mfSearchStart >= kSearchSeconds;
+  }
+
+  double mfSearchStart = 0;
+  int mlPoint = 0;
+  double mfLookSince = -1;
+};
+
+/// The kennels' bolt drawn and their door swung open with the mouse, or (abByNoise) a jump right
+/// at the shut door; then the player backs off into the store while the enemies come.
+class cChaseDriver : public cCellarsDriver {
+ public:
+  cChaseDriver(cInit* apInit, bool abByNoise)
+      : cCellarsDriver("CellarsChaseDriver", apInit, 120), mbByNoise(abByNoise) {}
+
+  bool mbBoltDrawn = false, mbDoorOnHinge = false;
+  /// Each enemy's state and place at the end.
+  std::string msWhere;
+  float mfOpenedTo = -1;
+  double mfOpenedAt = -1;
+
+ private:
+  bool RunPhase(int alPhase) override {
+    switch (alPhase) {
+      case 0:
+        return ToCellars();
+      case 1:
+        return WalkTo(511.5f, 5.0f);
+      case 2:  // before the door, out of reach of its noise
+        return WalkTo(517.0f, 8.5f);
+      case 3:
+        if (mbByNoise) {  // up to the door's face, and a jump there
+          if (!WalkTo(517.0f, 9.5f)) return false;
+          mfOpenedAt = PlayTime();
+          TapKey(SDL_SCANCODE_SPACE, SDLK_SPACE);
+          return true;
+        }
+        if ((mpLeaf = playrig::MovingBody(mpInit, "CellarsDenDoor")) == nullptr) return false;
+        playrig::FacePoint(Player(), kes::cMath::MatrixMul(mpLeaf->GetWorldMatrix(), mpLeaf->GetMassCentre()));
+        return PhaseTime() > 0.3;
+      case 4:  // the button pressed on the door: the bolt is drawn and the door taken
+        if (mbByNoise) return true;
+        playrig::PushMouseButton(SDL_BUTTON_LEFT, true);
+        return true;
+      case 5:  // and pulled open at a hand's speed
+        if (mbByNoise) return PhaseTime() > 0.5;
+        if (PhaseTime() < 0.1) return false;
+        if (auto* pDoor = dynamic_cast<cGameSwingDoor*>(Entity("CellarsDenDoor"))) mbBoltDrawn = !pDoor->GetLocked();
+        if (PhaseTime() < 0.9) {
+          mPull.Step(mpInit->mpGame->GetStepSize(), true);
+          return false;
+        }
+        playrig::PushMouseButton(SDL_BUTTON_LEFT, false);
+        mfOpenedTo = DenDoorAngle();
+        mfOpenedAt = PlayTime();
+        return true;
+      case 6:  // away from the door, and waiting for them until all are out and the player is dead
+        return WalkTo(512.5f, 3.0f);
+      case 7:
+        if ((msetOut.size() < std::size(kDenEnemies) || !Player()->IsDead()) && PhaseTime() < 40) return false;
+        if (auto* pDoor = dynamic_cast<cGameSwingDoor*>(Entity("CellarsDenDoor")))
+          mbDoorOnHinge = !pDoor->IsBroken() && !pDoor->GetJoints().empty();
+        for (const char* sName : kDenEnemies) {
+          iGameEnemy* pEnemy = Enemy(sName);
+          if (pEnemy == nullptr || pEnemy->GetCharacterBody() == nullptr) continue;
+          msWhere += std::string(sName) + " " + gvStateName[pEnemy->GetCurrentStateId()] + " at " +
+                     scenariorig::Fmt(pEnemy->GetCharacterBody()->GetFeetPosition()) + "; ";
+        }
+        return Finish();
+      default:
+        return false;
+    }
+  }
+
+  bool mbByNoise;
+  kes::iPhysicsBody* mpLeaf = nullptr;
+  handmouse::cSteadyDrag mPull{0, 300};
+};
+
+/// Each of the kennels' enemies looked at from a few metres, drawn with and without it; the
+/// depth of each shot tells which pixels the enemy covers.
+class cLookDriver : public cCellarsDriver {
+ public:
+  explicit cLookDriver(cInit* apInit) : cCellarsDriver("CellarsLookDriver", apInit, 60) { mbFullShots = true; }
+
+  std::map<std::string, std::vector<float>> mDepths;
+
+  void OnPostGUIDraw() override {
+    const std::string sTaking = mlEnemy < static_cast<int>(std::size(kDenEnemies)) ? ShotName() : "";
+    cPhaseDriver::OnPostGUIDraw();
+    if (!sTaking.empty() && mShots.count(sTaking) && !mDepths.count(sTaking)) mDepths[sTaking] = playrig::ReadDepth();
+  }
+
+ private:
+  std::string ShotName() const { return std::string(kDenEnemies[mlEnemy]) + (mbHidden ? " hidden" : ""); }
+
+  bool RunPhase(int alPhase) override {
+    if (alPhase == 0) return ToCellars();
+    if (mlEnemy >= static_cast<int>(std::size(kDenEnemies))) return Finish();
+    iGameEnemy* pEnemy = Enemy(kDenEnemies[mlEnemy]);
+    if (pEnemy == nullptr || pEnemy->GetMeshEntity() == nullptr) return Finish();
+    kes::cMeshEntity* pMesh = pEnemy->GetMeshEntity();
+    if (alPhase % 2 == 1) {
+      // From 3 m towards the middle of the kennels, at the eyes' height, looking at its middle.
+      const cVector3f vAt = pMesh->GetBoundingVolume()->GetWorldCenter();
+      cVector3f vAway = cVector3f(517.0f, vAt.y, 16.5f) - vAt;
+      vAway.y = 0;
+      vAway.Normalise();
+      const cVector3f vFeet = cVector3f(vAt.x, 0, vAt.z) + vAway * 3.0f;
+      const kes::cVector2f vAngles = scenariorig::ViewAngles(vFeet + cVector3f(0, 1.6f, 0), vAt);
+      HoldAt(vFeet, vAngles.x, vAngles.y);
+      mbHidden = false;
+      Shot(ShotName(), 0.5);
+      return true;
+    }
+    pMesh->SetVisible(false);
+    mbHidden = true;
+    if (!ShotPending() && mShots.count(ShotName())) {
+      pMesh->SetVisible(true);
+      ++mlEnemy;
+      return true;
+    }
+    if (!ShotPending()) Shot(ShotName(), 0.05);
+    return false;
+  }
+
+  int mlEnemy = 0;
+  bool mbHidden = false;
+};
+
+}  // namespace
+
+TEST_CASE("a player who searches the cellars' store for five minutes is left alone, then takes the key and leaves") {
+  playrig::cPlayRun run("cellars_search_home");
+  cSearchDriver driver(run.Root());
+  const std::string sLog = phaserig::PlayChecked(run, driver);
+  CHECK(driver.mlEnemiesFound == 4);
+  CHECK(driver.mbPennedAtArrival);
+
+  // Minutes in the store, round after round: no enemy came out, none attacked, the door held.
+  INFO("searched " << driver.mfSearched << " s in " << driver.mlRounds << " rounds");
+  CHECK(driver.mfSearched >= 300);
+  CHECK(driver.mlRounds >= 5);
+  CHECK(driver.msetOut.empty());
+  CHECK(driver.msetAttacked.empty());
+  CHECK(driver.mfLowestHealth == doctest::Approx(100));
+  CHECK(driver.mbPennedAfterSearch);
+  CHECK(driver.mfDenDoorAngle >= 0);
+  CHECK(driver.mfDenDoorAngle < 2);
+  CHECK(sLog.find("are let out") == std::string::npos);
+
+  // And the way out.
+  CHECK(driver.mbKeyTaken);
+  CHECK(sLog.find("Unlocked 'CellarsLockedDoor'") != std::string::npos);
+  CHECK(driver.mbGuiOpened);
+  CHECK(sLog.find("Keypad 'CellarsKeypad': right code") != std::string::npos);
+  CHECK(driver.mbEnded);
+}
+
+TEST_CASE("a player who opens the kennels' door, or makes a noise at it, is chased: the enemies come out and attack") {
+  for (const bool bByNoise : {false, true}) {
+    CAPTURE(bByNoise);
+    playrig::cPlayRun run("cellars_chase_home");
+    cChaseDriver driver(run.Root(), bByNoise);
+    const std::string sLog = phaserig::PlayChecked(run, driver);
+    REQUIRE(driver.mlEnemiesFound == 4);
+    // The player drew the bolt and swung the door, or the noise set them at the door until the
+    // bolt gave.
+    if (!bByNoise) {
+      CHECK(driver.mbBoltDrawn);
+      CHECK(driver.mfOpenedTo > 10);
+    }
+    CHECK(sLog.find("The enemies penned behind 'CellarsDenDoor' are let out") != std::string::npos);
+    // None came before; then all of them did, and they fought.
+    INFO("first out " << driver.mfFirstOutAt << " s, door opened or noise made " << driver.mfOpenedAt << " s");
+    CHECK(driver.mfFirstOutAt >= driver.mfOpenedAt);
+    std::string sOut, sAttacked;
+    for (const std::string& sName : driver.msetOut) sOut += sName + " ";
+    for (const std::string& sName : driver.msetAttacked) sAttacked += sName + " ";
+    INFO("out: " << sOut << "; attacked: " << sAttacked << "; at the end: " << driver.msWhere);
+    CHECK(driver.msetOut.size() == std::size(kDenEnemies));
+    CHECK(driver.msetAttacked.size() >= 2);
+    CHECK(driver.mfLowestHealth < 100);
+    CHECK(driver.mbDoorOnHinge);
+  }
+}
+
+TEST_CASE("each of the kennels' enemies stands apart from what lies behind it") {
+  playrig::cPlayRun run("cellars_look_home");
+  cLookDriver driver(run.Root());
+  phaserig::PlayChecked(run, driver);
+  REQUIRE(driver.mlEnemiesFound == 4);
+  for (const char* sName : kDenEnemies) {
+    CAPTURE(sName);
+    const std::string sHidden = std::string(sName) + " hidden";
+    REQUIRE(driver.mDepths.count(sName));
+    REQUIRE(driver.mDepths.count(sHidden));
+    const std::vector<float>& vWith = driver.mDepths[sName];
+    const std::vector<float>& vWithout = driver.mDepths[sHidden];
+    const playrig::tPixels& vShown = driver.mShots[sName];
+    const playrig::tPixels& vBehind = driver.mShots[sHidden];
+    // The enemy's pixels, and the mean colour there with it and without it.
+    long lPixels = 0;
+    double vMeanShown[3] = {0, 0, 0}, vMeanBehind[3] = {0, 0, 0};
+    for (size_t i = 0; i < vWith.size(); ++i) {
+      if (!(vWith[i] < vWithout[i])) continue;
+      ++lPixels;
+      for (int c = 0; c < 3; ++c) {
+        vMeanShown[c] += vShown[i * 3 + c];
+        vMeanBehind[c] += vBehind[i * 3 + c];
+      }
+    }
+    REQUIRE(lPixels > 0);
+    double fDistance = 0, fBrightest = 0;
+    for (int c = 0; c < 3; ++c) {
+      vMeanShown[c] /= static_cast<double>(lPixels);
+      vMeanBehind[c] /= static_cast<double>(lPixels);
+      fDistance += (vMeanShown[c] - vMeanBehind[c]) * (vMeanShown[c] - vMeanBehind[c]);
+      fBrightest = std::max(fBrightest, vMeanShown[c]);
+    }
+    fDistance = std::sqrt(fDistance);
+    INFO("pixels " << lPixels << ", mean colour " << vMeanShown[0] << " " << vMeanShown[1] << " " << vMeanShown[2]
+                   << ", behind it " << vMeanBehind[0] << " " << vMeanBehind[1] << " " << vMeanBehind[2]);
+    CHECK(lPixels > 3000);
+    CHECK(fBrightest > 60);
+    CHECK(fDistance > 40);
+  }
+}
