@@ -446,6 +446,13 @@ void iGameEntity::SetTransActive(bool abX) {
 
 //---------------------------------------------------------------------------------------
 
+void iGameEntity::DimLights(float afMul) {
+  for (kes::iLight3D* pLight : mvLights) {
+    if (pLight) pLight->SetFarAttenuation(pLight->GetFarAttenuation() * afMul);
+  }
+  mfLightDim *= afMul;
+}
+
 void iGameEntity::DestroyLight(kes::iLight3D* apLight) {
   mvLights.erase(std::remove(mvLights.begin(), mvLights.end(), apLight), mvLights.end());
   if (kes::cWorld3D* pWorld = GetCurrentWorld()) pWorld->DestroyLight(apLight);

@@ -1,7 +1,10 @@
 // The flare: its glow time, the light's pulse and dimming, the pause under open screens and
 // the throw when put away or burnt out. "Items"/"FlareGlowTime" is 30 in the game's tuning.
 
+#include <memory>
+
 #include "GameEntity.h"
+#include "GameEntitySaveData.h"
 #include "MapHandler.h"
 #include "PlayerFlare.h"
 #include "PlayerFlashLight.h"
@@ -10,6 +13,7 @@
 #include "physics/PhysicsBody.h"
 #include "scene/Light3DPoint.h"
 #include "scene/World3D.h"
+#include "system/SerializeClass.h"
 
 using helperrig::kStep;
 
@@ -117,6 +121,8 @@ TEST_CASE("a flare that burns out in the hand is thrown as \"Throw\" and lands d
   for (int i = 0; i < 40 && flare.IsActive(); ++i) flare.Update(kStep);
   CHECK_FALSE(flare.IsActive());
   CHECK_FALSE(flare.mbHeld);
+  // No time left, not less: the player's save record takes no negative time.
+  CHECK(flare.GetTime() == 0);
 
   iGameEntity* pThrown = rig.init.mpMapHandler->GetLatestEntity();
   REQUIRE(pThrown != nullptr);
@@ -151,6 +157,48 @@ TEST_CASE("a throw with time left keeps the light that the time gives") {
     CHECK(fRadius == doctest::Approx(fFull * c.mfShare));
     rig.DeleteEntities();
   }
+}
+
+TEST_CASE("a thrown flare's light comes back from its save record as it was") {
+  helperrig::cPlayerRig rig;
+  cTestFlare flare(&rig.init, nullptr);
+  const std::string sFile = kestest::MakeTempDir("flare_record") + "/flare.sav";
+  struct cCase {
+    float mfTimeLeft;
+    float mfShare;  // of the entity file's light radius
+  };
+  const cCase vCases[] = {{15, 0.5f}, {0, 0}};
+  const int lWarnings = rig.log.Count("WARNING"), lErrors = rig.log.Count("ERROR");
+  for (const cCase& c : vCases) {
+    CAPTURE(c.mfTimeLeft);
+    flare.SetActive(true);
+    flare.SetTime(c.mfTimeLeft);
+    flare.SetActive(false);
+    iGameEntity* pThrown = rig.init.mpMapHandler->GetLatestEntity();
+    REQUIRE(pThrown != nullptr);
+    rig.mvEntities.push_back(pThrown);
+    REQUIRE_FALSE(pThrown->GetLights().empty());
+
+    // Through a file, as a save game keeps it, into the flare made anew from its entity file.
+    std::unique_ptr<iGameEntity_SaveData> pSaved(pThrown->CreateSaveData());
+    pThrown->SaveToSaveData(pSaved.get());
+    REQUIRE(kes::cSerializeClass::SaveToFile(pSaved.get(), kestest::W(sFile), "Entity"));
+    std::unique_ptr<iGameEntity_SaveData> pRead(pThrown->CreateSaveData());
+    REQUIRE(kes::cSerializeClass::LoadFromFile(pRead.get(), kestest::W(sFile), "Entity"));
+    rig.mpWorld->CreateEntity("Again", pThrown->GetTransform(), "items_flare_thrown.ent", true);
+    iGameEntity* pAgain = rig.init.mpMapHandler->GetLatestEntity();
+    REQUIRE(pAgain != pThrown);
+    rig.mvEntities.push_back(pAgain);
+    const float fFull = pAgain->GetLights()[0]->GetFarAttenuation();
+    pAgain->LoadFromSaveData(pRead.get());
+
+    CHECK(fFull > 0);
+    CHECK(pThrown->GetLights()[0]->GetFarAttenuation() == doctest::Approx(fFull * c.mfShare));
+    CHECK(pAgain->GetLights()[0]->GetFarAttenuation() == doctest::Approx(fFull * c.mfShare));
+    rig.DeleteEntities();
+  }
+  CHECK(rig.log.Count("WARNING") == lWarnings);
+  CHECK(rig.log.Count("ERROR") == lErrors);
 }
 
 TEST_CASE("a flare model without lights is reported every update and does not burn") {
