@@ -178,23 +178,27 @@ TEST_CASE("a thrown flare's light comes back from its save record as it was") {
     REQUIRE(pThrown != nullptr);
     rig.mvEntities.push_back(pThrown);
     REQUIRE_FALSE(pThrown->GetLights().empty());
+    const float fThrown = pThrown->GetLights()[0]->GetFarAttenuation();
 
-    // Through a file, as a save game keeps it, into the flare made anew from its entity file.
+    // Through a file, as a save game keeps it, into the flare made anew from its entity file
+    // once the old one is gone, as a load makes its map anew.
     std::unique_ptr<iGameEntity_SaveData> pSaved(pThrown->CreateSaveData());
     pThrown->SaveToSaveData(pSaved.get());
     REQUIRE(kes::cSerializeClass::SaveToFile(pSaved.get(), kestest::W(sFile), "Entity"));
     std::unique_ptr<iGameEntity_SaveData> pRead(pThrown->CreateSaveData());
     REQUIRE(kes::cSerializeClass::LoadFromFile(pRead.get(), kestest::W(sFile), "Entity"));
-    rig.mpWorld->CreateEntity("Again", pThrown->GetTransform(), "items_flare_thrown.ent", true);
+    const kes::cMatrixf mtxPlace = pThrown->GetTransform();
+    rig.DeleteEntities();
+    rig.mpWorld->CreateEntity(pRead->msName, mtxPlace, "items_flare_thrown.ent", true);
     iGameEntity* pAgain = rig.init.mpMapHandler->GetLatestEntity();
-    REQUIRE(pAgain != pThrown);
+    REQUIRE(pAgain != nullptr);
     rig.mvEntities.push_back(pAgain);
     const float fFull = pAgain->GetLights()[0]->GetFarAttenuation();
     pAgain->LoadFromSaveData(pRead.get());
 
     CHECK(fFull > 0);
-    CHECK(pThrown->GetLights()[0]->GetFarAttenuation() == doctest::Approx(fFull * c.mfShare));
-    CHECK(pAgain->GetLights()[0]->GetFarAttenuation() == doctest::Approx(fFull * c.mfShare));
+    CHECK(fThrown == doctest::Approx(fFull * c.mfShare));
+    CHECK(pAgain->GetLights()[0]->GetFarAttenuation() == doctest::Approx(fThrown));
     rig.DeleteEntities();
   }
   CHECK(rig.log.Count("WARNING") == lWarnings);
