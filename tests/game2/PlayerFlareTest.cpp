@@ -133,33 +133,7 @@ TEST_CASE("a flare that burns out in the hand is thrown as \"Throw\" and lands d
   for (kes::iLight3D* pThrownLight : pThrown->GetLights()) CHECK(pThrownLight->GetFarAttenuation() == 0);
 }
 
-TEST_CASE("a throw with time left keeps the light that the time gives") {
-  helperrig::cPlayerRig rig;
-  cTestFlare flare(&rig.init, nullptr);
-  struct cCase {
-    float mfTimeLeft;
-    float mfShare;  // of the entity file's light radius
-  };
-  const cCase vCases[] = {{60, 1}, {15, 0.5f}};
-  float fFull = 0;
-  for (const cCase& c : vCases) {
-    CAPTURE(c.mfTimeLeft);
-    flare.SetActive(true);
-    flare.SetTime(c.mfTimeLeft);
-    flare.SetActive(false);
-    iGameEntity* pThrown = rig.init.mpMapHandler->GetLatestEntity();
-    REQUIRE(pThrown != nullptr);
-    rig.mvEntities.push_back(pThrown);
-    REQUIRE_FALSE(pThrown->GetLights().empty());
-    float fRadius = pThrown->GetLights()[0]->GetFarAttenuation();
-    if (c.mfShare == 1) fFull = fRadius;
-    CHECK(fFull > 0);
-    CHECK(fRadius == doctest::Approx(fFull * c.mfShare));
-    rig.DeleteEntities();
-  }
-}
-
-TEST_CASE("a thrown flare's light comes back from its save record as it was") {
+TEST_CASE("a throw with time left keeps the light that the time gives, and so does its save record") {
   helperrig::cPlayerRig rig;
   cTestFlare flare(&rig.init, nullptr);
   const std::string sFile = kestest::MakeTempDir("flare_record") + "/flare.sav";
@@ -167,7 +141,7 @@ TEST_CASE("a thrown flare's light comes back from its save record as it was") {
     float mfTimeLeft;
     float mfShare;  // of the entity file's light radius
   };
-  const cCase vCases[] = {{15, 0.5f}, {0, 0}};
+  const cCase vCases[] = {{60, 1}, {15, 0.5f}, {0, 0}};
   const int lWarnings = rig.log.Count("WARNING"), lErrors = rig.log.Count("ERROR");
   for (const cCase& c : vCases) {
     CAPTURE(c.mfTimeLeft);
