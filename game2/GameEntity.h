@@ -124,8 +124,8 @@ class iGameEntity {
   /// of it, and kinds that keep it elsewhere too.
   virtual void ForgetJoint(kes::iPhysicsJoint* apJoint);
   const std::vector<kes::iLight3D*>& GetLights() const { return mvLights; }
-  /// Shortens the reach of the entity's lights by the factor (a thrown flare that has burnt
-  /// down glows weaker). The save record keeps the factor, so a loaded entity glows as it did.
+  /// Shortens the reach of the entity's lights by the factor, 0 to 1 (a thrown flare that has
+  /// burnt down glows weaker). The save record keeps the factor, so a loaded entity glows as it did.
   void DimLights(float afMul);
   const std::vector<kes::cBillboard*>& GetBillboards() const { return mvBillboards; }
   const std::vector<kes::cSoundEntity*>& GetSoundEntities() const { return mvSoundEntities; }
