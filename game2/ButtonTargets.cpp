@@ -25,6 +25,11 @@
 #include "graphics/Renderer3D.h"
 #include "gui/Gui.h"
 
+namespace {
+/// Seconds a refused save's line stays over the death page.
+constexpr float kDeadMessageTime = 3;
+}  // namespace
+
 void cButtonTargets::QuitGame() { mpInit->mpGame->Exit(); }
 void cButtonTargets::ResetUpdateables() { mpInit->mpGame->GetUpdater()->Reset(); }
 int cButtonTargets::GetRendererDebugFlags() { return mpInit->mpGame->GetGraphics()->GetRenderer3D()->GetDebugFlags(); }
@@ -55,10 +60,16 @@ void cButtonTargets::AutoLoad() {
   if (!mpInit->mpSaveHandler->AutoLoad(L"auto")) TellPlayer("LoadFailed");
 }
 void cButtonTargets::TellPlayer(const char* asEntry) {
+  const kes::tWString sText = Translate("Save", asEntry);
+  // Game messages are for the living: on the death page the line shows over it as a subtitle.
+  if (PlayerIsDead() || (mpInit->mpPlayer != nullptr && mpInit->mpPlayer->GetHealth() <= 0)) {
+    AddSubTitle(sText, kDeadMessageTime, true);
+    return;
+  }
   cGameMessageHandler* pMessages = mpInit->mpGameMessageHandler;
   if (pMessages == nullptr) return;
   pMessages->mbBlackText = false;
-  pMessages->Add(Translate("Save", asEntry));
+  pMessages->Add(sText);
 }
 
 bool cButtonTargets::HasOpenScreenGui() { return mpInit->mpGameGuiHandler->HasOpenScreenGui(); }

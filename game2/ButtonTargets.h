@@ -136,6 +136,7 @@ class cButtonTargets : public iGameTargets {
   virtual void IntroStoryExit();
 
  private:
-  /// Shows the language text of category "Save" as a game message, in normal text.
+  /// Shows the language text of category "Save" as a game message, in normal text; to a dead
+  /// player, who gets no game messages, as a subtitle.
   void TellPlayer(const char* asEntry);
 };

@@ -446,6 +446,15 @@ void iGameEntity::SetTransActive(bool abX) {
 
 //---------------------------------------------------------------------------------------
 
+void iGameEntity::DimLights(float afMul) {
+  // Only shortened: the save record takes a factor from 0 to 1.
+  afMul = std::clamp(afMul, 0.0f, 1.0f);
+  for (kes::iLight3D* pLight : mvLights) {
+    if (pLight) pLight->SetFarAttenuation(pLight->GetFarAttenuation() * afMul);
+  }
+  mfLightDim *= afMul;
+}
+
 void iGameEntity::DestroyLight(kes::iLight3D* apLight) {
   mvLights.erase(std::remove(mvLights.begin(), mvLights.end(), apLight), mvLights.end());
   if (kes::cWorld3D* pWorld = GetCurrentWorld()) pWorld->DestroyLight(apLight);

@@ -124,6 +124,9 @@ class iGameEntity {
   /// of it, and kinds that keep it elsewhere too.
   virtual void ForgetJoint(kes::iPhysicsJoint* apJoint);
   const std::vector<kes::iLight3D*>& GetLights() const { return mvLights; }
+  /// Shortens the reach of the entity's lights by the factor, 0 to 1 (a thrown flare that has
+  /// burnt down glows weaker). The save record keeps the factor, so a loaded entity glows as it did.
+  void DimLights(float afMul);
   const std::vector<kes::cBillboard*>& GetBillboards() const { return mvBillboards; }
   const std::vector<kes::cSoundEntity*>& GetSoundEntities() const { return mvSoundEntities; }
 
@@ -297,6 +300,8 @@ class iGameEntity {
   std::vector<kes::cSoundEntity*> mvSoundEntities;
   /// The base record saves and restores the lights.
   bool mbSaveLights = true;
+  /// The product of the DimLights factors so far.
+  float mfLightDim = 1;
   kes::cMeshEntity* mpMeshEntity = nullptr;
   std::vector<kes::iMaterial*> mvNormalMaterials;
   /// Owned.

@@ -68,6 +68,7 @@ kSerializeClassContainer(mlstVars, cScriptVar, kes::eSerializeType_Class)
 kSerializeClassContainer(mvBodies, cEngineBody_SaveData, kes::eSerializeType_Class)
 kSerializeClassContainer(mvPS, cEnginePS_SaveData, kes::eSerializeType_Class)
 kSerializeClassContainer(mvLights, cEngineLight_SaveData, kes::eSerializeType_Class)
+kSerializeVarRange(mfLightDim, kes::eSerializeType_Float32, 0, 1, kes::eSerializeBadValue_KeepOld)
 kSerializeClassContainer(mvSounds, cEngineSound_SaveData, kes::eSerializeType_Class)
 kSerializeClassContainer(mvAnimations, cGameEntityAnimation_SaveData, kes::eSerializeType_Class)
 kEndSerialize()
@@ -193,6 +194,7 @@ void iGameEntity::SaveToSaveData(iGameEntity_SaveData* apSaveData) {
     pData->mvPS[i].FromPS(pPS);
   }
 
+  pData->mfLightDim = mfLightDim;
   pData->mvLights.Clear();
   if (mbSaveLights) {
     for (kes::iLight3D* pLight : mvLights) {
@@ -278,6 +280,15 @@ void iGameEntity::LoadFromSaveData(iGameEntity_SaveData* apSaveData) {
       if (mvLights[i]) pData->mvLights[i].ToLight(mvLights[i]);
     }
   }
+  // The lights the entity's file attaches to its model come back at their full reach; only a
+  // free light's record holds the dimmed one.
+  for (size_t i = 0; i < mvLights.size(); ++i) {
+    kes::iLight3D* pLight = mvLights[i];
+    if (pLight == nullptr) continue;
+    const bool bReachRestored = mbSaveLights && i < pData->mvLights.Size() && IsFreeEntity(pLight);
+    if (!bReachRestored) pLight->SetFarAttenuation(pLight->GetFarAttenuation() * pData->mfLightDim);
+  }
+  mfLightDim = pData->mfLightDim;
 
   kes::cWorld3D* pWorld = GetCurrentWorld();
   for (size_t k = 0; k < mvParticleSystems.size();) {

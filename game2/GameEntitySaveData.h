@@ -103,6 +103,8 @@ class iGameEntity_SaveData : public kes::iSerializable {
   kes::cContainerVec<cEngineBody_SaveData> mvBodies;
   kes::cContainerVec<cEnginePS_SaveData> mvPS;
   kes::cContainerVec<cEngineLight_SaveData> mvLights;
+  /// The factor by which the lights' reach was shortened (iGameEntity::DimLights); 0 to 1.
+  float mfLightDim = 1;
   kes::cContainerVec<cEngineSound_SaveData> mvSounds;
   kes::cContainerVec<cGameEntityAnimation_SaveData> mvAnimations;
 };

@@ -225,6 +225,16 @@ bool cInit::Init() {
     kes::Error("%s\n", kes::cString::To8Char(msErrorMessage).c_str());
     return false;
   }
+  // Before the settings too: a start where no window can open is no crash for the guard to
+  // mark.
+  kes::tString sNoVideo;
+  if (!kes::StartVideo(sNoVideo)) {
+    msErrorMessage = L"Gloamfen can't open its window: " + kes::cString::To16Char(sNoVideo) +
+                     L".\nStart the game where a display is at hand.";
+    mStartFailure = eStartFailure_NoDisplay;
+    kes::Error("%s\n", kes::cString::To8Char(msErrorMessage).c_str());
+    return false;
+  }
 
   OpenSettings(this);
   ReadStartSettings(this);

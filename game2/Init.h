@@ -54,6 +54,8 @@ enum eStartFailure {
   eStartFailure_MissingData,
   /// Another copy of the game runs on the same user folder; none of its files was touched.
   eStartFailure_AlreadyRunning,
+  /// No window system answers, so no window can open; the user's settings were not touched.
+  eStartFailure_NoDisplay,
 };
 
 class cInit final : public kes::iUpdateable {

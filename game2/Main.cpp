@@ -28,9 +28,10 @@ int kesMain(const kes::tString& asCommandLine) {
   // message shows without the window.
   delete pInit->mpGame;
   pInit->mpGame = nullptr;
-  // On the terminal too: a start from a terminal or a launcher's log then says why it ended.
-  std::fprintf(stderr, "%s\n", kes::cString::To8Char(pInit->msErrorMessage).c_str());
-  kes::CreateMessageBoxW(kes::eMsgBoxType_Error, L"Error!", L"%ls", pInit->msErrorMessage.c_str());
+  // On the terminal too: a start from a terminal or a launcher's log then says why it ended. A
+  // box no window could show has already written its text there.
+  if (kes::CreateMessageBoxW(kes::eMsgBoxType_Error, L"Error!", L"%ls", pInit->msErrorMessage.c_str()))
+    std::fprintf(stderr, "%s\n", kes::cString::To8Char(pInit->msErrorMessage).c_str());
   // Only the graphics card's trouble has help on the support page. A run without a display
   // (tests, servers) has no one to read the page: it stays closed.
   if (pInit->mStartFailure == eStartFailure_Graphics && kes::HasWindowSystem()) kes::OpenBrowserWindow(kSupportPage);

@@ -68,10 +68,7 @@ void cPlayerFlare::Throw() {
   if (pFlare == nullptr) return;
 
   // A flare thrown late glows as weakly as it did in the hand; a burnt-out one lands dark.
-  if (mfTime <= kDimTime) {
-    float fMul = std::max(0.0f, mfTime / kDimTime);
-    for (kes::iLight3D* pLight : pFlare->GetLights()) pLight->SetFarAttenuation(pLight->GetFarAttenuation() * fMul);
-  }
+  if (mfTime <= kDimTime) pFlare->DimLights(std::max(0.0f, mfTime / kDimTime));
 }
 
 void cPlayerFlare::Update(float afTimeStep) {
@@ -103,6 +100,7 @@ void cPlayerFlare::Update(float afTimeStep) {
   mpLight->SetFarAttenuation((mfRadiusMul * 0.4f + 0.8f) * mfLightRadius);
 
   if (FullScreenInterfaceOpen(mpInit)) return;
-  mfTime -= afTimeStep;
+  // A burnt-out flare has no time left, not less than none: the save record takes only 0 up.
+  mfTime = std::max(0.0f, mfTime - afTimeStep);
   if (mfTime <= 0) SetActive(false);
 }

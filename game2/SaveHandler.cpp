@@ -330,6 +330,13 @@ bool cSaveHandler::SaveGameToFile(const kes::tWString& asFile) {
     kes::Error("Couldn't save the game to '%s': no map is being played\n", sFile.c_str());
     return false;
   }
+  // Every save passes here: one of a dead player would leave the next load with nowhere to go
+  // but the main menu.
+  cPlayer* pPlayer = mpInit->mpPlayer;
+  if (pPlayer != nullptr && (pPlayer->IsDead() || pPlayer->GetHealth() <= 0)) {
+    kes::Error("Couldn't save the game to '%s': the player is dead\n", sFile.c_str());
+    return false;
+  }
   FillSavedGame();
   kes::tString sWhy;
   if (!kes::cSerializeClass::SaveToFile(mpSavedGame, msSavePath + asFile, "SaveGame", &sWhy)) {

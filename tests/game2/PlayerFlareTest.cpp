@@ -1,7 +1,10 @@
 // The flare: its glow time, the light's pulse and dimming, the pause under open screens and
 // the throw when put away or burnt out. "Items"/"FlareGlowTime" is 30 in the game's tuning.
 
+#include <memory>
+
 #include "GameEntity.h"
+#include "GameEntitySaveData.h"
 #include "MapHandler.h"
 #include "PlayerFlare.h"
 #include "PlayerFlashLight.h"
@@ -10,6 +13,7 @@
 #include "physics/PhysicsBody.h"
 #include "scene/Light3DPoint.h"
 #include "scene/World3D.h"
+#include "system/SerializeClass.h"
 
 using helperrig::kStep;
 
@@ -117,6 +121,8 @@ TEST_CASE("a flare that burns out in the hand is thrown as \"Throw\" and lands d
   for (int i = 0; i < 40 && flare.IsActive(); ++i) flare.Update(kStep);
   CHECK_FALSE(flare.IsActive());
   CHECK_FALSE(flare.mbHeld);
+  // No time left, not less: the player's save record takes no negative time.
+  CHECK(flare.GetTime() == 0);
 
   iGameEntity* pThrown = rig.init.mpMapHandler->GetLatestEntity();
   REQUIRE(pThrown != nullptr);
@@ -127,15 +133,16 @@ TEST_CASE("a flare that burns out in the hand is thrown as \"Throw\" and lands d
   for (kes::iLight3D* pThrownLight : pThrown->GetLights()) CHECK(pThrownLight->GetFarAttenuation() == 0);
 }
 
-TEST_CASE("a throw with time left keeps the light that the time gives") {
+TEST_CASE("a throw with time left keeps the light that the time gives, and so does its save record") {
   helperrig::cPlayerRig rig;
   cTestFlare flare(&rig.init, nullptr);
+  const std::string sFile = kestest::MakeTempDir("flare_record") + "/flare.sav";
   struct cCase {
     float mfTimeLeft;
     float mfShare;  // of the entity file's light radius
   };
-  const cCase vCases[] = {{60, 1}, {15, 0.5f}};
-  float fFull = 0;
+  const cCase vCases[] = {{60, 1}, {15, 0.5f}, {0, 0}};
+  const int lWarnings = rig.log.Count("WARNING"), lErrors = rig.log.Count("ERROR");
   for (const cCase& c : vCases) {
     CAPTURE(c.mfTimeLeft);
     flare.SetActive(true);
@@ -145,12 +152,31 @@ TEST_CASE("a throw with time left keeps the light that the time gives") {
     REQUIRE(pThrown != nullptr);
     rig.mvEntities.push_back(pThrown);
     REQUIRE_FALSE(pThrown->GetLights().empty());
-    float fRadius = pThrown->GetLights()[0]->GetFarAttenuation();
-    if (c.mfShare == 1) fFull = fRadius;
+    const float fThrown = pThrown->GetLights()[0]->GetFarAttenuation();
+
+    // Through a file, as a save game keeps it, into the flare made anew from its entity file
+    // once the old one is gone, as a load makes its map anew.
+    std::unique_ptr<iGameEntity_SaveData> pSaved(pThrown->CreateSaveData());
+    pThrown->SaveToSaveData(pSaved.get());
+    REQUIRE(kes::cSerializeClass::SaveToFile(pSaved.get(), kestest::W(sFile), "Entity"));
+    std::unique_ptr<iGameEntity_SaveData> pRead(pThrown->CreateSaveData());
+    REQUIRE(kes::cSerializeClass::LoadFromFile(pRead.get(), kestest::W(sFile), "Entity"));
+    const kes::cMatrixf mtxPlace = pThrown->GetTransform();
+    rig.DeleteEntities();
+    rig.mpWorld->CreateEntity(pRead->msName, mtxPlace, "items_flare_thrown.ent", true);
+    iGameEntity* pAgain = rig.init.mpMapHandler->GetLatestEntity();
+    REQUIRE(pAgain != nullptr);
+    rig.mvEntities.push_back(pAgain);
+    const float fFull = pAgain->GetLights()[0]->GetFarAttenuation();
+    pAgain->LoadFromSaveData(pRead.get());
+
     CHECK(fFull > 0);
-    CHECK(fRadius == doctest::Approx(fFull * c.mfShare));
+    CHECK(fThrown == doctest::Approx(fFull * c.mfShare));
+    CHECK(pAgain->GetLights()[0]->GetFarAttenuation() == doctest::Approx(fThrown));
     rig.DeleteEntities();
   }
+  CHECK(rig.log.Count("WARNING") == lWarnings);
+  CHECK(rig.log.Count("ERROR") == lErrors);
 }
 
 TEST_CASE("a flare model without lights is reported every update and does not burn") {

@@ -2,12 +2,17 @@
 // (a crate moved, the vase broken, the lamp put out, an item taken, a note, timers, a song, an
 // entity variable), visits the vault and comes back, uses the save point and saves; a second run
 // from a fresh start refuses a damaged save without a change to the game, then loads the save.
-// A digest of the game state taken at the save and right after the load must be equal.
+// A digest of the game state taken at the save and right after the load must be equal. Also a
+// quick save (F4) asked for on the death page.
 #include <doctest/doctest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <string>
 
+#include "DeathMenu.h"
+#include "EffectHandler.h"
+#include "Effect_SubTitle.h"
 #include "EntityRig.h"
 #include "GameLamp.h"
 #include "Init.h"
@@ -24,6 +29,7 @@
 #include "game/Game.h"
 #include "physics/CharacterBody.h"
 #include "physics/PhysicsBody.h"
+#include "resources/Resources.h"
 #include "scene/Scene.h"
 #include "scene/World3D.h"
 #include "sound/MusicHandler.h"
@@ -139,7 +145,92 @@ class cSaveDriver : public phaserig::cPhaseDriver {
   int mlChangesBefore = 0;
 };
 
+/// Quick saves allowed: F4 in play writes one; then the player dies, and F4 on the death page.
+class cDeadQuickSaveDriver : public phaserig::cPhaseDriver {
+ public:
+  explicit cDeadQuickSaveDriver(cInit* apInit) : cPhaseDriver("DeadQuickSaveDriver", apInit, kTimeOut) {
+    mbFullShots = true;
+  }
+
+  size_t mlSavesAlive = 0, mlSavesDead = 0;
+  float mfHealthDead = 1;
+  bool mbDeathPage = false, mbLineShown = false;
+  kes::tWString msRefusal;
+
+ private:
+  bool RunPhase(int alPhase) override {
+    switch (alPhase) {
+      case 0:
+        mpInit->mbAllowQuickSave = true;
+        TapKey(SDL_SCANCODE_F4, SDLK_F4);
+        Wait(1);
+        return true;
+      case 1:
+        mlSavesAlive = Saves();
+        mpInit->mpPlayer->Damage(500, ePlayerDamageType_BloodSplash);
+        SetPhaseTimeOut(20);
+        return true;
+      case 2:
+        if (!mpInit->mpDeathMenu->IsActive()) return false;
+        Wait(1.5);  // the page fades in
+        return true;
+      case 3:
+        mbDeathPage = mpInit->mpDeathMenu->IsActive();
+        mfHealthDead = mpInit->mpPlayer->GetHealth();
+        Shot("before", 0);
+        return true;
+      case 4:
+        TapKey(SDL_SCANCODE_F4, SDLK_F4);
+        // The line fades in within 1.2 seconds.
+        Shot("after", 1.5);
+        return true;
+      case 5:
+        mlSavesDead = Saves();
+        msRefusal = mpInit->mpGame->GetResources()->Translate("Save", "SaveFailed");
+        for (const cSubTitle& sub : mpInit->mpEffectHandler->GetSubTitle()->GetSubTitles())
+          mbLineShown |= sub.msMessage == msRefusal && sub.mbActive && sub.mfAlpha == 1;
+        return Finish();
+      default:
+        return false;
+    }
+  }
+
+  size_t Saves() {
+    return kestest::FolderEntries(kes::cString::To8Char(mpInit->mpSaveHandler->msSavePath) + "save/auto").size();
+  }
+};
+
+/// The mean of the channels over the subtitles' rows of a full shot.
+double SubTitleRows(const playrig::tPixels& avShot) {
+  double fSum = 0;
+  int lCount = 0;
+  for (int y = 495; y < 530; ++y)
+    for (int x = 20; x < 400; ++x)
+      for (int c = 0; c < 3; ++c, ++lCount) fSum += avShot[(static_cast<size_t>(y) * playrig::kScreenW + x) * 3 + c];
+  return fSum / lCount;
+}
+
 }  // namespace
+
+TEST_CASE("a quick save on the death page writes nothing and says so on the screen") {
+  playrig::cPlayRun run("saveplay_dead");
+  cDeadQuickSaveDriver driver(run.Root());
+  const std::string sLog =
+      phaserig::PlayChecked(run, driver, {{"the player is dead", "the quick save of a dead player is refused"}});
+  REQUIRE(driver.mbDone);
+  CHECK(driver.mlSavesAlive == 1);
+  CHECK(driver.mbDeathPage);
+  CHECK(driver.mfHealthDead <= 0);
+  CHECK(driver.mlSavesDead == driver.mlSavesAlive);
+  CHECK(sLog.find("Couldn't save the game to '") != std::string::npos);
+  CHECK(sLog.find("': the player is dead") != std::string::npos);
+  CHECK_FALSE(driver.msRefusal.empty());
+  CHECK(driver.mbLineShown);
+  // The line is drawn over the page, white on a black shadow: its rows change.
+  REQUIRE(driver.mShots.count("before") == 1);
+  REQUIRE(driver.mShots.count("after") == 1);
+  CHECK(std::fabs(SubTitleRows(driver.mShots["after"]) - SubTitleRows(driver.mShots["before"])) > 5);
+}
 
 TEST_CASE("a game saved in play and loaded into a fresh game comes back as it was") {
   std::string sSaveText, sDigest;

@@ -1,7 +1,8 @@
 // The built game started as a process where it can't or shouldn't run: beside a copy that runs on
-// the same user folder, and from a folder without its data. Neither start may touch the user's
-// files. Also the lines a start that runs gives for what it was handed wrong: arguments it doesn't
-// know and a start map that can't be loaded.
+// the same user folder, from a folder without its data, and where no window system runs. None of
+// these starts may touch the user's files, and each says why on the terminal. Also the lines a
+// start that runs gives for what it was handed wrong: arguments it doesn't know and a start map
+// that can't be loaded; and the end of a game whose terminal is closed.
 #include <dirent.h>
 #include <doctest/doctest.h>
 #include <fcntl.h>
@@ -11,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <climits>
 #include <string>
@@ -72,22 +74,29 @@ struct cGame {
   std::string Log() const { return kestest::ReadFile(UserFile("kes.log")); }
   std::string Terminal() const { return kestest::ReadFile(msStderr); }
 
+  // avEnv's variables (NAME=value) stand in place of the test's and the defaults.
   void Start(const std::string& asDir, const std::string& asHome, const std::vector<std::string>& avArgs,
-             const std::string& asTag) {
+             const std::string& asTag, const std::vector<std::string>& avEnv = {}) {
     msHome = asHome;
     msStderr = kestest::MakeTempDir(asTag + "_terminal") + "/stderr.txt";
+    std::vector<std::string> vSet = {"HOME=" + asHome, "XDG_CONFIG_HOME=" + asHome + "/cfg",
+                                     "XDG_DATA_HOME=" + asHome + "/share", "SDL_VIDEODRIVER=offscreen",
+                                     "ALSOFT_DRIVERS=null"};
+    for (const std::string& sVar : avEnv) {
+      const std::string sName = sVar.substr(0, sVar.find('=') + 1);
+      vSet.erase(std::remove_if(vSet.begin(), vSet.end(),
+                                [&](const std::string& s) { return s.rfind(sName, 0) == 0; }),
+                 vSet.end());
+      vSet.push_back(sVar);
+    }
     std::vector<std::string> vEnv;
     for (char** pVar = environ; *pVar != nullptr; ++pVar) {
       const std::string sVar = *pVar;
-      if (sVar.rfind("HOME=", 0) == 0 || sVar.rfind("XDG_", 0) == 0 || sVar.rfind("SDL_VIDEODRIVER=", 0) == 0 ||
-          sVar.rfind("ALSOFT_DRIVERS=", 0) == 0)
-        continue;
-      vEnv.push_back(sVar);
+      bool bSet = sVar.rfind("XDG_", 0) == 0;
+      for (const std::string& s : vSet) bSet |= sVar.rfind(s.substr(0, s.find('=') + 1), 0) == 0;
+      if (!bSet) vEnv.push_back(sVar);
     }
-    for (const std::string& s :
-         {"HOME=" + asHome, "XDG_CONFIG_HOME=" + asHome + "/cfg", "XDG_DATA_HOME=" + asHome + "/share",
-          std::string("SDL_VIDEODRIVER=offscreen"), std::string("ALSOFT_DRIVERS=null")})
-      vEnv.push_back(s);
+    vEnv.insert(vEnv.end(), vSet.begin(), vSet.end());
     std::vector<char*> vEnvPtrs;
     for (std::string& s : vEnv) vEnvPtrs.push_back(&s[0]);
     vEnvPtrs.push_back(nullptr);
@@ -127,14 +136,15 @@ struct cGame {
     return mbEnded;
   }
 
-  // Asks the game to quit as the window system does; kills it when it doesn't end.
-  void Quit() {
+  // Asks the game to quit as the window system does (or as a closed terminal does, with
+  // SIGHUP); kills it when it doesn't end.
+  void Quit(int alSignal = SIGTERM) {
     if (mbEnded) return;
-    kill(mPid, SIGTERM);
+    kill(mPid, alSignal);
     if (WaitForEnd(120)) return;
     kill(mPid, SIGKILL);
     WaitForEnd(10);
-    FAIL("the game did not end after SIGTERM");
+    FAIL("the game did not end after signal " << alSignal);
   }
 
   bool ExitedWith(bool abZero) const {
@@ -227,7 +237,7 @@ TEST_CASE("a start that can't find its data names the folder, changes none of th
     INFO("terminal: " << game.Terminal() << "\nlog: " << sLog);
     CHECK(game.ExitedWith(false));
     const std::string sNamed = "can't find its data in the folder '" + sLookedIn + "'";
-    CHECK(game.Terminal().find(sNamed) != std::string::npos);
+    CHECK(Count(game.Terminal(), sNamed) == 1);
     CHECK(sLog.find("ERROR: Gloamfen " + sNamed) != std::string::npos);
     CHECK(sLog.find("Message box 'Error!': Gloamfen " + sNamed) != std::string::npos);
     // Not a crash, nor a driver to blame: the settings are byte for byte the user's, nothing
@@ -280,5 +290,59 @@ TEST_CASE("a start names the arguments it doesn't know and a start map it can't 
     CHECK(game.Terminal().find("Unknown command-line arguments ignored: --windowed extra\n") != std::string::npos);
     CHECK(sLog.find("ERROR: " + c.msReason) != std::string::npos);
     CHECK(sLog.find("the main menu is shown instead") != std::string::npos);
+  }
+}
+
+TEST_CASE("a start where no window system runs says why on the terminal and fails") {
+  // A display that no X server serves.
+  int lDisplay = 93;
+  while (kestest::FileExists("/tmp/.X11-unix/X" + std::to_string(lDisplay))) ++lDisplay;
+  const std::string sSettings = UserSettings();
+  const std::string sHome = HomeWithSettings("no_display_home", sSettings);
+  cGame game;
+  game.Start(kestest::SourcePath("data"), sHome, {"-cwd"}, "no_display",
+             {"SDL_VIDEODRIVER=x11", "DISPLAY=:" + std::to_string(lDisplay)});
+  REQUIRE(game.WaitForEnd(60));
+  const std::string sLog = game.Log();
+  INFO("terminal: " << game.Terminal() << "\nlog: " << sLog);
+  CHECK(game.ExitedWith(false));
+  // The box no one can see: its text in the log, and once on the terminal.
+  const std::string sReason = "Gloamfen can't open its window: ";
+  CHECK(Count(game.Terminal(), sReason) == 1);
+  CHECK(sLog.find("ERROR: " + sReason) != std::string::npos);
+  CHECK(sLog.find("Message box 'Error!': " + sReason) != std::string::npos);
+  // No crash for the next start to reset the settings for.
+  CHECK(kestest::ReadFile(game.UserFile("settings.cfg")) == sSettings);
+}
+
+TEST_CASE("a closed terminal's hang-up ends the game with its exit save, as the window system's quit does") {
+  const struct {
+    const char* msName;
+    int mlSignal;
+    const char* msSentAt;  // the log line after which the signal is sent
+  } kCases[] = {
+      {"SIGTERM in play", SIGTERM, "Game Running\n"},
+      {"SIGHUP in play", SIGHUP, "Game Running\n"},
+      {"SIGHUP while loading", SIGHUP, "Initializing Gloamfen: Cindervale\n"},
+  };
+  for (const auto& c : kCases) {
+    CAPTURE(c.msName);
+    const std::string sSettings = UserSettings();
+    const std::string sHome = HomeWithSettings("hang_up_home", sSettings);
+    cGame game;
+    game.Start(kestest::SourcePath("data"), sHome, {"-cwd"}, "hang_up");
+    REQUIRE(game.WaitForLine(c.msSentAt, 120));
+    // Whatever the file holds now, only the exit save makes it the game's settings again.
+    REQUIRE(kestest::WriteFile(game.UserFile("settings.cfg"), "not the game's"));
+    game.Quit(c.mlSignal);
+    const std::string sLog = game.Log();
+    INFO("log: " << sLog);
+    CHECK(game.ExitedWith(true));
+    CHECK(sLog.find("Game Running\n") != std::string::npos);
+    CHECK(sLog.size() >= 20);
+    CHECK(sLog.compare(sLog.size() - 20, 20, " Saving last config\n") == 0);
+    const std::string sSaved = kestest::ReadFile(game.UserFile("settings.cfg"));
+    CHECK(sSaved.find("LastInitOK=\"true\"") != std::string::npos);
+    CHECK(sSaved.find("Difficulty=\"2\"") != std::string::npos);
   }
 }

@@ -23,7 +23,9 @@
 #include "PhaseRig.h"
 #include "PlayerFlare.h"
 #include "PlayerHands.h"
+#include "SaveHandler.h"
 #include "physics/PhysicsBody.h"
+#include "scene/Light3D.h"
 
 namespace {
 
@@ -62,6 +64,8 @@ class cHandsDriver : public phaserig::cPhaseDriver {
     return true;
   }
 
+  /// The comparisons end (before a load puts the player back where he was saved).
+  void StopWatch() { mbWatching = false; }
   /// From now on each step's place and view are compared with this one's.
   void StartWatch() {
     mvFeet = PlayerBody()->GetFeetPosition();
@@ -141,13 +145,16 @@ class cHandsDriver : public phaserig::cPhaseDriver {
 
 const SDL_Scancode kTab = SDL_SCANCODE_TAB, kHolster = SDL_SCANCODE_X;
 
-/// Lights a flare from the inventory and lets it burn out in the hand.
+/// Lights a flare from the inventory and lets it burn out in the hand; then the game is saved
+/// with the quick save key (F4) and loaded with the quick load key (F5).
 class cBurnOutDriver : public cHandsDriver {
  public:
-  explicit cBurnOutDriver(cInit* apInit) : cHandsDriver(apInit, 60.0) {}
+  explicit cBurnOutDriver(cInit* apInit) : cHandsDriver(apInit, 70.0) { mbFullShots = true; }
 
   bool mbLit = false, mbBurning = false, mbBurntOut = false, mbThrownOnFloor = false;
   std::vector<std::string> mvThrownFlares;
+  std::string msSave;
+  float mfReachSaved = -1, mfReachLoaded = -1;
 
  private:
   bool RunPhase(int alPhase) override {
@@ -178,12 +185,62 @@ class cBurnOutDriver : public cHandsDriver {
       case 7:
         mvThrownFlares = ThrownFrom("items_flare_thrown.ent");
         mbThrownOnFloor = OnFloor("Throw");
+        StopWatch();
+        mfReachSaved = FlareReach();
+        mpInit->mbAllowQuickSave = true;
+        Shot("saved", 0);
+        return true;
+      case 8:
+        TapKey(SDL_SCANCODE_F4, SDLK_F4);
+        Wait(1.0);
+        return true;
+      case 9: {
+        const kes::tWString sFolder = mpInit->mpSaveHandler->msSavePath + L"save/auto/";
+        const kes::tWString sName = mpInit->mpSaveHandler->GetLatest(L"save/auto", L"*.sav");
+        if (!sName.empty()) msSave = kestest::ReadFile(kes::cString::To8Char(sFolder + sName));
+        TapKey(SDL_SCANCODE_F5, SDLK_F5);
+        // The same place a second later, as long after its own load as the first shot was after
+        // the flare came to rest.
+        Wait(3.0);
+        return true;
+      }
+      case 10:
+        mfReachLoaded = FlareReach();
+        Shot("loaded", 0);
+        return true;
+      case 11:
         return Finish();
       default:
         return false;
     }
   }
+
+  /// The thrown flare's light's reach; -1 without one.
+  float FlareReach() {
+    iGameEntity* pFlare = Entity("Throw");
+    if (pFlare == nullptr || pFlare->GetLights().empty()) return -1;
+    return pFlare->GetLights()[0]->GetFarAttenuation();
+  }
 };
+
+/// The largest difference between two full shots in the mean of one channel over a 20-pixel
+/// square: a light that shines again shows as a patch, however small against the whole screen.
+double LargestPatchChange(const playrig::tPixels& avA, const playrig::tPixels& avB) {
+  const int kPatch = 20;
+  double fLargest = 0;
+  for (int y0 = 0; y0 < playrig::kScreenH; y0 += kPatch)
+    for (int x0 = 0; x0 < playrig::kScreenW; x0 += kPatch)
+      for (int c = 0; c < 3; ++c) {
+        double fSum = 0;
+        for (int y = y0; y < y0 + kPatch; ++y)
+          for (int x = x0; x < x0 + kPatch; ++x) {
+            const size_t i = (static_cast<size_t>(y) * playrig::kScreenW + x) * 3 + c;
+            fSum += static_cast<int>(avA[i]) - static_cast<int>(avB[i]);
+          }
+        fLargest = std::max(fLargest, std::fabs(fSum) / (kPatch * kPatch));
+      }
+  return fLargest;
+}
 
 /// Lights a flare, takes the rock, throws it, lights the other flare and puts it away.
 class cRockDriver : public cHandsDriver {
@@ -266,10 +323,12 @@ void CheckStoodStill(const cHandsDriver& aDriver) {
 
 }  // namespace
 
-TEST_CASE("a flare lit from the inventory burns out in the hand and falls to the floor; the player stands") {
+TEST_CASE(
+    "a flare lit from the inventory burns out in the hand and falls to the floor; the player stands; a quick save "
+    "and load bring the flare back as dark") {
   playrig::cPlayRun run("throwplay_burnout_home");
   cBurnOutDriver driver(run.Root());
-  phaserig::PlayChecked(run, driver);
+  const std::string sLog = phaserig::PlayChecked(run, driver);
 
   CHECK(driver.mlPickedUp == 2);
   CHECK(driver.mbLit);
@@ -278,6 +337,16 @@ TEST_CASE("a flare lit from the inventory burns out in the hand and falls to the
   CHECK(driver.mvThrownFlares == std::vector<std::string>{"Throw"});
   CHECK(driver.mbThrownOnFloor);
   CheckStoodStill(driver);
+
+  // The save holds what its reader takes: no time below none, and no warning on the load.
+  REQUIRE_FALSE(driver.msSave.empty());
+  CHECK(driver.msSave.find("name=\"mfFlareTime\" val=\"-") == std::string::npos);
+  CHECK(sLog.find("is outside") == std::string::npos);
+  CHECK(driver.mfReachSaved == 0);
+  CHECK(driver.mfReachLoaded == 0);
+  REQUIRE(driver.mShots.count("saved") == 1);
+  REQUIRE(driver.mShots.count("loaded") == 1);
+  CHECK(LargestPatchChange(driver.mShots["saved"], driver.mShots["loaded"]) < 3);
 }
 
 TEST_CASE("the rock taken puts a burning flare away; the rock and a second flare are thrown; the player stands") {

@@ -111,6 +111,25 @@ cWorkingDirGuard::~cWorkingDirGuard() {
   if (!msOld.empty()) (void)chdir(msOld.c_str());
 }
 
+cStderrCapture::cStderrCapture(const std::string& asPath) : msPath(asPath) {
+  std::fflush(stderr);
+  mlSaved = dup(STDERR_FILENO);
+  const int lFd = open(asPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  dup2(lFd, STDERR_FILENO);
+  close(lFd);
+}
+
+cStderrCapture::~cStderrCapture() {
+  std::fflush(stderr);
+  dup2(mlSaved, STDERR_FILENO);
+  close(mlSaved);
+}
+
+std::string cStderrCapture::Text() const {
+  std::fflush(stderr);
+  return ReadFile(msPath);
+}
+
 cLogCapture::cLogCapture(const std::string& asTag) : msPath(MakeTempDir(asTag) + "/kes.log") {
   kes::SetLogFile(W(msPath));
 }

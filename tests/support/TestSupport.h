@@ -1,7 +1,7 @@
 #pragma once
 // Helpers shared by the tests: a private temporary HOME, file reading and writing,
-// paths to the source tree's fixtures, wide texts, scoped environment variables and a capture of
-// the engine log.
+// paths to the source tree's fixtures, wide texts, scoped environment variables and captures of
+// the engine log and of standard error.
 
 #include <cstdint>
 #include <ctime>
@@ -76,6 +76,21 @@ class cWorkingDirGuard {
 
  private:
   std::string msOld;
+};
+
+/// Sends standard error to a file for one scope.
+class cStderrCapture {
+ public:
+  explicit cStderrCapture(const std::string& asPath);
+  ~cStderrCapture();
+  cStderrCapture(const cStderrCapture&) = delete;
+  cStderrCapture& operator=(const cStderrCapture&) = delete;
+  /// What was written to standard error so far.
+  std::string Text() const;
+
+ private:
+  std::string msPath;
+  int mlSaved;
 };
 
 /// Points the engine log at a fresh file of its own (below MakeTempDir(tag)) and reads back what

@@ -60,22 +60,26 @@ TEST_CASE("the update log writes and clears only while active") {
   SetUpdateLogActive(false);
 }
 
-TEST_CASE("FatalError writes its line and ends the process with status 1") {
+TEST_CASE("FatalError writes its line, on standard error too, and ends the process with status 1") {
   const std::string dir = kestest::MakeTempDir("fatal");
+  const std::string errPath = dir + "/stderr.txt";
   for (const std::string& logPath : {dir + "/fatal.log", dir + "/missing/folder/fatal.log"}) {
+    CAPTURE(logPath);
     const pid_t pid = fork();
     REQUIRE(pid >= 0);
     if (pid == 0) {
+      if (!freopen(errPath.c_str(), "w", stderr)) _exit(3);
       SetLogFile(cString::To16Char(logPath));
-      FatalError("gone %s\n", "now");
+      FatalError("gone %s", "now");  // the terminal's line ends all the same
       _exit(0);  // not reached
     }
     int status = 0;
     waitpid(pid, &status, 0);
     CHECK(WIFEXITED(status));
     CHECK(WEXITSTATUS(status) == 1);
+    CHECK(kestest::ReadFile(errPath) == "FATAL ERROR: gone now\n");
   }
-  CHECK(kestest::ReadFile(dir + "/fatal.log") == "FATAL ERROR: gone now\n");
+  CHECK(kestest::ReadFile(dir + "/fatal.log") == "FATAL ERROR: gone now");
 }
 
 TEST_CASE("the log opens only a regular file, never through a link, and never blocks") {

@@ -23,6 +23,7 @@
 
 using kes::tWString;
 using kestest::cEnvGuard;
+using kestest::cStderrCapture;
 using kestest::W;
 
 namespace {
@@ -43,31 +44,6 @@ int FolderMode(const std::string& path) {
   struct stat info;
   return stat(path.c_str(), &info) == 0 ? static_cast<int>(info.st_mode & 07777) : -1;
 }
-
-// Sends standard error to a file for one scope.
-class cStderrCapture {
- public:
-  explicit cStderrCapture(const std::string& asPath) : msPath(asPath) {
-    std::fflush(stderr);
-    mlSaved = dup(STDERR_FILENO);
-    const int lFd = open(asPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    dup2(lFd, STDERR_FILENO);
-    close(lFd);
-  }
-  ~cStderrCapture() {
-    std::fflush(stderr);
-    dup2(mlSaved, STDERR_FILENO);
-    close(mlSaved);
-  }
-  std::string Text() const {
-    std::fflush(stderr);
-    return kestest::ReadFile(msPath);
-  }
-
- private:
-  std::string msPath;
-  int mlSaved;
-};
 
 kes::tString NoPasswordEntry() { return kes::tString(); }
 

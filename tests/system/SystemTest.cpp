@@ -3,6 +3,7 @@
 #include <angelscript.h>
 #include <angelscript/scripthelper.h>
 #include <doctest/doctest.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -140,6 +141,30 @@ TEST_CASE("RunProcessEntry") {
       _exit(gEntryCalls == 0 ? result : 4);
     });
   }
+}
+
+TEST_CASE("a hang-up becomes one request to quit, unless whoever started the program ignores it") {
+  // In a child: the test program's own hang-up stays as it was.
+  const pid_t pid = fork();
+  REQUIRE(pid >= 0);
+  if (pid == 0) {
+    int lFaults = 0;
+    kes::EndGameOnHangUp();
+    lFaults += kes::TakeHangUp() ? 1 : 0;
+    raise(SIGHUP);  // the process lives on
+    lFaults += kes::TakeHangUp() ? 0 : 2;
+    lFaults += kes::TakeHangUp() ? 4 : 0;
+    // Started with the hang-up ignored (nohup): it stays ignored.
+    signal(SIGHUP, SIG_IGN);
+    kes::EndGameOnHangUp();
+    raise(SIGHUP);
+    lFaults += kes::TakeHangUp() ? 8 : 0;
+    _exit(lFaults);
+  }
+  int status = 0;
+  REQUIRE(waitpid(pid, &status, 0) == pid);
+  REQUIRE(WIFEXITED(status));
+  CHECK(WEXITSTATUS(status) == 0);
 }
 
 TEST_CASE("the program exits with status 1 on an unknown locale") {
@@ -280,18 +305,19 @@ TEST_CASE("cScriptOutput formats, displays and clears messages") {
   CHECK(output.GetMessage().empty());
 }
 
-TEST_CASE("message boxes without a window system go to the log") {
+TEST_CASE("message boxes without a window system go to the log and to standard error") {
   REQUIRE(std::string(getenv("SDL_VIDEODRIVER")) == "offscreen");
   const std::string log = FreshLog();
+  kestest::cStderrCapture err(kestest::MakeTempDir("msgbox_stderr") + "/stderr.txt");
 
-  kes::CreateMessageBoxW(L"Error!", L"Value %d: %ls", 5, L"Grüße");
-  kes::CreateMessageBoxW(kes::eMsgBoxType_Warning, L"Warning!", L"Line\n");
-  kes::CreateMessageBoxW(L"Nothing", nullptr);
+  CHECK_FALSE(kes::CreateMessageBoxW(L"Error!", L"Value %d: %ls", 5, L"Grüße"));
+  CHECK_FALSE(kes::CreateMessageBoxW(kes::eMsgBoxType_Warning, L"Warning!", L"Line\n"));
+  CHECK_FALSE(kes::CreateMessageBoxW(L"Nothing", nullptr));
   const std::wstring longText(5000, L'w');
-  kes::CreateMessageBoxW(kes::eMsgBoxType_Error, L"Long", L"%ls", longText.c_str());
+  CHECK_FALSE(kes::CreateMessageBoxW(kes::eMsgBoxType_Error, L"Long", L"%ls", longText.c_str()));
   {
     cEnvGuard driver("SDL_VIDEODRIVER", "dummy");
-    kes::CreateMessageBox("Narrow", "%s %d", "eight", 8);
+    CHECK_FALSE(kes::CreateMessageBox("Narrow", "%s %d", "eight", 8));
   }
   CHECK(kestest::ReadFile(log) ==
         "Message box 'Error!': Value 5: Grüße\n"
@@ -300,6 +326,13 @@ TEST_CASE("message boxes without a window system go to the log") {
             std::string(5000, 'w') +
             "\n"
             "Message box 'Narrow': eight 8\n");
+  CHECK(err.Text() ==
+        "Error!: Value 5: Grüße\n"
+        "Warning!: Line\n"
+        "Long: " +
+            std::string(5000, 'w') +
+            "\n"
+            "Narrow: eight 8\n");
 }
 
 TEST_CASE("the clipboard round-trips wide text") {

@@ -45,7 +45,8 @@ void Log(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 void Warning(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 /// Prefix "ERROR: ".
 void Error(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
-/// Prefix "FATAL ERROR: ", then ends the process with status 1 (log files are closed by exit).
+/// Prefix "FATAL ERROR: ", also on standard error, then ends the process with status 1 (log files
+/// are closed by exit).
 [[noreturn]] void FatalError(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 /// Writes to the update log only while it is active (the updater's "Default" container).
 void LogUpdate(const char* fmt, ...) __attribute__((format(printf, 1, 2)));

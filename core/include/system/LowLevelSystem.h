@@ -115,19 +115,23 @@ tWString LoadTextFromClipboard();
 // ---- Message boxes ------------------------------------------------------------------
 // Modal boxes that return when the user closes them. Without a window system (SDL's offscreen
 // or dummy video driver, no display, or SDL failing to show the box) the caption and text go
-// to the engine log instead and the call returns at once. A null format shows nothing. The
-// text has no length limit.
+// to the engine log and to standard error instead and the call returns at once. A null format
+// shows nothing. The text has no length limit. Each returns true when a window showed the box.
 
 /// False when no one could see a window: SDL's offscreen or dummy video driver, or no display.
 bool HasWindowSystem();
+/// Starts SDL's video (the driver SDL_VIDEODRIVER names, or the first that answers) ahead of the
+/// engine, whose own start then finds it running; false, with SDL's reason in asWhy, when no
+/// video driver can start, so no window can open.
+bool StartVideo(tString& asWhy);
 
-void CreateMessageBoxW(eMsgBoxType aType, const wchar_t* asCaption, const wchar_t* fmt, ...);
+bool CreateMessageBoxW(eMsgBoxType aType, const wchar_t* asCaption, const wchar_t* fmt, ...);
 /// An information box.
-void CreateMessageBoxW(const wchar_t* asCaption, const wchar_t* fmt, ...);
-void CreateMessageBox(eMsgBoxType aType, const char* asCaption, const char* fmt, ...)
+bool CreateMessageBoxW(const wchar_t* asCaption, const wchar_t* fmt, ...);
+bool CreateMessageBox(eMsgBoxType aType, const char* asCaption, const char* fmt, ...)
     __attribute__((format(printf, 3, 4)));
 /// An information box.
-void CreateMessageBox(const char* asCaption, const char* fmt, ...) __attribute__((format(printf, 2, 3)));
+bool CreateMessageBox(const char* asCaption, const char* fmt, ...) __attribute__((format(printf, 2, 3)));
 
 // ---- Other services -----------------------------------------------------------------
 

@@ -16,8 +16,17 @@ typedef int (*tGameEntryFunc)(const tString& asCommandLine);
 /// "-cwd"; abKeepWorkingDir tells whether one was there.
 tString BuildCommandLine(int argc, const char* const* argv, bool& abKeepWorkingDir);
 
+/// Makes a hang-up (SIGHUP: the terminal that started the game was closed) a request to quit,
+/// which the input takes as it takes the window system's (TakeHangUp), so the game ends as after
+/// SIGTERM, with its exit save, even when the hang-up comes while it is still starting. A
+/// hang-up ignored by whoever started the game stays ignored.
+void EndGameOnHangUp();
+/// True once for each hang-up received since the last call.
+bool TakeHangUp();
+
 /// What `main` does: makes writes past the file-size limit fail rather than end the process
-/// (IgnoreFileSizeLimitSignal), sets the character-type locale from the environment (on failure prints
+/// (IgnoreFileSizeLimitSignal), makes a hang-up a request to quit (EndGameOnHangUp), sets the
+/// character-type locale from the environment (on failure prints
 /// "Can't set the specified locale! Check LANG, LC_CTYPE, LC_ALL.\n" to stderr and returns 1),
 /// builds the command line, changes to the application's folder unless "-cwd" was given, and
 /// returns apEntry's result for the command line.

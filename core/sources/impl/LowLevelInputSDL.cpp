@@ -5,6 +5,7 @@
 #include "graphics/LowLevelGraphics.h"
 #include "impl/KeyboardSDL.h"
 #include "impl/MouseSDL.h"
+#include "system/ProcessEntry.h"
 
 namespace kes {
 
@@ -26,6 +27,8 @@ void cLowLevelInputSDL::BeginInputUpdate() {
     }
     mlstEvents.push_back(event);
   }
+  // A closed terminal asks the game to quit as the window system does.
+  if (TakeHangUp()) mbQuitMessagePosted = true;
 }
 
 void cLowLevelInputSDL::EndInputUpdate() { mlstEvents.clear(); }

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstdarg>
+#include <cstdio>
 #include <cstdlib>
 
 #include "system/SafeFileWrite.h"
@@ -33,7 +34,7 @@ bool gbUpdateLogIsActive = false;
 // Written in place of the end of a message that does not fit the buffer.
 const char kCutMarker[] = " [cut]";
 
-void WriteFormatted(cLogWriter& aWriter, const char* asPrefix, const char* fmt, va_list args) {
+tString FormatMessage(const char* asPrefix, const char* fmt, va_list args) {
   char buffer[kMessageBufferSize];
   va_list argsAgain;
   va_copy(argsAgain, args);
@@ -55,7 +56,11 @@ void WriteFormatted(cLogWriter& aWriter, const char* asPrefix, const char* fmt, 
     if (bLineEnd) sMessage += '\n';
   }
   va_end(argsAgain);
-  aWriter.Write(sMessage);
+  return sMessage;
+}
+
+void WriteFormatted(cLogWriter& aWriter, const char* asPrefix, const char* fmt, va_list args) {
+  aWriter.Write(FormatMessage(asPrefix, fmt, args));
 }
 
 }  // namespace
@@ -131,8 +136,12 @@ void FatalError(const char* fmt, ...) {
   if (fmt) {
     va_list args;
     va_start(args, fmt);
-    WriteFormatted(EngineLog(), "FATAL ERROR: ", fmt, args);
+    const tString sMessage = FormatMessage("FATAL ERROR: ", fmt, args);
     va_end(args);
+    EngineLog().Write(sMessage);
+    // The process ends here: whoever started it from a terminal learns why without the log.
+    fputs(sMessage.c_str(), stderr);
+    if (sMessage.empty() || sMessage.back() != '\n') fputc('\n', stderr);
   }
   exit(1);
 }

@@ -130,9 +130,15 @@ bool HasWindowSystem() {
   return (pDisplay != nullptr && pDisplay[0] != '\0') || (pWayland != nullptr && pWayland[0] != '\0');
 }
 
+bool StartVideo(tString& asWhy) {
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return true;
+  asWhy = SDL_GetError();
+  return false;
+}
+
 namespace {
 
-void ShowMessageBox(eMsgBoxType aType, const tString& asCaption, const tString& asText) {
+bool ShowMessageBox(eMsgBoxType aType, const tString& asCaption, const tString& asText) {
   Uint32 lFlags = SDL_MESSAGEBOX_INFORMATION;
   if (aType == eMsgBoxType_Error)
     lFlags = SDL_MESSAGEBOX_ERROR;
@@ -141,14 +147,19 @@ void ShowMessageBox(eMsgBoxType aType, const tString& asCaption, const tString& 
 
   if (HasWindowSystem() &&
       SDL_ShowSimpleMessageBox(lFlags, asCaption.c_str(), asText.c_str(), SDL_GL_GetCurrentWindow()) == 0) {
-    return;
+    return true;
   }
   // The log formats into a bounded buffer, so a long text goes in pieces.
   Log("Message box '%s': ", asCaption.c_str());
   for (size_t lPos = 0; lPos < asText.size(); lPos += kLogPieceSize) {
     Log("%s", asText.substr(lPos, kLogPieceSize).c_str());
   }
-  if (asText.empty() || asText.back() != '\n') Log("\n");
+  const bool bLineEnd = !asText.empty() && asText.back() == '\n';
+  if (!bLineEnd) Log("\n");
+  // Someone who started the program from a terminal sees no log: the text goes there too.
+  std::fprintf(stderr, "%s: %s%s", asCaption.c_str(), asText.c_str(), bLineEnd ? "" : "\n");
+  std::fflush(stderr);
+  return false;
 }
 
 // Formats into a buffer of 2048 wide characters, growing it for longer texts. vswprintf
@@ -177,9 +188,9 @@ tString FormatNarrow(const char* fmt, va_list args) {
   return sText;
 }
 
-void ShowWide(eMsgBoxType aType, const wchar_t* asCaption, const wchar_t* fmt, va_list args) {
+bool ShowWide(eMsgBoxType aType, const wchar_t* asCaption, const wchar_t* fmt, va_list args) {
   const tWString sText = FormatWide(fmt, args);
-  ShowMessageBox(aType, cString::To8Char(asCaption ? asCaption : L""), cString::To8Char(sText));
+  return ShowMessageBox(aType, cString::To8Char(asCaption ? asCaption : L""), cString::To8Char(sText));
 }
 
 }  // namespace
@@ -374,38 +385,40 @@ tWString LoadTextFromClipboard() {
 
 // ---- Message boxes ------------------------------------------------------------------
 
-void CreateMessageBoxW(eMsgBoxType aType, const wchar_t* asCaption, const wchar_t* fmt, ...) {
-  if (fmt == nullptr) return;
+bool CreateMessageBoxW(eMsgBoxType aType, const wchar_t* asCaption, const wchar_t* fmt, ...) {
+  if (fmt == nullptr) return false;
   va_list args;
   va_start(args, fmt);
-  ShowWide(aType, asCaption, fmt, args);
+  const bool bShown = ShowWide(aType, asCaption, fmt, args);
   va_end(args);
+  return bShown;
 }
 
-void CreateMessageBoxW(const wchar_t* asCaption, const wchar_t* fmt, ...) {
-  if (fmt == nullptr) return;
+bool CreateMessageBoxW(const wchar_t* asCaption, const wchar_t* fmt, ...) {
+  if (fmt == nullptr) return false;
   va_list args;
   va_start(args, fmt);
-  ShowWide(eMsgBoxType_Info, asCaption, fmt, args);
+  const bool bShown = ShowWide(eMsgBoxType_Info, asCaption, fmt, args);
   va_end(args);
+  return bShown;
 }
 
-void CreateMessageBox(eMsgBoxType aType, const char* asCaption, const char* fmt, ...) {
-  if (fmt == nullptr) return;
+bool CreateMessageBox(eMsgBoxType aType, const char* asCaption, const char* fmt, ...) {
+  if (fmt == nullptr) return false;
   va_list args;
   va_start(args, fmt);
   const tString sText = FormatNarrow(fmt, args);
   va_end(args);
-  ShowMessageBox(aType, asCaption ? asCaption : "", sText);
+  return ShowMessageBox(aType, asCaption ? asCaption : "", sText);
 }
 
-void CreateMessageBox(const char* asCaption, const char* fmt, ...) {
-  if (fmt == nullptr) return;
+bool CreateMessageBox(const char* asCaption, const char* fmt, ...) {
+  if (fmt == nullptr) return false;
   va_list args;
   va_start(args, fmt);
   const tString sText = FormatNarrow(fmt, args);
   va_end(args);
-  ShowMessageBox(eMsgBoxType_Info, asCaption ? asCaption : "", sText);
+  return ShowMessageBox(eMsgBoxType_Info, asCaption ? asCaption : "", sText);
 }
 
 // ---- Other services -----------------------------------------------------------------

@@ -1,8 +1,10 @@
 #include "system/ProcessEntry.h"
 
 #include <SDL.h>
+#include <signal.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <clocale>
 #include <cstdio>
@@ -11,6 +13,28 @@
 #include "system/SafeFileWrite.h"
 
 namespace kes {
+
+namespace {
+
+std::atomic<bool> gbHangUpPending{false};
+static_assert(std::atomic<bool>::is_always_lock_free, "set from a signal handler");
+
+void OnHangUp(int) { gbHangUpPending.store(true); }
+
+}  // namespace
+
+void EndGameOnHangUp() {
+  // Started with the hang-up ignored (nohup), the game is meant to outlive its terminal.
+  struct sigaction current;
+  if (sigaction(SIGHUP, nullptr, &current) == 0 && current.sa_handler == SIG_IGN) return;
+  struct sigaction action = {};
+  action.sa_handler = OnHangUp;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  sigaction(SIGHUP, &action, nullptr);
+}
+
+bool TakeHangUp() { return gbHangUpPending.exchange(false); }
 
 tString BuildCommandLine(int argc, const char* const* argv, bool& abKeepWorkingDir) {
   abKeepWorkingDir = false;
@@ -31,6 +55,7 @@ tString BuildCommandLine(int argc, const char* const* argv, bool& abKeepWorkingD
 int RunProcessEntry(int argc, const char* const* argv, tGameEntryFunc apEntry) {
   // A save that meets the file-size limit fails and is reported; the signal would end the game.
   IgnoreFileSizeLimitSignal();
+  EndGameOnHangUp();
   // Only the character-type category: numbers in data files must keep their decimal point.
   if (std::setlocale(LC_CTYPE, "") == nullptr) {
     std::fputs("Can't set the specified locale! Check LANG, LC_CTYPE, LC_ALL.\n", stderr);
