@@ -2,7 +2,7 @@
 
 LANGUAGE = [
     ("Cellars", [
-        ("MapName", "The cellars"),
+        ("MapName", "The Cellars"),
         ("Radio01", "You made it down. The way out is through the machine room, past the kennels. "
                     "Keep quiet down there."),
         ("DiaryName", "Caretaker's diary"),
