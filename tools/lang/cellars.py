@@ -6,8 +6,8 @@ LANGUAGE = [
         ("Radio01", "You made it down. The way out is through the machine room, past the kennels. "
                     "Keep quiet down there."),
         ("DiaryName", "Caretaker's diary"),
-        ("DiaryText", "The dog has the run of the kennels again. I keep the door shut and the key to the "
-                      "machine room on the shelf in the store.[br]The terminal by the pumps still shows "
+        ("DiaryText", "The dog has the run of the kennels again. I keep their door bolted. The key to the "
+                      "machine room lies on the floor at the far end of the store.[br]The terminal by the pumps still shows "
                       "the code of the last door."),
         ("WayOut", "Find the way out of the cellars."),
         ("SaveMessage", "The lamp's glow steadies you. Your progress is kept."),
