@@ -357,7 +357,9 @@ class cLookDriver : public cCellarsDriver {
 }  // namespace
 
 TEST_CASE("a player who searches the cellars' store for five minutes is left alone, then takes the key and leaves") {
-  playrig::cPlayRun run("cellars_search_home");
+  // A frame each second of game time: the search takes no shot, and its minutes are the longest run
+  // of the suite; the outcome is the same for any step plan.
+  playrig::cPlayRun run("cellars_search_home", {60});
   cSearchDriver driver(run.Root());
   const std::string sLog = phaserig::PlayChecked(run, driver);
   CHECK(driver.mlEnemiesFound == 4);
