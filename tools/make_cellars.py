@@ -20,7 +20,7 @@ import numpy as np
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 
-from make_maps import area, door_frame, fill_light_script, room, way_door  # noqa: E402
+from make_maps import area, door_frame, fill_light_script, room, way_link  # noqa: E402
 from make_models import Document, Node, box, write_text  # noqa: E402
 from make_notebook import radio_voice  # noqa: E402
 from make_sounds import RATE, fast_lowpass, impact, normalise, seconds, snt, write_ogg, write_wav  # noqa: E402
@@ -225,8 +225,7 @@ def cellars_map():
     # Entry: the way back up, the save point with its lantern on the far wall, in sight of a player
     # coming down, and the diary's desk.
     doc.node(Node("_start_FromVault", translate=(502, 0.9, 5), rotate=[(0, 1, 0, -90)]))
-    area(doc, "link", "ToVault", (500.15, 1.1, 5.0), (0.3, 2.2, 1.2))
-    way_door(doc, "ToVault", "west", 500, 5.0, 1.1)
+    way_link(doc, "ToVault", "west", 500, 5.0, 1.1)
     area(doc, "save", "CellarsSave", (509.4, 1.0, 8.0), (0.8, 2.0, 0.8))
     doc.node(Node("_ref_save_lamp_CellarsSaveLamp", translate=(510.0, 2.05, 8.0), rotate=[(0, 1, 0, -90)]))
     desk = box((506.5, 0.0, 0.2), (508.5, 0.8, 1.0), 1.0)

@@ -174,6 +174,19 @@ def way_door(doc, name, wall, plane, along, width, floor=0.0, lamp=None):
 WAY_LAMP = (4.0, (0.75, 0.7, 0.6))
 
 
+def way_link(doc, name, wall, plane, along, width, lamp=None):
+    """A link on a room's wall with its door drawn (way_door): the link's area stands before the
+    door, a little wider than its panel and from the floor to over the door, so that the crosshair
+    shows the way wherever the door is aimed at."""
+    axis, inward, side = WALLS[wall]
+    at = [0.0, 1.1, 0.0]
+    at[axis], at[side] = plane + inward * 0.15, along
+    size = [0.0, 2.2, 0.0]
+    size[axis], size[side] = 0.3, width + 0.1
+    area(doc, "link", name, tuple(at), tuple(size))
+    way_door(doc, name, wall, plane, along, width, lamp=lamp)
+
+
 def warehouse():
     doc = Document()
     # Hall x 0..8, z 0..8; Office x 8..14, z 1..7; Store x 0..8, z -6..0.
@@ -229,8 +242,7 @@ def warehouse():
     # The exit trigger fills the link's doorway against the wall, no wider than the link: a player who
     # comes to the link, from the hall or from the south, has it within reach before the trigger.
     area(doc, "script", "ExitTrigger", (7.55, 1.0, -2.0), (0.4, 2.0, 1.2))
-    area(doc, "link", "ToVault", (7.85, 1.1, -2.0), (0.3, 2.2, 1.2))
-    way_door(doc, "ToVault", "east", 8, -2.0, 1.1)
+    way_link(doc, "ToVault", "east", 8, -2.0, 1.1)
     player_course(doc)
     interaction_room(doc)
     warehouse_entities(doc)
@@ -293,10 +305,8 @@ def hall_links(doc):
     a link back to a start position of the hall before the row, each drawn as a narrow door; those
     in the rooms apart, far from their rooms' lamps, have a lamp of their own."""
     for i, (room_name, _, back) in enumerate(HALL_LINKS):
-        area(doc, "link", "To" + room_name, (0.15, 1.1, 1.5 + i), (0.3, 2.2, 0.8))
-        way_door(doc, "To" + room_name, "west", 0, 1.5 + i, 0.7)
-        area(doc, "link", room_name + "ToHall", back, (0.3, 2.2, 0.8))
-        way_door(doc, room_name + "ToHall", "west", back[0] - 0.15, back[2], 0.7, lamp=WAY_LAMP)
+        way_link(doc, "To" + room_name, "west", 0, 1.5 + i, 0.7)
+        way_link(doc, room_name + "ToHall", "west", back[0] - 0.15, back[2], 0.7, lamp=WAY_LAMP)
     # A lamp over the middle of the row: the hall's own lamp stands in the room's middle, where a
     # player before the row throws his shadow over half of it.
     doc.node(Node("WayLampHallRow", translate=(1.5, 2.8, 4.0), scale=(5.5, 0.1, 0.0),
@@ -352,8 +362,7 @@ VAULT_ROOMS = [("Vault", (0.8, 0.9, 1.1)), ("Niche", (1.0, 0.7, 0.5))]
 def vault_cellars_link(doc):
     """The door down from the vault to the cellars, in the vault's north-east corner beside the
     niche, and the place where a player coming back up arrives."""
-    area(doc, "link", "ToCellars", (5.85, 1.1, 1.0), (0.3, 2.2, 1.2))
-    way_door(doc, "ToCellars", "east", 6, 1.0, 1.1)
+    way_link(doc, "ToCellars", "east", 6, 1.0, 1.1)
     doc.node(Node("_start_FromCellars", translate=(4.8, 0.9, 1.0), rotate=[(0, 1, 0, 90)]))
 
 
@@ -537,8 +546,7 @@ def vault():
     doc.node(Node("_ref_crate_VaultCrate", translate=(1.0, 0.36, 4.8)))
     doc.node(Node("_start_FromWarehouse", translate=(3, 0.9, 1.5), rotate=[(0, 1, 0, 180)]))
     area(doc, "script", "ReturnTrigger", (8.4, 1.0, 3.0), (1.0, 2.0, 1.6))
-    area(doc, "link", "ToWarehouse", (0.15, 1.1, 3.0), (0.3, 2.2, 1.2))
-    way_door(doc, "ToWarehouse", "west", 0, 3.0, 1.1)
+    way_link(doc, "ToWarehouse", "west", 0, 3.0, 1.1)
     vault_cellars_link(doc)
     return doc
 
