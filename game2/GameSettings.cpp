@@ -23,6 +23,7 @@
 #include "system/LowLevelSystem.h"
 #include "system/Platform.h"
 #include "system/SafeFileWrite.h"
+#include "system/WholeFile.h"
 
 const wchar_t* const kGameUserFolder = L"Brassmoth/Gloamfen/Cindervale/";
 
@@ -132,6 +133,12 @@ bool KeepRefusedSettings(const kes::tString& asLoadedText, const kes::tString& a
   return false;
 }
 
+// The user's settings file as this start found it, while the crash guard's mark in it stands for
+// this start (set by OpenSettings, cleared by FinishSettings): a start that ends for a reason
+// of its own puts it back.
+bool gbGuardMarked = false;
+kes::tString gsSettingsBeforeGuard;
+
 }  // namespace
 
 float ReadSoundVolume(kes::cConfigFile* apConfig) { return SettingFloatInRange(apConfig, "Sound", "Volume", 0, 1); }
@@ -177,9 +184,14 @@ void OpenSettings(cInit* apInit) {
 
   // In a read-only user folder the settings are read and nothing is written. The guard is
   // written while the start goes on: waiting for the disk here held up every start.
+  gbGuardMarked = false;
+  gsSettingsBeforeGuard.clear();
   if (gbUsingUserSettings && kes::IsFileWritingEnabled()) {
+    // As on disk, for a start that ends without the guard's fault (PutBackSettingsOfFailedStart).
+    kes::tString sWhy;
+    const bool bRead = kes::ReadWholeFile(kes::cString::To8Char(gsUserSettingsPath), gsSettingsBeforeGuard, sWhy);
     apInit->mpConfig->SetBool("Game", "LastInitOK", false);
-    apInit->mpConfig->SaveInBackground();
+    gbGuardMarked = apInit->mpConfig->SaveInBackground() && bRead;
   }
 
   apInit->mpGameConfig = new kes::cConfigFile(L"config/game.cfg");
@@ -241,7 +253,8 @@ void FillSetupVars(cInit* apInit, kes::cSetupVarContainer& aVars) {
   // The logic rate is fixed; Physics/UpdatesPerSec only bounds the physics step.
   aVars.AddInt("LogicUpdateRate", 60);
   aVars.AddBool("UseSoundHardware", apInit->mbUseSoundHardware);
-  aVars.AddBool("ForceGeneric", SettingBool(pConfig, "Sound", "ForceGeneric"));
+  apInit->mbForceGeneric = SettingBool(pConfig, "Sound", "ForceGeneric");
+  aVars.AddBool("ForceGeneric", apInit->mbForceGeneric);
   aVars.AddBool("UseEnvironmentalAudio", apInit->mbUseEnvironmentalAudio);
   aVars.AddInt("MaxSoundChannels", apInit->mlMaxSoundChannels);
   aVars.AddInt("StreamUpdateFreq", apInit->mlStreamUpdateFreq);
@@ -309,6 +322,8 @@ void ApplyEngineSettings(cInit* apInit) {
 }
 
 void FinishSettings(cInit* apInit) {
+  gbGuardMarked = false;
+  gsSettingsBeforeGuard.clear();
   if (gbUsingUserSettings) {
     if (!kes::IsFileWritingEnabled()) return;
     // On disk before the start-up is reported finished: a kill in the first frames must not find
@@ -383,6 +398,28 @@ void WriteRootSettings(cInit* apInit) {
   pConfig->SetInt("Physics", "Accuracy", apInit->mPhysicsAccuracy);
   pConfig->SetFloat("Physics", "UpdatesPerSec", apInit->mfPhysicsUpdatesPerSec);
   pConfig->SetBool("Debug", "LogResources", apInit->mbLogResources);
+  // Read at start-up and changed by nothing while the game runs: written back all the same, so
+  // that a file the exit writes from scratch holds every shipped setting, and a value the reads
+  // refused is replaced by the one in use, as for every other setting.
+  pConfig->SetBool("Sound", "ForceGeneric", apInit->mbForceGeneric);
+  pConfig->SetString("Graphics", "ForceFP", kes::cCGProgram::msForceFP);
+  pConfig->SetString("Graphics", "ForceVP", kes::cCGProgram::msForceVP);
+  pConfig->SetBool("Debug", "DebugInteraction", apInit->mbDebugInteraction);
+  pConfig->SetBool("Debug", "StartShooter", apInit->mbStartShooter);
+}
+
+bool PutBackSettingsOfFailedStart() {
+  if (!gbGuardMarked) return true;
+  gbGuardMarked = false;
+  const kes::tString sPath = kes::cString::To8Char(gsUserSettingsPath);
+  // Waits for the guard's own save of the file, which is still on its way.
+  const bool bSaved = kes::SaveFileSafely(sPath, [](FILE* apFile) {
+    return std::fwrite(gsSettingsBeforeGuard.data(), 1, gsSettingsBeforeGuard.size(), apFile) ==
+           gsSettingsBeforeGuard.size();
+  });
+  if (!bSaved) kes::Warning("Settings file '%s' could not be put back as this start found it\n", sPath.c_str());
+  gsSettingsBeforeGuard.clear();
+  return bSaved;
 }
 
 bool SaveLoweredShaderQuality(cInit* apInit) {

@@ -73,9 +73,18 @@ float ReadMouseSensitivity(kes::cConfigFile* apConfig);
 /// that exit fills.
 void FinishSettings(cInit* apInit);
 
+/// For a start that ends for a reason of its own (a damaged shipped file) before FinishSettings:
+/// the user's settings file goes back to what this start found, the crash guard's mark
+/// included, so that the next start neither resets the settings nor keeps them aside. True
+/// when nothing had to be put back or it was; false, with a warning naming the file, when it
+/// could not be written.
+bool PutBackSettingsOfFailedStart();
+
 /// The settings whose values live in the engine and the effect handler.
 void WriteEngineSettings(cInit* apInit);
-/// The settings kept in the root's members.
+/// The settings kept in the root's members, and those start-up read that nothing changes while
+/// the game runs (Sound/ForceGeneric, Graphics/ForceFP and ForceVP, Debug/DebugInteraction and
+/// StartShooter), as read.
 void WriteRootSettings(cInit* apInit);
 
 /// After a failed graphics check: Graphics/ShaderQuality 0 in the user settings file only

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <initializer_list>
+#include <thread>
 
 #include "AttackHandler.h"
 #include "ButtonHandler.h"
@@ -92,6 +93,36 @@ void WarnOfArguments(const kes::tString& asCommandLine) {
   kes::Warning("Unknown command-line arguments ignored: %s\n", asCommandLine.c_str());
   std::fprintf(stderr, "Unknown command-line arguments ignored: %s\n", asCommandLine.c_str());
 }
+
+// The thread that runs the start-up; a fatal error on another one only ends the process.
+std::thread::id gStartThread;
+
+// A fatal error of the engine while the game starts ends the process there and then; it ends as
+// the start's own failures do: the settings as the start found them, the box, the folder given
+// up. The line itself is in the log and on the terminal already.
+void EndStartOnFatalError(const kes::tString& asMessage) {
+  if (gpInit == nullptr || std::this_thread::get_id() != gStartThread) return;
+  kes::tString sReason = asMessage;
+  while (!sReason.empty() && sReason.back() == '\n') sReason.pop_back();
+  gpInit->msErrorMessage = L"Gloamfen can't start: " + kes::cString::To16Char(sReason);
+  gpInit->mStartFailure = eStartFailure_Fatal;
+  // Before the box, which waits for the player: a kill meanwhile must not leave the guard's mark.
+  PutBackSettingsOfFailedStart();
+  // Without a window system the box would only repeat the line on the terminal.
+  if (kes::HasWindowSystem())
+    kes::CreateMessageBoxW(kes::eMsgBoxType_Error, L"Error!", L"%ls", gpInit->msErrorMessage.c_str());
+  kes::WaitForBackgroundSaves();
+  kes::UnlockUserFolder();
+}
+
+// Holds the hook above while Init runs; Init's own failures go through the game's entry.
+struct cFatalStartHook {
+  cFatalStartHook() {
+    gStartThread = std::this_thread::get_id();
+    kes::SetFatalErrorHook(EndStartOnFatalError);
+  }
+  ~cFatalStartHook() { kes::SetFatalErrorHook(nullptr); }
+};
 
 }  // namespace
 
@@ -214,6 +245,7 @@ bool cInit::Init() {
                  kes::cString::To8Char(sGameFolder).c_str(), sLockWhy.c_str());
   }
   WarnOfArguments(msCommandLine);
+  const cFatalStartHook fatalStartHook;
 
   // Before the settings are opened: the crash guard's mark and a lowered shader quality are
   // for a start that found its data, and a start that can't find it must leave the user's
@@ -312,7 +344,8 @@ bool cInit::Init() {
   mpGlobalScript = pResources->GetScriptManager()->CreateScript(msGlobalScriptFile);
   if (mpGlobalScript != nullptr) mpGlobalScript->Run("OnInit()");
 
-  if (SettingBool(mpConfig, "Debug", "StartShooter")) {
+  mbStartShooter = SettingBool(mpConfig, "Debug", "StartShooter");
+  if (mbStartShooter) {
     mpShooter->SetActive(true);
     mpConfig->SetBool("Debug", "StartShooter", true);
   } else if (mbShowPreMenu) {

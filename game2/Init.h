@@ -56,6 +56,9 @@ enum eStartFailure {
   eStartFailure_AlreadyRunning,
   /// No window system answers, so no window can open; the user's settings were not touched.
   eStartFailure_NoDisplay,
+  /// A fatal error of the engine (a damaged shipped picture, no GL context) ended the start; the
+  /// user's settings were put back as the start found them.
+  eStartFailure_Fatal,
 };
 
 class cInit final : public kes::iUpdateable {
@@ -137,6 +140,9 @@ class cInit final : public kes::iUpdateable {
   kes::tString msCommandLine;
   kes::tString msWebPageOnExit;
   bool mbDebugInteraction;
+  /// Sound/ForceGeneric and Debug/StartShooter as start-up read them, for the exit to write back.
+  bool mbForceGeneric = false;
+  bool mbStartShooter = false;
   float mfMaxPhysicsTimeStep;
   bool mbDestroyWorldObjects;
   bool mbResetCache;

@@ -1,7 +1,8 @@
 // The settings the game root reads and writes, without an engine: which file start-up opens and
 // the crash guard, the shipped values (one table for the reads, the reset and the shipped file),
 // the engine's setup variables, values out of range (and the user's file kept before they are
-// written over), and the keys the exit writes.
+// written over), and the keys the exit writes; and the whole game's exit writing every shipped
+// setting over a refused one.
 #include <doctest/doctest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -17,6 +18,7 @@
 
 #include "GameSettings.h"
 #include "Init.h"
+#include "MenuRig.h"
 #include "TestSupport.h"
 #include "game/SetupVarContainer.h"
 #include "graphics/Material.h"
@@ -688,4 +690,48 @@ TEST_CASE("a read-only user folder's settings are read, and nothing is written")
     chmod((sConfig + sLevel).c_str(), 0700);
   std::error_code error;
   std::filesystem::remove_all(sConfig, error);
+}
+
+TEST_CASE("the exit writes every shipped setting, each switch the reads refused as it was used") {
+  // The shipped file with "no", which no writer writes, for every switch; from a finished start.
+  const std::string sShipped = kestest::ReadFile(kestest::SourcePath("data/config/default_settings.cfg"));
+  std::string sUser = sShipped;
+  std::vector<std::string> vSwitches;
+  for (size_t i = 0; i < glShippedSettingCount; ++i) {
+    const cShippedSetting& setting = gvShippedSettings[i];
+    const std::string sText = setting.msText;
+    if (sText != "true" && sText != "false") continue;
+    vSwitches.push_back(std::string(setting.msLevel) + "/" + setting.msName);
+    const std::string sAttribute = std::string(" ") + setting.msName + "=\"" + sText + "\"";
+    const size_t lAt = sUser.find(sAttribute);
+    REQUIRE_MESSAGE(lAt != std::string::npos, sAttribute);
+    sUser.replace(lAt, sAttribute.size(), std::string(" ") + setting.msName + "=\"no\"");
+  }
+  sUser.replace(sUser.find("<Game "), 6, "<Game LastInitOK=\"true\" ");
+  CHECK(vSwitches.size() >= 30);
+
+  menurig::cMenuRun run("", "refused_switches");
+  run.WriteSettings(sUser);
+  run.Run([](menurig::cMenuDriver& d) { d.Quit(); });
+  const std::string sPath = run.UserFolder() + "settings.cfg";
+  for (const std::string& sSwitch : vSwitches) {
+    CAPTURE(sSwitch);
+    CHECK(run.LogHas("WARNING: Setting " + sSwitch + " in '" + sPath + "': 'no' is neither true nor false"));
+  }
+  CHECK(kestest::ReadFile(sPath + ".before_refused") == sUser);
+  for (size_t i = 0; i < glShippedSettingCount; ++i) {
+    const cShippedSetting& setting = gvShippedSettings[i];
+    CAPTURE(std::string(setting.msLevel) + "/" + setting.msName);
+    const char* sWritten = run.mSettings->GetCharArray(setting.msLevel, setting.msName);
+    REQUIRE(sWritten != nullptr);
+    CHECK(std::string(sWritten) == setting.msText);
+  }
+  CHECK(run.mSettings->GetBool("Game", "LastInitOK", false));
+
+  // The next start reads them without a word.
+  menurig::cMenuRun next("", "refused_switches_next");
+  next.WriteSettings(kestest::ReadFile(sPath));
+  next.Run([](menurig::cMenuDriver& d) { d.Quit(); });
+  CHECK_FALSE(next.LogHas("WARNING: Setting "));
+  CHECK_FALSE(next.Exists("settings.cfg.before_refused"));
 }

@@ -239,6 +239,16 @@ TEST_CASE("a first start writes the user settings at exit and the next start rea
   CHECK(sSettings.find("File=\"map01_warehouse.dae\"") != std::string::npos);
   CHECK(sSettings.find("LastInitOK") == std::string::npos);
   CHECK(kestest::FileExists(first.UserFile("kes_update.log")));
+  // Every shipped setting, as shipped.
+  kes::cConfigFile written(kestest::W(first.UserFile("settings.cfg")));
+  REQUIRE(written.Load());
+  for (size_t i = 0; i < glShippedSettingCount; ++i) {
+    const cShippedSetting& setting = gvShippedSettings[i];
+    CAPTURE(std::string(setting.msLevel) + "/" + setting.msName);
+    const char* sWritten = written.GetCharArray(setting.msLevel, setting.msName);
+    REQUIRE(sWritten != nullptr);
+    CHECK(std::string(sWritten) == setting.msText);
+  }
 
   // The user's own changes come back from the file, accuracy included.
   std::string sChanged = sSettings;
@@ -483,13 +493,13 @@ TEST_CASE(
   CHECK(run.LogHas("resetting configuration"));
   CHECK(kestest::FileExists(run.UserFolder() + "settings.cfg.before_reset"));
 
-  // Every shipped setting the exit writes holds its shipped text, but the tutorial question the
+  // Every shipped setting is written, with its shipped text, but the tutorial question the
   // player answered on the way and the sound device, which the menu names as the one opened.
   for (size_t i = 0; i < glShippedSettingCount; ++i) {
     const cShippedSetting& setting = gvShippedSettings[i];
     CAPTURE(std::string(setting.msLevel) + "/" + setting.msName);
     const char* sWritten = run.mSettings->GetCharArray(setting.msLevel, setting.msName);
-    if (sWritten == nullptr) continue;
+    REQUIRE(sWritten != nullptr);
     if (std::string(setting.msName) == "DeviceName") continue;
     const bool bAnswered = std::string(setting.msName) == "AskTutorial";
     CHECK(std::string(sWritten) == (bAnswered ? "false" : setting.msText));

@@ -1,6 +1,7 @@
 // The built game started as a process where it can't or shouldn't run: beside a copy that runs on
-// the same user folder, from a folder without its data, and where no window system runs. None of
-// these starts may touch the user's files, and each says why on the terminal. Also the lines a
+// the same user folder, from a folder without its data, where no window system runs, and with a
+// shipped picture damaged. None of these starts may touch the user's files, and each says why on
+// the terminal. Also the lines a
 // start that runs gives for what it was handed wrong: arguments it doesn't know and a start map
 // that can't be loaded; and the end of a game whose terminal is closed.
 #include <dirent.h>
@@ -56,6 +57,23 @@ std::string DataFolderWithout(const std::string& asTag, const std::vector<std::s
   return sDir;
 }
 
+// A data folder of links to the real one, with the file at asRelPath ("folder/name") holding
+// asText instead.
+std::string DataFolderWith(const std::string& asTag, const std::string& asRelPath, const std::string& asText) {
+  const size_t lSlash = asRelPath.find('/');
+  REQUIRE(lSlash != std::string::npos);
+  const std::string sFolder = asRelPath.substr(0, lSlash);
+  const std::string sDir = DataFolderWithout(asTag, {sFolder});
+  const std::string sReal = kestest::SourcePath("data/" + sFolder);
+  REQUIRE(mkdir((sDir + "/" + sFolder).c_str(), 0755) == 0);
+  for (const std::string& sName : kestest::FolderEntries(sReal)) {
+    if (sFolder + "/" + sName == asRelPath) continue;
+    REQUIRE(symlink((sReal + "/" + sName).c_str(), (sDir + "/" + sFolder + "/" + sName).c_str()) == 0);
+  }
+  REQUIRE(kestest::WriteFile(sDir + "/" + asRelPath, asText));
+  return sDir;
+}
+
 std::string RealPath(const std::string& asPath) {
   char vBuffer[PATH_MAX];
   REQUIRE(realpath(asPath.c_str(), vBuffer) != nullptr);
@@ -74,7 +92,8 @@ struct cGame {
   std::string Log() const { return kestest::ReadFile(UserFile("kes.log")); }
   std::string Terminal() const { return kestest::ReadFile(msStderr); }
 
-  // avEnv's variables (NAME=value) stand in place of the test's and the defaults.
+  // avEnv's variables (NAME=value) stand in place of the test's and the defaults; a bare NAME
+  // is left out of the game's environment.
   void Start(const std::string& asDir, const std::string& asHome, const std::vector<std::string>& avArgs,
              const std::string& asTag, const std::vector<std::string>& avEnv = {}) {
     msHome = asHome;
@@ -82,18 +101,24 @@ struct cGame {
     std::vector<std::string> vSet = {"HOME=" + asHome, "XDG_CONFIG_HOME=" + asHome + "/cfg",
                                      "XDG_DATA_HOME=" + asHome + "/share", "SDL_VIDEODRIVER=offscreen",
                                      "ALSOFT_DRIVERS=null"};
+    std::vector<std::string> vUnset;
     for (const std::string& sVar : avEnv) {
-      const std::string sName = sVar.substr(0, sVar.find('=') + 1);
+      const size_t lEquals = sVar.find('=');
+      const std::string sName = lEquals == std::string::npos ? sVar + "=" : sVar.substr(0, lEquals + 1);
       vSet.erase(std::remove_if(vSet.begin(), vSet.end(),
                                 [&](const std::string& s) { return s.rfind(sName, 0) == 0; }),
                  vSet.end());
-      vSet.push_back(sVar);
+      if (lEquals == std::string::npos)
+        vUnset.push_back(sName);
+      else
+        vSet.push_back(sVar);
     }
     std::vector<std::string> vEnv;
     for (char** pVar = environ; *pVar != nullptr; ++pVar) {
       const std::string sVar = *pVar;
       bool bSet = sVar.rfind("XDG_", 0) == 0;
       for (const std::string& s : vSet) bSet |= sVar.rfind(s.substr(0, s.find('=') + 1), 0) == 0;
+      for (const std::string& s : vUnset) bSet |= sVar.rfind(s, 0) == 0;
       if (!bSet) vEnv.push_back(sVar);
     }
     vEnv.insert(vEnv.end(), vSet.begin(), vSet.end());
@@ -297,22 +322,57 @@ TEST_CASE("a start where no window system runs says why on the terminal and fail
   // A display that no X server serves.
   int lDisplay = 93;
   while (kestest::FileExists("/tmp/.X11-unix/X" + std::to_string(lDisplay))) ++lDisplay;
+  const struct {
+    const char* msName;
+    std::vector<std::string> mvEnv;
+    const char* msWhy;  // after the reason's start
+  } kCases[] = {
+      {"x11 asked for, no X server", {"SDL_VIDEODRIVER=x11", "DISPLAY=:" + std::to_string(lDisplay)}, ""},
+      // Over ssh or on a text console: SDL would fall back to a driver whose window no one sees.
+      {"no display, no driver named", {"SDL_VIDEODRIVER", "DISPLAY", "WAYLAND_DISPLAY"}, "no display answers"},
+  };
+  for (const auto& c : kCases) {
+    CAPTURE(c.msName);
+    const std::string sSettings = UserSettings();
+    const std::string sHome = HomeWithSettings("no_display_home", sSettings);
+    cGame game;
+    game.Start(kestest::SourcePath("data"), sHome, {"-cwd"}, "no_display", c.mvEnv);
+    REQUIRE(game.WaitForEnd(60));
+    const std::string sLog = game.Log();
+    INFO("terminal: " << game.Terminal() << "\nlog: " << sLog);
+    CHECK(game.ExitedWith(false));
+    // The box no one can see: its text in the log, and once on the terminal.
+    const std::string sReason = std::string("Gloamfen can't open its window: ") + c.msWhy;
+    CHECK(Count(game.Terminal(), sReason) == 1);
+    CHECK(sLog.find("ERROR: " + sReason) != std::string::npos);
+    CHECK(sLog.find("Message box 'Error!': " + sReason) != std::string::npos);
+    CHECK(sLog.find("Initializing Gloamfen") == std::string::npos);
+    // No crash for the next start to reset the settings for.
+    CHECK(kestest::ReadFile(game.UserFile("settings.cfg")) == sSettings);
+  }
+}
+
+TEST_CASE("a shipped picture that can't be read ends the start naming its path, the user's settings as they were") {
+  // The black picture of the fades, menus and subtitles, emptied.
+  const std::string sData = DataFolderWith("empty_picture", "interface/effect_black.bmp", "");
   const std::string sSettings = UserSettings();
-  const std::string sHome = HomeWithSettings("no_display_home", sSettings);
+  const std::string sHome = HomeWithSettings("empty_picture_home", sSettings);
   cGame game;
-  game.Start(kestest::SourcePath("data"), sHome, {"-cwd"}, "no_display",
-             {"SDL_VIDEODRIVER=x11", "DISPLAY=:" + std::to_string(lDisplay)});
-  REQUIRE(game.WaitForEnd(60));
+  game.Start(sData, sHome, {"-cwd"}, "empty_picture");
+  REQUIRE(game.WaitForEnd(120));
   const std::string sLog = game.Log();
   INFO("terminal: " << game.Terminal() << "\nlog: " << sLog);
   CHECK(game.ExitedWith(false));
-  // The box no one can see: its text in the log, and once on the terminal.
-  const std::string sReason = "Gloamfen can't open its window: ";
-  CHECK(Count(game.Terminal(), sReason) == 1);
-  CHECK(sLog.find("ERROR: " + sReason) != std::string::npos);
-  CHECK(sLog.find("Message box 'Error!': " + sReason) != std::string::npos);
-  // No crash for the next start to reset the settings for.
+  const std::string sLine = "FATAL ERROR: Couldn't load image '" + RealPath(sData) + "/interface/effect_black.bmp'!\n";
+  CHECK(Count(game.Terminal(), sLine) == 1);
+  CHECK(sLog.find(sLine) != std::string::npos);
+  CHECK(sLog.find("All set up done") == std::string::npos);
+  // The crash guard's mark is taken back: the next start neither resets nor sets anything aside.
   CHECK(kestest::ReadFile(game.UserFile("settings.cfg")) == sSettings);
+  for (const std::string& sFile : kestest::FolderEntries(sHome + kUserFolder)) {
+    CAPTURE(sFile);
+    CHECK(sFile.rfind("settings.cfg.", 0) == std::string::npos);
+  }
 }
 
 TEST_CASE("a closed terminal's hang-up ends the game with its exit save, as the window system's quit does") {

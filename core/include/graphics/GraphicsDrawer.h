@@ -79,9 +79,10 @@ class cGraphicsDrawer {
   //-------------------------------------------------------------------------------------
   // Gfx objects. A missing image, texture or material is fatal: the process ends with
   // "Couldn't load image '%s'!\n", "Couldn't create image\n", "Couldn't create texture
-  // '%s'!\n" or "Couldn't create material '%s'!\n". With abAddToList the drawer keeps the
-  // object and deletes it at its own end; otherwise the caller releases it with
-  // DestroyGfxObject.
+  // '%s'!\n" or "Couldn't create material '%s'!\n" (a file the resource folders hold but that
+  // can't be read is named by its path, a missing one by its name). With abAddToList the
+  // drawer keeps the object and deletes it at its own end; otherwise the caller releases it
+  // with DestroyGfxObject.
 
   /// An atlas image of the file (found by bare name) drawn with the 2D material of the
   /// keyword asMaterialName ("diff2d", "diffalpha2d", "fontnormal" …).

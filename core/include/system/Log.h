@@ -45,9 +45,15 @@ void Log(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 void Warning(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 /// Prefix "ERROR: ".
 void Error(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
-/// Prefix "FATAL ERROR: ", also on standard error, then ends the process with status 1 (log files
-/// are closed by exit).
+/// Prefix "FATAL ERROR: ", also on standard error, then calls the fatal-error hook, if one is set,
+/// and ends the process with status 1 (log files are closed by exit).
 [[noreturn]] void FatalError(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+/// Called by FatalError, on its thread, with the message as logged but without the prefix, once
+/// the line is in the log and on standard error: the program shows it to the user and puts its
+/// files in order before the process ends. FatalError clears the hook before calling it. Null
+/// (the default): nothing is called.
+using tFatalErrorHook = void (*)(const tString& asMessage);
+void SetFatalErrorHook(tFatalErrorHook apHook);
 /// Writes to the update log only while it is active (the updater's "Default" container).
 void LogUpdate(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 

@@ -122,7 +122,9 @@ tWString LoadTextFromClipboard();
 bool HasWindowSystem();
 /// Starts SDL's video (the driver SDL_VIDEODRIVER names, or the first that answers) ahead of the
 /// engine, whose own start then finds it running; false, with SDL's reason in asWhy, when no
-/// video driver can start, so no window can open.
+/// video driver can start, so no window can open. A driver that shows nothing (offscreen, dummy)
+/// counts only when SDL_VIDEODRIVER or SDL's hint names it: one SDL fell back to is stopped again
+/// and answers false.
 bool StartVideo(tString& asWhy);
 
 bool CreateMessageBoxW(eMsgBoxType aType, const wchar_t* asCaption, const wchar_t* fmt, ...);

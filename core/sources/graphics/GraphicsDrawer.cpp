@@ -1,9 +1,13 @@
 // The 2D drawer: gfx objects, the sorted draw queue and its batches, background layers.
 #include "graphics/GraphicsDrawer.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <climits>
 #include <functional>
 #include <iterator>
+#include <vector>
 
 #include "graphics/BackgroundImage.h"
 #include "graphics/FrameBitmap.h"
@@ -13,6 +17,7 @@
 #include "graphics/MaterialHandler.h"
 #include "graphics/ResourceImage.h"
 #include "math/Math.h"
+#include "resources/FileSearcher.h"
 #include "resources/ImageManager.h"
 #include "resources/Resources.h"
 #include "resources/TextureManager.h"
@@ -49,9 +54,25 @@ cGraphicsDrawer::~cGraphicsDrawer() {
 
 //-----------------------------------------------------------------------
 
+namespace {
+
+// The file the resource folders hold under the name, so that a damaged one is named where it
+// lies (from the working directory when the folder is relative); the name itself when no folder
+// holds it.
+tString FoundPath(cResources* apResources, const tString& asFileName) {
+  const tString sPath = apResources->GetFileSearcher()->GetFilePath(asFileName);
+  if (sPath.empty()) return asFileName;
+  if (sPath[0] == '/') return sPath;
+  std::vector<char> vDir(PATH_MAX);
+  if (getcwd(vDir.data(), vDir.size()) == nullptr) return sPath;
+  return tString(vDir.data()) + "/" + sPath;
+}
+
+}  // namespace
+
 iMaterial* cGraphicsDrawer::CreateImageMaterial(const tString& asFileName, const tString& asMaterialName) {
   cResourceImage* pImage = mpResources->GetImageManager()->CreateImage(asFileName, -1);
-  if (pImage == nullptr) FatalError("Couldn't load image '%s'!\n", asFileName.c_str());
+  if (pImage == nullptr) FatalError("Couldn't load image '%s'!\n", FoundPath(mpResources, asFileName).c_str());
 
   iMaterial* pMat = mpMaterialHandler->Create(asMaterialName, eMaterialPicture_Image);
   if (pMat == nullptr) FatalError("Couldn't create material '%s'!\n", asMaterialName.c_str());
@@ -84,7 +105,7 @@ cGfxObject* cGraphicsDrawer::CreateGfxObjectFromTexture(const tString& asFileNam
                                                         bool abAddToList) {
   iTexture* pTex =
       mpResources->GetTextureManager()->Create2D(asFileName, false, false, eTextureType_Normal, 0, eTextureTarget_2D);
-  if (pTex == nullptr) FatalError("Couldn't create texture '%s'!\n", asFileName.c_str());
+  if (pTex == nullptr) FatalError("Couldn't create texture '%s'!\n", FoundPath(mpResources, asFileName).c_str());
 
   iMaterial* pMat = mpMaterialHandler->Create(asMaterialName, eMaterialPicture_Texture);
   if (pMat == nullptr) FatalError("Couldn't create material '%s'!\n", asMaterialName.c_str());

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -30,6 +31,9 @@ cLogWriter& UpdateLog() {
 }
 
 bool gbUpdateLogIsActive = false;
+
+const char kFatalPrefix[] = "FATAL ERROR: ";
+std::atomic<tFatalErrorHook> gpFatalErrorHook{nullptr};
 
 // Written in place of the end of a message that does not fit the buffer.
 const char kCutMarker[] = " [cut]";
@@ -136,15 +140,21 @@ void FatalError(const char* fmt, ...) {
   if (fmt) {
     va_list args;
     va_start(args, fmt);
-    const tString sMessage = FormatMessage("FATAL ERROR: ", fmt, args);
+    const tString sMessage = FormatMessage(kFatalPrefix, fmt, args);
     va_end(args);
     EngineLog().Write(sMessage);
     // The process ends here: whoever started it from a terminal learns why without the log.
     fputs(sMessage.c_str(), stderr);
     if (sMessage.empty() || sMessage.back() != '\n') fputc('\n', stderr);
+    fflush(stderr);
+    // Taken before the call, so that a fatal error inside the hook ends the process at once.
+    const tFatalErrorHook pHook = gpFatalErrorHook.exchange(nullptr);
+    if (pHook != nullptr) pHook(sMessage.substr(sizeof(kFatalPrefix) - 1));
   }
   exit(1);
 }
+
+void SetFatalErrorHook(tFatalErrorHook apHook) { gpFatalErrorHook.store(apHook); }
 
 void LogUpdate(const char* fmt, ...) {
   if (!gbUpdateLogIsActive) return;

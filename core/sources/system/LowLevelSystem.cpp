@@ -130,9 +130,38 @@ bool HasWindowSystem() {
   return (pDisplay != nullptr && pDisplay[0] != '\0') || (pWayland != nullptr && pWayland[0] != '\0');
 }
 
+namespace {
+
+// Whether the video driver was asked for by name: SDL_VIDEODRIVER or SDL's hint of that name,
+// a comma-separated list tried in order, read as SDL reads it (the hint set with override
+// priority wins over the variable, names without regard to case).
+bool VideoDriverAskedFor(const char* asDriver) {
+  const char* pAsked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+  if (pAsked == nullptr || asDriver == nullptr) return false;
+  const size_t lLength = std::strlen(asDriver);
+  for (const char* pName = pAsked; *pName != '\0';) {
+    const char* pEnd = std::strchr(pName, ',');
+    const size_t lNameLength = pEnd != nullptr ? static_cast<size_t>(pEnd - pName) : std::strlen(pName);
+    if (lNameLength == lLength && SDL_strncasecmp(pName, asDriver, lLength) == 0) return true;
+    if (pEnd == nullptr) break;
+    pName = pEnd + 1;
+  }
+  return false;
+}
+
+}  // namespace
+
 bool StartVideo(tString& asWhy) {
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return true;
-  asWhy = SDL_GetError();
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    asWhy = SDL_GetError();
+    return false;
+  }
+  // With no display to talk to, SDL falls back to a driver whose windows no one sees: the game
+  // would run unseen, holding the user folder, until killed. Tests ask for those by name.
+  const char* pDriver = SDL_GetCurrentVideoDriver();
+  if (!IsHeadlessDriver(pDriver) || VideoDriverAskedFor(pDriver)) return true;
+  asWhy = "no display answers (SDL found only its '" + tString(pDriver) + "' driver, which shows nothing)";
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
   return false;
 }
 
