@@ -125,16 +125,17 @@ def _entity_files(data_dir):
     return found
 
 
-def _item_type(path):
+def _item_type(path, placed):
     """The item kind ("note", "collectable", ...) of an entity file, in lower case; None when the
-    file is not an item or cannot be read (the game makes no item of it either)."""
+    game makes no item of it: a file that cannot be read, has no GAME element or, placed in a map,
+    is not of the type "Item" (an item given by a script is read from its GAME element alone)."""
     import xml.etree.ElementTree as ET
     try:
         root = ET.parse(path).getroot()
     except (OSError, ET.ParseError):
         return None
     main, game = root.find("MAIN"), root.find("GAME")
-    if main is None or main.get("Type") != "Item" or game is None:
+    if game is None or (placed and (main is None or main.get("Type") != "Item")):
         return None
     return (game.get("ItemType") or "normal").lower()
 
@@ -174,9 +175,9 @@ def collected_totals(data_dir):
     entity_files = _entity_files(data_dir)
     notes, collectables = set(), 0
 
-    def item(name, path):
+    def item(name, path, placed):
         nonlocal collectables
-        kind = _item_type(path)
+        kind = _item_type(path, placed)
         if kind == "note":
             notes.add(("Notes", name))
         elif kind == "collectable":
@@ -186,7 +187,7 @@ def collected_totals(data_dir):
         if name.lower().endswith(".dae"):
             with open(os.path.join(data_dir, "maps", name), encoding="utf-8") as f:
                 for instance, path in _placed_entities(f.read(), entity_files):
-                    item(instance, path)
+                    item(instance, path, True)
     for folder in SCRIPT_FOLDERS:
         for base, _, names in sorted(os.walk(os.path.join(data_dir, folder))):
             for name in sorted(names):
@@ -199,7 +200,7 @@ def collected_totals(data_dir):
                 for instance, file in _script_calls(text, "GiveItem", 2):
                     path = entity_files.get(os.path.basename(os.path.splitext(file)[0] + ".ent").lower())
                     if path is not None:
-                        item(instance, path)
+                        item(instance, path, False)
     return len(notes), collectables
 
 
