@@ -127,7 +127,8 @@ class cStatisticsDriver : public scenariorig::cScenarioDriver {
         Wait(0.5);
         return true;
       case 15:
-        if (!ClickMainMenu<cMainMenuWidget_MainButton>(eMainMenuState_Continue)) return Fail("no Continue on the title page");
+        if (!ClickMainMenu<cMainMenuWidget_MainButton>(eMainMenuState_Continue))
+          return Fail("no Continue on the title page");
         Wait(0.5);
         return true;
       case 16:
@@ -187,7 +188,8 @@ class cStatisticsDriver : public scenariorig::cScenarioDriver {
 
 }  // namespace
 
-TEST_CASE("the statistics page shows the play time, the saves and the notes a game made, across a load and a map change") {
+TEST_CASE(
+    "the statistics page shows the play time, the saves and the notes a game made, across a load and a map change") {
   playrig::cPlayRun run("statisticsplay");
   cStatisticsDriver driver(run.Root());
   phaserig::PlayChecked(run, driver);

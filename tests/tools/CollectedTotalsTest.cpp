@@ -2,13 +2,14 @@
 // "Coll_M", shown on the statistics page after the credits) are what the shipped maps and scripts
 // hold, counted here as the game counts them: a note item or a script's note text is one note
 // (the same text twice is one), every collectable item placed or given is one collectable.
+#include <doctest/doctest.h>
 #include <tinyxml.h>
 
-#include <doctest/doctest.h>
-#include <sys/wait.h>
-
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <set>
 #include <string>
 #include <utility>
@@ -38,7 +39,8 @@ std::map<std::string, std::string> EntityFiles(const std::string& asData) {
   for (fs::recursive_directory_iterator it(asData, error), end; !error && it != end; it.increment(error)) {
     if (!it->is_regular_file()) continue;
     const std::string sName = Lower(it->path().filename().string());
-    if (sName.size() > 4 && sName.compare(sName.size() - 4, 4, ".ent") == 0) mapFiles.emplace(sName, it->path().string());
+    if (sName.size() > 4 && sName.compare(sName.size() - 4, 4, ".ent") == 0)
+      mapFiles.emplace(sName, it->path().string());
   }
   return mapFiles;
 }
@@ -213,10 +215,11 @@ TEST_CASE("notes and collectables are counted as the game counts them, by the ge
                              "// AddNotebookNote(\"T\", \"N\", \"Cellars\", \"Commented\");\n"
                              "/* GiveItem(\"Coin9\", \"item_coin.ent\", 0); */\n"
                              "void C() { MyAddNotebookNote(\"T\", \"N\", \"Cellars\", \"NotTheGames\"); }\n"));
-  REQUIRE(kestest::WriteFile(sData + "/scripts/screen_gui.ksc",
-                             "void D() { CreateGuiTextView(\"T\", \"N\", \"Letters\", \"Letter\", \"OnRead\"); }\n"
-                             "void E() { GiveItem(\"Letter2\", \"letter.ent\", 0); GiveItem(\"Coin4\", \"item_coin\", 1); }\n"
-                             "void F() { GiveItem(\"Statue2\", \"statue.ent\", 2); }\n"));
+  REQUIRE(kestest::WriteFile(
+      sData + "/scripts/screen_gui.ksc",
+      "void D() { CreateGuiTextView(\"T\", \"N\", \"Letters\", \"Letter\", \"OnRead\"); }\n"
+      "void E() { GiveItem(\"Letter2\", \"letter.ent\", 0); GiveItem(\"Coin4\", \"item_coin\", 1); }\n"
+      "void F() { GiveItem(\"Statue2\", \"statue.ent\", 2); }\n"));
 
   const cTotals totals = CountTotals(sData);
   CHECK(totals.mlNotes == 4);
