@@ -5,6 +5,7 @@
 #include "GraphicsHelper.h"
 #include "Init.h"
 #include "MainMenu.h"
+#include "Player.h"
 #include "ScreenCommon.h"
 #include "Shooter.h"
 #include "game/Game.h"
@@ -16,7 +17,6 @@
 #include "scene/World3D.h"
 #include "sound/MusicHandler.h"
 #include "sound/Sound.h"
-#include "system/ConfigFile.h"
 
 namespace {
 
@@ -150,12 +150,28 @@ void cCredits::OnMouseDown(kes::eMButton aButton) {
 
 cCreditsStats cCredits::GetStats() const {
   cCreditsStats stats;
-  // The player keeps no counts of its own yet: only the totals of the tuning are read.
-  if (mpInit->mpGameConfig != nullptr) {
-    stats.mlTotalNotes = mpInit->mpGameConfig->GetInt("Player", "Not_M", 10000);
-    stats.mlTotalCollectables = mpInit->mpGameConfig->GetInt("Player", "Coll_M", 10000);
-  }
+  const cPlayer* pPlayer = mpInit->mpPlayer;
+  if (pPlayer == nullptr) return stats;
+  stats.mlGameTime = pPlayer->mlStat_GameTime;
+  stats.mlNumOfSaves = pPlayer->mlStat_NumOfSaves;
+  stats.mlNumOfNotes = pPlayer->mlStat_NumOfNotes;
+  stats.mlCollectables = pPlayer->mlStat_Collectables;
+  stats.mlTotalNotes = pPlayer->mlStat_MaxNotes;
+  stats.mlTotalCollectables = pPlayer->mlStat_MaxCollectables;
   return stats;
+}
+
+std::vector<cCreditsStatsLine> cCredits::GetStatsLines() const {
+  kes::cResources* pResources = mpInit->mpGame->GetResources();
+  const cCreditsStats stats = GetStats();
+  wchar_t sNotes[64], sCollectables[64], sSaves[32];
+  swprintf(sSaves, 32, L"%d", stats.mlNumOfSaves);
+  swprintf(sNotes, 64, L"%d / %d", stats.mlNumOfNotes, stats.mlTotalNotes);
+  swprintf(sCollectables, 64, L"%d / %d", stats.mlCollectables, stats.mlTotalCollectables);
+  return {{184, pResources->Translate("Stats", "Completion Time:"), FormatGameTime(stats.mlGameTime)},
+          {218, pResources->Translate("Stats", "Save artifacts found:"), sSaves},
+          {252, pResources->Translate("Stats", "Notes found:"), sNotes},
+          {286, pResources->Translate("Stats", "Collectables found:"), sCollectables}};
 }
 
 kes::tWString cCredits::FormatGameTime(int alSteps) {
@@ -214,24 +230,11 @@ void cCredits::DrawStats() {
   mpFont->Draw(kes::cVector3f(400, 100, 10), kes::cVector2f(24, 24), kes::cColor(1, 1), kes::eFontAlign_Center,
                L"%ls", pResources->Translate("Stats", "Statistics").c_str());
 
-  const cCreditsStats stats = GetStats();
-  wchar_t sNotes[64], sCollectables[64], sSaves[32];
-  swprintf(sSaves, 32, L"%d", stats.mlNumOfSaves);
-  swprintf(sNotes, 64, L"%d / %d", stats.mlNumOfNotes, stats.mlTotalNotes);
-  swprintf(sCollectables, 64, L"%d / %d", stats.mlCollectables, stats.mlTotalCollectables);
-  const struct {
-    float y;
-    const char* sLabel;
-    kes::tWString sValue;
-  } vLines[] = {{184, "Completion Time:", FormatGameTime(stats.mlGameTime)},
-                {218, "Save artifacts found:", sSaves},
-                {252, "Notes found:", sNotes},
-                {286, "Collectables found:", sCollectables}};
   const kes::cVector2f vSize(14, 14);
-  for (const auto& line : vLines) {
-    mpFont->Draw(kes::cVector3f(380, line.y, 10), vSize, kes::cColor(1, 1), kes::eFontAlign_Right, L"%ls",
-                 pResources->Translate("Stats", line.sLabel).c_str());
-    mpFont->Draw(kes::cVector3f(420, line.y, 10), vSize, kes::cColor(1, 1), kes::eFontAlign_Left, L"%ls",
-                 line.sValue.c_str());
+  for (const cCreditsStatsLine& line : GetStatsLines()) {
+    mpFont->Draw(kes::cVector3f(380, line.mfY, 10), vSize, kes::cColor(1, 1), kes::eFontAlign_Right, L"%ls",
+                 line.msLabel.c_str());
+    mpFont->Draw(kes::cVector3f(420, line.mfY, 10), vSize, kes::cColor(1, 1), kes::eFontAlign_Left, L"%ls",
+                 line.msValue.c_str());
   }
 }

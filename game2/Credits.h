@@ -16,7 +16,7 @@ class iFontData;
 
 class cInit;
 
-/// What the statistics page shows.
+/// The player's counts and the game's totals that the statistics page shows.
 struct cCreditsStats {
   /// Play time in update steps of 1/60 second.
   int mlGameTime = 0;
@@ -25,6 +25,13 @@ struct cCreditsStats {
   int mlCollectables = 0;
   int mlTotalNotes = 10000;
   int mlTotalCollectables = 10000;
+};
+
+/// One line of the statistics page: a translated label right-aligned before x 420, its value after.
+struct cCreditsStatsLine {
+  float mfY;
+  kes::tWString msLabel;
+  kes::tWString msValue;
 };
 
 class cCredits final : public kes::iUpdateable {
@@ -62,8 +69,11 @@ class cCredits final : public kes::iUpdateable {
   /// heading (first character "*") 19, and an empty row (at most one character) twice its kind.
   static float RowsBottom(const std::vector<kes::tWString>& avRows, float afTop);
   const std::vector<kes::tWString>& GetRows() const { return mvTextRows; }
-  /// The statistics of the player and the totals of the game's tuning.
+  /// The player's counts (game time, saves, notes, collectables) and totals (from its tuning);
+  /// without a player no counts and the default totals.
   cCreditsStats GetStats() const;
+  /// The statistics page's four lines as they are drawn now, from the player's present counts.
+  std::vector<cCreditsStatsLine> GetStatsLines() const;
   /// "%dh %dm %ds" of a play time in steps of 1/60 second.
   static kes::tWString FormatGameTime(int alSteps);
 

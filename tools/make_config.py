@@ -6,7 +6,9 @@ file, the physics surfaces, the global script and the enemies' sound list.
   the data set that files are looked up in by bare name.
 - "config/default_settings.cfg": the settings a first start uses (windowed 800x600; the logos,
   then the main menu; a new game shows the intro and begins in "map01_warehouse.dae" at
-  "PlayerStart"); "config/game.cfg": the player's tuning;
+  "PlayerStart"); "config/game.cfg": the player's tuning, with the totals of notes and
+  collectables counted from the maps and scripts already in the data folder (so this runs after
+  the map generators);
   "config/startup.cfg": the pre-menu's logo list.
 - "config/english.lang": every text category the game translates from (LANGUAGE below, merged
   with the lists in tools/lang/*.py).
@@ -18,6 +20,7 @@ file, the physics surfaces, the global script and the enemies' sound list.
 Deterministic, no dependencies; run with /usr/bin/python3 tools/make_config.py [data folder].
 """
 import os
+import re
 import sys
 
 # The engine's own programs and textures (falloff, normalisation cube, spot reject) come first.
@@ -87,7 +90,7 @@ DEFAULT_SETTINGS = settings_file(shipped_settings())
 # shape for leaning is |2 x CameraHeightAdd| tall, centred on the eyes.
 GAME_CFG = """<Player Width="0.5" Height="1.8" CameraHeightAdd="-0.15" Mass="50" CrouchHeight="1.0"
         MaxJumpCount="0.25" MaxGrabDist="2.2" MaxMoveDist="2.0" MaxPushDist="2.0" MaxPushSpeed="2.5"
-        MaxUseItemDist="2.0" Not_M="10000" Coll_M="10000" MaxPushMass="60" PushForce="400"
+        MaxUseItemDist="2.0" Not_M="%(notes)d" Coll_M="%(collectables)d" MaxPushMass="60" PushForce="400"
         MaxStepSize="0.35" StepClimbSpeed="1.5" GroundFriction="12" AirFriction="0.5" JumpStartForce="330"
         FallSpeed_Min="-9" FallSpeed_Med="-12" FallSpeed_Max="-15" FallDamage_Min="10" FallDamage_Med="30"
         FallDamage_Max="70" FallSound_Min="impact_wood" FallSound_Med="impact_wood_heavy"
@@ -102,6 +105,108 @@ GAME_CFG = """<Player Width="0.5" Height="1.8" CameraHeightAdd="-0.15" Mass="50"
                SidewayAcc="2" SidewayDeacc="1" />
 <Items FlareGlowTime="30" />
 """
+
+# The end statistics show the notes and collectables found against the totals the game holds
+# (Not_M, Coll_M): counted here from the data set itself, as the game counts them, so a note or
+# coin added to a map or script changes them once the data is made again.
+SCRIPT_FOLDERS = ("maps", "scripts", "gui")
+
+
+def _entity_files(data_dir):
+    """{lower-case bare name: path} of every entity file in the resource folders, as the game's
+    file searcher finds them by bare name."""
+    found = {}
+    for folder in RESOURCES:
+        root = os.path.join(data_dir, folder)
+        for base, _, names in sorted(os.walk(root)):
+            for name in sorted(names):
+                if name.lower().endswith(".ent"):
+                    found.setdefault(name.lower(), os.path.join(base, name))
+    return found
+
+
+def _item_type(path, placed):
+    """The item kind ("note", "collectable", ...) of an entity file, in lower case; None when the
+    game makes no item of it: a file that cannot be read, has no GAME element or, placed in a map,
+    is not of the type "Item" (an item given by a script is read from its GAME element alone)."""
+    import xml.etree.ElementTree as ET
+    try:
+        root = ET.parse(path).getroot()
+    except (OSError, ET.ParseError):
+        return None
+    main, game = root.find("MAIN"), root.find("GAME")
+    if game is None or (placed and (main is None or main.get("Type") != "Item")):
+        return None
+    return (game.get("ItemType") or "normal").lower()
+
+
+def _placed_entities(map_text, entity_files):
+    """(instance name, entity file path) of each "_ref_" node of a map, resolved as the map
+    loader resolves it: the words between "ref" and the last word name the file and the last
+    word the entity; failing that, the second word names the entity and the rest the file."""
+    placed = []
+    for node in re.findall(r'<node\b[^>]*\bname="(_ref_[^"]*)"', map_text):
+        words = [w for w in node.split("_") if w]
+        if len(words) < 3:
+            continue
+        path = entity_files.get(("_".join(words[1:-1]) + ".ent").lower())
+        if path is not None:
+            placed.append((words[-1], path))
+            continue
+        tail = node[3 + len(words[0]) + len(words[1]):]
+        path = entity_files.get((os.path.splitext(tail)[0] + ".ent").lower()) if tail else None
+        if path is not None:
+            placed.append((words[1], path))
+    return placed
+
+
+def _script_calls(text, function, count):
+    """The first count string arguments of every call of function in a script, comments left out."""
+    text = re.sub(r"//[^\n]*|/\*.*?\*/", "", text, flags=re.S)
+    argument = r'\s*"([^"\\]*)"\s*'
+    return re.findall(r"\b%s\s*\(%s[,)]" % (function, ",".join([argument] * count)), text)
+
+
+def collected_totals(data_dir):
+    """(notes, collectables) the game holds in all. A note is a text the notebook is given: a
+    note item's ("Notes", its name), or the text of an AddNotebookNote or CreateGuiTextView call in
+    a script; the same text given twice is one note. A collectable is each collectable item
+    placed in a map or given by GiveItem in a script."""
+    entity_files = _entity_files(data_dir)
+    notes, collectables = set(), 0
+
+    def item(name, path, placed):
+        nonlocal collectables
+        kind = _item_type(path, placed)
+        if kind == "note":
+            notes.add(("Notes", name))
+        elif kind == "collectable":
+            collectables += 1
+
+    for name in sorted(os.listdir(os.path.join(data_dir, "maps"))):
+        if name.lower().endswith(".dae"):
+            with open(os.path.join(data_dir, "maps", name), encoding="utf-8") as f:
+                for instance, path in _placed_entities(f.read(), entity_files):
+                    item(instance, path, True)
+    for folder in SCRIPT_FOLDERS:
+        for base, _, names in sorted(os.walk(os.path.join(data_dir, folder))):
+            for name in sorted(names):
+                if not name.lower().endswith(".ksc"):
+                    continue
+                with open(os.path.join(base, name), encoding="utf-8") as f:
+                    text = f.read()
+                for function in ("AddNotebookNote", "CreateGuiTextView"):
+                    notes.update((c, e) for _, _, c, e in _script_calls(text, function, 4))
+                for instance, file in _script_calls(text, "GiveItem", 2):
+                    path = entity_files.get(os.path.basename(os.path.splitext(file)[0] + ".ent").lower())
+                    if path is not None:
+                        item(instance, path, False)
+    return len(notes), collectables
+
+
+def game_cfg(data_dir):
+    notes, collectables = collected_totals(data_dir)
+    return GAME_CFG % {"notes": notes, "collectables": collectables}
 
 def interaction_tuning():
     """The climbing and holding tuning: climb speeds (units per second), the height climbed
@@ -308,7 +413,7 @@ def write_text(path, text):
 def main(data_dir):
     for rel, text in (("resources.cfg", RESOURCES_CFG),
                       ("config/default_settings.cfg", DEFAULT_SETTINGS),
-                      ("config/game.cfg", GAME_CFG + interaction_tuning()),
+                      ("config/game.cfg", game_cfg(data_dir) + interaction_tuning()),
                       ("config/startup.cfg", STARTUP_CFG),
                       ("config/english.lang", language_file()),
                       ("materials.cfg", __import__("make_areas").materials(MATERIALS_CFG)),

@@ -53,8 +53,11 @@ import make_worm  # noqa: E402
 DATA = os.path.normpath(os.path.join(HERE, "..", "data"))
 GENERATORS = [make_textures, make_interface, make_models, make_interactive, make_items, make_maps, make_sounds,
               make_screens, make_effects, make_notebook, make_shooter, make_menus, make_areas, make_enemies,
-              make_infected, make_config, make_weapons, make_interaction, make_save_lamp,
-              make_arcade, make_worm, make_spider, make_tutorial, make_cellars]
+              make_infected, make_weapons, make_interaction, make_save_lamp,
+              make_arcade, make_worm, make_spider, make_tutorial, make_cellars,
+              # Last: the game's configuration holds the totals of notes and collectables that the
+              # maps and scripts made above hold.
+              make_config]
 # Folders whose every file is generated here (a committed file that is not generated is stale).
 OWNED_FOLDERS = ["textures", "interface", "models", "entities", "maps", "particles", "sounds", "music",
                  "scripts", "config"]

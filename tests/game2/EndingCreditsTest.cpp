@@ -3,10 +3,12 @@
 #include <doctest/doctest.h>
 
 #include "Credits.h"
+#include "CreditsRig.h"
 #include "DemoEndText.h"
 #include "Ending.h"
 #include "MainMenu.h"
 #include "MapHandler.h"
+#include "Player.h"
 #include "ScreenRig.h"
 #include "scene/Scene.h"
 #include "scene/World3D.h"
@@ -108,8 +110,18 @@ TEST_CASE("the second ending ends in the credits, which end in the main menu") {
   CHECK(rig.Game()->GetSound()->GetMusicHandler()->GetCurrentSong() == nullptr);
   CHECK(std::abs(rig.StepUntil([&] { return pCredits->GetStage() == 1; }, 6000) - 320) <= 2);
 
+  // A player who played an hour, two minutes and three seconds, used two save points and found
+  // one of ten notes and all four collectables: the page shows his counts against the totals.
+  cPlayer* pPlayer = rig.init.mpPlayer;
+  pPlayer->mlStat_GameTime = 60 * 3723;
+  pPlayer->mlStat_NumOfSaves = 2;
+  pPlayer->mlStat_NumOfNotes = 1;
+  pPlayer->mlStat_MaxNotes = 10;
+  pPlayer->mlStat_Collectables = pPlayer->mlStat_MaxCollectables = 4;
+  CHECK(creditsrig::StatisticsLines(&rig.init) ==
+        std::vector<std::string>{"Completion Time: 1h 2m 3s", "Save artifacts found: 2", "Notes found: 1 / 10",
+                                 "Collectables found: 4 / 4"});
   // Every collectable found: the statistics, a press too early is ignored, the secret, the code.
-  rig.init.mpGameConfig->SetInt("Player", "Coll_M", 0);
   screenrig::CheckShot(rig.Frame(), "credits_stats");
   rig.Press(true, false);
   CHECK(pCredits->GetStage() == 1);
@@ -130,6 +142,12 @@ TEST_CASE("the second ending ends in the credits, which end in the main menu") {
 TEST_CASE("credits without every collectable end after the statistics; at the program's end they only stop") {
   cScreenRig rig("credits_short", {{"ShowPreMenu", "false"}, {"ShowMenu", "false"}});
   cCredits* pCredits = rig.init.mpCredits;
+  // The totals are the game's configuration's; here the game holds one collectable, not found.
+  cPlayer* pPlayer = rig.init.mpPlayer;
+  CHECK(pPlayer->mlStat_MaxNotes == rig.init.mpGameConfig->GetInt("Player", "Not_M", -1));
+  CHECK(pPlayer->mlStat_MaxCollectables == rig.init.mpGameConfig->GetInt("Player", "Coll_M", -1));
+  pPlayer->mlStat_MaxCollectables = 1;
+  pPlayer->mlStat_Collectables = 0;
   pCredits->SetActive(true);
   rig.Press(true, false);
   CHECK(pCredits->GetStage() == 1);

@@ -217,8 +217,11 @@ class cScenarioDriver : public phaserig::cPhaseDriver {
         Wait(3.5);
         return true;
       case 20:
+        // With every collectable found the secret and the code come first, each for a while.
+        if (!mpInit->mpCredits->IsActive()) return true;
         TapEscape();
-        return true;
+        Wait(2.5);
+        return false;
       case 21:
         mbBackInMenu = mpInit->mpMainMenu->IsActive() && !mpInit->mpCredits->IsActive();
         return Finish();

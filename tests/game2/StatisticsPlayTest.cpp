@@ -1,0 +1,226 @@
+// The statistics page after the credits counts what a game made, in the whole program, headless:
+// a new game from the first screen; the player picks up the note in the warehouse's items room,
+// uses the office's save point twice (only the first use counts), the map saves itself, and the
+// game goes back to the main menu, whose Continue loads that save; then the player goes on to the
+// vault and the credits start there. Their statistics page shows the play time the game ran in
+// play (within a second), one save, one note and no collectable, against the game's totals; the
+// secret follows it only when the game holds no collectable to miss.
+// Fixed random seed, logic steps only.
+#include <doctest/doctest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "Credits.h"
+#include "CreditsRig.h"
+#include "EffectHandler.h"
+#include "Effect_SaveEffect.h"
+#include "Init.h"
+#include "MainMenu.h"
+#include "MainMenuActions.h"
+#include "MainMenuWidgets.h"
+#include "MapHandler.h"
+#include "Notebook.h"
+#include "PlayRig.h"
+#include "Player.h"
+#include "SaveHandler.h"
+#include "ScenarioRig.h"
+#include "game/Game.h"
+#include "game/Updater.h"
+#include "math/Math.h"
+#include "system/ConfigFile.h"
+#include "system/String.h"
+
+namespace {
+
+const int kSeed = 9517;
+// Between the item row on the floor and the doors of the items room, facing the row.
+const kes::cVector3f kItemsView(120, 0, 7.5f);
+// In the office before its save point.
+const kes::cVector3f kOfficeFeet(11.2f, 0.05f, 5.6f);
+const kes::cVector3f kSavePoint(12.5f, 1.0f, 6.2f);
+
+class cStatisticsDriver : public scenariorig::cScenarioDriver {
+ public:
+  explicit cStatisticsDriver(cInit* apInit) : cScenarioDriver("StatisticsPlayDriver", apInit, 120) {
+    SetPhaseTimeOut(30);
+  }
+
+  /// The player's counts after the note, after each use of the save point and after the load.
+  int mlNotesAfterPickUp = -1, mlSavesAfterFirst = -1, mlSavesAfterSecond = -1;
+  int mlSavesAfterLoad = -1, mlNotesAfterLoad = -1;
+  bool mbVaultReached = false;
+  std::vector<std::string> mvLines;
+  bool mbSecretShown = false, mbMainMenuAfter = false;
+  /// The logic steps the game was in play (its updater in the "Default" container) that the
+  /// loaded game holds: those up to the map's save and those after the load.
+  int mlPlaySteps = 0;
+  std::string msFailure;
+
+ protected:
+  void EveryStep(bool) override {
+    if (mpInit->mpGame->GetUpdater()->GetCurrentContainerName() == "Default") ++mlDefaultSteps;
+  }
+
+  bool RunPhase(int alPhase) override {
+    cPlayer* pPlayer = mpInit->mpPlayer;
+    switch (alPhase) {
+      case 0:
+        kes::cMath::Randomize(kSeed);
+        HoldAt(kItemsView, 0, -0.5f);
+        Wait(1.0);  // the note settles on the floor
+        return true;
+      case 1:
+        if (!Interact("ItemsNoteCellar")) return Fail("no note in the items room");
+        Wait(1.0);
+        return true;
+      case 2:
+        // Taken up, it opens the notebook on its text; read, the notebook is closed.
+        mlNotesAfterPickUp = pPlayer->mlStat_NumOfNotes;
+        mpInit->mpNotebook->SetActive(false);
+        LetGo();
+        Wait(0.5);
+        return true;
+      case 3:  // before the save point in the office, and a click on it
+        StandFacing(kOfficeFeet, kSavePoint);
+        Wait(0.5);
+        return true;
+      case 4:
+      case 8:
+        StandFacing(kOfficeFeet, kSavePoint);
+        Click();
+        Wait(0.5);
+        return true;
+      case 5:
+      case 9:
+        if (!mpInit->mpEffectHandler->GetSaveEffect()->IsActive()) return Fail("the save point did not start");
+        return true;
+      case 6:
+      case 10:
+        // Its messages hold the player until a click takes each away; then it has ended.
+        if (pPlayer->GetState() == ePlayerState_Message) {
+          Click();
+          Wait(0.5);
+          return false;
+        }
+        if (mpInit->mpEffectHandler->GetSaveEffect()->IsActive()) return false;
+        (alPhase == 6 ? mlSavesAfterFirst : mlSavesAfterSecond) = pPlayer->mlStat_NumOfSaves;
+        return true;
+      case 7:
+        Wait(1.0);
+        return true;
+      case 11:  // the map's automatic save, a few seconds on
+        Wait(3.0);
+        return true;
+      case 12:
+        mpInit->RunScriptCommand("AutoSave()");
+        return true;
+      case 13:
+        if (mpInit->mpSaveHandler->GetLatest(L"save/auto", L"*.sav").empty()) return false;
+        mlPlaySteps = mlDefaultSteps;
+        Wait(4.0);  // played on: what the load must forget
+        return true;
+      case 14:  // back to the main menu, the game put away, and continued from the newest save
+        mpInit->ResetGame(true);
+        mpInit->mpMainMenu->SetActive(true);
+        Wait(0.5);
+        return true;
+      case 15:
+        if (!ClickMainMenu<cMainMenuWidget_MainButton>(eMainMenuState_Continue))
+          return Fail("no Continue on the title page");
+        Wait(0.5);
+        return true;
+      case 16:
+        if (!ClickMainMenu<cMainMenuWidget_Continue>()) return Fail("no way to continue on the Continue page");
+        mlDefaultSteps = 0;
+        return true;
+      case 17:
+        if (mpInit->mpMainMenu->IsActive()) return Fail("the save was not loaded");
+        mlSavesAfterLoad = pPlayer->mlStat_NumOfSaves;
+        mlNotesAfterLoad = pPlayer->mlStat_NumOfNotes;
+        Wait(2.0);
+        return true;
+      case 18:  // through the warehouse's way out into the vault
+        mpInit->RunScriptCommand("ExitTriggerEnter(\"ExitTrigger\", \"Player\")");
+        return true;
+      case 19:
+        if (mpInit->mpMapHandler->GetCurrentMapName() != "map02_vault") return false;
+        mbVaultReached = true;
+        Wait(3.0);
+        return true;
+      case 20:
+        mpInit->RunScriptCommand("StartCredits()");
+        Wait(1.0);
+        return true;
+      case 21:  // Escape skips the roll to the statistics
+        if (!mpInit->mpCredits->IsActive()) return Fail("the credits did not start");
+        TapKey(SDL_SCANCODE_ESCAPE, SDLK_ESCAPE);
+        Wait(0.5);
+        return true;
+      case 22:
+        if (mpInit->mpCredits->GetStage() != 1) return Fail("no statistics page after Escape");
+        mlPlaySteps += mlDefaultSteps;
+        mvLines = creditsrig::StatisticsLines(mpInit);
+        Wait(3.0);
+        return true;
+      case 23:  // the page read, Escape again: the secret, or the end when a collectable is missing
+        TapKey(SDL_SCANCODE_ESCAPE, SDLK_ESCAPE);
+        Wait(0.5);
+        return true;
+      case 24:
+        mbSecretShown = mpInit->mpCredits->IsActive() && mpInit->mpCredits->GetStage() == 2;
+        mbMainMenuAfter = mpInit->mpMainMenu->IsActive();
+        return Finish();
+      default:
+        return false;
+    }
+  }
+
+ private:
+  bool Fail(const std::string& asWhy) {
+    msFailure = asWhy;
+    return Finish();
+  }
+
+  int mlDefaultSteps = 0;
+};
+
+}  // namespace
+
+TEST_CASE(
+    "the statistics page shows the play time, the saves and the notes a game made, across a load and a map change") {
+  playrig::cPlayRun run("statisticsplay");
+  cStatisticsDriver driver(run.Root());
+  phaserig::PlayChecked(run, driver);
+  CHECK(driver.msFailure == "");
+
+  // A note taken once; the save point counts its first use only; the save keeps both counts.
+  CHECK(driver.mlNotesAfterPickUp == 1);
+  CHECK(driver.mlSavesAfterFirst == 1);
+  CHECK(driver.mlSavesAfterSecond == 1);
+  CHECK(driver.mlSavesAfterLoad == 1);
+  CHECK(driver.mlNotesAfterLoad == 1);
+  CHECK(driver.mbVaultReached);
+
+  kes::cConfigFile config(kes::cString::To16Char(kestest::SourcePath("data/config/game.cfg")));
+  REQUIRE(config.Load());
+  const std::string sNotes = std::to_string(config.GetInt("Player", "Not_M", -1));
+  const std::string sCollectables = std::to_string(config.GetInt("Player", "Coll_M", -1));
+  REQUIRE(driver.mvLines.size() == 4);
+  CHECK(driver.mvLines[1] == "Save artifacts found: 1");
+  CHECK(driver.mvLines[2] == "Notes found: 1 / " + sNotes);
+  CHECK(driver.mvLines[3] == "Collectables found: 0 / " + sCollectables);
+
+  // The time the game was in play before its save and after its load, within a second.
+  CAPTURE(driver.mvLines[0]);
+  CHECK(driver.mvLines[0].rfind("Completion Time: ", 0) == 0);
+  const int lShown = creditsrig::PlaySeconds(driver.mvLines[0]);
+  CHECK(driver.mlPlaySteps > 60 * 10);
+  CHECK(std::abs(lShown * 60 - driver.mlPlaySteps) <= 60);
+
+  // The secret follows the page only when no collectable of the game is missing.
+  const bool bAllCollectables = config.GetInt("Player", "Coll_M", -1) <= 0;
+  CHECK(driver.mbSecretShown == bAllCollectables);
+  CHECK(driver.mbMainMenuAfter == !bAllCollectables);
+}
