@@ -25,11 +25,11 @@
 #include "resources/Resources.h"
 #include "scene/MeshEntity.h"
 #include "scene/Node3D.h"
-#include "system/SaveObject.h"
 #include "scene/PortalContainer.h"
 #include "scene/Scene.h"
 #include "scene/World3D.h"
 #include "system/SaveDataHandler.h"
+#include "system/SaveObject.h"
 #include "system/SaveObjectHandler.h"
 #include "system/SerializeClass.h"
 
