@@ -1,8 +1,6 @@
 // Registration of the game's script functions and the helpers their wrappers share.
 #include "GameScripts.h"
 
-#include <set>
-
 #include "GameScriptsCommon.h"
 #include "Init.h"
 #include "MapHandler.h"
@@ -33,8 +31,6 @@ const AngelScript::asGENFUNC_t kWrappers[] = {
     KES_GAME_SCRIPT_FUNCS(KES_GAME_SCRIPT_WRAPPER)
 #undef KES_GAME_SCRIPT_WRAPPER
 };
-
-bool Once(std::set<kes::tString>& aSeen, const kes::tString& asKey) { return aSeen.insert(asKey).second; }
 
 }  // namespace
 
@@ -70,11 +66,6 @@ iGameEntity* FindArea(const kes::tString& asName) {
   }
   if (pEntity == nullptr) kes::Warning("Couldn't find area entity '%s'\n", asName.c_str());
   return pEntity;
-}
-
-void LogNotAvailable(const char* asWhat) {
-  static std::set<kes::tString> setLogged;
-  if (Once(setLogged, asWhat)) kes::Log("Script functions for a %s are not available yet\n", asWhat);
 }
 
 kes::tWString Translate(const kes::tString& asCat, const kes::tString& asEntry) {

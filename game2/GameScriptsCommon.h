@@ -248,9 +248,6 @@ T* FindEntityOf(const kes::tString& asName, eGameEntityType aKind, const char* a
 /// A script or mess area (kinds 4 and 11); "Couldn't find area entity" otherwise.
 iGameEntity* FindArea(const kes::tString& asName);
 
-/// Logs once per name that a function waits for a module that is not there yet.
-void LogNotAvailable(const char* asWhat);
-
 /// The language text of (category, entry); empty after the language file's warning.
 kes::tWString Translate(const kes::tString& asCat, const kes::tString& asEntry);
 

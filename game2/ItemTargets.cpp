@@ -98,8 +98,8 @@ kes::tString cItemTargets::GetHeldHudModelName() {
   const iHudModel* pModel = mpInit->mpPlayerHands ? mpInit->mpPlayerHands->GetCurrentModel(1) : nullptr;
   return pModel ? pModel->msName : "";
 }
-// The weapon and throw states take the model and the item they use once those states are built;
-// until then the model goes into hand slot 1 and the player enters the state.
+// The model goes into hand slot 1, the weapon or throw state is handed the model (a throw also
+// the item it throws), and the player enters that state.
 void cItemTargets::EquipHudModel(const kes::tString& asName, int alState, cInventoryItem* apItem) {
   cPlayerHands* pHands = mpInit->mpPlayerHands;
   // The hand that takes the item lets go of a lit flare, which is thrown.

@@ -67,8 +67,7 @@ const float kPi = 3.14159265f;
 
 using phaserig::cView;
 
-// Viewpoints in the two maps (room outlines in tools/make_maps.py). Eye height is the stand-in
-// player's own.
+// Viewpoints in the two maps (room outlines in tools/make_maps.py). Eye height is the player's own.
 const cView kHallView = {kes::cVector3f(5.5f, 0, 5.0f), kPi / 2 * 1.5f, -0.05f};   // the lamp, south-west
 const cView kStoreView = {kes::cVector3f(4.0f, 0, -1.0f), 0.0f, -0.1f};            // crates and brazier
 const cView kOfficeView = {kes::cVector3f(8.8f, 0, 4.0f), -kPi / 2, -0.15f};       // from the door, east

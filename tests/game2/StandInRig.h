@@ -1,6 +1,6 @@
 #pragma once
 // A headless engine running from the game's data folder with a root that holds only what the
-// stand-in modules use: the engine, the tuning file, a map handler, and the game's entity and
+// modules under test use: the engine, the tuning file, a map handler, and the game's entity and
 // area loaders. The current map is an empty world with a physics world. Entities the map handler
 // does not keep are deleted by the rig.
 

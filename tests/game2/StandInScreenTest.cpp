@@ -1,4 +1,4 @@
-// The stand-in screens keep the updateable names and the input states the rest of the game
+// The game's modules keep the updateable names and the input states the rest of the game
 // relies on.
 #include <doctest/doctest.h>
 
@@ -8,7 +8,7 @@
 #include "Init.h"
 #include "PlayerHands.h"
 
-TEST_CASE("stand-in modules answer to the names the updater logs them by") {
+TEST_CASE("the game's modules answer to the names the updater logs them by") {
   cInit init;
   CHECK(gpInit == &init);
   CHECK(cDeathMenu(&init).GetName() == "NumericalPanel");

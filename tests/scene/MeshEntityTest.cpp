@@ -402,5 +402,5 @@ TEST_CASE("Save records: registered under their names and parents, and a round t
   CHECK(restored.GetAnimationState(0)->IsActive());
   CHECK(restored.GetAnimationState(0)->IsLooping());
   CHECK(restored.GetAnimationState(0)->GetTimePosition() == doctest::Approx(0.3f));
-  CHECK(loaded.CreateSaveObject(nullptr, nullptr) == nullptr);  // no world makes mesh entities yet
+  CHECK(loaded.CreateSaveObject(nullptr, nullptr) == nullptr);  // no engine root: no world to make it in
 }

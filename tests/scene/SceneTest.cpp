@@ -253,7 +253,7 @@ TEST_CASE("script variables by name in any letter case") {
   CHECK(pData->mlstScriptVars.Size() == 1);
   CHECK(pData->GetSaveCreatePrio() == 4);
 
-  // Objects whose records are abstract give none; the world's own record comes last.
+  // A world without entities gives its own record only.
   cSaveDataHandler handler;
   pWorld->AddSaveData(&handler);
   REQUIRE(handler.Size() == 1);

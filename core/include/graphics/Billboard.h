@@ -21,7 +21,9 @@ enum eBillboardType : int { eBillboardType_Point = 0, eBillboardType_Axis = 1, e
 class cSaveData_cBillboard : public cSaveData_iRenderable {
   kSerializableClassInit(cSaveData_cBillboard)
  public:
-  /// Null: billboards are saved by their owners (lamps keep them by name).
+  /// Makes the billboard again in the scene's current world with the saved name, size and
+  /// material, then loads the rest of the record. Null without a world or when a named
+  /// material cannot be had.
   iSaveObject* CreateSaveObject(cSaveObjectHandler* apSaveObjectHandler, cGame* apGame) override;
   /// 3.
   int GetSaveCreatePrio() override;

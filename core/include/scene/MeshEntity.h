@@ -36,7 +36,8 @@ typedef std::vector<cAnimationState*> tAnimationStateVec;
 typedef std::vector<cBoneState*> tBoneStateVec;
 
 //---------------------------------------------------------------------------------------
-/// Save record of cMeshEntity.
+/// Save record of cMeshEntity. Recreating it loads the model again by name into the current
+/// world and hands each sub mesh entity its own record.
 class cSaveData_cMeshEntity : public cSaveData_iRenderable {
   kSerializableClassInit(cSaveData_cMeshEntity)
  public:

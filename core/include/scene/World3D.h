@@ -55,7 +55,7 @@ class cSaveDataHandler;
 //---------------------------------------------------------------------------------------
 // Lists and iterators. Every list keeps creation order.
 
-/// Mesh entities are held as drawables until the mesh entity class is wired in here.
+/// The mesh entities the world has created; the world deletes them.
 typedef std::list<cMeshEntity*> tMeshEntityList;
 typedef tMeshEntityList::iterator tMeshEntityListIt;
 typedef cSTLIterator<cMeshEntity*, tMeshEntityList, tMeshEntityListIt> cMeshEntityIterator;
@@ -99,7 +99,7 @@ typedef std::map<tString, tTempAiNodeList> tTempNodeContainerMap;
 
 //---------------------------------------------------------------------------------------
 /// Save record of a world's start positions, areas and the scene's local script variables.
-/// Registered as "cSaveData_cWorld3D"; nothing in the system writes or reads one yet.
+/// Registered as "cSaveData_cWorld3D"; AddSaveData writes it last, CreateSaveObject reads it back.
 // clang-format off
 class cSaveData_cWorld3D : public iSaveData {
   kSerializableClassInit(cSaveData_cWorld3D)

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "game/Game.h"
 #include "graphics/FlatEffectFiles.h"
 #include "graphics/Graphics.h"
 #include "graphics/LowLevelGraphics.h"
@@ -18,7 +19,10 @@
 #include "resources/MaterialManager.h"
 #include "resources/Resources.h"
 #include "scene/Camera3D.h"
+#include "scene/Scene.h"
+#include "scene/World3D.h"
 #include "system/Log.h"
+#include "system/SaveObjectHandler.h"
 #include "system/XmlFile.h"
 
 namespace kes {
@@ -39,11 +43,25 @@ kEndSerialize()
 // clang-format on
 
 iSaveObject* cSaveData_cBillboard::CreateSaveObject(cSaveObjectHandler* apSaveObjectHandler, cGame* apGame) {
-  // Nothing in the game saves billboards as objects; the world that would make one again
-  // has no billboard factory to call.
-  (void)apSaveObjectHandler;
-  (void)apGame;
-  return nullptr;
+  cScene* pScene = apGame ? apGame->GetScene() : nullptr;
+  cWorld3D* pWorld = pScene ? pScene->GetWorld3D() : nullptr;
+  if (pWorld == nullptr) {
+    Warning("No world to recreate billboard '%s' in!\n", msName.c_str());
+    return nullptr;
+  }
+  // The placement comes from the record's renderable part below, so no matrix is given here.
+  cBillboard* pBillboard = pWorld->CreateBillboard(msName, mvSize, msMaterial, true, nullptr);
+  if (pBillboard == nullptr) return nullptr;
+  // A quad without its material would be drawn wrongly or not at all; the material manager has
+  // logged why the file could not be had.
+  if (!msMaterial.empty() && pBillboard->GetMaterial() == nullptr) {
+    Warning("Couldn't recreate billboard '%s' without its material '%s'\n", msName.c_str(), msMaterial.c_str());
+    pWorld->DestroyBillboard(pBillboard);
+    return nullptr;
+  }
+  pBillboard->LoadFromSaveData(this);
+  if (apSaveObjectHandler) apSaveObjectHandler->Add(pBillboard);
+  return pBillboard;
 }
 
 int cSaveData_cBillboard::GetSaveCreatePrio() { return 3; }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "game/Game.h"
 #include "graphics/Animation.h"
 #include "graphics/BoneState.h"
 #include "graphics/Mesh.h"
@@ -14,6 +15,8 @@
 #include "math/Math.h"
 #include "physics/PhysicsBody.h"
 #include "resources/MeshManager.h"
+#include "resources/Resources.h"
+#include "scene/Scene.h"
 #include "scene/World3D.h"
 #include "sound/SoundEntity.h"
 #include "system/Log.h"
@@ -41,10 +44,37 @@ kEndSerialize()
 // clang-format on
 
 iSaveObject* cSaveData_cMeshEntity::CreateSaveObject(cSaveObjectHandler* apSaveObjectHandler, cGame* apGame) {
-  // The world that would make the entity does not create mesh entities yet.
-  (void)apSaveObjectHandler;
-  (void)apGame;
-  return nullptr;
+  cScene* pScene = apGame ? apGame->GetScene() : nullptr;
+  cWorld3D* pWorld = pScene ? pScene->GetWorld3D() : nullptr;
+  cResources* pResources = apGame ? apGame->GetResources() : nullptr;
+  if (pWorld == nullptr || pResources == nullptr) {
+    Warning("No world to recreate mesh entity '%s' in!\n", msName.c_str());
+    return nullptr;
+  }
+  // The manager logs a model that cannot be found or read.
+  cMesh* pMesh = pResources->GetMeshManager()->CreateMesh(msMeshName);
+  if (pMesh == nullptr) return nullptr;
+
+  cMeshEntity* pEntity = pWorld->CreateMeshEntity(msName, pMesh, true);
+  if (pEntity == nullptr) return nullptr;
+  pEntity->LoadFromSaveData(this);
+  if (apSaveObjectHandler) apSaveObjectHandler->Add(pEntity);
+
+  // The sub mesh entities were made anew from the model; each takes back its own record, so
+  // that the ids saved in other records find them.
+  const int lSubNum = pEntity->GetSubMeshEntityNum();
+  if (static_cast<int>(mvSubEntities.Size()) != lSubNum) {
+    Warning("Mesh entity '%s' was saved with %d sub meshes but model '%s' has %d\n", msName.c_str(),
+            static_cast<int>(mvSubEntities.Size()), msMeshName.c_str(), lSubNum);
+  }
+  int lIdx = 0;
+  cContainerVecIterator<cSaveData_cSubMeshEntity> it = mvSubEntities.GetIterator();
+  while (it.HasNext() && lIdx < lSubNum) {
+    cSubMeshEntity* pSub = pEntity->GetSubMeshEntity(lIdx++);
+    pSub->LoadFromSaveData(&it.Next());
+    if (apSaveObjectHandler) apSaveObjectHandler->Add(pSub);
+  }
+  return pEntity;
 }
 
 int cSaveData_cMeshEntity::GetSaveCreatePrio() { return 2; }
