@@ -67,7 +67,7 @@ SCREEN_GUI = """<GameGui>
 </GameGui>
 """
 
-SCREEN_SCRIPT = """// The pump-control screen: it only shows the exit door's code.
+SCREEN_SCRIPT = """// The pump-control screen: it only shows the exit door's code; "Leave" gives the game back.
 
 void OnLoad()
 {
@@ -75,6 +75,7 @@ void OnLoad()
 
 void OnStart()
 {
+\tSetWidgetCallback("leave", "ButtonPressed", "OnButton");
 }
 
 void OnUpdate()
@@ -88,6 +89,7 @@ void OnExit()
 void OnButton(string &in asWidget, string &in asMessage, int alValue)
 {
 \tPrint("Pump control: " + asWidget + " " + asMessage + "\\n");
+\tif(asWidget == "leave") CloseScreenGui();
 }
 """
 

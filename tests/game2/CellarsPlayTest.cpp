@@ -1,10 +1,11 @@
 // The cellars as a careful player meets them, headless, from a new game sent down to the cellars'
 // entry: a search of the store that takes more than five minutes of game time, walked with the
 // forward key and looked around with the mouse, while the kennels' enemies stay behind their
-// bolted door; then the key, the machine room, the code from the pump terminal, the keypad and the
-// exit, up to the ending. Two more runs draw the kennels' bolt and swing their door open with a
-// drag of the mouse, or jump right at the shut door: the enemies come out and attack. The last
-// looks at each enemy in the lit kennels: each stands apart from what lies behind it.
+// bolted door; then the key, the machine room, the code from the pump terminal (left with a click
+// on its "Leave"), the keypad and the exit, up to the ending. Two more runs draw the kennels' bolt
+// and swing their door open with a drag of the mouse, or jump right at the shut door: the enemies
+// come out and attack. The last looks at each enemy in the lit kennels: each stands apart from
+// what lies behind it.
 #include <doctest/doctest.h>
 
 #include <algorithm>
@@ -17,6 +18,7 @@
 
 #include "Ending.h"
 #include "GameEnemy.h"
+#include "GameGui.h"
 #include "GameGuiHandler.h"
 #include "GameItemType.h"
 #include "GameSwingDoor.h"
@@ -26,6 +28,8 @@
 #include "PhaseRig.h"
 #include "ScenarioRig.h"
 #include "math/Math.h"
+#include "gui/GuiSet.h"
+#include "gui/Widget.h"
 #include "physics/PhysicsJoint.h"
 #include "scene/MeshEntity.h"
 
@@ -40,6 +44,25 @@ constexpr float kKennelsFromZ = 10.0f;
 // The search lasts this long, in game seconds, from the first step in the store.
 constexpr double kSearchSeconds = 310;
 const std::deque<int> kDoorCode = {5, 2, 8, 1};
+
+/// The screen GUI's pointer, an arrow with its tip at its image's top left corner (12 x 16, white
+/// inside a black outline), drawn with its tip at (alX, alY): every near white pixel (the label's
+/// glyphs stay below 245) lies in the arrow's box, and there are enough of them to be the arrow.
+void CheckPointerTip(const playrig::tPixels& avShot, int alX, int alY) {
+  INFO("pointer at " << alX << ", " << alY);
+  int lInside = 0, lOutside = 0;
+  for (int y = alY - 10; y < alY + 26; ++y) {
+    for (int x = alX - 10; x < alX + 22; ++x) {
+      if (x < 0 || y < 0 || x >= playrig::kScreenW || y >= playrig::kScreenH) continue;
+      const unsigned char* pPixel = &avShot[(static_cast<size_t>(y) * playrig::kScreenW + x) * 3];
+      if (pPixel[0] < 245 || pPixel[1] < 245 || pPixel[2] < 245) continue;
+      const bool bInBox = x >= alX && x < alX + 12 && y >= alY && y < alY + 16;
+      ++(bInBox ? lInside : lOutside);
+    }
+  }
+  CHECK(lInside >= 20);
+  CHECK(lOutside == 0);
+}
 
 /// A point of a walk: where the feet go, and whether the player stops there to look around.
 struct cWaypoint {
@@ -112,6 +135,21 @@ class cCellarsDriver : public phaserig::cPhaseDriver {
     (fIn < 2 ? mLookLeft : mLookRight).Step(mpInit->mpGame->GetStepSize(), false);
     return false;
   }
+  /// One step of the pointer carried at a hand's speed (600 pixels a second) to the middle of the
+  /// open screen's widget (the screen's units are the 800 x 600 window's pixels); true once it
+  /// rests there, the place in *apX, *apY.
+  bool PointAt(const char* asWidget, int* apX, int* apY) {
+    cGameGui* pGui = mpInit->mpGameGuiHandler->GetScreenGui();
+    kes::iWidget* pWidget = pGui ? pGui->GetSet()->GetWidgetFromName(asWidget) : nullptr;
+    if (pWidget == nullptr) return true;
+    const cVector3f vPos = pWidget->GetGlobalPosition();
+    *apX = static_cast<int>(vPos.x + pWidget->GetSize().x / 2);
+    *apY = static_cast<int>(vPos.y + pWidget->GetSize().y / 2);
+    const handmouse::cPointer& pointer = handmouse::Pointer();
+    const int lDX = std::clamp(*apX - pointer.mlX, -10, 10), lDY = std::clamp(*apY - pointer.mlY, -10, 10);
+    handmouse::Move(lDX, lDY, false);
+    return lDX == 0 && lDY == 0;
+  }
   float DenDoorAngle() {
     auto* pDoor = dynamic_cast<cGameSwingDoor*>(Entity("CellarsDenDoor"));
     if (pDoor == nullptr || pDoor->GetJoints().empty() || pDoor->GetJoints()[0] == nullptr) return -1;
@@ -141,13 +179,17 @@ class cCellarsDriver : public phaserig::cPhaseDriver {
 /// The search of the store, then the way out.
 class cSearchDriver : public cCellarsDriver {
  public:
-  explicit cSearchDriver(cInit* apInit) : cCellarsDriver("CellarsSearchDriver", apInit, kSearchSeconds + 120) {}
+  explicit cSearchDriver(cInit* apInit) : cCellarsDriver("CellarsSearchDriver", apInit, kSearchSeconds + 120) {
+    mbFullShots = true;
+  }
 
   double mfSearched = 0;
   int mlRounds = 0;
   bool mbPennedAfterSearch = false;
   float mfDenDoorAngle = -1;
-  bool mbKeyTaken = false, mbGuiOpened = false, mbEnded = false;
+  bool mbKeyTaken = false, mbGuiOpened = false, mbLeaveShown = false, mbGuiLeft = false, mbEnded = false;
+  /// Where the pointer rested on "Leave" for its click.
+  int mlLeaveX = -1, mlLeaveY = -1;
 
  private:
   bool RunPhase(int alPhase) override {
@@ -183,26 +225,34 @@ class cSearchDriver : public cCellarsDriver {
         Interact("CellarsTerminal");
         Wait(1.0);
         return true;
-      case 6:
+      case 6:  // the pointer to "Leave", a look at it there, and a click
         mbGuiOpened = mpInit->mpGameGuiHandler->HasOpenScreenGui();
-        TapKey(SDL_SCANCODE_ESCAPE, SDLK_ESCAPE);
+        if (!PointAt("leave", &mlLeaveX, &mlLeaveY)) return false;
+        Shot("leave", 0.2);
+        return true;
+      case 7:
+        mbLeaveShown = mpInit->mpGameGuiHandler->HasOpenScreenGui();
+        Click();
         Wait(0.5);
         return true;
-      case 7:  // typed on the keypad of the last door
+      case 8:  // the screen gone, the game on
+        mbGuiLeft = !mpInit->mpGameGuiHandler->HasOpenScreenGui();
+        return true;
+      case 9:  // typed on the keypad of the last door
         HoldAt(cVector3f(534.8f, 0, 5.8f), -kPi / 2, -0.1f);
         Interact("CellarsKeypad");
         TypeOnKeypad(kDoorCode);
         Wait(0.5);
         return true;
-      case 8:
+      case 10:
         if (!TypeKeys()) return false;
         Wait(2.0);
         return true;
-      case 9:  // through the door into the exit
+      case 11:  // through the door into the exit
         HoldAt(cVector3f(538.5f, 0, 7.0f), -kPi / 2, -0.1f);
         Wait(0.5);
         return true;
-      case 10:
+      case 12:
         HoldAt(cVector3f(543.0f, 0, 7.0f), -kPi / 2, -0.1f);
         if (!mpInit->mpEnding->IsActive()) return false;
         mbEnded = true;
@@ -381,6 +431,13 @@ TEST_CASE("a player who searches the cellars' store for five minutes is left alo
   CHECK(driver.mbKeyTaken);
   CHECK(sLog.find("Unlocked 'CellarsLockedDoor'") != std::string::npos);
   CHECK(driver.mbGuiOpened);
+  // The pump screen's "Leave", clicked with the pointer resting on its middle, reached the screen's
+  // script, which closed the screen; the pointer's tip was drawn where the click landed.
+  CHECK(driver.mbLeaveShown);
+  CHECK(sLog.find("Pump control: leave ButtonPressed") != std::string::npos);
+  CHECK(driver.mbGuiLeft);
+  REQUIRE(driver.mShots.count("leave"));
+  CheckPointerTip(driver.mShots["leave"], driver.mlLeaveX, driver.mlLeaveY);
   CHECK(sLog.find("Keypad 'CellarsKeypad': right code") != std::string::npos);
   CHECK(driver.mbEnded);
 }

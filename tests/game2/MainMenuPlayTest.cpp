@@ -13,6 +13,7 @@
 #include "graphics/Graphics.h"
 #include "graphics/LowLevelGraphics.h"
 #include "graphics/Material.h"
+#include "resources/Resources.h"
 
 using menurig::cMenuDriver;
 using menurig::cMenuRun;
@@ -145,6 +146,24 @@ TEST_CASE("every option row changes its setting at once, keeps it in the setting
         d.Click(220, 279);  // Game
         ExpectPage(d, &vFailures, eMainMenuState_OptionsGame);
         Rows(vGame, 5);
+        // The note under the subtitles names the voices' language right of its caption, on its row.
+        Expect(d, &vFailures, "voice language shown", [](cInit* apInit) {
+          const std::wstring sCaption = apInit->mpGame->GetResources()->Translate("MainMenu", "VoiceLanguange:");
+          const cMainMenuWidget_Text* pCaption = nullptr;
+          std::vector<const cMainMenuWidget_Text*> vTexts;
+          for (cMainMenuWidget* pWidget : apInit->mpMainMenu->GetStateWidgets(eMainMenuState_OptionsGame)) {
+            auto* pText = dynamic_cast<cMainMenuWidget_Text*>(pWidget);
+            if (pText == nullptr) continue;
+            vTexts.push_back(pText);
+            if (pText->msText == sCaption) pCaption = pText;
+          }
+          if (pCaption == nullptr) return false;
+          for (const cMainMenuWidget_Text* pText : vTexts) {
+            if (pText->GetPosition().y == pCaption->GetPosition().y && pText->GetPosition().x > pCaption->GetPosition().x)
+              return pText->msText == L"English";
+          }
+          return false;
+        });
         // The one language file in config/: choosing it again reloads it and rebuilds the menu.
         d.Click(215, 277);
         Expect(d, &vFailures, "language shown", [](cInit* apInit) {

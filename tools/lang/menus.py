@@ -30,7 +30,9 @@ LANGUAGE = [
         ("Language:", "Language:"), ("Subtitle:", "Subtitles:"), ("Difficulty:", "Difficulty:"),
         ("SimpleSwing:", "Simple Swing:"), ("Show Crosshair:", "Show Crosshair:"), ("FlashItems:", "Flash Items:"),
         ("DisablePersonal:", "Personal Notes:"),
-        ("VoiceLanguange:", "Voice language:"), ("SetThisToLanguageOfVoice", "Set this to the language of the voices."),
+        # The voices' language, shown as the game page's note: a translation names the language its
+        # voices speak (the key says so to the translator), not a help text.
+        ("VoiceLanguange:", "Voice language:"), ("SetThisToLanguageOfVoice", "English"),
         ("Sound Volume:", "Sound Volume:"), ("Use Hardware:", "Use Hardware:"), ("Output Device:", "Output Device:"),
         ("Resolution:", "Resolution:"), ("Noise Filter:", "Noise Filter:"), ("Bloom:", "Bloom:"),
         ("Shader Quality:", "Shader Quality:"), ("Advanced", "Advanced"), ("Advanced Graphics", "Advanced Graphics"),
