@@ -87,11 +87,11 @@ class cGameObject : public iGameEntity {
   float GetDestroyStrength() const { return mfDestroyStrength; }
   const kes::tString& GetDestroySound() const { return msDestroySound; }
   bool GetDisappear() const { return mbDisappear; }
+  float GetDisappearTime() const { return mfDisappearTime; }
   /// The enemy walking to the object now, or null.
   iGameEnemy* GetCurrentAttractEnemy() const { return mpCurrentAttractEnemy; }
   /// Whether the object has ever lured that enemy (a lured enemy is never lured again by it).
   bool HasAttracted(iGameEnemy* apEnemy) const { return msetAttractedEnemies.count(apEnemy) != 0; }
-  float GetDisappearTime() const { return mfDisappearTime; }
 
   /// A disappearing object is never saved.
   bool IsSaved() override;
