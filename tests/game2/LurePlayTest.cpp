@@ -1,8 +1,8 @@
 // The cellars' piece of meat in the whole game, headless: from a new game sent down to the cellars,
 // with the player waiting behind the machine room's locked door, the dog is out of its kennels and
-// stands in the store, done with its round. The meat by the store's west wall draws it; while it walks there the game is saved
-// with the quick save key (F4) and loaded with the quick load key (F5). The loaded meat draws the
-// dog anew, the dog eats it, and the meat is gone.
+// stands in the store, done with its round. The meat by the store's west wall draws it; while it
+// walks there the game is saved with the quick save key (F4) and loaded with the quick load key
+// (F5). The loaded meat draws the dog anew, the dog eats it, and the meat is gone.
 #include <doctest/doctest.h>
 
 #include <string>

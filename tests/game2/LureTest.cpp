@@ -44,7 +44,8 @@ void AddUneatenMeat(cEnemyRig& rig) {
 }
 
 cGameObject* Meat(cEnemyRig& rig, const std::string& asFile = "meat.ent") {
-  auto* pMeat = dynamic_cast<cGameObject*>(rig.mPlayer.rig.Create(asFile, "Meat", kes::cMath::MatrixTranslate(kMeatPos)));
+  auto* pMeat =
+      dynamic_cast<cGameObject*>(rig.mPlayer.rig.Create(asFile, "Meat", kes::cMath::MatrixTranslate(kMeatPos)));
   REQUIRE(pMeat != nullptr);
   return pMeat;
 }
@@ -61,10 +62,10 @@ float MeatToFeet(cGameObject* apMeat, iGameEnemy* apDog) {
 
 /// What became of one lure.
 struct cLureNotes {
-  bool mbLured = false;      // the dog walked to the meat, marked as drawn
-  bool mbEating = false;     // the dog ate
-  float mfEatTime = 0;       // the meal's length it was given
-  float mfGoneAt = 1e9f;     // its feet's distance from the meat when the meat went
+  bool mbLured = false;   // the dog walked to the meat, marked as drawn
+  bool mbEating = false;  // the dog ate
+  float mfEatTime = 0;    // the meal's length it was given
+  float mfGoneAt = 1e9f;  // its feet's distance from the meat when the meat went
   bool mbGone = false;
 };
 
@@ -131,8 +132,8 @@ TEST_CASE("the meat draws a dog of its kind within reach, which eats it; other k
     if (std::string(c.msFile) == "meat_uneaten.ent") AddUneatenMeat(rig);
     cGameObject* pMeat = Meat(rig, c.msFile);
     CHECK(pMeat->GetInteractMode() == eObjectInteractMode_Grab);
-    cGameEnemy_Dog* pDog = rig.Enemy<cGameEnemy_Dog>("dog", cVector3f(c.mfDogX, 0, 0), enemyrig::kDogKeys, "dog",
-                                                     c.msSubType);
+    cGameEnemy_Dog* pDog =
+        rig.Enemy<cGameEnemy_Dog>("dog", cVector3f(c.mfDogX, 0, 0), enemyrig::kDogKeys, "dog", c.msSubType);
     REQUIRE(pDog->GetCurrentStateId() == eEnemyStateId_Idle);
 
     // Nothing is drawn before the first search, 4 s after the meat was made.
@@ -181,8 +182,9 @@ TEST_CASE("a dog that turns away on its way to the meat is never drawn by it aga
 
   // A noise beside the meat: the dog goes to see what it was and idles there, within the meat's reach.
   const std::string sFile = kestest::MakeTempDir("lure_noise") + "/bark.snt";
-  REQUIRE(kestest::WriteFile(sFile, "<SoundEntity><MAIN MainSound=\"x\" /><PROPERTIES Volume=\"1\" MinDistance=\"1\" "
-                                    "MaxDistance=\"20\" /></SoundEntity>"));
+  REQUIRE(kestest::WriteFile(sFile,
+                             "<SoundEntity><MAIN MainSound=\"x\" /><PROPERTIES Volume=\"1\" MinDistance=\"1\" "
+                             "MaxDistance=\"20\" /></SoundEntity>"));
   kes::cSoundEntityData data(sFile);
   REQUIRE(data.CreateFromFile(sFile));
   cGameTrigger_Sound trigger;
