@@ -388,6 +388,9 @@ class iGameEnemy : public iGameEntity {
   kes::cVector3f mvMoveToPos{0, 0, 0};
   /// Seconds of EAT; set before use.
   float mfEatTime = 0;
+  /// Set while an object lures the enemy to itself, so that no other object lures it meanwhile;
+  /// not saved (a loaded map's objects lure anew).
+  bool mbAttracted = false;
   std::vector<kes::tString> mvPreloadSounds;
   /// Set only while a dead enemy is put into DEAD at world load.
   bool mbRestoringDead = false;

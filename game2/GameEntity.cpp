@@ -9,6 +9,7 @@
 #include "Effect_DepthOfField.h"
 #include "Effect_SubTitle.h"
 #include "GameMessageHandler.h"
+#include "GameStickArea.h"
 #include "Init.h"
 #include "MapHandler.h"
 #include "Player.h"
@@ -150,6 +151,14 @@ void iGameEntity::HandBodyToPlayer(kes::iPhysicsBody* apBody, ePlayerState aStat
   pPlayer->ChangeState(aState);
 }
 
+bool iGameEntity::IsBodyLoose(kes::iPhysicsBody* apBody) {
+  if (apBody == nullptr) return false;
+  // A stick area weighs what it catches at 0, so the mass alone would call it static.
+  cGameStickArea* pStick = mpInit && mpInit->mpMapHandler ? mpInit->mpMapHandler->GetBodyStickArea(apBody) : nullptr;
+  if (pStick) return pStick->GetCanDeatch();
+  return apBody->GetMass() != 0;
+}
+
 void iGameEntity::TakeBodyFromPlayer(const std::vector<kes::iPhysicsBody*>& avBodies) {
   cPlayer* pPlayer = GetPlayer();
   if (pPlayer && IsHoldingState(pPlayer->GetState()) && Contains(avBodies, pPlayer->mpInteractBody))
@@ -287,8 +296,10 @@ eCrossHairState iGameEntity::GetPickCrossHairState(kes::iPhysicsBody* apBody) {
   const float fDist = GetPickedDistance();
   const bool bInteractable = HasScript(eGameEntityScriptType_PlayerInteract) || mbHasInteraction;
   const bool bHasMass = apBody && apBody->GetMass() != 0;
-  // A body held by a stick area that lets it go counts as loose; stick areas hold none yet.
-  if ((bHasMass || mType == eGameEntityType_Area) && bInteractable && fDist <= mfMaxInteractDist) {
+  cGameStickArea* pStick =
+      apBody && mpInit && mpInit->mpMapHandler ? mpInit->mpMapHandler->GetBodyStickArea(apBody) : nullptr;
+  const bool bReleased = pStick && pStick->GetCanDeatch();
+  if ((bHasMass || mType == eGameEntityType_Area || bReleased) && bInteractable && fDist <= mfMaxInteractDist) {
     return eCrossHairState_Active;
   }
   if ((HasScript(eGameEntityScriptType_PlayerExamine) || !msDescription.empty()) && fDist <= mfMaxExamineDist) {

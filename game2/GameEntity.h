@@ -327,6 +327,9 @@ class iGameEntity {
   /// The player takes apBody into aState (push, move or grab) with mfMaxInteractDist as its
   /// reach. The settings that state reads are written on the player before the call.
   void HandBodyToPlayer(kes::iPhysicsBody* apBody, ePlayerState aState);
+  /// Whether the player may take apBody in hand: a body held by a stick area is loose only while
+  /// that area lets it go; any other body only when it has mass.
+  bool IsBodyLoose(kes::iPhysicsBody* apBody);
   /// The player lets go of the body it pushes, moves or grabs, when it is one of avBodies, and
   /// goes back to the normal state.
   void TakeBodyFromPlayer(const std::vector<kes::iPhysicsBody*>& avBodies);

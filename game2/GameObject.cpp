@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "GameEnemy.h"
 #include "Init.h"
 #include "MapHandler.h"
 #include "Player.h"
@@ -28,6 +29,9 @@ cGameObject::cGameObject(cInit* apInit, const kes::tString& asName) : iGameEntit
 }
 
 cGameObject::~cGameObject() {
+  // An object that goes while an enemy walks to it (broken, or gone by script) lets the enemy be
+  // lured by others.
+  if (iGameEnemy* pEnemy = CheckCurrentAttractEnemy()) pEnemy->mbAttracted = false;
   if (mpBodyCallback == nullptr) return;
   // The bodies may outlive the object (the world takes them when a map is left).
   for (kes::iPhysicsBody* pBody : mvBodies) {
@@ -59,8 +63,7 @@ void cGameObject::OnPlayerPick() {
 void cGameObject::OnPlayerInteract() {
   cPlayer* pPlayer = GetPlayer();
   kes::iPhysicsBody* pBody = pPlayer ? pPlayer->GetPickedBody() : nullptr;
-  // Stick areas hold no bodies yet, so a static body is never handed over.
-  if (pBody == nullptr || pBody->GetMass() == 0) return;
+  if (!IsBodyLoose(pBody)) return;
   switch (mInteractMode) {
     case eObjectInteractMode_Push:
       PushObject();
@@ -118,6 +121,7 @@ void cGameObject::GrabObject() {
 //---------------------------------------------------------------------------------------
 
 void cGameObject::Update(float afTimeStep) {
+  UpdateAttraction(afTimeStep);
   UpdateDisappear(afTimeStep);
 
   if (mbForceLightOffset && mpMeshEntity) {
@@ -128,6 +132,80 @@ void cGameObject::Update(float afTimeStep) {
       pLight->SetMatrix(kes::cMath::MatrixMul(mpMeshEntity->GetWorldMatrix(), mvLightLocalOffsets[i]));
       pLight->SetPosition(pLight->GetWorldPosition() + mvLightOffset);
     }
+  }
+}
+
+iGameEnemy* cGameObject::CheckCurrentAttractEnemy() {
+  if (mpCurrentAttractEnemy == nullptr || mpInit == nullptr || mpInit->mpMapHandler == nullptr) return nullptr;
+  // The object keeps no hold on the enemy: one that has gone from the map is forgotten.
+  tGameEnemyIterator it = mpInit->mpMapHandler->GetGameEnemyIterator();
+  while (it.HasNext()) {
+    if (it.Next() == mpCurrentAttractEnemy) return mpCurrentAttractEnemy;
+  }
+  mpCurrentAttractEnemy = nullptr;
+  return nullptr;
+}
+
+void cGameObject::UpdateAttraction(float afTimeStep) {
+  if (!mbAttractEnemies || mvBodies.empty() || mvBodies[0] == nullptr || mpInit == nullptr ||
+      mpInit->mpMapHandler == nullptr) {
+    return;
+  }
+  const kes::cVector3f vPos = mvBodies[0]->GetWorldPosition();
+
+  if (iGameEnemy* pEnemy = CheckCurrentAttractEnemy()) {
+    kes::iCharacterBody* pBody = pEnemy->GetCharacterBody();
+    if (pBody == nullptr) return;
+    const float fDist = (pBody->GetFeetPosition() - vPos).Length();
+    const bool bMoving = pEnemy->GetCurrentStateId() == eEnemyStateId_MoveTo;
+    if (fDist < 0.75f * pBody->GetSize().x && (!bMoving || mbAttractIsEaten)) {
+      if (mbAttractIsEaten) {
+        pEnemy->mfEatTime = mfAttractEatLength;
+        pEnemy->ChangeState(eEnemyStateId_Eat);
+      }
+      pEnemy->mbAttracted = false;
+      mpCurrentAttractEnemy = nullptr;
+      mbDestroyMe = true;
+    } else if (!bMoving) {
+      // Given up on the way; it stays among the lured and is not asked again.
+      pEnemy->mbAttracted = false;
+      mpCurrentAttractEnemy = nullptr;
+    }
+    return;
+  }
+
+  if (mfAttractSearchCount > 0) {
+    mfAttractSearchCount -= afTimeStep;
+    return;
+  }
+  mfAttractSearchCount = 0.2f;
+  if (mvAttractSubtypes.empty()) return;
+
+  iGameEnemy* pBest = nullptr;
+  float fBestDist = 10000;
+  tGameEnemyIterator it = mpInit->mpMapHandler->GetGameEnemyIterator();
+  while (it.HasNext()) {
+    iGameEnemy* pEnemy = it.Next();
+    if (pEnemy->GetHealth() <= 0 || !pEnemy->IsActive() || pEnemy->mbAttracted) continue;
+    // A penned enemy senses nothing beyond its door, and would only walk into it.
+    if (pEnemy->IsPenned()) continue;
+    if (std::find(mvAttractSubtypes.begin(), mvAttractSubtypes.end(), pEnemy->GetSubType()) ==
+        mvAttractSubtypes.end()) {
+      continue;
+    }
+    if (msetAttractedEnemies.count(pEnemy)) continue;
+    kes::iCharacterBody* pBody = pEnemy->GetCharacterBody();
+    if (pBody == nullptr) continue;
+    const float fDist = (pBody->GetFeetPosition() - vPos).Length();
+    if (fDist < mfAttractDistance && fDist < fBestDist) {
+      fBestDist = fDist;
+      pBest = pEnemy;
+    }
+  }
+  if (pBest && pBest->MoveToPos(vPos + kes::cVector3f(0, 0.2f, 0))) {
+    mpCurrentAttractEnemy = pBest;
+    pBest->mbAttracted = true;
+    msetAttractedEnemies.insert(pBest);
   }
 }
 

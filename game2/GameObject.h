@@ -1,8 +1,10 @@
 #pragma once
 // The physics object: a loose thing from an entity file of type "Object" (a crate, a bottle, a
 // plank) that the player pushes, drags or carries, that can break into pieces or vanish when
-// far from the player, hurt characters it strikes and keep its lights at a fixed offset.
+// far from the player, hurt characters it strikes, lure enemies of given kinds to itself and keep
+// its lights at a fixed offset.
 
+#include <set>
 #include <vector>
 
 #include "GameEntity.h"
@@ -53,6 +55,7 @@ class cGameObject_SaveData : public iGameEntity_SaveData {
 };
 
 class cGameObject;
+class iGameEnemy;
 
 /// One per object, on all its bodies: impact damage and breakage.
 class cGameObjectBodyCallback : public kes::iPhysicsBodyCallback {
@@ -85,6 +88,10 @@ class cGameObject : public iGameEntity {
   const kes::tString& GetDestroySound() const { return msDestroySound; }
   bool GetDisappear() const { return mbDisappear; }
   float GetDisappearTime() const { return mfDisappearTime; }
+  /// The enemy walking to the object now, or null.
+  iGameEnemy* GetCurrentAttractEnemy() const { return mpCurrentAttractEnemy; }
+  /// Whether the object has ever lured that enemy (a lured enemy is never lured again by it).
+  bool HasAttracted(iGameEnemy* apEnemy) const { return msetAttractedEnemies.count(apEnemy) != 0; }
 
   /// A disappearing object is never saved.
   bool IsSaved() override;
@@ -113,9 +120,19 @@ class cGameObject : public iGameEntity {
   void SetupForceOffset();
   void SetupBreakObject();
   void UpdateDisappear(float afTimeStep);
+  /// Every 0.2 s, sends the nearest enemy of a listed kind within reach that it never lured
+  /// before walking to the object; watches that enemy until it arrives (then it may eat the
+  /// object, which goes) or gives up.
+  void UpdateAttraction(float afTimeStep);
+  /// The enemy the object lures, or null once it has left the map.
+  iGameEnemy* CheckCurrentAttractEnemy();
   /// The impact checks of one contact.
   void OnBodyCollide(kes::iPhysicsBody* apBody, kes::iPhysicsBody* apOther, float afNormalSpeed);
 
+  std::set<iGameEnemy*> msetAttractedEnemies;
+  iGameEnemy* mpCurrentAttractEnemy = nullptr;
+  /// Seconds until the next search for an enemy to lure.
+  float mfAttractSearchCount = 4;
   eObjectInteractMode mInteractMode = eObjectInteractMode_Static;
   float mfForwardUpMul = 1, mfForwardRightMul = 1, mfUpMul = 1, mfRightMul = 1;
   bool mbPickAtPoint = false, mbRotateWithPlayer = true, mbUseNormalMass = false;

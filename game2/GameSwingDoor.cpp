@@ -118,7 +118,7 @@ void cGameSwingDoor::OnPlayerInteract() {
   cPlayer* pPlayer = GetPlayer();
   if (pPlayer == nullptr || GetPickedDistance() > mfMaxInteractDist) return;
   kes::iPhysicsBody* pBody = pPlayer->GetPickedBody();
-  if (pBody == nullptr || pBody->GetMass() == 0) return;
+  if (!IsBodyLoose(pBody)) return;
 
   if (mbLocked && !mbBroken) {
     if (!mbRepeatLockedMessage) {

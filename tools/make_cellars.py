@@ -240,6 +240,9 @@ def cellars_map():
         doc.node(Node("_ref_item_%s_%s" % (item, name), translate=(521.0, 0.1, 4.5 + 0.6 * i)))
     doc.node(Node("_ref_crate_CellarsCrate", translate=(512.0, 0.36, 1.0)))
     doc.node(Node("_ref_door_CellarsLockedDoor", translate=locked_at))
+    # A piece of meat by the store's west wall, out of reach of the penned dog: once the dog is out,
+    # meat lying or thrown within 7 m of it draws it there to eat, away from the player.
+    doc.node(Node("_ref_meat_CellarsMeat", translate=(511.3, 0.1, 3.3), rotate=[(0, 1, 0, 30)]))
     doc.node(Node("_ref_door_CellarsDenDoor", translate=den_at, rotate=[(0, 1, 0, 90)]))
 
     # Kennels: the path nodes over the kennels' and the store's floors and the dog (the free spots

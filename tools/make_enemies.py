@@ -1,6 +1,8 @@
 #!/usr/bin/python3
 """Makes the enemies' data: the dog's skinned model with one file per animation, its entity file
-with its settings, its sounds, and the kennel map made for it.
+with its settings, its sounds, the kennel map made for it, and a piece of meat ("meat.dae",
+"meat.ent"): a thing the player carries or throws that draws a dog within reach to it, which then
+eats it.
 
 "dog.dae" is a blocky four-legged body skinned to four bones (Root, Head, Legs, Tail), each
 vertex following one bone; "dog_<animation>.dae" holds the same model with one animation of the
@@ -15,7 +17,7 @@ import numpy as np
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from make_maps import room  # noqa: E402
-from make_models import Document, Node, write_text  # noqa: E402
+from make_models import Document, Node, box, write_text  # noqa: E402
 from make_skinned import skinned_document  # noqa: E402
 from make_sounds import RATE, fast_lowpass, normalise, seconds, snt, write_wav  # noqa: E402
 
@@ -86,6 +88,33 @@ DOG_ENT = """<Entity>
 </Entity>
 """
 
+# The meat: a lump 0.24 by 0.08 by 0.16 lying flat. Characters walk over it rather than shove it
+# along, so that a dog can stand at it to eat; a dog that it has drawn and that lost interest on the
+# way is not drawn by it again.
+MEAT_SIZE = (0.24, 0.08, 0.16)
+MEAT_ENT = """<Entity>
+  <MAIN Type="Object" Subtype="Meat" Name="meat" />
+  <GRAPHICS ModelFile="meat.dae" CastShadows="true" />
+  <PHYSICS Collides="true" HasPhysics="true" Mass="0.5" LinearDamping="0.3" AngularDamping="0.6"
+           CollideCharacter="false" />
+  <GAME InteractMode="Grab" MaxInteractDist="2" UseNormalMass="false" GrabMassMul="0.6"
+        CanBeThrown="true" CanBePulled="true" PickAtPoint="false" RotateWithPlayer="true"
+        AttractEnemies="true" AttractDistance="7" AttractSubtypes="Dog" AttractIsEaten="true"
+        AttractEatLength="25" />
+</Entity>
+"""
+
+
+def meat_model():
+    doc = Document()
+    w, h, d = (v / 2 for v in MEAT_SIZE)
+    shape = box((-w, -h, -d), (w, h, d), 0.3)
+    doc.node(Node("meat", instance=doc.geometry("meat", shape, "worm_skin")))
+    doc.node(Node("_collider_box_meat", instance=doc.geometry("meat_collider", box((-w, -h, -d), (w, h, d)),
+                                                              "worm_skin")))
+    return doc
+
+
 KENNEL_KSC = """// The kennel: a dog patrols the path nodes between the kennel and the run.
 
 void OnStart()
@@ -153,6 +182,8 @@ def main(data_dir):
     for name in DOG_ANIMATIONS:
         write_text(os.path.join(models, anim_file(name)), dog_document(name).text())
     write_text(os.path.join(data_dir, "entities", "dog.ent"), dog_entity())
+    write_text(os.path.join(models, "meat.dae"), meat_model().text())
+    write_text(os.path.join(data_dir, "entities", "meat.ent"), MEAT_ENT)
 
     sounds = os.path.join(data_dir, "sounds")
     os.makedirs(sounds, exist_ok=True)

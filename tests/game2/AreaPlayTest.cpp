@@ -2,10 +2,14 @@
 // user folder with the shipped data set, a new game is started from the main menu, and a driver in
 // the updater takes the player through the room: dropped into the pool it splashes and swims,
 // stood in the fire it is hurt, in the draught it is pushed along, the fuse brought to the socket
-// sticks there (its callback runs), and a jump into the vent slides it under the duct. A shot of
-// each is compared with its reference; the log's error lines are checked.
+// sticks there (its callback runs), and a jump into the vent slides it under the duct. Then, with
+// the mouse as a player does, the fuse is taken back out of the socket: the crosshair over it
+// shows it can be used, the button held takes it, a turn of the view carries it out of the socket
+// and a turn back puts it in again. A shot of each place is compared with its reference; the log's
+// error lines are checked.
 #include <doctest/doctest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <map>
 #include <memory>
@@ -16,6 +20,7 @@
 #include "GameForceArea.h"
 #include "GameLiquidArea.h"
 #include "GameStickArea.h"
+#include "HandMouse.h"
 #include "Init.h"
 #include "MapHandler.h"
 #include "PhaseRig.h"
@@ -58,6 +63,13 @@ class cAreaDriver : public phaserig::cPhaseDriver {
   float mfPose = 0;
   kes::cVector3f mvVentFeet;
   bool mbVentCrouched = false;
+  // The fuse taken out of the socket and put back.
+  bool mbCrossHairOnFuse = false;
+  bool mbTakenOut = false;
+  float mfOutDist = 0;
+  bool mbHeldOut = false;
+  bool mbStuckAgain = false;
+  float mfPoseAgain = 0;
 
  private:
   void EveryStep(bool abPlaying) override {
@@ -154,12 +166,71 @@ class cAreaDriver : public phaserig::cPhaseDriver {
         mpInit->mpPlayer->GetCamera()->SetYaw(0);
         Shot("vent", 0.2);
         return true;
-      case 11:
+      case 11:  // before the socket, the fuse in it
+        Place(kes::cVector3f(95, 0, 10.3f), kPi, -0.3f);
+        Wait(0.5);
+        return true;
+      case 12: {  // the view on the fuse
+        const kes::cVector3f vDir = FuseBody()->GetWorldPosition() - mpInit->mpPlayer->GetCamera()->GetPosition();
+        Place(Body()->GetFeetPosition(), std::atan2(-vDir.x, -vDir.z),
+              std::atan2(vDir.y, std::sqrt(vDir.x * vDir.x + vDir.z * vDir.z)));
+        Wait(0.3);
+        return true;
+      }
+      case 13:  // the crosshair tells it can be taken; the button goes down and stays down
+        mbCrossHairOnFuse = mpInit->mpPlayer->GetPickedBody() == FuseBody() &&
+                            mpInit->mpPlayer->GetCrossHairState() == eCrossHairState_Active;
+        playrig::PushMouseButton(SDL_BUTTON_LEFT, true);
+        Wait(0.3);
+        return true;
+      case 14:
+        mbTakenOut = mpInit->mpPlayer->GetState() == ePlayerState_Grab && Socket()->GetAttachedBody() == nullptr;
+        return true;
+      case 15:  // the view turned to the left at a hand's speed until the fuse is well out
+        if (FuseFromSocket() < 0.6f && mlTurnedPx < 600) {
+          handmouse::Move(-5, 0, true);
+          mlTurnedPx += 5;
+          return false;
+        }
+        Wait(0.5);
+        return true;
+      case 16:  // and back as far
+        if (mlTurnedBack < 0) {
+          mlTurnedBack = mlTurnedPx;
+          mfOutDist = FuseFromSocket();
+          mbHeldOut = mpInit->mpPlayer->GetState() == ePlayerState_Grab && Socket()->GetAttachedBody() == nullptr;
+        }
+        if (mlTurnedBack > 0) {
+          handmouse::Move(5, 0, true);
+          mlTurnedBack -= 5;
+          return false;
+        }
+        Wait(1.5);
+        return true;
+      case 17:  // caught again, out of the hand; the button comes up
+        mbStuckAgain = Socket()->GetAttachedBody() == FuseBody() && mpInit->mpPlayer->GetState() != ePlayerState_Grab;
+        playrig::PushMouseButton(SDL_BUTTON_LEFT, false);
+        Wait(0.5);
+        return true;
+      case 18:
+        mfPoseAgain = Socket()->GetSetMtxTime();
         return Finish();
       default:
         return false;
     }
   }
+
+  cGameStickArea* Socket() { return static_cast<cGameStickArea*>(Entity("Socket")); }
+  kes::iPhysicsBody* FuseBody() { return Entity("Fuse1")->GetBodies()[0]; }
+  /// Across the floor, from the socket's centre to the fuse's.
+  float FuseFromSocket() {
+    const kes::cVector3f vDiff = FuseBody()->GetWorldPosition() - kes::cVector3f(95, 1.05f, 11.5f);
+    return std::sqrt(vDiff.x * vDiff.x + vDiff.z * vDiff.z);
+  }
+
+  /// Mouse pixels the view was turned to the left, and those still to turn back.
+  int mlTurnedPx = 0;
+  int mlTurnedBack = -1;
 
   /// The game seeds its random numbers from the clock, and a particle system places its first
   /// particles when it is made: seeded anew and made again, the fire burns as in the references.
@@ -190,15 +261,23 @@ TEST_CASE("the areas' room: swimming, a fire that hurts, a draught, a fuse that 
   CHECK(driver.mfDraughtTo - driver.mfDraughtFrom > 0.3f);
   CHECK(driver.mbStuck);
   CHECK(driver.mfPose >= 1);
-  // The map script's attach function was asked once, and accepted the fuse.
+  // The map script's attach function was asked once at each putting in, and accepted the fuse.
   size_t lAsked = 0;
   for (size_t lPos = sLog.find("Body 'Fuse1' in 'Socket'"); lPos != std::string::npos;
        lPos = sLog.find("Body 'Fuse1' in 'Socket'", lPos + 1))
     ++lAsked;
-  CHECK(lAsked == 1);
+  CHECK(lAsked == 2);
   INFO("vent feet " << driver.mvVentFeet.x << " " << driver.mvVentFeet.y << " " << driver.mvVentFeet.z);
   CHECK(driver.mbVentCrouched);
   CHECK(driver.mvVentFeet.z > 11.3f);
+  // The fuse taken out by hand and put back.
+  CHECK(driver.mbCrossHairOnFuse);
+  CHECK(driver.mbTakenOut);
+  INFO("fuse held " << driver.mfOutDist << " from the socket");
+  CHECK(driver.mbHeldOut);
+  CHECK(driver.mfOutDist > 0.4f);
+  CHECK(driver.mbStuckAgain);
+  CHECK(driver.mfPoseAgain >= 1);
 
   for (const std::string sShot : {"pool", "fire", "draught", "socket", "vent"}) {
     REQUIRE_MESSAGE(driver.mShots.count(sShot), "no shot " << sShot);
