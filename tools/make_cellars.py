@@ -34,9 +34,11 @@ from make_sounds import RATE, fast_lowpass, impact, normalise, seconds, snt, wri
 CODE = (5, 2, 8, 1)
 
 # The kennels (x 510..524, z 10..22) hold one enemy of every kind. The dog patrols nodes of the west
-# half; the spider, the infected and the worm wait east of its round.
+# half; the spider, the infected and the worm wait east of its round. The worm's tail is laid out
+# along -Z behind it, seven bodies 0.5 m apart (tools/make_worm.py): it lies far enough in that the
+# tail stays in the kennels, rather than reaching through their wall into the store.
 DEN_ENEMIES = [("spider", "CellarsSpider", (521.0, 0.0, 20.5)), ("infected", "CellarsInfected", (521.0, 0.0, 14.5)),
-               ("worm", "CellarsWorm", (518.0, 0.0, 12.5))]
+               ("worm", "CellarsWorm", (518.0, 0.0, 15.0))]
 # Point lights: node name, position, scale (radius, specular, shadows), colour.
 LIGHTS = [("dynamic_EntryLight", (505, 3.1, 5), (9.0, 0.3, 0.5), (0.85, 0.75, 0.55)),
           ("StoreLight", (517, 3.1, 5), (10.0, 0.2, 0.0), (0.7, 0.7, 0.65)),
@@ -236,12 +238,12 @@ void DiaryClosed()
 # in its pixels (left, top, right, bottom); a box's plain sides show the middle of a region's colour.
 PROPS, ATLAS = "cellars_props", 512
 PAGE_L, PAGE_R, SCREEN, KEYPAD = (0, 0, 128, 176), (128, 0, 256, 176), (0, 192, 256, 352), (320, 0, 512, 256)
-COVER, PAPER, CASING, BEZEL, STEEL = (256, 0, 288, 32), (288, 0, 320, 32), (256, 32, 288, 64), (288, 32, 320, 64), \
-    (256, 64, 288, 96)
+COVER, PAPER, CASING, BEZEL, STEEL, PLATE = (256, 0, 288, 32), (288, 0, 320, 32), (256, 32, 288, 64), \
+    (288, 32, 320, 64), (256, 64, 288, 96), (288, 64, 320, 96)
 # How much of its own colour each region gives off, so that it reads in a dim room too: a screen's
 # text and a keypad's lit keys most, paper a little.
 GLOW = [(PAGE_L, 0.3), (PAGE_R, 0.3), (SCREEN, 1.0), (KEYPAD, 0.45), (COVER, 0.15), (PAPER, 0.3), (CASING, 0.2),
-        (BEZEL, 0.1), (STEEL, 0.2)]
+        (BEZEL, 0.1), (STEEL, 0.2), (PLATE, 0.25)]
 AMBER, INK, CREAM = (255, 178, 70), (60, 42, 35), (238, 228, 198)
 DEJAVU = make_textures.DEJAVU
 
@@ -295,7 +297,7 @@ def props_texture(textures):
     img = Image.new("RGB", (ATLAS, ATLAS), (0, 0, 0))
     draw = ImageDraw.Draw(img)
     for region, colour in ((COVER, (125, 32, 26)), (PAPER, CREAM), (CASING, (182, 176, 160)), (BEZEL, (18, 16, 14)),
-                           (STEEL, (150, 156, 164))):
+                           (STEEL, (150, 156, 164)), (PLATE, (228, 186, 40))):
         draw.rectangle((region[0], region[1], region[2] - 1, region[3] - 1), fill=colour)
     draw.rectangle((PAGE_L[0], PAGE_L[1], PAGE_R[2] - 1, PAGE_R[3] - 1), fill=CREAM)
     page(draw, rng, PAGE_L, True)
@@ -338,7 +340,8 @@ def props(doc):
     prop_box(book, (507.503, 0.812, 0.452), (507.745, 0.83, 0.748), PAPER, 4, PAGE_R)
     monitor = prop_box(Mesh(), (529.6, 0.94, 8.44), (530.4, 1.48, 8.6), CASING)
     prop_box(monitor, (529.66, 1.0, 8.43), (530.34, 1.42, 8.44), BEZEL, 1, SCREEN)
-    keypad = prop_box(Mesh(), (535.975, 0.98, 5.62), (536.0, 1.42, 5.98), STEEL)
+    # The keypad's wall plate is painted yellow, as a warning by a door is: no wall is that colour.
+    keypad = prop_box(Mesh(), (535.975, 0.96, 5.6), (536.0, 1.44, 6.0), PLATE)
     prop_box(keypad, (535.93, 1.04, 5.69), (535.975, 1.34, 5.91), STEEL, 3, KEYPAD)
     for name, mesh in (("diary", book), ("terminal", monitor), ("keypad", keypad)):
         node = "cellars_%s_noshadow_nocollide" % name
