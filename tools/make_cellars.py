@@ -38,7 +38,7 @@ CODE = (5, 2, 8, 1)
 # along -Z behind it, seven bodies 0.5 m apart (tools/make_worm.py): it lies far enough in that the
 # tail stays in the kennels, rather than reaching through their wall into the store.
 DEN_ENEMIES = [("spider", "CellarsSpider", (521.0, 0.0, 20.5)), ("infected", "CellarsInfected", (521.0, 0.0, 14.5)),
-               ("worm", "CellarsWorm", (518.0, 0.0, 15.0))]
+               ("worm", "CellarsWorm", (519.5, 0.0, 19.0))]
 # Point lights: node name, position, scale (radius, specular, shadows), colour.
 LIGHTS = [("dynamic_EntryLight", (505, 3.1, 5), (9.0, 0.3, 0.5), (0.85, 0.75, 0.55)),
           ("StoreLight", (517, 3.1, 5), (10.0, 0.2, 0.0), (0.7, 0.7, 0.65)),
