@@ -48,7 +48,7 @@ LIGHTS = [("dynamic_EntryLight", (505, 3.1, 5), (9.0, 0.3, 0.5), (0.85, 0.75, 0.
           ("ExitLight", (543, 2.7, 7), (8.0, 0.3, 0.0), (0.6, 0.75, 0.9)),
           # Each thing to read or use has a lamp of its own, as the ways on do, so that it shows
           # from across its room: the machine room is dim and the entry's lamp hangs far from the desk.
-          ("DiaryLamp", (507.5, 1.9, 1.4), (2.6, 0.1, 0.0), (0.95, 0.85, 0.6)),
+          ("DiaryLamp", (507.5, 1.9, 1.4), (2.6, 0.1, 0.0), (0.85, 0.85, 0.8)),
           ("TerminalGlow", (530.0, 1.4, 7.7), (2.6, 0.1, 0.0), (0.9, 0.6, 0.25)),
           ("KeypadLamp", (535.0, 2.4, 5.8), (2.6, 0.2, 0.0), (0.75, 0.8, 0.9))]
 # The renderer's ambient colour and each room's factor of it (see make_maps.fill_light_script): the
