@@ -1,27 +1,32 @@
 #!/usr/bin/python3
 """Makes the game's last map, "map03_cellars.dae" with its script, and the files only it uses: its
-music, its sounds, a synthesised radio voice and the pump-control screen GUI.
+music, its sounds, a synthesised radio voice, the pump-control screen GUI, the diary's GUI, the
+texture of the things drawn to be read and used, and the machine room's key ("item_machine_key").
 
 The cellars lie at x 500..546, apart from every other map's rooms: the player comes down from the
-vault into the entry (a save lamp, the caretaker's diary on a desk, the way back up), walks on into
-the store (the key, batteries and painkillers on its floor), past the bolted door of the kennels,
-where the dog patrols and the other enemies wait until the player opens the door or makes a noise
-at it, unlocks the machine room with the key, reads the door code on the pump terminal, types it
-on the keypad of the last door and leaves through the exit, which ends the game.
+vault into the entry (a save lamp, the caretaker's diary open on a desk, the way back up), walks
+on into the store (the key, batteries and painkillers on its floor), past the bolted door of the
+kennels, where the dog patrols and the other enemies wait until the player opens the door or makes
+a noise at it, unlocks the machine room with the key, reads the door code on the pump terminal's
+screen, types it on the keypad beside the last door, which stays locked until then, and leaves
+through the exit, which ends the game.
 
-Deterministic; needs Debian's python3-numpy and vorbis-tools; run with
-/usr/bin/python3 tools/make_cellars.py [data folder].
+Deterministic; needs Debian's python3-numpy, python3-pil, fonts-dejavu-core and vorbis-tools; run
+with /usr/bin/python3 tools/make_cellars.py [data folder].
 """
 import os
 import sys
 
 import numpy as np
+from PIL import Image, ImageDraw, ImageFont
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 
+import make_items  # noqa: E402
+import make_textures  # noqa: E402
 from make_maps import area, door_frame, fill_light_script, room, way_link  # noqa: E402
-from make_models import Document, Node, box, write_text  # noqa: E402
+from make_models import Document, Mesh, Node, box, write_text  # noqa: E402
 from make_notebook import radio_voice  # noqa: E402
 from make_sounds import RATE, fast_lowpass, impact, normalise, seconds, snt, write_ogg, write_wav  # noqa: E402
 
@@ -29,16 +34,23 @@ from make_sounds import RATE, fast_lowpass, impact, normalise, seconds, snt, wri
 CODE = (5, 2, 8, 1)
 
 # The kennels (x 510..524, z 10..22) hold one enemy of every kind. The dog patrols nodes of the west
-# half; the spider, the infected and the worm wait east of its round.
+# half; the spider, the infected and the worm wait east of its round. The worm's tail is laid out
+# along -Z behind it, seven bodies 0.5 m apart (tools/make_worm.py): it lies far enough in that the
+# tail stays in the kennels, rather than reaching through their wall into the store.
 DEN_ENEMIES = [("spider", "CellarsSpider", (521.0, 0.0, 20.5)), ("infected", "CellarsInfected", (521.0, 0.0, 14.5)),
-               ("worm", "CellarsWorm", (518.0, 0.0, 12.5))]
+               ("worm", "CellarsWorm", (519.5, 0.0, 19.0))]
 # Point lights: node name, position, scale (radius, specular, shadows), colour.
 LIGHTS = [("dynamic_EntryLight", (505, 3.1, 5), (9.0, 0.3, 0.5), (0.85, 0.75, 0.55)),
           ("StoreLight", (517, 3.1, 5), (10.0, 0.2, 0.0), (0.7, 0.7, 0.65)),
           ("KennelsLight", (514, 3.6, 16), (10.0, 0.2, 0.0), (1.0, 0.95, 0.85)),
           ("KennelsLight2", (520.5, 3.6, 16), (10.0, 0.2, 0.0), (1.0, 0.95, 0.85)),
           ("dynamic_MachineLight", (530, 2.7, 5), (9.0, 0.4, 0.0), (0.3, 0.25, 0.2)),
-          ("ExitLight", (543, 2.7, 7), (8.0, 0.3, 0.0), (0.6, 0.75, 0.9))]
+          ("ExitLight", (543, 2.7, 7), (8.0, 0.3, 0.0), (0.6, 0.75, 0.9)),
+          # Each thing to read or use has a lamp of its own, as the ways on do, so that it shows
+          # from across its room: the machine room is dim and the entry's lamp hangs far from the desk.
+          ("DiaryLamp", (507.5, 1.9, 1.4), (2.6, 0.1, 0.0), (0.85, 0.85, 0.8)),
+          ("TerminalGlow", (530.0, 1.4, 7.7), (2.6, 0.1, 0.0), (0.9, 0.6, 0.25)),
+          ("KeypadLamp", (535.0, 2.4, 5.8), (2.6, 0.2, 0.0), (0.75, 0.8, 0.9))]
 # The renderer's ambient colour and each room's factor of it (see make_maps.fill_light_script): the
 # machine room stays dim, the kennels are lit well enough to see what comes out of them.
 FILL = (0.1, 0.1, 0.1)
@@ -102,6 +114,9 @@ void OnStart()
 	SetupLink("ToVault", "map02_vault.dae", "FromCellars", "door_open", "", 1.0f, 1.0f, "");
 	SetupSaveArea("CellarsSave", "Cellars", "SaveMessage", "cellars_chime");
 	SetDoorLocked("CellarsLockedDoor", true);
+	// The exit stays shut, whatever pulls, pushes or hits it, until its code is typed.
+	SetDoorLocked("CellarsCodeDoor", true);
+	SetDoorLockedProperties("CellarsCodeDoor", "Cellars", "CodeDoorLocked", "", false);
 	// The kennels' door is bolted from the store: what lies behind it waits there until the
 	// player draws the bolt and opens it, or makes a noise at it.
 	SetDoorLocked("CellarsDenDoor", true);
@@ -138,10 +153,10 @@ void RadioDone()
 	Print("Cellars radio message ended\\n");
 }
 
+// The diary opens on the screen, and goes into the notebook the first time it is read.
 void ReadDiary(string &in asArea)
 {
-	AddNotebookNote("Cellars", "DiaryName", "Cellars", "DiaryText");
-	SetGameEntityActive(asArea, false);
+	OpenScreenGui("cellars_diary.gui");
 }
 
 void UseKey(string &in asItem, string &in asEntity)
@@ -172,6 +187,7 @@ void KeypadCode(string &in asPanel, bool abCorrect)
 	if(abCorrect)
 	{
 		Print("Keypad '" + asPanel + "': right code\\n");
+		SetDoorLocked("CellarsCodeDoor", false);
 		ChangeJointController("CellarsCodeDoor_Hinge", "Open");
 		RemoveNotebookTask("CellarsWayOut");
 	}
@@ -184,6 +200,169 @@ void ReachExit(string &in asParent, string &in asChild)
 	StartEnding2();
 }
 """
+
+
+DIARY_GUI = """<GameGui>
+  <Main ScriptFile="cellars_diary_gui.ksc" SkinFile="default_skin.xml" IsFullScreen="false" />
+  <Fonts />
+  <Images />
+  <Widgets />
+</GameGui>
+"""
+
+DIARY_SCRIPT = """// The caretaker's diary, read at the desk: its text in the document viewer over the cellars,
+// which puts it in the notebook the first time; closing the viewer puts the diary down.
+
+void OnLoad()
+{
+}
+
+void OnStart()
+{
+\tCreateGuiTextView("Cellars", "DiaryName", "Cellars", "DiaryText", "DiaryClosed");
+}
+
+void OnUpdate()
+{
+}
+
+void OnExit()
+{
+}
+
+void DiaryClosed()
+{
+\tCloseScreenGui();
+}
+"""
+
+# The texture of the things drawn to be read and used ("cellars_props"), one picture per region,
+# in its pixels (left, top, right, bottom); a box's plain sides show the middle of a region's colour.
+PROPS, ATLAS = "cellars_props", 512
+PAGE_L, PAGE_R, SCREEN, KEYPAD = (0, 0, 128, 176), (128, 0, 256, 176), (0, 192, 256, 352), (320, 0, 512, 256)
+COVER, PAPER, CASING, BEZEL, STEEL, PLATE = (256, 0, 288, 32), (288, 0, 320, 32), (256, 32, 288, 64), \
+    (288, 32, 320, 64), (256, 64, 288, 96), (288, 64, 320, 96)
+# How much of its own colour each region gives off, so that it reads in a dim room too: a screen's
+# text and a keypad's lit keys most, paper a little.
+GLOW = [(PAGE_L, 0.3), (PAGE_R, 0.3), (SCREEN, 1.0), (KEYPAD, 0.45), (COVER, 0.15), (PAPER, 0.3), (CASING, 0.2),
+        (BEZEL, 0.1), (STEEL, 0.2), (PLATE, 0.25)]
+AMBER, INK, CREAM = (255, 178, 70), (60, 42, 35), (238, 228, 198)
+DEJAVU = make_textures.DEJAVU
+
+
+def page(draw, rng, region, spine_right):
+    """A diary page: cream paper darkening toward the spine, a date, rows of handwriting."""
+    x0, y0, x1, y1 = region
+    for i in range(12):
+        shade = 1.0 - 0.25 * (1 - i / 12)
+        x = x1 - 1 - i if spine_right else x0 + i
+        draw.line((x, y0, x, y1 - 1), fill=tuple(int(c * shade) for c in CREAM))
+    left, right = x0 + (10 if spine_right else 16), x1 - (16 if spine_right else 10)
+    draw.line((left, y0 + 16, left + 40, y0 + 16), fill=(140, 40, 35), width=3)
+    for y in range(y0 + 30, y1 - 10, 11):
+        x = left
+        end = right - int(rng.integers(0, 40)) if rng.random() < 0.25 else right
+        while x < end - 6:
+            word = int(rng.integers(6, 22))
+            draw.line((x, y, min(x + word, end), y + int(rng.integers(-1, 2))), fill=INK, width=2)
+            x += word + 5
+
+
+def keypad_face(draw, region):
+    """A steel plate with a code display, a lamp and twelve backlit keys in four rows."""
+    x0, y0, x1, y1 = region
+    draw.rectangle((x0, y0, x1 - 1, y1 - 1), fill=(150, 156, 164), outline=(70, 74, 80), width=4)
+    draw.rectangle((x0 + 22, y0 + 16, x1 - 50, y0 + 46), fill=(20, 30, 22))
+    draw.ellipse((x1 - 38, y0 + 20, x1 - 18, y0 + 40), fill=(255, 60, 40))
+    font = ImageFont.truetype(os.path.join(DEJAVU, "DejaVuSans-Bold.ttf"), 26)
+    for k, label in enumerate("123456789*0#"):
+        row, col = divmod(k, 3)
+        kx, ky = x0 + 20 + col * 54, y0 + 62 + row * 48
+        draw.rounded_rectangle((kx, ky, kx + 44, ky + 40), 6, fill=(236, 234, 222), outline=(90, 92, 96), width=2)
+        draw.text((kx + 22, ky + 20), label, font=font, fill=(30, 30, 34), anchor="mm")
+
+
+def screen_face(draw, region):
+    """The pump terminal's screen: amber text on a dark glass in a black bezel."""
+    x0, y0, x1, y1 = region
+    draw.rectangle((x0, y0, x1 - 1, y1 - 1), fill=(18, 16, 14))
+    draw.rectangle((x0 + 10, y0 + 10, x1 - 11, y1 - 11), fill=(40, 20, 4))
+    font = ImageFont.truetype(os.path.join(DEJAVU, "DejaVuSansMono-Bold.ttf"), 15)
+    rows = ["PUMP CONTROL", "", "PUMP 1      OFF", "PUMP 2      OFF", "EXIT DOOR   LOCKED", "", "> _"]
+    for i, row in enumerate(rows):
+        draw.text((x0 + 22, y0 + 20 + i * 17), row, font=font, fill=AMBER)
+
+
+def props_texture(textures):
+    """The props' texture with its normal, specular and glow maps and its material."""
+    rng = np.random.default_rng(731)
+    img = Image.new("RGB", (ATLAS, ATLAS), (0, 0, 0))
+    draw = ImageDraw.Draw(img)
+    for region, colour in ((COVER, (125, 32, 26)), (PAPER, CREAM), (CASING, (182, 176, 160)), (BEZEL, (18, 16, 14)),
+                           (STEEL, (150, 156, 164)), (PLATE, (228, 186, 40))):
+        draw.rectangle((region[0], region[1], region[2] - 1, region[3] - 1), fill=colour)
+    draw.rectangle((PAGE_L[0], PAGE_L[1], PAGE_R[2] - 1, PAGE_R[3] - 1), fill=CREAM)
+    page(draw, rng, PAGE_L, True)
+    page(draw, rng, PAGE_R, False)
+    screen_face(draw, SCREEN)
+    keypad_face(draw, KEYPAD)
+    rgb = np.asarray(img, dtype=float) / 255.0
+    glow = np.zeros((ATLAS, ATLAS, 1))
+    for (x0, y0, x1, y1), share in GLOW:
+        glow[y0:y1, x0:x1] = share
+    flat = np.zeros((ATLAS, ATLAS, 3))
+    flat[...] = (0.5, 0.5, 1.0)
+    for suffix, values in (("", rgb), ("_nrm", flat), ("_spec", np.full((ATLAS, ATLAS, 3), 0.2)),
+                           ("_illum", rgb * glow)):
+        Image.fromarray(np.round(np.clip(values, 0, 1) * 255).astype(np.uint8)).save(
+            os.path.join(textures, PROPS + suffix + ".jpg"), quality=95)
+    write_text(os.path.join(textures, PROPS + ".mat"), make_items.ITEM_MAT.format(name=PROPS, phys="Metal"))
+
+
+def prop_box(mesh, lo, hi, region, face=None, picture=None):
+    """A box showing the middle of the region's colour on every side but `face` (0..5 in the order
+    of Mesh.add_box: +z, -z, +x, -x, +y, -y), which shows the whole picture region upright."""
+    base = len(mesh.pos)
+    mesh.add_box(lo, hi)
+    for side in range(6):
+        x0, y0, x1, y1 = picture if side == face else region
+        if side != face:  # a quarter inside, clear of the neighbouring regions at every mip level
+            x0, x1, y0, y1 = x0 + (x1 - x0) / 4, x1 - (x1 - x0) / 4, y0 + (y1 - y0) / 4, y1 - (y1 - y0) / 4
+        for k, (u, v) in enumerate(((0, 0), (1, 0), (1, 1), (0, 1))):
+            mesh.uv[base + 4 * side + k] = ((x0 + u * (x1 - x0)) / ATLAS, 1 - (y1 - v * (y1 - y0)) / ATLAS)
+    return mesh
+
+
+def props(doc):
+    """The diary open on the entry's desk, its pages toward a reader at the desk; the terminal's
+    monitor on the pump's front; the keypad on the wall beside the exit door. Drawn only: the
+    areas before them are what the player aims at, and no body moves what the others do."""
+    book = prop_box(Mesh(), (507.24, 0.8, 0.44), (507.76, 0.812, 0.76), COVER)
+    prop_box(book, (507.255, 0.812, 0.452), (507.497, 0.83, 0.748), PAPER, 4, PAGE_L)
+    prop_box(book, (507.503, 0.812, 0.452), (507.745, 0.83, 0.748), PAPER, 4, PAGE_R)
+    monitor = prop_box(Mesh(), (529.6, 0.94, 8.44), (530.4, 1.48, 8.6), CASING)
+    prop_box(monitor, (529.66, 1.0, 8.43), (530.34, 1.42, 8.44), BEZEL, 1, SCREEN)
+    # The keypad's wall plate is painted yellow, as a warning by a door is: no wall is that colour.
+    keypad = prop_box(Mesh(), (535.975, 0.96, 5.6), (536.0, 1.44, 6.0), PLATE)
+    prop_box(keypad, (535.93, 1.04, 5.69), (535.975, 1.34, 5.91), STEEL, 3, KEYPAD)
+    for name, mesh in (("diary", book), ("terminal", monitor), ("keypad", keypad)):
+        node = "cellars_%s_noshadow_nocollide" % name
+        doc.node(Node(node, instance=doc.geometry("cellars_" + name, mesh, PROPS)))
+
+
+# The machine room's key: the item's key with a yellow tag, named apart from the warehouse's key.
+MACHINE_KEY = ("machine_key", [(190, 192, 200), (245, 236, 205), (235, 190, 40)], (235, 190, 40))
+
+
+def machine_key(data_dir):
+    name, palette, colour = MACHINE_KEY
+    make_items.item_textures(os.path.join(data_dir, "textures"), name, palette)
+    model = make_items.item_model(name, make_items.ITEM_SHAPES["key"][1])
+    write_text(os.path.join(data_dir, "models", "item_%s.dae" % name), model.text())
+    ent = make_items.ENT.format(name=name, kind="normal", extra="", enter=make_items.FLASH_DISTANCES[0],
+                                exit=make_items.FLASH_DISTANCES[1])
+    write_text(os.path.join(data_dir, "entities", "item_%s.ent" % name), ent)
+    make_items.icon(colour, "normal").save(os.path.join(data_dir, "interface", "item_%s.bmp" % name))
 
 
 def den_nodes():
@@ -235,7 +414,7 @@ def cellars_map():
     area(doc, "script", "CellarsDiary", (507.5, 0.9, 0.6), (0.6, 0.2, 0.4))
 
     # Store: what the player takes along, 0.1 up so that each settles on the floor.
-    for i, (item, name) in enumerate((("key", "CellarsKey"), ("battery", "CellarsBattery1"),
+    for i, (item, name) in enumerate(((MACHINE_KEY[0], "CellarsKey"), ("battery", "CellarsBattery1"),
                                       ("battery", "CellarsBattery2"), ("painkillers", "CellarsPills"))):
         doc.node(Node("_ref_item_%s_%s" % (item, name), translate=(521.0, 0.1, 4.5 + 0.6 * i)))
     doc.node(Node("_ref_crate_CellarsCrate", translate=(512.0, 0.36, 1.0)))
@@ -259,6 +438,7 @@ def cellars_map():
     area(doc, "script", "CellarsTerminal", (530.0, 1.2, 8.5), (0.8, 0.5, 0.2))
     doc.node(Node("_ref_door_CellarsCodeDoor", translate=code_at))
     area(doc, "script", "CellarsKeypad", (535.6, 1.2, 5.8), (0.4, 0.4, 0.3))
+    props(doc)
 
     # Exit: walking in ends the game.
     area(doc, "script", "CellarsExit", (543.0, 1.0, 7.0), (2.0, 2.0, 4.0))
@@ -294,6 +474,10 @@ def main(data_dir):
     scripts = os.path.join(data_dir, "scripts")
     write_text(os.path.join(scripts, "cellars_screen.gui"), SCREEN_GUI)
     write_text(os.path.join(scripts, "cellars_screen_gui.ksc"), SCREEN_SCRIPT)
+    write_text(os.path.join(scripts, "cellars_diary.gui"), DIARY_GUI)
+    write_text(os.path.join(scripts, "cellars_diary_gui.ksc"), DIARY_SCRIPT)
+    props_texture(os.path.join(data_dir, "textures"))
+    machine_key(data_dir)
 
     sounds = os.path.join(data_dir, "sounds")
     music_dir = os.path.join(data_dir, "music")

@@ -211,10 +211,11 @@ SURFACES = [
     ("crate_wood", crate_wood, 512, 18, 6.0, "Wood"),
     ("door_wood", lambda r, s: planks(r, s, (55, 35, 20), (120, 80, 45), boards=5), 512, 19, 6.0, "Wood"),
     ("banner_cloth", cloth, 256, 20, 2.0, "Default"),
-    # The creatures: each in its own colours, none of them a colour of the walls or floors.
+    # The creatures: each in its own colours, none of them a colour of the walls or floors, and light
+    # enough never to show as a dark shape against a lit wall (a red shell, however saturated, does).
     ("dog_fur", lambda r, s: hide(r, s, (170, 105, 45), (250, 200, 120)), 256, 21, 3.0, "Default"),
-    ("spider_shell", lambda r, s: hide(r, s, (170, 35, 15), (255, 120, 40), stripes=6), 256, 22, 4.0, "Default"),
-    ("worm_skin", lambda r, s: hide(r, s, (200, 100, 120), (255, 185, 190), stripes=12), 256, 23, 5.0, "Default"),
+    ("spider_shell", lambda r, s: hide(r, s, (225, 90, 25), (255, 185, 70), stripes=6), 256, 22, 4.0, "Default"),
+    ("worm_skin", lambda r, s: hide(r, s, (240, 110, 165), (255, 200, 240), stripes=12), 256, 23, 5.0, "Default"),
     ("infected_skin", lambda r, s: hide(r, s, (50, 140, 135), (140, 235, 220)), 256, 24, 3.0, "Default"),
 ]
 

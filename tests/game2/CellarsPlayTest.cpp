@@ -1,21 +1,27 @@
 // The cellars as a careful player meets them, headless, from a new game sent down to the cellars'
 // entry: a search of the store that takes more than five minutes of game time, walked with the
 // forward key and looked around with the mouse, while the kennels' enemies stay behind their
-// bolted door; then the key, the machine room, the code from the pump terminal (left with a click
-// on its "Leave"), the keypad and the exit, up to the ending. Two more runs draw the kennels' bolt
-// and swing their door open with a drag of the mouse, or jump right at the shut door: the enemies
-// come out and attack. The last looks at each enemy in the lit kennels: each stands apart from
-// what lies behind it.
+// bolted door; then the key and the machine room, where the exit door holds shut against a crate
+// carried over and thrown at it, a drag of the mouse and a walk into it; then, with clicks, the
+// code read off the pump terminal (left with a click on its "Leave") and typed on the keypad, and
+// a walk out through the exit, up to the ending and the credits' statistics. Two more runs draw
+// the kennels' bolt and swing their door open with a drag of the mouse, or jump right at the shut
+// door: the enemies come out and attack. The last looks at each enemy in the lit kennels: each
+// stands apart from what lies behind it.
 #include <doctest/doctest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <deque>
+#include <initializer_list>
 #include <map>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "Credits.h"
+#include "CreditsRig.h"
 #include "Ending.h"
 #include "GameEnemy.h"
 #include "GameGui.h"
@@ -25,11 +31,12 @@
 #include "HandMouse.h"
 #include "Inventory.h"
 #include "InventoryItem.h"
+#include "NumericalPanel.h"
 #include "PhaseRig.h"
 #include "ScenarioRig.h"
-#include "math/Math.h"
 #include "gui/GuiSet.h"
 #include "gui/Widget.h"
+#include "math/Math.h"
 #include "physics/PhysicsJoint.h"
 #include "scene/MeshEntity.h"
 
@@ -44,6 +51,8 @@ constexpr float kKennelsFromZ = 10.0f;
 // The search lasts this long, in game seconds, from the first step in the store.
 constexpr double kSearchSeconds = 310;
 const std::deque<int> kDoorCode = {5, 2, 8, 1};
+// The middles of the exit door's leaf, of the terminal's screen and of the keypad.
+const cVector3f kExitDoor(536.0f, 1.1f, 7.0f), kTerminalScreen(530.0f, 1.21f, 8.43f), kKeypad(535.93f, 1.19f, 5.8f);
 
 /// The screen GUI's pointer, an arrow with its tip at its image's top left corner (12 x 16, white
 /// inside a black outline), drawn with its tip at (alX, alY): every near white pixel (the label's
@@ -128,6 +137,19 @@ class cCellarsDriver : public phaserig::cPhaseDriver {
     if (!bThere) playrig::FacePoint(Player(), cVector3f(afX, PlayerBody()->GetPosition().y, afZ));
     return bThere;
   }
+  /// One step of a walk through the points (x, z) in turn; true once the feet are at the last.
+  bool WalkThrough(std::initializer_list<std::pair<float, float>> alstPoints) {
+    const std::pair<float, float>& point = *(alstPoints.begin() + std::min(mlRoutePoint, alstPoints.size() - 1));
+    if (!WalkTo(point.first, point.second)) return false;
+    if (++mlRoutePoint < alstPoints.size()) return false;
+    mlRoutePoint = 0;
+    return true;
+  }
+  /// The forward key let go, wherever the feet are.
+  void StopWalking() {
+    if (mbWalking) playrig::PushKey(SDL_SCANCODE_W, SDLK_w, false);
+    mbWalking = false;
+  }
   /// The mouse swept left and back at a hand's speed for 4 s from afSince; true when done.
   bool LookAround(double afSince) {
     const double fIn = PhaseTime() - afSince;
@@ -150,11 +172,13 @@ class cCellarsDriver : public phaserig::cPhaseDriver {
     handmouse::Move(lDX, lDY, false);
     return lDX == 0 && lDY == 0;
   }
-  float DenDoorAngle() {
-    auto* pDoor = dynamic_cast<cGameSwingDoor*>(Entity("CellarsDenDoor"));
+  /// How far the door stands open, in degrees; -1 without the door or its hinge.
+  float DoorAngle(const char* asDoor) {
+    auto* pDoor = dynamic_cast<cGameSwingDoor*>(Entity(asDoor));
     if (pDoor == nullptr || pDoor->GetJoints().empty() || pDoor->GetJoints()[0] == nullptr) return -1;
     return kes::cMath::ToDeg(std::fabs(pDoor->GetJoints()[0]->GetAngle()));
   }
+  float DenDoorAngle() { return DoorAngle("CellarsDenDoor"); }
 
  private:
   void EveryStep(bool abPlaying) override {
@@ -173,21 +197,36 @@ class cCellarsDriver : public phaserig::cPhaseDriver {
   int mlChangesBefore = -1;
   bool mbInCellars = false;
   bool mbWalking = false;
+  size_t mlRoutePoint = 0;
   handmouse::cSteadyDrag mLookLeft{-150, 0}, mLookRight{150, 0};
 };
 
 /// The search of the store, then the way out.
 class cSearchDriver : public cCellarsDriver {
  public:
-  explicit cSearchDriver(cInit* apInit) : cCellarsDriver("CellarsSearchDriver", apInit, kSearchSeconds + 120) {
+  explicit cSearchDriver(cInit* apInit) : cCellarsDriver("CellarsSearchDriver", apInit, kSearchSeconds + 180) {
     mbFullShots = true;
   }
 
   double mfSearched = 0;
   int mlRounds = 0;
-  bool mbPennedAfterSearch = false;
+  bool mbPennedAfterSearch = false, mbPennedAfterWall = false;
   float mfDenDoorAngle = -1;
-  bool mbKeyTaken = false, mbGuiOpened = false, mbLeaveShown = false, mbGuiLeft = false, mbEnded = false;
+  /// How far west the walk along the kennels' wall came.
+  float mfAlongWallTo = 1000;
+  bool mbKeyTaken = false, mbGuiOpened = false, mbLeaveShown = false, mbGuiLeft = false, mbPanelOpened = false, mbEnded = false, mbCredits = false;
+  /// The exit door before its code: the crate held up to the throw and how near it came to the
+  /// leaf, the door taken with the mouse, how far it ever stood open, and whether the game ended.
+  bool mbCrateHeld = false, mbCrateThrown = false, mbCrateTakenAgain = false, mbExitTaken = false;
+  bool mbEndedBeforeCode = false;
+  float mfCrateNearest = 1000, mfExitOpenedTo = -1, mfExitAfterCode = -1;
+  /// The code as the terminal's screen shows it, and the digits read from it.
+  std::string msScreenCode;
+  std::deque<int> mlstCodeRead;
+  int mlCreditsStage = -1;
+  /// The statistics page's lines, and the run's play time when they were read.
+  std::vector<std::string> mvStatistics;
+  double mfPlayedAtStatistics = 0;
   /// Where the pointer rested on "Leave" for its click.
   int mlLeaveX = -1, mlLeaveY = -1;
 
@@ -212,7 +251,18 @@ class cSearchDriver : public cCellarsDriver {
         mbKeyTaken = Interact("CellarsKey") && Inventory()->GetItem("CellarsKey") != nullptr;
         return true;
       }
-      case 4: {  // the key used on the machine room's door
+      case 4:  // west along the kennels' wall, a metre short of their door
+        LetGo();
+        return WalkTo(522.5f, 9.4f);
+      case 5:
+        if (!WalkTo(518.3f, 9.4f) && PhaseTime() < 4) return false;
+        StopWalking();
+        mfAlongWallTo = PlayerBody()->GetFeetPosition().x;
+        mbPennedAfterWall = true;
+        for (const char* sName : kDenEnemies)
+          mbPennedAfterWall = mbPennedAfterWall && Enemy(sName) && Enemy(sName)->IsPenned();
+        return true;
+      case 6: {  // the key used on the machine room's door
         HoldAt(cVector3f(522.5f, 0, 3.0f), -kPi / 2, -0.1f);
         cInventoryItem* pKey = Inventory()->GetItem("CellarsKey");
         iGameEntity* pDoor = Entity("CellarsLockedDoor");
@@ -220,47 +270,182 @@ class cSearchDriver : public cCellarsDriver {
         Wait(2.0);
         return true;
       }
-      case 5:  // the code on the pump terminal
-        HoldAt(cVector3f(530.0f, 0, 7.6f), kPi, -0.1f);
-        Interact("CellarsTerminal");
+      case 7:  // into the machine room, up to the exit door
+        LetGo();
+        mbWatchExit = true;
+        if (!WalkThrough({{526.0f, 3.0f}, {534.9f, 7.0f}})) return false;
+        mpLeaf = Body("CellarsCodeDoor");
+        return mpLeaf != nullptr;
+      case 8:  // the door taken with the mouse, pulled and pushed
+        playrig::FacePoint(Player(), LeafMiddle());
+        if (PhaseTime() < 0.3) return false;
+        playrig::PushMouseButton(SDL_BUTTON_LEFT, true);
+        return true;
+      case 9:
+        if (PhaseTime() < 0.1) return false;
+        mbExitTaken = mbExitTaken || Player()->GetState() == ePlayerState_Move;
+        if (PhaseTime() < 0.9) {
+          mPull.Step(mpInit->mpGame->GetStepSize(), true);
+          return false;
+        }
+        if (PhaseTime() < 1.7) {
+          mShove.Step(mpInit->mpGame->GetStepSize(), true);
+          return false;
+        }
+        playrig::PushMouseButton(SDL_BUTTON_LEFT, false);
+        return true;
+      case 10:  // walked into, for a while
+        if (PhaseTime() < 3.0) {
+          WalkTo(537.5f, 7.0f);
+          return false;
+        }
+        StopWalking();
+        return true;
+      case 11:  // back to the crate in the store's corner, taken with the button held
+        return WalkThrough({{526.0f, 3.0f}, {522.5f, 3.0f}, {513.3f, 1.0f}});
+      case 12:
+        if (Body("CellarsCrate") == nullptr) return false;
+        playrig::FacePoint(Player(), Body("CellarsCrate")->GetWorldPosition());
+        if (PhaseTime() < 0.3) return false;
+        playrig::PushMouseButton(SDL_BUTTON_LEFT, true);
+        return true;
+      case 13:  // carried into the machine room, before the exit door
+        return WalkThrough({{521.5f, 3.0f}, {526.0f, 3.0f}, {534.3f, 7.0f}});
+      case 14:  // pressed against it, and thrown at it from there: a crate flies no farther than a stride
+        mbCrateThrowing = true;
+        if (PhaseTime() < 1.0) {
+          WalkTo(535.0f, 7.0f);
+          return false;
+        }
+        StopWalking();
+        playrig::FacePoint(Player(), kExitDoor);
+        if (PhaseTime() < 1.5) return false;
+        mbCrateHeld = Player()->GetState() == ePlayerState_Grab;
+        playrig::PushMouseButton(SDL_BUTTON_RIGHT, true);
+        return true;
+      case 15:
+        if (PhaseTime() < 0.1) return false;
+        playrig::PushMouseButton(SDL_BUTTON_RIGHT, false);
+        playrig::PushMouseButton(SDL_BUTTON_LEFT, false);
+        Wait(2.0);
+        return true;
+      case 16:  // taken up again where it fell and put down out of the way
+        mbCrateThrown = Player()->GetState() == ePlayerState_Normal;
+        mbEndedBeforeCode = mpInit->mpEnding->IsActive();
+        if (Body("CellarsCrate") == nullptr) return false;
+        playrig::FacePoint(Player(), Body("CellarsCrate")->GetWorldPosition());
+        if (PhaseTime() < 0.3) return false;
+        playrig::PushMouseButton(SDL_BUTTON_LEFT, true);
+        return true;
+      case 17:
+        if (PhaseTime() < 0.3) return false;
+        mbCrateTakenAgain = Player()->GetState() == ePlayerState_Grab;
+        return WalkTo(531.5f, 4.0f);
+      case 18:
+        playrig::PushMouseButton(SDL_BUTTON_LEFT, false);
         Wait(1.0);
         return true;
-      case 6:  // the pointer to "Leave", a look at it there, and a click
-        mbGuiOpened = mpInit->mpGameGuiHandler->HasOpenScreenGui();
+      case 19:  // to the pump terminal, and a click on its screen
+        return WalkTo(530.0f, 7.5f);
+      case 20:
+        playrig::FacePoint(Player(), kTerminalScreen);
+        if (PhaseTime() < 0.3) return false;
+        Click();
+        Wait(1.0);
+        return true;
+      case 21:  // the code read off the screen, then the pointer to "Leave", a look at it there
+        if (!mbGuiOpened) {
+          mbGuiOpened = mpInit->mpGameGuiHandler->HasOpenScreenGui();
+          ReadCode();
+        }
         if (!PointAt("leave", &mlLeaveX, &mlLeaveY)) return false;
         Shot("leave", 0.2);
         return true;
-      case 7:
+      case 22:  // and a click on it
         mbLeaveShown = mpInit->mpGameGuiHandler->HasOpenScreenGui();
         Click();
         Wait(0.5);
         return true;
-      case 8:  // the screen gone, the game on
+      case 23:  // the screen gone, the game on
         mbGuiLeft = !mpInit->mpGameGuiHandler->HasOpenScreenGui();
         return true;
-      case 9:  // typed on the keypad of the last door
-        HoldAt(cVector3f(534.8f, 0, 5.8f), -kPi / 2, -0.1f);
-        Interact("CellarsKeypad");
-        TypeOnKeypad(kDoorCode);
+      case 24:  // to the keypad beside the exit door, a click on it, and the code typed
+        return WalkTo(534.9f, 5.8f);
+      case 25:
+        playrig::FacePoint(Player(), kKeypad);
+        if (PhaseTime() < 0.3) return false;
+        Click();
         Wait(0.5);
         return true;
-      case 10:
+      case 26:
+        mbPanelOpened = mpInit->mpNumericalPanel->IsActive();
+        mbWatchExit = false;
+        TypeOnKeypad(mlstCodeRead);
+        return true;
+      case 27:
         if (!TypeKeys()) return false;
         Wait(2.0);
         return true;
-      case 11:  // through the door into the exit
-        HoldAt(cVector3f(538.5f, 0, 7.0f), -kPi / 2, -0.1f);
-        Wait(0.5);
-        return true;
-      case 12:
-        HoldAt(cVector3f(543.0f, 0, 7.0f), -kPi / 2, -0.1f);
-        if (!mpInit->mpEnding->IsActive()) return false;
+      case 28:  // out through the open door, walking
+        mfExitAfterCode = DoorAngle("CellarsCodeDoor");
+        return WalkTo(535.2f, 7.0f);
+      case 29:
+        return WalkTo(538.5f, 7.0f);
+      case 30:
+        if (!mpInit->mpEnding->IsActive()) {
+          WalkTo(543.0f, 7.0f);
+          return false;
+        }
+        StopWalking();
         mbEnded = true;
+        return true;
+      case 31:  // each press shows the rest of a mail or ends it, up to the credits
+        if (!mpInit->mpCredits->IsActive()) {
+          TapKey(SDL_SCANCODE_ESCAPE, SDLK_ESCAPE);
+          Wait(0.3);
+          return false;
+        }
+        mbCredits = !mpInit->mpEnding->IsActive();
+        Wait(6.0);
+        return true;
+      case 32:  // on from the rolling text to the player's statistics
+        TapKey(SDL_SCANCODE_ESCAPE, SDLK_ESCAPE);
+        Wait(1.0);
+        return true;
+      case 33:
+        mlCreditsStage = mpInit->mpCredits->GetStage();
+        mvStatistics = creditsrig::StatisticsLines(mpInit);
+        mfPlayedAtStatistics = PlayTime();
         return Finish();
       default:
         return false;
     }
   }
+
+  /// Before the code is typed: the exit door's widest angle, and how near the crate's middle came
+  /// to the leaf's plane before it (half the crate's 0.7 and half the leaf's 0.06 when touching).
+  void AfterPhase() override {
+    if (!mbWatchExit) return;
+    mfExitOpenedTo = std::max(mfExitOpenedTo, DoorAngle("CellarsCodeDoor"));
+    if (mpLeaf == nullptr) mpLeaf = playrig::MovingBody(mpInit, "CellarsCodeDoor");
+    if (mbCrateThrowing && mpLeaf && Body("CellarsCrate")) {
+      const cVector3f vApart = Body("CellarsCrate")->GetWorldPosition() - LeafMiddle();
+      if (std::fabs(vApart.z) < 0.55f) mfCrateNearest = std::min(mfCrateNearest, std::fabs(vApart.x));
+    }
+  }
+
+  /// The terminal's code label, and its digits in order.
+  void ReadCode() {
+    cGameGui* pGui = mpInit->mpGameGuiHandler->GetScreenGui();
+    kes::iWidget* pLabel = pGui ? pGui->GetSet()->GetWidgetFromName("code") : nullptr;
+    if (pLabel == nullptr) return;
+    msScreenCode = kes::cString::To8Char(pLabel->GetText());
+    for (const char c : msScreenCode)
+      if (c >= '0' && c <= '9') mlstCodeRead.push_back(c - '0');
+  }
+
+  kes::iPhysicsBody* Body(const char* asName) { return playrig::MovingBody(mpInit, asName); }
+  cVector3f LeafMiddle() { return kes::cMath::MatrixMul(mpLeaf->GetWorldMatrix(), mpLeaf->GetMassCentre()); }
 
   /// One step of the search; true once it has lasted long enough and a round is done.
   bool Search() {
@@ -280,6 +465,9 @@ class cSearchDriver : public cCellarsDriver {
   double mfSearchStart = 0;
   int mlPoint = 0;
   double mfLookSince = -1;
+  bool mbWatchExit = false, mbCrateThrowing = false;
+  kes::iPhysicsBody* mpLeaf = nullptr;
+  handmouse::cSteadyDrag mPull{0, 300}, mShove{0, -300};
 };
 
 /// The kennels' bolt drawn and their door swung open with the mouse, or (abByNoise) a jump right
@@ -427,9 +615,29 @@ TEST_CASE("a player who searches the cellars' store for five minutes is left alo
   CHECK(driver.mfDenDoorAngle < 2);
   CHECK(sLog.find("are let out") == std::string::npos);
 
-  // And the way out.
+  // Nothing unseen stood in the way along the kennels' wall, and the walk there let nothing out.
+  CHECK(driver.mfAlongWallTo < 518.5f);
+  CHECK(driver.mbPennedAfterWall);
+
+  // The key opened the machine room.
   CHECK(driver.mbKeyTaken);
   CHECK(sLog.find("Unlocked 'CellarsLockedDoor'") != std::string::npos);
+
+  // The exit held shut before its code: the crate carried over and thrown came up to it, the
+  // mouse took the door and pulled and pushed, and the player walked into it.
+  INFO("the exit door opened to " << driver.mfExitOpenedTo << " degrees before its code; the crate came within "
+                                  << driver.mfCrateNearest << " m of its leaf");
+  CHECK(driver.mbCrateHeld);
+  CHECK(driver.mbCrateThrown);
+  CHECK(driver.mfCrateNearest < 0.5f);
+  CHECK(driver.mbCrateTakenAgain);
+  CHECK(driver.mbExitTaken);
+  CHECK(driver.mfExitOpenedTo >= 0);
+  CHECK(driver.mfExitOpenedTo < 2);
+  CHECK_FALSE(driver.mbEndedBeforeCode);
+
+  // The code read off the terminal's screen and typed on the keypad opened it, and the walk
+  // through it ended the game: the last mails, then the credits, on to the statistics.
   CHECK(driver.mbGuiOpened);
   // The pump screen's "Leave", clicked with the pointer resting on its middle, reached the screen's
   // script, which closed the screen; the pointer's tip was drawn where the click landed.
@@ -438,8 +646,20 @@ TEST_CASE("a player who searches the cellars' store for five minutes is left alo
   CHECK(driver.mbGuiLeft);
   REQUIRE(driver.mShots.count("leave"));
   CheckPointerTip(driver.mShots["leave"], driver.mlLeaveX, driver.mlLeaveY);
+  INFO("the screen shows '" << driver.msScreenCode << "'");
+  CHECK(driver.mlstCodeRead == kDoorCode);
+  CHECK(driver.mbPanelOpened);
   CHECK(sLog.find("Keypad 'CellarsKeypad': right code") != std::string::npos);
+  CHECK(driver.mfExitAfterCode > 45);
   CHECK(driver.mbEnded);
+  CHECK(driver.mbCredits);
+  CHECK(driver.mlCreditsStage == 1);
+  // The page counts the player's own time: the whole search and the way out, no more than the run.
+  REQUIRE(driver.mvStatistics.size() == 4);
+  CAPTURE(driver.mvStatistics[0]);
+  const int lShownSeconds = creditsrig::PlaySeconds(driver.mvStatistics[0]);
+  CHECK(lShownSeconds >= kSearchSeconds);
+  CHECK(lShownSeconds <= driver.mfPlayedAtStatistics + 1);
 }
 
 TEST_CASE("a player who opens the kennels' door, or makes a noise at it, is chased: the enemies come out and attack") {
@@ -504,10 +724,19 @@ TEST_CASE("each of the kennels' enemies stands apart from what lies behind it") 
       fBrightest = std::max(fBrightest, vMeanShown[c]);
     }
     fDistance = std::sqrt(fDistance);
+    const double vLumaOf[3] = {0.299, 0.587, 0.114};
+    double fLuma = 0, fLumaBehind = 0;
+    for (int c = 0; c < 3; ++c) {
+      fLuma += vLumaOf[c] * vMeanShown[c];
+      fLumaBehind += vLumaOf[c] * vMeanBehind[c];
+    }
     INFO("pixels " << lPixels << ", mean colour " << vMeanShown[0] << " " << vMeanShown[1] << " " << vMeanShown[2]
-                   << ", behind it " << vMeanBehind[0] << " " << vMeanBehind[1] << " " << vMeanBehind[2]);
+                   << ", behind it " << vMeanBehind[0] << " " << vMeanBehind[1] << " " << vMeanBehind[2]
+                   << "; luma " << fLuma << " against " << fLumaBehind);
     CHECK(lPixels > 3000);
     CHECK(fBrightest > 60);
     CHECK(fDistance > 40);
+    // Never a dark shape against the lit kennels: as bright as what it hides, or brighter.
+    CHECK(fLuma >= fLumaBehind);
   }
 }

@@ -10,6 +10,7 @@ LANGUAGE = [
                       "machine room lies on the floor at the far end of the store.[br]The terminal by the pumps still shows "
                       "the code of the last door."),
         ("WayOut", "Find the way out of the cellars."),
+        ("CodeDoorLocked", "Locked. The keypad beside the door wants its code."),
         ("SaveMessage", "The lamp's glow steadies you. Your progress is kept."),
         ("ScreenTitle", "Pump control"),
         ("ScreenCode", "Exit door code: 5 2 8 1"),

@@ -2,7 +2,9 @@
 
 LANGUAGE = [
     ("Items", [
-        ("key_Name", "Cellar key"), ("key_Desc", "A heavy iron key with a tag: cellar."),
+        ("key_Name", "Closet key"), ("key_Desc", "A heavy iron key with a tag: closet."),
+        ("machine_key_Name", "Machine room key"),
+        ("machine_key_Desc", "A heavy iron key with a yellow tag: machine room."),
         ("battery_Name", "Batteries"), ("battery_Desc", "Batteries for the flashlight."),
         ("flashlight_Name", "Flashlight"), ("flashlight_Desc", "A battered flashlight."),
         ("glowstick_Name", "Glow sticks"), ("glowstick_Desc", "Bend one and it glows green for a while."),
@@ -32,6 +34,6 @@ LANGUAGE = [
     ]),
     ("Notes", [
         ("note_cellar", "Whoever reads this: the cellar door sticks. Lift it before you turn the key."),
-        ("ItemsNoteCellar", "The cellar key on the floor opens the closet. The safe's code is 4711."),
+        ("ItemsNoteCellar", "The closet key on the floor opens the closet. The safe's code is 4711."),
     ]),
 ]
