@@ -436,7 +436,7 @@ def cellars_map():
     pump = box((528.0, 0.0, 8.6), (532.0, 1.6, 10.0), 1.0)
     doc.node(Node("cellars_pump", instance=doc.geometry("cellars_pump", pump, "metal_dark")))
     area(doc, "script", "CellarsTerminal", (530.0, 1.2, 8.5), (0.8, 0.5, 0.2))
-    doc.node(Node("_ref_door_CellarsCodeDoor", translate=code_at))
+    doc.node(Node("_ref_door_bolted_CellarsCodeDoor", translate=code_at))
     area(doc, "script", "CellarsKeypad", (535.6, 1.2, 5.8), (0.4, 0.4, 0.3))
     props(doc)
 

@@ -531,6 +531,10 @@ DOOR_ENT = """<Entity>
 </Entity>
 """
 
+# The door of a way out that a code keeps shut: as the wooden door, but too tough for any blow to
+# break, so that nothing but its code lets the player through.
+DOOR_BOLTED_ENT = DOOR_ENT.replace('Subtype="Door" Name="door"', 'Subtype="Door" Name="door_bolted"').replace('Toughness="6"', 'Toughness="12"')
+
 LAMP_ENT = """<Entity>
   <MAIN Type="Lamp" Subtype="CeilingLamp" Name="lamp" />
   <GRAPHICS ModelFile="lamp.dae" CastShadows="false" />
@@ -632,7 +636,8 @@ def main(data_dir):
         write_text(os.path.join(entities, hud + ".hud"), HUD_FILE.format(name=name, model=model))
         if light[1] == "spot":
             write_text(os.path.join(entities, model + ".lnt"), HUD_BEAM_LNT)
-    for name, text in (("crate.ent", CRATE_ENT), ("door.ent", DOOR_ENT), ("lamp.ent", LAMP_ENT),
+    for name, text in (("crate.ent", CRATE_ENT), ("door.ent", DOOR_ENT), ("door_bolted.ent", DOOR_BOLTED_ENT),
+                       ("lamp.ent", LAMP_ENT),
                        ("banner.ent", BANNER_ENT), ("items_flare_thrown.ent", FLARE_ENT),
                        ("lamp_light.lnt", LAMP_LIGHT_LNT), ("lamp_halo.bnt", LAMP_HALO_BNT)):
         write_text(os.path.join(entities, name), text)

@@ -4,7 +4,8 @@
 // The thing's pixels are those whose depth changes when its drawn model is hidden; they must be
 // many, bright, and of a colour well apart from what lies behind them. Then the player reads the
 // diary with a click: its text opens on the screen over the entry, and the viewer's close
-// button, clicked, puts it into the notebook once, however often it is read.
+// button, clicked, puts it into the notebook once, however often it is read. First of all, the
+// exit door takes the hardest blows of an enemy that breaks doors without harm.
 #include <doctest/doctest.h>
 
 #include <algorithm>
@@ -56,6 +57,9 @@ const float kEyes = 1.6f;
 // (game2/GameGuiTextView: a 500 by 500 window at 150, 50).
 const int kTextLeft = 180, kTextTop = 80, kTextRight = 600, kTextBottom = 470;
 const int kCloseX = 400, kCloseY = 515;
+// The hardest blow of the enemies that break doors (their "BreakDoorMaxDamage" and "BreakDoorStrength").
+const float kBreakDoorMaxDamage = 15;
+const int kBreakDoorStrength = 4;
 
 float Luma(const playrig::tPixels& avRGB, size_t alPixel) {
   return 0.299f * avRGB[alPixel * 3] + 0.587f * avRGB[alPixel * 3 + 1] + 0.114f * avRGB[alPixel * 3 + 2];
@@ -82,6 +86,9 @@ class cPropsDriver : public phaserig::cPhaseDriver {
     if (bPending && !ShotPending()) mDepths[msLastShot] = playrig::ReadDepth();
   }
 
+  /// The exit door's health before and after the blows.
+  float mfExitHealthBefore = -1, mfExitHealthAfter = -1;
+
  private:
   kes::cMeshEntity* Mesh(int alProp) { return World()->GetMeshEntity(kProps[alProp].msMesh); }
   void TakeShot(const std::string& asName, double afDelay) {
@@ -100,6 +107,12 @@ class cPropsDriver : public phaserig::cPhaseDriver {
       for (int i = 0; i < kPropCount; ++i)
         if (Mesh(i) == nullptr) msMissing += std::string(kProps[i].msMesh) + " ";
       if (!msMissing.empty()) return Finish();
+      // The exit door takes the hardest blow an enemy breaking a door gives, twenty times over.
+      if (iGameEntity* pExit = Entity("CellarsCodeDoor")) {
+        mfExitHealthBefore = pExit->GetHealth();
+        for (int i = 0; i < 20; ++i) pExit->Damage(kBreakDoorMaxDamage, kBreakDoorStrength);
+        mfExitHealthAfter = pExit->GetHealth();
+      }
       // Asleep: a bite would shake the view between two shots.
       for (tGameEnemyIterator it = mpInit->mpMapHandler->GetGameEnemyIterator(); it.HasNext();)
         static_cast<iGameEntity*>(it.Next())->SetActive(false);
@@ -240,6 +253,9 @@ TEST_CASE("the cellars' diary, terminal and keypad stand out where they are used
     sDiaryText = run.Root()->mpGame->GetResources()->Translate("Cellars", "DiaryText");
   });
   REQUIRE(driver.msMissing == "");
+  // No enemy breaks the exit door: only its code opens it.
+  CHECK(driver.mfExitHealthBefore > 0);
+  CHECK(driver.mfExitHealthAfter == driver.mfExitHealthBefore);
 
   for (const cProp& prop : kProps) {
     CAPTURE(prop.msName);
