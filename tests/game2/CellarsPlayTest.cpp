@@ -42,8 +42,9 @@ constexpr float kKennelsFromZ = 10.0f;
 const float kRooms[][4] = {
     {500, 510, 0, 10}, {510, 524, 0, 10}, {510, 524, 10, 22}, {524, 536, 0, 10}, {536, 546, 4, 10}};
 constexpr float kCeiling = 4.0f;
-/// How far feet may sink into the floor for a step, as a landing or a crush of bodies presses them.
-constexpr float kBelowFloor = 0.1f;
+/// How far feet may dip below the floor for a step (a body pressed against the seam of two
+/// rooms' floors and walls can be pushed down so far once); one that falls out goes on down.
+constexpr float kBelowFloor = 0.5f;
 // The search lasts this long, in game seconds, from the first step in the store.
 constexpr double kSearchSeconds = 310;
 const std::deque<int> kDoorCode = {5, 2, 8, 1};

@@ -37,7 +37,8 @@ struct cNearest : public iPhysicsRayCallback {
 };
 
 /// A Bullet world with a wide floor and two walls of a room's corner, each a quad of two
-/// triangles whose front faces the room (clockwise seen from it, as the map meshes' are).
+/// triangles whose front faces the room (clockwise seen from it, as the map meshes' are), and
+/// back to back with each the wall of the room next door, facing that room.
 struct cCornerRig : physrig::cBulletRig {
   std::vector<std::unique_ptr<cVertexBufferOGL>> mvBuffers;
   iPhysicsBody* mpWallZ = nullptr;
@@ -51,15 +52,20 @@ struct cCornerRig : physrig::cBulletRig {
                    cVector3f(-8, 3, kWallZ));
     mpWallX = Wall("wall_x", cVector3f(kWallX, 0, 8), cVector3f(kWallX, 3, 8), cVector3f(kWallX, 0, kWallZ),
                    cVector3f(kWallX, 3, kWallZ));
+    Wall("next_wall_z", cVector3f(kWallX, 0, kWallZ), cVector3f(kWallX, 3, kWallZ), cVector3f(-8, 0, kWallZ),
+         cVector3f(-8, 3, kWallZ), true);
+    Wall("next_wall_x", cVector3f(kWallX, 0, 8), cVector3f(kWallX, 3, 8), cVector3f(kWallX, 0, kWallZ),
+         cVector3f(kWallX, 3, kWallZ), true);
   }
 
   iPhysicsBody* Wall(const char* asName, const cVector3f& avBL, const cVector3f& avTL, const cVector3f& avBR,
-                     const cVector3f& avTR) {
+                     const cVector3f& avTR, bool abFacingAway = false) {
     mvBuffers.push_back(std::make_unique<cVertexBufferOGL>(nullptr, eVertexFlag_Position, eVertexBufferDrawType_Tri,
                                                            eVertexBufferUsageType_Static, 0, 0));
     cVertexBufferOGL& buffer = *mvBuffers.back();
     for (const cVector3f& v : {avBL, avTL, avBR, avTR}) buffer.AddVertex(eVertexFlag_Position, v);
-    for (unsigned lIdx : {0u, 2u, 1u, 2u, 3u, 1u}) buffer.AddIndex(lIdx);
+    const std::vector<unsigned> vFront = {0u, 2u, 1u, 2u, 3u, 1u}, vBack = {0u, 1u, 2u, 2u, 1u, 3u};
+    for (unsigned lIdx : abFacingAway ? vBack : vFront) buffer.AddIndex(lIdx);
     return world->CreateBody(asName, world->CreateMeshShape(&buffer));
   }
 
@@ -78,11 +84,14 @@ TEST_CASE("a character shoved against the thin walls of a corner stays in the ro
     const char* msName;
     cVector3f mvStartFeet;
     cVector3f mvShove;  // metres per second, given in one step
+    float mfWalkYaw;    // with no shove: walking that way into the walls for two seconds
   } kCases[] = {
-      {"straight at the wall", {0, 0, kWallZ + 0.45f}, {0, 0, -30}},
-      {"into the corner", {kWallX - 0.45f, 0, kWallZ + 0.45f}, {21, 0, -21}},
-      {"glancing along the wall", {0, 0, kWallZ + 0.4f}, {25, 0, -12}},
-      {"shoved again and again", {-3, 0, kWallZ + 1.5f}, {0, 0, -12}},
+      {"straight at the wall", {0, 0, kWallZ + 0.45f}, {0, 0, -30}, 0},
+      {"into the corner", {kWallX - 0.45f, 0, kWallZ + 0.45f}, {21, 0, -21}, 0},
+      {"glancing along the wall", {0, 0, kWallZ + 0.4f}, {25, 0, -12}, 0},
+      {"shoved again and again", {-3, 0, kWallZ + 1.5f}, {0, 0, -12}, 0},
+      {"walking into the wall", {-3, 0, kWallZ + 1}, {0, 0, 0}, 0},
+      {"walking into the corner", {kWallX - 1, 0, kWallZ + 1}, {0, 0, 0}, -0.785f},
   };
   for (const cCase& c : kCases) {
     CAPTURE(std::string(c.msName));
@@ -98,11 +107,14 @@ TEST_CASE("a character shoved against the thin walls of a corner stays in the ro
     iCharacterBody* pChar = rig.world->CreateCharacterBody("infected", cVector3f(0.6f, 1.7f, 0.6f));
     pChar->SetFeetPosition(c.mvStartFeet);
     rig.Run(pChar, 0.5f);
-    const int lShoves = std::string(c.msName) == "shoved again and again" ? 20 : 1;
+    const bool bWalk = c.mvShove.SqrLength() == 0;
+    const int lShoves = std::string(c.msName) == "shoved again and again" ? 20 : bWalk ? 4 : 1;
+    pChar->SetYaw(c.mfWalkYaw);
     float fLowestY = 1e9f, fLowestZ = 1e9f, fHighestX = -1e9f;
     for (int lShove = 0; lShove < lShoves; ++lShove) {
       pChar->AddForce(c.mvShove * (pChar->GetMass() / kStep));
       for (int i = 0; i < 30; ++i) {
+        if (bWalk) pChar->Move(eCharDir_Forward, 1, kStep);
         rig.world->Update(kStep);
         const cVector3f vPos = pChar->GetPosition();
         fLowestY = std::min(fLowestY, pChar->GetFeetPosition().y);

@@ -492,14 +492,14 @@ void iCharacterBody::Update(float afTimeStep) {
   }
   if (mbOnGround && mvVelolcity.y > -kSlopeCreepSpeed && mvVelolcity.y < 0) mvPosition = vPosBeforeFall;
 
-  // A map's walls are thin, and rooms side by side have their walls back to back: a shove can
-  // carry the character further in one step than its shape reaches, and the push out of the
-  // neighbouring room's wall (met from behind) points into that room, and may outweigh the push
-  // of the wall in front (only the largest per axis counts). Once the centre is past a wall's
-  // face, the wall pushes it on, out of the room and off the floor. So the centre never passes
-  // through what stops characters: the step keeps what it can of its move along the other axes
-  // (sliding along the wall), else it is undone. Such a step's pushes are not to be trusted
-  // downwards either: it sinks no lower than it was.
+  // A map's walls are thin: a shove can carry the character further in one step than its shape
+  // reaches, and where rooms meet, the contacts with the next room's walls and floor edges can
+  // push the other way and outweigh the wall in front (only the largest push per axis counts).
+  // Once the centre is past a wall's face, the wall pushes it on, out of the room and off the
+  // floor (a dog pressed into the corner of the cellars' store went 0.6 m through its west wall
+  // in one step). So the centre never passes through what stops characters: the step keeps what
+  // it can of its move along the other axes (sliding along the wall), else it is undone. Such a
+  // step's pushes are not to be trusted downwards either: it sinks no lower than it was.
   if (mvPosition != mvLastPosition && SolidBetween(mvLastPosition, mvPosition)) {
     const cVector3f vMoved = mvPosition;
     const float fY = std::max(vMoved.y, mvLastPosition.y);
