@@ -1,6 +1,8 @@
 // The kennels' enemies seen from the cellars' store while their door is shut: each view is drawn
-// with the enemies and again with them hidden, and no pixel may differ, neither in colour nor in
-// depth. The dog walks its round behind the wall meanwhile, and the worm lies along it.
+// with the enemies and again with them hidden, and no pixel that shows the store may differ,
+// neither in colour nor in depth (the slit round the shut door shows a sliver of the kennels).
+// The dog walks its round behind the wall meanwhile, and the worm lies along it. With
+// KES_PENNED_SHOTS naming a folder, the pairs of shots that differ are written there as PNGs.
 #include <doctest/doctest.h>
 
 #include <algorithm>
