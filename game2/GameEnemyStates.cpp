@@ -236,7 +236,14 @@ kes::cVector3f iGameEnemy::GroundBelow(const kes::cVector3f& avFrom) {
 
 void iGameEnemy::StandUpAt(const kes::cVector3f& avFeet, float afModelYaw) {
   if (mpCharBody == nullptr) return;
+  // The body waited where the fall began; a ragdoll flung through a wall or door stands up on
+  // this side of it, where it fell, not on the far side or out of the map.
+  const kes::cVector3f vBefore = mpCharBody->GetPosition();
   mpCharBody->SetFeetPosition(avFeet, false);
+  kes::cVector3f vMove = mpCharBody->GetPosition() - vBefore;
+  const float fDist = vMove.Length();
+  if (fDist > 1e-4f && mGroundFinder.GetGround(CurrentPhysics(), vBefore, vMove / fDist, nullptr, nullptr, fDist))
+    mpCharBody->SetPosition(vBefore, false);
   mpCharBody->SetYaw(afModelYaw - mvModelOffsetAngles.y);
   EndRagdoll();
   for (int i = 0; i < 3; ++i) {

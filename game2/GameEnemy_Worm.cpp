@@ -45,6 +45,31 @@ void TurnTowards(kes::cVector3f& avDir, const kes::cVector3f& avGoal, float afMa
   avDir.Normalise();
 }
 
+/// The nearest wall, door or other solid between two points, as a character meets it: bodies
+/// that characters pass (and characters themselves) are not in the way, and nor is ground that a
+/// segment lies on (a surface facing up).
+class cTailBlockRay : public kes::iPhysicsRayCallback {
+ public:
+  /// The distance from avFrom towards avTo that is free, or a negative number when nothing is in
+  /// the way.
+  float FreeDistance(kes::iPhysicsWorld* apWorld, const kes::cVector3f& avFrom, const kes::cVector3f& avTo) {
+    mfNearest = -1;
+    if ((avTo - avFrom).SqrLength() > kMinMoveSqr) apWorld->CastRay(this, avFrom, avTo, true, true, false);
+    return mfNearest;
+  }
+  bool OnIntersect(kes::iPhysicsBody* apBody, kes::cPhysicsRayParams* apParams) override {
+    if (apParams->mfT < 0 || apBody->IsCharacter() || !apBody->GetCollideCharacter()) return true;
+    if (apParams->mvNormal.y > kGroundNormalY) return true;
+    if (mfNearest < 0 || apParams->mfDist < mfNearest) mfNearest = apParams->mfDist;
+    return true;
+  }
+
+ private:
+  /// Surfaces whose normal points up more steeply than this are ground, not walls.
+  static constexpr float kGroundNormalY = 0.7f;
+  float mfNearest = -1;
+};
+
 /// The facing rotation of a direction: the model looks down its -z.
 kes::cMatrixf FacingRotation(const kes::cVector3f& avForward) {
   kes::cVector3f vAngles = kes::cMath::GetAngleFromPoints3D(kes::cVector3f(0, 0, 0), avForward);
@@ -144,6 +169,8 @@ bool cGameEnemy_Worm::SetupTail() {
   kes::iPhysicsWorld* pPhysics = CurrentPhysics();
   if (mpCharBody == nullptr || pPhysics == nullptr) return false;
   mpCharBody->SetCollideCharacter(false);
+  // The loader sets the yaw; the body's directions follow it only at its next update.
+  mpCharBody->UpdateMoveMarix();
   mvRootForward = mpCharBody->GetForward();
   mvRootUp = mpCharBody->GetUp();
   mvRootRight = mpCharBody->GetRight();
@@ -151,8 +178,12 @@ bool cGameEnemy_Worm::SetupTail() {
     kes::Warning("Worm '%s' has no model: it has no tail\n", msName.c_str());
     return false;
   }
-  mpMeshEntity->SetMatrix(
-      kes::cMath::MatrixTranslate(mpCharBody->GetPosition() + mpCharBody->GetEntityOffset().GetTranslation()));
+  // The bones are read in the model's own turn (their base rotations and lengths); their places
+  // are then turned to the body's, so that the tail starts out behind the head rather than
+  // wherever the model's rest pose points.
+  const kes::cVector3f vMeshPos = mpCharBody->GetPosition() + mpCharBody->GetEntityOffset().GetTranslation();
+  mpMeshEntity->SetMatrix(kes::cMath::MatrixTranslate(vMeshPos));
+  const kes::cMatrixf mtxFacing = FacingRotation(mvRootForward);
 
   // Every bone first, so that a model without one of them gets no half tail.
   mpRootBone = mpMeshEntity->GetBoneStateFromName("Root");
@@ -174,7 +205,7 @@ bool cGameEnemy_Worm::SetupTail() {
     pSegment->mSmoother.mlMaxSamples = mlMaxSmoothSamples;
     pSegment->mpBone = vBones[i];
     pSegment->mpBone->SetActive(false);
-    pSegment->mvPos = pSegment->mpBone->GetWorldPosition();
+    pSegment->mvPos = vMeshPos + kes::cMath::MatrixMul(mtxFacing, pSegment->mpBone->GetWorldPosition() - vMeshPos);
     pSegment->mvForward = mpCharBody->GetForward();
     pSegment->mvGoalForward = pSegment->mvForward;
     pSegment->mvUp = mpCharBody->GetUp();
@@ -199,7 +230,37 @@ bool cGameEnemy_Worm::SetupTail() {
     mvTailSegments.push_back(pSegment);
   }
   RestoreTail();
+  KeepTailInside();
+  PlaceMeshAndBones(mpMeshEntity);
   return true;
+}
+
+void cGameEnemy_Worm::KeepTailInside() {
+  kes::iPhysicsWorld* pPhysics = CurrentPhysics();
+  if (pPhysics == nullptr || mpCharBody == nullptr) return;
+  kes::cVector3f vFrom = mpCharBody->GetPosition();
+  for (cWormTailSegment* pSegment : mvTailSegments) {
+    const kes::cVector3f vBefore = pSegment->mvPos;
+    KeepSegmentInside(pPhysics, vFrom, pSegment);
+    // A restored track would draw the segment back to where it was.
+    if (pSegment->mvPos != vBefore)
+      for (kes::cVector3f& vSample : pSegment->mSmoother.mlstSamples) vSample = pSegment->mvPos;
+    pSegment->mpBody->SetPosition(pSegment->mvPos);
+    vFrom = pSegment->mvPos;
+  }
+}
+
+void cGameEnemy_Worm::KeepSegmentInside(kes::iPhysicsWorld* apPhysics, const kes::cVector3f& avFrom,
+                                        cWormTailSegment* apSegment) {
+  cTailBlockRay ray;
+  const float fFree = ray.FreeDistance(apPhysics, avFrom, apSegment->mvPos);
+  if (fFree < 0) return;
+  // Short of the wall by the segment's girth, so that neither its body nor its ring reaches
+  // through.
+  const float fGirth = mpCharBody->GetSize().x * 0.5f;
+  kes::cVector3f vDir = apSegment->mvPos - avFrom;
+  vDir.Normalise();
+  apSegment->mvPos = avFrom + vDir * std::max(0.0f, fFree - fGirth);
 }
 
 void cGameEnemy_Worm::LoadFromSaveData(iGameEntity_SaveData* apSaveData) {
@@ -221,7 +282,9 @@ void cGameEnemy_Worm::LoadFromSaveData(iGameEntity_SaveData* apSaveData) {
     mvSavedTailPos.push_back(vPos);
   }
   if (mvSavedTailPos.size() != lCount) mvSavedTailPos.clear();
-  if (!mvTailSegments.empty()) RestoreTail();
+  if (mvTailSegments.empty()) return;
+  RestoreTail();
+  KeepTailInside();
 }
 
 void cGameEnemy_Worm::RestoreTail() {
@@ -324,11 +387,17 @@ void cGameEnemy_Worm::UpdateTail(float afTimeStep) {
 
   if (mvTailSegments.empty() || mpRootBone == nullptr) return;
   kes::cVector3f vGoal = mpRootBone->GetWorldPosition() - mvRootForward * mvTailSegments[0]->mfLength;
+  kes::iPhysicsWorld* pPhysics = CurrentPhysics();
+  kes::cVector3f vFrom = mpCharBody->GetPosition();
   for (size_t i = 0; i < mvTailSegments.size(); ++i) {
     cWormTailSegment* pSegment = mvTailSegments[i];
     kes::cVector3f vOld = pSegment->mvPos;
     pSegment->mSmoother.Add(vGoal);
     pSegment->mvPos = pSegment->mSmoother.GetAverage();
+    // A smoothed track cuts corners: no segment goes through what lies between it and the one
+    // before it (the first: the head), so the whole tail stays in the head's room.
+    if (pPhysics) KeepSegmentInside(pPhysics, vFrom, pSegment);
+    vFrom = pSegment->mvPos;
     pSegment->mpBody->SetPosition(pSegment->mvPos);
     kes::cVector3f vDiff = pSegment->mvPos - vOld;
     if (vDiff.SqrLength() > kMinMoveSqr) {

@@ -14,6 +14,7 @@ namespace kes {
 class cBoneState;
 class iCollideShape;
 class iPhysicsBody;
+class iPhysicsWorld;
 }  // namespace kes
 
 class cGameEnemy_Worm;
@@ -124,6 +125,10 @@ class cGameEnemy_Worm : public iGameEnemy {
   void DeleteTail();
   /// Places each segment, its body and its track at the saved tail positions, then forgets them.
   void RestoreTail();
+  /// Pulls every segment back from a wall or door between it and the segment before it (the
+  /// first: the head's body), head side first.
+  void KeepTailInside();
+  void KeepSegmentInside(kes::iPhysicsWorld* apPhysics, const kes::cVector3f& avFrom, cWormTailSegment* apSegment);
 
   kes::cSoundEntityRef mMoveSound;
   cGameEnemy_Worm_MeshCallback* mpMeshCallback = nullptr;

@@ -48,6 +48,14 @@ const int kRandomSeed = 9191;
 // The kennels' enemies (tools/make_cellars.py); the kennels lie north of z 10.
 const char* const kDenEnemies[] = {"CellarsDog", "CellarsSpider", "CellarsInfected", "CellarsWorm"};
 constexpr float kKennelsFromZ = 10.0f;
+/// The cellars' rooms (x from, x to, z from, z to) and the highest ceiling: every place in the map
+/// lies above the floor (y 0), below that and within one of them.
+const float kRooms[][4] = {
+    {500, 510, 0, 10}, {510, 524, 0, 10}, {510, 524, 10, 22}, {524, 536, 0, 10}, {536, 546, 4, 10}};
+constexpr float kCeiling = 4.0f;
+/// How far feet may dip below the floor for a step (a body pressed against the seam of two
+/// rooms' floors and walls can be pushed down so far once); one that falls out goes on down.
+constexpr float kBelowFloor = 0.5f;
 // The search lasts this long, in game seconds, from the first step in the store.
 constexpr double kSearchSeconds = 310;
 const std::deque<int> kDoorCode = {5, 2, 8, 1};
@@ -100,6 +108,8 @@ class cCellarsDriver : public phaserig::cPhaseDriver {
   float mfLowestHealth = 1000;
   double mfFirstOutAt = -1;
   bool mbPennedAtArrival = false;
+  /// Empty unless an enemy left the map at some step: then the first one, where and when.
+  std::string msOutOfMap;
 
  protected:
   /// The first phases of every run: off to the cellars; true once the player stands in the entry.
@@ -188,6 +198,12 @@ class cCellarsDriver : public phaserig::cPhaseDriver {
       iGameEnemy* pEnemy = Enemy(sName);
       if (pEnemy == nullptr || pEnemy->GetCharacterBody() == nullptr) continue;
       if (pEnemy->GetCurrentStateId() == eEnemyStateId_Attack) msetAttacked.insert(sName);
+      const cVector3f vFeet = pEnemy->GetCharacterBody()->GetFeetPosition();
+      const bool bInRoom = std::any_of(std::begin(kRooms), std::end(kRooms), [&](const float* r) {
+        return vFeet.x >= r[0] && vFeet.x <= r[1] && vFeet.z >= r[2] && vFeet.z <= r[3];
+      });
+      if (msOutOfMap.empty() && !(bInRoom && vFeet.y > -kBelowFloor && vFeet.y < kCeiling))
+        msOutOfMap = std::string(sName) + " at " + scenariorig::Fmt(vFeet) + ", " + std::to_string(PlayTime()) + " s";
       if (pEnemy->GetCharacterBody()->GetFeetPosition().z >= kKennelsFromZ) continue;
       if (msetOut.empty()) mfFirstOutAt = PlayTime();
       msetOut.insert(sName);
@@ -519,7 +535,8 @@ class cChaseDriver : public cCellarsDriver {
         mfOpenedAt = PlayTime();
         return true;
       case 6:  // away from the door, and waiting for them until all are out and the player is dead
-        return WalkTo(512.5f, 3.0f);
+        // (after the noise, into the store's far corner, where the pack pins him against two walls)
+        return mbByNoise ? WalkTo(523.6f, 0.4f) : WalkTo(512.5f, 3.0f);
       case 7:
         if ((msetOut.size() < std::size(kDenEnemies) || !Player()->IsDead()) && PhaseTime() < 40) return false;
         if (auto* pDoor = dynamic_cast<cGameSwingDoor*>(Entity("CellarsDenDoor")))
@@ -687,6 +704,7 @@ TEST_CASE("a player who opens the kennels' door, or makes a noise at it, is chas
     CHECK(driver.msetAttacked.size() >= 2);
     CHECK(driver.mfLowestHealth < 100);
     CHECK(driver.mbDoorOnHinge);
+    CHECK(driver.msOutOfMap == "");
   }
 }
 

@@ -14,7 +14,7 @@
 // key, the pointer moved onto the item and the item double-clicked, then the item's use (a throw,
 // a swing, a click, a light's key) and putting it away (the holster key). Last a flare is lit and
 // left to burn out in the hand, lit with a few seconds left. In every step of play the player's
-// feet stay within the heights of the map's solid bodies, and a throw made while he stands still
+// feet and every enemy's stay within the box of the map's solid bodies, and a throw made while he stands still
 // leaves him where he stood (unless an enemy is at his side).
 //
 // The input is drawn once per logic step, so a seed and a step number name a moment of a run.
@@ -81,7 +81,7 @@ const unsigned kDefaultSeed = 20240611;
 const double kWarmUpSeconds = 5.0;
 /// Glow time the flare left to burn out in the hand is lit with.
 const float kBurnOutSeconds = 2.0f;
-/// How far the player's feet may stray from the map's solid bodies' heights, and how far a throw
+/// How far the feet may stray from the box of the map's solid bodies, and how far a throw
 /// may move a player who stands still (metres), and for how many steps after it.
 const float kHeightSlack = 0.25f;
 const float kThrowDrift = 0.01f;
@@ -245,7 +245,7 @@ class cSoakDriver : public phaserig::cPhaseDriver {
   std::string msItemUseCut;
   /// Things thrown while the player stood still, and flares that burnt out in the hand.
   int mlThrows = 0, mlBurntOut = 0;
-  /// Empty unless the item use stuck, the player left the map's heights or a throw moved him:
+  /// Empty unless the item use stuck, the player or an enemy left the map or a throw moved him:
   /// then the first of these, with its step.
   std::string msFault;
 
@@ -256,6 +256,7 @@ class cSoakDriver : public phaserig::cPhaseDriver {
     ++mlStep;
     mTrace.Write(msMap, mlStep, mpInit);
     CheckPlayer();
+    CheckEnemies();
   }
 
   void Fault(const std::string& asWhat) {
@@ -263,16 +264,13 @@ class cSoakDriver : public phaserig::cPhaseDriver {
                                    CurrentStartPosition();
   }
 
-  /// The feet within the heights of the map's solid bodies; a thing thrown while the player
+  /// The feet within the map; a thing thrown while the player
   /// stands still leaves him where he stood.
   void CheckPlayer() {
     kes::iCharacterBody* pBody = PlayerBody();
     if (pBody == nullptr || World() == nullptr || mpInit->mpMapHandler->IsChangingMap()) return;
-    if (World() != mpHeightsOf) FindHeights();
     const kes::cVector3f vFeet = pBody->GetFeetPosition();
-    if (vFeet.y < mfLowest - kHeightSlack || vFeet.y > mfHighest + kHeightSlack)
-      Fault("the player's feet at height " + std::to_string(vFeet.y) + " outside " + std::to_string(mfLowest) +
-            " to " + std::to_string(mfHighest));
+    CheckInMap("the player's feet", vFeet);
 
     iGameEntity* pLatest = mpInit->mpMapHandler->GetLatestEntity();
     const std::string sLatest = pLatest ? pLatest->GetName() : "";
@@ -296,6 +294,29 @@ class cSoakDriver : public phaserig::cPhaseDriver {
     mvLastFeet = vFeet;
   }
 
+  /// Every enemy's feet, living or dead, as the player's.
+  void CheckEnemies() {
+    if (World() == nullptr || mpInit->mpMapHandler->IsChangingMap()) return;
+    tGameEnemyIterator enemies = mpInit->mpMapHandler->GetGameEnemyIterator();
+    while (enemies.HasNext()) {
+      iGameEnemy* pEnemy = enemies.Next();
+      if (kes::iCharacterBody* pBody = pEnemy->GetCharacterBody())
+        CheckInMap("the feet of enemy " + pEnemy->GetName(), pBody->GetFeetPosition());
+    }
+  }
+
+  /// A point within the box of the map's solid bodies, give or take kHeightSlack.
+  void CheckInMap(const std::string& asWhat, const kes::cVector3f& avPos) {
+    if (World() != mpMapBoxOf) FindMapBox();
+    const kes::cVector3f vSlack(kHeightSlack, kHeightSlack, kHeightSlack);
+    const kes::cVector3f vLow = mvLowest - vSlack, vHigh = mvHighest + vSlack;
+    if (avPos.y < vLow.y || avPos.y > vHigh.y)
+      Fault(asWhat + " at height " + std::to_string(avPos.y) + " outside " + std::to_string(mvLowest.y) + " to " +
+            std::to_string(mvHighest.y));
+    else if (avPos.x < vLow.x || avPos.x > vHigh.x || avPos.z < vLow.z || avPos.z > vHigh.z)
+      Fault(asWhat + " at x " + std::to_string(avPos.x) + ", z " + std::to_string(avPos.z) + " outside the map");
+  }
+
   /// A living, active enemy within kEnemyReach of the point.
   bool EnemyNear(const kes::cVector3f& avPos) {
     tGameEnemyIterator enemies = mpInit->mpMapHandler->GetGameEnemyIterator();
@@ -307,17 +328,19 @@ class cSoakDriver : public phaserig::cPhaseDriver {
     return false;
   }
 
-  /// The lowest and highest points of the map's solid bodies that do not move.
-  void FindHeights() {
-    mpHeightsOf = World();
-    mfLowest = 1e9f;
-    mfHighest = -1e9f;
+  /// The box of the map's solid bodies that do not move.
+  void FindMapBox() {
+    mpMapBoxOf = World();
+    mvLowest = kes::cVector3f(1e9f, 1e9f, 1e9f);
+    mvHighest = kes::cVector3f(-1e9f, -1e9f, -1e9f);
     kes::cPhysicsBodyIterator bodies = World()->GetPhysicsWorld()->GetBodyIterator();
     while (bodies.HasNext()) {
       kes::iPhysicsBody* pBody = bodies.Next();
       if (pBody->GetMass() != 0 || !pBody->GetCollide() || pBody->IsCharacter()) continue;
-      mfLowest = std::min(mfLowest, pBody->GetBoundingVolume()->GetMin().y);
-      mfHighest = std::max(mfHighest, pBody->GetBoundingVolume()->GetMax().y);
+      const kes::cVector3f vMin = pBody->GetBoundingVolume()->GetMin(), vMax = pBody->GetBoundingVolume()->GetMax();
+      mvLowest = kes::cVector3f(std::min(mvLowest.x, vMin.x), std::min(mvLowest.y, vMin.y), std::min(mvLowest.z, vMin.z));
+      mvHighest =
+          kes::cVector3f(std::max(mvHighest.x, vMax.x), std::max(mvHighest.y, vMax.y), std::max(mvHighest.z, vMax.z));
     }
   }
 
@@ -733,8 +756,8 @@ class cSoakDriver : public phaserig::cPhaseDriver {
   std::deque<tItemStep> mlstItemSteps;
   int mlItemStepSteps = 0;
   bool mbMessageClick = false;
-  kes::cWorld3D* mpHeightsOf = nullptr;
-  float mfLowest = 0, mfHighest = 0;
+  kes::cWorld3D* mpMapBoxOf = nullptr;
+  kes::cVector3f mvLowest, mvHighest;
   iGameEntity* mpLatest = nullptr;
   std::string msLatest;
   kes::cVector3f mvLastFeet, mvFeetAtThrow;

@@ -333,6 +333,8 @@ class iCharacterBody : public iSaveObject {
   cVector3f TestShapeAt(const cVector3f& avPos, bool* apCollided, iPhysicsWorldCollisionCallback* apCallback);
   /// Looks for a step low enough to climb ahead of the walk and starts climbing it.
   void ClimbStep(const cVector3f& avWalk, float afTimeStep);
+  /// True when a wall, floor or other body that stops characters lies between the two points.
+  bool SolidBetween(const cVector3f& avFrom, const cVector3f& avTo);
   /// The end of an update that does not move by itself: places body, camera and entity.
   void FinishWithoutMoving();
   /// Wakes the sleeping bodies that rest on the character's head.

@@ -492,6 +492,31 @@ void iCharacterBody::Update(float afTimeStep) {
   }
   if (mbOnGround && mvVelolcity.y > -kSlopeCreepSpeed && mvVelolcity.y < 0) mvPosition = vPosBeforeFall;
 
+  // A map's walls are thin: a shove can carry the character further in one step than its shape
+  // reaches, and where rooms meet, the contacts with the next room's walls and floor edges can
+  // push the other way and outweigh the wall in front (only the largest push per axis counts).
+  // Once the centre is past a wall's face, the wall pushes it on, out of the room and off the
+  // floor (a dog pressed into the corner of the cellars' store went 0.6 m through its west wall
+  // in one step). So the centre never passes through what stops characters: the step keeps what
+  // it can of its move along the other axes (sliding along the wall), else it is undone. Such a
+  // step's pushes are not to be trusted downwards either: it sinks no lower than it was.
+  if (mvPosition != mvLastPosition && SolidBetween(mvLastPosition, mvPosition)) {
+    const cVector3f vMoved = mvPosition;
+    const float fY = std::max(vMoved.y, mvLastPosition.y);
+    const cVector3f vTries[] = {cVector3f(mvLastPosition.x, fY, vMoved.z), cVector3f(vMoved.x, fY, mvLastPosition.z),
+                                cVector3f(mvLastPosition.x, fY, mvLastPosition.z)};
+    mvPosition = mvLastPosition;
+    for (const cVector3f& vTry : vTries) {
+      if (vTry == mvLastPosition || !SolidBetween(mvLastPosition, vTry)) {
+        mvPosition = vTry;
+        break;
+      }
+    }
+    if (mvPosition.x != vMoved.x) mvVelolcity.x = 0;
+    if (mvPosition.y != vMoved.y) mvVelolcity.y = 0;
+    if (mvPosition.z != vMoved.z) mvVelolcity.z = 0;
+  }
+
   // 16.
   UpdateCamera();
   UpdateEntity();
@@ -551,6 +576,12 @@ void iCharacterBody::ClimbStep(const cVector3f& avWalk, float afTimeStep) {
   }
 
   mfCheckStepClimbCount = mfCheckStepClimbInterval;
+}
+
+bool iCharacterBody::SolidBetween(const cVector3f& avFrom, const cVector3f& avTo) {
+  mpRayCallback->Reset();
+  mpWorld->CastRay(mpRayCallback, avFrom, avTo, true, false, false, false);
+  return mpRayCallback->mbCollide;
 }
 
 void iCharacterBody::WakeBodiesAbove() {
