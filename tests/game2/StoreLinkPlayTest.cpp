@@ -3,8 +3,7 @@
 // system) through the arch into the store and on towards the link on the store's east wall, until
 // it is well within reach, looks at it, where the crosshair shows the way on, and clicks. The
 // change to the vault is the link's: the screen shown while the vault loads is the link's
-// picture, and no map-load text comes up (the store's exit trigger, whose change shows one, is
-// never entered on the way).
+// picture under the vault's load text, which a click takes away.
 #include <SDL2/SDL.h>
 #include <doctest/doctest.h>
 
@@ -50,10 +49,14 @@ class cStoreLinkDriver : public phaserig::cPhaseDriver {
   float mfLinkDist = 0;
   bool mbDoorLinkShown = false;
   bool mbLoadTextShown = false;
+  std::string msLoadTextEntry;
 
  private:
   void EveryStep(bool abPlaying) override {
-    if (mStarter.Done() && mpInit->mpMapLoadText->IsActive()) mbLoadTextShown = true;
+    if (mStarter.Done() && mpInit->mpMapLoadText->IsActive() && !mbLoadTextShown) {
+      mbLoadTextShown = true;
+      msLoadTextEntry = mpInit->mpMapLoadText->msLoadTextCat + "/" + mpInit->mpMapLoadText->msLoadTextEntry;
+    }
     if (!abPlaying || mbGrabAdded) return;
     mbGrabAdded = true;
     mpInit->mpGame->GetUpdater()->AddUpdate("Default", &mLoadScreen);
@@ -118,7 +121,8 @@ class cStoreLinkDriver : public phaserig::cPhaseDriver {
 
 }  // namespace
 
-TEST_CASE("a player who comes from the hall and uses the store's link to the vault sees the link's loading picture") {
+TEST_CASE("a player who comes from the hall and uses the store's link to the vault sees the link's loading picture "
+          "under the vault's load text") {
   playrig::cPlayRun run("storelink_home");
   cStoreLinkDriver driver(run.Root());
   phaserig::PlayChecked(run, driver);
@@ -126,8 +130,9 @@ TEST_CASE("a player who comes from the hall and uses the store's link to the vau
   CHECK(driver.msEndMap == "map02_vault");
   INFO("used from " << driver.mfLinkDist << " m");
   CHECK(driver.mbDoorLinkShown);
-  CHECK_FALSE(driver.mbLoadTextShown);
-  CHECK(driver.mStarter.LoadTextClicks() == 0);
+  CHECK(driver.mbLoadTextShown);
+  CHECK(driver.msLoadTextEntry == "LoadTexts/Vault");
+  CHECK(driver.mStarter.LoadTextClicks() == 1);
 
   REQUIRE_FALSE(driver.mLoadScreen.mShot.empty());
   const playrig::tPixels vFullPicture =
