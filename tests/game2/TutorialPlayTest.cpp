@@ -5,7 +5,8 @@
 // climbing the ladder), the mouse (its button held on the door and a drag at a hand's speed
 // pushing it open, clicks to pick up the flashlight and take hold of the ladder, the left button
 // held on the crate and the right one throwing it), and walks up to the link on the loft until the
-// crosshair shows the way on and clicks it, which loads the start map. Every lesson's subtitle is checked by its text, and a line for something
+// crosshair shows the way on and clicks it, which loads the start map. Every lesson's subtitle is
+// checked by its text, and a line for something
 // done first (throwing, the inventory, the flashlight, climbing) only once it is done; shots of the start, the dark store in the
 // flashlight's beam and the view from the loft are compared with references under
 // tests/data/tutorial/. After the game ends the settings file no longer asks the question.

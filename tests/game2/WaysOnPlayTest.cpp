@@ -26,12 +26,12 @@
 #include "PlayRig.h"
 #include "Player.h"
 #include "game/Game.h"
+#include "math/BoundingVolume.h"
 #include "physics/CharacterBody.h"
 #include "physics/PhysicsBody.h"
 #include "scene/Scene.h"
 #include "scene/StartPosEntity.h"
 #include "scene/World3D.h"
-#include "math/BoundingVolume.h"
 
 namespace {
 
@@ -70,7 +70,8 @@ const cWay kWays[] = {
     // The hall's row of doors, each way to a room apart and the way back from it.
     {"map01_warehouse", "PlayerStart", false, kNoPlace, 0, eTurn_Left, 1, "map01_warehouse", "CourseStart",
      "Links/Course"},
-    {"map01_warehouse", "CourseStart", false, kNoPlace, 0, eTurn_Right, 1, "map01_warehouse", "HallLinks", "Links/Hall"},
+    {"map01_warehouse", "CourseStart", false, kNoPlace, 0, eTurn_Right, 1, "map01_warehouse", "HallLinks",
+     "Links/Hall"},
     {"map01_warehouse", "HallLinks", false, kNoPlace, 0, eTurn_Right, 2, "map01_warehouse", "WorkshopStart",
      "Links/Workshop"},
     {"map01_warehouse", "WorkshopStart", false, kNoPlace, 0, eTurn_Right, 1, "map01_warehouse", "HallLinks",
@@ -86,8 +87,8 @@ const cWay kWays[] = {
     {"map01_warehouse", "HallLinks", false, kNoPlace, 0, eTurn_Left, 3, "map01_warehouse", "ItemsStart", "Links/Items"},
     {"map01_warehouse", "ItemsStart", false, kNoPlace, 0, eTurn_Left, 1, "map01_warehouse", "HallLinks", "Links/Hall"},
     // The store (x 0..8, z -6..0), from its middle facing its far wall: the way to the vault.
-    {"map01_warehouse", "HallLinks", true, cVector3f(3.0f, 0, -3.0f), 0, eTurn_Right, 1, "map02_vault",
-     "FromWarehouse", "LoadTexts/Vault"},
+    {"map01_warehouse", "HallLinks", true, cVector3f(3.0f, 0, -3.0f), 0, eTurn_Right, 1, "map02_vault", "FromWarehouse",
+     "LoadTexts/Vault"},
     // The vault's door down to the cellars, the cellars' way back up, the vault's way to the warehouse.
     {"map02_vault", "FromWarehouse", false, kNoPlace, 0, eTurn_Left, 1, "map03_cellars", "FromVault",
      "LoadTexts/Cellars"},
@@ -99,14 +100,13 @@ const cWay kWays[] = {
      "PlayerStart", "LoadTexts/Warehouse"},
 };
 
-
 /// How one way went: where the player came out and how.
 struct cOutcome {
-  int mlFoundAfterPx = -1;   // mouse motion until the crosshair lay on the way on
-  bool mbDoorShown = false;  // the crosshair's door when clicked
-  bool mbPressedIn = false;  // the player's body was in the way's area while he walked into it
+  int mlFoundAfterPx = -1;         // mouse motion until the crosshair lay on the way on
+  bool mbDoorShown = false;        // the crosshair's door when clicked
+  bool mbPressedIn = false;        // the player's body was in the way's area while he walked into it
   std::string msChangedByWalking;  // the map the game was in or changing to after he did, when it changed
-  std::string msLoadText;  // the load text shown after the click, category/entry
+  std::string msLoadText;          // the load text shown after the click, category/entry
   std::string msMap;
   float mfFromStart = -1;  // along the floor from the start position he should come out at
 };
@@ -192,8 +192,8 @@ class cWaysOnDriver : public phaserig::cPhaseDriver {
         cOutcome& outcome = mvOutcomes.back();
         if (InWayArea()) outcome.mbPressedIn = true;
         if (ChangedByWalking() && outcome.msChangedByWalking.empty()) {
-          outcome.msChangedByWalking = mpInit->mpMapHandler->IsChangingMap() ? "a change begun"
-                                                                             : mpInit->mpMapHandler->GetCurrentMapName();
+          outcome.msChangedByWalking =
+              mpInit->mpMapHandler->IsChangingMap() ? "a change begun" : mpInit->mpMapHandler->GetCurrentMapName();
         }
         if (PhaseTime() < kPressSeconds) return false;
         playrig::PushKey(SDL_SCANCODE_W, SDLK_w, false);
@@ -266,8 +266,8 @@ class cWaysOnDriver : public phaserig::cPhaseDriver {
     kes::cBoundingVolume* pPlayer = PlayerBody()->GetBody()->GetBoundingVolume();
     const cVector3f vWayMin = pWay->GetMin(), vWayMax = pWay->GetMax();
     const cVector3f vMin = pPlayer->GetMin(), vMax = pPlayer->GetMax();
-    return vMin.x < vWayMax.x && vMax.x > vWayMin.x && vMin.y < vWayMax.y && vMax.y > vWayMin.y &&
-           vMin.z < vWayMax.z && vMax.z > vWayMin.z;
+    return vMin.x < vWayMax.x && vMax.x > vWayMin.x && vMin.y < vWayMax.y && vMax.y > vWayMin.y && vMin.z < vWayMax.z &&
+           vMax.z > vWayMin.z;
   }
 
   /// The way on the crosshair lies on (what the player's look picks, when it is a link), or null.
@@ -338,7 +338,8 @@ TEST_CASE(
 TEST_CASE("no area of a shipped map's script changes the map when something walks into it") {
   // Each collide callback's function, looked up in its script: a change there would take the player
   // on without the click that every way on asks for.
-  const std::regex callback(R"re(AddEntityCollideCallback\(\s*"[^"]*"\s*,\s*"[^"]*"\s*,\s*"([^"]*)"\s*,\s*"([^"]*)"\s*\))re");
+  const std::regex callback(
+      R"re(AddEntityCollideCallback\(\s*"[^"]*"\s*,\s*"[^"]*"\s*,\s*"([^"]*)"\s*,\s*"([^"]*)"\s*\))re");
   int lCallbacks = 0;
   for (const auto& file : std::filesystem::directory_iterator(kestest::SourcePath("data/maps"))) {
     if (file.path().extension() != ".ksc") continue;
