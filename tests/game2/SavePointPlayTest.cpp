@@ -311,12 +311,12 @@ TEST_CASE("a new player finds each save point by its green glow from its room's 
   cSavePointDriver driver(run.Root());
   phaserig::PlayChecked(run, driver);
   REQUIRE(driver.mvOutcomes.size() == std::size(kSavePoints));
-  std::vector<std::string> vSaves;
   for (size_t i = 0; i < std::size(kSavePoints); ++i) {
     const cSavePoint& point = kSavePoints[i];
     const cOutcome& outcome = driver.mvOutcomes[i];
-    INFO(point.msMap << " " << point.msArea << ": green about it " << outcome.mlGreenThere << ", elsewhere "
-                     << outcome.mlGreenElsewhere << "; use sign at " << outcome.mfUseDist << " m");
+    INFO(std::string(point.msMap) << " " << point.msArea << ": green about it " << outcome.mlGreenThere
+                                  << ", elsewhere " << outcome.mlGreenElsewhere << "; use sign at " << outcome.mfUseDist
+                                  << " m");
     // Its glow stands out: much green where it is, next to none anywhere else in the room.
     CHECK(outcome.mbFound);
     CHECK(outcome.mlGreenThere >= 300);
@@ -326,7 +326,6 @@ TEST_CASE("a new player finds each save point by its green glow from its room's 
     CHECK(outcome.mbUseShown);
     CHECK(outcome.mfUseDist <= kSaveReach);
     CHECK_FALSE(outcome.msSave.empty());
-    vSaves.push_back(outcome.msSave);
   }
   // The Load page's list of saved games: one save from each save point.
   std::vector<std::string> vListed;
