@@ -8,6 +8,7 @@
 #include <SDL2/SDL.h>
 #include <doctest/doctest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>

@@ -11,12 +11,14 @@
 #include <SDL2/SDL.h>
 #include <doctest/doctest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <regex>
 #include <string>
 #include <vector>
 
+#include "GameArea.h"
 #include "GameEntity.h"
 #include "HandMouse.h"
 #include "Init.h"
@@ -29,6 +31,7 @@
 #include "math/BoundingVolume.h"
 #include "physics/CharacterBody.h"
 #include "physics/PhysicsBody.h"
+#include "scene/Camera3D.h"
 #include "scene/Scene.h"
 #include "scene/StartPosEntity.h"
 #include "scene/World3D.h"
@@ -46,6 +49,8 @@ const double kStuckSeconds = 30.0;
 const float kArriveNear = 0.5f;
 // How long the player walks on into a way on, against the wall behind its door, in game seconds.
 const double kPressSeconds = 1.5;
+// How far behind the wall of a way on the point lies that the player walks into it towards (m).
+const float kBehindWall = 1.5f;
 
 enum eTurn { eTurn_Left = -1, eTurn_Right = 1 };
 
@@ -188,8 +193,11 @@ class cWaysOnDriver : public phaserig::cPhaseDriver {
         mvFeetBefore = PlayerBody()->GetFeetPosition();
         mStep = eStep_Press;
         return true;
-      case eStep_Press: {  // and on into it, without a click
+      case eStep_Press: {  // and on into it, without a click, the hand keeping the view on its middle
         cOutcome& outcome = mvOutcomes.back();
+        if (!mbWalking) playrig::PushKey(SDL_SCANCODE_W, SDLK_w, true);
+        mbWalking = true;
+        SteerToWay(true);
         if (InWayArea()) outcome.mbPressedIn = true;
         if (ChangedByWalking() && outcome.msChangedByWalking.empty()) {
           outcome.msChangedByWalking =
@@ -202,8 +210,9 @@ class cWaysOnDriver : public phaserig::cPhaseDriver {
         mStep = eStep_Back;
         return true;
       }
-      case eStep_Back:  // back until the crosshair shows the door again
+      case eStep_Back:  // back, looking at the door, until the crosshair shows it again
         if (mpInit->mpPlayer->GetCrossHairState() != eCrossHairState_DoorLink) {
+          SteerToWay(false);
           if (!mbWalking) playrig::PushKey(SDL_SCANCODE_S, SDLK_s, true);
           mbWalking = true;
           return false;
@@ -247,6 +256,31 @@ class cWaysOnDriver : public phaserig::cPhaseDriver {
   bool Changed() {
     if (mpInit->mpMapHandler->IsChangingMap()) mbSawChange = true;
     return mbSawChange && !mpInit->mpMapHandler->IsChangingMap();
+  }
+
+  /// One step of the hand on the mouse turning the view, level, towards a point behind the wall of
+  /// the way, well beyond the middle of its door (abBehind: walked towards, the player comes up
+  /// against the wall at the door's middle, whatever way he came from), or towards the middle of its
+  /// area (the crosshair's place on it).
+  void SteerToWay(bool abBehind) {
+    if (mpWay == nullptr || mpWay->GetBodies().empty()) return;
+    kes::cCamera3D* pCamera = mpInit->mpPlayer->GetCamera();
+    const cVector3f vEye = pCamera->GetPosition();
+    cVector3f vTo = mpWay->GetBodies()[0]->GetWorldPosition();
+    // The wall is on the area's thin side.
+    const cVector3f vSize = GetAreaSize(mpWay);
+    if (abBehind && vSize.x < vSize.z)
+      vTo.x += vEye.x > vTo.x ? -kBehindWall : kBehindWall;
+    else if (abBehind)
+      vTo.z += vEye.z > vTo.z ? -kBehindWall : kBehindWall;
+    if (std::hypot(vTo.x - vEye.x, vTo.z - vEye.z) < 0.2f) return;
+    float fYaw = std::atan2(-(vTo.x - vEye.x), -(vTo.z - vEye.z)) - pCamera->GetYaw();
+    while (fYaw > kPi) fYaw -= 2 * kPi;
+    while (fYaw < -kPi) fYaw += 2 * kPi;
+    const float fPitch = -pCamera->GetPitch();
+    // About 800 pixels turn the view a radian; half of that a step never overshoots.
+    auto px = [](float afRad) { return std::clamp(static_cast<int>(std::lround(-afRad * 400)), -16, 16); };
+    handmouse::Move(px(fYaw), px(fPitch), false);
   }
 
   /// Whether walking into the way changed anything: a map change begun, another map, or the
