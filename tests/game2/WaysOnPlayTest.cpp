@@ -195,14 +195,21 @@ class cWaysOnDriver : public phaserig::cPhaseDriver {
         return true;
       case eStep_Press: {  // and on into it, without a click, the hand keeping the view on its middle
         cOutcome& outcome = mvOutcomes.back();
+        if (ChangedByWalking()) {
+          // Noted, and the change is waited out as a click's would be; the way's map may go with it.
+          outcome.msChangedByWalking =
+              mpInit->mpMapHandler->IsChangingMap() ? "a change begun" : mpInit->mpMapHandler->GetCurrentMapName();
+          playrig::PushKey(SDL_SCANCODE_W, SDLK_w, false);
+          mbWalking = false;
+          mpWay = nullptr;
+          mbSawChange = true;
+          mStep = eStep_Arrive;
+          return true;
+        }
         if (!mbWalking) playrig::PushKey(SDL_SCANCODE_W, SDLK_w, true);
         mbWalking = true;
         SteerToWay(true);
         if (InWayArea()) outcome.mbPressedIn = true;
-        if (ChangedByWalking() && outcome.msChangedByWalking.empty()) {
-          outcome.msChangedByWalking =
-              mpInit->mpMapHandler->IsChangingMap() ? "a change begun" : mpInit->mpMapHandler->GetCurrentMapName();
-        }
         if (PhaseTime() < kPressSeconds) return false;
         playrig::PushKey(SDL_SCANCODE_W, SDLK_w, false);
         mbWalking = false;
@@ -353,8 +360,9 @@ TEST_CASE(
     const cWay& way = kWays[i];
     const cOutcome& outcome = driver.mvOutcomes[i];
     CAPTURE(i);
-    INFO("from " << way.msMap << " " << way.msStart << " to " << way.msToMap << " " << way.msToStart << ": found after "
-                 << outcome.mlFoundAfterPx << " px, came out " << outcome.mfFromStart << " m from the start");
+    INFO("from " << std::string(way.msMap) << " " << way.msStart << " to " << way.msToMap << " " << way.msToStart
+                 << ": found after " << outcome.mlFoundAfterPx << " px, came out " << outcome.mfFromStart
+                 << " m from the start");
     // Found within a whole turn of the view.
     CHECK(outcome.mlFoundAfterPx >= 0);
     CHECK(outcome.mlFoundAfterPx < 800 * 2 * kPi);
@@ -362,7 +370,7 @@ TEST_CASE(
     CHECK(outcome.mbPressedIn);
     CHECK(outcome.msChangedByWalking == "");
     CHECK(outcome.mbDoorShown);
-    CHECK(outcome.msLoadText == way.msLoadText);
+    CHECK(outcome.msLoadText == std::string(way.msLoadText));
     CHECK(outcome.msMap == way.msToMap);
     CHECK(outcome.mfFromStart >= 0);
     CHECK(outcome.mfFromStart < kArriveNear);
