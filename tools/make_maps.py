@@ -241,7 +241,7 @@ def warehouse():
     area(doc, "script", "HallTrigger", (6.8, 1.0, 4.0), (1.6, 2.0, 2.0))
     # Every game, with the tutorial or without, begins at PlayerStart: the flashlight that the cellars'
     # dark rooms need lies on the floor before it, beside the way to the store, 0.1 up so that it settles.
-    doc.node(Node("_ref_item_flashlight_HallFlashlight", translate=(5.2, 0.1, 5.0), rotate=[(0, 1, 0, 60)]))
+    doc.node(Node("_ref_item_flashlight_HallFlashlight", translate=(5.0, 0.1, 5.8), rotate=[(0, 1, 0, 60)]))
     way_link(doc, "ToVault", "east", 8, -2.0, 1.1)
     player_course(doc)
     interaction_room(doc)

@@ -315,7 +315,7 @@ TEST_CASE("a new player finds each save point by its green glow from its room's 
   for (size_t i = 0; i < std::size(kSavePoints); ++i) {
     const cSavePoint& point = kSavePoints[i];
     const cOutcome& outcome = driver.mvOutcomes[i];
-    INFO(std::string(point.msMap) << " " << point.msArea << ": green about it " << outcome.mlGreenThere
+    INFO(std::string(point.msMap) << " " << std::string(point.msArea) << ": green about it " << outcome.mlGreenThere
                                   << ", elsewhere " << outcome.mlGreenElsewhere << "; use sign at " << outcome.mfUseDist
                                   << " m");
     // Its glow stands out: much green where it is, next to none anywhere else in the room.

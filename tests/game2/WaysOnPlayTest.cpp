@@ -360,9 +360,9 @@ TEST_CASE(
     const cWay& way = kWays[i];
     const cOutcome& outcome = driver.mvOutcomes[i];
     CAPTURE(i);
-    INFO("from " << std::string(way.msMap) << " " << way.msStart << " to " << way.msToMap << " " << way.msToStart
-                 << ": found after " << outcome.mlFoundAfterPx << " px, came out " << outcome.mfFromStart
-                 << " m from the start");
+    INFO("from " << std::string(way.msMap) << " " << std::string(way.msStart) << " to " << std::string(way.msToMap)
+                 << " " << std::string(way.msToStart) << ": found after " << outcome.mlFoundAfterPx << " px, came out "
+                 << outcome.mfFromStart << " m from the start");
     // Found within a whole turn of the view.
     CHECK(outcome.mlFoundAfterPx >= 0);
     CHECK(outcome.mlFoundAfterPx < 800 * 2 * kPi);
