@@ -116,6 +116,7 @@ class cTutorialDriver : public phaserig::cPhaseDriver {
   float mfJumpTop = 0, mfLean = 0, mfThrowSpeed = 0, mfDoorAngle = 0, mfLoftY = 0;
   std::string msEndMap;
   cVector3f mvEnd;
+  bool mbHallFlashlightPutAway = false;
 
  private:
   static constexpr int kLastPhase = 34;
@@ -340,6 +341,8 @@ class cTutorialDriver : public phaserig::cPhaseDriver {
         if (mpInit->mpMapHandler->GetCurrentMapName() != "map01_warehouse") return false;
         msEndMap = mpInit->mpMapHandler->GetCurrentMapName();
         mvEnd = mpBody->GetFeetPosition();
+        // The tutorial's flashlight came along: the warehouse has put its own away.
+        if (iGameEntity* pFlashlight = Entity("HallFlashlight")) mbHallFlashlightPutAway = !pFlashlight->IsActive();
         // Done: the quit key ends the game through its own binding.
         playrig::PressQuit();
         mbDone = true;
@@ -515,6 +518,7 @@ TEST_CASE("the tutorial teaches every control on the way to the warehouse") {
   CHECK(driver.msEndMap == "map01_warehouse");
   CHECK(driver.mvEnd.x == doctest::Approx(4.0f).epsilon(0.05));
   CHECK(driver.mvEnd.z == doctest::Approx(6.5f).epsilon(0.05));
+  CHECK(driver.mbHallFlashlightPutAway);
 
   // Answered once, the question is not asked again.
   CHECK_FALSE(settings.GetBool("Game", "AskTutorial", true));
