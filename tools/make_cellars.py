@@ -111,7 +111,8 @@ CELLARS_KSC = """// The cellars, the last map: the key opens the machine room, t
 void OnStart()
 {
 	SetMapGameNameTrans("Cellars", "MapName");
-	SetupLink("ToVault", "map02_vault.dae", "FromCellars", "door_open", "", 1.0f, 1.0f, "");
+	SetupLinkLoadText("ToVault", "map02_vault.dae", "FromCellars", "door_open", "", 1.0f, 1.0f, "LoadTexts", "Vault",
+		"");
 	SetupSaveArea("CellarsSave", "Cellars", "SaveMessage", "cellars_chime");
 	SetDoorLocked("CellarsLockedDoor", true);
 	// The exit stays shut, whatever pulls, pushes or hits it, until its code is typed.

@@ -245,6 +245,7 @@ LANGUAGE = [
         ("ClickToContinue", "Click to continue"),
         ("Warehouse", "The warehouse. The lamps still hum, though nobody has worked here for years."),
         ("Vault", "Below the floor lies the vault, colder than anything above it."),
+        ("Cellars", "The cellars under the vault. Water drips in the dark, and something down here is awake."),
     ]),
     ("MainMenu", [
         ("Start Game", "Start Game"), ("Continue", "Continue"), ("Resume", "Resume"),

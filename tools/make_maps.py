@@ -239,9 +239,9 @@ def warehouse():
     doc.node(Node("_start_PlayerStart", translate=(4, 0.9, 6.5)))
     doc.node(Node("_start_FromVault", translate=(5.5, 0.9, -3), rotate=[(0, 1, 0, 90)]))
     area(doc, "script", "HallTrigger", (6.8, 1.0, 4.0), (1.6, 2.0, 2.0))
-    # The exit trigger fills the link's doorway against the wall, no wider than the link: a player who
-    # comes to the link, from the hall or from the south, has it within reach before the trigger.
-    area(doc, "script", "ExitTrigger", (7.55, 1.0, -2.0), (0.4, 2.0, 1.2))
+    # Every game, with the tutorial or without, begins at PlayerStart: the flashlight that the cellars'
+    # dark rooms need lies on the floor before it, beside the way to the store, 0.1 up so that it settles.
+    doc.node(Node("_ref_item_flashlight_HallFlashlight", translate=(5.0, 0.1, 5.8), rotate=[(0, 1, 0, 60)]))
     way_link(doc, "ToVault", "east", 8, -2.0, 1.1)
     player_course(doc)
     interaction_room(doc)
@@ -370,7 +370,8 @@ VAULT_CELLARS_KSC = """
 // The door down to the cellars.
 void VaultCellarsSetup()
 {
-	SetupLink("ToCellars", "map03_cellars.dae", "FromVault", "door_open", "", 1.0f, 1.0f, "");
+	SetupLinkLoadText("ToCellars", "map03_cellars.dae", "FromVault", "door_open", "", 1.0f, 1.0f, "LoadTexts",
+		"Cellars", "");
 }
 """
 
@@ -545,7 +546,6 @@ def vault():
     doc.node(Node("_sound_ambience_hum_VaultHum", translate=(3, 2, 3)))
     doc.node(Node("_ref_crate_VaultCrate", translate=(1.0, 0.36, 4.8)))
     doc.node(Node("_start_FromWarehouse", translate=(3, 0.9, 1.5), rotate=[(0, 1, 0, 180)]))
-    area(doc, "script", "ReturnTrigger", (8.4, 1.0, 3.0), (1.0, 2.0, 1.6))
     way_link(doc, "ToWarehouse", "west", 0, 3.0, 1.1)
     vault_cellars_link(doc)
     return doc
@@ -553,7 +553,7 @@ def vault():
 
 WAREHOUSE_KSC = """// The warehouse, where the game starts.
 // Timers keep the hall light flickering on and off and the store light fading; walking into
-// the hall trigger bangs; the exit trigger and the link lead to the vault.
+// the hall trigger bangs; the link in the store leads to the vault.
 
 void OnStart()
 {
@@ -567,8 +567,10 @@ void OnStart()
 	CreateTimer("HallFlicker", 3.0f, "HallLightTimer", false);
 	CreateTimer("StoreFade", 2.0f, "StoreLightTimer", false);
 	AddEntityCollideCallback("Enter", "Player", "HallTrigger", "HallTriggerEnter");
-	AddEntityCollideCallback("Enter", "Player", "ExitTrigger", "ExitTriggerEnter");
-	SetupLink("ToVault", "map02_vault.dae", "FromWarehouse", "door_open", "", 1.0f, 1.0f, "other_mapchange.jpg");
+	SetupLinkLoadText("ToVault", "map02_vault.dae", "FromWarehouse", "door_open", "", 1.0f, 1.0f, "LoadTexts",
+		"Vault", "other_mapchange.jpg");
+	// A player who took the tutorial's flashlight along needs no second one.
+	if(HasItem("flashlight")) SetGameEntityActive("HallFlashlight", false);
 	AddEntityCollideCallback("Enter", "HallTrigger", "Crate1", "CrateInHall");
 	ItemsSetup();
 	WorksSetup();
@@ -645,11 +647,6 @@ void CrateInHall(string &in asParent, string &in asChild)
 	Print("Crate '" + asChild + "' entered '" + asParent + "'\\n");
 }
 
-void ExitTriggerEnter(string &in asParent, string &in asChild)
-{
-	ChangeMap("map02_vault.dae", "FromWarehouse", "door_open", "", 1.0f, 1.0f, "LoadTexts", "Vault", "");
-}
-
 // Called by hand (the console or a test): swing the office door open or shut.
 void OpenOfficeDoor()
 {
@@ -678,8 +675,8 @@ VAULT_KSC = """// The vault: a cold room and a niche. Every visit is counted in 
 void OnStart()
 {
 	SetMapGameNameTrans("Levels", "Vault");
-	AddEntityCollideCallback("Enter", "Player", "ReturnTrigger", "ReturnTriggerEnter");
-	SetupLink("ToWarehouse", "map01_warehouse.dae", "FromVault", "door_open", "", 1.0f, 1.0f, "");
+	SetupLinkLoadText("ToWarehouse", "map01_warehouse.dae", "FromVault", "door_open", "", 1.0f, 1.0f, "LoadTexts",
+		"Warehouse", "");
 	VaultCellarsSetup();
 }
 
@@ -708,12 +705,6 @@ void VaultPulseBackTimer(string &in asTimer)
 {
 	FadeLight3D("VaultLight", 0.65f, 0.75f, 0.9f, 0.5f, 9.0f, 1.5f);
 	CreateTimer("VaultPulse", 2.0f, "VaultPulseTimer", false);
-}
-
-void ReturnTriggerEnter(string &in asParent, string &in asChild)
-{
-	PlayGuiSound("impact_wood", 0.8f);
-	ChangeMap("map01_warehouse.dae", "FromVault", "", "", 1.0f, 1.0f, "LoadTexts", "Warehouse", "");
 }
 """
 

@@ -1,28 +1,44 @@
 #!/usr/bin/python3
-"""Makes the lantern that marks a save point: "save_lamp.dae" and its entity file "save_lamp.ent".
+"""Makes the lantern that marks a save point: "save_lamp.dae" with its entity file "save_lamp.ent",
+and its glow: the image "save_glow.png", its material "save_glow.mat" and the halo "save_glow.bnt".
 
 A save point is an invisible area; the lantern hung on the wall beside it is what a player sees
-from across the room: glowing panes, a halo and a warm light of its own that pools on the wall
-and the floor below. It has no body, so it neither blocks the way nor takes the look from the
-area it marks. The maps hang it with "_ref_save_lamp_<name>" nodes (tools/make_maps.py,
-tools/make_cellars.py).
+from across the room. It must not read as one more of the rooms' lamps, so its glow is a green that
+no lamp of the game has: glowing green panes in a dark frame, a wide green halo and a green light
+of its own that pools on the wall and the floor below. It has no body, so it neither blocks the way
+nor takes the look from the area it marks. The maps hang it with "_ref_save_lamp_<name>" nodes
+(tools/make_maps.py, tools/make_cellars.py).
 
 The model follows tools/make_models.py's writer and naming rules. Its origin is the mount on the
 wall; the lantern reaches out along +Z, so a map turns the node to face into its room.
 
-Deterministic, no dependencies; run with /usr/bin/python3 tools/make_save_lamp.py [data folder].
+Deterministic; needs Debian's python3-pil and python3-numpy; run with
+/usr/bin/python3 tools/make_save_lamp.py [data folder].
 """
 import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from make_models import Document, Node, box, write_text  # noqa: E402
+from make_textures import ADDITIVE_MAT, colorize, radial, save_rgba  # noqa: E402
 
 # How far the lantern's middle stands out from the wall, and how far below the mount it hangs.
 REACH, DROP = 0.26, 0.16
-# The light: radius (m), specular, shadows (none) and a warm colour unlike the rooms' own lights.
+# The light: radius (m), specular, shadows (none), in the save points' own green. The radius
+# reaches the floor below and a wall's width around, not across the room, so that the green
+# stays the lantern's own.
 LIGHT_SCALE = (4.0, 0.3, 0.0)
-LIGHT_COLOUR = (1.0, 0.62, 0.25)
+LIGHT_COLOUR = (0.3, 1.0, 0.45)
+# The halo's size (m) about the panes: wide enough to read as a glow from across a room.
+HALO = 1.3
+# The glow image's green, from its rim to its white-hot middle (additive, so pre-multiplied).
+GLOW_RIM, GLOW_MIDDLE = (40, 255, 110), (215, 255, 225)
+
+SAVE_GLOW_BNT = """<Billboard>
+  <MAIN Type="Point" Material="save_glow.mat" UseOffset="false" IsHalo="true" HaloSourceIsParent="false"
+        HaloSourceSize="0.2 0.2 0.2" />
+</Billboard>
+"""
 
 
 def save_lamp_model():
@@ -37,10 +53,10 @@ def save_lamp_model():
     frame.add_box((-rim, -DROP - cap, REACH - rim), (rim, -DROP - side / 2, REACH + rim), 0.2)  # base
     doc.node(Node("save_lamp", instance=doc.geometry("save_lamp", frame, "metal_dark")))
     panes = box((-side / 2, -DROP - side / 2, REACH - side / 2), (side / 2, -DROP + side / 2, REACH + side / 2), side)
-    doc.node(Node("save_lamp_glass", instance=doc.geometry("save_lamp_glass", panes, "lamp_halo")))
-    doc.node(Node("_bb_lamp_halo_Halo", translate=(0, -DROP, REACH), scale=(0.9, 0.9, 0.0),
+    doc.node(Node("save_lamp_glass", instance=doc.geometry("save_lamp_glass", panes, "save_glow")))
+    doc.node(Node("_bb_save_glow_Halo", translate=(0, -DROP, REACH), scale=(HALO, HALO, 0.0),
                   instance=doc.geometry("halo_marker", box((-0.01, -0.01, -0.01), (0.01, 0.01, 0.01)),
-                                        "lamp_halo")))
+                                        "save_glow")))
     doc.node(Node("Glow", translate=(0, -DROP, REACH), scale=LIGHT_SCALE,
                   instance=doc.light("save-lamp-light", "point", LIGHT_COLOUR)))
     return doc
@@ -57,6 +73,11 @@ SAVE_LAMP_ENT = """<Entity>
 def main(data_dir):
     write_text(os.path.join(data_dir, "models", "save_lamp.dae"), save_lamp_model().text())
     write_text(os.path.join(data_dir, "entities", "save_lamp.ent"), SAVE_LAMP_ENT)
+    write_text(os.path.join(data_dir, "entities", "save_glow.bnt"), SAVE_GLOW_BNT)
+    textures = os.path.join(data_dir, "textures")
+    glow = radial(256, 1.6)
+    save_rgba(os.path.join(textures, "save_glow.png"), colorize(glow, GLOW_RIM, GLOW_MIDDLE), glow)
+    write_text(os.path.join(textures, "save_glow.mat"), ADDITIVE_MAT.format(name="save_glow"))
 
 
 if __name__ == "__main__":

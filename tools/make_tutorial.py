@@ -122,7 +122,7 @@ def tutorial():
     doc.node(Node("_start_link01", translate=(-58.5, 0.0, 3.0), rotate=[(0, 1, 0, -90)]))
     for name, x, _ in LESSONS:
         area(doc, "script", name, (x, 1.0, 3.0), (1.0, 2.0, 6.0))
-    # On the loft against the east wall: walked into, it leaves the tutorial.
+    # On the loft against the east wall: used, it leaves the tutorial.
     area(doc, "link", "ToWarehouse", (-20.5, 3.6, 3.0), (1.0, 2.2, 1.6))
     way_door(doc, "ToWarehouse", "east", -20, 3.0, 1.1, floor=2.5)
     return doc
@@ -168,8 +168,8 @@ void OnStart()
 {
 	SetMapGameNameTrans("Levels", "Tutorial");
 %(callbacks)s
-	AddEntityCollideCallback("Enter", "Player", "ToWarehouse", "LeaveTutorial");
-	SetupLink("ToWarehouse", "map01_warehouse.dae", "PlayerStart", "door_open", "", 1.0f, 1.0f, "");
+	SetupLinkLoadText("ToWarehouse", "map01_warehouse.dae", "PlayerStart", "door_open", "", 1.0f, 1.0f, "LoadTexts",
+		"Warehouse", "");
 	AddEntityCallback("PlayerInteract", "TutCrate", "TellThrow");
 	AddEntityCallback("PlayerInteract", "TutLadder", "TellClimb");
 	AddPickupCallback("flashlight", "TookFlashlight");
@@ -265,12 +265,6 @@ void AddTutorialNote()
 {
 	AddNotebookNote("Tutorial", "NoteName", "Tutorial", "NoteText");
 	PlayGuiSound("gui_notebook_add_note", 0.8f);
-}
-
-void LeaveTutorial(string &in asParent, string &in asChild)
-{
-	RemoveEntityCollideCallback("Enter", "Player", asChild);
-	ChangeMap("map01_warehouse.dae", "PlayerStart", "door_open", "", 1.0f, 1.0f, "LoadTexts", "Warehouse", "");
 }
 """ % {"callbacks": callbacks, "lessons": lessons} + fill_light_script(doc, FILL, ROOMS)
 

@@ -1,12 +1,15 @@
 // The map-load text in the whole game: a map change with a text shows it at once, the map loads
 // behind it, the continue label pulses until a key or a click returns to play; the pictures
-// behind it leave the text's and the label's places free.
+// behind it leave the text's and the label's places free. Every way on of the shipped maps carries
+// the load text of the map it leads to.
 #include <doctest/doctest.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
 #include <regex>
 #include <set>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -93,6 +96,61 @@ cLettersOnArt LettersOnArt(const playrig::tPixels& avPicture, const playrig::tPi
 }
 
 }  // namespace
+
+TEST_CASE("every way on of the shipped maps carries the load text of where it leads") {
+  // The load text of each map a way leads into from another map (tools/make_config.py).
+  const std::map<std::string, std::string> kMapTexts = {{"map01_warehouse.dae", "Warehouse"},
+                                                        {"map02_vault.dae", "Vault"},
+                                                        {"map03_cellars.dae", "Cellars"},
+                                                        {"level00_tutorial.dae", "Tutorial"}};
+  const std::string sLanguage = kestest::ReadFile(kestest::SourcePath("data/config/english.lang"));
+  auto translated = [&](const std::string& asCat, const std::string& asEntry) {
+    const size_t lCat = sLanguage.find("<CATEGORY Name=\"" + asCat + "\">");
+    const size_t lEnd = sLanguage.find("</CATEGORY>", lCat);
+    if (lCat == std::string::npos || lEnd == std::string::npos) return false;
+    const size_t lEntry = sLanguage.find("<Entry Name=\"" + asEntry + "\">", lCat);
+    return lEntry < lEnd && sLanguage.compare(lEntry + asEntry.size() + 15, 8, "</Entry>") != 0;
+  };
+  const std::regex call(R"(\b(ChangeMap|SetupLinkLoadText|SetupLink)\(([^;]*)\);)");
+  const std::regex literal(R"re("([^"]*)")re");
+  const std::regex linkArea(R"re(<node id="_area_link_([^"]+)")re");
+  int lWays = 0;
+  for (const auto& file : std::filesystem::directory_iterator(kestest::SourcePath("data/maps"))) {
+    if (file.path().extension() != ".ksc") continue;
+    const std::string sOwnMap = file.path().stem().string() + ".dae";
+    CAPTURE(sOwnMap);
+    const std::string sScript = kestest::ReadFile(file.path().string());
+    std::set<std::string> setSetUp;
+    for (std::sregex_iterator it(sScript.begin(), sScript.end(), call), end; it != end; ++it) {
+      const std::string sCall = (*it)[1], sArgs = (*it)[2];
+      CAPTURE(sArgs);
+      // SetupLink leaves the link without a text.
+      CHECK(sCall != "SetupLink");
+      std::vector<std::string> vArgs;
+      for (std::sregex_iterator arg(sArgs.begin(), sArgs.end(), literal); arg != end; ++arg) vArgs.push_back((*arg)[1]);
+      const bool bLink = sCall == "SetupLinkLoadText";
+      REQUIRE(vArgs.size() == (bLink ? 8u : 7u));
+      if (bLink) setSetUp.insert(vArgs[0]);
+      const std::string sTo = vArgs[bLink ? 1 : 0], sCat = vArgs[bLink ? 5 : 4], sEntry = vArgs[bLink ? 6 : 5];
+      // Into another map: that map's load text; within the map: a text of the place.
+      if (sTo != sOwnMap) {
+        REQUIRE(kMapTexts.count(sTo) == 1);
+        CHECK(sCat == "LoadTexts");
+        CHECK(sEntry == kMapTexts.at(sTo));
+      }
+      CHECK(translated(sCat, sEntry));
+      ++lWays;
+    }
+    // Every link area of the map is set up so.
+    const std::string sMap = kestest::ReadFile((file.path().parent_path() / sOwnMap).string());
+    std::set<std::string> setLinks;
+    for (std::sregex_iterator it(sMap.begin(), sMap.end(), linkArea), end; it != end; ++it) setLinks.insert((*it)[1]);
+    CHECK(setLinks == setSetUp);
+  }
+  // The hall's twelve ways within the warehouse, the store's, the vault's two, the cellars' one
+  // and the tutorial's.
+  CHECK(lWays == 17);
+}
 
 TEST_CASE("a map change with a text shows it over its picture until a key or a click") {
   cScreenRig rig("maploadtext", {{"ShowPreMenu", "false"}, {"ShowMenu", "false"}});

@@ -51,7 +51,7 @@ struct cPlace {
 
 // Planned places (rooms in tools/make_maps.py and tools/make_cellars.py).
 const cPlace kTutorialStart = {kes::cVector3f(-58.5f, 0, 3.0f), -kPi / 2};
-const cPlace kTutorialLoft = {kes::cVector3f(-20.6f, 2.55f, 3.0f), -kPi / 2};
+const cPlace kTutorialLoft = {kes::cVector3f(-21.6f, 2.55f, 3.0f), -kPi / 2};
 const cPlace kHallLinks = {kes::cVector3f(0.9f, 0, 3.5f), kPi / 2};
 const cPlace kWorkshop = {kes::cVector3f(42.0f, 0, 5.0f), -kPi / 2};
 const cPlace kStoreExit = {kes::cVector3f(7.0f, 0, -2.0f), -kPi / 2};
@@ -114,10 +114,14 @@ class cScenarioDriver : public phaserig::cPhaseDriver {
         Go(kTutorialStart);
         Shot("tutorial", 1.0);
         return true;
-      case 1:  // up on the loft, into the link to the start map
-        Go(kTutorialLoft);
-        mlMapsBefore = mvMaps.size();
-        return true;
+      case 1:  // up on the loft before the link to the start map, and through it
+        if (!mbOnLoft) {
+          Go(kTutorialLoft);
+          mbOnLoft = true;
+          Wait(0.5);
+          return false;
+        }
+        return UseLink("ToWarehouse");
       case 2:
         if (!MapChanged()) return false;
         Go(kHallLinks);
@@ -288,6 +292,7 @@ class cScenarioDriver : public phaserig::cPhaseDriver {
   int mlLastPhase;
   kes::cWorld3D* mpWorld = nullptr;
   size_t mlMapsBefore = 0;
+  bool mbOnLoft = false;
   bool mbWasChanging = false;
   int mlKeySteps = 0;
 };

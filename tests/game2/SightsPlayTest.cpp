@@ -1,7 +1,7 @@
 // What a player sees in the shipped maps, in the whole program at 800 by 600, headless: the game
 // starts at a start position, the viewer stands at the places below and the game's own renderer
 // draws each view. A save point, an invisible area, shows from where the player comes into its
-// room as the lantern's bright, warm glow where it stands; and from the hall, the closed office
+// room as the lantern's bright green glow where it stands; and from the hall, the closed office
 // door hides the office: no pixel of the frame, read back through its depth, lies beyond the door.
 #include <SDL2/SDL.h>
 #include <doctest/doctest.h>
@@ -153,9 +153,9 @@ void DrawSights(cSightsDriver& aDriver, playrig::cPlayRun& aRun, const std::stri
   phaserig::PlayChecked(aRun, aDriver);
 }
 
-/// A save point's glow: a bright pixel, red well above blue (the lantern's warm light and panes;
-/// the rooms' own lights are white or cool).
-bool Glows(const unsigned char* p) { return p[0] >= 170 && p[0] - p[2] >= 60; }
+/// A save point's glow: a bright pixel, green well above red and blue (the lantern's light and
+/// panes; the rooms' own lights are white, warm or cool).
+bool Glows(const unsigned char* p) { return p[1] >= 120 && p[1] - p[0] >= 40 && p[1] - p[2] >= 30; }
 
 /// Checks that the save area shows in the frame: its screen region, the area's box grown by the
 /// reach of what marks it, holds many glowing pixels, and most of the frame's glow is there.

@@ -1,7 +1,8 @@
 // The program as it ships, headless: from a clean user folder with the shipped settings it shows
 // the logos, then the main menu; a new game there shows the intro, which Escape skips, and then
-// plays in the warehouse. The warehouse script's change to the vault shows the vault's load text,
-// which a click takes away, and the game goes on in the vault. The log holds no error line.
+// plays in the warehouse. The store's link to the vault, used, shows the vault's load text over the
+// link's picture, which a click takes away, and the game goes on in the vault. The log holds no
+// error line.
 #include <doctest/doctest.h>
 
 #include <string>
@@ -21,8 +22,8 @@ namespace {
 // Game seconds of play allowed for the change to the vault: its fade out alone takes a second.
 const double kTimeOut = 20.0;
 
-/// Starts the new game, notes the map it begins in, walks out of the warehouse as its exit
-/// trigger would, and ends the program once the game plays in the next map.
+/// Starts the new game, notes the map it begins in, uses the store's link to the vault as a click
+/// on it does, and ends the program once the game plays in the next map.
 class cStartDriver : public phaserig::cPhaseDriver {
  public:
   explicit cStartDriver(cInit* apInit) : cPhaseDriver("StartUpDriver", apInit, kTimeOut) {
@@ -37,8 +38,7 @@ class cStartDriver : public phaserig::cPhaseDriver {
     const std::string sMap = pMapHandler->GetCurrentMapName();
     if (alPhase == 0) {
       msStartMap = sMap;
-      mpInit->RunScriptCommand("ExitTriggerEnter(\"Player\", \"ExitTrigger\")");
-      return true;
+      return Interact("ToVault");
     }
     if (sMap == msStartMap || pMapHandler->IsChangingMap()) return false;
     msNextMap = sMap;
@@ -69,6 +69,6 @@ TEST_CASE("the shipped settings lead through the logos, the main menu and the in
   CHECK(driver.msNextMap == "map02_vault");
   CHECK(sCat == "LoadTexts");
   CHECK(sEntry == "Vault");
-  CHECK(sPicture == "loadscreen_default.jpg");
+  CHECK(sPicture == "other_mapchange.jpg");
   CHECK_FALSE(sText.empty());
 }

@@ -4,8 +4,9 @@
 // the barrier, crouching under the pipe, leaning, the inventory, the flashlight, the notebook and
 // climbing the ladder), the mouse (its button held on the door and a drag at a hand's speed
 // pushing it open, clicks to pick up the flashlight and take hold of the ladder, the left button
-// held on the crate and the right one throwing it), and walks into the link on the loft, which
-// loads the start map. Every lesson's subtitle is checked by its text, and a line for something
+// held on the crate and the right one throwing it), and walks up to the link on the loft until the
+// crosshair shows the way on and clicks it, which loads the start map. Every lesson's subtitle is
+// checked by its text, and a line for something
 // done first (throwing, the inventory, the flashlight, climbing) only once it is done; shots of the start, the dark store in the
 // flashlight's beam and the view from the loft are compared with references under
 // tests/data/tutorial/. After the game ends the settings file no longer asks the question.
@@ -115,6 +116,7 @@ class cTutorialDriver : public phaserig::cPhaseDriver {
   float mfJumpTop = 0, mfLean = 0, mfThrowSpeed = 0, mfDoorAngle = 0, mfLoftY = 0;
   std::string msEndMap;
   cVector3f mvEnd;
+  bool mbHallFlashlightPutAway = false;
 
  private:
   static constexpr int kLastPhase = 34;
@@ -325,16 +327,22 @@ class cTutorialDriver : public phaserig::cPhaseDriver {
       case 33:  // up the ladder onto the loft
         if (mlClimb == 0 && !WalkTo(-24.0f, 3.0f)) return false;
         return Climb(afIn);
-      case kLastPhase:  // and through the link into the warehouse
+      case kLastPhase:  // and through the link into the warehouse, on a click once it shows
         SetPhaseTimeOut(0);
-        if (mpInit->mpMapHandler->IsChangingMap() && !mbLinkEntered) {
-          mbLinkEntered = true;
+        if (!mbLinkClicked) {
+          if (mpPlayer->GetCrossHairState() != eCrossHairState_DoorLink) return false;
           Key(kForward, false);
+          Click();
+          mbLinkClicked = true;
+          mfLinkClickedAt = afIn;
+          return false;
         }
-        if (afIn < 0.5) return false;
+        if (afIn < mfLinkClickedAt + 0.5) return false;
         if (mpInit->mpMapHandler->GetCurrentMapName() != "map01_warehouse") return false;
         msEndMap = mpInit->mpMapHandler->GetCurrentMapName();
         mvEnd = mpBody->GetFeetPosition();
+        // The tutorial's flashlight came along: the warehouse has put its own away.
+        if (iGameEntity* pFlashlight = Entity("HallFlashlight")) mbHallFlashlightPutAway = !pFlashlight->IsActive();
         // Done: the quit key ends the game through its own binding.
         playrig::PressQuit();
         mbDone = true;
@@ -430,7 +438,8 @@ class cTutorialDriver : public phaserig::cPhaseDriver {
   kes::iPhysicsBody* mpFlashlight = nullptr;
   cVector3f mvDoorStart, mvFlashlight;
   handmouse::cSteadyDrag mDoorHand{0, 0};
-  bool mbLinkEntered = false;
+  bool mbLinkClicked = false;
+  double mfLinkClickedAt = 0;
   int mlClimb = 0, mlWaypoint = 0;
   bool mbWalking = false, mbClicked = false;
   double mfClimbMark = 0;
@@ -509,6 +518,7 @@ TEST_CASE("the tutorial teaches every control on the way to the warehouse") {
   CHECK(driver.msEndMap == "map01_warehouse");
   CHECK(driver.mvEnd.x == doctest::Approx(4.0f).epsilon(0.05));
   CHECK(driver.mvEnd.z == doctest::Approx(6.5f).epsilon(0.05));
+  CHECK(driver.mbHallFlashlightPutAway);
 
   // Answered once, the question is not asked again.
   CHECK_FALSE(settings.GetBool("Game", "AskTutorial", true));
