@@ -142,7 +142,9 @@ class cStatisticsDriver : public scenariorig::cScenarioDriver {
         Wait(2.0);
         return true;
       case 18:  // through the warehouse's way out into the vault
-        mpInit->RunScriptCommand("ExitTriggerEnter(\"ExitTrigger\", \"Player\")");
+        mpInit->RunScriptCommand(
+            "ChangeMap(\"map02_vault.dae\", \"FromWarehouse\", \"door_open\", \"\", 1.0f, 1.0f, \"LoadTexts\", "
+            "\"Vault\", \"\")");
         return true;
       case 19:
         if (mpInit->mpMapHandler->GetCurrentMapName() != "map02_vault") return false;
