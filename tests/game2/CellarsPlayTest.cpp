@@ -114,14 +114,7 @@ class cCellarsDriver : public phaserig::cPhaseDriver {
  protected:
   /// The first phases of every run: off to the cellars; true once the player stands in the entry.
   bool ToCellars() {
-    if (mlChangesBefore < 0) {
-      mlChangesBefore = WorldChanges();
-      mpInit->RunScriptCommand(
-          "ChangeMap(\"map03_cellars.dae\", \"FromVault\", \"\", \"\", 0.1f, 0.1f, \"\", \"\", \"\")");
-      return false;
-    }
-    if (WorldChanges() == mlChangesBefore || mpInit->mpMapHandler->IsChangingMap()) return false;
-    kes::cMath::Randomize(kRandomSeed);
+    if (!ArriveIn("map03_cellars.dae", "FromVault", kRandomSeed)) return false;
     mbInCellars = true;
     mbPennedAtArrival = true;
     for (const char* sName : kDenEnemies) {
@@ -210,7 +203,6 @@ class cCellarsDriver : public phaserig::cPhaseDriver {
     }
   }
 
-  int mlChangesBefore = -1;
   bool mbInCellars = false;
   bool mbWalking = false;
   size_t mlRoutePoint = 0;

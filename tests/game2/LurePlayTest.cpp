@@ -54,14 +54,7 @@ class cLureDriver : public phaserig::cPhaseDriver {
   bool RunPhase(int alPhase) override {
     switch (alPhase) {
       case 0:
-        if (mlChangesBefore < 0) {
-          mlChangesBefore = WorldChanges();
-          mpInit->RunScriptCommand(
-              "ChangeMap(\"map03_cellars.dae\", \"FromVault\", \"\", \"\", 0.1f, 0.1f, \"\", \"\", \"\")");
-          return false;
-        }
-        if (WorldChanges() == mlChangesBefore || mpInit->mpMapHandler->IsChangingMap()) return false;
-        kes::cMath::Randomize(kRandomSeed);
+        if (!ArriveIn("map03_cellars.dae", "FromVault", kRandomSeed)) return false;
         mbMeatFound = Meat() != nullptr && Dog() != nullptr;
         if (!mbMeatFound) return Finish();
         HoldAt(kWaiting);

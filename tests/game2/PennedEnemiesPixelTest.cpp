@@ -131,21 +131,13 @@ class cPennedDriver : public phaserig::cPhaseDriver {
   }
 
   bool ToCellars() {
-    if (mlChangesBefore < 0) {
-      mlChangesBefore = WorldChanges();
-      mpInit->RunScriptCommand(
-          "ChangeMap(\"map03_cellars.dae\", \"FromVault\", \"\", \"\", 0.1f, 0.1f, \"\", \"\", \"\")");
-      return false;
-    }
-    if (WorldChanges() == mlChangesBefore || mpInit->mpMapHandler->IsChangingMap()) return false;
-    kes::cMath::Randomize(kRandomSeed);
+    if (!ArriveIn("map03_cellars.dae", "FromVault", kRandomSeed)) return false;
     for (const char* sName : kDenEnemies) mlEnemiesFound += Enemy(sName) != nullptr;
     // The arrival's message fades out first: it would differ from frame to frame.
     Wait(10);
     return true;
   }
 
-  int mlChangesBefore = -1;
   int mlRound = 0, mlView = 0, mlStep = 0;
   std::string msTaking;
 };

@@ -178,6 +178,21 @@ class cPhaseDriver : public kes::iUpdateable {
   int WorldChanges() const { return mlWorldChanges; }
   bool WorldChangedNow() const { return mbWorldChanged; }
   double WorldTime() const { return mfWorldTime; }
+  /// One step of a change to a map's start place by the scripts' own map change, without a load
+  /// text; true at the first step played in the new world, where the engine's random source is
+  /// seeded anew with alSeed, so that what follows is the same on every run.
+  bool ArriveIn(const char* asMap, const char* asStart, int alSeed) {
+    if (mlChangesBeforeArrival < 0) {
+      mlChangesBeforeArrival = WorldChanges();
+      mpInit->RunScriptCommand("ChangeMap(\"" + std::string(asMap) + "\", \"" + asStart +
+                               "\", \"\", \"\", 0.1f, 0.1f, \"\", \"\", \"\")");
+      return false;
+    }
+    if (WorldChanges() == mlChangesBeforeArrival || mpInit->mpMapHandler->IsChangingMap()) return false;
+    mlChangesBeforeArrival = -1;
+    kes::cMath::Randomize(alSeed);
+    return true;
+  }
   /// The numerical panel's keys to press next, one click at a time (TypeKeys).
   void TypeOnKeypad(std::deque<int> alstKeys) { mlstKeys = std::move(alstKeys); }
   /// Presses the numerical panel's keys one click at a time; true when every key was pressed.
@@ -249,6 +264,7 @@ class cPhaseDriver : public kes::iUpdateable {
   bool mbButtonDown = false;
   kes::cWorld3D* mpWorld = nullptr;
   int mlWorldChanges = 0;
+  int mlChangesBeforeArrival = -1;
   bool mbWorldChanged = false;
   double mfWorldTime = 0;
   std::string msShot;

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "TestSupport.h"
+#include "WorldSaveRig.h"
 #include "game/Game.h"
 #include "game/SetupVarContainer.h"
 #include "graphics/Billboard.h"
@@ -45,41 +46,9 @@ namespace {
 
 const char* const kMaterial = "<Material><Main Type=\"Modulative\"/><TextureUnits/></Material>";
 
-/// An engine root on the real platform whose scene has a 3D world, and whose resources read
-/// the material "glow.mat" from a fresh folder.
-struct cGameRig {
-  kestest::cLogCapture log{"billboard_save"};
-  std::string msDir = kestest::MakeTempDir("billboard_save");
-  cGame* mpGame = nullptr;
-  cWorld3D* mpWorld3D = nullptr;
-
-  cGameRig() {
-    REQUIRE(kestest::WriteFile(msDir + "/glow.mat", kMaterial));
-    cSetupVarContainer vars;
-    vars.AddInt("ScreenWidth", 64);
-    vars.AddInt("ScreenHeight", 64);
-    vars.AddBool("UseSoundThreading", false);
-    mpGame = new cGame(new cSDLGameSetup(), vars);
-    mpGame->GetResources()->AddResourceDir(msDir, "*");
-    mpWorld3D = new cWorld3D("map", mpGame->GetGraphics(), mpGame->GetResources(), mpGame->GetSound(),
-                             mpGame->GetPhysics(), mpGame->GetScene(), mpGame->GetSystem(), mpGame->GetAI(), nullptr);
-    mpGame->GetScene()->SetWorld3D(mpWorld3D);
-  }
-  ~cGameRig() {
-    mpGame->GetScene()->SetWorld3D(nullptr);
-    delete mpWorld3D;
-    delete mpGame;
-  }
-
-  /// Recreates every record in priority order, sets all up, and frees the records.
-  void Restore(cSaveDataHandler& aRecords, cSaveObjectHandler& aObjects) {
-    cSaveDataIterator it = aRecords.GetIterator();
-    while (it.HasNext()) it.Next()->CreateSaveObject(&aObjects, mpGame);
-    aObjects.SetUpAll(mpGame);
-    it = aRecords.GetIterator();
-    while (it.HasNext()) delete it.Next();
-    aRecords.Clear();
-  }
+/// The engine and world of the rig, reading the material "glow.mat".
+struct cGameRig : worldsaverig::cWorldSaveRig {
+  cGameRig() : cWorldSaveRig("billboard_save", {{"glow.mat", kMaterial}}, false) {}
 };
 
 bool InContainer(cWorld3D* apWorld, iRenderable* apObject) {

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "TestSupport.h"
+#include "WorldSaveRig.h"
 #include "game/Game.h"
 #include "game/SetupVarContainer.h"
 #include "graphics/Animation.h"
@@ -65,47 +66,12 @@ const char* const kChest =
 
 const char* const kMaterial = "<Material><Main Type=\"Modulative\"/><TextureUnits/></Material>";
 
-/// An engine root on the real platform whose scene has a 3D world with a physics world, and
-/// whose resources read the chest and its materials from a fresh folder.
-struct cGameRig {
-  kestest::cLogCapture log{"mesh_entity_save"};
-  std::string msDir = kestest::MakeTempDir("mesh_entity_save");
-  cGame* mpGame = nullptr;
-  cWorld3D* mpWorld3D = nullptr;
-  iPhysicsWorld* mpPhysics = nullptr;
-
-  cGameRig() {
-    REQUIRE(kestest::WriteFile(msDir + "/chest.msh", kChest));
-    REQUIRE(kestest::WriteFile(msDir + "/wood.mat", kMaterial));
-    REQUIRE(kestest::WriteFile(msDir + "/paint.mat", kMaterial));
-    cSetupVarContainer vars;
-    vars.AddInt("ScreenWidth", 64);
-    vars.AddInt("ScreenHeight", 64);
-    vars.AddBool("UseSoundThreading", false);
-    mpGame = new cGame(new cSDLGameSetup(), vars);
-    mpGame->GetResources()->AddResourceDir(msDir, "*");
-    mpWorld3D = new cWorld3D("map", mpGame->GetGraphics(), mpGame->GetResources(), mpGame->GetSound(),
-                             mpGame->GetPhysics(), mpGame->GetScene(), mpGame->GetSystem(), mpGame->GetAI(), nullptr);
-    mpPhysics = mpGame->GetPhysics()->CreateWorld(false);
-    mpWorld3D->SetPhysicsWorld(mpPhysics, true);
-    mpGame->GetScene()->SetWorld3D(mpWorld3D);
-  }
-  ~cGameRig() {
-    mpGame->GetScene()->SetWorld3D(nullptr);
-    delete mpWorld3D;
-    delete mpGame;
-  }
+/// The engine and world of the rig, reading the chest and its materials.
+struct cGameRig : worldsaverig::cWorldSaveRig {
+  cGameRig()
+      : cWorldSaveRig("mesh_entity_save", {{"chest.msh", kChest}, {"wood.mat", kMaterial}, {"paint.mat", kMaterial}},
+                      true) {}
   cMeshManager* Meshes() { return mpGame->GetResources()->GetMeshManager(); }
-
-  /// Recreates every record in priority order, sets all up, and frees the records.
-  void Restore(cSaveDataHandler& aRecords, cSaveObjectHandler& aObjects) {
-    cSaveDataIterator it = aRecords.GetIterator();
-    while (it.HasNext()) it.Next()->CreateSaveObject(&aObjects, mpGame);
-    aObjects.SetUpAll(mpGame);
-    it = aRecords.GetIterator();
-    while (it.HasNext()) delete it.Next();
-    aRecords.Clear();
-  }
 };
 
 bool InContainer(cWorld3D* apWorld, iRenderable* apObject) {
