@@ -3,7 +3,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <initializer_list>
 #include <string>
 
@@ -18,6 +17,7 @@
 #include "impl/gpuprogram/GlslContext.h"
 #include "resources/Resources.h"
 #include "system/Log.h"
+#include "system/Platform.h"
 
 namespace {
 
@@ -69,15 +69,6 @@ bool IsReadableFile(const char* asPath) {
   return stat(asPath, &info) == 0 && S_ISREG(info.st_mode) && access(asPath, R_OK) == 0;
 }
 
-kes::tString WorkingDirectory() {
-  std::string sBuffer(4096, '\0');
-  while (getcwd(&sBuffer[0], sBuffer.size()) == nullptr) {
-    if (errno != ERANGE || sBuffer.size() >= (1u << 20)) return ".";
-    sBuffer.resize(sBuffer.size() * 2);
-  }
-  return sBuffer.c_str();
-}
-
 }  // namespace
 
 const char* const kSupportTestProgramFile = "core/programs/Fallback01_Diffuse_Light_p1_vp.cg";
@@ -90,7 +81,7 @@ kes::tString FindMissingGameData() {
 }
 
 kes::tWString MissingGameDataMessage(const kes::tString& asMissingFile) {
-  return L"Gloamfen can't find its data in the folder '" + kes::cString::To16Char(WorkingDirectory()) + L"' ('" +
+  return L"Gloamfen can't find its data in the folder '" + kes::cString::To16Char(kes::WorkingDirectory()) + L"' ('" +
          kes::cString::To16Char(asMissingFile) +
          L"' is missing there).\nStart the game from the folder that holds its data, or install it again.";
 }

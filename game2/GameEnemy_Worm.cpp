@@ -266,8 +266,9 @@ void cGameEnemy_Worm::KeepSegmentInside(kes::iPhysicsWorld* apPhysics, const kes
 void cGameEnemy_Worm::LoadFromSaveData(iGameEntity_SaveData* apSaveData) {
   iGameEnemy::LoadFromSaveData(apSaveData);
   if (apSaveData == nullptr) return;
-  // The tail's bodies are the last of the entity's bodies; before the world loads they are not
-  // built yet and their records stand after the ones the entity file's bodies took.
+  // The tail's bodies are the last of the entity's bodies. A record loaded before the world is
+  // set up comes before the tail is built, and the tail's records stand after the ones the
+  // entity file's bodies took.
   const size_t lFirst = mvBodies.size() - mvTailSegments.size();
   const size_t lCount = static_cast<size_t>(kTailSegments);
   mvSavedTailPos.clear();

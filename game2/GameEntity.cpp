@@ -295,18 +295,16 @@ void iGameEntity::OnPlayerExamine() {
 eCrossHairState iGameEntity::GetPickCrossHairState(kes::iPhysicsBody* apBody) {
   const float fDist = GetPickedDistance();
   const bool bInteractable = HasScript(eGameEntityScriptType_PlayerInteract) || mbHasInteraction;
-  const bool bHasMass = apBody && apBody->GetMass() != 0;
-  cGameStickArea* pStick =
-      apBody && mpInit && mpInit->mpMapHandler ? mpInit->mpMapHandler->GetBodyStickArea(apBody) : nullptr;
-  const bool bReleased = pStick && pStick->GetCanDeatch();
-  if ((bHasMass || mType == eGameEntityType_Area || bReleased) && bInteractable && fDist <= mfMaxInteractDist) {
+  // A body a stick area holds at no mass and lets go counts as loose, as one with mass does.
+  const bool bLoose = IsBodyLoose(apBody);
+  if ((bLoose || mType == eGameEntityType_Area) && bInteractable && fDist <= mfMaxInteractDist) {
     return eCrossHairState_Active;
   }
   if ((HasScript(eGameEntityScriptType_PlayerExamine) || !msDescription.empty()) && fDist <= mfMaxExamineDist) {
     return eCrossHairState_Examine;
   }
   if (!bInteractable) return eCrossHairState_None;
-  if (bHasMass || HasScript(eGameEntityScriptType_PlayerInteract)) return eCrossHairState_Invalid;
+  if (bLoose || HasScript(eGameEntityScriptType_PlayerInteract)) return eCrossHairState_Invalid;
   return eCrossHairState_None;
 }
 

@@ -36,11 +36,11 @@ inline const char* kDogKeys =
     FleeBackTime="1" FleeBackSpeed="1" CallBackupRange="5" Disappear="true" DisappearMinTime="0"
     DisappearMaxTime="0" LengthBodyToAss="0.5")";
 
-/// The enemy's record written as a save file writes it and read back into aLoaded, as a later
-/// visit of the map reads it; false when the text does not load.
-inline bool RoundTrip(iGameEnemy* apEnemy, iGameEnemy_SaveData& aLoaded) {
-  std::unique_ptr<iGameEntity_SaveData> pData(apEnemy->CreateSaveData());
-  apEnemy->SaveToSaveData(pData.get());
+/// The entity's record (an enemy's, or a thing near it) written as a save file writes it and read
+/// back into aLoaded, as a later visit of the map reads it; false when the text does not load.
+inline bool RoundTrip(iGameEntity* apEntity, iGameEntity_SaveData& aLoaded) {
+  std::unique_ptr<iGameEntity_SaveData> pData(apEntity->CreateSaveData());
+  apEntity->SaveToSaveData(pData.get());
   TiXmlDocument doc;
   auto* pRoot = static_cast<TiXmlElement*>(doc.InsertEndChild(TiXmlElement("SaveGame")));
   kes::cSerializeClass::SaveToElement(pData.get(), "", pRoot);

@@ -95,18 +95,6 @@ cLureNotes Watch(cEnemyRig& rig, cGameObject* apMeat, iGameEnemy* apDog, float a
   return notes;
 }
 
-/// The game's save file text of an entity's record, read back into aLoaded.
-bool RoundTrip(iGameEntity* apEntity, iGameEntity_SaveData& aLoaded) {
-  std::unique_ptr<iGameEntity_SaveData> pData(apEntity->CreateSaveData());
-  apEntity->SaveToSaveData(pData.get());
-  TiXmlDocument doc;
-  auto* pRoot = static_cast<TiXmlElement*>(doc.InsertEndChild(TiXmlElement("SaveGame")));
-  kes::cSerializeClass::SaveToElement(pData.get(), "", pRoot);
-  TiXmlPrinter printer;
-  doc.Accept(&printer);
-  return kes::cSerializeClass::LoadFromText(&aLoaded, printer.CStr(), "map.sav");
-}
-
 enum eOutcome { eOutcome_Stays, eOutcome_Eaten, eOutcome_GoneUneaten };
 
 }  // namespace
@@ -223,8 +211,8 @@ TEST_CASE("a game saved while a dog walks to the meat: once loaded, the meat dra
     REQUIRE(pDog->GetCurrentStateId() == eEnemyStateId_MoveTo);
     vSavedFeet = pDog->GetCharacterBody()->GetFeetPosition();
     CHECK(MeatToFeet(pMeat, pDog) < 5.8f);
-    REQUIRE(RoundTrip(pMeat, meatRecord));
-    REQUIRE(RoundTrip(pDog, dogRecord));
+    REQUIRE(enemyrig::RoundTrip(pMeat, meatRecord));
+    REQUIRE(enemyrig::RoundTrip(pDog, dogRecord));
   }
   CHECK(meatRecord.mInteractMode == eObjectInteractMode_Grab);
 

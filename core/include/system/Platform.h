@@ -40,6 +40,9 @@ cCalendarDate FileModifiedDate(const tWString& asFilePath);
 /// can't be queried.
 cCalendarDate FileCreationDate(const tWString& asFilePath);
 
+/// The process's working directory as an absolute 8-bit path; "." when it can't be had.
+tString WorkingDirectory();
+
 /// Wildcard match of a whole name: "?" is any one character, "*" any run (also none), every
 /// other character matches regardless of letter case. No escapes; "[" is an ordinary character.
 bool patiMatch(const wchar_t* asMask, const wchar_t* asName);

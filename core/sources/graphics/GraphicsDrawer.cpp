@@ -1,13 +1,9 @@
 // The 2D drawer: gfx objects, the sorted draw queue and its batches, background layers.
 #include "graphics/GraphicsDrawer.h"
 
-#include <unistd.h>
-
 #include <algorithm>
-#include <climits>
 #include <functional>
 #include <iterator>
-#include <vector>
 
 #include "graphics/BackgroundImage.h"
 #include "graphics/FrameBitmap.h"
@@ -22,6 +18,7 @@
 #include "resources/Resources.h"
 #include "resources/TextureManager.h"
 #include "system/Log.h"
+#include "system/Platform.h"
 
 namespace kes {
 
@@ -62,10 +59,7 @@ namespace {
 tString FoundPath(cResources* apResources, const tString& asFileName) {
   const tString sPath = apResources->GetFileSearcher()->GetFilePath(asFileName);
   if (sPath.empty()) return asFileName;
-  if (sPath[0] == '/') return sPath;
-  std::vector<char> vDir(PATH_MAX);
-  if (getcwd(vDir.data(), vDir.size()) == nullptr) return sPath;
-  return tString(vDir.data()) + "/" + sPath;
+  return sPath[0] == '/' ? sPath : WorkingDirectory() + "/" + sPath;
 }
 
 }  // namespace

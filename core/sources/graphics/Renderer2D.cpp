@@ -69,7 +69,8 @@ cRenderer2D::cRenderer2D(iLowLevelGraphics* apLowLevelGraphics, cResources* apRe
       mbShadowEdgesWarned(false) {
   if (mpResources == nullptr) return;
   Log("  Creating Renderer2D\n");
-  // The resources module may not have made its managers yet (tests start modules alone).
+  // A resources module has its managers only once initialised; a renderer made on one that is
+  // not (as some tests do) gets no light texture.
   cTextureManager* pTextures = mpResources->GetTextureManager();
   mpLoadedLightTexture =
       pTextures ? pTextures->Create2D(kLightTextureFile, false, false, eTextureType_Normal, 0, eTextureTarget_2D)

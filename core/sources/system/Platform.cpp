@@ -77,6 +77,15 @@ bool CloneFile(const tWString& asSrcFileName, const tWString& asDestFileName, bo
   return bCopied;
 }
 
+tString WorkingDirectory() {
+  std::string sBuffer(4096, '\0');
+  while (getcwd(&sBuffer[0], sBuffer.size()) == nullptr) {
+    if (errno != ERANGE || sBuffer.size() >= (1u << 20)) return ".";
+    sBuffer.resize(sBuffer.size() * 2);
+  }
+  return sBuffer.c_str();
+}
+
 bool CreateFolder(const tWString& asPath) { return IsFileWritingEnabled() && mkdir(ToPath(asPath).c_str(), 0755) == 0; }
 
 bool FolderExists(const tWString& asPath) {

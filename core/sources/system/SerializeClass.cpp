@@ -35,8 +35,8 @@ tString cSerializeClass::msTempString;
 
 namespace {
 
-// Registrations that found the table full: reported once the map is built, since the log
-// may not exist yet during static construction.
+// Registrations that found the table full: reported once the map is built, since they run
+// during static construction, before the log can be written.
 int glDroppedClassesNum = 0;
 const char* gsFirstDroppedClass = nullptr;
 
