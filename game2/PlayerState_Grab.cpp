@@ -26,6 +26,9 @@ constexpr float kRotateMul = 1.2f;
 constexpr float kLookMul = 0.75f;
 // The rotation owed is kept within half a turn about each axis.
 constexpr float kPi = 3.14159265f;
+// The spin controller's gain on the spin itself with the mass-scaled torque: its p of 0.8 plus
+// the extra 0.1 taken off.
+constexpr float kSpinGain = 0.8f + 0.1f;
 
 float ClampAbs(float afX, float afLimit) { return std::max(-afLimit, std::min(afLimit, afX)); }
 }  // namespace
@@ -169,7 +172,7 @@ void cPlayerState_Grab::OnUpdate(float afTimeStep) {
     mRotationPid.d = mbPickAtPoint ? 0.0f : 0.9f;
     const kes::cVector3f vOut = mRotationPid.Output(mvRotation * 6 - vOmega, afTimeStep);
     if (mbPickAtPoint) {
-      mpBody->AddTorque((vOut - vOmega * 0.1f) * fMass);
+      mpBody->AddTorque(SpinTorque(vOut - vOmega * 0.1f, afTimeStep));
     } else {
       mpBody->AddTorque(kes::cMath::MatrixMul(mpBody->GetInertiaMatrix(), vOut));
     }
@@ -181,8 +184,29 @@ void cPlayerState_Grab::OnUpdate(float afTimeStep) {
     mRotationPid.i = 0;
     mRotationPid.d = 0;
     const kes::cVector3f vOut = mRotationPid.Output(vOmega * -1.0f, afTimeStep);
-    mpBody->AddTorque((vOut - vOmega * 0.1f) * fMass);
+    mpBody->AddTorque(SpinTorque(vOut - vOmega * 0.1f, afTimeStep));
   }
+}
+
+kes::cVector3f cPlayerState_Grab::SpinTorque(const kes::cVector3f& avPerMass, float afTimeStep) {
+  // The torque is the body's mass times a rate against its spin, so the spin changes in a step
+  // by mass / inertia times that rate. For a small light body (a fuse, a rock) the inertia is so
+  // small against the mass that one step would take off more than twice the spin: turned the
+  // other way and larger, it grew each step until the body flew off. About each of the body's
+  // own axes the mass counts at most as much as stops that axis' spin within the step; a larger
+  // body gets the whole mass, as before.
+  const float fMass = mpBody->GetMass();
+  if (afTimeStep <= 0) return avPerMass * fMass;
+  const kes::cMatrixf mtxRot = mpBody->GetLocalMatrix().GetRotation();
+  const kes::cMatrixf mtxInertia = mpBody->GetInertiaMatrix();
+  kes::cVector3f vTorque(0, 0, 0);
+  for (const kes::cVector3f& vUnit : {kes::cVector3f(1, 0, 0), kes::cVector3f(0, 1, 0), kes::cVector3f(0, 0, 1)}) {
+    const kes::cVector3f vAxis = kes::cMath::MatrixMul(mtxRot, vUnit);
+    const float fInertia = kes::cMath::Vector3Dot(vAxis, kes::cMath::MatrixMul(mtxInertia, vAxis));
+    const float fAxisMass = std::min(fMass, fInertia / (kSpinGain * afTimeStep));
+    vTorque += vAxis * (kes::cMath::Vector3Dot(vAxis, avPerMass) * fAxisMass);
+  }
+  return vTorque;
 }
 
 void cPlayerState_Grab::OnStartExamine() {

@@ -53,6 +53,9 @@ class cPlayerState_Grab : public iPlayerHoldState {
  private:
   /// The grab point in the world as the body lies now.
   kes::cVector3f GrabPoint();
+  /// The spin controller's torque, avPerMass times the body's mass, with the mass held about each
+  /// of the body's axes to what stops its spin there within afTimeStep.
+  kes::cVector3f SpinTorque(const kes::cVector3f& avPerMass, float afTimeStep);
 
   kes::cVector3f mvRelPickPos{0, 0, 0};
   kes::cPidController<kes::cVector3f> mPositionPid;

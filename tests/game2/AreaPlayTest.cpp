@@ -1,14 +1,18 @@
 // The areas' room of the start map in the whole game, headless: the real root starts from a clean
 // user folder with the shipped data set, a new game is started from the main menu, and a driver in
 // the updater takes the player through the room: dropped into the pool it splashes and swims,
-// stood in the fire it is hurt, in the draught it is pushed along, the fuse brought to the socket
-// sticks there (its callback runs), and a jump into the vent slides it under the duct. Then, with
-// the mouse as a player does, the fuse is taken back out of the socket: the crosshair over it
-// shows it can be used, the button held takes it, a turn of the view carries it out of the socket
-// and a turn back puts it in again. A shot of each place is compared with its reference; the log's
-// error lines are checked.
+// stood in the fire it is hurt, in the draught it is pushed along, and a jump into the vent slides
+// it under the duct. The fuse goes by the player's hand, with the mouse and the keys as a player
+// gives them: from the room's start the view turns down onto the fuse on the floor and the
+// player steps up until the crosshair shows it can be used; the button held a second without a
+// move and let go leaves it on the floor within reach; taken again, it is carried up and into the
+// socket, which catches it (its callback runs). Later it is taken back out of the socket, turned
+// out and back in again, and at last carried out over the floor and let go, where it falls and
+// rests. While held it stays by the crosshair at its hold distance. A shot of each place is
+// compared with its reference; the log's error lines are checked.
 #include <doctest/doctest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <map>
@@ -26,6 +30,7 @@
 #include "PhaseRig.h"
 #include "PlayRig.h"
 #include "Player.h"
+#include "PlayerState_Grab.h"
 #include "TestSupport.h"
 #include "game/Game.h"
 #include "game/Updater.h"
@@ -41,12 +46,16 @@ using namespace playrig;
 
 namespace {
 
-const double kTimeOut = 40.0;
+const double kTimeOut = 60.0;
 const int kRandomSeed = 4321;
 /// Mean channel difference and share of pixels off that a shot may differ from its reference by.
 const double kMeanTolerance = 6.0;
 const double kOffPixelShare = 0.05;
 const float kPi = 3.14159265f;
+/// The socket's centre, and the floor of the room (x 90..110, z 0..14) at y 0.
+const kes::cVector3f kSocket(95, 1.05f, 11.5f);
+/// Pixels a hand moves the mouse in a logic step at the most: 480 a second.
+const int kHandPx = 8;
 
 class cAreaDriver : public phaserig::cPhaseDriver {
  public:
@@ -59,6 +68,17 @@ class cAreaDriver : public phaserig::cPhaseDriver {
   bool mbSwam = false;
   float mfHealthBefore = 0, mfHealthAfter = 0;
   float mfDraughtFrom = 0, mfDraughtTo = 0;
+  // The fuse on the floor: the crosshair shows it can be used; held a second without a move and
+  // let go, the farthest it went from the view's line (radians) in the 0.3 s after, and where
+  // it lies two seconds later.
+  bool mbCrossHairOnFloorFuse = false;
+  bool mbHeldStill = false;
+  float mfReplayViewAngle = 0;
+  kes::cVector3f mvReplayRest;
+  float mfReplayRestSpeed = 1, mfReplayRestReach = 100;
+  // Taken again and carried into the socket, where it sticks.
+  bool mbCrossHairOnFuseAgain = false;
+  bool mbCarried = false;
   bool mbStuck = false;
   float mfPose = 0;
   kes::cVector3f mvVentFeet;
@@ -70,11 +90,29 @@ class cAreaDriver : public phaserig::cPhaseDriver {
   bool mbHeldOut = false;
   bool mbStuckAgain = false;
   float mfPoseAgain = 0;
+  // Taken out a last time and let go over the floor: where it lies three seconds later.
+  bool mbTakenLast = false;
+  kes::cVector3f mvLastRest;
+  float mfLastRestSpeed = 1;
+  bool mbLastInSocket = true;
+  // In every step the fuse was held: the farthest its centre went from the point on the
+  // crosshair's line at the hold distance, and from the view's line (radians), and the steps.
+  float mfHeldFromTarget = 0, mfHeldViewAngle = 0;
+  int mlHeldSteps = 0;
 
  private:
   void EveryStep(bool abPlaying) override {
     kes::cWorld3D* pWorld = mpInit->mpGame->GetScene()->GetWorld3D();
     if (abPlaying && pWorld && pWorld->GetParticleSystem("Splash")) mbSplashed = true;
+  }
+  void AfterPhase() override {
+    if (!mbAllKinds || mpInit->mpPlayer->GetState() != ePlayerState_Grab) return;
+    auto* pGrab = static_cast<cPlayerState_Grab*>(mpInit->mpPlayer->GetStateData(ePlayerState_Grab));
+    kes::cCamera3D* pCamera = mpInit->mpPlayer->GetCamera();
+    const kes::cVector3f vTarget = pCamera->GetPosition() + pCamera->GetForward() * pGrab->GetHoldDist();
+    mfHeldFromTarget = std::max(mfHeldFromTarget, (FuseBody()->GetWorldPosition() - vTarget).Length());
+    mfHeldViewAngle = std::max(mfHeldViewAngle, FuseViewAngle());
+    ++mlHeldSteps;
   }
   kes::iCharacterBody* Body() { return mpInit->mpPlayer->GetCharacterBody(); }
   /// The player's feet there, looking along the yaw and pitch (radians).
@@ -99,6 +137,8 @@ class cAreaDriver : public phaserig::cPhaseDriver {
           return true;
         }
         RestartFire(mpInit->mpGame->GetScene()->GetWorld3D());
+        // A hand that never gets where it aims ends the run early.
+        SetPhaseTimeOut(15);
         // Dropped into the pool from above its surface.
         Place(kes::cVector3f(94, 3.1f, 5), 0, -0.2f);
         Wait(1.5);
@@ -133,60 +173,83 @@ class cAreaDriver : public phaserig::cPhaseDriver {
         mpInit->mpPlayer->GetCamera()->SetYaw(kPi / 2);
         Shot("draught", 0.1);
         return true;
-      case 6: {  // the fuse brought over the socket sticks
-        Place(kes::cVector3f(96.4f, 0, 10.2f), kPi * 0.8f, -0.35f);
-        iGameEntity* pFuse = Entity("Fuse1");
-        if (pFuse && !pFuse->GetBodies().empty()) {
-          pFuse->GetBodies()[0]->SetPosition(kes::cVector3f(95.05f, 1.1f, 11.45f));
-          pFuse->GetBodies()[0]->SetEnabled(true);
+      case 6:  // at the socket's start, looking along +z with the fuse on the floor ahead
+        Place(kes::cVector3f(96.4f, 0, 9.8f), kPi, 0);
+        Wait(0.5);
+        return true;
+      case 7:  // the view turns down onto the fuse, and the player steps up until it is in reach
+        return ReachFuse(mbCrossHairOnFloorFuse);
+      case 8:  // the button held a second with no move of the mouse
+        if (PhaseTime() < 1.0) return false;
+        mbHeldStill = mpInit->mpPlayer->GetState() == ePlayerState_Grab;
+        playrig::PushMouseButton(SDL_BUTTON_LEFT, false);
+        return true;
+      case 9:  // let go: it stays in view
+        mfReplayViewAngle = std::max(mfReplayViewAngle, FuseViewAngle());
+        if (PhaseTime() < 0.3) return false;
+        Wait(2.0);
+        return true;
+      case 10:  // and lies on the floor within reach
+        mvReplayRest = FuseBody()->GetWorldPosition();
+        mfReplayRestSpeed = FuseBody()->GetLinearVelocity().Length();
+        // The reach is measured from the player's body, as the game measures it.
+        mfReplayRestReach = (mvReplayRest - Body()->GetPosition()).Length();
+        return true;
+      case 11:  // taken again
+        return ReachFuse(mbCrossHairOnFuseAgain);
+      case 12:  // carried up over the socket, then down into it until it is caught
+        if (mpInit->mpPlayer->GetState() != ePlayerState_Grab) {
+          Walk(0);
+          playrig::PushMouseButton(SDL_BUTTON_LEFT, false);
+          Wait(0.8);
+          return true;
         }
+        mbCarried = true;
+        if (!mbOverSocket) mbOverSocket = CarryTowards(kSocket + kes::cVector3f(0, 0.4f, 0)) < 0.08f;
+        if (mbOverSocket) CarryTowards(kSocket);
+        return false;
+      case 13: {  // the player looks on from where the reference shows it
+        mbStuck = Socket()->GetAttachedBody() == FuseBody();
+        Place(kes::cVector3f(96.4f, 0, 10.2f), kPi * 0.8f, -0.35f);
         Wait(0.8);
         return true;
       }
-      case 7: {
-        auto* pSocket = dynamic_cast<cGameStickArea*>(Entity("Socket"));
-        iGameEntity* pFuse = Entity("Fuse1");
-        mbStuck = pSocket && pFuse && pSocket->GetAttachedBody() == pFuse->GetBodies()[0];
-        mfPose = pSocket ? pSocket->GetSetMtxTime() : 0;
+      case 14:
+        mfPose = Socket()->GetSetMtxTime();
         Shot("socket", 0.1);
         return true;
-      }
-      case 8:  // before the vent, then a jump into it
+      case 15:  // before the vent, then a jump into it
         Place(kes::cVector3f(105, 0, 10.4f), kPi, -0.1f);
         Wait(0.4);
         return true;
-      case 9:
+      case 16:
         mpInit->mpPlayer->Jump();
         Wait(1.8);
         return true;
-      case 10:
+      case 17:
         mvVentFeet = Body()->GetFeetPosition();
         mbVentCrouched = mpInit->mpPlayer->GetMoveState() == ePlayerMoveState_Crouch;
         Body()->SetYaw(0);
         mpInit->mpPlayer->GetCamera()->SetYaw(0);
         Shot("vent", 0.2);
         return true;
-      case 11:  // before the socket, the fuse in it
+      case 18:  // before the socket, the fuse in it
         Place(kes::cVector3f(95, 0, 10.3f), kPi, -0.3f);
         Wait(0.5);
         return true;
-      case 12: {  // the view on the fuse
-        const kes::cVector3f vDir = FuseBody()->GetWorldPosition() - mpInit->mpPlayer->GetCamera()->GetPosition();
-        Place(Body()->GetFeetPosition(), std::atan2(-vDir.x, -vDir.z),
-              std::atan2(vDir.y, std::sqrt(vDir.x * vDir.x + vDir.z * vDir.z)));
+      case 19:  // the view turns onto the fuse
+        if (!AimAt(FuseBody()->GetWorldPosition(), false)) return false;
         Wait(0.3);
         return true;
-      }
-      case 13:  // the crosshair tells it can be taken; the button goes down and stays down
-        mbCrossHairOnFuse = mpInit->mpPlayer->GetPickedBody() == FuseBody() &&
-                            mpInit->mpPlayer->GetCrossHairState() == eCrossHairState_Active;
+      case 20:  // the crosshair tells it can be taken; the button goes down and stays down
+        mbCrossHairOnFuse = CrossHairOnFuse();
         playrig::PushMouseButton(SDL_BUTTON_LEFT, true);
         Wait(0.3);
         return true;
-      case 14:
+      case 21:
         mbTakenOut = mpInit->mpPlayer->GetState() == ePlayerState_Grab && Socket()->GetAttachedBody() == nullptr;
         return true;
-      case 15:  // the view turned to the left at a hand's speed until the fuse is well out
+      case 22:  // the view turned to the left at a hand's speed until the fuse is well out
         if (FuseFromSocket() < 0.6f && mlTurnedPx < 600) {
           handmouse::Move(-5, 0, true);
           mlTurnedPx += 5;
@@ -194,7 +257,7 @@ class cAreaDriver : public phaserig::cPhaseDriver {
         }
         Wait(0.5);
         return true;
-      case 16:  // and back as far
+      case 23:  // and back as far
         if (mlTurnedBack < 0) {
           mlTurnedBack = mlTurnedPx;
           mfOutDist = FuseFromSocket();
@@ -207,13 +270,30 @@ class cAreaDriver : public phaserig::cPhaseDriver {
         }
         Wait(1.5);
         return true;
-      case 17:  // caught again, out of the hand; the button comes up
+      case 24:  // caught again, out of the hand; the button comes up
         mbStuckAgain = Socket()->GetAttachedBody() == FuseBody() && mpInit->mpPlayer->GetState() != ePlayerState_Grab;
         playrig::PushMouseButton(SDL_BUTTON_LEFT, false);
         Wait(0.5);
         return true;
-      case 18:
+      case 25:  // taken out a last time
         mfPoseAgain = Socket()->GetSetMtxTime();
+        if (!AimAt(FuseBody()->GetWorldPosition(), false)) return false;
+        playrig::PushMouseButton(SDL_BUTTON_LEFT, true);
+        mvHang = kes::cVector3f(0, 0, 0);
+        Wait(0.3);
+        return true;
+      case 26:  // carried out to the left and down over the floor, and let go there
+        mbTakenLast = mbTakenLast || mpInit->mpPlayer->GetState() == ePlayerState_Grab;
+        if (mpInit->mpPlayer->GetState() == ePlayerState_Grab &&
+            CarryTowards(kes::cVector3f(96.3f, 0.9f, 11.3f)) > 0.1f && PhaseTime() < 6)
+          return false;
+        playrig::PushMouseButton(SDL_BUTTON_LEFT, false);
+        Wait(3.0);
+        return true;
+      case 27:  // where it came down
+        mvLastRest = FuseBody()->GetWorldPosition();
+        mfLastRestSpeed = FuseBody()->GetLinearVelocity().Length();
+        mbLastInSocket = Socket()->GetAttachedBody() != nullptr;
         return Finish();
       default:
         return false;
@@ -224,13 +304,92 @@ class cAreaDriver : public phaserig::cPhaseDriver {
   kes::iPhysicsBody* FuseBody() { return Entity("Fuse1")->GetBodies()[0]; }
   /// Across the floor, from the socket's centre to the fuse's.
   float FuseFromSocket() {
-    const kes::cVector3f vDiff = FuseBody()->GetWorldPosition() - kes::cVector3f(95, 1.05f, 11.5f);
+    const kes::cVector3f vDiff = FuseBody()->GetWorldPosition() - kSocket;
     return std::sqrt(vDiff.x * vDiff.x + vDiff.z * vDiff.z);
+  }
+  /// The angle between the view's line and the way to the fuse's centre, radians.
+  float FuseViewAngle() {
+    kes::cCamera3D* pCamera = mpInit->mpPlayer->GetCamera();
+    kes::cVector3f vTo = FuseBody()->GetWorldPosition() - pCamera->GetPosition();
+    vTo.Normalise();
+    return std::acos(std::clamp(kes::cMath::Vector3Dot(vTo, pCamera->GetForward()), -1.0f, 1.0f));
+  }
+  /// The crosshair is on the fuse and shows that it can be used.
+  bool CrossHairOnFuse() {
+    return mpInit->mpPlayer->GetPickedBody() == FuseBody() &&
+           mpInit->mpPlayer->GetCrossHairState() == eCrossHairState_Active;
+  }
+
+  /// The hand turns the view towards the point by a step: the mouse moves by about half of what
+  /// is left (a pixel turns the view by 1/800 of a radian across and 1/600 up and down, less
+  /// while something is held), at most kHandPx pixels each way. True when it moved no more.
+  bool AimAt(const kes::cVector3f& avPoint, bool abLeftHeld) {
+    kes::cCamera3D* pCamera = mpInit->mpPlayer->GetCamera();
+    const kes::cVector3f vDir = avPoint - pCamera->GetPosition();
+    const float fYaw = std::atan2(-vDir.x, -vDir.z);
+    const float fPitch = std::atan2(vDir.y, std::sqrt(vDir.x * vDir.x + vDir.z * vDir.z));
+    const float fTurnYaw = kes::cMath::GetAngleDistanceRad(pCamera->GetYaw(), fYaw);
+    const float fTurnPitch = fPitch - pCamera->GetPitch();
+    const int lX = std::clamp(static_cast<int>(std::lround(-fTurnYaw * 400)), -kHandPx, kHandPx);
+    const int lY = std::clamp(static_cast<int>(std::lround(-fTurnPitch * 300)), -kHandPx, kHandPx);
+    handmouse::Move(lX, lY, abLeftHeld);
+    return lX == 0 && lY == 0;
+  }
+  /// The forward key (1), the backward key (-1) or neither (0) held from now on.
+  void Walk(int alWay) {
+    if (alWay == mlWalking) return;
+    if (mlWalking > 0) playrig::PushKey(SDL_SCANCODE_W, SDLK_w, false);
+    if (mlWalking < 0) playrig::PushKey(SDL_SCANCODE_S, SDLK_s, false);
+    if (alWay > 0) playrig::PushKey(SDL_SCANCODE_W, SDLK_w, true);
+    if (alWay < 0) playrig::PushKey(SDL_SCANCODE_S, SDLK_s, true);
+    mlWalking = alWay;
+  }
+  /// One step of the fuse's taking: the view turns onto its top and the player walks up to it
+  /// until the crosshair shows it can be used (abOnFuse notes that), then stands still and the
+  /// button goes down. True when it went down.
+  bool ReachFuse(bool& abOnFuse) {
+    const bool bAimed = AimAt(FuseBody()->GetWorldPosition() + kes::cVector3f(0, 0.08f, 0), false);
+    if (!CrossHairOnFuse()) {
+      Walk(bAimed || mlWalking > 0 ? 1 : 0);
+      return false;
+    }
+    Walk(0);
+    if (!bAimed || Body()->GetMoveSpeed(kes::eCharDir_Forward) != 0) return false;
+    abOnFuse = true;
+    playrig::PushMouseButton(SDL_BUTTON_LEFT, true);
+    mvHang = kes::cVector3f(0, 0, 0);
+    return true;
+  }
+  /// One step of carrying the held fuse towards the point: the hand turns the view so that the
+  /// point the crosshair holds it at goes where the fuse should be, less how far the fuse hangs
+  /// from that point (learnt slowly, as an eye does), and the player takes a step when the point
+  /// is well out of the hold's reach. The distance from the fuse's centre to the point.
+  float CarryTowards(const kes::cVector3f& avPoint) {
+    auto* pGrab = static_cast<cPlayerState_Grab*>(mpInit->mpPlayer->GetStateData(ePlayerState_Grab));
+    kes::cCamera3D* pCamera = mpInit->mpPlayer->GetCamera();
+    const kes::cVector3f vHeldAt = pCamera->GetPosition() + pCamera->GetForward() * pGrab->GetHoldDist();
+    const kes::cVector3f vFuse = FuseBody()->GetWorldPosition();
+    mvHang += (vFuse - vHeldAt - mvHang) * 0.05f;
+    const kes::cVector3f vAim = avPoint - mvHang;
+    AimAt(vAim, true);
+    const float fFar = (vAim - pCamera->GetPosition()).Length() - pGrab->GetHoldDist();
+    if (std::fabs(fFar) > 0.3f) {
+      Walk(fFar > 0 ? 1 : -1);
+    } else if (std::fabs(fFar) < 0.1f) {
+      Walk(0);
+    }
+    return (avPoint - vFuse).Length();
   }
 
   /// Mouse pixels the view was turned to the left, and those still to turn back.
   int mlTurnedPx = 0;
   int mlTurnedBack = -1;
+  /// The key held for walking: 1 forward, -1 backward, 0 none.
+  int mlWalking = 0;
+  /// The carried fuse has been above the socket.
+  bool mbOverSocket = false;
+  /// Where the held fuse hangs from the point the crosshair holds it at, as the hand knows it.
+  kes::cVector3f mvHang{0, 0, 0};
 
   /// The game seeds its random numbers from the clock, and a particle system places its first
   /// particles when it is made: seeded anew and made again, the fire burns as in the references.
@@ -248,7 +407,7 @@ class cAreaDriver : public phaserig::cPhaseDriver {
 
 }  // namespace
 
-TEST_CASE("the areas' room: swimming, a fire that hurts, a draught, a fuse that sticks and a vent") {
+TEST_CASE("the areas' room: swimming, a fire that hurts, a draught, a fuse carried by hand into its socket and a vent") {
   cPlayRun run("areaplay_home");
   cAreaDriver driver(run.Root());
   const std::string sLog = phaserig::PlayChecked(run, driver);
@@ -259,6 +418,22 @@ TEST_CASE("the areas' room: swimming, a fire that hurts, a draught, a fuse that 
   CHECK(driver.mfHealthAfter < driver.mfHealthBefore);
   INFO("draught from x " << driver.mfDraughtFrom << " to " << driver.mfDraughtTo);
   CHECK(driver.mfDraughtTo - driver.mfDraughtFrom > 0.3f);
+
+  // Held a second without a move and let go, the fuse stays in view and lies on the floor in reach.
+  CHECK(driver.mbCrossHairOnFloorFuse);
+  CHECK(driver.mbHeldStill);
+  CHECK(driver.mfReplayViewAngle < 0.3f);
+  const kes::cVector3f vReplay = driver.mvReplayRest;
+  INFO("let go still, it lies at " << vReplay.x << " " << vReplay.y << " " << vReplay.z << ", "
+                                   << driver.mfReplayRestReach << " from the player, moving at "
+                                   << driver.mfReplayRestSpeed);
+  CHECK(vReplay.y > 0.03f);
+  CHECK(vReplay.y < 0.1f);
+  CHECK(driver.mfReplayRestSpeed < 0.05f);
+  CHECK(driver.mfReplayRestReach < 2);
+  // Taken again and carried into the socket, which catches it.
+  CHECK(driver.mbCrossHairOnFuseAgain);
+  CHECK(driver.mbCarried);
   CHECK(driver.mbStuck);
   CHECK(driver.mfPose >= 1);
   // The map script's attach function was asked once at each putting in, and accepted the fuse.
@@ -278,6 +453,22 @@ TEST_CASE("the areas' room: swimming, a fire that hurts, a draught, a fuse that 
   CHECK(driver.mfOutDist > 0.4f);
   CHECK(driver.mbStuckAgain);
   CHECK(driver.mfPoseAgain >= 1);
+  // Taken out a last time and let go over the floor, it comes down and rests in the room.
+  CHECK(driver.mbTakenLast);
+  const kes::cVector3f vLast = driver.mvLastRest;
+  INFO("let go over the floor, it lies at " << vLast.x << " " << vLast.y << " " << vLast.z << ", moving at "
+                                            << driver.mfLastRestSpeed);
+  CHECK_FALSE(driver.mbLastInSocket);
+  CHECK(vLast.y > 0.03f);
+  CHECK(vLast.y < 0.1f);
+  CHECK(driver.mfLastRestSpeed < 0.05f);
+  CHECK((vLast.x > 90 && vLast.x < 110 && vLast.z > 0 && vLast.z < 14));
+  // Whenever it was held, it stayed by the crosshair at the hold distance.
+  INFO("held " << driver.mlHeldSteps << " steps, at most " << driver.mfHeldFromTarget
+               << " from the point held and " << driver.mfHeldViewAngle << " rad off the view");
+  CHECK(driver.mlHeldSteps > 120);
+  CHECK(driver.mfHeldFromTarget < 0.35f);
+  CHECK(driver.mfHeldViewAngle < 0.25f);
 
   for (const std::string sShot : {"pool", "fire", "draught", "socket", "vent"}) {
     REQUIRE_MESSAGE(driver.mShots.count(sShot), "no shot " << sShot);

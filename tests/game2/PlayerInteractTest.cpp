@@ -1,9 +1,10 @@
 // The player's interaction states on the real physics kit: holding a body (mass, speed, hold
-// distance, reach), working a door or a drawer with the mouse, pushing and pulling a heavy body,
-// the free-crosshair, use-item and message states, and climbing a ladder, whose record goes
-// through a save file.
+// distance, reach, a small light one carried as steadily as a heavy one), working a door or a
+// drawer with the mouse, pushing and pulling a heavy body, the free-crosshair, use-item and
+// message states, and climbing a ladder, whose record goes through a save file.
 #include <doctest/doctest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -142,6 +143,70 @@ TEST_CASE("a held body weighs a fifth of its mass until it is let go in any way"
     CHECK(rig.Player()->GetSpeedMul() == doctest::Approx(1));
     CHECK_FALSE(pBody->GetGravity());
     if (c.mExit == Throw) CHECK(pBody->GetLinearVelocity().z < -0.01f);
+  }
+}
+
+TEST_CASE("a held body, small or large, light or heavy, follows the view and comes to rest when let go") {
+  const struct {
+    const char* msFile;
+    // Farthest its centre may be from the point the view holds it at: the point taken on it
+    // hangs below the centre's target by the share of its weight the hold leaves.
+    float mfNear;
+  } kCases[] = {
+      {"fuse.ent", 0.25f},              // 0.8 kg, 10 by 18 by 10 cm, held where it was taken
+      {"item_rock_thrown.ent", 0.15f},  // 0.5 kg and smaller still, held by its centre
+      {"crate.ent", 0.6f},              // 6 kg, 0.7 m, held where it was taken
+  };
+  for (const auto& c : kCases) {
+    INFO(c.msFile);
+    cInteractRig rig;
+    iGameEntity* pEntity = rig.Create(c.msFile, "Held", kes::cMath::MatrixTranslate(cVector3f(0, 0.4f, -1.3f)));
+    REQUIRE(pEntity != nullptr);
+    kes::iPhysicsBody* pBody = pEntity->GetBodies()[0];
+    rig.Steps(60);
+    const float fRestY = pBody->GetWorldPosition().y;
+
+    // Looking at a point just off its centre, the player takes it as its entity hands it over.
+    const cVector3f vPicked = pBody->GetWorldPosition() + cVector3f(0.02f, 0.03f, 0.02f);
+    const cVector3f vLook = vPicked - rig.Camera()->GetPosition();
+    rig.Camera()->SetPitch(std::atan2(vLook.y, std::sqrt(vLook.x * vLook.x + vLook.z * vLook.z)));
+    rig.Player()->GetPickRay()->mvPickedPos = vPicked;
+    rig.Player()->GetPickRay()->mpPickedBody = pBody;
+    rig.Player()->GetPickRay()->mfPickedDist = vLook.Length();
+    pEntity->PlayerInteract();
+    REQUIRE(rig.Player()->GetState() == ePlayerState_Grab);
+    auto* pGrab = rig.State<cPlayerState_Grab>(ePlayerState_Grab);
+
+    // Lifted as the view rises, turned left and right, then held still: three seconds in all.
+    float fFarthest = 0, fFastestSpin = 0;
+    for (int lStep = 0; lStep < 180; ++lStep) {
+      if (lStep < 40) {
+        rig.Player()->AddPitch(-0.01f);
+      } else if (lStep < 80) {
+        rig.Player()->AddYaw(0.01f);
+      } else if (lStep < 100) {
+        rig.Player()->AddYaw(-0.02f);
+      }
+      rig.Steps(1);
+      REQUIRE(rig.Player()->GetState() == ePlayerState_Grab);
+      const cVector3f vTarget = rig.Camera()->GetPosition() + rig.Camera()->GetForward() * pGrab->GetHoldDist();
+      // The hold needs a moment to lift it off the floor and to catch up with a turn.
+      if (lStep >= 30) fFarthest = std::max(fFarthest, (pBody->GetWorldPosition() - vTarget).Length());
+      fFastestSpin = std::max(fFastestSpin, pBody->GetAngularVelocity().Length());
+    }
+    CHECK(fFarthest < c.mfNear);
+    CHECK(fFastestSpin < 5);
+    CHECK(pBody->GetWorldPosition().y > fRestY + 0.2f);
+
+    // Let go, it falls and lies still on the floor within three seconds.
+    rig.Player()->StopInteract();
+    rig.Steps(180);
+    const cVector3f vRest = pBody->GetWorldPosition();
+    INFO("rests at " << vRest.x << " " << vRest.y << " " << vRest.z);
+    CHECK(vRest.y > 0);
+    CHECK(vRest.y < fRestY + 0.01f);
+    CHECK(pBody->GetLinearVelocity().Length() < 0.05f);
+    CHECK_FALSE(pBody->GetEnabled());
   }
 }
 
