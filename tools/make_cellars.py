@@ -444,10 +444,10 @@ def cellars_map():
     area(doc, "script", "CellarsKeypad", (535.6, 1.2, 5.8), (0.4, 0.4, 0.3))
     props(doc)
 
-    # Exit: walking in ends the game. A coin for a careful player lies in the corner beside the door,
-    # under the room's lamp and off the straight way out.
+    # Exit: walking in ends the game. A coin for a careful player lies by the north wall, under the
+    # room's lamp, off the straight way out and short of the exit, so that taking it ends nothing.
     area(doc, "script", "CellarsExit", (543.0, 1.0, 7.0), (2.0, 2.0, 4.0))
-    doc.node(Node("_ref_item_coin_CellarsCoin", translate=(537.4, 0.1, 9.4), rotate=[(0, 1, 0, 40)]))
+    doc.node(Node("_ref_item_coin_CellarsCoin", translate=(539.6, 0.1, 9.5), rotate=[(0, 1, 0, 40)]))
     return doc
 
 
