@@ -253,6 +253,8 @@ class cSearchDriver : public cCellarsDriver {
   /// still said so once the key had unlocked it. The exit door said so when taken before its code.
   bool mbMachineSaidLocked = false, mbMachineRattled = false, mbMachineSaysAfterKey = true;
   bool mbExitSaidLocked = false, mbExitRattled = false;
+  /// What the machine room's door says when locked, and the name of its key as the inventory shows it.
+  kes::tWString msMachineSays, msMachineKey;
   float mfCrateNearest = 1000, mfExitOpenedTo = -1, mfExitAfterCode = -1;
   /// The code as the terminal's screen shows it, and the digits read from it.
   std::string msScreenCode;
@@ -306,6 +308,8 @@ class cSearchDriver : public cCellarsDriver {
       case 8:  // the door said it is locked and rattled; the button let go
         if (PhaseTime() < 0.1) return false;
         mbMachineSaidLocked = Says(kMachineDoorLocked);
+        msMachineSays = Text(kMachineDoorLocked);
+        msMachineKey = mpInit->mpGame->GetResources()->Translate("Items", "machine_key_Name");
         mbMachineRattled = LockRattles();
         playrig::PushMouseButton(SDL_BUTTON_LEFT, false);
         return true;
@@ -679,6 +683,10 @@ TEST_CASE("a player who searches the cellars' store for five minutes is left alo
   // opened it, and it said so no more.
   CHECK(driver.mbMachineSaidLocked);
   CHECK(driver.mbMachineRattled);
+  INFO("the door says '" << kes::cString::To8Char(driver.msMachineSays) << "', its key is '"
+                         << kes::cString::To8Char(driver.msMachineKey) << "'");
+  CHECK_FALSE(driver.msMachineKey.empty());
+  CHECK(driver.msMachineSays.find(driver.msMachineKey) != kes::tWString::npos);
   CHECK(driver.mbKeyTaken);
   CHECK(sLog.find("Unlocked 'CellarsLockedDoor'") != std::string::npos);
   CHECK_FALSE(driver.mbMachineSaysAfterKey);
