@@ -15,9 +15,9 @@
 
 #include "Credits.h"
 #include "CreditsRig.h"
-#include "GameEntity.h"
 #include "EffectHandler.h"
 #include "Effect_SaveEffect.h"
+#include "GameEntity.h"
 #include "Init.h"
 #include "MainMenu.h"
 #include "MainMenuActions.h"
