@@ -50,6 +50,19 @@ void cEffect_SubTitle::Add(const kes::tWString& asText, float afTime, bool abRem
   mlstSubTitles.push_back({asText, afTime, 0, false, CurrentMap()});
 }
 
+void cEffect_SubTitle::Remove(const kes::tWString& asText) {
+  for (auto it = mlstSubTitles.begin(); it != mlstSubTitles.end();) {
+    if (it->msMessage != asText) {
+      ++it;
+    } else if (it->mbActive) {
+      it->mfCount = 0;
+      ++it;
+    } else {
+      it = mlstSubTitles.erase(it);
+    }
+  }
+}
+
 kes::tString cEffect_SubTitle::CurrentMap() const {
   if (mpInit == nullptr || mpInit->mpEffectHandler == nullptr) return kes::tString();
   return mpInit->mpEffectHandler->GetTargets()->CurrentMap();

@@ -40,6 +40,9 @@ class cEffect_SubTitle {
   /// Queues asText for afTime seconds of full display; a text already listed is not added
   /// again. abRemovePrevious drops the waiting lines and fades the shown ones out at once.
   void Add(const kes::tWString& asText, float afTime, bool abRemovePrevious);
+  /// Takes asText back: a waiting line of it is dropped, a shown one fades out at once. For a
+  /// line that no longer holds, such as a door's "locked" once the door is unlocked.
+  void Remove(const kes::tWString& asText);
   /// Box mode: every row on a translucent black box instead of shadowed.
   void SetBlackText(bool abX) { mbBlackText = abX; }
 

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "EffectHandler.h"
+#include "Effect_SubTitle.h"
 #include "Init.h"
 #include "MapHandler.h"
 #include "Player.h"
@@ -93,6 +95,9 @@ void cGameSwingDoor::SetupBreakObject() {
 
 void cGameSwingDoor::SetLocked(bool abX) {
   if (abX == mbLocked || mbBroken) return;
+  // A door just unlocked (by its key, say, while its "locked" still shows) no longer says so.
+  if (!abX && mbLockedChecked && !msLockedMessage.empty() && mpInit && mpInit->mpEffectHandler)
+    mpInit->mpEffectHandler->GetSubTitle()->Remove(msLockedMessage);
   mbLockedChecked = false;
   mbLocked = abX;
   for (size_t i = 0; i < mvJoints.size(); ++i) {

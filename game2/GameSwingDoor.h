@@ -43,7 +43,8 @@ class cGameSwingDoor : public iGameEntity {
   void SetupPhysics(kes::cWorld3D* apWorld);
   void SetupBreakObject();
   /// Locking keeps each hinge within one degree of closed on the side it swings farther;
-  /// unlocking restores the limits of set-up. Nothing for a broken door or the same value.
+  /// unlocking restores the limits of set-up and takes back the locked message if it still
+  /// shows. Nothing for a broken door or the same value.
   void SetLocked(bool abX);
   bool GetLocked() const { return mbLocked; }
   bool IsBroken() const { return mbBroken; }

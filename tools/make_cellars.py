@@ -114,12 +114,15 @@ void OnStart()
 	SetupLinkLoadText("ToVault", "map02_vault.dae", "FromCellars", "door_open", "", 1.0f, 1.0f, "LoadTexts", "Vault",
 		"");
 	SetupSaveArea("CellarsSave", "Cellars", "SaveMessage", "cellars_chime");
+	// A locked door tried says what it wants, and rattles in its lock.
 	SetDoorLocked("CellarsLockedDoor", true);
+	SetDoorLockedProperties("CellarsLockedDoor", "Cellars", "MachineDoorLocked", "door_locked", false);
 	// The exit stays shut, whatever pulls, pushes or hits it, until its code is typed.
 	SetDoorLocked("CellarsCodeDoor", true);
-	SetDoorLockedProperties("CellarsCodeDoor", "Cellars", "CodeDoorLocked", "", false);
+	SetDoorLockedProperties("CellarsCodeDoor", "Cellars", "CodeDoorLocked", "door_locked", false);
 	// The kennels' door is bolted from the store: what lies behind it waits there until the
-	// player draws the bolt and opens it, or makes a noise at it.
+	// player draws the bolt and opens it, or makes a noise at it. The first hand on it draws the
+	// bolt before the door is tried, so it never says it is locked.
 	SetDoorLocked("CellarsDenDoor", true);
 	AddEntityCallback("PlayerInteract", "CellarsDenDoor", "DrawDenBolt");
 %s	AddUseCallback("CellarsKey", "CellarsLockedDoor", "UseKey");
@@ -441,8 +444,10 @@ def cellars_map():
     area(doc, "script", "CellarsKeypad", (535.6, 1.2, 5.8), (0.4, 0.4, 0.3))
     props(doc)
 
-    # Exit: walking in ends the game.
+    # Exit: walking in ends the game. A coin for a careful player lies by the north wall, under the
+    # room's lamp, off the straight way out and short of the exit, so that taking it ends nothing.
     area(doc, "script", "CellarsExit", (543.0, 1.0, 7.0), (2.0, 2.0, 4.0))
+    doc.node(Node("_ref_item_coin_CellarsCoin", translate=(539.6, 0.1, 9.5), rotate=[(0, 1, 0, 40)]))
     return doc
 
 

@@ -242,6 +242,8 @@ def warehouse():
     # Every game, with the tutorial or without, begins at PlayerStart: the flashlight that the cellars'
     # dark rooms need lies on the floor before it, beside the way to the store, 0.1 up so that it settles.
     doc.node(Node("_ref_item_flashlight_HallFlashlight", translate=(5.0, 0.1, 5.8), rotate=[(0, 1, 0, 60)]))
+    # A coin for a careful player: on the office floor, under its lamp but away from the save point.
+    doc.node(Node("_ref_item_coin_WarehouseCoin", translate=(12.0, 0.1, 2.7), rotate=[(0, 1, 0, 25)]))
     way_link(doc, "ToVault", "east", 8, -2.0, 1.1)
     player_course(doc)
     interaction_room(doc)
@@ -545,6 +547,8 @@ def vault():
     doc.node(Node("_ps_dust_VaultDust", translate=(3, 2.0, 3), scale=(1, 1, 1)))
     doc.node(Node("_sound_ambience_hum_VaultHum", translate=(3, 2, 3)))
     doc.node(Node("_ref_crate_VaultCrate", translate=(1.0, 0.36, 4.8)))
+    # A coin for a careful player, at the back of the glowing niche, off the way down to the cellars.
+    doc.node(Node("_ref_item_coin_VaultCoin", translate=(8.5, 0.1, 3.4), rotate=[(0, 1, 0, -15)]))
     doc.node(Node("_start_FromWarehouse", translate=(3, 0.9, 1.5), rotate=[(0, 1, 0, 180)]))
     way_link(doc, "ToWarehouse", "west", 0, 3.0, 1.1)
     vault_cellars_link(doc)
@@ -714,6 +718,7 @@ ITEMS_KSC = """
 void ItemsSetup()
 {
 	SetDoorLocked("ItemsLockedDoor", true);
+	SetDoorLockedProperties("ItemsLockedDoor", "ItemsRoom", "ClosetLocked", "door_locked", false);
 	AddUseCallback("ItemsKey", "ItemsLockedDoor", "ItemsUseKey");
 	AddCombineCallback("ItemsBattery", "ItemsFlashlight", "ItemsCombined");
 	AddEntityCallback("PlayerInteract", "ItemsKeypad", "ItemsKeypadUsed");

@@ -2,14 +2,14 @@
 """Makes the game's sounds, its music and the sound entity files that play them.
 
 Everything is synthesised from seeded noise and sine partials: impacts on wood and metal,
-footsteps on each surface kind that the physics surfaces name, door creaks and thuds, a lamp
-switch, the player's, the items' and the interface's sounds (heartbeat, ear ring, scares, water,
-clicks, page turns, wind, rain, thunder), two looping ambiences (an electric hum and a fire)
-and "music_gloam.ogg", a slow piece of a little over a minute. Short sounds are 16-bit mono
-WAV; the loops and the music are Ogg Vorbis at a modest quality, encoded by Debian's oggenc
-with a fixed stream serial so the files come out the same every time. Every sound has a sound
-entity file "<name>.snt" (3D, looping where it loops), and footsteps follow the names the
-player asks for, "player_step_<walk|run|sneak>_<step type>".
+footsteps on each surface kind that the physics surfaces name, door creaks and thuds, the rattle
+of a locked door, a lamp switch, the player's, the items' and the interface's sounds (heartbeat,
+ear ring, scares, water, clicks, page turns, wind, rain, thunder), two looping ambiences (an
+electric hum and a fire) and "music_gloam.ogg", a slow piece of a little over a minute. Short
+sounds are 16-bit mono WAV; the loops and the music are Ogg Vorbis at a modest quality, encoded
+by Debian's oggenc with a fixed stream serial so the files come out the same every time. Every
+sound has a sound entity file "<name>.snt" (3D, looping where it loops), and footsteps follow the
+names the player asks for, "player_step_<walk|run|sneak>_<step type>".
 
 The sound handler plays a name that does not end in a digit as one of its numbered variants
 ("<name>1", "<name>2", ...), picked at random, so every such sound is written as its variants:
@@ -262,6 +262,19 @@ def door_open(rng):
     return normalise(samples, 0.7)
 
 
+def door_locked(rng):
+    """A door held by its lock, shaken: four quick knocks of the leaf against its frame, each with
+    the clack of the bolt in its keeper, the last ones weaker as the hand gives up."""
+    out = np.zeros(int(RATE * 0.5))
+    for at, strength in ((0.0, 1.0), (0.09, 0.8), (0.2, 0.9), (0.3, 0.55)):
+        knock = impact(rng, 0.16, [(150, 1.0, 35), (330, 0.5, 50)], 0.6, 60, 2500)
+        bolt = impact(rng, 0.06, [(2100, 0.6, 90), (3400, 0.4, 120)], 0.7, 150, 8000) * 0.5
+        start = int(RATE * (at + rng.uniform(0, 0.01)))
+        out[start:start + len(knock)] += knock * strength
+        out[start:start + len(bolt)] += bolt * strength
+    return normalise(out, 0.7)
+
+
 def variant_files(out, name, ext, takes):
     """The files a sound name is played from: itself when it ends in a digit (it names one
     variant already), else its numbered variants."""
@@ -288,6 +301,8 @@ def main(data_dir):
         "lamp_switch": lambda: impact(rng, 0.12, [(2600, 0.6, 80), (4100, 0.3, 100)], 0.8, 120, 8000),
         "door_creak": lambda: creak(rng, 1.4),
         "door_open": lambda: door_open(rng),
+        # Its own random source: the takes made after it keep theirs.
+        "door_locked": lambda: door_locked(np.random.default_rng(107)),
     }
     for kind in STEP_TYPES:
         for gait, strength in (("walk", 0.7), ("run", 1.0), ("sneak", 0.35)):

@@ -1,13 +1,15 @@
 // The cellars as a careful player meets them, headless, from a new game sent down to the cellars'
 // entry: a search of the store that takes more than five minutes of game time, walked with the
 // forward key and looked around with the mouse, while the kennels' enemies stay behind their
-// bolted door; then the key and the machine room, where the exit door holds shut against a crate
-// carried over and thrown at it, a drag of the mouse and a walk into it; then, with clicks, the
-// code read off the pump terminal (left with a click on its "Leave") and typed on the keypad, and
-// a walk out through the exit, up to the ending and the credits' statistics. Two more runs draw
-// the kennels' bolt and swing their door open with a drag of the mouse, or jump right at the shut
-// door: the enemies come out and attack. The last looks at each enemy in the lit kennels: each
-// stands apart from what lies behind it.
+// bolted door; then the key, the machine room's door tried before it is used (the door says it is
+// locked and rattles, and says so no more once unlocked) and the machine room, where the exit door
+// holds shut, and says so, against a crate carried over and thrown at it, a drag of the mouse and a
+// walk into it; then, with clicks, the code read off the pump terminal (left with a click on its
+// "Leave") and typed on the keypad, and a walk out through the exit, up to the ending and the
+// credits' statistics. Two more runs draw the kennels' bolt and swing their door open with a drag
+// of the mouse (a bolt drawn by the first hand on it: the door never says it is locked), or jump
+// right at the shut door: the enemies come out and attack. The last looks at each enemy in the lit
+// kennels: each stands apart from what lies behind it.
 #include <doctest/doctest.h>
 
 #include <algorithm>
@@ -22,6 +24,8 @@
 
 #include "Credits.h"
 #include "CreditsRig.h"
+#include "EffectHandler.h"
+#include "Effect_SubTitle.h"
 #include "Ending.h"
 #include "GameEnemy.h"
 #include "GameGui.h"
@@ -38,7 +42,10 @@
 #include "gui/Widget.h"
 #include "math/Math.h"
 #include "physics/PhysicsJoint.h"
+#include "resources/Resources.h"
 #include "scene/MeshEntity.h"
+#include "sound/Sound.h"
+#include "sound/SoundHandler.h"
 
 namespace {
 
@@ -61,6 +68,11 @@ constexpr double kSearchSeconds = 310;
 const std::deque<int> kDoorCode = {5, 2, 8, 1};
 // The middles of the exit door's leaf, of the terminal's screen and of the keypad.
 const cVector3f kExitDoor(536.0f, 1.1f, 7.0f), kTerminalScreen(530.0f, 1.21f, 8.43f), kKeypad(535.93f, 1.19f, 5.8f);
+// The middle of the machine room's door; the language file's entries of its and the exit door's
+// locked messages.
+const cVector3f kMachineDoor(524.0f, 1.1f, 3.0f);
+const char* const kMachineDoorLocked = "MachineDoorLocked";
+const char* const kCodeDoorLocked = "CodeDoorLocked";
 
 /// The screen GUI's pointer, an arrow with its tip at its image's top left corner (12 x 16, white
 /// inside a black outline), drawn with its tip at (alX, alY): every near white pixel (the label's
@@ -182,6 +194,16 @@ class cCellarsDriver : public phaserig::cPhaseDriver {
     return kes::cMath::ToDeg(std::fabs(pDoor->GetJoints()[0]->GetAngle()));
   }
   float DenDoorAngle() { return DoorAngle("CellarsDenDoor"); }
+  /// The language file's entry of the category "Cellars".
+  kes::tWString Text(const char* asEntry) { return mpInit->mpGame->GetResources()->Translate("Cellars", asEntry); }
+  /// The subtitle line of that entry holds the screen or waits to.
+  bool Says(const char* asEntry) {
+    for (const cSubTitle& line : mpInit->mpEffectHandler->GetSubTitle()->GetSubTitles())
+      if (line.msMessage == Text(asEntry) && line.mfCount > 0) return true;
+    return false;
+  }
+  /// A locked door's rattle plays.
+  bool LockRattles() { return mpInit->mpGame->GetSound()->GetSoundHandler()->IsPlaying("door_locked"); }
 
  private:
   void EveryStep(bool abPlaying) override {
@@ -227,6 +249,12 @@ class cSearchDriver : public cCellarsDriver {
   /// leaf, the door taken with the mouse, how far it ever stood open, and whether the game ended.
   bool mbCrateHeld = false, mbCrateThrown = false, mbCrateTakenAgain = false, mbExitTaken = false;
   bool mbEndedBeforeCode = false;
+  /// The machine room's door tried before its key: it said it is locked and rattled; and whether it
+  /// still said so once the key had unlocked it. The exit door said so when taken before its code.
+  bool mbMachineSaidLocked = false, mbMachineRattled = false, mbMachineSaysAfterKey = true;
+  bool mbExitSaidLocked = false, mbExitRattled = false;
+  /// What the machine room's door says when locked, and the name of its key as the inventory shows it.
+  kes::tWString msMachineSays, msMachineKey;
   float mfCrateNearest = 1000, mfExitOpenedTo = -1, mfExitAfterCode = -1;
   /// The code as the terminal's screen shows it, and the digits read from it.
   std::string msScreenCode;
@@ -270,7 +298,22 @@ class cSearchDriver : public cCellarsDriver {
         for (const char* sName : kDenEnemies)
           mbPennedAfterWall = mbPennedAfterWall && Enemy(sName) && Enemy(sName)->IsPenned();
         return true;
-      case 6: {  // the key used on the machine room's door
+      case 6:  // to the machine room's door, and the button pressed on it without the key
+        return WalkThrough({{522.8f, 8.5f}, {523.0f, 3.0f}});
+      case 7:
+        playrig::FacePoint(Player(), kMachineDoor);
+        if (PhaseTime() < 0.3) return false;
+        playrig::PushMouseButton(SDL_BUTTON_LEFT, true);
+        return true;
+      case 8:  // the door said it is locked and rattled; the button let go
+        if (PhaseTime() < 0.1) return false;
+        mbMachineSaidLocked = Says(kMachineDoorLocked);
+        msMachineSays = Text(kMachineDoorLocked);
+        msMachineKey = mpInit->mpGame->GetResources()->Translate("Items", "machine_key_Name");
+        mbMachineRattled = LockRattles();
+        playrig::PushMouseButton(SDL_BUTTON_LEFT, false);
+        return true;
+      case 9: {  // the key used on the machine room's door
         HoldAt(cVector3f(522.5f, 0, 3.0f), -kPi / 2, -0.1f);
         cInventoryItem* pKey = Inventory()->GetItem("CellarsKey");
         iGameEntity* pDoor = Entity("CellarsLockedDoor");
@@ -278,20 +321,25 @@ class cSearchDriver : public cCellarsDriver {
         Wait(2.0);
         return true;
       }
-      case 7:  // into the machine room, up to the exit door
+      case 10:  // unlocked, well within the three seconds its message was given for
+        mbMachineSaysAfterKey = Says(kMachineDoorLocked);
+        return true;
+      case 11:  // into the machine room, up to the exit door
         LetGo();
         mbWatchExit = true;
         if (!WalkThrough({{526.0f, 3.0f}, {534.9f, 7.0f}})) return false;
         mpLeaf = Body("CellarsCodeDoor");
         return mpLeaf != nullptr;
-      case 8:  // the door taken with the mouse, pulled and pushed
+      case 12:  // the door taken with the mouse, pulled and pushed
         playrig::FacePoint(Player(), LeafMiddle());
         if (PhaseTime() < 0.3) return false;
         playrig::PushMouseButton(SDL_BUTTON_LEFT, true);
         return true;
-      case 9:
+      case 13:
         if (PhaseTime() < 0.1) return false;
         mbExitTaken = mbExitTaken || Player()->GetState() == ePlayerState_Move;
+        mbExitSaidLocked = mbExitSaidLocked || Says(kCodeDoorLocked);
+        mbExitRattled = mbExitRattled || LockRattles();
         if (PhaseTime() < 0.9) {
           mPull.Step(mpInit->mpGame->GetStepSize(), true);
           return false;
@@ -302,24 +350,24 @@ class cSearchDriver : public cCellarsDriver {
         }
         playrig::PushMouseButton(SDL_BUTTON_LEFT, false);
         return true;
-      case 10:  // walked into, for a while
+      case 14:  // walked into, for a while
         if (PhaseTime() < 3.0) {
           WalkTo(537.5f, 7.0f);
           return false;
         }
         StopWalking();
         return true;
-      case 11:  // back to the crate in the store's corner, taken with the button held
+      case 15:  // back to the crate in the store's corner, taken with the button held
         return WalkThrough({{526.0f, 3.0f}, {522.5f, 3.0f}, {513.3f, 1.0f}});
-      case 12:
+      case 16:
         if (Body("CellarsCrate") == nullptr) return false;
         playrig::FacePoint(Player(), Body("CellarsCrate")->GetWorldPosition());
         if (PhaseTime() < 0.3) return false;
         playrig::PushMouseButton(SDL_BUTTON_LEFT, true);
         return true;
-      case 13:  // carried into the machine room, before the exit door
+      case 17:  // carried into the machine room, before the exit door
         return WalkThrough({{521.5f, 3.0f}, {526.0f, 3.0f}, {534.3f, 7.0f}});
-      case 14:  // pressed against it, and thrown at it from there: a crate flies no farther than a stride
+      case 18:  // pressed against it, and thrown at it from there: a crate flies no farther than a stride
         mbCrateThrowing = true;
         if (PhaseTime() < 1.0) {
           WalkTo(535.0f, 7.0f);
@@ -331,13 +379,13 @@ class cSearchDriver : public cCellarsDriver {
         mbCrateHeld = Player()->GetState() == ePlayerState_Grab;
         playrig::PushMouseButton(SDL_BUTTON_RIGHT, true);
         return true;
-      case 15:
+      case 19:
         if (PhaseTime() < 0.1) return false;
         playrig::PushMouseButton(SDL_BUTTON_RIGHT, false);
         playrig::PushMouseButton(SDL_BUTTON_LEFT, false);
         Wait(2.0);
         return true;
-      case 16:  // taken up again where it fell and put down out of the way
+      case 20:  // taken up again where it fell and put down out of the way
         mbCrateThrown = Player()->GetState() == ePlayerState_Normal;
         mbEndedBeforeCode = mpInit->mpEnding->IsActive();
         if (Body("CellarsCrate") == nullptr) return false;
@@ -345,23 +393,23 @@ class cSearchDriver : public cCellarsDriver {
         if (PhaseTime() < 0.3) return false;
         playrig::PushMouseButton(SDL_BUTTON_LEFT, true);
         return true;
-      case 17:
+      case 21:
         if (PhaseTime() < 0.3) return false;
         mbCrateTakenAgain = Player()->GetState() == ePlayerState_Grab;
         return WalkTo(531.5f, 4.0f);
-      case 18:
+      case 22:
         playrig::PushMouseButton(SDL_BUTTON_LEFT, false);
         Wait(1.0);
         return true;
-      case 19:  // to the pump terminal, and a click on its screen
+      case 23:  // to the pump terminal, and a click on its screen
         return WalkTo(530.0f, 7.5f);
-      case 20:
+      case 24:
         playrig::FacePoint(Player(), kTerminalScreen);
         if (PhaseTime() < 0.3) return false;
         Click();
         Wait(1.0);
         return true;
-      case 21:  // the code read off the screen, then the pointer to "Leave", a look at it there
+      case 25:  // the code read off the screen, then the pointer to "Leave", a look at it there
         if (!mbGuiOpened) {
           mbGuiOpened = mpInit->mpGameGuiHandler->HasOpenScreenGui();
           ReadCode();
@@ -369,37 +417,37 @@ class cSearchDriver : public cCellarsDriver {
         if (!PointAt("leave", &mlLeaveX, &mlLeaveY)) return false;
         Shot("leave", 0.2);
         return true;
-      case 22:  // and a click on it
+      case 26:  // and a click on it
         mbLeaveShown = mpInit->mpGameGuiHandler->HasOpenScreenGui();
         Click();
         Wait(0.5);
         return true;
-      case 23:  // the screen gone, the game on
+      case 27:  // the screen gone, the game on
         mbGuiLeft = !mpInit->mpGameGuiHandler->HasOpenScreenGui();
         return true;
-      case 24:  // to the keypad beside the exit door, a click on it, and the code typed
+      case 28:  // to the keypad beside the exit door, a click on it, and the code typed
         return WalkTo(534.9f, 5.8f);
-      case 25:
+      case 29:
         playrig::FacePoint(Player(), kKeypad);
         if (PhaseTime() < 0.3) return false;
         Click();
         Wait(0.5);
         return true;
-      case 26:
+      case 30:
         mbPanelOpened = mpInit->mpNumericalPanel->IsActive();
         mbWatchExit = false;
         TypeOnKeypad(mlstCodeRead);
         return true;
-      case 27:
+      case 31:
         if (!TypeKeys()) return false;
         Wait(2.0);
         return true;
-      case 28:  // out through the open door, walking
+      case 32:  // out through the open door, walking
         mfExitAfterCode = DoorAngle("CellarsCodeDoor");
         return WalkTo(535.2f, 7.0f);
-      case 29:
+      case 33:
         return WalkTo(538.5f, 7.0f);
-      case 30:
+      case 34:
         if (!mpInit->mpEnding->IsActive()) {
           WalkTo(543.0f, 7.0f);
           return false;
@@ -407,7 +455,7 @@ class cSearchDriver : public cCellarsDriver {
         StopWalking();
         mbEnded = true;
         return true;
-      case 31:  // each press shows the rest of a mail or ends it, up to the credits
+      case 35:  // each press shows the rest of a mail or ends it, up to the credits
         if (!mpInit->mpCredits->IsActive()) {
           TapKey(SDL_SCANCODE_ESCAPE, SDLK_ESCAPE);
           Wait(0.3);
@@ -416,11 +464,11 @@ class cSearchDriver : public cCellarsDriver {
         mbCredits = !mpInit->mpEnding->IsActive();
         Wait(6.0);
         return true;
-      case 32:  // on from the rolling text to the player's statistics
+      case 36:  // on from the rolling text to the player's statistics
         TapKey(SDL_SCANCODE_ESCAPE, SDLK_ESCAPE);
         Wait(1.0);
         return true;
-      case 33:
+      case 37:
         mlCreditsStage = mpInit->mpCredits->GetStage();
         mvStatistics = creditsrig::StatisticsLines(mpInit);
         mfPlayedAtStatistics = PlayTime();
@@ -486,6 +534,8 @@ class cChaseDriver : public cCellarsDriver {
       : cCellarsDriver("CellarsChaseDriver", apInit, 120), mbByNoise(abByNoise) {}
 
   bool mbBoltDrawn = false, mbDoorOnHinge = false;
+  /// The door rattled as if locked when the hand took it (the hand draws its bolt first).
+  bool mbDenRattled = false;
   /// Each enemy's state and place at the end.
   std::string msWhere;
   float mfOpenedTo = -1;
@@ -518,6 +568,7 @@ class cChaseDriver : public cCellarsDriver {
         if (mbByNoise) return PhaseTime() > 0.5;
         if (PhaseTime() < 0.1) return false;
         if (auto* pDoor = dynamic_cast<cGameSwingDoor*>(Entity("CellarsDenDoor"))) mbBoltDrawn = !pDoor->GetLocked();
+        mbDenRattled = mbDenRattled || LockRattles();
         if (PhaseTime() < 0.9) {
           mPull.Step(mpInit->mpGame->GetStepSize(), true);
           return false;
@@ -628,9 +679,17 @@ TEST_CASE("a player who searches the cellars' store for five minutes is left alo
   CHECK(driver.mfAlongWallTo < 518.5f);
   CHECK(driver.mbPennedAfterWall);
 
-  // The key opened the machine room.
+  // The machine room's door, tried without its key, said so and rattled in its lock; the key
+  // opened it, and it said so no more.
+  CHECK(driver.mbMachineSaidLocked);
+  CHECK(driver.mbMachineRattled);
+  INFO("the door says '" << kes::cString::To8Char(driver.msMachineSays) << "', its key is '"
+                         << kes::cString::To8Char(driver.msMachineKey) << "'");
+  CHECK_FALSE(driver.msMachineKey.empty());
+  CHECK(driver.msMachineSays.find(driver.msMachineKey) != kes::tWString::npos);
   CHECK(driver.mbKeyTaken);
   CHECK(sLog.find("Unlocked 'CellarsLockedDoor'") != std::string::npos);
+  CHECK_FALSE(driver.mbMachineSaysAfterKey);
 
   // The exit held shut before its code: the crate carried over and thrown came up to it, the
   // mouse took the door and pulled and pushed, and the player walked into it.
@@ -641,6 +700,8 @@ TEST_CASE("a player who searches the cellars' store for five minutes is left alo
   CHECK(driver.mfCrateNearest < 0.5f);
   CHECK(driver.mbCrateTakenAgain);
   CHECK(driver.mbExitTaken);
+  CHECK(driver.mbExitSaidLocked);
+  CHECK(driver.mbExitRattled);
   CHECK(driver.mfExitOpenedTo >= 0);
   CHECK(driver.mfExitOpenedTo < 2);
   CHECK_FALSE(driver.mbEndedBeforeCode);
@@ -682,6 +743,7 @@ TEST_CASE("a player who opens the kennels' door, or makes a noise at it, is chas
     // bolt gave.
     if (!bByNoise) {
       CHECK(driver.mbBoltDrawn);
+      CHECK_FALSE(driver.mbDenRattled);
       CHECK(driver.mfOpenedTo > 10);
     }
     CHECK(sLog.find("The enemies penned behind 'CellarsDenDoor' are let out") != std::string::npos);

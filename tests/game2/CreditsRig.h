@@ -12,7 +12,7 @@
 namespace creditsrig {
 
 /// The page's four lines, each its label, a blank and its value, e.g. "Completion Time: 0h 21m 3s",
-/// "Save artifacts found: 1", "Notes found: 1 / 3", "Collectables found: 0 / 0", from the player's
+/// "Save artifacts found: 1", "Notes found: 1 / 3", "Collectables found: 0 / 3", from the player's
 /// counts at the moment of the call. Read them while the credits run: their end resets the game,
 /// and the counts with it. None without credits.
 inline std::vector<std::string> StatisticsLines(cInit* apInit) {

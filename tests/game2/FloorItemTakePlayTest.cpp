@@ -12,10 +12,8 @@
 #include <cmath>
 #include <string>
 
-#include "ButtonHandler.h"
 #include "DataSetMaps.h"
 #include "GameEntity.h"
-#include "HandMouse.h"
 #include "Init.h"
 #include "Inventory.h"
 #include "PhaseRig.h"
@@ -38,8 +36,6 @@ const float kPi = 3.14159265f;
 const float kAtFeet = 0.45f;
 // The forward key is let go this far before that place: he comes to rest about on it.
 const float kLetGoBefore = 0.25f;
-// A hand moves the mouse at most this many pixels a logic step (about 500 a second).
-const int kHandPixelsPerStep = 8;
 
 struct cFloorTake {
   const char* msMap;
@@ -81,25 +77,6 @@ class cFloorTakeDriver : public phaserig::cPhaseDriver {
   cVector3f ItemPos(const char* asName) {
     iGameEntity* pItem = Item(asName);
     return pItem && !pItem->GetBodies().empty() ? pItem->GetBodies()[0]->GetWorldPosition() : mvLastItemPos;
-  }
-
-  /// The hand turns the view towards the point by mouse motion; true once it looks within
-  /// afTolerance radians of it.
-  bool TurnTowards(const cVector3f& avTarget, float afTolerance) {
-    kes::cCamera3D* pCamera = mpInit->mpPlayer->GetCamera();
-    const cVector3f vDir = avTarget - pCamera->GetPosition();
-    float fYawError = std::atan2(-vDir.x, -vDir.z) - pCamera->GetYaw();
-    while (fYawError > kPi) fYawError -= 2 * kPi;
-    while (fYawError < -kPi) fYawError += 2 * kPi;
-    const float fPitchError = std::atan2(vDir.y, std::sqrt(vDir.x * vDir.x + vDir.z * vDir.z)) - pCamera->GetPitch();
-    // A pixel across turns the view by the sensitivity over the virtual screen's 800 pixels, a
-    // pixel down by it over 600; right lowers the yaw, down the pitch.
-    const float fSensitivity = mpInit->mpButtonHandler->mfMouseSensitivity * mpInit->mpPlayer->GetLookSpeed();
-    auto Pixels = [](float afError, float afPerPixel) {
-      return std::clamp(static_cast<int>(std::lround(afError / afPerPixel)), -kHandPixelsPerStep, kHandPixelsPerStep);
-    };
-    handmouse::Move(Pixels(-fYawError, fSensitivity / 800), Pixels(-fPitchError, fSensitivity / 600), false);
-    return std::fabs(fYawError) < afTolerance && std::fabs(fPitchError) < afTolerance;
   }
 
   /// The crosshair shows the pick-up icon over the item.

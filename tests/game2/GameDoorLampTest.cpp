@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+#include "EffectHandler.h"
+#include "Effect_SubTitle.h"
 #include "EntityRig.h"
 #include "GameLamp.h"
 #include "GameSwingDoor.h"
@@ -139,6 +141,37 @@ TEST_CASE("using a door: a locked one tells so and still swings a degree; a brok
   pDoor->PlayerInteract();
   CHECK(rig.Player()->GetState() == ePlayerState_Grab);
   CHECK_FALSE(rig.Player()->mbCanBeThrown);
+}
+
+TEST_CASE("a door unlocked while its locked message shows takes the message back, and says it no more") {
+  entityrig::cEntityRig rig;
+  cGameSwingDoor* pDoor = MakeDoor(rig, "door.ent", "Door1");
+  kes::iPhysicsBody* pLeaf = Leaf(pDoor);
+  REQUIRE(pLeaf != nullptr);
+  pDoor->msLockedMessage = L"It is locked.";
+  pDoor->SetLocked(true);
+  cEffect_SubTitle* pSubTitles = rig.init.mpEffectHandler->GetSubTitle();
+  // Another line waits behind the door's: it is no business of the door's.
+  rig.Pick(pLeaf, 1.0f);
+  pDoor->PlayerInteract();
+  pSubTitles->Add(L"Someone else speaks.", 3, false);
+  pSubTitles->Update(0.5f);
+  REQUIRE(rig.SubTitles() == std::vector<kes::tWString>{L"It is locked.", L"Someone else speaks."});
+
+  pDoor->SetLocked(false);
+  for (int i = 0; i < 20; ++i) pSubTitles->Update(0.1f);
+  CHECK(rig.SubTitles() == std::vector<kes::tWString>{L"Someone else speaks."});
+  rig.Player()->ChangeState(ePlayerState_Normal);
+  pDoor->PlayerInteract();
+  CHECK(rig.SubTitles() == std::vector<kes::tWString>{L"Someone else speaks."});
+
+  // A waiting line of it is dropped at once.
+  pDoor->SetLocked(true);
+  rig.Player()->ChangeState(ePlayerState_Normal);
+  pDoor->PlayerInteract();
+  REQUIRE(rig.SubTitles() == std::vector<kes::tWString>{L"Someone else speaks.", L"It is locked."});
+  pDoor->SetLocked(false);
+  CHECK(rig.SubTitles() == std::vector<kes::tWString>{L"Someone else speaks."});
 }
 
 TEST_CASE("a door with a broken version swaps at its next update, the leaf's speed doubled") {

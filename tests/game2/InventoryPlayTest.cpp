@@ -3,12 +3,15 @@
 // rocks and a flashlight from the floor, opens the inventory with its key (a screenshot shows it
 // with its items), drops a battery onto the flashlight, uses the other battery and the
 // painkillers, double-clicks the key, walks up to the locked closet door and clicks it with the
-// key in hand: the map script's use callback unlocks the door, which swings open.
+// key in hand: the map script's use callback unlocks the door, which swings open. Before all that,
+// a click on the closet door without the key: it says it is locked, names its key, and rattles.
 #include <doctest/doctest.h>
 
 #include <cmath>
 #include <string>
 
+#include "EffectHandler.h"
+#include "Effect_SubTitle.h"
 #include "GameItemType.h"
 #include "GameSwingDoor.h"
 #include "Inventory.h"
@@ -17,8 +20,12 @@
 #include "PhaseRig.h"
 #include "physics/PhysicsJoint.h"
 #include "physics/PhysicsWorld.h"
+#include "resources/Resources.h"
 #include "scene/Scene.h"
 #include "scene/World3D.h"
+#include "sound/Sound.h"
+#include "sound/SoundHandler.h"
+#include "system/String.h"
 
 namespace {
 
@@ -50,9 +57,20 @@ class cInventoryDriver : public phaserig::cPhaseDriver {
   bool mbDoorPicked = false;
   bool mbUnlocked = false;
   float mfDoorAngle = 0;
+  /// The door clicked before the key: it was picked, said it is locked and rattled; and whether
+  /// it still said so after the key.
+  bool mbLockedDoorPicked = false, mbSaidLocked = false, mbRattled = false, mbSaysLockedAfterKey = true;
+  kes::tWString msClosetLocked, msKeyName;
 
  private:
   cGameSwingDoor* Door() { return dynamic_cast<cGameSwingDoor*>(Entity("ItemsLockedDoor")); }
+  kes::tWString ClosetLocked() { return mpInit->mpGame->GetResources()->Translate("ItemsRoom", "ClosetLocked"); }
+  /// The subtitle line holds the screen or waits to.
+  bool Says(const kes::tWString& asText) {
+    for (const cSubTitle& line : mpInit->mpEffectHandler->GetSubTitle()->GetSubTitles())
+      if (line.msMessage == asText && line.mfCount > 0) return true;
+    return false;
+  }
 
   /// Puts the inventory's pointer on the item's slot; false when no slot holds it.
   bool PointAt(const char* asItem) {
@@ -82,36 +100,54 @@ class cInventoryDriver : public phaserig::cPhaseDriver {
       case 0:
         // The map script has locked the door and set the use and combine callbacks.
         if (Door() == nullptr) return false;
+        StandAt(kClosetDoorView, kFaceEast);
+        pPlayer->SetCrossHairPos(kes::cVector2f(400, 300));  // aimed at the middle of the door
+        Wait(0.5);
+        return true;
+      case 1:  // the locked door clicked without its key
+        mbLockedDoorPicked = pPlayer->GetPickedBody() && pPlayer->GetPickedBody()->GetUserData() == Door();
+        playrig::PushMouseButton(SDL_BUTTON_LEFT, true);
+        return true;
+      case 2:  // it says it is locked and what it wants, and rattles in its lock
+        if (PhaseTime() < 0.1) return false;
+        mbSaidLocked = Says(ClosetLocked());
+        msClosetLocked = ClosetLocked();
+        msKeyName = mpInit->mpGame->GetResources()->Translate("Items", "key_Name");
+        mbRattled = mpInit->mpGame->GetSound()->GetSoundHandler()->IsPlaying("door_locked");
+        playrig::PushMouseButton(SDL_BUTTON_LEFT, false);
+        HoldAt(kItemsView, 0, -0.5f);
+        return true;
+      case 3:
         Wait(1.0);  // the items settle on the floor
         return true;
-      case 1:
+      case 4:
         for (const char* sItem : kCarried)
           if (Interact(sItem) && Inventory()->GetItem(sItem)) ++mlPickedUp;
         Wait(0.5);
         return true;
-      case 2:
+      case 5:
         playrig::PushKey(SDL_SCANCODE_TAB, SDLK_TAB, true);
         return true;
-      case 3:
+      case 6:
         playrig::PushKey(SDL_SCANCODE_TAB, SDLK_TAB, false);
         return true;
-      case 4:
+      case 7:
         mbOpenedByKey = Inventory()->IsActive();
         Shot("inventory", 1.0);
         return true;
-      case 5:  // a battery dragged onto the flashlight
+      case 8:  // a battery dragged onto the flashlight
         pPlayer->SetPower(20);
         pPlayer->SetHealth(40);
         if (!PointAt("ItemsBattery")) return true;
         playrig::PushMouseButton(SDL_BUTTON_LEFT, true);
         Wait(0.1);
         return true;
-      case 6:
+      case 9:
         PointAt("ItemsFlashlight");
         playrig::PushMouseButton(SDL_BUTTON_LEFT, false);
         Wait(0.1);
         return true;
-      case 7: {
+      case 10: {
         mfPowerAfterCombine = pPlayer->GetPower();
         cInventoryItem* pBatteries = Inventory()->GetItem("ItemsBattery");
         mlBatteriesAfterCombine = pBatteries ? pBatteries->GetCount() : 0;
@@ -124,17 +160,17 @@ class cInventoryDriver : public phaserig::cPhaseDriver {
         Wait(0.2);
         return true;
       }
-      case 8:  // the key double-clicked with the mouse to take it out
+      case 11:  // the key double-clicked with the mouse to take it out
         PointAt("ItemsKey");
         playrig::PushMouseButton(SDL_BUTTON_LEFT, true);
         return true;
-      case 9:
+      case 12:
         playrig::PushMouseButton(SDL_BUTTON_LEFT, false);
         return true;
-      case 10:
+      case 13:
         playrig::PushMouseButton(SDL_BUTTON_LEFT, true);
         return true;
-      case 11: {
+      case 14: {
         playrig::PushMouseButton(SDL_BUTTON_LEFT, false);
         mbInventoryClosedForUse = !Inventory()->IsActive();
         mbInUseState = pPlayer->GetState() == ePlayerState_UseItem;
@@ -145,19 +181,20 @@ class cInventoryDriver : public phaserig::cPhaseDriver {
         Wait(0.5);
         return true;
       }
-      case 12:  // the door clicked with the key
+      case 15:  // the door clicked with the key
         mbDoorPicked = pPlayer->GetPickedBody() && pPlayer->GetPickedBody()->GetUserData() == Door();
         playrig::PushMouseButton(SDL_BUTTON_LEFT, true);
         return true;
-      case 13:
+      case 16:
         playrig::PushMouseButton(SDL_BUTTON_LEFT, false);
         mbUnlocked = Door() && !Door()->GetLocked();
         Wait(2.0);
         return true;
-      case 14: {
+      case 17: {
         kes::iPhysicsWorld* pPhysics = mpInit->mpGame->GetScene()->GetWorld3D()->GetPhysicsWorld();
         kes::iPhysicsJoint* pHinge = pPhysics->GetJoint("ItemsLockedDoor_Hinge");
         mfDoorAngle = pHinge ? std::fabs(pHinge->GetAngle()) : 0;
+        mbSaysLockedAfterKey = Says(ClosetLocked());
         Finish();
         return true;
       }
@@ -173,6 +210,16 @@ TEST_CASE("the player picks up items, opens the inventory and uses, combines and
   playrig::cPlayRun run("inventoryplay_home");
   cInventoryDriver driver(run.Root());
   const std::string sLog = phaserig::PlayChecked(run, driver);
+
+  // The closet's door clicked without its key: it said it is locked and which key it wants, by the
+  // key's own name, and rattled in its lock.
+  CHECK(driver.mbLockedDoorPicked);
+  CHECK(driver.mbSaidLocked);
+  CHECK(driver.mbRattled);
+  INFO("the door says '" << kes::cString::To8Char(driver.msClosetLocked) << "', the key is '"
+                         << kes::cString::To8Char(driver.msKeyName) << "'");
+  CHECK_FALSE(driver.msKeyName.empty());
+  CHECK(driver.msClosetLocked.find(driver.msKeyName) != kes::tWString::npos);
 
   CHECK(driver.mlPickedUp == 7);
   CHECK(driver.mbOpenedByKey);
@@ -192,6 +239,7 @@ TEST_CASE("the player picks up items, opens the inventory and uses, combines and
   CHECK(driver.mbUnlocked);
   CHECK(sLog.find("Used 'ItemsKey' on 'ItemsLockedDoor'") != std::string::npos);
   CHECK(driver.mfDoorAngle > 0.8f);
+  CHECK_FALSE(driver.mbSaysLockedAfterKey);
 
   phaserig::CheckShots(driver.mShots, "inventoryplay", {"inventory"});
 }

@@ -5,6 +5,8 @@
 // every such run must pass.
 #include <doctest/doctest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <deque>
 #include <functional>
@@ -13,8 +15,10 @@
 #include <utility>
 #include <vector>
 
+#include "ButtonHandler.h"
 #include "EntityRig.h"
 #include "GameEntity.h"
+#include "HandMouse.h"
 #include "Init.h"
 #include "Inventory.h"
 #include "InventoryItem.h"
@@ -221,6 +225,27 @@ class cPhaseDriver : public kes::iUpdateable {
     playrig::PushMouseButton(SDL_BUTTON_LEFT, true);
     mlReleaseIn = 2;
   }
+  /// One step of a hand turning the view towards the point by mouse motion, at most
+  /// kHandPixelsPerStep pixels each way; true once the view is within afTolerance radians of it.
+  bool TurnTowards(const kes::cVector3f& avTarget, float afTolerance) {
+    const float fPi = 3.14159265f;
+    kes::cCamera3D* pCamera = mpInit->mpPlayer->GetCamera();
+    const kes::cVector3f vDir = avTarget - pCamera->GetPosition();
+    float fYawError = std::atan2(-vDir.x, -vDir.z) - pCamera->GetYaw();
+    while (fYawError > fPi) fYawError -= 2 * fPi;
+    while (fYawError < -fPi) fYawError += 2 * fPi;
+    const float fPitchError = std::atan2(vDir.y, std::sqrt(vDir.x * vDir.x + vDir.z * vDir.z)) - pCamera->GetPitch();
+    // A pixel across turns the view by the sensitivity over the virtual screen's 800 pixels, a
+    // pixel down by it over 600; right lowers the yaw, down the pitch.
+    const float fSensitivity = mpInit->mpButtonHandler->mfMouseSensitivity * mpInit->mpPlayer->GetLookSpeed();
+    auto Pixels = [](float afError, float afPerPixel) {
+      return std::clamp(static_cast<int>(std::lround(afError / afPerPixel)), -kHandPixelsPerStep, kHandPixelsPerStep);
+    };
+    handmouse::Move(Pixels(-fYawError, fSensitivity / 800), Pixels(-fPitchError, fSensitivity / 600), false);
+    return std::fabs(fYawError) < afTolerance && std::fabs(fPitchError) < afTolerance;
+  }
+  /// A hand moves the mouse at most this many pixels a logic step (about 500 a second).
+  static constexpr int kHandPixelsPerStep = 8;
 
   cInit* mpInit;
   int mlPhase = 0;

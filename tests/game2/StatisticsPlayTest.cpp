@@ -2,9 +2,10 @@
 // a new game from the first screen; the player picks up the note in the warehouse's items room,
 // uses the office's save point twice (only the first use counts), the map saves itself, and the
 // game goes back to the main menu, whose Continue loads that save; then the player goes on to the
-// vault and the credits start there. Their statistics page shows the play time the game ran in
-// play (within a second), one save, one note and no collectable, against the game's totals; the
-// secret follows it only when the game holds no collectable to miss.
+// vault, walks into its niche with the forward key and the mouse and takes the coin lying there
+// with a click, and the credits start there. Their statistics page shows the play time the game
+// ran in play (within a second), one save, one note and one collectable, against the game's
+// totals; with collectables left to find the game ends after the page, without the secret.
 // Fixed random seed, logic steps only.
 #include <doctest/doctest.h>
 
@@ -16,6 +17,7 @@
 #include "CreditsRig.h"
 #include "EffectHandler.h"
 #include "Effect_SaveEffect.h"
+#include "GameEntity.h"
 #include "Init.h"
 #include "MainMenu.h"
 #include "MainMenuActions.h"
@@ -29,6 +31,9 @@
 #include "game/Game.h"
 #include "game/Updater.h"
 #include "math/Math.h"
+#include "physics/CharacterBody.h"
+#include "physics/PhysicsBody.h"
+#include "scene/Camera3D.h"
 #include "system/ConfigFile.h"
 #include "system/String.h"
 
@@ -40,6 +45,12 @@ const kes::cVector3f kItemsView(120, 0, 7.5f);
 // In the office before its save point.
 const kes::cVector3f kOfficeFeet(11.2f, 0.05f, 5.6f);
 const kes::cVector3f kSavePoint(12.5f, 1.0f, 6.2f);
+// The vault's coin, at the back of its niche (x 6..9, z 2..4, through the arch at x 6, z 2.4..3.6),
+// and the way there from the vault's way in: before the arch, then a step short of the coin.
+const char* const kCoin = "VaultCoin";
+const kes::cVector3f kWayToCoin[] = {kes::cVector3f(5.2f, 0, 3.0f), kes::cVector3f(7.7f, 0, 3.1f)};
+// The forward key is let go this far before each place.
+constexpr float kLetGoBefore = 0.25f;
 
 class cStatisticsDriver : public scenariorig::cScenarioDriver {
  public:
@@ -51,6 +62,9 @@ class cStatisticsDriver : public scenariorig::cScenarioDriver {
   int mlNotesAfterPickUp = -1, mlSavesAfterFirst = -1, mlSavesAfterSecond = -1;
   int mlSavesAfterLoad = -1, mlNotesAfterLoad = -1;
   bool mbVaultReached = false;
+  /// The coin: the crosshair showed the pick-up icon over it, and the player's count after the click.
+  bool mbCoinPickUpShown = false;
+  int mlCollectablesAfterCoin = -1;
   std::vector<std::string> mvLines;
   bool mbSecretShown = false, mbMainMenuAfter = false;
   /// The logic steps the game was in play (its updater in the "Default" container) that the
@@ -151,26 +165,42 @@ class cStatisticsDriver : public scenariorig::cScenarioDriver {
         mbVaultReached = true;
         Wait(3.0);
         return true;
-      case 20:
+      case 20:  // into the niche, the view steered with the mouse, the forward key held
+      case 21:
+        return WalkTo(kWayToCoin[alPhase - 20]);
+      case 22:  // come to rest; then the coin looked at until the pick-up icon shows over it, and clicked
+        if (PhaseTime() < 0.5) return false;
+        if (!PickUpShownOver(kCoin)) {
+          iGameEntity* pCoin = Entity(kCoin);
+          if (pCoin == nullptr || pCoin->GetBodies().empty()) return Fail("no coin in the vault's niche");
+          TurnTowards(pCoin->GetBodies()[0]->GetWorldPosition(), 0.01f);
+          return false;
+        }
+        mbCoinPickUpShown = true;
+        Click();
+        Wait(0.5);
+        return true;
+      case 23:
+        mlCollectablesAfterCoin = pPlayer->mlStat_Collectables;
         mpInit->RunScriptCommand("StartCredits()");
         Wait(1.0);
         return true;
-      case 21:  // Escape skips the roll to the statistics
+      case 24:  // Escape skips the roll to the statistics
         if (!mpInit->mpCredits->IsActive()) return Fail("the credits did not start");
         TapKey(SDL_SCANCODE_ESCAPE, SDLK_ESCAPE);
         Wait(0.5);
         return true;
-      case 22:
+      case 25:
         if (mpInit->mpCredits->GetStage() != 1) return Fail("no statistics page after Escape");
         mlPlaySteps += mlDefaultSteps;
         mvLines = creditsrig::StatisticsLines(mpInit);
         Wait(3.0);
         return true;
-      case 23:  // the page read, Escape again: the secret, or the end when a collectable is missing
+      case 26:  // the page read, Escape again: the secret, or the end when a collectable is missing
         TapKey(SDL_SCANCODE_ESCAPE, SDLK_ESCAPE);
         Wait(0.5);
         return true;
-      case 24:
+      case 27:
         mbSecretShown = mpInit->mpCredits->IsActive() && mpInit->mpCredits->GetStage() == 2;
         mbMainMenuAfter = mpInit->mpMainMenu->IsActive();
         return Finish();
@@ -180,18 +210,41 @@ class cStatisticsDriver : public scenariorig::cScenarioDriver {
   }
 
  private:
+  /// One step of a walk to the place with the forward key held, the view steered there by the
+  /// mouse; true once the key is let go near it.
+  bool WalkTo(const kes::cVector3f& avPlace) {
+    const kes::cVector3f vEyes = mpInit->mpPlayer->GetCamera()->GetPosition();
+    const bool bFacing = TurnTowards(kes::cVector3f(avPlace.x, vEyes.y, avPlace.z), 0.03f);
+    kes::cVector3f vLeft = avPlace - PlayerBody()->GetFeetPosition();
+    vLeft.y = 0;
+    const bool bThere = vLeft.Length() < kLetGoBefore;
+    const bool bWalk = !bThere && (mbWalking || bFacing);
+    if (bWalk != mbWalking) playrig::PushKey(SDL_SCANCODE_W, SDLK_w, bWalk);
+    mbWalking = bWalk;
+    return bThere;
+  }
+  /// The crosshair shows the pick-up icon over the entity.
+  bool PickUpShownOver(const char* asName) {
+    cPlayer* pPlayer = mpInit->mpPlayer;
+    kes::iPhysicsBody* pBody = pPlayer->GetPickedBody();
+    return pPlayer->GetCrossHairState() == eCrossHairState_PickUp && pBody && Entity(asName) &&
+           pBody->GetUserData() == static_cast<void*>(Entity(asName));
+  }
+
   bool Fail(const std::string& asWhy) {
     msFailure = asWhy;
     return Finish();
   }
 
   int mlDefaultSteps = 0;
+  bool mbWalking = false;
 };
 
 }  // namespace
 
 TEST_CASE(
-    "the statistics page shows the play time, the saves and the notes a game made, across a load and a map change") {
+    "the statistics page shows the play time, the saves, the notes and the collectables a game made, across a load "
+    "and a map change") {
   playrig::cPlayRun run("statisticsplay");
   cStatisticsDriver driver(run.Root());
   phaserig::PlayChecked(run, driver);
@@ -204,6 +257,9 @@ TEST_CASE(
   CHECK(driver.mlSavesAfterLoad == 1);
   CHECK(driver.mlNotesAfterLoad == 1);
   CHECK(driver.mbVaultReached);
+  // The coin, taken by the hand in the niche, counts.
+  CHECK(driver.mbCoinPickUpShown);
+  CHECK(driver.mlCollectablesAfterCoin == 1);
 
   kes::cConfigFile config(kes::cString::To16Char(kestest::SourcePath("data/config/game.cfg")));
   REQUIRE(config.Load());
@@ -212,7 +268,7 @@ TEST_CASE(
   REQUIRE(driver.mvLines.size() == 4);
   CHECK(driver.mvLines[1] == "Save artifacts found: 1");
   CHECK(driver.mvLines[2] == "Notes found: 1 / " + sNotes);
-  CHECK(driver.mvLines[3] == "Collectables found: 0 / " + sCollectables);
+  CHECK(driver.mvLines[3] == "Collectables found: 1 / " + sCollectables);
 
   // The time the game was in play before its save and after its load, within a second.
   CAPTURE(driver.mvLines[0]);
@@ -221,8 +277,8 @@ TEST_CASE(
   CHECK(driver.mlPlaySteps > 60 * 10);
   CHECK(std::abs(lShown * 60 - driver.mlPlaySteps) <= 60);
 
-  // The secret follows the page only when no collectable of the game is missing.
-  const bool bAllCollectables = config.GetInt("Player", "Coll_M", -1) <= 0;
-  CHECK(driver.mbSecretShown == bAllCollectables);
-  CHECK(driver.mbMainMenuAfter == !bAllCollectables);
+  // The game holds more coins than the one taken: no secret after the page, the main menu instead.
+  CHECK(config.GetInt("Player", "Coll_M", -1) > 1);
+  CHECK_FALSE(driver.mbSecretShown);
+  CHECK(driver.mbMainMenuAfter);
 }

@@ -181,7 +181,7 @@ TEST_CASE("the crowbar breaks the vase and a thrown rock hits the crates in the 
     INFO("rock at " << driver.mvRockAt.x << " " << driver.mvRockAt.y << " " << driver.mvRockAt.z);
     CHECK(driver.mbRockStopped);
     // Where the fixed seed and the fixed steps leave the rock.
-    CHECK((driver.mvRockAt - kes::cVector3f(60.378f, 0.045f, 7.903f)).Length() < 0.01f);
+    CHECK((driver.mvRockAt - kes::cVector3f(60.333f, 0.038f, 7.984f)).Length() < 0.01f);
     // The shot is of the frame of the step that wound the crowbar up; the reference was drawn
     // with one step a frame.
     if (abFirst) {

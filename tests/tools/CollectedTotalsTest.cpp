@@ -237,4 +237,16 @@ TEST_CASE("the shipped totals of notes and collectables are what the shipped map
   CHECK(GeneratorTotals(sData) == std::to_string(totals.mlNotes) + " " + std::to_string(totals.mlCollectables));
   // The warehouse's note, the tutorial's and the cellars' diary at least.
   CHECK(totals.mlNotes >= 3);
+  // Each main map places a collectable for a careful player to find, all of them counted.
+  const std::map<std::string, std::string> files = EntityFiles(sData);
+  int lPlaced = 0;
+  for (const char* sMap : {"map01_warehouse.dae", "map02_vault.dae", "map03_cellars.dae"}) {
+    CAPTURE(sMap);
+    int lInMap = 0;
+    for (const auto& placed : PlacedEntities(kestest::ReadFile(sData + "/maps/" + sMap), files))
+      lInMap += ItemKind(files, placed.second, true) == eGameItemType_Collectable;
+    CHECK(lInMap >= 1);
+    lPlaced += lInMap;
+  }
+  CHECK(totals.mlCollectables >= lPlaced);
 }

@@ -19,6 +19,10 @@ LANGUAGE = [
         ("bread_Name", "Bread"), ("bread_Desc", "Hard as a stone, and not for eating."),
         ("sketch_map_Name", "Sketched map"), ("sketch_map_Desc", "Someone drew the cellars on the back of a bill."),
     ]),
+    # The items room's closet, which the key of its row opens.
+    ("ItemsRoom", [
+        ("ClosetLocked", "Locked. The door wants the Closet key."),
+    ]),
     ("Inventory", [
         ("Use", "Use"), ("On", "On"), ("Off", "Off"),
         ("CannotCombineItems1", "These cannot be combined."),
