@@ -432,7 +432,7 @@ def arcade_room(doc):
 
 def warehouse_entities(doc):
     """The objects and areas of the game's own kinds: a breakable vase on the store's shelf, a
-    save point in the office, its lantern on the wall behind it, and stains on the hall floor to
+    save point in the office about its lantern on the wall, and stains on the hall floor to
     examine."""
     doc.node(Node("_ref_vase_Vase1", translate=(2.3, 2.21, -5.6)))
     area(doc, "save", "SavePoint", *make_save_lamp.area_box((12.5, 2.05, 7.0), 180))
