@@ -124,6 +124,8 @@ std::vector<cThing> Things() {
   // on the pump and the exit door's keypad.
   const char* sCe = "map03_cellars";
   vThings.push_back(WayDoor(sCe, "FromVault", "ToVault", 500, 1, 5.0f));
+  vThings.push_back(WayDoor(sCe, "FromVault", "ToVault", 500, 1, 5.0f));
+  vThings.back().mbCrouch = true;
   vThings.push_back({sCe, "FromVault", "CellarsSave", "CellarsSaveLamp", true, cVector3f(509.74f, 1.89f, 8.0f),
                      cVector3f(508.7f, 0, 8.0f), false});
   vThings.push_back({sCe, "FromVault", "CellarsSave", "CellarsSaveLamp", true, cVector3f(509.74f, 1.89f, 8.0f),
@@ -138,6 +140,8 @@ std::vector<cThing> Things() {
                      cVector3f(507.5f, 0.82f, 0.6f), cVector3f(507.1f, 0, 1.45f), true});
   vThings.push_back({sCe, "FromVault", "CellarsTerminal", "cellars_terminal_noshadow_nocollide", false,
                      cVector3f(530.0f, 1.21f, 8.43f), cVector3f(530.0f, 0, 7.3f), false});
+  vThings.push_back({sCe, "FromVault", "CellarsTerminal", "cellars_terminal_noshadow_nocollide", false,
+                     cVector3f(530.0f, 1.21f, 8.43f), cVector3f(529.6f, 0, 7.45f), true});
   vThings.push_back({sCe, "FromVault", "CellarsKeypad", "cellars_keypad_noshadow_nocollide", false,
                      cVector3f(535.93f, 1.19f, 5.8f), cVector3f(534.9f, 0, 5.8f), false});
   vThings.push_back({sCe, "FromVault", "CellarsKeypad", "cellars_keypad_noshadow_nocollide", false,
