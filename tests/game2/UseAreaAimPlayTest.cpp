@@ -66,8 +66,9 @@ struct cThing {
   bool mbCrouch;
 };
 
-// A link's door drawn on a wall of the warehouse or the vault: its panel's model, its middle a
-// few centimetres off the wall at plane x, and a place 1.1 m before it.
+// A link's door drawn on a wall along z (tools/make_maps.py's way_door): its panel's model, its
+// middle a few centimetres off the wall at x afPlaneX on the room's side (afInward: +1 or -1 along
+// x), and a place on the floor 1.1 m before it.
 cThing WayDoor(const char* asMap, const char* asStart, const char* asLink, float afPlaneX, float afInward, float afZ) {
   return {asMap,
           asStart,
