@@ -24,6 +24,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 
 import make_items  # noqa: E402
+import make_save_lamp  # noqa: E402
 import make_textures  # noqa: E402
 from make_maps import area, door_frame, fill_light_script, room, way_link  # noqa: E402
 from make_models import Document, Mesh, Node, box, write_text  # noqa: E402
@@ -340,7 +341,7 @@ def prop_box(mesh, lo, hi, region, face=None, picture=None):
 def props(doc):
     """The diary open on the entry's desk, its pages toward a reader at the desk; the terminal's
     monitor on the pump's front; the keypad on the wall beside the exit door. Drawn only: the
-    areas before them are what the player aims at, and no body moves what the others do."""
+    areas about them are what the player aims at, and no body moves what the others do."""
     book = prop_box(Mesh(), (507.24, 0.8, 0.44), (507.76, 0.812, 0.76), COVER)
     prop_box(book, (507.255, 0.812, 0.452), (507.497, 0.83, 0.748), PAPER, 4, PAGE_L)
     prop_box(book, (507.503, 0.812, 0.452), (507.745, 0.83, 0.748), PAPER, 4, PAGE_R)
@@ -411,7 +412,7 @@ def cellars_map():
     # coming down, and the diary's desk.
     doc.node(Node("_start_FromVault", translate=(502, 0.9, 5), rotate=[(0, 1, 0, -90)]))
     way_link(doc, "ToVault", "west", 500, 5.0, 1.1)
-    area(doc, "save", "CellarsSave", (509.4, 1.0, 8.0), (0.8, 2.0, 0.8))
+    area(doc, "save", "CellarsSave", *make_save_lamp.area_box((510.0, 2.05, 8.0), -90))
     doc.node(Node("_ref_save_lamp_CellarsSaveLamp", translate=(510.0, 2.05, 8.0), rotate=[(0, 1, 0, -90)]))
     desk = box((506.5, 0.0, 0.2), (508.5, 0.8, 1.0), 1.0)
     doc.node(Node("cellars_desk", instance=doc.geometry("cellars_desk", desk, "metal_plate")))
@@ -439,9 +440,11 @@ def cellars_map():
     # Machine room: the terminal and the exit door's keypad.
     pump = box((528.0, 0.0, 8.6), (532.0, 1.6, 10.0), 1.0)
     doc.node(Node("cellars_pump", instance=doc.geometry("cellars_pump", pump, "metal_dark")))
-    area(doc, "script", "CellarsTerminal", (530.0, 1.2, 8.5), (0.8, 0.5, 0.2))
+    # The areas enclose the monitor and the keypad's plate and keys (props), from the pump's face
+    # and the wall to a few centimetres before them: the look finds them wherever they are drawn.
+    area(doc, "script", "CellarsTerminal", (530.0, 1.21, 8.5), (0.84, 0.58, 0.2))
     doc.node(Node("_ref_door_bolted_CellarsCodeDoor", translate=code_at))
-    area(doc, "script", "CellarsKeypad", (535.6, 1.2, 5.8), (0.4, 0.4, 0.3))
+    area(doc, "script", "CellarsKeypad", (535.9475, 1.2, 5.8), (0.095, 0.52, 0.44))
     props(doc)
 
     # Exit: walking in ends the game. A coin for a careful player lies by the north wall, under the

@@ -25,6 +25,7 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from make_models import DOOR_H, DOOR_T, DOOR_W, Document, Mesh, Node, box, write_text  # noqa: E402
 import make_interaction  # noqa: E402
+import make_save_lamp  # noqa: E402
 
 
 def wall_quad(mesh, side, x0, x1, z0, z1, ta, tb, ya, yb, tile):
@@ -422,18 +423,21 @@ def arcade_room(doc):
     doc.node(Node("ArcadeLight", translate=(144, 3.1, 5), scale=(10.0, 0.2, 0.0),
                   instance=doc.light("arcade-light", "point", (0.85, 0.7, 1.0))))
     cabinet = box((143.4, 0.0, 0.0), (144.6, 1.0, 0.7), 1.0)
-    cabinet.add_box((143.4, 1.0, 0.0), (144.6, 2.0, 0.4), 1.0)
     doc.node(Node("arcade_cabinet", instance=doc.geometry("arcade_cabinet", cabinet, "metal_dark")))
-    area(doc, "script", "ArcadeTerminal", (144, 1.4, 0.45), (0.9, 0.7, 0.1))
+    # The head, where the screen is, is what the player uses: its area covers the head's whole
+    # front, from just inside it to a few centimetres before it.
+    head = box((143.4, 1.0, 0.0), (144.6, 2.0, 0.4), 1.0)
+    doc.node(Node("arcade_cabinet_head", instance=doc.geometry("arcade_cabinet_head", head, "metal_dark")))
+    area(doc, "script", "ArcadeTerminal", (144, 1.505, 0.415), (1.26, 1.05, 0.05))
     doc.node(Node("_start_ArcadeStart", translate=(144, 0.0, 4.0), rotate=[(0, 1, 0, 180)]))
 
 
 def warehouse_entities(doc):
     """The objects and areas of the game's own kinds: a breakable vase on the store's shelf, a
-    save point in the office, its lantern on the wall behind it, and stains on the hall floor to
+    save point in the office about its lantern on the wall, and stains on the hall floor to
     examine."""
     doc.node(Node("_ref_vase_Vase1", translate=(2.3, 2.21, -5.6)))
-    area(doc, "save", "SavePoint", (12.5, 1.0, 6.2), (0.8, 2.0, 0.8))
+    area(doc, "save", "SavePoint", *make_save_lamp.area_box((12.5, 2.05, 7.0), 180))
     doc.node(Node("_ref_save_lamp_SavePointLamp", translate=(12.5, 2.05, 7.0), rotate=[(0, 1, 0, 180)]))
     area(doc, "mess", "Mess_Stains", (2.5, 0.1, 2.5), (1.0, 0.2, 1.0))
 
@@ -466,7 +470,6 @@ def items_room(doc):
         doc.node(Node("_ref_item_%s_%s" % (item, name), translate=(118.5 + 0.5 * i, 0.1, 5.5)))
     doc.node(Node("_ref_door_ItemsLockedDoor", translate=locked_door))
     doc.node(Node("_ref_door_ItemsCodeDoor", translate=coded_door))
-    area(doc, "script", "ItemsKeypad", (125.6, 1.2, 9.8), (0.4, 0.4, 0.3))
     items_room_script_areas(doc)
     # Facing the row (along -z), far enough back that the whole row lies within the view.
     doc.node(Node("_start_ItemsStart", translate=(120, 0.0, 9.0)))
@@ -474,10 +477,25 @@ def items_room(doc):
 
 def items_room_script_areas(doc):
     """Where the items room's script acts: the floor before the safe's door, whose sight gives the
-    task of finding its code, a terminal on the west wall and a radio set beside it."""
+    task of finding its code, the safe's keypad on the wall beside its door, a terminal on the west
+    wall and a radio set beside it. The three things used are drawn as the cellars' are, without a
+    body, and each area encloses its thing, from just behind its face to a few centimetres before
+    it, so that the crosshair shows the use sign wherever the thing is aimed at."""
+    import make_cellars  # it builds on this module's rooms; imported here, not at the top
+    prop_box, props = make_cellars.prop_box, make_cellars.PROPS
     area(doc, "script", "ItemsSafeSight", (124.6, 1.0, 11.0), (1.6, 2.0, 2.0))
-    area(doc, "script", "ItemsTerminal", (114.3, 1.2, 10.0), (0.4, 0.5, 0.6))
-    area(doc, "script", "ItemsRadioSet", (114.3, 1.2, 12.0), (0.4, 0.3, 0.4))
+    # The keypad as the cellars' exit door has it: a yellow plate and its keys beside the door.
+    keypad = prop_box(Mesh(), (125.975, 0.96, 9.6), (126.0, 1.44, 10.0), make_cellars.PLATE)
+    prop_box(keypad, (125.93, 1.04, 9.69), (125.975, 1.34, 9.91), make_cellars.STEEL, 3, make_cellars.KEYPAD)
+    area(doc, "script", "ItemsKeypad", (125.9475, 1.2, 9.8), (0.095, 0.52, 0.44))
+    # A terminal on the wall, its dark screen toward the room, and a radio set in a brown case.
+    terminal = prop_box(Mesh(), (114.0, 0.94, 9.6), (114.16, 1.48, 10.4), make_cellars.CASING)
+    prop_box(terminal, (114.16, 1.0, 9.66), (114.17, 1.42, 10.34), make_cellars.BEZEL)
+    area(doc, "script", "ItemsTerminal", (114.1025, 1.21, 10.0), (0.195, 0.58, 0.84))
+    radio = prop_box(Mesh(), (114.0, 1.05, 11.8), (114.2, 1.35, 12.2), make_cellars.COVER)
+    area(doc, "script", "ItemsRadioSet", (114.1175, 1.2, 12.0), (0.225, 0.34, 0.44))
+    for name, mesh in (("keypad", keypad), ("terminal", terminal), ("radio", radio)):
+        doc.node(Node("items_%s_noshadow_nocollide" % name, instance=doc.geometry("items_" + name, mesh, props)))
 
 
 def interactive_room(doc):

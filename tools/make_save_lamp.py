@@ -2,10 +2,10 @@
 """Makes the lantern that marks a save point: "save_lamp.dae" with its entity file "save_lamp.ent",
 and its glow: the image "save_glow.png", its material "save_glow.mat" and the halo "save_glow.bnt".
 
-A save point is an invisible area; the lantern hung on the wall beside it is what a player sees
-from across the room. It must not read as one more of the rooms' lamps, so its glow is a green that
-no lamp of the game has: glowing green panes in a dark frame, a wide green halo and a green light
-of its own that pools on the wall and the floor below. It has no body, so it neither blocks the way
+A save point is an invisible area about the lantern hung on the wall (area_box): the lantern is
+what a player sees from across the room and aims at to save. It must not read as one more of the
+rooms' lamps, so its glow is a green that no lamp of the game has: glowing green panes in a dark
+frame, a wide green halo and a green light of its own that pools on the wall and the floor below. It has no body, so it neither blocks the way
 nor takes the look from the area it marks. The maps hang it with "_ref_save_lamp_<name>" nodes
 (tools/make_maps.py, tools/make_cellars.py).
 
@@ -15,6 +15,7 @@ wall; the lantern reaches out along +Z, so a map turns the node to face into its
 Deterministic; needs Debian's python3-pil and python3-numpy; run with
 /usr/bin/python3 tools/make_save_lamp.py [data folder].
 """
+import math
 import os
 import sys
 
@@ -24,6 +25,10 @@ from make_textures import ADDITIVE_MAT, colorize, radial, save_rgba  # noqa: E40
 
 # How far the lantern's middle stands out from the wall, and how far below the mount it hangs.
 REACH, DROP = 0.26, 0.16
+# The side of its panes (each shows the whole glow image once: a cube with the image's tile as its
+# side), and how far its cap and base reach out from their middle and up or down from it.
+SIDE = 0.24
+RIM, CAP = SIDE / 2 + 0.02, SIDE / 2 + 0.04
 # The light: radius (m), specular, shadows (none), in the save points' own green. The radius
 # reaches the floor below and a wall's width around, not across the room, so that the green
 # stays the lantern's own.
@@ -43,9 +48,7 @@ SAVE_GLOW_BNT = """<Billboard>
 
 def save_lamp_model():
     doc = Document()
-    # Each pane shows the whole glow image once: a cube with the image's tile as its side.
-    side = 0.24
-    rim, cap = side / 2 + 0.02, side / 2 + 0.04
+    side, rim, cap = SIDE, RIM, CAP
     frame = box((-0.05, -0.08, 0.0), (0.05, 0.08, 0.02), 0.2)      # plate on the wall
     frame.add_box((-0.015, 0.03, 0.02), (0.015, 0.06, REACH + 0.015), 0.2)  # arm out to the lantern
     frame.add_box((-0.01, -DROP + cap, REACH - 0.01), (0.01, 0.03, REACH + 0.01), 0.2)  # its hook
@@ -60,6 +63,29 @@ def save_lamp_model():
     doc.node(Node("Glow", translate=(0, -DROP, REACH), scale=LIGHT_SCALE,
                   instance=doc.light("save-lamp-light", "point", LIGHT_COLOUR)))
     return doc
+
+
+# How far the save point's area reaches beyond the lantern on every side but the wall's, and how
+# far its back stays off the wall: the look finds the area wherever the lantern is drawn, and the
+# wall's body, which stops the look, does not hide it.
+AREA_MARGIN, AREA_OFF_WALL = 0.03, 0.005
+
+
+def area_box(mount, yaw):
+    """The centre and size of the save point's area about a lantern hung at `mount` and turned by
+    yaw degrees about Y (0, 90, 180 or -90), as the maps place it: a box a little bigger than the
+    whole lantern, its plate on the wall, its arm, its panes and its cap and base."""
+    half = RIM + AREA_MARGIN
+    lo_y, hi_y = -DROP - CAP - AREA_MARGIN, 0.08 + AREA_MARGIN  # the plate on the wall reaches 0.08 up
+    near, far = AREA_OFF_WALL, REACH + RIM + AREA_MARGIN
+    # The lantern's +Z (out from the wall) in the world, turned as a node's rotation about Y turns it.
+    turn = math.radians(yaw)
+    out_x, out_z = round(math.sin(turn)), round(math.cos(turn))
+    middle = (near + far) / 2
+    centre = (mount[0] + out_x * middle, mount[1] + (lo_y + hi_y) / 2, mount[2] + out_z * middle)
+    depth, width = far - near, 2 * half
+    size = (abs(out_x) * depth + abs(out_z) * width, hi_y - lo_y, abs(out_z) * depth + abs(out_x) * width)
+    return tuple(round(v, 4) for v in centre), tuple(round(v, 4) for v in size)
 
 
 SAVE_LAMP_ENT = """<Entity>

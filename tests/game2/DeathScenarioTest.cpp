@@ -31,7 +31,8 @@ namespace {
 
 const int kSeed = 5150;
 const kes::cVector3f kFeet(11.2f, 0.05f, 5.6f);
-const kes::cVector3f kSavePoint(12.5f, 1.0f, 6.2f);
+// The office save point's lantern, about which its area lies (tools/make_save_lamp.py).
+const kes::cVector3f kSavePoint(12.5f, 1.89f, 6.74f);
 
 class cDeathScenario : public scenariorig::cScenarioDriver {
  public:

@@ -42,9 +42,9 @@ using playrig::kScreenW;
 const float kPi = 3.14159265f;
 // The headings of the look round from the room's middle.
 const int kHeadings = 8;
-// How far around the save area (m) what marks it may glow: the lantern on the wall behind it,
-// its halo and the light it throws on the wall and the floor.
-const float kMarkReach = 0.6f;
+// How far around the save area (m) what marks it may glow: the lantern the area lies about, its
+// halo and the light it throws on the wall and the floor.
+const float kMarkReach = 0.9f;
 // The view is on the glow when the camera's yaw and pitch are this near the glow's direction
 // (radians), and the hand moves the mouse by at most this many pixels a step.
 const float kAimed = 0.004f;

@@ -34,7 +34,8 @@ namespace {
 const int kSeed = 7301;
 // Where the player stands in the office: the save point and the crate both within reach.
 const kes::cVector3f kFeet(11.2f, 0.05f, 5.6f);
-const kes::cVector3f kSavePoint(12.5f, 1.0f, 6.2f);
+// The office save point's lantern, about which its area lies (tools/make_save_lamp.py).
+const kes::cVector3f kSavePoint(12.5f, 1.89f, 6.74f);
 const kes::cVector3f kCratePos(11.2f, 0.36f, 4.8f);
 
 class cSaveScenario : public scenariorig::cScenarioDriver {

@@ -44,7 +44,8 @@ const int kSeed = 9517;
 const kes::cVector3f kItemsView(120, 0, 7.5f);
 // In the office before its save point.
 const kes::cVector3f kOfficeFeet(11.2f, 0.05f, 5.6f);
-const kes::cVector3f kSavePoint(12.5f, 1.0f, 6.2f);
+// The office save point's lantern, about which its area lies (tools/make_save_lamp.py).
+const kes::cVector3f kSavePoint(12.5f, 1.89f, 6.74f);
 // The vault's coin, at the back of its niche (x 6..9, z 2..4, through the arch at x 6, z 2.4..3.6),
 // and the way there from the vault's way in: before the arch, then a step short of the coin.
 const char* const kCoin = "VaultCoin";
