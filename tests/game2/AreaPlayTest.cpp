@@ -54,8 +54,8 @@ const double kOffPixelShare = 0.05;
 const float kPi = 3.14159265f;
 /// The socket's centre, and the floor of the room (x 90..110, z 0..14) at y 0.
 const kes::cVector3f kSocket(95, 1.05f, 11.5f);
-/// Pixels a hand moves the mouse in a logic step at the most: 480 a second.
-const int kHandPx = 8;
+/// The view is on a point when it is this near its direction (radians, about a pixel and a half).
+const float kAimed = 0.002f;
 
 class cAreaDriver : public phaserig::cPhaseDriver {
  public:
@@ -238,7 +238,7 @@ class cAreaDriver : public phaserig::cPhaseDriver {
         Wait(0.5);
         return true;
       case 19:  // the view turns onto the fuse
-        if (!AimAt(FuseBody()->GetWorldPosition(), false)) return false;
+        if (!TurnTowards(FuseBody()->GetWorldPosition(), kAimed)) return false;
         Wait(0.3);
         return true;
       case 20:  // the crosshair tells it can be taken; the button goes down and stays down
@@ -277,7 +277,7 @@ class cAreaDriver : public phaserig::cPhaseDriver {
         return true;
       case 25:  // taken out a last time
         mfPoseAgain = Socket()->GetSetMtxTime();
-        if (!AimAt(FuseBody()->GetWorldPosition(), false)) return false;
+        if (!TurnTowards(FuseBody()->GetWorldPosition(), kAimed)) return false;
         playrig::PushMouseButton(SDL_BUTTON_LEFT, true);
         mvHang = kes::cVector3f(0, 0, 0);
         Wait(0.3);
@@ -320,21 +320,6 @@ class cAreaDriver : public phaserig::cPhaseDriver {
            mpInit->mpPlayer->GetCrossHairState() == eCrossHairState_Active;
   }
 
-  /// The hand turns the view towards the point by a step: the mouse moves by about half of what
-  /// is left (a pixel turns the view by 1/800 of a radian across and 1/600 up and down, less
-  /// while something is held), at most kHandPx pixels each way. True when it moved no more.
-  bool AimAt(const kes::cVector3f& avPoint, bool abLeftHeld) {
-    kes::cCamera3D* pCamera = mpInit->mpPlayer->GetCamera();
-    const kes::cVector3f vDir = avPoint - pCamera->GetPosition();
-    const float fYaw = std::atan2(-vDir.x, -vDir.z);
-    const float fPitch = std::atan2(vDir.y, std::sqrt(vDir.x * vDir.x + vDir.z * vDir.z));
-    const float fTurnYaw = kes::cMath::GetAngleDistanceRad(pCamera->GetYaw(), fYaw);
-    const float fTurnPitch = fPitch - pCamera->GetPitch();
-    const int lX = std::clamp(static_cast<int>(std::lround(-fTurnYaw * 400)), -kHandPx, kHandPx);
-    const int lY = std::clamp(static_cast<int>(std::lround(-fTurnPitch * 300)), -kHandPx, kHandPx);
-    handmouse::Move(lX, lY, abLeftHeld);
-    return lX == 0 && lY == 0;
-  }
   /// The forward key (1), the backward key (-1) or neither (0) held from now on.
   void Walk(int alWay) {
     if (alWay == mlWalking) return;
@@ -348,7 +333,7 @@ class cAreaDriver : public phaserig::cPhaseDriver {
   /// until the crosshair shows it can be used (abOnFuse notes that), then stands still and the
   /// button goes down. True when it went down.
   bool ReachFuse(bool& abOnFuse) {
-    const bool bAimed = AimAt(FuseBody()->GetWorldPosition() + kes::cVector3f(0, 0.08f, 0), false);
+    const bool bAimed = TurnTowards(FuseBody()->GetWorldPosition() + kes::cVector3f(0, 0.08f, 0), kAimed);
     if (!CrossHairOnFuse()) {
       Walk(bAimed || mlWalking > 0 ? 1 : 0);
       return false;
@@ -371,7 +356,7 @@ class cAreaDriver : public phaserig::cPhaseDriver {
     const kes::cVector3f vFuse = FuseBody()->GetWorldPosition();
     mvHang += (vFuse - vHeldAt - mvHang) * 0.05f;
     const kes::cVector3f vAim = avPoint - mvHang;
-    AimAt(vAim, true);
+    TurnTowards(vAim, kAimed, true);
     const float fFar = (vAim - pCamera->GetPosition()).Length() - pGrab->GetHoldDist();
     if (std::fabs(fFar) > 0.3f) {
       Walk(fFar > 0 ? 1 : -1);

@@ -29,6 +29,7 @@
 #include "Player.h"
 #include "TestSupport.h"
 #include "game/Game.h"
+#include "math/Math.h"
 #include "physics/CharacterBody.h"
 #include "physics/PhysicsBody.h"
 #include "scene/Camera3D.h"
@@ -225,24 +226,33 @@ class cPhaseDriver : public kes::iUpdateable {
     playrig::PushMouseButton(SDL_BUTTON_LEFT, true);
     mlReleaseIn = 2;
   }
-  /// One step of a hand turning the view towards the point by mouse motion, at most
-  /// kHandPixelsPerStep pixels each way; true once the view is within afTolerance radians of it.
-  bool TurnTowards(const kes::cVector3f& avTarget, float afTolerance) {
-    const float fPi = 3.14159265f;
+  /// One step of a hand turning the view towards the point by mouse motion, with the left button
+  /// held when abLeftHeld; true once the view is within afTolerance radians of it.
+  bool TurnTowards(const kes::cVector3f& avTarget, float afTolerance, bool abLeftHeld = false) {
+    const kes::cVector3f vDir = avTarget - mpInit->mpPlayer->GetCamera()->GetPosition();
+    return TurnTo(std::atan2(-vDir.x, -vDir.z), std::atan2(vDir.y, std::sqrt(vDir.x * vDir.x + vDir.z * vDir.z)),
+                  afTolerance, abLeftHeld);
+  }
+  /// One step of a hand turning the view towards the yaw and pitch (radians) by mouse motion: the
+  /// pixels that cover what is left, at most kHandPixelsPerStep each way and at least one while
+  /// that way is still off by afTolerance or more. True, and no move, once the view is within
+  /// afTolerance of both.
+  bool TurnTo(float afYaw, float afPitch, float afTolerance, bool abLeftHeld = false) {
     kes::cCamera3D* pCamera = mpInit->mpPlayer->GetCamera();
-    const kes::cVector3f vDir = avTarget - pCamera->GetPosition();
-    float fYawError = std::atan2(-vDir.x, -vDir.z) - pCamera->GetYaw();
-    while (fYawError > fPi) fYawError -= 2 * fPi;
-    while (fYawError < -fPi) fYawError += 2 * fPi;
-    const float fPitchError = std::atan2(vDir.y, std::sqrt(vDir.x * vDir.x + vDir.z * vDir.z)) - pCamera->GetPitch();
+    const float fYawError = kes::cMath::GetAngleDistanceRad(pCamera->GetYaw(), afYaw);
+    const float fPitchError = afPitch - pCamera->GetPitch();
+    if (std::fabs(fYawError) < afTolerance && std::fabs(fPitchError) < afTolerance) return true;
     // A pixel across turns the view by the sensitivity over the virtual screen's 800 pixels, a
-    // pixel down by it over 600; right lowers the yaw, down the pitch.
+    // pixel down by it over 600 (less while something is held); right lowers the yaw, down the
+    // pitch.
     const float fSensitivity = mpInit->mpButtonHandler->mfMouseSensitivity * mpInit->mpPlayer->GetLookSpeed();
-    auto Pixels = [](float afError, float afPerPixel) {
-      return std::clamp(static_cast<int>(std::lround(afError / afPerPixel)), -kHandPixelsPerStep, kHandPixelsPerStep);
+    auto Pixels = [afTolerance](float afError, float afPerPixel) {
+      int lPx = std::clamp(static_cast<int>(std::lround(-afError / afPerPixel)), -kHandPixelsPerStep, kHandPixelsPerStep);
+      if (lPx == 0 && std::fabs(afError) >= afTolerance) lPx = afError > 0 ? -1 : 1;
+      return lPx;
     };
-    handmouse::Move(Pixels(-fYawError, fSensitivity / 800), Pixels(-fPitchError, fSensitivity / 600), false);
-    return std::fabs(fYawError) < afTolerance && std::fabs(fPitchError) < afTolerance;
+    handmouse::Move(Pixels(fYawError, fSensitivity / 800), Pixels(fPitchError, fSensitivity / 600), abLeftHeld);
+    return false;
   }
   /// A hand moves the mouse at most this many pixels a logic step (about 500 a second).
   static constexpr int kHandPixelsPerStep = 8;

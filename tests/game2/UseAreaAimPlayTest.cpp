@@ -40,11 +40,9 @@ using kes::cVector3f;
 using playrig::kScreenH;
 using playrig::kScreenW;
 
-const float kPi = 3.14159265f;
 // The view is on a pixel when the camera's yaw and pitch are this near its direction (radians,
-// about a pixel of the screen), and the hand moves the mouse by at most this many pixels a step.
+// about a pixel of the screen).
 const float kAimed = 0.002f;
-const int kMaxPxPerStep = 8;
 // A pixel chosen to aim at lies this many pixels inside the thing's own pixels on every side.
 const int kInside = 4;
 // The thing's own colour: at a pixel aimed at, at least this far (sum over red, green and blue)
@@ -253,20 +251,11 @@ class cAimDriver : public phaserig::cPhaseDriver {
         else
           mStep = eStep_Turn;
         return true;
-      case eStep_Turn: {  // the hand on the mouse until the crosshair lies on the pixel
-        kes::cCamera3D* pCamera = mpInit->mpPlayer->GetCamera();
-        float fYaw = mvTargets[mlTarget].mfYaw - pCamera->GetYaw();
-        while (fYaw > kPi) fYaw -= 2 * kPi;
-        while (fYaw < -kPi) fYaw += 2 * kPi;
-        const float fPitch = mvTargets[mlTarget].mfPitch - pCamera->GetPitch();
-        if (std::abs(fYaw) < kAimed && std::abs(fPitch) < kAimed) {
-          Wait(0.2);
-          mStep = eStep_Read;
-          return true;
-        }
-        handmouse::Move(Px(fYaw), Px(fPitch), false);
-        return false;
-      }
+      case eStep_Turn:  // the hand on the mouse until the crosshair lies on the pixel
+        if (!TurnTo(mvTargets[mlTarget].mfYaw, mvTargets[mlTarget].mfPitch, kAimed)) return false;
+        Wait(0.2);
+        mStep = eStep_Read;
+        return true;
       case eStep_Read: {
         cAim aim = mvTargets[mlTarget].mAim;
         kes::iPhysicsBody* pBody = mpInit->mpPlayer->GetPickedBody();
@@ -289,15 +278,6 @@ class cAimDriver : public phaserig::cPhaseDriver {
   void NextThing() {
     ++mlThing;
     mStep = eStep_Map;
-  }
-
-  /// The mouse's pixels for a turn of afRad: about 800 pixels turn the view a radian; half the
-  /// way a step at most kMaxPxPerStep, and at least one pixel while the view is not yet there.
-  static int Px(float afRad) {
-    if (std::abs(afRad) < kAimed) return 0;
-    int lPx = std::clamp(static_cast<int>(std::lround(-afRad * 400)), -kMaxPxPerStep, kMaxPxPerStep);
-    if (lPx == 0) lPx = afRad > 0 ? -1 : 1;
-    return lPx;
   }
 
   kes::cMeshEntity* Drawn(const cThing& aThing) {
