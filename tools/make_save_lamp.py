@@ -5,8 +5,8 @@ and its glow: the image "save_glow.png", its material "save_glow.mat" and the ha
 A save point is an invisible area about the lantern hung on the wall (area_box): the lantern is
 what a player sees from across the room and aims at to save. It must not read as one more of the
 rooms' lamps, so its glow is a green that no lamp of the game has: glowing green panes in a dark
-frame, a wide green halo and a green light of its own that pools on the wall and the floor below. It has no body, so it neither blocks the way
-nor takes the look from the area it marks. The maps hang it with "_ref_save_lamp_<name>" nodes
+frame, a wide green halo and a green light of its own that pools on the wall and the floor below.
+It has no body, so it neither blocks the way nor takes the look from the area it marks. The maps hang it with "_ref_save_lamp_<name>" nodes
 (tools/make_maps.py, tools/make_cellars.py).
 
 The model follows tools/make_models.py's writer and naming rules. Its origin is the mount on the
@@ -29,6 +29,8 @@ REACH, DROP = 0.26, 0.16
 # side), and how far its cap and base reach out from their middle and up or down from it.
 SIDE = 0.24
 RIM, CAP = SIDE / 2 + 0.02, SIDE / 2 + 0.04
+# How far the plate on the wall reaches up and down from the mount.
+PLATE = 0.08
 # The light: radius (m), specular, shadows (none), in the save points' own green. The radius
 # reaches the floor below and a wall's width around, not across the room, so that the green
 # stays the lantern's own.
@@ -49,7 +51,7 @@ SAVE_GLOW_BNT = """<Billboard>
 def save_lamp_model():
     doc = Document()
     side, rim, cap = SIDE, RIM, CAP
-    frame = box((-0.05, -0.08, 0.0), (0.05, 0.08, 0.02), 0.2)      # plate on the wall
+    frame = box((-0.05, -PLATE, 0.0), (0.05, PLATE, 0.02), 0.2)      # plate on the wall
     frame.add_box((-0.015, 0.03, 0.02), (0.015, 0.06, REACH + 0.015), 0.2)  # arm out to the lantern
     frame.add_box((-0.01, -DROP + cap, REACH - 0.01), (0.01, 0.03, REACH + 0.01), 0.2)  # its hook
     frame.add_box((-rim, -DROP + side / 2, REACH - rim), (rim, -DROP + cap, REACH + rim), 0.2)  # cap
@@ -76,7 +78,7 @@ def area_box(mount, yaw):
     yaw degrees about Y (0, 90, 180 or -90), as the maps place it: a box a little bigger than the
     whole lantern, its plate on the wall, its arm, its panes and its cap and base."""
     half = RIM + AREA_MARGIN
-    lo_y, hi_y = -DROP - CAP - AREA_MARGIN, 0.08 + AREA_MARGIN  # the plate on the wall reaches 0.08 up
+    lo_y, hi_y = -DROP - CAP - AREA_MARGIN, PLATE + AREA_MARGIN
     near, far = AREA_OFF_WALL, REACH + RIM + AREA_MARGIN
     # The lantern's +Z (out from the wall) in the world, turned as a node's rotation about Y turns it.
     turn = math.radians(yaw)

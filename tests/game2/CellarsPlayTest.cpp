@@ -24,8 +24,6 @@
 
 #include "Credits.h"
 #include "CreditsRig.h"
-#include "EffectHandler.h"
-#include "Effect_SubTitle.h"
 #include "Ending.h"
 #include "GameEnemy.h"
 #include "GameGui.h"
@@ -44,8 +42,6 @@
 #include "physics/PhysicsJoint.h"
 #include "resources/Resources.h"
 #include "scene/MeshEntity.h"
-#include "sound/Sound.h"
-#include "sound/SoundHandler.h"
 
 namespace {
 
@@ -197,13 +193,9 @@ class cCellarsDriver : public phaserig::cPhaseDriver {
   /// The language file's entry of the category "Cellars".
   kes::tWString Text(const char* asEntry) { return mpInit->mpGame->GetResources()->Translate("Cellars", asEntry); }
   /// The subtitle line of that entry holds the screen or waits to.
-  bool Says(const char* asEntry) {
-    for (const cSubTitle& line : mpInit->mpEffectHandler->GetSubTitle()->GetSubTitles())
-      if (line.msMessage == Text(asEntry) && line.mfCount > 0) return true;
-    return false;
-  }
+  bool Says(const char* asEntry) { return SubTitleShows(Text(asEntry)); }
   /// A locked door's rattle plays.
-  bool LockRattles() { return mpInit->mpGame->GetSound()->GetSoundHandler()->IsPlaying("door_locked"); }
+  bool LockRattles() { return SoundPlays("door_locked"); }
 
  private:
   void EveryStep(bool abPlaying) override {

@@ -10,8 +10,6 @@
 #include <cmath>
 #include <string>
 
-#include "EffectHandler.h"
-#include "Effect_SubTitle.h"
 #include "GameItemType.h"
 #include "GameSwingDoor.h"
 #include "Inventory.h"
@@ -23,8 +21,6 @@
 #include "resources/Resources.h"
 #include "scene/Scene.h"
 #include "scene/World3D.h"
-#include "sound/Sound.h"
-#include "sound/SoundHandler.h"
 #include "system/String.h"
 
 namespace {
@@ -65,12 +61,6 @@ class cInventoryDriver : public phaserig::cPhaseDriver {
  private:
   cGameSwingDoor* Door() { return dynamic_cast<cGameSwingDoor*>(Entity("ItemsLockedDoor")); }
   kes::tWString ClosetLocked() { return mpInit->mpGame->GetResources()->Translate("ItemsRoom", "ClosetLocked"); }
-  /// The subtitle line holds the screen or waits to.
-  bool Says(const kes::tWString& asText) {
-    for (const cSubTitle& line : mpInit->mpEffectHandler->GetSubTitle()->GetSubTitles())
-      if (line.msMessage == asText && line.mfCount > 0) return true;
-    return false;
-  }
 
   /// Puts the inventory's pointer on the item's slot; false when no slot holds it.
   bool PointAt(const char* asItem) {
@@ -110,10 +100,10 @@ class cInventoryDriver : public phaserig::cPhaseDriver {
         return true;
       case 2:  // it says it is locked and what it wants, and rattles in its lock
         if (PhaseTime() < 0.1) return false;
-        mbSaidLocked = Says(ClosetLocked());
+        mbSaidLocked = SubTitleShows(ClosetLocked());
         msClosetLocked = ClosetLocked();
         msKeyName = mpInit->mpGame->GetResources()->Translate("Items", "key_Name");
-        mbRattled = mpInit->mpGame->GetSound()->GetSoundHandler()->IsPlaying("door_locked");
+        mbRattled = SoundPlays("door_locked");
         playrig::PushMouseButton(SDL_BUTTON_LEFT, false);
         HoldAt(kItemsView, 0, -0.5f);
         return true;
@@ -194,7 +184,7 @@ class cInventoryDriver : public phaserig::cPhaseDriver {
         kes::iPhysicsWorld* pPhysics = mpInit->mpGame->GetScene()->GetWorld3D()->GetPhysicsWorld();
         kes::iPhysicsJoint* pHinge = pPhysics->GetJoint("ItemsLockedDoor_Hinge");
         mfDoorAngle = pHinge ? std::fabs(pHinge->GetAngle()) : 0;
-        mbSaysLockedAfterKey = Says(ClosetLocked());
+        mbSaysLockedAfterKey = SubTitleShows(ClosetLocked());
         Finish();
         return true;
       }

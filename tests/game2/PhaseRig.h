@@ -16,6 +16,8 @@
 #include <vector>
 
 #include "ButtonHandler.h"
+#include "EffectHandler.h"
+#include "Effect_SubTitle.h"
 #include "EntityRig.h"
 #include "GameEntity.h"
 #include "HandMouse.h"
@@ -34,6 +36,8 @@
 #include "physics/PhysicsBody.h"
 #include "scene/Camera3D.h"
 #include "scene/Scene.h"
+#include "sound/Sound.h"
+#include "sound/SoundHandler.h"
 
 namespace phaserig {
 
@@ -226,6 +230,14 @@ class cPhaseDriver : public kes::iUpdateable {
     playrig::PushMouseButton(SDL_BUTTON_LEFT, true);
     mlReleaseIn = 2;
   }
+  /// The subtitle line holds the screen or waits to.
+  bool SubTitleShows(const kes::tWString& asText) {
+    for (const cSubTitle& line : mpInit->mpEffectHandler->GetSubTitle()->GetSubTitles())
+      if (line.msMessage == asText && line.mfCount > 0) return true;
+    return false;
+  }
+  /// The sound plays now.
+  bool SoundPlays(const char* asName) { return mpInit->mpGame->GetSound()->GetSoundHandler()->IsPlaying(asName); }
   /// One step of a hand turning the view towards the point by mouse motion, with the left button
   /// held when abLeftHeld; true once the view is within afTolerance radians of it.
   bool TurnTowards(const kes::cVector3f& avTarget, float afTolerance, bool abLeftHeld = false) {
