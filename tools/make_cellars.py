@@ -123,8 +123,9 @@ void OnStart()
 	SetDoorLockedProperties("CellarsCodeDoor", "Cellars", "CodeDoorLocked", "door_locked", false);
 	// The kennels' door is bolted from the store: what lies behind it waits there until the
 	// player draws the bolt and opens it, or makes a noise at it. The first hand on it draws the
-	// bolt before the door is tried, so it never says it is locked.
+	// bolt before the door is tried, so it never says it is bolted nor rattles.
 	SetDoorLocked("CellarsDenDoor", true);
+	SetDoorLockedProperties("CellarsDenDoor", "Cellars", "DenDoorBolted", "door_locked", false);
 	AddEntityCallback("PlayerInteract", "CellarsDenDoor", "DrawDenBolt");
 %s	AddUseCallback("CellarsKey", "CellarsLockedDoor", "UseKey");
 	AddEntityCallback("PlayerInteract", "CellarsDiary", "ReadDiary");

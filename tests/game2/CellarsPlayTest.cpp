@@ -526,8 +526,9 @@ class cChaseDriver : public cCellarsDriver {
       : cCellarsDriver("CellarsChaseDriver", apInit, 120), mbByNoise(abByNoise) {}
 
   bool mbBoltDrawn = false, mbDoorOnHinge = false;
-  /// The door rattled as if locked when the hand took it (the hand draws its bolt first).
-  bool mbDenRattled = false;
+  /// The door said it is bolted, or rattled in its lock, when the hand took it (the hand draws
+  /// its bolt first, though the door has both a line and a rattle for its bolt).
+  bool mbDenSaidBolted = false, mbDenRattled = false;
   /// Each enemy's state and place at the end.
   std::string msWhere;
   float mfOpenedTo = -1;
@@ -560,6 +561,7 @@ class cChaseDriver : public cCellarsDriver {
         if (mbByNoise) return PhaseTime() > 0.5;
         if (PhaseTime() < 0.1) return false;
         if (auto* pDoor = dynamic_cast<cGameSwingDoor*>(Entity("CellarsDenDoor"))) mbBoltDrawn = !pDoor->GetLocked();
+        mbDenSaidBolted = mbDenSaidBolted || Says("DenDoorBolted");
         mbDenRattled = mbDenRattled || LockRattles();
         if (PhaseTime() < 0.9) {
           mPull.Step(mpInit->mpGame->GetStepSize(), true);
@@ -735,6 +737,7 @@ TEST_CASE("a player who opens the kennels' door, or makes a noise at it, is chas
     // bolt gave.
     if (!bByNoise) {
       CHECK(driver.mbBoltDrawn);
+      CHECK_FALSE(driver.mbDenSaidBolted);
       CHECK_FALSE(driver.mbDenRattled);
       CHECK(driver.mfOpenedTo > 10);
     }

@@ -2,9 +2,10 @@
 // stands in the items room and picks up the key, batteries, painkillers, glow sticks, flares,
 // rocks and a flashlight from the floor, opens the inventory with its key (a screenshot shows it
 // with its items), drops a battery onto the flashlight, uses the other battery and the
-// painkillers, double-clicks the key, walks up to the locked closet door and clicks it with the
-// key in hand: the map script's use callback unlocks the door, which swings open. Before all that,
-// a click on the closet door without the key: it says it is locked, names its key, and rattles.
+// painkillers, closes the inventory and clicks the closet door with the key only carried: it says
+// it is locked, names its key, and rattles. Then the inventory again: the key double-clicked,
+// and the door clicked with the key in hand: the map script's use callback unlocks the door,
+// which swings open, and its locked line goes at once.
 #include <doctest/doctest.h>
 
 #include <cmath>
@@ -53,9 +54,10 @@ class cInventoryDriver : public phaserig::cPhaseDriver {
   bool mbDoorPicked = false;
   bool mbUnlocked = false;
   float mfDoorAngle = 0;
-  /// The door clicked before the key: it was picked, said it is locked and rattled; and whether
-  /// it still said so after the key.
-  bool mbLockedDoorPicked = false, mbSaidLocked = false, mbRattled = false, mbSaysLockedAfterKey = true;
+  /// The door clicked with the key only carried: it was picked, said it is locked and rattled; and
+  /// whether it still said so when the key was used on it, and right after.
+  bool mbLockedDoorPicked = false, mbSaidLocked = false, mbRattled = false;
+  bool mbSaysLockedBeforeKey = false, mbSaysLockedAfterKey = true;
   kes::tWString msClosetLocked, msKeyName;
 
  private:
@@ -90,54 +92,36 @@ class cInventoryDriver : public phaserig::cPhaseDriver {
       case 0:
         // The map script has locked the door and set the use and combine callbacks.
         if (Door() == nullptr) return false;
-        StandAt(kClosetDoorView, kFaceEast);
-        pPlayer->SetCrossHairPos(kes::cVector2f(400, 300));  // aimed at the middle of the door
-        Wait(0.5);
-        return true;
-      case 1:  // the locked door clicked without its key
-        mbLockedDoorPicked = pPlayer->GetPickedBody() && pPlayer->GetPickedBody()->GetUserData() == Door();
-        playrig::PushMouseButton(SDL_BUTTON_LEFT, true);
-        return true;
-      case 2:  // it says it is locked and what it wants, and rattles in its lock
-        if (PhaseTime() < 0.1) return false;
-        mbSaidLocked = SubTitleShows(ClosetLocked());
-        msClosetLocked = ClosetLocked();
-        msKeyName = mpInit->mpGame->GetResources()->Translate("Items", "key_Name");
-        mbRattled = SoundPlays("door_locked");
-        playrig::PushMouseButton(SDL_BUTTON_LEFT, false);
-        HoldAt(kItemsView, 0, -0.5f);
-        return true;
-      case 3:
         Wait(1.0);  // the items settle on the floor
         return true;
-      case 4:
+      case 1:
         for (const char* sItem : kCarried)
           if (Interact(sItem) && Inventory()->GetItem(sItem)) ++mlPickedUp;
         Wait(0.5);
         return true;
-      case 5:
+      case 2:
         playrig::PushKey(SDL_SCANCODE_TAB, SDLK_TAB, true);
         return true;
-      case 6:
+      case 3:
         playrig::PushKey(SDL_SCANCODE_TAB, SDLK_TAB, false);
         return true;
-      case 7:
+      case 4:
         mbOpenedByKey = Inventory()->IsActive();
         Shot("inventory", 1.0);
         return true;
-      case 8:  // a battery dragged onto the flashlight
+      case 5:  // a battery dragged onto the flashlight
         pPlayer->SetPower(20);
         pPlayer->SetHealth(40);
         if (!PointAt("ItemsBattery")) return true;
         playrig::PushMouseButton(SDL_BUTTON_LEFT, true);
         Wait(0.1);
         return true;
-      case 9:
+      case 6:
         PointAt("ItemsFlashlight");
         playrig::PushMouseButton(SDL_BUTTON_LEFT, false);
         Wait(0.1);
         return true;
-      case 10: {
+      case 7: {
         mfPowerAfterCombine = pPlayer->GetPower();
         cInventoryItem* pBatteries = Inventory()->GetItem("ItemsBattery");
         mlBatteriesAfterCombine = pBatteries ? pBatteries->GetCount() : 0;
@@ -150,41 +134,67 @@ class cInventoryDriver : public phaserig::cPhaseDriver {
         Wait(0.2);
         return true;
       }
-      case 11:  // the key double-clicked with the mouse to take it out
+      case 8:  // the inventory closed, and the closet door tried with the key only carried
+        playrig::PushKey(SDL_SCANCODE_TAB, SDLK_TAB, true);
+        return true;
+      case 9:
+        playrig::PushKey(SDL_SCANCODE_TAB, SDLK_TAB, false);
+        StandAt(kClosetDoorView, kFaceEast);
+        pPlayer->SetCrossHairPos(kes::cVector2f(400, 300));  // aimed at the middle of the door
+        Wait(0.5);
+        return true;
+      case 10:
+        mbLockedDoorPicked = pPlayer->GetPickedBody() && pPlayer->GetPickedBody()->GetUserData() == Door();
+        playrig::PushMouseButton(SDL_BUTTON_LEFT, true);
+        return true;
+      case 11:  // it says it is locked and what it wants, and rattles in its lock
+        if (PhaseTime() < 0.1) return false;
+        mbSaidLocked = SubTitleShows(ClosetLocked());
+        msClosetLocked = ClosetLocked();
+        msKeyName = mpInit->mpGame->GetResources()->Translate("Items", "key_Name");
+        mbRattled = SoundPlays("door_locked");
+        playrig::PushMouseButton(SDL_BUTTON_LEFT, false);
+        return true;
+      case 12:  // the inventory opened again, and the key double-clicked with the mouse to take it out
+        playrig::PushKey(SDL_SCANCODE_TAB, SDLK_TAB, true);
+        return true;
+      case 13:
+        playrig::PushKey(SDL_SCANCODE_TAB, SDLK_TAB, false);
+        return true;
+      case 14:
         PointAt("ItemsKey");
         playrig::PushMouseButton(SDL_BUTTON_LEFT, true);
         return true;
-      case 12:
+      case 15:
         playrig::PushMouseButton(SDL_BUTTON_LEFT, false);
         return true;
-      case 13:
+      case 16:
         playrig::PushMouseButton(SDL_BUTTON_LEFT, true);
         return true;
-      case 14: {
+      case 17: {
         playrig::PushMouseButton(SDL_BUTTON_LEFT, false);
         mbInventoryClosedForUse = !Inventory()->IsActive();
         mbInUseState = pPlayer->GetState() == ePlayerState_UseItem;
         cInventoryItem* pHeld = pPlayer->mpCurrentItem;
         mbKeyInHand = pHeld && pHeld->GetName() == "ItemsKey";
-        StandAt(kClosetDoorView, kFaceEast);
-        pPlayer->SetCrossHairPos(kes::cVector2f(400, 300));  // aimed at the middle of the door
-        Wait(0.5);
+        Wait(0.3);
         return true;
       }
-      case 15:  // the door clicked with the key
+      case 18:  // the door clicked with the key while its locked line still shows
         mbDoorPicked = pPlayer->GetPickedBody() && pPlayer->GetPickedBody()->GetUserData() == Door();
+        mbSaysLockedBeforeKey = SubTitleShows(ClosetLocked());
         playrig::PushMouseButton(SDL_BUTTON_LEFT, true);
         return true;
-      case 16:
+      case 19:
         playrig::PushMouseButton(SDL_BUTTON_LEFT, false);
         mbUnlocked = Door() && !Door()->GetLocked();
+        mbSaysLockedAfterKey = SubTitleShows(ClosetLocked());
         Wait(2.0);
         return true;
-      case 17: {
+      case 20: {
         kes::iPhysicsWorld* pPhysics = mpInit->mpGame->GetScene()->GetWorld3D()->GetPhysicsWorld();
         kes::iPhysicsJoint* pHinge = pPhysics->GetJoint("ItemsLockedDoor_Hinge");
         mfDoorAngle = pHinge ? std::fabs(pHinge->GetAngle()) : 0;
-        mbSaysLockedAfterKey = SubTitleShows(ClosetLocked());
         Finish();
         return true;
       }
@@ -201,8 +211,8 @@ TEST_CASE("the player picks up items, opens the inventory and uses, combines and
   cInventoryDriver driver(run.Root());
   const std::string sLog = phaserig::PlayChecked(run, driver);
 
-  // The closet's door clicked without its key: it said it is locked and which key it wants, by the
-  // key's own name, and rattled in its lock.
+  // The closet's door clicked with its key only carried: it said it is locked and which key it
+  // wants, by the key's own name, and rattled in its lock.
   CHECK(driver.mbLockedDoorPicked);
   CHECK(driver.mbSaidLocked);
   CHECK(driver.mbRattled);
@@ -229,6 +239,8 @@ TEST_CASE("the player picks up items, opens the inventory and uses, combines and
   CHECK(driver.mbUnlocked);
   CHECK(sLog.find("Used 'ItemsKey' on 'ItemsLockedDoor'") != std::string::npos);
   CHECK(driver.mfDoorAngle > 0.8f);
+  // Its locked line, still showing when the key was used, went with the lock.
+  CHECK(driver.mbSaysLockedBeforeKey);
   CHECK_FALSE(driver.mbSaysLockedAfterKey);
 
   phaserig::CheckShots(driver.mShots, "inventoryplay", {"inventory"});

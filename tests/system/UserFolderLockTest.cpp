@@ -57,6 +57,34 @@ pid_t Holder(const std::string& asFolder, bool abBecomeShell) {
   return pid;
 }
 
+// A process that takes the lock, then forks a child that lives on (as a message box shown in a
+// process of its own does) and waits to be killed; returns the holder and sets the child.
+pid_t HolderWithChild(const std::string& asFolder, pid_t& aChild) {
+  int vPipe[2];
+  REQUIRE(pipe(vPipe) == 0);
+  const pid_t pid = fork();
+  REQUIRE(pid >= 0);
+  if (pid == 0) {
+    close(vPipe[0]);
+    kes::tString sWhy;
+    if (kes::LockUserFolder(W(asFolder), sWhy) != kes::eUserFolderLock_Taken) _exit(3);
+    const pid_t child = fork();
+    if (child < 0) _exit(4);
+    if (child == 0) {
+      pause();
+      _exit(0);
+    }
+    if (write(vPipe[1], &child, sizeof child) != static_cast<ssize_t>(sizeof child)) _exit(4);
+    pause();
+    _exit(0);
+  }
+  close(vPipe[1]);
+  aChild = -1;
+  CHECK(read(vPipe[0], &aChild, sizeof aChild) == static_cast<ssize_t>(sizeof aChild));
+  close(vPipe[0]);
+  return pid;
+}
+
 void End(pid_t aPid) {
   kill(aPid, SIGKILL);
   waitpid(aPid, nullptr, 0);
@@ -81,6 +109,17 @@ TEST_CASE("a user folder is held by one process at a time, freed when it ends, a
   const pid_t started = Holder(sFolder, true);
   CHECK(LockInChild(sFolder) == kes::eUserFolderLock_Taken);
   End(started);
+
+  // A child it forked that outlives it (killed, as a player may end a game whose message box
+  // shows) holds nothing: the next start takes the folder while that child still runs.
+  pid_t boxChild = -1;
+  const pid_t parent = HolderWithChild(sFolder, boxChild);
+  REQUIRE(boxChild > 0);
+  CHECK(LockInChild(sFolder) == kes::eUserFolderLock_Busy);
+  End(parent);
+  CHECK(kill(boxChild, 0) == 0);
+  CHECK(LockInChild(sFolder) == kes::eUserFolderLock_Taken);
+  kill(boxChild, SIGKILL);
 
   // The process that holds it may ask again, by any path; giving it up, or taking another
   // folder, lets others have it.

@@ -12,6 +12,7 @@ LANGUAGE = [
         ("WayOut", "Find the way out of the cellars."),
         ("CodeDoorLocked", "Locked. The keypad beside the door wants its code."),
         ("MachineDoorLocked", "Locked. The door wants the Machine room key."),
+        ("DenDoorBolted", "Bolted from this side."),
         ("SaveMessage", "The lamp's glow steadies you. Your progress is kept."),
         ("ScreenTitle", "Pump control"),
         ("ScreenCode", "Exit door code: 5 2 8 1"),

@@ -98,7 +98,8 @@ enum eUserFolderLock {
 /// Marks the user folder asFolder (with its trailing "/") as in use by this process: an
 /// exclusive lock on the file "kes.lock" in it, made when missing (never while writing files
 /// is turned off, SetFileWritingEnabled). The lock is held until UnlockUserFolder or until the
-/// process ends, however it ends; programs this process starts do not inherit it. Asking again
+/// process ends, however it ends; neither programs this process starts nor processes it forks
+/// (a message box may run in one that outlives it) inherit it. Asking again
 /// for the folder already held (by any path to it) answers Taken; another folder gives the
 /// first one up.
 eUserFolderLock LockUserFolder(const tWString& asFolder, tString& asWhy);

@@ -18,7 +18,8 @@ tString BuildCommandLine(int argc, const char* const* argv, bool& abKeepWorkingD
 
 /// Makes a hang-up (SIGHUP: the terminal that started the game was closed) a request to quit,
 /// which the input takes as it takes the window system's (TakeHangUp), so the game ends as after
-/// SIGTERM, with its exit save, even when the hang-up comes while it is still starting. A
+/// SIGTERM, as a quit from its menu does (its settings written, no game saved), even when the
+/// hang-up comes while it is still starting. A
 /// hang-up ignored by whoever started the game stays ignored.
 void EndGameOnHangUp();
 /// True once for each hang-up received since the last call.

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 #include <fcntl.h>
+#include <pthread.h>
 #include <pwd.h>
 #include <spawn.h>
 #include <sys/file.h>
@@ -355,6 +356,14 @@ tWString PrepareUserFolder(const tWString& asGameFolder) {
 namespace {
 // The open lock file by which this process holds a user folder; -1 when it holds none.
 int glHeldUserFolderFd = -1;
+
+// The lock belongs to the open file, which a forked child shares: a child that outlived this
+// process (the window system's message box runs in one) would keep every later start out. The
+// child closes its copy at once; closing, unlike unlocking, leaves this process's lock alone.
+void ForgetUserFolderInChild() {
+  if (glHeldUserFolderFd >= 0) close(glHeldUserFolderFd);
+  glHeldUserFolderFd = -1;
+}
 }  // namespace
 
 eUserFolderLock LockUserFolder(const tWString& asFolder, tString& asWhy) {
@@ -390,6 +399,8 @@ eUserFolderLock LockUserFolder(const tWString& asFolder, tString& asWhy) {
     asWhy = std::strerror(lError);
     return eUserFolderLock_Unavailable;
   }
+  static const bool bChildForgets = pthread_atfork(nullptr, nullptr, ForgetUserFolderInChild) == 0;
+  (void)bChildForgets;
   UnlockUserFolder();
   glHeldUserFolderFd = lFd;
   return eUserFolderLock_Taken;
