@@ -21,21 +21,21 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 
 import make_sounds as ms  # noqa: E402
-from make_models import write_text  # noqa: E402
+from make_models import LAMP_ENT, write_text  # noqa: E402
 
-SOCKET_LAMP_ENT = """<Entity>
-  <MAIN Type="Lamp" Subtype="CeilingLamp" Name="socket_lamp" />
-  <GRAPHICS ModelFile="lamp.dae" CastShadows="false" />
-  <PHYSICS Collides="false" HasPhysics="false" Material="Metal" />
-  <LIGHT Name="Light" Attenuation="5" Color="1 0.82 0.6 0.6" CastShadows="false" />
-  <ATTACH_BILLBOARDS>
-    <Attach Light="Light" Billboard="Halo" />
-  </ATTACH_BILLBOARDS>
-  <GAME TurnOnTime="0.3" TurnOffTime="0.4" InteractDist="1.8" InteractOn="false" InteractOff="false"
-        TurnOnSound="" TurnOffSound="" OffColor="0 0 0 0" OffSubMesh="bulb" OffMaterial="metal_dark.mat"
-        Flickering="false" />
-</Entity>
-"""
+
+def socket_lamp_ent():
+    """The ceiling lamp's entity file, dark until lit by the script: no hand switches it, no
+    switch is heard (the socket's own sounds are), no body, no shadows, a dark bulb while out."""
+    text = LAMP_ENT
+    for old, new in (('Name="lamp"', 'Name="socket_lamp"'), ('Collides="true"', 'Collides="false"'),
+                     ('CastShadows="true"', 'CastShadows="false"'), ('InteractOn="true"', 'InteractOn="false"'),
+                     ('InteractOff="true"', 'InteractOff="false"'), ('"lamp_switch"', '""'),
+                     ('OffSubMesh="bulb"', 'OffSubMesh="bulb" OffMaterial="metal_dark.mat"')):
+        if old not in text:
+            raise ValueError("the lamp's entity file has no %s" % old)
+        text = text.replace(old, new)
+    return text
 
 
 def hum(t, start, end):
@@ -76,7 +76,7 @@ def main(data_dir):
         write_text(os.path.join(out, name + ".snt"), ms.snt(name, max_dist=12.0))
     entities = os.path.join(data_dir, "entities")
     os.makedirs(entities, exist_ok=True)
-    write_text(os.path.join(entities, "socket_lamp.ent"), SOCKET_LAMP_ENT)
+    write_text(os.path.join(entities, "socket_lamp.ent"), socket_lamp_ent())
 
 
 if __name__ == "__main__":

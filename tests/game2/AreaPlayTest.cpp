@@ -1,20 +1,20 @@
 // The areas' room of the start map in the whole game, headless: the real root starts from a clean
 // user folder with the shipped data set, a new game is started from the main menu, and a driver in
 // the updater takes the player through the room: dropped into the pool it splashes and swims,
-// stood in the fire it is hurt, in the draught it is pushed along, and a jump into the vent slides
-// it under the duct. Then the player comes to the room as a player does, with the mouse and the
-// keys as a player gives them: in the hall he walks by the forward key into the room's door until
-// the wall stops him, where the crosshair shows the door, and clicks. Come out in the room, he
-// finds the socket on the screen by its yellow and turns the view onto it; the view turns down
-// onto the fuse on the floor and he steps up until the crosshair shows it can be used; the button
-// held a second without a move and let go leaves it on the floor within reach; taken again, it
-// is carried over the socket as he saw it and down into it, which seats it and lights the lamp
-// above with the socket's sound; the game is saved. Later it is taken back out (the lamp goes
-// dark), turned out and back in again, and at last carried out over the floor and let go, where
-// it falls and rests, the place about the socket darker than with it in. While held it stays by
-// the crosshair at its hold distance. At the end the saved game is loaded: the fuse is in and the
-// lamp lit. A shot of each place is compared with its reference; the log's error lines are
-// checked.
+// stood in the fire it is hurt, in the draught it is pushed along. Then the player comes to the
+// room as a player does, with the mouse and the keys as a player gives them: in the hall he walks
+// by the forward key into the room's door until the wall stops him, where the crosshair shows the
+// door, and clicks. Come out in the room, he finds the socket on the screen by its yellow and
+// turns the view onto it; the view turns down onto the fuse on the floor and he steps up until the
+// crosshair shows it can be used; the button held a second without a move and let go leaves it on
+// the floor within reach; taken again, it is carried over the socket as he saw it and down into
+// it, which seats it and lights the lamp above with the socket's sound; the game is saved. Later
+// it is taken back out (the lamp goes dark), turned out and back in again, taken out and let go
+// high over the socket, into which it falls and is seated again, and at last carried out over the
+// floor and let go, where it falls and rests, the place about the socket darker than with it in.
+// While held it stays by the crosshair at its hold distance. A jump into the vent slides the
+// player under the duct. At the end the saved game is loaded: the fuse is in and the lamp lit. A
+// shot of each place is compared with its reference; the log's error lines are checked.
 #include <doctest/doctest.h>
 
 #include <algorithm>
@@ -108,6 +108,9 @@ class cAreaDriver : public phaserig::cPhaseDriver {
   float mfOutDist = 0;
   bool mbHeldOut = false;
   bool mbStuckAgain = false;
+  // Taken out again, lifted over the socket and let go from that height: seated as it falls.
+  bool mbTakenToDrop = false, mbDropSeated = false;
+  float mfDropHeight = 0;
   float mfPoseAgain = 0;
   // Taken out a last time and let go over the floor: where it lies three seconds later.
   bool mbTakenLast = false;
@@ -356,14 +359,33 @@ class cAreaDriver : public phaserig::cPhaseDriver {
         playrig::PushMouseButton(SDL_BUTTON_LEFT, false);
         Wait(0.5);
         return true;
-      case 28:  // taken out a last time
+      case 28:  // taken out again
+        if (!TurnTowards(FuseBody()->GetWorldPosition(), kAimed)) return false;
+        playrig::PushMouseButton(SDL_BUTTON_LEFT, true);
+        mvHang = kes::cVector3f(0, 0, 0);
+        Wait(0.3);
+        return true;
+      case 29:  // lifted well over the socket and let go there
+        mbTakenToDrop = mbTakenToDrop || mpInit->mpPlayer->GetState() == ePlayerState_Grab;
+        if (mpInit->mpPlayer->GetState() == ePlayerState_Grab &&
+            CarryTowards(kSocket + kes::cVector3f(0, 0.9f, 0)) > 0.05f && PhaseTime() < 6)
+          return false;
+        mfDropHeight = FuseBody()->GetWorldPosition().y;
+        playrig::PushMouseButton(SDL_BUTTON_LEFT, false);
+        Wait(1.5);
+        return true;
+      case 30:  // it fell into the socket, which seated it
+        mbDropSeated = Socket()->GetAttachedBody() == FuseBody() && Lamp()->IsLit();
+        Wait(0.2);
+        return true;
+      case 31:  // taken out a last time
         mfPoseAgain = Socket()->GetSetMtxTime();
         if (!TurnTowards(FuseBody()->GetWorldPosition(), kAimed)) return false;
         playrig::PushMouseButton(SDL_BUTTON_LEFT, true);
         mvHang = kes::cVector3f(0, 0, 0);
         Wait(0.3);
         return true;
-      case 29:  // carried out to the left and down over the floor, and let go there
+      case 32:  // carried out to the left and down over the floor, and let go there
         mbTakenLast = mbTakenLast || mpInit->mpPlayer->GetState() == ePlayerState_Grab;
         if (mpInit->mpPlayer->GetState() == ePlayerState_Grab &&
             CarryTowards(kes::cVector3f(96.3f, 0.9f, 11.3f)) > 0.1f && PhaseTime() < 6)
@@ -371,7 +393,7 @@ class cAreaDriver : public phaserig::cPhaseDriver {
         playrig::PushMouseButton(SDL_BUTTON_LEFT, false);
         Wait(3.0);
         return true;
-      case 30:  // where it came down; the socket seen again from where the reference shows it
+      case 33:  // where it came down; the socket seen again from where the reference shows it
         mvLastRest = FuseBody()->GetWorldPosition();
         mfLastRestSpeed = FuseBody()->GetLinearVelocity().Length();
         mbLastInSocket = Socket()->GetAttachedBody() != nullptr;
@@ -379,30 +401,30 @@ class cAreaDriver : public phaserig::cPhaseDriver {
         Place(kes::cVector3f(96.4f, 0, 10.2f), kPi * 0.8f, -0.35f);
         Wait(0.8);
         return true;
-      case 31:
+      case 34:
         Shot("socket_out", 0.1);
         return true;
-      case 32:  // before the vent, then a jump into it
+      case 35:  // before the vent, then a jump into it
         Place(kes::cVector3f(105, 0, 10.4f), kPi, -0.1f);
         Wait(0.4);
         return true;
-      case 33:
+      case 36:
         mpInit->mpPlayer->Jump();
         Wait(1.8);
         return true;
-      case 34:
+      case 37:
         mvVentFeet = Body()->GetFeetPosition();
         mbVentCrouched = mpInit->mpPlayer->GetMoveState() == ePlayerMoveState_Crouch;
         Body()->SetYaw(0);
         mpInit->mpPlayer->GetCamera()->SetYaw(0);
         Shot("vent", 0.2);
         return true;
-      case 35: {  // the game saved with the fuse in comes back with it in and the lamp lit
+      case 38: {  // the game saved with the fuse in comes back with it in and the lamp lit
         mbLoaded = mpInit->mpSaveHandler->LoadGameFromFile(kSaveFile);
         Wait(1.0);
         return true;
       }
-      case 36:
+      case 39:
         mbInAfterLoad = Socket() && Socket()->GetAttachedBody() == FuseBody();
         mbLitAfterLoad = Lamp() && Lamp()->IsLit();
         if (mbInAfterLoad) mfSeatedAfterLoad = (FuseBody()->GetWorldPosition() - mvSeated).Length();
@@ -588,12 +610,12 @@ TEST_CASE(
   CHECK(driver.mbLitWhenIn);
   CHECK(driver.mbInSound);
   CHECK(driver.mbSaved);
-  // The map script's attach function was asked once at each putting in, and accepted the fuse.
+  // The map script's attach function was asked once at each putting in (three), and accepted the fuse.
   size_t lAsked = 0;
   for (size_t lPos = sLog.find("Body 'Fuse1' in 'Socket'"); lPos != std::string::npos;
        lPos = sLog.find("Body 'Fuse1' in 'Socket'", lPos + 1))
     ++lAsked;
-  CHECK(lAsked == 2);
+  CHECK(lAsked == 3);
   INFO("vent feet " << driver.mvVentFeet.x << " " << driver.mvVentFeet.y << " " << driver.mvVentFeet.z);
   CHECK(driver.mbVentCrouched);
   CHECK(driver.mvVentFeet.z > 11.3f);
@@ -606,6 +628,11 @@ TEST_CASE(
   CHECK(driver.mbDarkWhenOut);
   CHECK(driver.mbOutSound);
   CHECK(driver.mbStuckAgain);
+  // Let go over it, it falls into the socket and is seated.
+  CHECK(driver.mbTakenToDrop);
+  INFO("let go " << driver.mfDropHeight << " high");
+  CHECK(driver.mfDropHeight > 1.5f);
+  CHECK(driver.mbDropSeated);
   CHECK(driver.mfPoseAgain >= 1);
   // Taken out a last time and let go over the floor, it comes down and rests in the room.
   CHECK(driver.mbTakenLast);
