@@ -33,6 +33,7 @@ bool KeepsPickOverArea(iGameEntity* apEntity, kes::iPhysicsBody* apBody, float a
   const bool bStaticObject = pObject && pObject->GetInteractMode() == eObjectInteractMode_Static;
   return apBody->GetMass() != 0 && !bStaticObject;
 }
+
 // Areas that answer an eye standing inside them: those the player uses or reads, not those that
 // only act on what enters them (water, sockets) or that have their own way in (ladders).
 bool AnswersFromInside(iGameEntity* apEntity) {

@@ -210,7 +210,7 @@ TEST_CASE("the pick ray from an eye inside a door's area: the door when the look
   };
   cPlayerPickRayCallback ray;
   for (const cCase& c : cases) {
-    CAPTURE(c.msName);
+    INFO(c.msName);
     cVector3f vDir = c.mvDir;
     vDir.Normalise();
     ray.Cast(pPhysics, c.mvEye, c.mvEye + vDir * ray.mfMaxDistance);
