@@ -16,8 +16,15 @@ class cPlayerPickRayCallback : public kes::iPhysicsRayCallback {
   void OnWorldExit() { mpPickedBody = nullptr; }
 
   /// Clear, cast from avStart to avEnd through apWorld (distances and points, no normals, no
-  /// prefilter), then CalculateResults. Without a world only the clearing happens.
+  /// prefilter), then CalculateResults, then PickAreaAroundStart. Without a world only the
+  /// clearing happens.
   void Cast(kes::iPhysicsWorld* apWorld, const kes::cVector3f& avStart, const kes::cVector3f& avEnd);
+  /// A ray that starts inside a box crosses none of its faces on the way in, so the cast never
+  /// reports an area the eye stands in (a player who walked into a door's area up to the wall).
+  /// Such an area that the player uses or reads becomes the pick, at the distance where the look
+  /// meets it, when what the look stops on lies in it (or on its far face) and is not a body that
+  /// keeps the pick before an area.
+  void PickAreaAroundStart(kes::iPhysicsWorld* apWorld, const kes::cVector3f& avStart, const kes::cVector3f& avEnd);
 
   /// One hit, sorted as the class comment says; always goes on.
   bool OnIntersect(kes::iPhysicsBody* apBody, kes::cPhysicsRayParams* apParams) override;

@@ -42,6 +42,7 @@ import make_models  # noqa: E402
 import make_notebook  # noqa: E402
 import make_save_lamp  # noqa: E402
 import make_shooter  # noqa: E402
+import make_socket  # noqa: E402
 import make_sounds  # noqa: E402
 import make_spider  # noqa: E402
 import make_screens  # noqa: E402
@@ -54,7 +55,7 @@ DATA = os.path.normpath(os.path.join(HERE, "..", "data"))
 GENERATORS = [make_textures, make_interface, make_models, make_interactive, make_items, make_maps, make_sounds,
               make_screens, make_effects, make_notebook, make_shooter, make_menus, make_areas, make_enemies,
               make_infected, make_weapons, make_interaction, make_save_lamp,
-              make_arcade, make_worm, make_spider, make_tutorial, make_cellars,
+              make_arcade, make_worm, make_spider, make_tutorial, make_cellars, make_socket,
               # Last: the game's configuration holds the totals of notes and collectables that the
               # maps and scripts made above hold.
               make_config]

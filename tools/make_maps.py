@@ -540,7 +540,7 @@ def areas_room(doc):
     doc.node(Node("_start_AreasDraught", translate=(105, 0.0, 3.0), rotate=[(0, 1, 0, -90)]))
     doc.node(Node("areas_pedestal", instance=doc.geometry("areas_pedestal", box((94.7, 0, 11.2), (95.3, 0.8, 11.8), 0.6),
                                                           "metal_dark")))
-    area(doc, "stick", "Socket", (95, 1.05, 11.5), (0.4, 0.5, 0.4))
+    areas_socket(doc, (95, 0.8, 11.5))
     doc.node(Node("_ref_fuse_Fuse1", translate=(96.4, 0.1, 11.5)))
     doc.node(Node("_start_AreasSocket", translate=(96.4, 0.0, 9.8), rotate=[(0, 1, 0, 180)]))
     # The duct's mouth is 1.2 high: a crouching body fits under it, a standing one does not.
@@ -548,6 +548,51 @@ def areas_room(doc):
                                                       "metal_dark")))
     area(doc, "vent", "Vent", (105, 0.6, 11.75), (1.6, 1.2, 2.5))
     doc.node(Node("_start_AreasVent", translate=(105, 0.0, 10.1), rotate=[(0, 1, 0, 180)]))
+
+
+# The socket on the pedestal: a yellow collar (the colour of the things a player uses) round a dark
+# hole that the fuse (tools/make_areas.py, 0.1 by 0.18 by 0.1) stands in: its sides, how far the
+# collar stands up, and how deep the hole's floor lies under the collar's top.
+SOCKET_COLLAR, SOCKET_HOLE, SOCKET_RISE, SOCKET_FLOOR = 0.24, 0.13, 0.1, 0.085
+# How far above the pedestal the socket takes a fuse held or let go over it, and how far above the
+# hole's floor its middle is.
+SOCKET_CATCH, SOCKET_OVERSHOOT = 0.65, 0.04
+
+
+def areas_socket(doc, top):
+    """The socket on the pedestal whose top's middle is `top`, and the stick area that seats the
+    fuse in it: drawn without a body, so that the fuse goes in and out of the hole freely, and lit
+    from above by a lamp of its own that the map's script lights while the fuse is in. The area
+    spans the pedestal's top (a little inside its edges, so that nothing pushed against its sides
+    is taken) from inside the pedestal up to SOCKET_CATCH above it, and its middle is where the
+    fuse's middle stands in the hole, since the area moves what it takes to its own middle: a fuse
+    carried over the top, or let go above it and falling, is seated."""
+    import make_cellars  # it builds on this module's rooms; imported here, not at the top
+    prop_box = make_cellars.prop_box
+    x, y, z = top
+    c, h = SOCKET_COLLAR / 2, SOCKET_HOLE / 2
+    collar = Mesh()
+    for lo, hi in (((x - c, y, z - c), (x + c, y + SOCKET_RISE, z - h)), ((x - c, y, z + h), (x + c, y + SOCKET_RISE, z + c)),
+                   ((x - c, y, z - h), (x - h, y + SOCKET_RISE, z + h)), ((x + h, y, z - h), (x + c, y + SOCKET_RISE, z + h))):
+        prop_box(collar, lo, hi, make_cellars.PLATE)
+    floor = y + SOCKET_RISE - SOCKET_FLOOR
+    prop_box(collar, (x - h, y, z - h), (x + h, floor, z + h), make_cellars.BEZEL)
+    # The hole's sides dark as its floor, a little in from the collar's inner faces and short of
+    # its top, so that the hole reads as one from above; still wide enough for the fuse.
+    lining, top_in = 0.003, y + SOCKET_RISE - 0.004
+    for lo, hi in (((x - h + 0.001, floor, z - h + 0.001), (x + h - 0.001, top_in, z - h + lining)),
+                   ((x - h + 0.001, floor, z + h - lining), (x + h - 0.001, top_in, z + h - 0.001)),
+                   ((x - h + 0.001, floor, z - h + lining), (x - h + lining, top_in, z + h - lining)),
+                   ((x + h - lining, floor, z - h + lining), (x + h - 0.001, top_in, z + h - lining))):
+        prop_box(collar, lo, hi, make_cellars.BEZEL)
+    doc.node(Node("areas_socket_noshadow_nocollide", instance=doc.geometry("areas_socket", collar, make_cellars.PROPS)))
+    # The area moves what it takes a little beyond its middle, along the way the fuse came (by a
+    # twelfth of it): its middle stands that much above the hole's floor for a fuse taken from
+    # the top of the area, so that no fuse ends up below the floor nor out of the hole.
+    seat = floor + 0.09 + SOCKET_OVERSHOOT
+    catch_top = y + SOCKET_CATCH
+    area(doc, "stick", "Socket", (x, seat, z), (0.56, 2 * (catch_top - seat), 0.56))
+    doc.node(Node("_ref_socket_lamp_SocketLamp", translate=(x, 4.0, z)))
 
 
 def vault():
@@ -877,13 +922,24 @@ void AreasSetup()
 {
 	SetupLiquidArea("Pool", 100.0f, 1.0f, 1.0f, "Water", 0.1f, 0.3f, 0.35f, true);
 	SetupForceArea("Draught", 0.0f, 100.0f, 4.0f, 0.0f, false, false, true, true);
-	SetupStickArea("Socket", true, true, true, true, 0.2f, "", "", "", "", "FuseIn", "");
+	SetupStickArea("Socket", true, true, true, true, 0.2f, "socket_in", "socket_out", "", "", "FuseIn", "FuseOut");
+	// The socket's lamp is lit while the fuse is in; the lamp keeps its state in a save.
+	SetLampLit("SocketLamp", false, false);
 }
 
+// Only the fuse fits the socket; seated, it lights the lamp above.
 void FuseIn(string &in asArea, string &in asBody)
 {
+	if(asBody != "Fuse1") return;
 	Print("Body '" + asBody + "' in '" + asArea + "'\\n");
 	AllowAttachment();
+	SetLampLit("SocketLamp", true, true);
+}
+
+void FuseOut(string &in asArea, string &in asBody)
+{
+	Print("Body '" + asBody + "' out of '" + asArea + "'\\n");
+	SetLampLit("SocketLamp", false, true);
 }
 """
 

@@ -362,6 +362,7 @@ TEST_CASE("the game's first map loads its objects and areas as game entities") {
       {"Mess_Stains", eGameEntityType_MessArea},
       {"WorksLamp", eGameEntityType_Lamp},       {"WorksGate", eGameEntityType_Object},
       {"WorksGrate", eGameEntityType_Object},    {"Fuse1", eGameEntityType_Object},
+      {"SocketLamp", eGameEntityType_Lamp},
       {"WeaponsVase", eGameEntityType_Object},   {"WeaponsTarget1", eGameEntityType_Object},
       {"WeaponsTarget2", eGameEntityType_Object},
       {"WorkCrate", eGameEntityType_Object},     {"WorkDoor", eGameEntityType_SwingDoor},

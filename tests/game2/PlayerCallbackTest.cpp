@@ -1,7 +1,9 @@
 // The player's physics callbacks (landing, ground ray, pick ray), head bob and lean.
 #include <doctest/doctest.h>
 
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 #include "PlayerBodyCallback.h"
 #include "PlayerGroundRayCallback.h"
@@ -152,6 +154,70 @@ TEST_CASE("the ground ray keeps the nearest material with a step type; the pick 
       ray.CalculateResults();
       CHECK(ray.mpPickedBody == c.mpPicked);
       if (c.mpPicked) CHECK(ray.mvPickedPos.z == doctest::Approx(-ray.mfPickedDist));
+    }
+  }
+}
+
+TEST_CASE("the pick ray from an eye inside a door's area: the door when the look ends in the area, nothing else") {
+  playerrig::cPlayerRig rig;
+  cInit* pInit = &rig.rig.init;
+  kes::iPhysicsWorld* pPhysics = rig.Physics();
+  // A wall at x 0 with a door drawn on it, its link's area before it (x 0..0.3, as the maps have
+  // them), the room's far wall at x 5 and a side wall at z 2; a pool's water and an area with
+  // nothing to offer about the same place.
+  rig.Box("Wall", cVector3f(0.2f, 3, 4), cVector3f(-0.1f, 1.5f, 0));
+  rig.Box("FarWall", cVector3f(0.2f, 3, 4), cVector3f(5.1f, 1.5f, 0));
+  rig.Box("SideWall", cVector3f(6, 3, 0.2f), cVector3f(2.5f, 1.5f, 2.1f));
+  std::vector<std::unique_ptr<cPlayerTestEntity>> vEntities;
+  auto area = [&](const char* asName, eGameEntityType aType, const cVector3f& avSize, const cVector3f& avCentre) {
+    kes::iPhysicsBody* pBody = rig.Box(asName, avSize, avCentre);
+    pBody->SetCollide(false);
+    pBody->SetCollideCharacter(false);
+    vEntities.push_back(
+        std::make_unique<cPlayerTestEntity>(pInit, asName, aType, std::vector<kes::iPhysicsBody*>{pBody}));
+    return pBody;
+  };
+  kes::iPhysicsBody* pLink = area("Link", eGameEntityType_Link, cVector3f(0.3f, 2.2f, 0.8f), cVector3f(0.15f, 1.1f, 0));
+  area("Water", eGameEntityType_LiquidArea, cVector3f(1, 3, 3), cVector3f(0.5f, 1.5f, 0));
+  area("Trigger", eGameEntityType_Area, cVector3f(1, 3, 3), cVector3f(0.5f, 1.5f, 0));
+  rig.rig.mpWorld->Update(1.0f / 60);
+
+  // The physics world reports no face of a box that the ray starts in.
+  struct cHits : kes::iPhysicsRayCallback {
+    std::vector<kes::iPhysicsBody*> mvBodies;
+    bool OnIntersect(kes::iPhysicsBody* apBody, kes::cPhysicsRayParams*) override {
+      mvBodies.push_back(apBody);
+      return true;
+    }
+  } hits;
+  const cVector3f vInside(0.25f, 1.6f, 0);
+  pPhysics->CastRay(&hits, vInside, vInside + cVector3f(-10, -2, 0), true, false, true, false);
+  CHECK(std::find(hits.mvBodies.begin(), hits.mvBodies.end(), pLink) == hits.mvBodies.end());
+
+  struct cCase {
+    const char* msName;
+    cVector3f mvEye, mvDir;
+    bool mbLink;
+    float mfDist;  // of the link, when picked
+  };
+  const cCase cases[] = {
+      {"inside, at the door", vInside, cVector3f(-1, -0.2f, 0), true, 0.255f},
+      {"inside, up at the door", vInside, cVector3f(-1, 0.5f, 0.1f), true, 0.2806f},
+      {"inside, looking away into the room", vInside, cVector3f(1, 0, 0), false, 0},
+      {"inside, looking along the wall", vInside, cVector3f(0, 0, 1), false, 0},
+      {"before the area, at the door", cVector3f(0.64f, 1.6f, 0), cVector3f(-1, 0, 0), true, 0.34f},
+      {"behind the wall, at it", cVector3f(-0.5f, 1.6f, 0), cVector3f(1, 0, 0), false, 0},
+  };
+  cPlayerPickRayCallback ray;
+  for (const cCase& c : cases) {
+    INFO(c.msName);
+    cVector3f vDir = c.mvDir;
+    vDir.Normalise();
+    ray.Cast(pPhysics, c.mvEye, c.mvEye + vDir * ray.mfMaxDistance);
+    CHECK((ray.mpPickedBody == pLink) == c.mbLink);
+    if (c.mbLink) {
+      CHECK(ray.mfPickedDist == doctest::Approx(c.mfDist).epsilon(0.02));
+      CHECK((ray.mvPickedPos - (c.mvEye + vDir * ray.mfPickedDist)).Length() < 0.001f);
     }
   }
 }
