@@ -132,8 +132,8 @@ kes::tString UnusablePlace(const kes::cMatrixf& a_mtx, kes::iPhysicsWorld* apWor
   if (apWorld == nullptr) return "";
   const kes::cVector3f vMin = apWorld->GetWorldSizeMin();
   const kes::cVector3f vMax = apWorld->GetWorldSizeMax();
-  // A world without a box of its own (nothing placed) holds any place.
-  if (vMin.x > vMax.x || vMin.y > vMax.y || vMin.z > vMax.z) return "";
+  // A world that was given no box (none, or an empty one: nothing placed) holds any place.
+  if (vMin.x >= vMax.x || vMin.y >= vMax.y || vMin.z >= vMax.z) return "";
   if (vPos.x < vMin.x || vPos.y < vMin.y || vPos.z < vMin.z || vPos.x > vMax.x || vPos.y > vMax.y ||
       vPos.z > vMax.z) {
     return "lies outside the map";
@@ -150,7 +150,7 @@ void WarnBodyValue(const kes::tString& asSource, const kes::tString& asEntity, k
 
 }  // namespace
 
-bool cEngineBody_SaveData::ToBody(kes::iPhysicsBody* apBody, const kes::tString& asSource,
+void cEngineBody_SaveData::ToBody(kes::iPhysicsBody* apBody, const kes::tString& asSource,
                                   const kes::tString& asEntity) {
   if (std::isfinite(mfMass) && mfMass >= kes::kMassRange.mfMin && mfMass <= kes::kMassRange.mfMax) {
     apBody->SetMass(mfMass);
@@ -165,7 +165,7 @@ bool cEngineBody_SaveData::ToBody(kes::iPhysicsBody* apBody, const kes::tString&
   const kes::tString sPlaceWhy = UnusablePlace(m_mtxTransform, apBody->GetWorld());
   if (!sPlaceWhy.empty()) {
     WarnBodyValue(asSource, asEntity, apBody, "m_mtxTransform", sPlaceWhy, "its place in the map");
-    return false;
+    return;
   }
   apBody->SetMatrix(m_mtxTransform);
   const struct {
@@ -179,7 +179,6 @@ bool cEngineBody_SaveData::ToBody(kes::iPhysicsBody* apBody, const kes::tString&
     if (sWhy.empty()) (apBody->*velocity.mpSet)(velocity.mvValue);
     else WarnBodyValue(asSource, asEntity, apBody, velocity.msKey, sWhy, "the velocity it has");
   }
-  return true;
 }
 
 cEnginePS_SaveData* iGameEntity_SaveData::GetParticleSystem(kes::cParticleSystem3D* apPS) {

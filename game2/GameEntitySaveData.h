@@ -55,9 +55,8 @@ class cEngineBody_SaveData : public kes::iSerializable {
   /// finite, a mass no body can have, a matrix that is no rotation and position, a place outside
   /// the physics world's box, a huge velocity) is not applied: the body keeps what it has, as
   /// its entity file made it at its place in the map, and one warning names asSource, the entity
-  /// asEntity, the body and the key. A place left so leaves the body at rest. False when the
-  /// body kept its place.
-  bool ToBody(kes::iPhysicsBody* apBody, const kes::tString& asSource, const kes::tString& asEntity);
+  /// asEntity, the body and the key. A place left so leaves the body at rest.
+  void ToBody(kes::iPhysicsBody* apBody, const kes::tString& asSource, const kes::tString& asEntity);
 
   /// The numbers start as not given: a file whose value is refused leaves them so, and ToBody
   /// tells it (the reader says nothing of them).
