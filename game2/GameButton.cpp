@@ -157,7 +157,7 @@ void cEntityLoader_GameButton::AfterLoad(TiXmlElement* apRootElem, const kes::cM
   if (TiXmlElement* pGame = GetGameElement(apRootElem, pButton)) {
     cGameElementReader read(pGame, msFileName, pButton->GetName());
     cGameButton& b = *pButton;
-    b.mfMaxInteractDist = read.Float("InteractDist", 1.8f);
+    b.mfMaxInteractDist = read.Float("InteractDist", 1.8f, kes::kDistanceRange);
     b.mbInteractOff = read.Bool("InteractOff", true);
     b.mbInteractOn = read.Bool("InteractOn", true);
     b.msTurnOnSound = read.String("TurnOnSound");

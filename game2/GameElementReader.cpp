@@ -32,8 +32,7 @@ bool ParseFloats(const char* asText, std::vector<float>* apOut) {
 const char* cGameElementReader::Get(const char* asName) const { return mpElem ? mpElem->Attribute(asName) : nullptr; }
 
 void cGameElementReader::WarnValue(const char* asName, const char* asText, const char* asWhat) {
-  kes::Warning("Entity file '%s' entity '%s': attribute '%s' value '%s' is not %s; the default is used\n",
-               msFile.c_str(), msEntity.c_str(), asName, asText, asWhat);
+  kes::WarnEntityFileValue({msFile, msEntity}, asName, asText, asWhat);
 }
 
 float cGameElementReader::Float(const char* asName, float afDefault) {
@@ -45,6 +44,13 @@ float cGameElementReader::Float(const char* asName, float afDefault) {
     return afDefault;
   }
   return vValues[0];
+}
+
+float cGameElementReader::Float(const char* asName, float afDefault, const kes::cNumberRange& aRange) {
+  const char* sText = Get(asName);
+  const float fValue = Float(asName, afDefault);
+  if (sText == nullptr || fValue == afDefault) return fValue;
+  return kes::CheckEntityFileNumber({msFile, msEntity}, asName, sText, fValue, afDefault, aRange);
 }
 
 int cGameElementReader::Int(const char* asName, int alDefault) {

@@ -6,6 +6,7 @@
 #include <tinyxml.h>
 
 #include "math/MathTypes.h"
+#include "resources/EntityFileData.h"
 #include "system/String.h"
 
 /// Reads the attributes of an entity file's GAME element. A missing attribute gives the
@@ -19,6 +20,9 @@ class cGameElementReader {
       : mpElem(apElem), msFile(asFile), msEntity(asEntity) {}
 
   float Float(const char* asName, float afDefault);
+  /// As Float, and a number outside aRange (one that no body or interaction can use) gives the
+  /// default with the same warning.
+  float Float(const char* asName, float afDefault, const kes::cNumberRange& aRange);
   int Int(const char* asName, int alDefault);
   bool Bool(const char* asName, bool abDefault);
   kes::tString String(const char* asName, const kes::tString& asDefault = "");

@@ -20,6 +20,7 @@
 #include "scene/Scene.h"
 #include "sound/SoundEntity.h"
 #include "scene/World3D.h"
+#include "resources/EntityFileData.h"
 #include "system/Log.h"
 #include "system/String.h"
 #include "system/XmlFile.h"
@@ -97,15 +98,19 @@ void iGameEnemy::LoadBaseProperties(TiXmlElement* apGameElem) {
   LoadMusicKeys(apGameElem);
 
   mfFOV = kes::cMath::ToRad(90);
-  mfMaxPushMass = kes::XmlFloat(apGameElem, "MaxPushMass", 0);
-  mfPushForce = kes::XmlFloat(apGameElem, "PushForce", 0);
+  // What moves the enemy's body: a number no body can use gets the default, named once.
+  auto Ranged = [&](const char* asKey, float afDefault, const kes::cNumberRange& aRange) {
+    return kes::EntityFileFloat(apGameElem, asKey, afDefault, aRange, {"", msName});
+  };
+  mfMaxPushMass = Ranged("MaxPushMass", 0, kes::kMassRange);
+  mfPushForce = Ranged("PushForce", 0, kes::kForceRange);
   mfMaxHealth = kes::XmlFloat(apGameElem, "MaxHealth", 0);
   mfHealth = mfMaxHealth;
-  mfMaxSeeDist = kes::XmlFloat(apGameElem, "MaxSeeDist", 0);
-  mfMaxForwardSpeed = kes::XmlFloat(apGameElem, "MaxForwardSpeed", 0);
-  mfAcceleration = kes::XmlFloat(apGameElem, "Acceleration", 0);
-  mfDeacceleration = kes::XmlFloat(apGameElem, "Deacceleration", 0);
-  mfMaxTurnSpeed = kes::XmlFloat(apGameElem, "MaxTurnSpeed", mfMaxTurnSpeed);
+  mfMaxSeeDist = Ranged("MaxSeeDist", 0, kes::kDistanceRange);
+  mfMaxForwardSpeed = Ranged("MaxForwardSpeed", 0, kes::kSpeedRange);
+  mfAcceleration = Ranged("Acceleration", 0, kes::kSpeedRange);
+  mfDeacceleration = Ranged("Deacceleration", 0, kes::kSpeedRange);
+  mfMaxTurnSpeed = Ranged("MaxTurnSpeed", mfMaxTurnSpeed, kes::kSpeedRange);
   mfAngleDistTurnMul = kes::XmlFloat(apGameElem, "AngleDistTurnMul", mfAngleDistTurnMul);
   mfMinBreakAngle = kes::cMath::ToRad(kes::XmlFloat(apGameElem, "MinBreakAngle", 16));
   mfBreakAngleMul = kes::XmlFloat(apGameElem, "BreakAngleMul", mfBreakAngleMul);
@@ -115,7 +120,7 @@ void iGameEnemy::LoadBaseProperties(TiXmlElement* apGameElem) {
   mfRunToWalkSpeed = kes::XmlFloat(apGameElem, "RunToWalkSpeed", 0);
   mfMoveAnimSpeedMul = kes::XmlFloat(apGameElem, "MoveAnimSpeedMul", 0);
   mvBodySize = kes::cString::ToVector3f(Attr("BodySize"), kes::cVector3f(0, 0, 0));
-  mfBodyMass = kes::XmlFloat(apGameElem, "BodyMass", 10);
+  mfBodyMass = Ranged("BodyMass", 10, kes::kMassRange);
 
   kes::cVector3f vRot = kes::cString::ToVector3f(Attr("ModelOffset_Rot"), kes::cVector3f(0, 0, 0));
   mvModelOffsetAngles = kes::cVector3f(kes::cMath::ToRad(vRot.x), kes::cMath::ToRad(vRot.y), kes::cMath::ToRad(vRot.z));

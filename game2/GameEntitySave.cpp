@@ -1,5 +1,6 @@
 // The game entity's save record: registration, and storing and restoring an entity with it.
 #include <algorithm>
+#include <cmath>
 
 #include "GameEntity.h"
 #include "Init.h"
@@ -7,7 +8,10 @@
 #include "Player.h"
 #include "PlayerState_Grab.h"
 #include "graphics/ParticleSystem3D.h"
+#include "math/Math.h"
 #include "physics/PhysicsBody.h"
+#include "physics/PhysicsWorld.h"
+#include "resources/EntityFileData.h"
 #include "scene/AnimationState.h"
 #include "scene/Light3D.h"
 #include "scene/MeshEntity.h"
@@ -29,13 +33,17 @@ kSerializeVar(mfTimePos, kes::eSerializeType_Float32)
 kSerializeVar(mfSpeed, kes::eSerializeType_Float32)
 kEndSerialize()
 
+// A body's numbers are checked where they are applied, which knows the body and the world.
+#define kSerializeBodyNumber(aVar, aType) \
+  kSerializeVarRange(aVar, aType, -kes::kSerializeNoLimit, kes::kSerializeNoLimit, kes::eSerializeBadValue_LeftToOwner)
+
 kBeginSerializeBase(cEngineBody_SaveData)
-kSerializeVar(mfMass, kes::eSerializeType_Float32)
+kSerializeBodyNumber(mfMass, kes::eSerializeType_Float32)
 kSerializeVar(mbActive, kes::eSerializeType_Bool)
 kSerializeVar(mbCollideCharacter, kes::eSerializeType_Bool)
-kSerializeVar(mvLinearVelocity, kes::eSerializeType_Vector3f)
-kSerializeVar(mvAngularVelocity, kes::eSerializeType_Vector3f)
-kSerializeVar(m_mtxTransform, kes::eSerializeType_Matrixf)
+kSerializeBodyNumber(mvLinearVelocity, kes::eSerializeType_Vector3f)
+kSerializeBodyNumber(mvAngularVelocity, kes::eSerializeType_Vector3f)
+kSerializeBodyNumber(m_mtxTransform, kes::eSerializeType_Matrixf)
 kEndSerialize()
 
 // The container's class is named as registered, without the namespace.
@@ -84,13 +92,93 @@ void cEngineBody_SaveData::FromBody(kes::iPhysicsBody* apBody) {
   m_mtxTransform = apBody->GetWorldMatrix();
 }
 
-void cEngineBody_SaveData::ToBody(kes::iPhysicsBody* apBody) {
-  apBody->SetMass(mfMass);
+namespace {
+
+// Why a saved velocity can't be given to a body; empty when it can.
+kes::tString UnusableVelocity(const kes::cVector3f& avVelocity) {
+  if (!std::isfinite(avVelocity.x) || !std::isfinite(avVelocity.y) || !std::isfinite(avVelocity.z))
+    return "is not given or not a finite number";
+  if (avVelocity.Length() > kes::kSpeedRange.mfMax) return "is faster than any body moves";
+  return "";
+}
+
+// Why a saved world matrix can't place a body in the physics world; empty when it can. The
+// world's box is the map's with a margin; a body outside it has fallen out of the map.
+kes::tString UnusablePlace(const kes::cMatrixf& a_mtx, kes::iPhysicsWorld* apWorld) {
+  // All zeros is the record's own value, before the file gave one.
+  bool bZero = true;
+  for (int r = 0; r < 4; ++r) {
+    for (int c = 0; c < 4; ++c) {
+      if (!std::isfinite(a_mtx.m[r][c])) return "is not given or not a finite number";
+      bZero = bZero && a_mtx.m[r][c] == 0;
+    }
+  }
+  if (bZero) return "is not given or not a finite number";
+  // A rotation: unit rows at right angles to each other, turning right-handed; nothing below.
+  const kes::cVector3f vX(a_mtx.m[0][0], a_mtx.m[0][1], a_mtx.m[0][2]);
+  const kes::cVector3f vY(a_mtx.m[1][0], a_mtx.m[1][1], a_mtx.m[1][2]);
+  const kes::cVector3f vZ(a_mtx.m[2][0], a_mtx.m[2][1], a_mtx.m[2][2]);
+  const float kTolerance = 0.01f;
+  const bool bRotation = std::fabs(vX.Length() - 1) < kTolerance && std::fabs(vY.Length() - 1) < kTolerance &&
+                         std::fabs(vZ.Length() - 1) < kTolerance &&
+                         std::fabs(kes::cMath::Vector3Dot(vX, vY)) < kTolerance &&
+                         std::fabs(kes::cMath::Vector3Dot(vY, vZ)) < kTolerance &&
+                         std::fabs(kes::cMath::Vector3Dot(vZ, vX)) < kTolerance &&
+                         kes::cMath::Vector3Dot(kes::cMath::Vector3Cross(vX, vY), vZ) > 0 && a_mtx.m[3][0] == 0 &&
+                         a_mtx.m[3][1] == 0 && a_mtx.m[3][2] == 0 && a_mtx.m[3][3] == 1;
+  if (!bRotation) return "is not a rotation and a position";
+  const kes::cVector3f vPos = a_mtx.GetTranslation();
+  if (vPos.Length() > kes::kDistanceRange.mfMax * 100) return "lies beyond any map";
+  if (apWorld == nullptr) return "";
+  const kes::cVector3f vMin = apWorld->GetWorldSizeMin();
+  const kes::cVector3f vMax = apWorld->GetWorldSizeMax();
+  // A world that was given no box (none, or an empty one: nothing placed) holds any place.
+  if (vMin.x >= vMax.x || vMin.y >= vMax.y || vMin.z >= vMax.z) return "";
+  if (vPos.x < vMin.x || vPos.y < vMin.y || vPos.z < vMin.z || vPos.x > vMax.x || vPos.y > vMax.y ||
+      vPos.z > vMax.z) {
+    return "lies outside the map";
+  }
+  return "";
+}
+
+void WarnBodyValue(const kes::tString& asSource, const kes::tString& asEntity, kes::iPhysicsBody* apBody,
+                   const char* asKey, const kes::tString& asWhy, const char* asKept) {
+  kes::Warning("%s: entity '%s' body '%s': saved '%s' %s; the body keeps %s\n",
+               asSource.empty() ? "Saved state" : asSource.c_str(), asEntity.c_str(), apBody->GetName().c_str(), asKey,
+               asWhy.c_str(), asKept);
+}
+
+}  // namespace
+
+void cEngineBody_SaveData::ToBody(kes::iPhysicsBody* apBody, const kes::tString& asSource,
+                                  const kes::tString& asEntity) {
+  if (std::isfinite(mfMass) && mfMass >= kes::kMassRange.mfMin && mfMass <= kes::kMassRange.mfMax) {
+    apBody->SetMass(mfMass);
+  } else {
+    WarnBodyValue(asSource, asEntity, apBody, "mfMass",
+                  std::isfinite(mfMass) ? "is a mass no body can have" : "is not given or not a finite number",
+                  "the mass its entity file gives");
+  }
   apBody->SetActive(mbActive);
   apBody->SetCollideCharacter(mbCollideCharacter);
+
+  const kes::tString sPlaceWhy = UnusablePlace(m_mtxTransform, apBody->GetWorld());
+  if (!sPlaceWhy.empty()) {
+    WarnBodyValue(asSource, asEntity, apBody, "m_mtxTransform", sPlaceWhy, "its place in the map");
+    return;
+  }
   apBody->SetMatrix(m_mtxTransform);
-  apBody->SetLinearVelocity(mvLinearVelocity);
-  apBody->SetAngularVelocity(mvAngularVelocity);
+  const struct {
+    const char* msKey;
+    const kes::cVector3f& mvValue;
+    void (kes::iPhysicsBody::*mpSet)(const kes::cVector3f&);
+  } vVelocities[] = {{"mvLinearVelocity", mvLinearVelocity, &kes::iPhysicsBody::SetLinearVelocity},
+                     {"mvAngularVelocity", mvAngularVelocity, &kes::iPhysicsBody::SetAngularVelocity}};
+  for (const auto& velocity : vVelocities) {
+    const kes::tString sWhy = UnusableVelocity(velocity.mvValue);
+    if (sWhy.empty()) (apBody->*velocity.mpSet)(velocity.mvValue);
+    else WarnBodyValue(asSource, asEntity, apBody, velocity.msKey, sWhy, "the velocity it has");
+  }
 }
 
 cEnginePS_SaveData* iGameEntity_SaveData::GetParticleSystem(kes::cParticleSystem3D* apPS) {
@@ -178,7 +266,14 @@ void iGameEntity::SaveToSaveData(iGameEntity_SaveData* apSaveData) {
                                     : nullptr;
   pData->mvBodies.Resize(mvBodies.size());
   for (size_t i = 0; i < mvBodies.size(); ++i) {
-    if (mvBodies[i] == nullptr) continue;
+    if (mvBodies[i] == nullptr) {
+      // Nothing to restore it to; the file still gets numbers, which its reader then ignores.
+      cEngineBody_SaveData& record = pData->mvBodies[i];
+      record.mfMass = 0;
+      record.mvLinearVelocity = record.mvAngularVelocity = kes::cVector3f(0, 0, 0);
+      record.m_mtxTransform = kes::cMatrixf::Identity;
+      continue;
+    }
     pData->mvBodies[i].FromBody(mvBodies[i]);
     if (mvBodies[i] == pGrabbed) pData->mvBodies[i].mfMass *= cPlayerState_Grab::mfMassDiv;
   }
@@ -268,7 +363,7 @@ void iGameEntity::LoadFromSaveData(iGameEntity_SaveData* apSaveData) {
                  static_cast<int>(pData->mvBodies.Size()), static_cast<int>(mvBodies.size()));
   }
   for (size_t i = 0; i < lBodies; ++i) {
-    if (mvBodies[i]) pData->mvBodies[i].ToBody(mvBodies[i]);
+    if (mvBodies[i]) pData->mvBodies[i].ToBody(mvBodies[i], pData->msReadFrom, msName);
   }
   if (mbSaveLights) {
     const size_t lLights = std::min(mvLights.size(), pData->mvLights.Size());

@@ -3,6 +3,8 @@
 // contains: script callbacks, animation states and the entity's physics bodies. Each entity
 // class derives its own record from iGameEntity_SaveData and registers only its own members.
 
+#include <limits>
+
 #include "EngineSaveData.h"
 #include "GameTypes.h"
 #include "game/ScriptVar.h"
@@ -49,16 +51,25 @@ class cEngineBody_SaveData : public kes::iSerializable {
  public:
   void FromBody(kes::iPhysicsBody* apBody);
   /// Mass, active flag, character collision, world matrix and velocities, in that order (the
-  /// velocities last: placing a body stops it).
-  void ToBody(kes::iPhysicsBody* apBody);
+  /// velocities last: placing a body stops it). A number the body can't take (not given, not
+  /// finite, a mass no body can have, a matrix that is no rotation and position, a place outside
+  /// the physics world's box, a huge velocity) is not applied: the body keeps what it has, as
+  /// its entity file made it at its place in the map, and one warning names asSource, the entity
+  /// asEntity, the body and the key. A place left so leaves the body at rest.
+  void ToBody(kes::iPhysicsBody* apBody, const kes::tString& asSource, const kes::tString& asEntity);
 
-  float mfMass = 0;
+  /// The numbers start as not given: a file whose value is refused leaves them so, and ToBody
+  /// tells it (the reader says nothing of them).
+  float mfMass = kNotGiven;
   bool mbActive = true;
   bool mbCollideCharacter = true;
-  kes::cVector3f mvLinearVelocity{0, 0, 0};
-  kes::cVector3f mvAngularVelocity{0, 0, 0};
+  kes::cVector3f mvLinearVelocity{kNotGiven, kNotGiven, kNotGiven};
+  kes::cVector3f mvAngularVelocity{kNotGiven, kNotGiven, kNotGiven};
   /// The body's world matrix.
-  kes::cMatrixf m_mtxTransform = kes::cMatrixf::Identity;
+  kes::cMatrixf m_mtxTransform = kes::cMatrixf::Zero;
+
+ private:
+  static constexpr float kNotGiven = std::numeric_limits<float>::quiet_NaN();
 };
 
 /// A game entity's saved record: enough to create it anew from its entity file (or, for an
@@ -72,6 +83,10 @@ class iGameEntity_SaveData : public kes::iSerializable {
   /// The first particle-system or sound record of that object's name, or null.
   cEnginePS_SaveData* GetParticleSystem(kes::cParticleSystem3D* apPS);
   cEngineSound_SaveData* GetSoundEntity(kes::cSoundEntity* apSound);
+
+  /// Where the record was read from, for the warnings about its values ("Save file '<path>'");
+  /// empty for a record made in this run. Not saved.
+  kes::tString msReadFrom;
 
   bool mbActive = true;
   kes::tString msFileName;

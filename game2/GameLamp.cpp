@@ -333,9 +333,9 @@ void cEntityLoader_GameLamp::AfterLoad(TiXmlElement* apRootElem, const kes::cMat
   if (TiXmlElement* pGame = GetGameElement(apRootElem, pLamp)) {
     cGameElementReader read(pGame, msFileName, pLamp->GetName());
     cGameLamp& l = *pLamp;
-    l.mfTurnOnTime = read.Float("TurnOnTime", 0);
-    l.mfTurnOffTime = read.Float("TurnOffTime", 0);
-    l.mfMaxInteractDist = read.Float("InteractDist", 1.8f);
+    l.mfTurnOnTime = read.Float("TurnOnTime", 0, kes::kTimeRange);
+    l.mfTurnOffTime = read.Float("TurnOffTime", 0, kes::kTimeRange);
+    l.mfMaxInteractDist = read.Float("InteractDist", 1.8f, kes::kDistanceRange);
     l.mbInteractOff = read.Bool("InteractOff", true);
     l.mbInteractOn = read.Bool("InteractOn", true);
     l.msTurnOnSound = read.String("TurnOnSound");
@@ -350,15 +350,15 @@ void cEntityLoader_GameLamp::AfterLoad(TiXmlElement* apRootElem, const kes::cMat
     l.msFlickerOnSound = read.String("FlickerOnSound");
     l.msFlickerOffPS = read.String("FlickerOffPS");
     l.msFlickerOnPS = read.String("FlickerOnPS");
-    l.mfFlickerOnMinLength = read.Float("FlickerOnMinLength", 0);
-    l.mfFlickerOffMinLength = read.Float("FlickerOffMinLength", 0);
-    l.mfFlickerOnMaxLength = read.Float("FlickerOnMaxLength", 0);
-    l.mfFlickerOffMaxLength = read.Float("FlickerOffMaxLength", 0);
+    l.mfFlickerOnMinLength = read.Float("FlickerOnMinLength", 0, kes::kTimeRange);
+    l.mfFlickerOffMinLength = read.Float("FlickerOffMinLength", 0, kes::kTimeRange);
+    l.mfFlickerOnMaxLength = read.Float("FlickerOnMaxLength", 0, kes::kTimeRange);
+    l.mfFlickerOffMaxLength = read.Float("FlickerOffMaxLength", 0, kes::kTimeRange);
     l.mFlickerOffColor = read.Color("FlickerOffColor", kes::cColor(0, 0, 0, 0));
-    l.mfFlickerOffRadius = read.Float("FlickerOffRadius", 0);
+    l.mfFlickerOffRadius = read.Float("FlickerOffRadius", 0, kes::kDistanceRange);
     l.mbFlickerFade = read.Bool("FlickerFade", false);
-    l.mfFlickerOnFadeLength = read.Float("FlickerOnFadeLength", 0);
-    l.mfFlickerOffFadeLength = read.Float("FlickerOffFadeLength", 0);
+    l.mfFlickerOnFadeLength = read.Float("FlickerOnFadeLength", 0, kes::kTimeRange);
+    l.mfFlickerOffFadeLength = read.Float("FlickerOffFadeLength", 0, kes::kTimeRange);
   }
   if (pLamp->mvLights.empty()) {
     kes::Warning("Lamp '%s' of entity file '%s' has no light\n", pLamp->GetName().c_str(), msFileName.c_str());

@@ -136,7 +136,7 @@ TiXmlElement* iHingedEntityLoader::Setup(iGameHingedEntity* apEntity, TiXmlEleme
   if (pGame == nullptr) return nullptr;
   cGameElementReader read(pGame, msFileName, apEntity->GetName());
   iGameHingedEntity& e = *apEntity;
-  e.mfMaxInteractDist = read.Float("InteractDist", 1.8f);
+  e.mfMaxInteractDist = read.Float("InteractDist", 1.8f, kes::kDistanceRange);
   e.mfMinLimitAngle = kes::cMath::ToRad(read.Float("MinLimit", 0));
   e.mfMaxLimitAngle = kes::cMath::ToRad(read.Float("MaxLimit", 0));
   e.msMinSound = read.String("MinSound");

@@ -323,7 +323,7 @@ void cEntityLoader_GameObject::AfterLoad(TiXmlElement* apRootElem, const kes::cM
     o.mbPickAtPoint = read.Bool("PickAtPoint", false);
     o.mbRotateWithPlayer = read.Bool("RotateWithPlayer", true);
     o.mbUseNormalMass = read.Bool("UseNormalMass", false);
-    o.mfGrabMassMul = read.Float("GrabMassMul", 1);
+    o.mfGrabMassMul = read.Float("GrabMassMul", 1, kes::kFactorRange);
     o.mbCanBeThrown = read.Bool("CanBeThrown", true);
     o.mbCanBePulled = read.Bool("CanBePulled", true);
     o.mbDestroyable = read.Bool("Destroyable", false);
@@ -336,10 +336,10 @@ void cEntityLoader_GameObject::AfterLoad(TiXmlElement* apRootElem, const kes::cM
 
     o.mbDisappear = read.Bool("Disappear", false);
     if (o.mbDisappear) {
-      o.mfDisappearMinTime = read.Float("DisappearMinTime", 0);
-      o.mfDisappearMaxTime = read.Float("DisappearMaxTime", 0);
-      o.mfDisappearMinDist = read.Float("DisappearMinDist", 0);
-      o.mfDisappearMinCloseDist = read.Float("DisappearMinCloseDist", 0);
+      o.mfDisappearMinTime = read.Float("DisappearMinTime", 0, kes::kTimeRange);
+      o.mfDisappearMaxTime = read.Float("DisappearMaxTime", 0, kes::kTimeRange);
+      o.mfDisappearMinDist = read.Float("DisappearMinDist", 0, kes::kDistanceRange);
+      o.mfDisappearMinCloseDist = read.Float("DisappearMinCloseDist", 0, kes::kDistanceRange);
       o.mfDisappearTime = kes::cMath::RandRectf(o.mfDisappearMinTime, o.mfDisappearMaxTime);
     }
     cObjectBreakProperties& b = o.mBreakProps;
@@ -348,28 +348,28 @@ void cEntityLoader_GameObject::AfterLoad(TiXmlElement* apRootElem, const kes::cM
       b.msEntity = read.String("BreakEntity");
       b.msSound = read.String("BreakSound");
       b.msPS = read.String("BreakPS");
-      b.mfMinImpulse = read.Float("BreakImpulse", 99999);
-      b.mfMinNormalSpeed = read.Float("BreakNormalSpeed", 99999);
-      b.mfMinPlayerImpulse = read.Float("BreakPlayerImpulse", 99999);
-      b.mfCenterForce = read.Float("BreakCenterForce", 0);
+      b.mfMinImpulse = read.Float("BreakImpulse", 99999, kes::kForceRange);
+      b.mfMinNormalSpeed = read.Float("BreakNormalSpeed", 99999, kes::kForceRange);
+      b.mfMinPlayerImpulse = read.Float("BreakPlayerImpulse", 99999, kes::kForceRange);
+      b.mfCenterForce = read.Float("BreakCenterForce", 0, kes::kForceRange);
       b.mbExplosion = read.Bool("BreakExplosion", false);
-      b.mfExplosionRadius = read.Float("BreakExpl_Radius", 0);
+      b.mfExplosionRadius = read.Float("BreakExpl_Radius", 0, kes::kDistanceRange);
       b.mfExplosionMinDamage = read.Float("BreakExpl_MinDamage", 0);
       b.mfExplosionMaxDamage = read.Float("BreakExpl_MaxDamage", 0);
-      b.mfExplosionMinForce = read.Float("BreakExpl_MinForce", 0);
-      b.mfExplosionMaxForce = read.Float("BreakExpl_MaxForce", 0);
-      b.mfExplosionMaxImpulse = read.Float("BreakExpl_MaxImpulse", 0);
-      b.mfExplosionMinMass = read.Float("BreakExpl_MinMass", 0);
+      b.mfExplosionMinForce = read.Float("BreakExpl_MinForce", 0, kes::kForceRange);
+      b.mfExplosionMaxForce = read.Float("BreakExpl_MaxForce", 0, kes::kForceRange);
+      b.mfExplosionMaxImpulse = read.Float("BreakExpl_MaxImpulse", 0, kes::kForceRange);
+      b.mfExplosionMinMass = read.Float("BreakExpl_MinMass", 0, kes::kMassRange);
       b.mlExplosionStrength = read.Int("BreakExpl_Strength", 0);
       b.mbLightFlash = read.Bool("LightFlash", false);
       b.mLightFlashColor = read.Color("LightFlash_Color", kes::cColor(0, 0, 0, 0));
-      b.mfLightFlashRadius = read.Float("LightFlash_Radius", 0);
-      b.mfLightFlashAddTime = read.Float("LightFlash_AddTime", 0);
-      b.mfLightFlashNegTime = read.Float("LightFlash_NegTime", 0);
+      b.mfLightFlashRadius = read.Float("LightFlash_Radius", 0, kes::kDistanceRange);
+      b.mfLightFlashAddTime = read.Float("LightFlash_AddTime", 0, kes::kTimeRange);
+      b.mfLightFlashNegTime = read.Float("LightFlash_NegTime", 0, kes::kTimeRange);
       b.mvLightFlashOffset = read.Vector3f("LightFlash_Offset", kes::cVector3f(0, 0, 0));
       o.mbEarRing = read.Bool("EarRing", false);
-      o.mfEarRingMaxDist = read.Float("EarRing_MaxDist", 0);
-      o.mfEarRingTime = read.Float("EarRing_Time", 0);
+      o.mfEarRingMaxDist = read.Float("EarRing_MaxDist", 0, kes::kDistanceRange);
+      o.mfEarRingTime = read.Float("EarRing_Time", 0, kes::kTimeRange);
       for (kes::iPhysicsBody* pBody : o.mvBodies) {
         if (pBody) pBody->SetVolatile(true);
       }
@@ -377,10 +377,10 @@ void cEntityLoader_GameObject::AfterLoad(TiXmlElement* apRootElem, const kes::cM
 
     o.mbAttractEnemies = read.Bool("AttractEnemies", false);
     if (o.mbAttractEnemies) {
-      o.mfAttractDistance = read.Float("AttractDistance", 0);
+      o.mfAttractDistance = read.Float("AttractDistance", 0, kes::kDistanceRange);
       kes::cString::GetStringVec(read.String("AttractSubtypes"), o.mvAttractSubtypes);
       o.mbAttractIsEaten = read.Bool("AttractIsEaten", false);
-      o.mfAttractEatLength = read.Float("AttractEatLength", 0);
+      o.mfAttractEatLength = read.Float("AttractEatLength", 0, kes::kTimeRange);
     }
 
     if (o.mInteractMode != eObjectInteractMode_Static) {
@@ -388,16 +388,16 @@ void cEntityLoader_GameObject::AfterLoad(TiXmlElement* apRootElem, const kes::cM
       const float fDefault = mpInit && mpInit->mpGameConfig
                                  ? mpInit->mpGameConfig->GetFloat("Player", kTuningKeys[o.mInteractMode], 0)
                                  : 0;
-      o.mfMaxInteractDist = read.Float("MaxInteractDist", fDefault);
+      o.mfMaxInteractDist = read.Float("MaxInteractDist", fDefault, kes::kDistanceRange);
       o.mbHasInteraction = true;
     }
 
     o.mbDamageCharacter = read.Bool("DamageCharacter", false);
     if (o.mbDamageCharacter) {
-      o.mfMinLinearDamageSpeed = read.Float("MinLinearDamageSpeed", 0);
-      o.mfMinAngularDamageSpeed = read.Float("MinAngularDamageSpeed", 0);
-      o.mfMaxLinearDamageSpeed = read.Float("MaxLinearDamageSpeed", 0);
-      o.mfMaxAngularDamageSpeed = read.Float("MaxAngularDamageSpeed", 0);
+      o.mfMinLinearDamageSpeed = read.Float("MinLinearDamageSpeed", 0, kes::kSpeedRange);
+      o.mfMinAngularDamageSpeed = read.Float("MinAngularDamageSpeed", 0, kes::kSpeedRange);
+      o.mfMaxLinearDamageSpeed = read.Float("MaxLinearDamageSpeed", 0, kes::kSpeedRange);
+      o.mfMaxAngularDamageSpeed = read.Float("MaxAngularDamageSpeed", 0, kes::kSpeedRange);
       o.mfMinDamage = read.Float("MinDamage", 0);
       o.mfMaxDamage = read.Float("MaxDamage", 0);
       o.mlDamageStrength = read.Int("DamageStrength", 0);

@@ -269,7 +269,7 @@ void cEntityLoader_GameCamera::AfterLoad(TiXmlElement* apRootElem, const kes::cM
 
   if (TiXmlElement* pGame = GetGameElement(apRootElem, pCamera)) {
     cGameElementReader read(pGame, msFileName, pCamera->GetName());
-    pCamera->mfSpottedPlayerTime = read.Float("SpottedPlayerTime", 3);
+    pCamera->mfSpottedPlayerTime = read.Float("SpottedPlayerTime", 3, kes::kTimeRange);
     pCamera->mAlertColor = read.Color("AlertColor", kes::cColor(1, 1, 1, 1));
     pCamera->msAlertSound = read.String("AlertSound");
     pCamera->msTurnSound = read.String("TurnSound");

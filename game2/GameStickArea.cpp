@@ -9,6 +9,7 @@
 #include "physics/CollideData.h"
 #include "physics/PhysicsBody.h"
 #include "physics/PhysicsWorld.h"
+#include "resources/EntityFileData.h"
 #include "scene/World3D.h"
 #include "sound/SoundEntity.h"
 #include "system/Log.h"
@@ -220,6 +221,30 @@ void cGameStickArea::SetupSaveData(iGameEntity_SaveData* apSaveData) {
                  pData->msAttachedBody.c_str());
     mfSetMtxTime = 1;
     return;
+  }
+  // The area holds the body only where it holds it. One that lies elsewhere (its saved place
+  // could not be used and it stayed where the map puts it) is put at the pose, or let go when
+  // the area does not move the bodies it holds.
+  kes::iPhysicsBody* pAreaBody = GetAreaBody(this);
+  const bool bInside = pAreaBody && kes::cMath::PointBVCollision(GetBodyMassCentre(pBody),
+                                                                 *pAreaBody->GetBoundingVolume());
+  if (!bInside && (pAreaBody == nullptr || !mbMoveBody)) {
+    kes::Warning("Stick area '%s' held body '%s', which lies outside it; it is let go\n", msName.c_str(),
+                 pBody->GetName().c_str());
+    if (pData->mfAttachedBodyMass > 0 && pData->mfAttachedBodyMass <= kes::kMassRange.mfMax)
+      pBody->SetMass(pData->mfAttachedBodyMass);
+    pBody->SetGravity(true);
+    pBody->SetEnabled(true);
+    mfSetMtxTime = 1;
+    return;
+  }
+  if (!bInside) {
+    kes::cMatrixf mtxPose = mbRotateBody ? pAreaBody->GetWorldMatrix() : pBody->GetWorldMatrix();
+    mtxPose.SetTranslation(pAreaBody->GetWorldPosition() - pBody->GetMassCentre());
+    pBody->SetMatrix(mtxPose);
+    pBody->SetLinearVelocity(kes::cVector3f(0, 0, 0));
+    pBody->SetAngularVelocity(kes::cVector3f(0, 0, 0));
+    mfSetMtxTime = 1;
   }
   mpAttachedBody = pBody;
   mpLastAttachedBody = pBody;

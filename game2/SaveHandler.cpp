@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "EffectHandler.h"
+#include "GameEntitySaveData.h"
 #include "GameMusicHandler.h"
 #include "GameSoundEnvHandler.h"
 #include "GraphicsHelper.h"
@@ -371,6 +372,14 @@ bool cSaveHandler::ReadSaveFile(const kes::tWString& asPath, cSavedGame* apGame)
     return false;
   }
   for (const kes::tString& sNote : report.mvNotes) kes::Warning("%s\n", sNote.c_str());
+  // The entity records' numbers are checked when their map applies them; they name this file.
+  kes::cContainerListIterator<cSavedWorld*> worldIt = apGame->mlstWorlds.GetIterator();
+  while (worldIt.HasNext()) {
+    kes::cContainerListIterator<iGameEntity_SaveData*> entityIt = worldIt.Next()->mlstEntities.GetIterator();
+    while (entityIt.HasNext()) {
+      if (iGameEntity_SaveData* pData = entityIt.Next()) pData->msReadFrom = "Save file '" + sFile + "'";
+    }
+  }
   return true;
 }
 

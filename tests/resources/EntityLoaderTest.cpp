@@ -181,11 +181,13 @@ TEST_CASE("one body: its defaults, HasPhysics, a missing material, and Collides"
   CHECK(rig.loader.Bodies()[0]->GetMass() == doctest::Approx(5));
   CHECK(rig.loader.Bodies()[0]->GetGravity());
 
-  // A number that is not finite keeps its default, with a warning naming the key and the file.
+  // A number that is not finite keeps its default, with a warning naming the file, the entity
+  // and the key.
   REQUIRE(rig.Load(std::string("<Entity>") + kMain +
                    "<GRAPHICS ModelFile=\"crate.mdl\"/><PHYSICS HasPhysics=\"true\" Mass=\"nan\"/></Entity>") !=
           nullptr);
-  CHECK(rig.log.Has("WARNING: Number 'nan' of Mass in 'thing.ent' is not a finite number; it is not used\n"));
+  CHECK(rig.log.Has("WARNING: Entity file 'thing.ent' entity 'thing': attribute 'Mass' value 'nan' is not a number "
+                    "from 0 to 10000; the default is used\n"));
 }
 
 TEST_CASE("ANIMATIONS replaces the model's animations; events get their types") {

@@ -13,6 +13,50 @@ class TiXmlElement;
 
 namespace kes {
 
+/// The values a key of an entity file can take for what it drives to work: a mass a body can
+/// have, a distance within a map, a time, a speed or a force the physics can carry.
+struct cNumberRange {
+  float mfMin;
+  float mfMax;
+};
+
+/// A body's mass in kg: 0 is static; beyond this no body of the game can be moved or held.
+constexpr cNumberRange kMassRange{0, 10000};
+/// A fraction of motion lost per second.
+constexpr cNumberRange kDampingRange{0, 1};
+/// A speed (m/s, rad/s) or a speed threshold.
+constexpr cNumberRange kSpeedRange{0, 10000};
+/// A force, torque or impulse.
+constexpr cNumberRange kForceRange{0, 1000000};
+/// A distance or radius in m, within a map.
+constexpr cNumberRange kDistanceRange{0, 1000};
+/// A time in seconds.
+constexpr cNumberRange kTimeRange{0, 100000};
+/// A factor on a mass or a force.
+constexpr cNumberRange kFactorRange{0, 100};
+
+/// Which file and which entity (or body) a value is read for, for the warnings about it. An empty
+/// file stands for the one being read (cReadingFileScope).
+struct cEntityFileWhere {
+  tString msFile;
+  tString msEntity;
+};
+
+/// "Entity file '<file>' entity '<entity>': attribute '<key>' value '<text>' is not <what>; the
+/// default is used". Without a file: "Entity '<entity>' in '<file>': ..." with the file of the
+/// innermost cReadingFileScope.
+void WarnEntityFileValue(const cEntityFileWhere& aWhere, const char* asKey, const char* asText, const char* asWhat);
+
+/// afValue when it is finite and within aRange; otherwise afDefault after the warning above,
+/// naming the range. asText is the value as the file gives it.
+float CheckEntityFileNumber(const cEntityFileWhere& aWhere, const char* asKey, const char* asText, float afValue,
+                            float afDefault, const cNumberRange& aRange);
+
+/// The attribute's number read as atof reads it, checked as CheckEntityFileNumber; the default
+/// for a missing attribute. apUsed, when given, tells whether the file's value was taken.
+float EntityFileFloat(const TiXmlElement* apElem, const char* asKey, float afDefault, const cNumberRange& aRange,
+                      const cEntityFileWhere& aWhere, bool* apUsed = nullptr);
+
 struct cEntityFileSubMesh {
   tString msName;
   tString msMaterialFile;
@@ -41,7 +85,7 @@ struct cEntityFileBody {
   tString msMaterial = "Default";
   bool mbStaticMeshCollider = false;
   tString msColliderMesh;
-  bool mbHasMass = false;  // whether the file gives "Mass"
+  bool mbHasMass = false;  // whether the file gives a usable "Mass"
   float mfMass = 1;
   float mfAngularDamping = 0.1f;
   float mfLinearDamping = 0.1f;
@@ -157,13 +201,18 @@ struct cEntityFileData {
 /// Reads the engine's part of the file whose root element is apRoot (null reads nothing).
 /// Sections are matched by exact name; missing attributes take their defaults. Unknown
 /// animation event types are warned about ("Animation event type '%s' does not exist!\n").
-void ReadEntityFileData(const TiXmlElement* apRoot, cEntityFileData& aData);
+/// A number that drives a body (a mass, a damping, a speed, a force) and that no body can use
+/// gets its default, with a warning naming aWhere's file and entity (the body's sub name
+/// appended), the key and the text.
+void ReadEntityFileData(const TiXmlElement* apRoot, cEntityFileData& aData,
+                        const cEntityFileWhere& aWhere = cEntityFileWhere());
 
 /// The body keys and the choice attributes of one "PHYSICS" element.
-cEntityFileBody ReadEntityFileBody(const TiXmlElement* apElem);
+cEntityFileBody ReadEntityFileBody(const TiXmlElement* apElem, const cEntityFileWhere& aWhere = cEntityFileWhere());
 /// The joint keys of one "JOINT" element with its "Controller" children.
-cEntityFileJoint ReadEntityFileJoint(const TiXmlElement* apElem);
-cEntityFileController ReadEntityFileController(const TiXmlElement* apElem);
+cEntityFileJoint ReadEntityFileJoint(const TiXmlElement* apElem, const cEntityFileWhere& aWhere = cEntityFileWhere());
+cEntityFileController ReadEntityFileController(const TiXmlElement* apElem,
+                                               const cEntityFileWhere& aWhere = cEntityFileWhere());
 
 /// 0 (play a sound) for "playsound" in any letter case; 1 for a missing text, and 1 with the
 /// warning for any other.

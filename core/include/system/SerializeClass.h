@@ -69,7 +69,8 @@ enum eSerializeMainType : int {
 
 /// What loading does with a value that is not of its member's kind (a boolean neither true nor
 /// false, a number that is not a decimal number or not finite) or is outside its member's range.
-/// The value is never stored; a warning names the file, the class and the member.
+/// The value is never stored; a warning names the file, the class and the member (unless the
+/// member leaves that to its owner).
 enum eSerializeBadValue : int {
   /// The member keeps the value it had (in a freshly made object, its default).
   eSerializeBadValue_KeepOld = 0,
@@ -78,6 +79,10 @@ enum eSerializeBadValue : int {
   eSerializeBadValue_DropElement = 1,
   /// The whole document is refused: LoadFromFile answers false.
   eSerializeBadValue_RefuseFile = 2,
+  /// The member keeps the value it had, and nothing is noted: for a member whose owner checks
+  /// what it holds when it applies it and tells then, naming the object it belongs to. Its
+  /// default must be one the owner recognises as not given.
+  eSerializeBadValue_LeftToOwner = 3,
 };
 
 /// The limit of a member without a range of its own.

@@ -3,6 +3,10 @@
 
 #include <tinyxml.h>
 
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
 #include "system/Log.h"
 #include "system/XmlFile.h"
 
@@ -87,7 +91,45 @@ cEntityFileLight ReadLight(const TiXmlElement* apElem) {
   return light;
 }
 
+// A body section names its body by the entity and its sub name.
+cEntityFileWhere BodyWhere(const cEntityFileWhere& aWhere, const tString& asSubName) {
+  if (asSubName.empty()) return aWhere;
+  return {aWhere.msFile, aWhere.msEntity + "_" + asSubName};
+}
+
 }  // namespace
+
+void WarnEntityFileValue(const cEntityFileWhere& aWhere, const char* asKey, const char* asText, const char* asWhat) {
+  if (aWhere.msFile.empty()) {
+    // A reader that is not told its file names the one being read.
+    Warning("Entity '%s'%s: attribute '%s' value '%s' is not %s; the default is used\n", aWhere.msEntity.c_str(),
+            cReadingFileScope::Where().c_str(), asKey, asText, asWhat);
+    return;
+  }
+  Warning("Entity file '%s' entity '%s': attribute '%s' value '%s' is not %s; the default is used\n",
+          aWhere.msFile.c_str(), aWhere.msEntity.c_str(), asKey, asText, asWhat);
+}
+
+float CheckEntityFileNumber(const cEntityFileWhere& aWhere, const char* asKey, const char* asText, float afValue,
+                            float afDefault, const cNumberRange& aRange) {
+  if (std::isfinite(afValue) && afValue >= aRange.mfMin && afValue <= aRange.mfMax) return afValue;
+  char vWhat[80];
+  std::snprintf(vWhat, sizeof(vWhat), "a number from %g to %g", aRange.mfMin, aRange.mfMax);
+  WarnEntityFileValue(aWhere, asKey, asText, vWhat);
+  return afDefault;
+}
+
+float EntityFileFloat(const TiXmlElement* apElem, const char* asKey, float afDefault, const cNumberRange& aRange,
+                      const cEntityFileWhere& aWhere, bool* apUsed) {
+  if (apUsed) *apUsed = false;
+  const char* sText = apElem ? apElem->Attribute(asKey) : nullptr;
+  if (sText == nullptr) return afDefault;
+  // Read as atof reads it (leading number, "x" is 0); a text beyond float's range is infinite.
+  const float fValue = static_cast<float>(std::strtod(sText, nullptr));
+  const bool bUsable = std::isfinite(fValue) && fValue >= aRange.mfMin && fValue <= aRange.mfMax;
+  if (apUsed) *apUsed = bUsable;
+  return CheckEntityFileNumber(aWhere, asKey, sText, fValue, afDefault, aRange);
+}
 
 int GetAnimationEventTypeFromText(const char* apString) {
   if (apString == nullptr) return 1;
@@ -104,18 +146,22 @@ int GetControllerType(const char* apString) {
   return 2;
 }
 
-cEntityFileBody ReadEntityFileBody(const TiXmlElement* e) {
+cEntityFileBody ReadEntityFileBody(const TiXmlElement* e, const cEntityFileWhere& aWhere) {
   cEntityFileBody body;
   body.msSubName = Text(e, "SubName");
+  const cEntityFileWhere where = BodyWhere(aWhere, body.msSubName);
+  auto Ranged = [&](const char* asKey, float afDefault, const cNumberRange& aRange) {
+    return EntityFileFloat(e, asKey, afDefault, aRange, where);
+  };
   body.mbCollides = Bool(e, "Collides", false);
   body.mbHasPhysics = Bool(e, "HasPhysics", false);
   body.msMaterial = Text(e, "Material", "Default");
   body.mbStaticMeshCollider = Bool(e, "StaticMeshCollider", false);
   body.msColliderMesh = Text(e, "ColliderMesh");
-  body.mbHasMass = e->Attribute("Mass") != nullptr;
-  body.mfMass = XmlFloat(e, "Mass", 1);
-  body.mfAngularDamping = XmlFloat(e, "AngularDamping", 0.1f);
-  body.mfLinearDamping = XmlFloat(e, "LinearDamping", 0.1f);
+  // A mass no body can have counts as none given.
+  body.mfMass = EntityFileFloat(e, "Mass", 1, kMassRange, where, &body.mbHasMass);
+  body.mfAngularDamping = Ranged("AngularDamping", 0.1f, kDampingRange);
+  body.mfLinearDamping = Ranged("LinearDamping", 0.1f, kDampingRange);
   body.mbBlocksSound = Bool(e, "BlocksSound", false);
   body.mbCollideCharacter = Bool(e, "CollideCharacter", true);
   body.mbCollideNonCharacter = Bool(e, "CollideNonCharacter", true);
@@ -123,17 +169,17 @@ cEntityFileBody ReadEntityFileBody(const TiXmlElement* e) {
   body.mbVolatile = Bool(e, "Volatile", false);
   body.mbCanAttachCharacter = Bool(e, "CanAttachCharacter", false);
   body.mbContinuousCollision = Bool(e, "ContinuousCollision", true);
-  body.mfAutoDisableLinearThreshold = XmlFloat(e, "AutoDisableLinearThreshold", 0.1f);
-  body.mfAutoDisableAngularThreshold = XmlFloat(e, "AutoDisableAngularThreshold", 0.1f);
+  body.mfAutoDisableLinearThreshold = Ranged("AutoDisableLinearThreshold", 0.1f, kSpeedRange);
+  body.mfAutoDisableAngularThreshold = Ranged("AutoDisableAngularThreshold", 0.1f, kSpeedRange);
   body.mlAutoDisableNumSteps = XmlInt(e, "AutoDisableNumSteps", 10);
   body.mbPushedByCharacterGravity = Bool(e, "PushedByCharacterGravity", false);
-  body.mfMaxAngularSpeed = XmlFloat(e, "MaxAngluarSpeed", 0);
-  body.mfMaxLinearSpeed = XmlFloat(e, "MaxLinearSpeed", 0);
+  body.mfMaxAngularSpeed = Ranged("MaxAngluarSpeed", 0, kSpeedRange);
+  body.mfMaxLinearSpeed = Ranged("MaxLinearSpeed", 0, kSpeedRange);
   // "InertiaScale" is accepted and has no effect.
   return body;
 }
 
-cEntityFileController ReadEntityFileController(const TiXmlElement* e) {
+cEntityFileController ReadEntityFileController(const TiXmlElement* e, const cEntityFileWhere& aWhere) {
   cEntityFileController ctrl;
   ctrl.msName = Text(e, "Name");
   ctrl.mbActive = Bool(e, "Active", false);
@@ -145,7 +191,7 @@ cEntityFileController ReadEntityFileController(const TiXmlElement* e) {
   ctrl.mlInput = GetControllerInput(e->Attribute("Input"));
   ctrl.mlInputAxis = GetControllerAxis(e->Attribute("InputAxis"));
   ctrl.mfDestValue = XmlFloat(e, "DestValue", 0);
-  ctrl.mfMaxOutput = XmlFloat(e, "MaxOutput", 0);
+  ctrl.mfMaxOutput = EntityFileFloat(e, "MaxOutput", 0, kForceRange, aWhere);
   ctrl.mlOutput = GetControllerOutput(e->Attribute("Output"));
   ctrl.mlOutputAxis = GetControllerAxis(e->Attribute("OutputAxis"));
   ctrl.mbMulMassWithOutput = Bool(e, "MulMassWithOutput", false);
@@ -156,7 +202,7 @@ cEntityFileController ReadEntityFileController(const TiXmlElement* e) {
   return ctrl;
 }
 
-cEntityFileJoint ReadEntityFileJoint(const TiXmlElement* e) {
+cEntityFileJoint ReadEntityFileJoint(const TiXmlElement* e, const cEntityFileWhere& aWhere) {
   cEntityFileJoint joint;
   joint.msName = Text(e, "Name");
   joint.mfMinValue = XmlFloat(e, "MinValue", -1);
@@ -172,13 +218,13 @@ cEntityFileJoint ReadEntityFileJoint(const TiXmlElement* e) {
   joint.mfMiddleMoveSpeed = XmlFloat(e, "MiddleMoveSpeed", 1);
   joint.mfMiddleMoveVolume = XmlFloat(e, "MiddleMoveVolume", 1);
   joint.mbAngularMoveSpeed = cString::ToLowerCase(Text(e, "MoveType", "Linear")) == "angular";
-  joint.mfStickyMinDistance = XmlFloat(e, "StickyMinDistance", 0);
-  joint.mfStickyMaxDistance = XmlFloat(e, "StickyMaxDistance", 0);
+  joint.mfStickyMinDistance = EntityFileFloat(e, "StickyMinDistance", 0, kDistanceRange, aWhere);
+  joint.mfStickyMaxDistance = EntityFileFloat(e, "StickyMaxDistance", 0, kDistanceRange, aWhere);
   joint.mbBreakable = Bool(e, "Breakable", false);
   joint.msBreakSound = Text(e, "BreakSound");
-  joint.mfBreakForce = XmlFloat(e, "BreakForce", 1000);
+  joint.mfBreakForce = EntityFileFloat(e, "BreakForce", 1000, kForceRange, aWhere);
   joint.mbLimitAutoSleep = Bool(e, "LimitAutoSleep", false);
-  joint.mfLimitAutoSleepDist = XmlFloat(e, "LimitAutoSleepDist", 0.02f);
+  joint.mfLimitAutoSleepDist = EntityFileFloat(e, "LimitAutoSleepDist", 0.02f, kDistanceRange, aWhere);
   joint.mlLimitAutoSleepNumSteps = XmlInt(e, "LimitAutoSleepNumSteps", 10);
   joint.mMaxLimit.msSound = Text(e, "MaxLimit_Sound");
   joint.mMaxLimit.mfMaxSpeed = XmlFloat(e, "MaxLimit_MaxSpeed", 10);
@@ -188,12 +234,12 @@ cEntityFileJoint ReadEntityFileJoint(const TiXmlElement* e) {
   joint.mMinLimit.mfMinSpeed = XmlFloat(e, "MinLimit_MinSpeed", 20);
   for (const TiXmlElement* pCtrl = e->FirstChildElement("Controller"); pCtrl;
        pCtrl = pCtrl->NextSiblingElement("Controller")) {
-    joint.mvControllers.push_back(ReadEntityFileController(pCtrl));
+    joint.mvControllers.push_back(ReadEntityFileController(pCtrl, aWhere));
   }
   return joint;
 }
 
-void ReadEntityFileData(const TiXmlElement* apRoot, cEntityFileData& aData) {
+void ReadEntityFileData(const TiXmlElement* apRoot, cEntityFileData& aData, const cEntityFileWhere& aWhere) {
   if (apRoot == nullptr) return;
   if (const TiXmlElement* pMain = apRoot->FirstChildElement("MAIN")) {
     aData.mbHasMain = true;
@@ -230,10 +276,10 @@ void ReadEntityFileData(const TiXmlElement* apRoot, cEntityFileData& aData) {
     }
   }
   for (const TiXmlElement* e = apRoot->FirstChildElement("PHYSICS"); e; e = e->NextSiblingElement("PHYSICS")) {
-    aData.mvBodies.push_back(ReadEntityFileBody(e));
+    aData.mvBodies.push_back(ReadEntityFileBody(e, aWhere));
   }
   for (const TiXmlElement* e = apRoot->FirstChildElement("JOINT"); e; e = e->NextSiblingElement("JOINT")) {
-    aData.mvJoints.push_back(ReadEntityFileJoint(e));
+    aData.mvJoints.push_back(ReadEntityFileJoint(e, aWhere));
   }
   for (const TiXmlElement* e = apRoot->FirstChildElement("LIGHT"); e; e = e->NextSiblingElement("LIGHT")) {
     aData.mvLights.push_back(ReadLight(e));

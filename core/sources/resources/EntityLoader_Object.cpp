@@ -103,7 +103,7 @@ iEntity3D* cEntityLoader_Object::Load(const tString& asName, TiXmlElement* apRoo
   }
 
   cEntityFileData data;
-  ReadEntityFileData(apRootElem, data);
+  ReadEntityFileData(apRootElem, data, {asFileName, asName});
   if (!data.mbHasMain) {
     Error("Couldn't load element MAIN");
     return nullptr;

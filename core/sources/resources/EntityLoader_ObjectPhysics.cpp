@@ -189,7 +189,7 @@ void cEntityLoader_Object::LoadPhysics(const cEntityFileData& aData, const tStri
 }
 
 void cEntityLoader_Object::SetBodyProperties(iPhysicsBody* apBody, TiXmlElement* apPhysicsElem) {
-  ApplyBody(apBody, ReadEntityFileBody(apPhysicsElem));
+  ApplyBody(apBody, ReadEntityFileBody(apPhysicsElem, {msFileName, apBody->GetName()}));
 }
 
 void cEntityLoader_Object::ApplyBody(iPhysicsBody* apBody, const cEntityFileBody& aBody) {
@@ -212,7 +212,8 @@ void cEntityLoader_Object::ApplyBody(iPhysicsBody* apBody, const cEntityFileBody
 }
 
 void cEntityLoader_Object::SetJointProperties(iPhysicsJoint* apJoint, TiXmlElement* apJointElem, cWorld3D* apWorld) {
-  ApplyJoint(apJoint, ReadEntityFileJoint(apJointElem), apWorld ? apWorld->GetPhysicsWorld() : nullptr);
+  ApplyJoint(apJoint, ReadEntityFileJoint(apJointElem, {msFileName, apJoint->GetName()}),
+             apWorld ? apWorld->GetPhysicsWorld() : nullptr);
 }
 
 void cEntityLoader_Object::ApplyJoint(iPhysicsJoint* apJoint, const cEntityFileJoint& aJoint,
@@ -281,7 +282,7 @@ void cEntityLoader_Object::ApplyJoint(iPhysicsJoint* apJoint, const cEntityFileJ
 }
 
 void cEntityLoader_Object::LoadController(iPhysicsJoint* apJoint, iPhysicsWorld* apPhysicsWorld, TiXmlElement* apElem) {
-  ApplyController(apJoint, apPhysicsWorld, ReadEntityFileController(apElem));
+  ApplyController(apJoint, apPhysicsWorld, ReadEntityFileController(apElem, {msFileName, apJoint->GetName()}));
 }
 
 void cEntityLoader_Object::ApplyController(iPhysicsJoint* apJoint, iPhysicsWorld* apPhysicsWorld,

@@ -258,6 +258,7 @@ bool ValueAccepted(const char* asVal, unsigned int alType, const cSerializeMembe
   if (sWhy.empty()) return true;
   if (gbLoadRefused) return false;
   eSerializeBadValue policy = apField->mBadValue;
+  if (policy == eSerializeBadValue_LeftToOwner) return false;
   if (policy == eSerializeBadValue_DropElement && glElementDepth == 0) policy = eSerializeBadValue_KeepOld;
   const tString sMember = "member field '" + apField->msName + "' in class '" + apClass->msName + "'";
   if (policy == eSerializeBadValue_RefuseFile) {

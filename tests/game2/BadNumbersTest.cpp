@@ -1,0 +1,188 @@
+// Numbers no body can use, in the fuse's entity file and in a save of the warehouse: each is
+// named in one line (the file, the entity or body, the key) and the fuse keeps a sound value, the
+// loader's default or its place, with the socket that holds it agreeing.
+#include <doctest/doctest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "EntityRig.h"
+#include "GameAreaContents.h"
+#include "GameObject.h"
+#include "GameStickArea.h"
+#include "Init.h"
+#include "MapHandler.h"
+#include "Player.h"
+#include "SaveHandler.h"
+#include "ScriptGameRig.h"
+#include "TestSupport.h"
+#include "physics/PhysicsBody.h"
+#include "system/ConfigFile.h"
+
+namespace {
+
+/// The text with the first `asKey="..."` given asValue.
+std::string WithValue(std::string asText, const std::string& asKey, const std::string& asValue) {
+  const size_t lAt = asText.find(" " + asKey + "=\"");
+  REQUIRE(lAt != std::string::npos);
+  const size_t lFrom = lAt + asKey.size() + 3;
+  asText.replace(lFrom, asText.find('"', lFrom) - lFrom, asValue);
+  return asText;
+}
+
+/// The log's warning lines.
+int Warnings(const std::string& asLog) { return scriptgame::Count(asLog, "WARNING: "); }
+
+}  // namespace
+
+TEST_CASE("a number of the fuse's entity file that no body can use is named once and the default is used") {
+  entityrig::cEntityRig rig;
+  const std::string sFuse = kestest::ReadFile(kestest::SourcePath("data/entities/fuse.ent"));
+  REQUIRE_FALSE(sFuse.empty());
+  const float fGrabReach = rig.init.mpGameConfig->GetFloat("Player", "MaxGrabDist", 0);
+  REQUIRE(fGrabReach > 1);
+
+  const struct {
+    const char* msKey;
+    const char* msValue;
+    float mfMass, mfAngularDamping, mfGrabMassMul, mfReach;  // the fuse as loaded
+  } kCases[] = {
+      {"Mass", "-1", 1, 0.2f, 0.6f, 2},  // taken as it stood, nobody could take the fuse
+      {"Mass", "1e30", 1, 0.2f, 0.6f, 2},
+      {"Mass", "nan", 1, 0.2f, 0.6f, 2},
+      {"AngularDamping", "-3", 0.8f, 0.1f, 0.6f, 2},
+      {"GrabMassMul", "1e30", 0.8f, 0.2f, 1, 2},  // taken as it stood, a grab would fling the fuse
+      {"MaxInteractDist", "-2", 0.8f, 0.2f, 0.6f, fGrabReach},
+  };
+  int i = 0;
+  for (const auto& c : kCases) {
+    const std::string sFile = "fuse_bad" + std::to_string(i) + ".ent", sName = "BadFuse" + std::to_string(i++);
+    const std::string sCase = std::string(c.msKey) + "=" + c.msValue;
+    INFO(sCase);
+    rig.AddEntityFile(sFile, WithValue(sFuse, c.msKey, c.msValue));
+    const std::string sBefore = rig.log.Text();
+    auto* pFuse = dynamic_cast<cGameObject*>(rig.Create(sFile, sName, kes::cMatrixf::Identity));
+    REQUIRE(pFuse != nullptr);
+    const std::string sLog = rig.log.Text().substr(sBefore.size());
+    INFO(sLog);
+    CHECK(Warnings(sLog) == 1);
+    CHECK(scriptgame::Has(sLog, "Entity file '" + sFile + "' entity '" + sName + "': attribute '" + c.msKey +
+                                    "' value '" + c.msValue + "'"));
+
+    REQUIRE(pFuse->GetBodies().size() == 1);
+    kes::iPhysicsBody* pBody = pFuse->GetBodies()[0];
+    CHECK(pBody->GetMass() == doctest::Approx(c.mfMass));
+    CHECK(pBody->GetAngularDamping() == doctest::Approx(c.mfAngularDamping));
+    CHECK(pFuse->mfMaxInteractDist == doctest::Approx(c.mfReach));
+    // The player takes it up from a metre away, as from any sound fuse.
+    rig.Player()->ChangeState(ePlayerState_Normal);
+    rig.Pick(pBody, 1.0f);
+    pFuse->PlayerInteract();
+    CHECK(rig.Player()->GetState() == ePlayerState_Grab);
+    CHECK(rig.Player()->mfGrabMassMul == doctest::Approx(c.mfGrabMassMul));
+    rig.Player()->ChangeState(ePlayerState_Normal);
+  }
+}
+
+namespace {
+
+/// The save text with the value of asKey in the first body record of asEntity given by afEdit,
+/// which gets the value's numbers.
+std::string WithSavedValue(const std::string& asSave, const std::string& asEntity, const std::string& asKey,
+                           const std::function<void(std::vector<std::string>&)>& afEdit) {
+  const size_t lEntity = asSave.find("name=\"msName\" val=\"" + asEntity + "\"");
+  REQUIRE(lEntity != std::string::npos);
+  const size_t lBodies = asSave.find("name=\"mvBodies\"", lEntity);
+  const size_t lKey = asSave.find("name=\"" + asKey + "\" val=\"", lBodies);
+  REQUIRE(lKey != std::string::npos);
+  const size_t lFrom = asSave.find("val=\"", lKey) + 5;
+  const size_t lTo = asSave.find('"', lFrom);
+  std::vector<std::string> vNumbers;
+  kes::cString::GetStringVec(asSave.substr(lFrom, lTo - lFrom), vNumbers);
+  afEdit(vNumbers);
+  std::string sValue;
+  for (const std::string& sNumber : vNumbers) sValue += (sValue.empty() ? "" : " ") + sNumber;
+  return asSave.substr(0, lFrom) + sValue + asSave.substr(lTo);
+}
+
+bool Near(const kes::cVector3f& avA, const kes::cVector3f& avB, float afWithin = 0.01f) {
+  return (avA - avB).Length() < afWithin;
+}
+
+}  // namespace
+
+TEST_CASE("a fuse's saved number that no body can use is named once; the fuse keeps its place and its socket agrees") {
+  scriptgame::cScriptGame game;
+  cSaveHandler* pSaves = game.init.mpSaveHandler;
+  const std::string sSaveDir = kes::cString::To8Char(pSaves->msSavePath);
+  auto Socket = [&] { return dynamic_cast<cGameStickArea*>(game.Entity("Socket")); };
+  auto Fuse = [&]() -> kes::iPhysicsBody* {
+    iGameEntity* pFuse = game.Entity("Fuse1");
+    REQUIRE(pFuse != nullptr);
+    REQUIRE(pFuse->GetBodies().size() == 1);
+    return pFuse->GetBodies()[0];
+  };
+  REQUIRE(Socket() != nullptr);
+
+  // Seated: the socket takes the fuse into its pose.
+  Socket()->AttachBody(Fuse());
+  for (int i = 0; i < 30 && Socket()->GetSetMtxTime() < 1; ++i) Socket()->OnUpdate(1.0f / 60);
+  REQUIRE(Socket()->GetSetMtxTime() >= 1);
+  // The socket's pose for the fuse: its centre of mass at the area's centre.
+  const kes::cVector3f vSeated = GetAreaBody(Socket())->GetWorldPosition() - Fuse()->GetMassCentre();
+  REQUIRE(Near(Fuse()->GetWorldPosition(), vSeated, 0.2f));
+  REQUIRE(pSaves->SaveGameToFile(L"seated.sav"));
+  // Loose: out of the socket, a step aside of where it was.
+  Socket()->DetachBody();
+  Fuse()->SetPosition(vSeated + kes::cVector3f(0, 0, 2));
+  const kes::cVector3f vLoose = Fuse()->GetWorldPosition();
+  REQUIRE(pSaves->SaveGameToFile(L"loose.sav"));
+
+  auto Translation = [](const char* asY) {
+    return [asY](std::vector<std::string>& avNumbers) { avNumbers.at(7) = asY; };
+  };
+  auto All = [](const char* asValue) {
+    return [asValue](std::vector<std::string>& avNumbers) { avNumbers.assign(avNumbers.size(), asValue); };
+  };
+  const struct {
+    const char* msSave;
+    const char* msKey;
+    std::function<void(std::vector<std::string>&)> mEdit;
+    bool mbSeated;  // what the fuse is after the load: in the socket's pose, else its saved place...
+    bool mbMapPlace;  // ...or its place in the map
+  } kCases[] = {
+      {"seated.sav", "m_mtxTransform", Translation("1e30"), true, false},
+      {"seated.sav", "m_mtxTransform", Translation("-1000"), true, false},
+      {"seated.sav", "m_mtxTransform", Translation("nan"), true, false},
+      {"loose.sav", "m_mtxTransform", Translation("-1000"), false, true},
+      {"loose.sav", "mvLinearVelocity", All("1e30"), false, false},
+      {"loose.sav", "mfMass", All("-5"), false, false},
+  };
+  int i = 0;
+  for (const auto& c : kCases) {
+    const std::string sFile = "bad" + std::to_string(i++) + ".sav";
+    const std::string sCase = std::string(c.msSave) + " " + c.msKey;
+    INFO(sCase);
+    const std::string sSave = kestest::ReadFile(sSaveDir + c.msSave);
+    REQUIRE(kestest::WriteFile(sSaveDir + sFile, WithSavedValue(sSave, "Fuse1", c.msKey, c.mEdit)));
+    const std::string sBefore = game.mpLog->Text();
+    REQUIRE(pSaves->LoadGameFromFile(kes::cString::To16Char(sFile)));
+    const std::string sLog = game.mpLog->Text().substr(sBefore.size());
+    INFO(sLog);
+    CHECK(Warnings(sLog) == 1);
+    CHECK(scriptgame::Has(sLog, "Save file '" + sSaveDir + sFile + "': entity 'Fuse1' body 'Fuse1': saved '" +
+                                    c.msKey + "'"));
+
+    kes::iPhysicsBody* pBody = Fuse();
+    const kes::cVector3f vMapPlace = game.Entity("Fuse1")->m_mtxTransform.GetTranslation();
+    CHECK((Socket()->GetAttachedBody() == pBody) == c.mbSeated);
+    CHECK((game.init.mpMapHandler->GetBodyStickArea(pBody) == Socket()) == c.mbSeated);
+    const kes::cVector3f vPos = pBody->GetWorldPosition();
+    INFO("at " << vPos.x << " " << vPos.y << " " << vPos.z << ", seated " << vSeated.x << " " << vSeated.y << " "
+               << vSeated.z);
+    CHECK(Near(vPos, c.mbSeated ? vSeated : c.mbMapPlace ? vMapPlace : vLoose));
+    CHECK(pBody->GetLinearVelocity().Length() < 0.01f);
+    if (!c.mbSeated) CHECK(pBody->GetMass() == doctest::Approx(0.8f));
+  }
+}
