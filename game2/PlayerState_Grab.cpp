@@ -31,16 +31,20 @@ constexpr float kPi = 3.14159265f;
 // the extra 0.1 taken off.
 constexpr float kSpinGain = 0.8f + 0.1f;
 
-// A held body may sink into static geometry by half its own thinnest half size, and never more
-// than this, before it counts as pressed in: resting contacts, a body slid over an edge or into
-// a corner stay within it, and its middle stays well clear of the face.
-constexpr float kMaxSink = 0.05f;
+// A held body counts as pressed into static geometry once it sinks in by this share of its
+// thinnest size: the contacts hold a body only once it has sunk by their margin (a quarter of a
+// thin box's thickness, up to 4 cm), one dragged over an edge or past a door's jamb goes further,
+// and its middle is still clear of the face.
+constexpr float kMaxSinkShare = 0.4f;
 
 // How far ahead along the hold's drive a body's way is looked at for solid bodies, metres.
 constexpr float kLookAhead = 0.01f;
 // Beyond this angle (radians) from the crosshair's line a held body is off the view (the
-// screen's half width is less).
+// screen's half width is less). It is let go once it has been off the view this long (seconds)
+// without coming back towards it at this rate at least (radians a second).
 constexpr float kMaxOffView = 1.0f;
+constexpr float kMaxOffViewTime = 1.5f;
+constexpr float kMinCatchUp = 0.2f;
 
 float ClampAbs(float afX, float afLimit) { return std::max(-afLimit, std::min(afLimit, afX)); }
 
@@ -158,6 +162,8 @@ void cPlayerState_Grab::EnterState(iPlayerState* apPrevState) {
   mvRotation = kes::cVector3f(0, 0, 0);
   mfStartYaw = pCamera->GetYaw();
   m_mtxLastClear = pBody->GetLocalMatrix();
+  mfOffViewTime = 0;
+  mfLastOffView = 0;
 }
 
 void cPlayerState_Grab::LeaveState(iPlayerState* apNextState) {
@@ -197,14 +203,27 @@ void cPlayerState_Grab::OnUpdate(float afTimeStep) {
     return;
   }
 
-  // The hold cannot go on with a body pressed into a solid body, hidden behind the map or off the
-  // view: the body goes where it last could follow, so that it rests in sight and in reach.
+  // The hold cannot go on with a body pressed into static geometry or hidden behind it: the body
+  // goes back where it last was clear, so that it rests in sight and in reach. One that stays off
+  // the view (over the head, behind the player) without coming back towards it is let go where it
+  // is; one a fast turn left behind swings round after the view.
   const cSolidTouch touch = TouchedSolids(kes::cVector3f(0, 0, 0));
-  if (!CanFollow(touch, vCamPos)) {
+  if (!StaysClear(touch, vCamPos)) {
     LetGoWhereClear();
     return;
   }
   m_mtxLastClear = mpBody->GetLocalMatrix();
+  const float fOffView = OffViewAngle(vCamPos);
+  if (fOffView <= kMaxOffView) {
+    mfOffViewTime = 0;
+  } else if (fOffView > mfLastOffView - kMinCatchUp * afTimeStep) {
+    mfOffViewTime += afTimeStep;
+  }
+  mfLastOffView = fOffView;
+  if (mfOffViewTime > kMaxOffViewTime) {
+    LetGoWhereClear();
+    return;
+  }
 
   // Holding force: the error to the target through the crosshair, gravity cancelled.
   mPositionPid.p = mbPickAtPoint ? 80.0f : 180.0f;
@@ -280,25 +299,26 @@ cPlayerState_Grab::cSolidTouch cPlayerState_Grab::TouchedSolids(const kes::cVect
   return touch;
 }
 
-bool cPlayerState_Grab::CanFollow(const cSolidTouch& aTouch, const kes::cVector3f& avCamPos) {
+bool cPlayerState_Grab::StaysClear(const cSolidTouch& aTouch, const kes::cVector3f& avCamPos) {
   const kes::cVector3f vSize = mpBody->GetShape() ? mpBody->GetShape()->GetSize() : kes::cVector3f(0, 0, 0);
   const float fThinnest = std::min(vSize.x, std::min(vSize.y, vSize.z));
-  const float fMaxSink = fThinnest > 0 ? std::min(kMaxSink, fThinnest * 0.25f) : kMaxSink;
-  if (aTouch.mfDepth > fMaxSink || aTouch.mbSqueezed) return false;
-
-  const kes::cVector3f vCentre = kes::cMath::MatrixMul(mpBody->GetLocalMatrix(), mpBody->GetMassCentre());
-  kes::cVector3f vToCentre = vCentre - avCamPos;
-  if (vToCentre.Length() > 1e-4f) {
-    vToCentre.Normalise();
-    const float fCos = kes::cMath::Vector3Dot(vToCentre, CrossHairDirection());
-    if (fCos < std::cos(kMaxOffView)) return false;
-  }
-
+  if ((fThinnest > 0 && aTouch.mfDepth > fThinnest * kMaxSinkShare) || aTouch.mbSqueezed) return false;
   kes::iPhysicsWorld* pWorld = mpPlayer->GetPhysicsWorld();
   if (pWorld == nullptr) return true;
   cStaticBetweenRay ray(mpBody);
-  pWorld->CastRay(&ray, avCamPos, vCentre, false, false, false);
+  pWorld->CastRay(&ray, avCamPos, MassCentre(), false, false, false);
   return !ray.mbHit;
+}
+
+float cPlayerState_Grab::OffViewAngle(const kes::cVector3f& avCamPos) {
+  kes::cVector3f vToCentre = MassCentre() - avCamPos;
+  if (vToCentre.Length() <= 1e-4f) return 0;
+  vToCentre.Normalise();
+  return std::acos(std::max(-1.0f, std::min(1.0f, kes::cMath::Vector3Dot(vToCentre, CrossHairDirection()))));
+}
+
+kes::cVector3f cPlayerState_Grab::MassCentre() {
+  return kes::cMath::MatrixMul(mpBody->GetLocalMatrix(), mpBody->GetMassCentre());
 }
 
 kes::cVector3f cPlayerState_Grab::WithoutPushInto(kes::cVector3f avForce, const cSolidTouch& aTouch) {
