@@ -8,6 +8,7 @@
 #include "Player.h"
 #include "math/Math.h"
 #include "physics/CharacterBody.h"
+#include "physics/CollideShape.h"
 #include "physics/PhysicsBody.h"
 #include "physics/PhysicsWorld.h"
 #include "scene/Camera3D.h"
@@ -30,7 +31,69 @@ constexpr float kPi = 3.14159265f;
 // the extra 0.1 taken off.
 constexpr float kSpinGain = 0.8f + 0.1f;
 
+// A held body counts as pressed into static geometry once it sinks in by this share of its
+// thinnest size: the contacts hold a body only once it has sunk by their margin (a quarter of a
+// thin box's thickness, up to 4 cm), one dragged over an edge or past a door's jamb goes further,
+// and its middle is still clear of the face.
+constexpr float kMaxSinkShare = 0.4f;
+
+// How far ahead along the hold's drive a body's way is looked at for solid bodies, metres.
+constexpr float kLookAhead = 0.01f;
+// Beyond this angle (radians) from the crosshair's line a held body is off the view (the
+// screen's half width is less). It is let go once it has been off the view this long (seconds)
+// without coming back towards it at this rate at least (radians a second).
+constexpr float kMaxOffView = 1.0f;
+constexpr float kMaxOffViewTime = 1.5f;
+constexpr float kMinCatchUp = 0.2f;
+
 float ClampAbs(float afX, float afLimit) { return std::max(-afLimit, std::min(afLimit, afX)); }
+
+/// Solid: a body of mass 0 that things collide with (the map's geometry, static objects and the
+/// bodies of characters), not an area.
+bool IsSolid(kes::iPhysicsBody* apBody) {
+  return apBody->GetMass() == 0 && apBody->GetCollide() && apBody->IsActive();
+}
+
+/// Whether static geometry lies on a ray; characters and the held body do not count.
+class cStaticBetweenRay : public kes::iPhysicsRayCallback {
+ public:
+  explicit cStaticBetweenRay(kes::iPhysicsBody* apHeld) : mpHeld(apHeld) {}
+  bool OnIntersect(kes::iPhysicsBody* apBody, kes::cPhysicsRayParams* apParams) override {
+    (void)apParams;
+    if (apBody == mpHeld || apBody->IsCharacter() || !IsSolid(apBody)) return true;
+    mbHit = true;
+    return false;
+  }
+  bool mbHit = false;
+
+ private:
+  kes::iPhysicsBody* mpHeld;
+};
+
+/// Gathers the contacts a shape query finds with solid bodies: their normals, the deepest one
+/// into static geometry (a character may stand on a small held body: that is no sign it went in),
+/// and whether a character presses the body against static geometry.
+class cSolidContacts : public kes::iPhysicsWorldCollisionCallback {
+ public:
+  void OnCollision(kes::iPhysicsBody* apBody, kes::cCollideData* apCollideData) override {
+    if (!IsSolid(apBody)) return;
+    std::vector<kes::cVector3f>& vOwn = apBody->IsCharacter() ? mvCharacterNormals : mvStaticNormals;
+    for (int i = 0; i < apCollideData->mlNumOfPoints; ++i) {
+      const kes::cCollidePoint& point = apCollideData->mvContactPoints[i];
+      vOwn.push_back(point.mvNormal);
+      if (!apBody->IsCharacter()) mfDepth = std::max(mfDepth, point.mfDepth);
+    }
+  }
+  /// A character on one side and static geometry on the other squeeze the body between them.
+  bool Squeezed() const {
+    for (const kes::cVector3f& vCharacter : mvCharacterNormals)
+      for (const kes::cVector3f& vStatic : mvStaticNormals)
+        if (kes::cMath::Vector3Dot(vCharacter, vStatic) < -0.5f) return true;
+    return false;
+  }
+  std::vector<kes::cVector3f> mvStaticNormals, mvCharacterNormals;
+  float mfDepth = 0;
+};
 }  // namespace
 
 cPlayerState_Grab::cPlayerState_Grab(cInit* apInit, cPlayer* apPlayer)
@@ -98,6 +161,9 @@ void cPlayerState_Grab::EnterState(iPlayerState* apPrevState) {
   mpPlayer->SetCrossHairState(eCrossHairState_Grab);
   mvRotation = kes::cVector3f(0, 0, 0);
   mfStartYaw = pCamera->GetYaw();
+  m_mtxLastClear = pBody->GetLocalMatrix();
+  mfOffViewTime = 0;
+  mfLastOffView = 0;
 }
 
 void cPlayerState_Grab::LeaveState(iPlayerState* apNextState) {
@@ -137,6 +203,28 @@ void cPlayerState_Grab::OnUpdate(float afTimeStep) {
     return;
   }
 
+  // The hold cannot go on with a body pressed into static geometry or hidden behind it: the body
+  // goes back where it last was clear, so that it rests in sight and in reach. One that stays off
+  // the view (over the head, behind the player) without coming back towards it is let go where it
+  // is; one a fast turn left behind swings round after the view.
+  const cSolidTouch touch = TouchedSolids(kes::cVector3f(0, 0, 0));
+  if (!StaysClear(touch, vCamPos)) {
+    LetGoWhereClear();
+    return;
+  }
+  m_mtxLastClear = mpBody->GetLocalMatrix();
+  const float fOffView = OffViewAngle(vCamPos);
+  if (fOffView <= kMaxOffView) {
+    mfOffViewTime = 0;
+  } else if (fOffView > mfLastOffView - kMinCatchUp * afTimeStep) {
+    mfOffViewTime += afTimeStep;
+  }
+  mfLastOffView = fOffView;
+  if (mfOffViewTime > kMaxOffViewTime) {
+    LetGoWhereClear();
+    return;
+  }
+
   // Holding force: the error to the target through the crosshair, gravity cancelled.
   mPositionPid.p = mbPickAtPoint ? 80.0f : 180.0f;
   mPositionPid.i = 0;
@@ -148,6 +236,13 @@ void cPlayerState_Grab::OnUpdate(float afTimeStep) {
   vForce += mPositionPid.Output(vTarget - vPoint, afTimeStep);
   const float fForce = vForce.Length();
   if (fForce > mfMaxPidForce) vForce = fForce > 0 ? vForce * (mfMaxPidForce / fForce) : kes::cVector3f(0, 0, 0);
+  // Never into what the body touches, nor into what it meets on its way in the coming step: one
+  // that bounced off a wall for a step would be driven back in at full force.
+  vForce = WithoutPushInto(vForce, touch);
+  const float fDrive = vForce.Length();
+  const kes::cVector3f vAhead = mpBody->GetLinearVelocity() * afTimeStep +
+                                (fDrive > 0 ? vForce * (kLookAhead / fDrive) : kes::cVector3f(0, 0, 0));
+  vForce = WithoutPushInto(vForce, TouchedSolids(vAhead));
 
   const float fMass = mpBody->GetMass();
   mpBody->AddForce(vForce * fMass * mpPlayer->mfGrabMassMul);
@@ -186,6 +281,62 @@ void cPlayerState_Grab::OnUpdate(float afTimeStep) {
     const kes::cVector3f vOut = mRotationPid.Output(vOmega * -1.0f, afTimeStep);
     mpBody->AddTorque(SpinTorque(vOut - vOmega * 0.1f, afTimeStep));
   }
+}
+
+cPlayerState_Grab::cSolidTouch cPlayerState_Grab::TouchedSolids(const kes::cVector3f& avShift) {
+  cSolidTouch touch;
+  kes::iPhysicsWorld* pWorld = mpPlayer->GetPhysicsWorld();
+  kes::iCollideShape* pShape = mpBody->GetShape();
+  if (pWorld == nullptr || pShape == nullptr) return touch;
+  cSolidContacts contacts;
+  kes::cMatrixf mtxAt = mpBody->GetLocalMatrix();
+  mtxAt.SetTranslation(mtxAt.GetTranslation() + avShift);
+  pWorld->CheckShapeWorldCollision(nullptr, pShape, mtxAt, mpBody, false, false, &contacts, true);
+  touch.mvNormals = std::move(contacts.mvStaticNormals);
+  touch.mvNormals.insert(touch.mvNormals.end(), contacts.mvCharacterNormals.begin(), contacts.mvCharacterNormals.end());
+  touch.mfDepth = contacts.mfDepth;
+  touch.mbSqueezed = contacts.Squeezed();
+  return touch;
+}
+
+bool cPlayerState_Grab::StaysClear(const cSolidTouch& aTouch, const kes::cVector3f& avCamPos) {
+  const kes::cVector3f vSize = mpBody->GetShape() ? mpBody->GetShape()->GetSize() : kes::cVector3f(0, 0, 0);
+  const float fThinnest = std::min(vSize.x, std::min(vSize.y, vSize.z));
+  if ((fThinnest > 0 && aTouch.mfDepth > fThinnest * kMaxSinkShare) || aTouch.mbSqueezed) return false;
+  kes::iPhysicsWorld* pWorld = mpPlayer->GetPhysicsWorld();
+  if (pWorld == nullptr) return true;
+  cStaticBetweenRay ray(mpBody);
+  pWorld->CastRay(&ray, avCamPos, MassCentre(), false, false, false);
+  return !ray.mbHit;
+}
+
+float cPlayerState_Grab::OffViewAngle(const kes::cVector3f& avCamPos) {
+  kes::cVector3f vToCentre = MassCentre() - avCamPos;
+  if (vToCentre.Length() <= 1e-4f) return 0;
+  vToCentre.Normalise();
+  return std::acos(std::max(-1.0f, std::min(1.0f, kes::cMath::Vector3Dot(vToCentre, CrossHairDirection()))));
+}
+
+kes::cVector3f cPlayerState_Grab::MassCentre() {
+  return kes::cMath::MatrixMul(mpBody->GetLocalMatrix(), mpBody->GetMassCentre());
+}
+
+kes::cVector3f cPlayerState_Grab::WithoutPushInto(kes::cVector3f avForce, const cSolidTouch& aTouch) {
+  // Against a triangle of the map a body driven on sinks in until its middle passes the face,
+  // and the contact then pushes it through; the solver only has to hold it, never to stop it.
+  for (const kes::cVector3f& vNormal : aTouch.mvNormals) {
+    const float fInto = kes::cMath::Vector3Dot(avForce, vNormal);
+    if (fInto < 0) avForce -= vNormal * fInto;
+  }
+  return avForce;
+}
+
+void cPlayerState_Grab::LetGoWhereClear() {
+  kes::iPhysicsBody* pBody = mpBody;
+  pBody->SetMatrix(m_mtxLastClear);
+  pBody->SetLinearVelocity(kes::cVector3f(0, 0, 0));
+  pBody->SetAngularVelocity(kes::cVector3f(0, 0, 0));
+  mpPlayer->ChangeState(mReturnState);
 }
 
 kes::cVector3f cPlayerState_Grab::SpinTorque(const kes::cVector3f& avPerMass, float afTimeStep) {

@@ -2,7 +2,12 @@
 // The grab state: a body is held in front of the camera. A controller drives the point where it
 // was taken towards the crosshair at a hold distance the mouse wheel changes, a second one turns
 // it with the rotate button or with the player; examine throws it and releasing interact drops
-// it. While held the body weighs a fifth of its mass; every way out restores it.
+// it. While held the body weighs a fifth of its mass; every way out restores it. The hold never
+// drives the body into a solid body (static geometry or a character), and a body that cannot
+// follow (sunk into one, hidden from the eye by the map, or kept off the view) is let go where it
+// last was clear, so that it can always be seen and taken again.
+
+#include <vector>
 
 #include "PlayerState.h"
 #include "math/MathTypes.h"
@@ -51,6 +56,30 @@ class cPlayerState_Grab : public iPlayerHoldState {
   float GetGrabSpeedMul() const { return mfGrabSpeedMul; }
 
  private:
+  /// Where the held body touches solid bodies (mass 0: static geometry and characters).
+  struct cSolidTouch {
+    /// Out of the solid bodies, towards the held body.
+    std::vector<kes::cVector3f> mvNormals;
+    /// The deepest the held body reaches into static geometry, metres.
+    float mfDepth = 0;
+    /// A character (the player walking on) presses it against static geometry.
+    bool mbSqueezed = false;
+  };
+  /// The solid bodies the held body touches as it lies now, moved by avShift.
+  cSolidTouch TouchedSolids(const kes::cVector3f& avShift);
+  /// Whether the held body stays clear of what is solid: sunk no deeper than a small depth into
+  /// static geometry, not squeezed against it by a character, and seen from the eye past the
+  /// static geometry.
+  bool StaysClear(const cSolidTouch& aTouch, const kes::cVector3f& avCamPos);
+  /// The angle from the crosshair's line to the held body's centre, radians.
+  float OffViewAngle(const kes::cVector3f& avCamPos);
+  /// The held body's centre of mass in the world.
+  kes::cVector3f MassCentre();
+  /// The hold's acceleration without what would drive the body into the solid bodies it touches.
+  static kes::cVector3f WithoutPushInto(kes::cVector3f avForce, const cSolidTouch& aTouch);
+  /// Ends the grab with the body put back, at rest, where it last was clear.
+  void LetGoWhereClear();
+
   /// The grab point in the world as the body lies now.
   kes::cVector3f GrabPoint();
   /// The spin controller's torque, avPerMass times the body's mass, with the mass held about each
@@ -74,6 +103,12 @@ class cPlayerState_Grab : public iPlayerHoldState {
   float mfGrabSpeedMul = 1;
   /// Rotation still to apply, radians about each world axis.
   kes::cVector3f mvRotation{0, 0, 0};
+  /// The body's placement in the last step it was clear of what is solid.
+  kes::cMatrixf m_mtxLastClear;
+  /// Seconds the body has been off the view without coming back towards it, and its angle from
+  /// the crosshair's line in the last step.
+  float mfOffViewTime = 0;
+  float mfLastOffView = 0;
 
   /// Interaction_Grab tuning: the longest holding acceleration, and the throw's mass range and
   /// impulses.

@@ -96,7 +96,7 @@ struct cInteractRig : entityrig::cEntityRig {
 }  // namespace
 
 TEST_CASE("a held body weighs a fifth of its mass until it is let go in any way") {
-  enum eExit { Release, Throw, Message, OutOfReach };
+  enum eExit { Release, Throw, Message, OutOfReach, Hidden };
   const struct {
     const char* msCase;
     float mfMass;
@@ -109,6 +109,7 @@ TEST_CASE("a held body weighs a fifth of its mass until it is let go in any way"
       {"thrown", 10, false, Throw, 2, 1},
       {"a message comes", 50, false, Message, 10, 0.66f},
       {"carried out of reach", 50, false, OutOfReach, 10, 0.66f},
+      {"hidden from the eye by a wall", 50, false, Hidden, 10, 0.66f},
       {"normal mass kept, released", 10, true, Release, 10, 1},
       {"normal mass kept, thrown", 50, true, Throw, 50, 0.66f},
   };
@@ -136,6 +137,17 @@ TEST_CASE("a held body weighs a fifth of its mass until it is let go in any way"
         pBody->SetPosition(rig.Camera()->GetPosition() + cVector3f(0, 0, -3));
         rig.Steps(1);
         break;
+      case Hidden: {
+        kes::iPhysicsWorld* pPhysics = rig.mpWorld->GetPhysicsWorld();
+        kes::iPhysicsBody* pWall =
+            pPhysics->CreateBody("Wall", pPhysics->CreateBoxShape(cVector3f(2, 2, 0.1f), nullptr));
+        pWall->SetMass(0);
+        pWall->SetMatrix(kes::cMath::MatrixTranslate(rig.Camera()->GetPosition() + cVector3f(0, 0, -0.5f)));
+        rig.Steps(1);
+        // Let go at rest where it last was in sight.
+        CHECK(pBody->GetLinearVelocity().Length() < 0.05f);
+        break;
+      }
     }
     CHECK(rig.Player()->GetState() != ePlayerState_Grab);
     CHECK(pBody->GetMass() == doctest::Approx(c.mfMass));
