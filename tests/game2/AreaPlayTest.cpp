@@ -473,15 +473,6 @@ class cAreaDriver : public phaserig::cPhaseDriver {
            mpInit->mpPlayer->GetCrossHairState() == eCrossHairState_Active;
   }
 
-  /// The forward key (1), the backward key (-1) or neither (0) held from now on.
-  void Walk(int alWay) {
-    if (alWay == mlWalking) return;
-    if (mlWalking > 0) playrig::PushKey(SDL_SCANCODE_W, SDLK_w, false);
-    if (mlWalking < 0) playrig::PushKey(SDL_SCANCODE_S, SDLK_s, false);
-    if (alWay > 0) playrig::PushKey(SDL_SCANCODE_W, SDLK_w, true);
-    if (alWay < 0) playrig::PushKey(SDL_SCANCODE_S, SDLK_s, true);
-    mlWalking = alWay;
-  }
   /// One step of the fuse's taking: the view turns onto its top and the player walks up to it
   /// until the crosshair shows it can be used (abOnFuse notes that), then stands still and the
   /// button goes down. True when it went down.
@@ -523,7 +514,6 @@ class cAreaDriver : public phaserig::cPhaseDriver {
   int mlTurnedPx = 0;
   int mlTurnedBack = -1;
   /// The key held for walking: 1 forward, -1 backward, 0 none.
-  int mlWalking = 0;
   /// The carried fuse has been above the socket.
   bool mbOverSocket = false;
   /// Steps the player's feet have not moved along the hall's width, and where they were.

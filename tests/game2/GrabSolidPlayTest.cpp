@@ -194,15 +194,6 @@ class cGrabSolidDriver : public phaserig::cPhaseDriver {
     return 0.5f * std::min(vSize.x, std::min(vSize.y, vSize.z));
   }
   kes::iCharacterBody* Body() { return mpInit->mpPlayer->GetCharacterBody(); }
-  /// The forward key (1), the backward key (-1) or neither (0) held from now on.
-  void Walk(int alWay) {
-    if (alWay == mlWalking) return;
-    if (mlWalking > 0) playrig::PushKey(SDL_SCANCODE_W, SDLK_w, false);
-    if (mlWalking < 0) playrig::PushKey(SDL_SCANCODE_S, SDLK_s, false);
-    if (alWay > 0) playrig::PushKey(SDL_SCANCODE_W, SDLK_w, true);
-    if (alWay < 0) playrig::PushKey(SDL_SCANCODE_S, SDLK_s, true);
-    mlWalking = alWay;
-  }
   /// One notch of the mouse wheel, up (1) or down (-1).
   static void TurnWheel(int alWay) {
     SDL_Event event;
@@ -239,7 +230,6 @@ class cGrabSolidDriver : public phaserig::cPhaseDriver {
   static constexpr float kNear = 0.7f;
 
   kes::iPhysicsBody* mpThing = nullptr;
-  int mlWalking = 0;
   /// Seconds the held thing has been off the view without a break.
   double mfOffView = 0;
   float mfWheelDue = 0;

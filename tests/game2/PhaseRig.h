@@ -238,6 +238,15 @@ class cPhaseDriver : public kes::iUpdateable {
   }
   /// The sound plays now.
   bool SoundPlays(const char* asName) { return mpInit->mpGame->GetSound()->GetSoundHandler()->IsPlaying(asName); }
+  /// The forward key (1), the backward key (-1) or neither (0) held from now on.
+  void Walk(int alWay) {
+    if (alWay == mlWalking) return;
+    if (mlWalking > 0) playrig::PushKey(SDL_SCANCODE_W, SDLK_w, false);
+    if (mlWalking < 0) playrig::PushKey(SDL_SCANCODE_S, SDLK_s, false);
+    if (alWay > 0) playrig::PushKey(SDL_SCANCODE_W, SDLK_w, true);
+    if (alWay < 0) playrig::PushKey(SDL_SCANCODE_S, SDLK_s, true);
+    mlWalking = alWay;
+  }
   /// One step of a hand turning the view towards the point by mouse motion, with the left button
   /// held when abLeftHeld; true once the view is within afTolerance radians of it.
   bool TurnTowards(const kes::cVector3f& avTarget, float afTolerance, bool abLeftHeld = false) {
@@ -276,6 +285,8 @@ class cPhaseDriver : public kes::iUpdateable {
   /// The player is put at the hold place after the step's phase rather than before it, so that
   /// a place set in a phase holds from that step on.
   bool mbHoldAfterPhase = false;
+  /// The walk key Walk holds: 1 forward, -1 back, 0 none.
+  int mlWalking = 0;
 
  private:
   void NoteWorld() {
