@@ -9,9 +9,10 @@
 // crosshair shows it can be used; the button held a second without a move and let go leaves it on
 // the floor within reach; taken again, it is carried over the socket as he saw it and down into
 // it, which seats it and lights the lamp above with the socket's sound; the game is saved. Later
-// it is taken back out (the lamp goes dark), turned out and back in again, taken out and let go
-// high over the socket, into which it falls and is seated again, and at last carried out over the
-// floor and let go, where it falls and rests, the place about the socket darker than with it in.
+// it is taken back out (the lamp goes dark), turned out, lifted clear of the pedestal's top and
+// turned back in again, taken out and let go high over the socket, into which it falls and is
+// seated again, and at last carried out over the floor and let go, where it falls and rests, the
+// place about the socket darker than with it in.
 // While held it stays by the crosshair at its hold distance. A jump into the vent slides the
 // player under the duct. At the end the saved game is loaded: the fuse is in and the lamp lit. A
 // shot of each place is compared with its reference; the log's error lines are checked.
@@ -341,11 +342,16 @@ class cAreaDriver : public phaserig::cPhaseDriver {
         }
         Wait(0.5);
         return true;
-      case 26:  // and back as far
+      case 26:  // lifted clear of the pedestal's top, as a hand does that sees it hang low, and back as far
         if (mlTurnedBack < 0) {
           mlTurnedBack = mlTurnedPx;
           mfOutDist = FuseFromSocket();
           mbHeldOut = mpInit->mpPlayer->GetState() == ePlayerState_Grab && Socket()->GetAttachedBody() == nullptr;
+        }
+        if (FuseBody()->GetWorldPosition().y < kSocket.y + 0.1f && mlLiftedPx < 150) {
+          handmouse::Move(0, -3, true);
+          mlLiftedPx += 3;
+          return false;
         }
         if (mlTurnedBack > 0) {
           handmouse::Move(5, 0, true);
@@ -510,10 +516,11 @@ class cAreaDriver : public phaserig::cPhaseDriver {
     return (avPoint - vFuse).Length();
   }
 
-  /// Mouse pixels the view was turned to the left, and those still to turn back.
+  /// Mouse pixels the view was turned to the left, those still to turn back, and those it was
+  /// raised by before.
   int mlTurnedPx = 0;
   int mlTurnedBack = -1;
-  /// The key held for walking: 1 forward, -1 backward, 0 none.
+  int mlLiftedPx = 0;
   /// The carried fuse has been above the socket.
   bool mbOverSocket = false;
   /// Steps the player's feet have not moved along the hall's width, and where they were.
