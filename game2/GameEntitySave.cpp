@@ -152,7 +152,7 @@ void WarnBodyValue(const kes::tString& asSource, const kes::tString& asEntity, k
 
 void cEngineBody_SaveData::ToBody(kes::iPhysicsBody* apBody, const kes::tString& asSource,
                                   const kes::tString& asEntity) {
-  if (std::isfinite(mfMass) && mfMass >= kes::kMassRange.mfMin && mfMass <= kes::kMassRange.mfMax) {
+  if (kes::kMassRange.Holds(mfMass)) {
     apBody->SetMass(mfMass);
   } else {
     WarnBodyValue(asSource, asEntity, apBody, "mfMass",

@@ -231,7 +231,7 @@ void cGameStickArea::SetupSaveData(iGameEntity_SaveData* apSaveData) {
   if (!bInside && (pAreaBody == nullptr || !mbMoveBody)) {
     kes::Warning("Stick area '%s' held body '%s', which lies outside it; it is let go\n", msName.c_str(),
                  pBody->GetName().c_str());
-    if (pData->mfAttachedBodyMass > 0 && pData->mfAttachedBodyMass <= kes::kMassRange.mfMax)
+    if (pData->mfAttachedBodyMass > 0 && kes::kMassRange.Holds(pData->mfAttachedBodyMass))
       pBody->SetMass(pData->mfAttachedBodyMass);
     pBody->SetGravity(true);
     pBody->SetEnabled(true);

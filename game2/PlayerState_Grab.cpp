@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "ButtonHandler.h"
+#include "GameAreaContents.h"
 #include "Init.h"
 #include "Player.h"
 #include "math/Math.h"
@@ -306,19 +307,15 @@ bool cPlayerState_Grab::StaysClear(const cSolidTouch& aTouch, const kes::cVector
   kes::iPhysicsWorld* pWorld = mpPlayer->GetPhysicsWorld();
   if (pWorld == nullptr) return true;
   cStaticBetweenRay ray(mpBody);
-  pWorld->CastRay(&ray, avCamPos, MassCentre(), false, false, false);
+  pWorld->CastRay(&ray, avCamPos, GetBodyMassCentre(mpBody), false, false, false);
   return !ray.mbHit;
 }
 
 float cPlayerState_Grab::OffViewAngle(const kes::cVector3f& avCamPos) {
-  kes::cVector3f vToCentre = MassCentre() - avCamPos;
+  kes::cVector3f vToCentre = GetBodyMassCentre(mpBody) - avCamPos;
   if (vToCentre.Length() <= 1e-4f) return 0;
   vToCentre.Normalise();
   return std::acos(std::max(-1.0f, std::min(1.0f, kes::cMath::Vector3Dot(vToCentre, CrossHairDirection()))));
-}
-
-kes::cVector3f cPlayerState_Grab::MassCentre() {
-  return kes::cMath::MatrixMul(mpBody->GetLocalMatrix(), mpBody->GetMassCentre());
 }
 
 kes::cVector3f cPlayerState_Grab::WithoutPushInto(kes::cVector3f avForce, const cSolidTouch& aTouch) {

@@ -73,8 +73,6 @@ class cPlayerState_Grab : public iPlayerHoldState {
   bool StaysClear(const cSolidTouch& aTouch, const kes::cVector3f& avCamPos);
   /// The angle from the crosshair's line to the held body's centre, radians.
   float OffViewAngle(const kes::cVector3f& avCamPos);
-  /// The held body's centre of mass in the world.
-  kes::cVector3f MassCentre();
   /// The hold's acceleration without what would drive the body into the solid bodies it touches.
   static kes::cVector3f WithoutPushInto(kes::cVector3f avForce, const cSolidTouch& aTouch);
   /// Ends the grab with the body put back, at rest, where it last was clear.

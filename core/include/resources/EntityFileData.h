@@ -18,6 +18,8 @@ namespace kes {
 struct cNumberRange {
   float mfMin;
   float mfMax;
+  /// Within the range, which is finite: an infinity is not, nor a NaN (it compares false).
+  bool Holds(float afValue) const { return afValue >= mfMin && afValue <= mfMax; }
 };
 
 /// A body's mass in kg: 0 is static; beyond this no body of the game can be moved or held.

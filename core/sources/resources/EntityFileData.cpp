@@ -3,7 +3,6 @@
 
 #include <tinyxml.h>
 
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
@@ -112,7 +111,7 @@ void WarnEntityFileValue(const cEntityFileWhere& aWhere, const char* asKey, cons
 
 float CheckEntityFileNumber(const cEntityFileWhere& aWhere, const char* asKey, const char* asText, float afValue,
                             float afDefault, const cNumberRange& aRange) {
-  if (std::isfinite(afValue) && afValue >= aRange.mfMin && afValue <= aRange.mfMax) return afValue;
+  if (aRange.Holds(afValue)) return afValue;
   char vWhat[80];
   std::snprintf(vWhat, sizeof(vWhat), "a number from %g to %g", aRange.mfMin, aRange.mfMax);
   WarnEntityFileValue(aWhere, asKey, asText, vWhat);
@@ -126,8 +125,7 @@ float EntityFileFloat(const TiXmlElement* apElem, const char* asKey, float afDef
   if (sText == nullptr) return afDefault;
   // Read as atof reads it (leading number, "x" is 0); a text beyond float's range is infinite.
   const float fValue = static_cast<float>(std::strtod(sText, nullptr));
-  const bool bUsable = std::isfinite(fValue) && fValue >= aRange.mfMin && fValue <= aRange.mfMax;
-  if (apUsed) *apUsed = bUsable;
+  if (apUsed) *apUsed = aRange.Holds(fValue);
   return CheckEntityFileNumber(aWhere, asKey, sText, fValue, afDefault, aRange);
 }
 
