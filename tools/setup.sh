@@ -13,8 +13,9 @@ pkgs=(build-essential cmake ninja-build pkg-config
       libopenal-dev libvorbis-dev
       angelscript-dev libtinyxml-dev libbullet-dev)
 if [ "${1:-}" = "test" ]; then
-  # The data-set test regenerates the game's data with the asset generators.
-  pkgs+=(doctest-dev clang lld libclang-rt-14-dev xvfb sox vorbis-tools alsa-utils sound-theme-freedesktop
+  # The data-set test regenerates the game's data with the asset generators; the message box's
+  # test shows a real box on a virtual display (Xvfb), whose text needs the X fonts.
+  pkgs+=(doctest-dev clang lld libclang-rt-14-dev xvfb xfonts-base sox vorbis-tools alsa-utils sound-theme-freedesktop
          python3-pil python3-numpy fonts-dejavu-core)
 fi
 if [ "${1:-}" = "bench" ]; then

@@ -4,8 +4,10 @@
 #include <fcntl.h>
 #include <pthread.h>
 #include <pwd.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/file.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -168,6 +170,31 @@ bool StartVideo(tString& asWhy) {
 
 namespace {
 
+// The process that shows a message box on this thread; 0 while none shows. The window system's
+// box runs in a child forked by the showing thread (and may start a helper program in its
+// place), which would otherwise stay on the screen, orphaned, after a game killed while it waits
+// for the answer.
+thread_local pid_t gtBoxShower = 0;
+
+void EndBoxWithGame() {
+  const pid_t lGame = gtBoxShower;
+  if (lGame == 0) return;
+  gtBoxShower = 0;
+  prctl(PR_SET_PDEATHSIG, SIGKILL);
+  // A game that died between the fork and the line above sends no signal any more.
+  if (getppid() != lGame) raise(SIGKILL);
+}
+
+bool ShowWindowSystemBox(Uint32 alFlags, const tString& asCaption, const tString& asText) {
+  static const bool bBoxEndsWithGame = pthread_atfork(nullptr, nullptr, EndBoxWithGame) == 0;
+  (void)bBoxEndsWithGame;
+  gtBoxShower = getpid();
+  const bool bShown =
+      SDL_ShowSimpleMessageBox(alFlags, asCaption.c_str(), asText.c_str(), SDL_GL_GetCurrentWindow()) == 0;
+  gtBoxShower = 0;
+  return bShown;
+}
+
 bool ShowMessageBox(eMsgBoxType aType, const tString& asCaption, const tString& asText) {
   Uint32 lFlags = SDL_MESSAGEBOX_INFORMATION;
   if (aType == eMsgBoxType_Error)
@@ -175,10 +202,7 @@ bool ShowMessageBox(eMsgBoxType aType, const tString& asCaption, const tString& 
   else if (aType == eMsgBoxType_Warning)
     lFlags = SDL_MESSAGEBOX_WARNING;
 
-  if (HasWindowSystem() &&
-      SDL_ShowSimpleMessageBox(lFlags, asCaption.c_str(), asText.c_str(), SDL_GL_GetCurrentWindow()) == 0) {
-    return true;
-  }
+  if (HasWindowSystem() && ShowWindowSystemBox(lFlags, asCaption, asText)) return true;
   // The log formats into a bounded buffer, so a long text goes in pieces.
   Log("Message box '%s': ", asCaption.c_str());
   for (size_t lPos = 0; lPos < asText.size(); lPos += kLogPieceSize) {
