@@ -26,10 +26,11 @@ sys.path.insert(0, HERE)
 import make_items  # noqa: E402
 import make_save_lamp  # noqa: E402
 import make_textures  # noqa: E402
-from make_maps import area, door_frame, fill_light_script, room, way_link  # noqa: E402
 from make_models import Document, Mesh, Node, box, write_text  # noqa: E402
 from make_notebook import radio_voice  # noqa: E402
 from make_sounds import RATE, fast_lowpass, impact, normalise, seconds, snt, write_ogg, write_wav  # noqa: E402
+from map_parts import (ATLAS, BEZEL, CASING, COVER, KEYPAD, PAGE_L, PAGE_R, PAPER, PLATE, PROPS, SCREEN,  # noqa: E402
+                       STEEL, area, door_frame, fill_light_script, prop_box, room, way_link)
 
 # The door code the terminal shows and the keypad wants.
 CODE = (5, 2, 8, 1)
@@ -52,7 +53,7 @@ LIGHTS = [("dynamic_EntryLight", (505, 3.1, 5), (9.0, 0.3, 0.5), (0.85, 0.75, 0.
           ("DiaryLamp", (507.5, 1.9, 1.4), (2.6, 0.1, 0.0), (0.85, 0.85, 0.8)),
           ("TerminalGlow", (530.0, 1.4, 7.7), (2.6, 0.1, 0.0), (0.9, 0.6, 0.25)),
           ("KeypadLamp", (535.0, 2.4, 5.8), (2.6, 0.2, 0.0), (0.75, 0.8, 0.9))]
-# The renderer's ambient colour and each room's factor of it (see make_maps.fill_light_script): the
+# The renderer's ambient colour and each room's factor of it (see map_parts.fill_light_script): the
 # machine room stays dim, the kennels are lit well enough to see what comes out of them.
 FILL = (0.1, 0.1, 0.1)
 ROOMS = [("CellarsEntry", (1.1, 1.0, 0.8)), ("CellarsStore", (1.0, 1.0, 0.95)), ("CellarsKennels", (2.0, 1.9, 1.75)),
@@ -242,12 +243,6 @@ void DiaryClosed()
 }
 """
 
-# The texture of the things drawn to be read and used ("cellars_props"), one picture per region,
-# in its pixels (left, top, right, bottom); a box's plain sides show the middle of a region's colour.
-PROPS, ATLAS = "cellars_props", 512
-PAGE_L, PAGE_R, SCREEN, KEYPAD = (0, 0, 128, 176), (128, 0, 256, 176), (0, 192, 256, 352), (320, 0, 512, 256)
-COVER, PAPER, CASING, BEZEL, STEEL, PLATE = (256, 0, 288, 32), (288, 0, 320, 32), (256, 32, 288, 64), \
-    (288, 32, 320, 64), (256, 64, 288, 96), (288, 64, 320, 96)
 # How much of its own colour each region gives off, so that it reads in a dim room too: a screen's
 # text and a keypad's lit keys most, paper a little.
 GLOW = [(PAGE_L, 0.3), (PAGE_R, 0.3), (SCREEN, 1.0), (KEYPAD, 0.45), (COVER, 0.15), (PAPER, 0.3), (CASING, 0.2),
@@ -323,20 +318,6 @@ def props_texture(textures):
         Image.fromarray(np.round(np.clip(values, 0, 1) * 255).astype(np.uint8)).save(
             os.path.join(textures, PROPS + suffix + ".jpg"), quality=95)
     write_text(os.path.join(textures, PROPS + ".mat"), make_items.ITEM_MAT.format(name=PROPS, phys="Metal"))
-
-
-def prop_box(mesh, lo, hi, region, face=None, picture=None):
-    """A box showing the middle of the region's colour on every side but `face` (0..5 in the order
-    of Mesh.add_box: +z, -z, +x, -x, +y, -y), which shows the whole picture region upright."""
-    base = len(mesh.pos)
-    mesh.add_box(lo, hi)
-    for side in range(6):
-        x0, y0, x1, y1 = picture if side == face else region
-        if side != face:  # a quarter inside, clear of the neighbouring regions at every mip level
-            x0, x1, y0, y1 = x0 + (x1 - x0) / 4, x1 - (x1 - x0) / 4, y0 + (y1 - y0) / 4, y1 - (y1 - y0) / 4
-        for k, (u, v) in enumerate(((0, 0), (1, 0), (1, 1), (0, 1))):
-            mesh.uv[base + 4 * side + k] = ((x0 + u * (x1 - x0)) / ATLAS, 1 - (y1 - v * (y1 - y0)) / ATLAS)
-    return mesh
 
 
 def props(doc):

@@ -18,174 +18,15 @@ the rooms at the top level. Coordinates are metres, Y up.
 
 Deterministic, no dependencies; run with /usr/bin/python3 tools/make_maps.py [data folder].
 """
-import math
 import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from make_models import DOOR_H, DOOR_T, DOOR_W, Document, Mesh, Node, box, write_text  # noqa: E402
+from make_models import Document, Mesh, Node, box, write_text  # noqa: E402
 import make_interaction  # noqa: E402
 import make_save_lamp  # noqa: E402
-
-
-def wall_quad(mesh, side, x0, x1, z0, z1, ta, tb, ya, yb, tile):
-    """One inward-facing piece of a room's wall, from ta to tb along the wall and ya to yb up."""
-    size = ((tb - ta) / tile, (yb - ya) / tile)
-    origin = (ta / tile, ya / tile)
-    if side == "north":    # z = z0, faces +Z
-        mesh.add_quad((ta, ya, z0), (tb, ya, z0), (tb, yb, z0), (ta, yb, z0), (0, 0, 1), size, origin)
-    elif side == "south":  # z = z1, faces -Z
-        mesh.add_quad((tb, ya, z1), (ta, ya, z1), (ta, yb, z1), (tb, yb, z1), (0, 0, -1), size, origin)
-    elif side == "west":   # x = x0, faces +X
-        mesh.add_quad((x0, ya, tb), (x0, ya, ta), (x0, yb, ta), (x0, yb, tb), (1, 0, 0), size, origin)
-    else:                  # east, x = x1, faces -X
-        mesh.add_quad((x1, ya, ta), (x1, ya, tb), (x1, yb, tb), (x1, yb, ta), (-1, 0, 0), size, origin)
-
-
-def room(doc, sector, x0, x1, z0, z1, height, surfaces, openings, portals, fittings=()):
-    """A room node with floor, walls (openings cut out) and ceiling as separate static meshes.
-    openings: {side: [(from, to, top)]}; portals: [(id, target, side, from, to, top)]; fittings:
-    meshes built into the walls (door frames), of the walls' surface and in the walls' body, so
-    that they add no body to the world (a body more or less changes how every other one moves
-    under the same random seed)."""
-    floor_s, wall_s, ceil_s = surfaces
-    low = sector.lower()
-    node = doc.node(Node("_room" + sector))
-    floor = Mesh()
-    floor.add_quad((x0, 0, z1), (x1, 0, z1), (x1, 0, z0), (x0, 0, z0), (0, 1, 0),
-                   ((x1 - x0) / 2, (z1 - z0) / 2), (x0 / 2, -z1 / 2))
-    node.add(Node(low + "_floor", instance=doc.geometry(low + "_floor", floor, floor_s)))
-    walls = Mesh()
-    for side in ("north", "south", "west", "east"):
-        t0, t1 = (x0, x1) if side in ("north", "south") else (z0, z1)
-        cuts = sorted(openings.get(side, []))
-        pos = t0
-        for a, b, top in cuts:
-            if a > pos:
-                wall_quad(walls, side, x0, x1, z0, z1, pos, a, 0, height, 2.0)
-            wall_quad(walls, side, x0, x1, z0, z1, a, b, top, height, 2.0)
-            pos = b
-        if pos < t1:
-            wall_quad(walls, side, x0, x1, z0, z1, pos, t1, 0, height, 2.0)
-    for fitting in fittings:
-        base = len(walls.pos)
-        walls.pos += fitting.pos
-        walls.nrm += fitting.nrm
-        walls.uv += fitting.uv
-        walls.tris += [(a + base, b + base, c + base) for a, b, c in fitting.tris]
-    node.add(Node(low + "_walls", instance=doc.geometry(low + "_walls", walls, wall_s)))
-    ceiling = Mesh()
-    ceiling.add_quad((x0, height, z0), (x1, height, z0), (x1, height, z1), (x0, height, z1), (0, -1, 0),
-                     ((x1 - x0) / 2, (z1 - z0) / 2))
-    node.add(Node(low + "_ceiling", instance=doc.geometry(low + "_ceiling", ceiling, ceil_s)))
-    for pid, target, side, a, b, top in portals:
-        quad = Mesh()
-        wall_quad(quad, side, x0, x1, z0, z1, a, b, 0, top, 1.0)
-        gid = "portal%d" % pid
-        node.add(Node("_portal%d_room%s" % (pid, target), instance=doc.geometry(gid, quad, wall_s)))
-    return node
-
-
-def unit_cube(doc, gid, surface="metal_dark"):
-    return doc.geometry(gid, box((-0.5, -0.5, -0.5), (0.5, 0.5, 0.5)), surface)
-
-
-def area(doc, kind, name, pos, size):
-    """Areas and colliders take their size from their geometry times their scale."""
-    doc.node(Node("_area_%s_%s" % (kind, name), translate=pos, scale=size,
-                  instance=unit_cube(doc, "area_" + name)))
-
-
-# A door frame's boards: their width over the wall, how far they stand out from it, and how far the
-# stops stand off the closed panel's face and reach over its edges (short of the door's handle).
-FRAME_W, FRAME_D, STOP_CLEAR, STOP_OVER = 0.12, 0.04, 0.02, 0.06
-# tools/make_models.py's door hangs 5 cm in from its opening's sides.
-DOOR_INSET = 0.05
-
-
-def door_frame(at, yaw=0, top=2.2):
-    """The frame of a door (tools/make_models.py's) hung at `at`, turned by yaw degrees about Y, in
-    an opening up to top in a wall through its hinge: jambs and a lintel over the wall on the side
-    the door swings away from, and stops before the closed panel's face that reach over its edges,
-    so that no slit beside the panel shows what lies behind it. The stops stand clear of the panel
-    as it swings open. Made in the door's own space (hinge at the origin, panel along +z, swinging
-    toward +x), then turned and moved with the door. A room takes it among its fittings."""
-    z0, z1, top = -DOOR_INSET, DOOR_W + DOOR_INSET, top - at[1]
-    floor, back = -at[1], -0.002  # off the wall's plane, which the room beyond shares
-    face = -DOOR_T / 2 - STOP_CLEAR
-    front = face - FRAME_D
-    # Boards meet without overlapping: faces of two boards in one plane would flicker.
-    frame = box((front, floor, z0 - FRAME_W), (back, top, z0), 2.0)  # jambs
-    frame.add_box((front, floor, z1), (back, top, z1 + FRAME_W), 2.0)
-    frame.add_box((front, top, z0 - FRAME_W), (back, top + FRAME_W, z1 + FRAME_W), 2.0)  # lintel
-    hinge_stop, latch_stop = z0 + DOOR_INSET + STOP_OVER, z1 - DOOR_INSET - STOP_OVER
-    frame.add_box((front, floor, z0), (face, top, hinge_stop), 2.0)  # stops
-    frame.add_box((front, floor, latch_stop), (face, top, z1), 2.0)
-    frame.add_box((front, DOOR_H - STOP_OVER, hinge_stop), (face, top, latch_stop), 2.0)
-    c, s = math.cos(math.radians(yaw)), math.sin(math.radians(yaw))
-    frame.pos = [(at[0] + x * c + z * s, at[1] + y, at[2] - x * s + z * c) for x, y, z in frame.pos]
-    frame.nrm = [(x * c + z * s, y, -x * s + z * c) for x, y, z in frame.nrm]
-    return frame
-
-
-# A way on drawn on a wall: a panel of the doors' wood, 2.1 high, in a frame of dark boards, both a
-# few centimetres off the wall and drawn without a body, so that the link's area before it is what
-# the player walks into and uses, and no body moves what the others do under the same random seed;
-# so near the wall they cast no shadow worth its cost.
-WAY_H, WAY_FRAME, WAY_OFF = 2.1, 0.07, 0.05
-# The wall a way is on: (axis of the wall's plane, the way into the room from it, axis along it).
-WALLS = {"west": (0, 1, 2), "east": (0, -1, 2), "north": (2, 1, 0), "south": (2, -1, 0)}
-
-
-def way_door(doc, name, wall, plane, along, width, floor=0.0, lamp=None):
-    """The door of the way on `name`, on the room's `wall` (its plane at `plane` on the wall's axis),
-    its middle at `along` on the wall, its panel `width` wide on a floor `floor` high. lamp: the
-    (radius, colour) of a lamp over it, for a way the room's own lamp leaves too dark to read as a
-    door from across the room."""
-    axis, inward, side = WALLS[wall]
-
-    def place(off_lo, off_hi, a_lo, a_hi, y_lo, y_hi):
-        lo, hi = [0.0, y_lo, 0.0], [0.0, y_hi, 0.0]
-        n0, n1 = sorted((plane + inward * off_lo, plane + inward * off_hi))
-        lo[axis], hi[axis] = n0, n1
-        lo[side], hi[side] = along + a_lo, along + a_hi
-        return tuple(lo), tuple(hi)
-
-    half, top = width / 2, floor + WAY_H
-    panel = box(*place(0.005, WAY_OFF - 0.02, -half, half, floor, top), 1.0)
-    # The handle on the side of `along` that grows, at a hand's height.
-    panel.add_box(*place(WAY_OFF - 0.02, WAY_OFF + 0.02, half - 0.16, half - 0.08, floor + 0.98, floor + 1.04), 0.5)
-    doc.node(Node("way_%s_door_noshadow_nocollide" % name,
-                  instance=doc.geometry("way_%s_door" % name, panel, "door_wood")))
-    frame = box(*place(0.005, WAY_OFF, -half - WAY_FRAME, -half, floor, top), 1.0)
-    frame.add_box(*place(0.005, WAY_OFF, half, half + WAY_FRAME, floor, top), 1.0)
-    frame.add_box(*place(0.005, WAY_OFF, -half - WAY_FRAME, half + WAY_FRAME, top, top + WAY_FRAME), 1.0)
-    doc.node(Node("way_%s_frame_noshadow_nocollide" % name,
-                  instance=doc.geometry("way_%s_frame" % name, frame, "metal_dark")))
-    if lamp:
-        radius, colour = lamp
-        at = [0.0, floor + 2.4, 0.0]
-        # Far enough out from the wall that its light falls on the door rather than along it.
-        at[axis], at[side] = plane + inward * 1.2, along
-        doc.node(Node("WayLamp" + name, translate=tuple(at), scale=(radius, 0.1, 0.0),
-                      instance=doc.light("way-lamp-" + name.lower(), "point", colour)))
-
-
-# A lamp over a way on: its reach and its light, a warm white.
-WAY_LAMP = (4.0, (0.75, 0.7, 0.6))
-
-
-def way_link(doc, name, wall, plane, along, width, lamp=None):
-    """A link on a room's wall with its door drawn (way_door): the link's area stands before the
-    door, a little wider than its panel and from the floor to over the door, so that the crosshair
-    shows the way wherever the door is aimed at."""
-    axis, inward, side = WALLS[wall]
-    at = [0.0, 1.1, 0.0]
-    at[axis], at[side] = plane + inward * 0.15, along
-    size = [0.0, 2.2, 0.0]
-    size[axis], size[side] = 0.3, width + 0.1
-    area(doc, "link", name, tuple(at), tuple(size))
-    way_door(doc, name, wall, plane, along, width, lamp=lamp)
+from map_parts import (BEZEL, CASING, COVER, KEYPAD, PLATE, PROPS, STEEL, WAY_LAMP, area, door_frame,  # noqa: E402
+                       fill_light_script, prop_box, room, unit_cube, way_link)
 
 
 def warehouse():
@@ -332,23 +173,6 @@ def hall_links_script():
 HALL_LINKS_KSC = hall_links_script()
 
 
-def fill_light_script(doc, base, rooms):
-    """A map script's FillLightSetup, which its OnLoad calls: a face turned away from every lamp
-    of its room shows the ambient colour alone, black without it. base is the renderer's ambient
-    colour, the fill of the whole map (and what the player's hiding counts as light everywhere);
-    rooms gives each room (sector) of the map's document doc, every one of them, the factor its
-    ambient colour multiplies base by, near one for a lit room in its lamp's tint, well under one
-    for a dim one. Set on every load: each map change sets the ambient colour back to black."""
-    sectors = [node.name[len("_room"):] for node in doc.nodes if node.name.startswith("_room")]
-    if sorted(sectors) != sorted(sector for sector, _ in rooms):
-        raise ValueError("fill light for rooms %s, but the map has %s" % ([r for r, _ in rooms], sectors))
-
-    def floats(values):
-        return ", ".join("%sf" % float(v) for v in values)
-    lines = ["\tSetAmbientColor(%s);" % floats(base)]
-    lines += ['\tSetSectorProperties("%s", %s);' % (sector, floats(factor)) for sector, factor in rooms]
-    return ("\n// The fill light: dark where no lamp reaches, never black.\nvoid FillLightSetup()\n{\n" +
-            "\n".join(lines) + "\n}\n")
 
 
 # The renderer's ambient colour of the warehouse and each room's factor of it (see fill_light_script).
@@ -481,18 +305,17 @@ def items_room_script_areas(doc):
     wall and a radio set beside it. The three things used are drawn as the cellars' are, without a
     body, and each area encloses its thing, from just behind its face to a few centimetres before
     it, so that the crosshair shows the use sign wherever the thing is aimed at."""
-    import make_cellars  # it builds on this module's rooms; imported here, not at the top
-    prop_box, props = make_cellars.prop_box, make_cellars.PROPS
+    props = PROPS
     area(doc, "script", "ItemsSafeSight", (124.6, 1.0, 11.0), (1.6, 2.0, 2.0))
     # The keypad as the cellars' exit door has it: a yellow plate and its keys beside the door.
-    keypad = prop_box(Mesh(), (125.975, 0.96, 9.6), (126.0, 1.44, 10.0), make_cellars.PLATE)
-    prop_box(keypad, (125.93, 1.04, 9.69), (125.975, 1.34, 9.91), make_cellars.STEEL, 3, make_cellars.KEYPAD)
+    keypad = prop_box(Mesh(), (125.975, 0.96, 9.6), (126.0, 1.44, 10.0), PLATE)
+    prop_box(keypad, (125.93, 1.04, 9.69), (125.975, 1.34, 9.91), STEEL, 3, KEYPAD)
     area(doc, "script", "ItemsKeypad", (125.9475, 1.2, 9.8), (0.095, 0.52, 0.44))
     # A terminal on the wall, its dark screen toward the room, and a radio set in a brown case.
-    terminal = prop_box(Mesh(), (114.0, 0.94, 9.6), (114.16, 1.48, 10.4), make_cellars.CASING)
-    prop_box(terminal, (114.16, 1.0, 9.66), (114.17, 1.42, 10.34), make_cellars.BEZEL)
+    terminal = prop_box(Mesh(), (114.0, 0.94, 9.6), (114.16, 1.48, 10.4), CASING)
+    prop_box(terminal, (114.16, 1.0, 9.66), (114.17, 1.42, 10.34), BEZEL)
     area(doc, "script", "ItemsTerminal", (114.1025, 1.21, 10.0), (0.195, 0.58, 0.84))
-    radio = prop_box(Mesh(), (114.0, 1.05, 11.8), (114.2, 1.35, 12.2), make_cellars.COVER)
+    radio = prop_box(Mesh(), (114.0, 1.05, 11.8), (114.2, 1.35, 12.2), COVER)
     area(doc, "script", "ItemsRadioSet", (114.1175, 1.2, 12.0), (0.225, 0.34, 0.44))
     for name, mesh in (("keypad", keypad), ("terminal", terminal), ("radio", radio)):
         doc.node(Node("items_%s_noshadow_nocollide" % name, instance=doc.geometry("items_" + name, mesh, props)))
@@ -567,16 +390,14 @@ def areas_socket(doc, top):
     is taken) from inside the pedestal up to SOCKET_CATCH above it, and its middle is where the
     fuse's middle stands in the hole, since the area moves what it takes to its own middle: a fuse
     carried over the top, or let go above it and falling, is seated."""
-    import make_cellars  # it builds on this module's rooms; imported here, not at the top
-    prop_box = make_cellars.prop_box
     x, y, z = top
     c, h = SOCKET_COLLAR / 2, SOCKET_HOLE / 2
     collar = Mesh()
     for lo, hi in (((x - c, y, z - c), (x + c, y + SOCKET_RISE, z - h)), ((x - c, y, z + h), (x + c, y + SOCKET_RISE, z + c)),
                    ((x - c, y, z - h), (x - h, y + SOCKET_RISE, z + h)), ((x + h, y, z - h), (x + c, y + SOCKET_RISE, z + h))):
-        prop_box(collar, lo, hi, make_cellars.PLATE)
+        prop_box(collar, lo, hi, PLATE)
     floor = y + SOCKET_RISE - SOCKET_FLOOR
-    prop_box(collar, (x - h, y, z - h), (x + h, floor, z + h), make_cellars.BEZEL)
+    prop_box(collar, (x - h, y, z - h), (x + h, floor, z + h), BEZEL)
     # The hole's sides dark as its floor, a little in from the collar's inner faces and short of
     # its top, so that the hole reads as one from above; still wide enough for the fuse.
     lining, top_in = 0.003, y + SOCKET_RISE - 0.004
@@ -584,8 +405,8 @@ def areas_socket(doc, top):
                    ((x - h + 0.001, floor, z + h - lining), (x + h - 0.001, top_in, z + h - 0.001)),
                    ((x - h + 0.001, floor, z - h + lining), (x - h + lining, top_in, z + h - lining)),
                    ((x + h - lining, floor, z - h + lining), (x + h - 0.001, top_in, z + h - lining))):
-        prop_box(collar, lo, hi, make_cellars.BEZEL)
-    doc.node(Node("areas_socket_noshadow_nocollide", instance=doc.geometry("areas_socket", collar, make_cellars.PROPS)))
+        prop_box(collar, lo, hi, BEZEL)
+    doc.node(Node("areas_socket_noshadow_nocollide", instance=doc.geometry("areas_socket", collar, PROPS)))
     # The area moves what it takes a little beyond its middle, along the way the fuse came (by a
     # twelfth of it): its middle stands that much above the hole's floor for a fuse taken from
     # the top of the area, so that no fuse ends up below the floor nor out of the hole.

@@ -16,7 +16,7 @@ import numpy as np
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from make_enemies import dog_voice  # noqa: E402
-from make_maps import room  # noqa: E402
+from map_parts import room  # noqa: E402
 from make_models import Document, Node, write_text  # noqa: E402
 from make_skinned import skinned_document  # noqa: E402
 from make_sounds import snt, write_wav  # noqa: E402

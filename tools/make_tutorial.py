@@ -26,7 +26,7 @@ import sys
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 
-from make_maps import area, door_frame, fill_light_script, room, unit_cube, way_door  # noqa: E402
+from map_parts import area, door_frame, fill_light_script, room, unit_cube, way_door  # noqa: E402
 from make_models import Document, Node, box, write_text  # noqa: E402
 
 # The lessons: (area name, x of its middle, subtitle lines as (text entry, action or "")).
@@ -45,7 +45,7 @@ LESSONS = [
 ]
 
 
-# The renderer's ambient colour and each room's factor of it (see make_maps.fill_light_script): the
+# The renderer's ambient colour and each room's factor of it (see map_parts.fill_light_script): the
 # pipes' room has more, for the dark pipe the player crouches under, and the store stays dim.
 FILL = (0.1, 0.1, 0.1)
 ROOMS = [("TutEntry", (1.05, 1.0, 0.9)), ("TutPipes", (1.6, 1.65, 1.75)), ("TutStore", (0.45, 0.45, 0.55)),
