@@ -108,8 +108,8 @@ class cSocketDriver : public phaserig::cPhaseDriver {
           return LetGo();
         }
         const float fOff = CarryTowards(letGo.mvAt);
-        const bool bThere = letGo.mbSetDown ? fOff < 0.03f && FuseBody()->GetLinearVelocity().Length() < 0.05f
-                                            : fOff < 0.02f;
+        const bool bThere =
+            letGo.mbSetDown ? fOff < 0.03f && FuseBody()->GetLinearVelocity().Length() < 0.05f : fOff < 0.02f;
         return bThere ? LetGo() : false;
       }
       default: {  // what the socket did with it
@@ -149,8 +149,9 @@ class cSocketDriver : public phaserig::cPhaseDriver {
   }
   /// One step of carrying the held fuse towards the point: the hand turns the view so that the
   /// point the crosshair holds it at goes where the fuse should be, less how far the fuse hangs
-  /// from that point (learnt slowly, as an eye does), and a short tap of the forward or the back
-  /// key, once he stands still, while the point lies more than a little off the hold's distance. The distance from the fuse's middle to the point.
+  /// from that point (learnt slowly, as an eye does); while the point lies more than a little
+  /// off the hold's distance, a short tap of the forward or the back key once he stands still.
+  /// The distance from the fuse's middle to the point.
   float CarryTowards(const kes::cVector3f& avPoint) {
     auto* pGrab = static_cast<cPlayerState_Grab*>(mpInit->mpPlayer->GetStateData(ePlayerState_Grab));
     kes::cCamera3D* pCamera = mpInit->mpPlayer->GetCamera();
@@ -194,13 +195,15 @@ TEST_CASE("the fuse taken out of the socket and let go over it at a hand's heigh
     const cOutcome& outcome = driver.mOutcomes[i];
     const kes::cVector3f vAt = outcome.mvLetGoAt, vSeated = outcome.mvSeatedAt;
     INFO(std::string(letGo.msName) << ": let go at " << vAt.x << " " << vAt.y << " " << vAt.z << " moving at "
-                      << outcome.mfLetGoSpeed << "; afterwards at " << vSeated.x << " " << vSeated.y << " "
-                      << vSeated.z);
+                                   << outcome.mfLetGoSpeed << "; afterwards at " << vSeated.x << " " << vSeated.y << " "
+                                   << vSeated.z);
     CHECK(outcome.mbTakenOut);
     CHECK(outcome.mbDarkWhenOut);
+    // Never taken from the hand nor dropped on the way: let go where it was brought, the one set
+    // down standing on the pedestal's top.
     CHECK(outcome.mbHeldToLetGo);
-    // Never taken from the hand nor dropped on the way: let go where it was brought.
     CHECK((vAt - letGo.mvAt).Length() < 0.04f);
+    if (letGo.mbSetDown) CHECK(std::fabs(vAt.y - kFuseHalfHeight - kPedestalTop) < 0.02f);
     // Taken back and seated upright in the hole, with the socket's sound and the lamp lit.
     CHECK(outcome.mbSeated);
     CHECK(std::hypot(vSeated.x - kSocket.x, vSeated.z - kSocket.z) < 0.03f);
