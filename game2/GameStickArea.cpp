@@ -117,7 +117,14 @@ kes::iPhysicsBody* cGameStickArea::FindBodyToAttach() {
       if (pBody == mpLastAttachedBody) mpLastAttachedBody = nullptr;
       continue;
     }
-    if (pBody == mpLastAttachedBody) continue;
+    if (pBody == mpLastAttachedBody) {
+      // One the player pulled free is left alone while it is in the hand, so that it can be
+      // carried out; let go inside the box (dropped over the socket, laid down beside it, or
+      // dropped at once), it is taken back. One a script let go stays free until it has left.
+      if (!mbLastPulledByHand || PlayerHolds(pBody)) continue;
+      mpLastAttachedBody = nullptr;
+      mbLastPulledByHand = false;
+    }
     if (!pPhysicsWorld->CheckShapeCollision(pAreaBody->GetShape(), pAreaBody->GetLocalMatrix(), pBody->GetShape(),
                                             pBody->GetLocalMatrix(), collideData, 1)) {
       continue;
@@ -133,15 +140,20 @@ kes::iPhysicsBody* cGameStickArea::FindBodyToAttach() {
   return pCandidate;
 }
 
+bool cGameStickArea::PlayerHolds(kes::iPhysicsBody* apBody) {
+  cPlayer* pPlayer = GetPlayer();
+  if (pPlayer == nullptr || pPlayer->mpInteractBody != apBody) return false;
+  const ePlayerState state = pPlayer->GetState();
+  return state == ePlayerState_Push || state == ePlayerState_Move || state == ePlayerState_Grab;
+}
+
 void cGameStickArea::AttachBody(kes::iPhysicsBody* apBody) {
   if (mpAttachedBody || apBody == nullptr) return;
-  cPlayer* pPlayer = GetPlayer();
-  if (pPlayer && pPlayer->mpInteractBody == apBody) {
+  if (PlayerHolds(apBody)) {
+    cPlayer* pPlayer = GetPlayer();
     const ePlayerState state = pPlayer->GetState();
-    if (state == ePlayerState_Push || state == ePlayerState_Move || state == ePlayerState_Grab) {
-      const bool bFromInteractMode = pPlayer->GetStateData(state)->mPrevState == ePlayerState_InteractMode;
-      pPlayer->ChangeState(bFromInteractMode ? ePlayerState_InteractMode : ePlayerState_Normal);
-    }
+    const bool bFromInteractMode = pPlayer->GetStateData(state)->mPrevState == ePlayerState_InteractMode;
+    pPlayer->ChangeState(bFromInteractMode ? ePlayerState_InteractMode : ePlayerState_Normal);
   }
   m_mtxAttachStart = apBody->GetLocalMatrix();
   mfSetMtxTime = 0;
@@ -152,6 +164,7 @@ void cGameStickArea::AttachBody(kes::iPhysicsBody* apBody) {
   apBody->SetMass(0);
   mpAttachedBody = apBody;
   mpLastAttachedBody = apBody;
+  mbLastPulledByHand = false;
 }
 
 void cGameStickArea::DetachBody() {
@@ -174,6 +187,14 @@ void cGameStickArea::DetachBody() {
   mpAttachedBody->SetMass(mfAttachedBodyMass);
   mpAttachedBody->SetEnabled(true);
   mpAttachedBody = nullptr;
+  mbLastPulledByHand = false;
+}
+
+void cGameStickArea::DetachBodyIntoHand() {
+  kes::iPhysicsBody* pBody = mpAttachedBody;
+  DetachBody();
+  // The detach callback may have caught another body through a script.
+  mbLastPulledByHand = pBody && mpAttachedBody == nullptr && mpLastAttachedBody == pBody;
 }
 
 void cGameStickArea::SaveToSaveData(iGameEntity_SaveData* apSaveData) {

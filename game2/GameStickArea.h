@@ -43,6 +43,9 @@ class cGameStickArea : public iGameEntity {
   /// gravity and mass back and is not caught again until it has left the box. Nothing while
   /// empty.
   void DetachBody();
+  /// DetachBody for the player's hand: the body stays free while the player holds it, and is
+  /// taken back once let go inside the box.
+  void DetachBodyIntoHand();
   /// The body the area holds; null when none.
   kes::iPhysicsBody* GetAttachedBody() { return mpAttachedBody; }
   /// The player may pull the held body free: the pose is reached and detaching is allowed.
@@ -91,11 +94,15 @@ class cGameStickArea : public iGameEntity {
   void UpdatePose(float afTimeStep);
   /// The last accepted body inside the box, or null; runs the attach callback for each.
   kes::iPhysicsBody* FindBodyToAttach();
+  /// The player grabs, moves or pushes the body.
+  bool PlayerHolds(kes::iPhysicsBody* apBody);
 
   float mfAttachedBodyMass = 0;
   kes::iPhysicsBody* mpAttachedBody = nullptr;
   /// Not caught again until it has left the box.
   kes::iPhysicsBody* mpLastAttachedBody = nullptr;
+  /// The last body was pulled free by the player rather than let go by a script.
+  bool mbLastPulledByHand = false;
   float mfSetMtxTime = 1;
   bool mbDetaching = false;
   /// The held body's local matrix when it was caught.

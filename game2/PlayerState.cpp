@@ -82,7 +82,7 @@ bool iPlayerState::FreeFromStickArea(kes::iPhysicsBody* apBody) {
   if (pArea == nullptr) return true;
   // A body that a stick area holds leaves it only once the area lets it go.
   if (!pArea->GetCanDeatch()) return false;
-  pArea->DetachBody();
+  pArea->DetachBodyIntoHand();
   return true;
 }
 

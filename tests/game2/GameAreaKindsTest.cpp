@@ -456,6 +456,35 @@ TEST_CASE("a body the player holds is taken from the player when it sticks") {
   }
 }
 
+TEST_CASE("a body the player pulls out of a stick area stays in the hand, and is taken back once let go inside") {
+  cAreaRig rig;
+  float fX = 40;
+  for (ePlayerState holding : {ePlayerState_Grab, ePlayerState_Move}) {
+    INFO("held in state " << holding);
+    fX += 10;
+    const std::string sTag = std::to_string(static_cast<int>(fX));
+    auto* pSocket = rig.Area<cGameStickArea>("stick", "Socket" + sTag, cVector3f(1, 1, 1), cVector3f(fX, 2, 0));
+    kes::iPhysicsBody* pBody = rig.Box("Plug" + sTag, cVector3f(fX, 2.1f, 0), 1);
+    pSocket->AttachBody(pBody);
+    for (int i = 0; i < 20; ++i) pSocket->OnUpdate(kStep);
+    REQUIRE(pSocket->GetCanDeatch());
+
+    rig.Player()->ChangeState(ePlayerState_Normal);
+    rig.Player()->mpInteractBody = pBody;
+    rig.Player()->ChangeState(holding);
+    REQUIRE(rig.Player()->GetState() == holding);
+    CHECK(pSocket->GetAttachedBody() == nullptr);
+    for (int i = 0; i < 3; ++i) pSocket->OnUpdate(kStep);
+    CHECK(pSocket->GetAttachedBody() == nullptr);
+    CHECK(rig.Player()->GetState() == holding);
+
+    rig.Player()->ChangeState(ePlayerState_Normal);
+    pSocket->OnUpdate(kStep);
+    CHECK(pSocket->GetAttachedBody() == pBody);
+    pSocket->SetActive(false);
+  }
+}
+
 TEST_CASE("a lever hands the player a body a stick area holds only once the area lets it go") {
   cAreaRig rig;
   auto* pSocket = rig.Area<cGameStickArea>("stick", "LeverSocket", cVector3f(1, 1, 1), cVector3f(30, 2, 0));

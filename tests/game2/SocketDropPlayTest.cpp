@@ -1,0 +1,214 @@
+// The socket of the pool room's pedestal in the whole game, headless: a new game is started from
+// the main menu, the fuse is put into the socket by the map's script and the player stands before
+// the pedestal. Then, for each way of letting it go, he takes the fuse out with the mouse as a
+// player does (the view on it, the button held: the lamp above goes dark), carries it over the
+// socket at a hand's height or sets it down on the pedestal's top beside the collar, still holding
+// it, and lets go of the button at once: the socket takes it back, seats it in the hole with its
+// sound and lights the lamp. While it is held it is never taken from the hand.
+#include <doctest/doctest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "GameLamp.h"
+#include "GameStickArea.h"
+#include "Init.h"
+#include "MapHandler.h"
+#include "PhaseRig.h"
+#include "PlayRig.h"
+#include "Player.h"
+#include "PlayerState_Grab.h"
+#include "physics/CharacterBody.h"
+#include "physics/PhysicsBody.h"
+#include "scene/Camera3D.h"
+
+namespace {
+
+const float kPi = 3.14159265f;
+/// The middle of the socket's hole, where a seated fuse stands, and the top of the collar round it
+/// (the pedestal's top is at 0.8, the collar 0.24 across); the fuse is 0.18 tall and 0.1 across.
+const kes::cVector3f kSocket(95, 0.9f, 11.5f);
+const float kCollarTop = 0.9f, kPedestalTop = 0.8f, kFuseHalfHeight = 0.09f;
+/// The view is on a point when it is this near its direction (radians).
+const float kAimed = 0.002f;
+
+/// Where the held fuse's middle is brought before the button is let go: over the collar with its
+/// foot that high above the collar's top, or set down upright on the pedestal's top beside the
+/// collar, on the player's side of it.
+struct cLetGo {
+  const char* msName;
+  kes::cVector3f mvAt;
+  bool mbSetDown;
+};
+const cLetGo kLetGos[] = {
+    {"14 cm over the collar", kes::cVector3f(95, kCollarTop + 0.14f + kFuseHalfHeight, 11.5f), false},
+    {"20 cm over the collar", kes::cVector3f(95, kCollarTop + 0.20f + kFuseHalfHeight, 11.5f), false},
+    {"set down beside the collar", kes::cVector3f(95, kPedestalTop + kFuseHalfHeight, 11.3f), true},
+};
+constexpr int kLetGoCount = static_cast<int>(sizeof(kLetGos) / sizeof(kLetGos[0]));
+
+/// What came of one way of letting go.
+struct cOutcome {
+  bool mbTakenOut = false, mbDarkWhenOut = false;
+  /// In the player's hand, the socket empty, in every step from taking it out until the button
+  /// came up.
+  bool mbHeldToLetGo = true;
+  /// Where the fuse's middle was when the button came up, and how fast it moved.
+  kes::cVector3f mvLetGoAt;
+  float mfLetGoSpeed = 100;
+  bool mbSeated = false, mbLit = false, mbSound = false;
+  kes::cVector3f mvSeatedAt;
+};
+
+class cSocketDriver : public phaserig::cPhaseDriver {
+ public:
+  explicit cSocketDriver(cInit* apInit) : cPhaseDriver("SocketDropDriver", apInit, 60) {}
+
+  bool mbReady = false, mbSeatedFirst = false;
+  cOutcome mOutcomes[kLetGoCount];
+
+ private:
+  void EveryStep(bool abPlaying) override {
+    if (abPlaying && mbListening && SoundPlays("socket_in")) mbHeard = true;
+  }
+
+  bool RunPhase(int alPhase) override {
+    if (alPhase == 0) {  // before the pedestal, the fuse put into the socket by the map's script
+      mbReady = Socket() && Lamp() && Entity("Fuse1") && !Entity("Fuse1")->GetBodies().empty();
+      if (!mbReady) return Finish();
+      SetPhaseTimeOut(20);
+      Place(kes::cVector3f(95, 0, 10.3f), kPi, -0.3f);
+      mpInit->RunScriptCommand("AttachBodyToStickArea(\"Socket\", \"Fuse1\")");
+      Wait(1.0);
+      return true;
+    }
+    if (alPhase == 1) {
+      mbSeatedFirst = Socket()->GetAttachedBody() == FuseBody() && Socket()->GetCanDeatch();
+      return mbSeatedFirst ? true : Finish();
+    }
+    mlCase = (alPhase - 2) / 3;
+    if (mlCase >= kLetGoCount) return Finish();
+    const cLetGo& letGo = kLetGos[mlCase];
+    switch ((alPhase - 2) % 3) {
+      case 0:  // the view onto the seated fuse, the button down and held
+        if (!TurnTowards(FuseBody()->GetWorldPosition(), kAimed)) return false;
+        playrig::PushMouseButton(SDL_BUTTON_LEFT, true);
+        mvHang = kes::cVector3f(0, 0, 0);
+        Wait(0.3);
+        return true;
+      case 1: {  // out of the socket, carried to the place and let go as soon as it is there
+        if (!mbCarrying) {
+          Outcome().mbTakenOut = mpInit->mpPlayer->GetState() == ePlayerState_Grab;
+          Outcome().mbDarkWhenOut = !Lamp()->IsLit();
+          mbCarrying = true;
+        }
+        if (mpInit->mpPlayer->GetState() != ePlayerState_Grab || Socket()->GetAttachedBody() != nullptr) {
+          Outcome().mbHeldToLetGo = false;
+          return LetGo();
+        }
+        const float fOff = CarryTowards(letGo.mvAt);
+        const bool bThere =
+            letGo.mbSetDown ? fOff < 0.03f && FuseBody()->GetLinearVelocity().Length() < 0.05f : fOff < 0.02f;
+        return bThere ? LetGo() : false;
+      }
+      default: {  // what the socket did with it
+        cOutcome& outcome = Outcome();
+        outcome.mbSeated = Socket()->GetAttachedBody() == FuseBody() && Socket()->GetSetMtxTime() >= 1;
+        outcome.mbLit = Lamp()->IsLit();
+        outcome.mbSound = mbHeard;
+        outcome.mvSeatedAt = FuseBody()->GetWorldPosition();
+        mbListening = false;
+        return true;
+      }
+    }
+  }
+
+  /// The button comes up; the fuse's place then, and the socket's sound listened for.
+  bool LetGo() {
+    Outcome().mvLetGoAt = FuseBody()->GetWorldPosition();
+    Outcome().mfLetGoSpeed = FuseBody()->GetLinearVelocity().Length();
+    playrig::PushMouseButton(SDL_BUTTON_LEFT, false);
+    mbCarrying = false;
+    mbHeard = false;
+    mbListening = true;
+    Wait(1.2);
+    return true;
+  }
+
+  cOutcome& Outcome() { return mOutcomes[mlCase]; }
+  cGameStickArea* Socket() { return dynamic_cast<cGameStickArea*>(Entity("Socket")); }
+  cGameLamp* Lamp() { return dynamic_cast<cGameLamp*>(Entity("SocketLamp")); }
+  kes::iPhysicsBody* FuseBody() { return Entity("Fuse1")->GetBodies()[0]; }
+  void Place(const kes::cVector3f& avFeet, float afYaw, float afPitch) {
+    PlayerBody()->SetFeetPosition(avFeet);
+    PlayerBody()->SetYaw(afYaw);
+    PlayerBody()->SetPitch(afPitch);
+    mpInit->mpPlayer->GetCamera()->SetYaw(afYaw);
+    mpInit->mpPlayer->GetCamera()->SetPitch(afPitch);
+  }
+  /// One step of carrying the held fuse towards the point: the hand turns the view so that the
+  /// point the crosshair holds it at goes where the fuse should be, less how far the fuse hangs
+  /// from that point (learnt slowly, as an eye does); while the point lies more than a little
+  /// off the hold's distance, a short tap of the forward or the back key once he stands still.
+  /// The distance from the fuse's middle to the point.
+  float CarryTowards(const kes::cVector3f& avPoint) {
+    auto* pGrab = static_cast<cPlayerState_Grab*>(mpInit->mpPlayer->GetStateData(ePlayerState_Grab));
+    kes::cCamera3D* pCamera = mpInit->mpPlayer->GetCamera();
+    const kes::cVector3f vHeldAt = pCamera->GetPosition() + pCamera->GetForward() * pGrab->GetHoldDist();
+    const kes::cVector3f vFuse = FuseBody()->GetWorldPosition();
+    mvHang += (vFuse - vHeldAt - mvHang) * 0.05f;
+    const kes::cVector3f vAim = avPoint - mvHang;
+    TurnTowards(vAim, kAimed, true);
+    const float fFar = (vAim - pCamera->GetPosition()).Length() - pGrab->GetHoldDist();
+    if (std::fabs(fFar) > 0.015f && PlayerBody()->GetMoveSpeed(kes::eCharDir_Forward) == 0 &&
+        PlayTime() - mfLastTap > 0.3) {
+      if (fFar > 0) {
+        TapKey(SDL_SCANCODE_W, SDLK_w);
+      } else {
+        TapKey(SDL_SCANCODE_S, SDLK_s);
+      }
+      mfLastTap = PlayTime();
+    }
+    return (avPoint - vFuse).Length();
+  }
+
+  int mlCase = 0;
+  double mfLastTap = -1;
+  bool mbCarrying = false;
+  bool mbListening = false, mbHeard = false;
+  /// Where the held fuse hangs from the point the crosshair holds it at, as the hand knows it.
+  kes::cVector3f mvHang{0, 0, 0};
+};
+
+}  // namespace
+
+TEST_CASE("the fuse taken out of the socket and let go over it at a hand's height, or set down beside it, is seated") {
+  playrig::cPlayRun run("socketdrop_home");
+  cSocketDriver driver(run.Root());
+  phaserig::PlayChecked(run, driver);
+  REQUIRE(driver.mbReady);
+  REQUIRE(driver.mbSeatedFirst);
+
+  for (int i = 0; i < kLetGoCount; ++i) {
+    const cLetGo& letGo = kLetGos[i];
+    const cOutcome& outcome = driver.mOutcomes[i];
+    const kes::cVector3f vAt = outcome.mvLetGoAt, vSeated = outcome.mvSeatedAt;
+    INFO(std::string(letGo.msName) << ": let go at " << vAt.x << " " << vAt.y << " " << vAt.z << " moving at "
+                                   << outcome.mfLetGoSpeed << "; afterwards at " << vSeated.x << " " << vSeated.y << " "
+                                   << vSeated.z);
+    CHECK(outcome.mbTakenOut);
+    CHECK(outcome.mbDarkWhenOut);
+    // Never taken from the hand nor dropped on the way: let go where it was brought, the one set
+    // down standing on the pedestal's top.
+    CHECK(outcome.mbHeldToLetGo);
+    CHECK((vAt - letGo.mvAt).Length() < 0.04f);
+    if (letGo.mbSetDown) CHECK(std::fabs(vAt.y - kFuseHalfHeight - kPedestalTop) < 0.02f);
+    // Taken back and seated upright in the hole, with the socket's sound and the lamp lit.
+    CHECK(outcome.mbSeated);
+    CHECK(std::hypot(vSeated.x - kSocket.x, vSeated.z - kSocket.z) < 0.03f);
+    CHECK(std::fabs(vSeated.y - kSocket.y) < 0.05f);
+    CHECK(outcome.mbSound);
+    CHECK(outcome.mbLit);
+  }
+}
