@@ -32,6 +32,11 @@ kEndSerialize()
 
 bool cGameStickArea::mbAllowAttachment = false;
 
+namespace {
+// Faster than a hand carries a thing, even running (4 m/s): a body let go at this speed was thrown.
+constexpr float kThrownSpeed = 5.0f;
+}  // namespace
+
 cGameStickArea::cGameStickArea(cInit* apInit, const kes::tString& asName) : iGameEntity(apInit, asName) {
   mType = eGameEntityType_StickArea;
 }
@@ -122,6 +127,12 @@ kes::iPhysicsBody* cGameStickArea::FindBodyToAttach() {
       // carried out; let go inside the box (dropped over the socket, laid down beside it, or
       // dropped at once), it is taken back. One a script let go stays free until it has left.
       if (!mbLastPulledByHand || PlayerHolds(pBody)) continue;
+      // Thrown from inside, it is meant to go: like one a script let go, it stays free until it
+      // has left.
+      if (pBody->GetLinearVelocity().SqrLength() > kThrownSpeed * kThrownSpeed) {
+        mbLastPulledByHand = false;
+        continue;
+      }
       mpLastAttachedBody = nullptr;
       mbLastPulledByHand = false;
     }

@@ -481,6 +481,17 @@ TEST_CASE("a body the player pulls out of a stick area stays in the hand, and is
     rig.Player()->ChangeState(ePlayerState_Normal);
     pSocket->OnUpdate(kStep);
     CHECK(pSocket->GetAttachedBody() == pBody);
+
+    // Thrown from inside the box, it is let go for good: not caught back while it flies out.
+    rig.Player()->ChangeState(ePlayerState_Normal);
+    rig.Player()->mpInteractBody = pBody;
+    for (int i = 0; i < 20; ++i) pSocket->OnUpdate(kStep);
+    rig.Player()->ChangeState(holding);
+    REQUIRE(pSocket->GetAttachedBody() == nullptr);
+    rig.Player()->ChangeState(ePlayerState_Normal);
+    pBody->SetLinearVelocity(cVector3f(8, 0, 0));
+    pSocket->OnUpdate(kStep);
+    CHECK(pSocket->GetAttachedBody() == nullptr);
     pSocket->SetActive(false);
   }
 }
