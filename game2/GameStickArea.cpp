@@ -234,39 +234,40 @@ void cGameStickArea::LoadFromSaveData(iGameEntity_SaveData* apSaveData) {
     mfPoseTime = kDefaultPoseTime;
     WarnSavedValue(pData->msReadFrom, msName, "", "mfPoseTime", sPoseWhy, "the area takes its default pose time");
   }
-  const kes::tString sProgressWhy =
-      UnusableSavedNumber(pData->mfSetMtxTime, kPoseProgressRange, "before the move into the pose starts");
-  if (sProgressWhy.empty()) {
-    mfSetMtxTime = pData->mfSetMtxTime;
-  } else if (pData->msAttachedBody.empty()) {
-    mfSetMtxTime = 1;
-    WarnSavedValue(pData->msReadFrom, msName, "", "mfSetMtxTime", sProgressWhy, "the area holds nothing");
-  } else {
-    mfSetMtxTime = 0;
-    WarnSavedValue(pData->msReadFrom, msName, "", "mfSetMtxTime", sProgressWhy,
-                   "the held body moves into the pose from where it lies");
-  }
+  // The move's progress is checked once the held body is known.
+  mfSetMtxTime = pData->mfSetMtxTime;
 }
 
 void cGameStickArea::SetupSaveData(iGameEntity_SaveData* apSaveData) {
   iGameEntity::SetupSaveData(apSaveData);
   auto* pData = static_cast<cGameStickArea_SaveData*>(apSaveData);
-  if (pData->msAttachedBody.empty()) return;
+  TakeSavedBody(pData);
+  const kes::tString sProgressWhy =
+      UnusableSavedNumber(pData->mfSetMtxTime, kPoseProgressRange, "before the move into the pose starts");
+  if (sProgressWhy.empty()) return;
+  // Held, the body goes on into the pose from where it lies.
+  mfSetMtxTime = mpAttachedBody ? 0 : 1;
+  WarnSavedValue(pData->msReadFrom, msName, "", "mfSetMtxTime", sProgressWhy,
+                 mpAttachedBody ? "the held body moves into the pose from where it lies" : "the area holds nothing");
+}
+
+void cGameStickArea::TakeSavedBody(cGameStickArea_SaveData* apData) {
+  if (apData->msAttachedBody.empty()) return;
   kes::cWorld3D* pWorld = GetCurrentWorld();
   kes::iPhysicsWorld* pPhysicsWorld = pWorld ? pWorld->GetPhysicsWorld() : nullptr;
-  kes::iPhysicsBody* pBody = pPhysicsWorld ? pPhysicsWorld->GetBody(pData->msAttachedBody) : nullptr;
+  kes::iPhysicsBody* pBody = pPhysicsWorld ? pPhysicsWorld->GetBody(apData->msAttachedBody) : nullptr;
   auto* pOwner = pBody ? static_cast<iGameEntity*>(pBody->GetUserData()) : nullptr;
   const float fFileMass = pOwner ? pOwner->GetBodyFileMass(pBody) : -1;
 
-  kes::tString sMassWhy = UnusableSavedNumber(pData->mfAttachedBodyMass, kes::kMassRange, "a mass no body can have");
-  if (sMassWhy.empty() && pData->mfAttachedBodyMass == 0) sMassWhy = "is 0, which no body the area takes weighs";
+  kes::tString sMassWhy = UnusableSavedNumber(apData->mfAttachedBodyMass, kes::kMassRange, "a mass no body can have");
+  if (sMassWhy.empty() && apData->mfAttachedBodyMass == 0) sMassWhy = "is 0, which no body the area takes weighs";
   // The area holds a body only where it takes bodies: one caught and on its way into the pose
   // touches the box all the way. One lying elsewhere (another body named, or its own saved place
   // refused) is not pulled in from there; nor is one without a mass to give back.
   kes::iPhysicsBody* pAreaBody = GetAreaBody(this);
   kes::tString sBodyWhy;
   if (pBody == nullptr) {
-    sBodyWhy = "names body '" + pData->msAttachedBody + "', which the map does not hold";
+    sBodyWhy = "names body '" + apData->msAttachedBody + "', which the map does not hold";
   } else if (pAreaBody == nullptr ||
              !kes::cMath::CheckCollisionBV(*pBody->GetBoundingVolume(), *pAreaBody->GetBoundingVolume())) {
     sBodyWhy = "names body '" + pBody->GetName() + "', which lies away from the area";
@@ -274,7 +275,7 @@ void cGameStickArea::SetupSaveData(iGameEntity_SaveData* apSaveData) {
     sBodyWhy = "names body '" + pBody->GetName() + "', which has no mass to be given back";
   }
   if (!sBodyWhy.empty()) {
-    WarnSavedValue(pData->msReadFrom, msName, "", "msAttachedBody", sBodyWhy,
+    WarnSavedValue(apData->msReadFrom, msName, "", "msAttachedBody", sBodyWhy,
                    pBody ? "the body stays where it lies and the area holds nothing" : "the area holds nothing");
     if (pBody) {
       // Saved weightless, as held bodies are: its own mass back.
@@ -283,15 +284,15 @@ void cGameStickArea::SetupSaveData(iGameEntity_SaveData* apSaveData) {
     }
     mfSetMtxTime = 1;
     // What the script keeps for a held body (a lamp lit, say) goes as for a body let go.
-    if (!msDetachFunction.empty()) RunScript(GetCallbackFunc(msDetachFunction, pData->msAttachedBody));
+    if (!msDetachFunction.empty()) RunScript(GetCallbackFunc(msDetachFunction, apData->msAttachedBody));
     return;
   }
 
   if (sMassWhy.empty()) {
-    mfAttachedBodyMass = pData->mfAttachedBodyMass;
+    mfAttachedBodyMass = apData->mfAttachedBodyMass;
   } else {
     mfAttachedBodyMass = fFileMass;
-    WarnSavedValue(pData->msReadFrom, msName, "", "mfAttachedBodyMass", sMassWhy,
+    WarnSavedValue(apData->msReadFrom, msName, "", "mfAttachedBodyMass", sMassWhy,
                    "the held body gets the mass its entity file gives");
   }
   mpAttachedBody = pBody;

@@ -92,15 +92,15 @@ class cGameStickArea : public iGameEntity {
 
   iGameEntity_SaveData* CreateSaveData() override { return new cGameStickArea_SaveData(); }
   void SaveToSaveData(iGameEntity_SaveData* apSaveData) override;
-  /// A saved time that can't be used is named and replaced: a pose time by the default, the
-  /// move's progress by its start (with a body held; the move goes on from where the body lies)
-  /// or its end.
+  /// A saved pose time that can't be used is named and the default taken.
   void LoadFromSaveData(iGameEntity_SaveData* apSaveData) override;
   /// Takes the held body back by name once every body of the map exists, only when it lies where
   /// the area takes bodies (touching its box) and has a mass to be given back: the saved one, or
   /// when that is no mass a held body can have, its entity file's. Otherwise the body stays where
   /// it lies, with its entity file's mass if it was saved weightless, the area holds nothing and
-  /// its detach callback runs as for a body let go. Each value not used is named.
+  /// its detach callback runs as for a body let go. A move's progress that can't be used starts
+  /// the move again from where the held body lies, or ends it without one. Each value not used is
+  /// named.
   void SetupSaveData(iGameEntity_SaveData* apSaveData) override;
 
  private:
@@ -108,6 +108,8 @@ class cGameStickArea : public iGameEntity {
   void UpdatePose(float afTimeStep);
   /// The last accepted body inside the box, or null; runs the attach callback for each.
   kes::iPhysicsBody* FindBodyToAttach();
+  /// SetupSaveData's taking of the held body.
+  void TakeSavedBody(cGameStickArea_SaveData* apData);
 
   float mfAttachedBodyMass = 0;
   kes::iPhysicsBody* mpAttachedBody = nullptr;
