@@ -13,7 +13,6 @@
 #include "game/Game.h"
 #include "graphics/Beam.h"
 #include "graphics/ParticleSystem3D.h"
-#include "physics/PhysicsBody.h"
 #include "physics/PhysicsJoint.h"
 #include "physics/PhysicsWorld.h"
 #include "resources/EntityLoader.h"
@@ -307,21 +306,6 @@ void cMapHandler::LoadSaveData(cSavedWorld* apSavedWorld) {
 
   // A second pass, once every entity exists, so that entities can find each other.
   for (auto& loaded : vLoaded) loaded.first->SetupSaveData(loaded.second);
-  // A body is saved weightless only while a stick area holds it. One that no area took back (the
-  // area's record named another body) would hang where it is for good: it gets its own mass.
-  // An enemy's frozen ragdoll is weightless on purpose.
-  for (auto& loaded : vLoaded) {
-    iGameEntity* pEntity = loaded.first;
-    if (pEntity->GetType() == eGameEntityType_Enemy) continue;
-    for (iPhysicsBody* pBody : pEntity->GetBodies()) {
-      const float fFileMass = pBody ? pEntity->GetBodyFileMass(pBody) : 0;
-      if (pBody == nullptr || pBody->GetMass() != 0 || !(fFileMass > 0) || GetBodyStickArea(pBody)) continue;
-      WarnSavedValue(loaded.second->msReadFrom, pEntity->GetName(), pBody->GetName(), "mfMass",
-                     "is 0, which only a body a stick area holds is saved with, and none holds it",
-                     "the body gets the mass its entity file gives");
-      pBody->SetMass(fFileMass);
-    }
-  }
 
   cContainerListIterator<cEngineLight_SaveData> lightIt = apSavedWorld->mlstLights.GetIterator();
   while (lightIt.HasNext()) {
