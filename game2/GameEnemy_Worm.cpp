@@ -273,14 +273,18 @@ void cGameEnemy_Worm::LoadFromSaveData(iGameEntity_SaveData* apSaveData) {
   const size_t lCount = static_cast<size_t>(kTailSegments);
   mvSavedTailPos.clear();
   for (size_t i = lFirst; i < apSaveData->mvBodies.Size() && mvSavedTailPos.size() < lCount; ++i) {
-    kes::cVector3f vPos = apSaveData->mvBodies[i].m_mtxTransform.GetTranslation();
-    if (!std::isfinite(vPos.x) || !std::isfinite(vPos.y) || !std::isfinite(vPos.z)) {
-      kes::Warning("Saved worm '%s' of '%s' has a tail place that is not a number: the tail starts at its bones\n",
-                   msName.c_str(), msFileName.c_str());
-      mvSavedTailPos.clear();
-      return;
+    const kes::cMatrixf& mtxSaved = apSaveData->mvBodies[i].m_mtxTransform;
+    const kes::tString sWhy = UnusableSavedPlace(mtxSaved, CurrentPhysics());
+    if (sWhy.empty()) {
+      mvSavedTailPos.emplace_back(mtxSaved.GetTranslation());
+      continue;
     }
-    mvSavedTailPos.push_back(vPos);
+    // The bodies built already had their records applied, and a refused place named, above.
+    if (i >= mvBodies.size()) {
+      WarnSavedValue(apSaveData->msReadFrom, msName, "Tail0" + std::to_string(mvSavedTailPos.size() + 1),
+                     "m_mtxTransform", sWhy, "the segment is laid behind the one before it");
+    }
+    mvSavedTailPos.emplace_back(std::nullopt);
   }
   if (mvSavedTailPos.size() != lCount) mvSavedTailPos.clear();
   if (mvTailSegments.empty()) return;
@@ -289,11 +293,14 @@ void cGameEnemy_Worm::LoadFromSaveData(iGameEntity_SaveData* apSaveData) {
 }
 
 void cGameEnemy_Worm::RestoreTail() {
-  if (mvSavedTailPos.size() != mvTailSegments.size()) return;
+  if (mvSavedTailPos.size() != mvTailSegments.size() || mpCharBody == nullptr) return;
   const size_t lCount = mvTailSegments.size();
+  const kes::cVector3f vBack = mpCharBody->GetForward() * -1.0f;
+  kes::cVector3f vBefore = mpCharBody->GetPosition();
   for (size_t i = 0; i < lCount; ++i) {
     cWormTailSegment* pSegment = mvTailSegments[i];
-    pSegment->mvPos = mvSavedTailPos[i];
+    pSegment->mvPos = mvSavedTailPos[i] ? *mvSavedTailPos[i] : vBefore + vBack * pSegment->mfLength;
+    vBefore = pSegment->mvPos;
     pSegment->mpBody->SetPosition(pSegment->mvPos);
     // A full track at the saved place: a single sample would be averaged half-and-half with the
     // first new goal, and the segment would leap towards it.
@@ -304,7 +311,7 @@ void cGameEnemy_Worm::RestoreTail() {
   // the goals fall on the saved places; the directions of a fresh tail (straight behind the head)
   // would drag a bent tail straight within a few steps.
   for (size_t i = 0; i + 1 < lCount; ++i) {
-    kes::cVector3f vDir = mvSavedTailPos[i] - mvSavedTailPos[i + 1];
+    kes::cVector3f vDir = mvTailSegments[i]->mvPos - mvTailSegments[i + 1]->mvPos;
     if (vDir.SqrLength() <= kMinMoveSqr) continue;
     vDir.Normalise();
     mvTailSegments[i]->mvForward = vDir;

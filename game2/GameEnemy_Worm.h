@@ -5,6 +5,7 @@
 // and dies where it lies. The class, its tail, and its three states (idle, hunt, dead).
 
 #include <list>
+#include <optional>
 #include <vector>
 
 #include "GameEnemy.h"
@@ -124,6 +125,8 @@ class cGameEnemy_Worm : public iGameEnemy {
   void UpdateTail(float afTimeStep);
   void DeleteTail();
   /// Places each segment, its body and its track at the saved tail positions, then forgets them.
+  /// A segment whose saved place was refused is laid as a new tail lies: straight behind the
+  /// one before it (the first behind the head) at its rest distance.
   void RestoreTail();
   /// Pulls every segment back from a wall or door between it and the segment before it (the
   /// first: the head's body), head side first.
@@ -133,8 +136,8 @@ class cGameEnemy_Worm : public iGameEnemy {
   kes::cSoundEntityRef mMoveSound;
   cGameEnemy_Worm_MeshCallback* mpMeshCallback = nullptr;
   std::vector<cWormTailSegment*> mvTailSegments;
-  /// Tail body positions from a record read before the tail was built.
-  std::vector<kes::cVector3f> mvSavedTailPos;
+  /// Tail body positions from a record read before the tail was built; none for a place refused.
+  std::vector<std::optional<kes::cVector3f>> mvSavedTailPos;
 };
 
 //-----------------------------------------------------------------------------------------

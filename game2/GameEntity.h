@@ -119,6 +119,9 @@ class iGameEntity {
   kes::cMeshEntity* GetMeshEntity() { return mpMeshEntity; }
   /// The bodies in the order they were built.
   const std::vector<kes::iPhysicsBody*>& GetBodies() const { return mvBodies; }
+  /// The mass the entity file gave the body, which a save record may since have replaced (a body
+  /// held by a stick area is saved weightless); -1 for a body not of this entity.
+  float GetBodyFileMass(const kes::iPhysicsBody* apBody) const;
   const std::vector<kes::iPhysicsJoint*>& GetJoints() const { return mvJoints; }
   /// The world is about to destroy the joint (a restored map without it): the entity lets go
   /// of it, and kinds that keep it elsewhere too.
@@ -309,6 +312,9 @@ class iGameEntity {
   bool mbTransActive = false;
   std::vector<kes::cMesh*> mvPreloadedMeshes;
   kes::iCharacterBody* mpCharBody = nullptr;
+  /// The bodies' masses as the entity file gave them, by position; kept when the first save
+  /// record is applied (before that, the bodies still have them).
+  std::vector<float> mvBodyFileMasses;
 
  protected:
   /// The root's player, or null.

@@ -33,7 +33,8 @@ kSerializeVar(mfTimePos, kes::eSerializeType_Float32)
 kSerializeVar(mfSpeed, kes::eSerializeType_Float32)
 kEndSerialize()
 
-// A body's numbers are checked where they are applied, which knows the body and the world.
+// The numbers that place or weigh something are checked where they are applied, which knows
+// the body and the world.
 #define kSerializeBodyNumber(aVar, aType) \
   kSerializeVarRange(aVar, aType, -kes::kSerializeNoLimit, kes::kSerializeNoLimit, kes::eSerializeBadValue_LeftToOwner)
 
@@ -61,7 +62,7 @@ kSerializeVar(msDescription, kes::eSerializeType_WString)
 kSerializeVar(mbHasBeenExamined, kes::eSerializeType_Bool)
 kSerializeVar(mbShowDescritionOnce, kes::eSerializeType_Bool)
 kSerializeVar(mType, kes::eSerializeType_Int32)
-kSerializeVar(m_mtxTransform, kes::eSerializeType_Matrixf)
+kSerializeBodyNumber(m_mtxTransform, kes::eSerializeType_Matrixf)
 kSerializeVar(mvMoveGoal, kes::eSerializeType_Vector3f)
 kSerializeVar(mfMoveAcceleration, kes::eSerializeType_Float32)
 kSerializeVar(mfMoveCurrentSpeed, kes::eSerializeType_Float32)
@@ -92,19 +93,20 @@ void cEngineBody_SaveData::FromBody(kes::iPhysicsBody* apBody) {
   m_mtxTransform = apBody->GetWorldMatrix();
 }
 
-namespace {
-
-// Why a saved velocity can't be given to a body; empty when it can.
-kes::tString UnusableVelocity(const kes::cVector3f& avVelocity) {
-  if (!std::isfinite(avVelocity.x) || !std::isfinite(avVelocity.y) || !std::isfinite(avVelocity.z))
-    return "is not given or not a finite number";
-  if (avVelocity.Length() > kes::kSpeedRange.mfMax) return "is faster than any body moves";
+kes::tString UnusableSavedNumber(float afValue, const kes::cNumberRange& aRange, const char* asWhat) {
+  if (!std::isfinite(afValue)) return "is not given or not a finite number";
+  if (!aRange.Holds(afValue)) return kes::tString("is ") + asWhat;
   return "";
 }
 
-// Why a saved world matrix can't place a body in the physics world; empty when it can. The
-// world's box is the map's with a margin; a body outside it has fallen out of the map.
-kes::tString UnusablePlace(const kes::cMatrixf& a_mtx, kes::iPhysicsWorld* apWorld) {
+void WarnSavedValue(const kes::tString& asSource, const kes::tString& asEntity, const kes::tString& asBody,
+                    const char* asKey, const kes::tString& asWhy, const kes::tString& asKept) {
+  const kes::tString sBody = asBody.empty() ? "" : " body '" + asBody + "'";
+  kes::Warning("%s: entity '%s'%s: saved '%s' %s; %s\n", asSource.empty() ? "Saved state" : asSource.c_str(),
+               asEntity.c_str(), sBody.c_str(), asKey, asWhy.c_str(), asKept.c_str());
+}
+
+kes::tString UnusableSavedPlace(const kes::cMatrixf& a_mtx, kes::iPhysicsWorld* apWorld) {
   // All zeros is the record's own value, before the file gave one.
   bool bZero = true;
   for (int r = 0; r < 4; ++r) {
@@ -141,30 +143,34 @@ kes::tString UnusablePlace(const kes::cMatrixf& a_mtx, kes::iPhysicsWorld* apWor
   return "";
 }
 
-void WarnBodyValue(const kes::tString& asSource, const kes::tString& asEntity, kes::iPhysicsBody* apBody,
-                   const char* asKey, const kes::tString& asWhy, const char* asKept) {
-  kes::Warning("%s: entity '%s' body '%s': saved '%s' %s; the body keeps %s\n",
-               asSource.empty() ? "Saved state" : asSource.c_str(), asEntity.c_str(), apBody->GetName().c_str(), asKey,
-               asWhy.c_str(), asKept);
+namespace {
+
+// Why a saved velocity can't be given to a body; empty when it can.
+kes::tString UnusableVelocity(const kes::cVector3f& avVelocity) {
+  if (!std::isfinite(avVelocity.x) || !std::isfinite(avVelocity.y) || !std::isfinite(avVelocity.z))
+    return "is not given or not a finite number";
+  if (avVelocity.Length() > kes::kSpeedRange.mfMax) return "is faster than any body moves";
+  return "";
 }
 
 }  // namespace
 
 void cEngineBody_SaveData::ToBody(kes::iPhysicsBody* apBody, const kes::tString& asSource,
                                   const kes::tString& asEntity) {
-  if (kes::kMassRange.Holds(mfMass)) {
+  const kes::tString sMassWhy = UnusableSavedNumber(mfMass, kes::kMassRange, "a mass no body can have");
+  if (sMassWhy.empty()) {
     apBody->SetMass(mfMass);
   } else {
-    WarnBodyValue(asSource, asEntity, apBody, "mfMass",
-                  std::isfinite(mfMass) ? "is a mass no body can have" : "is not given or not a finite number",
-                  "the mass its entity file gives");
+    WarnSavedValue(asSource, asEntity, apBody->GetName(), "mfMass", sMassWhy,
+                   "the body keeps the mass its entity file gives");
   }
   apBody->SetActive(mbActive);
   apBody->SetCollideCharacter(mbCollideCharacter);
 
-  const kes::tString sPlaceWhy = UnusablePlace(m_mtxTransform, apBody->GetWorld());
+  const kes::tString sPlaceWhy = UnusableSavedPlace(m_mtxTransform, apBody->GetWorld());
   if (!sPlaceWhy.empty()) {
-    WarnBodyValue(asSource, asEntity, apBody, "m_mtxTransform", sPlaceWhy, "its place in the map");
+    WarnSavedValue(asSource, asEntity, apBody->GetName(), "m_mtxTransform", sPlaceWhy,
+                   "the body keeps its place in the map");
     return;
   }
   apBody->SetMatrix(m_mtxTransform);
@@ -176,8 +182,11 @@ void cEngineBody_SaveData::ToBody(kes::iPhysicsBody* apBody, const kes::tString&
                      {"mvAngularVelocity", mvAngularVelocity, &kes::iPhysicsBody::SetAngularVelocity}};
   for (const auto& velocity : vVelocities) {
     const kes::tString sWhy = UnusableVelocity(velocity.mvValue);
-    if (sWhy.empty()) (apBody->*velocity.mpSet)(velocity.mvValue);
-    else WarnBodyValue(asSource, asEntity, apBody, velocity.msKey, sWhy, "the velocity it has");
+    if (sWhy.empty()) {
+      (apBody->*velocity.mpSet)(velocity.mvValue);
+    } else {
+      WarnSavedValue(asSource, asEntity, apBody->GetName(), velocity.msKey, sWhy, "the body keeps the velocity it has");
+    }
   }
 }
 
@@ -356,6 +365,9 @@ void iGameEntity::LoadFromSaveData(iGameEntity_SaveData* apSaveData) {
     CreateVar(var.msName, var.mlVal);
   }
 
+  if (mvBodyFileMasses.empty()) {
+    for (kes::iPhysicsBody* pBody : mvBodies) mvBodyFileMasses.push_back(pBody ? pBody->GetMass() : 0);
+  }
   // Records pair with parts by position; a record from an older file may hold fewer.
   const size_t lBodies = std::min(mvBodies.size(), pData->mvBodies.Size());
   if (lBodies < mvBodies.size()) {
@@ -429,6 +441,14 @@ void iGameEntity::LoadFromSaveData(iGameEntity_SaveData* apSaveData) {
       }
     }
   }
+}
+
+float iGameEntity::GetBodyFileMass(const kes::iPhysicsBody* apBody) const {
+  for (size_t i = 0; i < mvBodies.size(); ++i) {
+    if (mvBodies[i] != apBody || apBody == nullptr) continue;
+    return i < mvBodyFileMasses.size() ? mvBodyFileMasses[i] : apBody->GetMass();
+  }
+  return -1;
 }
 
 void iGameEntity::SetupSaveData(iGameEntity_SaveData* apSaveData) {

@@ -15,8 +15,10 @@
 
 namespace kes {
 class iPhysicsBody;
+class iPhysicsWorld;
 class cParticleSystem3D;
 class cSoundEntity;
+struct cNumberRange;
 }  // namespace kes
 
 class iGameEntity;
@@ -100,8 +102,9 @@ class iGameEntity_SaveData : public kes::iSerializable {
   bool mbShowDescritionOnce = false;
   /// An eGameEntityType value.
   int mType = 0;
-  /// The placement the entity was created with.
-  kes::cMatrixf m_mtxTransform = kes::cMatrixf::Identity;
+  /// The placement the entity was created with. All zeros until given: a file whose value is
+  /// refused leaves it so, and the map handler tells it when it re-creates the entity.
+  kes::cMatrixf m_mtxTransform = kes::cMatrixf::Zero;
 
   kes::cVector3f mvMoveGoal{0, 0, 0};
   float mfMoveAcceleration = 0;
@@ -125,6 +128,22 @@ class iGameEntity_SaveData : public kes::iSerializable {
 };
 
 // clang-format on
+
+// The checks of the numbers a saved record places or weighs something with, where they are
+// applied (the record's owner knows the world and the objects), and the one warning that tells a
+// value is not used.
+
+/// Why a saved world matrix can't place a body or an entity; empty when it can: not given or not
+/// finite, not a rotation and a position, or outside apWorld's box (a world without a box, or no
+/// world, holds any place within reach of a map).
+kes::tString UnusableSavedPlace(const kes::cMatrixf& a_mtx, kes::iPhysicsWorld* apWorld);
+/// Why a saved number is not one of aRange; empty when it is. asWhat ends "is ..." for a finite
+/// number outside the range ("a mass no body can have").
+kes::tString UnusableSavedNumber(float afValue, const kes::cNumberRange& aRange, const char* asWhat);
+/// "<asSource>: entity '<asEntity>'[ body '<asBody>']: saved '<asKey>' <asWhy>; <asKept>", a
+/// warning; an empty source (a record made in this run) is "Saved state", an empty body is left out.
+void WarnSavedValue(const kes::tString& asSource, const kes::tString& asEntity, const kes::tString& asBody,
+                    const char* asKey, const kes::tString& asWhy, const kes::tString& asKept);
 
 /// The box size an area's record keeps in its member "mvSize", which every area record has;
 /// false for a record without one (an entity made from a file).

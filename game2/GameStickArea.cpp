@@ -14,6 +14,11 @@
 #include "sound/SoundEntity.h"
 #include "system/Log.h"
 
+// The numbers are checked where they are applied, which knows the body held.
+#define kSerializeAreaNumber(aVar)                                                                       \
+  kSerializeVarRange(aVar, kes::eSerializeType_Float32, -kes::kSerializeNoLimit, kes::kSerializeNoLimit, \
+                     kes::eSerializeBadValue_LeftToOwner)
+
 kBeginSerialize(cGameStickArea_SaveData, iGameEntity_SaveData)
 kSerializeVar(mvSize, kes::eSerializeType_Vector3f)
 kSerializeVar(msAttachFunction, kes::eSerializeType_String)
@@ -24,11 +29,20 @@ kSerializeVar(msAttachPS, kes::eSerializeType_String)
 kSerializeVar(msDetachPS, kes::eSerializeType_String)
 kSerializeVar(mbCanDeatch, kes::eSerializeType_Bool)
 kSerializeVar(msAttachedBody, kes::eSerializeType_String)
-kSerializeVar(mfAttachedBodyMass, kes::eSerializeType_Float32)
-kSerializeVar(mfSetMtxTime, kes::eSerializeType_Float32)
+kSerializeAreaNumber(mfAttachedBodyMass)
+kSerializeAreaNumber(mfSetMtxTime)
 kSerializeVar(mbCheckCenterInArea, kes::eSerializeType_Bool)
-kSerializeVar(mfPoseTime, kes::eSerializeType_Float32)
+kSerializeAreaNumber(mfPoseTime)
 kEndSerialize()
+
+namespace {
+
+/// Seconds a saved move into the pose may take: beyond that a held body would look stuck.
+constexpr kes::cNumberRange kPoseTimeRange{0, 60};
+/// The move's progress: from its start on; 1 and above is done.
+constexpr kes::cNumberRange kPoseProgressRange{0, std::numeric_limits<float>::max()};
+
+}  // namespace
 
 bool cGameStickArea::mbAllowAttachment = false;
 
@@ -50,7 +64,11 @@ void cAreaLoader_GameStickArea::AfterCreate(iGameEntity* apEntity) {
 }
 
 kes::tString cGameStickArea::GetCallbackFunc(const kes::tString& asFunc, kes::iPhysicsBody* apBody) const {
-  return asFunc + "(\"" + msName + "\",\"" + apBody->GetName() + "\")";
+  return GetCallbackFunc(asFunc, apBody->GetName());
+}
+
+kes::tString cGameStickArea::GetCallbackFunc(const kes::tString& asFunc, const kes::tString& asBody) const {
+  return asFunc + "(\"" + msName + "\",\"" + asBody + "\")";
 }
 
 void cGameStickArea::Update(float afTimeStep) {
@@ -237,50 +255,80 @@ void cGameStickArea::LoadFromSaveData(iGameEntity_SaveData* apSaveData) {
   msDetachPS = pData->msDetachPS;
   mbCanDeatch = pData->mbCanDeatch;
   mbCheckCenterInArea = pData->mbCheckCenterInArea;
-  mfPoseTime = pData->mfPoseTime;
+
+  // 0 or less is at once, however a script gave it.
+  const float fPoseTime = pData->mfPoseTime < 0 ? 0 : pData->mfPoseTime;
+  const kes::tString sPoseWhy =
+      UnusableSavedNumber(fPoseTime, kPoseTimeRange, "longer than a move into the pose takes");
+  if (sPoseWhy.empty()) {
+    mfPoseTime = fPoseTime;
+  } else {
+    mfPoseTime = kDefaultPoseTime;
+    WarnSavedValue(pData->msReadFrom, msName, "", "mfPoseTime", sPoseWhy, "the area takes its default pose time");
+  }
+  // The move's progress is checked once the held body is known.
   mfSetMtxTime = pData->mfSetMtxTime;
 }
 
 void cGameStickArea::SetupSaveData(iGameEntity_SaveData* apSaveData) {
   iGameEntity::SetupSaveData(apSaveData);
   auto* pData = static_cast<cGameStickArea_SaveData*>(apSaveData);
-  if (pData->msAttachedBody.empty()) return;
+  TakeSavedBody(pData);
+  const kes::tString sProgressWhy =
+      UnusableSavedNumber(pData->mfSetMtxTime, kPoseProgressRange, "before the move into the pose starts");
+  if (sProgressWhy.empty()) return;
+  // Held, the body goes on into the pose from where it lies.
+  mfSetMtxTime = mpAttachedBody ? 0 : 1;
+  WarnSavedValue(pData->msReadFrom, msName, "", "mfSetMtxTime", sProgressWhy,
+                 mpAttachedBody ? "the held body moves into the pose from where it lies" : "the area holds nothing");
+}
+
+void cGameStickArea::TakeSavedBody(cGameStickArea_SaveData* apData) {
+  if (apData->msAttachedBody.empty()) return;
   kes::cWorld3D* pWorld = GetCurrentWorld();
   kes::iPhysicsWorld* pPhysicsWorld = pWorld ? pWorld->GetPhysicsWorld() : nullptr;
-  kes::iPhysicsBody* pBody = pPhysicsWorld ? pPhysicsWorld->GetBody(pData->msAttachedBody) : nullptr;
-  if (pBody == nullptr) {
-    kes::Warning("Stick area '%s' could not find its held body '%s'; it is left empty\n", msName.c_str(),
-                 pData->msAttachedBody.c_str());
-    mfSetMtxTime = 1;
-    return;
-  }
-  // The area holds the body only where it holds it. One that lies elsewhere (its saved place
-  // could not be used and it stayed where the map puts it) is put at the pose, or let go when
-  // the area does not move the bodies it holds.
+  kes::iPhysicsBody* pBody = pPhysicsWorld ? pPhysicsWorld->GetBody(apData->msAttachedBody) : nullptr;
+  auto* pOwner = pBody ? static_cast<iGameEntity*>(pBody->GetUserData()) : nullptr;
+  const float fFileMass = pOwner ? pOwner->GetBodyFileMass(pBody) : -1;
+
+  kes::tString sMassWhy = UnusableSavedNumber(apData->mfAttachedBodyMass, kes::kMassRange, "a mass no body can have");
+  if (sMassWhy.empty() && apData->mfAttachedBodyMass == 0) sMassWhy = "is 0, which no body the area takes weighs";
+  // The area holds a body only where it takes bodies: one caught and on its way into the pose
+  // touches the box all the way. One lying elsewhere (another body named, or its own saved place
+  // refused) is not pulled in from there; nor is one without a mass to give back.
   kes::iPhysicsBody* pAreaBody = GetAreaBody(this);
-  const bool bInside = pAreaBody && kes::cMath::PointBVCollision(GetBodyMassCentre(pBody),
-                                                                 *pAreaBody->GetBoundingVolume());
-  if (!bInside && (pAreaBody == nullptr || !mbMoveBody)) {
-    kes::Warning("Stick area '%s' held body '%s', which lies outside it; it is let go\n", msName.c_str(),
-                 pBody->GetName().c_str());
-    if (pData->mfAttachedBodyMass > 0 && kes::kMassRange.Holds(pData->mfAttachedBodyMass))
-      pBody->SetMass(pData->mfAttachedBodyMass);
-    pBody->SetGravity(true);
-    pBody->SetEnabled(true);
+  kes::tString sBodyWhy;
+  if (pBody == nullptr) {
+    sBodyWhy = "names body '" + apData->msAttachedBody + "', which the map does not hold";
+  } else if (pAreaBody == nullptr ||
+             !kes::cMath::CheckCollisionBV(*pBody->GetBoundingVolume(), *pAreaBody->GetBoundingVolume())) {
+    sBodyWhy = "names body '" + pBody->GetName() + "', which lies away from the area";
+  } else if (!sMassWhy.empty() && !(fFileMass > 0)) {
+    sBodyWhy = "names body '" + pBody->GetName() + "', which has no mass to be given back";
+  }
+  if (!sBodyWhy.empty()) {
+    WarnSavedValue(apData->msReadFrom, msName, "", "msAttachedBody", sBodyWhy,
+                   pBody ? "the body stays where it lies and the area holds nothing" : "the area holds nothing");
+    if (pBody) {
+      // Saved weightless, as held bodies are: its own mass back.
+      if (pBody->GetMass() == 0 && fFileMass > 0) pBody->SetMass(fFileMass);
+      pBody->SetEnabled(true);
+    }
     mfSetMtxTime = 1;
+    // What the script keeps for a held body (a lamp lit, say) goes as for a body let go.
+    if (!msDetachFunction.empty()) RunScript(GetCallbackFunc(msDetachFunction, apData->msAttachedBody));
     return;
   }
-  if (!bInside) {
-    kes::cMatrixf mtxPose = mbRotateBody ? pAreaBody->GetWorldMatrix() : pBody->GetWorldMatrix();
-    mtxPose.SetTranslation(pAreaBody->GetWorldPosition() - pBody->GetMassCentre());
-    pBody->SetMatrix(mtxPose);
-    pBody->SetLinearVelocity(kes::cVector3f(0, 0, 0));
-    pBody->SetAngularVelocity(kes::cVector3f(0, 0, 0));
-    mfSetMtxTime = 1;
+
+  if (sMassWhy.empty()) {
+    mfAttachedBodyMass = apData->mfAttachedBodyMass;
+  } else {
+    mfAttachedBodyMass = fFileMass;
+    WarnSavedValue(apData->msReadFrom, msName, "", "mfAttachedBodyMass", sMassWhy,
+                   "the held body gets the mass its entity file gives");
   }
   mpAttachedBody = pBody;
   mpLastAttachedBody = pBody;
-  mfAttachedBodyMass = pData->mfAttachedBodyMass;
   // The start of the move is not saved: a body restored on its way goes on from where it is.
   m_mtxAttachStart = pBody->GetLocalMatrix();
   pBody->SetGravity(false);

@@ -5,6 +5,8 @@
 // particle systems and callbacks mark attaching and detaching. The map handler lists the stick
 // areas so that others can ask which area holds a body.
 
+#include <limits>
+
 #include "GameArea.h"
 
 namespace kes {
@@ -24,10 +26,16 @@ class cGameStickArea_SaveData : public iGameEntity_SaveData {
   bool mbCanDeatch = true;
   /// Empty when no body is held.
   kes::tString msAttachedBody;
-  float mfAttachedBodyMass = 0;
-  float mfSetMtxTime = 1;
+  /// The numbers start as not given: a file whose value is refused leaves them so, and the area
+  /// tells it when it applies them. The held body's mass, given back when it is let go (the body
+  /// itself is saved weightless).
+  float mfAttachedBodyMass = kNotGiven;
+  float mfSetMtxTime = kNotGiven;
   bool mbCheckCenterInArea = true;
-  float mfPoseTime = 0.2f;
+  float mfPoseTime = kNotGiven;
+
+ private:
+  static constexpr float kNotGiven = std::numeric_limits<float>::quiet_NaN();
 };
 
 class cGameStickArea : public iGameEntity {
@@ -52,6 +60,7 @@ class cGameStickArea : public iGameEntity {
   bool GetCanDeatch() const { return mfSetMtxTime >= 1 && mbCanDeatch; }
   /// The script command of a callback: the function with the area's and the body's names.
   kes::tString GetCallbackFunc(const kes::tString& asFunc, kes::iPhysicsBody* apBody) const;
+  kes::tString GetCallbackFunc(const kes::tString& asFunc, const kes::tString& asBody) const;
   /// The size of the area's box.
   kes::cVector3f GetSize() { return GetAreaSize(this); }
 
@@ -73,7 +82,8 @@ class cGameStickArea : public iGameEntity {
   /// A body counts as inside only when its centre of mass is inside the box.
   bool mbCheckCenterInArea = true;
   /// Seconds the move into the pose takes; 0 or less: at once.
-  float mfPoseTime = 0.2f;
+  static constexpr float kDefaultPoseTime = 0.2f;
+  float mfPoseTime = kDefaultPoseTime;
   bool mbCanDeatch = true;
 
   /// Progress of the move into the pose: from 0 up to 1 and a little above.
@@ -85,8 +95,15 @@ class cGameStickArea : public iGameEntity {
 
   iGameEntity_SaveData* CreateSaveData() override { return new cGameStickArea_SaveData(); }
   void SaveToSaveData(iGameEntity_SaveData* apSaveData) override;
+  /// A saved pose time that can't be used is named and the default taken.
   void LoadFromSaveData(iGameEntity_SaveData* apSaveData) override;
-  /// Takes the held body back by name once every body of the map exists.
+  /// Takes the held body back by name once every body of the map exists, only when it lies where
+  /// the area takes bodies (touching its box) and has a mass to be given back: the saved one, or
+  /// when that is no mass a held body can have, its entity file's. Otherwise the body stays where
+  /// it lies, with its entity file's mass if it was saved weightless, the area holds nothing and
+  /// its detach callback runs as for a body let go. A move's progress that can't be used starts
+  /// the move again from where the held body lies, or ends it without one. Each value not used is
+  /// named.
   void SetupSaveData(iGameEntity_SaveData* apSaveData) override;
 
  private:
@@ -96,6 +113,8 @@ class cGameStickArea : public iGameEntity {
   kes::iPhysicsBody* FindBodyToAttach();
   /// The player grabs, moves or pushes the body.
   bool PlayerHolds(kes::iPhysicsBody* apBody);
+  /// SetupSaveData's taking of the held body.
+  void TakeSavedBody(cGameStickArea_SaveData* apData);
 
   float mfAttachedBodyMass = 0;
   kes::iPhysicsBody* mpAttachedBody = nullptr;

@@ -58,6 +58,38 @@ const char* GetAreaLoaderName(int alType) {
   }
 }
 
+/// Where a saved entity is made again: its saved placement, or when that can't be used, the
+/// map's place for it (an area's or an entity file's), else where its first body's record puts
+/// that body. False when none is known: the entity is not made. A placement not used is named.
+bool GetSavedEntityPlace(cWorld3D* apWorld, iGameEntity_SaveData* apData, cMatrixf* apPlace) {
+  const tString sWhy = UnusableSavedPlace(apData->m_mtxTransform, apWorld->GetPhysicsWorld());
+  if (sWhy.empty()) {
+    *apPlace = apData->m_mtxTransform;
+    return true;
+  }
+  bool bMapPlace = false;
+  if (!apData->msFileName.empty()) {
+    bMapPlace = apWorld->GetEntityMapPlace(apData->msName, apPlace);
+  } else if (cAreaEntity* pArea = apWorld->GetAreaEntity(apData->msName)) {
+    *apPlace = pArea->m_mtxTransform;
+    bMapPlace = true;
+  }
+  const char* sKept = "the entity keeps its place in the map";
+  if (!bMapPlace) {
+    // One the game made (an item dropped, say) has no place in the map.
+    if (apData->mvBodies.Size() == 0 ||
+        !UnusableSavedPlace(apData->mvBodies[0].m_mtxTransform, apWorld->GetPhysicsWorld()).empty()) {
+      WarnSavedValue(apData->msReadFrom, apData->msName, "", "m_mtxTransform", sWhy,
+                     "the map does not place it, nor does its body; it is not made again");
+      return false;
+    }
+    *apPlace = apData->mvBodies[0].m_mtxTransform;
+    sKept = "the map does not place it; it is made where its first body lies";
+  }
+  WarnSavedValue(apData->msReadFrom, apData->msName, "", "m_mtxTransform", sWhy, sKept);
+  return true;
+}
+
 }  // namespace
 
 //---------------------------------------------------------------------------------------
@@ -229,8 +261,13 @@ void cMapHandler::LoadSaveData(cSavedWorld* apSavedWorld) {
     iGameEntity* pBefore = mpLatestEntity;
     mpLatestEntity = nullptr;
 
+    cMatrixf mtxPlace;
+    if (!GetSavedEntityPlace(pWorld, pData, &mtxPlace)) {
+      mpLatestEntity = pBefore;
+      continue;
+    }
     if (!pData->msFileName.empty()) {
-      if (pWorld->CreateEntity(pData->msName, pData->m_mtxTransform, pData->msFileName, true) == nullptr) {
+      if (pWorld->CreateEntity(pData->msName, mtxPlace, pData->msFileName, true) == nullptr) {
         mpLatestEntity = pBefore;
         continue;
       }
@@ -242,7 +279,7 @@ void cMapHandler::LoadSaveData(cSavedWorld* apSavedWorld) {
         Warning("Area '%s' has no registered size in its record; it is not recreated\n", pData->msName.c_str());
         pLoader = nullptr;
       }
-      if (pLoader) pLoader->Load(pData->msName, vSize, pData->m_mtxTransform, pWorld);
+      if (pLoader) pLoader->Load(pData->msName, vSize, mtxPlace, pWorld);
     }
 
     if (mpLatestEntity == nullptr) {

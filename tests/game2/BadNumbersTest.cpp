@@ -1,6 +1,7 @@
 // Numbers no body can use, in the fuse's entity file and in a save of the warehouse: each is
 // named in one line (the file, the entity or body, the key) and the fuse keeps a sound value, the
-// loader's default or its place, with the socket that holds it agreeing.
+// loader's default or its place, with the socket that holds it agreeing. The socket holds only a
+// body lying where it takes bodies, with a mass it can give back.
 #include <doctest/doctest.h>
 
 #include <functional>
@@ -9,6 +10,7 @@
 
 #include "EntityRig.h"
 #include "GameAreaContents.h"
+#include "GameLamp.h"
 #include "GameObject.h"
 #include "GameStickArea.h"
 #include "Init.h"
@@ -106,6 +108,19 @@ std::string WithSavedValue(const std::string& asSave, const std::string& asEntit
   return asSave.substr(0, lFrom) + sValue + asSave.substr(lTo);
 }
 
+/// The save text with asKey of asEntity's own record (not of its bodies) given asValue.
+std::string WithEntityValue(const std::string& asSave, const std::string& asEntity, const std::string& asKey,
+                            const std::string& asValue) {
+  const size_t lName = asSave.find("name=\"msName\" val=\"" + asEntity + "\"");
+  REQUIRE(lName != std::string::npos);
+  // A record lists its own kind's members before the entity's.
+  const size_t lRecord = asSave.rfind("<class_ptr", lName);
+  const size_t lKey = asSave.find("name=\"" + asKey + "\" val=\"", lRecord);
+  REQUIRE(lKey < asSave.find("name=\"mvBodies\"", lName));
+  const size_t lFrom = asSave.find("val=\"", lKey) + 5;
+  return asSave.substr(0, lFrom) + asValue + asSave.substr(asSave.find('"', lFrom));
+}
+
 bool Near(const kes::cVector3f& avA, const kes::cVector3f& avB, float afWithin = 0.01f) {
   return (avA - avB).Length() < afWithin;
 }
@@ -117,6 +132,7 @@ TEST_CASE("a fuse's saved number that no body can use is named once; the fuse ke
   cSaveHandler* pSaves = game.init.mpSaveHandler;
   const std::string sSaveDir = kes::cString::To8Char(pSaves->msSavePath);
   auto Socket = [&] { return dynamic_cast<cGameStickArea*>(game.Entity("Socket")); };
+  auto Lamp = [&] { return dynamic_cast<cGameLamp*>(game.Entity("SocketLamp")); };
   auto Fuse = [&]() -> kes::iPhysicsBody* {
     iGameEntity* pFuse = game.Entity("Fuse1");
     REQUIRE(pFuse != nullptr);
@@ -132,11 +148,20 @@ TEST_CASE("a fuse's saved number that no body can use is named once; the fuse ke
   // The socket's pose for the fuse: its centre of mass at the area's centre.
   const kes::cVector3f vSeated = GetAreaBody(Socket())->GetWorldPosition() - Fuse()->GetMassCentre();
   REQUIRE(Near(Fuse()->GetWorldPosition(), vSeated, 0.2f));
+  // Lit while the fuse is in, as the map's script does it.
+  REQUIRE(Lamp() != nullptr);
+  Lamp()->SetLit(true, false, false);
   REQUIRE(pSaves->SaveGameToFile(L"seated.sav"));
   // Loose: out of the socket, a step aside of where it was.
   Socket()->DetachBody();
+  Lamp()->SetLit(false, false, false);
   Fuse()->SetPosition(vSeated + kes::cVector3f(0, 0, 2));
   const kes::cVector3f vLoose = Fuse()->GetWorldPosition();
+  // The hall's crate, far from the socket.
+  kes::iPhysicsBody* pCrate = game.Entity("Crate1")->GetBodies().at(0);
+  const kes::cVector3f vCrate = pCrate->GetWorldPosition();
+  const float fCrateMass = pCrate->GetMass();
+  REQUIRE((vCrate - vSeated).Length() > 10);
   REQUIRE(pSaves->SaveGameToFile(L"loose.sav"));
 
   auto Translation = [](const char* asY) {
@@ -152,9 +177,10 @@ TEST_CASE("a fuse's saved number that no body can use is named once; the fuse ke
     bool mbSeated;  // what the fuse is after the load: in the socket's pose, else its saved place...
     bool mbMapPlace;  // ...or its place in the map
   } kCases[] = {
-      {"seated.sav", "m_mtxTransform", Translation("1e30"), true, false},
-      {"seated.sav", "m_mtxTransform", Translation("-1000"), true, false},
-      {"seated.sav", "m_mtxTransform", Translation("nan"), true, false},
+      // The fuse at its place in the map, beside the pedestal: not where the socket takes bodies.
+      {"seated.sav", "m_mtxTransform", Translation("1e30"), false, true},
+      {"seated.sav", "m_mtxTransform", Translation("-1000"), false, true},
+      {"seated.sav", "m_mtxTransform", Translation("nan"), false, true},
       {"loose.sav", "m_mtxTransform", Translation("-1000"), false, true},
       {"loose.sav", "mvLinearVelocity", All("1e30"), false, false},
       {"loose.sav", "mfMass", All("-5"), false, false},
@@ -170,9 +196,15 @@ TEST_CASE("a fuse's saved number that no body can use is named once; the fuse ke
     REQUIRE(pSaves->LoadGameFromFile(kes::cString::To16Char(sFile)));
     const std::string sLog = game.mpLog->Text().substr(sBefore.size());
     INFO(sLog);
-    CHECK(Warnings(sLog) == 1);
+    const bool bLetGo = std::string(c.msSave) == "seated.sav" && !c.mbSeated;
+    // A fuse the socket no longer holds is the socket's to tell too.
+    CHECK(Warnings(sLog) == (bLetGo ? 2 : 1));
     CHECK(scriptgame::Has(sLog, "Save file '" + sSaveDir + sFile + "': entity 'Fuse1' body 'Fuse1': saved '" +
                                     c.msKey + "'"));
+    if (bLetGo) {
+      CHECK(scriptgame::Has(sLog, "Save file '" + sSaveDir + sFile + "': entity 'Socket': saved 'msAttachedBody'"));
+      CHECK_FALSE(Lamp()->IsLit());
+    }
 
     kes::iPhysicsBody* pBody = Fuse();
     const kes::cVector3f vMapPlace = game.Entity("Fuse1")->m_mtxTransform.GetTranslation();
@@ -184,5 +216,75 @@ TEST_CASE("a fuse's saved number that no body can use is named once; the fuse ke
     CHECK(Near(vPos, c.mbSeated ? vSeated : c.mbMapPlace ? vMapPlace : vLoose));
     CHECK(pBody->GetLinearVelocity().Length() < 0.01f);
     if (!c.mbSeated) CHECK(pBody->GetMass() == doctest::Approx(0.8f));
+  }
+
+  // The socket's own numbers, and the fuse's placement as an entity.
+  auto Holds = [&]() { return Socket()->GetAttachedBody() == Fuse(); };
+  const kes::cVector3f vMapPlace(96.4f, 0.1f, 11.5f);
+  const std::string sLooseSave = kestest::ReadFile(sSaveDir + "loose.sav");
+  const std::string sSeatedSave = kestest::ReadFile(sSaveDir + "seated.sav");
+  const struct {
+    const char* msEntity;
+    const char* msKey;
+    std::string msSave;  // the edited save
+    bool mbHolds;  // the socket holds the fuse
+  } kSocketCases[] = {
+      // Given to the fuse when it comes out, it would fall at 40 m/s, stay stuck or stay static.
+      {"Socket", "mfAttachedBodyMass", WithEntityValue(sSeatedSave, "Socket", "mfAttachedBodyMass", "1e30"), true},
+      {"Socket", "mfAttachedBodyMass", WithEntityValue(sSeatedSave, "Socket", "mfAttachedBodyMass", "-1"), true},
+      {"Socket", "mfAttachedBodyMass", WithEntityValue(sSeatedSave, "Socket", "mfAttachedBodyMass", "nan"), true},
+      // A body far away is not pulled in: the crate stays in the hall, the fuse where it lies.
+      {"Socket", "msAttachedBody", WithEntityValue(sLooseSave, "Socket", "msAttachedBody", "Crate1"), false},
+      {"Socket", "msAttachedBody",
+       WithSavedValue(sSeatedSave, "Fuse1", "m_mtxTransform",
+                      [&](std::vector<std::string>& avNumbers) {
+                        avNumbers.at(3) = std::to_string(vLoose.x);
+                        avNumbers.at(7) = std::to_string(vLoose.y);
+                        avNumbers.at(11) = std::to_string(vLoose.z);
+                      }),
+       false},
+      // A time before the move's start would carry the fuse past its ends; one without end holds it
+      // on its way for good.
+      {"Socket", "mfSetMtxTime", WithEntityValue(sSeatedSave, "Socket", "mfSetMtxTime", "-3"), true},
+      {"Socket", "mfPoseTime", WithEntityValue(sSeatedSave, "Socket", "mfPoseTime", "1e30"), true},
+      // The place a body falls back to: the map's.
+      {"Fuse1", "m_mtxTransform", WithEntityValue(sLooseSave, "Fuse1", "m_mtxTransform", "nan"), false},
+      {"Fuse1", "m_mtxTransform",
+       WithEntityValue(sLooseSave, "Fuse1", "m_mtxTransform", "1 0 0 96.4 0 1 0 -1000 0 0 1 11.5 0 0 0 1"), false},
+  };
+  for (const auto& c : kSocketCases) {
+    const std::string sFile = "bad" + std::to_string(i++) + ".sav";
+    const std::string sCase = std::string(c.msEntity) + " " + c.msKey + " in " + sFile;
+    INFO(sCase);
+    REQUIRE(kestest::WriteFile(sSaveDir + sFile, c.msSave));
+    const std::string sBefore = game.mpLog->Text();
+    REQUIRE(pSaves->LoadGameFromFile(kes::cString::To16Char(sFile)));
+    const std::string sLog = game.mpLog->Text().substr(sBefore.size());
+    INFO(sLog);
+    CHECK(Warnings(sLog) == 1);
+    CHECK(scriptgame::Has(sLog, "Save file '" + sSaveDir + sFile + "': entity '" + c.msEntity + "': saved '" +
+                                    c.msKey + "'"));
+    REQUIRE(Socket() != nullptr);
+    CHECK(Holds() == c.mbHolds);
+    CHECK(Socket()->GetSetMtxTime() >= 0);
+    CHECK(Lamp()->IsLit() == c.mbHolds);
+    CHECK(Socket()->mfPoseTime == doctest::Approx(0.2f));
+    kes::iPhysicsBody* pFuse = Fuse();
+    kes::iPhysicsBody* pCrateNow = game.Entity("Crate1")->GetBodies().at(0);
+    CHECK(Near(pCrateNow->GetWorldPosition(), vCrate));
+    CHECK(pCrateNow->GetMass() == doctest::Approx(fCrateMass));
+    CHECK(Near(game.Entity("Fuse1")->m_mtxTransform.GetTranslation(), vMapPlace));
+    if (c.mbHolds) {
+      // On its way into the pose or there, within the pose time, and weighing what its entity file
+      // gives once let go.
+      for (int k = 0; k < 30 && Socket()->GetSetMtxTime() < 1; ++k) Socket()->OnUpdate(1.0f / 60);
+      CHECK(Socket()->GetSetMtxTime() >= 1);
+      CHECK(Near(pFuse->GetWorldPosition(), vSeated, 0.2f));
+      Socket()->DetachBody();
+      CHECK(pFuse->GetMass() == doctest::Approx(0.8f));
+    } else {
+      CHECK(Near(pFuse->GetWorldPosition(), vLoose));
+      CHECK(pFuse->GetMass() == doctest::Approx(0.8f));
+    }
   }
 }

@@ -66,10 +66,12 @@ using namespace kes;
 // linkage; the rest of the test is file-local.
 namespace mapstate {
 
+// Placed at the origin, as every record a save makes has a placement.
 class cThingData : public iGameEntity_SaveData {
   kSerializableClassInit(cThingData)
 
  public:
+  cThingData() { m_mtxTransform = cMatrixf::Identity; }
   cMatrixf m_mtxBody;
 };
 
@@ -77,6 +79,7 @@ class cAreaData : public iGameEntity_SaveData {
   kSerializableClassInit(cAreaData)
 
  public:
+  cAreaData() { m_mtxTransform = cMatrixf::Identity; }
   cVector3f mvSize{0, 0, 0};
 };
 

@@ -557,18 +557,41 @@ TEST_CASE("a worm saved mid-crawl has its tail bodies at their saved places righ
     rig.Steps(1);
     for (size_t i = 0; i < vTail.size(); ++i) CHECK((vTail[i]->mvPos - vSaved[i]).Length() < 0.2f);
 
-    // A record whose tail place is not a number is named in the log; the tail starts at its bones.
+    // A tail place that can't be used (not a number; all zeros, as a refused value leaves the
+    // record) is named once; that segment is laid behind the one before it, the others stay.
     if (!bBeforeWorldLoad) continue;
+    REQUIRE(loaded.mvBodies.Size() == 7);
     loaded.mvBodies[3].m_mtxTransform.SetTranslation(cVector3f(0, std::nanf(""), 0));
+    loaded.mvBodies[5].m_mtxTransform = kes::cMatrixf::Zero;
+    const size_t lLogBefore = rig.Log().Text().size();
     auto* pBad = dynamic_cast<cGameEnemy_Worm*>(rig.Load("crawler3", cVector3f(5, 0, -1), kWormKeys));
     REQUIRE(pBad != nullptr);
     rig.mvWorms.push_back(pBad);
     pBad->LoadFromSaveData(&loaded);
     pBad->OnWorldLoad();
-    CHECK(rig.Log().Has("has a tail place that is not a number"));
-    for (cWormTailSegment* pSegment : pBad->GetTailSegments()) {
-      cVector3f vPos = pSegment->mpBody->GetWorldPosition();
-      CHECK((std::isfinite(vPos.x) && std::isfinite(vPos.y) && std::isfinite(vPos.z)));
+    const std::string sLog = rig.Log().Text().substr(lLogBefore);
+    INFO(sLog);
+    for (const char* sBody : {"Tail04", "Tail06"}) {
+      const std::string sLine = std::string("Saved state: entity 'crawler' body '") + sBody +
+                                "': saved 'm_mtxTransform' is not given or not a finite number; the segment is "
+                                "laid behind the one before it";
+      const size_t lAt = sLog.find(sLine);
+      CHECK(lAt != std::string::npos);
+      CHECK(sLog.find(sLine, lAt + 1) == std::string::npos);
+    }
+    const auto& vBadTail = pBad->GetTailSegments();
+    REQUIRE(vBadTail.size() == 7);
+    for (size_t i = 0; i < vBadTail.size(); ++i) {
+      INFO(i);
+      const cVector3f vPos = vBadTail[i]->mpBody->GetWorldPosition();
+      if (i != 3 && i != 5) {
+        CHECK((vPos - vSaved[i]).Length() < 1e-4f);
+        continue;
+      }
+      // At its rest distance from the segment before, nowhere near the origin.
+      const float fGap = (vPos - vBadTail[i - 1]->mpBody->GetWorldPosition()).Length();
+      CHECK(fGap == doctest::Approx(vBadTail[i]->mfLength).epsilon(0.01));
+      CHECK(vPos.Length() > 1);
     }
   }
 }

@@ -194,6 +194,11 @@ class cWorld3D : public iAINodeGeneratorWorld {
   /// type, or when the loader fails.
   iEntity3D* CreateEntity(const tString& asName, const cMatrixf& a_mtxTransform, const tString& asFile,
                           bool abLoadReferences);
+  /// The placement the map gives the entity of that name, kept whether or not the map's loader
+  /// built it (a saved state brings it back); the first given stands. False for a name the map
+  /// does not place.
+  void SetEntityMapPlace(const tString& asName, const cMatrixf& a_mtxTransform);
+  bool GetEntityMapPlace(const tString& asName, cMatrixf* apTransform) const;
 
   //------------------------------------------------------------------------------------
   // Mesh entities
@@ -347,6 +352,7 @@ class cWorld3D : public iAINodeGeneratorWorld {
   tSoundEntityList mlstSoundEntities;
   tStartPosEntityList mlstStartPosEntities;
   tAreaEntityMap m_mapAreaEntities;
+  std::map<tString, cMatrixf> m_mapEntityMapPlaces;
   std::list<cAreaEntity*> mlstShadowedAreas;  // same-named records the map does not hold
   tAINodeContainerList mlstAINodeContainers;
   tAStarHandlerList mlstAStarHandlers;

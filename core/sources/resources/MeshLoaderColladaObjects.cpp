@@ -11,6 +11,7 @@
 #include "physics/PhysicsBody.h"
 #include "physics/PhysicsWorld.h"
 #include "resources/EntityLoader.h"
+#include "resources/FileSearcher.h"
 #include "resources/MaterialManager.h"
 #include "resources/MeshLoaderCollada.h"
 #include "resources/MeshManager.h"
@@ -102,9 +103,20 @@ void cMeshLoaderCollada::AddSceneObjects(cColladaNode* apNode, cWorld3D* apWorld
     } else if (sKey == "ref") {
       bVisitChildren = false;
       if (bLoaderObjects && !TooFew(3, "Too few params in ref entity '%s'\n")) {
-        if (apWorld->CreateEntity(vWords[n - 1], mtxWorld, JoinedMiddle(vWords), true) == nullptr) {
-          apWorld->CreateEntity(vWords[1], mtxWorld, cString::SetFileExt(TailAfterWord2(sName, vWords), "ent"), true);
+        if (apWorld->CreateEntity(vWords[n - 1], mtxWorld, JoinedMiddle(vWords), true)) {
+          apWorld->SetEntityMapPlace(vWords[n - 1], mtxWorld);
+        } else if (apWorld->CreateEntity(vWords[1], mtxWorld, cString::SetFileExt(TailAfterWord2(sName, vWords), "ent"),
+                                         true)) {
+          apWorld->SetEntityMapPlace(vWords[1], mtxWorld);
         }
+      } else if (!bLoaderObjects && n >= 3) {
+        // Built from a saved state instead, which may need the map's place for it: under the name
+        // the first form gives when its file is there, as the loading above would.
+        cResources* pResources = apWorld->GetResources();
+        const bool bFirstForm =
+            pResources == nullptr ||
+            !pResources->GetFileSearcher()->GetFilePath(cString::SetFileExt(JoinedMiddle(vWords), "ent")).empty();
+        apWorld->SetEntityMapPlace(bFirstForm ? vWords[n - 1] : vWords[1], mtxWorld);
       }
     } else if (sKey == "node") {
       bVisitChildren = false;
@@ -195,8 +207,9 @@ void cMeshLoaderCollada::AddSceneObjects(cColladaNode* apNode, cWorld3D* apWorld
           apWorld->GetPortalContainer()->Add(pEntity, true);
           pEntity->SetCastsShadows(!HasParam(NameWords(sName), "noshadow"));
         }
-      } else if (bLoaderObjects) {
-        apWorld->CreateEntity(sName, mtxWorld, cString::SetFileExt(sFile, "ent"), true);
+      } else if (sPrefix != "static") {
+        if (bLoaderObjects) apWorld->CreateEntity(sName, mtxWorld, cString::SetFileExt(sFile, "ent"), true);
+        apWorld->SetEntityMapPlace(sName, mtxWorld);
       }
     } else if (cColladaGeometry* pGeom = GetGeometry(apNode->msSource, avColladaGeom)) {
       iEntity3D* pEntity =

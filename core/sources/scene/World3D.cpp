@@ -283,6 +283,17 @@ iEntity3D* cWorld3D::CreateEntity(const tString& asName, const cMatrixf& a_mtxTr
   return pEntity;
 }
 
+void cWorld3D::SetEntityMapPlace(const tString& asName, const cMatrixf& a_mtxTransform) {
+  m_mapEntityMapPlaces.insert({asName, a_mtxTransform});
+}
+
+bool cWorld3D::GetEntityMapPlace(const tString& asName, cMatrixf* apTransform) const {
+  const auto it = m_mapEntityMapPlaces.find(asName);
+  if (it == m_mapEntityMapPlaces.end()) return false;
+  *apTransform = it->second;
+  return true;
+}
+
 //---------------------------------------------------------------------------------------
 // Mesh entities
 
