@@ -125,6 +125,8 @@ def power_problems(path):
         elif isinstance(node, ast.Call) and isinstance(node.func, ast.Name) and node.func.id == "pow" \
                 and len(node.args) >= 2:
             exponent = node.args[1]
+        if isinstance(exponent, ast.UnaryOp) and isinstance(exponent.op, (ast.USub, ast.UAdd)):
+            exponent = exponent.operand
         if exponent is not None and not (isinstance(exponent, ast.Constant) and type(exponent.value) is int):
             problems.append("%s:%d: a power whose exponent is not an integer literal (write np.power or "
                             "math.pow, whose last place the check moves): %s" % (path, node.lineno, ast.unparse(node)))

@@ -18,6 +18,7 @@ footsteps and impacts three apiece, each hit a little different, everything else
 Needs Debian's python3-numpy and vorbis-tools; run with
 /usr/bin/python3 tools/make_sounds.py [data folder] (default: the repository's data/).
 """
+import math
 import os
 import subprocess
 import sys
@@ -25,6 +26,9 @@ import tempfile
 import wave
 
 import numpy as np
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from quantize import pcm16  # noqa: E402
 
 RATE = 22050
 STEP_TYPES = ("wood", "tile", "stone", "metal")
@@ -194,7 +198,7 @@ def music(rng):
     out = np.zeros(len(t))
 
     def hz(note):
-        return 440.0 * 2 ** ((note - 69) / 12.0)
+        return 440.0 * math.pow(2, (note - 69) / 12.0)
 
     for i, chord in enumerate(chords):
         start = int(i * bar * RATE)
@@ -227,7 +231,7 @@ def music(rng):
 
 
 def write_wav(path, samples):
-    data = (np.clip(samples, -1, 1) * 32767).astype("<i2").tobytes()
+    data = pcm16(samples).tobytes()
     with wave.open(path, "wb") as w:
         w.setnchannels(1)
         w.setsampwidth(2)
