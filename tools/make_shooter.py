@@ -12,7 +12,6 @@ tune and tempo. Images go to data/interface, sounds to data/sounds and music to 
 Deterministic. Needs Debian's python3-numpy and vorbis-tools; run with
 /usr/bin/python3 tools/make_shooter.py [data folder] (default: the repository's data/).
 """
-import math
 import os
 import struct
 import sys
@@ -285,10 +284,6 @@ def sounds(rng):
     }
 
 
-def hz(note):
-    return 440.0 * math.pow(2, (note - 69) / 12.0)
-
-
 def tune(rng, root, scale, bpm, bars, bass_pattern, lead_density, duty):
     """A looping square-wave piece: a bass line on the beat and a lead on eighth notes."""
     beat = 60.0 / bpm
@@ -299,7 +294,7 @@ def tune(rng, root, scale, bpm, bars, bass_pattern, lead_density, duty):
         note = root - 12 + bass_pattern[k % len(bass_pattern)]
         start = int(k * beat * RATE)
         t = np.arange(int(beat * RATE * 0.9)) / RATE
-        part = square(hz(note), t, 0.5) * np.exp(-3 * t) * 0.25
+        part = square(make_sounds.note_hz(note), t, 0.5) * np.exp(-3 * t) * 0.25
         out[start:start + len(part)] += part[:len(out) - start]
     for k in range(int(length / eighth)):
         if rng.random() > lead_density:
@@ -307,7 +302,7 @@ def tune(rng, root, scale, bpm, bars, bass_pattern, lead_density, duty):
         note = root + 12 + scale[rng.integers(0, len(scale))]
         start = int(k * eighth * RATE)
         t = np.arange(int(eighth * RATE * 0.8)) / RATE
-        part = square(hz(note), t, duty) * np.exp(-4 * t) * 0.18
+        part = square(make_sounds.note_hz(note), t, duty) * np.exp(-4 * t) * 0.18
         out[start:start + len(part)] += part[:len(out) - start]
     return make_sounds.normalise(out, 0.7)
 
