@@ -39,9 +39,9 @@ _nextafter = math.nextafter
 
 def _move_array(value, toward):
     """Moves a float array's finite elements in place (the array is the result or `out`). Zeros
-    move too, to the smallest number of either sign: a generator that is fine with sin(0) = 0
-    only when no rounding comes near it (a fractional power of it, the sign of it) fails the check
-    on that."""
+    move too, to the smallest number of the direction's sign: a result that is zero here may be a
+    hair either side of it elsewhere, so neither its sign nor a fractional power of it may
+    matter."""
     if value.dtype.kind == "c":
         _move_array(value.real, toward)
         _move_array(value.imag, toward)
@@ -92,10 +92,29 @@ class _Moved:
         return attribute
 
 
+def _ways():
+    """One result reached each way a generator reaches these functions, by name."""
+    from numpy import sin
+    x = np.array([0.5, 2.0])
+    return {
+        "np.sin": np.sin(x)[0],
+        "from numpy import sin": sin(x)[0],
+        "array ** 1.5": (x ** 1.5)[1],
+        "array @ array": x @ x,
+        "np.convolve": np.convolve(x, x)[1],
+        "np.linalg.norm": np.linalg.norm(x),
+        "math.sin": math.sin(0.5),
+        "math.pow": math.pow(2.0, 1.5),
+    }
+
+
 def install(direction):
     """Wraps numpy's and math's functions listed above (and the array operators ** and @) so that
-    their results move one unit in the last place; direction "up" or "down"."""
+    their results move one unit in the last place; direction "up" or "down". Fails unless every
+    way _ways() tries then moves: a numpy without the operator table, say, would leave a check
+    that moves nothing and passes."""
     toward = {"up": math.inf, "down": -math.inf}[direction]
+    plain = _ways()
     for name in NUMPY_FUNCTIONS:
         setattr(np, name, _Moved(getattr(np, name), toward))
     for name in NUMPY_LINALG_FUNCTIONS:
@@ -109,6 +128,9 @@ def install(direction):
         warnings.simplefilter("ignore", DeprecationWarning)
         ops = np.set_numeric_ops()
         np.set_numeric_ops(power=_Moved(ops["power"], toward), matmul=_Moved(ops["matmul"], toward))
+    for way, moved in _ways().items():
+        if moved != _nextafter(float(plain[way]), toward):
+            raise SystemExit("last places not moved through %s" % way)
 
 
 def power_problems(path):

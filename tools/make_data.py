@@ -6,6 +6,14 @@ that the committed data set is what they make.
   /usr/bin/python3 tools/make_data.py OUT        generate into the folder OUT
   /usr/bin/python3 tools/make_data.py --check    generate into a temporary folder and compare
                                                  with data/; exit status 1 on any difference
+  ... --last-place up|down                       (with either) first move the last place of every
+                                                 result another machine may round differently one
+                                                 unit that way (tools/last_place.py)
+
+The data must come out the same on every machine, so the check with the last places moved up,
+and down, must find no difference either (tools/quantize.py is how the generators stay clear of
+those bits). A check that finds a difference ends by naming the versions of the tools the bytes
+depend on, so that a difference seen on one machine alone can be traced.
 
 The check compares every generated file byte for byte with the committed one, reports
 committed files in the generated folders that no generator makes any more, and follows the
@@ -191,9 +199,12 @@ def check(last_place=None):
                 if rel not in made and not any(fnmatch.fnmatch(rel, pattern) for pattern in RUNTIME_FILES):
                     problems.append("no generator makes: data/" + rel)
         if last_place:
+            # The generators and what they import from beside them (the checker's own power
+            # is its test of the wrapping).
             for module in sorted(sys.modules.values(), key=lambda m: m.__name__):
                 source = getattr(module, "__file__", None) or ""
-                if os.path.dirname(os.path.abspath(source)) == HERE and source.endswith(".py"):
+                if os.path.dirname(os.path.abspath(source)) == HERE and source.endswith(".py") \
+                        and module is not moving:
                     problems += moving.power_problems(source)
         problems += reference_problems(DATA)
         for line in problems:
