@@ -58,6 +58,18 @@ TEST_CASE("the committed data set is what the generators make, and its names res
   }
 }
 
+TEST_CASE("the generators store a value exact by design the same whatever its last bits") {
+  // A half level, a whole sample, a whole pixel coordinate and a decimal on its last digit's half,
+  // each a few units in the last place either side: tests/tools/quantize_cases.py.
+  std::string output;
+  const int status = FinishCommand(
+      popen(("/usr/bin/python3 " + std::string(KES_SOURCE_DIR) + "/tests/tools/quantize_cases.py 2>&1").c_str(), "r"),
+      output);
+  INFO(output);
+  CHECK(status == 0);
+  CHECK(output == "0 failed\n");
+}
+
 TEST_CASE("the default settings start windowed with the logos, menu and intro, then the warehouse, with the playable tuning") {
   cConfigFile settings(W(kData + "config/default_settings.cfg"));
   REQUIRE(settings.Load());
