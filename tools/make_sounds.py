@@ -33,8 +33,8 @@ from quantize import pcm16  # noqa: E402
 RATE = 22050
 STEP_TYPES = ("wood", "tile", "stone", "metal")
 # The equal-tempered semitones' frequency ratios 2^(k/12), k = 0..11, as written numbers: a
-# note's sine runs on for seconds, where the last place of a power function's frequency would move
-# a late sample by a good part of a level.
+# note's sine runs on for a minute, and a unit in the last place of a frequency from a power
+# function moves its late samples further than tools/quantize.py's snap takes up.
 SEMITONES = (1.0, 1.0594630943592953, 1.122462048309373, 1.189207115002721, 1.2599210498948732,
              1.3348398541700344, 1.4142135623730951, 1.4983070768766815, 1.5874010519681994,
              1.681792830507429, 1.7817974362806785, 1.8877486253633868)
