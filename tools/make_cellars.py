@@ -31,6 +31,7 @@ from make_notebook import radio_voice  # noqa: E402
 from make_sounds import RATE, fast_lowpass, impact, normalise, seconds, snt, write_ogg, write_wav  # noqa: E402
 from map_parts import (ATLAS, BEZEL, CASING, COVER, KEYPAD, PAGE_L, PAGE_R, PAPER, PLATE, PROPS, SCREEN,  # noqa: E402
                        STEEL, area, door_frame, fill_light_script, prop_box, room, way_link)
+from quantize import pixels  # noqa: E402
 
 # The door code the terminal shows and the keypad wants.
 CODE = (5, 2, 8, 1)
@@ -315,7 +316,7 @@ def props_texture(textures):
     flat[...] = (0.5, 0.5, 1.0)
     for suffix, values in (("", rgb), ("_nrm", flat), ("_spec", np.full((ATLAS, ATLAS, 3), 0.2)),
                            ("_illum", rgb * glow)):
-        Image.fromarray(np.round(np.clip(values, 0, 1) * 255).astype(np.uint8)).save(
+        Image.fromarray(pixels(values, "half_even")).save(
             os.path.join(textures, PROPS + suffix + ".jpg"), quality=95)
     write_text(os.path.join(textures, PROPS + ".mat"), make_items.ITEM_MAT.format(name=PROPS, phys="Metal"))
 

@@ -6,6 +6,14 @@ that the committed data set is what they make.
   /usr/bin/python3 tools/make_data.py OUT        generate into the folder OUT
   /usr/bin/python3 tools/make_data.py --check    generate into a temporary folder and compare
                                                  with data/; exit status 1 on any difference
+  ... --last-place up|down                       (with either) first move the last place of every
+                                                 result another machine may round differently one
+                                                 unit that way (tools/last_place.py)
+
+The data must come out the same on every machine, so the check with the last places moved up,
+and down, must find no difference either (tools/quantize.py is how the generators stay clear of
+those bits). A check that finds a difference ends by naming the versions of the tools the bytes
+depend on, so that a difference seen on one machine alone can be traced.
 
 The check compares every generated file byte for byte with the committed one, reports
 committed files in the generated folders that no generator makes any more, and follows the
@@ -18,6 +26,7 @@ tools/make_core_textures.py.)
 """
 import filecmp
 import fnmatch
+import importlib
 import os
 import sys
 import tempfile
@@ -25,40 +34,16 @@ import tempfile
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 
-import make_arcade  # noqa: E402
-import make_areas  # noqa: E402
-import make_cellars  # noqa: E402
-import make_config  # noqa: E402
-import make_effects  # noqa: E402
-import make_enemies  # noqa: E402
-import make_infected  # noqa: E402
-import make_interaction  # noqa: E402
-import make_interactive  # noqa: E402
-import make_interface  # noqa: E402
-import make_items  # noqa: E402
-import make_maps  # noqa: E402
-import make_menus  # noqa: E402
-import make_models  # noqa: E402
-import make_notebook  # noqa: E402
-import make_save_lamp  # noqa: E402
-import make_shooter  # noqa: E402
-import make_socket  # noqa: E402
-import make_sounds  # noqa: E402
-import make_spider  # noqa: E402
-import make_screens  # noqa: E402
-import make_textures  # noqa: E402
-import make_tutorial  # noqa: E402
-import make_weapons  # noqa: E402
-import make_worm  # noqa: E402
-
 DATA = os.path.normpath(os.path.join(HERE, "..", "data"))
-GENERATORS = [make_textures, make_interface, make_models, make_interactive, make_items, make_maps, make_sounds,
-              make_screens, make_effects, make_notebook, make_shooter, make_menus, make_areas, make_enemies,
-              make_infected, make_weapons, make_interaction, make_save_lamp,
-              make_arcade, make_worm, make_spider, make_tutorial, make_cellars, make_socket,
+# Imported only once the check has chosen whether to move last places (tools/last_place.py), so
+# that every name a generator binds is the one the check means.
+GENERATORS = ["make_textures", "make_interface", "make_models", "make_interactive", "make_items", "make_maps",
+              "make_sounds", "make_screens", "make_effects", "make_notebook", "make_shooter", "make_menus",
+              "make_areas", "make_enemies", "make_infected", "make_weapons", "make_interaction", "make_save_lamp",
+              "make_arcade", "make_worm", "make_spider", "make_tutorial", "make_cellars", "make_socket",
               # Last: the game's configuration holds the totals of notes and collectables that the
               # maps and scripts made above hold.
-              make_config]
+              "make_config"]
 # Folders whose every file is generated here (a committed file that is not generated is stale).
 OWNED_FOLDERS = ["textures", "interface", "models", "entities", "maps", "particles", "sounds", "music",
                  "scripts", "config"]
@@ -68,8 +53,8 @@ RUNTIME_FILES = ["*.nodes"]
 
 
 def generate(out):
-    for generator in GENERATORS:
-        generator.main(out)
+    for name in GENERATORS:
+        importlib.import_module(name).main(out)
 
 
 def files_below(root):
@@ -158,7 +143,46 @@ def reference_problems(data):
     return problems
 
 
-def check():
+def tool_versions(folder):
+    """What the generated files' bytes depend on besides the generators, as a line of text: the
+    versions of Python, numpy (and the CPU features it dispatches to), PIL, libjpeg and the
+    Vorbis encoder (and the library version an Ogg file made in `folder` names)."""
+    import subprocess
+
+    import numpy as np
+    import PIL
+    from PIL import features
+    try:
+        from numpy.core._multiarray_umath import __cpu_dispatch__, __cpu_features__
+        cpu = " ".join(f for f in __cpu_dispatch__ if __cpu_features__.get(f)) or "none"
+    except ImportError:
+        cpu = "unknown"
+    try:
+        oggenc = subprocess.run(["oggenc", "--version"], capture_output=True, text=True).stdout.strip()
+    except OSError:
+        oggenc = "no oggenc"
+    vorbis = "no Ogg file made"
+    for rel in sorted(files_below(folder)):
+        if rel.endswith(".ogg"):
+            with open(os.path.join(folder, rel), "rb") as f:
+                head = f.read(4096)
+            at = head.find(b"\x03vorbis")
+            if at >= 0:
+                size = int.from_bytes(head[at + 7:at + 11], "little")
+                vorbis = head[at + 11:at + 11 + size].decode("utf-8", "replace")
+            break
+    return ("made with Python %s, numpy %s (CPU features dispatched to: %s), PIL %s, libjpeg %s (libjpeg-turbo %s), "
+            "%s, %s" % (sys.version.split()[0], np.__version__, cpu, PIL.__version__, features.version("jpg"),
+                        features.version("libjpeg_turbo"), oggenc, vorbis))
+
+
+def check(last_place=None):
+    """Generates into a temporary folder and compares with data/; with last_place "up" or
+    "down", every result whose last bits may differ by machine is moved one unit that way first
+    (tools/last_place.py), and sources that compute what no wrapper reaches are problems too."""
+    if last_place:
+        import last_place as moving
+        moving.install(last_place)
     with tempfile.TemporaryDirectory() as tmp:
         generate(tmp)
         made = files_below(tmp)
@@ -174,17 +198,39 @@ def check():
                 rel = os.path.join(folder, rel)
                 if rel not in made and not any(fnmatch.fnmatch(rel, pattern) for pattern in RUNTIME_FILES):
                     problems.append("no generator makes: data/" + rel)
-    problems += reference_problems(DATA)
-    for line in problems:
-        print(line)
-    print("%d generated files checked, %d problems" % (len(made), len(problems)))
+        if last_place:
+            # The generators and what they import from beside them (the checker's own power
+            # is its test of the wrapping).
+            for module in sorted(sys.modules.values(), key=lambda m: m.__name__):
+                source = getattr(module, "__file__", None) or ""
+                if os.path.dirname(os.path.abspath(source)) == HERE and source.endswith(".py") \
+                        and module is not moving:
+                    problems += moving.power_problems(source)
+        problems += reference_problems(DATA)
+        for line in problems:
+            print(line)
+        if problems:
+            # So that a difference seen on one machine and not on another can be traced.
+            print(tool_versions(tmp))
+    print("%d generated files checked, %d problems%s" % (len(made), len(problems),
+                                                        ", last places moved " + last_place if last_place else ""))
     return 1 if problems else 0
 
 
 def main(args):
-    if args and args[0] == "--check":
-        return check()
-    generate(args[0] if args else DATA)
+    import argparse
+    parser = argparse.ArgumentParser(description="Makes the game's data set, or checks the committed one.")
+    parser.add_argument("out", nargs="?", default=DATA, help="the folder to generate into (default: data/)")
+    parser.add_argument("--check", action="store_true", help="compare what the generators make with data/")
+    parser.add_argument("--last-place", choices=("up", "down"),
+                        help="move the last place of every result that may differ by machine (see last_place.py)")
+    options = parser.parse_args(args)
+    if options.check:
+        return check(options.last_place)
+    if options.last_place:
+        import last_place as moving
+        moving.install(options.last_place)
+    generate(options.out)
     return 0
 
 

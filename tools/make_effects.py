@@ -12,7 +12,9 @@ import make_sounds as ms
 def breath(rng, length, width):
     """Air drawn through a filter: a swell of narrow noise."""
     t = ms.seconds(length)
-    env = np.sin(np.pi * t / length) ** 1.5
+    # Clipped at 0: a sine that should be 0 may come out a hair below it, and a fractional
+    # power of that is not a number.
+    env = np.power(np.clip(np.sin(np.pi * t / length), 0, 1), 1.5)
     return ms.normalise(ms.fast_lowpass(rng.standard_normal(len(t)), width) * env, 0.5)
 
 

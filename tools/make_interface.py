@@ -15,6 +15,9 @@ import sys
 import numpy as np
 from PIL import Image, ImageDraw, ImageFont
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from quantize import levels, pixels  # noqa: E402
+
 INK = (225, 210, 180)
 # The game's name as its window caption and welcome text give it, and the name of its first
 # part as the start-up log and the credits give it.
@@ -37,12 +40,12 @@ def radial(w, h):
 
 
 def rgb_image(arr):
-    return Image.fromarray(np.clip(arr * 255 + 0.5, 0, 255).astype(np.uint8), "RGB")
+    return Image.fromarray(pixels(arr), "RGB")
 
 
 def vignette(w, h, colour, strength):
     """Overlays drawn additively or multiplied over the view: colour towards the edges."""
-    r = np.clip(radial(w, h) - 0.3, 0, 1) ** 1.5 * strength
+    r = np.power(np.clip(radial(w, h) - 0.3, 0, 1), 1.5) * strength
     base = np.array(colour, dtype=float)[None, None, :] / 255.0
     return rgb_image(base * r[..., None] + (1 - r[..., None]) * (1.0 if sum(colour) > 300 else 0.0))
 
@@ -125,7 +128,7 @@ def crosshair(kind, size=32):
 
 def noise(rng, size=128):
     grain = rng.random((size, size))
-    return Image.fromarray((grain * 255).astype(np.uint8), "L").convert("RGB")
+    return Image.fromarray(levels(grain, 255, 0, 255, np.uint8, "toward_zero"), "L").convert("RGB")
 
 
 def bar(w, h, colour):
@@ -196,8 +199,8 @@ def gamma_bars(w, h, levels=(2, 4, 7, 11, 16, 23, 32, 44)):
 
 def gasmask(side):
     """Black, see-through in the middle and darkening towards the edges."""
-    alpha = np.clip(radial(side, side) - 0.7, 0, 0.3) / 0.3 * 255
-    return Image.fromarray(np.dstack([np.zeros((side, side, 3), np.uint8), alpha.astype(np.uint8)]), "RGBA")
+    alpha = levels(np.clip(radial(side, side) - 0.7, 0, 0.3) / 0.3, 255, 0, 255, np.uint8, "toward_zero")
+    return Image.fromarray(np.dstack([np.zeros((side, side, 3), np.uint8), alpha]), "RGBA")
 
 
 def make(out):

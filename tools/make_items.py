@@ -23,6 +23,7 @@ import make_sounds  # noqa: E402
 import make_textures  # noqa: E402
 import numpy as np  # noqa: E402
 from make_models import Document, Mesh, Node, box, write_text  # noqa: E402
+from quantize import pixels  # noqa: E402
 
 # name, kind, palette of the item's model (see ITEM_SHAPES), icon colour, extra GAME keys. The
 # rock and the crowbar keep their plain models: their shapes are what a throw and a swing were
@@ -206,7 +207,7 @@ def item_textures(textures, name, palette):
     surface = "item_" + name
     for suffix, values in (("", rgb), ("_nrm", flat), ("_spec", np.full((size, size, 3), 0.25)),
                            ("_illum", rgb * ITEM_GLOW)):
-        Image.fromarray(np.round(np.clip(values, 0, 1) * 255).astype(np.uint8)).save(
+        Image.fromarray(pixels(values, "half_even")).save(
             os.path.join(textures, surface + suffix + ".jpg"), quality=95)
     write_text(os.path.join(textures, surface + ".mat"), ITEM_MAT.format(name=surface, phys="Metal"))
 

@@ -18,12 +18,15 @@ Deterministic, no dependencies; run with /usr/bin/python3 tools/make_models.py [
 import os
 import sys
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from quantize import fixed  # noqa: E402
+
 
 def fmt(v):
     """Numbers as short, stable texts."""
     if isinstance(v, int):
         return str(v)
-    s = "%.6f" % v
+    s = fixed(v, 6)
     s = s.rstrip("0").rstrip(".")
     return "0" if s in ("-0", "") else s
 

@@ -85,7 +85,9 @@ def radio_voice(rng, syllables=9):
         pitch = 120 + 25 * np.sin(i * 1.3)
         voice = np.sign(np.sin(2 * np.pi * pitch * t)) * 0.5
         formant = np.sin(2 * np.pi * (600 + 500 * rng.random()) * t)
-        envelope = np.sin(np.pi * t / length) ** 0.7
+        # Clipped at 0: a sine that should be 0 may come out a hair below it, and a fractional
+        # power of that is not a number.
+        envelope = np.power(np.clip(np.sin(np.pi * t / length), 0, 1), 0.7)
         out.append(voice * formant * envelope)
         out.append(np.zeros(int(rate * (0.04 + 0.08 * rng.random()))))
     samples = np.concatenate(out)

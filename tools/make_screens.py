@@ -28,6 +28,7 @@ from PIL import Image, ImageDraw, ImageFilter
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import make_interface  # noqa: E402
 import make_sounds  # noqa: E402
+from quantize import levels, snap  # noqa: E402
 
 RATE = make_sounds.RATE
 
@@ -39,7 +40,7 @@ def sky(rng, w, h, top, horizon, glow_x, glow):
     col = np.array(top, float) * (1 - yy) + np.array(horizon, float) * yy
     col = col + np.array(glow, float) * np.exp(-((xx - glow_x) ** 2) * 18) * yy ** 3
     col = col + rng.normal(0, 3, (h, w, 1))
-    return Image.fromarray(np.clip(col, 0, 255).astype(np.uint8), "RGB")
+    return Image.fromarray(levels(col, 1, 0, 255, np.uint8, "toward_zero"), "RGB")
 
 
 def reeds(draw, rng, w, h, base, colour, count):
@@ -79,7 +80,7 @@ def intro_pictures(rng):
     r = np.hypot(xx - w * 0.55, yy - h * 0.45) / (w * 0.5)
     halo = np.exp(-r * r * 9)[..., None] * np.array([255, 200, 120])[None, None, :]
     base = np.array([14, 12, 16])[None, None, :] + rng.normal(0, 2, (h, w, 1))
-    img = Image.fromarray(np.clip(base + halo, 0, 255).astype(np.uint8), "RGB")
+    img = Image.fromarray(levels(base + halo, 1, 0, 255, np.uint8, "toward_zero"), "RGB")
     d = ImageDraw.Draw(img)
     d.rectangle((int(w * 0.55) - 3, int(h * 0.45), int(w * 0.55) + 3, h), fill=(20, 16, 12))
     pictures.append(img)
@@ -132,7 +133,8 @@ def logo(rng, emblem):
         d.ellipse((cx - 110, cy - 110, cx + 110, cy + 110), fill=steel)
         for k in range(12):
             a = 2 * np.pi * k / 12
-            x, y = cx + 125 * np.cos(a), cy + 125 * np.sin(a)
+            # Snapped: the teeth on the axes lie on whole pixels, whatever the cosine's last bits.
+            x, y = snap(cx + 125 * np.cos(a)), snap(cy + 125 * np.sin(a))
             d.ellipse((x - 18, y - 18, x + 18, y + 18), fill=steel)
         d.ellipse((cx - 55, cy - 55, cx + 55, cy + 55), fill=(0, 0, 0))
     # The names the game's user folder and its credits give the studio and the engine.
@@ -167,8 +169,8 @@ def voice(rng, length):
         for i, (s, fm) in enumerate(zip(syllables, formants)):
             a, b = int(i * RATE / 4), int((i + 1) * RATE / 4)
             gain[a:b] = s / (1 + ((f[a:b] - fm) / 250) ** 2)
-        buzz += np.sin(k * phase) * gain / k ** 0.5
-    envelope = np.abs(np.sin(np.pi * t * 4)) ** 0.6
+        buzz += np.sin(k * phase) * gain / np.sqrt(k)
+    envelope = np.power(np.abs(np.sin(np.pi * t * 4)), 0.6)
     envelope *= np.minimum(1, t / 0.1) * np.minimum(1, (length - t) / 0.3)
     return make_sounds.normalise(buzz * envelope, 0.6)
 

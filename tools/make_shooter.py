@@ -21,6 +21,7 @@ import numpy as np
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import make_sounds  # noqa: E402
+from quantize import levels, snap  # noqa: E402
 
 RATE = make_sounds.RATE
 
@@ -61,7 +62,7 @@ def paint(img, mask, colour, alpha=1.0):
 
 
 def finish(img):
-    return np.clip(img + 0.5, 0, 255).astype(np.uint8)
+    return levels(img, 1, 0, 255, np.uint8)
 
 
 def glow_dot(size, colour, core=0.35):
@@ -69,7 +70,7 @@ def glow_dot(size, colour, core=0.35):
     img = canvas(size, size)
     x, y = grid(size, size)
     r = np.sqrt(x * x + y * y)
-    paint(img, np.clip(1 - r, 0, 1) ** 0.8, colour)
+    paint(img, np.power(np.clip(1 - r, 0, 1), 0.8), colour)
     paint(img, (r < core).astype(float), (255, 255, 255), 0.8)
     return finish(img)
 
@@ -251,14 +252,15 @@ def sprites():
 
 
 def square(freq, t, duty=0.5):
-    return np.where((freq * t) % 1.0 < duty, 1.0, -1.0)
+    # The phase snapped: a period's start is a whole number whatever the frequency's last bits.
+    return np.where(snap(freq * t) % 1.0 < duty, 1.0, -1.0)
 
 
 def sweep(f0, f1, length, duty=0.5, decay=6.0):
     t = make_sounds.seconds(length)
-    freq = f0 * (f1 / f0) ** (t / length)
+    freq = f0 * np.power(f1 / f0, t / length)
     phase = np.cumsum(freq) / RATE
-    return np.where(phase % 1.0 < duty, 1.0, -1.0) * np.exp(-decay * t)
+    return np.where(snap(phase) % 1.0 < duty, 1.0, -1.0) * np.exp(-decay * t)
 
 
 def noise_burst(rng, length, decay, smooth):
@@ -282,10 +284,6 @@ def sounds(rng):
     }
 
 
-def hz(note):
-    return 440.0 * 2 ** ((note - 69) / 12.0)
-
-
 def tune(rng, root, scale, bpm, bars, bass_pattern, lead_density, duty):
     """A looping square-wave piece: a bass line on the beat and a lead on eighth notes."""
     beat = 60.0 / bpm
@@ -296,7 +294,7 @@ def tune(rng, root, scale, bpm, bars, bass_pattern, lead_density, duty):
         note = root - 12 + bass_pattern[k % len(bass_pattern)]
         start = int(k * beat * RATE)
         t = np.arange(int(beat * RATE * 0.9)) / RATE
-        part = square(hz(note), t, 0.5) * np.exp(-3 * t) * 0.25
+        part = square(make_sounds.note_hz(note), t, 0.5) * np.exp(-3 * t) * 0.25
         out[start:start + len(part)] += part[:len(out) - start]
     for k in range(int(length / eighth)):
         if rng.random() > lead_density:
@@ -304,7 +302,7 @@ def tune(rng, root, scale, bpm, bars, bass_pattern, lead_density, duty):
         note = root + 12 + scale[rng.integers(0, len(scale))]
         start = int(k * eighth * RATE)
         t = np.arange(int(eighth * RATE * 0.8)) / RATE
-        part = square(hz(note), t, duty) * np.exp(-4 * t) * 0.18
+        part = square(make_sounds.note_hz(note), t, duty) * np.exp(-4 * t) * 0.18
         out[start:start + len(part)] += part[:len(out) - start]
     return make_sounds.normalise(out, 0.7)
 

@@ -18,6 +18,7 @@ footsteps and impacts three apiece, each hit a little different, everything else
 Needs Debian's python3-numpy and vorbis-tools; run with
 /usr/bin/python3 tools/make_sounds.py [data folder] (default: the repository's data/).
 """
+import math
 import os
 import subprocess
 import sys
@@ -26,8 +27,24 @@ import wave
 
 import numpy as np
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from quantize import pcm16  # noqa: E402
+
 RATE = 22050
 STEP_TYPES = ("wood", "tile", "stone", "metal")
+# The equal-tempered semitones' frequency ratios 2^(k/12), k = 0..11, as written numbers: a
+# note's sine runs on for a minute, and a unit in the last place of a frequency from a power
+# function moves its late samples further than tools/quantize.py's snap takes up.
+SEMITONES = (1.0, 1.0594630943592953, 1.122462048309373, 1.189207115002721, 1.2599210498948732,
+             1.3348398541700344, 1.4142135623730951, 1.4983070768766815, 1.5874010519681994,
+             1.681792830507429, 1.7817974362806785, 1.8877486253633868)
+
+
+def note_hz(note):
+    """The frequency of a note numbered in semitones (69 is the A of 440 Hz), made of the table
+    and a power of two alone."""
+    octave, step = divmod(note - 69, 12)
+    return math.ldexp(440.0 * SEMITONES[step], octave)
 
 
 def seconds(t):
@@ -193,9 +210,6 @@ def music(rng):
     t = seconds(length + 3)
     out = np.zeros(len(t))
 
-    def hz(note):
-        return 440.0 * 2 ** ((note - 69) / 12.0)
-
     for i, chord in enumerate(chords):
         start = int(i * bar * RATE)
         n = int((bar + 2.5) * RATE)
@@ -203,10 +217,10 @@ def music(rng):
         env = np.minimum(1, tt / 1.5) * np.exp(-np.maximum(0, tt - bar) * 1.5)
         pad = np.zeros(n)
         for note in chord:
-            f = hz(note)
+            f = note_hz(note)
             for detune in (-0.6, 0.6):
                 pad += np.sin(2 * np.pi * (f + detune) * tt) + 0.3 * np.sin(2 * np.pi * 2 * (f + detune) * tt)
-        bass = np.sin(2 * np.pi * hz(chord[0] - 12) * tt) * 1.5
+        bass = np.sin(2 * np.pi * note_hz(chord[0] - 12) * tt) * 1.5
         out[start:start + n] += (pad * 0.12 + bass * 0.15) * env
     scale = [57, 60, 62, 64, 67, 69, 72, 74, 76]
     beat = bar / 4
@@ -217,7 +231,7 @@ def music(rng):
         start = int(k * beat * RATE)
         n = int(2.5 * RATE)
         tt = np.arange(n) / RATE
-        f = hz(note)
+        f = note_hz(note)
         bell = np.sin(2 * np.pi * f * tt) + 0.4 * np.sin(2 * np.pi * 2.76 * f * tt) * np.exp(-tt * 3)
         bell *= np.exp(-tt * 1.6)
         end = min(len(out), start + n)
@@ -227,7 +241,7 @@ def music(rng):
 
 
 def write_wav(path, samples):
-    data = (np.clip(samples, -1, 1) * 32767).astype("<i2").tobytes()
+    data = pcm16(samples).tobytes()
     with wave.open(path, "wb") as w:
         w.setnchannels(1)
         w.setsampwidth(2)

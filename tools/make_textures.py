@@ -19,6 +19,9 @@ import sys
 import numpy as np
 from PIL import Image, ImageDraw, ImageFont
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from quantize import pixels  # noqa: E402
+
 JPEG_QUALITY = 85
 DEJAVU = "/usr/share/fonts/truetype/dejavu"
 
@@ -60,7 +63,7 @@ def normal_map(height, strength):
 
 
 def to_image(arr):
-    arr = np.clip(arr * 255.0 + 0.5, 0, 255).astype(np.uint8)
+    arr = pixels(arr)
     return Image.fromarray(arr, "RGB" if arr.ndim == 3 else "L")
 
 
@@ -257,13 +260,14 @@ def radial(size, power):
     yy, xx = np.mgrid[0:size, 0:size]
     c = (size - 1) / 2.0
     r = np.sqrt((xx - c) ** 2 + (yy - c) ** 2) / c
-    return np.clip(1 - r, 0, 1) ** power
+    falloff = np.clip(1 - r, 0, 1)
+    # A square is a product, the same on every machine; other powers are numpy's power.
+    return falloff * falloff if power == 2 else np.power(falloff, power)
 
 
 def save_rgba(path, rgb, alpha):
     rgba = np.concatenate([rgb * alpha[..., None], alpha[..., None]], axis=-1)
-    arr = np.clip(rgba * 255.0 + 0.5, 0, 255).astype(np.uint8)
-    Image.fromarray(arr, "RGBA").save(path, optimize=False)
+    Image.fromarray(pixels(rgba), "RGBA").save(path, optimize=False)
 
 
 def make_sprites(out):

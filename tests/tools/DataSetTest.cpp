@@ -22,10 +22,9 @@ namespace {
 
 const std::string kData = std::string(KES_SOURCE_DIR) + "/data/";
 
-// Runs a command and returns its exit status, with everything it printed in `output`.
-int RunCommand(const std::string& command, std::string& output) {
+// Reads everything a command started with popen prints, then returns its exit status.
+int FinishCommand(FILE* pipe, std::string& output) {
   output.clear();
-  FILE* pipe = popen((command + " 2>&1").c_str(), "r");
   if (pipe == nullptr) return -1;
   char buffer[512];
   while (fgets(buffer, sizeof(buffer), pipe) != nullptr) output += buffer;
@@ -37,13 +36,38 @@ int RunCommand(const std::string& command, std::string& output) {
 
 TEST_CASE("the committed data set is what the generators make, and its names resolve") {
   // The generators need Debian's Python with numpy and PIL and the Vorbis encoder
-  // (bash tools/setup.sh assets); they take a few seconds.
+  // (bash tools/setup.sh assets); they take a few seconds. The check runs as it is, and again with
+  // the last place of every result that another machine may round differently (numpy's and
+  // math's transcendental functions, the BLAS products) moved one unit up, and down: the data
+  // must not hang on those bits on any machine, so this machine's run has to find no difference
+  // either way. The three run side by side.
+  const std::vector<std::string> vModes = {"", " --last-place up", " --last-place down"};
+  std::vector<FILE*> vPipes;
+  for (const std::string& sMode : vModes) {
+    const std::string sCommand =
+        "/usr/bin/python3 " + std::string(KES_SOURCE_DIR) + "/tools/make_data.py --check" + sMode + " 2>&1";
+    vPipes.push_back(popen(sCommand.c_str(), "r"));
+  }
+  for (size_t i = 0; i < vModes.size(); ++i) {
+    std::string output;
+    const int status = FinishCommand(vPipes[i], output);
+    INFO("make_data.py --check" << vModes[i]);
+    INFO(output);
+    CHECK(status == 0);
+    CHECK(output.find(" 0 problems") != std::string::npos);
+  }
+}
+
+TEST_CASE("the generators store a value exact by design the same whatever its last bits") {
+  // A half level, a whole sample, a whole pixel coordinate and a decimal on its last digit's half,
+  // each a few units in the last place either side: tests/tools/quantize_cases.py.
   std::string output;
-  const int status =
-      RunCommand("/usr/bin/python3 " + std::string(KES_SOURCE_DIR) + "/tools/make_data.py --check", output);
+  const int status = FinishCommand(
+      popen(("/usr/bin/python3 " + std::string(KES_SOURCE_DIR) + "/tests/tools/quantize_cases.py 2>&1").c_str(), "r"),
+      output);
   INFO(output);
   CHECK(status == 0);
-  CHECK(output.find(" 0 problems") != std::string::npos);
+  CHECK(output == "0 failed\n");
 }
 
 TEST_CASE("the default settings start windowed with the logos, menu and intro, then the warehouse, with the playable tuning") {
