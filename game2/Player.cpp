@@ -304,6 +304,9 @@ void cPlayer::OnWorldLoad() {
   mpCharBody->SetClimbForwardMul(1.75f);
   mpCharBody->SetClimbHeightAdd(0.02f);
   mpCharBody->SetAccurateClimbing(true);
+  // A thing resting on the head (a crate let go over it against a wall) freezes there; it must
+  // come down once the player walks, crouches or is moved from under it.
+  mpCharBody->SetEnableNearbyBodies(true);
   mpCharBody->SetGroundFriction(tuning.GetPositive("Player", "GroundFriction", 0));
   mpCharBody->SetAirFriction(tuning.GetPositive("Player", "AirFriction", 0));
 

@@ -2,10 +2,13 @@
 // from the main menu, and for each case the player stands before a thing of the start map, takes
 // it with the mouse as a player does, and the hand then drives it into something solid, with the
 // mouse's motion, its wheel and the walk key: the fuse low into the pedestal's side, into the
-// floor and into the room's wall, a crate into the hall's wall and a crate pulled in with the
-// wheel while the view turns fast. In every step it is held the thing stays out of the solid and
-// at most a moment off the view; let go (or let go by the grab), it comes to rest out of the
-// solid, and the player takes it again.
+// floor and into the room's wall, a crate into the hall's wall, a crate pulled in with the
+// wheel while the view turns fast, and the armory's crate carried with the view raised into the
+// wall, where it is let go over the player's head. In every step it is held the thing stays out
+// of the solid and at most a moment off the view; let go (or let go by the grab), it comes to rest
+// on the floor out of the solid, and the player takes it again. The crate let go over the head
+// lies there a while (long enough for a body at rest to be frozen), is saved and loaded with the
+// quick keys, and comes down once the player steps back from under it.
 #include <doctest/doctest.h>
 
 #include <algorithm>
@@ -49,7 +52,7 @@ struct cPress {
   /// Where the player stands, facing the thing.
   phaserig::cView mStart;
   /// The point the hand turns the view onto while it presses: inside the solid, or (for the pull)
-  /// what the view sweeps to.
+  /// what the view sweeps to, or far above the wall for a view raised at a steady pitch.
   cVector3f mvAim;
   /// Wheel notches a second: positive pushes the hold out, negative pulls it in.
   float mfWheel;
@@ -58,12 +61,18 @@ struct cPress {
   float mfSeconds;
   /// What the thing is pressed into.
   cSolid mSolid;
+  /// Let go, the thing lies a while where it is, the game is saved and loaded with the quick keys
+  /// and the player steps back, before where it rests is looked at.
+  bool mbSaveAndStepBack = false;
 };
 
 // The pool room (x 90..110, z 0..14, floor at 0) with its pedestal, and the hall (x 0..8, z 0..8).
 const cSolid kPedestal{cVector3f(94.7f, 0, 11.2f), cVector3f(95.3f, 0.8f, 11.8f)};
 const phaserig::cView kSocketStart{cVector3f(96.4f, 0, 9.8f), kPi, 0};
 const phaserig::cView kHallCrateStart{cVector3f(2.6f, 0, 1.5f), kPi / 2, 0};
+// The armory (x 56..68, z 0..10, 3.5 high): beside its two crates stacked at x 61, z 5, facing
+// the north wall.
+const phaserig::cView kArmoryCrateStart{cVector3f(60.2f, 0, 3.9f), kPi, 0};
 
 const cPress kCases[] = {
     {"the fuse carried low into the pedestal's side", "Fuse1", kSocketStart, cVector3f(95.0f, 0.45f, 11.5f), 4, true,
@@ -76,6 +85,11 @@ const cPress kCases[] = {
      cSolid{cVector3f(-2, -1, 0), cVector3f(0, 4, 8)}},
     {"a crate pulled in with the wheel while the view sweeps down and round", "Crate1", kHallCrateStart,
      cVector3f(2.4f, -3, 3.5f), -10, false, 3, cSolid{cVector3f(-2, -2, -2), cVector3f(10, 0, 8)}},
+    // The view raised about 0.7 rad towards the north wall: walking in, the player pushes the crate
+    // up the wall and comes under it, where it settles flat on his head.
+    {"the armory's crate carried with the view raised into the wall and let go over the head", "WeaponsTarget2",
+     kArmoryCrateStart, cVector3f(60.2f, 86, 104), 0, true, 6, cSolid{cVector3f(56, -1, 10), cVector3f(68, 5, 12)},
+     true},
 };
 constexpr int kCaseCount = sizeof(kCases) / sizeof(kCases[0]);
 
@@ -87,9 +101,14 @@ struct cOutcome {
   /// the longest it was off the view without a break (seconds).
   float mfHeldSink = -1;
   double mfHeldOffView = 0;
-  /// At rest: its centre, speed and sink.
+  /// At rest: its centre, speed, sink and lowest point.
   cVector3f mvRest;
-  float mfRestSpeed = 1, mfRestSink = 1;
+  float mfRestSpeed = 1, mfRestSink = 1, mfRestBottom = 1;
+  /// For a thing let go, saved and loaded: whether it lay on the player's head when saved, whether
+  /// the game was loaded, and how far the loaded thing lies from where it was saved.
+  bool mbOnHeadWhenSaved = false;
+  bool mbLoaded = false;
+  float mfMovedByLoad = 1;
   bool mbSeenAgain = false;
   bool mbTakenAgain = false;
 };
@@ -108,7 +127,7 @@ class cGrabSolidDriver : public phaserig::cPhaseDriver {
   cOutcome mvOutcomes[kCaseCount];
 
  private:
-  static constexpr int kPhasesPerCase = 6;
+  static constexpr int kPhasesPerCase = 10;
 
   bool RunPhase(int alPhase) override {
     const int lCase = alPhase / kPhasesPerCase;
@@ -140,17 +159,51 @@ class cGrabSolidDriver : public phaserig::cPhaseDriver {
         }
         Walk(0);
         playrig::PushMouseButton(SDL_BUTTON_LEFT, false);
+        // Ten steps at rest freeze a body: the one let go over the head lies there far longer.
+        Wait(press.mbSaveAndStepBack ? 1.0 : 3.0);
+        return true;
+      case 3:  // saved with the quick save key
+        if (!press.mbSaveAndStepBack) return true;
+        out.mbOnHeadWhenSaved = LiesOnHead();
+        mvSaved = Centre();
+        mbQuickSaveWas = mpInit->mbAllowQuickSave;
+        mpInit->mbAllowQuickSave = true;
+        TapKey(SDL_SCANCODE_F4, SDLK_F4);
+        Wait(0.5);
+        return true;
+      case 4:  // loaded with the quick load key
+        if (!press.mbSaveAndStepBack) return true;
+        mlChangesBefore = WorldChanges();
+        mpThing = nullptr;
+        TapKey(SDL_SCANCODE_F5, SDLK_F5);
+        return true;
+      case 5:
+        if (!press.mbSaveAndStepBack) return true;
+        if (WorldChanges() == mlChangesBefore || mpInit->mpMapHandler->IsChangingMap()) return false;
+        mpInit->mbAllowQuickSave = mbQuickSaveWas;
+        mpThing = Entity(press.msThing)->GetBodies()[0];
+        out.mbLoaded = true;
+        out.mfMovedByLoad = (Centre() - mvSaved).Length();
+        return true;
+      case 6:  // the player steps back from under it
+        if (!press.mbSaveAndStepBack) return true;
+        if (PhaseTime() < 0.8) {
+          Walk(-1);
+          return false;
+        }
+        Walk(0);
         Wait(3.0);
         return true;
-      case 3: {  // where it came to rest
+      case 7: {  // where it came to rest
         out.mvRest = Centre();
         out.mfRestSpeed = mpThing->GetLinearVelocity().Length();
         out.mfRestSink = Sink(press.mSolid, out.mvRest, ThinnestHalf() - kSinkAllowed);
+        out.mfRestBottom = mpThing->GetBoundingVolume()->GetMin().y;
         return true;
       }
-      case 4:  // taken again
+      case 8:  // taken again
         return Reach(&out.mbSeenAgain);
-      case 5:
+      case 9:
         if (PhaseTime() < 0.3) return false;
         out.mbTakenAgain = Holding();
         playrig::PushMouseButton(SDL_BUTTON_LEFT, false);
@@ -194,6 +247,17 @@ class cGrabSolidDriver : public phaserig::cPhaseDriver {
     return 0.5f * std::min(vSize.x, std::min(vSize.y, vSize.z));
   }
   kes::iCharacterBody* Body() { return mpInit->mpPlayer->GetCharacterBody(); }
+  /// The thing lies on the player's head: across it seen from above, its centre higher than the
+  /// head's top and its lowest point within a few centimetres of it.
+  bool LiesOnHead() {
+    kes::cBoundingVolume* pThing = mpThing->GetBoundingVolume();
+    const cVector3f vFeet = Body()->GetFeetPosition();
+    const float fRadius = Body()->GetSize().x / 2;
+    const float fTop = vFeet.y + Body()->GetSize().y;
+    return pThing->GetMin().x < vFeet.x + fRadius && pThing->GetMax().x > vFeet.x - fRadius &&
+           pThing->GetMin().z < vFeet.z + fRadius && pThing->GetMax().z > vFeet.z - fRadius && Centre().y > fTop &&
+           std::fabs(pThing->GetMin().y - fTop) < 0.05f;
+  }
   /// One notch of the mouse wheel, up (1) or down (-1).
   static void TurnWheel(int alWay) {
     SDL_Event event;
@@ -230,6 +294,10 @@ class cGrabSolidDriver : public phaserig::cPhaseDriver {
   static constexpr float kNear = 0.7f;
 
   kes::iPhysicsBody* mpThing = nullptr;
+  /// Where the thing was when the game was saved, and the count of worlds before the load.
+  cVector3f mvSaved;
+  int mlChangesBefore = -1;
+  bool mbQuickSaveWas = false;
   /// Seconds the held thing has been off the view without a break.
   double mfOffView = 0;
   float mfWheelDue = 0;
@@ -248,13 +316,22 @@ TEST_CASE("a held thing pressed by the hand into a wall, the pedestal or the flo
     INFO(std::string(press.msCase));
     INFO("held " << out.mlHeldSteps << " steps, sunk at most " << out.mfHeldSink << ", at most " << out.mfHeldOffView
                  << " s off the view; rests at " << out.mvRest.x << " " << out.mvRest.y << " " << out.mvRest.z
-                 << " moving at " << out.mfRestSpeed << ", sunk " << out.mfRestSink);
+                 << " moving at " << out.mfRestSpeed << ", sunk " << out.mfRestSink << ", lowest point at "
+                 << out.mfRestBottom);
     CHECK(out.mbTaken);
     CHECK(out.mlHeldSteps > 20);
     CHECK(out.mfHeldSink < 0);
     CHECK(out.mfHeldOffView < kOffViewMoment);
     CHECK(out.mfRestSink < 0);
     CHECK(out.mfRestSpeed < 0.05f);
+    // On the floor (the rooms' floors are at 0), not in the air nor on something in the way.
+    CHECK(std::fabs(out.mfRestBottom) < 0.03f);
+    if (press.mbSaveAndStepBack) {
+      INFO("moved " << out.mfMovedByLoad << " by the load");
+      CHECK(out.mbOnHeadWhenSaved);
+      CHECK(out.mbLoaded);
+      CHECK(out.mfMovedByLoad < 0.01f);
+    }
     CHECK(out.mbSeenAgain);
     CHECK(out.mbTakenAgain);
   }

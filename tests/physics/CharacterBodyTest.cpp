@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -439,6 +440,40 @@ TEST_CASE("a character weighs on a dynamic body that lets it, and not on a stati
   rig.mpChar->Update(kStep);
   CheckVec(pCrate->GetTotalForce(), cVector3f(0, -70 * 9.8f, 0), 0.01f);
   CHECK(rig.mHits.mvBodies == std::vector<iPhysicsBody*>{pCrate});
+}
+
+TEST_CASE("a body frozen on the head of a character that wakes bodies above it comes down when the head goes") {
+  // A 0.5 m box on the head of the 1.8 m character, frozen as a body resting there is; the head
+  // then leaves without touching it: the box must come down and rest on what is under it.
+  struct cCase {
+    const char* msHow;
+    std::function<void(iCharacterBody*)> mLeave;
+  };
+  const cCase cases[] = {
+      {"placed elsewhere", [](iCharacterBody* apChar) { apChar->SetFeetPosition(cVector3f(2, 0, 0)); }},
+      {"crouched",
+       [](iCharacterBody* apChar) {
+         apChar->SetActiveSize(1);
+         apChar->SetFeetPosition(cVector3f(0, 0, 0));
+       }},
+  };
+  for (const cCase& c : cases) {
+    INFO(std::string(c.msHow));
+    cFloorRig rig;
+    rig.mpChar->AddExtraSize(cVector3f(0.5f, 1, 0.5f));
+    rig.mpChar->SetEnableNearbyBodies(true);
+    rig.mpChar->SetFeetPosition(cVector3f(0, 0, 0));
+    iPhysicsBody* pBox = rig.AddBox("box", cVector3f(0.5f, 0.5f, 0.5f), cVector3f(0, 2.06f, 0), 1);
+    rig.Stand(0.5f);
+    REQUIRE(pBox->GetWorldPosition().y == doctest::Approx(2.05f).epsilon(0.005));
+    pBox->SetEnabled(false);
+
+    c.mLeave(rig.mpChar);
+    rig.Stand(3);
+    // On the floor or the crouched head (its top at 1), at rest.
+    CHECK(pBox->GetWorldPosition().y < 1.3f);
+    CHECK(pBox->GetLinearVelocity().Length() < 0.01f);
+  }
 }
 
 TEST_CASE("a platform that carries characters moves one standing on it, from the update after landing") {

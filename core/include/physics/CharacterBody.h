@@ -339,6 +339,8 @@ class iCharacterBody : public iSaveObject {
   void FinishWithoutMoving();
   /// Wakes the sleeping bodies that rest on the character's head.
   void WakeBodiesAbove();
+  /// Puts the current size body at avPos.
+  void PlaceBody(const cVector3f& avPos);
 
   tString msName;
 

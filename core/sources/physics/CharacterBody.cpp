@@ -269,7 +269,11 @@ void iCharacterBody::SetActiveSize(int alNum) {
     Warning("Character '%s' has no size %d!\n", msName.c_str(), alNum);
     return;
   }
-  if (mpBody) mpBody->SetActive(false);
+  if (mpBody && mpBody != mvBodies[alNum]) {
+    // Bodies resting on the head of the size switched off would stay frozen in the air.
+    if (mbEnableNearbyBodies) WakeBodiesAbove();
+    mpBody->SetActive(false);
+  }
   mpBody = mvBodies[alNum];
   mpBody->SetActive(true);
 
@@ -324,7 +328,7 @@ void iCharacterBody::SetPosition(const cVector3f& avPos, bool abSmooth) {
   mvVelolcity = cVector3f(0, 0, 0);
   mvPosition = avPos;
   mvLastPosition = avPos;
-  if (mpBody) mpBody->SetPosition(avPos);
+  if (mpBody) PlaceBody(avPos);
   if (!abSmooth) mlstCameraPos.clear();
 }
 
@@ -393,7 +397,7 @@ void iCharacterBody::Update(float afTimeStep) {
   mvVelolcity.z = vHorizontal.z * fNewSpeed;
 
   // 4.
-  mpBody->SetPosition(mvPosition);
+  PlaceBody(mvPosition);
 
   // 5. Directions not moved in this step slow down towards 0.
   for (int i = 0; i < eCharDir_LastEnum; ++i) {
@@ -528,7 +532,7 @@ void iCharacterBody::Update(float afTimeStep) {
 }
 
 void iCharacterBody::FinishWithoutMoving() {
-  mpBody->SetPosition(mvPosition);
+  PlaceBody(mvPosition);
   UpdateCamera();
   UpdateEntity();
   mvVelolcity = cVector3f(0, 0, 0);
@@ -582,6 +586,15 @@ bool iCharacterBody::SolidBetween(const cVector3f& avFrom, const cVector3f& avTo
   mpRayCallback->Reset();
   mpWorld->CastRay(mpRayCallback, avFrom, avTo, true, false, false, false);
   return mpRayCallback->mbCollide;
+}
+
+void iCharacterBody::PlaceBody(const cVector3f& avPos) {
+  // A body frozen on the head stays frozen in the air once the head has gone from under it. The
+  // check after the update finds it only while the head is still within a few centimetres of it; a
+  // placing, or a step at a run, takes the head further at once. What rested on the head where it
+  // stood is woken before it leaves.
+  if (mbEnableNearbyBodies && mpBody->GetWorldPosition() != avPos) WakeBodiesAbove();
+  mpBody->SetPosition(avPos);
 }
 
 void iCharacterBody::WakeBodiesAbove() {
