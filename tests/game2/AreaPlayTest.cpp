@@ -495,19 +495,12 @@ class cAreaDriver : public phaserig::cPhaseDriver {
     mvHang = kes::cVector3f(0, 0, 0);
     return true;
   }
-  /// One step of carrying the held fuse towards the point: the hand turns the view so that the
-  /// point the crosshair holds it at goes where the fuse should be, less how far the fuse hangs
-  /// from that point (learnt slowly, as an eye does), and the player takes a step when the point
-  /// is well out of the hold's reach. The distance from the fuse's centre to the point.
+  /// One step of carrying the held fuse towards the point (AimHeldAt), the player taking a step
+  /// when the point is well out of the hold's reach. The distance from the fuse's centre to the
+  /// point.
   float CarryTowards(const kes::cVector3f& avPoint) {
-    auto* pGrab = static_cast<cPlayerState_Grab*>(mpInit->mpPlayer->GetStateData(ePlayerState_Grab));
-    kes::cCamera3D* pCamera = mpInit->mpPlayer->GetCamera();
-    const kes::cVector3f vHeldAt = pCamera->GetPosition() + pCamera->GetForward() * pGrab->GetHoldDist();
     const kes::cVector3f vFuse = FuseBody()->GetWorldPosition();
-    mvHang += (vFuse - vHeldAt - mvHang) * 0.05f;
-    const kes::cVector3f vAim = avPoint - mvHang;
-    TurnTowards(vAim, kAimed, true);
-    const float fFar = (vAim - pCamera->GetPosition()).Length() - pGrab->GetHoldDist();
+    const float fFar = AimHeldAt(FuseBody(), avPoint, mvHang);
     if (std::fabs(fFar) > 0.3f) {
       Walk(fFar > 0 ? 1 : -1);
     } else if (std::fabs(fFar) < 0.1f) {

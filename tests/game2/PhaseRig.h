@@ -29,6 +29,7 @@
 #include "NumericalPanel.h"
 #include "PlayRig.h"
 #include "Player.h"
+#include "PlayerState_Grab.h"
 #include "TestSupport.h"
 #include "game/Game.h"
 #include "math/Math.h"
@@ -277,6 +278,20 @@ class cPhaseDriver : public kes::iUpdateable {
   }
   /// A hand moves the mouse at most this many pixels a logic step (about 500 a second).
   static constexpr int kHandPixelsPerStep = 8;
+  /// One step of a hand carrying the held body towards the point, the left button held: the view
+  /// turns so that the point the crosshair holds things at goes where the body should be, less how
+  /// far the body hangs from that point (avHang, learnt slowly between steps, as an eye does).
+  /// How much farther the point aimed at lies than the hold's distance (negative: nearer), for
+  /// the caller's steps towards it.
+  float AimHeldAt(kes::iPhysicsBody* apBody, const kes::cVector3f& avPoint, kes::cVector3f& avHang) {
+    auto* pGrab = static_cast<cPlayerState_Grab*>(mpInit->mpPlayer->GetStateData(ePlayerState_Grab));
+    kes::cCamera3D* pCamera = mpInit->mpPlayer->GetCamera();
+    const kes::cVector3f vHeldAt = pCamera->GetPosition() + pCamera->GetForward() * pGrab->GetHoldDist();
+    avHang += (apBody->GetWorldPosition() - vHeldAt - avHang) * 0.05f;
+    const kes::cVector3f vAim = avPoint - avHang;
+    TurnTowards(vAim, 0.002f, true);  // a hair at arm's length
+    return (vAim - pCamera->GetPosition()).Length() - pGrab->GetHoldDist();
+  }
 
   cInit* mpInit;
   int mlPhase = 0;

@@ -18,7 +18,6 @@
 #include "PhaseRig.h"
 #include "PlayRig.h"
 #include "Player.h"
-#include "PlayerState_Grab.h"
 #include "physics/CharacterBody.h"
 #include "physics/PhysicsBody.h"
 #include "scene/Camera3D.h"
@@ -147,20 +146,12 @@ class cSocketDriver : public phaserig::cPhaseDriver {
     mpInit->mpPlayer->GetCamera()->SetYaw(afYaw);
     mpInit->mpPlayer->GetCamera()->SetPitch(afPitch);
   }
-  /// One step of carrying the held fuse towards the point: the hand turns the view so that the
-  /// point the crosshair holds it at goes where the fuse should be, less how far the fuse hangs
-  /// from that point (learnt slowly, as an eye does); while the point lies more than a little
-  /// off the hold's distance, a short tap of the forward or the back key once he stands still.
-  /// The distance from the fuse's middle to the point.
+  /// One step of carrying the held fuse towards the point (AimHeldAt); while the point lies more
+  /// than a little off the hold's distance, a short tap of the forward or the back key once he
+  /// stands still. The distance from the fuse's middle to the point.
   float CarryTowards(const kes::cVector3f& avPoint) {
-    auto* pGrab = static_cast<cPlayerState_Grab*>(mpInit->mpPlayer->GetStateData(ePlayerState_Grab));
-    kes::cCamera3D* pCamera = mpInit->mpPlayer->GetCamera();
-    const kes::cVector3f vHeldAt = pCamera->GetPosition() + pCamera->GetForward() * pGrab->GetHoldDist();
     const kes::cVector3f vFuse = FuseBody()->GetWorldPosition();
-    mvHang += (vFuse - vHeldAt - mvHang) * 0.05f;
-    const kes::cVector3f vAim = avPoint - mvHang;
-    TurnTowards(vAim, kAimed, true);
-    const float fFar = (vAim - pCamera->GetPosition()).Length() - pGrab->GetHoldDist();
+    const float fFar = AimHeldAt(FuseBody(), avPoint, mvHang);
     if (std::fabs(fFar) > 0.015f && PlayerBody()->GetMoveSpeed(kes::eCharDir_Forward) == 0 &&
         PlayTime() - mfLastTap > 0.3) {
       if (fFar > 0) {
