@@ -158,14 +158,6 @@ class cAreaDriver : public phaserig::cPhaseDriver {
     ++mlHeldSteps;
   }
   kes::iCharacterBody* Body() { return mpInit->mpPlayer->GetCharacterBody(); }
-  /// The player's feet there, looking along the yaw and pitch (radians).
-  void Place(const kes::cVector3f& avFeet, float afYaw, float afPitch) {
-    Body()->SetFeetPosition(avFeet);
-    Body()->SetYaw(afYaw);
-    Body()->SetPitch(afPitch);
-    mpInit->mpPlayer->GetCamera()->SetYaw(afYaw);
-    mpInit->mpPlayer->GetCamera()->SetPitch(afPitch);
-  }
 
   bool RunPhase(int alPhase) override {
     switch (alPhase) {

@@ -122,6 +122,18 @@ class cPhaseDriver : public kes::iUpdateable {
     mbHolding = true;
   }
   void HoldAt(const cView& aView) { HoldAt(aView.mvFeet, aView.mfYaw, aView.mfPitch); }
+  /// The player put with his feet at avFeet and the view's yaw and pitch (radians), once.
+  void Place(const kes::cVector3f& avFeet, float afYaw, float afPitch) {
+    kes::iCharacterBody* pBody = mpInit->mpPlayer->GetCharacterBody();
+    if (pBody == nullptr) return;
+    pBody->SetFeetPosition(avFeet);
+    pBody->SetYaw(afYaw);
+    pBody->SetPitch(afPitch);
+    if (kes::cCamera3D* pCamera = mpInit->mpPlayer->GetCamera()) {
+      pCamera->SetYaw(afYaw);
+      pCamera->SetPitch(afPitch);
+    }
+  }
   /// The player's own movement (or a death) moves him and the camera again.
   void LetGo() { mbHolding = false; }
   /// A phase that runs longer than afSeconds is stuck: the game ends as at the time-out (0: a
@@ -312,17 +324,7 @@ class cPhaseDriver : public kes::iUpdateable {
     mfWorldTime = PlayTime();
     ++mlWorldChanges;
   }
-  void Hold() {
-    kes::iCharacterBody* pBody = mpInit->mpPlayer->GetCharacterBody();
-    if (pBody == nullptr) return;
-    pBody->SetFeetPosition(mvFeet);
-    pBody->SetYaw(mfYaw);
-    pBody->SetPitch(mfPitch);
-    if (kes::cCamera3D* pCamera = mpInit->mpPlayer->GetCamera()) {
-      pCamera->SetYaw(mfYaw);
-      pCamera->SetPitch(mfPitch);
-    }
-  }
+  void Hold() { Place(mvFeet, mfYaw, mfPitch); }
 
   double mfTimeOut;
   double mfPhaseTimeOut = 0;

@@ -139,13 +139,6 @@ class cSocketDriver : public phaserig::cPhaseDriver {
   cGameStickArea* Socket() { return dynamic_cast<cGameStickArea*>(Entity("Socket")); }
   cGameLamp* Lamp() { return dynamic_cast<cGameLamp*>(Entity("SocketLamp")); }
   kes::iPhysicsBody* FuseBody() { return Entity("Fuse1")->GetBodies()[0]; }
-  void Place(const kes::cVector3f& avFeet, float afYaw, float afPitch) {
-    PlayerBody()->SetFeetPosition(avFeet);
-    PlayerBody()->SetYaw(afYaw);
-    PlayerBody()->SetPitch(afPitch);
-    mpInit->mpPlayer->GetCamera()->SetYaw(afYaw);
-    mpInit->mpPlayer->GetCamera()->SetPitch(afPitch);
-  }
   /// One step of carrying the held fuse towards the point (AimHeldAt); while the point lies more
   /// than a little off the hold's distance, a short tap of the forward or the back key once he
   /// stands still. The distance from the fuse's middle to the point.
