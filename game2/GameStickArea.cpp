@@ -41,15 +41,13 @@ namespace {
 constexpr kes::cNumberRange kPoseTimeRange{0, 60};
 /// The move's progress: from its start on; 1 and above is done.
 constexpr kes::cNumberRange kPoseProgressRange{0, std::numeric_limits<float>::max()};
+/// Faster than a hand carries a thing, even running (4 m/s): a body let go at this speed was
+/// thrown.
+constexpr float kThrownSpeed = 5.0f;
 
 }  // namespace
 
 bool cGameStickArea::mbAllowAttachment = false;
-
-namespace {
-// Faster than a hand carries a thing, even running (4 m/s): a body let go at this speed was thrown.
-constexpr float kThrownSpeed = 5.0f;
-}  // namespace
 
 cGameStickArea::cGameStickArea(cInit* apInit, const kes::tString& asName) : iGameEntity(apInit, asName) {
   mType = eGameEntityType_StickArea;
@@ -171,9 +169,7 @@ kes::iPhysicsBody* cGameStickArea::FindBodyToAttach() {
 
 bool cGameStickArea::PlayerHolds(kes::iPhysicsBody* apBody) {
   cPlayer* pPlayer = GetPlayer();
-  if (pPlayer == nullptr || pPlayer->mpInteractBody != apBody) return false;
-  const ePlayerState state = pPlayer->GetState();
-  return state == ePlayerState_Push || state == ePlayerState_Move || state == ePlayerState_Grab;
+  return pPlayer && apBody && pPlayer->GetHeldBody() == apBody;
 }
 
 void cGameStickArea::AttachBody(kes::iPhysicsBody* apBody) {
