@@ -1,5 +1,7 @@
 #include "GameStickArea.h"
 
+#include <algorithm>
+
 #include "GameAreaContents.h"
 #include "Init.h"
 #include "MapHandler.h"
@@ -39,11 +41,10 @@ namespace {
 
 /// Seconds a saved move into the pose may take: beyond that a held body would look stuck.
 constexpr kes::cNumberRange kPoseTimeRange{0, 60};
-/// The move's progress: from its start on; 1 and above is done.
-constexpr kes::cNumberRange kPoseProgressRange{0, std::numeric_limits<float>::max()};
-/// Faster than a hand carries a thing, even running (4 m/s): a body let go at this speed was
-/// thrown.
-constexpr float kThrownSpeed = 5.0f;
+/// The move's progress: from its start on; 1 and above is done. The step that reaches the pose
+/// may carry it past 1 by as much as a step's share of the pose time, which for a short pose time
+/// is any amount: a save keeps "done" as at most the range's end.
+constexpr kes::cNumberRange kPoseProgressRange{0, 2};
 
 }  // namespace
 
@@ -139,13 +140,18 @@ kes::iPhysicsBody* cGameStickArea::FindBodyToAttach() {
       continue;
     }
     if (pBody == mpLastAttachedBody) {
-      // One the player pulled free is left alone while it is in the hand, so that it can be
-      // carried out; let go inside the box (dropped over the socket, laid down beside it, or
-      // dropped at once), it is taken back. One a script let go stays free until it has left.
-      if (!mbLastPulledByHand || PlayerHolds(pBody)) continue;
-      // Thrown from inside, it is meant to go: like one a script let go, it stays free until it
-      // has left.
-      if (pBody->GetLinearVelocity().SqrLength() > kThrownSpeed * kThrownSpeed) {
+      // One the player pulled free, or takes up again inside the box, is left alone while it is in
+      // the hand, so that it can be carried out; let go inside the box (dropped over the socket,
+      // laid down beside it, or dropped at once), it is taken back. One a script let go stays free
+      // until it has left.
+      if (PlayerHolds(pBody)) {
+        mbLastPulledByHand = true;
+        continue;
+      }
+      if (!mbLastPulledByHand) continue;
+      // Thrown, it is meant to go however it flies (a throw from the hand's grip may only spin
+      // it): like one a script let go, it stays free until it has left.
+      if (PlayerThrew(pBody)) {
         mbLastPulledByHand = false;
         continue;
       }
@@ -170,6 +176,11 @@ kes::iPhysicsBody* cGameStickArea::FindBodyToAttach() {
 bool cGameStickArea::PlayerHolds(kes::iPhysicsBody* apBody) {
   cPlayer* pPlayer = GetPlayer();
   return pPlayer && apBody && pPlayer->GetHeldBody() == apBody;
+}
+
+bool cGameStickArea::PlayerThrew(kes::iPhysicsBody* apBody) {
+  cPlayer* pPlayer = GetPlayer();
+  return pPlayer && apBody && pPlayer->GetThrownBody() == apBody;
 }
 
 void cGameStickArea::AttachBody(kes::iPhysicsBody* apBody) {
@@ -235,7 +246,7 @@ void cGameStickArea::SaveToSaveData(iGameEntity_SaveData* apSaveData) {
   pData->mbCanDeatch = mbCanDeatch;
   pData->msAttachedBody = mpAttachedBody ? mpAttachedBody->GetName() : "";
   pData->mfAttachedBodyMass = mpAttachedBody ? mfAttachedBodyMass : 0;
-  pData->mfSetMtxTime = mfSetMtxTime;
+  pData->mfSetMtxTime = std::min(mfSetMtxTime, kPoseProgressRange.mfMax);
   pData->mbCheckCenterInArea = mbCheckCenterInArea;
   pData->mfPoseTime = mfPoseTime;
 }
@@ -271,7 +282,7 @@ void cGameStickArea::SetupSaveData(iGameEntity_SaveData* apSaveData) {
   auto* pData = static_cast<cGameStickArea_SaveData*>(apSaveData);
   TakeSavedBody(pData);
   const kes::tString sProgressWhy =
-      UnusableSavedNumber(pData->mfSetMtxTime, kPoseProgressRange, "before the move into the pose starts");
+      UnusableSavedNumber(pData->mfSetMtxTime, kPoseProgressRange, "before the move into the pose starts or beyond its end");
   if (sProgressWhy.empty()) return;
   // Held, the body goes on into the pose from where it lies.
   mfSetMtxTime = mpAttachedBody ? 0 : 1;
@@ -279,13 +290,47 @@ void cGameStickArea::SetupSaveData(iGameEntity_SaveData* apSaveData) {
                  mpAttachedBody ? "the held body moves into the pose from where it lies" : "the area holds nothing");
 }
 
+namespace {
+
+/// The mass a body's entity file gives it; not positive when it has none.
+float FileMass(kes::iPhysicsBody* apBody) {
+  auto* pOwner = apBody ? static_cast<iGameEntity*>(apBody->GetUserData()) : nullptr;
+  return pOwner ? pOwner->GetBodyFileMass(apBody) : -1;
+}
+
+}  // namespace
+
+kes::iPhysicsBody* cGameStickArea::FindSavedHeldBody(kes::iPhysicsBody* apAreaBody, kes::iPhysicsBody* apNamed) {
+  kes::cWorld3D* pWorld = GetCurrentWorld();
+  kes::iPhysicsWorld* pPhysicsWorld = pWorld ? pWorld->GetPhysicsWorld() : nullptr;
+  if (apAreaBody == nullptr || pPhysicsWorld == nullptr) return nullptr;
+  kes::iPhysicsBody* pFound = nullptr;
+  float fNearest = 0;
+  const kes::cVector3f vCentre = apAreaBody->GetWorldPosition();
+  kes::cPhysicsBodyIterator it = pPhysicsWorld->GetBodyIterator();
+  while (it.HasNext()) {
+    kes::iPhysicsBody* pBody = it.Next();
+    if (pBody == apNamed || pBody->GetMass() != 0 || pBody->IsCharacter() || pBody->GetCharacterBody() != nullptr ||
+        !(FileMass(pBody) > 0) ||
+        !kes::cMath::CheckCollisionBV(*pBody->GetBoundingVolume(), *apAreaBody->GetBoundingVolume())) {
+      continue;
+    }
+    if (mpInit && mpInit->mpMapHandler && mpInit->mpMapHandler->GetBodyStickArea(pBody) != nullptr) continue;
+    const float fDist = (GetBodyMassCentre(pBody) - vCentre).SqrLength();
+    if (pFound == nullptr || fDist < fNearest) {
+      pFound = pBody;
+      fNearest = fDist;
+    }
+  }
+  return pFound;
+}
+
 void cGameStickArea::TakeSavedBody(cGameStickArea_SaveData* apData) {
   if (apData->msAttachedBody.empty()) return;
   kes::cWorld3D* pWorld = GetCurrentWorld();
   kes::iPhysicsWorld* pPhysicsWorld = pWorld ? pWorld->GetPhysicsWorld() : nullptr;
   kes::iPhysicsBody* pBody = pPhysicsWorld ? pPhysicsWorld->GetBody(apData->msAttachedBody) : nullptr;
-  auto* pOwner = pBody ? static_cast<iGameEntity*>(pBody->GetUserData()) : nullptr;
-  const float fFileMass = pOwner ? pOwner->GetBodyFileMass(pBody) : -1;
+  float fFileMass = FileMass(pBody);
 
   kes::tString sMassWhy = UnusableSavedNumber(apData->mfAttachedBodyMass, kes::kMassRange, "a mass no body can have");
   if (sMassWhy.empty() && apData->mfAttachedBodyMass == 0) sMassWhy = "is 0, which no body the area takes weighs";
@@ -303,17 +348,26 @@ void cGameStickArea::TakeSavedBody(cGameStickArea_SaveData* apData) {
     sBodyWhy = "names body '" + pBody->GetName() + "', which has no mass to be given back";
   }
   if (!sBodyWhy.empty()) {
-    WarnSavedValue(apData->msReadFrom, msName, "", "msAttachedBody", sBodyWhy,
-                   pBody ? "the body stays where it lies and the area holds nothing" : "the area holds nothing");
     if (pBody) {
       // Saved weightless, as held bodies are: its own mass back.
       if (pBody->GetMass() == 0 && fFileMass > 0) pBody->SetMass(fFileMass);
       pBody->SetEnabled(true);
     }
-    mfSetMtxTime = 1;
-    // What the script keeps for a held body (a lamp lit, say) goes as for a body let go.
-    if (!msDetachFunction.empty()) RunScript(GetCallbackFunc(msDetachFunction, apData->msAttachedBody));
-    return;
+    // The body the area really held lies in it weightless, as the area left it, and could be
+    // neither taken out nor picked up: the area holds it again.
+    kes::iPhysicsBody* pHeld = FindSavedHeldBody(pAreaBody, pBody);
+    if (pHeld == nullptr) {
+      WarnSavedValue(apData->msReadFrom, msName, "", "msAttachedBody", sBodyWhy,
+                     pBody ? "the body stays where it lies and the area holds nothing" : "the area holds nothing");
+      mfSetMtxTime = 1;
+      // What the script keeps for a held body (a lamp lit, say) goes as for a body let go.
+      if (!msDetachFunction.empty()) RunScript(GetCallbackFunc(msDetachFunction, apData->msAttachedBody));
+      return;
+    }
+    WarnSavedValue(apData->msReadFrom, msName, "", "msAttachedBody", sBodyWhy,
+                   "the area holds body '" + pHeld->GetName() + "', which lies weightless in it");
+    pBody = pHeld;
+    fFileMass = FileMass(pHeld);
   }
 
   if (sMassWhy.empty()) {

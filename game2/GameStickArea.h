@@ -100,8 +100,9 @@ class cGameStickArea : public iGameEntity {
   /// Takes the held body back by name once every body of the map exists, only when it lies where
   /// the area takes bodies (touching its box) and has a mass to be given back: the saved one, or
   /// when that is no mass a held body can have, its entity file's. Otherwise the body stays where
-  /// it lies, with its entity file's mass if it was saved weightless, the area holds nothing and
-  /// its detach callback runs as for a body let go. A move's progress that can't be used starts
+  /// it lies, with its entity file's mass if it was saved weightless, and the area holds the body
+  /// that lies weightless in it (FindSavedHeldBody); without one it holds nothing and its detach
+  /// callback runs as for a body let go. A move's progress that can't be used starts
   /// the move again from where the held body lies, or ends it without one. Each value not used is
   /// named.
   void SetupSaveData(iGameEntity_SaveData* apSaveData) override;
@@ -113,8 +114,14 @@ class cGameStickArea : public iGameEntity {
   kes::iPhysicsBody* FindBodyToAttach();
   /// The player grabs, moves or pushes the body.
   bool PlayerHolds(kes::iPhysicsBody* apBody);
+  /// The player's hand threw the body and has not taken hold of one since.
+  bool PlayerThrew(kes::iPhysicsBody* apBody);
   /// SetupSaveData's taking of the held body.
   void TakeSavedBody(cGameStickArea_SaveData* apData);
+  /// For a save that names a body the area can't hold: the body nearest the area's centre that
+  /// lies weightless touching its box, has a mass in its entity file and no other area holds,
+  /// other than apNamed; null when none.
+  kes::iPhysicsBody* FindSavedHeldBody(kes::iPhysicsBody* apAreaBody, kes::iPhysicsBody* apNamed);
 
   float mfAttachedBodyMass = 0;
   kes::iPhysicsBody* mpAttachedBody = nullptr;

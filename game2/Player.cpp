@@ -265,6 +265,7 @@ void cPlayer::Reset() {
   mpHealth->Reset();
   mpHidden->Reset();
   mpThrower->Reset();
+  mpThrownBody = nullptr;
   mpGroundRayCallback->Reset();
 }
 
@@ -341,6 +342,7 @@ void cPlayer::OnWorldExit() {
   mpPickRayCallback->OnWorldExit();
   mpHidden->OnWorldExit();
   mpThrower->OnWorldExit();
+  mpThrownBody = nullptr;
 }
 
 void cPlayer::DestroyWorldObjects() {
@@ -588,6 +590,7 @@ void cPlayer::ChangeState(ePlayerState aState) {
   if (mlChangeStateCalls != lCall) return;
   pNew->mPrevState = pOld->mType;
   mState = aState;
+  if (GetHeldBody()) mpThrownBody = nullptr;
 }
 
 void cPlayer::SetActive(bool abActive) {

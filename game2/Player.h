@@ -252,6 +252,11 @@ class cPlayer final : public kes::iUpdateable {
 
   /// The body the push, move or grab state holds now; null in every other state.
   kes::iPhysicsBody* GetHeldBody();
+  /// The body the hand last threw (the examine button while holding it), until the hand takes
+  /// hold of a body again or the world is left: what the player did, not how fast the body then
+  /// flies, tells a throw from a body let go. Compared only, never followed.
+  kes::iPhysicsBody* GetThrownBody() const { return mpThrownBody; }
+  void SetThrownBody(kes::iPhysicsBody* apBody) { mpThrownBody = apBody; }
 
   /// The pick ray's results.
   kes::iPhysicsBody* GetPickedBody();
@@ -408,6 +413,7 @@ class cPlayer final : public kes::iUpdateable {
   cPlayerLookAt* mpLookAt = nullptr;
   cPlayerHidden* mpHidden = nullptr;
   cPlayerThrower* mpThrower = nullptr;
+  kes::iPhysicsBody* mpThrownBody = nullptr;
 
   ePlayerState mState = ePlayerState_Normal;
   /// Counts ChangeState calls, so that a switch made inside EnterState is seen.

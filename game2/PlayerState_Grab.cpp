@@ -363,6 +363,7 @@ void cPlayerState_Grab::OnStartExamine() {
   mpPlayer->ChangeState(mReturnState);
   if (pBody == nullptr || !mpPlayer->mbCanBeThrown) return;
 
+  mpPlayer->SetThrownBody(pBody);
   pBody->SetLinearVelocity(kes::cVector3f(0, 0, 0));
   pBody->SetAngularVelocity(kes::cVector3f(0, 0, 0));
   const kes::cVector3f vImpulse = CrossHairDirection() * ThrowImpulse(pBody->GetMass());

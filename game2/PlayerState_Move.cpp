@@ -196,6 +196,7 @@ bool cPlayerState_Move::OnAddPitch(float afVal) {
 
 void cPlayerState_Move::OnStartExamine() {
   if (mpBody && mpPlayer->mbCanBeThrown) {
+    mpPlayer->SetThrownBody(mpBody);
     mpBody->AddForce(CrossHairDirection() * (500 * std::min(mpBody->GetMass(), 3.0f)));
   }
   mpPlayer->ChangeState(mReturnState);

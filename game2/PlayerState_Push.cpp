@@ -139,5 +139,8 @@ bool cPlayerState_Push::OnMoveSideways(float afMul, float afTimeStep) {
 void cPlayerState_Push::OnStartExamine() {
   kes::iPhysicsBody* pBody = mpBody;
   mpPlayer->ChangeState(mReturnState);
-  if (pBody && mpPlayer->mbCanBeThrown) pBody->AddForce(mvForward * (233 * std::min(pBody->GetMass(), 40.0f)));
+  if (pBody && mpPlayer->mbCanBeThrown) {
+    mpPlayer->SetThrownBody(pBody);
+    pBody->AddForce(mvForward * (233 * std::min(pBody->GetMass(), 40.0f)));
+  }
 }

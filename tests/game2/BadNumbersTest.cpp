@@ -235,6 +235,10 @@ TEST_CASE("a fuse's saved number that no body can use is named once; the fuse ke
       {"Socket", "mfAttachedBodyMass", WithEntityValue(sSeatedSave, "Socket", "mfAttachedBodyMass", "nan"), true},
       // A body far away is not pulled in: the crate stays in the hall, the fuse where it lies.
       {"Socket", "msAttachedBody", WithEntityValue(sLooseSave, "Socket", "msAttachedBody", "Crate1"), false},
+      // Seated, but naming another body or none the map holds: the fuse lying weightless in the
+      // pose is the one the socket held, and it holds it again rather than leave it stuck there.
+      {"Socket", "msAttachedBody", WithEntityValue(sSeatedSave, "Socket", "msAttachedBody", "Crate1"), true},
+      {"Socket", "msAttachedBody", WithEntityValue(sSeatedSave, "Socket", "msAttachedBody", "NoSuchBody"), true},
       {"Socket", "msAttachedBody",
        WithSavedValue(sSeatedSave, "Fuse1", "m_mtxTransform",
                       [&](std::vector<std::string>& avNumbers) {

@@ -482,16 +482,30 @@ TEST_CASE("a body the player pulls out of a stick area stays in the hand, and is
     pSocket->OnUpdate(kStep);
     CHECK(pSocket->GetAttachedBody() == pBody);
 
-    // Thrown from inside the box, it is let go for good: not caught back while it flies out.
+    // Thrown from inside the box, it is let go for good, however slowly the throw sends it: not
+    // caught back while it is still inside.
     rig.Player()->ChangeState(ePlayerState_Normal);
     rig.Player()->mpInteractBody = pBody;
     for (int i = 0; i < 20; ++i) pSocket->OnUpdate(kStep);
     rig.Player()->ChangeState(holding);
     REQUIRE(pSocket->GetAttachedBody() == nullptr);
+    rig.Player()->mbCanBeThrown = true;
+    rig.Player()->GetStateData(holding)->OnStartExamine();
+    rig.Player()->mbCanBeThrown = false;
+    REQUIRE(rig.Player()->GetState() == ePlayerState_Normal);
+    pBody->SetLinearVelocity(cVector3f(0.5f, 0, 0));
+    for (int i = 0; i < 3; ++i) pSocket->OnUpdate(kStep);
+    CHECK(pSocket->GetAttachedBody() == nullptr);
+
+    // Taken up again inside the box and let go, not thrown, however fast it then moves: taken back.
+    rig.Player()->ChangeState(holding);
+    REQUIRE(rig.Player()->GetState() == holding);
+    pSocket->OnUpdate(kStep);
+    CHECK(pSocket->GetAttachedBody() == nullptr);
     rig.Player()->ChangeState(ePlayerState_Normal);
     pBody->SetLinearVelocity(cVector3f(8, 0, 0));
     pSocket->OnUpdate(kStep);
-    CHECK(pSocket->GetAttachedBody() == nullptr);
+    CHECK(pSocket->GetAttachedBody() == pBody);
     pSocket->SetActive(false);
   }
 }
