@@ -258,15 +258,6 @@ class cGrabSolidDriver : public phaserig::cPhaseDriver {
            pThing->GetMin().z < vFeet.z + fRadius && pThing->GetMax().z > vFeet.z - fRadius && Centre().y > fTop &&
            std::fabs(pThing->GetMin().y - fTop) < 0.05f;
   }
-  /// One notch of the mouse wheel, up (1) or down (-1).
-  static void TurnWheel(int alWay) {
-    SDL_Event event;
-    SDL_zero(event);
-    event.type = SDL_MOUSEWHEEL;
-    event.wheel.y = alWay;
-    event.wheel.direction = SDL_MOUSEWHEEL_NORMAL;
-    SDL_PushEvent(&event);
-  }
   /// One step of taking the thing: the view turns onto it and the player walks up until the
   /// crosshair shows it can be used (noted in apSeen), or first steps back from one at his feet,
   /// then stands still and the button goes down. True when it went down.

@@ -194,6 +194,15 @@ class cPhaseDriver : public kes::iUpdateable {
     playrig::PushKey(aCode, aSym, true);
     mvTapped.emplace_back(aCode, aSym);
   }
+  /// One notch of the mouse wheel, up (1, away from the hand) or down (-1, towards it).
+  static void TurnWheel(int alWay) {
+    SDL_Event event;
+    SDL_zero(event);
+    event.type = SDL_MOUSEWHEEL;
+    event.wheel.y = alWay;
+    event.wheel.direction = SDL_MOUSEWHEEL_NORMAL;
+    SDL_PushEvent(&event);
+  }
   /// The world played in since the start of this step, the number of changes of it since play
   /// began (the first world counts), whether it changed at this step, and the play time then.
   kes::cWorld3D* World() const { return mpWorld; }

@@ -1,10 +1,13 @@
 // The socket of the pool room's pedestal in the whole game, headless: a new game is started from
 // the main menu, the fuse is put into the socket by the map's script and the player stands before
 // the pedestal. Then, for each way of letting it go, he takes the fuse out with the mouse as a
-// player does (the view on it, the button held: the lamp above goes dark), carries it over the
-// socket at a hand's height or sets it down on the pedestal's top beside the collar, still holding
-// it, and lets go of the button at once: the socket takes it back, seats it in the hole with its
-// sound and lights the lamp. While it is held it is never taken from the hand.
+// player does (the view on its middle or its top, the button held: the lamp above goes dark),
+// carries it over the socket at a hand's height or sets it down on the pedestal's top beside the
+// collar, still holding it, and lets go of the button at once: the socket takes it back, seats it
+// in the hole with its sound and lights the lamp. Or he throws it from over the collar with the
+// right button, the view near level or tilted down onto the pedestal, however slowly it then
+// flies: it stays out and the lamp dark. While it is held it is never taken from the hand. A case
+// after a throw starts with the fuse put back by the script.
 #include <doctest/doctest.h>
 
 #include <algorithm>
@@ -32,18 +35,36 @@ const float kCollarTop = 0.9f, kPedestalTop = 0.8f, kFuseHalfHeight = 0.09f;
 /// The view is on a point when it is this near its direction (radians).
 const float kAimed = 0.002f;
 
-/// Where the held fuse's middle is brought before the button is let go: over the collar with its
-/// foot that high above the collar's top, or set down upright on the pedestal's top beside the
-/// collar, on the player's side of it.
+/// Where the held fuse's middle is brought before the button is let go or the fuse thrown: over
+/// the collar with its foot that high above the collar's top, or set down upright on the
+/// pedestal's top beside the collar, on the player's side of it. The fuse is taken out with the
+/// view on its middle or that far above it (its top), from where he stands or after walking up
+/// to the pedestal (his feet that far along z at least), so that he looks down onto it.
 struct cLetGo {
   const char* msName;
   kes::cVector3f mvAt;
   bool mbSetDown;
+  bool mbThrow;
+  float mfGrip;
+  float mfWalkUpTo;
 };
+const float kTopGrip = 0.07f, kUpToPedestal = 10.8f;
 const cLetGo kLetGos[] = {
-    {"14 cm over the collar", kes::cVector3f(95, kCollarTop + 0.14f + kFuseHalfHeight, 11.5f), false},
-    {"20 cm over the collar", kes::cVector3f(95, kCollarTop + 0.20f + kFuseHalfHeight, 11.5f), false},
-    {"set down beside the collar", kes::cVector3f(95, kPedestalTop + kFuseHalfHeight, 11.3f), true},
+    {"14 cm over the collar", kes::cVector3f(95, kCollarTop + 0.14f + kFuseHalfHeight, 11.5f), false, false, 0, 0},
+    {"20 cm over the collar", kes::cVector3f(95, kCollarTop + 0.20f + kFuseHalfHeight, 11.5f), false, false, 0, 0},
+    {"set down beside the collar", kes::cVector3f(95, kPedestalTop + kFuseHalfHeight, 11.3f), true, false, 0, 0},
+    {"held at its top, dropped 20 cm over the collar", kes::cVector3f(95, kCollarTop + 0.20f + kFuseHalfHeight, 11.5f),
+     false, false, kTopGrip, 0},
+    // Thrown: the view near level with the fuse high over the collar, or tilted down onto the
+    // pedestal with it low.
+    {"held at its middle, thrown 34 cm over the collar",
+     kes::cVector3f(95, kCollarTop + 0.34f + kFuseHalfHeight, 11.5f), false, true, 0, 0},
+    {"held at its top, thrown 34 cm over the collar", kes::cVector3f(95, kCollarTop + 0.34f + kFuseHalfHeight, 11.5f),
+     false, true, kTopGrip, 0},
+    {"held at its middle, thrown 12 cm over the collar",
+     kes::cVector3f(95, kCollarTop + 0.12f + kFuseHalfHeight, 11.5f), false, true, 0, kUpToPedestal},
+    {"held at its top, thrown 12 cm over the collar", kes::cVector3f(95, kCollarTop + 0.12f + kFuseHalfHeight, 11.5f),
+     false, true, kTopGrip, kUpToPedestal},
 };
 constexpr int kLetGoCount = static_cast<int>(sizeof(kLetGos) / sizeof(kLetGos[0]));
 
@@ -53,9 +74,10 @@ struct cOutcome {
   /// In the player's hand, the socket empty, in every step from taking it out until the button
   /// came up.
   bool mbHeldToLetGo = true;
-  /// Where the fuse's middle was when the button came up, and how fast it moved.
+  /// Where the fuse's middle was when the button came up or it was thrown, how fast it moved, and
+  /// the view's pitch then; how fast it flew a step after a throw.
   kes::cVector3f mvLetGoAt;
-  float mfLetGoSpeed = 100;
+  float mfLetGoSpeed = 100, mfPitch = 0, mfThrownSpeed = 0;
   bool mbSeated = false, mbLit = false, mbSound = false;
   kes::cVector3f mvSeatedAt;
 };
@@ -86,17 +108,36 @@ class cSocketDriver : public phaserig::cPhaseDriver {
       mbSeatedFirst = Socket()->GetAttachedBody() == FuseBody() && Socket()->GetCanDeatch();
       return mbSeatedFirst ? true : Finish();
     }
-    mlCase = (alPhase - 2) / 3;
+    mlCase = (alPhase - 2) / 4;
     if (mlCase >= kLetGoCount) return Finish();
     const cLetGo& letGo = kLetGos[mlCase];
-    switch ((alPhase - 2) % 3) {
-      case 0:  // the view onto the seated fuse, the button down and held
-        if (!TurnTowards(FuseBody()->GetWorldPosition(), kAimed)) return false;
+    switch ((alPhase - 2) % 4) {
+      case 0:  // seated, after a throw put back by the script
+        if (Socket()->GetAttachedBody() == FuseBody()) return true;
+        mpInit->RunScriptCommand("AttachBodyToStickArea(\"Socket\", \"Fuse1\")");
+        Wait(1.0);
+        return true;
+      case 1:  // up to the pedestal, the view onto the seated fuse's middle or top, the button down and held
+        if (PlayerBody()->GetFeetPosition().z < letGo.mfWalkUpTo && PhaseTime() < 3) {
+          Walk(1);
+          return false;
+        }
+        Walk(0);
+        if (PlayerBody()->GetMoveSpeed(kes::eCharDir_Forward) != 0) return false;
+        if (!TurnTowards(FuseBody()->GetWorldPosition() + kes::cVector3f(0, letGo.mfGrip, 0), kAimed)) return false;
         playrig::PushMouseButton(SDL_BUTTON_LEFT, true);
         mvHang = kes::cVector3f(0, 0, 0);
         Wait(0.3);
         return true;
-      case 1: {  // out of the socket, carried to the place and let go as soon as it is there
+      case 2: {  // out of the socket, carried to the place and let go or thrown as soon as it is there
+        if (mbThrown) {
+          // The right button comes up once the throw is done, then the left.
+          if (mpInit->mpPlayer->GetState() == ePlayerState_Grab) return false;
+          Outcome().mfThrownSpeed = FuseBody()->GetLinearVelocity().Length();
+          playrig::PushMouseButton(SDL_BUTTON_RIGHT, false);
+          mbThrown = false;
+          return LetGo();
+        }
         if (!mbCarrying) {
           Outcome().mbTakenOut = mpInit->mpPlayer->GetState() == ePlayerState_Grab;
           Outcome().mbDarkWhenOut = !Lamp()->IsLit();
@@ -104,12 +145,18 @@ class cSocketDriver : public phaserig::cPhaseDriver {
         }
         if (mpInit->mpPlayer->GetState() != ePlayerState_Grab || Socket()->GetAttachedBody() != nullptr) {
           Outcome().mbHeldToLetGo = false;
+          NoteLetGo();
           return LetGo();
         }
         const float fOff = CarryTowards(letGo.mvAt);
         const bool bThere =
             letGo.mbSetDown ? fOff < 0.03f && FuseBody()->GetLinearVelocity().Length() < 0.05f : fOff < 0.02f;
-        return bThere ? LetGo() : false;
+        if (!bThere) return false;
+        if (!letGo.mbThrow) return LetGo();
+        NoteLetGo();
+        playrig::PushMouseButton(SDL_BUTTON_RIGHT, true);
+        mbThrown = true;
+        return false;
       }
       default: {  // what the socket did with it
         cOutcome& outcome = Outcome();
@@ -123,10 +170,16 @@ class cSocketDriver : public phaserig::cPhaseDriver {
     }
   }
 
-  /// The button comes up; the fuse's place then, and the socket's sound listened for.
-  bool LetGo() {
+  /// Where the fuse is, how fast it moves and the view's pitch, as the hand lets go or throws.
+  void NoteLetGo() {
     Outcome().mvLetGoAt = FuseBody()->GetWorldPosition();
     Outcome().mfLetGoSpeed = FuseBody()->GetLinearVelocity().Length();
+    Outcome().mfPitch = mpInit->mpPlayer->GetCamera()->GetPitch();
+  }
+
+  /// The button comes up; the fuse's place then, and the socket's sound listened for.
+  bool LetGo() {
+    if (!kLetGos[mlCase].mbThrow) NoteLetGo();
     playrig::PushMouseButton(SDL_BUTTON_LEFT, false);
     mbCarrying = false;
     mbHeard = false;
@@ -159,7 +212,7 @@ class cSocketDriver : public phaserig::cPhaseDriver {
 
   int mlCase = 0;
   double mfLastTap = -1;
-  bool mbCarrying = false;
+  bool mbCarrying = false, mbThrown = false;
   bool mbListening = false, mbHeard = false;
   /// Where the held fuse hangs from the point the crosshair holds it at, as the hand knows it.
   kes::cVector3f mvHang{0, 0, 0};
@@ -167,7 +220,7 @@ class cSocketDriver : public phaserig::cPhaseDriver {
 
 }  // namespace
 
-TEST_CASE("the fuse taken out of the socket and let go over it at a hand's height, or set down beside it, is seated") {
+TEST_CASE("the fuse taken out of the socket and let go over it or set down beside it is seated; thrown, it stays out") {
   playrig::cPlayRun run("socketdrop_home");
   cSocketDriver driver(run.Root());
   phaserig::PlayChecked(run, driver);
@@ -179,8 +232,9 @@ TEST_CASE("the fuse taken out of the socket and let go over it at a hand's heigh
     const cOutcome& outcome = driver.mOutcomes[i];
     const kes::cVector3f vAt = outcome.mvLetGoAt, vSeated = outcome.mvSeatedAt;
     INFO(std::string(letGo.msName) << ": let go at " << vAt.x << " " << vAt.y << " " << vAt.z << " moving at "
-                                   << outcome.mfLetGoSpeed << "; afterwards at " << vSeated.x << " " << vSeated.y << " "
-                                   << vSeated.z);
+                                   << outcome.mfLetGoSpeed << ", the view's pitch " << outcome.mfPitch
+                                   << ", thrown at " << outcome.mfThrownSpeed << "; afterwards at " << vSeated.x << " "
+                                   << vSeated.y << " " << vSeated.z);
     CHECK(outcome.mbTakenOut);
     CHECK(outcome.mbDarkWhenOut);
     // Never taken from the hand nor dropped on the way: let go where it was brought, the one set
@@ -188,6 +242,17 @@ TEST_CASE("the fuse taken out of the socket and let go over it at a hand's heigh
     CHECK(outcome.mbHeldToLetGo);
     CHECK((vAt - letGo.mvAt).Length() < 0.04f);
     if (letGo.mbSetDown) CHECK(std::fabs(vAt.y - kFuseHalfHeight - kPedestalTop) < 0.02f);
+    if (letGo.mbThrow) {
+      // The view near level from where he stood, tilted down onto the pedestal from beside it.
+      CHECK((outcome.mfPitch < -0.4f) == (letGo.mfWalkUpTo > 0));
+      CHECK(outcome.mfPitch > (letGo.mfWalkUpTo > 0 ? -1.0f : -0.2f));
+      // Out for good, the lamp dark, however slowly it flew.
+      CHECK(outcome.mfThrownSpeed > 0.5f);
+      CHECK_FALSE(outcome.mbSeated);
+      CHECK_FALSE(outcome.mbSound);
+      CHECK_FALSE(outcome.mbLit);
+      continue;
+    }
     // Taken back and seated upright in the hole, with the socket's sound and the lamp lit.
     CHECK(outcome.mbSeated);
     CHECK(std::hypot(vSeated.x - kSocket.x, vSeated.z - kSocket.z) < 0.03f);
