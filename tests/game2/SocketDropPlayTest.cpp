@@ -7,7 +7,9 @@
 // in the hole with its sound and lights the lamp. Or he throws it from over the collar with the
 // right button, the view near level or tilted down onto the pedestal, however slowly it then
 // flies: it stays out and the lamp dark. While it is held it is never taken from the hand. A case
-// after a throw starts with the fuse put back by the script.
+// after a throw starts with the fuse put back by the script. In a run of its own, a save whose socket
+// names a body the map does not hold leaves the seated fuse the socket's, and the hand takes it
+// out.
 #include <doctest/doctest.h>
 
 #include <algorithm>
@@ -21,6 +23,9 @@
 #include "PhaseRig.h"
 #include "PlayRig.h"
 #include "Player.h"
+#include "SaveEdit.h"
+#include "SaveHandler.h"
+#include "TestSupport.h"
 #include "physics/CharacterBody.h"
 #include "physics/PhysicsBody.h"
 #include "scene/Camera3D.h"
@@ -108,15 +113,15 @@ class cSocketDriver : public phaserig::cPhaseDriver {
       mbSeatedFirst = Socket()->GetAttachedBody() == FuseBody() && Socket()->GetCanDeatch();
       return mbSeatedFirst ? true : Finish();
     }
+    // With the edited save alone, the first way of letting go seats the fuse as a player does, so
+    // that the lamp is lit when the game is saved.
+    const int lCases = mbOnlyEditedSave ? 1 : kLetGoCount;
     mlCase = (alPhase - 2) / 4;
-    if (mlCase >= kLetGoCount) return Finish();
+    if (mlCase >= lCases) return mbOnlyEditedSave ? AfterEditedSave(alPhase - 2 - 4 * lCases) : Finish();
     const cLetGo& letGo = kLetGos[mlCase];
     switch ((alPhase - 2) % 4) {
       case 0:  // seated, after a throw put back by the script
-        if (Socket()->GetAttachedBody() == FuseBody()) return true;
-        mpInit->RunScriptCommand("AttachBodyToStickArea(\"Socket\", \"Fuse1\")");
-        Wait(1.0);
-        return true;
+        return Seat();
       case 1:  // up to the pedestal, the view onto the seated fuse's middle or top, the button down and held
         if (PlayerBody()->GetFeetPosition().z < letGo.mfWalkUpTo && PhaseTime() < 3) {
           Walk(1);
@@ -170,6 +175,53 @@ class cSocketDriver : public phaserig::cPhaseDriver {
     }
   }
 
+  /// The fuse seated, put back by the script when it is out.
+  bool Seat() {
+    if (Socket()->GetAttachedBody() == FuseBody()) return true;
+    mpInit->RunScriptCommand("AttachBodyToStickArea(\"Socket\", \"Fuse1\")");
+    Wait(1.0);
+    return true;
+  }
+
+  /// The game saved with the fuse seated, the save edited so that the socket names a body the map
+  /// does not hold, and loaded: the fuse is still the socket's, and the hand takes it out.
+  bool AfterEditedSave(int alPhase) {
+    cSaveHandler* pSaves = mpInit->mpSaveHandler;
+    switch (alPhase) {
+      case 0:
+        return Seat();
+      case 1: {
+        const std::string sFile = kes::cString::To8Char(pSaves->msSavePath) + "socket_named.sav";
+        const std::string sSave = pSaves->SaveGameToFile(L"socket_named.sav") ? kestest::ReadFile(sFile) : "";
+        mbEditedLoaded = !sSave.empty() &&
+                         kestest::WriteFile(sFile, saveedit::WithEntityValue(sSave, "Socket", "msAttachedBody",
+                                                                             "NoSuchBody")) &&
+                         pSaves->LoadGameFromFile(L"socket_named.sav");
+        Wait(1.0);
+        return true;
+      }
+      case 2:
+        mbHeldAfterLoad = Socket()->GetAttachedBody() == FuseBody() && Socket()->GetCanDeatch();
+        mbLitAfterLoad = Lamp()->IsLit();
+        if (!TurnTowards(FuseBody()->GetWorldPosition(), kAimed)) return false;
+        playrig::PushMouseButton(SDL_BUTTON_LEFT, true);
+        Wait(0.3);
+        return true;
+      default:
+        mbTakenAfterLoad = mpInit->mpPlayer->GetHeldBody() == FuseBody() && Socket()->GetAttachedBody() == nullptr;
+        mbDarkAfterTaking = !Lamp()->IsLit();
+        playrig::PushMouseButton(SDL_BUTTON_LEFT, false);
+        return Finish();
+    }
+  }
+
+ public:
+  /// Only the first way of letting go, then the edited save.
+  bool mbOnlyEditedSave = false;
+  bool mbEditedLoaded = false, mbHeldAfterLoad = false, mbLitAfterLoad = false, mbTakenAfterLoad = false,
+       mbDarkAfterTaking = false;
+
+ private:
   /// Where the fuse is, how fast it moves and the view's pitch, as the hand lets go or throws.
   void NoteLetGo() {
     Outcome().mvLetGoAt = FuseBody()->GetWorldPosition();
@@ -260,4 +312,19 @@ TEST_CASE("the fuse taken out of the socket and let go over it or set down besid
     CHECK(outcome.mbSound);
     CHECK(outcome.mbLit);
   }
+}
+
+TEST_CASE("a seated save whose socket names a body the map does not hold leaves the fuse to be taken by hand") {
+  playrig::cPlayRun run("socketdrop_named");
+  cSocketDriver driver(run.Root());
+  driver.mbOnlyEditedSave = true;
+  const std::string sLog = phaserig::PlayChecked(run, driver);
+  REQUIRE(driver.mbReady);
+  CHECK(sLog.find("entity 'Socket': saved 'msAttachedBody' names body 'NoSuchBody', which the map does not hold; "
+                  "the area holds body 'Fuse1'") != std::string::npos);
+  CHECK(driver.mbEditedLoaded);
+  CHECK(driver.mbHeldAfterLoad);
+  CHECK(driver.mbLitAfterLoad);
+  CHECK(driver.mbTakenAfterLoad);
+  CHECK(driver.mbDarkAfterTaking);
 }
