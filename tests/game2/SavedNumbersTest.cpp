@@ -268,6 +268,8 @@ TEST_CASE("an enemy saved out of its map or turned past reach keeps its place an
              {
                  {Entity("Worm1"), Named("Worm1"), "", "mvCharBodyPosition", "0 1e30 0", InMapPlace},
                  {Entity("Worm1"), Named("Worm1"), "", "mvCharBodyPosition", "-90000 0 0", InMapPlace},
+                 // Not a number is the enemy's to tell too, in the same one line.
+                 {Entity("Worm1"), Named("Worm1"), "", "mvCharBodyPosition", "nan 0 0", InMapPlace},
                  {Entity("Worm1"), Named("Worm1"), "", "mvCharBodyRotation", "0 1e30 0", MapHeading},
                  {Entity("Worm1"), Named("Worm1"), "", "mvCharBodyRotation", "9 0 0", MapHeading},
              });
