@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "GameEntitySaveData.h"
 #include "Init.h"
 #include "game/Game.h"
 #include "graphics/Beam.h"
@@ -91,7 +92,7 @@ void cEngineJoint_SaveData::FromJoint(iPhysicsJoint* apJoint) {
   }
 }
 
-void cEngineJoint_SaveData::ToJoint(iPhysicsJoint* apJoint) {
+void cEngineJoint_SaveData::ToJoint(iPhysicsJoint* apJoint, const tString& asSource, const tString& asEntity) {
   iPhysicsJointCallback* pCallback = apJoint->GetCallback();
   if (pCallback == nullptr) {
     cScriptJointCallback* pScript = new cScriptJointCallback(GetGameScene());
@@ -105,35 +106,76 @@ void cEngineJoint_SaveData::ToJoint(iPhysicsJoint* apJoint) {
   }
   // A listener of another kind has no function names to restore.
 
+  // A controller driven towards a value its joint never reaches pushes for good; limits past a
+  // turn or a map let the body leave its joint's reach. What is refused stays as the entity file
+  // made the joint.
+  const char* sKept = "the joint keeps what its entity file gives";
   cContainerVecIterator<cEngineJointController_SaveData> it = mvControllers.GetIterator();
   while (it.HasNext()) {
     cEngineJointController_SaveData& controller = it.Next();
     iPhysicsController* pController = apJoint->GetController(controller.msName);
     if (pController == nullptr) continue;
-    pController->SetDestValue(controller.mfDestValue);
+    float fDest = pController->GetDestValue();
+    const cNumberRange& destRange = pController->GetInputType() == ePhysicsControllerInput_JointAngle
+                                        ? kSavedJointAngleRange
+                                    : pController->GetInputType() == ePhysicsControllerInput_JointDist
+                                        ? kSavedSignedDistanceRange
+                                        : kSavedSignedSpeedRange;
+    const cSavedNumber vDest[] = {{"mfDestValue", controller.mfDestValue, destRange, "beyond its joint's reach", fDest}};
+    LoadSavedNumbers(vDest, asSource, asEntity, sKept, apJoint->GetName(), "joint");
+    pController->SetDestValue(fDest);
     pController->SetActive(controller.mbActive);
   }
 
+  float fMin = 0, fMax = 0;
+  const cNumberRange* pRange = &kSavedJointAngleRange;
   switch (apJoint->GetType()) {
     case ePhysicsJointType_Ball:
-      static_cast<iPhysicsJointBall*>(apJoint)->SetConeLimits(apJoint->GetPinDir(), mfMaxLimit, mfMinLimit);
+      fMax = static_cast<iPhysicsJointBall*>(apJoint)->GetMaxConeAngle();
+      fMin = static_cast<iPhysicsJointBall*>(apJoint)->GetMaxTwistAngle();
+      break;
+    case ePhysicsJointType_Hinge:
+      fMax = static_cast<iPhysicsJointHinge*>(apJoint)->GetMaxAngle();
+      fMin = static_cast<iPhysicsJointHinge*>(apJoint)->GetMinAngle();
+      break;
+    case ePhysicsJointType_Slider:
+      fMin = static_cast<iPhysicsJointSlider*>(apJoint)->GetMinDistance();
+      fMax = static_cast<iPhysicsJointSlider*>(apJoint)->GetMaxDistance();
+      pRange = &kSavedSignedDistanceRange;
+      break;
+    case ePhysicsJointType_Screw:
+      fMin = static_cast<iPhysicsJointScrew*>(apJoint)->GetMinDistance();
+      fMax = static_cast<iPhysicsJointScrew*>(apJoint)->GetMaxDistance();
+      pRange = &kSavedSignedDistanceRange;
+      break;
+    default:
+      return;
+  }
+  const char* sWhat = pRange == &kSavedJointAngleRange ? "more than a turn" : "longer than any map";
+  const cSavedNumber vLimits[] = {{"mfMinLimit", mfMinLimit, *pRange, sWhat, fMin},
+                                  {"mfMaxLimit", mfMaxLimit, *pRange, sWhat, fMax}};
+  LoadSavedNumbers(vLimits, asSource, asEntity, sKept, apJoint->GetName(), "joint");
+
+  switch (apJoint->GetType()) {
+    case ePhysicsJointType_Ball:
+      static_cast<iPhysicsJointBall*>(apJoint)->SetConeLimits(apJoint->GetPinDir(), fMax, fMin);
       break;
     case ePhysicsJointType_Hinge: {
       iPhysicsJointHinge* pHinge = static_cast<iPhysicsJointHinge*>(apJoint);
-      pHinge->SetMaxAngle(mfMaxLimit);
-      pHinge->SetMinAngle(mfMinLimit);
+      pHinge->SetMaxAngle(fMax);
+      pHinge->SetMinAngle(fMin);
       break;
     }
     case ePhysicsJointType_Slider: {
       iPhysicsJointSlider* pSlider = static_cast<iPhysicsJointSlider*>(apJoint);
-      pSlider->SetMinDistance(mfMinLimit);
-      pSlider->SetMaxDistance(mfMaxLimit);
+      pSlider->SetMinDistance(fMin);
+      pSlider->SetMaxDistance(fMax);
       break;
     }
     case ePhysicsJointType_Screw: {
       iPhysicsJointScrew* pScrew = static_cast<iPhysicsJointScrew*>(apJoint);
-      pScrew->SetMinDistance(mfMinLimit);
-      pScrew->SetMaxDistance(mfMaxLimit);
+      pScrew->SetMinDistance(fMin);
+      pScrew->SetMaxDistance(fMax);
       break;
     }
     default:

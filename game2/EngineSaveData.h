@@ -37,8 +37,11 @@ class cEngineJoint_SaveData : public kes::iSerializable {
   /// Fills a new record (its controller list must be empty).
   void FromJoint(kes::iPhysicsJoint* apJoint);
   /// Applies the record; afterwards the joint always has a script limit callback. The name is
-  /// not applied.
-  void ToJoint(kes::iPhysicsJoint* apJoint);
+  /// not applied. A controller's destination or a limit beyond the joint's reach (an angle past a
+  /// turn, a distance past a map, a speed no body moves at) is not applied: the joint keeps what
+  /// its entity file gave, and one warning names asSource, the entity asEntity, the joint and the
+  /// key.
+  void ToJoint(kes::iPhysicsJoint* apJoint, const kes::tString& asSource, const kes::tString& asEntity);
 
   kes::tString msName;
   /// Hinge: minimum angle; slider and screw: minimum distance; ball: maximum twist angle.

@@ -43,8 +43,10 @@ kEndSerialize()
 
 kBeginSerialize(iGameEnemy_SaveData, iGameEntity_SaveData)
 kSerializeVar(mbHasBeenActivated, kes::eSerializeType_Bool)
-kSerializeVar(mvCharBodyPosition, kes::eSerializeType_Vector3f)
-kSerializeVar(mvCharBodyRotation, kes::eSerializeType_Vector3f)
+kSerializeVarRange(mvCharBodyPosition, kes::eSerializeType_Vector3f, -kes::kSerializeNoLimit, kes::kSerializeNoLimit,
+                   kes::eSerializeBadValue_LeftToOwner)
+kSerializeVarRange(mvCharBodyRotation, kes::eSerializeType_Vector3f, -kes::kSerializeNoLimit, kes::kSerializeNoLimit,
+                   kes::eSerializeBadValue_LeftToOwner)
 kSerializeVar(mlCurrentPatrolNode, kes::eSerializeType_Int32)
 kSerializeVar(mbStopAtLastPathNode, kes::eSerializeType_Bool)
 kSerializeVar(mfDisappearTime, kes::eSerializeType_Float32)
@@ -479,9 +481,28 @@ void iGameEnemy::LoadFromSaveData(iGameEntity_SaveData* apSaveData) {
   if (pData == nullptr) return;
   mbHasBeenActivated = pData->mbHasBeenActivated;
   if (mpCharBody) {
-    mpCharBody->SetPosition(pData->mvCharBodyPosition, false);
-    mpCharBody->SetPitch(pData->mvCharBodyRotation.x);
-    mpCharBody->SetYaw(pData->mvCharBodyRotation.y);
+    // The body was made at the enemy's place in the map: a saved place or turn it can't take
+    // leaves it so.
+    kes::cWorld3D* pWorld = GetCurrentWorld();
+    const kes::tString sPlaceWhy =
+        UnusableSavedPosition(pData->mvCharBodyPosition, pWorld ? pWorld->GetPhysicsWorld() : nullptr);
+    if (sPlaceWhy.empty()) {
+      mpCharBody->SetPosition(pData->mvCharBodyPosition, false);
+    } else {
+      WarnSavedValue(pData->msReadFrom, msName, "", "mvCharBodyPosition", sPlaceWhy,
+                     "the enemy keeps its place in the map");
+    }
+    kes::tString sTurnWhy =
+        UnusableSavedNumber(pData->mvCharBodyRotation.x, kSavedPitchRange, "a pitch past straight up or down");
+    if (sTurnWhy.empty())
+      sTurnWhy = UnusableSavedNumber(pData->mvCharBodyRotation.y, kSavedYawRange, "more turns than any play makes");
+    if (sTurnWhy.empty()) {
+      mpCharBody->SetPitch(pData->mvCharBodyRotation.x);
+      mpCharBody->SetYaw(pData->mvCharBodyRotation.y);
+    } else {
+      WarnSavedValue(pData->msReadFrom, msName, "", "mvCharBodyRotation", sTurnWhy,
+                     "the enemy keeps the heading the map gives it");
+    }
     mpCharBody->UpdateMoveMarix();
   }
   mlCurrentPatrolNode = pData->mlCurrentPatrolNode;

@@ -4,6 +4,7 @@
 // table of state objects to which every decision is handed. The kinds derive from it, fill the
 // table and supply MoveToPos, OnUpdate and OnLoad.
 
+#include <limits>
 #include <set>
 #include <vector>
 
@@ -68,11 +69,14 @@ class cEnemyPatrolNode : public kes::iSerializable {
 /// never creates one.
 class iGameEnemy_SaveData : public iGameEntity_SaveData {
   kSerializableClassInit(iGameEnemy_SaveData)
+  static constexpr float kNotGiven = std::numeric_limits<float>::quiet_NaN();
+
  public:
   bool mbHasBeenActivated = false;
-  kes::cVector3f mvCharBodyPosition{0, 0, 0};
+  /// Not given (NaN) until read or stored: the enemy checks them when it takes them up.
+  kes::cVector3f mvCharBodyPosition{kNotGiven, kNotGiven, kNotGiven};
   /// x: pitch, y: yaw, radians.
-  kes::cVector3f mvCharBodyRotation{0, 0, 0};
+  kes::cVector3f mvCharBodyRotation{kNotGiven, kNotGiven, kNotGiven};
   int mlCurrentPatrolNode = 0;
   bool mbStopAtLastPathNode = false;
   float mfDisappearTime = 0;

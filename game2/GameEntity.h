@@ -248,6 +248,11 @@ class iGameEntity {
   virtual void LoadFromSaveData(iGameEntity_SaveData* apSaveData);
   /// The second pass once every entity of the map exists: the collide callbacks come back.
   virtual void SetupSaveData(iGameEntity_SaveData* apSaveData);
+  /// The saved move (MoveToPosition): each number is taken when a move can use it (a goal in the
+  /// map, speeds, acceleration and slow-down range within reach); one that can't is told and left
+  /// at the entity's own, and a move under way is then not taken up. A move that is over leaves
+  /// its goal out.
+  void LoadSavedMove(iGameEntity_SaveData* apData);
 
   //------------------------------------------------------------------------------------
   // Read and set directly by the other game modules and the script functions; setting them

@@ -100,8 +100,8 @@ kes::tString UnusableSavedNumber(float afValue, const kes::cNumberRange& aRange,
 }
 
 void WarnSavedValue(const kes::tString& asSource, const kes::tString& asEntity, const kes::tString& asBody,
-                    const char* asKey, const kes::tString& asWhy, const kes::tString& asKept) {
-  const kes::tString sBody = asBody.empty() ? "" : " body '" + asBody + "'";
+                    const char* asKey, const kes::tString& asWhy, const kes::tString& asKept, const char* asPartKind) {
+  const kes::tString sBody = asBody.empty() ? "" : " " + kes::tString(asPartKind) + " '" + asBody + "'";
   kes::Warning("%s: entity '%s'%s: saved '%s' %s; %s\n", asSource.empty() ? "Saved state" : asSource.c_str(),
                asEntity.c_str(), sBody.c_str(), asKey, asWhy.c_str(), asKept.c_str());
 }
@@ -129,15 +129,21 @@ kes::tString UnusableSavedPlace(const kes::cMatrixf& a_mtx, kes::iPhysicsWorld* 
                          kes::cMath::Vector3Dot(kes::cMath::Vector3Cross(vX, vY), vZ) > 0 && a_mtx.m[3][0] == 0 &&
                          a_mtx.m[3][1] == 0 && a_mtx.m[3][2] == 0 && a_mtx.m[3][3] == 1;
   if (!bRotation) return "is not a rotation and a position";
-  const kes::cVector3f vPos = a_mtx.GetTranslation();
-  if (vPos.Length() > kes::kDistanceRange.mfMax * 100) return "lies beyond any map";
+  return UnusableSavedPosition(a_mtx.GetTranslation(), apWorld);
+}
+
+kes::tString UnusableSavedPosition(const kes::cVector3f& avPos, kes::iPhysicsWorld* apWorld) {
+  if (!std::isfinite(avPos.x) || !std::isfinite(avPos.y) || !std::isfinite(avPos.z))
+    return "is not given or not a finite number";
+  // Float keeps a centimetre's step only this near the origin.
+  if (avPos.Length() > kes::kDistanceRange.mfMax * 100) return "lies beyond any map";
   if (apWorld == nullptr) return "";
   const kes::cVector3f vMin = apWorld->GetWorldSizeMin();
   const kes::cVector3f vMax = apWorld->GetWorldSizeMax();
   // A world that was given no box (none, or an empty one: nothing placed) holds any place.
   if (vMin.x >= vMax.x || vMin.y >= vMax.y || vMin.z >= vMax.z) return "";
-  if (vPos.x < vMin.x || vPos.y < vMin.y || vPos.z < vMin.z || vPos.x > vMax.x || vPos.y > vMax.y ||
-      vPos.z > vMax.z) {
+  if (avPos.x < vMin.x || avPos.y < vMin.y || avPos.z < vMin.z || avPos.x > vMax.x || avPos.y > vMax.y ||
+      avPos.z > vMax.z) {
     return "lies outside the map";
   }
   return "";
@@ -342,13 +348,7 @@ void iGameEntity::LoadFromSaveData(iGameEntity_SaveData* apSaveData) {
   mbShowDescritionOnce = pData->mbShowDescritionOnce;
   mbHasBeenExamined = pData->mbHasBeenExamined;
   mType = static_cast<eGameEntityType>(pData->mType);
-  mvMoveGoal = pData->mvMoveGoal;
-  mfMoveAcceleration = pData->mfMoveAcceleration;
-  mfMoveCurrentSpeed = pData->mfMoveCurrentSpeed;
-  mfMoveGoalSpeed = pData->mfMoveGoalSpeed;
-  mfMoveSlowDownRange = pData->mfMoveSlowDownRange;
-  mbMoving = pData->mbMoving;
-  msMoveOverCallback = pData->msMoveOverCallback;
+  LoadSavedMove(pData);
 
   SetActive(pData->mbActive);
   if (mpMeshEntity) mpMeshEntity->SetMatrix(pData->m_mtxMeshTransform);
@@ -441,6 +441,37 @@ void iGameEntity::LoadFromSaveData(iGameEntity_SaveData* apSaveData) {
       }
     }
   }
+}
+
+void iGameEntity::LoadSavedMove(iGameEntity_SaveData* apData) {
+  // A move under way carries the body each step at its speed towards its goal: a number it can't
+  // use would fling the body out of the map in one step, or hold it where it is for good.
+  const char* sKept = apData->mbMoving ? "the entity keeps its own and stops where it is"
+                                       : "the entity keeps its own";
+  const cSavedNumber vNumbers[] = {
+      {"mfMoveAcceleration", apData->mfMoveAcceleration, kSavedAccelerationRange, "an acceleration no move has",
+       mfMoveAcceleration},
+      {"mfMoveCurrentSpeed", apData->mfMoveCurrentSpeed, kes::kSpeedRange, "a speed no body moves at",
+       mfMoveCurrentSpeed},
+      {"mfMoveGoalSpeed", apData->mfMoveGoalSpeed, kes::kSpeedRange, "a speed no body moves at", mfMoveGoalSpeed},
+      {"mfMoveSlowDownRange", apData->mfMoveSlowDownRange, kes::kDistanceRange, "longer than any map",
+       mfMoveSlowDownRange},
+  };
+  bool bUsable = LoadSavedNumbers(vNumbers, apData->msReadFrom, msName, sKept);
+  // The goal of a move that is over is read by nothing: the next move gives its own.
+  if (apData->mbMoving) {
+    kes::cWorld3D* pWorld = GetCurrentWorld();
+    const kes::tString sWhy =
+        UnusableSavedPosition(apData->mvMoveGoal, pWorld ? pWorld->GetPhysicsWorld() : nullptr);
+    if (sWhy.empty()) {
+      mvMoveGoal = apData->mvMoveGoal;
+    } else {
+      WarnSavedValue(apData->msReadFrom, msName, "", "mvMoveGoal", sWhy, sKept);
+      bUsable = false;
+    }
+  }
+  mbMoving = apData->mbMoving && bUsable;
+  msMoveOverCallback = apData->msMoveOverCallback;
 }
 
 float iGameEntity::GetBodyFileMass(const kes::iPhysicsBody* apBody) const {

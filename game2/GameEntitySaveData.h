@@ -9,6 +9,7 @@
 #include "GameTypes.h"
 #include "game/ScriptVar.h"
 #include "math/MathTypes.h"
+#include "resources/EntityFileData.h"
 #include "system/Container.h"
 #include "system/SerializeClass.h"
 #include "system/String.h"
@@ -18,7 +19,6 @@ class iPhysicsBody;
 class iPhysicsWorld;
 class cParticleSystem3D;
 class cSoundEntity;
-struct cNumberRange;
 }  // namespace kes
 
 class iGameEntity;
@@ -137,13 +137,65 @@ class iGameEntity_SaveData : public kes::iSerializable {
 /// finite, not a rotation and a position, or outside apWorld's box (a world without a box, or no
 /// world, holds any place within reach of a map).
 kes::tString UnusableSavedPlace(const kes::cMatrixf& a_mtx, kes::iPhysicsWorld* apWorld);
+/// Why a saved position can't place anything in apWorld; empty when it can: not given or not
+/// finite, beyond reach of any map, or outside apWorld's box (the map geometry's box with a margin;
+/// a world without a box, or no world, holds any place within reach of a map).
+kes::tString UnusableSavedPosition(const kes::cVector3f& avPos, kes::iPhysicsWorld* apWorld);
 /// Why a saved number is not one of aRange; empty when it is. asWhat ends "is ..." for a finite
 /// number outside the range ("a mass no body can have").
 kes::tString UnusableSavedNumber(float afValue, const kes::cNumberRange& aRange, const char* asWhat);
 /// "<asSource>: entity '<asEntity>'[ body '<asBody>']: saved '<asKey>' <asWhy>; <asKept>", a
 /// warning; an empty source (a record made in this run) is "Saved state", an empty body is left out.
+/// asPartKind names what asBody is, when it is no body (a joint).
 void WarnSavedValue(const kes::tString& asSource, const kes::tString& asEntity, const kes::tString& asBody,
-                    const char* asKey, const kes::tString& asWhy, const kes::tString& asKept);
+                    const char* asKey, const kes::tString& asWhy, const kes::tString& asKept,
+                    const char* asPartKind = "body");
+
+/// The numbers a save may give beyond those an entity file gives (resources/EntityFileData.h).
+/// A character's pitch in radians: up or down, and not past itself.
+constexpr kes::cNumberRange kSavedPitchRange{-3.14159265f, 3.14159265f};
+/// A heading in radians. Turning adds up without wrapping, but no play turns a thousand times
+/// round, and within this a float still turns by a fraction of a degree.
+constexpr kes::cNumberRange kSavedYawRange{-6283.1853f, 6283.1853f};
+/// A speed in either direction along an axis, in m/s or rad/s.
+constexpr kes::cNumberRange kSavedSignedSpeedRange{-kes::kSpeedRange.mfMax, kes::kSpeedRange.mfMax};
+/// An acceleration in m/s^2: at most the top speed in a second.
+constexpr kes::cNumberRange kSavedAccelerationRange{0, kes::kSpeedRange.mfMax};
+/// A liquid's density in kg/m^3: from none to the densest metal's.
+constexpr kes::cNumberRange kSavedDensityRange{0, 25000};
+/// A distance along an axis either way, in m: a slider's limit.
+constexpr kes::cNumberRange kSavedSignedDistanceRange{-kes::kDistanceRange.mfMax, kes::kDistanceRange.mfMax};
+/// An angle of a joint in radians, either way: a hinge turns less than a turn each way.
+constexpr kes::cNumberRange kSavedJointAngleRange{-6.2831853f, 6.2831853f};
+/// A multiplier on the player's push of a body, either way.
+constexpr kes::cNumberRange kSavedSignedFactorRange{-kes::kFactorRange.mfMax, kes::kFactorRange.mfMax};
+
+/// One saved number and where it goes once it is found usable.
+struct cSavedNumber {
+  const char* msKey;
+  float mfSaved;
+  const kes::cNumberRange& mRange;
+  /// Why a finite number outside the range is refused, after "is" ("a mass no body can have").
+  const char* msWhat;
+  float& mfTo;
+};
+/// Each number within its range is given to its place; each other one is left out with one
+/// warning (WarnSavedValue, entity asEntity and its part asPart, asKept). True when all were taken.
+template <size_t N>
+bool LoadSavedNumbers(const cSavedNumber (&avNumbers)[N], const kes::tString& asSource, const kes::tString& asEntity,
+                      const char* asKept, const kes::tString& asPart = "", const char* asPartKind = "body") {
+  bool bAll = true;
+  for (const cSavedNumber& number : avNumbers) {
+    const kes::tString sWhy = UnusableSavedNumber(number.mfSaved, number.mRange, number.msWhat);
+    if (sWhy.empty()) {
+      number.mfTo = number.mfSaved;
+    } else {
+      WarnSavedValue(asSource, asEntity, asPart, number.msKey, sWhy, asKept, asPartKind);
+      bAll = false;
+    }
+  }
+  return bAll;
+}
 
 /// The box size an area's record keeps in its member "mvSize", which every area record has;
 /// false for a record without one (an entity made from a file).

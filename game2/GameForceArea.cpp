@@ -108,10 +108,14 @@ void cGameForceArea::SaveToSaveData(iGameEntity_SaveData* apSaveData) {
 void cGameForceArea::LoadFromSaveData(iGameEntity_SaveData* apSaveData) {
   iGameEntity::LoadFromSaveData(apSaveData);
   auto* pData = static_cast<cGameForceArea_SaveData*>(apSaveData);
-  mfMaxForce = pData->mfMaxForce;
-  mfConstant = pData->mfConstant;
-  mfDestSpeed = pData->mfDestSpeed;
-  mfMaxMass = pData->mfMaxMass;
+  // Pushed by a number it can't carry, a body would leave the map in one step.
+  const cSavedNumber vNumbers[] = {
+      {"mfMaxForce", pData->mfMaxForce, kes::kForceRange, "a force the physics can't carry", mfMaxForce},
+      {"mfConstant", pData->mfConstant, kes::kForceRange, "a force the physics can't carry", mfConstant},
+      {"mfDestSpeed", pData->mfDestSpeed, kSavedSignedSpeedRange, "a speed no body moves at", mfDestSpeed},
+      {"mfMaxMass", pData->mfMaxMass, kes::kMassRange, "a mass no body can have", mfMaxMass},
+  };
+  LoadSavedNumbers(vNumbers, pData->msReadFrom, msName, "the area keeps its own");
   mbMulWithMass = pData->mbMulWithMass;
   mbAffectCharacters = pData->mbAffectCharacters;
   mbAffectBodies = pData->mbAffectBodies;

@@ -186,9 +186,14 @@ void cGameLiquidArea::SaveToSaveData(iGameEntity_SaveData* apSaveData) {
 void cGameLiquidArea::LoadFromSaveData(iGameEntity_SaveData* apSaveData) {
   iGameEntity::LoadFromSaveData(apSaveData);
   auto* pData = static_cast<cGameLiquidArea_SaveData*>(apSaveData);
-  mfDensity = pData->mfDensity;
-  mfLinearViscosity = pData->mfLinearViscosity;
-  mfAngularViscosity = pData->mfAngularViscosity;
+  // Buoyancy and drag grow with these: past them a body in the liquid is flung out of the map.
+  const cSavedNumber vNumbers[] = {
+      {"mfDensity", pData->mfDensity, kSavedDensityRange, "a density no liquid has", mfDensity},
+      {"mfLinearViscosity", pData->mfLinearViscosity, kes::kFactorRange, "a drag no liquid has", mfLinearViscosity},
+      {"mfAngularViscosity", pData->mfAngularViscosity, kes::kFactorRange, "a drag no liquid has",
+       mfAngularViscosity},
+  };
+  LoadSavedNumbers(vNumbers, pData->msReadFrom, msName, "the area keeps its own");
   mSurfacePlane = pData->mSurfacePlane;
   mColor = pData->mColor;
   mbHasWaves = pData->mbHasWaves;

@@ -1,6 +1,8 @@
 // The map handler's share of the saved state: a map's timers, script variables, engine objects
 // and game entities between visits, and the play time, visited maps and global timers of a save
 // game.
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -15,6 +17,7 @@
 #include "graphics/ParticleSystem3D.h"
 #include "physics/PhysicsJoint.h"
 #include "physics/PhysicsWorld.h"
+#include "resources/EntityFileData.h"
 #include "resources/EntityLoader.h"
 #include "resources/Resources.h"
 #include "scene/Light3D.h"
@@ -87,6 +90,34 @@ bool GetSavedEntityPlace(cWorld3D* apWorld, iGameEntity_SaveData* apData, cMatri
     sKept = "the map does not place it; it is made where its first body lies";
   }
   WarnSavedValue(apData->msReadFrom, apData->msName, "", "m_mtxTransform", sWhy, sKept);
+  return true;
+}
+
+/// Why a saved box size can't make an area; empty when it can: each side longer than nothing
+/// and within a map.
+tString UnusableSavedSize(const cVector3f& avSize) {
+  for (float fSide : {avSize.x, avSize.y, avSize.z}) {
+    if (std::isfinite(fSide) && fSide <= 0) return "has a side of no length";
+    const tString sWhy = UnusableSavedNumber(fSide, kDistanceRange, "larger than any map");
+    if (!sWhy.empty()) return sWhy;
+  }
+  return "";
+}
+
+/// The size a saved area is made again with: its saved one, else the map's for it (as when the
+/// map is entered without a save). False when neither is known: the area is not made. A size not
+/// used is named.
+bool GetSavedAreaSize(cWorld3D* apWorld, iGameEntity_SaveData* apData, cVector3f* apSize) {
+  const tString sWhy = UnusableSavedSize(*apSize);
+  if (sWhy.empty()) return true;
+  cAreaEntity* pArea = apWorld->GetAreaEntity(apData->msName);
+  if (pArea == nullptr) {
+    WarnSavedValue(apData->msReadFrom, apData->msName, "", "mvSize", sWhy,
+                   "the map has no size for the area; it is not made again");
+    return false;
+  }
+  *apSize = pArea->mvSize;
+  WarnSavedValue(apData->msReadFrom, apData->msName, "", "mvSize", sWhy, "the area keeps its size in the map");
   return true;
 }
 
@@ -279,6 +310,7 @@ void cMapHandler::LoadSaveData(cSavedWorld* apSavedWorld) {
         Warning("Area '%s' has no registered size in its record; it is not recreated\n", pData->msName.c_str());
         pLoader = nullptr;
       }
+      if (pLoader && !GetSavedAreaSize(pWorld, pData, &vSize)) pLoader = nullptr;
       if (pLoader) pLoader->Load(pData->msName, vSize, mtxPlace, pWorld);
     }
 
@@ -328,11 +360,19 @@ void cMapHandler::LoadSaveData(cSavedWorld* apSavedWorld) {
       pPhysicsWorld->DestroyJoint(pJoint);
     }
 
+    // A joint is told by the entity whose file made it, when one holds it.
+    auto JointOwnerName = [this](iPhysicsJoint* apJoint) -> tString {
+      for (auto& entry : m_mapGameEntities) {
+        const std::vector<iPhysicsJoint*>& vJoints = entry.second->GetJoints();
+        if (std::find(vJoints.begin(), vJoints.end(), apJoint) != vJoints.end()) return entry.second->GetName();
+      }
+      return apJoint->GetName();
+    };
     cContainerListIterator<cEngineJoint_SaveData> recordIt = apSavedWorld->mlstJoints.GetIterator();
     while (recordIt.HasNext()) {
       cEngineJoint_SaveData& record = recordIt.Next();
       iPhysicsJoint* pJoint = pPhysicsWorld->GetJoint(record.msName);
-      if (pJoint) record.ToJoint(pJoint);
+      if (pJoint) record.ToJoint(pJoint, apSavedWorld->msReadFrom, JointOwnerName(pJoint));
     }
   }
 }

@@ -361,21 +361,25 @@ void cPlayer::SetStartPos(const kes::tString& asName) {
     kes::Warning("Couldn't find start position '%s'\n", asName.c_str());
     pStart = pWorld->GetFirstStartPosEntity();
   }
+  PlaceAtStart(pStart, true, true);
+}
+
+void cPlayer::PlaceAtStart(kes::cStartPosEntity* apStart, bool abPlace, bool abFace) {
   kes::cVector3f vPos(0, 0, 0);
   kes::cVector3f vAngles(0, 0, 0);
-  if (pStart) {
-    vPos = pStart->m_mtxTransform.GetTranslation();
-    const kes::cMatrixf mtxInv = kes::cMath::MatrixInverse(pStart->m_mtxTransform);
+  if (apStart) {
+    vPos = apStart->m_mtxTransform.GetTranslation();
+    const kes::cMatrixf mtxInv = kes::cMath::MatrixInverse(apStart->m_mtxTransform);
     const kes::cVector3f vDir(-mtxInv.m[2][0], -mtxInv.m[2][1], -mtxInv.m[2][2]);
     vAngles = kes::cMath::GetAngleFromPoints3D(kes::cVector3f(0, 0, 0), vDir);
   }
-  if (mpCharBody) {
-    mpCharBody->SetPosition(vPos + kes::cVector3f(0, mpCharBody->GetSize().y / 2, 0));
-    mpCharBody->SetYaw(vAngles.y);
-  }
-  if (mpCamera) {
-    mpCamera->SetYaw(vAngles.y);
-    mpCamera->SetPitch(vAngles.x);
+  if (mpCharBody && abPlace) mpCharBody->SetPosition(vPos + kes::cVector3f(0, mpCharBody->GetSize().y / 2, 0));
+  if (abFace) {
+    if (mpCharBody) mpCharBody->SetYaw(vAngles.y);
+    if (mpCamera) {
+      mpCamera->SetYaw(vAngles.y);
+      mpCamera->SetPitch(vAngles.x);
+    }
   }
   if (mpCharBody) mpCharBody->UpdateCamera();
 }

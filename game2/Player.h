@@ -26,6 +26,7 @@ class iFontData;
 class cGfxObject;
 class iPhysicsBody;
 class iPhysicsWorld;
+class cStartPosEntity;
 }  // namespace kes
 
 class cInit;
@@ -84,6 +85,9 @@ class cPlayer final : public kes::iUpdateable {
   /// Places the body at the start position of that name (the world's first one, with a
   /// warning, when there is none of that name) and turns the camera as it is turned.
   void SetStartPos(const kes::tString& asName);
+  /// What SetStartPos does with apStart (the origin, facing ahead, when null): the body placed at
+  /// it when abPlace, the body and camera turned as it is turned when abFace.
+  void PlaceAtStart(kes::cStartPosEntity* apStart, bool abPlace, bool abFace);
   /// Destroys the character body when there is one.
   void DestroyWorldObjects();
 

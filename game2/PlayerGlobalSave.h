@@ -25,6 +25,9 @@ class cPlayer_GlobalSave : public kes::iSerializable {
   kSerializableClassInit(cPlayer_GlobalSave)
 
  public:
+  /// Where the record was read from, for the warnings about its values ("Save file '<path>'");
+  /// empty for a record made in this run. Not saved.
+  kes::tString msReadFrom;
   int mlStat_NumOfSaves = 0;
   int mlStat_NumOfNotes = 0;
   int mlStat_Collectables = 0;

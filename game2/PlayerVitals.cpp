@@ -3,6 +3,7 @@
 #include <set>
 
 #include "GameEntity.h"
+#include "GameEntitySaveData.h"
 #include "GameTrigger.h"
 #include "Init.h"
 #include "MapHandler.h"
@@ -43,6 +44,8 @@ constexpr int kFootStepNoisePriority = 10;
 constexpr float kFootStepNoiseTime = 1.0f / 60;
 // The noise comes from this far above the feet.
 constexpr float kFootStepNoiseAboveFeet = 0.2f;
+// Who the warnings about the player's saved numbers name.
+const char* const kSavedPlayerName = "Player";
 }  // namespace
 
 float cPlayer::HitStrength(float afDamage) {
@@ -361,14 +364,20 @@ void cPlayer::LoadFromGlobal(cPlayer_GlobalSave* apSave) {
   mlStat_NumOfNotes = apSave->mlStat_NumOfNotes;
   mlStat_Collectables = apSave->mlStat_Collectables;
   mlStat_GameTime = apSave->mlStat_GameTime;
-  mfForwardUpMul = apSave->mfForwardUpMul;
-  mfForwardRightMul = apSave->mfForwardRightMul;
-  mfUpMul = apSave->mfUpMul;
-  mfRightMul = apSave->mfRightMul;
+  // A hold multiplies the hand's push by these: past them a body taken up would be flung.
+  const cSavedNumber vHold[] = {
+      {"mfForwardUpMul", apSave->mfForwardUpMul, kSavedSignedFactorRange, "a push no hand gives", mfForwardUpMul},
+      {"mfForwardRightMul", apSave->mfForwardRightMul, kSavedSignedFactorRange, "a push no hand gives",
+       mfForwardRightMul},
+      {"mfUpMul", apSave->mfUpMul, kSavedSignedFactorRange, "a push no hand gives", mfUpMul},
+      {"mfRightMul", apSave->mfRightMul, kSavedSignedFactorRange, "a push no hand gives", mfRightMul},
+      {"mfGrabMassMul", apSave->mfGrabMassMul, kes::kFactorRange, "a pull no hand gives", mfGrabMassMul},
+  };
+  LoadSavedNumbers(vHold, apSave->msReadFrom, kSavedPlayerName,
+                   "the player keeps his own, until the next thing he takes up gives its");
   mbPickAtPoint = apSave->mbPickAtPoint;
   mbRotateWithPlayer = apSave->mbRotateWithPlayer;
   mbUseNormalMass = apSave->mbUseNormalMass;
-  mfGrabMassMul = apSave->mfGrabMassMul;
 
   SetActive(apSave->mbActive);
   mfHeightAdd = apSave->mfHeightAdd;
@@ -408,11 +417,32 @@ void cPlayer::LoadFromGlobal(cPlayer_GlobalSave* apSave) {
   msFlashLightLowCallback = apSave->msFlashLightLowCallback;
   mfFlashLightLowLimit = apSave->mfFlashLightLowLimit;
 
-  if (mpCharBody) {
-    mpCharBody->SetPosition(apSave->mvPosition);
-    mpCharBody->SetYaw(apSave->mfYaw);
+  // A place out of the map, or a turn the camera can't take, is replaced by the map's start
+  // position's, as when the map is entered without a save.
+  const kes::tString sPlaceWhy =
+      UnusableSavedPosition(apSave->mvPosition, pWorld ? pWorld->GetPhysicsWorld() : nullptr);
+  const char* sTurnKey = "mfPitch";
+  kes::tString sTurnWhy = UnusableSavedNumber(apSave->mfPitch, kSavedPitchRange, "a pitch past straight up or down");
+  if (sTurnWhy.empty()) {
+    sTurnKey = "mfYaw";
+    sTurnWhy = UnusableSavedNumber(apSave->mfYaw, kSavedYawRange, "more turns than any play makes");
   }
-  if (mpCamera) {
+  if (!sPlaceWhy.empty()) {
+    WarnSavedValue(apSave->msReadFrom, kSavedPlayerName, "", "mvPosition", sPlaceWhy,
+                   "the player starts where the map places him");
+  }
+  if (!sTurnWhy.empty()) {
+    WarnSavedValue(apSave->msReadFrom, kSavedPlayerName, "", sTurnKey, sTurnWhy,
+                   "the player faces as the map's start position does");
+  }
+  if (!sPlaceWhy.empty() || !sTurnWhy.empty()) {
+    PlaceAtStart(pWorld ? pWorld->GetFirstStartPosEntity() : nullptr, !sPlaceWhy.empty(), !sTurnWhy.empty());
+  }
+  if (mpCharBody) {
+    if (sPlaceWhy.empty()) mpCharBody->SetPosition(apSave->mvPosition);
+    if (sTurnWhy.empty()) mpCharBody->SetYaw(apSave->mfYaw);
+  }
+  if (mpCamera && sTurnWhy.empty()) {
     mpCamera->SetYaw(apSave->mfYaw);
     mpCamera->SetPitch(apSave->mfPitch);
   }

@@ -82,6 +82,9 @@ class cSavedWorld : public kes::iSerializable {
   bool SoundExists(kes::cSoundEntity* apSound);
   bool JointExists(kes::iPhysicsJoint* apJoint);
 
+  /// Where the record was read from, for the warnings about its values ("Save file '<path>'");
+  /// empty for a record made in this run. Not saved.
+  kes::tString msReadFrom;
   /// The map's name as first given; the saved game finds it by this name in any letter case.
   kes::tString msName;
   /// The map's display name.

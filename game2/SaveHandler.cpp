@@ -373,11 +373,16 @@ bool cSaveHandler::ReadSaveFile(const kes::tWString& asPath, cSavedGame* apGame)
   }
   for (const kes::tString& sNote : report.mvNotes) kes::Warning("%s\n", sNote.c_str());
   // The entity records' numbers are checked when their map applies them; they name this file.
+  const kes::tString sReadFrom = "Save file '" + sFile + "'";
+  apGame->mPlayer.msReadFrom = sReadFrom;
   kes::cContainerListIterator<cSavedWorld*> worldIt = apGame->mlstWorlds.GetIterator();
   while (worldIt.HasNext()) {
-    kes::cContainerListIterator<iGameEntity_SaveData*> entityIt = worldIt.Next()->mlstEntities.GetIterator();
+    cSavedWorld* pWorld = worldIt.Next();
+    if (pWorld == nullptr) continue;
+    pWorld->msReadFrom = sReadFrom;
+    kes::cContainerListIterator<iGameEntity_SaveData*> entityIt = pWorld->mlstEntities.GetIterator();
     while (entityIt.HasNext()) {
-      if (iGameEntity_SaveData* pData = entityIt.Next()) pData->msReadFrom = "Save file '" + sFile + "'";
+      if (iGameEntity_SaveData* pData = entityIt.Next()) pData->msReadFrom = sReadFrom;
     }
   }
   return true;

@@ -1,0 +1,276 @@
+// Finite numbers of a save that no body, area, joint or player can use where the save puts them:
+// a place outside the map, a size of nothing or past any map, a speed, force, density or limit
+// beyond reach. Each is named in one line (the file, the entity, the key) and the loaded game
+// keeps the map's place or the value the entity had before the record; a save with sound numbers
+// loads without a word.
+#include <doctest/doctest.h>
+
+#include <cmath>
+#include <functional>
+#include <string>
+
+#include "GameAreaContents.h"
+#include "GameEnemy.h"
+#include "GameEntity.h"
+#include "GameForceArea.h"
+#include "GameLiquidArea.h"
+#include "Init.h"
+#include "MapHandler.h"
+#include "Player.h"
+#include "SaveHandler.h"
+#include "ScriptGameRig.h"
+#include "TestSupport.h"
+#include "physics/CharacterBody.h"
+#include "physics/PhysicsBody.h"
+#include "physics/PhysicsController.h"
+#include "physics/PhysicsJoint.h"
+#include "physics/PhysicsJointHinge.h"
+#include "physics/PhysicsJointSlider.h"
+#include "physics/PhysicsWorld.h"
+#include "scene/Camera3D.h"
+#include "scene/Scene.h"
+#include "scene/World3D.h"
+
+namespace {
+
+using kes::cVector3f;
+
+/// The save text with the first value of asKey in the record that holds asAnchor given asValue.
+std::string Edited(const std::string& asSave, const std::string& asAnchor, const std::string& asKey,
+                   const std::string& asValue) {
+  const size_t lAnchor = asSave.find(asAnchor);
+  REQUIRE_MESSAGE(lAnchor != std::string::npos, asAnchor);
+  const size_t lRecord = asSave.rfind("<class", lAnchor);
+  const size_t lKey = asSave.find("name=\"" + asKey + "\" val=\"", lRecord);
+  REQUIRE_MESSAGE(lKey != std::string::npos, asKey);
+  const size_t lFrom = asSave.find("val=\"", lKey) + 5;
+  return asSave.substr(0, lFrom) + asValue + asSave.substr(asSave.find('"', lFrom));
+}
+
+std::string Named(const std::string& asName) { return "name=\"msName\" val=\"" + asName + "\""; }
+
+bool Near(const cVector3f& avA, const cVector3f& avB, float afWithin = 0.01f) {
+  return (avA - avB).Length() < afWithin;
+}
+
+/// A game whose saves are edited and loaded back.
+struct cSaveEditor {
+  scriptgame::cScriptGame& mGame;
+  std::string msDir = kes::cString::To8Char(mGame.init.mpSaveHandler->msSavePath);
+  int mlFile = 0;
+
+  /// Saves the game; answers the file's text.
+  std::string Save() {
+    REQUIRE(mGame.init.mpSaveHandler->SaveGameToFile(L"base.sav"));
+    return kestest::ReadFile(msDir + "base.sav");
+  }
+  struct cLoaded {
+    std::string msPath, msLog;
+  };
+  /// Loads the text as a save; answers the file's path and what the load logged.
+  cLoaded Load(const std::string& asText) {
+    const std::string sFile = "edited" + std::to_string(mlFile++) + ".sav";
+    REQUIRE(kestest::WriteFile(msDir + sFile, asText));
+    const std::string sBefore = mGame.mpLog->Text();
+    REQUIRE(mGame.init.mpSaveHandler->LoadGameFromFile(kes::cString::To16Char(sFile)));
+    return {msDir + sFile, mGame.mpLog->Text().substr(sBefore.size())};
+  }
+};
+
+struct cCase {
+  std::string msWho;     // what the line names before the key: "entity 'Pool'", "joint 'Hinge'"
+  std::string msAnchor;  // what finds the record in the save...
+  std::string msAfter;   // ...after this, when not empty
+  const char* msKey;
+  const char* msValue;
+  std::function<bool()> mKept;  // the value kept after the load
+};
+
+/// Each case's edit, loaded: one warning naming the file, the entity and the key, and the value kept.
+void CheckCases(cSaveEditor& aEditor, const std::string& asSave, const std::vector<cCase>& avCases) {
+  for (const cCase& c : avCases) {
+    const std::string sCase = c.msWho + " " + c.msKey + "=" + c.msValue;
+    INFO(sCase);
+    const size_t lAfter = c.msAfter.empty() ? 0 : asSave.find(c.msAfter);
+    REQUIRE(lAfter != std::string::npos);
+    const std::string sEdited =
+        asSave.substr(0, lAfter) + Edited(asSave.substr(lAfter), c.msAnchor, c.msKey, c.msValue);
+    const cSaveEditor::cLoaded loaded = aEditor.Load(sEdited);
+    const std::string& sPath = loaded.msPath;
+    const std::string& sLog = loaded.msLog;
+    INFO(sLog);
+    CHECK(scriptgame::Count(sLog, "WARNING: ") == 1);
+    CHECK(scriptgame::Count(sLog, "ERROR: ") == 0);
+    CHECK(scriptgame::Has(sLog, "WARNING: Save file '" + sPath + "': entity '"));
+    CHECK(scriptgame::Has(sLog, c.msWho + ": saved '" + c.msKey + "' "));
+    CHECK(c.mKept());
+  }
+}
+
+std::string Entity(const std::string& asName) { return "entity '" + asName + "'"; }
+
+}  // namespace
+
+TEST_CASE("a saved number that no area, joint, move or player can use is named once and a sound one is kept") {
+  scriptgame::cScriptGame game;
+  cSaveEditor editor{game};
+  cMapHandler* pMap = game.init.mpMapHandler;
+  cPlayer* pPlayer = game.init.mpPlayer;
+  kes::cWorld3D* pWorld = game.init.mpGame->GetScene()->GetWorld3D();
+  REQUIRE(pWorld != nullptr);
+  kes::iPhysicsWorld* pPhysics = pWorld->GetPhysicsWorld();
+
+  // Where the map puts the player when no start is named (its first start position), and how
+  // he faces at the game's start.
+  REQUIRE(pWorld->GetFirstStartPosEntity() != nullptr);
+  const cVector3f vStart = pWorld->GetFirstStartPosEntity()->m_mtxTransform.GetTranslation() +
+                           cVector3f(0, pPlayer->GetCharacterBody()->GetSize().y / 2, 0);
+  const float fStartYaw = pPlayer->GetCharacterBody()->GetYaw();
+  auto AtStart = [&] { return Near(pPlayer->GetCharacterBody()->GetPosition(), vStart); };
+  // Saved a step aside, turned, holding a crate's numbers.
+  const cVector3f vSaved = pPlayer->GetCharacterBody()->GetPosition() + cVector3f(1, 0, 0);
+  pPlayer->GetCharacterBody()->SetPosition(vSaved);
+  pPlayer->GetCharacterBody()->SetYaw(fStartYaw + 1);
+  pPlayer->GetCamera()->SetYaw(fStartYaw + 1);
+  pPlayer->mfGrabMassMul = 0.5f;
+  pPlayer->mfUpMul = 2;
+
+  // The crate on its way to a point a metre above it.
+  auto Crate = [&] { return game.Entity("Crate1"); };
+  REQUIRE(Crate() != nullptr);
+  const cVector3f vGoal = Crate()->GetBodies().at(0)->GetWorldPosition() + cVector3f(0, 1, 0);
+  Crate()->MoveToPosition(vGoal, 1, 2, 0.5f, "");
+
+  // A joint of the map with a limit, and one with a controller.
+  kes::iPhysicsJoint* pLimited = nullptr;
+  kes::iPhysicsJoint* pDriven = nullptr;
+  kes::cPhysicsJointIterator jointIt = pPhysics->GetJointIterator();
+  while (jointIt.HasNext()) {
+    kes::iPhysicsJoint* pJoint = jointIt.Next();
+    if (!pJoint->IsSaved()) continue;
+    const bool bLimited = pJoint->GetType() == kes::ePhysicsJointType_Hinge ||
+                          pJoint->GetType() == kes::ePhysicsJointType_Slider;
+    if (pLimited == nullptr && bLimited) pLimited = pJoint;
+    if (pDriven == nullptr && pJoint->GetControllerIterator().HasNext()) pDriven = pJoint;
+  }
+  REQUIRE(pLimited != nullptr);
+  REQUIRE(pDriven != nullptr);
+  const std::string sLimited = pLimited->GetName(), sDriven = pDriven->GetName();
+  auto Joint = [&](const std::string& asName) { return game.init.mpGame->GetScene()->GetWorld3D()->GetPhysicsWorld()->GetJoint(asName); };
+  auto Limits = [&](kes::iPhysicsJoint* apJoint) {
+    if (auto* pHinge = dynamic_cast<kes::iPhysicsJointHinge*>(apJoint))
+      return std::make_pair(pHinge->GetMinAngle(), pHinge->GetMaxAngle());
+    auto* pSlider = dynamic_cast<kes::iPhysicsJointSlider*>(apJoint);
+    REQUIRE(pSlider != nullptr);
+    return std::make_pair(pSlider->GetMinDistance(), pSlider->GetMaxDistance());
+  };
+  const auto fileLimits = Limits(pLimited);
+  // The one not refused comes back through the file's text, to six places.
+  auto SameLimits = [](std::pair<float, float> aA, std::pair<float, float> aB) {
+    return std::fabs(aA.first - aB.first) < 1e-5f && std::fabs(aA.second - aB.second) < 1e-5f;
+  };
+  kes::iPhysicsController* pController = pDriven->GetControllerIterator().Next();
+  const std::string sController = pController->GetName();
+  const float fFileDest = pController->GetDestValue();
+  // Driven elsewhere when saved.
+  pController->SetDestValue(fFileDest + 0.25f);
+  auto Dest = [&] { return Joint(sDriven)->GetController(sController)->GetDestValue(); };
+
+  const std::string sSave = editor.Save();
+
+  // As saved, it all comes back without a word.
+  {
+    const std::string sLog = editor.Load(sSave).msLog;
+    INFO(sLog);
+    CHECK(scriptgame::Count(sLog, "WARNING: ") == 0);
+    CHECK(Near(pPlayer->GetCharacterBody()->GetPosition(), vSaved));
+    CHECK(pPlayer->mfGrabMassMul == doctest::Approx(0.5f));
+    CHECK(pPlayer->mfUpMul == doctest::Approx(2));
+    CHECK(Crate()->IsMoving());
+  }
+
+  auto MapSize = [&](const char* asArea) {
+    kes::cWorld3D* pNow = game.init.mpGame->GetScene()->GetWorld3D();
+    return Near(GetAreaSize(game.Entity(asArea)), pNow->GetAreaEntity(asArea)->mvSize);
+  };
+  auto Pool = [&] { return dynamic_cast<cGameLiquidArea*>(game.Entity("Pool")); };
+  auto Draught = [&] { return dynamic_cast<cGameForceArea*>(game.Entity("Draught")); };
+  REQUIRE(Pool() != nullptr);
+  REQUIRE(Draught() != nullptr);
+  const cGameForceArea fresh(&game.init, "fresh");
+  const std::string sPlayer = "type=\"cPlayer_GlobalSave\"";
+  auto Yaw = [&] { return std::fabs(pPlayer->GetCharacterBody()->GetYaw() - fStartYaw) < 0.01f; };
+  auto CrateStops = [&] { return !Crate()->IsMoving(); };
+  const std::vector<cCase> vCases = {
+      // An area's box: none, turned inside out, or past any map: the map's box.
+      {Entity("Pool"), Named("Pool"), "", "mvSize", "0 1 1", [&] { return MapSize("Pool"); }},
+      {Entity("Pool"), Named("Pool"), "", "mvSize", "2 -1 2", [&] { return MapSize("Pool"); }},
+      {Entity("Draught"), Named("Draught"), "", "mvSize", "1e30 1 1", [&] { return MapSize("Draught"); }},
+      // A liquid or a draught past reach: the area's own (the map's script sets it up at its start only).
+      {Entity("Pool"), Named("Pool"), "", "mfDensity", "1e30", [&] { return Pool()->GetDensity() == 100; }},
+      {Entity("Pool"), Named("Pool"), "", "mfLinearViscosity", "-1", [&] { return Pool()->GetLinearViscosity() == 1; }},
+      {Entity("Pool"), Named("Pool"), "", "mfAngularViscosity", "1e30",
+       [&] { return Pool()->GetAngularViscosity() == 1; }},
+      {Entity("Draught"), Named("Draught"), "", "mfMaxForce", "1e30",
+       [&] { return Draught()->GetMaxForce() == fresh.GetMaxForce(); }},
+      {Entity("Draught"), Named("Draught"), "", "mfConstant", "-5",
+       [&] { return Draught()->GetConstant() == fresh.GetConstant(); }},
+      {Entity("Draught"), Named("Draught"), "", "mfDestSpeed", "1e30",
+       [&] { return Draught()->GetDestSpeed() == fresh.GetDestSpeed(); }},
+      {Entity("Draught"), Named("Draught"), "", "mfMaxMass", "-1",
+       [&] { return Draught()->GetMaxMass() == fresh.GetMaxMass(); }},
+      // A move that would carry the crate out of the map in a step, or never: it stops where it is.
+      {Entity("Crate1"), Named("Crate1"), "", "mvMoveGoal", "0 90000 0", CrateStops},
+      {Entity("Crate1"), Named("Crate1"), "", "mfMoveGoalSpeed", "1e30", CrateStops},
+      {Entity("Crate1"), Named("Crate1"), "", "mfMoveCurrentSpeed", "-3", CrateStops},
+      {Entity("Crate1"), Named("Crate1"), "", "mfMoveAcceleration", "1e30", CrateStops},
+      {Entity("Crate1"), Named("Crate1"), "", "mfMoveSlowDownRange", "1e30", CrateStops},
+      // A joint's limit or destination past its reach: what its entity file gives.
+      {"joint '" + sLimited + "'", Named(sLimited), "", "mfMinLimit", "1e30",
+       [&] { return SameLimits(Limits(Joint(sLimited)), fileLimits); }},
+      {"joint '" + sLimited + "'", Named(sLimited), "", "mfMaxLimit", "-1e30",
+       [&] { return SameLimits(Limits(Joint(sLimited)), fileLimits); }},
+      {"joint '" + sDriven + "'", Named(sController), Named(sDriven), "mfDestValue", "1e30",
+       [&] { return Dest() == fFileDest; }},
+      // The player out of the map starts where it places him; turned past reach, he faces as he starts.
+      {Entity("Player"), sPlayer, "", "mvPosition", "0 90000 0", AtStart},
+      {Entity("Player"), sPlayer, "", "mfYaw", "1e30", Yaw},
+      {Entity("Player"), sPlayer, "", "mfPitch", "-7", Yaw},
+      {Entity("Player"), sPlayer, "", "mfGrabMassMul", "1e30", [&] { return pPlayer->mfGrabMassMul == 0.5f; }},
+      {Entity("Player"), sPlayer, "", "mfUpMul", "-1e30", [&] { return pPlayer->mfUpMul == 2; }},
+  };
+  CheckCases(editor, sSave, vCases);
+}
+
+TEST_CASE("an enemy saved out of its map or turned past reach keeps its place and heading in the map") {
+  scriptgame::cScriptGame game("map_worm.dae", "WormStart");
+  cSaveEditor editor{game};
+  auto Body = [&] {
+    auto* pWorm = dynamic_cast<iGameEnemy*>(game.Entity("Worm1"));
+    REQUIRE(pWorm != nullptr);
+    return pWorm->GetCharacterBody();
+  };
+  // The map's place for the worm, and a saved one beside it, turned.
+  const cVector3f vMapPlace = Body()->GetPosition();
+  const float fMapYaw = Body()->GetYaw();
+  Body()->SetPosition(vMapPlace + cVector3f(0.5f, 0, 0));
+  Body()->SetYaw(fMapYaw + 1);
+  const std::string sSave = editor.Save();
+  {
+    const std::string sLog = editor.Load(sSave).msLog;
+    INFO(sLog);
+    CHECK(scriptgame::Count(sLog, "WARNING: ") == 0);
+    CHECK(Near(Body()->GetPosition(), vMapPlace + cVector3f(0.5f, 0, 0)));
+  }
+  auto InMapPlace = [&] { return Near(Body()->GetPosition(), vMapPlace); };
+  auto MapHeading = [&] { return std::fabs(Body()->GetYaw() - fMapYaw) < 0.01f; };
+  CheckCases(editor, sSave,
+             {
+                 {Entity("Worm1"), Named("Worm1"), "", "mvCharBodyPosition", "0 1e30 0", InMapPlace},
+                 {Entity("Worm1"), Named("Worm1"), "", "mvCharBodyPosition", "-90000 0 0", InMapPlace},
+                 // Not a number is the enemy's to tell too, in the same one line.
+                 {Entity("Worm1"), Named("Worm1"), "", "mvCharBodyPosition", "nan 0 0", InMapPlace},
+                 {Entity("Worm1"), Named("Worm1"), "", "mvCharBodyRotation", "0 1e30 0", MapHeading},
+                 {Entity("Worm1"), Named("Worm1"), "", "mvCharBodyRotation", "9 0 0", MapHeading},
+             });
+}
