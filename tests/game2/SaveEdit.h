@@ -30,17 +30,31 @@ inline std::string WithSavedValue(const std::string& asSave, const std::string& 
   return asSave.substr(0, lFrom) + sValue + asSave.substr(lTo);
 }
 
+/// The save text with the first value of asKey in the record that holds asAnchor given asValue:
+/// the record starts at the last element named asRecord before the anchor.
+inline std::string WithRecordValue(const std::string& asSave, const std::string& asAnchor, const std::string& asKey,
+                                   const std::string& asValue, const std::string& asRecord = "<class") {
+  const size_t lAnchor = asSave.find(asAnchor);
+  REQUIRE_MESSAGE(lAnchor != std::string::npos, asAnchor);
+  const size_t lRecord = asSave.rfind(asRecord, lAnchor);
+  const size_t lKey = asSave.find("name=\"" + asKey + "\" val=\"", lRecord);
+  REQUIRE_MESSAGE(lKey != std::string::npos, asKey);
+  const size_t lFrom = asSave.find("val=\"", lKey) + 5;
+  return asSave.substr(0, lFrom) + asValue + asSave.substr(asSave.find('"', lFrom));
+}
+
+/// What finds an entity's own record in a save.
+inline std::string Named(const std::string& asName) { return "name=\"msName\" val=\"" + asName + "\""; }
+
 /// The save text with asKey of asEntity's own record (not of its bodies) given asValue.
 inline std::string WithEntityValue(const std::string& asSave, const std::string& asEntity, const std::string& asKey,
                                    const std::string& asValue) {
-  const size_t lName = asSave.find("name=\"msName\" val=\"" + asEntity + "\"");
-  REQUIRE(lName != std::string::npos);
-  // A record lists its own kind's members before the entity's.
-  const size_t lRecord = asSave.rfind("<class_ptr", lName);
-  const size_t lKey = asSave.find("name=\"" + asKey + "\" val=\"", lRecord);
-  REQUIRE(lKey < asSave.find("name=\"mvBodies\"", lName));
-  const size_t lFrom = asSave.find("val=\"", lKey) + 5;
-  return asSave.substr(0, lFrom) + asValue + asSave.substr(asSave.find('"', lFrom));
+  // An entity's record lists its own kind's members before the entity's, and its bodies after.
+  const std::string sEdited = WithRecordValue(asSave, Named(asEntity), asKey, asValue, "<class_ptr");
+  const size_t lName = asSave.find(Named(asEntity));
+  REQUIRE(asSave.find("name=\"" + asKey + "\" val=\"", asSave.rfind("<class_ptr", lName)) <
+          asSave.find("name=\"mvBodies\"", lName));
+  return sEdited;
 }
 
 }  // namespace saveedit

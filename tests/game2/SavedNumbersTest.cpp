@@ -17,6 +17,7 @@
 #include "Init.h"
 #include "MapHandler.h"
 #include "Player.h"
+#include "SaveEdit.h"
 #include "SaveHandler.h"
 #include "ScriptGameRig.h"
 #include "TestSupport.h"
@@ -35,19 +36,7 @@ namespace {
 
 using kes::cVector3f;
 
-/// The save text with the first value of asKey in the record that holds asAnchor given asValue.
-std::string Edited(const std::string& asSave, const std::string& asAnchor, const std::string& asKey,
-                   const std::string& asValue) {
-  const size_t lAnchor = asSave.find(asAnchor);
-  REQUIRE_MESSAGE(lAnchor != std::string::npos, asAnchor);
-  const size_t lRecord = asSave.rfind("<class", lAnchor);
-  const size_t lKey = asSave.find("name=\"" + asKey + "\" val=\"", lRecord);
-  REQUIRE_MESSAGE(lKey != std::string::npos, asKey);
-  const size_t lFrom = asSave.find("val=\"", lKey) + 5;
-  return asSave.substr(0, lFrom) + asValue + asSave.substr(asSave.find('"', lFrom));
-}
-
-std::string Named(const std::string& asName) { return "name=\"msName\" val=\"" + asName + "\""; }
+using saveedit::Named;
 
 bool Near(const cVector3f& avA, const cVector3f& avB, float afWithin = 0.01f) {
   return (avA - avB).Length() < afWithin;
@@ -94,7 +83,7 @@ void CheckCases(cSaveEditor& aEditor, const std::string& asSave, const std::vect
     const size_t lAfter = c.msAfter.empty() ? 0 : asSave.find(c.msAfter);
     REQUIRE(lAfter != std::string::npos);
     const std::string sEdited =
-        asSave.substr(0, lAfter) + Edited(asSave.substr(lAfter), c.msAnchor, c.msKey, c.msValue);
+        asSave.substr(0, lAfter) + saveedit::WithRecordValue(asSave.substr(lAfter), c.msAnchor, c.msKey, c.msValue);
     const cSaveEditor::cLoaded loaded = aEditor.Load(sEdited);
     const std::string& sPath = loaded.msPath;
     const std::string& sLog = loaded.msLog;
