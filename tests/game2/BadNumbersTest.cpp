@@ -222,6 +222,8 @@ TEST_CASE("a fuse's saved number that no body can use is named once; the fuse ke
       // A time before the move's start would carry the fuse past its ends; one without end holds it
       // on its way for good.
       {"Socket", "mfSetMtxTime", WithEntityValue(sSeatedSave, "Socket", "mfSetMtxTime", "-3"), true},
+      // Taken as done, it would be written into every later save.
+      {"Socket", "mfSetMtxTime", WithEntityValue(sSeatedSave, "Socket", "mfSetMtxTime", "1e30"), true},
       {"Socket", "mfPoseTime", WithEntityValue(sSeatedSave, "Socket", "mfPoseTime", "1e30"), true},
       // The place a body falls back to: the map's.
       {"Fuse1", "m_mtxTransform", WithEntityValue(sLooseSave, "Fuse1", "m_mtxTransform", "nan"), false},
