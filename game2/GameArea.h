@@ -13,7 +13,7 @@ class cGameArea_SaveData : public iGameEntity_SaveData {
  public:
   bool mbUseCustomIcon = false;
   int mCustomIcon = 0;
-  kes::cVector3f mvSize{0, 0, 0};
+  kes::cVector3f mvSize{kAreaSizeNotGiven, kAreaSizeNotGiven, kAreaSizeNotGiven};
 };
 
 class cGameArea : public iGameEntity {

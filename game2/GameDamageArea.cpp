@@ -15,7 +15,7 @@
 #include "system/Log.h"
 
 kBeginSerialize(cGameDamageArea_SaveData, iGameEntity_SaveData)
-kSerializeVar(mvSize, kes::eSerializeType_Vector3f)
+kSerializeAreaSize(mvSize)
 kSerializeVar(mfDamage, kes::eSerializeType_Float32)
 kSerializeVar(mfUpdatesPerSec, kes::eSerializeType_Float32)
 kSerializeVar(mlStrength, kes::eSerializeType_Int32)

@@ -8,7 +8,7 @@
 class cGameDamageArea_SaveData : public iGameEntity_SaveData {
   kSerializableClassInit(cGameDamageArea_SaveData)
  public:
-  kes::cVector3f mvSize{0, 0, 0};
+  kes::cVector3f mvSize{kAreaSizeNotGiven, kAreaSizeNotGiven, kAreaSizeNotGiven};
   float mfDamage = 1;
   float mfUpdatesPerSec = 1;
   int mlStrength = 1;

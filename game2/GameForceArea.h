@@ -7,7 +7,7 @@
 class cGameForceArea_SaveData : public iGameEntity_SaveData {
   kSerializableClassInit(cGameForceArea_SaveData)
  public:
-  kes::cVector3f mvSize{0, 0, 0};
+  kes::cVector3f mvSize{kAreaSizeNotGiven, kAreaSizeNotGiven, kAreaSizeNotGiven};
   float mfMaxForce = 1;
   float mfConstant = 1;
   float mfDestSpeed = 1;

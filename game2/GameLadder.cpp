@@ -13,7 +13,7 @@
 #include "system/Log.h"
 
 kBeginSerialize(cGameLadder_SaveData, iGameEntity_SaveData)
-kSerializeVar(mvSize, kes::eSerializeType_Vector3f)
+kSerializeAreaSize(mvSize)
 kSerializeVar(msAttachSound, kes::eSerializeType_String)
 kSerializeVar(msClimbUpSound, kes::eSerializeType_String)
 kSerializeVar(msClimbDownSound, kes::eSerializeType_String)

@@ -9,7 +9,7 @@ class cGameLadder_SaveData : public iGameEntity_SaveData {
   kSerializableClassInit(cGameLadder_SaveData)
  public:
   /// The box's size, used when the area is made anew.
-  kes::cVector3f mvSize{0, 0, 0};
+  kes::cVector3f mvSize{kAreaSizeNotGiven, kAreaSizeNotGiven, kAreaSizeNotGiven};
   kes::tString msAttachSound;
   kes::tString msClimbUpSound;
   kes::tString msClimbDownSound;

@@ -8,7 +8,7 @@
 #include "sound/SoundHandler.h"
 
 kBeginSerialize(cGameLink_SaveData, iGameEntity_SaveData)
-kSerializeVar(mvSize, kes::eSerializeType_Vector3f)
+kSerializeAreaSize(mvSize)
 kSerializeVar(msMapFile, kes::eSerializeType_String)
 kSerializeVar(msMapPos, kes::eSerializeType_String)
 kSerializeVar(msStartSound, kes::eSerializeType_String)

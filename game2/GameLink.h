@@ -8,7 +8,7 @@
 class cGameLink_SaveData : public iGameEntity_SaveData {
   kSerializableClassInit(cGameLink_SaveData)
  public:
-  kes::cVector3f mvSize{0, 0, 0};
+  kes::cVector3f mvSize{kAreaSizeNotGiven, kAreaSizeNotGiven, kAreaSizeNotGiven};
   kes::tString msMapFile;
   kes::tString msMapPos;
   kes::tString msStartSound;

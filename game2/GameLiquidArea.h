@@ -13,7 +13,7 @@ class iPhysicsMaterial;
 class cGameLiquidArea_SaveData : public iGameEntity_SaveData {
   kSerializableClassInit(cGameLiquidArea_SaveData)
  public:
-  kes::cVector3f mvSize{0, 0, 0};
+  kes::cVector3f mvSize{kAreaSizeNotGiven, kAreaSizeNotGiven, kAreaSizeNotGiven};
   float mfDensity = 100;
   float mfLinearViscosity = 1;
   float mfAngularViscosity = 1;

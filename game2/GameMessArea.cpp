@@ -6,7 +6,7 @@
 #include "system/Log.h"
 
 kBeginSerialize(cGameMessArea_SaveData, iGameEntity_SaveData)
-kSerializeVar(mvSize, kes::eSerializeType_Vector3f)
+kSerializeAreaSize(mvSize)
 kEndSerialize()
 
 cGameMessArea::cGameMessArea(cInit* apInit, const kes::tString& asName) : iGameEntity(apInit, asName) {

@@ -7,7 +7,7 @@
 class cGameMessArea_SaveData : public iGameEntity_SaveData {
   kSerializableClassInit(cGameMessArea_SaveData)
  public:
-  kes::cVector3f mvSize{0, 0, 0};
+  kes::cVector3f mvSize{kAreaSizeNotGiven, kAreaSizeNotGiven, kAreaSizeNotGiven};
 };
 
 class cGameMessArea : public iGameEntity {

@@ -7,7 +7,7 @@
 class cGameSaveArea_SaveData : public iGameEntity_SaveData {
   kSerializableClassInit(cGameSaveArea_SaveData)
  public:
-  kes::cVector3f mvSize{0, 0, 0};
+  kes::cVector3f mvSize{kAreaSizeNotGiven, kAreaSizeNotGiven, kAreaSizeNotGiven};
   kes::tString msMessageCat;
   kes::tString msMessageEntry;
   kes::tString msSound;

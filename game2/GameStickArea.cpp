@@ -22,7 +22,7 @@
                      kes::eSerializeBadValue_LeftToOwner)
 
 kBeginSerialize(cGameStickArea_SaveData, iGameEntity_SaveData)
-kSerializeVar(mvSize, kes::eSerializeType_Vector3f)
+kSerializeAreaSize(mvSize)
 kSerializeVar(msAttachFunction, kes::eSerializeType_String)
 kSerializeVar(msDetachFunction, kes::eSerializeType_String)
 kSerializeVar(msAttachSound, kes::eSerializeType_String)

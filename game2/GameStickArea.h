@@ -16,7 +16,7 @@ class iPhysicsBody;
 class cGameStickArea_SaveData : public iGameEntity_SaveData {
   kSerializableClassInit(cGameStickArea_SaveData)
  public:
-  kes::cVector3f mvSize{0, 0, 0};
+  kes::cVector3f mvSize{kAreaSizeNotGiven, kAreaSizeNotGiven, kAreaSizeNotGiven};
   kes::tString msAttachFunction;
   kes::tString msDetachFunction;
   kes::tString msAttachSound;

@@ -10,7 +10,7 @@
 #include "physics/PhysicsWorld.h"
 
 kBeginSerialize(cGameVentArea_SaveData, iGameEntity_SaveData)
-kSerializeVar(mvSize, kes::eSerializeType_Vector3f)
+kSerializeAreaSize(mvSize)
 kSerializeVar(mbPlayerIsInArea, kes::eSerializeType_Bool)
 kEndSerialize()
 

@@ -8,7 +8,7 @@
 class cGameVentArea_SaveData : public iGameEntity_SaveData {
   kSerializableClassInit(cGameVentArea_SaveData)
  public:
-  kes::cVector3f mvSize{0, 0, 0};
+  kes::cVector3f mvSize{kAreaSizeNotGiven, kAreaSizeNotGiven, kAreaSizeNotGiven};
   bool mbPlayerIsInArea = false;
 };
 

@@ -195,6 +195,7 @@ TEST_CASE("a saved number that no area, joint, move or player can use is named o
       {Entity("Pool"), Named("Pool"), "", "mvSize", "0 1 1", [&] { return MapSize("Pool"); }},
       {Entity("Pool"), Named("Pool"), "", "mvSize", "2 -1 2", [&] { return MapSize("Pool"); }},
       {Entity("Draught"), Named("Draught"), "", "mvSize", "1e30 1 1", [&] { return MapSize("Draught"); }},
+      {Entity("Draught"), Named("Draught"), "", "mvSize", "nan 1 1", [&] { return MapSize("Draught"); }},
       // A liquid or a draught past reach: the area's own (the map's script sets it up at its start only).
       {Entity("Pool"), Named("Pool"), "", "mfDensity", "1e30", [&] { return Pool()->GetDensity() == 100; }},
       {Entity("Pool"), Named("Pool"), "", "mfLinearViscosity", "-1", [&] { return Pool()->GetLinearViscosity() == 1; }},
