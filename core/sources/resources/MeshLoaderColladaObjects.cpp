@@ -58,14 +58,21 @@ cVector3f GeometrySize(cColladaGeometry& aGeom) {
   return bv.GetSize();
 }
 
+// A name starting with "_" asks for an object of a kind (its first word) rather than geometry.
+bool IsMarked(const tString& asName) { return asName.size() >= 2 && asName[0] == '_'; }
+// The kind a marked name asks for, lower-cased ("_ref_crate_C1" gives "ref").
+tString MarkedKind(const tString& asName) {
+  const tStringVec vWords = NameWords(asName);
+  return vWords.empty() ? "" : cString::ToLowerCase(vWords[0]);
+}
+
 // The nodes outside the rooms that make the map's geometry: static meshes, model files marked
 // "static" and colliders. Without rooms, their box bounds the map.
 bool IsGeometryNode(cColladaNode* apNode, tColladaGeometryVec& avColladaGeom) {
   const tString& sName = apNode->msName;
-  if (sName.size() >= 2 && sName[0] == '_') {
-    const tStringVec vWords = NameWords(sName);
-    const tString sKey = vWords.empty() ? "" : cString::ToLowerCase(vWords[0]);
-    return sKey == "collider" || sKey == "charcollider";
+  if (IsMarked(sName)) {
+    const tString sKind = MarkedKind(sName);
+    return sKind == "collider" || sKind == "charcollider";
   }
   if (apNode->msSource.empty()) return false;
   if (apNode->mbSourceIsFile) return StaticPrefix(sName) == "static";
@@ -79,7 +86,7 @@ void cMeshLoaderCollada::AddSceneObjects(cColladaNode* apNode, cWorld3D* apWorld
                                          tColladaTextureVec& avColladaTextures, tColladaImageVec& avColladaImages,
                                          cColladaScene* apColladaScene, eSceneObjects aWhich) {
   const tString& sName = apNode->msName;
-  const bool bMarked = sName.size() >= 2 && sName[0] == '_';
+  const bool bMarked = IsMarked(sName);
   if (bMarked && cString::ToLowerCase(sName.substr(0, std::min<size_t>(5, sName.size()))) == "_room") return;
 
   if (aWhich == eSceneObjects::All || IsGeometryNode(apNode, avColladaGeom) == (aWhich == eSceneObjects::Geometry)) {
@@ -88,11 +95,7 @@ void cMeshLoaderCollada::AddSceneObjects(cColladaNode* apNode, cWorld3D* apWorld
   }
 
   // An entity's and a path node's children are theirs, not the map's.
-  if (bMarked) {
-    tStringVec vWords = NameWords(sName);
-    tString sKey = vWords.empty() ? "" : cString::ToLowerCase(vWords[0]);
-    if (sKey == "ref" || sKey == "node") return;
-  }
+  if (bMarked && (MarkedKind(sName) == "ref" || MarkedKind(sName) == "node")) return;
   for (cColladaNode* pChild : apNode->mlstChildren) {
     AddSceneObjects(pChild, apWorld, avColladaGeom, avColladaLights, avColladaMaterials, avColladaTextures,
                     avColladaImages, apColladaScene, aWhich);
@@ -118,10 +121,10 @@ void cMeshLoaderCollada::AddSceneObject(cColladaNode* apNode, cWorld3D* apWorld,
   bool bPlaced = (mlLoadFlags & eColladaWorldLoad_NoPlacedObjects) == 0;
   bool bLoaderObjects = (mlLoadFlags & eColladaWorldLoad_NoLoaderObjects) == 0;
 
-  if (sName.size() >= 2 && sName[0] == '_') {
+  if (IsMarked(sName)) {
     tStringVec vWords = NameWords(sName);
     size_t n = vWords.size();
-    tString sKey = n > 0 ? cString::ToLowerCase(vWords[0]) : "";
+    tString sKey = MarkedKind(sName);
     auto TooFew = [&](size_t alNeeded, const char* asMsg) {
       if (n >= alNeeded) return false;
       Error(("Collada file '%s': " + tString(asMsg)).c_str(), msWorldFile.c_str(), sName.c_str());
