@@ -82,7 +82,8 @@ class cPlayer final : public kes::iUpdateable {
   /// Before a map is left: out of the water, the body destroyed.
   void OnWorldExit();
   /// Places the body at the start position of that name (the world's first one, with a
-  /// warning, when there is none of that name) and turns the camera as it is turned.
+  /// warning, when there is none of that name; without one when the map's start of that name
+  /// was refused and reported as it loaded) and turns the camera as it is turned.
   void SetStartPos(const kes::tString& asName);
   /// Destroys the character body when there is one.
   void DestroyWorldObjects();

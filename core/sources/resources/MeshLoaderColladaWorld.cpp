@@ -59,14 +59,18 @@ cWorld3D* cMeshLoaderCollada::LoadWorld(const tString& asFile, cScene* apScene, 
   // Starts and entities are checked against the map's bounds, taken from its geometry alone
   // before any of them is placed: the rooms' made above, or in a map without rooms the static
   // geometry outside them, made first.
-  const bool bRooms = !pWorld->GetPortalContainer()->GetSectorMap()->empty();
-  for (eSceneObjects which : {eSceneObjects::Geometry, eSceneObjects::Placed}) {
-    if (bRooms && which == eSceneObjects::Geometry) continue;
-    if (which == eSceneObjects::Placed) pWorld->SetMapBounds();
+  auto AddOutsideRooms = [&](eSceneObjects aWhich) {
     for (cColladaNode* pChild : scene.mRoot.mlstChildren) {
-      AddSceneObjects(pChild, pWorld, vGeometries, vLights, vMaterials, vTextures, vImages, &scene,
-                      bRooms ? eSceneObjects::All : which);
+      AddSceneObjects(pChild, pWorld, vGeometries, vLights, vMaterials, vTextures, vImages, &scene, aWhich);
     }
+  };
+  if (!pWorld->GetPortalContainer()->GetSectorMap()->empty()) {
+    pWorld->SetMapBounds();
+    AddOutsideRooms(eSceneObjects::All);
+  } else {
+    AddOutsideRooms(eSceneObjects::Geometry);
+    pWorld->SetMapBounds();
+    AddOutsideRooms(eSceneObjects::Placed);
   }
   if (bPrepare) mpMaterialManager->DropPreparedTextures();
   pWorld->SetUpData();
