@@ -30,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* apData, size_t alSize) {
     Require(geom.mlstExtraVertexVec.size() <= geom.mvVertexVec.size(), "more position lists than vertices");
   }
   for (const kes::cColladaMaterial& material : r.mvMaterials) {
-    kes::cColladaReader::GetMaterialTextureFile(material.msId, r.mvMaterials, r.mvTextures, r.mvImages);
+    kes::cColladaReader::GetMaterialTextureFile("fuzz.dae", material.msId, r.mvMaterials, r.mvTextures, r.mvImages);
   }
   return 0;
 }

@@ -358,7 +358,8 @@ void cPlayer::SetStartPos(const kes::tString& asName) {
 
   kes::cStartPosEntity* pStart = pWorld->GetStartPosEntity(asName);
   if (pStart == nullptr) {
-    kes::Warning("Couldn't find start position '%s'\n", asName.c_str());
+    // A start the map placed where it can't be used was reported as the map loaded.
+    if (!pWorld->IsRefusedStartPos(asName)) kes::Warning("Couldn't find start position '%s'\n", asName.c_str());
     pStart = pWorld->GetFirstStartPosEntity();
   }
   PlaceAtStart(pStart, true, true);

@@ -83,7 +83,8 @@ class cPlayer final : public kes::iUpdateable {
   /// Before a map is left: out of the water, the body destroyed.
   void OnWorldExit();
   /// Places the body at the start position of that name (the world's first one, with a
-  /// warning, when there is none of that name) and turns the camera as it is turned.
+  /// warning, when there is none of that name; without one when the map's start of that name
+  /// was refused and reported as it loaded) and turns the camera as it is turned.
   void SetStartPos(const kes::tString& asName);
   /// What SetStartPos does with apStart (the origin, facing ahead, when null): the body placed at
   /// it when abPlace, the body and camera turned as it is turned when abFace.

@@ -7,6 +7,7 @@
 #include "WorldCache.h"
 #include "graphics/Material.h"
 #include "impl/SqScript.h"
+#include "physics/CharacterBody.h"
 #include "physics/PhysicsBody.h"
 #include "resources/MaterialManager.h"
 #include "scene/Light3D.h"
@@ -306,4 +307,40 @@ TEST_CASE("a map left through a script's map change and entered again is as it w
   pLamp = rig.Scene()->GetWorld3D()->GetLight("AlphaLamp");
   REQUIRE(pLamp != nullptr);
   CHECK(pLamp->GetDiffuseColor().r == 0);
+}
+
+// Starts placed before the map's own, one far off (1e30) and one just past the bounds (the
+// floor's x reaches 5, the bounds 15): neither is made, each is reported once as the map loads,
+// and asking for one puts the player at the map's first start without another line.
+TEST_CASE("a start the map places where it can't be used leaves the player at the map's first start") {
+  cMapRig rig;
+  cLogCapture log("map_far_start");
+  const std::string sDir = kestest::MakeTempDir("map_far_start");
+  std::string sMap = kestest::ReadFile(kestest::DataPath("game2/maps/mh_alpha.dae"));
+  const size_t lAt = sMap.find("<node id=\"start\"");
+  REQUIRE(lAt != std::string::npos);
+  sMap.insert(lAt,
+              "<node name=\"_start_Far\"><translate>0 1e30 0</translate></node>"
+              "<node name=\"_start_Out\"><translate>16 1 0</translate></node>");
+  REQUIRE(kestest::WriteFile(sDir + "/mh_far.dae", sMap));
+  rig.mpGame->GetResources()->AddResourceDir(sDir, "*");
+
+  REQUIRE(rig.Maps()->Load("mh_far.dae", "Start"));
+  kes::iCharacterBody* pBody = rig.mInit.mpPlayer->GetCharacterBody();
+  REQUIRE(pBody != nullptr);
+  const kes::cVector3f vStart = pBody->GetPosition();
+  // The map's own start lies at x 0, z 0.
+  CHECK(vStart.x == doctest::Approx(0));
+  CHECK(vStart.z == doctest::Approx(0));
+  for (const char* sStart : {"Far", "Out"}) {
+    const std::string sNode = std::string("_start_") + sStart;
+    INFO(sNode);
+    pBody->SetPosition(kes::cVector3f(3, 2, 3));
+    REQUIRE(rig.Maps()->Load("mh_far.dae", sStart));
+    CHECK(pBody->GetPosition() == vStart);
+    CHECK(log.Count("'" + sNode + "'") == 1);
+    CHECK(log.Has("WARNING: Collada file '" + sDir + "/mh_far.dae': the place"));
+    CHECK(log.Has("of node '" + sNode + "' lies outside the map"));
+    CHECK_FALSE(log.Has(std::string("Couldn't find start position '") + sStart + "'"));
+  }
 }

@@ -72,7 +72,7 @@ void CompareRecords(cColladaRecords& a, cColladaRecords& b) {
   }
   CHECK(a.mvImages.size() == b.mvImages.size());
   CHECK(a.mvMaterials.size() == b.mvMaterials.size());
-  CHECK(cColladaReader::GetMaterialTextureFile("skin_mat", b.mvMaterials, b.mvTextures, b.mvImages) == "skin.png");
+  CHECK(cColladaReader::GetMaterialTextureFile("test.dae", "skin_mat", b.mvMaterials, b.mvTextures, b.mvImages) == "skin.png");
   CHECK(a.mScene.mfEndTime == b.mScene.mfEndTime);
   REQUIRE(a.mScene.mlstNodes.size() == b.mScene.mlstNodes.size());
   auto ita = a.mScene.mlstNodes.begin();

@@ -52,7 +52,7 @@ TEST_CASE("geometry reader: the skinned test model splits, flips v and resolves 
   CHECK(geom.mvArrayVec.size() == 3);
   CHECK(geom.mvArrayVec[0].mvArray.empty());
   CHECK(geom.mvIndexes.empty());
-  CHECK(cColladaReader::GetMaterialTextureFile("skin_mat", rec.mvMaterials, rec.mvTextures, rec.mvImages) ==
+  CHECK(cColladaReader::GetMaterialTextureFile("test.dae", "skin_mat", rec.mvMaterials, rec.mvTextures, rec.mvImages) ==
         "skin.png");
 }
 

@@ -39,7 +39,7 @@ TEST_CASE("material chain: newparams, an extra first, direct images, Windows pat
   CHECK(rec.mvMaterials.size() == 5);
 
   auto File = [&](const char* asMat) {
-    return cColladaReader::GetMaterialTextureFile(asMat, rec.mvMaterials, rec.mvTextures, rec.mvImages);
+    return cColladaReader::GetMaterialTextureFile("test.dae", asMat, rec.mvMaterials, rec.mvTextures, rec.mvImages);
   };
   CHECK(File("m1") == "Oak.TGA");
   CHECK(File("m2") == "stone.jpg");

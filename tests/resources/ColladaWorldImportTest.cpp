@@ -2,6 +2,8 @@
 // geometry gets bodies, node names make colliders, lights, a start position, an area and an
 // AI node; a second load comes from the cache and gives the same world.
 
+#include <algorithm>
+
 #include "ColladaTestSupport.h"
 #include "game/Game.h"
 #include "game/SetupVarContainer.h"
@@ -199,6 +201,8 @@ TEST_CASE("world import: rooms, portals, bodies, colliders, lights and placed ob
   CHECK_FALSE(pSpot->GetOnlyAffectInSector());
   CHECK_FALSE(pLamp->GetOnlyAffectInSector());
   CHECK(log.Has("Invalid light type 'directional' for light 'Sun1'"));
+  // Everything it places lies within its bounds.
+  CHECK_FALSE(log.Has("is not made"));
 
   cStartPosEntity* pStart = pWorld->GetStartPosEntity("Player_1");
   REQUIRE(pStart != nullptr);
@@ -408,4 +412,174 @@ TEST_CASE("a map's billboard is placed without its node's scale, also when the n
   }
   CHECK(pWorld->GetBillboard("Glow1")->GetForwardOffset() == doctest::Approx(0.5));
   CHECK(pWorld->GetBillboard("Flat1")->GetForwardOffset() == 0);
+}
+
+namespace {
+
+// Makes a billboard for each entity asked of it, and keeps the names.
+class cThingLoader : public iEntity3DLoader {
+ public:
+  explicit cThingLoader(std::vector<tString>* apNames) : iEntity3DLoader("Thing"), mpNames(apNames) {}
+  iEntity3D* Load(const tString& asName, TiXmlElement*, const cMatrixf& a_mtxTransform, cWorld3D* apWorld,
+                  const tString&, bool) override {
+    mpNames->push_back(asName);
+    cMatrixf mtx = a_mtxTransform;
+    return apWorld->CreateBillboard(asName, cVector2f(1, 1), "", false, &mtx);
+  }
+  std::vector<tString>* mpNames;
+};
+
+// The one log line that names asNode, or empty when none or more than one do.
+std::string OnlyLineNaming(const std::string& asLog, const std::string& asNode) {
+  std::string sFound;
+  size_t lStart = 0;
+  int lCount = 0;
+  while (lStart < asLog.size()) {
+    size_t lEnd = asLog.find('\n', lStart);
+    if (lEnd == std::string::npos) lEnd = asLog.size();
+    const std::string sLine = asLog.substr(lStart, lEnd - lStart);
+    if (sLine.find("'" + asNode + "'") != std::string::npos) {
+      sFound = sLine;
+      ++lCount;
+    }
+    lStart = lEnd + 1;
+  }
+  return lCount == 1 ? sFound : "";
+}
+
+}  // namespace
+
+// The map's rooms span x -5..5, y -10..2 and z -5..5 (the undrawn wall is in none); with the
+// margin of 10 a place may lie in x -15..15, y -20..12, z -15..15.
+TEST_CASE("a start or entity the map places where it can't be used is refused with one line naming the map") {
+  cWorldRig rig;
+  cColladaLog log("collada_world_places");
+  std::vector<tString> vMade;
+  rig.mpGame->GetResources()->AddEntity3DLoader(new cThingLoader(&vMade));
+  const std::string sDir = MakeTempDir("collada_world_places");
+  REQUIRE(WriteFile(sDir + "/thing.ent", "<Entity><MAIN Type=\"Thing\"/></Entity>"));
+  rig.mpGame->GetResources()->AddResourceDir(sDir, "*");
+
+  struct cCase {
+    const char* msNode;
+    const char* msPlace;
+    bool mbMade;
+  };
+  const cCase vCases[] = {
+      {"_start_Far", "0 1e30 0", false},       {"_start_Out", "15.5 0 0", false},
+      {"_start_Edge", "14.5 0 0", true},       {"_ref_thing_FarThing", "1e30 0 0", false},
+      {"_ref_thing_OutThing", "0 12.5 0", false}, {"_ref_thing_InThing", "0 11.5 -14", true},
+  };
+  std::string sDoc = ReadFile(rig.msDoc);
+  std::string sNodes;
+  for (const cCase& c : vCases)
+    sNodes += std::string("<node name=\"") + c.msNode + "\"><translate>" + c.msPlace + "</translate></node>";
+  // Before the map's own start, which is then the first one made.
+  const size_t lAt = sDoc.find("<node id=\"start\"");
+  REQUIRE(lAt != std::string::npos);
+  REQUIRE(WriteFile(rig.msDoc, sDoc.insert(lAt, sNodes)));
+  cWorld3D* pWorld = rig.Load();
+  REQUIRE(pWorld != nullptr);
+
+  for (const cCase& c : vCases) {
+    INFO(std::string(c.msNode) << " at " << std::string(c.msPlace));
+    const std::string sName = NameWords(c.msNode).back();
+    const bool bStart = std::string(c.msNode).rfind("_start_", 0) == 0;
+    const bool bMade = bStart ? pWorld->GetStartPosEntity(sName) != nullptr
+                              : std::find(vMade.begin(), vMade.end(), sName) != vMade.end();
+    CHECK(bMade == c.mbMade);
+    cMatrixf mtxPlace;
+    if (!bStart) CHECK(pWorld->GetEntityMapPlace(sName, &mtxPlace) == c.mbMade);
+    const std::string sLine = OnlyLineNaming(log.Text(), c.msNode);
+    if (c.mbMade) {
+      CHECK(sLine.empty());
+    } else {
+      CHECK(sLine.find("WARNING: Collada file '" + rig.msDoc + "'") == 0);
+      CHECK(sLine.find(bStart ? "the start position is not made" : "the entity is not made") != std::string::npos);
+      CHECK(pWorld->IsRefusedStartPos(sName) == bStart);
+    }
+  }
+  CHECK(pWorld->GetFirstStartPosEntity()->GetName() == "Edge");
+  // The physics world is given the same bounds the places were checked against.
+  CheckVec3(pWorld->GetMapBoundsMin(), cVector3f(-15, -20, -15));
+  CheckVec3(pWorld->GetMapBoundsMax(), cVector3f(15, 12, 15));
+  CheckVec3(pWorld->GetPhysicsWorld()->GetWorldSizeMin(), pWorld->GetMapBoundsMin());
+  CheckVec3(pWorld->GetPhysicsWorld()->GetWorldSizeMax(), pWorld->GetMapBoundsMax());
+}
+
+// Without rooms the static geometry outside them bounds the map, whatever comes first in the
+// document; a map with no geometry at all takes any finite place.
+TEST_CASE("without rooms a map is bounded by its static geometry, and without geometry not at all") {
+  cWorldRig rig;
+  cColladaLog log("collada_world_roomless");
+  std::string sDoc = ReadFile(rig.msDoc);
+  const size_t lFrom = sDoc.find("<node id=\"hall\"");
+  const size_t lTo = sDoc.find("<extra>", lFrom);
+  REQUIRE(lTo != std::string::npos);
+  struct cCase {
+    const char* msFile;
+    const char* msNodes;
+    const char* msRefused;  // the start left out, or none
+  };
+  const cCase vCases[] = {
+      {"roomless.dae",
+       "<node name=\"_start_Near\"><translate>14 0 0</translate></node>"
+       "<node name=\"Floor\"><instance_geometry url=\"#floor\"/></node>"
+       "<node name=\"_start_Beyond\"><translate>0 0 -16</translate></node>",
+       "Beyond"},
+      {"empty.dae", "<node name=\"_start_Near\"><translate>1e30 0 0</translate></node>", nullptr},
+  };
+  for (const cCase& c : vCases) {
+    INFO(std::string(c.msFile));
+    const std::string sFile = rig.msDir + "/" + c.msFile;
+    REQUIRE(WriteFile(sFile, std::string(sDoc).replace(lFrom, lTo - lFrom, c.msNodes)));
+    cWorld3D* pWorld = rig.mpLoader->LoadWorld(sFile, rig.mpGame->GetScene(), 0);
+    REQUIRE(pWorld != nullptr);
+    CHECK(pWorld->GetStartPosEntity("Near") != nullptr);
+    if (c.msRefused) {
+      CHECK(pWorld->GetStartPosEntity(c.msRefused) == nullptr);
+      CHECK(log.Count("Collada file '" + sFile + "': the place") == 1);
+    } else {
+      CHECK_FALSE(log.Has("Collada file '" + sFile + "': the place"));
+    }
+    rig.mpGame->GetScene()->DestroyWorld3D(pWorld);
+  }
+}
+
+// A file that is no map (here a save) and a material whose texture names no image: each line
+// says which file it is about.
+TEST_CASE("the lines of a file that is no map and of a missing image name the file") {
+  cWorldRig rig;
+  cColladaLog log("collada_world_named");
+  const std::string sSave = rig.msDir + "/save.dae";
+  REQUIRE(WriteFile(sSave, ReadFile(DataPath("system/serialize/record.xml"))));
+  const std::string sLost = rig.msDir + "/lost.dae";
+  std::string sDoc = ReadFile(rig.msDoc);
+  // The effect's texture goes through a sampler to a surface of an image the map lacks.
+  const size_t lFrom = sDoc.find("<effect id=\"wall_fx\">");
+  const size_t lTo = sDoc.find("</effect>", lFrom);
+  REQUIRE(lTo != std::string::npos);
+  REQUIRE(WriteFile(sLost, sDoc.replace(lFrom, lTo - lFrom,
+                                        "<effect id=\"wall_fx\"><profile_COMMON>"
+                                        "<newparam sid=\"wall_surface\"><surface type=\"2D\"><init_from>lost_png"
+                                        "</init_from></surface></newparam><newparam sid=\"wall_sampler\"><sampler2D>"
+                                        "<source>wall_surface</source></sampler2D></newparam><technique sid=\"common\">"
+                                        "<phong><diffuse><texture texture=\"wall_sampler\"/></diffuse></phong>"
+                                        "</technique></profile_COMMON>")));
+
+  struct cCase {
+    std::string msFile;
+    std::vector<std::string> mvLines;
+  };
+  const cCase vCases[] = {
+      {sSave, {"Couldn't find asset element!", "No scene element found!"}},
+      {sLost, {"Couldn't file image file id 'lost_png'"}},
+  };
+  for (const cCase& c : vCases) {
+    INFO(c.msFile);
+    cWorld3D* pWorld = rig.mpLoader->LoadWorld(c.msFile, rig.mpGame->GetScene(), 0);
+    REQUIRE(pWorld != nullptr);
+    for (const std::string& sLine : c.mvLines) CHECK(log.Has("Collada file '" + c.msFile + "': " + sLine));
+    rig.mpGame->GetScene()->DestroyWorld3D(pWorld);
+  }
 }

@@ -3,6 +3,7 @@
 // collider entities, path-node containers and the save record.
 #include <doctest/doctest.h>
 
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <string>
@@ -190,6 +191,38 @@ TEST_CASE("set-up gives the physics world the sectors' bounds widened by 10, an 
     for (int i = 0; i < 10; ++i) rig.world3D.Update(1.0f / 60);
     CHECK(pBody->GetLocalPosition().y < 0);
   }
+}
+
+// The bounds the set-up takes are those a map's places are checked against: a place must hold
+// finite numbers and lie within them, unless there is nothing to bound it.
+TEST_CASE("a place is usable when finite and within the map's bounds, any finite one in an empty map") {
+  cMatrixf mtxNaN = cMatrixf::Identity;
+  mtxNaN.m[0][1] = std::nanf("");
+  struct cCase {
+    const char* msWhat;
+    cMatrixf m_mtxPlace;
+    bool mbInSectors;
+    bool mbInEmpty;
+  };
+  const cCase vCases[] = {
+      {"inside", cMath::MatrixTranslate(cVector3f(-15, 12, 13)), true, true},
+      {"just outside", cMath::MatrixTranslate(cVector3f(30.5f, 0, 0)), false, true},
+      {"far off", cMath::MatrixTranslate(cVector3f(0, 1e30f, 0)), false, true},
+      {"not finite", mtxNaN, false, false},
+  };
+  physrig::cFakeRig sectors;
+  cBoxRenderable* pBox = cBoxRenderable::FromMinMax("a", cVector3f(-5, 0, 0), cVector3f(20, 2, 3));
+  sectors.world3D.GetPortalContainer()->AddSector("A");
+  sectors.world3D.GetPortalContainer()->AddToSector(pBox, "A");
+  sectors.world3D.SetMapBounds();
+  physrig::cFakeRig empty;
+  empty.world3D.SetUpData();
+  for (const cCase& c : vCases) {
+    INFO(std::string(c.msWhat));
+    CHECK(sectors.world3D.UnusablePlace(c.m_mtxPlace).empty() == c.mbInSectors);
+    CHECK(empty.world3D.UnusablePlace(c.m_mtxPlace).empty() == c.mbInEmpty);
+  }
+  delete pBox;
 }
 
 TEST_CASE("look-ups are exact and the first created wins") {

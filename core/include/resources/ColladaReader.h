@@ -101,8 +101,10 @@ class cColladaReader {
 
   /// The part after the last "-", empty without one.
   static tString GetTopString(const tString& asName);
-  /// The picture file (no folders) of a material id, or empty after a warning.
-  static tString GetMaterialTextureFile(const tString& asMaterial, tColladaMaterialVec& avColladaMaterialVec,
+  /// The picture file (no folders) of a material id, or empty after a warning naming the
+  /// document asDocument.
+  static tString GetMaterialTextureFile(const tString& asDocument, const tString& asMaterial,
+                                        tColladaMaterialVec& avColladaMaterialVec,
                                         tColladaTextureVec& avColladaTextureVec, tColladaImageVec& avColladaImageVec);
 
   /// The document states Z as its up axis; the readers convert to Y up by it.

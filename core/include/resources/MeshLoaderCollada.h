@@ -106,10 +106,21 @@ class cMeshLoaderCollada : public iMeshLoader, public cColladaReader {
                          tColladaGeometryVec& avColladaGeom, tColladaLightVec& avColladaLights,
                          tColladaMaterialVec& avColladaMaterials, tColladaTextureVec& avColladaTextures,
                          tColladaImageVec& avColladaImages);
+  /// Which of the nodes outside the rooms a walk makes: the map's geometry (static meshes,
+  /// static model files, colliders), everything else, or both.
+  enum class eSceneObjects { Geometry, Placed, All };
   void AddSceneObjects(cColladaNode* apNode, cWorld3D* apWorld, tColladaGeometryVec& avColladaGeom,
                        tColladaLightVec& avColladaLights, tColladaMaterialVec& avColladaMaterials,
                        tColladaTextureVec& avColladaTextures, tColladaImageVec& avColladaImages,
-                       cColladaScene* apColladaScene);
+                       cColladaScene* apColladaScene, eSceneObjects aWhich);
+  /// Makes what one node outside the rooms asks for (not its children).
+  void AddSceneObject(cColladaNode* apNode, cWorld3D* apWorld, tColladaGeometryVec& avColladaGeom,
+                      tColladaLightVec& avColladaLights, tColladaMaterialVec& avColladaMaterials,
+                      tColladaTextureVec& avColladaTextures, tColladaImageVec& avColladaImages,
+                      cColladaScene* apColladaScene);
+  /// False (after a warning naming the map and the node) when the world can't use the place
+  /// the node gives for asWhat ("start position", "entity").
+  bool PlaceIsUsable(cWorld3D* apWorld, const tString& asNode, const cMatrixf& a_mtxPlace, const char* asWhat);
   void AddLight(cColladaNode* apNode, cColladaLight* apLight, cWorld3D* apWorld);
   iEntity3D* CreateStaticMeshEntity(cColladaNode* apNode, cWorld3D* apWorld, cColladaGeometry* apGeom,
                                     bool abInRoomGroup, tColladaMaterialVec& avColladaMaterials,
@@ -122,6 +133,9 @@ class cMeshLoaderCollada : public iMeshLoader, public cColladaReader {
   /// The eColladaWorldLoad bits of the world being loaded. A model that the map names is
   /// loaded through this same loader in the middle of the walk, so LoadMesh leaves them be.
   unsigned int mlLoadFlags = 0;
+  /// The map being loaded, named in the walk's log lines (a model it names is read through
+  /// this loader in the middle of the walk and changes msDocument).
+  tString msWorldFile;
   /// Bones that some controller names: only they are turned to local bind transforms.
   std::set<cBone*> msetSkinBones;
 };

@@ -8,6 +8,7 @@
 #include <list>
 #include <map>
 #include <memory>
+#include <set>
 #include <vector>
 
 #include "ai/AINodeGenerator.h"
@@ -179,10 +180,21 @@ class cWorld3D : public iAINodeGeneratorWorld {
   cPortalContainer* GetPortalContainer() const { return mpPortalContainer; }
   iRenderableContainer* GetRenderContainer() const;
 
-  /// Compiles the portal container and gives the physics world the map's bounds: the sector
-  /// boxes (or, without sectors, what lies outside them) widened by 10 on every side. A box
-  /// that stays inverted (an empty map) is passed on as it is.
+  /// Compiles the portal container and gives the physics world the map's bounds (those
+  /// SetMapBounds took, or taken now when it was not called). A box that stays inverted (an
+  /// empty map) is passed on as it is.
   void SetUpData();
+  /// Takes the map's bounds from what the world holds now: the sector boxes (or, without
+  /// sectors, the box of what lies outside them) widened by 10 on every side. A map loader
+  /// calls it once the map's geometry is made and before it places starts and entities, which
+  /// are checked against these bounds (UnusablePlace); the physics world is given the same.
+  void SetMapBounds();
+  const cVector3f& GetMapBoundsMin() const { return mvMapBoundsMin; }
+  const cVector3f& GetMapBoundsMax() const { return mvMapBoundsMax; }
+  /// Why a place the map gives (a start's or an entity's transform) can't be used: it holds a
+  /// number that is not finite, or its position lies outside the map's bounds. Empty when it
+  /// can. Bounds that are inverted (a map with no geometry) hold every finite place.
+  tString UnusablePlace(const cMatrixf& a_mtxPlace) const;
   /// Maps are loaded by the model loaders; always false.
   bool CreateFromFile(const tString& asFile);
 
@@ -286,6 +298,10 @@ class cWorld3D : public iAINodeGeneratorWorld {
   cStartPosEntity* GetStartPosEntity(const tString& asName);
   /// The first created, or null.
   cStartPosEntity* GetFirstStartPosEntity();
+  /// A start position the map gives at a place it can't use is not made; its name is kept, so
+  /// that asking for it later falls back without reporting it a second time.
+  void AddRefusedStartPos(const tString& asName) { m_setRefusedStartPos.insert(asName); }
+  bool IsRefusedStartPos(const tString& asName) const { return m_setRefusedStartPos.count(asName) > 0; }
 
   /// A name already present keeps its first record in the map; the new one is still returned
   /// (and deleted with the world).
@@ -326,6 +342,8 @@ class cWorld3D : public iAINodeGeneratorWorld {
   /// Removes the first entry holding apObject; false when there is none.
   template <class LIST, class T>
   static bool Unlink(LIST& aList, T apObject);
+  /// "Map '<file>': " for the log lines of a world made from a map file, else empty.
+  tString MapPrefix() const;
 
   tString msName;
   tString msFileName;
@@ -351,6 +369,7 @@ class cWorld3D : public iAINodeGeneratorWorld {
   tColliderEntityList mlstColliders;
   tSoundEntityList mlstSoundEntities;
   tStartPosEntityList mlstStartPosEntities;
+  std::set<tString> m_setRefusedStartPos;
   tAreaEntityMap m_mapAreaEntities;
   std::map<tString, cMatrixf> m_mapEntityMapPlaces;
   std::list<cAreaEntity*> mlstShadowedAreas;  // same-named records the map does not hold
@@ -359,6 +378,11 @@ class cWorld3D : public iAINodeGeneratorWorld {
   tTempNodeContainerMap m_mapTempNodes;
 
   cNode3D* mpRootNode;
+
+  // The map's bounds; inverted until SetMapBounds is called.
+  bool mbMapBoundsSet = false;
+  cVector3f mvMapBoundsMin;
+  cVector3f mvMapBoundsMax;
 };
 
 }  // namespace kes

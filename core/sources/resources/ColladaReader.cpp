@@ -55,6 +55,8 @@ bool cColladaReader::FillStructures(const tString& asFile, tColladaImageVec* apI
                                     tColladaControllerVec* apControllerVec, tColladaAnimationVec* apAnimationVec,
                                     cColladaScene* apColladaScene, bool abCache) {
   tString sCacheFile = GetCachePath(asFile);
+  // Also named by the lines of a load from the cache, which parses no document.
+  msDocument = asFile;
 
   long long lCacheTime = 0, lDocTime = 0;
   if (abCache && ReadableFileTime(sCacheFile, lCacheTime) && ReadableFileTime(asFile, lDocTime) &&
@@ -82,8 +84,8 @@ bool cColladaReader::FillStructures(const tString& asFile, tColladaImageVec* apI
 
   tString sText, sReason;
   if (!ReadWholeFile(asFile, sText, sReason) ||
-      !ParseDocument(std::move(sText), asFile, apImageVec, apTextureVec, apMaterialVec, apLightVec, apGeometryVec, apControllerVec,
-                     apAnimationVec, apColladaScene)) {
+      !ParseDocument(std::move(sText), asFile, apImageVec, apTextureVec, apMaterialVec, apLightVec, apGeometryVec,
+                     apControllerVec, apAnimationVec, apColladaScene)) {
     Error("Couldn't load Collada XML file '%s'!\n", asFile.c_str());
     return false;
   }
@@ -113,9 +115,7 @@ bool cColladaReader::ParseDocument(tString asText, const tString& asName, tColla
   }
   // The readers take the lists' text from here while this parse runs.
   struct cListsInUse {
-    cListsInUse(const cColladaListText*& apUsed, const cColladaListText* apLists) : mpUsed(apUsed) {
-      mpUsed = apLists;
-    }
+    cListsInUse(const cColladaListText*& apUsed, const cColladaListText* apLists) : mpUsed(apUsed) { mpUsed = apLists; }
     ~cListsInUse() { mpUsed = nullptr; }
     const cColladaListText*& mpUsed;
   } listsInUse(mpListText, &lists);
@@ -125,7 +125,7 @@ bool cColladaReader::ParseDocument(tString asText, const tString& asName, tColla
   mbZUpAxis = false;
   TiXmlElement* pAsset = pRoot->FirstChildElement("asset");
   if (pAsset == nullptr) {
-    Error("Couldn't find asset element!\n");
+    Error("Collada file '%s': Couldn't find asset element!\n", msDocument.c_str());
   } else if (TiXmlElement* pUpAxis = pAsset->FirstChildElement("up_axis")) {
     mbZUpAxis = cString::ToString(Text(pUpAxis), "") == "Z_UP";
     tString sAxis = cString::ToString(Text(pUpAxis), "");
@@ -143,11 +143,11 @@ bool cColladaReader::ParseDocument(tString asText, const tString& asName, tColla
     TiXmlElement* pVisualScenes = pRoot->FirstChildElement("library_visual_scenes");
     if (pVisualScenes) {
       pSceneElem = pVisualScenes->FirstChildElement("visual_scene");
-      if (pSceneElem == nullptr) Warning("No visual scene element found!\n");
+      if (pSceneElem == nullptr) Warning("Collada file '%s': No visual scene element found!\n", msDocument.c_str());
     }
     if (pSceneElem == nullptr) pSceneElem = pRoot->FirstChildElement("scene");
     if (pSceneElem == nullptr) {
-      Warning("No scene element found!\n");
+      Warning("Collada file '%s': No scene element found!\n", msDocument.c_str());
     } else {
       TiXmlElement* pExtra = pSceneElem->FirstChildElement("extra");
       if (pExtra) {
@@ -170,7 +170,7 @@ bool cColladaReader::ParseDocument(tString asText, const tString& asName, tColla
           }
         }
       } else {
-        Warning("No 'extra scene' element found!\n");
+        Warning("Collada file '%s': No 'extra scene' element found!\n", msDocument.c_str());
       }
       for (TiXmlElement* pNode = pSceneElem->FirstChildElement("node"); pNode;
            pNode = pNode->NextSiblingElement("node")) {

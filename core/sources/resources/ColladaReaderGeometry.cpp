@@ -138,12 +138,12 @@ void cColladaReader::LoadVertexData(TiXmlElement* apSourceElem, std::vector<cVec
   TiXmlElement* pTechElem = apSourceElem->FirstChildElement("technique_common");
   if (pTechElem == nullptr) pTechElem = apSourceElem->FirstChildElement("technique");
   if (pTechElem == nullptr) {
-    Warning("No technique or technique_common element found!\n");
+    Warning("Collada file '%s': No technique or technique_common element found!\n", msDocument.c_str());
     return;
   }
   TiXmlElement* pAccessor = pTechElem->FirstChildElement("accessor");
   if (pAccessor == nullptr) {
-    Warning("No accessor element for source data found!\n");
+    Warning("Collada file '%s': No accessor element for source data found!\n", msDocument.c_str());
     return;
   }
   int lStride = XmlInt(pAccessor, "stride", 0);
@@ -152,12 +152,12 @@ void cColladaReader::LoadVertexData(TiXmlElement* apSourceElem, std::vector<cVec
   TiXmlElement* pDataElem = apSourceElem->FirstChildElement("float_array");
   if (pDataElem == nullptr) pDataElem = apSourceElem->FirstChildElement("array");
   if (pDataElem == nullptr) {
-    Warning("No data found!\n");
+    Warning("Collada file '%s': No data found!\n", msDocument.c_str());
     return;
   }
   const char* pText = Text(pDataElem);
   if (pText == nullptr) {
-    Warning("No text found!\n");
+    Warning("Collada file '%s': No text found!\n", msDocument.c_str());
     return;
   }
   bool bNonFinite = false;
@@ -224,7 +224,8 @@ bool cColladaReader::LoadGeometry(TiXmlElement* apRootElem, tColladaGeometryVec&
     TiXmlElement* pMeshElem = pGeomElem->FirstChildElement("mesh");
     if (pMeshElem == nullptr) {
       if (pGeomElem->FirstChildElement()) WarnSkipped("a geometry that is not a mesh (skipped)");
-      Warning("No Mesh element found in geometry element '%s'!\n", geom.msName.c_str());
+      Warning("Collada file '%s': No Mesh element found in geometry element '%s'!\n", msDocument.c_str(),
+              geom.msName.c_str());
       continue;
     }
     // Placeholders of references, billboards, particle systems and sounds.
@@ -243,7 +244,7 @@ bool cColladaReader::LoadGeometry(TiXmlElement* apRootElem, tColladaGeometryVec&
 
     TiXmlElement* pVerticesElem = pMeshElem->FirstChildElement("vertices");
     if (pVerticesElem == nullptr) {
-      Error("Vertices not found!\n");
+      Error("Collada file '%s': Vertices not found!\n", msDocument.c_str());
       return false;
     }
     tString sVerticesId = Attr(pVerticesElem, "id");
@@ -272,15 +273,15 @@ bool cColladaReader::LoadGeometry(TiXmlElement* apRootElem, tColladaGeometryVec&
       if (pMeshElem->FirstChildElement("tristrips") || pMeshElem->FirstChildElement("trifans")) {
         WarnSkipped("triangle strips and fans (skipped)");
       }
-      Error("No Polygons found!\n");
+      Error("Collada file '%s': No Polygons found!\n", msDocument.c_str());
       return false;
     }
     tString sPrimType = pPrimElem->Value();
     if (sPrimType != "polygons" && pPrimElem->NextSiblingElement(sPrimType.c_str())) {
       tString sNode, sParent;
       NodeNames(apColladaScene, geom.msId, sNode, sParent);
-      Warning("Geometry '%s' in node '%s' with parent '%s' seem to have multitexturing!\n", geom.msName.c_str(),
-              sNode.c_str(), sParent.c_str());
+      Warning("Collada file '%s': Geometry '%s' in node '%s' with parent '%s' seem to have multitexturing!\n",
+              msDocument.c_str(), geom.msName.c_str(), sNode.c_str(), sParent.c_str());
     }
     if (sPrimType == "polylist") {
       TiXmlElement* pVCount = pPrimElem->FirstChildElement("vcount");
@@ -335,11 +336,11 @@ bool cColladaReader::LoadGeometry(TiXmlElement* apRootElem, tColladaGeometryVec&
     }
 
     if (geom.mlNormArrayIdx == -1) {
-      Warning("No normals for geometry '%s'\n", geom.msName.c_str());
+      Warning("Collada file '%s': No normals for geometry '%s'\n", msDocument.c_str(), geom.msName.c_str());
       continue;
     }
     if (geom.mlTexArrayIdx == -1 && !StartsWith(geom.msName, "_")) {
-      Warning("No tex coords for geometry '%s'\n", geom.msName.c_str());
+      Warning("Collada file '%s': No tex coords for geometry '%s'\n", msDocument.c_str(), geom.msName.c_str());
       continue;
     }
     if (geom.mlPosArrayIdx < 0 || lStride <= 0 || geom.mlPosIdxNum < 0 || geom.mlNormIdxNum < 0 ||
@@ -365,7 +366,7 @@ bool cColladaReader::LoadGeometry(TiXmlElement* apRootElem, tColladaGeometryVec&
     for (TiXmlElement* pP = pPrimElem->FirstChildElement("p"); pP; pP = pP->NextSiblingElement("p")) {
       const char* pText = Text(pP);
       if (pText == nullptr) {
-        Error("No tri data found!\n");
+        Error("Collada file '%s': No tri data found!\n", msDocument.c_str());
         return false;
       }
       tIntVec vInts;
@@ -395,14 +396,17 @@ bool cColladaReader::LoadGeometry(TiXmlElement* apRootElem, tColladaGeometryVec&
         if (!setTris.insert(key).second) {
           cColladaNode* pNode = apColladaScene ? apColladaScene->GetNodeFromSource(geom.msId) : nullptr;
           if (pNode) {
-            Warning("Geometry '%s' in node '%s' with parent '%s' has two faces using same vertices! Skipping face.\n",
-                    geom.msName.c_str(), pNode->msName.c_str(),
-                    pNode->pParent ? pNode->pParent->msName.c_str() : "[none]");
+            Warning(
+                "Collada file '%s': Geometry '%s' in node '%s' with parent '%s' has two faces using same vertices! "
+                "Skipping face.\n",
+                msDocument.c_str(), geom.msName.c_str(), pNode->msName.c_str(),
+                pNode->pParent ? pNode->pParent->msName.c_str() : "[none]");
           } else {
             Warning(
-                "Geometry '%s' has two faces using same vertices! Skipping face. (note: the geometry node could "
+                "Collada file '%s': Geometry '%s' has two faces using same vertices! Skipping face. (note: the "
+                "geometry node could "
                 "not be found either!)\n",
-                geom.msId.c_str());
+                msDocument.c_str(), geom.msId.c_str());
           }
           continue;
         }

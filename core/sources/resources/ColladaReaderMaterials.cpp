@@ -90,7 +90,8 @@ void cColladaReader::LoadTextures(TiXmlElement* apRootElem, tColladaTextureVec& 
         if (pData) {
           param.msSource = cString::ToString(Text(pData), "");
         } else {
-          Warning("Data element '%s' missing from newparam '%s'\n", sDataName, param.msId.c_str());
+          Warning("Collada file '%s': Data element '%s' missing from newparam '%s'\n", msDocument.c_str(), sDataName,
+                  param.msId.c_str());
         }
       }
       vParams.push_back(param);
@@ -98,18 +99,18 @@ void cColladaReader::LoadTextures(TiXmlElement* apRootElem, tColladaTextureVec& 
 
     TiXmlElement* pTech = pProfile->FirstChildElement("technique");
     if (pTech == nullptr) {
-      Warning("No effect technique element found!\n");
+      Warning("Collada file '%s': No effect technique element found!\n", msDocument.c_str());
       continue;
     }
     TiXmlElement* pShading = pTech->FirstChildElement();
     if (pShading && tString(pShading->Value()) == "extra") pShading = pShading->NextSiblingElement();
     if (pShading == nullptr) {
-      Warning("No effect type element found!\n");
+      Warning("Collada file '%s': No effect type element found!\n", msDocument.c_str());
       continue;
     }
     TiXmlElement* pDiffuse = pShading->FirstChildElement("diffuse");
     if (pDiffuse == nullptr) {
-      Warning("No diffuse effect element!\n");
+      Warning("Collada file '%s': No diffuse effect element!\n", msDocument.c_str());
     } else if (TiXmlElement* pTexture = pDiffuse->FirstChildElement("texture")) {
       texture.msImage = GetFinalSource(vParams, Attr(pTexture, "texture"));
     }
@@ -131,17 +132,17 @@ void cColladaReader::LoadMaterials(TiXmlElement* apRootElem, tColladaMaterialVec
     }
     TiXmlElement* pShader = pMatElem->FirstChildElement("shader");
     if (pShader == nullptr) {
-      Warning("No shader found!\n");
+      Warning("Collada file '%s': No shader found!\n", msDocument.c_str());
       continue;
     }
     TiXmlElement* pTech = pShader->FirstChildElement("technique");
     if (pTech == nullptr) {
-      Warning("No technique found!\n");
+      Warning("Collada file '%s': No technique found!\n", msDocument.c_str());
       continue;
     }
     TiXmlElement* pPass = pTech->FirstChildElement("pass");
     if (pPass == nullptr) {
-      Warning("No pass found!\n");
+      Warning("Collada file '%s': No pass found!\n", msDocument.c_str());
       continue;
     }
     for (TiXmlElement* pInput = pPass->FirstChildElement("input"); pInput;
@@ -152,7 +153,8 @@ void cColladaReader::LoadMaterials(TiXmlElement* apRootElem, tColladaMaterialVec
   }
 }
 
-tString cColladaReader::GetMaterialTextureFile(const tString& asMaterial, tColladaMaterialVec& avColladaMaterialVec,
+tString cColladaReader::GetMaterialTextureFile(const tString& asDocument, const tString& asMaterial,
+                                               tColladaMaterialVec& avColladaMaterialVec,
                                                tColladaTextureVec& avColladaTextureVec,
                                                tColladaImageVec& avColladaImageVec) {
   const cColladaMaterial* pMaterial = nullptr;
@@ -163,7 +165,7 @@ tString cColladaReader::GetMaterialTextureFile(const tString& asMaterial, tColla
     }
   }
   if (pMaterial == nullptr || pMaterial->msTexture.empty()) {
-    Warning("Material '%s' was not found!\n", asMaterial.c_str());
+    Warning("Collada file '%s': Material '%s' was not found!\n", asDocument.c_str(), asMaterial.c_str());
     return "";
   }
   tString sTexture = DropHash(pMaterial->msTexture);
@@ -176,7 +178,7 @@ tString cColladaReader::GetMaterialTextureFile(const tString& asMaterial, tColla
     }
   }
   if (pTexture == nullptr || pTexture->msImage.empty()) {
-    Warning("Texture '%s' was not found!\n", sTexture.c_str());
+    Warning("Collada file '%s': Texture '%s' was not found!\n", asDocument.c_str(), sTexture.c_str());
     return "";
   }
   tString sImage = DropHash(pTexture->msImage);
@@ -184,7 +186,7 @@ tString cColladaReader::GetMaterialTextureFile(const tString& asMaterial, tColla
   for (const cColladaImage& image : avColladaImageVec) {
     if (image.msId == sImage) return cString::GetFileName(image.msSource);
   }
-  Warning("Couldn't file image file id '%s'\n", sImage.c_str());
+  Warning("Collada file '%s': Couldn't file image file id '%s'\n", asDocument.c_str(), sImage.c_str());
   return "";
 }
 
@@ -202,14 +204,15 @@ void cColladaReader::LoadControllers(TiXmlElement* apRootElem, tColladaControlle
     TiXmlElement* pSkin = pCtrlElem->FirstChildElement("skin");
     if (pSkin == nullptr) {
       if (pCtrlElem->FirstChildElement("morph")) WarnSkipped("a morph controller (skipped)");
-      Error("No Skin found in controller!\n");
+      Error("Collada file '%s': No Skin found in controller!\n", msDocument.c_str());
       continue;
     }
     ctrl.msTarget = DropHash(Attr(pSkin, "source"));
 
     TiXmlElement* pBindShape = pSkin->FirstChildElement("bind_shape_matrix");
     if (pBindShape == nullptr) {
-      Warning("No bind matrix in controller '%s' using identity\n", ctrl.msId.c_str());
+      Warning("Collada file '%s': No bind matrix in controller '%s' using identity\n", msDocument.c_str(),
+              ctrl.msId.c_str());
     } else {
       tFloatVec vValues = ReadFloats(Text(pBindShape));
       if (vValues.size() >= 16) {
@@ -222,7 +225,7 @@ void cColladaReader::LoadControllers(TiXmlElement* apRootElem, tColladaControlle
 
     TiXmlElement* pJoints = pSkin->FirstChildElement("joints");
     if (pJoints == nullptr) {
-      Warning("Couldn't find joint element for controller!\n");
+      Warning("Collada file '%s': Couldn't find joint element for controller!\n", msDocument.c_str());
       continue;
     }
     tString sJointSource, sInvBindSource;
@@ -235,7 +238,7 @@ void cColladaReader::LoadControllers(TiXmlElement* apRootElem, tColladaControlle
 
     TiXmlElement* pWeightsElem = pSkin->FirstChildElement("vertex_weights");
     if (pWeightsElem == nullptr) {
-      Warning("Couldn't find vertex_weights element for controller!\n");
+      Warning("Collada file '%s': Couldn't find vertex_weights element for controller!\n", msDocument.c_str());
       continue;
     }
     int lJointOffset = -1, lWeightOffset = -1;
@@ -258,22 +261,22 @@ void cColladaReader::LoadControllers(TiXmlElement* apRootElem, tColladaControlle
         TiXmlElement* pNames = pSource->FirstChildElement("Name_array");
         if (pNames == nullptr) {
           if (pSource->FirstChildElement("IDREF_array")) WarnSkipped("joints named by an IDREF_array (skipped)");
-          Warning("Couldn't find name array!\n");
+          Warning("Collada file '%s': Couldn't find name array!\n", msDocument.c_str());
           continue;
         }
         if (Text(pNames) == nullptr) {
-          Error("No joint name data found!\n");
+          Error("Collada file '%s': No joint name data found!\n", msDocument.c_str());
           continue;
         }
         cString::GetStringVec(Text(pNames), ctrl.mvJoints);
       } else if (sId == sWeightSource || sId == sInvBindSource) {
         TiXmlElement* pArray = pSource->FirstChildElement("float_array");
         if (pArray == nullptr) {
-          Warning("Couldn't find name array!\n");
+          Warning("Collada file '%s': Couldn't find name array!\n", msDocument.c_str());
           continue;
         }
         if (Text(pArray) == nullptr) {
-          Error("No value data found!\n");
+          Error("Collada file '%s': No value data found!\n", msDocument.c_str());
           bLibraryEnds = true;
           break;
         }
@@ -297,20 +300,20 @@ void cColladaReader::LoadControllers(TiXmlElement* apRootElem, tColladaControlle
 
     TiXmlElement* pVCount = pWeightsElem->FirstChildElement("vcount");
     if (pVCount == nullptr) {
-      Warning("Couldn't find vertex_weights vcount element for controller!\n");
+      Warning("Collada file '%s': Couldn't find vertex_weights vcount element for controller!\n", msDocument.c_str());
       continue;
     }
     if (Text(pVCount) == nullptr) {
-      Error("No value data found!\n");
+      Error("Collada file '%s': No value data found!\n", msDocument.c_str());
       continue;
     }
     TiXmlElement* pV = pWeightsElem->FirstChildElement("v");
     if (pV == nullptr) {
-      Warning("Couldn't find vertex_weights v element for controller!\n");
+      Warning("Collada file '%s': Couldn't find vertex_weights v element for controller!\n", msDocument.c_str());
       continue;
     }
     if (Text(pV) == nullptr) {
-      Error("No value data found!\n");
+      Error("Collada file '%s': No value data found!\n", msDocument.c_str());
       continue;
     }
     tIntVec vCounts, vNumbers;

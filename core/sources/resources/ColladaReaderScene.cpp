@@ -176,7 +176,7 @@ void cColladaReader::LoadLights(TiXmlElement* apRootElem, tColladaLightVec& avCo
     if (pCommon) {
       TiXmlElement* pType = pCommon->FirstChildElement();
       if (pType == nullptr) {
-        Log("No Type element found!\n");
+        Log("Collada file '%s': No Type element found!\n", msDocument.c_str());
         continue;
       }
       light.msType = pType->Value();
@@ -214,7 +214,7 @@ void cColladaReader::LoadAnimations(TiXmlElement* apRootElem, tColladaAnimationV
     TiXmlElement* pFirstChannel = pAnimElem->FirstChildElement("channel");
     if (pFirstChannel == nullptr) {
       if (pAnimElem->FirstChildElement("animation")) WarnSkipped("a nested animation element (skipped)");
-      Warning("Animation missing channel!\n");
+      Warning("Collada file '%s': Animation missing channel!\n", msDocument.c_str());
       continue;
     }
     tStringVec vTargetParts;

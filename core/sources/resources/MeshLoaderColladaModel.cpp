@@ -300,7 +300,7 @@ cMesh* cMeshLoaderCollada::LoadMesh(const tString& asFile, unsigned int alFlags)
     pSubMesh->SetVertexBuffer(pVtxBuffer);
     pVtxBuffer->CreateShadowDouble(true);
 
-    tString sMatFile = GetMaterialTextureFile(geom.msMaterial, vMaterials, vTextures, vImages);
+    tString sMatFile = GetMaterialTextureFile(asFile, geom.msMaterial, vMaterials, vTextures, vImages);
     iMaterial* pMaterial = nullptr;
     if (mpMaterialManager) {
       if (UsesFastMaterial()) {

@@ -36,6 +36,12 @@ tString TailAfterWord2(const tString& asName, const tStringVec& avWords) {
   return lStart < asName.size() ? asName.substr(lStart) : "";
 }
 
+// A node name's first word, lower-cased ("static" marks a model file as map geometry).
+tString StaticPrefix(const tString& asName) {
+  size_t lUnderscore = asName.find('_', 1);
+  return cString::ToLowerCase(lUnderscore == tString::npos ? asName : asName.substr(0, lUnderscore));
+}
+
 cVector3f Mul(const cVector3f& a, const cVector3f& b) { return cVector3f(a.x * b.x, a.y * b.y, a.z * b.z); }
 
 cVector3f GeometrySize(cColladaGeometry& aGeom) {
@@ -52,26 +58,76 @@ cVector3f GeometrySize(cColladaGeometry& aGeom) {
   return bv.GetSize();
 }
 
+// A name starting with "_" asks for an object of a kind (its first word) rather than geometry.
+bool IsMarked(const tString& asName) { return asName.size() >= 2 && asName[0] == '_'; }
+// The kind a marked name asks for, lower-cased ("_ref_crate_C1" gives "ref").
+tString MarkedKind(const tString& asName) {
+  const tStringVec vWords = NameWords(asName);
+  return vWords.empty() ? "" : cString::ToLowerCase(vWords[0]);
+}
+
+// The nodes outside the rooms that make the map's geometry: static meshes, model files marked
+// "static" and colliders. Without rooms, their box bounds the map.
+bool IsGeometryNode(cColladaNode* apNode, tColladaGeometryVec& avColladaGeom) {
+  const tString& sName = apNode->msName;
+  if (IsMarked(sName)) {
+    const tString sKind = MarkedKind(sName);
+    return sKind == "collider" || sKind == "charcollider";
+  }
+  if (apNode->msSource.empty()) return false;
+  if (apNode->mbSourceIsFile) return StaticPrefix(sName) == "static";
+  return cMeshLoaderCollada::GetGeometry(apNode->msSource, avColladaGeom) != nullptr;
+}
+
 }  // namespace
 
 void cMeshLoaderCollada::AddSceneObjects(cColladaNode* apNode, cWorld3D* apWorld, tColladaGeometryVec& avColladaGeom,
                                          tColladaLightVec& avColladaLights, tColladaMaterialVec& avColladaMaterials,
                                          tColladaTextureVec& avColladaTextures, tColladaImageVec& avColladaImages,
-                                         cColladaScene* apColladaScene) {
+                                         cColladaScene* apColladaScene, eSceneObjects aWhich) {
+  const tString& sName = apNode->msName;
+  const bool bMarked = IsMarked(sName);
+  if (bMarked && cString::ToLowerCase(sName.substr(0, std::min<size_t>(5, sName.size()))) == "_room") return;
+
+  if (aWhich == eSceneObjects::All || IsGeometryNode(apNode, avColladaGeom) == (aWhich == eSceneObjects::Geometry)) {
+    AddSceneObject(apNode, apWorld, avColladaGeom, avColladaLights, avColladaMaterials, avColladaTextures,
+                   avColladaImages, apColladaScene);
+  }
+
+  // An entity's and a path node's children are theirs, not the map's.
+  if (bMarked && (MarkedKind(sName) == "ref" || MarkedKind(sName) == "node")) return;
+  for (cColladaNode* pChild : apNode->mlstChildren) {
+    AddSceneObjects(pChild, apWorld, avColladaGeom, avColladaLights, avColladaMaterials, avColladaTextures,
+                    avColladaImages, apColladaScene, aWhich);
+  }
+}
+
+bool cMeshLoaderCollada::PlaceIsUsable(cWorld3D* apWorld, const tString& asNode, const cMatrixf& a_mtxPlace,
+                                       const char* asWhat) {
+  const tString sWhy = apWorld->UnusablePlace(a_mtxPlace);
+  if (sWhy.empty()) return true;
+  const cVector3f vPos = a_mtxPlace.GetTranslation();
+  Warning("Collada file '%s': the place (%g, %g, %g) of node '%s' %s; the %s is not made\n", msWorldFile.c_str(),
+          vPos.x, vPos.y, vPos.z, asNode.c_str(), sWhy.c_str(), asWhat);
+  return false;
+}
+
+void cMeshLoaderCollada::AddSceneObject(cColladaNode* apNode, cWorld3D* apWorld, tColladaGeometryVec& avColladaGeom,
+                                        tColladaLightVec& avColladaLights, tColladaMaterialVec& avColladaMaterials,
+                                        tColladaTextureVec& avColladaTextures, tColladaImageVec& avColladaImages,
+                                        cColladaScene* apColladaScene) {
   const tString& sName = apNode->msName;
   cMatrixf mtxWorld = apNode->m_mtxWorldTransform;
-  bool bVisitChildren = true;
   bool bPlaced = (mlLoadFlags & eColladaWorldLoad_NoPlacedObjects) == 0;
   bool bLoaderObjects = (mlLoadFlags & eColladaWorldLoad_NoLoaderObjects) == 0;
 
-  if (sName.size() >= 2 && sName[0] == '_') {
-    if (cString::ToLowerCase(sName.substr(0, std::min<size_t>(5, sName.size()))) == "_room") return;
+  if (IsMarked(sName)) {
     tStringVec vWords = NameWords(sName);
     size_t n = vWords.size();
-    tString sKey = n > 0 ? cString::ToLowerCase(vWords[0]) : "";
+    tString sKey = MarkedKind(sName);
     auto TooFew = [&](size_t alNeeded, const char* asMsg) {
       if (n >= alNeeded) return false;
-      Error(asMsg, sName.c_str());
+      Error(("Collada file '%s': " + tString(asMsg)).c_str(), msWorldFile.c_str(), sName.c_str());
       return true;
     };
 
@@ -83,9 +139,11 @@ void cMeshLoaderCollada::AddSceneObjects(cColladaNode* apNode, cWorld3D* apWorld
             CreateStaticCollider(apNode, apWorld, pGeom, avColladaMaterials, avColladaTextures, avColladaImages, bChar);
         if (pCollider) apWorld->GetPortalContainer()->Add(pCollider, true);
       } else if (bChar) {
-        Error("Node '%s' does not have any geometry!C ould not create charcollider!\n", sName.c_str());
+        Error("Collada file '%s': Node '%s' does not have any geometry!C ould not create charcollider!\n",
+              msWorldFile.c_str(), sName.c_str());
       } else {
-        Error("Node '%s' does not have any geometry! Could not create collider!\n", sName.c_str());
+        Error("Collada file '%s': Node '%s' does not have any geometry! Could not create collider!\n",
+              msWorldFile.c_str(), sName.c_str());
       }
     } else if (sKey == "sound") {
       if (bPlaced && !TooFew(3, "Too few params in sound entity '%s'\n")) {
@@ -97,12 +155,18 @@ void cMeshLoaderCollada::AddSceneObjects(cColladaNode* apNode, cWorld3D* apWorld
       }
     } else if (sKey == "start") {
       if (bPlaced && !TooFew(2, "Too few params in start entity '%s'\n")) {
-        cStartPosEntity* pStart = apWorld->CreateStartPos(sName.size() > 7 ? sName.substr(7) : "");
-        if (pStart) pStart->m_mtxTransform = mtxWorld;
+        const tString sStart = sName.size() > 7 ? sName.substr(7) : "";
+        if (PlaceIsUsable(apWorld, sName, mtxWorld, "start position")) {
+          cStartPosEntity* pStart = apWorld->CreateStartPos(sStart);
+          if (pStart) pStart->m_mtxTransform = mtxWorld;
+        } else {
+          apWorld->AddRefusedStartPos(sStart);
+        }
       }
     } else if (sKey == "ref") {
-      bVisitChildren = false;
-      if (bLoaderObjects && !TooFew(3, "Too few params in ref entity '%s'\n")) {
+      if (n >= 3 && !PlaceIsUsable(apWorld, sName, mtxWorld, "entity")) {
+        // Neither made nor kept as a place for a saved state.
+      } else if (bLoaderObjects && !TooFew(3, "Too few params in ref entity '%s'\n")) {
         if (apWorld->CreateEntity(vWords[n - 1], mtxWorld, JoinedMiddle(vWords), true)) {
           apWorld->SetEntityMapPlace(vWords[n - 1], mtxWorld);
         } else if (apWorld->CreateEntity(vWords[1], mtxWorld, cString::SetFileExt(TailAfterWord2(sName, vWords), "ent"),
@@ -119,7 +183,6 @@ void cMeshLoaderCollada::AddSceneObjects(cColladaNode* apNode, cWorld3D* apWorld
         apWorld->SetEntityMapPlace(bFirstForm ? vWords[n - 1] : vWords[1], mtxWorld);
       }
     } else if (sKey == "node") {
-      bVisitChildren = false;
       if (!TooFew(3, "Too few params in ref entity '%s'\n")) {
         apWorld->AddAINode(TailAfterWord2(sName, vWords), vWords[1], mtxWorld.GetTranslation());
       }
@@ -145,7 +208,7 @@ void cMeshLoaderCollada::AddSceneObjects(cColladaNode* apNode, cWorld3D* apWorld
         tString sEndName = "_beamend_" + sBeamName;
         cColladaNode* pEnd = apColladaScene->GetNode(sEndName);
         if (pEnd == nullptr) {
-          Error("Couldn't find beam end '%s'!\n", sEndName.c_str());
+          Error("Collada file '%s': Couldn't find beam end '%s'!\n", msWorldFile.c_str(), sEndName.c_str());
         } else if (cBeam* pBeam = apWorld->CreateBeam(sBeamName)) {
           pBeam->SetPosition(mtxWorld.GetTranslation());
           pBeam->GetEnd()->SetPosition(pEnd->m_mtxWorldTransform.GetTranslation());
@@ -157,7 +220,8 @@ void cMeshLoaderCollada::AddSceneObjects(cColladaNode* apNode, cWorld3D* apWorld
         if (apWorld->CreateParticleSystem(vWords[n - 1], JoinedMiddle(vWords), apNode->mvScale, mtxWorld) == nullptr) {
           tString sType = TailAfterWord2(sName, vWords);
           if (apWorld->CreateParticleSystem(vWords[1], sType, apNode->mvScale, mtxWorld) == nullptr) {
-            Error("Couldn't load particle system '%s' with type '%s'\n", vWords[1].c_str(), sType.c_str());
+            Error("Collada file '%s': Couldn't load particle system '%s' with type '%s'\n", msWorldFile.c_str(),
+                  vWords[1].c_str(), sType.c_str());
           }
         }
       }
@@ -165,7 +229,8 @@ void cMeshLoaderCollada::AddSceneObjects(cColladaNode* apNode, cWorld3D* apWorld
       if (bPlaced && !TooFew(2, "Too few params in area entity '%s'\n")) {
         cColladaGeometry* pGeom = GetGeometry(apNode->msSource, avColladaGeom);
         if (pGeom == nullptr) {
-          Warning("Area node '%s' has no geometry to size it; skipped\n", sName.c_str());
+          Warning("Collada file '%s': Area node '%s' has no geometry to size it; skipped\n", msWorldFile.c_str(),
+                  sName.c_str());
         } else {
           cVector3f vSize = Mul(GeometrySize(*pGeom), apNode->mvScale);
           tString sType, sAreaName;
@@ -192,10 +257,7 @@ void cMeshLoaderCollada::AddSceneObjects(cColladaNode* apNode, cWorld3D* apWorld
       }
     }
   } else if (!apNode->msSource.empty()) {
-    tString sPrefix = sName;
-    size_t lUnderscore = sName.find('_', 1);
-    if (lUnderscore != tString::npos) sPrefix = sName.substr(0, lUnderscore);
-    sPrefix = cString::ToLowerCase(sPrefix);
+    const tString sPrefix = StaticPrefix(sName);
 
     if (apNode->mbSourceIsFile) {
       tString sFile = cString::SetFileExt(cString::GetFileName(apNode->msSource), "");
@@ -207,7 +269,7 @@ void cMeshLoaderCollada::AddSceneObjects(cColladaNode* apNode, cWorld3D* apWorld
           apWorld->GetPortalContainer()->Add(pEntity, true);
           pEntity->SetCastsShadows(!HasParam(NameWords(sName), "noshadow"));
         }
-      } else if (sPrefix != "static") {
+      } else if (sPrefix != "static" && PlaceIsUsable(apWorld, sName, mtxWorld, "entity")) {
         if (bLoaderObjects) apWorld->CreateEntity(sName, mtxWorld, cString::SetFileExt(sFile, "ent"), true);
         apWorld->SetEntityMapPlace(sName, mtxWorld);
       }
@@ -219,15 +281,9 @@ void cMeshLoaderCollada::AddSceneObjects(cColladaNode* apNode, cWorld3D* apWorld
       if (cColladaLight* pLight = GetLight(apNode->msSource, avColladaLights)) {
         AddLight(apNode, pLight, apWorld);
       } else {
-        Warning("Source '%s' is not found!\n", apNode->msSource.c_str());
+        Warning("Collada file '%s': Source '%s' is not found!\n", msWorldFile.c_str(), apNode->msSource.c_str());
       }
     }
-  }
-
-  if (!bVisitChildren) return;
-  for (cColladaNode* pChild : apNode->mlstChildren) {
-    AddSceneObjects(pChild, apWorld, avColladaGeom, avColladaLights, avColladaMaterials, avColladaTextures,
-                    avColladaImages, apColladaScene);
   }
 }
 
@@ -264,7 +320,8 @@ void cMeshLoaderCollada::AddLight(cColladaNode* apNode, cColladaLight* apLight, 
     pSpot->SetFOV(cMath::ToRad(apLight->mfAngle));
     pLight = pSpot;
   } else {
-    Warning("Invalid light type '%s' for light '%s'\n", apLight->msType.c_str(), apNode->msName.c_str());
+    Warning("Collada file '%s': Invalid light type '%s' for light '%s'\n", msWorldFile.c_str(), apLight->msType.c_str(),
+            apNode->msName.c_str());
     return;
   }
   if (pLight == nullptr) return;
@@ -282,7 +339,8 @@ iEntity3D* cMeshLoaderCollada::CreateStaticMeshEntity(cColladaNode* apNode, cWor
                                                       tColladaTextureVec& avColladaTextures,
                                                       tColladaImageVec& avColladaImages) {
   tStringVec vWords = NameWords(apNode->msName);
-  tString sMatFile = GetMaterialTextureFile(apGeom->msMaterial, avColladaMaterials, avColladaTextures, avColladaImages);
+  tString sMatFile =
+      GetMaterialTextureFile(msWorldFile, apGeom->msMaterial, avColladaMaterials, avColladaTextures, avColladaImages);
 
   cMeshEntity* pEntity = nullptr;
   iVertexBuffer* pVtxBuffer = nullptr;
@@ -301,7 +359,8 @@ iEntity3D* cMeshLoaderCollada::CreateStaticMeshEntity(cColladaNode* apNode, cWor
       pMaterial = mpMaterialManager->CreateMaterial(UsesFastMaterial() ? msFastMaterialFile : sMatFile);
     }
     if (pMaterial == nullptr) {
-      Error("Couldn't create material '%s' for object '%s'\n", sMatFile.c_str(), apNode->msName.c_str());
+      Error("Collada file '%s': Couldn't create material '%s' for object '%s'\n", msWorldFile.c_str(), sMatFile.c_str(),
+            apNode->msName.c_str());
       delete pMesh;
       return nullptr;
     }
@@ -323,7 +382,7 @@ iEntity3D* cMeshLoaderCollada::CreateStaticMeshEntity(cColladaNode* apNode, cWor
     iCollideShape* pShape = pPhysicsWorld->CreateMeshShape(pShapeBuffer);
     iPhysicsBody* pBody = pShape ? pPhysicsWorld->CreateBody(apNode->msName, pShape) : nullptr;
     if (pBody == nullptr) {
-      Log("Body creation failed!\n");
+      Log("Collada file '%s': Body creation failed! ('%s')\n", msWorldFile.c_str(), apNode->msName.c_str());
     } else {
       pBody->SetMass(0);
       pBody->SetIsSaved(false);
@@ -365,17 +424,18 @@ cColliderEntity* cMeshLoaderCollada::CreateStaticCollider(cColladaNode* apNode, 
     pShape = pPhysicsWorld->CreateBoxShape(vSize, nullptr);
   }
   if (pShape == nullptr) {
-    Error("Collider was not created!");
+    Error("Collada file '%s': Collider was not created! ('%s')\n", msWorldFile.c_str(), apNode->msName.c_str());
     return nullptr;
   }
   iPhysicsBody* pBody = pPhysicsWorld->CreateBody(apNode->msName, pShape);
   if (pBody == nullptr) {
-    Error("Collider was not created!");
+    Error("Collada file '%s': Collider was not created! ('%s')\n", msWorldFile.c_str(), apNode->msName.c_str());
     return nullptr;
   }
   pBody->SetMatrix(apNode->m_mtxWorldTransform);
   pBody->SetBlocksLight(false);
-  tString sMatFile = GetMaterialTextureFile(apGeom->msMaterial, avColladaMaterials, avColladaTextures, avColladaImages);
+  tString sMatFile =
+      GetMaterialTextureFile(msWorldFile, apGeom->msMaterial, avColladaMaterials, avColladaTextures, avColladaImages);
   if (!sMatFile.empty() && mpMaterialManager) {
     tString sPhysMat = mpMaterialManager->GetPhysicsMaterialName(sMatFile);
     iPhysicsMaterial* pPhysMat = sPhysMat.empty() ? nullptr : pPhysicsWorld->GetMaterialFromName(sPhysMat);

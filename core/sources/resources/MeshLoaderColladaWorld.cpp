@@ -18,6 +18,7 @@ namespace kes {
 cWorld3D* cMeshLoaderCollada::LoadWorld(const tString& asFile, cScene* apScene, int alFlags) {
   cReadingFileScope reading(asFile);
   mlLoadFlags = static_cast<unsigned int>(alFlags);
+  msWorldFile = asFile;
   unsigned long lStart = GetApplicationTime();
 
   tColladaImageVec vImages;
@@ -55,8 +56,21 @@ cWorld3D* cMeshLoaderCollada::LoadWorld(const tString& asFile, cScene* apScene, 
       AddSectorChildren(pChild, sSector, pWorld, vGeometries, vLights, vMaterials, vTextures, vImages);
     }
   }
-  for (cColladaNode* pChild : scene.mRoot.mlstChildren) {
-    AddSceneObjects(pChild, pWorld, vGeometries, vLights, vMaterials, vTextures, vImages, &scene);
+  // Starts and entities are checked against the map's bounds, taken from its geometry alone
+  // before any of them is placed: the rooms' made above, or in a map without rooms the static
+  // geometry outside them, made first.
+  auto AddOutsideRooms = [&](eSceneObjects aWhich) {
+    for (cColladaNode* pChild : scene.mRoot.mlstChildren) {
+      AddSceneObjects(pChild, pWorld, vGeometries, vLights, vMaterials, vTextures, vImages, &scene, aWhich);
+    }
+  };
+  if (!pWorld->GetPortalContainer()->GetSectorMap()->empty()) {
+    pWorld->SetMapBounds();
+    AddOutsideRooms(eSceneObjects::All);
+  } else {
+    AddOutsideRooms(eSceneObjects::Geometry);
+    pWorld->SetMapBounds();
+    AddOutsideRooms(eSceneObjects::Placed);
   }
   if (bPrepare) mpMaterialManager->DropPreparedTextures();
   pWorld->SetUpData();
@@ -74,9 +88,10 @@ void cMeshLoaderCollada::AddSectorChildren(cColladaNode* apNode, const tString& 
       if (lEnd == tString::npos) lEnd = sName.size();
       tString sId = sName.substr(7, lEnd - 7);
       int lId = cString::ToInt(sId.c_str(), -1);
-      if (lId == -1) Warning("Bad portal name: '%s'!\n", sName.c_str());
+      if (lId == -1) Warning("Collada file '%s': Bad portal name: '%s'!\n", msWorldFile.c_str(), sName.c_str());
       if (lEnd + 5 > sName.size() || cString::ToLowerCase(sName.substr(lEnd + 1, 4)) != "room") {
-        Error("Portal node '%s' does not name the room it leads to!\n", sName.c_str());
+        Error("Collada file '%s': Portal node '%s' does not name the room it leads to!\n", msWorldFile.c_str(),
+              sName.c_str());
         return;
       }
       size_t lTargetStart = lEnd + 5;
@@ -110,15 +125,17 @@ void cMeshLoaderCollada::AddSectorChildren(cColladaNode* apNode, const tString& 
     }
   } else if (!apNode->msSource.empty()) {
     if (apNode->mbSourceIsFile) {
-      Error("Entities are NOT allowed in the room tree!\n");
+      Error("Collada file '%s': Entities are NOT allowed in the room tree! ('%s')\n", msWorldFile.c_str(),
+            apNode->msName.c_str());
     } else if (cColladaGeometry* pGeom = GetGeometry(apNode->msSource, avColladaGeom)) {
       iEntity3D* pEntity =
           CreateStaticMeshEntity(apNode, apWorld, pGeom, true, avColladaMaterials, avColladaTextures, avColladaImages);
       if (pEntity) apWorld->GetPortalContainer()->AddToSector(static_cast<iRenderable*>(pEntity), asSector);
     } else if (GetLight(apNode->msSource, avColladaLights)) {
-      Error("Lights are NOT allowed in the room tree!\n");
+      Error("Collada file '%s': Lights are NOT allowed in the room tree! ('%s')\n", msWorldFile.c_str(),
+            apNode->msName.c_str());
     } else {
-      Warning("Source '%s' is not found!\n", apNode->msSource.c_str());
+      Warning("Collada file '%s': Source '%s' is not found!\n", msWorldFile.c_str(), apNode->msSource.c_str());
     }
   }
   for (cColladaNode* pChild : apNode->mlstChildren) {

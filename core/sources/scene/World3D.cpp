@@ -5,6 +5,7 @@
 #include <tinyxml.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "ai/AI.h"
 #include "ai/AINodeContainer.h"
@@ -216,7 +217,13 @@ iRenderableContainer* cWorld3D::GetRenderContainer() const { return mpPortalCont
 
 void cWorld3D::SetUpData() {
   mpPortalContainer->Compile();
+  if (!mbMapBoundsSet) SetMapBounds();
+  // The physics layer stores an inverted box and reports it, but never lets it limit the
+  // simulation.
+  if (mpPhysicsWorld) mpPhysicsWorld->SetWorldSize(mvMapBoundsMin, mvMapBoundsMax);
+}
 
+void cWorld3D::SetMapBounds() {
   cVector3f vMin, vMax;
   tSectorMap* pSectors = mpPortalContainer->GetSectorMap();
   if (!pSectors->empty()) {
@@ -234,18 +241,33 @@ void cWorld3D::SetUpData() {
       GrowBox(vMin, vMax, pObject->GetBoundingVolume()->GetMin(), pObject->GetBoundingVolume()->GetMax());
   }
 
-  vMin -= cVector3f(kWorldSizeMargin, kWorldSizeMargin, kWorldSizeMargin);
-  vMax += cVector3f(kWorldSizeMargin, kWorldSizeMargin, kWorldSizeMargin);
+  mvMapBoundsMin = vMin - cVector3f(kWorldSizeMargin, kWorldSizeMargin, kWorldSizeMargin);
+  mvMapBoundsMax = vMax + cVector3f(kWorldSizeMargin, kWorldSizeMargin, kWorldSizeMargin);
+  mbMapBoundsSet = true;
+}
 
-  // The physics layer stores an inverted box and reports it, but never lets it limit the
-  // simulation.
-  if (mpPhysicsWorld) mpPhysicsWorld->SetWorldSize(vMin, vMax);
+tString cWorld3D::UnusablePlace(const cMatrixf& a_mtxPlace) const {
+  for (int i = 0; i < 16; ++i) {
+    if (!std::isfinite(a_mtxPlace.GetArray()[i])) return "holds a number that is not finite";
+  }
+  if (!mbMapBoundsSet) return "";
+  const cVector3f& vMin = mvMapBoundsMin;
+  const cVector3f& vMax = mvMapBoundsMax;
+  // Nothing in the map to bound it.
+  if (vMin.x > vMax.x || vMin.y > vMax.y || vMin.z > vMax.z) return "";
+  const cVector3f vPos = a_mtxPlace.GetTranslation();
+  if (vPos.x < vMin.x || vPos.y < vMin.y || vPos.z < vMin.z || vPos.x > vMax.x || vPos.y > vMax.y || vPos.z > vMax.z)
+    return "lies outside the map (its geometry and " + cString::ToString(static_cast<int>(kWorldSizeMargin)) +
+           " around it)";
+  return "";
 }
 
 bool cWorld3D::CreateFromFile(const tString& asFile) {
   (void)asFile;
   return false;
 }
+
+tString cWorld3D::MapPrefix() const { return msFileName.empty() ? "" : "Map '" + msFileName + "': "; }
 
 //---------------------------------------------------------------------------------------
 // Entity files
@@ -255,14 +277,14 @@ iEntity3D* cWorld3D::CreateEntity(const tString& asName, const cMatrixf& a_mtxTr
   tString sFileName = cString::SetFileExt(asFile, "ent");
   tString sPath = mpResources ? mpResources->GetFileSearcher()->GetFilePath(sFileName) : "";
   if (sPath.empty()) {
-    Log("Entity file '%s' was not found!\n", sFileName.c_str());
+    Log("%sEntity file '%s' was not found!\n", MapPrefix().c_str(), sFileName.c_str());
     return nullptr;
   }
 
   TiXmlDocument doc;
   tString sReason;
   if (!LoadXmlFile(doc, sPath, sReason)) {
-    Log("Couldn't load '%s'!\n", sPath.c_str());
+    Log("%sCouldn't load '%s'!\n", MapPrefix().c_str(), sPath.c_str());
     return nullptr;
   }
   cReadingFileScope reading(sPath);
@@ -274,7 +296,8 @@ iEntity3D* cWorld3D::CreateEntity(const tString& asName, const cMatrixf& a_mtxTr
 
   iEntity3DLoader* pLoader = mpResources->GetEntity3DLoader(sTypeName);
   if (pLoader == nullptr) {
-    Log("Couldn't find loader for type '%s' in file '%s'\n", sTypeName.c_str(), sFileName.c_str());
+    Log("%sCouldn't find loader for type '%s' in file '%s'\n", MapPrefix().c_str(), sTypeName.c_str(),
+        sFileName.c_str());
     return nullptr;
   }
 
@@ -299,7 +322,7 @@ bool cWorld3D::GetEntityMapPlace(const tString& asName, cMatrixf* apTransform) c
 
 cMeshEntity* cWorld3D::CreateMeshEntity(const tString& asName, cMesh* apMesh, bool abAddToContainer) {
   if (apMesh == nullptr) {
-    Error("Couldn't create mesh entity '%s': no mesh\n", asName.c_str());
+    Error("%sCouldn't create mesh entity '%s': no mesh\n", MapPrefix().c_str(), asName.c_str());
     return nullptr;
   }
   cMeshEntity* pEntity = new cMeshEntity(asName, apMesh, mpResources ? mpResources->GetMaterialManager() : nullptr,
@@ -357,7 +380,7 @@ cLight3DSpot* cWorld3D::CreateLightSpot(const tString& asName, const tString& as
     if (pTexture)
       pLight->SetTexture(pTexture);
     else
-      Warning("Couldn't load texture '%s' for light '%s'", asGobo.c_str(), asName.c_str());
+      Warning("%sCouldn't load texture '%s' for light '%s'\n", MapPrefix().c_str(), asGobo.c_str(), asName.c_str());
   }
 
   if (abAddToContainer) mpPortalContainer->Add(pLight, false);
@@ -426,7 +449,7 @@ cParticleSystem3D* cWorld3D::CreateParticleSystem(const tString& asName, const t
   cParticleManager* pManager = mpResources ? mpResources->GetParticleManager() : nullptr;
   cParticleSystem3D* pPS = pManager ? pManager->CreatePS3D(asName, asType, avSize, a_mtxTransform) : nullptr;
   if (pPS == nullptr) {
-    Error("Couldn't create particle system '%s' of type '%s'\n", asName.c_str(), asType.c_str());
+    Error("%sCouldn't create particle system '%s' of type '%s'\n", MapPrefix().c_str(), asName.c_str(), asType.c_str());
     return nullptr;
   }
 
@@ -496,7 +519,7 @@ cSoundEntity* cWorld3D::CreateSoundEntity(const tString& asName, const tString& 
   cSoundHandler* pHandler = mpSound ? mpSound->GetSoundHandler() : nullptr;
   cSoundEntityData* pData = pManager && pHandler ? pManager->CreateSoundEntity(asSoundEntity) : nullptr;
   if (pData == nullptr) {
-    Error("Cannot find sound entity '%s'\n", asSoundEntity.c_str());
+    Error("%sCannot find sound entity '%s'\n", MapPrefix().c_str(), asSoundEntity.c_str());
     return nullptr;
   }
   cSoundEntity* pEntity = new cSoundEntity(asName, pData, pManager, this, pHandler, abRemoveWhenOver);
