@@ -138,15 +138,8 @@ kes::tString UnusableSavedPosition(const kes::cVector3f& avPos, kes::iPhysicsWor
   // Float keeps a centimetre's step only this near the origin.
   if (avPos.Length() > kes::kDistanceRange.mfMax * 100) return "lies beyond any map";
   if (apWorld == nullptr) return "";
-  const kes::cVector3f vMin = apWorld->GetWorldSizeMin();
-  const kes::cVector3f vMax = apWorld->GetWorldSizeMax();
-  // A world that was given no box (none, or an empty one: nothing placed) holds any place.
-  if (vMin.x >= vMax.x || vMin.y >= vMax.y || vMin.z >= vMax.z) return "";
-  if (avPos.x < vMin.x || avPos.y < vMin.y || avPos.z < vMin.z || avPos.x > vMax.x || avPos.y > vMax.y ||
-      avPos.z > vMax.z) {
-    return "lies outside the map";
-  }
-  return "";
+  // The physics world's box is the map's bounds.
+  return kes::cWorld3D::PositionOutsideBounds(avPos, apWorld->GetWorldSizeMin(), apWorld->GetWorldSizeMax());
 }
 
 namespace {

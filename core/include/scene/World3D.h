@@ -195,6 +195,10 @@ class cWorld3D : public iAINodeGeneratorWorld {
   /// number that is not finite, or its position lies outside the map's bounds. Empty when it
   /// can. Bounds that are inverted (a map with no geometry) hold every finite place.
   tString UnusablePlace(const cMatrixf& a_mtxPlace) const;
+  /// Why a position can't lie in a map of bounds avMin to avMax: it lies outside them. Empty when
+  /// it lies within, or when the bounds hold nothing (inverted or flat: a map with no geometry, a
+  /// world given no bounds), which holds every place.
+  static tString PositionOutsideBounds(const cVector3f& avPos, const cVector3f& avMin, const cVector3f& avMax);
   /// Maps are loaded by the model loaders; always false.
   bool CreateFromFile(const tString& asFile);
 

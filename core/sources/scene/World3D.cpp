@@ -251,14 +251,17 @@ tString cWorld3D::UnusablePlace(const cMatrixf& a_mtxPlace) const {
     if (!std::isfinite(a_mtxPlace.GetArray()[i])) return "holds a number that is not finite";
   }
   if (!mbMapBoundsSet) return "";
-  const cVector3f& vMin = mvMapBoundsMin;
-  const cVector3f& vMax = mvMapBoundsMax;
+  return PositionOutsideBounds(a_mtxPlace.GetTranslation(), mvMapBoundsMin, mvMapBoundsMax);
+}
+
+tString cWorld3D::PositionOutsideBounds(const cVector3f& avPos, const cVector3f& avMin, const cVector3f& avMax) {
   // Nothing in the map to bound it.
-  if (vMin.x > vMax.x || vMin.y > vMax.y || vMin.z > vMax.z) return "";
-  const cVector3f vPos = a_mtxPlace.GetTranslation();
-  if (vPos.x < vMin.x || vPos.y < vMin.y || vPos.z < vMin.z || vPos.x > vMax.x || vPos.y > vMax.y || vPos.z > vMax.z)
+  if (avMin.x >= avMax.x || avMin.y >= avMax.y || avMin.z >= avMax.z) return "";
+  if (avPos.x < avMin.x || avPos.y < avMin.y || avPos.z < avMin.z || avPos.x > avMax.x || avPos.y > avMax.y ||
+      avPos.z > avMax.z) {
     return "lies outside the map (its geometry and " + cString::ToString(static_cast<int>(kWorldSizeMargin)) +
            " around it)";
+  }
   return "";
 }
 
