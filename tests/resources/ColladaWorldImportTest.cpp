@@ -3,6 +3,7 @@
 // AI node; a second load comes from the cache and gives the same world.
 
 #include <algorithm>
+#include <sstream>
 
 #include "ColladaTestSupport.h"
 #include "game/Game.h"
@@ -567,19 +568,38 @@ TEST_CASE("the lines of a file that is no map and of a missing image name the fi
                                         "<phong><diffuse><texture texture=\"wall_sampler\"/></diffuse></phong>"
                                         "</technique></profile_COMMON>")));
 
+  // An image whose file and material the map's folder lacks: the managers that look for them
+  // name the map too.
+  const std::string sGone = rig.msDir + "/gone.dae";
+  sDoc = ReadFile(rig.msDoc);
+  const size_t lImage = sDoc.find("textures/wall.png");
+  REQUIRE(lImage != std::string::npos);
+  REQUIRE(WriteFile(sGone, sDoc.replace(lImage, 17, "textures/gone.png")));
+
   struct cCase {
     std::string msFile;
     std::vector<std::string> mvLines;
   };
   const cCase vCases[] = {
-      {sSave, {"Couldn't find asset element!", "No scene element found!"}},
-      {sLost, {"Couldn't file image file id 'lost_png'"}},
+      {sSave, {"Collada file '" + sSave + "': Couldn't find asset element!",
+               "Collada file '" + sSave + "': No scene element found!"}},
+      {sLost, {"Collada file '" + sLost + "': Couldn't file image file id 'lost_png'"}},
+      {sGone, {"Couldn't create material 'gone.mat' in '" + sGone + "'"}},
   };
   for (const cCase& c : vCases) {
     INFO(c.msFile);
+    const size_t lBefore = log.Text().size();
     cWorld3D* pWorld = rig.mpLoader->LoadWorld(c.msFile, rig.mpGame->GetScene(), 0);
     REQUIRE(pWorld != nullptr);
-    for (const std::string& sLine : c.mvLines) CHECK(log.Has("Collada file '" + c.msFile + "': " + sLine));
+    const std::string sLog = log.Text().substr(lBefore);
+    INFO(sLog);
+    for (const std::string& sLine : c.mvLines) CHECK(sLog.find(sLine) != std::string::npos);
+    // Every warning and error of the load names the file.
+    std::istringstream lines(sLog);
+    for (std::string sLine; std::getline(lines, sLine);) {
+      if (sLine.find("WARNING: ") != std::string::npos || sLine.find("ERROR: ") != std::string::npos)
+        CHECK_MESSAGE(sLine.find(c.msFile) != std::string::npos, sLine);
+    }
     rig.mpGame->GetScene()->DestroyWorld3D(pWorld);
   }
 }

@@ -13,6 +13,7 @@
 #include "resources/Resources.h"
 #include "resources/TextureManager.h"
 #include "system/Log.h"
+#include "system/String.h"
 #include "system/XmlFile.h"
 
 namespace kes {
@@ -52,14 +53,14 @@ iMaterial* cMaterialManager::CreateMaterial(const tString& asName) {
   } else if (!sPath.empty()) {
     pMaterial = LoadFromFile(sName, sPath);
     if (pMaterial == nullptr) {
-      Error("Couldn't load material '%s'\n", sName.c_str());
+      Error("Couldn't load material '%s'%s\n", sName.c_str(), cReadingFileScope::Where().c_str());
       EndLoad();
       return nullptr;
     }
     AddResource(pMaterial);
     pMaterial->IncUserCount();
   } else {
-    Error("Couldn't create material '%s'\n", sName.c_str());
+    Error("Couldn't create material '%s'%s\n", sName.c_str(), cReadingFileScope::Where().c_str());
   }
 
   EndLoad();

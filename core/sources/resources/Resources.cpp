@@ -24,6 +24,7 @@
 #include "sound/SoundEntityManager.h"
 #include "sound/SoundManager.h"
 #include "system/Log.h"
+#include "system/String.h"
 #include "system/ScriptManager.h"
 #include "system/System.h"
 #include "system/XmlFile.h"
@@ -202,7 +203,7 @@ void cResources::AddArea3DLoader(iArea3DLoader* apLoader, bool abIsDefault) {
 iArea3DLoader* cResources::GetArea3DLoader(const tString& asType) {
   auto it = m_mapArea3DLoaders.find(asType);
   if (it != m_mapArea3DLoaders.end()) return it->second;
-  Warning("No loader for area type '%s' found!\n", asType.c_str());
+  Warning("No loader for area type '%s' found%s!\n", asType.c_str(), cReadingFileScope::Where().c_str());
   if (mpDefaultArea3DLoader == nullptr) return nullptr;
   Log("Using default loader!\n");
   return mpDefaultArea3DLoader;

@@ -14,6 +14,7 @@
 #include "resources/LowLevelResources.h"
 #include "resources/Resources.h"
 #include "system/Log.h"
+#include "system/String.h"
 
 namespace kes {
 
@@ -206,7 +207,7 @@ iTexture* cTextureManager::CreateFlatTexture(const tString& asName, bool abUseMi
     return pTexture;
   }
   if (sPath.empty()) {
-    Error("Couldn't texture '%s'\n", asName.c_str());
+    Error("Couldn't texture '%s'%s\n", asName.c_str(), cReadingFileScope::Where().c_str());
     EndLoad();
     return nullptr;
   }
@@ -337,8 +338,8 @@ iTexture* cTextureManager::CreateAnim2D(const tString& asName, bool abUseMipMaps
   }
 
   if (vPaths.empty()) {
-    Error("No textures found for animation %s\n", asName.c_str());
-    Error("Couldn't texture '%s'\n", asName.c_str());
+    Error("No textures found for animation %s%s\n", asName.c_str(), cReadingFileScope::Where().c_str());
+    Error("Couldn't texture '%s'%s\n", asName.c_str(), cReadingFileScope::Where().c_str());
     EndLoad();
     return nullptr;
   }
