@@ -3,6 +3,8 @@
 // placement, written by cPlayer::SaveToGlobal and read back by cPlayer::LoadFromGlobal.
 // Member names are the keys a save file holds.
 
+#include <limits>
+
 #include "system/Container.h"
 #include "system/SerializeClass.h"
 #include "system/String.h"
@@ -66,9 +68,10 @@ class cPlayer_GlobalSave : public kes::iSerializable {
   kes::tString msFlashLightLowCallback;
   float mfFlashLightLowLimit = 0;
   kes::cVector3f mvPosition = kes::cVector3f(0, 0, 0);
-  /// Radians: the body's yaw and the camera's pitch.
-  float mfYaw = 0;
-  float mfPitch = 0;
+  /// Radians: the body's yaw and the camera's pitch. Not given (not a number) until read: one a
+  /// file can't give is left so, and the player tells it once when he takes it up.
+  float mfYaw = std::numeric_limits<float>::quiet_NaN();
+  float mfPitch = std::numeric_limits<float>::quiet_NaN();
 };
 
 // clang-format on

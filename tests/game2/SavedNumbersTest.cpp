@@ -226,6 +226,7 @@ TEST_CASE("a saved number that no area, joint, move or player can use is named o
       {Entity("Player"), sPlayer, "", "mvPosition", "0 90000 0", AtStart},
       {Entity("Player"), sPlayer, "", "mfYaw", "1e30", Yaw},
       {Entity("Player"), sPlayer, "", "mfPitch", "-7", Yaw},
+      {Entity("Player"), sPlayer, "", "mfYaw", "nan", Yaw},
       {Entity("Player"), sPlayer, "", "mfGrabMassMul", "1e30", [&] { return pPlayer->mfGrabMassMul == 0.5f; }},
       {Entity("Player"), sPlayer, "", "mfUpMul", "-1e30", [&] { return pPlayer->mfUpMul == 2; }},
   };
