@@ -11,7 +11,7 @@
 kBeginSerialize(cGameArea_SaveData, iGameEntity_SaveData)
 kSerializeVar(mbUseCustomIcon, kes::eSerializeType_Bool)
 kSerializeVar(mCustomIcon, kes::eSerializeType_Int32)
-kSerializeAreaSize(mvSize)
+kSerializeVarLeftToOwner(mvSize, kes::eSerializeType_Vector3f)
 kEndSerialize()
 
 cGameArea::cGameArea(cInit* apInit, const kes::tString& asName) : iGameEntity(apInit, asName) {

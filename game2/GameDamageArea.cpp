@@ -15,7 +15,7 @@
 #include "system/Log.h"
 
 kBeginSerialize(cGameDamageArea_SaveData, iGameEntity_SaveData)
-kSerializeAreaSize(mvSize)
+kSerializeVarLeftToOwner(mvSize, kes::eSerializeType_Vector3f)
 kSerializeVar(mfDamage, kes::eSerializeType_Float32)
 kSerializeVar(mfUpdatesPerSec, kes::eSerializeType_Float32)
 kSerializeVar(mlStrength, kes::eSerializeType_Int32)

@@ -43,10 +43,8 @@ kEndSerialize()
 
 kBeginSerialize(iGameEnemy_SaveData, iGameEntity_SaveData)
 kSerializeVar(mbHasBeenActivated, kes::eSerializeType_Bool)
-kSerializeVarRange(mvCharBodyPosition, kes::eSerializeType_Vector3f, -kes::kSerializeNoLimit, kes::kSerializeNoLimit,
-                   kes::eSerializeBadValue_LeftToOwner)
-kSerializeVarRange(mvCharBodyRotation, kes::eSerializeType_Vector3f, -kes::kSerializeNoLimit, kes::kSerializeNoLimit,
-                   kes::eSerializeBadValue_LeftToOwner)
+kSerializeVarLeftToOwner(mvCharBodyPosition, kes::eSerializeType_Vector3f)
+kSerializeVarLeftToOwner(mvCharBodyRotation, kes::eSerializeType_Vector3f)
 kSerializeVar(mlCurrentPatrolNode, kes::eSerializeType_Int32)
 kSerializeVar(mbStopAtLastPathNode, kes::eSerializeType_Bool)
 kSerializeVar(mfDisappearTime, kes::eSerializeType_Float32)

@@ -35,16 +35,13 @@ kEndSerialize()
 
 // The numbers that place or weigh something are checked where they are applied, which knows
 // the body and the world.
-#define kSerializeBodyNumber(aVar, aType) \
-  kSerializeVarRange(aVar, aType, -kes::kSerializeNoLimit, kes::kSerializeNoLimit, kes::eSerializeBadValue_LeftToOwner)
-
 kBeginSerializeBase(cEngineBody_SaveData)
-kSerializeBodyNumber(mfMass, kes::eSerializeType_Float32)
+kSerializeVarLeftToOwner(mfMass, kes::eSerializeType_Float32)
 kSerializeVar(mbActive, kes::eSerializeType_Bool)
 kSerializeVar(mbCollideCharacter, kes::eSerializeType_Bool)
-kSerializeBodyNumber(mvLinearVelocity, kes::eSerializeType_Vector3f)
-kSerializeBodyNumber(mvAngularVelocity, kes::eSerializeType_Vector3f)
-kSerializeBodyNumber(m_mtxTransform, kes::eSerializeType_Matrixf)
+kSerializeVarLeftToOwner(mvLinearVelocity, kes::eSerializeType_Vector3f)
+kSerializeVarLeftToOwner(mvAngularVelocity, kes::eSerializeType_Vector3f)
+kSerializeVarLeftToOwner(m_mtxTransform, kes::eSerializeType_Matrixf)
 kEndSerialize()
 
 // The container's class is named as registered, without the namespace.
@@ -62,7 +59,7 @@ kSerializeVar(msDescription, kes::eSerializeType_WString)
 kSerializeVar(mbHasBeenExamined, kes::eSerializeType_Bool)
 kSerializeVar(mbShowDescritionOnce, kes::eSerializeType_Bool)
 kSerializeVar(mType, kes::eSerializeType_Int32)
-kSerializeBodyNumber(m_mtxTransform, kes::eSerializeType_Matrixf)
+kSerializeVarLeftToOwner(m_mtxTransform, kes::eSerializeType_Matrixf)
 kSerializeVar(mvMoveGoal, kes::eSerializeType_Vector3f)
 kSerializeVar(mfMoveAcceleration, kes::eSerializeType_Float32)
 kSerializeVar(mfMoveCurrentSpeed, kes::eSerializeType_Float32)

@@ -198,11 +198,9 @@ bool LoadSavedNumbers(const cSavedNumber (&avNumbers)[N], const kes::tString& as
 }
 
 /// An area record's box size before it is read: not given, so that a value the file can't give
-/// (not a number) leaves it so and the map handler tells it once, when it makes the area again.
+/// (not a number) leaves it so (kSerializeVarLeftToOwner) and the map handler tells it once, when
+/// it makes the area again.
 constexpr float kAreaSizeNotGiven = std::numeric_limits<float>::quiet_NaN();
-#define kSerializeAreaSize(aVar)                                                                         \
-  kSerializeVarRange(aVar, kes::eSerializeType_Vector3f, -kes::kSerializeNoLimit, kes::kSerializeNoLimit, \
-                     kes::eSerializeBadValue_LeftToOwner)
 
 /// The box size an area's record keeps in its member "mvSize", which every area record has;
 /// false for a record without one (an entity made from a file).

@@ -8,7 +8,7 @@
 #include "scene/World3D.h"
 
 kBeginSerialize(cGameForceArea_SaveData, iGameEntity_SaveData)
-kSerializeAreaSize(mvSize)
+kSerializeVarLeftToOwner(mvSize, kes::eSerializeType_Vector3f)
 kSerializeVar(mfMaxForce, kes::eSerializeType_Float32)
 kSerializeVar(mfConstant, kes::eSerializeType_Float32)
 kSerializeVar(mfDestSpeed, kes::eSerializeType_Float32)

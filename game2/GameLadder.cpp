@@ -13,7 +13,7 @@
 #include "system/Log.h"
 
 kBeginSerialize(cGameLadder_SaveData, iGameEntity_SaveData)
-kSerializeAreaSize(mvSize)
+kSerializeVarLeftToOwner(mvSize, kes::eSerializeType_Vector3f)
 kSerializeVar(msAttachSound, kes::eSerializeType_String)
 kSerializeVar(msClimbUpSound, kes::eSerializeType_String)
 kSerializeVar(msClimbDownSound, kes::eSerializeType_String)

@@ -8,7 +8,7 @@
 #include "sound/SoundHandler.h"
 
 kBeginSerialize(cGameLink_SaveData, iGameEntity_SaveData)
-kSerializeAreaSize(mvSize)
+kSerializeVarLeftToOwner(mvSize, kes::eSerializeType_Vector3f)
 kSerializeVar(msMapFile, kes::eSerializeType_String)
 kSerializeVar(msMapPos, kes::eSerializeType_String)
 kSerializeVar(msStartSound, kes::eSerializeType_String)

@@ -19,7 +19,7 @@
 #include "system/Log.h"
 
 kBeginSerialize(cGameLiquidArea_SaveData, iGameEntity_SaveData)
-kSerializeAreaSize(mvSize)
+kSerializeVarLeftToOwner(mvSize, kes::eSerializeType_Vector3f)
 kSerializeVar(mfDensity, kes::eSerializeType_Float32)
 kSerializeVar(mfLinearViscosity, kes::eSerializeType_Float32)
 kSerializeVar(mfAngularViscosity, kes::eSerializeType_Float32)

@@ -6,7 +6,7 @@
 #include "system/Log.h"
 
 kBeginSerialize(cGameMessArea_SaveData, iGameEntity_SaveData)
-kSerializeAreaSize(mvSize)
+kSerializeVarLeftToOwner(mvSize, kes::eSerializeType_Vector3f)
 kEndSerialize()
 
 cGameMessArea::cGameMessArea(cInit* apInit, const kes::tString& asName) : iGameEntity(apInit, asName) {

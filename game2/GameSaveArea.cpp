@@ -8,7 +8,7 @@
 #include "resources/Resources.h"
 
 kBeginSerialize(cGameSaveArea_SaveData, iGameEntity_SaveData)
-kSerializeAreaSize(mvSize)
+kSerializeVarLeftToOwner(mvSize, kes::eSerializeType_Vector3f)
 kSerializeVar(msMessageCat, kes::eSerializeType_String)
 kSerializeVar(msMessageEntry, kes::eSerializeType_String)
 kSerializeVar(msSound, kes::eSerializeType_String)

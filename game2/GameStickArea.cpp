@@ -17,12 +17,8 @@
 #include "system/Log.h"
 
 // The numbers are checked where they are applied, which knows the body held.
-#define kSerializeAreaNumber(aVar)                                                                       \
-  kSerializeVarRange(aVar, kes::eSerializeType_Float32, -kes::kSerializeNoLimit, kes::kSerializeNoLimit, \
-                     kes::eSerializeBadValue_LeftToOwner)
-
 kBeginSerialize(cGameStickArea_SaveData, iGameEntity_SaveData)
-kSerializeAreaSize(mvSize)
+kSerializeVarLeftToOwner(mvSize, kes::eSerializeType_Vector3f)
 kSerializeVar(msAttachFunction, kes::eSerializeType_String)
 kSerializeVar(msDetachFunction, kes::eSerializeType_String)
 kSerializeVar(msAttachSound, kes::eSerializeType_String)
@@ -31,10 +27,10 @@ kSerializeVar(msAttachPS, kes::eSerializeType_String)
 kSerializeVar(msDetachPS, kes::eSerializeType_String)
 kSerializeVar(mbCanDeatch, kes::eSerializeType_Bool)
 kSerializeVar(msAttachedBody, kes::eSerializeType_String)
-kSerializeAreaNumber(mfAttachedBodyMass)
-kSerializeAreaNumber(mfSetMtxTime)
+kSerializeVarLeftToOwner(mfAttachedBodyMass, kes::eSerializeType_Float32)
+kSerializeVarLeftToOwner(mfSetMtxTime, kes::eSerializeType_Float32)
 kSerializeVar(mbCheckCenterInArea, kes::eSerializeType_Bool)
-kSerializeAreaNumber(mfPoseTime)
+kSerializeVarLeftToOwner(mfPoseTime, kes::eSerializeType_Float32)
 kEndSerialize()
 
 namespace {

@@ -10,7 +10,7 @@
 #include "physics/PhysicsWorld.h"
 
 kBeginSerialize(cGameVentArea_SaveData, iGameEntity_SaveData)
-kSerializeAreaSize(mvSize)
+kSerializeVarLeftToOwner(mvSize, kes::eSerializeType_Vector3f)
 kSerializeVar(mbPlayerIsInArea, kes::eSerializeType_Bool)
 kEndSerialize()
 

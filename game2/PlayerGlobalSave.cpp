@@ -56,8 +56,8 @@ kSerializeVarRange(mfFlareTime, eSerializeType_Float32, 0, kSerializeNoLimit, eS
 kSerializeVar(msFlashLightLowCallback, eSerializeType_String)
 kSerializeVar(mfFlashLightLowLimit, eSerializeType_Float32)
 kSerializeVarRange(mvPosition, eSerializeType_Vector3f, -kMaxCoordinate, kMaxCoordinate, eSerializeBadValue_RefuseFile)
-kSerializeVarRange(mfYaw, eSerializeType_Float32, -kSerializeNoLimit, kSerializeNoLimit, eSerializeBadValue_LeftToOwner)
-kSerializeVarRange(mfPitch, eSerializeType_Float32, -kSerializeNoLimit, kSerializeNoLimit, eSerializeBadValue_LeftToOwner)
+kSerializeVarLeftToOwner(mfYaw, eSerializeType_Float32)
+kSerializeVarLeftToOwner(mfPitch, eSerializeType_Float32)
 kEndSerialize()
 
 // clang-format on

@@ -105,9 +105,7 @@ class cSocketDriver : public phaserig::cPhaseDriver {
       if (!mbReady) return Finish();
       SetPhaseTimeOut(20);
       Place(kes::cVector3f(95, 0, 10.3f), kPi, -0.3f);
-      mpInit->RunScriptCommand("AttachBodyToStickArea(\"Socket\", \"Fuse1\")");
-      Wait(1.0);
-      return true;
+      return Seat();
     }
     if (alPhase == 1) {
       mbSeatedFirst = Socket()->GetAttachedBody() == FuseBody() && Socket()->GetCanDeatch();
@@ -157,8 +155,8 @@ class cSocketDriver : public phaserig::cPhaseDriver {
         const bool bThere =
             letGo.mbSetDown ? fOff < 0.03f && FuseBody()->GetLinearVelocity().Length() < 0.05f : fOff < 0.02f;
         if (!bThere) return false;
-        if (!letGo.mbThrow) return LetGo();
         NoteLetGo();
+        if (!letGo.mbThrow) return LetGo();
         playrig::PushMouseButton(SDL_BUTTON_RIGHT, true);
         mbThrown = true;
         return false;
@@ -229,9 +227,8 @@ class cSocketDriver : public phaserig::cPhaseDriver {
     Outcome().mfPitch = mpInit->mpPlayer->GetCamera()->GetPitch();
   }
 
-  /// The button comes up; the fuse's place then, and the socket's sound listened for.
+  /// The button comes up, and the socket's sound is listened for.
   bool LetGo() {
-    if (!kLetGos[mlCase].mbThrow) NoteLetGo();
     playrig::PushMouseButton(SDL_BUTTON_LEFT, false);
     mbCarrying = false;
     mbHeard = false;

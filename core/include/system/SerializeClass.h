@@ -518,6 +518,11 @@ const char* ClassContainer(const char* asClass) {
   kes::cSerializeMemberField(#aVar, kes::serialize_detail::Variable<decltype(tVType::aVar), aType>(),               \
                              offsetof(tVType, aVar), sizeof(tVType::aVar), aType, kes::eSerializeMainType_Variable, \
                              0, aMin, aMax, aBadValue),
+/// One value (codes 1 to 14) that its owner checks where it applies it and tells about, naming
+/// the object it belongs to (eSerializeBadValue_LeftToOwner): a value that is not a number is left
+/// at the member's default, which the owner must recognise as not given.
+#define kSerializeVarLeftToOwner(aVar, aType) \
+  kSerializeVarRange(aVar, aType, -kes::kSerializeNoLimit, kes::kSerializeNoLimit, kes::eSerializeBadValue_LeftToOwner)
 /// A fixed array of aArraySize elements.
 #define kSerializeVarArray(aVar, aType, aArraySize)                                                              \
   kes::cSerializeMemberField(#aVar, kes::serialize_detail::Array<decltype(tVType::aVar), aType, aArraySize>(),   \
