@@ -1,11 +1,13 @@
 // Bodies, joints and worlds destroyed from inside a step of the Bullet kit (a limit listener, a
 // collision listener) leave when the step has ended; the address sanitizer guards every case.
+// A hold on a body (cPhysicsBodyRef) reads null from the moment its body is destroyed.
 #include <doctest/doctest.h>
 
 #include <functional>
 
 #include "PhysWorldRig.h"
 #include "physics/PhysicsBody.h"
+#include "physics/PhysicsBodyRef.h"
 #include "physics/PhysicsJointHinge.h"
 
 using namespace kes;
@@ -132,4 +134,43 @@ TEST_CASE("a world destroyed from a listener inside its own step is deleted when
   CHECK(bSteppingWhenDestroyed);
   // Deleted by its step: the leak checker reports it otherwise, and the rig's module no longer
   // holds it.
+}
+
+TEST_CASE("a hold on a body reads null once the body is destroyed, in a step or out of one, or with its world") {
+  physrig::cBulletRig rig(false);
+  iPhysicsWorld* pWorld = rig.world;
+  iPhysicsBody* pDoor = nullptr;
+  iPhysicsJointHinge* pHinge = MakeSwingingDoor(pWorld, &pDoor);
+  iPhysicsBody* pCrate = pWorld->CreateBody("crate", pWorld->CreateBoxShape(cVector3f(1, 1, 1), nullptr));
+  iPhysicsBody* pLid = pWorld->CreateBody("lid", pWorld->CreateBoxShape(cVector3f(1, 1, 1), nullptr));
+  cPhysicsBodyRef door(pDoor), crate(pCrate), lid(pLid), none;
+  CHECK(door.Get() == pDoor);
+  CHECK(crate.Is(pCrate));
+  CHECK_FALSE(crate.Is(nullptr));
+  CHECK(none.Get() == nullptr);
+  CHECK_FALSE(none.IsSet());
+
+  // Destroyed by a listener inside a step: already gone while the step runs on.
+  bool bGoneInStep = false;
+  cLimitAction action([&](iPhysicsJoint*) {
+    pWorld->DestroyBody(pDoor);
+    bGoneInStep = door.Get() == nullptr;
+  });
+  pHinge->SetCallback(&action, false);
+  for (int i = 0; i < 60 && action.mlFired == 0; ++i) pWorld->Update(kStep);
+  REQUIRE(action.mlFired == 1);
+  CHECK(bGoneInStep);
+  CHECK(door.Get() == nullptr);
+  CHECK(door.IsSet());
+
+  // Destroyed outside a step; a body made next, perhaps at its address, is not the one held.
+  pWorld->DestroyBody(pCrate);
+  iPhysicsBody* pNext = pWorld->CreateBody("crate", pWorld->CreateBoxShape(cVector3f(1, 1, 1), nullptr));
+  CHECK(crate.Get() == nullptr);
+  CHECK_FALSE(crate.Is(pNext));
+
+  // Gone with its world.
+  CHECK(lid.Get() == pLid);
+  rig.physics.DestroyWorld(pWorld);
+  CHECK(lid.Get() == nullptr);
 }

@@ -5,6 +5,7 @@
 // in the 3D world's portal container, where shape and sector queries find it.
 
 #include <list>
+#include <unordered_map>
 #include <vector>
 
 #include "math/MathTypes.h"
@@ -106,6 +107,9 @@ class iPhysicsBody : public iEntity3D {
   /// material "Default".
   iPhysicsBody(const tString& asName, iPhysicsWorld* apWorld, iCollideShape* apShape);
   virtual ~iPhysicsBody();
+
+  /// The bodies that exist now, by serial, for cPhysicsBodyRef.
+  static std::unordered_map<unsigned long long, iPhysicsBody*>& LiveBodies();
 
   void SaveToSaveData(iSaveData* apSaveData) override;
   void LoadFromSaveData(iSaveData* apSaveData) override;

@@ -3,12 +3,14 @@
 #include "physics/PhysicsBody.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 #include "game/Game.h"
 #include "math/Math.h"
 #include "physics/CharacterBody.h"
 #include "physics/CollideShape.h"
 #include "physics/PhysicsJoint.h"
+#include "physics/PhysicsBodyRef.h"
 #include "physics/PhysicsMaterial.h"
 #include "physics/PhysicsWorld.h"
 #include "physics/SurfaceData.h"
@@ -132,12 +134,33 @@ iPhysicsBody::iPhysicsBody(const tString& asName, iPhysicsWorld* apWorld, iColli
       mbDisableAfterSimulation(false),
       mbHasCollision(false),
       mpUserData(nullptr) {
+  LiveBodies()[GetSerial()] = this;
   mpShape->IncUserCount();
   mBoundingVolume.SetLocalMinMax(mpShape->GetBoundingVolume().GetMin(), mpShape->GetBoundingVolume().GetMax());
   mpMaterial = mpWorld->GetMaterialFromName("Default");
 }
 
-iPhysicsBody::~iPhysicsBody() {}
+iPhysicsBody::~iPhysicsBody() { LiveBodies().erase(GetSerial()); }
+
+//---------------------------------------------------------------------------------------
+// Holds on bodies
+
+std::unordered_map<unsigned long long, iPhysicsBody*>& iPhysicsBody::LiveBodies() {
+  // Every body of every world by serial: a hold looks its body up here and never reads one
+  // that is gone, even after the world that made it.
+  static std::unordered_map<unsigned long long, iPhysicsBody*> mapBodies;
+  return mapBodies;
+}
+
+void cPhysicsBodyRef::Set(iPhysicsBody* apBody) { mlSerial = apBody ? apBody->GetSerial() : 0; }
+
+iPhysicsBody* cPhysicsBodyRef::Get() const {
+  if (mlSerial == 0) return nullptr;
+  const auto& mapBodies = iPhysicsBody::LiveBodies();
+  auto it = mapBodies.find(mlSerial);
+  if (it == mapBodies.end() || it->second->IsDestroyPending()) return nullptr;
+  return it->second;
+}
 
 void iPhysicsBody::Destroy() {
   delete mpNode;
