@@ -22,6 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* apData, size_t alSize) {
     return 0;
   }
   colladafuzz::RequireIndicesInRange(r);
+  colladafuzz::RequireNodesFinite(r);
   for (kes::cColladaNode* pNode : r.mScene.mlstNodes) {
     colladafuzz::Require(pNode->pParent != nullptr, "node without a parent");
   }

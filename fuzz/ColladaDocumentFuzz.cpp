@@ -24,6 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* apData, size_t alSize) {
     return 0;
   }
   colladafuzz::RequireIndicesInRange(r);
+  colladafuzz::RequireNodesFinite(r);
   // A document's geometry is split into triangles, one position list per vertex at most.
   for (const kes::cColladaGeometry& geom : r.mvGeometries) {
     Require(geom.mvIndexVec.size() % 3 == 0, "index count not a multiple of 3");

@@ -2,6 +2,7 @@
 // What the COLLADA fuzz targets share: the record lists a reader fills, and the invariants every
 // record the readers hand out must keep, because the mesh and world builders index with them.
 
+#include <cmath>
 #include <cstddef>
 
 #include "FuzzSupport.h"
@@ -43,6 +44,20 @@ inline void RequireIndicesInRange(const cRecords& aRecords) {
                 "weight out of range");
       }
     }
+  }
+}
+
+/// Every node's matrices and scale hold finite numbers only: a number of the document that is
+/// not finite is read as 0 and named in the node's reason instead.
+inline void RequireNodesFinite(const cRecords& aRecords) {
+  using namespace kes;
+  for (const cColladaNode* pNode : aRecords.mScene.mlstNodes) {
+    for (int i = 0; i < 16; ++i) {
+      Require(std::isfinite(pNode->m_mtxTransform.GetArray()[i]), "a node's transform not finite");
+      Require(std::isfinite(pNode->m_mtxWorldTransform.GetArray()[i]), "a node's world transform not finite");
+    }
+    Require(std::isfinite(pNode->mvScale.x) && std::isfinite(pNode->mvScale.y) && std::isfinite(pNode->mvScale.z),
+            "a node's scale not finite");
   }
 }
 

@@ -51,11 +51,18 @@ kes::iPhysicsBody* WorldBody(const kes::tString& asName) {
   return pPhysicsWorld ? pPhysicsWorld->GetBody(asName) : nullptr;
 }
 
+kes::tString InCurrentMap() {
+  kes::cWorld3D* pWorld = CurrentWorld();
+  return pWorld && !pWorld->GetFileName().empty() ? " in '" + pWorld->GetFileName() + "'" : "";
+}
+
 iGameEntity* FindEntity(const kes::tString& asName, eGameEntityType aKind, const char* asWhat) {
   cMapHandler* pMapHandler = MapHandler();
   iGameEntity* pEntity = pMapHandler ? pMapHandler->GetGameEntity(asName, true) : nullptr;
   if (pEntity && aKind != eGameEntityType_Unknown && pEntity->GetType() != aKind) pEntity = nullptr;
-  if (pEntity == nullptr && asWhat) kes::Warning("Couldn't find %s '%s'\n", asWhat, asName.c_str());
+  if (pEntity == nullptr && asWhat) {
+    kes::Warning("Couldn't find %s '%s'%s\n", asWhat, asName.c_str(), InCurrentMap().c_str());
+  }
   return pEntity;
 }
 
@@ -64,7 +71,7 @@ iGameEntity* FindArea(const kes::tString& asName) {
   if (pEntity && pEntity->GetType() != eGameEntityType_Area && pEntity->GetType() != eGameEntityType_MessArea) {
     pEntity = nullptr;
   }
-  if (pEntity == nullptr) kes::Warning("Couldn't find area entity '%s'\n", asName.c_str());
+  if (pEntity == nullptr) kes::Warning("Couldn't find area entity '%s'%s\n", asName.c_str(), InCurrentMap().c_str());
   return pEntity;
 }
 

@@ -233,16 +233,22 @@ kes::iPhysicsWorld* CurrentPhysicsWorld();
 /// A body of the current world by its exact name; null when there is none.
 kes::iPhysicsBody* WorldBody(const kes::tString& asName);
 
+/// " in '<map file>'" for the current world, empty without one: ends the lines of names a
+/// script asks for and the map lacks (a map may have refused the node that made it).
+kes::tString InCurrentMap();
+
 /// The game entity of that name in any letter case, through the map handler (which logs a
 /// missing name). With a kind other than Unknown an entity of another kind counts as missing.
-/// A missing entity logs "Couldn't find <asWhat> '<name>'" unless asWhat is null.
+/// A missing entity logs "Couldn't find <asWhat> '<name>' in '<map file>'" unless asWhat is null.
 iGameEntity* FindEntity(const kes::tString& asName, eGameEntityType aKind, const char* asWhat);
 /// FindEntity for one class: an entity of the right kind but another class counts as missing.
 template <class T>
 T* FindEntityOf(const kes::tString& asName, eGameEntityType aKind, const char* asWhat) {
   iGameEntity* pEntity = FindEntity(asName, aKind, nullptr);
   T* pTyped = dynamic_cast<T*>(pEntity);
-  if (pTyped == nullptr && asWhat) kes::Warning("Couldn't find %s '%s'\n", asWhat, asName.c_str());
+  if (pTyped == nullptr && asWhat) {
+    kes::Warning("Couldn't find %s '%s'%s\n", asWhat, asName.c_str(), InCurrentMap().c_str());
+  }
   return pTyped;
 }
 /// A script or mess area (kinds 4 and 11); "Couldn't find area entity" otherwise.

@@ -174,6 +174,7 @@ void cMainMenu::SetActive(bool abX) {
         pTextures->Create2D(mbGameActive ? "menu_background_ingame.jpg" : "menu_background.jpg", false, false,
                             kes::eTextureType_Normal, 0, kes::eTextureTarget_2D);
   } else {
+    msNotice.clear();
     if (!mpInit->mbFullScreen) pGame->GetGraphics()->GetLowLevel()->LockInput(true);
     if (MapIsLoaded(mpInit)) {
       if (pSounds->IsPlaying("gui_wind1")) pSounds->Stop("gui_wind1");
@@ -194,6 +195,12 @@ void cMainMenu::SetActive(bool abX) {
     mpLogo = nullptr;
     mpBackground = nullptr;
   }
+}
+
+void cMainMenu::SetNotice(const kes::tString& asKey) {
+  if (asKey == msNotice) return;
+  msNotice = asKey;
+  if (mbActive) mbUpdateWidgets = true;
 }
 
 void cMainMenu::OnExit() { SetActive(false); }

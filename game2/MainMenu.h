@@ -123,6 +123,12 @@ class cMainMenu : public kes::iUpdateable {
   bool CheckForInput();
   bool IsCapturingInput() const { return mpInputText != nullptr; }
 
+  /// Why the game is back at the menu (a text key of the "MainMenu" category, empty for none):
+  /// the title page shows it until the menu closes. Set before the menu opens; an open menu
+  /// builds its pages again to show it.
+  void SetNotice(const kes::tString& asKey);
+  const kes::tString& GetNotice() const { return msNotice; }
+
   /// Whether a map was loaded when the menu opened.
   bool IsGameActive() const { return mbGameActive; }
   bool IsFadingIn() const { return mbFadeIn; }
@@ -189,6 +195,7 @@ class cMainMenu : public kes::iUpdateable {
   bool mbGameActive = false;
   /// Key codes 0 to 133, then mouse buttons 0 to 8.
   std::vector<bool> mvInputPressed;
+  kes::tString msNotice;
   /// Counts the builds of the pages, so a walk over the widgets sees that they were replaced.
   int mlBuildCount = 0;
 };

@@ -107,6 +107,11 @@ void cMainMenu::CreateTitlePage() {
     y += 51;
     AddWidgetToState(page, new cMainMenuWidget_MainButton(p, Pos(220, y), MenuText(p, entry.first), entry.second));
   }
+  // Below the buttons: why the game came back here (a map that could not be entered).
+  if (!msNotice.empty()) {
+    AddWidgetToState(page, new cMainMenuWidget_Text(p, Pos(400, 560), MenuText(p, msNotice), Size(16),
+                                                    kes::eFontAlign_Center, nullptr, 700));
+  }
 }
 
 void cMainMenu::CreateNewGamePage() {

@@ -176,7 +176,12 @@ void cMapHandler::AddGameEntity(iGameEntity* apEntity) {
 iGameEntity* cMapHandler::GetGameEntity(const kes::tString& asName, bool abLogError) {
   tGameEntityMapIt it = FindFirst(kes::cString::ToLowerCase(asName));
   if (it == m_mapGameEntities.end()) {
-    if (abLogError) kes::Error("Couldn't find game entity '%s'\n", asName.c_str());
+    if (abLogError) {
+      // The map may have refused the node that would have made it: name the map.
+      kes::cWorld3D* pWorld = mpScene ? mpScene->GetWorld3D() : nullptr;
+      const kes::tString sIn = pWorld && !pWorld->GetFileName().empty() ? " in '" + pWorld->GetFileName() + "'" : "";
+      kes::Error("Couldn't find game entity '%s'%s\n", asName.c_str(), sIn.c_str());
+    }
     return nullptr;
   }
   return it->second;

@@ -208,11 +208,13 @@ class cMapHandler final : public kes::iUpdateable {
   tGameEntityMapIt FindFirst(const kes::tString& asLowerName);
   /// Takes a dying enemy out of the enemy list and the music handler's attackers.
   void ForgetEntity(iGameEntity* apEntity);
-  /// After a failed load: no world, no map, the main menu.
   /// Loads asFile as the current world, from the map's saved state (without its entity files'
-  /// objects) or fresh; on failure logs it, leaves no map and answers null.
+  /// objects) or fresh; on failure logs it, leaves no map and answers null. A map that reads
+  /// but has no start position to put the player at (all of its refused) fails as a damaged one.
   kes::cWorld3D* EnterWorld(const kes::tString& asFile, bool abFromSavedState);
-  void EnterNoMapState();
+  /// After a failed load: no world, no map, the main menu, which shows asWhy (a text of the
+  /// "MainMenu" category) when one is given.
+  void EnterNoMapState(const kes::tString& asWhy = "");
   bool MapFileExists(const kes::tString& asFile);
   void RunMapScript(kes::cWorld3D* apWorld, const kes::tString& asCommand);
   void TrimUnusedData();

@@ -101,27 +101,34 @@ void cMapHandler::TrimUnusedData() {
 }
 
 kes::cWorld3D* cMapHandler::EnterWorld(const kes::tString& asFile, bool abFromSavedState) {
-  kes::cWorld3D* pWorld = nullptr;
-  if (abFromSavedState) {
-    // The world is made without its entity files' objects; the saved state brings them back.
-    pWorld = mpScene->LoadWorld3D(asFile, true, 4);
-    if (pWorld) {
-      mpInit->mpSaveHandler->LoadData(msCurrentMap);
-      TrimUnusedData();
-    }
-  } else {
-    pWorld = mpScene->LoadWorld3D(asFile, true, 0);
+  kes::cWorld3D* pBefore = mpScene->GetWorld3D();
+  // The world is made without its entity files' objects from a saved state, which brings them back.
+  kes::cWorld3D* pWorld = mpScene->LoadWorld3D(asFile, true, abFromSavedState ? 4 : 0);
+  const kes::tString sPath = LoggedName(mpResources->GetFileSearcher()->GetFilePath(asFile));
+  if (pWorld && pWorld->GetFirstStartPosEntity() == nullptr) {
+    // Placed anywhere else the player would fall for ever.
+    kes::Error("Couldn't load map '%s': its file '%s' gives no start position the player can stand at (%s)\n",
+               LoggedName(asFile).c_str(), sPath.c_str(),
+               pWorld->HasRefusedStartPos() ? "the lines before say why each was refused" : "it names none");
+    // The new map's half-made entities go with it; the map left goes too, as when a map fails
+    // to read.
+    EnterNoMapState("MapNoStart");
+    if (pBefore && pBefore != pWorld) mpScene->DestroyWorld3D(pBefore);
+    return nullptr;
+  }
+  if (pWorld) {
+    if (abFromSavedState) mpInit->mpSaveHandler->LoadData(msCurrentMap);
     TrimUnusedData();
+    return pWorld;
   }
-  if (pWorld == nullptr) {
-    kes::Error("Couldn't load map '%s': its file '%s' could not be read as a map (the lines before say why)\n",
-               LoggedName(asFile).c_str(), LoggedName(mpResources->GetFileSearcher()->GetFilePath(asFile)).c_str());
-    EnterNoMapState();
-  }
-  return pWorld;
+  TrimUnusedData();
+  kes::Error("Couldn't load map '%s': its file '%s' could not be read as a map (the lines before say why)\n",
+             LoggedName(asFile).c_str(), sPath.c_str());
+  EnterNoMapState("MapDamaged");
+  return nullptr;
 }
 
-void cMapHandler::EnterNoMapState() {
+void cMapHandler::EnterNoMapState(const kes::tString& asWhy) {
   // Whatever a half-loaded map registered leaves its world objects to that world's end.
   bool bDestroyWorldObjects = mpInit->mbDestroyWorldObjects;
   mpInit->mbDestroyWorldObjects = false;
@@ -135,7 +142,10 @@ void cMapHandler::EnterNoMapState() {
   mMapChanger.mbActive = false;
   if (mpInit->mpPlayer) mpInit->mpPlayer->SetActive(false);
   if (mpInit->mpMapLoadText && mpInit->mpMapLoadText->IsActive()) mpInit->mpMapLoadText->SetActive(false);
-  if (mpInit->mpMainMenu) mpInit->mpMainMenu->SetActive(true);
+  if (mpInit->mpMainMenu) {
+    mpInit->mpMainMenu->SetNotice(asWhy);
+    mpInit->mpMainMenu->SetActive(true);
+  }
 }
 
 //---------------------------------------------------------------------------------------

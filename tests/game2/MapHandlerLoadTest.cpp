@@ -3,6 +3,8 @@
 // loads that fail.
 #include "GameEntity.h"
 #include "GameLoaders.h"
+#include "MainMenu.h"
+#include "MainMenuWidgets.h"
 #include "MapHandlerRig.h"
 #include "WorldCache.h"
 #include "graphics/Material.h"
@@ -214,6 +216,7 @@ TEST_CASE("a damaged map leaves no map behind, saves nothing under its name and 
   CHECK(rig.Scene()->GetWorld3D() == nullptr);
   CHECK(rig.Maps()->GetCurrentMapName().empty());
   CHECK(rig.mInit.mpMainMenu->IsActive());
+  CHECK(rig.mInit.mpMainMenu->GetNotice() == "MapDamaged");
   CHECK_FALSE(rig.mInit.mpMapLoadText->IsActive());
   CHECK_FALSE(rig.mInit.mpPlayer->IsActive());
   CHECK(rig.mInit.mbDestroyWorldObjects);
@@ -309,9 +312,10 @@ TEST_CASE("a map left through a script's map change and entered again is as it w
   CHECK(pLamp->GetDiffuseColor().r == 0);
 }
 
-// Starts placed before the map's own, one far off (1e30) and one just past the bounds (the
-// floor's x reaches 5, the bounds 15): neither is made, each is reported once as the map loads,
-// and asking for one puts the player at the map's first start without another line.
+// Starts placed before the map's own, one far off (1e30), one just past the bounds (the room's
+// x reaches 5, the bounds 15) and one half a metre inside the bounds but outside the room: none
+// is made, each is reported once as the map loads, and asking for one puts the player at the
+// map's first start without another line.
 TEST_CASE("a start the map places where it can't be used leaves the player at the map's first start") {
   cMapRig rig;
   cLogCapture log("map_far_start");
@@ -321,7 +325,8 @@ TEST_CASE("a start the map places where it can't be used leaves the player at th
   REQUIRE(lAt != std::string::npos);
   sMap.insert(lAt,
               "<node name=\"_start_Far\"><translate>0 1e30 0</translate></node>"
-              "<node name=\"_start_Out\"><translate>16 1 0</translate></node>");
+              "<node name=\"_start_Out\"><translate>16 1 0</translate></node>"
+              "<node name=\"_start_Margin\"><translate>14.5 1 0</translate></node>");
   REQUIRE(kestest::WriteFile(sDir + "/mh_far.dae", sMap));
   rig.mpGame->GetResources()->AddResourceDir(sDir, "*");
 
@@ -332,7 +337,7 @@ TEST_CASE("a start the map places where it can't be used leaves the player at th
   // The map's own start lies at x 0, z 0.
   CHECK(vStart.x == doctest::Approx(0));
   CHECK(vStart.z == doctest::Approx(0));
-  for (const char* sStart : {"Far", "Out"}) {
+  for (const char* sStart : {"Far", "Out", "Margin"}) {
     const std::string sNode = std::string("_start_") + sStart;
     INFO(sNode);
     pBody->SetPosition(kes::cVector3f(3, 2, 3));
@@ -340,7 +345,63 @@ TEST_CASE("a start the map places where it can't be used leaves the player at th
     CHECK(pBody->GetPosition() == vStart);
     CHECK(log.Count("'" + sNode + "'") == 1);
     CHECK(log.Has("WARNING: Collada file '" + sDir + "/mh_far.dae': the place"));
-    CHECK(log.Has("of node '" + sNode + "' lies outside the map"));
+    CHECK(log.Has("of node '" + sNode + "' lies outside the map's rooms"));
     CHECK_FALSE(log.Has(std::string("Couldn't find start position '") + sStart + "'"));
+  }
+}
+
+// A map whose only start is refused, for a number that is not finite or for a place outside its
+// room, would drop the player at (0, 0, 0) for ever: it is refused as a damaged map is, the map
+// left before goes, and the main menu says why.
+TEST_CASE("a map whose only start is refused is refused as a damaged one, and the main menu says why") {
+  struct cCase {
+    const char* msFile;
+    const char* msPlace;
+    const char* msWhy;
+  };
+  const cCase vCases[] = {
+      {"mh_nan.dae", "nan 1 0", "the numbers of node '_start_Start' can't be used: its 'translate' holds a number"},
+      {"mh_margin.dae", "14.5 1 0", "of node '_start_Start' lies outside the map's rooms"},
+  };
+  for (const cCase& c : vCases) {
+    INFO(c.msFile);
+    cMapRig rig;
+    cLogCapture log("map_no_start");
+    rig.mpGame->GetResources()->AddResourceDir(kestest::SourcePath("data/config"), "*");
+    REQUIRE(rig.mpGame->GetResources()->SetLanguageFile("english.lang"));
+    const std::string sDir = kestest::MakeTempDir("map_no_start");
+    std::string sMap = kestest::ReadFile(kestest::DataPath("game2/maps/mh_alpha.dae"));
+    const std::string sOwn = "<translate>0 1 0</translate></node>";
+    const size_t lAt = sMap.find("<node id=\"start\" name=\"_start_Start\">" + sOwn);
+    REQUIRE(lAt != std::string::npos);
+    sMap.replace(sMap.find(sOwn, lAt), sOwn.size(), std::string("<translate>") + c.msPlace + "</translate></node>");
+    REQUIRE(kestest::WriteFile(sDir + "/" + c.msFile, sMap));
+    rig.mpGame->GetResources()->AddResourceDir(sDir, "*");
+
+    REQUIRE(rig.Maps()->Load("mh_beta.dae", "Start"));
+    rig.Maps()->ChangeMap(c.msFile, "Start", "", "", 0, 0, "", "", "");
+    rig.Step();
+    CHECK(log.Count("'_start_Start'") == 1);
+    CHECK(log.Has(c.msWhy));
+    CHECK(log.Has(std::string("ERROR: Couldn't load map '") + c.msFile + "': its file '" + sDir + "/" + c.msFile +
+                  "' gives no start position the player can stand at"));
+    CHECK_FALSE(log.Has("Couldn't find start position"));
+    CHECK(rig.Scene()->GetWorld3D() == nullptr);
+    CHECK(rig.Maps()->GetCurrentMapName().empty());
+    CHECK_FALSE(rig.mInit.mpPlayer->IsActive());
+    REQUIRE(rig.mInit.mpMainMenu->IsActive());
+    // On the title page (which a first start shows after its welcome page).
+    bool bShown = false;
+    for (cMainMenuWidget* pWidget : rig.mInit.mpMainMenu->GetStateWidgets(eMainMenuState_Start)) {
+      auto* pText = dynamic_cast<cMainMenuWidget_Text*>(pWidget);
+      if (pText && pText->msText == L"The map could not be loaded: it has no place where the player can start.")
+        bShown = true;
+    }
+    CHECK(bShown);
+
+    // The map left before is entered again as it was; the menu's notice goes with the menu.
+    REQUIRE(rig.Maps()->Load("mh_beta.dae", "Start"));
+    rig.mInit.mpMainMenu->SetActive(false);
+    CHECK(rig.mInit.mpMainMenu->GetNotice().empty());
   }
 }

@@ -148,8 +148,11 @@ TEST_CASE("every function that takes a name logs its line for a missing name and
       return game.Run(sCall);
     };
     const std::string sMissing = Call("NoSuchThing");
-    CHECK(Has(sMissing, "Couldn't find game entity 'NoSuchThing'"));
+    // The map may have refused the node that made it: the lines name the map.
+    CHECK(Has(sMissing, "Couldn't find game entity 'NoSuchThing' in 'map01_warehouse.dae'"));
     CHECK(Has(sMissing, std::string(c.msWarning) + " 'NoSuchThing'"));
+    if (std::string(c.msWarning) != "Couldn't find entity")
+      CHECK(Has(sMissing, std::string(c.msWarning) + " 'NoSuchThing' in 'map01_warehouse.dae'"));
     if (c.msWrongKind) {
       const std::string sWrong = Call(c.msWrongKind);
       CHECK(Has(sWrong, std::string(c.msWarning) + " '" + c.msWrongKind + "'"));

@@ -180,7 +180,7 @@ static std::string Numbers(cColladaRecords& aRec) {
   std::ostringstream s;
   s << std::hexfloat;
   for (cColladaNode* pNode : aRec.mScene.mlstNodes) {
-    s << pNode->msName << ":";
+    s << pNode->msName << " (" << pNode->msUnusableNumbers << "):";
     for (int i = 0; i < 16; ++i) s << " " << pNode->m_mtxTransform.GetArray()[i];
     for (int i = 0; i < 16; ++i) s << " " << pNode->m_mtxWorldTransform.GetArray()[i];
     s << " " << pNode->mvScale.x << " " << pNode->mvScale.y << " " << pNode->mvScale.z;
@@ -252,6 +252,14 @@ TEST_CASE("cache: numbers that are not finite read as 0 with a warning, and a ca
   CHECK(sFresh.find("inf") == std::string::npos);
   CHECK(sFresh.find("nan") == std::string::npos);
   CheckVec3(fresh.Node("_start_P1")->m_mtxWorldTransform.GetTranslation(), cVector3f(1, 0, 3));
+  // Each node names the first of its numbers that was not finite, for its user to tell; the
+  // products of finite numbers that overflow count alike.
+  CHECK(fresh.Node("Model")->msUnusableNumbers == "its 'translate' holds a number that is not finite");
+  CHECK(fresh.Node("Lamp")->msUnusableNumbers == "its 'rotate' holds a number that is not finite");
+  CHECK(fresh.Node("_start_P1")->msUnusableNumbers == "its 'translate' holds a number that is not finite");
+  CHECK(fresh.Node("Child")->msUnusableNumbers.empty());
+  CHECK(fresh.Node("Far")->msUnusableNumbers ==
+        "its transforms and those of the nodes above it multiply to a number that is not finite");
 
   cColladaRecords written;
   REQUIRE(written.Fill(folder.msDoc));

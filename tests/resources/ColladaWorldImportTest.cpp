@@ -3,8 +3,10 @@
 // AI node; a second load comes from the cache and gives the same world.
 
 #include <algorithm>
+#include <functional>
 #include <sstream>
 
+#include "../game2/DataSetMaps.h"
 #include "ColladaTestSupport.h"
 #include "game/Game.h"
 #include "game/SetupVarContainer.h"
@@ -450,8 +452,10 @@ std::string OnlyLineNaming(const std::string& asLog, const std::string& asNode) 
 
 }  // namespace
 
-// The map's rooms span x -5..5, y -10..2 and z -5..5 (the undrawn wall is in none); with the
-// margin of 10 a place may lie in x -15..15, y -20..12, z -15..15.
+// The map's rooms are the hall, x -5..5, y 0..2 (its portal's top), z -5..5 (the undrawn wall
+// is in none), and the cellar, x -5..5, y -10..-8, z -5..5. A start or entity must lie in one of
+// them; the bounds with their margin of 10 (x -15..15, y -20..12, z -15..15) are for bodies
+// moving in play, and a place in the margin alone is refused.
 TEST_CASE("a start or entity the map places where it can't be used is refused with one line naming the map") {
   cWorldRig rig;
   cColladaLog log("collada_world_places");
@@ -467,9 +471,15 @@ TEST_CASE("a start or entity the map places where it can't be used is refused wi
     bool mbMade;
   };
   const cCase vCases[] = {
-      {"_start_Far", "0 1e30 0", false},       {"_start_Out", "15.5 0 0", false},
-      {"_start_Edge", "14.5 0 0", true},       {"_ref_thing_FarThing", "1e30 0 0", false},
-      {"_ref_thing_OutThing", "0 12.5 0", false}, {"_ref_thing_InThing", "0 11.5 -14", true},
+      {"_start_Far", "0 1e30 0", false},
+      {"_start_Out", "15.5 0 0", false},
+      {"_start_Edge", "5 2 -5", true},
+      {"_start_Margin", "14.5 0 0", false},
+      {"_start_Between", "0 -5 0", false},
+      {"_ref_thing_FarThing", "1e30 0 0", false},
+      {"_ref_thing_OutThing", "0 12.5 0", false},
+      {"_ref_thing_MarginThing", "0 11.5 -14", false},
+      {"_ref_thing_InThing", "4 -9 -4.5", true},
   };
   std::string sDoc = ReadFile(rig.msDoc);
   std::string sNodes;
@@ -497,6 +507,7 @@ TEST_CASE("a start or entity the map places where it can't be used is refused wi
     } else {
       CHECK(sLine.find("WARNING: Collada file '" + rig.msDoc + "'") == 0);
       CHECK(sLine.find(bStart ? "the start position is not made" : "the entity is not made") != std::string::npos);
+      CHECK(sLine.find("lies outside the map's rooms") != std::string::npos);
       CHECK(pWorld->IsRefusedStartPos(sName) == bStart);
     }
   }
@@ -508,8 +519,99 @@ TEST_CASE("a start or entity the map places where it can't be used is refused wi
   CheckVec3(pWorld->GetPhysicsWorld()->GetWorldSizeMax(), pWorld->GetMapBoundsMax());
 }
 
-// Without rooms the static geometry outside them bounds the map, whatever comes first in the
-// document; a map with no geometry at all takes any finite place.
+// One rule for every number a node gives, whatever element holds it and whatever the node
+// makes: a number that is not finite (or overflows to one as text or in the products) refuses
+// the node, and everything under it, with one line naming the map and the node. Nothing of it
+// is read as 0, and a load from the cache tells the same.
+TEST_CASE("a node whose place or scale holds a number that is not finite is refused by name") {
+  cWorldRig rig;
+  cColladaLog log("collada_world_numbers");
+  std::vector<tString> vMade;
+  rig.mpGame->GetResources()->AddEntity3DLoader(new cThingLoader(&vMade));
+  const std::string sDir = MakeTempDir("collada_world_numbers");
+  REQUIRE(WriteFile(sDir + "/thing.ent", "<Entity><MAIN Type=\"Thing\"/></Entity>"));
+  rig.mpGame->GetResources()->AddResourceDir(sDir, "*");
+
+  struct cCase {
+    const char* msNode;  // the node named in the line
+    const char* msXml;
+    const char* msWhy;
+    const char* msNotMade;
+    std::function<bool(cWorld3D*)> mMade;
+  };
+  const auto Start = [](const char* asName) {
+    return [asName](cWorld3D* apWorld) { return apWorld->GetStartPosEntity(asName) != nullptr; };
+  };
+  const auto Thing = [&vMade](const char* asName) {
+    return [asName, &vMade](cWorld3D* apWorld) {
+      cMatrixf mtx;
+      return std::find(vMade.begin(), vMade.end(), asName) != vMade.end() || apWorld->GetEntityMapPlace(asName, &mtx);
+    };
+  };
+  const cCase vCases[] = {
+      {"_start_NanStart", "<node name=\"_start_NanStart\"><translate>nan 1 0</translate></node>",
+       "its 'translate' holds a number that is not finite", "the start position is not made", Start("NanStart")},
+      {"_ref_thing_InfThing",
+       "<node name=\"_ref_thing_InfThing\"><translate>0 1 0</translate><scale>1 inf 1</scale></node>",
+       "its 'scale' holds a number that is not finite", "the entity is not made", Thing("InfThing")},
+      {"_ref_thing_HugeThing", "<node name=\"_ref_thing_HugeThing\"><rotate>0 1 0 1e309</rotate></node>",
+       "its 'rotate' holds a number that is not finite", "the entity is not made", Thing("HugeThing")},
+      {"Lamp2",
+       "<node name=\"Lamp2\"><translate>0 1 0</translate><matrix>1 0 0 0 0 1 0 0 0 0 1 -inf 0 0 0 1</matrix>"
+       "<instance_light url=\"#lamp\"/></node>",
+       "its 'matrix' holds a number that is not finite", "the light is not made",
+       [](cWorld3D* apWorld) { return FindLight(apWorld, "Lamp2") != nullptr; }},
+      {"Slab", "<node name=\"Slab\"><translate>1e39 0 0</translate><instance_geometry url=\"#floor\"/></node>",
+       "its 'translate' holds a number that is not finite", "the static mesh is not made",
+       [](cWorld3D* apWorld) {
+         return apWorld->GetMeshEntity("Slab") != nullptr || apWorld->GetPhysicsWorld()->GetBody("Slab") != nullptr;
+       }},
+      {"Stack",
+       "<node name=\"Stack\"><scale>1e20 1 1</scale><scale>1e20 1 1</scale>"
+       "<node name=\"_start_Stacked\"><translate>0 1 0</translate></node></node>",
+       "its transforms multiply to a number that is not finite", "the 1 node under it is not made", Start("Stacked")},
+      {"_area_Script_FarArea",
+       "<node name=\"Far\"><translate>3e38 0 0</translate><node name=\"_area_Script_FarArea\">"
+       "<translate>3e38 0 0</translate><instance_geometry url=\"#areageo\"/></node></node>",
+       "its transforms and those of the nodes above it multiply to a number that is not finite", "the area is not made",
+       [](cWorld3D* apWorld) { return apWorld->GetAreaEntity("FarArea") != nullptr; }},
+  };
+  std::string sDoc = ReadFile(rig.msDoc);
+  std::string sNodes;
+  for (const cCase& c : vCases) sNodes += c.msXml;
+  const size_t lAt = sDoc.find("<node id=\"start\"");
+  REQUIRE(lAt != std::string::npos);
+  REQUIRE(WriteFile(rig.msDoc, sDoc.insert(lAt, sNodes)));
+
+  // Fresh, then from the cache the fresh load wrote.
+  for (const bool bCached : {false, true}) {
+    INFO((bCached ? "from the cache" : "from the document"));
+    const size_t lBefore = log.Text().size();
+    if (bCached) kestest::SetFileTime(rig.msDoc, 1700000000);
+    const int lReloads = log.Count("Cache out of date!");
+    cWorld3D* pWorld = rig.Load();
+    REQUIRE(pWorld != nullptr);
+    CHECK(log.Count("Cache out of date!") == lReloads + (bCached ? 0 : 1));
+    const std::string sLog = log.Text().substr(lBefore);
+    for (const cCase& c : vCases) {
+      INFO(std::string(c.msNode));
+      CHECK_FALSE(c.mMade(pWorld));
+      const std::string sLine = OnlyLineNaming(sLog, c.msNode);
+      CHECK(sLine == "WARNING: Collada file '" + rig.msDoc + "': the numbers of node '" + c.msNode +
+                         "' can't be used: " + c.msWhy + "; " + c.msNotMade);
+    }
+    // A start refused with its node, or under it, falls back without a second line.
+    CHECK(pWorld->IsRefusedStartPos("NanStart"));
+    CHECK(pWorld->IsRefusedStartPos("Stacked"));
+    CHECK(OnlyLineNaming(sLog, "_start_Stacked").empty());
+    CHECK(sLog.find("read as 0") == std::string::npos);
+    CHECK(pWorld->GetFirstStartPosEntity()->GetName() == "Player_1");
+  }
+}
+
+// Without rooms the static geometry outside them (here a floor x -5..5, z -5..5) holds the
+// map's places, whatever comes first in the document, without the margin of the bounds; a map
+// with no geometry at all takes any finite place.
 TEST_CASE("without rooms a map is bounded by its static geometry, and without geometry not at all") {
   cWorldRig rig;
   cColladaLog log("collada_world_roomless");
@@ -524,9 +626,9 @@ TEST_CASE("without rooms a map is bounded by its static geometry, and without ge
   };
   const cCase vCases[] = {
       {"roomless.dae",
-       "<node name=\"_start_Near\"><translate>14 0 0</translate></node>"
+       "<node name=\"_start_Near\"><translate>4 0 -5</translate></node>"
        "<node name=\"Floor\"><instance_geometry url=\"#floor\"/></node>"
-       "<node name=\"_start_Beyond\"><translate>0 0 -16</translate></node>",
+       "<node name=\"_start_Beyond\"><translate>0 0 -14</translate></node>",
        "Beyond"},
       {"empty.dae", "<node name=\"_start_Near\"><translate>1e30 0 0</translate></node>", nullptr},
   };
@@ -540,6 +642,7 @@ TEST_CASE("without rooms a map is bounded by its static geometry, and without ge
     if (c.msRefused) {
       CHECK(pWorld->GetStartPosEntity(c.msRefused) == nullptr);
       CHECK(log.Count("Collada file '" + sFile + "': the place") == 1);
+      CHECK(log.Has("of node '_start_" + std::string(c.msRefused) + "' lies outside the map's geometry"));
     } else {
       CHECK_FALSE(log.Has("Collada file '" + sFile + "': the place"));
     }
@@ -600,6 +703,32 @@ TEST_CASE("the lines of a file that is no map and of a missing image name the fi
       if (sLine.find("WARNING: ") != std::string::npos || sLine.find("ERROR: ") != std::string::npos)
         CHECK_MESSAGE(sLine.find(c.msFile) != std::string::npos, sLine);
     }
+    rig.mpGame->GetScene()->DestroyWorld3D(pWorld);
+  }
+}
+
+// The data set's maps as the rules for a map's places stand: every start and entity lies in a
+// room, and every map has a start for the player.
+TEST_CASE("every map of the data set places its starts and entities in its rooms") {
+  cWorldRig rig;
+  cColladaLog log("collada_world_data_set");
+  for (const char* sDir : {"maps", "textures", "models", "entities", "particles", "core/textures"}) {
+    rig.mpGame->GetResources()->AddResourceDir(SourcePath(std::string("data/") + sDir), "*");
+  }
+  const std::string sMaps = SourcePath("data/maps");
+  const std::vector<std::string> vMaps = datasetmaps::MapFiles(sMaps);
+  REQUIRE(vMaps.size() >= 8);
+  for (const std::string& sMap : vMaps) {
+    INFO(sMap);
+    const size_t lBefore = log.Text().size();
+    cWorld3D* pWorld = rig.mpLoader->LoadWorld(sMaps + "/" + sMap, rig.mpGame->GetScene(), 0);
+    REQUIRE(pWorld != nullptr);
+    const std::string sLog = log.Text().substr(lBefore);
+    INFO(sLog);
+    CHECK(sLog.find("not made") == std::string::npos);
+    const std::vector<std::string> vStarts = datasetmaps::StartPositions(sMaps + "/" + sMap);
+    CHECK_FALSE(vStarts.empty());
+    for (const std::string& sStart : vStarts) CHECK_MESSAGE(pWorld->GetStartPosEntity(sStart) != nullptr, sStart);
     rig.mpGame->GetScene()->DestroyWorld3D(pWorld);
   }
 }

@@ -193,36 +193,61 @@ TEST_CASE("set-up gives the physics world the sectors' bounds widened by 10, an 
   }
 }
 
-// The bounds the set-up takes are those a map's places are checked against: a place must hold
-// finite numbers and lie within them, unless there is nothing to bound it.
-TEST_CASE("a place is usable when finite and within the map's bounds, any finite one in an empty map") {
+// A map's own places (its starts and entities) must lie in one of its rooms' boxes, as the map's
+// bounds were taken; the bounds, the rooms' box widened by 10, are for bodies moving in play and
+// the places a save gives. Without rooms the geometry's own box holds the places; in a map with
+// nothing at all any finite place is usable.
+TEST_CASE("a map's place is usable when finite and in a room's box; the bounds' margin is for saved places") {
   cMatrixf mtxNaN = cMatrixf::Identity;
   mtxNaN.m[0][1] = std::nanf("");
   struct cCase {
     const char* msWhat;
     cMatrixf m_mtxPlace;
-    bool mbInSectors;
+    bool mbInRooms;
+    bool mbInBounds;
+    bool mbInRoomless;
     bool mbInEmpty;
   };
   const cCase vCases[] = {
-      {"inside", cMath::MatrixTranslate(cVector3f(-15, 12, 13)), true, true},
-      {"just outside", cMath::MatrixTranslate(cVector3f(30.5f, 0, 0)), false, true},
-      {"far off", cMath::MatrixTranslate(cVector3f(0, 1e30f, 0)), false, true},
-      {"not finite", mtxNaN, false, false},
+      {"in room A", cMath::MatrixTranslate(cVector3f(0, 1, 1)), true, true, true, true},
+      {"on room B's far corner", cMath::MatrixTranslate(cVector3f(20, 2, 3)), true, true, false, true},
+      {"between the rooms", cMath::MatrixTranslate(cVector3f(7, 1, 1)), false, true, false, true},
+      {"in the margin", cMath::MatrixTranslate(cVector3f(-14.5f, 1, 1)), false, true, false, true},
+      {"beyond the margin", cMath::MatrixTranslate(cVector3f(30.5f, 0, 0)), false, false, false, true},
+      {"far off", cMath::MatrixTranslate(cVector3f(0, 1e30f, 0)), false, false, false, true},
+      {"not finite", mtxNaN, false, true, false, false},
   };
-  physrig::cFakeRig sectors;
-  cBoxRenderable* pBox = cBoxRenderable::FromMinMax("a", cVector3f(-5, 0, 0), cVector3f(20, 2, 3));
-  sectors.world3D.GetPortalContainer()->AddSector("A");
-  sectors.world3D.GetPortalContainer()->AddToSector(pBox, "A");
-  sectors.world3D.SetMapBounds();
+  // Two rooms, A and B, with a gap between them.
+  physrig::cFakeRig rooms;
+  cBoxRenderable* pA = cBoxRenderable::FromMinMax("a", cVector3f(-5, 0, 0), cVector3f(5, 2, 3));
+  cBoxRenderable* pB = cBoxRenderable::FromMinMax("b", cVector3f(10, 0, 0), cVector3f(20, 2, 3));
+  rooms.world3D.GetPortalContainer()->AddSector("A");
+  rooms.world3D.GetPortalContainer()->AddSector("B");
+  rooms.world3D.GetPortalContainer()->AddToSector(pA, "A");
+  rooms.world3D.GetPortalContainer()->AddToSector(pB, "B");
+  rooms.world3D.SetMapBounds();
+  // The geometry of A without rooms.
+  physrig::cFakeRig roomless;
+  cBoxRenderable* pGeometry = cBoxRenderable::FromMinMax("g", cVector3f(-5, 0, 0), cVector3f(5, 2, 3));
+  roomless.world3D.GetPortalContainer()->Add(pGeometry, true);
+  roomless.world3D.SetMapBounds();
   physrig::cFakeRig empty;
   empty.world3D.SetUpData();
+  const cVector3f vMin = rooms.world3D.GetMapBoundsMin(), vMax = rooms.world3D.GetMapBoundsMax();
   for (const cCase& c : vCases) {
     INFO(std::string(c.msWhat));
-    CHECK(sectors.world3D.UnusablePlace(c.m_mtxPlace).empty() == c.mbInSectors);
+    const std::string sRooms = rooms.world3D.UnusablePlace(c.m_mtxPlace);
+    CHECK(sRooms.empty() == c.mbInRooms);
+    if (!c.mbInRooms && std::isfinite(c.m_mtxPlace.m[0][1])) CHECK(sRooms == "lies outside the map's rooms");
+    CHECK(cWorld3D::PositionOutsideBounds(c.m_mtxPlace.GetTranslation(), vMin, vMax).empty() == c.mbInBounds);
+    const std::string sRoomless = roomless.world3D.UnusablePlace(c.m_mtxPlace);
+    CHECK(sRoomless.empty() == c.mbInRoomless);
+    if (!c.mbInRoomless && std::isfinite(c.m_mtxPlace.m[0][1])) CHECK(sRoomless == "lies outside the map's geometry");
     CHECK(empty.world3D.UnusablePlace(c.m_mtxPlace).empty() == c.mbInEmpty);
   }
-  delete pBox;
+  delete pA;
+  delete pB;
+  delete pGeometry;
 }
 
 TEST_CASE("look-ups are exact and the first created wins") {

@@ -20,6 +20,9 @@ LANGUAGE = [
         ("AskTutorial", "Do you want to play the tutorial first? It shows how to move, look and handle things."),
         ("AskStartTutorial", "Start the tutorial now?"),
         ("GraphicsRestart", "Some of the changes take effect only after the game is started again."),
+        # Why the game came back to the menu: a map that could not be entered.
+        ("MapDamaged", "The map could not be loaded: its file is damaged."),
+        ("MapNoStart", "The map could not be loaded: it has no place where the player can start."),
         # Load game.
         ("Saved Games", "Saved Games"), ("Auto Saves", "Auto Saves"), ("Favorites", "Favorites"),
         ("Load", "Load"), ("Add To Favorites", "Add To Favorites"), ("Remove", "Remove"),

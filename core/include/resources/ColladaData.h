@@ -220,6 +220,11 @@ class cColladaNode {
   cColladaNode* pParent = nullptr;
   cVector3f mvScale = cVector3f(1, 1, 1);
   int mlCount = 0;
+  /// Why the numbers the document gives this node itself can't be used, empty when they can:
+  /// a transform holds a number that is not finite, or the transforms multiply to one. The
+  /// reader has read those numbers as 0, so the node's matrices and scale place it nowhere the
+  /// document meant (nor the nodes under it).
+  tString msUnusableNumbers;
   tColladaNodeList mlstChildren;
   tColladaTransformList mlstTransforms;
 

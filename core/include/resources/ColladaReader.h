@@ -107,6 +107,11 @@ class cColladaReader {
                                         tColladaMaterialVec& avColladaMaterialVec,
                                         tColladaTextureVec& avColladaTextureVec, tColladaImageVec& avColladaImageVec);
 
+  /// One warning naming the document and the node for each node whose own numbers can't be
+  /// used (cColladaNode::msUnusableNumbers), which are read as 0: for a model, whose nodes are
+  /// kept so. A map refuses such nodes instead, with a line of its own.
+  void WarnUnusableNodes(const cColladaScene& aScene);
+
   /// The document states Z as its up axis; the readers convert to Y up by it.
   bool mbZUpAxis = false;
 
@@ -114,11 +119,12 @@ class cColladaReader {
   /// Warns once per document for each kind of element outside the subset that was skipped.
   void WarnSkipped(const tString& asKind);
   /// The numbers of a text (none for null); every number that is not finite reads as 0, as in
-  /// the geometry arrays, with one warning per document.
-  tFloatVec ReadFloats(const char* apText);
+  /// the geometry arrays, with one warning per document, or, given apNonFinite, without one
+  /// and *apNonFinite set (a node's numbers: its user names the node).
+  tFloatVec ReadFloats(const char* apText, bool* apNonFinite = nullptr);
   float ReadFloat(const char* apText, float afDefault);
-  /// Entries of a matrix computed from finite numbers that overflowed become 0 (same warning).
-  void MakeFinite(cMatrixf& a_mtx);
+  /// Entries of a matrix computed from finite numbers that overflowed become 0; true when any did.
+  bool MakeFinite(cMatrixf& a_mtx);
   /// The warning of non-finite numbers, once per document.
   void WarnNonFinite();
 

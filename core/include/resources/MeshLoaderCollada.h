@@ -118,6 +118,12 @@ class cMeshLoaderCollada : public iMeshLoader, public cColladaReader {
                       tColladaLightVec& avColladaLights, tColladaMaterialVec& avColladaMaterials,
                       tColladaTextureVec& avColladaTextures, tColladaImageVec& avColladaImages,
                       cColladaScene* apColladaScene);
+  /// True (after one warning naming the map and the node, the first time it is asked) when the
+  /// numbers that place the node can't be used: a number of its own or of a node above it is
+  /// not finite (cColladaNode::msUnusableNumbers). The node and every node under it are then
+  /// left out; a start among them is kept as refused.
+  bool RefuseNode(cColladaNode* apNode, cWorld3D* apWorld, tColladaGeometryVec& avColladaGeom,
+                  tColladaLightVec& avColladaLights);
   /// False (after a warning naming the map and the node) when the world can't use the place
   /// the node gives for asWhat ("start position", "entity").
   bool PlaceIsUsable(cWorld3D* apWorld, const tString& asNode, const cMatrixf& a_mtxPlace, const char* asWhat);
@@ -136,6 +142,8 @@ class cMeshLoaderCollada : public iMeshLoader, public cColladaReader {
   /// The map being loaded, named in the walk's log lines (a model it names is read through
   /// this loader in the middle of the walk and changes msDocument).
   tString msWorldFile;
+  /// The nodes of the map being loaded that RefuseNode has told.
+  std::set<const cColladaNode*> msetRefusedNodes;
   /// Bones that some controller names: only they are turned to local bind transforms.
   std::set<cBone*> msetSkinBones;
 };

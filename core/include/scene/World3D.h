@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <utility>
 #include <vector>
 
 #include "ai/AINodeGenerator.h"
@@ -185,15 +186,18 @@ class cWorld3D : public iAINodeGeneratorWorld {
   /// empty map) is passed on as it is.
   void SetUpData();
   /// Takes the map's bounds from what the world holds now: the sector boxes (or, without
-  /// sectors, the box of what lies outside them) widened by 10 on every side. A map loader
-  /// calls it once the map's geometry is made and before it places starts and entities, which
-  /// are checked against these bounds (UnusablePlace); the physics world is given the same.
+  /// sectors, the box of what lies outside them) widened by 10 on every side, which the
+  /// physics world is given and saved places are checked against. Also takes the boxes the
+  /// map's own places must lie in (UnusablePlace): each room's, or the geometry's without rooms.
+  /// A map loader calls it once the map's geometry is made and before it places starts and
+  /// entities.
   void SetMapBounds();
   const cVector3f& GetMapBoundsMin() const { return mvMapBoundsMin; }
   const cVector3f& GetMapBoundsMax() const { return mvMapBoundsMax; }
   /// Why a place the map gives (a start's or an entity's transform) can't be used: it holds a
-  /// number that is not finite, or its position lies outside the map's bounds. Empty when it
-  /// can. Bounds that are inverted (a map with no geometry) hold every finite place.
+  /// number that is not finite, or its position lies in no room's box (without rooms: outside
+  /// the geometry's box), as SetMapBounds took them. Empty when it can. A map with no geometry
+  /// (or SetMapBounds not called) holds every finite place.
   tString UnusablePlace(const cMatrixf& a_mtxPlace) const;
   /// Why a position can't lie in a map of bounds avMin to avMax: it lies outside them. Empty when
   /// it lies within, or when the bounds hold nothing (inverted or flat: a map with no geometry, a
@@ -306,6 +310,7 @@ class cWorld3D : public iAINodeGeneratorWorld {
   /// that asking for it later falls back without reporting it a second time.
   void AddRefusedStartPos(const tString& asName) { m_setRefusedStartPos.insert(asName); }
   bool IsRefusedStartPos(const tString& asName) const { return m_setRefusedStartPos.count(asName) > 0; }
+  bool HasRefusedStartPos() const { return !m_setRefusedStartPos.empty(); }
 
   /// A name already present keeps its first record in the map; the new one is still returned
   /// (and deleted with the world).
@@ -387,6 +392,9 @@ class cWorld3D : public iAINodeGeneratorWorld {
   bool mbMapBoundsSet = false;
   cVector3f mvMapBoundsMin;
   cVector3f mvMapBoundsMax;
+  // The boxes the map's starts and entities must lie in: the rooms', or the geometry's.
+  std::vector<std::pair<cVector3f, cVector3f>> mvPlaceBoxes;
+  bool mbPlaceBoxesAreRooms = false;
 };
 
 }  // namespace kes

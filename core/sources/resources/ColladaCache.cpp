@@ -162,6 +162,7 @@ void SaveNodes(cCacheWriter& aOut, cColladaNode* apNode) {
     aOut.Attr("WorldTransform", cCacheWriter::Matrix(pChild->m_mtxWorldTransform));
     aOut.Attr("Scale", cCacheWriter::Floats(&pChild->mvScale.x, 3));
     aOut.Attr("Count", pChild->mlCount);
+    if (!pChild->msUnusableNumbers.empty()) aOut.Attr("UnusableNumbers", pChild->msUnusableNumbers);
     aOut.Open("TransformRoot");
     for (const cColladaTransform& transform : pChild->mlstTransforms) {
       aOut.Open("Transform");
@@ -532,6 +533,7 @@ bool LoadIterativeNode(TiXmlElement* apElem, cColladaNode* apParent, cColladaSce
   float vScale[3];
   pNode->mvScale = FixedFloats(apElem, "Scale", vScale) ? cVector3f(vScale[0], vScale[1], vScale[2]) : cVector3f(1, 1, 1);
   pNode->mlCount = XmlInt(apElem, "Count", 1);
+  pNode->msUnusableNumbers = Attr(apElem, "UnusableNumbers");
 
   TiXmlElement* pTransRoot = apElem->FirstChildElement("TransformRoot");
   if (pTransRoot == nullptr) return false;

@@ -37,14 +37,18 @@ void cColladaReader::WarnNonFinite() {
   Warning("Collada file '%s': numbers that are not finite read as 0\n", msDocument.c_str());
 }
 
-tFloatVec cColladaReader::ReadFloats(const char* apText) {
+tFloatVec cColladaReader::ReadFloats(const char* apText, bool* apNonFinite) {
   tFloatVec vValues;
   if (apText == nullptr) return vValues;
   cString::GetFloatVec(apText, vValues);
   for (float& fValue : vValues) {
     if (std::isfinite(fValue)) continue;
     fValue = 0;
-    WarnNonFinite();
+    if (apNonFinite) {
+      *apNonFinite = true;
+    } else {
+      WarnNonFinite();
+    }
   }
   return vValues;
 }
@@ -54,12 +58,22 @@ float cColladaReader::ReadFloat(const char* apText, float afDefault) {
   return vValues.empty() ? afDefault : vValues[0];
 }
 
-void cColladaReader::MakeFinite(cMatrixf& a_mtx) {
+bool cColladaReader::MakeFinite(cMatrixf& a_mtx) {
+  bool bChanged = false;
   for (int i = 0; i < 16; ++i) {
     float& fValue = (&a_mtx.m[0][0])[i];
     if (std::isfinite(fValue)) continue;
     fValue = 0;
-    WarnNonFinite();
+    bChanged = true;
+  }
+  return bChanged;
+}
+
+void cColladaReader::WarnUnusableNodes(const cColladaScene& aScene) {
+  for (const cColladaNode* pNode : aScene.mlstNodes) {
+    if (pNode->msUnusableNumbers.empty()) continue;
+    Warning("Collada file '%s': node '%s': %s; those numbers read as 0\n", msDocument.c_str(), pNode->msName.c_str(),
+            pNode->msUnusableNumbers.c_str());
   }
 }
 
@@ -107,8 +121,14 @@ void cColladaReader::LoadColladaScene(TiXmlElement* apElem, cColladaNode* apPare
     TiXmlNode* pFirst = pChild->FirstChild();
     if (pFirst == nullptr || pFirst->ToText() == nullptr) continue;
 
-    tFloatVec vValues = ReadFloats(pFirst->Value());
+    // Every number of every element that places or sizes the node is checked alike, whatever
+    // the element: the node names what it held.
     tString sType = pChild->Value();
+    bool bNonFinite = false;
+    tFloatVec vValues = ReadFloats(pFirst->Value(), &bNonFinite);
+    if (bNonFinite && pNode->msUnusableNumbers.empty()) {
+      pNode->msUnusableNumbers = "its '" + sType + "' holds a number that is not finite";
+    }
 
     if (sType == "translate" || sType == "scale" || sType == "rotate") {
       size_t lNeeded = sType == "rotate" ? 4 : 3;
@@ -143,10 +163,14 @@ void cColladaReader::LoadColladaScene(TiXmlElement* apElem, cColladaNode* apPare
   }
 
   // Finite numbers can still overflow in the products.
-  MakeFinite(mtxTransform);
+  if (MakeFinite(mtxTransform) && pNode->msUnusableNumbers.empty()) {
+    pNode->msUnusableNumbers = "its transforms multiply to a number that is not finite";
+  }
   pNode->m_mtxTransform = mtxTransform;
   pNode->m_mtxWorldTransform = cMath::MatrixMul(apParentNode->m_mtxWorldTransform, mtxTransform);
-  MakeFinite(pNode->m_mtxWorldTransform);
+  if (MakeFinite(pNode->m_mtxWorldTransform) && pNode->msUnusableNumbers.empty()) {
+    pNode->msUnusableNumbers = "its transforms and those of the nodes above it multiply to a number that is not finite";
+  }
 
   for (TiXmlElement* pChild = apElem->FirstChildElement("node"); pChild; pChild = pChild->NextSiblingElement("node")) {
     LoadColladaScene(pChild, pNode, apScene, apColladaLightVec);

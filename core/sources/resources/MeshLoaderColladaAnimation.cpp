@@ -144,6 +144,7 @@ cAnimation* cMeshLoaderCollada::LoadAnimation(const tString& asFile) {
   if (!FillStructures(asFile, nullptr, nullptr, nullptr, nullptr, nullptr, &vControllers, &vAnimations, &scene, true)) {
     return nullptr;
   }
+  WarnUnusableNodes(scene);
   cSkeleton* pSkeleton = vControllers.empty() ? nullptr : CreateSkeleton(vControllers, scene);
   cAnimation* pAnimation = nullptr;
   if (!vAnimations.empty()) {

@@ -116,6 +116,7 @@ cMesh* cMeshLoaderCollada::LoadMesh(const tString& asFile, unsigned int alFlags)
                       &vControllers, &vAnimations, &scene, true)) {
     return nullptr;
   }
+  WarnUnusableNodes(scene);
 
   cSkeleton* pSkeleton = vControllers.empty() ? nullptr : CreateSkeleton(vControllers, scene);
 

@@ -79,7 +79,87 @@ bool IsGeometryNode(cColladaNode* apNode, tColladaGeometryVec& avColladaGeom) {
   return cMeshLoaderCollada::GetGeometry(apNode->msSource, avColladaGeom) != nullptr;
 }
 
+// Why the numbers that place a node can't be used: its own, or those of a node above it
+// (whose matrices the node's are made from). Empty when they can.
+tString UnusableNumbers(const cColladaNode* apNode) {
+  if (!apNode->msUnusableNumbers.empty()) return apNode->msUnusableNumbers;
+  for (const cColladaNode* pAbove = apNode->pParent; pAbove; pAbove = pAbove->pParent) {
+    const tString& sWhy = pAbove->msUnusableNumbers;
+    if (sWhy.empty()) continue;
+    // Every reason speaks of the node as "its ...".
+    return "it lies under node '" + pAbove->msName + "', whose " + (sWhy.rfind("its ", 0) == 0 ? sWhy.substr(4) : sWhy);
+  }
+  return "";
+}
+
+// What a node of the map makes, for the line that refuses it.
+tString NodeWhat(cColladaNode* apNode, tColladaGeometryVec& avColladaGeom, tColladaLightVec& avColladaLights) {
+  const tString& sName = apNode->msName;
+  const tString sLow = cString::ToLowerCase(sName);
+  if (sLow.rfind("_room", 0) == 0) return "room";
+  if (sLow.rfind("_portal", 0) == 0) return "portal";
+  if (IsMarked(sName)) {
+    static const std::pair<const char*, const char*> kKinds[] = {
+        {"collider", "collider"},  {"charcollider", "character collider"},
+        {"sound", "sound entity"}, {"start", "start position"},
+        {"ref", "entity"},         {"node", "path node"},
+        {"bb", "billboard"},       {"beam", "beam"},
+        {"ps", "particle system"}, {"area", "area"}};
+    const tString sKind = MarkedKind(sName);
+    for (const auto& kind : kKinds) {
+      if (sKind == kind.first) return kind.second;
+    }
+    return "node";
+  }
+  if (apNode->msSource.empty()) return "node";
+  if (apNode->mbSourceIsFile) return StaticPrefix(sName) == "static" ? "static mesh" : "entity";
+  if (cMeshLoaderCollada::GetGeometry(apNode->msSource, avColladaGeom)) return "static mesh";
+  if (cMeshLoaderCollada::GetLight(apNode->msSource, avColladaLights)) return "light";
+  return "node";
+}
+
+int CountUnder(const cColladaNode* apNode) {
+  int lCount = 0;
+  for (const cColladaNode* pChild : apNode->mlstChildren) lCount += 1 + CountUnder(pChild);
+  return lCount;
+}
+
+// Every start position in the subtree, the node's own included, is kept as refused: asking
+// for one falls back to the map's first start without a second line.
+void KeepStartsRefused(const cColladaNode* apNode, cWorld3D* apWorld) {
+  const tString& sName = apNode->msName;
+  if (IsMarked(sName) && MarkedKind(sName) == "start")
+    apWorld->AddRefusedStartPos(sName.size() > 7 ? sName.substr(7) : "");
+  for (const cColladaNode* pChild : apNode->mlstChildren) KeepStartsRefused(pChild, apWorld);
+}
+
 }  // namespace
+
+bool cMeshLoaderCollada::RefuseNode(cColladaNode* apNode, cWorld3D* apWorld, tColladaGeometryVec& avColladaGeom,
+                                    tColladaLightVec& avColladaLights) {
+  const tString sWhy = UnusableNumbers(apNode);
+  if (sWhy.empty()) return false;
+  // A map without rooms is walked twice; the node is told once.
+  if (!msetRefusedNodes.insert(apNode).second) return true;
+  KeepStartsRefused(apNode, apWorld);
+  const tString sWhat = NodeWhat(apNode, avColladaGeom, avColladaLights);
+  const int lUnder = CountUnder(apNode);
+  // A node that makes nothing itself is named only by what is under it.
+  tString sNotMade;
+  if (lUnder == 0) {
+    sNotMade = "the " + sWhat + " is not made";
+  } else {
+    const tString sUnder = cString::ToString(lUnder) + (lUnder == 1 ? " node under it" : " nodes under it");
+    if (sWhat == "node") {
+      sNotMade = "the " + sUnder + (lUnder == 1 ? " is" : " are") + " not made";
+    } else {
+      sNotMade = "the " + sWhat + " and the " + sUnder + " are not made";
+    }
+  }
+  Warning("Collada file '%s': the numbers of node '%s' can't be used: %s; %s\n", msWorldFile.c_str(),
+          apNode->msName.c_str(), sWhy.c_str(), sNotMade.c_str());
+  return true;
+}
 
 void cMeshLoaderCollada::AddSceneObjects(cColladaNode* apNode, cWorld3D* apWorld, tColladaGeometryVec& avColladaGeom,
                                          tColladaLightVec& avColladaLights, tColladaMaterialVec& avColladaMaterials,
@@ -88,6 +168,7 @@ void cMeshLoaderCollada::AddSceneObjects(cColladaNode* apNode, cWorld3D* apWorld
   const tString& sName = apNode->msName;
   const bool bMarked = IsMarked(sName);
   if (bMarked && cString::ToLowerCase(sName.substr(0, std::min<size_t>(5, sName.size()))) == "_room") return;
+  if (RefuseNode(apNode, apWorld, avColladaGeom, avColladaLights)) return;
 
   if (aWhich == eSceneObjects::All || IsGeometryNode(apNode, avColladaGeom) == (aWhich == eSceneObjects::Geometry)) {
     AddSceneObject(apNode, apWorld, avColladaGeom, avColladaLights, avColladaMaterials, avColladaTextures,
@@ -209,6 +290,9 @@ void cMeshLoaderCollada::AddSceneObject(cColladaNode* apNode, cWorld3D* apWorld,
         cColladaNode* pEnd = apColladaScene->GetNode(sEndName);
         if (pEnd == nullptr) {
           Error("Collada file '%s': Couldn't find beam end '%s'!\n", msWorldFile.c_str(), sEndName.c_str());
+        } else if (!UnusableNumbers(pEnd).empty()) {
+          Warning("Collada file '%s': the numbers of beam end '%s' can't be used; the beam '%s' is not made\n",
+                  msWorldFile.c_str(), sEndName.c_str(), sName.c_str());
         } else if (cBeam* pBeam = apWorld->CreateBeam(sBeamName)) {
           pBeam->SetPosition(mtxWorld.GetTranslation());
           pBeam->GetEnd()->SetPosition(pEnd->m_mtxWorldTransform.GetTranslation());

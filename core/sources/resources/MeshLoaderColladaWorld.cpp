@@ -19,6 +19,7 @@ cWorld3D* cMeshLoaderCollada::LoadWorld(const tString& asFile, cScene* apScene, 
   cReadingFileScope reading(asFile);
   mlLoadFlags = static_cast<unsigned int>(alFlags);
   msWorldFile = asFile;
+  msetRefusedNodes.clear();
   unsigned long lStart = GetApplicationTime();
 
   tColladaImageVec vImages;
@@ -50,6 +51,7 @@ cWorld3D* cMeshLoaderCollada::LoadWorld(const tString& asFile, cScene* apScene, 
 
   for (cColladaNode* pNode : scene.mlstNodes) {
     if (pNode->msName.size() < 5 || cString::ToLowerCase(pNode->msName.substr(0, 5)) != "_room") continue;
+    if (RefuseNode(pNode, pWorld, vGeometries, vLights)) continue;
     tString sSector = pNode->msName.substr(5);
     pWorld->GetPortalContainer()->AddSector(sSector);
     for (cColladaNode* pChild : pNode->mlstChildren) {
@@ -73,6 +75,7 @@ cWorld3D* cMeshLoaderCollada::LoadWorld(const tString& asFile, cScene* apScene, 
     AddOutsideRooms(eSceneObjects::Placed);
   }
   if (bPrepare) mpMaterialManager->DropPreparedTextures();
+  msetRefusedNodes.clear();
   pWorld->SetUpData();
   return pWorld;
 }
@@ -81,6 +84,7 @@ void cMeshLoaderCollada::AddSectorChildren(cColladaNode* apNode, const tString& 
                                            tColladaGeometryVec& avColladaGeom, tColladaLightVec& avColladaLights,
                                            tColladaMaterialVec& avColladaMaterials,
                                            tColladaTextureVec& avColladaTextures, tColladaImageVec& avColladaImages) {
+  if (RefuseNode(apNode, apWorld, avColladaGeom, avColladaLights)) return;
   const tString& sName = apNode->msName;
   if (!sName.empty() && sName[0] == '_') {
     if (sName.size() >= 7 && cString::ToLowerCase(sName.substr(0, 7)) == "_portal") {

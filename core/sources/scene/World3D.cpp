@@ -225,13 +225,20 @@ void cWorld3D::SetUpData() {
 
 void cWorld3D::SetMapBounds() {
   cVector3f vMin, vMax;
+  mvPlaceBoxes.clear();
   tSectorMap* pSectors = mpPortalContainer->GetSectorMap();
+  mbPlaceBoxesAreRooms = !pSectors->empty();
   if (!pSectors->empty()) {
     tSectorMapIt it = pSectors->begin();
     vMin = it->second->GetBV()->GetMin();
     vMax = it->second->GetBV()->GetMax();
     for (++it; it != pSectors->end(); ++it)
       GrowBox(vMin, vMax, it->second->GetBV()->GetMin(), it->second->GetBV()->GetMax());
+    // Taken now: static objects placed later may grow a room's box.
+    for (auto& sector : *pSectors) {
+      if (!sector.second->IsEmpty())
+        mvPlaceBoxes.emplace_back(sector.second->GetBV()->GetMin(), sector.second->GetBV()->GetMax());
+    }
   } else {
     vMin = cVector3f(10000, 10000, 100000);
     vMax = cVector3f(-10000, -10000, -100000);
@@ -239,6 +246,7 @@ void cWorld3D::SetMapBounds() {
       GrowBox(vMin, vMax, pObject->GetBoundingVolume()->GetMin(), pObject->GetBoundingVolume()->GetMax());
     for (iRenderable* pObject : *mpPortalContainer->GetStaticOutsideSectors())
       GrowBox(vMin, vMax, pObject->GetBoundingVolume()->GetMin(), pObject->GetBoundingVolume()->GetMax());
+    if (vMin.x <= vMax.x && vMin.y <= vMax.y && vMin.z <= vMax.z) mvPlaceBoxes.emplace_back(vMin, vMax);
   }
 
   mvMapBoundsMin = vMin - cVector3f(kWorldSizeMargin, kWorldSizeMargin, kWorldSizeMargin);
@@ -250,8 +258,17 @@ tString cWorld3D::UnusablePlace(const cMatrixf& a_mtxPlace) const {
   for (int i = 0; i < 16; ++i) {
     if (!std::isfinite(a_mtxPlace.GetArray()[i])) return "holds a number that is not finite";
   }
-  if (!mbMapBoundsSet) return "";
-  return PositionOutsideBounds(a_mtxPlace.GetTranslation(), mvMapBoundsMin, mvMapBoundsMax);
+  // The margin of the map's bounds is for bodies moving in play; a start or an entity the map
+  // places there stands on nothing and falls for ever.
+  if (mvPlaceBoxes.empty()) return "";
+  const cVector3f vPos = a_mtxPlace.GetTranslation();
+  for (const auto& box : mvPlaceBoxes) {
+    if (vPos.x >= box.first.x && vPos.y >= box.first.y && vPos.z >= box.first.z && vPos.x <= box.second.x &&
+        vPos.y <= box.second.y && vPos.z <= box.second.z) {
+      return "";
+    }
+  }
+  return mbPlaceBoxesAreRooms ? "lies outside the map's rooms" : "lies outside the map's geometry";
 }
 
 tString cWorld3D::PositionOutsideBounds(const cVector3f& avPos, const cVector3f& avMin, const cVector3f& avMax) {
