@@ -212,10 +212,33 @@ TEST_CASE("model and animation import: a key time that is not finite reads as 0 
     for (int i = 0; i < 3; ++i) CHECK(std::isfinite(pTrack->GetKeyFrame(i)->mvTrans.x));
     delete pMesh;
     CHECK(log.Has("Collada file '" + sPath + "': numbers that are not finite read as 0"));
+    // No node's numbers are at fault: none is named.
+    CHECK_FALSE(log.Has("': node '"));
 
     cAnimation* pOnly = fx.mLoader.LoadAnimation(sPath);
     REQUIRE(pOnly != nullptr);
     CHECK(pOnly->GetTrackNum() == 1);
     delete pOnly;
   }
+}
+
+// A model keeps a node whose place holds a number that is not finite, read as 0 as the
+// document's other numbers are, and the warning names the node: a model's nodes are parts of
+// one mesh, not things placed in a map.
+TEST_CASE("model import: a node whose place is not finite is read as 0 with a warning naming it") {
+  cModelFixture fx;
+  cColladaLog log("collada_model_node");
+  std::string sDoc = ReadFile(DataPath("resources/collada/skinned.dae"));
+  const std::string sUpper = "<translate sid=\"translate\">0 1 0</translate>";
+  const size_t lPos = sDoc.find(sUpper);
+  REQUIRE(lPos != std::string::npos);
+  sDoc.replace(lPos, sUpper.size(), "<translate sid=\"translate\">0 1e309 0</translate>");
+  const std::string sPath = MakeTempDir("collada_model_node") + "/node.dae";
+  REQUIRE(WriteFile(sPath, sDoc));
+  cMesh* pMesh = fx.mLoader.LoadMesh(sPath, 0);
+  REQUIRE(pMesh != nullptr);
+  delete pMesh;
+  CHECK(log.Count("Collada file '" + sPath +
+                  "': node 'Upper': its 'translate' holds a number that is not finite; those numbers read as 0") == 1);
+  CHECK_FALSE(log.Has("numbers that are not finite read as 0"));
 }
