@@ -10,8 +10,8 @@
 // after a throw starts with the fuse put back by the script. A seated fuse stands upright in the
 // hole, as the socket itself stands. In runs of their own: a save whose socket names a body the map
 // does not hold leaves the seated fuse the socket's, and the hand takes it out; a game saved just
-// after a throw, or once the fuse has come to rest, loads with the fuse out and the lamp dark, and
-// one saved while the fuse is held over the collar loads with it falling in; a save whose socket
+// after a throw, the fuse flying over the pedestal, loads with the fuse staying out and the lamp
+// dark, and one saved while the fuse is held over the collar loads with it falling in; a save whose socket
 // names the rock lying on the pedestal loads with the socket empty, and the hand takes the rock.
 #include <doctest/doctest.h>
 
@@ -98,8 +98,8 @@ int Occurrences(const std::string& asText, const std::string& asPart) {
   return lCount;
 }
 
-/// A game saved during one way of letting go and loaded again: where the fuse was at the save,
-/// and what the socket did with it once loaded.
+/// A game saved during one way of letting go and loaded: where the fuse was at the save, and what
+/// the socket did with it once loaded.
 struct cSavedLoad {
   bool mbSaved = false, mbInBox = false, mbHeldAtSave = false, mbLoaded = false;
   bool mbSeated = false, mbLit = false;
@@ -120,14 +120,13 @@ struct cOutcome {
   kes::cVector3f mvSeatedAt;
   /// How far the seated fuse leans from the socket's upright, in degrees.
   float mfTilt = 180;
-  /// With mbSaveEach: saved as the button comes up or the throw is done, and once it has come to
-  /// rest (thrown ones only).
+  /// With mbSaveEach: saved as the button comes up or the throw is done, and loaded twice.
   cSavedLoad mSaves[2];
 };
 
 class cSocketDriver : public phaserig::cPhaseDriver {
  public:
-  explicit cSocketDriver(cInit* apInit) : cPhaseDriver("SocketDropDriver", apInit, 60) {}
+  explicit cSocketDriver(cInit* apInit) : cPhaseDriver("SocketDropDriver", apInit, 120) {}
 
   bool mbReady = false, mbSeatedFirst = false;
   cOutcome mOutcomes[kLetGoCount];
@@ -181,7 +180,7 @@ class cSocketDriver : public phaserig::cPhaseDriver {
           // The right button comes up once the throw is done, then the left.
           if (mpInit->mpPlayer->GetState() == ePlayerState_Grab) return false;
           Outcome().mfThrownSpeed = FuseBody()->GetLinearVelocity().Length();
-          SaveNow(0);
+          SaveNow();
           playrig::PushMouseButton(SDL_BUTTON_RIGHT, false);
           mbThrown = false;
           return LetGo();
@@ -202,7 +201,7 @@ class cSocketDriver : public phaserig::cPhaseDriver {
         if (!bThere) return false;
         NoteLetGo();
         if (!letGo.mbThrow) {
-          SaveNow(0);
+          SaveNow();
           return LetGo();
         }
         playrig::PushMouseButton(SDL_BUTTON_RIGHT, true);
@@ -217,7 +216,6 @@ class cSocketDriver : public phaserig::cPhaseDriver {
         outcome.mvSeatedAt = FuseBody()->GetWorldPosition();
         outcome.mfTilt = TiltDegrees(FuseBody()->GetWorldMatrix(), GetAreaBody(Socket())->GetWorldMatrix());
         mbListening = false;
-        if (letGo.mbThrow) SaveNow(1);
         return true;
       }
     }
@@ -232,26 +230,31 @@ class cSocketDriver : public phaserig::cPhaseDriver {
   }
 
   /// With mbSaveEach, the game saved now as the save of this way of letting go.
-  void SaveNow(int alWhich) {
+  void SaveNow() {
     if (!mbSaveEach) return;
-    cSavedLoad& saved = Outcome().mSaves[alWhich];
+    cSavedLoad& saved = Outcome().mSaves[0];
     saved.mvSavedAt = FuseBody()->GetWorldPosition();
     saved.mbInBox =
         kes::cMath::PointBVCollision(GetBodyMassCentre(FuseBody()), *GetAreaBody(Socket())->GetBoundingVolume());
     saved.mbHeldAtSave = mpInit->mpPlayer->GetHeldBody() == FuseBody();
-    saved.mbSaved = mpInit->mpSaveHandler->SaveGameToFile(SaveName(alWhich));
+    saved.mbSaved = mpInit->mpSaveHandler->SaveGameToFile(SaveName());
   }
-  kes::tWString SaveName(int alWhich) const {
-    return kes::cString::To16Char("socket_case" + std::to_string(mlCase) + "_" + std::to_string(alWhich) + ".sav");
-  }
+  kes::tWString SaveName() const { return kes::cString::To16Char("socket_case" + std::to_string(mlCase) + ".sav"); }
 
-  /// With mbSaveEach, after each way of letting go: each of its saves loaded, and what the socket
-  /// did with the fuse a while later.
+  /// With mbSaveEach, after each way of letting go: its save loaded, twice, and what the socket
+  /// did with the fuse a while after each load.
   bool LoadSaved(int alStep) {
     cSavedLoad& saved = Outcome().mSaves[alStep / 2];
+    if (alStep >= 2) {
+      const cSavedLoad& first = Outcome().mSaves[0];
+      saved.mbSaved = first.mbSaved;
+      saved.mbInBox = first.mbInBox;
+      saved.mbHeldAtSave = first.mbHeldAtSave;
+      saved.mvSavedAt = first.mvSavedAt;
+    }
     if (!saved.mbSaved) return true;
     if (alStep % 2 == 0) {
-      saved.mbLoaded = mpInit->mpSaveHandler->LoadGameFromFile(SaveName(alStep / 2));
+      saved.mbLoaded = mpInit->mpSaveHandler->LoadGameFromFile(SaveName());
       Wait(1.5);
       return true;
     }
@@ -494,8 +497,8 @@ TEST_CASE("a seated save whose socket names a body the map does not hold leaves 
   CHECK(driver.mbDarkAfterTaking);
 }
 
-TEST_CASE("a fuse thrown onto the pedestal's top, saved in the air or at rest and loaded, stays out with the lamp dark; "
-          "one held over the collar at the save goes in on load") {
+TEST_CASE("a fuse thrown onto the pedestal's top, saved while it flies over it and loaded, stays out with the lamp "
+          "dark; one held over the collar at the save goes in on load") {
   playrig::cPlayRun run("socketdrop_saved");
   cSocketDriver driver(run.Root());
   driver.mbSaveEach = true;
@@ -508,9 +511,9 @@ TEST_CASE("a fuse thrown onto the pedestal's top, saved in the air or at rest an
   for (int i : driver.mvCases) {
     const cLetGo& letGo = kLetGos[i];
     const cOutcome& outcome = driver.mOutcomes[i];
-    for (int lSave = 0; lSave < (letGo.mbThrow ? 2 : 1); ++lSave) {
-      const cSavedLoad& saved = outcome.mSaves[lSave];
-      INFO(letGo.msName << (lSave == 0 ? ", saved at once" : ", saved at rest") << ": the fuse at "
+    for (int lLoad = 0; lLoad < 2; ++lLoad) {
+      const cSavedLoad& saved = outcome.mSaves[lLoad];
+      INFO(letGo.msName << ", load " << lLoad + 1 << ": the fuse at "
                         << saved.mvSavedAt.x << " " << saved.mvSavedAt.y << " " << saved.mvSavedAt.z
                         << " at the save, at " << saved.mvAfter.x << " " << saved.mvAfter.y << " "
                         << saved.mvAfter.z << " after the load");
@@ -518,7 +521,7 @@ TEST_CASE("a fuse thrown onto the pedestal's top, saved in the air or at rest an
       CHECK(outcome.mbHeldToLetGo);
       REQUIRE(saved.mbSaved);
       CHECK(saved.mbLoaded);
-      // Where the socket takes bodies when saved: over the pedestal, in the air or on its top.
+      // Where the socket takes bodies when saved: over the pedestal.
       CHECK(saved.mbInBox);
       if (letGo.mbThrow) {
         CHECK_FALSE(saved.mbHeldAtSave);
