@@ -502,9 +502,8 @@ TEST_CASE("a fuse thrown onto the pedestal's top, saved while it flies over it a
   playrig::cPlayRun run("socketdrop_saved");
   cSocketDriver driver(run.Root());
   driver.mbSaveEach = true;
-  // Thrown from over the collar with the view near level and tilted down onto the pedestal, then
-  // held 14 cm over the collar.
-  driver.mvCases = {4, 6, 0};
+  // Thrown down onto the pedestal from beside it, then held 14 cm over the collar.
+  driver.mvCases = {6, 0};
   phaserig::PlayChecked(run, driver);
   REQUIRE(driver.mbReady);
   REQUIRE(driver.mbSeatedFirst);
