@@ -324,8 +324,9 @@ void cGameStickArea::SetupSaveData(iGameEntity_SaveData* apSaveData) {
   if (sProgressWhy.empty()) return;
   // Held, the body goes on into the pose from where it lies.
   mfSetMtxTime = mpAttachedBody.IsSet() ? 0 : 1;
-  WarnSavedValue(pData->msReadFrom, msName, "", "mfSetMtxTime", sProgressWhy,
-                 mpAttachedBody.IsSet() ? "the held body moves into the pose from where it lies" : "the area holds nothing");
+  WarnSavedValue(
+      pData->msReadFrom, msName, "", "mfSetMtxTime", sProgressWhy,
+      mpAttachedBody.IsSet() ? "the held body moves into the pose from where it lies" : "the area holds nothing");
 }
 
 namespace {
@@ -356,8 +357,7 @@ kes::iPhysicsBody* cGameStickArea::FindSavedHeldBody(kes::iPhysicsBody* apAreaBo
     if (mpInit && mpInit->mpMapHandler && mpInit->mpMapHandler->GetBodyStickArea(pBody) != nullptr) continue;
     vFound.emplace_back((GetBodyMassCentre(pBody) - vCentre).SqrLength(), pBody);
   }
-  std::stable_sort(vFound.begin(), vFound.end(),
-                   [](const auto& aA, const auto& aB) { return aA.first < aB.first; });
+  std::stable_sort(vFound.begin(), vFound.end(), [](const auto& aA, const auto& aB) { return aA.first < aB.first; });
   for (const auto& found : vFound) {
     if (AttachCallbackAllows(found.second)) return found.second;
   }

@@ -282,17 +282,17 @@ class cSocketDriver : public phaserig::cPhaseDriver {
         mbRockInBoxAtSave = Socket()->GetAttachedBody() == nullptr && RockInBox();
         const std::string sFile = kes::cString::To8Char(pSaves->msSavePath) + "socket_rock.sav";
         const std::string sSave = pSaves->SaveGameToFile(L"socket_rock.sav") ? kestest::ReadFile(sFile) : "";
-        mbEditedLoaded = !sSave.empty() &&
-                         kestest::WriteFile(sFile, saveedit::WithEntityValue(sSave, "Socket", "msAttachedBody",
-                                                                             "WeaponsRock")) &&
-                         pSaves->LoadGameFromFile(L"socket_rock.sav");
+        mbEditedLoaded =
+            !sSave.empty() &&
+            kestest::WriteFile(sFile, saveedit::WithEntityValue(sSave, "Socket", "msAttachedBody", "WeaponsRock")) &&
+            pSaves->LoadGameFromFile(L"socket_rock.sav");
         Wait(1.0);
         return true;
       }
       case 2:
         if (Entity("WeaponsRock") == nullptr) return Finish();
-        mbRockLeftAfterLoad = Socket()->GetAttachedBody() == nullptr &&
-                              RockInBox() && RockBody()->GetMass() > 0 && !Lamp()->IsLit();
+        mbRockLeftAfterLoad =
+            Socket()->GetAttachedBody() == nullptr && RockInBox() && RockBody()->GetMass() > 0 && !Lamp()->IsLit();
         mlItemsBefore = InventoryCount();
         return true;
       case 3: {  // the view onto the rock until the hand shows over it, then a click
@@ -314,13 +314,13 @@ class cSocketDriver : public phaserig::cPhaseDriver {
         return true;
       }
       case 5:
-        mbResavedLoaded = pSaves->SaveGameToFile(L"socket_rock_taken.sav") &&
-                          pSaves->LoadGameFromFile(L"socket_rock_taken.sav");
+        mbResavedLoaded =
+            pSaves->SaveGameToFile(L"socket_rock_taken.sav") && pSaves->LoadGameFromFile(L"socket_rock_taken.sav");
         Wait(1.0);
         return true;
       default:
-        mbEmptyAfterResave = Socket()->GetAttachedBody() == nullptr && !Lamp()->IsLit() &&
-                             Entity("WeaponsRock") == nullptr;
+        mbEmptyAfterResave =
+            Socket()->GetAttachedBody() == nullptr && !Lamp()->IsLit() && Entity("WeaponsRock") == nullptr;
         return Finish();
     }
   }
@@ -512,10 +512,9 @@ TEST_CASE("a fuse thrown onto the pedestal's top, saved while it flies over it a
     const cOutcome& outcome = driver.mOutcomes[i];
     for (int lLoad = 0; lLoad < 2; ++lLoad) {
       const cSavedLoad& saved = outcome.mSaves[lLoad];
-      INFO(letGo.msName << ", load " << lLoad + 1 << ": the fuse at "
-                        << saved.mvSavedAt.x << " " << saved.mvSavedAt.y << " " << saved.mvSavedAt.z
-                        << " at the save, at " << saved.mvAfter.x << " " << saved.mvAfter.y << " "
-                        << saved.mvAfter.z << " after the load");
+      INFO(letGo.msName << ", load " << lLoad + 1 << ": the fuse at " << saved.mvSavedAt.x << " " << saved.mvSavedAt.y
+                        << " " << saved.mvSavedAt.z << " at the save, at " << saved.mvAfter.x << " " << saved.mvAfter.y
+                        << " " << saved.mvAfter.z << " after the load");
       CHECK(outcome.mbTakenOut);
       CHECK(outcome.mbHeldToLetGo);
       REQUIRE(saved.mbSaved);
