@@ -1,6 +1,8 @@
 #include "GameStickArea.h"
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 #include "GameAreaContents.h"
 #include "Init.h"
@@ -31,6 +33,8 @@ kSerializeVarLeftToOwner(mfAttachedBodyMass, kes::eSerializeType_Float32)
 kSerializeVarLeftToOwner(mfSetMtxTime, kes::eSerializeType_Float32)
 kSerializeVar(mbCheckCenterInArea, kes::eSerializeType_Bool)
 kSerializeVarLeftToOwner(mfPoseTime, kes::eSerializeType_Float32)
+kSerializeVar(msLastAttachedBody, kes::eSerializeType_String)
+kSerializeVar(mbLastPulledByHand, kes::eSerializeType_Bool)
 kEndSerialize()
 
 namespace {
@@ -67,7 +71,8 @@ kes::tString cGameStickArea::GetCallbackFunc(const kes::tString& asFunc, const k
 }
 
 void cGameStickArea::Update(float afTimeStep) {
-  if (mpAttachedBody) {
+  ForgetGoneBody();
+  if (mpAttachedBody.IsSet()) {
     if (mfSetMtxTime < 1) UpdatePose(afTimeStep);
     return;
   }
@@ -76,26 +81,30 @@ void cGameStickArea::Update(float afTimeStep) {
 
 void cGameStickArea::UpdatePose(float afTimeStep) {
   kes::iPhysicsBody* pAreaBody = GetAreaBody(this);
-  if (pAreaBody == nullptr) return;
-  // Not limited to 1: the step that reaches the pose may carry the body slightly beyond it.
-  auto advance = [&] { mfSetMtxTime = mfPoseTime > 0 ? mfSetMtxTime + afTimeStep / mfPoseTime : 1; };
+  kes::iPhysicsBody* pBody = mpAttachedBody.Get();
+  if (pAreaBody == nullptr || pBody == nullptr) return;
+  // The progress is not limited to 1, the step that reaches the pose may carry it beyond; the
+  // pose applied is: past it, a body taken from far or turned much would be carried on past the
+  // area's pose by a share of its way, through what stands round it.
+  auto advance = [&] {
+    mfSetMtxTime = mfPoseTime > 0 ? mfSetMtxTime + afTimeStep / mfPoseTime : 1;
+    return std::min(mfSetMtxTime, 1.0f);
+  };
   const kes::cVector3f vAreaPos = pAreaBody->GetWorldPosition();
-  const kes::cVector3f vMassCentre = mpAttachedBody->GetMassCentre();
+  const kes::cVector3f vMassCentre = pBody->GetMassCentre();
   if (mbMoveBody && mbRotateBody) {
-    advance();
+    const float fPose = advance();
     kes::cMatrixf mtxTarget = pAreaBody->GetWorldMatrix();
     mtxTarget.SetTranslation(vAreaPos - vMassCentre);
-    mpAttachedBody->SetMatrix(kes::cMath::MatrixSlerp(mfSetMtxTime, m_mtxAttachStart, mtxTarget, true));
+    pBody->SetMatrix(kes::cMath::MatrixSlerp(fPose, m_mtxAttachStart, mtxTarget, true));
   } else if (mbMoveBody) {
-    advance();
-    mpAttachedBody->SetPosition((vAreaPos - vMassCentre) * mfSetMtxTime +
-                                m_mtxAttachStart.GetTranslation() * (1 - mfSetMtxTime));
+    const float fPose = advance();
+    pBody->SetPosition((vAreaPos - vMassCentre) * fPose + m_mtxAttachStart.GetTranslation() * (1 - fPose));
   } else if (mbRotateBody) {
-    advance();
-    kes::cMatrixf mtxPose =
-        kes::cMath::MatrixSlerp(mfSetMtxTime, m_mtxAttachStart, pAreaBody->GetWorldMatrix(), true);
-    mtxPose.SetTranslation(mpAttachedBody->GetWorldPosition());
-    mpAttachedBody->SetMatrix(mtxPose);
+    const float fPose = advance();
+    kes::cMatrixf mtxPose = kes::cMath::MatrixSlerp(fPose, m_mtxAttachStart, pAreaBody->GetWorldMatrix(), true);
+    mtxPose.SetTranslation(pBody->GetWorldPosition());
+    pBody->SetMatrix(mtxPose);
   } else {
     mfSetMtxTime = 1;
   }
@@ -132,10 +141,10 @@ kes::iPhysicsBody* cGameStickArea::FindBodyToAttach() {
             ? kes::cMath::PointBVCollision(GetBodyMassCentre(pBody), *pAreaBody->GetBoundingVolume())
             : kes::cMath::CheckCollisionBV(*pBody->GetBoundingVolume(), *pAreaBody->GetBoundingVolume());
     if (!bInside) {
-      if (pBody == mpLastAttachedBody) mpLastAttachedBody = nullptr;
+      if (mpLastAttachedBody.Is(pBody)) mpLastAttachedBody.Reset();
       continue;
     }
-    if (pBody == mpLastAttachedBody) {
+    if (mpLastAttachedBody.Is(pBody)) {
       // One the player pulled free, or takes up again inside the box, is left alone while it is in
       // the hand, so that it can be carried out; let go inside the box (dropped over the socket,
       // laid down beside it, or dropped at once), it is taken back. One a script let go stays free
@@ -151,22 +160,23 @@ kes::iPhysicsBody* cGameStickArea::FindBodyToAttach() {
         mbLastPulledByHand = false;
         continue;
       }
-      mpLastAttachedBody = nullptr;
+      mpLastAttachedBody.Reset();
       mbLastPulledByHand = false;
     }
     if (!pPhysicsWorld->CheckShapeCollision(pAreaBody->GetShape(), pAreaBody->GetLocalMatrix(), pBody->GetShape(),
                                             pBody->GetLocalMatrix(), collideData, 1)) {
       continue;
     }
-    if (msAttachFunction.empty()) {
-      pCandidate = pBody;
-      continue;
-    }
-    mbAllowAttachment = false;
-    RunScript(GetCallbackFunc(msAttachFunction, pBody));
-    if (mbAllowAttachment) pCandidate = pBody;
+    if (AttachCallbackAllows(pBody)) pCandidate = pBody;
   }
   return pCandidate;
+}
+
+bool cGameStickArea::AttachCallbackAllows(kes::iPhysicsBody* apBody) {
+  if (msAttachFunction.empty()) return true;
+  mbAllowAttachment = false;
+  RunScript(GetCallbackFunc(msAttachFunction, apBody));
+  return mbAllowAttachment;
 }
 
 bool cGameStickArea::PlayerHolds(kes::iPhysicsBody* apBody) {
@@ -180,7 +190,8 @@ bool cGameStickArea::PlayerThrew(kes::iPhysicsBody* apBody) {
 }
 
 void cGameStickArea::AttachBody(kes::iPhysicsBody* apBody) {
-  if (mpAttachedBody || apBody == nullptr) return;
+  ForgetGoneBody();
+  if (mpAttachedBody.IsSet() || apBody == nullptr) return;
   if (PlayerHolds(apBody)) {
     cPlayer* pPlayer = GetPlayer();
     const ePlayerState state = pPlayer->GetState();
@@ -195,15 +206,18 @@ void cGameStickArea::AttachBody(kes::iPhysicsBody* apBody) {
   mfAttachedBodyMass = apBody->GetMass();
   apBody->SetMass(0);
   mpAttachedBody = apBody;
+  msAttachedBodyName = apBody->GetName();
   mpLastAttachedBody = apBody;
   mbLastPulledByHand = false;
 }
 
 void cGameStickArea::DetachBody() {
   // A detach callback that detaches again finds the body on its way out.
-  if (mpAttachedBody == nullptr || mbDetaching) return;
+  if (mbDetaching) return;
+  ForgetGoneBody();
+  if (!mpAttachedBody.IsSet()) return;
   mbDetaching = true;
-  if (!msDetachFunction.empty()) RunScript(GetCallbackFunc(msDetachFunction, mpAttachedBody));
+  if (!msDetachFunction.empty()) RunScript(GetCallbackFunc(msDetachFunction, msAttachedBodyName));
   kes::iPhysicsBody* pAreaBody = GetAreaBody(this);
   kes::cWorld3D* pWorld = GetCurrentWorld();
   if (pWorld && pAreaBody) {
@@ -215,18 +229,38 @@ void cGameStickArea::DetachBody() {
       pWorld->CreateParticleSystem("DetachPS", msDetachPS, kes::cVector3f(1, 1, 1), pAreaBody->GetWorldMatrix());
   }
   mbDetaching = false;
-  mpAttachedBody->SetGravity(true);
-  mpAttachedBody->SetMass(mfAttachedBodyMass);
-  mpAttachedBody->SetEnabled(true);
-  mpAttachedBody = nullptr;
+  // The callback may have destroyed it.
+  if (kes::iPhysicsBody* pBody = mpAttachedBody.Get()) {
+    pBody->SetGravity(true);
+    pBody->SetMass(mfAttachedBodyMass);
+    pBody->SetEnabled(true);
+  }
+  mpAttachedBody.Reset();
+  msAttachedBodyName.clear();
   mbLastPulledByHand = false;
 }
 
+void cGameStickArea::ForgetGoneBody() {
+  if (!mpAttachedBody.IsSet() || mpAttachedBody.Get() != nullptr || mbDetaching) return;
+  const kes::tString sName = msAttachedBodyName;
+  mpAttachedBody.Reset();
+  msAttachedBodyName.clear();
+  mbLastPulledByHand = false;
+  mfSetMtxTime = 1;
+  // What the script keeps for a held body (a lamp lit, say) goes as for a body let go; the body
+  // itself is not touched, and no sound marks a detaching that did not happen.
+  if (msDetachFunction.empty()) return;
+  mbDetaching = true;
+  RunScript(GetCallbackFunc(msDetachFunction, sName));
+  mbDetaching = false;
+}
+
 void cGameStickArea::DetachBodyIntoHand() {
-  kes::iPhysicsBody* pBody = mpAttachedBody;
+  const kes::cPhysicsBodyRef held = mpAttachedBody;
   DetachBody();
-  // The detach callback may have caught another body through a script.
-  mbLastPulledByHand = pBody && mpAttachedBody == nullptr && mpLastAttachedBody == pBody;
+  // The detach callback may have caught another body through a script, or destroyed this one.
+  kes::iPhysicsBody* pBody = held.Get();
+  mbLastPulledByHand = pBody && !mpAttachedBody.IsSet() && mpLastAttachedBody.Is(pBody);
 }
 
 void cGameStickArea::SaveToSaveData(iGameEntity_SaveData* apSaveData) {
@@ -240,11 +274,18 @@ void cGameStickArea::SaveToSaveData(iGameEntity_SaveData* apSaveData) {
   pData->msAttachPS = msAttachPS;
   pData->msDetachPS = msDetachPS;
   pData->mbCanDeatch = mbCanDeatch;
-  pData->msAttachedBody = mpAttachedBody ? mpAttachedBody->GetName() : "";
-  pData->mfAttachedBodyMass = mpAttachedBody ? mfAttachedBodyMass : 0;
+  // A held body destroyed since the last step is not written: the area is empty.
+  kes::iPhysicsBody* pHeld = mpAttachedBody.Get();
+  pData->msAttachedBody = pHeld ? pHeld->GetName() : "";
+  pData->mfAttachedBodyMass = pHeld ? mfAttachedBodyMass : 0;
   pData->mfSetMtxTime = std::min(mfSetMtxTime, kPoseProgressRange.mfMax);
   pData->mbCheckCenterInArea = mbCheckCenterInArea;
   pData->mfPoseTime = mfPoseTime;
+  kes::iPhysicsBody* pLast = mpLastAttachedBody.Get();
+  pData->msLastAttachedBody = pLast ? pLast->GetName() : "";
+  // The hand's throw is not kept by a save, nor when the map is left: a body thrown is written as
+  // one a script let go, which it is to the area from then on, free until it has left the box.
+  pData->mbLastPulledByHand = pLast && mbLastPulledByHand && !PlayerThrew(pLast);
 }
 
 void cGameStickArea::LoadFromSaveData(iGameEntity_SaveData* apSaveData) {
@@ -277,13 +318,15 @@ void cGameStickArea::SetupSaveData(iGameEntity_SaveData* apSaveData) {
   iGameEntity::SetupSaveData(apSaveData);
   auto* pData = static_cast<cGameStickArea_SaveData*>(apSaveData);
   TakeSavedBody(pData);
+  TakeSavedLastBody(pData);
   const kes::tString sProgressWhy =
       UnusableSavedNumber(pData->mfSetMtxTime, kPoseProgressRange, "before the move into the pose starts or beyond its end");
   if (sProgressWhy.empty()) return;
   // Held, the body goes on into the pose from where it lies.
-  mfSetMtxTime = mpAttachedBody ? 0 : 1;
-  WarnSavedValue(pData->msReadFrom, msName, "", "mfSetMtxTime", sProgressWhy,
-                 mpAttachedBody ? "the held body moves into the pose from where it lies" : "the area holds nothing");
+  mfSetMtxTime = mpAttachedBody.IsSet() ? 0 : 1;
+  WarnSavedValue(
+      pData->msReadFrom, msName, "", "mfSetMtxTime", sProgressWhy,
+      mpAttachedBody.IsSet() ? "the held body moves into the pose from where it lies" : "the area holds nothing");
 }
 
 namespace {
@@ -300,29 +343,60 @@ kes::iPhysicsBody* cGameStickArea::FindSavedHeldBody(kes::iPhysicsBody* apAreaBo
   kes::cWorld3D* pWorld = GetCurrentWorld();
   kes::iPhysicsWorld* pPhysicsWorld = pWorld ? pWorld->GetPhysicsWorld() : nullptr;
   if (apAreaBody == nullptr || pPhysicsWorld == nullptr) return nullptr;
-  kes::iPhysicsBody* pFound = nullptr;
-  float fNearest = 0;
+  // Nearest first; the attach callback is asked only until one is accepted.
+  std::vector<std::pair<float, kes::iPhysicsBody*>> vFound;
   const kes::cVector3f vCentre = apAreaBody->GetWorldPosition();
   kes::cPhysicsBodyIterator it = pPhysicsWorld->GetBodyIterator();
   while (it.HasNext()) {
     kes::iPhysicsBody* pBody = it.Next();
     if (pBody == apNamed || pBody->GetMass() != 0 || pBody->IsCharacter() || pBody->GetCharacterBody() != nullptr ||
-        !(FileMass(pBody) > 0) ||
+        !pBody->GetCollide() || !(FileMass(pBody) > 0) ||
         !kes::cMath::CheckCollisionBV(*pBody->GetBoundingVolume(), *apAreaBody->GetBoundingVolume())) {
       continue;
     }
     if (mpInit && mpInit->mpMapHandler && mpInit->mpMapHandler->GetBodyStickArea(pBody) != nullptr) continue;
-    const float fDist = (GetBodyMassCentre(pBody) - vCentre).SqrLength();
-    if (pFound == nullptr || fDist < fNearest) {
-      pFound = pBody;
-      fNearest = fDist;
-    }
+    vFound.emplace_back((GetBodyMassCentre(pBody) - vCentre).SqrLength(), pBody);
   }
-  return pFound;
+  std::stable_sort(vFound.begin(), vFound.end(), [](const auto& aA, const auto& aB) { return aA.first < aB.first; });
+  for (const auto& found : vFound) {
+    if (AttachCallbackAllows(found.second)) return found.second;
+  }
+  return nullptr;
+}
+
+kes::tString cGameStickArea::NeverTaken(kes::iPhysicsBody* apBody) {
+  // Held bodies are saved weightless: a body is static when its entity file gives it no mass
+  // either (the map's geometry has no entity file).
+  if (apBody->GetMass() == 0 && !(FileMass(apBody) > 0)) return "a static body";
+  if (apBody->IsCharacter() || apBody->GetCharacterBody() != nullptr) return "a character's body";
+  if (!apBody->GetCollide()) return "a body that collides with nothing";
+  return "";
+}
+
+void cGameStickArea::HoldSavedBody(kes::iPhysicsBody* apBody, float afMass) {
+  mfAttachedBodyMass = afMass;
+  mpAttachedBody = apBody;
+  msAttachedBodyName = apBody->GetName();
+  mpLastAttachedBody = apBody;
+  // The start of the move is not saved: a body restored on its way goes on from where it is.
+  m_mtxAttachStart = apBody->GetLocalMatrix();
+  apBody->SetGravity(false);
+  apBody->SetMass(0);
 }
 
 void cGameStickArea::TakeSavedBody(cGameStickArea_SaveData* apData) {
-  if (apData->msAttachedBody.empty()) return;
+  kes::iPhysicsBody* pAreaBody = GetAreaBody(this);
+  if (apData->msAttachedBody.empty()) {
+    // Empty, while the body the area held lies weightless in it, as the area left it: it could
+    // be neither taken out nor picked up, and the area holds it again.
+    kes::iPhysicsBody* pHeld = FindSavedHeldBody(pAreaBody, nullptr);
+    if (pHeld == nullptr) return;
+    WarnSavedValue(apData->msReadFrom, msName, "", "msAttachedBody",
+                   "names no body, while body '" + pHeld->GetName() + "' lies weightless in the area",
+                   "the area holds it, with the mass its entity file gives");
+    HoldSavedBody(pHeld, FileMass(pHeld));
+    return;
+  }
   kes::cWorld3D* pWorld = GetCurrentWorld();
   kes::iPhysicsWorld* pPhysicsWorld = pWorld ? pWorld->GetPhysicsWorld() : nullptr;
   kes::iPhysicsBody* pBody = pPhysicsWorld ? pPhysicsWorld->GetBody(apData->msAttachedBody) : nullptr;
@@ -330,21 +404,26 @@ void cGameStickArea::TakeSavedBody(cGameStickArea_SaveData* apData) {
 
   kes::tString sMassWhy = UnusableSavedNumber(apData->mfAttachedBodyMass, kes::kMassRange, "a mass no body can have");
   if (sMassWhy.empty() && apData->mfAttachedBodyMass == 0) sMassWhy = "is 0, which no body the area takes weighs";
-  // The area holds a body only where it takes bodies: one caught and on its way into the pose
-  // touches the box all the way. One lying elsewhere (another body named, or its own saved place
-  // refused) is not pulled in from there; nor is one without a mass to give back.
-  kes::iPhysicsBody* pAreaBody = GetAreaBody(this);
+  // The area holds only a body it would take in play, and only where it takes bodies: one caught
+  // and on its way into the pose touches the box all the way. One lying elsewhere (another body
+  // named, or its own saved place refused) is not pulled in from there; nor is one without a
+  // mass to give back. The attach callback is asked last, once nothing else refuses the body.
+  const kes::tString sNever = pBody ? NeverTaken(pBody) : "";
   kes::tString sBodyWhy;
   if (pBody == nullptr) {
     sBodyWhy = "names body '" + apData->msAttachedBody + "', which the map does not hold";
+  } else if (!sNever.empty()) {
+    sBodyWhy = "names body '" + pBody->GetName() + "', " + sNever + ", which the area never takes";
   } else if (pAreaBody == nullptr ||
              !kes::cMath::CheckCollisionBV(*pBody->GetBoundingVolume(), *pAreaBody->GetBoundingVolume())) {
     sBodyWhy = "names body '" + pBody->GetName() + "', which lies away from the area";
   } else if (!sMassWhy.empty() && !(fFileMass > 0)) {
     sBodyWhy = "names body '" + pBody->GetName() + "', which has no mass to be given back";
+  } else if (!AttachCallbackAllows(pBody)) {
+    sBodyWhy = "names body '" + pBody->GetName() + "', which the area's attach callback refuses";
   }
   if (!sBodyWhy.empty()) {
-    if (pBody) {
+    if (pBody && sNever.empty()) {
       // Saved weightless, as held bodies are: its own mass back.
       if (pBody->GetMass() == 0 && fFileMass > 0) pBody->SetMass(fFileMass);
       pBody->SetEnabled(true);
@@ -366,17 +445,37 @@ void cGameStickArea::TakeSavedBody(cGameStickArea_SaveData* apData) {
     fFileMass = FileMass(pHeld);
   }
 
-  if (sMassWhy.empty()) {
-    mfAttachedBodyMass = apData->mfAttachedBodyMass;
-  } else {
-    mfAttachedBodyMass = fFileMass;
+  if (!sMassWhy.empty()) {
     WarnSavedValue(apData->msReadFrom, msName, "", "mfAttachedBodyMass", sMassWhy,
                    "the held body gets the mass its entity file gives");
   }
-  mpAttachedBody = pBody;
+  HoldSavedBody(pBody, sMassWhy.empty() ? apData->mfAttachedBodyMass : fFileMass);
+}
+
+void cGameStickArea::TakeSavedLastBody(cGameStickArea_SaveData* apData) {
+  mbLastPulledByHand = false;
+  const kes::tString& sLast = apData->msLastAttachedBody;
+  if (kes::iPhysicsBody* pHeld = mpAttachedBody.Get()) {
+    // A body held is the one caught last.
+    if (!sLast.empty() && sLast != pHeld->GetName()) {
+      WarnSavedValue(apData->msReadFrom, msName, "", "msLastAttachedBody",
+                     "names body '" + sLast + "', while the area holds body '" + pHeld->GetName() + "'",
+                     "the body held is the one let go last");
+    }
+    return;
+  }
+  mpLastAttachedBody.Reset();
+  if (sLast.empty()) return;
+  kes::cWorld3D* pWorld = GetCurrentWorld();
+  kes::iPhysicsWorld* pPhysicsWorld = pWorld ? pWorld->GetPhysicsWorld() : nullptr;
+  kes::iPhysicsBody* pBody = pPhysicsWorld ? pPhysicsWorld->GetBody(sLast) : nullptr;
+  if (pBody == nullptr) {
+    WarnSavedValue(apData->msReadFrom, msName, "", "msLastAttachedBody",
+                   "names body '" + sLast + "', which the map does not hold", "the area knows no body it let go");
+    return;
+  }
+  // Left alone until it has left the box, taken back there once let go if the hand pulled it out
+  // (the hand holds nothing after a load).
   mpLastAttachedBody = pBody;
-  // The start of the move is not saved: a body restored on its way goes on from where it is.
-  m_mtxAttachStart = pBody->GetLocalMatrix();
-  pBody->SetGravity(false);
-  pBody->SetMass(0);
+  mbLastPulledByHand = apData->mbLastPulledByHand;
 }

@@ -8,10 +8,7 @@
 #include <limits>
 
 #include "GameArea.h"
-
-namespace kes {
-class iPhysicsBody;
-}
+#include "physics/PhysicsBodyRef.h"
 
 class cGameStickArea_SaveData : public iGameEntity_SaveData {
   kSerializableClassInit(cGameStickArea_SaveData)
@@ -33,6 +30,12 @@ class cGameStickArea_SaveData : public iGameEntity_SaveData {
   float mfSetMtxTime = kNotGiven;
   bool mbCheckCenterInArea = true;
   float mfPoseTime = kNotGiven;
+  /// The body last let go, which the area leaves alone until it has left the box, and whether
+  /// the player pulled it out by hand (taken back once let go inside) rather than a script let it
+  /// go or the player threw it (free until it has left). Empty and false in a save made before
+  /// they were kept: the area then knows no body it let go.
+  kes::tString msLastAttachedBody;
+  bool mbLastPulledByHand = false;
 
  private:
   static constexpr float kNotGiven = std::numeric_limits<float>::quiet_NaN();
@@ -54,8 +57,8 @@ class cGameStickArea : public iGameEntity {
   /// DetachBody for the player's hand: the body stays free while the player holds it, and is
   /// taken back once let go inside the box.
   void DetachBodyIntoHand();
-  /// The body the area holds; null when none.
-  kes::iPhysicsBody* GetAttachedBody() { return mpAttachedBody; }
+  /// The body the area holds; null when none, also once the body is destroyed.
+  kes::iPhysicsBody* GetAttachedBody() const { return mpAttachedBody.Get(); }
   /// The player may pull the held body free: the pose is reached and detaching is allowed.
   bool GetCanDeatch() const { return mfSetMtxTime >= 1 && mbCanDeatch; }
   /// The script command of a callback: the function with the area's and the body's names.
@@ -86,7 +89,8 @@ class cGameStickArea : public iGameEntity {
   float mfPoseTime = kDefaultPoseTime;
   bool mbCanDeatch = true;
 
-  /// Progress of the move into the pose: from 0 up to 1 and a little above.
+  /// Progress of the move into the pose: from 0 up to 1 and a little above; the pose applied
+  /// stops at the area's own.
   float GetSetMtxTime() const { return mfSetMtxTime; }
 
   void Update(float afTimeStep) override;
@@ -97,14 +101,15 @@ class cGameStickArea : public iGameEntity {
   void SaveToSaveData(iGameEntity_SaveData* apSaveData) override;
   /// A saved pose time that can't be used is named and the default taken.
   void LoadFromSaveData(iGameEntity_SaveData* apSaveData) override;
-  /// Takes the held body back by name once every body of the map exists, only when it lies where
-  /// the area takes bodies (touching its box) and has a mass to be given back: the saved one, or
-  /// when that is no mass a held body can have, its entity file's. Otherwise the body stays where
-  /// it lies, with its entity file's mass if it was saved weightless, and the area holds the body
-  /// that lies weightless in it (FindSavedHeldBody); without one it holds nothing and its detach
-  /// callback runs as for a body let go. A move's progress that can't be used starts
-  /// the move again from where the held body lies, or ends it without one. Each value not used is
-  /// named.
+  /// Takes the held body back by name once every body of the map exists, only when the area
+  /// would take it in play (no static or character body, and one its attach callback accepts),
+  /// it lies where the area takes bodies (touching its box) and has a mass to be given back: the
+  /// saved one, or when that is no mass a held body can have, its entity file's. Otherwise the
+  /// body stays where it lies, with its entity file's mass if it was saved weightless, and the
+  /// area holds the body that lies weightless in it (FindSavedHeldBody), also when the save names
+  /// none; without one it holds nothing and its detach callback runs as for a body let go. The
+  /// body last let go is found by name. A move's progress that can't be used starts the move
+  /// again from where the held body lies, or ends it without one. Each value not used is named.
   void SetupSaveData(iGameEntity_SaveData* apSaveData) override;
 
  private:
@@ -116,17 +121,32 @@ class cGameStickArea : public iGameEntity {
   bool PlayerHolds(kes::iPhysicsBody* apBody);
   /// The player's hand threw the body and has not taken hold of one since.
   bool PlayerThrew(kes::iPhysicsBody* apBody);
-  /// SetupSaveData's taking of the held body.
+  /// SetupSaveData's taking of the held body, and of the body last let go.
   void TakeSavedBody(cGameStickArea_SaveData* apData);
-  /// For a save that names a body the area can't hold: the body nearest the area's centre that
-  /// lies weightless touching its box, has a mass in its entity file and no other area holds,
-  /// other than apNamed; null when none.
+  void TakeSavedLastBody(cGameStickArea_SaveData* apData);
+  /// Whether the attach callback accepts the body; true without one.
+  bool AttachCallbackAllows(kes::iPhysicsBody* apBody);
+  /// What the body is that the area never takes, whatever its callback says: a static body, a
+  /// character's or one that collides with nothing; empty for one it may take.
+  kes::tString NeverTaken(kes::iPhysicsBody* apBody);
+  /// Holds a body a save gives as held, with the mass to give back when it is let go.
+  void HoldSavedBody(kes::iPhysicsBody* apBody, float afMass);
+  /// The held body was destroyed (an item taken, an object broken, a script's removal): the area
+  /// is empty, and its detach callback runs with the body's name, as for a body let go.
+  void ForgetGoneBody();
+  /// For a save that names a body the area can't hold, or none: the body nearest the area's
+  /// centre that lies weightless touching its box, has a mass in its entity file, no other area
+  /// holds and the area would take, other than apNamed; null when none.
   kes::iPhysicsBody* FindSavedHeldBody(kes::iPhysicsBody* apAreaBody, kes::iPhysicsBody* apNamed);
 
   float mfAttachedBodyMass = 0;
-  kes::iPhysicsBody* mpAttachedBody = nullptr;
+  /// Holds that read null once their body is destroyed: the area never touches a body that is
+  /// gone.
+  kes::cPhysicsBodyRef mpAttachedBody;
+  /// The held body's name, for the detach callback once the body is gone.
+  kes::tString msAttachedBodyName;
   /// Not caught again until it has left the box.
-  kes::iPhysicsBody* mpLastAttachedBody = nullptr;
+  kes::cPhysicsBodyRef mpLastAttachedBody;
   /// The last body was pulled free by the player rather than let go by a script.
   bool mbLastPulledByHand = false;
   float mfSetMtxTime = 1;

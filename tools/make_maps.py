@@ -377,9 +377,8 @@ def areas_room(doc):
 # hole that the fuse (tools/make_areas.py, 0.1 by 0.18 by 0.1) stands in: its sides, how far the
 # collar stands up, and how deep the hole's floor lies under the collar's top.
 SOCKET_COLLAR, SOCKET_HOLE, SOCKET_RISE, SOCKET_FLOOR = 0.24, 0.13, 0.1, 0.085
-# How far above the pedestal the socket takes a fuse held or let go over it, and how far above the
-# hole's floor its middle is.
-SOCKET_CATCH, SOCKET_OVERSHOOT = 0.65, 0.04
+# How far above the pedestal the socket takes a fuse held or let go over it.
+SOCKET_CATCH = 0.65
 
 
 def areas_socket(doc, top):
@@ -407,10 +406,9 @@ def areas_socket(doc, top):
                    ((x + h - lining, floor, z - h + lining), (x + h - 0.001, top_in, z + h - lining))):
         prop_box(collar, lo, hi, BEZEL)
     doc.node(Node("areas_socket_noshadow_nocollide", instance=doc.geometry("areas_socket", collar, PROPS)))
-    # The area moves what it takes a little beyond its middle, along the way the fuse came (by a
-    # twelfth of it): its middle stands that much above the hole's floor for a fuse taken from
-    # the top of the area, so that no fuse ends up below the floor nor out of the hole.
-    seat = floor + 0.09 + SOCKET_OVERSHOOT
+    # The area moves and turns what it takes to its own middle and orientation: the fuse stands
+    # upright on the hole's floor.
+    seat = floor + 0.09
     catch_top = y + SOCKET_CATCH
     area(doc, "stick", "Socket", (x, seat, z), (0.56, 2 * (catch_top - seat), 0.56))
     doc.node(Node("_ref_socket_lamp_SocketLamp", translate=(x, 4.0, z)))

@@ -592,12 +592,13 @@ TEST_CASE(
   CHECK(driver.mbLitWhenIn);
   CHECK(driver.mbInSound);
   CHECK(driver.mbSaved);
-  // The map script's attach function was asked once at each putting in (three), and accepted the fuse.
+  // The map script's attach function was asked once at each putting in (three), and once more by the
+  // socket that holds the fuse in the save loaded, and accepted the fuse.
   size_t lAsked = 0;
   for (size_t lPos = sLog.find("Body 'Fuse1' in 'Socket'"); lPos != std::string::npos;
        lPos = sLog.find("Body 'Fuse1' in 'Socket'", lPos + 1))
     ++lAsked;
-  CHECK(lAsked == 3);
+  CHECK(lAsked == 4);
   INFO("vent feet " << driver.mvVentFeet.x << " " << driver.mvVentFeet.y << " " << driver.mvVentFeet.z);
   CHECK(driver.mbVentCrouched);
   CHECK(driver.mvVentFeet.z > 11.3f);

@@ -1,7 +1,8 @@
 // Numbers no body can use, in the fuse's entity file and in a save of the warehouse: each is
 // named in one line (the file, the entity or body, the key) and the fuse keeps a sound value, the
 // loader's default or its place, with the socket that holds it agreeing. The socket holds only a
-// body lying where it takes bodies, with a mass it can give back.
+// body it would take in play (not the static pedestal), lying where it takes bodies, with a mass it
+// can give back.
 #include <doctest/doctest.h>
 
 #include <functional>
@@ -211,6 +212,16 @@ TEST_CASE("a fuse's saved number that no body can use is named once; the fuse ke
       // pose is the one the socket held, and it holds it again rather than leave it stuck there.
       {"Socket", "msAttachedBody", WithEntityValue(sSeatedSave, "Socket", "msAttachedBody", "Crate1"), true},
       {"Socket", "msAttachedBody", WithEntityValue(sSeatedSave, "Socket", "msAttachedBody", "NoSuchBody"), true},
+      // The pedestal the socket stands on is static, never taken in play: not held, whether the
+      // fuse lies loose or weightless in the pose, which is held again.
+      {"Socket", "msAttachedBody", WithEntityValue(sLooseSave, "Socket", "msAttachedBody", "areas_pedestal"), false},
+      {"Socket", "msAttachedBody", WithEntityValue(sSeatedSave, "Socket", "msAttachedBody", "areas_pedestal"), true},
+      // Naming none while the fuse lies weightless in the pose, it would stay stuck there.
+      {"Socket", "msAttachedBody", WithEntityValue(sSeatedSave, "Socket", "msAttachedBody", ""), true},
+      // The body let go last, left alone until it has left the box: one the map does not hold is
+      // forgotten.
+      {"Socket", "msLastAttachedBody", WithEntityValue(sLooseSave, "Socket", "msLastAttachedBody", "NoSuchBody"),
+       false},
       {"Socket", "msAttachedBody",
        WithSavedValue(sSeatedSave, "Fuse1", "m_mtxTransform",
                       [&](std::vector<std::string>& avNumbers) {

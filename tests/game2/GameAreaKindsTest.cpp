@@ -3,11 +3,13 @@
 // save file into the map entered again.
 #include <doctest/doctest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
 
 #include "EntityRig.h"
+#include "GameAreaContents.h"
 #include "GameDamageArea.h"
 #include "GameForceArea.h"
 #include "GameLadder.h"
@@ -389,6 +391,65 @@ TEST_CASE("a stick area catches the last accepted body, poses it, holds it weigh
   CHECK(pSocket->GetAttachedBody() == pFuse);
 }
 
+/// The angle in degrees between the y axes of two world matrices.
+float TiltDegrees(const cMatrixf& a_mtxA, const cMatrixf& a_mtxB) {
+  cVector3f vA(a_mtxA.m[0][1], a_mtxA.m[1][1], a_mtxA.m[2][1]), vB(a_mtxB.m[0][1], a_mtxB.m[1][1], a_mtxB.m[2][1]);
+  vA.Normalise();
+  vB.Normalise();
+  return std::acos(std::min(1.0f, std::max(-1.0f, vA.x * vB.x + vA.y * vB.y + vA.z * vB.z))) * 180 / 3.14159265f;
+}
+
+TEST_CASE("a stick area stands the body it poses as the area stands, and is empty once that body is destroyed") {
+  cAreaRig rig;
+  const struct {
+    const char* msName;
+    int mlStepsBeforeDestroyed;  // posing steps before the body is destroyed
+  } kCases[] = {{"seated", 20}, {"on its way", 3}};
+  float fX = 70;
+  for (const auto& c : kCases) {
+    INFO(c.msName);
+    fX += 10;
+    const std::string sTag = std::to_string(static_cast<int>(fX));
+    auto* pSocket = rig.Area<cGameStickArea>("stick", "Socket" + sTag, cVector3f(1, 1, 1), cVector3f(fX, 2, 0),
+                                             kes::cMath::MatrixRotateZ(0.3f));
+    pSocket->msDetachFunction = "FuseOut";
+    // Caught off the middle and turned far from the area's pose: the step that reaches the pose
+    // carries the progress past 1, the body only to the pose.
+    kes::iPhysicsBody* pBody = rig.Box("Plug" + sTag, cVector3f(fX + 0.3f, 2.4f, 0), 1);
+    pBody->SetMatrix(kes::cMath::MatrixMul(kes::cMath::MatrixTranslate(cVector3f(fX + 0.3f, 2.4f, 0)),
+                                           kes::cMath::MatrixRotateX(2.5f)));
+    pSocket->AttachBody(pBody);
+    REQUIRE(pSocket->GetAttachedBody() == pBody);
+    for (int i = 0; i < std::min(c.mlStepsBeforeDestroyed, 13); ++i) pSocket->OnUpdate(kStep);
+    const cMatrixf mtxArea = GetAreaBody(pSocket)->GetWorldMatrix();
+    if (c.mlStepsBeforeDestroyed >= 13) {
+      REQUIRE(pSocket->GetSetMtxTime() > 1.05f);
+      CHECK(TiltDegrees(pBody->GetWorldMatrix(), mtxArea) < 0.1f);
+      CHECK((pBody->GetWorldPosition() - mtxArea.GetTranslation()).Length() < 1e-3f);
+    }
+
+    // Destroyed as an item taken or an object broken is: the area never touches it again, tells
+    // its detach callback once with the body's name, saves no body and catches another.
+    rig.mScript.mvCommands.clear();
+    rig.Physics()->DestroyBody(pBody);
+    CHECK(pSocket->GetAttachedBody() == nullptr);
+    pSocket->OnUpdate(kStep);
+    pSocket->OnUpdate(kStep);
+    pSocket->DetachBody();
+    CHECK(rig.mScript.mvCommands == std::vector<std::string>{"FuseOut(\"Socket" + sTag + "\",\"Plug" + sTag + "\")"});
+    CHECK(pSocket->GetSetMtxTime() >= 1);
+    cGameStickArea_SaveData record;
+    pSocket->SaveToSaveData(&record);
+    CHECK(record.msAttachedBody.empty());
+    CHECK(record.mfAttachedBodyMass == 0);
+    CHECK(record.msLastAttachedBody.empty());
+    kes::iPhysicsBody* pNext = rig.Box("Next" + sTag, cVector3f(fX, 2.1f, 0), 1);
+    pSocket->OnUpdate(kStep);
+    CHECK(pSocket->GetAttachedBody() == pNext);
+    pSocket->SetActive(false);
+  }
+}
+
 TEST_CASE("a stick area's pose flags and a pose time of 0 or less") {
   cAreaRig rig;
   const cMatrixf mtxTurn = kes::cMath::MatrixRotateY(kes::cMath::ToRad(90));
@@ -618,6 +679,33 @@ TEST_CASE("each area kind's record goes through a save file and its state comes 
   REQUIRE(pSocket->GetAttachedBody() == pFuse->GetBodies()[0]);
   for (int i = 0; i < 30; ++i) pSocket->OnUpdate(kStep);
   const cVector3f vHalfWay = pFuse->GetBodies()[0]->GetWorldPosition();
+  // Two sockets let their plugs go inside their boxes: one by a script (or the player's throw),
+  // which stays free until it has left, and one into the player's hand, taken back once let go.
+  struct cLetGoSocket {
+    const char* msName;
+    float mfX;
+    bool mbIntoHand;
+  } const kLetGoSockets[] = {{"ScriptSocket", 25, false}, {"HandSocket", 30, true}};
+  for (const cLetGoSocket& letGo : kLetGoSockets) {
+    auto* pLetGo = rig.Area<cGameStickArea>("stick", letGo.msName, cVector3f(1, 1, 1), cVector3f(letGo.mfX, 2, 0));
+    iGameEntity* pPlug = rig.Create("crate.ent", std::string(letGo.msName) + "Plug",
+                                    kes::cMath::MatrixTranslate(cVector3f(letGo.mfX, 2.2f, 0)));
+    pLetGo->AttachBody(pPlug->GetBodies()[0]);
+    for (int i = 0; i < 20; ++i) pLetGo->OnUpdate(kStep);
+    if (letGo.mbIntoHand) {
+      pLetGo->DetachBodyIntoHand();
+    } else {
+      pLetGo->DetachBody();
+    }
+    pPlug->GetBodies()[0]->SetGravity(false);
+    pLetGo->OnUpdate(kStep);
+    REQUIRE(pLetGo->GetAttachedBody() == (letGo.mbIntoHand ? pPlug->GetBodies()[0] : nullptr));
+    if (letGo.mbIntoHand) {
+      // Pulled out again, into the hand, and saved so.
+      pLetGo->DetachBodyIntoHand();
+      pPlug->GetBodies()[0]->SetGravity(false);
+    }
+  }
   rig.mvEntities.clear();
 
   // Through a save file, as a save game carries the map.
@@ -684,4 +772,17 @@ TEST_CASE("each area kind's record goes through a save file and its state comes 
   CHECK((pNewFuse->GetBodies()[0]->GetWorldPosition() - cVector3f(20, 2, 0)).Length() < 0.05f);
   pNewSocket->DetachBody();
   CHECK(pNewFuse->GetBodies()[0]->GetMass() == doctest::Approx(fFuseMass));
+
+  // The body each let go still lies inside: the one a script let go stays free, the one pulled
+  // out by hand is taken back, the hand holding nothing after the load.
+  for (const cLetGoSocket& letGo : kLetGoSockets) {
+    INFO(letGo.msName);
+    auto* pLetGo = dynamic_cast<cGameStickArea*>(pMaps->GetGameEntity(letGo.msName, false));
+    iGameEntity* pPlug = pMaps->GetGameEntity(std::string(letGo.msName) + "Plug", false);
+    REQUIRE(pLetGo != nullptr);
+    REQUIRE(pPlug != nullptr);
+    pPlug->GetBodies()[0]->SetGravity(false);
+    for (int i = 0; i < 3; ++i) pLetGo->OnUpdate(kStep);
+    CHECK(pLetGo->GetAttachedBody() == (letGo.mbIntoHand ? pPlug->GetBodies()[0] : nullptr));
+  }
 }

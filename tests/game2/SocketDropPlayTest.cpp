@@ -7,18 +7,24 @@
 // in the hole with its sound and lights the lamp. Or he throws it from over the collar with the
 // right button, the view near level or tilted down onto the pedestal, however slowly it then
 // flies: it stays out and the lamp dark. While it is held it is never taken from the hand. A case
-// after a throw starts with the fuse put back by the script. In a run of its own, a save whose socket
-// names a body the map does not hold leaves the seated fuse the socket's, and the hand takes it
-// out.
+// after a throw starts with the fuse put back by the script. A seated fuse stands upright in the
+// hole, as the socket itself stands. In runs of their own: a save whose socket names a body the map
+// does not hold leaves the seated fuse the socket's, and the hand takes it out; a game saved just
+// after a throw, the fuse flying over the pedestal, loads with the fuse staying out and the lamp
+// dark, and one saved while the fuse is held over the collar loads with it falling in; a save whose socket
+// names the rock lying on the pedestal loads with the socket empty, and the hand takes the rock.
 #include <doctest/doctest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
+#include "GameAreaContents.h"
 #include "GameLamp.h"
 #include "GameStickArea.h"
 #include "Init.h"
+#include "Inventory.h"
 #include "MapHandler.h"
 #include "PhaseRig.h"
 #include "PlayRig.h"
@@ -26,6 +32,7 @@
 #include "SaveEdit.h"
 #include "SaveHandler.h"
 #include "TestSupport.h"
+#include "math/Math.h"
 #include "physics/CharacterBody.h"
 #include "physics/PhysicsBody.h"
 #include "scene/Camera3D.h"
@@ -73,6 +80,32 @@ const cLetGo kLetGos[] = {
 };
 constexpr int kLetGoCount = static_cast<int>(sizeof(kLetGos) / sizeof(kLetGos[0]));
 
+/// How far, in degrees, the body of the world matrix a_mtxBody leans from the upright of
+/// a_mtxUpright: the angle between their y axes.
+float TiltDegrees(const kes::cMatrixf& a_mtxBody, const kes::cMatrixf& a_mtxUpright) {
+  kes::cVector3f vBody(a_mtxBody.m[0][1], a_mtxBody.m[1][1], a_mtxBody.m[2][1]);
+  kes::cVector3f vUpright(a_mtxUpright.m[0][1], a_mtxUpright.m[1][1], a_mtxUpright.m[2][1]);
+  vBody.Normalise();
+  vUpright.Normalise();
+  const float fCos = std::clamp(vBody.x * vUpright.x + vBody.y * vUpright.y + vBody.z * vUpright.z, -1.0f, 1.0f);
+  return std::acos(fCos) * 180 / kPi;
+}
+
+/// How often asPart occurs in asText.
+int Occurrences(const std::string& asText, const std::string& asPart) {
+  int lCount = 0;
+  for (size_t l = asText.find(asPart); l != std::string::npos; l = asText.find(asPart, l + asPart.size())) ++lCount;
+  return lCount;
+}
+
+/// A game saved during one way of letting go and loaded: where the fuse was at the save, and what
+/// the socket did with it once loaded.
+struct cSavedLoad {
+  bool mbSaved = false, mbInBox = false, mbHeldAtSave = false, mbLoaded = false;
+  bool mbSeated = false, mbLit = false;
+  kes::cVector3f mvSavedAt, mvAfter;
+};
+
 /// What came of one way of letting go.
 struct cOutcome {
   bool mbTakenOut = false, mbDarkWhenOut = false;
@@ -85,11 +118,15 @@ struct cOutcome {
   float mfLetGoSpeed = 100, mfPitch = 0, mfThrownSpeed = 0;
   bool mbSeated = false, mbLit = false, mbSound = false;
   kes::cVector3f mvSeatedAt;
+  /// How far the seated fuse leans from the socket's upright, in degrees.
+  float mfTilt = 180;
+  /// With mbSaveEach: saved as the button comes up or the throw is done, and loaded twice.
+  cSavedLoad mSaves[2];
 };
 
 class cSocketDriver : public phaserig::cPhaseDriver {
  public:
-  explicit cSocketDriver(cInit* apInit) : cPhaseDriver("SocketDropDriver", apInit, 60) {}
+  explicit cSocketDriver(cInit* apInit) : cPhaseDriver("SocketDropDriver", apInit, 120) {}
 
   bool mbReady = false, mbSeatedFirst = false;
   cOutcome mOutcomes[kLetGoCount];
@@ -105,19 +142,25 @@ class cSocketDriver : public phaserig::cPhaseDriver {
       if (!mbReady) return Finish();
       SetPhaseTimeOut(20);
       Place(kes::cVector3f(95, 0, 10.3f), kPi, -0.3f);
-      return Seat();
+      return mbRock ? true : Seat();
     }
     if (alPhase == 1) {
+      if (mbRock) return true;
       mbSeatedFirst = Socket()->GetAttachedBody() == FuseBody() && Socket()->GetCanDeatch();
       return mbSeatedFirst ? true : Finish();
     }
+    if (mbRock) return RockOnThePedestal(alPhase - 2);
     // With the edited save alone, the first way of letting go seats the fuse as a player does, so
     // that the lamp is lit when the game is saved.
-    const int lCases = mbOnlyEditedSave ? 1 : kLetGoCount;
-    mlCase = (alPhase - 2) / 4;
-    if (mlCase >= lCases) return mbOnlyEditedSave ? AfterEditedSave(alPhase - 2 - 4 * lCases) : Finish();
+    const int lCases = static_cast<int>(mvCases.size());
+    const int lPerCase = mbSaveEach ? 8 : 4;
+    const int lIndex = (alPhase - 2) / lPerCase;
+    if (lIndex >= lCases) return mbOnlyEditedSave ? AfterEditedSave(alPhase - 2 - lPerCase * lCases) : Finish();
+    mlCase = mvCases[lIndex];
     const cLetGo& letGo = kLetGos[mlCase];
-    switch ((alPhase - 2) % 4) {
+    const int lStep = (alPhase - 2) % lPerCase;
+    if (lStep >= 4) return LoadSaved(lStep - 4);
+    switch (lStep) {
       case 0:  // seated, after a throw put back by the script
         return Seat();
       case 1:  // up to the pedestal, the view onto the seated fuse's middle or top, the button down and held
@@ -137,6 +180,7 @@ class cSocketDriver : public phaserig::cPhaseDriver {
           // The right button comes up once the throw is done, then the left.
           if (mpInit->mpPlayer->GetState() == ePlayerState_Grab) return false;
           Outcome().mfThrownSpeed = FuseBody()->GetLinearVelocity().Length();
+          SaveNow();
           playrig::PushMouseButton(SDL_BUTTON_RIGHT, false);
           mbThrown = false;
           return LetGo();
@@ -156,7 +200,10 @@ class cSocketDriver : public phaserig::cPhaseDriver {
             letGo.mbSetDown ? fOff < 0.03f && FuseBody()->GetLinearVelocity().Length() < 0.05f : fOff < 0.02f;
         if (!bThere) return false;
         NoteLetGo();
-        if (!letGo.mbThrow) return LetGo();
+        if (!letGo.mbThrow) {
+          SaveNow();
+          return LetGo();
+        }
         playrig::PushMouseButton(SDL_BUTTON_RIGHT, true);
         mbThrown = true;
         return false;
@@ -167,6 +214,7 @@ class cSocketDriver : public phaserig::cPhaseDriver {
         outcome.mbLit = Lamp()->IsLit();
         outcome.mbSound = mbHeard;
         outcome.mvSeatedAt = FuseBody()->GetWorldPosition();
+        outcome.mfTilt = TiltDegrees(FuseBody()->GetWorldMatrix(), GetAreaBody(Socket())->GetWorldMatrix());
         mbListening = false;
         return true;
       }
@@ -179,6 +227,112 @@ class cSocketDriver : public phaserig::cPhaseDriver {
     mpInit->RunScriptCommand("AttachBodyToStickArea(\"Socket\", \"Fuse1\")");
     Wait(1.0);
     return true;
+  }
+
+  /// With mbSaveEach, the game saved now as the save of this way of letting go.
+  void SaveNow() {
+    if (!mbSaveEach) return;
+    cSavedLoad& saved = Outcome().mSaves[0];
+    saved.mvSavedAt = FuseBody()->GetWorldPosition();
+    saved.mbInBox =
+        kes::cMath::PointBVCollision(GetBodyMassCentre(FuseBody()), *GetAreaBody(Socket())->GetBoundingVolume());
+    saved.mbHeldAtSave = mpInit->mpPlayer->GetHeldBody() == FuseBody();
+    saved.mbSaved = mpInit->mpSaveHandler->SaveGameToFile(SaveName());
+  }
+  kes::tWString SaveName() const { return kes::cString::To16Char("socket_case" + std::to_string(mlCase) + ".sav"); }
+
+  /// With mbSaveEach, after each way of letting go: its save loaded, twice, and what the socket
+  /// did with the fuse a while after each load.
+  bool LoadSaved(int alStep) {
+    cSavedLoad& saved = Outcome().mSaves[alStep / 2];
+    if (alStep >= 2) {
+      const cSavedLoad& first = Outcome().mSaves[0];
+      saved.mbSaved = first.mbSaved;
+      saved.mbInBox = first.mbInBox;
+      saved.mbHeldAtSave = first.mbHeldAtSave;
+      saved.mvSavedAt = first.mvSavedAt;
+    }
+    if (!saved.mbSaved) return true;
+    if (alStep % 2 == 0) {
+      saved.mbLoaded = mpInit->mpSaveHandler->LoadGameFromFile(SaveName());
+      Wait(1.5);
+      return true;
+    }
+    saved.mbSeated = Socket()->GetAttachedBody() == FuseBody() && Socket()->GetSetMtxTime() >= 1;
+    saved.mbLit = Lamp()->IsLit();
+    saved.mvAfter = FuseBody()->GetWorldPosition();
+    return true;
+  }
+
+  /// The rock taken from its room and laid on the pedestal's top beside the collar, the game saved
+  /// with the socket empty and the save edited so that the socket names the rock: loaded, the
+  /// socket does not take it, and the hand takes it from the pedestal by a click; saved and loaded
+  /// again, the socket is still empty.
+  bool RockOnThePedestal(int alPhase) {
+    cSaveHandler* pSaves = mpInit->mpSaveHandler;
+    switch (alPhase) {
+      case 0:
+        if (Entity("WeaponsRock") == nullptr || Entity("WeaponsRock")->GetBodies().empty()) return Finish();
+        RockBody()->SetPosition(kes::cVector3f(95, kPedestalTop + 0.05f, 11.27f));
+        RockBody()->SetLinearVelocity(kes::cVector3f(0, 0, 0));
+        RockBody()->SetEnabled(true);
+        Wait(1.5);
+        return true;
+      case 1: {
+        mbRockInBoxAtSave = Socket()->GetAttachedBody() == nullptr && RockInBox();
+        const std::string sFile = kes::cString::To8Char(pSaves->msSavePath) + "socket_rock.sav";
+        const std::string sSave = pSaves->SaveGameToFile(L"socket_rock.sav") ? kestest::ReadFile(sFile) : "";
+        mbEditedLoaded =
+            !sSave.empty() &&
+            kestest::WriteFile(sFile, saveedit::WithEntityValue(sSave, "Socket", "msAttachedBody", "WeaponsRock")) &&
+            pSaves->LoadGameFromFile(L"socket_rock.sav");
+        Wait(1.0);
+        return true;
+      }
+      case 2:
+        if (Entity("WeaponsRock") == nullptr) return Finish();
+        mbRockLeftAfterLoad =
+            Socket()->GetAttachedBody() == nullptr && RockInBox() && RockBody()->GetMass() > 0 && !Lamp()->IsLit();
+        mlItemsBefore = InventoryCount();
+        return true;
+      case 3: {  // the view onto the rock until the hand shows over it, then a click
+        cPlayer* pPlayer = mpInit->mpPlayer;
+        kes::iPhysicsBody* pPicked = pPlayer->GetPickedBody();
+        if (pPlayer->GetCrossHairState() != eCrossHairState_PickUp || pPicked != RockBody()) {
+          TurnTowards(RockBody()->GetWorldPosition(), 0.01f);
+          return false;
+        }
+        Click();
+        Wait(0.5);
+        return true;
+      }
+      case 4: {
+        mbRockTaken = Entity("WeaponsRock") == nullptr && InventoryCount() > mlItemsBefore;
+        mbEmptyAfterTaking = Socket()->GetAttachedBody() == nullptr && !Lamp()->IsLit();
+        // Steps with the rock gone: the socket has nothing of it left to touch.
+        Wait(0.5);
+        return true;
+      }
+      case 5:
+        mbResavedLoaded =
+            pSaves->SaveGameToFile(L"socket_rock_taken.sav") && pSaves->LoadGameFromFile(L"socket_rock_taken.sav");
+        Wait(1.0);
+        return true;
+      default:
+        mbEmptyAfterResave =
+            Socket()->GetAttachedBody() == nullptr && !Lamp()->IsLit() && Entity("WeaponsRock") == nullptr;
+        return Finish();
+    }
+  }
+  int InventoryCount() {
+    int lCount = 0;
+    for (cInventorySlot* pSlot : Inventory()->GetSlots())
+      if (pSlot->GetItem()) lCount += pSlot->GetItem()->GetCount();
+    return lCount;
+  }
+  kes::iPhysicsBody* RockBody() { return Entity("WeaponsRock")->GetBodies()[0]; }
+  bool RockInBox() {
+    return kes::cMath::CheckCollisionBV(*RockBody()->GetBoundingVolume(), *GetAreaBody(Socket())->GetBoundingVolume());
   }
 
   /// The game saved with the fuse seated, the save edited so that the socket names a body the map
@@ -214,10 +368,18 @@ class cSocketDriver : public phaserig::cPhaseDriver {
   }
 
  public:
-  /// Only the first way of letting go, then the edited save.
+  /// The ways of letting go, by index into kLetGos: all of them unless a test chooses.
+  std::vector<int> mvCases = AllCases();
+  /// The ways of letting go, then the edited save.
   bool mbOnlyEditedSave = false;
+  /// Each way of letting go saved (SaveNow) and loaded again afterwards (LoadSaved).
+  bool mbSaveEach = false;
+  /// The rock on the pedestal, alone.
+  bool mbRock = false;
   bool mbEditedLoaded = false, mbHeldAfterLoad = false, mbLitAfterLoad = false, mbTakenAfterLoad = false,
        mbDarkAfterTaking = false;
+  bool mbRockInBoxAtSave = false, mbRockLeftAfterLoad = false, mbRockTaken = false, mbEmptyAfterTaking = false,
+       mbResavedLoaded = false, mbEmptyAfterResave = false;
 
  private:
   /// Where the fuse is, how fast it moves and the view's pitch, as the hand lets go or throws.
@@ -259,7 +421,13 @@ class cSocketDriver : public phaserig::cPhaseDriver {
     return (avPoint - vFuse).Length();
   }
 
-  int mlCase = 0;
+  static std::vector<int> AllCases() {
+    std::vector<int> vCases;
+    for (int i = 0; i < kLetGoCount; ++i) vCases.push_back(i);
+    return vCases;
+  }
+
+  int mlCase = 0, mlItemsBefore = 0;
   double mfLastTap = -1;
   bool mbCarrying = false, mbThrown = false;
   bool mbListening = false, mbHeard = false;
@@ -305,7 +473,9 @@ TEST_CASE("the fuse taken out of the socket and let go over it or set down besid
     // Taken back and seated upright in the hole, with the socket's sound and the lamp lit.
     CHECK(outcome.mbSeated);
     CHECK(std::hypot(vSeated.x - kSocket.x, vSeated.z - kSocket.z) < 0.03f);
-    CHECK(std::fabs(vSeated.y - kSocket.y) < 0.05f);
+    CHECK(std::fabs(vSeated.y - kSocket.y) < 0.02f);
+    // Upright as the socket stands, not leaning through the collar.
+    CHECK(outcome.mfTilt < 1.0f);
     CHECK(outcome.mbSound);
     CHECK(outcome.mbLit);
   }
@@ -315,6 +485,7 @@ TEST_CASE("a seated save whose socket names a body the map does not hold leaves 
   playrig::cPlayRun run("socketdrop_named");
   cSocketDriver driver(run.Root());
   driver.mbOnlyEditedSave = true;
+  driver.mvCases = {0};
   const std::string sLog = phaserig::PlayChecked(run, driver);
   REQUIRE(driver.mbReady);
   CHECK(sLog.find("entity 'Socket': saved 'msAttachedBody' names body 'NoSuchBody', which the map does not hold; "
@@ -324,4 +495,64 @@ TEST_CASE("a seated save whose socket names a body the map does not hold leaves 
   CHECK(driver.mbLitAfterLoad);
   CHECK(driver.mbTakenAfterLoad);
   CHECK(driver.mbDarkAfterTaking);
+}
+
+TEST_CASE("a fuse thrown onto the pedestal's top, saved while it flies over it and loaded, stays out with the lamp "
+          "dark; one held over the collar at the save goes in on load") {
+  playrig::cPlayRun run("socketdrop_saved");
+  cSocketDriver driver(run.Root());
+  driver.mbSaveEach = true;
+  // Thrown down onto the pedestal from beside it, then held 14 cm over the collar.
+  driver.mvCases = {6, 0};
+  phaserig::PlayChecked(run, driver);
+  REQUIRE(driver.mbReady);
+  REQUIRE(driver.mbSeatedFirst);
+  for (int i : driver.mvCases) {
+    const cLetGo& letGo = kLetGos[i];
+    const cOutcome& outcome = driver.mOutcomes[i];
+    for (int lLoad = 0; lLoad < 2; ++lLoad) {
+      const cSavedLoad& saved = outcome.mSaves[lLoad];
+      INFO(letGo.msName << ", load " << lLoad + 1 << ": the fuse at " << saved.mvSavedAt.x << " " << saved.mvSavedAt.y
+                        << " " << saved.mvSavedAt.z << " at the save, at " << saved.mvAfter.x << " " << saved.mvAfter.y
+                        << " " << saved.mvAfter.z << " after the load");
+      CHECK(outcome.mbTakenOut);
+      CHECK(outcome.mbHeldToLetGo);
+      REQUIRE(saved.mbSaved);
+      CHECK(saved.mbLoaded);
+      // Where the socket takes bodies when saved: over the pedestal.
+      CHECK(saved.mbInBox);
+      if (letGo.mbThrow) {
+        CHECK_FALSE(saved.mbHeldAtSave);
+        CHECK_FALSE(outcome.mbSeated);
+        CHECK_FALSE(saved.mbSeated);
+        CHECK_FALSE(saved.mbLit);
+      } else {
+        CHECK(saved.mbHeldAtSave);
+        CHECK(outcome.mbSeated);
+        CHECK(saved.mbSeated);
+        CHECK(saved.mbLit);
+        CHECK(std::hypot(saved.mvAfter.x - kSocket.x, saved.mvAfter.z - kSocket.z) < 0.03f);
+      }
+    }
+  }
+}
+
+TEST_CASE("a save whose socket names the rock lying on the pedestal loads with the socket empty; the hand takes the "
+          "rock and the next save is sound") {
+  playrig::cPlayRun run("socketdrop_rock");
+  cSocketDriver driver(run.Root());
+  driver.mbRock = true;
+  const std::string sLog = phaserig::PlayChecked(run, driver);
+  REQUIRE(driver.mbReady);
+  CHECK(driver.mbRockInBoxAtSave);
+  CHECK(driver.mbEditedLoaded);
+  // One line, naming the socket and the rock; the loads of the game's own saves name nothing.
+  CHECK(Occurrences(sLog, "Save file '") == 1);
+  CHECK(sLog.find("entity 'Socket': saved 'msAttachedBody' names body 'WeaponsRock', which the area's attach "
+                  "callback refuses; the body stays where it lies and the area holds nothing") != std::string::npos);
+  CHECK(driver.mbRockLeftAfterLoad);
+  CHECK(driver.mbRockTaken);
+  CHECK(driver.mbEmptyAfterTaking);
+  CHECK(driver.mbResavedLoaded);
+  CHECK(driver.mbEmptyAfterResave);
 }
