@@ -181,9 +181,9 @@ class cTreeSweep : public btTriangleCallback {
 };
 
 /// The closest surface a sphere meets, skipping its own body, bodies it does not collide with
-/// or answer, and surfaces it leaves or grazes by less than the allowed penetration (as Bullet's
-/// sweep of convex bodies does). Triangle trees are only gathered when abGatherTrees, for
-/// SweepPoint to sweep.
+/// or answer (by Bullet's flags or its pair's begin callback), and surfaces it leaves or grazes by
+/// less than the allowed penetration (as Bullet's sweep of convex bodies does). Triangle trees
+/// are only gathered when abGatherTrees, for SweepPoint to sweep.
 class cPieceSweep : public btCollisionWorld::ClosestConvexResultCallback {
  public:
   cPieceSweep(const btCollisionObject* apMe, cDispatcher* apDispatcher, const btVector3& avFrom, const btVector3& avTo,
