@@ -681,6 +681,27 @@ TEST_CASE("Contact callbacks see the approach speed before the solver, and begin
     CHECK(log.mlProcessed == 0);
     CHECK(log.mlEnds == 0);
   }
+  SUBCASE("a small fast body flies through a static box its pair vetoes, and stops at one it does not") {
+    // A fuse-sized body thrown at 8 m/s moves past the continuous sweep's threshold in every step.
+    for (bool bVeto : {true, false}) {
+      CAPTURE(bVeto);
+      log.mbVeto = bVeto;
+      cKitBody* pWall = scene.MakeBox(cVector3f(0.56f, 1, 0.56f), cVector3f(1, 2, 0), 0);
+      scene.kit.BodySetMaterialGroupID(pWall, lGroup);
+      cKitBody* pItem = scene.MakeBox(cVector3f(0.1f, 0.18f, 0.1f), cVector3f(0, 2, 0), 0.8f);
+      scene.kit.BodySetLinearDamping(pItem, 0);
+      scene.kit.BodySetVelocity(pItem, cVector3f(8, 0, 0));
+      scene.Step(15);
+      if (bVeto) {
+        CHECK(scene.Pos(pItem).x > 1.8f);
+        CHECK(scene.kit.BodyGetVelocity(pItem).x == doctest::Approx(8).epsilon(0.01));
+      } else {
+        CHECK(scene.Pos(pItem).x < 0.72f);
+      }
+      scene.kit.DestroyBody(scene.mpWorld, pItem);
+      scene.kit.DestroyBody(scene.mpWorld, pWall);
+    }
+  }
 }
 
 TEST_CASE("Pair friction decides whether a sliding box stops") {

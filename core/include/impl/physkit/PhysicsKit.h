@@ -131,8 +131,10 @@ typedef void (*tKitForceAndTorqueCallback)(cKitBody* apBody, void* apUserData);
 /// body's user data.
 typedef void (*tKitTransformCallback)(cKitBody* apBody, void* apUserData, const cKitMatrix& a_mtxMatrix);
 /// A pair of bodies whose bounds touch in this update; 0 makes the kit ignore the pair in this
-/// update (no contacts, no process or end callbacks), anything else lets it go on. apPairData is
-/// what MaterialSetCollisionCallback was given for the pair of material groups.
+/// update (no contacts, no process or end callbacks), anything else lets it go on. The continuous
+/// sweep of a fast body asks it too, without process or end callbacks, for each body its way
+/// meets: 0 lets the body pass through that one. apPairData is what
+/// MaterialSetCollisionCallback was given for the pair of material groups.
 typedef int (*tKitContactBeginCallback)(cKitWorld* apWorld, void* apPairData, cKitBody* apBody0, cKitBody* apBody1);
 /// Once per contact point of an accepted pair, right after its begin callback; 0 drops the
 /// point, anything else keeps it.

@@ -181,12 +181,12 @@ class cTreeSweep : public btTriangleCallback {
 };
 
 /// The closest surface a sphere meets, skipping its own body, bodies it does not collide with
-/// or answer, and surfaces it leaves or grazes by less than the allowed penetration (as Bullet's
-/// sweep of convex bodies does). Triangle trees are only gathered when abGatherTrees, for
-/// SweepPoint to sweep.
+/// or answer (by Bullet's flags or its pair's begin callback), and surfaces it leaves or grazes by
+/// less than the allowed penetration (as Bullet's sweep of convex bodies does). Triangle trees
+/// are only gathered when abGatherTrees, for SweepPoint to sweep.
 class cPieceSweep : public btCollisionWorld::ClosestConvexResultCallback {
  public:
-  cPieceSweep(const btCollisionObject* apMe, btDispatcher* apDispatcher, const btVector3& avFrom, const btVector3& avTo,
+  cPieceSweep(const btCollisionObject* apMe, cDispatcher* apDispatcher, const btVector3& avFrom, const btVector3& avTo,
               btScalar afAllowed, bool abGatherTrees, std::vector<const btCollisionObject*>& avTrees)
       : ClosestConvexResultCallback(avFrom, avTo),
         mpMe(apMe),
@@ -204,13 +204,13 @@ class cPieceSweep : public btCollisionWorld::ClosestConvexResultCallback {
     if (pOther == mpMe || !ClosestConvexResultCallback::needsCollision(apProxy)) return false;
     if (!mpDispatcher->needsCollision(mpMe, pOther) || !mpDispatcher->needsResponse(mpMe, pOther)) return false;
     if (!mbGatherTrees || pOther->getCollisionShape()->getShapeType() != TRIANGLE_MESH_SHAPE_PROXYTYPE) return true;
-    mvTrees.push_back(pOther);
+    if (PairTouches(pOther)) mvTrees.push_back(pOther);
     return false;
   }
 
   btScalar addSingleResult(btCollisionWorld::LocalConvexResult& aResult, bool abNormalInWorld) override {
     const btCollisionObject* pOther = aResult.m_hitCollisionObject;
-    if (pOther == mpMe || !pOther->hasContactResponse()) return 1;
+    if (pOther == mpMe || !pOther->hasContactResponse() || !PairTouches(pOther)) return 1;
     btVector3 vNormal =
         abNormalInWorld ? aResult.m_hitNormalLocal : pOther->getWorldTransform().getBasis() * aResult.m_hitNormalLocal;
     if (vNormal.dot(m_convexToWorld - m_convexFromWorld) >= -mfAllowed) return 1;
@@ -218,8 +218,30 @@ class cPieceSweep : public btCollisionWorld::ClosestConvexResultCallback {
   }
 
  private:
+  /// Whether the pair's begin callback lets the two bodies touch. A pair it turns away (the body
+  /// of an area, which nothing collides with, or of a thing switched off) makes no contacts, so
+  /// its surface is none for the sweep either: a fast body stopped at the face of an area's box
+  /// and fell as if it had hit a wall. Bullet hands over a body's hits one after another: the
+  /// answer for the last body asked is kept.
+  bool PairTouches(const btCollisionObject* apOther) const {
+    if (apOther != mpAsked) {
+      mpAsked = apOther;
+      cBody* pMe = static_cast<cBody*>(mpMe->getUserPointer());
+      cBody* pOther = static_cast<cBody*>(apOther->getUserPointer());
+      cWorld* pWorld = mpDispatcher->mpWorld;
+      mbTouches = true;
+      if (pMe && pOther && pWorld) {
+        const cPairSettings& pair = pWorld->Pair(pMe->mlGroup, pOther->mlGroup);
+        mbTouches = pair.mpBegin == nullptr || pair.mpBegin(pWorld, pair.mpPairData, pMe, pOther) != 0;
+      }
+    }
+    return mbTouches;
+  }
+
   const btCollisionObject* mpMe;
-  btDispatcher* mpDispatcher;
+  cDispatcher* mpDispatcher;
+  mutable const btCollisionObject* mpAsked = nullptr;
+  mutable bool mbTouches = true;
   btScalar mfAllowed;
   bool mbGatherTrees;
   std::vector<const btCollisionObject*>& mvTrees;
@@ -255,7 +277,8 @@ bool SweepPoint(cDynamicsWorld& aWorld, btRigidBody* apBody, const btTransform& 
   const btScalar fAllowed = aWorld.getDispatchInfo().m_allowedCcdPenetration;
   std::vector<const btCollisionObject*>& vTrees = aWorld.ScratchTrees();
   btSphereShape sphere(afRadius);
-  cPieceSweep result(apBody, aWorld.getDispatcher(), vFrom, vTo, fAllowed, afRadius < kExactTreeSweepRadius, vTrees);
+  cPieceSweep result(apBody, static_cast<cDispatcher*>(aWorld.getDispatcher()), vFrom, vTo, fAllowed,
+                     afRadius < kExactTreeSweepRadius, vTrees);
   aWorld.convexSweepTest(&sphere, btTransform(btQuaternion::getIdentity(), vFrom),
                          btTransform(btQuaternion::getIdentity(), vTo), result);
   aHit.mfFraction = 1;
