@@ -162,6 +162,15 @@ kes::iPhysicsBody* cGameStickArea::FindBodyToAttach() {
       }
       mpLastAttachedBody.Reset();
       mbLastPulledByHand = false;
+    } else if (PlayerThrew(pBody)) {
+      // Thrown into the box from outside, it flies on through it as a throw does, and stays free
+      // until it has left, wherever it comes to rest: the throw, not the socket, decides where it
+      // goes.
+      if (mpLastAttachedBody.Get() == nullptr) {
+        mpLastAttachedBody = pBody;
+        mbLastPulledByHand = false;
+      }
+      continue;
     }
     if (!pPhysicsWorld->CheckShapeCollision(pAreaBody->GetShape(), pAreaBody->GetLocalMatrix(), pBody->GetShape(),
                                             pBody->GetLocalMatrix(), collideData, 1)) {

@@ -4,9 +4,8 @@
 // view on it, the left button held), crouches with the crouch key where the way asks it, turns the
 // mouse wheel until the fuse hangs as near as the place it is carried to, carries it there and
 // throws it with the right button. The socket's box is an area, which nothing collides with: the
-// fuse keeps the speed of the throw as it flies into the box and on. Thrown from over the collar,
-// inside the box, it flies out of the box's far side; thrown from in front of the box, it is a body
-// brought into the box, which the socket takes.
+// fuse keeps the speed of the throw as it flies into the box and on, and flies out of its far side
+// uncaught, thrown from over the collar inside the box or from in front of it.
 #include <doctest/doctest.h>
 
 #include <algorithm>
@@ -40,24 +39,21 @@ const double kSpeedWatch = 0.1, kFlightWatch = 0.2;
 const float kBoxFarZ = 11.5f + 0.28f;
 
 /// A way of holding the fuse before the throw: where the player is put facing the pedestal (along
-/// +z), whether he crouches, where the fuse's middle is carried to, and whether the socket takes
-/// the thrown fuse.
+/// +z), whether he crouches, and where the fuse's middle is carried to.
 struct cHold {
   const char* msName;
   kes::cVector3f mvFeet;
   bool mbCrouch;
   kes::cVector3f mvAt;
-  bool mbTaken;
 };
 const cHold kHolds[] = {
-    // Inside the socket's box, which spans the pedestal's top up to 1.45: the fuse taken out and
-    // thrown from inside it stays out.
+    // Inside the socket's box, which spans the pedestal's top up to 1.45.
     {"crouched, held low over the collar", kes::cVector3f(95, 0, 10.3f), true,
-     kes::cVector3f(95, kCollarTop + 0.12f + kFuseHalfHeight, 11.5f), false},
+     kes::cVector3f(95, kCollarTop + 0.12f + kFuseHalfHeight, 11.5f)},
     // Before the box's front face (z 11.22), at chest height under its top, brought near: it
-    // left the box in the hand, and thrown into it, it is caught.
+    // left the box in the hand and is thrown into it.
     {"held near with the wheel, 0.4 m before the pedestal at 1.4 m", kes::cVector3f(95, 0, 10.05f), false,
-     kes::cVector3f(95, 1.4f, 10.8f), true},
+     kes::cVector3f(95, 1.4f, 10.8f)},
 };
 constexpr int kHoldCount = static_cast<int>(sizeof(kHolds) / sizeof(kHolds[0]));
 
@@ -204,10 +200,10 @@ TEST_CASE("the fuse thrown over the socket, held low over the collar crouched or
     CHECK(outcome.mbTakenOut);
     CHECK(outcome.mbCrouched == hold.mbCrouch);
     CHECK((vAt - hold.mvAt).Length() < 0.04f);
-    // As fast as a throw of a fuse goes, into the box and on: out of its far side, or caught.
+    // As fast as a throw of a fuse goes, into the box and on, out of its far side uncaught.
     CHECK(outcome.mfLowestSpeed > 3);
     CHECK(outcome.mfLowestSpeed < 1e9f);
-    CHECK(outcome.mbTaken == hold.mbTaken);
-    if (!hold.mbTaken) CHECK(vAfter.z > kBoxFarZ + 0.2f);
+    CHECK_FALSE(outcome.mbTaken);
+    CHECK(vAfter.z > kBoxFarZ + 0.2f);
   }
 }
