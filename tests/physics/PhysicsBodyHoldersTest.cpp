@@ -1,6 +1,7 @@
 // What the engine keeps of a body it does not own (a bone's ragdoll and collider bodies, a
 // controller's body, another body's scrape partner, a collider entity's body) reads null once the
-// body is destroyed, and never the body made next, perhaps at the same address.
+// body is destroyed, and never the body made next, perhaps at the same address; what hangs on a
+// body (a sound on its node, a child entity) is let go by it.
 #include <doctest/doctest.h>
 
 #include <functional>
@@ -11,6 +12,8 @@
 #include "physics/PhysicsController.h"
 #include "physics/PhysicsJointHinge.h"
 #include "scene/ColliderEntity.h"
+#include "scene/World3D.h"
+#include "sound/SoundEntity.h"
 
 using namespace kes;
 
@@ -108,4 +111,31 @@ TEST_CASE("a collider entity whose world went first destroys nothing as it goes"
   CHECK(pCollider->GetBody() == nullptr);
   // Its world and body are gone: the delete must touch neither.
   delete pCollider;
+}
+
+TEST_CASE("a sound on a body's node, or a child of the body, stays in its world and leaves the body") {
+  physrig::cBulletRig rig;
+  iPhysicsBody* pBody = MakeBox(rig.world, "bell");
+  cSoundEntity* pOnNode = rig.world3D.CreateSoundEntity("ring", "bell", false);
+  cSoundEntity* pChild = rig.world3D.CreateSoundEntity("hum", "hum", false);
+  REQUIRE(pOnNode != nullptr);
+  REQUIRE(pChild != nullptr);
+  pBody->CreateNode()->AddEntity(pOnNode);
+  pBody->AddChild(pChild);
+  rig.world->Update(kStep);
+  CHECK(pOnNode->GetParentNode() == pBody->GetNode());
+
+  CHECK(pChild->GetEntityParent() == pBody);
+
+  rig.world->DestroyBody(pBody);
+  // Both are let go by the body's node and the body itself, and read their place without them.
+  CHECK(pOnNode->GetParentNode() == nullptr);
+  CHECK(pChild->GetEntityParent() == nullptr);
+  pOnNode->SetPosition(cVector3f(0, 4, 0));
+  pChild->SetPosition(cVector3f(0, 5, 0));
+  CHECK(pOnNode->GetWorldPosition().y == doctest::Approx(4));
+  CHECK(pChild->GetWorldPosition().y == doctest::Approx(5));
+  CHECK(rig.world3D.SoundEntityExists(pOnNode));
+  CHECK(rig.world3D.SoundEntityExists(pChild));
+  rig.world->Update(kStep);
 }
