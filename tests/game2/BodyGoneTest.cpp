@@ -68,7 +68,8 @@ struct cGoneRig : entityrig::cEntityRig {
   }
   /// A box body of no entity floating afDist ahead of the camera.
   kes::iPhysicsBody* BoxAhead(const char* asName, float afDist) {
-    kes::iPhysicsBody* pBody = Physics()->CreateBody(asName, Physics()->CreateBoxShape(cVector3f(0.4f, 0.4f, 0.4f), nullptr));
+    kes::iPhysicsBody* pBody =
+        Physics()->CreateBody(asName, Physics()->CreateBoxShape(cVector3f(0.4f, 0.4f, 0.4f), nullptr));
     pBody->SetMass(2);
     pBody->SetGravity(false);
     pBody->SetPosition(Ahead(afDist));
@@ -122,12 +123,9 @@ TEST_CASE("a body held, thrown or looked at that goes leaves the player in the n
     const char* msHold;
     eHold mHold;
   } kHolds[] = {
-      {"grabbed", eHold_Grab},
-      {"grabbed from interact mode", eHold_GrabFromInteractMode},
-      {"moved", eHold_Move},
-      {"pushed", eHold_Push},
-      {"thrown", eHold_Thrown},
-      {"looked at", eHold_Picked},
+      {"grabbed", eHold_Grab},  {"grabbed from interact mode", eHold_GrabFromInteractMode},
+      {"moved", eHold_Move},    {"pushed", eHold_Push},
+      {"thrown", eHold_Thrown}, {"looked at", eHold_Picked},
   };
   const struct {
     const char* msGone;
