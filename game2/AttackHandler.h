@@ -5,6 +5,7 @@
 
 #include "game/Updateable.h"
 #include "math/MathTypes.h"
+#include "physics/PhysicsBodyRef.h"
 #include "physics/PhysicsWorld.h"
 
 namespace kes {
@@ -37,8 +38,8 @@ class cAttackRayCallback : public kes::iPhysicsRayCallback {
   void Reset();
   bool OnIntersect(kes::iPhysicsBody* apBody, kes::cPhysicsRayParams* apParams) override;
 
-  kes::iPhysicsBody* mpSkipBody = nullptr;
-  kes::iPhysicsBody* mpClosestBody = nullptr;
+  kes::cPhysicsBodyRef mpSkipBody;
+  kes::cPhysicsBodyRef mpClosestBody;
   float mfClosestDist = 0;
   kes::cVector3f mvClosestPos = kes::cVector3f(0, 0, 0);
   bool mbSkipCharacters = false;

@@ -11,6 +11,7 @@
 #include "CharacterMove.h"
 #include "GameEntity.h"
 #include "math/MathTypes.h"
+#include "physics/PhysicsBodyRef.h"
 #include "sound/SoundEntity.h"
 #include "system/Container.h"
 #include "system/SerializeClass.h"
@@ -205,7 +206,7 @@ class cLineOfSightRayCallback : public kes::iPhysicsRayCallback {
   bool OnIntersect(kes::iPhysicsBody* apBody, kes::cPhysicsRayParams* apParams) override;
 
   bool mbIntersected = false;
-  kes::iPhysicsBody* mpSkipBody = nullptr;
+  kes::cPhysicsBodyRef mpSkipBody;
 };
 
 /// Hit test of the door check: a movable entity body, a swing door or a breakable object.

@@ -245,7 +245,7 @@ void cGameEnemy_Worm::KeepTailInside() {
     // A restored track would draw the segment back to where it was.
     if (pSegment->mvPos != vBefore)
       for (kes::cVector3f& vSample : pSegment->mSmoother.mlstSamples) vSample = pSegment->mvPos;
-    pSegment->mpBody->SetPosition(pSegment->mvPos);
+    if (kes::iPhysicsBody* pBody = pSegment->mpBody) pBody->SetPosition(pSegment->mvPos);
     vFrom = pSegment->mvPos;
   }
 }
@@ -301,7 +301,7 @@ void cGameEnemy_Worm::RestoreTail() {
     cWormTailSegment* pSegment = mvTailSegments[i];
     pSegment->mvPos = mvSavedTailPos[i] ? *mvSavedTailPos[i] : vBefore + vBack * pSegment->mfLength;
     vBefore = pSegment->mvPos;
-    pSegment->mpBody->SetPosition(pSegment->mvPos);
+    if (kes::iPhysicsBody* pBody = pSegment->mpBody) pBody->SetPosition(pSegment->mvPos);
     // A full track at the saved place: a single sample would be averaged half-and-half with the
     // first new goal, and the segment would leap towards it.
     pSegment->mSmoother.mlstSamples.clear();
@@ -326,7 +326,9 @@ void cGameEnemy_Worm::RestoreTail() {
 
 void cGameEnemy_Worm::OnSetActive(bool abX) {
   iGameEnemy::OnSetActive(abX);
-  for (cWormTailSegment* pSegment : mvTailSegments) pSegment->mpBody->SetActive(mbActive);
+  for (cWormTailSegment* pSegment : mvTailSegments) {
+    if (kes::iPhysicsBody* pBody = pSegment->mpBody) pBody->SetActive(mbActive);
+  }
 }
 
 //-----------------------------------------------------------------------------------------
@@ -406,7 +408,7 @@ void cGameEnemy_Worm::UpdateTail(float afTimeStep) {
     // before it (the first: the head), so the whole tail stays in the head's room.
     if (pPhysics) KeepSegmentInside(pPhysics, vFrom, pSegment);
     vFrom = pSegment->mvPos;
-    pSegment->mpBody->SetPosition(pSegment->mvPos);
+    if (kes::iPhysicsBody* pBody = pSegment->mpBody) pBody->SetPosition(pSegment->mvPos);
     kes::cVector3f vDiff = pSegment->mvPos - vOld;
     if (vDiff.SqrLength() > kMinMoveSqr) {
       pSegment->mvGoalForward = vDiff;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "GameEnemy.h"
+#include "physics/PhysicsBodyRef.h"
 #include "scene/MeshEntity.h"
 
 namespace kes {
@@ -45,7 +46,7 @@ class cWormTailSegment {
   /// Rest distance to the bone before it.
   float mfLength = 0;
   /// Belongs to the entity's body list.
-  kes::iPhysicsBody* mpBody = nullptr;
+  kes::cPhysicsBodyRef mpBody;
   kes::cBoneState* mpBone = nullptr;
   /// The bone's world rotation at set-up.
   kes::cMatrixf m_mtxBaseRotation = kes::cMatrixf::Identity;

@@ -133,10 +133,6 @@ void iGameEntity::RunScript(const kes::tString& asCommand) {
 //---------------------------------------------------------------------------------------
 
 namespace {
-bool IsHoldingState(ePlayerState aState) {
-  return aState == ePlayerState_Push || aState == ePlayerState_Move || aState == ePlayerState_Grab;
-}
-
 bool Contains(const std::vector<kes::iPhysicsBody*>& avBodies, kes::iPhysicsBody* apBody) {
   return apBody && std::find(avBodies.begin(), avBodies.end(), apBody) != avBodies.end();
 }
@@ -161,8 +157,7 @@ bool iGameEntity::IsBodyLoose(kes::iPhysicsBody* apBody) {
 
 void iGameEntity::TakeBodyFromPlayer(const std::vector<kes::iPhysicsBody*>& avBodies) {
   cPlayer* pPlayer = GetPlayer();
-  if (pPlayer && IsHoldingState(pPlayer->GetState()) && Contains(avBodies, pPlayer->mpInteractBody))
-    pPlayer->ChangeState(ePlayerState_Normal);
+  if (pPlayer && Contains(avBodies, pPlayer->mpInteractBody)) pPlayer->LetGoOfLeavingBody();
 }
 
 void iGameEntity::ForgetAtPlayer() {
@@ -171,12 +166,7 @@ void iGameEntity::ForgetAtPlayer() {
   pPlayer->RemoveCollideScriptWithChildEntity(this);
 
   if (Contains(mvBodies, pPlayer->GetPickedBody())) pPlayer->SetPickedBody(nullptr);
-  if (!Contains(mvBodies, pPlayer->mpInteractBody)) return;
-  if (IsHoldingState(pPlayer->GetState())) {
-    const bool bFromInteractMode = pPlayer->GetStateData(pPlayer->GetState())->mPrevState == ePlayerState_InteractMode;
-    pPlayer->ChangeState(bFromInteractMode ? ePlayerState_InteractMode : ePlayerState_Normal);
-  }
-  pPlayer->mpInteractBody = nullptr;
+  if (Contains(mvBodies, pPlayer->mpInteractBody)) pPlayer->LetGoOfLeavingBody();
 }
 
 void iGameEntity::ShowSubTitle(const kes::tWString& asText, float afTime) {

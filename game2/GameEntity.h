@@ -341,8 +341,8 @@ class iGameEntity {
   /// Whether the player may take apBody in hand: a body held by a stick area is loose only while
   /// that area lets it go; any other body only when it has mass.
   bool IsBodyLoose(kes::iPhysicsBody* apBody);
-  /// The player lets go of the body it pushes, moves or grabs, when it is one of avBodies, and
-  /// goes back to the normal state.
+  /// The player lets go of the body it pushes, moves or grabs, when it is one of avBodies, as
+  /// of any body that leaves (cPlayer::LetGoOfLeavingBody).
   void TakeBodyFromPlayer(const std::vector<kes::iPhysicsBody*>& avBodies);
   /// The subtitle for afTime seconds in place of the lines shown.
   void ShowSubTitle(const kes::tWString& asText, float afTime);

@@ -5,6 +5,7 @@
 
 #include "GameEntity.h"
 #include "GameItemType.h"
+#include "physics/PhysicsBodyRef.h"
 #include "physics/PhysicsWorld.h"
 
 class cItemEntityLoader;
@@ -18,7 +19,7 @@ class cGameItem_InViewRay : public kes::iPhysicsRayCallback {
   bool OnIntersect(kes::iPhysicsBody* apBody, kes::cPhysicsRayParams* apParams) override;
 
   bool mbIntersected = false;
-  kes::iPhysicsBody* mpSkipBody = nullptr;
+  kes::cPhysicsBodyRef mpSkipBody;
 };
 
 /// What a map keeps of an item between visits: whether it has flashed and its flash distances.

@@ -8,6 +8,7 @@
 #include "GameEntity.h"
 #include "GameLoaders.h"
 #include "math/PidController.h"
+#include "physics/PhysicsBodyRef.h"
 #include "system/Container.h"
 
 namespace kes {
@@ -87,7 +88,7 @@ class iGameHingedEntity : public iGameEntity {
   float mfJointMaxAngle = 0;
   float mfJointMinAngle = 0;
   kes::iPhysicsJointHinge* mpHingeJoint = nullptr;
-  kes::iPhysicsBody* mpMovingBody = nullptr;
+  kes::cPhysicsBodyRef mpMovingBody;
   eGameLeverState mlState = eGameLeverState_Middle;
   /// Radians.
   float mfMinLimitAngle = 0;

@@ -458,6 +458,12 @@ void cPlayer::Update(float afTimeStep) {
 
   mpPickRayCallback->mpPickedBody = nullptr;
 
+  // Whatever destroyed the body in the hand (taken into the inventory, broken, removed by a
+  // script, swapped by a stick area) may not have told the player: the hand lets go of it here,
+  // before the state would work a body that is not there.
+  auto* pHold = dynamic_cast<iPlayerHoldState*>(mvStates[mState]);
+  if (pHold && pHold->HasLostBody()) LetGoOfLeavingBody();
+
   const bool bOverlay = (mpInit->mpInventory && mpInit->mpInventory->IsActive()) ||
                         (mpInit->mpNotebook && mpInit->mpNotebook->IsActive());
   if (!bOverlay) mvStates[mState]->OnUpdate(afTimeStep);
@@ -779,6 +785,14 @@ kes::iPhysicsBody* cPlayer::GetHeldBody() {
   if (static_cast<size_t>(mState) >= mvStates.size()) return nullptr;
   auto* pHold = dynamic_cast<iPlayerHoldState*>(mvStates[mState]);
   return pHold ? pHold->GetBody() : nullptr;
+}
+
+void cPlayer::LetGoOfLeavingBody() {
+  if (static_cast<size_t>(mState) < mvStates.size() && dynamic_cast<iPlayerHoldState*>(mvStates[mState])) {
+    const bool bFromInteractMode = mvStates[mState]->mPrevState == ePlayerState_InteractMode;
+    ChangeState(bFromInteractMode ? ePlayerState_InteractMode : ePlayerState_Normal);
+  }
+  mpInteractBody = nullptr;
 }
 
 kes::iPhysicsBody* cPlayer::GetPickedBody() { return mpPickRayCallback->mpPickedBody; }

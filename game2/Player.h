@@ -13,6 +13,7 @@
 #include "PlayerTypes.h"
 #include "game/Updateable.h"
 #include "math/MathTypes.h"
+#include "physics/PhysicsBodyRef.h"
 #include "system/String.h"
 
 namespace kes {
@@ -255,11 +256,17 @@ class cPlayer final : public kes::iUpdateable {
   float GetWaterSurfaceY() const { return mfWaterSurfaceY; }
   void SetWaterSurfaceY(float afX) { mfWaterSurfaceY = afX; }
 
-  /// The body the push, move or grab state holds now; null in every other state.
+  /// The body the push, move or grab state holds now; null in every other state, and once the
+  /// body held is destroyed.
   kes::iPhysicsBody* GetHeldBody();
+  /// Ends the push, move or grab state as a body leaving the world ends it: back to interact
+  /// mode when the hold began there, else to the normal state. The interaction body is
+  /// forgotten; nothing happens in the other states but that.
+  void LetGoOfLeavingBody();
   /// The body the hand last threw (the examine button while holding it), until the hand takes
-  /// hold of a body again or the world is left: what the player did, not how fast the body then
-  /// flies, tells a throw from a body let go. Compared only, never followed.
+  /// hold of a body again, the world is left or the body is destroyed: what the player did, not
+  /// how fast the body then flies, tells a throw from a body let go. Compared only, never
+  /// followed.
   kes::iPhysicsBody* GetThrownBody() const { return mpThrownBody; }
   void SetThrownBody(kes::iPhysicsBody* apBody) { mpThrownBody = apBody; }
 
@@ -316,7 +323,7 @@ class cPlayer final : public kes::iUpdateable {
   bool mbCanBeThrown = false;
   bool mbCanBePulled = false;
   float mfCurrentMaxInteractDist = 0;
-  kes::iPhysicsBody* mpInteractBody = nullptr;
+  kes::cPhysicsBodyRef mpInteractBody;
 
   /// Interaction reach from the tuning, units.
   float mfMaxPushDist = 0;
@@ -418,7 +425,7 @@ class cPlayer final : public kes::iUpdateable {
   cPlayerLookAt* mpLookAt = nullptr;
   cPlayerHidden* mpHidden = nullptr;
   cPlayerThrower* mpThrower = nullptr;
-  kes::iPhysicsBody* mpThrownBody = nullptr;
+  kes::cPhysicsBodyRef mpThrownBody;
 
   ePlayerState mState = ePlayerState_Normal;
   /// Counts ChangeState calls, so that a switch made inside EnterState is seen.

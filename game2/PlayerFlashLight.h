@@ -3,6 +3,7 @@
 // low, goes out when it is gone, and once a second tells the enemies its beam falls on.
 
 #include "math/MathTypes.h"
+#include "physics/PhysicsBodyRef.h"
 #include "physics/PhysicsWorld.h"
 
 namespace kes {
@@ -81,6 +82,6 @@ class cPlayerFlashLight : public kes::iPhysicsRayCallback {
   float mfFlickerCount = 0;     // seconds to the next flicker change
   float mfEnemyCheckCount = 0;  // seconds gathered toward the next enemy check
   float mfClosestHitDist = 10000;
-  kes::iPhysicsBody* mpClosestHitBody = nullptr;
+  kes::cPhysicsBodyRef mpClosestHitBody;
   cInit* mpInit;
 };

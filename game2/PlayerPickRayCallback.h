@@ -4,6 +4,7 @@
 // better lies nearer; bodies without a game entity block the view.
 
 #include "math/MathTypes.h"
+#include "physics/PhysicsBodyRef.h"
 #include "physics/PhysicsWorld.h"
 
 class cPlayerPickRayCallback : public kes::iPhysicsRayCallback {
@@ -32,8 +33,8 @@ class cPlayerPickRayCallback : public kes::iPhysicsRayCallback {
   void CalculateResults();
 
   /// Not owned; null when nothing pickable is hit (or a plain body blocks the view).
-  kes::iPhysicsBody* mpPickedBody = nullptr;
-  kes::iPhysicsBody* mpPickedAreaBody = nullptr;
+  kes::cPhysicsBodyRef mpPickedBody;
+  kes::cPhysicsBodyRef mpPickedAreaBody;
   /// Length of the ray in units; hits farther away are ignored.
   float mfMaxDistance = 10;
   float mfPickedDist = 0;

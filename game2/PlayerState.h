@@ -5,6 +5,7 @@
 
 #include "PlayerTypes.h"
 #include "math/MathTypes.h"
+#include "physics/PhysicsBodyRef.h"
 
 namespace kes {
 class cInput;
@@ -145,8 +146,11 @@ class iPlayerHoldState : public iPlayerState {
     return false;
   }
 
-  /// The body held; null before the first hold and after a refused one.
+  /// The body held; null before the first hold, after a refused one and once the body is
+  /// destroyed.
   kes::iPhysicsBody* GetBody() const { return mpBody; }
+  /// Whether the body taken hold of has been destroyed since.
+  bool HasLostBody() const { return mpBody.IsGone(); }
   ePlayerState GetReturnState() const { return mReturnState; }
 
  protected:
@@ -155,6 +159,7 @@ class iPlayerHoldState : public iPlayerState {
   /// for a body a stick area keeps, the player stays in apPrevState and the answer is false.
   bool TakeInteractBody(iPlayerState* apPrevState);
 
-  kes::iPhysicsBody* mpBody = nullptr;
+  /// Anything may destroy the body while it is held: each read finds it anew or reads null.
+  kes::cPhysicsBodyRef mpBody;
   ePlayerState mReturnState = ePlayerState_Normal;
 };

@@ -2,6 +2,7 @@
 // The animated node a mesh entity keeps for one bone (or one model node), which a ragdoll
 // body can follow or drive, and which a bone collider body can follow.
 
+#include "physics/PhysicsBodyRef.h"
 #include "scene/Node3D.h"
 
 namespace kes {
@@ -28,10 +29,10 @@ class cBoneState : public cNode3D {
   const cMatrixf& GetInvBodyMatrix() const { return m_mtxInvBody; }
 
  private:
-  iPhysicsBody* mpBody;
+  cPhysicsBodyRef mpBody;
   cMatrixf m_mtxBody;
   cMatrixf m_mtxInvBody;
-  iPhysicsBody* mpColliderBody;
+  cPhysicsBodyRef mpColliderBody;
 };
 
 }  // namespace kes

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "math/MathTypes.h"
+#include "physics/PhysicsBodyRef.h"
 #include "scene/Entity3D.h"
 #include "sound/SoundEntity.h"
 #include "system/Container.h"
@@ -299,7 +300,7 @@ class iPhysicsBody : public iEntity3D {
   tPhysicsJointVec mvJoints;
   tCharacterBodyList mlstAttachedCharacters;
 
-  iPhysicsBody* mpScrapeBody;
+  cPhysicsBodyRef mpScrapeBody;
   cSoundEntityRef mScrapeSoundEntity;
   cSoundEntityRef mRollSoundEntity;
   cMatrixf m_mtxPrevScrapeMatrix;

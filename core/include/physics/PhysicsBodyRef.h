@@ -9,6 +9,9 @@ namespace kes {
 
 class iPhysicsBody;
 
+/// Reads as a body pointer (compare it, test it, call through it), but each read looks the body
+/// up anew, so a read after the body's destruction is null. Keep what a read gives only within
+/// the frame it was read in.
 class cPhysicsBodyRef {
  public:
   cPhysicsBodyRef() = default;
@@ -21,8 +24,12 @@ class cPhysicsBodyRef {
   /// The body while it exists and is not waiting to be destroyed at the end of a step; null
   /// otherwise, and when none is held.
   iPhysicsBody* Get() const;
+  operator iPhysicsBody*() const { return Get(); }
+  iPhysicsBody* operator->() const { return Get(); }
   /// Whether a body was given, whether or not it still exists.
   bool IsSet() const { return mlSerial != 0; }
+  /// Whether a body was given and has since gone.
+  bool IsGone() const { return IsSet() && Get() == nullptr; }
   /// Whether the body held is apBody; false for a null apBody and once the body is gone.
   bool Is(const iPhysicsBody* apBody) const { return apBody != nullptr && Get() == apBody; }
   void Reset() { mlSerial = 0; }

@@ -8,6 +8,7 @@
 
 #include "math/MathTypes.h"
 #include "math/PidController.h"
+#include "physics/PhysicsBodyRef.h"
 #include "system/SaveData.h"
 #include "system/SaveObject.h"
 #include "system/String.h"
@@ -192,7 +193,7 @@ class iPhysicsController : public iSaveObject {
 
   iPhysicsWorld* mpWorld;
   tString msName;
-  iPhysicsBody* mpBody;
+  cPhysicsBodyRef mpBody;
   iPhysicsJoint* mpJoint;
 
   float mfA;

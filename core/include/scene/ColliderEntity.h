@@ -2,6 +2,7 @@
 // An invisible drawable that stands for a physics body no model owns (a map's loose
 // collision geometry); deleting it destroys the body.
 
+#include "physics/PhysicsBodyRef.h"
 #include "scene/Renderable.h"
 
 namespace kes {
@@ -33,7 +34,7 @@ class cColliderEntity : public iRenderable {
 
  private:
   iPhysicsWorld* mpPhysicsWorld;
-  iPhysicsBody* mpBody;
+  cPhysicsBodyRef mpBody;
   cMatrixf m_mtxModel;
 };
 

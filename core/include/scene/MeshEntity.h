@@ -9,6 +9,7 @@
 #include <map>
 #include <vector>
 
+#include "physics/PhysicsBodyRef.h"
 #include "physics/PhysicsWorld.h"
 #include "scene/AnimationState.h"
 #include "scene/Renderable.h"
@@ -265,7 +266,7 @@ class cMeshEntity : public iRenderable {
   cMeshEntityCallback* mpCallback;
   std::vector<iEntity3D*> mvAttachedEntities;
   cMatrixf m_mtxModel;
-  iPhysicsBody* mpBody;
+  cPhysicsBodyRef mpBody;
   bool mbCastShadows;
 };
 

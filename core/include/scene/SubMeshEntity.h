@@ -5,6 +5,7 @@
 // an optional physics body that follows it or that it follows.
 
 #include "math/MeshGeometry.h"
+#include "physics/PhysicsBodyRef.h"
 #include "scene/Renderable.h"
 
 namespace kes {
@@ -115,7 +116,7 @@ class cSubMeshEntity : public iRenderable {
   cSubMeshEntityBodyUpdate* mpEntityCallback;
   bool mbUpdateBody;
   bool mbGraphicsUpdated;
-  iPhysicsBody* mpBody;
+  cPhysicsBodyRef mpBody;
   /// Highest bone index the compiled weights use, -1 without weights; a skeleton with fewer
   /// skinning matrices is refused rather than read past.
   int mlMaxBoneIdx;
