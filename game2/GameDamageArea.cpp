@@ -102,8 +102,7 @@ void cGameDamageArea::LoadFromSaveData(iGameEntity_SaveData* apSaveData) {
   constexpr kes::cNumberRange kRateRange{0, 1000};
   const cSavedNumber vNumbers[] = {
       {"mfDamage", pData->mfDamage, kSavedAmountRange, "a damage no area does", mfDamage},
-      {"mfUpdatesPerSec", pData->mfUpdatesPerSec, kRateRange, "not a rate an area hurts at",
-       mfUpdatesPerSec},
+      {"mfUpdatesPerSec", pData->mfUpdatesPerSec, kRateRange, "not a rate an area hurts at", mfUpdatesPerSec},
   };
   LoadSavedNumbers(vNumbers, pData->msReadFrom, msName, "the area keeps its own");
   mlStrength = pData->mlStrength;

@@ -226,9 +226,9 @@ bool LoadSavedNumbers(const cSavedNumber (&avNumbers)[N], const kes::tString& as
 /// Gives aSaved to aTo when asWhy (why the saved value can't be used) is empty; else one warning
 /// (WarnSavedValue) and aTo keeps its own. True when given.
 template <class T>
-bool LoadSavedValue(const char* asKey, const T& aSaved, const kes::tString& asWhy, T& aTo,
-                    const kes::tString& asSource, const kes::tString& asEntity, const char* asKept,
-                    const kes::tString& asPart = "", const char* asPartKind = "body") {
+bool LoadSavedValue(const char* asKey, const T& aSaved, const kes::tString& asWhy, T& aTo, const kes::tString& asSource,
+                    const kes::tString& asEntity, const char* asKept, const kes::tString& asPart = "",
+                    const char* asPartKind = "body") {
   if (asWhy.empty()) {
     aTo = aSaved;
     return true;

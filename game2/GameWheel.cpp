@@ -308,8 +308,7 @@ void cGameWheel::LoadFromSaveData(iGameEntity_SaveData* apSaveData) {
       {"mfCtrlStart", pData->mfCtrlStart, kSavedSignedAmountRange, sControl, mfCtrlStart},
       {"mfConnectedJointAngleConst", pData->mfConnectedJointAngleConst, kSavedSignedAmountRange, sControl,
        mfConnectedJointAngleConst},
-      {"mfConnectedJointStart", pData->mfConnectedJointStart, kSavedSignedAmountRange, sControl,
-       mfConnectedJointStart},
+      {"mfConnectedJointStart", pData->mfConnectedJointStart, kSavedSignedAmountRange, sControl, mfConnectedJointStart},
       {"mfConnectedJointMinMaxDist", pData->mfConnectedJointMinMaxDist, kes::kDistanceRange, "longer than any map",
        mfConnectedJointMinMaxDist},
   };

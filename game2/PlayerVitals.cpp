@@ -435,8 +435,8 @@ void cPlayer::LoadFromGlobal(cPlayer_GlobalSave* apSave) {
   }
 
   msFlashLightLowCallback = apSave->msFlashLightLowCallback;
-  const cSavedNumber vLow[] = {
-      {"mfFlashLightLowLimit", apSave->mfFlashLightLowLimit, kTankRange, "more than a full tank", mfFlashLightLowLimit}};
+  const cSavedNumber vLow[] = {{"mfFlashLightLowLimit", apSave->mfFlashLightLowLimit, kTankRange,
+                                "more than a full tank", mfFlashLightLowLimit}};
   LoadSavedNumbers(vLow, apSave->msReadFrom, kSavedPlayerName, "the player keeps his own");
 
   // A place out of the map, or a turn the camera can't take, is replaced by the map's start

@@ -480,8 +480,8 @@ void cSaveHandler::ApplySavedGame() {
         {"mfDreamFilterAlpha", mpSavedGame->mfDreamFilterAlpha, kSavedFractionRange, "not a fraction", pDream->mfAlpha},
         {"mfDreamFilterAlphaDest", mpSavedGame->mfDreamFilterAlphaDest, kSavedFractionRange, "not a fraction",
          pDream->mfAlphaDest},
-        {"mfDreamFilterAlphaSpeed", mpSavedGame->mfDreamFilterAlphaSpeed, kSavedSignedSpeedRange,
-         "a speed no fade has", pDream->mfAlphaSpeed},
+        {"mfDreamFilterAlphaSpeed", mpSavedGame->mfDreamFilterAlphaSpeed, kSavedSignedSpeedRange, "a speed no fade has",
+         pDream->mfAlphaSpeed},
     };
     LoadSavedNumbers(vDream, mpSavedGame->msReadFrom, kSavedGameName, "the filter keeps its own");
   }
@@ -509,8 +509,8 @@ void cSaveHandler::ApplySavedGame() {
   if (!music.msName.empty() && music.mbLoop) {
     float fVolume = 1;
     const cSavedNumber vVolume[] = {{"mfVolume", music.mfVolume, kes::kFactorRange, "louder than any song", fVolume}};
-    LoadSavedNumbers(vVolume, mpSavedGame->msReadFrom, kSavedGameName, "the song plays at full volume",
-                     music.msName, "song");
+    LoadSavedNumbers(vVolume, mpSavedGame->msReadFrom, kSavedGameName, "the song plays at full volume", music.msName,
+                     "song");
     p->mpGame->GetSound()->GetMusicHandler()->Play(music.msName, fVolume, 0.5f, true);
   }
 

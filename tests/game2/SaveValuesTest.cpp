@@ -1,4 +1,5 @@
-// The numbers of a save file checked where they are read, the items a damaged inventory record
+// The numbers of a save file checked where they are read (the float ones left to the objects they
+// belong to, as not given when they are not numbers), the items a damaged inventory record
 // loses, and automatic-save names of every length that the safe writer can still write.
 #include <doctest/doctest.h>
 
@@ -63,7 +64,7 @@ std::string ReadLogged(const std::string& asPath, const std::string& asText, cSa
 
 }  // namespace
 
-TEST_CASE("Every number a save file gives is checked where it is read, and a bad one never gets in") {
+TEST_CASE("Every number a save file gives is checked where it is read or left to its owner; a bad one never gets in") {
   const std::string sDir = kestest::MakeTempDir("save-values");
   cSavedGame game;
   FillGame(game);
@@ -97,19 +98,21 @@ TEST_CASE("Every number a save file gives is checked where it is read, and a bad
        [](cSavedGame& g) { return g.mPlayer.mfHealth == 150; }},
       {"oxygen with letters", Replaced(sGood, var("mfOxygen", "80.000000"), var("mfOxygen", "8j0")), true, nullptr,
        [](cSavedGame& g) { return std::isnan(g.mPlayer.mfOxygen); }},
-      {"game time negative", Replaced(sGood, var("mfGameTime", "12.250000"), var("mfGameTime", "-5")), true,
-       nullptr, [](cSavedGame& g) { return g.mMapHandler.mfGameTime == -5; }},
+      {"game time negative", Replaced(sGood, var("mfGameTime", "12.250000"), var("mfGameTime", "-5")), true, nullptr,
+       [](cSavedGame& g) { return g.mMapHandler.mfGameTime == -5; }},
       {"volume empty", Replaced(sGood, var("mfVolume", "0.750000"), var("mfVolume", "")), true, nullptr,
        [](cSavedGame& g) { return std::isnan(g.mMusic.mfVolume); }},
       {"display name not characters", Replaced(sGood, var("msGameName", "72 97 108 108 "), var("msGameName", "72 -3 ")),
        true, "msGameName", [](cSavedGame& g) { return g.FindSavedWorld("level01")->msGameName.empty(); }},
       // A place that is not a place is the player's to replace by the map's start.
       {"position nan", Replaced(sGood, var("mvPosition", "1.000000 0.500000 -3.250000"), var("mvPosition", "0 nan 4")),
-       true, nullptr, [](cSavedGame& g) { return std::isnan(g.mPlayer.mvPosition.x) && std::isnan(g.mPlayer.mvPosition.z); }},
+       true, nullptr,
+       [](cSavedGame& g) { return std::isnan(g.mPlayer.mvPosition.x) && std::isnan(g.mPlayer.mvPosition.z); }},
       {"position short", Replaced(sGood, var("mvPosition", "1.000000 0.500000 -3.250000"), var("mvPosition", "0 4")),
        true, nullptr, [](cSavedGame& g) { return std::isnan(g.mPlayer.mvPosition.y); }},
-      {"position far out", Replaced(sGood, var("mvPosition", "1.000000 0.500000 -3.250000"), var("mvPosition", "0 1e30 4")),
-       true, nullptr, [](cSavedGame& g) { return g.mPlayer.mvPosition.y == 1e30f; }},
+      {"position far out",
+       Replaced(sGood, var("mvPosition", "1.000000 0.500000 -3.250000"), var("mvPosition", "0 1e30 4")), true, nullptr,
+       [](cSavedGame& g) { return g.mPlayer.mvPosition.y == 1e30f; }},
       // Items of no kind or with a negative count are left out; the others stay.
       {"item kind -1", SecondItem(sGood, var("mItemType", "0"), var("mItemType", "-1")), true, "mItemType",
        [](cSavedGame& g) { return ItemCount(g) == 1 && g.mInventory.mlstItems.GetIterator().Next().msName == "key"; }},

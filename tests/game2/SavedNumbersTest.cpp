@@ -35,6 +35,7 @@
 #include "scene/Scene.h"
 #include "scene/Light3D.h"
 #include "scene/MeshEntity.h"
+#include "scene/Scene.h"
 #include "scene/World3D.h"
 #include "system/SerializeClass.h"
 
@@ -279,10 +280,11 @@ TEST_CASE("an enemy saved out of its map or turned past reach keeps its place an
                  // off for good.
                  {Entity("Worm1"), Named("Worm1"), "", "mvLastPlayerPos", "nan 0 0", LastSeenKept},
                  {Entity("Worm1"), Named("Worm1"), "", "mvLastPlayerPos", "0 1e30 0", LastSeenKept},
-                 {Entity("Worm1"), Named("Worm1"), "", "mfDisappearTime", "inf", [&] {
-                   auto* pWorm = dynamic_cast<iGameEnemy*>(game.Entity("Worm1"));
-                   return pWorm && pWorm->mfDisappearTime == fDisappear;
-                 }},
+                 {Entity("Worm1"), Named("Worm1"), "", "mfDisappearTime", "inf",
+                  [&] {
+                    auto* pWorm = dynamic_cast<iGameEnemy*>(game.Entity("Worm1"));
+                    return pWorm && pWorm->mfDisappearTime == fDisappear;
+                  }},
              });
 }
 
@@ -380,9 +382,7 @@ TEST_CASE("a saved number of any record that is not a number, infinite or past r
   }
   REQUIRE(pSpan != nullptr);
   const std::string sSpan = pSpan->GetName();
-  auto Hinge = [&] {
-    return dynamic_cast<kes::iPhysicsJointHinge*>(World()->GetPhysicsWorld()->GetJoint(sSpan));
-  };
+  auto Hinge = [&] { return dynamic_cast<kes::iPhysicsJointHinge*>(World()->GetPhysicsWorld()->GetJoint(sSpan)); };
   const float fMin = Hinge()->GetMinAngle(), fMax = Hinge()->GetMaxAngle();
   REQUIRE(fMin < fMax);
 
@@ -423,7 +423,8 @@ TEST_CASE("a saved number of any record that is not a number, infinite or past r
         {sLight, Named("HallLight"), sLights, "mfFlickerOnMinLength", sNumber,
          [&] { return Light()->GetFlickerOnMinLength() == fFlickerOn; }},
         // An area's.
-        {Entity("Pool"), Named("Pool"), "", "mColor", sColor, [&] { return Pool()->GetColor() == freshPool.GetColor(); }},
+        {Entity("Pool"), Named("Pool"), "", "mColor", sColor,
+         [&] { return Pool()->GetColor() == freshPool.GetColor(); }},
         {Entity("Draught"), Named("Draught"), "", "mfConstant", sNumber,
          [&] { return Draught()->GetConstant() == fresh.GetConstant(); }},
         // A joint's.

@@ -69,8 +69,8 @@ enum eSerializeMainType : int {
 
 /// What loading does with a value that is not of its member's kind (a boolean neither true nor
 /// false, a number that is not a decimal number or not finite) or is outside its member's range.
-/// The value is never stored; a warning names the file, the class and the member (unless the
-/// member leaves that to its owner).
+/// The value is never stored (a member left to its owner is marked not given instead); a warning
+/// names the file, the class and the member (unless the member leaves that to its owner).
 enum eSerializeBadValue : int {
   /// The member keeps the value it had (in a freshly made object, its default).
   eSerializeBadValue_KeepOld = 0,
