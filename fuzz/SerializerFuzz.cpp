@@ -79,6 +79,10 @@ class cFuzzRecord : public iSerializable {
   cContainerVec<cVector3f> mvVectors;
   cContainerList<cFuzzItem> mlstItems;
   cContainerVec<cFuzzNode*> mvNodePtrs;
+  // Left to their owner: a value that is not a number reaches it as not given.
+  cVector3f mvOwned;
+  cMatrixf mtxOwned;
+  float mfOwned = 0;
 };
 
 kBeginSerializeBase(cFuzzItem)
@@ -125,6 +129,9 @@ kSerializeVarContainer(mlstInts, eSerializeType_Int32)
 kSerializeVarContainer(mvVectors, eSerializeType_Vector3f)
 kSerializeClassContainer(mlstItems, cFuzzItem, eSerializeType_Class)
 kSerializeClassContainer(mvNodePtrs, cFuzzNode, eSerializeType_ClassPointer)
+kSerializeVarLeftToOwner(mvOwned, eSerializeType_Vector3f)
+kSerializeVarLeftToOwner(mtxOwned, eSerializeType_Matrixf)
+kSerializeVarLeftToOwner(mfOwned, eSerializeType_Float32)
 kEndSerialize()
 
 }  // namespace kes

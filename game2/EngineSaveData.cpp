@@ -154,7 +154,15 @@ void cEngineJoint_SaveData::ToJoint(iPhysicsJoint* apJoint, const tString& asSou
   const char* sWhat = pRange == &kSavedJointAngleRange ? "more than a turn" : "longer than any map";
   const cSavedNumber vLimits[] = {{"mfMinLimit", mfMinLimit, *pRange, sWhat, fMin},
                                   {"mfMaxLimit", mfMaxLimit, *pRange, sWhat, fMax}};
+  const float fFileMin = fMin, fFileMax = fMax;
   LoadSavedNumbers(vLimits, asSource, asEntity, sKept, apJoint->GetName(), "joint");
+  // A ball's two numbers are its cone and twist; the others' are a span, which a minimum above
+  // its maximum turns inside out: the body jumps out of its joint or is held stuck.
+  if (apJoint->GetType() != ePhysicsJointType_Ball && fMin > fMax) {
+    WarnSavedValue(asSource, asEntity, apJoint->GetName(), "mfMinLimit", "is above its maximum", sKept, "joint");
+    fMin = fFileMin;
+    fMax = fFileMax;
+  }
 
   switch (apJoint->GetType()) {
     case ePhysicsJointType_Ball:
@@ -232,11 +240,16 @@ void cEngineBeam_SaveData::FromBeam(cBeam* apBeam) {
   mvEndPos = apBeam->GetEnd()->GetLocalPosition();
 }
 
-void cEngineBeam_SaveData::ToBeam(cBeam* apBeam) {
+void cEngineBeam_SaveData::ToBeam(cBeam* apBeam, const tString& asSource, iPhysicsWorld* apWorld) {
   // A beam that never had a file keeps its look; loading "" would only log a missing file.
   if (!msFile.empty()) apBeam->LoadXMLProperties(msFile);
-  apBeam->SetPosition(mvStartPos);
-  apBeam->GetEnd()->SetPosition(mvEndPos);
+  // Saved beams hang on nothing: their local places are places in the map.
+  const char* sKept = "the beam keeps the end the map gives it";
+  cVector3f vStart = apBeam->GetLocalPosition(), vEnd = apBeam->GetEnd()->GetLocalPosition();
+  LoadSavedValue("mvStartPos", mvStartPos, UnusableSavedPosition(mvStartPos, apWorld), vStart, asSource, msName, sKept);
+  LoadSavedValue("mvEndPos", mvEndPos, UnusableSavedPosition(mvEndPos, apWorld), vEnd, asSource, msName, sKept);
+  apBeam->SetPosition(vStart);
+  apBeam->GetEnd()->SetPosition(vEnd);
 }
 
 //---------------------------------------------------------------------------------------
@@ -305,7 +318,7 @@ void cEngineLight_SaveData::FromLight(iLight3D* apLight) {
   mfFlickerOffFadeLength = apLight->GetFlickerOffFadeLength();
 }
 
-void cEngineLight_SaveData::ToLight(iLight3D* apLight) {
+void cEngineLight_SaveData::ToLight(iLight3D* apLight, const tString& asSource, const tString& asEntity) {
   if (!IsFreeEntity(apLight)) {
     apLight->SetOnlyAffectInSector(mbOnlyAffectInSector);
     return;
@@ -315,8 +328,39 @@ void cEngineLight_SaveData::ToLight(iLight3D* apLight) {
   apLight->SetVisible(mbVisible);
   apLight->SetOnlyAffectInSector(mbOnlyAffectInSector);
 
-  apLight->SetDiffuseColor(mDiffuseColor);
-  apLight->SetFarAttenuation(mfFarAttenuation);
+  // A flickering light's own look is its on look.
+  const bool bFlickers = apLight->GetFlickerActive();
+  cColor diffuse = bFlickers ? apLight->GetFlickerOnColor() : apLight->GetDiffuseColor();
+  float fRadius = bFlickers ? apLight->GetFlickerOnRadius() : apLight->GetFarAttenuation();
+  cColor offColor = apLight->GetFlickerOffColor();
+  float fOffRadius = apLight->GetFlickerOffRadius();
+  float fOnMin = apLight->GetFlickerOnMinLength(), fOnMax = apLight->GetFlickerOnMaxLength();
+  float fOffMin = apLight->GetFlickerOffMinLength(), fOffMax = apLight->GetFlickerOffMaxLength();
+  float fOnFade = apLight->GetFlickerOnFadeLength(), fOffFade = apLight->GetFlickerOffFadeLength();
+  // A radius past any map lights every sector at every step; a flicker length without end never
+  // changes, and one of nothing changes at every frame.
+  const char* sKept = "the light keeps what its map or entity file gives";
+  const tString& sLight = apLight->GetName();
+  LoadSavedValue("mDiffuseColor", mDiffuseColor, UnusableSavedColor(mDiffuseColor), diffuse, asSource, asEntity, sKept,
+                 sLight, "light");
+  LoadSavedValue("mFlickerOffColor", mFlickerOffColor, UnusableSavedColor(mFlickerOffColor), offColor, asSource,
+                 asEntity, sKept, sLight, "light");
+  const char* sLonger = "longer than any map";
+  const char* sForever = "longer than any play";
+  const cSavedNumber vNumbers[] = {
+      {"mfFarAttenuation", mfFarAttenuation, kDistanceRange, sLonger, fRadius},
+      {"mfFlickerOffRadius", mfFlickerOffRadius, kDistanceRange, sLonger, fOffRadius},
+      {"mfFlickerOnMinLength", mfFlickerOnMinLength, kTimeRange, sForever, fOnMin},
+      {"mfFlickerOffMinLength", mfFlickerOffMinLength, kTimeRange, sForever, fOffMin},
+      {"mfFlickerOnMaxLength", mfFlickerOnMaxLength, kTimeRange, sForever, fOnMax},
+      {"mfFlickerOffMaxLength", mfFlickerOffMaxLength, kTimeRange, sForever, fOffMax},
+      {"mfFlickerOnFadeLength", mfFlickerOnFadeLength, kTimeRange, sForever, fOnFade},
+      {"mfFlickerOffFadeLength", mfFlickerOffFadeLength, kTimeRange, sForever, fOffFade},
+  };
+  LoadSavedNumbers(vNumbers, asSource, asEntity, sKept, sLight, "light");
+
+  apLight->SetDiffuseColor(diffuse);
+  apLight->SetFarAttenuation(fRadius);
 
   cScene* pScene = GetGameScene();
   cWorld3D* pWorld = pScene ? pScene->GetWorld3D() : nullptr;
@@ -337,9 +381,8 @@ void cEngineLight_SaveData::ToLight(iLight3D* apLight) {
 
   apLight->SetFlickerActive(mbFlickering);
   // SetFlicker takes the current look as the on look, so the colour and range go first.
-  apLight->SetFlicker(mFlickerOffColor, mfFlickerOffRadius, mfFlickerOnMinLength, mfFlickerOnMaxLength,
-                      msFlickerOnSound, msFlickerOnPS, mfFlickerOffMinLength, mfFlickerOffMaxLength, msFlickerOffSound,
-                      msFlickerOffPS, mbFlickerFade, mfFlickerOnFadeLength, mfFlickerOffFadeLength);
+  apLight->SetFlicker(offColor, fOffRadius, fOnMin, fOnMax, msFlickerOnSound, msFlickerOnPS, fOffMin, fOffMax,
+                      msFlickerOffSound, msFlickerOffPS, mbFlickerFade, fOnFade, fOffFade);
 }
 
 //---------------------------------------------------------------------------------------
@@ -348,14 +391,14 @@ void cEngineLight_SaveData::ToLight(iLight3D* apLight) {
 // clang-format off
 kBeginSerializeBase(cEngineJointController_SaveData)
 kSerializeVar(msName, eSerializeType_String)
-kSerializeVar(mfDestValue, eSerializeType_Float32)
+kSerializeVarLeftToOwner(mfDestValue, eSerializeType_Float32)
 kSerializeVar(mbActive, eSerializeType_Bool)
 kEndSerialize()
 
 kBeginSerializeBase(cEngineJoint_SaveData)
 kSerializeVar(msName, eSerializeType_String)
-kSerializeVar(mfMinLimit, eSerializeType_Float32)
-kSerializeVar(mfMaxLimit, eSerializeType_Float32)
+kSerializeVarLeftToOwner(mfMinLimit, eSerializeType_Float32)
+kSerializeVarLeftToOwner(mfMaxLimit, eSerializeType_Float32)
 kSerializeVar(msOnMinCallback, eSerializeType_String)
 kSerializeVar(msOnMaxCallback, eSerializeType_String)
 kSerializeClassContainer(mvControllers, cEngineJointController_SaveData, eSerializeType_Class)
@@ -370,16 +413,16 @@ kSerializeVar(msName, eSerializeType_String)
 kSerializeVar(mbActive, eSerializeType_Bool)
 kSerializeVar(mbVisible, eSerializeType_Bool)
 kSerializeVar(msType, eSerializeType_String)
-kSerializeVar(mvSize, eSerializeType_Vector3f)
-kSerializeVar(m_mtxTransform, eSerializeType_Matrixf)
+kSerializeVarLeftToOwner(mvSize, eSerializeType_Vector3f)
+kSerializeVarLeftToOwner(m_mtxTransform, eSerializeType_Matrixf)
 kSerializeClassContainer(mvEmitterActive, cEnginePSEmitter_SaveData, eSerializeType_Class)
 kEndSerialize()
 
 kBeginSerializeBase(cEngineBeam_SaveData)
 kSerializeVar(msName, eSerializeType_String)
 kSerializeVar(msFile, eSerializeType_String)
-kSerializeVar(mvStartPos, eSerializeType_Vector3f)
-kSerializeVar(mvEndPos, eSerializeType_Vector3f)
+kSerializeVarLeftToOwner(mvStartPos, eSerializeType_Vector3f)
+kSerializeVarLeftToOwner(mvEndPos, eSerializeType_Vector3f)
 kEndSerialize()
 
 kBeginSerializeBase(cEngineSound_SaveData)
@@ -397,22 +440,22 @@ kSerializeVar(msName, eSerializeType_String)
 kSerializeVar(mbActive, eSerializeType_Bool)
 kSerializeVar(mbVisible, eSerializeType_Bool)
 kSerializeVar(mbOnlyAffectInSector, eSerializeType_Bool)
-kSerializeVar(mDiffuseColor, eSerializeType_Color)
-kSerializeVar(mfFarAttenuation, eSerializeType_Float32)
+kSerializeVarLeftToOwner(mDiffuseColor, eSerializeType_Color)
+kSerializeVarLeftToOwner(mfFarAttenuation, eSerializeType_Float32)
 kSerializeClassContainer(mvBillboards, cEngineLightAttachBB_SaveData, eSerializeType_Class)
 kSerializeVar(mbFlickering, eSerializeType_Bool)
 kSerializeVar(msFlickerOffSound, eSerializeType_String)
 kSerializeVar(msFlickerOnSound, eSerializeType_String)
 kSerializeVar(msFlickerOffPS, eSerializeType_String)
 kSerializeVar(msFlickerOnPS, eSerializeType_String)
-kSerializeVar(mfFlickerOnMinLength, eSerializeType_Float32)
-kSerializeVar(mfFlickerOffMinLength, eSerializeType_Float32)
-kSerializeVar(mfFlickerOnMaxLength, eSerializeType_Float32)
-kSerializeVar(mfFlickerOffMaxLength, eSerializeType_Float32)
-kSerializeVar(mFlickerOffColor, eSerializeType_Color)
-kSerializeVar(mfFlickerOffRadius, eSerializeType_Float32)
+kSerializeVarLeftToOwner(mfFlickerOnMinLength, eSerializeType_Float32)
+kSerializeVarLeftToOwner(mfFlickerOffMinLength, eSerializeType_Float32)
+kSerializeVarLeftToOwner(mfFlickerOnMaxLength, eSerializeType_Float32)
+kSerializeVarLeftToOwner(mfFlickerOffMaxLength, eSerializeType_Float32)
+kSerializeVarLeftToOwner(mFlickerOffColor, eSerializeType_Color)
+kSerializeVarLeftToOwner(mfFlickerOffRadius, eSerializeType_Float32)
 kSerializeVar(mbFlickerFade, eSerializeType_Bool)
-kSerializeVar(mfFlickerOnFadeLength, eSerializeType_Float32)
-kSerializeVar(mfFlickerOffFadeLength, eSerializeType_Float32)
+kSerializeVarLeftToOwner(mfFlickerOnFadeLength, eSerializeType_Float32)
+kSerializeVarLeftToOwner(mfFlickerOffFadeLength, eSerializeType_Float32)
 kEndSerialize()
 // clang-format on

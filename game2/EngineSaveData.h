@@ -10,6 +10,7 @@
 
 namespace kes {
 class iPhysicsJoint;
+class iPhysicsWorld;
 class cParticleSystem3D;
 class cBeam;
 class cSoundEntity;
@@ -91,8 +92,10 @@ class cEngineBeam_SaveData : public kes::iSerializable {
 
  public:
   void FromBeam(kes::cBeam* apBeam);
-  /// Loads the file again (when there is one) and places both ends.
-  void ToBeam(kes::cBeam* apBeam);
+  /// Loads the file again (when there is one) and places both ends. An end the map can't hold (not
+  /// given, not finite, outside apWorld's box) is not placed: one warning names asSource and the
+  /// beam, and the end stays where the map put it.
+  void ToBeam(kes::cBeam* apBeam, const kes::tString& asSource, kes::iPhysicsWorld* apWorld);
 
   kes::tString msName;
   kes::tString msFile;
@@ -133,8 +136,11 @@ class cEngineLight_SaveData : public kes::iSerializable {
   /// Fills a new record (its billboard list must be empty). A fading free light is first set to
   /// the look its fade ends at.
   void FromLight(kes::iLight3D* apLight);
-  /// Applies the record; billboards are found by name in the scene's current world.
-  void ToLight(kes::iLight3D* apLight);
+  /// Applies the record; billboards are found by name in the scene's current world. A colour,
+  /// radius or flicker length no light can take is not applied: one warning names asSource, the
+  /// entity asEntity (for a light of the map, the light itself), the light and the key, and the
+  /// light keeps what its map or entity file gives.
+  void ToLight(kes::iLight3D* apLight, const kes::tString& asSource, const kes::tString& asEntity);
 
   kes::tString msName;
   bool mbActive = false;

@@ -16,8 +16,8 @@
 
 kBeginSerialize(cGameDamageArea_SaveData, iGameEntity_SaveData)
 kSerializeVarLeftToOwner(mvSize, kes::eSerializeType_Vector3f)
-kSerializeVar(mfDamage, kes::eSerializeType_Float32)
-kSerializeVar(mfUpdatesPerSec, kes::eSerializeType_Float32)
+kSerializeVarLeftToOwner(mfDamage, kes::eSerializeType_Float32)
+kSerializeVarLeftToOwner(mfUpdatesPerSec, kes::eSerializeType_Float32)
 kSerializeVar(mlStrength, kes::eSerializeType_Int32)
 kSerializeVar(mbDisableObjects, kes::eSerializeType_Bool)
 kSerializeVar(mbDisableEnemies, kes::eSerializeType_Bool)
@@ -98,8 +98,13 @@ void cGameDamageArea::SaveToSaveData(iGameEntity_SaveData* apSaveData) {
 void cGameDamageArea::LoadFromSaveData(iGameEntity_SaveData* apSaveData) {
   iGameEntity::LoadFromSaveData(apSaveData);
   auto* pData = static_cast<cGameDamageArea_SaveData*>(apSaveData);
-  mfDamage = pData->mfDamage;
-  mfUpdatesPerSec = pData->mfUpdatesPerSec;
+  // Damage past reach kills at a touch; updates without end hurt at every step.
+  constexpr kes::cNumberRange kRateRange{0, 1000};
+  const cSavedNumber vNumbers[] = {
+      {"mfDamage", pData->mfDamage, kSavedAmountRange, "a damage no area does", mfDamage},
+      {"mfUpdatesPerSec", pData->mfUpdatesPerSec, kRateRange, "not a rate an area hurts at", mfUpdatesPerSec},
+  };
+  LoadSavedNumbers(vNumbers, pData->msReadFrom, msName, "the area keeps its own");
   mlStrength = pData->mlStrength;
   mbDisableObjects = pData->mbDisableObjects;
   mbDisableEnemies = pData->mbDisableEnemies;

@@ -37,7 +37,7 @@ constexpr int kStateSlots = 100;
 // clang-format off
 kBeginSerializeBase(cEnemyPatrolNode)
 kSerializeVar(msNodeName, kes::eSerializeType_String)
-kSerializeVar(mfWaitTime, kes::eSerializeType_Float32)
+kSerializeVarLeftToOwner(mfWaitTime, kes::eSerializeType_Float32)
 kSerializeVar(msAnimation, kes::eSerializeType_String)
 kEndSerialize()
 
@@ -47,11 +47,11 @@ kSerializeVarLeftToOwner(mvCharBodyPosition, kes::eSerializeType_Vector3f)
 kSerializeVarLeftToOwner(mvCharBodyRotation, kes::eSerializeType_Vector3f)
 kSerializeVar(mlCurrentPatrolNode, kes::eSerializeType_Int32)
 kSerializeVar(mbStopAtLastPathNode, kes::eSerializeType_Bool)
-kSerializeVar(mfDisappearTime, kes::eSerializeType_Float32)
+kSerializeVarLeftToOwner(mfDisappearTime, kes::eSerializeType_Float32)
 kSerializeVar(mbDisappearActive, kes::eSerializeType_Bool)
 kSerializeVar(mbHasDisappeared, kes::eSerializeType_Bool)
 kSerializeVar(mbUsesTriggers, kes::eSerializeType_Bool)
-kSerializeVar(mvLastPlayerPos, kes::eSerializeType_Vector3f)
+kSerializeVarLeftToOwner(mvLastPlayerPos, kes::eSerializeType_Vector3f)
 kSerializeVar(msOnDeathCallback, kes::eSerializeType_String)
 kSerializeVar(msOnAttackCallback, kes::eSerializeType_String)
 kSerializeVar(msOnHuntCallback, kes::eSerializeType_String)
@@ -505,11 +505,20 @@ void iGameEnemy::LoadFromSaveData(iGameEntity_SaveData* apSaveData) {
   }
   mlCurrentPatrolNode = pData->mlCurrentPatrolNode;
   mbStopAtLastPathNode = pData->mbStopAtLastPathNode;
-  mfDisappearTime = pData->mfDisappearTime;
+  const cSavedNumber vTimes[] = {
+      {"mfDisappearTime", pData->mfDisappearTime, kes::kTimeRange, "longer than any play", mfDisappearTime}};
+  LoadSavedNumbers(vTimes, pData->msReadFrom, msName, "the enemy keeps its own");
   mbDisappearActive = pData->mbDisappearActive;
   mbHasDisappeared = pData->mbHasDisappeared;
   mbUsesTriggers = pData->mbUsesTriggers;
-  mvLastPlayerPos = pData->mvLastPlayerPos;
+  // Hunted towards a place out of the map, the enemy would walk off for good. One that never saw
+  // the player saves the place it starts with, which may lie outside the map's box.
+  if (pData->mvLastPlayerPos != mvLastPlayerPos) {
+    kes::cWorld3D* pWorld = GetCurrentWorld();
+    LoadSavedValue("mvLastPlayerPos", pData->mvLastPlayerPos,
+                   UnusableSavedPosition(pData->mvLastPlayerPos, pWorld ? pWorld->GetPhysicsWorld() : nullptr),
+                   mvLastPlayerPos, pData->msReadFrom, msName, "the enemy keeps its own");
+  }
   msOnDeathCallback = pData->msOnDeathCallback;
   msOnAttackCallback = pData->msOnAttackCallback;
   msOnHuntCallback = pData->msOnHuntCallback;
@@ -519,7 +528,10 @@ void iGameEnemy::LoadFromSaveData(iGameEntity_SaveData* apSaveData) {
   mvPatrolNodes.resize(pData->mvPatrolNodes.Size());
   for (size_t i = 0; i < mvPatrolNodes.size(); ++i) {
     mvPatrolNodes[i].msNodeName = pData->mvPatrolNodes[i].msNodeName;
-    mvPatrolNodes[i].mfWaitTime = pData->mvPatrolNodes[i].mfWaitTime;
+    const cSavedNumber vWait[] = {{"mfWaitTime", pData->mvPatrolNodes[i].mfWaitTime, kes::kTimeRange,
+                                   "longer than any play", mvPatrolNodes[i].mfWaitTime}};
+    LoadSavedNumbers(vWait, pData->msReadFrom, msName, "the enemy keeps its own", pData->mvPatrolNodes[i].msNodeName,
+                     "patrol node");
     mvPatrolNodes[i].msAnimation = pData->mvPatrolNodes[i].msAnimation;
   }
   // A route index from a record that no longer fits the route starts it over.

@@ -28,8 +28,8 @@ kBeginSerialize(cGameEnemy_Infected_SaveData, iGameEnemy_SaveData)
 kSerializeVar(mbHasWeapon, kes::eSerializeType_Bool)
 kSerializeVar(mbHasFlashlight, kes::eSerializeType_Bool)
 kSerializeVar(msWeaponFile, kes::eSerializeType_String)
-kSerializeVar(mfWeaponDamage, kes::eSerializeType_Float32)
-kSerializeVar(m_mtxWeaponMatrix, kes::eSerializeType_Matrixf)
+kSerializeVarLeftToOwner(mfWeaponDamage, kes::eSerializeType_Float32)
+kSerializeVarLeftToOwner(m_mtxWeaponMatrix, kes::eSerializeType_Matrixf)
 kEndSerialize()
 // clang-format on
 
@@ -203,8 +203,12 @@ void cGameEnemy_Infected::LoadFromSaveData(iGameEntity_SaveData* apSaveData) {
   if (pData == nullptr) return;
   // The weapon's values first: SetWeapon takes them from these members.
   msWeaponFile = pData->msWeaponFile;
-  mfWeaponDamage = pData->mfWeaponDamage;
-  m_mtxWeaponMatrix = pData->m_mtxWeaponMatrix;
+  const char* sKept = "the enemy keeps its own";
+  const cSavedNumber vDamage[] = {
+      {"mfWeaponDamage", pData->mfWeaponDamage, kSavedAmountRange, "a damage no weapon does", mfWeaponDamage}};
+  LoadSavedNumbers(vDamage, pData->msReadFrom, msName, sKept);
+  LoadSavedValue("m_mtxWeaponMatrix", pData->m_mtxWeaponMatrix, UnusableSavedLocalMatrix(pData->m_mtxWeaponMatrix),
+                 m_mtxWeaponMatrix, pData->msReadFrom, msName, sKept);
   if (pData->mbHasWeapon) SetWeapon(msWeaponFile, m_mtxWeaponMatrix, mfWeaponDamage, mbActive);
   if (pData->mbHasFlashlight) AddFlashLight(mbActive);
 }

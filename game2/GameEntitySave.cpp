@@ -27,10 +27,10 @@ kEndSerialize()
 kBeginSerializeBase(cGameEntityAnimation_SaveData)
 kSerializeVar(mbActive, kes::eSerializeType_Bool)
 kSerializeVar(mbLoop, kes::eSerializeType_Bool)
-kSerializeVar(mfWeight, kes::eSerializeType_Float32)
-kSerializeVar(mfFadeStep, kes::eSerializeType_Float32)
-kSerializeVar(mfTimePos, kes::eSerializeType_Float32)
-kSerializeVar(mfSpeed, kes::eSerializeType_Float32)
+kSerializeVarLeftToOwner(mfWeight, kes::eSerializeType_Float32)
+kSerializeVarLeftToOwner(mfFadeStep, kes::eSerializeType_Float32)
+kSerializeVarLeftToOwner(mfTimePos, kes::eSerializeType_Float32)
+kSerializeVarLeftToOwner(mfSpeed, kes::eSerializeType_Float32)
 kEndSerialize()
 
 // The numbers that place or weigh something are checked where they are applied, which knows
@@ -51,30 +51,30 @@ kBeginSerializeBase(iGameEntity_SaveData)
 kSerializeVar(mbActive, kes::eSerializeType_Bool)
 kSerializeVar(msFileName, kes::eSerializeType_String)
 kSerializeVar(msName, kes::eSerializeType_String)
-kSerializeVar(mfHealth, kes::eSerializeType_Float32)
-kSerializeVar(mfMaxExamineDist, kes::eSerializeType_Float32)
-kSerializeVar(mfMaxInteractDist, kes::eSerializeType_Float32)
+kSerializeVarLeftToOwner(mfHealth, kes::eSerializeType_Float32)
+kSerializeVarLeftToOwner(mfMaxExamineDist, kes::eSerializeType_Float32)
+kSerializeVarLeftToOwner(mfMaxInteractDist, kes::eSerializeType_Float32)
 kSerializeVar(msGameName, kes::eSerializeType_WString)
 kSerializeVar(msDescription, kes::eSerializeType_WString)
 kSerializeVar(mbHasBeenExamined, kes::eSerializeType_Bool)
 kSerializeVar(mbShowDescritionOnce, kes::eSerializeType_Bool)
 kSerializeVar(mType, kes::eSerializeType_Int32)
 kSerializeVarLeftToOwner(m_mtxTransform, kes::eSerializeType_Matrixf)
-kSerializeVar(mvMoveGoal, kes::eSerializeType_Vector3f)
-kSerializeVar(mfMoveAcceleration, kes::eSerializeType_Float32)
-kSerializeVar(mfMoveCurrentSpeed, kes::eSerializeType_Float32)
-kSerializeVar(mfMoveGoalSpeed, kes::eSerializeType_Float32)
-kSerializeVar(mfMoveSlowDownRange, kes::eSerializeType_Float32)
+kSerializeVarLeftToOwner(mvMoveGoal, kes::eSerializeType_Vector3f)
+kSerializeVarLeftToOwner(mfMoveAcceleration, kes::eSerializeType_Float32)
+kSerializeVarLeftToOwner(mfMoveCurrentSpeed, kes::eSerializeType_Float32)
+kSerializeVarLeftToOwner(mfMoveGoalSpeed, kes::eSerializeType_Float32)
+kSerializeVarLeftToOwner(mfMoveSlowDownRange, kes::eSerializeType_Float32)
 kSerializeVar(mbMoving, kes::eSerializeType_Bool)
 kSerializeVar(msMoveOverCallback, kes::eSerializeType_String)
-kSerializeVar(m_mtxMeshTransform, kes::eSerializeType_Matrixf)
+kSerializeVarLeftToOwner(m_mtxMeshTransform, kes::eSerializeType_Matrixf)
 kSerializeClassContainer(mlstCollideCallbacks, cSaveGame_cGameCollideScript, kes::eSerializeType_Class)
 kSerializeClassContainer(mlstCallbackScripts, cGameEntityScript, kes::eSerializeType_Class)
 kSerializeClassContainer(mlstVars, cScriptVar, kes::eSerializeType_Class)
 kSerializeClassContainer(mvBodies, cEngineBody_SaveData, kes::eSerializeType_Class)
 kSerializeClassContainer(mvPS, cEnginePS_SaveData, kes::eSerializeType_Class)
 kSerializeClassContainer(mvLights, cEngineLight_SaveData, kes::eSerializeType_Class)
-kSerializeVarRange(mfLightDim, kes::eSerializeType_Float32, 0, 1, kes::eSerializeBadValue_KeepOld)
+kSerializeVarLeftToOwner(mfLightDim, kes::eSerializeType_Float32)
 kSerializeClassContainer(mvSounds, cEngineSound_SaveData, kes::eSerializeType_Class)
 kSerializeClassContainer(mvAnimations, cGameEntityAnimation_SaveData, kes::eSerializeType_Class)
 kEndSerialize()
@@ -93,6 +93,26 @@ void cEngineBody_SaveData::FromBody(kes::iPhysicsBody* apBody) {
 kes::tString UnusableSavedNumber(float afValue, const kes::cNumberRange& aRange, const char* asWhat) {
   if (!std::isfinite(afValue)) return "is not given or not a finite number";
   if (!aRange.Holds(afValue)) return kes::tString("is ") + asWhat;
+  return "";
+}
+
+kes::tString UnusableSavedColor(const kes::cColor& aColor) {
+  for (float fChannel : {aColor.r, aColor.g, aColor.b, aColor.a}) {
+    const kes::tString sWhy = UnusableSavedNumber(fChannel, kSavedColorRange, "brighter or darker than any light");
+    if (!sWhy.empty()) return sWhy;
+  }
+  return "";
+}
+
+kes::tString UnusableSavedLocalMatrix(const kes::cMatrixf& a_mtx) {
+  // Float keeps a centimetre's step only this near the origin, as for a place in the world.
+  const kes::cNumberRange reach{-kes::kDistanceRange.mfMax * 100, kes::kDistanceRange.mfMax * 100};
+  for (int r = 0; r < 4; ++r) {
+    for (int c = 0; c < 4; ++c) {
+      const kes::tString sWhy = UnusableSavedNumber(a_mtx.m[r][c], reach, "beyond any map");
+      if (!sWhy.empty()) return sWhy;
+    }
+  }
   return "";
 }
 
@@ -330,9 +350,14 @@ void iGameEntity::LoadFromSaveData(iGameEntity_SaveData* apSaveData) {
   iGameEntity_SaveData* pData = apSaveData;
   msName = pData->msName;
   msFileName = pData->msFileName;
-  mfHealth = pData->mfHealth;
-  mfMaxInteractDist = pData->mfMaxInteractDist;
-  mfMaxExamineDist = pData->mfMaxExamineDist;
+  // What is refused stays as the entity file (or the area's loader) made the entity.
+  const char* sKept = "the entity keeps its own";
+  const cSavedNumber vNumbers[] = {
+      {"mfHealth", pData->mfHealth, kSavedHealthRange, "a health no entity has", mfHealth},
+      {"mfMaxInteractDist", pData->mfMaxInteractDist, kes::kDistanceRange, "longer than any map", mfMaxInteractDist},
+      {"mfMaxExamineDist", pData->mfMaxExamineDist, kes::kDistanceRange, "longer than any map", mfMaxExamineDist},
+  };
+  LoadSavedNumbers(vNumbers, pData->msReadFrom, msName, sKept);
   msGameName = pData->msGameName;
   msDescription = pData->msDescription;
   mbShowDescritionOnce = pData->mbShowDescritionOnce;
@@ -341,7 +366,13 @@ void iGameEntity::LoadFromSaveData(iGameEntity_SaveData* apSaveData) {
   LoadSavedMove(pData);
 
   SetActive(pData->mbActive);
-  if (mpMeshEntity) mpMeshEntity->SetMatrix(pData->m_mtxMeshTransform);
+  if (mpMeshEntity) {
+    // Taken as it stood, a placement far out hid the mesh, and every later save kept it so.
+    kes::cMatrixf mtxMesh = mpMeshEntity->GetLocalMatrix();
+    LoadSavedValue("m_mtxMeshTransform", pData->m_mtxMeshTransform, UnusableSavedLocalMatrix(pData->m_mtxMeshTransform),
+                   mtxMesh, pData->msReadFrom, msName, "the mesh keeps its place from the entity file");
+    mpMeshEntity->SetMatrix(mtxMesh);
+  }
 
   kes::cContainerListIterator<cGameEntityScript> scriptIt = pData->mlstCallbackScripts.GetIterator();
   while (scriptIt.HasNext()) {
@@ -374,18 +405,21 @@ void iGameEntity::LoadFromSaveData(iGameEntity_SaveData* apSaveData) {
                    static_cast<int>(pData->mvLights.Size()), static_cast<int>(mvLights.size()));
     }
     for (size_t i = 0; i < lLights; ++i) {
-      if (mvLights[i]) pData->mvLights[i].ToLight(mvLights[i]);
+      if (mvLights[i]) pData->mvLights[i].ToLight(mvLights[i], pData->msReadFrom, msName);
     }
   }
   // The lights the entity's file attaches to its model come back at their full reach; only a
   // free light's record holds the dimmed one.
+  float fLightDim = 1;
+  const cSavedNumber vDim[] = {{"mfLightDim", pData->mfLightDim, kSavedFractionRange, "not a fraction", fLightDim}};
+  LoadSavedNumbers(vDim, pData->msReadFrom, msName, "the lights keep their full reach");
   for (size_t i = 0; i < mvLights.size(); ++i) {
     kes::iLight3D* pLight = mvLights[i];
     if (pLight == nullptr) continue;
     const bool bReachRestored = mbSaveLights && i < pData->mvLights.Size() && IsFreeEntity(pLight);
-    if (!bReachRestored) pLight->SetFarAttenuation(pLight->GetFarAttenuation() * pData->mfLightDim);
+    if (!bReachRestored) pLight->SetFarAttenuation(pLight->GetFarAttenuation() * fLightDim);
   }
-  mfLightDim = pData->mfLightDim;
+  mfLightDim = fLightDim;
 
   kes::cWorld3D* pWorld = GetCurrentWorld();
   for (size_t k = 0; k < mvParticleSystems.size();) {
@@ -425,9 +459,19 @@ void iGameEntity::LoadFromSaveData(iGameEntity_SaveData* apSaveData) {
         const cGameEntityAnimation_SaveData& anim = pData->mvAnimations[i];
         pState->SetActive(anim.mbActive);
         pState->SetLoop(anim.mbLoop);
-        pState->SetWeight(anim.mfWeight);
-        pState->SetTimePosition(anim.mfTimePos);
-        pState->SetSpeed(anim.mfSpeed);
+        // The fade step is not read: a fade is saved as finished. What is refused stays as the
+        // mesh made the state.
+        float fWeight = pState->GetWeight(), fTimePos = pState->GetTimePosition(), fSpeed = pState->GetSpeed();
+        const cSavedNumber vAnim[] = {
+            {"mfWeight", anim.mfWeight, kes::kFactorRange, "a weight no blend has", fWeight},
+            {"mfTimePos", anim.mfTimePos, kes::kTimeRange, "longer than any animation", fTimePos},
+            {"mfSpeed", anim.mfSpeed, kSavedSignedFactorRange, "a speed no animation plays at", fSpeed},
+        };
+        LoadSavedNumbers(vAnim, pData->msReadFrom, msName, "the animation keeps its own", pState->GetName(),
+                         "animation");
+        pState->SetWeight(fWeight);
+        pState->SetTimePosition(fTimePos);
+        pState->SetSpeed(fSpeed);
       }
     }
   }

@@ -144,12 +144,22 @@ kes::tString UnusableSavedPosition(const kes::cVector3f& avPos, kes::iPhysicsWor
 /// Why a saved number is not one of aRange; empty when it is. asWhat ends "is ..." for a finite
 /// number outside the range ("a mass no body can have").
 kes::tString UnusableSavedNumber(float afValue, const kes::cNumberRange& aRange, const char* asWhat);
+/// Why a saved colour can't light or tint anything; empty when it can: each channel a finite
+/// number within kSavedColorRange.
+kes::tString UnusableSavedColor(const kes::cColor& aColor);
+/// Why a saved placement relative to a parent (a mesh in its entity, a weapon in a hand) can't be
+/// used; empty when it can: every number finite and within reach of any map.
+kes::tString UnusableSavedLocalMatrix(const kes::cMatrixf& a_mtx);
 /// "<asSource>: entity '<asEntity>'[ body '<asBody>']: saved '<asKey>' <asWhy>; <asKept>", a
 /// warning; an empty source (a record made in this run) is "Saved state", an empty body is left out.
 /// asPartKind names what asBody is, when it is no body (a joint).
 void WarnSavedValue(const kes::tString& asSource, const kes::tString& asEntity, const kes::tString& asBody,
                     const char* asKey, const kes::tString& asWhy, const kes::tString& asKept,
                     const char* asPartKind = "body");
+
+/// What the warnings about the game's own records (its play time, global timers, music) name as
+/// their entity.
+constexpr const char* kSavedGameName = "Game";
 
 /// The numbers a save may give beyond those an entity file gives (resources/EntityFileData.h).
 /// A character's pitch in radians: up or down, and not past itself.
@@ -167,8 +177,24 @@ constexpr kes::cNumberRange kSavedDensityRange{0, 25000};
 constexpr kes::cNumberRange kSavedSignedDistanceRange{-kes::kDistanceRange.mfMax, kes::kDistanceRange.mfMax};
 /// An angle of a joint in radians, either way: a hinge turns less than a turn each way.
 constexpr kes::cNumberRange kSavedJointAngleRange{-6.2831853f, 6.2831853f};
+/// A number a script gives a control either way (a slope, a start value).
+constexpr kes::cNumberRange kSavedSignedAmountRange{-1000000, 1000000};
 /// A multiplier on the player's push of a body, either way.
 constexpr kes::cNumberRange kSavedSignedFactorRange{-kes::kFactorRange.mfMax, kes::kFactorRange.mfMax};
+
+/// A channel of a colour: lights go past 1 to brighten, and below 0 to darken.
+constexpr kes::cNumberRange kSavedColorRange{-100, 100};
+/// A health, of the player or of an entity that can be broken, either way of nothing.
+constexpr kes::cNumberRange kSavedHealthRange{-1000000, 1000000};
+/// A damage or a power in the game's own units.
+constexpr kes::cNumberRange kSavedAmountRange{0, 1000000};
+/// A fraction: a volume, a weight of a blend, an alpha.
+constexpr kes::cNumberRange kSavedFractionRange{0, 1};
+/// A length along a route or a time in a play, in s: play goes on for long.
+constexpr kes::cNumberRange kSavedPlayTimeRange{0, 1e9f};
+/// An angle in degrees either way: a camera or a wheel turns less than a turn each way, but a
+/// wheel spun on adds turns up.
+constexpr kes::cNumberRange kSavedDegreesRange{-360000, 360000};
 
 /// One saved number and where it goes once it is found usable.
 struct cSavedNumber {
@@ -195,6 +221,20 @@ bool LoadSavedNumbers(const cSavedNumber (&avNumbers)[N], const kes::tString& as
     }
   }
   return bAll;
+}
+
+/// Gives aSaved to aTo when asWhy (why the saved value can't be used) is empty; else one warning
+/// (WarnSavedValue) and aTo keeps its own. True when given.
+template <class T>
+bool LoadSavedValue(const char* asKey, const T& aSaved, const kes::tString& asWhy, T& aTo, const kes::tString& asSource,
+                    const kes::tString& asEntity, const char* asKept, const kes::tString& asPart = "",
+                    const char* asPartKind = "body") {
+  if (asWhy.empty()) {
+    aTo = aSaved;
+    return true;
+  }
+  WarnSavedValue(asSource, asEntity, asPart, asKey, asWhy, asKept, asPartKind);
+  return false;
 }
 
 /// An area record's box size before it is read: not given, so that a value the file can't give

@@ -12,8 +12,8 @@
 
 kBeginSerialize(cGameItem_SaveData, iGameEntity_SaveData)
 kSerializeVar(mbHasBeenFlashed, kes::eSerializeType_Bool)
-kSerializeVar(mfEnterFlashDist, kes::eSerializeType_Float32)
-kSerializeVar(mfExitFlashDist, kes::eSerializeType_Float32)
+kSerializeVarLeftToOwner(mfEnterFlashDist, kes::eSerializeType_Float32)
+kSerializeVarLeftToOwner(mfExitFlashDist, kes::eSerializeType_Float32)
 kEndSerialize()
 
 namespace {
@@ -156,6 +156,9 @@ void cGameItem::LoadFromSaveData(iGameEntity_SaveData* apSaveData) {
   cGameItem_SaveData* pData = dynamic_cast<cGameItem_SaveData*>(apSaveData);
   if (pData == nullptr) return;
   mbHasBeenFlashed = pData->mbHasBeenFlashed;
-  mfEnterFlashDist = pData->mfEnterFlashDist;
-  mfExitFlashDist = pData->mfExitFlashDist;
+  const cSavedNumber vNumbers[] = {
+      {"mfEnterFlashDist", pData->mfEnterFlashDist, kes::kDistanceRange, "longer than any map", mfEnterFlashDist},
+      {"mfExitFlashDist", pData->mfExitFlashDist, kes::kDistanceRange, "longer than any map", mfExitFlashDist},
+  };
+  LoadSavedNumbers(vNumbers, pData->msReadFrom, msName, "the item keeps what its file gives");
 }

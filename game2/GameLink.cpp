@@ -13,8 +13,8 @@ kSerializeVar(msMapFile, kes::eSerializeType_String)
 kSerializeVar(msMapPos, kes::eSerializeType_String)
 kSerializeVar(msStartSound, kes::eSerializeType_String)
 kSerializeVar(msStopSound, kes::eSerializeType_String)
-kSerializeVar(mfFadeOutTime, kes::eSerializeType_Float32)
-kSerializeVar(mfFadeInTime, kes::eSerializeType_Float32)
+kSerializeVarLeftToOwner(mfFadeOutTime, kes::eSerializeType_Float32)
+kSerializeVarLeftToOwner(mfFadeInTime, kes::eSerializeType_Float32)
 kSerializeVar(msLoadTextCat, kes::eSerializeType_String)
 kSerializeVar(msLoadTextEntry, kes::eSerializeType_String)
 kSerializeVar(mbLocked, kes::eSerializeType_Bool)
@@ -78,8 +78,12 @@ void cGameLink::LoadFromSaveData(iGameEntity_SaveData* apSaveData) {
   msMapPos = pData->msMapPos;
   msStartSound = pData->msStartSound;
   msStopSound = pData->msStopSound;
-  mfFadeOutTime = pData->mfFadeOutTime;
-  mfFadeInTime = pData->mfFadeInTime;
+  // A fade without end leaves the screen dark for good.
+  const cSavedNumber vNumbers[] = {
+      {"mfFadeOutTime", pData->mfFadeOutTime, kes::kTimeRange, "longer than any play", mfFadeOutTime},
+      {"mfFadeInTime", pData->mfFadeInTime, kes::kTimeRange, "longer than any play", mfFadeInTime},
+  };
+  LoadSavedNumbers(vNumbers, pData->msReadFrom, msName, "the link keeps its own");
   msLoadTextCat = pData->msLoadTextCat;
   msLoadTextEntry = pData->msLoadTextEntry;
   mbLocked = pData->mbLocked;

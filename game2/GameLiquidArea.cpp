@@ -20,13 +20,13 @@
 
 kBeginSerialize(cGameLiquidArea_SaveData, iGameEntity_SaveData)
 kSerializeVarLeftToOwner(mvSize, kes::eSerializeType_Vector3f)
-kSerializeVar(mfDensity, kes::eSerializeType_Float32)
-kSerializeVar(mfLinearViscosity, kes::eSerializeType_Float32)
-kSerializeVar(mfAngularViscosity, kes::eSerializeType_Float32)
+kSerializeVarLeftToOwner(mfDensity, kes::eSerializeType_Float32)
+kSerializeVarLeftToOwner(mfLinearViscosity, kes::eSerializeType_Float32)
+kSerializeVarLeftToOwner(mfAngularViscosity, kes::eSerializeType_Float32)
 kSerializeVar(msPhysicsMaterial, kes::eSerializeType_String)
-kSerializeVar(mColor, kes::eSerializeType_Color)
+kSerializeVarLeftToOwner(mColor, kes::eSerializeType_Color)
 kSerializeVar(mbHasWaves, kes::eSerializeType_Bool)
-kSerializeVar(mSurfacePlane, kes::eSerializeType_Planef)
+kSerializeVarLeftToOwner(mSurfacePlane, kes::eSerializeType_Planef)
 kEndSerialize()
 
 namespace {
@@ -194,8 +194,19 @@ void cGameLiquidArea::LoadFromSaveData(iGameEntity_SaveData* apSaveData) {
        mfAngularViscosity},
   };
   LoadSavedNumbers(vNumbers, pData->msReadFrom, msName, "the area keeps its own");
-  mSurfacePlane = pData->mSurfacePlane;
-  mColor = pData->mColor;
+  {
+    // A surface that is no plane, or far off, floats bodies nowhere or everywhere.
+    const kes::cPlanef& plane = pData->mSurfacePlane;
+    kes::tString sWhy;
+    for (float fNumber : {plane.a, plane.b, plane.c}) {
+      if (sWhy.empty()) sWhy = UnusableSavedNumber(fNumber, kes::cNumberRange{-1.01f, 1.01f}, "no plane's normal");
+    }
+    if (sWhy.empty()) sWhy = UnusableSavedPosition(kes::cVector3f(0, plane.d, 0), nullptr);
+    if (sWhy.empty() && kes::cVector3f(plane.a, plane.b, plane.c).Length() < 0.5f) sWhy = "is no plane";
+    LoadSavedValue("mSurfacePlane", plane, sWhy, mSurfacePlane, pData->msReadFrom, msName, "the area keeps its own");
+  }
+  LoadSavedValue("mColor", pData->mColor, UnusableSavedColor(pData->mColor), mColor, pData->msReadFrom, msName,
+                 "the area keeps its own");
   mbHasWaves = pData->mbHasWaves;
   SetPhysicsMaterial(pData->msPhysicsMaterial);
 }

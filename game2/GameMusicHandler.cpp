@@ -241,7 +241,10 @@ void cGameMusicHandler::LoadFromGlobal(cGameMusicHandler_GlobalSave* apSave) {
   const size_t lCount = std::min(mvGameMusic.size(), apSave->mvGameMusic.Size());
   for (size_t i = 0; i < lCount; ++i) {
     mvGameMusic[i].msFile = apSave->mvGameMusic[i].msFile;
-    mvGameMusic[i].mfVolume = apSave->mvGameMusic[i].mfVolume;
+    const cSavedNumber vVolume[] = {{"mfVolume", apSave->mvGameMusic[i].mfVolume, kes::kFactorRange,
+                                     "louder than any song", mvGameMusic[i].mfVolume}};
+    LoadSavedNumbers(vVolume, apSave->msReadFrom, kSavedGameName, "the level keeps its own volume",
+                     apSave->mvGameMusic[i].msFile, "song");
     mvGameMusic[i].mbLoop = apSave->mvGameMusic[i].mbLoop;
   }
 }

@@ -5,7 +5,7 @@
 kBeginSerializeBase(cGameMusic_GlobalSave)
 kSerializeVar(msFile, kes::eSerializeType_String)
 kSerializeVar(mbLoop, kes::eSerializeType_Bool)
-kSerializeVarRange(mfVolume, kes::eSerializeType_Float32, 0, kes::kSerializeNoLimit, kes::eSerializeBadValue_KeepOld)
+kSerializeVarLeftToOwner(mfVolume, kes::eSerializeType_Float32)
 kEndSerialize()
 
 kBeginSerializeBase(cGameMusicHandler_GlobalSave)

@@ -20,6 +20,9 @@ class cGameMusic_GlobalSave : public kes::iSerializable {
 class cGameMusicHandler_GlobalSave : public kes::iSerializable {
   kSerializableClassInit(cGameMusicHandler_GlobalSave)
  public:
+  /// Where the record was read from, for the warnings about its values ("Save file '<path>'");
+  /// empty for a record made in this run. Not saved.
+  kes::tString msReadFrom;
   /// The level whose request played, -1 for none.
   int mlCurrentMaxPrio = 0;
   bool mbAttackPlaying = false;

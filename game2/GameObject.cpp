@@ -20,7 +20,7 @@
 
 kBeginSerialize(cGameObject_SaveData, iGameEntity_SaveData)
 kSerializeVar(mInteractMode, kes::eSerializeType_Int32)
-kSerializeVar(mfMaxInteractDist, kes::eSerializeType_Float32)
+kSerializeVarLeftToOwner(mfMaxInteractDist, kes::eSerializeType_Float32)
 kEndSerialize()
 
 cGameObject::cGameObject(cInit* apInit, const kes::tString& asName) : iGameEntity(apInit, asName) {

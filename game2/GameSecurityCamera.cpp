@@ -18,14 +18,14 @@
 #include "system/Log.h"
 
 kBeginSerialize(cGameCamera_SaveData, iGameEntity_SaveData)
-kSerializeVar(mfMinSearchAngle, kes::eSerializeType_Float32)
-kSerializeVar(mfMaxSearchAngle, kes::eSerializeType_Float32)
-kSerializeVar(mfAngle, kes::eSerializeType_Float32)
-kSerializeVar(mfCurrentRotateSpeed, kes::eSerializeType_Float32)
-kSerializeVar(mfRotateSpeed, kes::eSerializeType_Float32)
-kSerializeVar(mfMinStopTime, kes::eSerializeType_Float32)
-kSerializeVar(mfMaxStopTime, kes::eSerializeType_Float32)
-kSerializeVar(mfStopTime, kes::eSerializeType_Float32)
+kSerializeVarLeftToOwner(mfMinSearchAngle, kes::eSerializeType_Float32)
+kSerializeVarLeftToOwner(mfMaxSearchAngle, kes::eSerializeType_Float32)
+kSerializeVarLeftToOwner(mfAngle, kes::eSerializeType_Float32)
+kSerializeVarLeftToOwner(mfCurrentRotateSpeed, kes::eSerializeType_Float32)
+kSerializeVarLeftToOwner(mfRotateSpeed, kes::eSerializeType_Float32)
+kSerializeVarLeftToOwner(mfMinStopTime, kes::eSerializeType_Float32)
+kSerializeVarLeftToOwner(mfMaxStopTime, kes::eSerializeType_Float32)
+kSerializeVarLeftToOwner(mfStopTime, kes::eSerializeType_Float32)
 kSerializeVar(mbAlerted, kes::eSerializeType_Bool)
 kSerializeVar(msAlertStartCallback, kes::eSerializeType_String)
 kSerializeVar(msAlertStopCallback, kes::eSerializeType_String)
@@ -249,14 +249,21 @@ void cGameCamera::LoadFromSaveData(iGameEntity_SaveData* apSaveData) {
   iGameEntity::LoadFromSaveData(apSaveData);
   auto* pData = dynamic_cast<cGameCamera_SaveData*>(apSaveData);
   if (pData == nullptr) return;
-  mfMinSearchAngle = pData->mfMinSearchAngle;
-  mfMaxSearchAngle = pData->mfMaxSearchAngle;
-  mfAngle = pData->mfAngle;
-  mfCurrentRotateSpeed = pData->mfCurrentRotateSpeed;
-  mfRotateSpeed = pData->mfRotateSpeed;
-  mfMinStopTime = pData->mfMinStopTime;
-  mfMaxStopTime = pData->mfMaxStopTime;
-  mfStopTime = pData->mfStopTime;
+  // A sweep without end never turns back; a stop without end holds the camera for good.
+  const char* sTurns = "more turns than any play makes";
+  const char* sForever = "longer than any play";
+  const cSavedNumber vNumbers[] = {
+      {"mfMinSearchAngle", pData->mfMinSearchAngle, kSavedYawRange, sTurns, mfMinSearchAngle},
+      {"mfMaxSearchAngle", pData->mfMaxSearchAngle, kSavedYawRange, sTurns, mfMaxSearchAngle},
+      {"mfAngle", pData->mfAngle, kSavedYawRange, sTurns, mfAngle},
+      {"mfCurrentRotateSpeed", pData->mfCurrentRotateSpeed, kSavedSignedSpeedRange, "a speed no camera turns at",
+       mfCurrentRotateSpeed},
+      {"mfRotateSpeed", pData->mfRotateSpeed, kes::kSpeedRange, "a speed no camera turns at", mfRotateSpeed},
+      {"mfMinStopTime", pData->mfMinStopTime, kes::kTimeRange, sForever, mfMinStopTime},
+      {"mfMaxStopTime", pData->mfMaxStopTime, kes::kTimeRange, sForever, mfMaxStopTime},
+      {"mfStopTime", pData->mfStopTime, kes::kTimeRange, sForever, mfStopTime},
+  };
+  LoadSavedNumbers(vNumbers, pData->msReadFrom, msName, "the camera keeps what its script gave");
   msAlertStartCallback = pData->msAlertStartCallback;
   msAlertStopCallback = pData->msAlertStopCallback;
   SetAlerted(pData->mbAlerted);

@@ -19,19 +19,19 @@
 kBeginSerialize(cGameWheel_SaveData, iGameEntity_SaveData)
 kSerializeVar(mlState, kes::eSerializeType_Int32)
 kSerializeVar(mbStuck, kes::eSerializeType_Bool)
-kSerializeVar(mfSpinVal, kes::eSerializeType_Float32)
-kSerializeVar(mfAngle, kes::eSerializeType_Float32)
-kSerializeVar(mfLastAngle, kes::eSerializeType_Float32)
-kSerializeVar(mfLastJointAngle, kes::eSerializeType_Float32)
-kSerializeVar(mfJointAngle, kes::eSerializeType_Float32)
+kSerializeVarLeftToOwner(mfSpinVal, kes::eSerializeType_Float32)
+kSerializeVarLeftToOwner(mfAngle, kes::eSerializeType_Float32)
+kSerializeVarLeftToOwner(mfLastAngle, kes::eSerializeType_Float32)
+kSerializeVarLeftToOwner(mfLastJointAngle, kes::eSerializeType_Float32)
+kSerializeVarLeftToOwner(mfJointAngle, kes::eSerializeType_Float32)
 kSerializeVar(msCtrlEntity, kes::eSerializeType_String)
 kSerializeVar(msController, kes::eSerializeType_String)
-kSerializeVar(mfCtrlAngleConst, kes::eSerializeType_Float32)
-kSerializeVar(mfCtrlStart, kes::eSerializeType_Float32)
+kSerializeVarLeftToOwner(mfCtrlAngleConst, kes::eSerializeType_Float32)
+kSerializeVarLeftToOwner(mfCtrlStart, kes::eSerializeType_Float32)
 kSerializeVar(msConnectedJoint, kes::eSerializeType_String)
-kSerializeVar(mfConnectedJointAngleConst, kes::eSerializeType_Float32)
-kSerializeVar(mfConnectedJointStart, kes::eSerializeType_Float32)
-kSerializeVar(mfConnectedJointMinMaxDist, kes::eSerializeType_Float32)
+kSerializeVarLeftToOwner(mfConnectedJointAngleConst, kes::eSerializeType_Float32)
+kSerializeVarLeftToOwner(mfConnectedJointStart, kes::eSerializeType_Float32)
+kSerializeVarLeftToOwner(mfConnectedJointMinMaxDist, kes::eSerializeType_Float32)
 kSerializeClassContainer(mvCallbacks, cGameLeverCallback_SaveData, kes::eSerializeType_Class)
 kEndSerialize()
 
@@ -283,11 +283,15 @@ void cGameWheel::LoadFromSaveData(iGameEntity_SaveData* apSaveData) {
   mbStuck = pData->mbStuck;
   if (mbStuck) SetStuck(mlState);
   // The record's angles replace those sticking set.
-  mfSpinVal = pData->mfSpinVal;
-  mfAngle = pData->mfAngle;
-  mfLastAngle = pData->mfLastAngle;
-  mfLastJointAngle = pData->mfLastJointAngle;
-  mfJointAngle = pData->mfJointAngle;
+  const char* sTurns = "more turns than any play makes";
+  const cSavedNumber vAngles[] = {
+      {"mfSpinVal", pData->mfSpinVal, kSavedSignedSpeedRange, "a speed no wheel spins at", mfSpinVal},
+      {"mfAngle", pData->mfAngle, kSavedYawRange, sTurns, mfAngle},
+      {"mfLastAngle", pData->mfLastAngle, kSavedYawRange, sTurns, mfLastAngle},
+      {"mfLastJointAngle", pData->mfLastJointAngle, kSavedYawRange, sTurns, mfLastJointAngle},
+      {"mfJointAngle", pData->mfJointAngle, kSavedYawRange, sTurns, mfJointAngle},
+  };
+  LoadSavedNumbers(vAngles, pData->msReadFrom, msName, "the wheel keeps its own");
   if (!pData->msCtrlEntity.empty() && mpInit && mpInit->mpMapHandler) {
     iGameEntity* pEntity = mpInit->mpMapHandler->GetGameEntity(pData->msCtrlEntity, true);
     if (pEntity && FindController(pEntity, pData->msController)) {
@@ -297,12 +301,19 @@ void cGameWheel::LoadFromSaveData(iGameEntity_SaveData* apSaveData) {
       kes::Warning("Could not find controller '%s' in '%s'\n", pData->msController.c_str(), pEntity->GetName().c_str());
     }
   }
-  mfCtrlAngleConst = pData->mfCtrlAngleConst;
-  mfCtrlStart = pData->mfCtrlStart;
+  // These drive a controller or a joint from the wheel's turn: past reach, they push it for good.
+  const char* sControl = "a value no control takes";
+  const cSavedNumber vControl[] = {
+      {"mfCtrlAngleConst", pData->mfCtrlAngleConst, kSavedSignedAmountRange, sControl, mfCtrlAngleConst},
+      {"mfCtrlStart", pData->mfCtrlStart, kSavedSignedAmountRange, sControl, mfCtrlStart},
+      {"mfConnectedJointAngleConst", pData->mfConnectedJointAngleConst, kSavedSignedAmountRange, sControl,
+       mfConnectedJointAngleConst},
+      {"mfConnectedJointStart", pData->mfConnectedJointStart, kSavedSignedAmountRange, sControl, mfConnectedJointStart},
+      {"mfConnectedJointMinMaxDist", pData->mfConnectedJointMinMaxDist, kes::kDistanceRange, "longer than any map",
+       mfConnectedJointMinMaxDist},
+  };
+  LoadSavedNumbers(vControl, pData->msReadFrom, msName, "the wheel keeps what its script gave");
   msConnectedJoint = pData->msConnectedJoint;
-  mfConnectedJointAngleConst = pData->mfConnectedJointAngleConst;
-  mfConnectedJointStart = pData->mfConnectedJointStart;
-  mfConnectedJointMinMaxDist = pData->mfConnectedJointMinMaxDist;
   LoadCallbacks(&pData->mvCallbacks);
 }
 

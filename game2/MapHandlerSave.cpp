@@ -121,6 +121,15 @@ bool GetSavedAreaSize(cWorld3D* apWorld, iGameEntity_SaveData* apData, cVector3f
   return true;
 }
 
+/// A saved timer's time left, or when it can't be used (told once), none: a timer without end
+/// would never run its callback, and the script waits for it.
+float SavedTimerTime(float afSaved, const tString& asSource, const tString& asOwner, const tString& asTimer) {
+  float fTime = 0;
+  const cSavedNumber vTime[] = {{"mfTime", afSaved, kTimeRange, "longer than any play", fTime}};
+  LoadSavedNumbers(vTime, asSource, asOwner, "the timer runs out at once", asTimer, "timer");
+  return fTime;
+}
+
 }  // namespace
 
 //---------------------------------------------------------------------------------------
@@ -220,7 +229,11 @@ void cMapHandler::LoadSaveData(cSavedWorld* apSavedWorld) {
   }
 
   cContainerListIterator<cGameTimer> timerIt = apSavedWorld->mlstTimers.GetIterator();
-  while (timerIt.HasNext()) mlstTimers.push_back(new cGameTimer(timerIt.Next()));
+  while (timerIt.HasNext()) {
+    cGameTimer* pTimer = new cGameTimer(timerIt.Next());
+    pTimer->mfTime = SavedTimerTime(pTimer->mfTime, apSavedWorld->msReadFrom, apSavedWorld->msName, pTimer->msName);
+    mlstTimers.push_back(pTimer);
+  }
 
   if (pWorld == nullptr) return;
 
@@ -240,7 +253,22 @@ void cMapHandler::LoadSaveData(cSavedWorld* apSavedWorld) {
       cEnginePS_SaveData& record = recordIt.Next();
       cParticleSystem3D* pPS = pWorld->GetParticleSystem(record.msName);
       if (pPS == nullptr) {
-        pPS = pWorld->CreateParticleSystem(record.msName, record.msType, record.mvSize, record.m_mtxTransform);
+        // One the map does not make was made by a script, which gave its size and place: without
+        // them there is nothing to make it from.
+        const char* sKept = "the particle system is not made again";
+        tString sWhy = UnusableSavedPlace(record.m_mtxTransform, pWorld->GetPhysicsWorld());
+        const char* sKey = "m_mtxTransform";
+        if (sWhy.empty()) {
+          sKey = "mvSize";
+          for (float fSide : {record.mvSize.x, record.mvSize.y, record.mvSize.z}) {
+            if (sWhy.empty()) sWhy = UnusableSavedNumber(fSide, kFactorRange, "larger than any effect");
+          }
+        }
+        if (sWhy.empty()) {
+          pPS = pWorld->CreateParticleSystem(record.msName, record.msType, record.mvSize, record.m_mtxTransform);
+        } else {
+          WarnSavedValue(apSavedWorld->msReadFrom, record.msName, "", sKey, sWhy, sKept);
+        }
       }
       record.ToPS(pPS);
     }
@@ -260,7 +288,7 @@ void cMapHandler::LoadSaveData(cSavedWorld* apSavedWorld) {
       cEngineBeam_SaveData& record = recordIt.Next();
       cBeam* pBeam = pWorld->GetBeam(record.msName);
       if (pBeam == nullptr) pBeam = pWorld->CreateBeam(record.msName);
-      if (pBeam) record.ToBeam(pBeam);
+      if (pBeam) record.ToBeam(pBeam, apSavedWorld->msReadFrom, pWorld->GetPhysicsWorld());
     }
   }
 
@@ -343,7 +371,7 @@ void cMapHandler::LoadSaveData(cSavedWorld* apSavedWorld) {
   while (lightIt.HasNext()) {
     cEngineLight_SaveData& record = lightIt.Next();
     iLight3D* pLight = pWorld->GetLight(record.msName);
-    if (pLight) record.ToLight(pLight);
+    if (pLight) record.ToLight(pLight, apSavedWorld->msReadFrom, record.msName);
   }
 
   iPhysicsWorld* pPhysicsWorld = pWorld->GetPhysicsWorld();
@@ -403,12 +431,23 @@ void cMapHandler::SaveToGlobal(cMapHandler_GlobalSave* apSave) {
 }
 
 void cMapHandler::LoadFromGlobal(cMapHandler_GlobalSave* apSave) {
-  mfGameTime = apSave->mfGameTime;
+  float fGameTime = static_cast<float>(mfGameTime);
+  const cSavedNumber vGameTime[] = {
+      {"mfGameTime", apSave->mfGameTime, kSavedPlayTimeRange, "longer than any play", fGameTime}};
+  LoadSavedNumbers(vGameTime, apSave->msReadFrom, kSavedGameName, "the play time goes on from this run's");
+  mfGameTime = fGameTime;
 
   mvLoadedMaps.resize(apSave->mvLoadedMaps.Size());
   for (size_t i = 0; i < mvLoadedMaps.size(); ++i) {
     mvLoadedMaps[i].msName = apSave->mvLoadedMaps[i].msName;
-    mvLoadedMaps[i].mfTime = apSave->mvLoadedMaps[i].mfTime;
+    // A map's last visit past the play time would run its next visit's catch-up backwards.
+    float fVisit = fGameTime;
+    const cNumberRange visitRange{0, fGameTime};
+    const cSavedNumber vVisit[] = {
+        {"mfTime", apSave->mvLoadedMaps[i].mfTime, visitRange, "after the play's time", fVisit}};
+    LoadSavedNumbers(vVisit, apSave->msReadFrom, kSavedGameName, "the map counts as visited now",
+                     mvLoadedMaps[i].msName, "map");
+    mvLoadedMaps[i].mfTime = fVisit;
   }
 
   // The current map is not read: loading the saved map sets it.
@@ -419,7 +458,7 @@ void cMapHandler::LoadFromGlobal(cMapHandler_GlobalSave* apSave) {
     pTimer->msName = saved.msName;
     pTimer->msCallback = saved.msCallback;
     pTimer->mbGlobal = saved.mbGlobal;
-    pTimer->mfTime = saved.mfTime;
+    pTimer->mfTime = SavedTimerTime(saved.mfTime, apSave->msReadFrom, kSavedGameName, saved.msName);
     pTimer->mbDeleteMe = saved.mbDeleteMe;
     pTimer->mbPaused = saved.mbPaused;
     mlstTimers.push_back(pTimer);

@@ -380,7 +380,12 @@ void cPlayer::LoadFromGlobal(cPlayer_GlobalSave* apSave) {
   mbUseNormalMass = apSave->mbUseNormalMass;
 
   SetActive(apSave->mbActive);
-  mfHeightAdd = apSave->mfHeightAdd;
+  // Taken as it stood, a height past reach put the camera out of the map (a black screen) and
+  // every later save kept it so.
+  constexpr kes::cNumberRange kHeightAddRange{-10, 10};
+  const cSavedNumber vHeight[] = {
+      {"mfHeightAdd", apSave->mfHeightAdd, kHeightAddRange, "higher than any player stands", mfHeightAdd}};
+  LoadSavedNumbers(vHeight, apSave->msReadFrom, kSavedPlayerName, "the player keeps his own");
   const int lMoveState = apSave->mMoveState;
   if (lMoveState >= 0 && lMoveState < ePlayerMoveState_LastEnum) {
     if (lMoveState != mMoveState) ChangeMoveState(static_cast<ePlayerMoveState>(lMoveState), true);
@@ -389,9 +394,19 @@ void cPlayer::LoadFromGlobal(cPlayer_GlobalSave* apSave) {
   }
 
   mbItemFlash = apSave->mbItemFlash;
-  mfHealth = apSave->mfHealth;
-  mfOxygen = apSave->mfOxygen;
-  mfPower = apSave->mfPower;
+  // A health past full, or air or power past a full tank, is none the game gives: he starts full.
+  constexpr kes::cNumberRange kHealthRange{kSavedHealthRange.mfMin, 100};
+  constexpr kes::cNumberRange kTankRange{0, 100};
+  float fHealth = 100, fOxygen = 100;
+  const cSavedNumber vVitals[] = {
+      {"mfHealth", apSave->mfHealth, kHealthRange, "more than full health", fHealth},
+      {"mfOxygen", apSave->mfOxygen, kTankRange, "more than a full tank", fOxygen},
+  };
+  LoadSavedNumbers(vVitals, apSave->msReadFrom, kSavedPlayerName, "the player has it full");
+  mfHealth = fHealth;
+  mfOxygen = fOxygen;
+  const cSavedNumber vPower[] = {{"mfPower", apSave->mfPower, kTankRange, "more than a full tank", mfPower}};
+  LoadSavedNumbers(vPower, apSave->msReadFrom, kSavedPlayerName, "the player keeps his own");
   mbHasFlashlight = apSave->mbHasFlashlight;
   mbNoFallDamage = apSave->mbNoFallDamage;
 
@@ -411,11 +426,18 @@ void cPlayer::LoadFromGlobal(cPlayer_GlobalSave* apSave) {
   if (apSave->mbFlareActive) {
     // The time comes after lighting, which starts a new flare.
     mpFlare->SetActive(true);
-    mpFlare->SetTime(apSave->mfFlareTime);
+    float fFlareTime = 0;
+    const cSavedNumber vFlare[] = {
+        {"mfFlareTime", apSave->mfFlareTime, kes::kTimeRange, "longer than any flare burns", fFlareTime}};
+    if (LoadSavedNumbers(vFlare, apSave->msReadFrom, kSavedPlayerName, "the flare burns as a new one")) {
+      mpFlare->SetTime(fFlareTime);
+    }
   }
 
   msFlashLightLowCallback = apSave->msFlashLightLowCallback;
-  mfFlashLightLowLimit = apSave->mfFlashLightLowLimit;
+  const cSavedNumber vLow[] = {{"mfFlashLightLowLimit", apSave->mfFlashLightLowLimit, kTankRange,
+                                "more than a full tank", mfFlashLightLowLimit}};
+  LoadSavedNumbers(vLow, apSave->msReadFrom, kSavedPlayerName, "the player keeps his own");
 
   // A place out of the map, or a turn the camera can't take, is replaced by the map's start
   // position's, as when the map is entered without a save.

@@ -156,6 +156,9 @@ class cMapHandler_GlobalSave : public kes::iSerializable {
   kSerializableClassInit(cMapHandler_GlobalSave)
 
  public:
+  /// Where the record was read from, for the warnings about its values ("Save file '<path>'");
+  /// empty for a record made in this run. Not saved.
+  kes::tString msReadFrom;
   /// The play time in seconds.
   float mfGameTime = 0;
   /// Lower case, without extension.
@@ -198,6 +201,10 @@ class cSavedGame : public kes::iSerializable {
   ~cSavedGame();
   cSavedGame(const cSavedGame&) = delete;
   cSavedGame& operator=(const cSavedGame&) = delete;
+
+  /// Where the game was read from, for the warnings about its values ("Save file '<path>'");
+  /// empty for a game saved in this run. Not saved.
+  kes::tString msReadFrom;
 
   /// The saved map of that name (compared in lower case), created with the name as given when
   /// there is none; never null, owned by the saved game.

@@ -215,14 +215,34 @@ void cSaveHandler::LoadData(const kes::tString& asName) {
 
   if (kes::cGame* pGame = mpInit->mpGame) {
     kes::cRenderer3D* pRenderer = pGame->GetGraphics()->GetRenderer3D();
-    pRenderer->SetAmbientColor(pSavedWorld->mAmbientColor);
+    // What is refused stays as the map's load set it.
+    const kes::tString& sSource = pSavedWorld->msReadFrom;
+    const kes::tString& sMap = pSavedWorld->msName;
+    const char* sKept = "the map keeps its own";
+    kes::cColor ambient = pRenderer->GetAmbientColor(), fogColor = pRenderer->GetFogColor();
+    kes::cColor skyColor = pRenderer->GetSkyBoxColor();
+    LoadSavedValue("mAmbientColor", pSavedWorld->mAmbientColor, UnusableSavedColor(pSavedWorld->mAmbientColor), ambient,
+                   sSource, sMap, sKept);
+    LoadSavedValue("mFogColor", pSavedWorld->mFogColor, UnusableSavedColor(pSavedWorld->mFogColor), fogColor, sSource,
+                   sMap, sKept);
+    LoadSavedValue("mSkyboxColor", pSavedWorld->mSkyboxColor, UnusableSavedColor(pSavedWorld->mSkyboxColor), skyColor,
+                   sSource, sMap, sKept);
+    float fFogStart = pRenderer->GetFogStart(), fFogEnd = pRenderer->GetFogEnd();
+    // A view reaches past a map's bounds, but not this far.
+    constexpr kes::cNumberRange kFogRange{0, 100000};
+    const cSavedNumber vFog[] = {
+        {"mfFogStartDist", pSavedWorld->mfFogStartDist, kFogRange, "farther than any view", fFogStart},
+        {"mfFogEndDist", pSavedWorld->mfFogEndDist, kFogRange, "farther than any view", fFogEnd},
+    };
+    LoadSavedNumbers(vFog, sSource, sMap, sKept);
+    pRenderer->SetAmbientColor(ambient);
     pRenderer->SetFogActive(pSavedWorld->mbFogActive);
-    pRenderer->SetFogStart(pSavedWorld->mfFogStartDist);
-    pRenderer->SetFogEnd(pSavedWorld->mfFogEndDist);
-    pRenderer->SetFogColor(pSavedWorld->mFogColor);
+    pRenderer->SetFogStart(fFogStart);
+    pRenderer->SetFogEnd(fFogEnd);
+    pRenderer->SetFogColor(fogColor);
     pRenderer->SetFogCulling(pSavedWorld->mbFogCulling);
     pRenderer->SetSkyBoxActive(pSavedWorld->mbSkyboxActive);
-    pRenderer->SetSkyBoxColor(pSavedWorld->mSkyboxColor);
+    pRenderer->SetSkyBoxColor(skyColor);
 
     kes::cWorld3D* pWorld = pGame->GetScene()->GetWorld3D();
     kes::cPortalContainer* pPortals = pWorld ? pWorld->GetPortalContainer() : nullptr;
@@ -231,7 +251,10 @@ void cSaveHandler::LoadData(const kes::tString& asName) {
       cSavedWorldSector& saved = sectorIt.Next();
       kes::cSector* pSector = pPortals->GetSector(saved.msId);
       if (pSector == nullptr) continue;
-      pSector->SetAmbientColor(saved.mAmbientColor);
+      kes::cColor sectorAmbient = pSector->GetAmbientColor();
+      LoadSavedValue("mAmbientColor", saved.mAmbientColor, UnusableSavedColor(saved.mAmbientColor), sectorAmbient,
+                     sSource, sMap, sKept, saved.msId, "sector");
+      pSector->SetAmbientColor(sectorAmbient);
       kes::cContainerListIterator<cSavedWorldSectorPortal> portalIt = saved.mlstPortals.GetIterator();
       while (portalIt.HasNext()) {
         cSavedWorldSectorPortal& savedPortal = portalIt.Next();
@@ -269,7 +292,20 @@ void cSaveHandler::LoadData(const kes::tString& asName) {
   // The player looks up the entities the map handler recreates, so the map handler goes first.
   if (mpInit->mpMapHandler) mpInit->mpMapHandler->LoadSaveData(pSavedWorld);
   if (mpInit->mpPlayer) mpInit->mpPlayer->LoadSaveData(pSavedWorld);
-  if (mpInit->mpSoundEnvHandler) mpInit->mpSoundEnvHandler->LoadSaveData(pSavedWorld);
+  if (mpInit->mpSoundEnvHandler) {
+    // A fade without end never reaches its environment: one that can't be used changes at once.
+    auto CheckFade = [pSavedWorld](cSaveWorldSoundEnv& aRecord) {
+      float fFade = 0;
+      const cSavedNumber vFade[] = {{"mfFadeTime", aRecord.mfFadeTime, kes::kTimeRange, "longer than any play", fFade}};
+      LoadSavedNumbers(vFade, pSavedWorld->msReadFrom, pSavedWorld->msName, "the sound changes at once",
+                       aRecord.msSector.empty() ? kes::tString("default") : aRecord.msSector, "sound environment");
+      aRecord.mfFadeTime = fFade;
+    };
+    CheckFade(pSavedWorld->mDefaultSoundEnv);
+    kes::cContainerListIterator<cSaveWorldSoundEnv> envIt = pSavedWorld->mlstSoundEnvs.GetIterator();
+    while (envIt.HasNext()) CheckFade(envIt.Next());
+    mpInit->mpSoundEnvHandler->LoadSaveData(pSavedWorld);
+  }
 }
 
 void cSaveHandler::ClearSavedMaps() {
@@ -374,7 +410,10 @@ bool cSaveHandler::ReadSaveFile(const kes::tWString& asPath, cSavedGame* apGame)
   for (const kes::tString& sNote : report.mvNotes) kes::Warning("%s\n", sNote.c_str());
   // The entity records' numbers are checked when their map applies them; they name this file.
   const kes::tString sReadFrom = "Save file '" + sFile + "'";
+  apGame->msReadFrom = sReadFrom;
   apGame->mPlayer.msReadFrom = sReadFrom;
+  apGame->mMapHandler.msReadFrom = sReadFrom;
+  apGame->mGameMusicHandler.msReadFrom = sReadFrom;
   kes::cContainerListIterator<cSavedWorld*> worldIt = apGame->mlstWorlds.GetIterator();
   while (worldIt.HasNext()) {
     cSavedWorld* pWorld = worldIt.Next();
@@ -437,9 +476,14 @@ void cSaveHandler::ApplySavedGame() {
   }
   if (p->mpEffectHandler && p->mpEffectHandler->GetDreamFilter()) {
     cEffect_DreamFilter* pDream = p->mpEffectHandler->GetDreamFilter();
-    pDream->mfAlpha = mpSavedGame->mfDreamFilterAlpha;
-    pDream->mfAlphaDest = mpSavedGame->mfDreamFilterAlphaDest;
-    pDream->mfAlphaSpeed = mpSavedGame->mfDreamFilterAlphaSpeed;
+    const cSavedNumber vDream[] = {
+        {"mfDreamFilterAlpha", mpSavedGame->mfDreamFilterAlpha, kSavedFractionRange, "not a fraction", pDream->mfAlpha},
+        {"mfDreamFilterAlphaDest", mpSavedGame->mfDreamFilterAlphaDest, kSavedFractionRange, "not a fraction",
+         pDream->mfAlphaDest},
+        {"mfDreamFilterAlphaSpeed", mpSavedGame->mfDreamFilterAlphaSpeed, kSavedSignedSpeedRange, "a speed no fade has",
+         pDream->mfAlphaSpeed},
+    };
+    LoadSavedNumbers(vDream, mpSavedGame->msReadFrom, kSavedGameName, "the filter keeps its own");
   }
   p->mpMapHandler->LoadFromGlobal(&mpSavedGame->mMapHandler);
 
@@ -462,8 +506,13 @@ void cSaveHandler::ApplySavedGame() {
   if (p->mpMusicHandler) p->mpMusicHandler->LoadFromGlobal(&mpSavedGame->mGameMusicHandler);
 
   const cMusic_GlobalSave& music = mpSavedGame->mMusic;
-  if (!music.msName.empty() && music.mbLoop)
-    p->mpGame->GetSound()->GetMusicHandler()->Play(music.msName, music.mfVolume, 0.5f, true);
+  if (!music.msName.empty() && music.mbLoop) {
+    float fVolume = 1;
+    const cSavedNumber vVolume[] = {{"mfVolume", music.mfVolume, kes::kFactorRange, "louder than any song", fVolume}};
+    LoadSavedNumbers(vVolume, mpSavedGame->msReadFrom, kSavedGameName, "the song plays at full volume", music.msName,
+                     "song");
+    p->mpGame->GetSound()->GetMusicHandler()->Play(music.msName, fVolume, 0.5f, true);
+  }
 
   p->mpGame->ResetLogicTimer();
   p->mpPlayer->SetActive(true);

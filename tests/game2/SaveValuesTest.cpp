@@ -1,8 +1,10 @@
-// The numbers of a save file checked where they are read, the items a damaged inventory record
+// The numbers of a save file checked where they are read (the float ones left to the objects they
+// belong to, as not given when they are not numbers), the items a damaged inventory record
 // loses, and automatic-save names of every length that the safe writer can still write.
 #include <doctest/doctest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
@@ -62,7 +64,7 @@ std::string ReadLogged(const std::string& asPath, const std::string& asText, cSa
 
 }  // namespace
 
-TEST_CASE("Every number a save file gives is checked where it is read, and a bad one never gets in") {
+TEST_CASE("Every number a save file gives is checked where it is read or left to its owner; a bad one never gets in") {
   const std::string sDir = kestest::MakeTempDir("save-values");
   cSavedGame game;
   FillGame(game);
@@ -86,28 +88,31 @@ TEST_CASE("Every number a save file gives is checked where it is read, and a bad
        "mlStat_GameTime", [](cSavedGame& g) { return g.mPlayer.mlStat_GameTime == 0; }},
       {"play time beyond int", Replaced(sGood, var("mlStat_GameTime", "3600"), var("mlStat_GameTime", "99999999999")),
        true, "mlStat_GameTime", [](cSavedGame& g) { return g.mPlayer.mlStat_GameTime == 0; }},
-      // A health that is not a number, or above full, leaves the record's full health.
-      {"health nan", Replaced(sGood, var("mfHealth", "42.500000"), var("mfHealth", "nan")), true, "mfHealth",
-       [](cSavedGame& g) { return g.mPlayer.mfHealth == 100; }},
-      {"health inf", Replaced(sGood, var("mfHealth", "42.500000"), var("mfHealth", "-1e999")), true, "mfHealth",
-       [](cSavedGame& g) { return g.mPlayer.mfHealth == 100; }},
-      {"health above full", Replaced(sGood, var("mfHealth", "42.500000"), var("mfHealth", "150")), true, "mfHealth",
-       [](cSavedGame& g) { return g.mPlayer.mfHealth == 100; }},
-      {"oxygen with letters", Replaced(sGood, var("mfOxygen", "80.000000"), var("mfOxygen", "8j0")), true, "mfOxygen",
-       [](cSavedGame& g) { return g.mPlayer.mfOxygen == 100; }},
-      {"game time negative", Replaced(sGood, var("mfGameTime", "12.250000"), var("mfGameTime", "-5")), true,
-       "mfGameTime", [](cSavedGame& g) { return g.mMapHandler.mfGameTime == 0; }},
-      {"volume empty", Replaced(sGood, var("mfVolume", "0.750000"), var("mfVolume", "")), true, "mfVolume",
-       [](cSavedGame& g) { return g.mMusic.mfVolume == 0; }},
+      // A float number is its owner's to check and tell, naming the player or the game: the reader
+      // says nothing and passes one that is not a number as not given (NaN), any other as it is.
+      {"health nan", Replaced(sGood, var("mfHealth", "42.500000"), var("mfHealth", "nan")), true, nullptr,
+       [](cSavedGame& g) { return std::isnan(g.mPlayer.mfHealth); }},
+      {"health inf", Replaced(sGood, var("mfHealth", "42.500000"), var("mfHealth", "-1e999")), true, nullptr,
+       [](cSavedGame& g) { return std::isnan(g.mPlayer.mfHealth); }},
+      {"health above full", Replaced(sGood, var("mfHealth", "42.500000"), var("mfHealth", "150")), true, nullptr,
+       [](cSavedGame& g) { return g.mPlayer.mfHealth == 150; }},
+      {"oxygen with letters", Replaced(sGood, var("mfOxygen", "80.000000"), var("mfOxygen", "8j0")), true, nullptr,
+       [](cSavedGame& g) { return std::isnan(g.mPlayer.mfOxygen); }},
+      {"game time negative", Replaced(sGood, var("mfGameTime", "12.250000"), var("mfGameTime", "-5")), true, nullptr,
+       [](cSavedGame& g) { return g.mMapHandler.mfGameTime == -5; }},
+      {"volume empty", Replaced(sGood, var("mfVolume", "0.750000"), var("mfVolume", "")), true, nullptr,
+       [](cSavedGame& g) { return std::isnan(g.mMusic.mfVolume); }},
       {"display name not characters", Replaced(sGood, var("msGameName", "72 97 108 108 "), var("msGameName", "72 -3 ")),
        true, "msGameName", [](cSavedGame& g) { return g.FindSavedWorld("level01")->msGameName.empty(); }},
-      // A place that is not a place can't put the player anywhere: the file is refused.
+      // A place that is not a place is the player's to replace by the map's start.
       {"position nan", Replaced(sGood, var("mvPosition", "1.000000 0.500000 -3.250000"), var("mvPosition", "0 nan 4")),
-       false, "mvPosition", nullptr},
+       true, nullptr,
+       [](cSavedGame& g) { return std::isnan(g.mPlayer.mvPosition.x) && std::isnan(g.mPlayer.mvPosition.z); }},
       {"position short", Replaced(sGood, var("mvPosition", "1.000000 0.500000 -3.250000"), var("mvPosition", "0 4")),
-       false, "mvPosition", nullptr},
-      {"position far out", Replaced(sGood, var("mvPosition", "1.000000 0.500000 -3.250000"), var("mvPosition", "0 1e30 4")),
-       false, "mvPosition", nullptr},
+       true, nullptr, [](cSavedGame& g) { return std::isnan(g.mPlayer.mvPosition.y); }},
+      {"position far out",
+       Replaced(sGood, var("mvPosition", "1.000000 0.500000 -3.250000"), var("mvPosition", "0 1e30 4")), true, nullptr,
+       [](cSavedGame& g) { return g.mPlayer.mvPosition.y == 1e30f; }},
       // Items of no kind or with a negative count are left out; the others stay.
       {"item kind -1", SecondItem(sGood, var("mItemType", "0"), var("mItemType", "-1")), true, "mItemType",
        [](cSavedGame& g) { return ItemCount(g) == 1 && g.mInventory.mlstItems.GetIterator().Next().msName == "key"; }},
@@ -123,7 +128,10 @@ TEST_CASE("Every number a save file gives is checked where it is read, and a bad
     bool bRead = false;
     const std::string sLog = ReadLogged(sPath, c.msText, loaded, bRead);
     REQUIRE(bRead == c.mbLoads);
-    if (c.mbLoads) {
+    if (c.mbLoads && c.msField == nullptr) {
+      CHECK(sLog.find("member field") == std::string::npos);
+      CHECK(c.mCheck(loaded));
+    } else if (c.mbLoads) {
       CHECK(sLog.find("WARNING: '" + sPath + "': member field '" + c.msField + "'") != std::string::npos);
       CHECK(c.mCheck(loaded));
     } else {
@@ -148,38 +156,38 @@ TEST_CASE("A bad value met many times is told once, and not at all when the file
   const std::string sDir = kestest::MakeTempDir("save-values-once");
   cSavedGame game;
   FillGame(game);
-  // A level of music for each priority, as the game saves them.
-  game.mGameMusicHandler.mvGameMusic.Resize(11);
-  REQUIRE(kes::cSerializeClass::SaveToFile(&game, W(sDir + "/good.sav"), "SaveGame"));
-  std::string sLoud = kestest::ReadFile(sDir + "/good.sav");
-  int lVolumes = 0;
-  const std::string sVolume = "name=\"mfVolume\" val=\"";
-  for (size_t lAt = sLoud.find(sVolume); lAt != std::string::npos; lAt = sLoud.find(sVolume, lAt + 1)) {
-    const size_t lVal = lAt + sVolume.size();
-    sLoud.replace(lVal, sLoud.find('"', lVal) - lVal, "loud");
-    ++lVolumes;
+  // Twelve items in all.
+  for (int i = 0; i < 10; ++i) {
+    cInventoryItem_GlobalSave item;
+    item.msName = "stone" + std::to_string(i);
+    item.mbHasCount = true;
+    item.mlCount = 3;
+    game.mInventory.mlstItems.Add(item);
   }
-  REQUIRE(lVolumes == 12);  // the levels' and the music's
-  const std::string sRefused =
-      Replaced(sLoud, "name=\"mvPosition\" val=\"1.000000 0.500000 -3.250000\"", "name=\"mvPosition\" val=\"0 nan 4\"");
+  REQUIRE(kes::cSerializeClass::SaveToFile(&game, W(sDir + "/good.sav"), "SaveGame"));
+  std::string sMany = kestest::ReadFile(sDir + "/good.sav");
+  int lCounts = 0;
+  const std::string sCount = "name=\"mlCount\" val=\"";
+  for (size_t lAt = sMany.find(sCount); lAt != std::string::npos; lAt = sMany.find(sCount, lAt + 1)) {
+    const size_t lVal = lAt + sCount.size();
+    sMany.replace(lVal, sMany.find('"', lVal) - lVal, "many");
+    ++lCounts;
+  }
+  REQUIRE(lCounts == 12);
+  // Cut off after the counts: the document is no document.
+  const std::string sRefused = sMany.substr(0, sMany.rfind(sCount) + sCount.size() + 8);
   const struct {
     const char* msCase;
     const std::string& msText;
     bool mbLoads;
-    std::vector<std::string> mvLines;
+    std::vector<std::string> mvLines;  // the lines logged; for a refused file, how its one line starts
   } vCases[] = {
-      {"loud",
-       sLoud,
+      {"many",
+       sMany,
        true,
-       {"WARNING: '@': member field 'mfVolume' in class 'cMusic_GlobalSave' holds 'loud': 'loud' is not a decimal "
-        "number; it keeps its value",
-        "WARNING: '@': member field 'mfVolume' in class 'cGameMusic_GlobalSave' holds 'loud': 'loud' is not a decimal "
-        "number; it keeps its value (and 10 more like it)"}},
-      {"loud and nowhere",
-       sRefused,
-       false,
-       {"ERROR: Couldn't load the saved game '@': the file is damaged (member field 'mvPosition' in class "
-        "'cPlayer_GlobalSave' holds '0 nan 4': 'nan' is not a decimal number)"}},
+       {"WARNING: '@': member field 'mlCount' in class 'cInventoryItem_GlobalSave' holds 'many': 'many' is not a "
+        "decimal integer; the element is left out (and 11 more like it)"}},
+      {"many and cut", sRefused, false, {"ERROR: Couldn't load the saved game '@': the file is damaged ("}},
   };
   for (const auto& c : vCases) {
     CAPTURE(c.msCase);
@@ -190,7 +198,12 @@ TEST_CASE("A bad value met many times is told once, and not at all when the file
     CHECK(bRead == c.mbLoads);
     std::string sExpected;
     for (const std::string& sLine : c.mvLines) sExpected += kes::cString::ReplaceStringTo(sLine, "@", sPath) + "\n";
-    CHECK(sLog == sExpected);
+    if (c.mbLoads) {
+      CHECK(sLog == sExpected);
+    } else {
+      CHECK(sLog.rfind(sExpected.substr(0, sExpected.size() - 1), 0) == 0);
+      CHECK(std::count(sLog.begin(), sLog.end(), '\n') == 1);
+    }
   }
 }
 

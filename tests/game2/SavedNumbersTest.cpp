@@ -6,8 +6,11 @@
 #include <doctest/doctest.h>
 
 #include <cmath>
+#include <deque>
 #include <functional>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "GameAreaContents.h"
 #include "GameEnemy.h"
@@ -30,7 +33,11 @@
 #include "physics/PhysicsWorld.h"
 #include "scene/Camera3D.h"
 #include "scene/Scene.h"
+#include "scene/Light3D.h"
+#include "scene/MeshEntity.h"
+#include "scene/Scene.h"
 #include "scene/World3D.h"
+#include "system/SerializeClass.h"
 
 namespace {
 
@@ -244,6 +251,8 @@ TEST_CASE("an enemy saved out of its map or turned past reach keeps its place an
   // The map's place for the worm, and a saved one beside it, turned.
   const cVector3f vMapPlace = Body()->GetPosition();
   const float fMapYaw = Body()->GetYaw();
+  const float fDisappear = dynamic_cast<iGameEnemy*>(game.Entity("Worm1"))->mfDisappearTime;
+  const cVector3f vLastSeen = dynamic_cast<iGameEnemy*>(game.Entity("Worm1"))->mvLastPlayerPos;
   Body()->SetPosition(vMapPlace + cVector3f(0.5f, 0, 0));
   Body()->SetYaw(fMapYaw + 1);
   const std::string sSave = editor.Save();
@@ -255,6 +264,10 @@ TEST_CASE("an enemy saved out of its map or turned past reach keeps its place an
   }
   auto InMapPlace = [&] { return Near(Body()->GetPosition(), vMapPlace); };
   auto MapHeading = [&] { return std::fabs(Body()->GetYaw() - fMapYaw) < 0.01f; };
+  auto LastSeenKept = [&] {
+    auto* pWorm = dynamic_cast<iGameEnemy*>(game.Entity("Worm1"));
+    return pWorm && Near(pWorm->mvLastPlayerPos, vLastSeen);
+  };
   CheckCases(editor, sSave,
              {
                  {Entity("Worm1"), Named("Worm1"), "", "mvCharBodyPosition", "0 1e30 0", InMapPlace},
@@ -263,5 +276,168 @@ TEST_CASE("an enemy saved out of its map or turned past reach keeps its place an
                  {Entity("Worm1"), Named("Worm1"), "", "mvCharBodyPosition", "nan 0 0", InMapPlace},
                  {Entity("Worm1"), Named("Worm1"), "", "mvCharBodyRotation", "0 1e30 0", MapHeading},
                  {Entity("Worm1"), Named("Worm1"), "", "mvCharBodyRotation", "9 0 0", MapHeading},
+                 // Where it last saw the player: hunted towards a place out of the map, it walked
+                 // off for good.
+                 {Entity("Worm1"), Named("Worm1"), "", "mvLastPlayerPos", "nan 0 0", LastSeenKept},
+                 {Entity("Worm1"), Named("Worm1"), "", "mvLastPlayerPos", "0 1e30 0", LastSeenKept},
+                 {Entity("Worm1"), Named("Worm1"), "", "mfDisappearTime", "inf",
+                  [&] {
+                    auto* pWorm = dynamic_cast<iGameEnemy*>(game.Entity("Worm1"));
+                    return pWorm && pWorm->mfDisappearTime == fDisappear;
+                  }},
              });
+}
+
+namespace {
+
+/// Whether values of the type hold float numbers.
+bool HoldsFloats(unsigned int alType) {
+  switch (alType) {
+    case kes::eSerializeType_Float32:
+    case kes::eSerializeType_Vector2f:
+    case kes::eSerializeType_Vector3f:
+    case kes::eSerializeType_Matrixf:
+    case kes::eSerializeType_Color:
+    case kes::eSerializeType_Rect2f:
+    case kes::eSerializeType_Planef:
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+TEST_CASE("every float number a save can hold is left to the object it belongs to") {
+  // The classes a save file can hold: the saved game, every class its members hold, and every
+  // class derived from one of those (a pointer member may hold any of them).
+  kes::cSerializeClass::SetUpData();
+  std::set<std::string> reached;
+  std::vector<std::string> todo{"cSavedGame"};
+  int lFloats = 0;
+  while (!todo.empty()) {
+    const std::string sClass = todo.back();
+    todo.pop_back();
+    if (!reached.insert(sClass).second) continue;
+    kes::cSerializeSavedClass* pClass = kes::cSerializeClass::GetClass(sClass);
+    REQUIRE_MESSAGE(pClass != nullptr, sClass);
+    for (auto& entry : kes::cSerializeClass::m_mapSavedClasses) {
+      if (sClass == entry.second.msParentName) todo.push_back(entry.first);
+    }
+    kes::cSerializeMemberFieldIterator it(pClass);
+    while (it.HasNext()) {
+      const kes::cSerializeMemberField* pField = it.GetNext();
+      if (pField->mType == kes::eSerializeType_Class || pField->mType == kes::eSerializeType_ClassPointer) {
+        todo.push_back(pField->msClassType);
+      } else if (HoldsFloats(pField->mType)) {
+        ++lFloats;
+        CHECK_MESSAGE(pField->mBadValue == kes::eSerializeBadValue_LeftToOwner, (sClass + "::" + pField->msName));
+        CHECK_MESSAGE(pField->mlMainType == kes::eSerializeMainType_Variable, (sClass + "::" + pField->msName));
+      }
+    }
+  }
+  // The walk reaches the entity records, the engine objects' and the player's.
+  for (const char* sClass : {"cGameWheel_SaveData", "cGameCamera_SaveData", "cGameStickArea_SaveData",
+                             "cEngineLight_SaveData", "cEnginePS_SaveData", "cEngineBeam_SaveData", "cGameTimer",
+                             "cPlayer_GlobalSave", "cGameEnemy_Infected_SaveData", "cMapHandlerTimer_GlobalSave"}) {
+    CHECK_MESSAGE(reached.count(sClass) == 1, sClass);
+  }
+  CHECK(lFloats > 100);
+}
+
+TEST_CASE("a saved number of any record that is not a number, infinite or past reach is named once by its owner") {
+  scriptgame::cScriptGame game;
+  cSaveEditor editor{game};
+  cPlayer* pPlayer = game.init.mpPlayer;
+  cMapHandler* pMap = game.init.mpMapHandler;
+  auto World = [&] { return game.init.mpGame->GetScene()->GetWorld3D(); };
+  REQUIRE(World() != nullptr);
+
+  // The map's own values, as it starts.
+  auto Crate = [&] { return game.Entity("Crate1"); };
+  REQUIRE(Crate() != nullptr);
+  REQUIRE(Crate()->GetMeshEntity() != nullptr);
+  const kes::cMatrixf mtxMesh = Crate()->GetMeshEntity()->GetLocalMatrix();
+  const float fHealth = Crate()->mfHealth;
+  auto Light = [&] { return World()->GetLight("HallLight"); };
+  REQUIRE(Light() != nullptr);
+  const float fRadius = Light()->GetFarAttenuation();
+  const float fFlickerOn = Light()->GetFlickerOnMinLength();
+  auto Pool = [&] { return dynamic_cast<cGameLiquidArea*>(game.Entity("Pool")); };
+  REQUIRE(Pool() != nullptr);
+  // The map's script sets the pool's colour and the draught's push up at the map's start only: a
+  // loaded area has its kind's own, as the areas' loader makes it.
+  const cGameLiquidArea freshPool(&game.init, "freshPool");
+  const float fHeightAdd = pPlayer->GetHeightAdd();
+  REQUIRE(pMap->GetTimer("HallFlicker") != nullptr);
+  auto Draught = [&] { return dynamic_cast<cGameForceArea*>(game.Entity("Draught")); };
+  REQUIRE(Draught() != nullptr);
+  const cGameForceArea fresh(&game.init, "fresh");
+  // A joint of the map with a span: the hall's door or a drawer.
+  kes::iPhysicsJoint* pSpan = nullptr;
+  kes::cPhysicsJointIterator jointIt = World()->GetPhysicsWorld()->GetJointIterator();
+  while (jointIt.HasNext() && pSpan == nullptr) {
+    kes::iPhysicsJoint* pJoint = jointIt.Next();
+    if (pJoint->IsSaved() && pJoint->GetType() == kes::ePhysicsJointType_Hinge) pSpan = pJoint;
+  }
+  REQUIRE(pSpan != nullptr);
+  const std::string sSpan = pSpan->GetName();
+  auto Hinge = [&] { return dynamic_cast<kes::iPhysicsJointHinge*>(World()->GetPhysicsWorld()->GetJoint(sSpan)); };
+  const float fMin = Hinge()->GetMinAngle(), fMax = Hinge()->GetMaxAngle();
+  REQUIRE(fMin < fMax);
+
+  const std::string sSave = editor.Save();
+  // As saved, it loads without a word.
+  {
+    const std::string sLog = editor.Load(sSave).msLog;
+    INFO(sLog);
+    CHECK(scriptgame::Count(sLog, "WARNING: ") == 0);
+  }
+
+  auto MeshKept = [&] {
+    const kes::cMatrixf& mtx = Crate()->GetMeshEntity()->GetLocalMatrix();
+    return Near(mtx.GetTranslation(), mtxMesh.GetTranslation()) && std::isfinite(mtx.m[0][0]);
+  };
+  const std::string sPlayer = "type=\"cPlayer_GlobalSave\"";
+  const std::string sJoint = "joint '" + sSpan + "'";
+  const std::string sLight = "light 'HallLight'";
+  // The light's record among the map's, after the entities' records.
+  const std::string sLights = "type=\"cEngineLight_SaveData\"";
+  auto SpanKept = [&] { return Hinge()->GetMinAngle() == fMin && Hinge()->GetMaxAngle() == fMax; };
+  // The edited values' texts, which the cases point into.
+  std::deque<std::string> vTexts;
+  auto Text = [&](const std::string& asText) { return vTexts.emplace_back(asText).c_str(); };
+  std::vector<cCase> vCases;
+  for (const std::string sBad : {"nan", "inf", "1e30"}) {
+    const char* sNumber = Text(sBad);
+    // A matrix or a colour with the bad number in one of its places.
+    const char* sMatrix = Text(sBad + " 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1");
+    const char* sColor = Text("1 " + sBad + " 1 1");
+    const std::vector<cCase> vRows = {
+        // An entity's own numbers and its mesh's placement.
+        {Entity("Crate1"), Named("Crate1"), "", "mfHealth", sNumber, [&] { return Crate()->mfHealth == fHealth; }},
+        {Entity("Crate1"), Named("Crate1"), "", "m_mtxMeshTransform", sMatrix, MeshKept},
+        // A light of the map.
+        {sLight, Named("HallLight"), sLights, "mfFarAttenuation", sNumber,
+         [&] { return Light()->GetFarAttenuation() == fRadius; }},
+        {sLight, Named("HallLight"), sLights, "mfFlickerOnMinLength", sNumber,
+         [&] { return Light()->GetFlickerOnMinLength() == fFlickerOn; }},
+        // An area's.
+        {Entity("Pool"), Named("Pool"), "", "mColor", sColor,
+         [&] { return Pool()->GetColor() == freshPool.GetColor(); }},
+        {Entity("Draught"), Named("Draught"), "", "mfConstant", sNumber,
+         [&] { return Draught()->GetConstant() == fresh.GetConstant(); }},
+        // A joint's.
+        {sJoint, Named(sSpan), "", "mfMaxLimit", sNumber, SpanKept},
+        // The player's: a height past reach was a black screen, kept by every later save.
+        {Entity("Player"), sPlayer, "", "mfHeightAdd", sNumber, [&] { return pPlayer->GetHeightAdd() == fHeightAdd; }},
+        // A map timer's: it runs out at once rather than never.
+        {"timer 'HallFlicker'", Named("HallFlicker"), "", "mfTime", sNumber,
+         [&] { return pMap->GetTimer("HallFlicker") && pMap->GetTimer("HallFlicker")->mfTime == 0; }},
+    };
+    vCases.insert(vCases.end(), vRows.begin(), vRows.end());
+  }
+  // A span turned inside out: the drawer jumps out, the door sticks.
+  vCases.push_back({sJoint, Named(sSpan), "", "mfMinLimit", Text(std::to_string(fMax + 0.5f)), SpanKept});
+  CheckCases(editor, sSave, vCases);
 }

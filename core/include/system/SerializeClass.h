@@ -69,8 +69,8 @@ enum eSerializeMainType : int {
 
 /// What loading does with a value that is not of its member's kind (a boolean neither true nor
 /// false, a number that is not a decimal number or not finite) or is outside its member's range.
-/// The value is never stored; a warning names the file, the class and the member (unless the
-/// member leaves that to its owner).
+/// The value is never stored (a member left to its owner is marked not given instead); a warning
+/// names the file, the class and the member (unless the member leaves that to its owner).
 enum eSerializeBadValue : int {
   /// The member keeps the value it had (in a freshly made object, its default).
   eSerializeBadValue_KeepOld = 0,
@@ -79,9 +79,9 @@ enum eSerializeBadValue : int {
   eSerializeBadValue_DropElement = 1,
   /// The whole document is refused: LoadFromFile answers false.
   eSerializeBadValue_RefuseFile = 2,
-  /// The member keeps the value it had, and nothing is noted: for a member whose owner checks
-  /// what it holds when it applies it and tells then, naming the object it belongs to. Its
-  /// default must be one the owner recognises as not given.
+  /// Nothing is noted, and the member is marked not given: every float number of its value becomes
+  /// a quiet NaN (a value without float numbers keeps what it had). For a member whose owner
+  /// checks what it holds when it applies it and tells then, naming the object it belongs to.
   eSerializeBadValue_LeftToOwner = 3,
 };
 
@@ -519,8 +519,8 @@ const char* ClassContainer(const char* asClass) {
                              offsetof(tVType, aVar), sizeof(tVType::aVar), aType, kes::eSerializeMainType_Variable, \
                              0, aMin, aMax, aBadValue),
 /// One value (codes 1 to 14) that its owner checks where it applies it and tells about, naming
-/// the object it belongs to (eSerializeBadValue_LeftToOwner): a value that is not a number is left
-/// at the member's default, which the owner must recognise as not given.
+/// the object it belongs to (eSerializeBadValue_LeftToOwner): a value that is not a number reaches
+/// the owner as not given (NaN in each float number).
 #define kSerializeVarLeftToOwner(aVar, aType) \
   kSerializeVarRange(aVar, aType, -kes::kSerializeNoLimit, kes::kSerializeNoLimit, kes::eSerializeBadValue_LeftToOwner)
 /// A fixed array of aArraySize elements.

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <set>
 #include <vector>
 
@@ -272,6 +273,56 @@ bool ValueAccepted(const char* asVal, unsigned int alType, const cSerializeMembe
                   "'" + sSource + "': " + sMember + " holds " + ShownValue(asVal) + ": " + sWhy + "; " + sAction);
   if (policy == eSerializeBadValue_DropElement) ++glDropRequests;
   return false;
+}
+
+// Marks a value its owner checks as not given: every number of a float-holding value becomes a
+// quiet NaN, which no owner can take for a value the file gave. Values without float numbers
+// keep what they hold.
+void StoreNotGiven(void* apData, size_t alOffset, unsigned int alType) {
+  char* pVal = static_cast<char*>(apData) + alOffset;
+  const float fNaN = std::numeric_limits<float>::quiet_NaN();
+  switch (alType) {
+    case eSerializeType_Float32:
+      *reinterpret_cast<float*>(pVal) = fNaN;
+      break;
+    case eSerializeType_Vector2f:
+      *reinterpret_cast<cVector2f*>(pVal) = cVector2f(fNaN, fNaN);
+      break;
+    case eSerializeType_Vector3f:
+      *reinterpret_cast<cVector3f*>(pVal) = cVector3f(fNaN, fNaN, fNaN);
+      break;
+    case eSerializeType_Matrixf: {
+      float fNumbers[16];
+      std::fill(fNumbers, fNumbers + 16, fNaN);
+      *reinterpret_cast<cMatrixf*>(pVal) = cMatrixf(fNumbers);
+      break;
+    }
+    case eSerializeType_Color:
+      *reinterpret_cast<cColor*>(pVal) = cColor(fNaN, fNaN, fNaN, fNaN);
+      break;
+    case eSerializeType_Rect2f:
+      *reinterpret_cast<cRect2f*>(pVal) = cRect2f(fNaN, fNaN, fNaN, fNaN);
+      break;
+    case eSerializeType_Planef: {
+      cPlanef& plane = *reinterpret_cast<cPlanef*>(pVal);
+      plane.a = plane.b = plane.c = plane.d = fNaN;
+      plane.normal = cVector3f(fNaN, fNaN, fNaN);
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+// Stores a value read for the member when it may be stored; a value refused for a member left to
+// its owner is stored as not given.
+void StoreReadValue(void* apData, size_t alOffset, const char* asVal, const cSerializeMemberField* apField,
+                    const cSerializeSavedClass* apClass) {
+  if (ValueAccepted(asVal, apField->mType, apField, apClass)) {
+    cSerializeClass::StringToValue(apData, alOffset, apField->mType, asVal);
+  } else if (apField->mBadValue == eSerializeBadValue_LeftToOwner) {
+    StoreNotGiven(apData, alOffset, apField->mType);
+  }
 }
 
 // Loads one element of a container of objects; false when a member asked for it to be left out.
@@ -984,8 +1035,7 @@ void cSerializeClass::LoadVariable(TiXmlElement* apElement, iSerializable* apDat
     return;
   }
   if (!CheckFileType(pField, apClass, lType)) return;
-  if (!ValueAccepted(sVal, pField->mType, pField, apClass)) return;
-  StringToValue(apData, pField->mlOffset, pField->mType, sVal);
+  StoreReadValue(apData, pField->mlOffset, sVal, pField, apClass);
 }
 
 void cSerializeClass::LoadClass(TiXmlElement* apElement, iSerializable* apData, cSerializeSavedClass* apClass) {
@@ -1104,7 +1154,7 @@ void cSerializeClass::LoadArray(TiXmlElement* apElement, iSerializable* apData, 
     } else {
       const char* sVal = pChild->Attribute("val");
       if (gbLog) Log("%s Element variable val '%s'\n", GetTabs().c_str(), NonNull(sVal));
-      if (ValueAccepted(sVal, pField->mType, pField, apClass)) StringToValue(pElement, 0, pField->mType, sVal);
+      StoreReadValue(pElement, 0, sVal, pField, apClass);
     }
   }
 
