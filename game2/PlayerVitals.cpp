@@ -3,6 +3,7 @@
 #include <set>
 
 #include "GameEntity.h"
+#include "GameScriptsCommon.h"
 #include "GameEntitySaveData.h"
 #include "GameTrigger.h"
 #include "Init.h"
@@ -196,7 +197,7 @@ void cPlayer::AddCollideScript(eGameCollideScriptType aType, const kes::tString&
   }
   iGameEntity* pEntity = mpInit->mpMapHandler ? mpInit->mpMapHandler->GetGameEntity(asEntity, true) : nullptr;
   if (pEntity == nullptr) {
-    kes::Warning("Couldn't find entity '%s'\n", asEntity.c_str());
+    kes::Warning("Couldn't find entity '%s'%s\n", asEntity.c_str(), InCurrentMap().c_str());
     return;
   }
   auto* pScript = new cGameCollideScript();
@@ -286,7 +287,7 @@ void cPlayer::LoadSaveData(cSavedWorld* apSavedWorld) {
     iGameEntity* pEntity =
         mpInit->mpMapHandler ? mpInit->mpMapHandler->GetGameEntity(record.msEntity, true) : nullptr;
     if (pEntity == nullptr) {
-      kes::Warning("Couldn't find entity '%s'\n", record.msEntity.c_str());
+      kes::Warning("Couldn't find entity '%s'%s\n", record.msEntity.c_str(), InCurrentMap().c_str());
       continue;
     }
     auto* pScript = new cGameCollideScript();

@@ -33,13 +33,7 @@ struct cGoneRig : entityrig::cEntityRig {
   cGoneRig() { EnterFloor(); }
 
   void EnterFloor() {
-    kes::iPhysicsWorld* pPhysics = mpWorld->GetPhysicsWorld();
-    kes::iPhysicsBody* pFloor = pPhysics->CreateBody("Floor", pPhysics->CreateBoxShape(cVector3f(40, 1, 40), nullptr));
-    pFloor->SetMass(0);
-    pFloor->SetMatrix(kes::cMath::MatrixTranslate(cVector3f(0, -0.5f, 0)));
-    Player()->OnWorldLoad();
-    REQUIRE(Player()->GetCharacterBody() != nullptr);
-    Player()->GetCharacterBody()->SetFeetPosition(cVector3f(0, 0, 0));
+    StandPlayerOnFloor();
     Steps(30);
   }
   /// Logic steps as the game runs them: the world, the player, then the map handler's entities.

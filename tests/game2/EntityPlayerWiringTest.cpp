@@ -28,13 +28,7 @@ constexpr float kStep = 1.0f / 60;
 /// The entity rig with a floor and the player standing on it at the origin.
 struct cWorldRig : entityrig::cEntityRig {
   cWorldRig() {
-    kes::iPhysicsWorld* pPhysics = mpWorld->GetPhysicsWorld();
-    kes::iPhysicsBody* pFloor = pPhysics->CreateBody("Floor", pPhysics->CreateBoxShape(cVector3f(40, 1, 40), nullptr));
-    pFloor->SetMass(0);
-    pFloor->SetMatrix(kes::cMath::MatrixTranslate(cVector3f(0, -0.5f, 0)));
-    Player()->OnWorldLoad();
-    REQUIRE(Player()->GetCharacterBody() != nullptr);
-    Player()->GetCharacterBody()->SetFeetPosition(cVector3f(0, 0, 0));
+    StandPlayerOnFloor();
     Steps(30);
   }
   /// Logic steps as the game runs them: the world, then the player (whose state casts the pick).

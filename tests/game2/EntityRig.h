@@ -13,8 +13,10 @@
 #include "Player.h"
 #include "PlayerPickRayCallback.h"
 #include "StandInRig.h"
+#include "math/Math.h"
 #include "physics/CharacterBody.h"
 #include "physics/PhysicsBody.h"
+#include "physics/PhysicsWorld.h"
 #include "system/Script.h"
 
 namespace entityrig {
@@ -88,6 +90,18 @@ struct cEntityRig : standinrig::cGameRig {
     SetScript();
   }
   cPlayer* Player() { return init.mpPlayer; }
+  /// A static floor 40 m across with its top at y 0, and the player on it with his feet at the
+  /// origin (the caller lets him settle with its own steps).
+  void StandPlayerOnFloor() {
+    kes::iPhysicsWorld* pPhysics = mpWorld->GetPhysicsWorld();
+    kes::iPhysicsBody* pFloor =
+        pPhysics->CreateBody("Floor", pPhysics->CreateBoxShape(kes::cVector3f(40, 1, 40), nullptr));
+    pFloor->SetMass(0);
+    pFloor->SetMatrix(kes::cMath::MatrixTranslate(kes::cVector3f(0, -0.5f, 0)));
+    Player()->OnWorldLoad();
+    REQUIRE(Player()->GetCharacterBody() != nullptr);
+    Player()->GetCharacterBody()->SetFeetPosition(kes::cVector3f(0, 0, 0));
+  }
   /// The texts the message handler holds, in order.
   std::vector<kes::tWString> Messages() {
     std::vector<kes::tWString> vTexts;

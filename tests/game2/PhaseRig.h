@@ -314,6 +314,26 @@ class cPhaseDriver : public kes::iUpdateable {
     return (vAim - pCamera->GetPosition()).Length() - pGrab->GetHoldDist();
   }
 
+  /// One step of carrying the held body towards the point (AimHeldAt); while the point lies more
+  /// than a little off the hold's distance, a short tap of the forward or the back key once he
+  /// stands still, at most one in 0.3 s (afLastTap: the play time of the last). The distance from
+  /// the body's middle to the point.
+  float CarryHeldTowards(kes::iPhysicsBody* apBody, const kes::cVector3f& avPoint, kes::cVector3f& avHang,
+                         double& afLastTap) {
+    const kes::cVector3f vBody = apBody->GetWorldPosition();
+    const float fFar = AimHeldAt(apBody, avPoint, avHang);
+    if (std::fabs(fFar) > 0.015f && PlayerBody()->GetMoveSpeed(kes::eCharDir_Forward) == 0 &&
+        PlayTime() - afLastTap > 0.3) {
+      if (fFar > 0) {
+        TapKey(SDL_SCANCODE_W, SDLK_w);
+      } else {
+        TapKey(SDL_SCANCODE_S, SDLK_s);
+      }
+      afLastTap = PlayTime();
+    }
+    return (avPoint - vBody).Length();
+  }
+
   cInit* mpInit;
   int mlPhase = 0;
   /// Shots kept as drawn, not shrunk.

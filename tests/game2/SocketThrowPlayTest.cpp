@@ -149,22 +149,8 @@ class cSocketThrowDriver : public phaserig::cPhaseDriver {
     }
   }
 
-  /// One step of carrying the held fuse towards the point (AimHeldAt); while the point lies more
-  /// than a little off the hold's distance, a short tap of the forward or the back key once he
-  /// stands still. The distance from the fuse's middle to the point.
-  float CarryTowards(const kes::cVector3f& avPoint) {
-    const float fFar = AimHeldAt(FuseBody(), avPoint, mvHang);
-    if (std::fabs(fFar) > 0.015f && PlayerBody()->GetMoveSpeed(kes::eCharDir_Forward) == 0 &&
-        PlayTime() - mfLastTap > 0.3) {
-      if (fFar > 0) {
-        TapKey(SDL_SCANCODE_W, SDLK_w);
-      } else {
-        TapKey(SDL_SCANCODE_S, SDLK_s);
-      }
-      mfLastTap = PlayTime();
-    }
-    return (avPoint - FuseBody()->GetWorldPosition()).Length();
-  }
+  /// One step of carrying the held fuse towards the point; its distance from the point.
+  float CarryTowards(const kes::cVector3f& avPoint) { return CarryHeldTowards(FuseBody(), avPoint, mvHang, mfLastTap); }
 
   bool Crouched() { return mpInit->mpPlayer->GetMoveState() == ePlayerMoveState_Crouch; }
   cOutcome& Outcome() { return mOutcomes[mlCase]; }
