@@ -237,6 +237,48 @@ bool LoadSavedValue(const char* asKey, const T& aSaved, const kes::tString& asWh
   return false;
 }
 
+/// What an area keeps when a saved value of its is refused: its own, as its loader makes it, or
+/// the value its map's script gave it when it set the area up (the script runs at the map's first
+/// visit only, so the area keeps that value and its record saves it).
+constexpr const char* kAreaKeepsOwn = "the area keeps its own";
+constexpr const char* kAreaKeepsScripts = "the area keeps the value its map's script gave";
+/// A value an area's map script gave, as its record holds it before the script gives one: not
+/// given, as in a save made before areas kept them.
+constexpr float kAreaScriptNotGiven = std::numeric_limits<float>::quiet_NaN();
+
+/// Gives an area's saved value aSaved to aTo when asWhy is empty; else one warning, and aTo takes
+/// aScript (the value its map's script gave, from the record) when asScriptWhy is empty (it is
+/// usable), or keeps its own. True when aSaved was given.
+template <class T>
+bool LoadSavedAreaValue(const char* asKey, const T& aSaved, const kes::tString& asWhy, const T& aScript,
+                        const kes::tString& asScriptWhy, T& aTo, const kes::tString& asSource,
+                        const kes::tString& asEntity) {
+  const bool bScript = asScriptWhy.empty();
+  if (LoadSavedValue(asKey, aSaved, asWhy, aTo, asSource, asEntity, bScript ? kAreaKeepsScripts : kAreaKeepsOwn))
+    return true;
+  if (bScript) aTo = aScript;
+  return false;
+}
+
+/// One saved number of an area and the value its map's script gave it.
+struct cSavedAreaNumber {
+  cSavedNumber mNumber;
+  float mfScript;
+};
+/// LoadSavedAreaValue for each number, with its range. True when all saved numbers were taken.
+template <size_t N>
+bool LoadSavedAreaNumbers(const cSavedAreaNumber (&avNumbers)[N], const kes::tString& asSource,
+                          const kes::tString& asEntity) {
+  bool bAll = true;
+  for (const cSavedAreaNumber& number : avNumbers) {
+    const cSavedNumber& saved = number.mNumber;
+    bAll &= LoadSavedAreaValue(
+        saved.msKey, saved.mfSaved, UnusableSavedNumber(saved.mfSaved, saved.mRange, saved.msWhat), number.mfScript,
+        UnusableSavedNumber(number.mfScript, saved.mRange, saved.msWhat), saved.mfTo, asSource, asEntity);
+  }
+  return bAll;
+}
+
 /// An area record's box size before it is read: not given, so that a value the file can't give
 /// (not a number) leaves it so (kSerializeVarLeftToOwner) and the map handler tells it once, when
 /// it makes the area again.

@@ -17,6 +17,10 @@ kSerializeVar(mbMulWithMass, kes::eSerializeType_Bool)
 kSerializeVar(mbAffectCharacters, kes::eSerializeType_Bool)
 kSerializeVar(mbAffectBodies, kes::eSerializeType_Bool)
 kSerializeVar(mbForceAtPoint, kes::eSerializeType_Bool)
+kSerializeVarLeftToOwner(mfScriptMaxForce, kes::eSerializeType_Float32)
+kSerializeVarLeftToOwner(mfScriptConstant, kes::eSerializeType_Float32)
+kSerializeVarLeftToOwner(mfScriptDestSpeed, kes::eSerializeType_Float32)
+kSerializeVarLeftToOwner(mfScriptMaxMass, kes::eSerializeType_Float32)
 kEndSerialize()
 
 namespace {
@@ -35,6 +39,13 @@ void cGameForceArea::Setup() {
   // The inverse's second row: the area's local up axis in world space.
   mvForceDir = kes::cVector3f(mtxInv.m[1][0], mtxInv.m[1][1], mtxInv.m[1][2]);
   if (mvForceDir.Length() > 1e-8f) mvForceDir.Normalise();
+}
+
+void cGameForceArea::KeepScriptValues() {
+  mfScriptMaxForce = mfMaxForce;
+  mfScriptConstant = mfConstant;
+  mfScriptDestSpeed = mfDestSpeed;
+  mfScriptMaxMass = mfMaxMass;
 }
 
 float cGameForceArea::ForceForSpeed(float afSpeed, float afMass) const {
@@ -103,19 +114,30 @@ void cGameForceArea::SaveToSaveData(iGameEntity_SaveData* apSaveData) {
   pData->mbAffectCharacters = mbAffectCharacters;
   pData->mbAffectBodies = mbAffectBodies;
   pData->mbForceAtPoint = mbForceAtPoint;
+  pData->mfScriptMaxForce = mfScriptMaxForce;
+  pData->mfScriptConstant = mfScriptConstant;
+  pData->mfScriptDestSpeed = mfScriptDestSpeed;
+  pData->mfScriptMaxMass = mfScriptMaxMass;
 }
 
 void cGameForceArea::LoadFromSaveData(iGameEntity_SaveData* apSaveData) {
   iGameEntity::LoadFromSaveData(apSaveData);
   auto* pData = static_cast<cGameForceArea_SaveData*>(apSaveData);
+  // The script's values first: the area saves them again, and falls back to them below.
+  mfScriptMaxForce = pData->mfScriptMaxForce;
+  mfScriptConstant = pData->mfScriptConstant;
+  mfScriptDestSpeed = pData->mfScriptDestSpeed;
+  mfScriptMaxMass = pData->mfScriptMaxMass;
   // Pushed by a number it can't carry, a body would leave the map in one step.
-  const cSavedNumber vNumbers[] = {
-      {"mfMaxForce", pData->mfMaxForce, kes::kForceRange, "a force the physics can't carry", mfMaxForce},
-      {"mfConstant", pData->mfConstant, kes::kForceRange, "a force the physics can't carry", mfConstant},
-      {"mfDestSpeed", pData->mfDestSpeed, kSavedSignedSpeedRange, "a speed no body moves at", mfDestSpeed},
-      {"mfMaxMass", pData->mfMaxMass, kes::kMassRange, "a mass no body can have", mfMaxMass},
+  const char* const sForce = "a force the physics can't carry";
+  const cSavedAreaNumber vNumbers[] = {
+      {{"mfMaxForce", pData->mfMaxForce, kes::kForceRange, sForce, mfMaxForce}, mfScriptMaxForce},
+      {{"mfConstant", pData->mfConstant, kes::kForceRange, sForce, mfConstant}, mfScriptConstant},
+      {{"mfDestSpeed", pData->mfDestSpeed, kSavedSignedSpeedRange, "a speed no body moves at", mfDestSpeed},
+       mfScriptDestSpeed},
+      {{"mfMaxMass", pData->mfMaxMass, kes::kMassRange, "a mass no body can have", mfMaxMass}, mfScriptMaxMass},
   };
-  LoadSavedNumbers(vNumbers, pData->msReadFrom, msName, "the area keeps its own");
+  LoadSavedAreaNumbers(vNumbers, pData->msReadFrom, msName);
   mbMulWithMass = pData->mbMulWithMass;
   mbAffectCharacters = pData->mbAffectCharacters;
   mbAffectBodies = pData->mbAffectBodies;

@@ -16,6 +16,11 @@ class cGameForceArea_SaveData : public iGameEntity_SaveData {
   bool mbAffectCharacters = true;
   bool mbAffectBodies = true;
   bool mbForceAtPoint = false;
+  /// The numbers the map's script gave when it set the area up; not given when it gave none.
+  float mfScriptMaxForce = kAreaScriptNotGiven;
+  float mfScriptConstant = kAreaScriptNotGiven;
+  float mfScriptDestSpeed = kAreaScriptNotGiven;
+  float mfScriptMaxMass = kAreaScriptNotGiven;
 };
 
 class cGameForceArea : public iGameEntity {
@@ -46,6 +51,10 @@ class cGameForceArea : public iGameEntity {
   /// The force acts at the contact point instead of the centre of mass.
   void SetForceAtPoint(bool abX) { mbForceAtPoint = abX; }
   bool GetForceAtPoint() const { return mbForceAtPoint; }
+  /// Keeps the numbers as the map's script gives them: the script sets the area up at the map's
+  /// first visit only, and a loaded save's refused number falls back to them.
+  void KeepScriptValues();
+
   /// Unit length, world space; zero until Setup.
   const kes::cVector3f& GetForceDir() const { return mvForceDir; }
 
@@ -69,6 +78,10 @@ class cGameForceArea : public iGameEntity {
   bool mbAffectBodies = true;
   bool mbForceAtPoint = false;
   kes::cVector3f mvForceDir{0, 0, 0};
+  float mfScriptMaxForce = kAreaScriptNotGiven;
+  float mfScriptConstant = kAreaScriptNotGiven;
+  float mfScriptDestSpeed = kAreaScriptNotGiven;
+  float mfScriptMaxMass = kAreaScriptNotGiven;
 };
 
 class cAreaLoader_GameForceArea : public iGameAreaLoader {

@@ -27,6 +27,10 @@ kSerializeVar(msPhysicsMaterial, kes::eSerializeType_String)
 kSerializeVarLeftToOwner(mColor, kes::eSerializeType_Color)
 kSerializeVar(mbHasWaves, kes::eSerializeType_Bool)
 kSerializeVarLeftToOwner(mSurfacePlane, kes::eSerializeType_Planef)
+kSerializeVarLeftToOwner(mfScriptDensity, kes::eSerializeType_Float32)
+kSerializeVarLeftToOwner(mfScriptLinearViscosity, kes::eSerializeType_Float32)
+kSerializeVarLeftToOwner(mfScriptAngularViscosity, kes::eSerializeType_Float32)
+kSerializeVarLeftToOwner(mScriptColor, kes::eSerializeType_Color)
 kEndSerialize()
 
 namespace {
@@ -61,6 +65,13 @@ void cGameLiquidArea::SetPhysicsMaterial(const kes::tString& asName) {
   mpPhysicsMaterial = pPhysicsWorld ? pPhysicsWorld->GetMaterialFromName(asName) : nullptr;
   if (mpPhysicsMaterial == nullptr)
     kes::Error("Liquid '%s' could not find material '%s'\n", msName.c_str(), asName.c_str());
+}
+
+void cGameLiquidArea::KeepScriptValues() {
+  mfScriptDensity = mfDensity;
+  mfScriptLinearViscosity = mfLinearViscosity;
+  mfScriptAngularViscosity = mfAngularViscosity;
+  mScriptColor = mColor;
 }
 
 void cGameLiquidArea::UpdateUnderwaterEffect() {
@@ -181,19 +192,30 @@ void cGameLiquidArea::SaveToSaveData(iGameEntity_SaveData* apSaveData) {
   pData->mColor = mColor;
   pData->mbHasWaves = mbHasWaves;
   pData->mSurfacePlane = mSurfacePlane;
+  pData->mfScriptDensity = mfScriptDensity;
+  pData->mfScriptLinearViscosity = mfScriptLinearViscosity;
+  pData->mfScriptAngularViscosity = mfScriptAngularViscosity;
+  pData->mScriptColor = mScriptColor;
 }
 
 void cGameLiquidArea::LoadFromSaveData(iGameEntity_SaveData* apSaveData) {
   iGameEntity::LoadFromSaveData(apSaveData);
   auto* pData = static_cast<cGameLiquidArea_SaveData*>(apSaveData);
+  // The script's values first: the area saves them again, and falls back to them below.
+  mfScriptDensity = pData->mfScriptDensity;
+  mfScriptLinearViscosity = pData->mfScriptLinearViscosity;
+  mfScriptAngularViscosity = pData->mfScriptAngularViscosity;
+  mScriptColor = pData->mScriptColor;
   // Buoyancy and drag grow with these: past them a body in the liquid is flung out of the map.
-  const cSavedNumber vNumbers[] = {
-      {"mfDensity", pData->mfDensity, kSavedDensityRange, "a density no liquid has", mfDensity},
-      {"mfLinearViscosity", pData->mfLinearViscosity, kes::kFactorRange, "a drag no liquid has", mfLinearViscosity},
-      {"mfAngularViscosity", pData->mfAngularViscosity, kes::kFactorRange, "a drag no liquid has",
-       mfAngularViscosity},
+  const char* const sDrag = "a drag no liquid has";
+  const cSavedAreaNumber vNumbers[] = {
+      {{"mfDensity", pData->mfDensity, kSavedDensityRange, "a density no liquid has", mfDensity}, mfScriptDensity},
+      {{"mfLinearViscosity", pData->mfLinearViscosity, kes::kFactorRange, sDrag, mfLinearViscosity},
+       mfScriptLinearViscosity},
+      {{"mfAngularViscosity", pData->mfAngularViscosity, kes::kFactorRange, sDrag, mfAngularViscosity},
+       mfScriptAngularViscosity},
   };
-  LoadSavedNumbers(vNumbers, pData->msReadFrom, msName, "the area keeps its own");
+  LoadSavedAreaNumbers(vNumbers, pData->msReadFrom, msName);
   {
     // A surface that is no plane, or far off, floats bodies nowhere or everywhere.
     const kes::cPlanef& plane = pData->mSurfacePlane;
@@ -203,10 +225,10 @@ void cGameLiquidArea::LoadFromSaveData(iGameEntity_SaveData* apSaveData) {
     }
     if (sWhy.empty()) sWhy = UnusableSavedPosition(kes::cVector3f(0, plane.d, 0), nullptr);
     if (sWhy.empty() && kes::cVector3f(plane.a, plane.b, plane.c).Length() < 0.5f) sWhy = "is no plane";
-    LoadSavedValue("mSurfacePlane", plane, sWhy, mSurfacePlane, pData->msReadFrom, msName, "the area keeps its own");
+    LoadSavedValue("mSurfacePlane", plane, sWhy, mSurfacePlane, pData->msReadFrom, msName, kAreaKeepsOwn);
   }
-  LoadSavedValue("mColor", pData->mColor, UnusableSavedColor(pData->mColor), mColor, pData->msReadFrom, msName,
-                 "the area keeps its own");
+  LoadSavedAreaValue("mColor", pData->mColor, UnusableSavedColor(pData->mColor), mScriptColor,
+                     UnusableSavedColor(mScriptColor), mColor, pData->msReadFrom, msName);
   mbHasWaves = pData->mbHasWaves;
   SetPhysicsMaterial(pData->msPhysicsMaterial);
 }

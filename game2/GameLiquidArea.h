@@ -22,6 +22,12 @@ class cGameLiquidArea_SaveData : public iGameEntity_SaveData {
   kes::cColor mColor{0, 0, 0, 1};
   bool mbHasWaves = true;
   kes::cPlanef mSurfacePlane;
+  /// The numbers and colour the map's script gave when it set the area up; not given when it
+  /// gave none.
+  float mfScriptDensity = kAreaScriptNotGiven;
+  float mfScriptLinearViscosity = kAreaScriptNotGiven;
+  float mfScriptAngularViscosity = kAreaScriptNotGiven;
+  kes::cColor mScriptColor{kAreaScriptNotGiven, kAreaScriptNotGiven, kAreaScriptNotGiven, kAreaScriptNotGiven};
 };
 
 class cGameLiquidArea : public iGameEntity {
@@ -50,6 +56,10 @@ class cGameLiquidArea : public iGameEntity {
   void SetHasWaves(bool abX) { mbHasWaves = abX; }
   bool GetHasWaves() const { return mbHasWaves; }
   const kes::cPlanef& GetSurfacePlane() const { return mSurfacePlane; }
+
+  /// Keeps the numbers and colour as the map's script gives them: the script sets the area up at
+  /// the map's first visit only, and a loaded save's refused value falls back to them.
+  void KeepScriptValues();
 
   void Update(float afTimeStep) override;
   void OnPostSceneDraw() override {}
@@ -81,6 +91,10 @@ class cGameLiquidArea : public iGameEntity {
   /// Seconds of active update time; drives the waves.
   float mfTimeCount = 0;
   kes::cPlanef mSurfacePlane;
+  float mfScriptDensity = kAreaScriptNotGiven;
+  float mfScriptLinearViscosity = kAreaScriptNotGiven;
+  float mfScriptAngularViscosity = kAreaScriptNotGiven;
+  kes::cColor mScriptColor{kAreaScriptNotGiven, kAreaScriptNotGiven, kAreaScriptNotGiven, kAreaScriptNotGiven};
 };
 
 class cAreaLoader_GameLiquidArea : public iGameAreaLoader {

@@ -160,6 +160,7 @@ void SetupForceArea_Generic(AngelScript::asIScriptGeneric* apGen) {
   pArea->SetForceAtPoint(bForceAtPoint);
   pArea->SetAffectBodies(bAffectBodies);
   pArea->SetAffectCharacters(bAffectCharacters);
+  pArea->KeepScriptValues();
 }
 
 void SetupLiquidArea_Generic(AngelScript::asIScriptGeneric* apGen) {
@@ -177,6 +178,7 @@ void SetupLiquidArea_Generic(AngelScript::asIScriptGeneric* apGen) {
   pArea->SetPhysicsMaterial(sMaterial);
   pArea->SetColor(color);
   pArea->SetHasWaves(bHasWaves);
+  pArea->KeepScriptValues();
 }
 
 void SetupSaveArea_Generic(AngelScript::asIScriptGeneric* apGen) {

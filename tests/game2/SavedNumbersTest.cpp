@@ -9,6 +9,7 @@
 #include <deque>
 #include <functional>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -193,7 +194,7 @@ TEST_CASE("a saved number that no area, joint, move or player can use is named o
   auto Draught = [&] { return dynamic_cast<cGameForceArea*>(game.Entity("Draught")); };
   REQUIRE(Pool() != nullptr);
   REQUIRE(Draught() != nullptr);
-  const cGameForceArea fresh(&game.init, "fresh");
+  REQUIRE(cGameForceArea(&game.init, "fresh").GetConstant() != 100);
   const std::string sPlayer = "type=\"cPlayer_GlobalSave\"";
   auto Yaw = [&] { return std::fabs(pPlayer->GetCharacterBody()->GetYaw() - fStartYaw) < 0.01f; };
   auto CrateStops = [&] { return !Crate()->IsMoving(); };
@@ -203,19 +204,16 @@ TEST_CASE("a saved number that no area, joint, move or player can use is named o
       {Entity("Pool"), Named("Pool"), "", "mvSize", "2 -1 2", [&] { return MapSize("Pool"); }},
       {Entity("Draught"), Named("Draught"), "", "mvSize", "1e30 1 1", [&] { return MapSize("Draught"); }},
       {Entity("Draught"), Named("Draught"), "", "mvSize", "nan 1 1", [&] { return MapSize("Draught"); }},
-      // A liquid or a draught past reach: the area's own (the map's script sets it up at its start only).
+      // A liquid or a draught past reach: what the map's script gave it (SetupLiquidArea("Pool", 100,
+      // 1, 1, ...), SetupForceArea("Draught", 0, 100, 4, 0, ...)), which runs at the map's start only.
       {Entity("Pool"), Named("Pool"), "", "mfDensity", "1e30", [&] { return Pool()->GetDensity() == 100; }},
       {Entity("Pool"), Named("Pool"), "", "mfLinearViscosity", "-1", [&] { return Pool()->GetLinearViscosity() == 1; }},
       {Entity("Pool"), Named("Pool"), "", "mfAngularViscosity", "1e30",
        [&] { return Pool()->GetAngularViscosity() == 1; }},
-      {Entity("Draught"), Named("Draught"), "", "mfMaxForce", "1e30",
-       [&] { return Draught()->GetMaxForce() == fresh.GetMaxForce(); }},
-      {Entity("Draught"), Named("Draught"), "", "mfConstant", "-5",
-       [&] { return Draught()->GetConstant() == fresh.GetConstant(); }},
-      {Entity("Draught"), Named("Draught"), "", "mfDestSpeed", "1e30",
-       [&] { return Draught()->GetDestSpeed() == fresh.GetDestSpeed(); }},
-      {Entity("Draught"), Named("Draught"), "", "mfMaxMass", "-1",
-       [&] { return Draught()->GetMaxMass() == fresh.GetMaxMass(); }},
+      {Entity("Draught"), Named("Draught"), "", "mfMaxForce", "1e30", [&] { return Draught()->GetMaxForce() == 0; }},
+      {Entity("Draught"), Named("Draught"), "", "mfConstant", "-5", [&] { return Draught()->GetConstant() == 100; }},
+      {Entity("Draught"), Named("Draught"), "", "mfDestSpeed", "1e30", [&] { return Draught()->GetDestSpeed() == 4; }},
+      {Entity("Draught"), Named("Draught"), "", "mfMaxMass", "-1", [&] { return Draught()->GetMaxMass() == 0; }},
       // A move that would carry the crate out of the map in a step, or never: it stops where it is.
       {Entity("Crate1"), Named("Crate1"), "", "mvMoveGoal", "0 90000 0", CrateStops},
       {Entity("Crate1"), Named("Crate1"), "", "mfMoveGoalSpeed", "1e30", CrateStops},
@@ -366,13 +364,15 @@ TEST_CASE("a saved number of any record that is not a number, infinite or past r
   auto Pool = [&] { return dynamic_cast<cGameLiquidArea*>(game.Entity("Pool")); };
   REQUIRE(Pool() != nullptr);
   // The map's script sets the pool's colour and the draught's push up at the map's start only: a
-  // loaded area has its kind's own, as the areas' loader makes it.
-  const cGameLiquidArea freshPool(&game.init, "freshPool");
+  // loaded area falls back to what the script gave, not to its kind's own.
+  const kes::cColor scriptColor(0.1f, 0.3f, 0.35f, 1.0f);
+  REQUIRE(Pool()->GetColor() == scriptColor);
+  REQUIRE(!(cGameLiquidArea(&game.init, "freshPool").GetColor() == scriptColor));
   const float fHeightAdd = pPlayer->GetHeightAdd();
   REQUIRE(pMap->GetTimer("HallFlicker") != nullptr);
   auto Draught = [&] { return dynamic_cast<cGameForceArea*>(game.Entity("Draught")); };
   REQUIRE(Draught() != nullptr);
-  const cGameForceArea fresh(&game.init, "fresh");
+  REQUIRE(Draught()->GetConstant() == 100);
   // A joint of the map with a span: the hall's door or a drawer.
   kes::iPhysicsJoint* pSpan = nullptr;
   kes::cPhysicsJointIterator jointIt = World()->GetPhysicsWorld()->GetJointIterator();
@@ -423,10 +423,9 @@ TEST_CASE("a saved number of any record that is not a number, infinite or past r
         {sLight, Named("HallLight"), sLights, "mfFlickerOnMinLength", sNumber,
          [&] { return Light()->GetFlickerOnMinLength() == fFlickerOn; }},
         // An area's.
-        {Entity("Pool"), Named("Pool"), "", "mColor", sColor,
-         [&] { return Pool()->GetColor() == freshPool.GetColor(); }},
+        {Entity("Pool"), Named("Pool"), "", "mColor", sColor, [&] { return Pool()->GetColor() == scriptColor; }},
         {Entity("Draught"), Named("Draught"), "", "mfConstant", sNumber,
-         [&] { return Draught()->GetConstant() == fresh.GetConstant(); }},
+         [&] { return Draught()->GetConstant() == 100; }},
         // A joint's.
         {sJoint, Named(sSpan), "", "mfMaxLimit", sNumber, SpanKept},
         // The player's: a height past reach was a black screen, kept by every later save.
@@ -440,4 +439,95 @@ TEST_CASE("a saved number of any record that is not a number, infinite or past r
   // A span turned inside out: the drawer jumps out, the door sticks.
   vCases.push_back({sJoint, Named(sSpan), "", "mfMinLimit", Text(std::to_string(fMax + 0.5f)), SpanKept});
   CheckCases(editor, sSave, vCases);
+}
+
+TEST_CASE("a refused saved number of an area falls back to what its map's script gave, through later saves too") {
+  scriptgame::cScriptGame game;
+  cSaveEditor editor{game};
+  auto Pool = [&] { return dynamic_cast<cGameLiquidArea*>(game.Entity("Pool")); };
+  auto Draught = [&] { return dynamic_cast<cGameForceArea*>(game.Entity("Draught")); };
+  REQUIRE(Pool() != nullptr);
+  REQUIRE(Draught() != nullptr);
+  // The script sets the pool up anew with numbers its kind has not; after it, the play changes
+  // both areas' numbers, so that neither what was saved nor the kind's own passes for the script's.
+  game.Run(R"(SetupLiquidArea("Pool", 300.0f, 2.0f, 3.0f, "Water", 0.5f, 0.25f, 0.75f, true);)");
+  REQUIRE(Pool()->GetDensity() == 300);
+  const kes::cColor scriptColor(0.5f, 0.25f, 0.75f, 1.0f);
+  Pool()->SetDensity(50);
+  Pool()->SetLinearViscosity(5);
+  Pool()->SetAngularViscosity(6);
+  Pool()->SetColor(kes::cColor(1, 1, 1, 1));
+  Draught()->SetMaxForce(7);
+  Draught()->SetConstant(50);
+  Draught()->SetDestSpeed(2);
+  const std::string sSave = editor.Save();
+
+  const std::string sScripts = "; the area keeps the value its map's script gave";
+  struct cRow {
+    std::string msArea;
+    const char* msKey;
+    const char* msValue;
+    std::function<bool()> mKept;
+  };
+  const std::vector<cRow> vRows = {
+      {"Pool", "mfDensity", "nan", [&] { return Pool()->GetDensity() == 300; }},
+      {"Pool", "mfLinearViscosity", "1e30", [&] { return Pool()->GetLinearViscosity() == 2; }},
+      {"Pool", "mfAngularViscosity", "-1", [&] { return Pool()->GetAngularViscosity() == 3; }},
+      {"Pool", "mColor", "1 inf 1 1", [&] { return Pool()->GetColor() == scriptColor; }},
+      {"Draught", "mfMaxForce", "inf", [&] { return Draught()->GetMaxForce() == 0; }},
+      {"Draught", "mfConstant", "nan", [&] { return Draught()->GetConstant() == 100; }},
+      {"Draught", "mfDestSpeed", "1e30", [&] { return Draught()->GetDestSpeed() == 4; }},
+  };
+  for (const cRow& row : vRows) {
+    INFO(row.msArea << " " << row.msKey << "=" << row.msValue);
+    // Loaded from the save, and from a save made after that load: the area saves again what its
+    // script gave.
+    std::string sFrom = sSave;
+    for (int lSave = 0; lSave < 2; ++lSave) {
+      INFO("save " << lSave);
+      const std::string sLog =
+          editor.Load(saveedit::WithRecordValue(sFrom, Named(row.msArea), row.msKey, row.msValue)).msLog;
+      INFO(sLog);
+      CHECK(scriptgame::Count(sLog, "WARNING: ") == 1);
+      CHECK(scriptgame::Has(sLog, Entity(row.msArea) + ": saved '" + row.msKey + "' "));
+      CHECK(scriptgame::Has(sLog, sScripts));
+      CHECK(row.mKept());
+      sFrom = editor.Save();
+    }
+  }
+
+  // A save made before areas kept their script's values has none: it loads as it did, and a
+  // refused number leaves the area its kind's own.
+  std::string sOld;
+  {
+    std::istringstream lines(sSave);
+    for (std::string sLine; std::getline(lines, sLine);) {
+      if (!scriptgame::Has(sLine, "name=\"mfScript") && !scriptgame::Has(sLine, "name=\"mScriptColor\""))
+        sOld += sLine + "\n";
+    }
+  }
+  REQUIRE(sOld.size() < sSave.size());
+  {
+    const std::string sLog = editor.Load(sOld).msLog;
+    INFO(sLog);
+    CHECK(scriptgame::Count(sLog, "WARNING: ") == 0);
+    CHECK(Draught()->GetConstant() == 50);
+    CHECK(Pool()->GetDensity() == 50);
+  }
+  const cGameForceArea freshDraught(&game.init, "freshDraught");
+  const cGameLiquidArea freshPool(&game.init, "freshPool");
+  const std::vector<cRow> vOldRows = {
+      {"Draught", "mfConstant", "inf", [&] { return Draught()->GetConstant() == freshDraught.GetConstant(); }},
+      {"Pool", "mColor", "nan 0 0 1", [&] { return Pool()->GetColor() == freshPool.GetColor(); }},
+  };
+  for (const cRow& row : vOldRows) {
+    INFO(row.msArea << " " << row.msKey << "=" << row.msValue);
+    const std::string sLog =
+        editor.Load(saveedit::WithRecordValue(sOld, Named(row.msArea), row.msKey, row.msValue)).msLog;
+    INFO(sLog);
+    CHECK(scriptgame::Count(sLog, "WARNING: ") == 1);
+    CHECK(scriptgame::Has(sLog, Entity(row.msArea) + ": saved '" + row.msKey + "' "));
+    CHECK(scriptgame::Has(sLog, "; the area keeps its own"));
+    CHECK(row.mKept());
+  }
 }
