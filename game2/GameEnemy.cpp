@@ -506,7 +506,7 @@ void iGameEnemy::LoadFromSaveData(iGameEntity_SaveData* apSaveData) {
   mlCurrentPatrolNode = pData->mlCurrentPatrolNode;
   mbStopAtLastPathNode = pData->mbStopAtLastPathNode;
   const cSavedNumber vTimes[] = {
-      {"mfDisappearTime", pData->mfDisappearTime, kes::kTimeRange, "longer than any play", mfDisappearTime}};
+      {"mfDisappearTime", pData->mfDisappearTime, kSavedCountdownRange, "longer than any play", mfDisappearTime}};
   LoadSavedNumbers(vTimes, pData->msReadFrom, msName, "the enemy keeps its own");
   mbDisappearActive = pData->mbDisappearActive;
   mbHasDisappeared = pData->mbHasDisappeared;

@@ -524,7 +524,7 @@ void iGameEntity::SetupSaveData(iGameEntity_SaveData* apSaveData) {
     iGameEntity* pOther =
         mpInit && mpInit->mpMapHandler ? mpInit->mpMapHandler->GetGameEntity(record.msEntity, true) : nullptr;
     if (pOther == nullptr) {
-      kes::Warning("Couldn't find entity '%s'%s\n", record.msEntity.c_str(), InCurrentMap().c_str());
+      kes::Warning("Couldn't find entity '%s'%s\n", record.msEntity.c_str(), GenericScript::InCurrentMap().c_str());
       continue;
     }
     if (m_mapCollideScripts.count(record.msEntity)) continue;

@@ -190,6 +190,9 @@ constexpr kes::cNumberRange kSavedHealthRange{-1000000, 1000000};
 constexpr kes::cNumberRange kSavedAmountRange{0, 1000000};
 /// A fraction: a volume, a weight of a blend, an alpha.
 constexpr kes::cNumberRange kSavedFractionRange{0, 1};
+/// A time counted down to 0 (a stop, a timer, a flare's burn): the step that runs it out may carry
+/// it below 0, which is run out; a save taken then holds that.
+constexpr kes::cNumberRange kSavedCountdownRange{-kes::kTimeRange.mfMax, kes::kTimeRange.mfMax};
 /// A length along a route or a time in a play, in s: play goes on for long.
 constexpr kes::cNumberRange kSavedPlayTimeRange{0, 1e9f};
 /// An angle in degrees either way: a camera or a wheel turns less than a turn each way, but a

@@ -102,7 +102,7 @@ void iGameEntity::AddCollideScript(eGameCollideScriptType aType, const kes::tStr
   }
   iGameEntity* pOther = mpInit && mpInit->mpMapHandler ? mpInit->mpMapHandler->GetGameEntity(asEntity, true) : nullptr;
   if (pOther == nullptr) {
-    kes::Warning("Couldn't find entity '%s'%s\n", asEntity.c_str(), InCurrentMap().c_str());
+    kes::Warning("Couldn't find entity '%s'%s\n", asEntity.c_str(), GenericScript::InCurrentMap().c_str());
     return;
   }
   cGameCollideScript* pScript = new cGameCollideScript();

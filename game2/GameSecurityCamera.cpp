@@ -261,7 +261,7 @@ void cGameCamera::LoadFromSaveData(iGameEntity_SaveData* apSaveData) {
       {"mfRotateSpeed", pData->mfRotateSpeed, kes::kSpeedRange, "a speed no camera turns at", mfRotateSpeed},
       {"mfMinStopTime", pData->mfMinStopTime, kes::kTimeRange, sForever, mfMinStopTime},
       {"mfMaxStopTime", pData->mfMaxStopTime, kes::kTimeRange, sForever, mfMaxStopTime},
-      {"mfStopTime", pData->mfStopTime, kes::kTimeRange, sForever, mfStopTime},
+      {"mfStopTime", pData->mfStopTime, kSavedCountdownRange, sForever, mfStopTime},
   };
   LoadSavedNumbers(vNumbers, pData->msReadFrom, msName, "the camera keeps what its script gave");
   msAlertStartCallback = pData->msAlertStartCallback;

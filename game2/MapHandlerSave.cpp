@@ -125,7 +125,7 @@ bool GetSavedAreaSize(cWorld3D* apWorld, iGameEntity_SaveData* apData, cVector3f
 /// would never run its callback, and the script waits for it.
 float SavedTimerTime(float afSaved, const tString& asSource, const tString& asOwner, const tString& asTimer) {
   float fTime = 0;
-  const cSavedNumber vTime[] = {{"mfTime", afSaved, kTimeRange, "longer than any play", fTime}};
+  const cSavedNumber vTime[] = {{"mfTime", afSaved, kSavedCountdownRange, "longer than any play", fTime}};
   LoadSavedNumbers(vTime, asSource, asOwner, "the timer runs out at once", asTimer, "timer");
   return fTime;
 }

@@ -197,7 +197,7 @@ void cPlayer::AddCollideScript(eGameCollideScriptType aType, const kes::tString&
   }
   iGameEntity* pEntity = mpInit->mpMapHandler ? mpInit->mpMapHandler->GetGameEntity(asEntity, true) : nullptr;
   if (pEntity == nullptr) {
-    kes::Warning("Couldn't find entity '%s'%s\n", asEntity.c_str(), InCurrentMap().c_str());
+    kes::Warning("Couldn't find entity '%s'%s\n", asEntity.c_str(), GenericScript::InCurrentMap().c_str());
     return;
   }
   auto* pScript = new cGameCollideScript();
@@ -287,7 +287,7 @@ void cPlayer::LoadSaveData(cSavedWorld* apSavedWorld) {
     iGameEntity* pEntity =
         mpInit->mpMapHandler ? mpInit->mpMapHandler->GetGameEntity(record.msEntity, true) : nullptr;
     if (pEntity == nullptr) {
-      kes::Warning("Couldn't find entity '%s'%s\n", record.msEntity.c_str(), InCurrentMap().c_str());
+      kes::Warning("Couldn't find entity '%s'%s\n", record.msEntity.c_str(), GenericScript::InCurrentMap().c_str());
       continue;
     }
     auto* pScript = new cGameCollideScript();
@@ -429,7 +429,7 @@ void cPlayer::LoadFromGlobal(cPlayer_GlobalSave* apSave) {
     mpFlare->SetActive(true);
     float fFlareTime = 0;
     const cSavedNumber vFlare[] = {
-        {"mfFlareTime", apSave->mfFlareTime, kes::kTimeRange, "longer than any flare burns", fFlareTime}};
+        {"mfFlareTime", apSave->mfFlareTime, kSavedCountdownRange, "longer than any flare burns", fFlareTime}};
     if (LoadSavedNumbers(vFlare, apSave->msReadFrom, kSavedPlayerName, "the flare burns as a new one")) {
       mpFlare->SetTime(fFlareTime);
     }
