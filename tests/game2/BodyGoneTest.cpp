@@ -45,14 +45,6 @@ struct cGoneRig : entityrig::cEntityRig {
     }
   }
   kes::iPhysicsWorld* Physics() { return mpWorld->GetPhysicsWorld(); }
-  /// The point afDist ahead of the camera, level with it.
-  cVector3f Ahead(float afDist) {
-    kes::cCamera3D* pCamera = Player()->GetCamera();
-    cVector3f vForward = pCamera->GetForward();
-    vForward.y = 0;
-    vForward.Normalise();
-    return pCamera->GetPosition() + vForward * afDist;
-  }
   /// A crate entity floating 1.2 m ahead of the camera.
   cGameObject* CrateAhead() {
     auto* pCrate = dynamic_cast<cGameObject*>(Create("crate.ent", "Crate", kes::cMath::MatrixTranslate(Ahead(1.2f))));

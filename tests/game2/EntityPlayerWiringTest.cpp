@@ -38,14 +38,6 @@ struct cWorldRig : entityrig::cEntityRig {
       Player()->Update(kStep);
     }
   }
-  /// The point afDist ahead of the camera, level with it.
-  cVector3f Ahead(float afDist) {
-    kes::cCamera3D* pCamera = Player()->GetCamera();
-    cVector3f vForward = pCamera->GetForward();
-    vForward.y = 0;
-    vForward.Normalise();
-    return pCamera->GetPosition() + vForward * afDist;
-  }
   /// A crate floating afDist ahead of the camera.
   cGameObject* CrateAhead(const std::string& asName, float afDist) {
     auto* pCrate = dynamic_cast<cGameObject*>(Create("crate.ent", asName, kes::cMath::MatrixTranslate(Ahead(afDist))));

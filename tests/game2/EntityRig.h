@@ -17,6 +17,7 @@
 #include "physics/CharacterBody.h"
 #include "physics/PhysicsBody.h"
 #include "physics/PhysicsWorld.h"
+#include "scene/Camera3D.h"
 #include "system/Script.h"
 
 namespace entityrig {
@@ -90,6 +91,14 @@ struct cEntityRig : standinrig::cGameRig {
     SetScript();
   }
   cPlayer* Player() { return init.mpPlayer; }
+  /// The point afDist ahead of the camera, level with it.
+  kes::cVector3f Ahead(float afDist) {
+    kes::cCamera3D* pCamera = Player()->GetCamera();
+    kes::cVector3f vForward = pCamera->GetForward();
+    vForward.y = 0;
+    vForward.Normalise();
+    return pCamera->GetPosition() + vForward * afDist;
+  }
   /// A static floor 40 m across with its top at y 0, and the player on it with his feet at the
   /// origin (the caller lets him settle with its own steps).
   void StandPlayerOnFloor() {
