@@ -264,27 +264,33 @@ class cSocketDriver : public phaserig::cPhaseDriver {
     return true;
   }
 
-  /// The rock taken from its room and laid on the pedestal's top beside the collar, the game saved
-  /// with the socket empty and the save edited so that the socket names the rock: loaded, the
-  /// socket does not take it, and the hand takes it from the pedestal by a click; saved and loaded
-  /// again, the socket is still empty.
+  /// The game saved with the socket empty, and the save edited as a modder would: the rock laid on
+  /// the pedestal's top beside the collar and the socket naming it. Loaded, the socket does not
+  /// take it, and the hand takes it from the pedestal by a click; saved and loaded again, the
+  /// socket is still empty.
   bool RockOnThePedestal(int alPhase) {
     cSaveHandler* pSaves = mpInit->mpSaveHandler;
     switch (alPhase) {
       case 0:
         if (Entity("WeaponsRock") == nullptr || Entity("WeaponsRock")->GetBodies().empty()) return Finish();
-        RockBody()->SetPosition(kes::cVector3f(95, kPedestalTop + 0.05f, 11.27f));
-        RockBody()->SetLinearVelocity(kes::cVector3f(0, 0, 0));
-        RockBody()->SetEnabled(true);
         Wait(1.5);
         return true;
       case 1: {
-        mbRockInBoxAtSave = Socket()->GetAttachedBody() == nullptr && RockInBox();
+        mbSocketEmptyAtSave = Socket()->GetAttachedBody() == nullptr;
         const std::string sFile = kes::cString::To8Char(pSaves->msSavePath) + "socket_rock.sav";
         const std::string sSave = pSaves->SaveGameToFile(L"socket_rock.sav") ? kestest::ReadFile(sFile) : "";
+        // The rock's body's place: the last column of its matrix, stored row by row.
+        const auto onPedestal = [](std::vector<std::string>& avNumbers) {
+          REQUIRE(avNumbers.size() == 16);
+          avNumbers[3] = "95";
+          avNumbers[7] = std::to_string(kPedestalTop + 0.05f);
+          avNumbers[11] = "11.27";
+        };
         mbEditedLoaded =
             !sSave.empty() &&
-            kestest::WriteFile(sFile, saveedit::WithEntityValue(sSave, "Socket", "msAttachedBody", "WeaponsRock")) &&
+            kestest::WriteFile(sFile, saveedit::WithEntityValue(
+                                          saveedit::WithSavedValue(sSave, "WeaponsRock", "m_mtxTransform", onPedestal),
+                                          "Socket", "msAttachedBody", "WeaponsRock")) &&
             pSaves->LoadGameFromFile(L"socket_rock.sav");
         Wait(1.0);
         return true;
@@ -378,7 +384,7 @@ class cSocketDriver : public phaserig::cPhaseDriver {
   bool mbRock = false;
   bool mbEditedLoaded = false, mbHeldAfterLoad = false, mbLitAfterLoad = false, mbTakenAfterLoad = false,
        mbDarkAfterTaking = false;
-  bool mbRockInBoxAtSave = false, mbRockLeftAfterLoad = false, mbRockTaken = false, mbEmptyAfterTaking = false,
+  bool mbSocketEmptyAtSave = false, mbRockLeftAfterLoad = false, mbRockTaken = false, mbEmptyAfterTaking = false,
        mbResavedLoaded = false, mbEmptyAfterResave = false;
 
  private:
@@ -529,7 +535,7 @@ TEST_CASE("a save whose socket names the rock lying on the pedestal loads with t
   driver.mbRock = true;
   const std::string sLog = phaserig::PlayChecked(run, driver);
   REQUIRE(driver.mbReady);
-  CHECK(driver.mbRockInBoxAtSave);
+  CHECK(driver.mbSocketEmptyAtSave);
   CHECK(driver.mbEditedLoaded);
   // One line, naming the socket and the rock; the loads of the game's own saves name nothing.
   CHECK(Occurrences(sLog, "Save file '") == 1);
