@@ -250,7 +250,7 @@ void cGameStickArea::DetachBody() {
 }
 
 void cGameStickArea::ForgetGoneBody() {
-  if (!mpAttachedBody.IsSet() || mpAttachedBody.Get() != nullptr || mbDetaching) return;
+  if (!mpAttachedBody.IsGone() || mbDetaching) return;
   const kes::tString sName = msAttachedBodyName;
   mpAttachedBody.Reset();
   msAttachedBodyName.clear();
