@@ -9,9 +9,10 @@
 // flies: it stays out and the lamp dark. While it is held it is never taken from the hand. A case
 // after a throw starts with the fuse put back by the script. A seated fuse stands upright in the
 // hole, as the socket itself stands. In runs of their own: a save whose socket names a body the map
-// does not hold leaves the seated fuse the socket's, and the hand takes it out; a game saved just
-// after a throw, the fuse flying over the pedestal, loads with the fuse staying out and the lamp
-// dark, and one saved while the fuse is held over the collar loads with it falling in; a save whose socket
+// does not hold leaves the seated fuse the socket's, and the hand takes it out; a game saved by the
+// quick-save key just after a throw, the fuse flying over the pedestal, loads by the quick-load key
+// with the fuse staying out and the lamp dark, and one saved while the fuse is held over the collar
+// loads with it falling in; a save whose socket
 // names the rock lying on the pedestal loads with the socket empty, and the hand takes the rock.
 #include <doctest/doctest.h>
 
@@ -35,6 +36,7 @@
 #include "math/Math.h"
 #include "physics/CharacterBody.h"
 #include "physics/PhysicsBody.h"
+#include "physics/PhysicsBodyRef.h"
 #include "scene/Camera3D.h"
 
 namespace {
@@ -193,6 +195,13 @@ class cSocketDriver : public phaserig::cPhaseDriver {
         if (mpInit->mpPlayer->GetState() != ePlayerState_Grab || Socket()->GetAttachedBody() != nullptr) {
           Outcome().mbHeldToLetGo = false;
           NoteLetGo();
+          mbSaving = false;
+          return LetGo();
+        }
+        if (mbSaving) {
+          // Held where it was brought until the quick save is written, then let go.
+          if (!QuickSaved()) return false;
+          mbSaving = false;
           return LetGo();
         }
         const float fOff = CarryTowards(letGo.mvAt);
@@ -201,7 +210,11 @@ class cSocketDriver : public phaserig::cPhaseDriver {
         if (!bThere) return false;
         NoteLetGo();
         if (!letGo.mbThrow) {
-          SaveNow();
+          if (mbSaveEach) {
+            SaveNow();
+            mbSaving = true;
+            return false;
+          }
           return LetGo();
         }
         playrig::PushMouseButton(SDL_BUTTON_RIGHT, true);
@@ -229,7 +242,8 @@ class cSocketDriver : public phaserig::cPhaseDriver {
     return true;
   }
 
-  /// With mbSaveEach, the game saved now as the save of this way of letting go.
+  /// With mbSaveEach, the game saved now as the save of this way of letting go, as a player saves
+  /// it: by the quick-save key, which the game acts on in its next step.
   void SaveNow() {
     if (!mbSaveEach) return;
     cSavedLoad& saved = Outcome().mSaves[0];
@@ -237,14 +251,28 @@ class cSocketDriver : public phaserig::cPhaseDriver {
     saved.mbInBox =
         kes::cMath::PointBVCollision(GetBodyMassCentre(FuseBody()), *GetAreaBody(Socket())->GetBoundingVolume());
     saved.mbHeldAtSave = mpInit->mpPlayer->GetHeldBody() == FuseBody();
-    saved.mbSaved = mpInit->mpSaveHandler->SaveGameToFile(SaveName());
+    msSaveBefore = NewestQuickSave();
+    mpInit->mbAllowQuickSave = true;
+    TapKey(SDL_SCANCODE_F4, SDLK_F4);
   }
-  kes::tWString SaveName() const { return kes::cString::To16Char("socket_case" + std::to_string(mlCase) + ".sav"); }
+  /// The text of the newest quick save; empty without one.
+  std::string NewestQuickSave() {
+    const kes::tWString sName = mpInit->mpSaveHandler->GetLatest(L"save/auto", L"*.sav");
+    if (sName.empty()) return "";
+    return kestest::ReadFile(kes::cString::To8Char(mpInit->mpSaveHandler->msSavePath + L"save/auto/" + sName));
+  }
+  /// Whether the quick-save key has written a new save since SaveNow.
+  bool QuickSaved() {
+    const std::string sNewest = NewestQuickSave();
+    return !sNewest.empty() && sNewest != msSaveBefore;
+  }
 
-  /// With mbSaveEach, after each way of letting go: its save loaded, twice, and what the socket
-  /// did with the fuse a while after each load.
+  /// With mbSaveEach, after each way of letting go: its save loaded by the quick-load key, twice,
+  /// and what the socket did with the fuse a while after each load. A load makes the map's bodies
+  /// anew, so the fuse body of before the key is gone once it has loaded.
   bool LoadSaved(int alStep) {
     cSavedLoad& saved = Outcome().mSaves[alStep / 2];
+    if (alStep == 0) saved.mbSaved = QuickSaved();
     if (alStep >= 2) {
       const cSavedLoad& first = Outcome().mSaves[0];
       saved.mbSaved = first.mbSaved;
@@ -254,10 +282,12 @@ class cSocketDriver : public phaserig::cPhaseDriver {
     }
     if (!saved.mbSaved) return true;
     if (alStep % 2 == 0) {
-      saved.mbLoaded = mpInit->mpSaveHandler->LoadGameFromFile(SaveName());
+      mFuseBeforeLoad = FuseBody();
+      TapKey(SDL_SCANCODE_F5, SDLK_F5);
       Wait(1.5);
       return true;
     }
+    saved.mbLoaded = mFuseBeforeLoad.IsGone() && FuseBody() != nullptr;
     saved.mbSeated = Socket()->GetAttachedBody() == FuseBody() && Socket()->GetSetMtxTime() >= 1;
     saved.mbLit = Lamp()->IsLit();
     saved.mvAfter = FuseBody()->GetWorldPosition();
@@ -420,7 +450,10 @@ class cSocketDriver : public phaserig::cPhaseDriver {
 
   int mlCase = 0, mlItemsBefore = 0;
   double mfLastTap = -1;
-  bool mbCarrying = false, mbThrown = false;
+  bool mbCarrying = false, mbThrown = false, mbSaving = false;
+  /// The newest quick save's text before the key went down, and the fuse body before a load.
+  std::string msSaveBefore;
+  kes::cPhysicsBodyRef mFuseBeforeLoad;
   bool mbListening = false, mbHeard = false;
   /// Where the held fuse hangs from the point the crosshair holds it at, as the hand knows it.
   kes::cVector3f mvHang{0, 0, 0};
