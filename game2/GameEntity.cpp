@@ -488,8 +488,13 @@ std::vector<kes::iPhysicsJoint*> iGameEntity::GetJoints() const {
 
 std::vector<kes::tString> iGameEntity::GetGoneJointNames() const {
   std::vector<kes::tString> vNames;
-  for (const cHeldJoint& held : mvJoints) {
+  for (const cHeldJoint& held : mvFileJoints) {
     if (held.mJoint.IsGone()) vNames.push_back(held.msName);
   }
   return vNames;
+}
+
+bool iGameEntity::MadeJoint(const kes::tString& asName) const {
+  return std::any_of(mvFileJoints.begin(), mvFileJoints.end(),
+                     [&asName](const cHeldJoint& aHeld) { return aHeld.msName == asName; });
 }

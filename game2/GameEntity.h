@@ -126,9 +126,11 @@ class iGameEntity {
   /// The joints the entity file made that are still there, in the file's order: none broken or
   /// destroyed (by a script, a blow or a load that did not keep it).
   std::vector<kes::iPhysicsJoint*> GetJoints() const;
-  /// The names of the joints the entity file made that have gone since; a save names them so
-  /// that a load takes them away again.
+  /// The names of the joints the entity file made (also those left to the world) that have gone
+  /// since; a save names them so that a load takes them away again.
   std::vector<kes::tString> GetGoneJointNames() const;
+  /// Whether the entity file made a joint of that name, gone since or not.
+  bool MadeJoint(const kes::tString& asName) const;
   const std::vector<kes::iLight3D*>& GetLights() const { return mvLights; }
   /// Shortens the reach of the entity's lights by the factor, 0 to 1 (a thrown flare that has
   /// burnt down glows weaker). The save record keeps the factor, so a loaded entity glows as it did.
@@ -307,6 +309,8 @@ class iGameEntity {
     kes::tString msName;
   };
   std::vector<cHeldJoint> mvJoints;
+  /// Every joint the entity file made, also those the entity leaves to the world (an object's).
+  std::vector<cHeldJoint> mvFileJoints;
   std::vector<kes::iLight3D*> mvLights;
   /// An entry may be unset. A system that dies on its own (one that does not respawn) is deleted
   /// by the world.

@@ -65,12 +65,11 @@ void iGameEntityLoader::SetupEntity(iGameEntity* apEntity, const kes::cMatrixf& 
   apEntity->mpWorld = apWorld;
   apEntity->mpMeshEntity = mpEntity;
   apEntity->mvBodies.assign(mvBodies.begin(), mvBodies.end());
-  if (!(alLeft & eEntityPartsLeft_Joints)) {
-    apEntity->mvJoints.clear();
-    for (kes::iPhysicsJoint* pJoint : mvJoints) {
-      if (pJoint) apEntity->mvJoints.push_back({pJoint, pJoint->GetName()});
-    }
+  apEntity->mvFileJoints.clear();
+  for (kes::iPhysicsJoint* pJoint : mvJoints) {
+    if (pJoint) apEntity->mvFileJoints.push_back({pJoint, pJoint->GetName()});
   }
+  if (!(alLeft & eEntityPartsLeft_Joints)) apEntity->mvJoints = apEntity->mvFileJoints;
   if (!(alLeft & eEntityPartsLeft_Lights)) apEntity->mvLights = mvLights;
   if (!(alLeft & eEntityPartsLeft_ParticleSystems))
     apEntity->mvParticleSystems.assign(mvParticleSystems.begin(), mvParticleSystems.end());

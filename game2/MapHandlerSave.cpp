@@ -397,9 +397,23 @@ void cMapHandler::LoadSaveData(cSavedWorld* apSavedWorld) {
       }
       return sOwner.empty() ? asJoint : sOwner;
     };
-    // Each record names a joint the map's entity files have made anew: one gone since goes again,
-    // the others are set as saved. A joint no record names stays as the map made it: only a
-    // record says a joint is gone, and one renamed or left out of the file says nothing.
+    // A joint of an entity file stays when no record names it: only a record says it is gone,
+    // and one renamed or left out of the file says nothing. Any other joint is the map's, which
+    // goes without a record, as its particle systems, beams and sounds do.
+    std::vector<iPhysicsJoint*> vUnsaved;
+    cPhysicsJointIterator it = pPhysicsWorld->GetJointIterator();
+    while (it.HasNext()) {
+      iPhysicsJoint* pJoint = it.Next();
+      if (apSavedWorld->JointExists(pJoint)) continue;
+      const bool bEntitys = std::any_of(m_mapGameEntities.begin(), m_mapGameEntities.end(), [pJoint](auto& aEntry) {
+        return aEntry.second->MadeJoint(pJoint->GetName());
+      });
+      if (!bEntitys) vUnsaved.push_back(pJoint);
+    }
+    for (iPhysicsJoint* pJoint : vUnsaved) pPhysicsWorld->DestroyJoint(pJoint);
+
+    // Each record names a joint the map has made anew: one gone since goes again (the entities
+    // hold their joints by reference and find it gone), the others are set as saved.
     cContainerListIterator<cEngineJoint_SaveData> recordIt = apSavedWorld->mlstJoints.GetIterator();
     while (recordIt.HasNext()) {
       cEngineJoint_SaveData& record = recordIt.Next();
@@ -408,7 +422,6 @@ void cMapHandler::LoadSaveData(cSavedWorld* apSavedWorld) {
         WarnSavedValue(apSavedWorld->msReadFrom, JointOwnerName(nullptr, record.msName), record.msName, "msName",
                        "names no joint of the map", "the map's joints stay as the map made them", "joint");
       } else if (record.mbGone) {
-        // The entities hold their joints by reference: they find this one gone.
         pPhysicsWorld->DestroyJoint(pJoint);
       } else {
         record.ToJoint(pJoint, apSavedWorld->msReadFrom, JointOwnerName(pJoint, record.msName));

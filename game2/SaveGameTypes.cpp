@@ -51,6 +51,7 @@ void cSavedWorld::Reset() {
 bool cSavedWorld::PSExists(cParticleSystem3D* apPS) { return HasRecordNamed(mlstPS, apPS->GetName()); }
 bool cSavedWorld::BeamExists(cBeam* apBeam) { return HasRecordNamed(mlstBeams, apBeam->GetName()); }
 bool cSavedWorld::SoundExists(cSoundEntity* apSound) { return HasRecordNamed(mlstSounds, apSound->GetName()); }
+bool cSavedWorld::JointExists(iPhysicsJoint* apJoint) { return HasRecordNamed(mlstJoints, apJoint->GetName()); }
 
 //---------------------------------------------------------------------------------------
 // cSavedGame

@@ -19,6 +19,7 @@ namespace kes {
 class cParticleSystem3D;
 class cBeam;
 class cSoundEntity;
+class iPhysicsJoint;
 }  // namespace kes
 
 class iGameEntity_SaveData;
@@ -79,6 +80,7 @@ class cSavedWorld : public kes::iSerializable {
   bool PSExists(kes::cParticleSystem3D* apPS);
   bool BeamExists(kes::cBeam* apBeam);
   bool SoundExists(kes::cSoundEntity* apSound);
+  bool JointExists(kes::iPhysicsJoint* apJoint);
 
   /// Where the record was read from, for the warnings about its values ("Save file '<path>'");
   /// empty for a record made in this run. Not saved.
