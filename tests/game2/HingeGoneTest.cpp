@@ -1,0 +1,174 @@
+// A joint may go at any time: a lever's or a wheel's hinge broken by a script, by the break force
+// its entity file gives it or by the hand that pulls past it, an object's joint by a blow. The
+// world deletes the joint without a word to those who hold it; none reads it again. The handle
+// hangs loose, the lever or wheel reports no state and runs no callback, and a save taken then
+// keeps the joint gone when the map is entered again from the file. A saved joint record that
+// names no joint of the map leaves the map's joints as they are, with a line.
+#include <doctest/doctest.h>
+
+#include <regex>
+#include <string>
+
+#include "EntityRig.h"
+#include "GameLever.h"
+#include "GameWheel.h"
+#include "MapHandler.h"
+#include "PlayerState.h"
+#include "SaveGameTypes.h"
+#include "math/Math.h"
+#include "physics/PhysicsBody.h"
+#include "physics/PhysicsJoint.h"
+#include "physics/PhysicsWorld.h"
+#include "scene/World3D.h"
+#include "system/SerializeClass.h"
+
+using kes::cVector3f;
+
+namespace {
+
+constexpr float kStep = 1.0f / 60;
+
+/// The entity rig with the player standing on a floor at the origin.
+struct cHingeRig : entityrig::cEntityRig {
+  cHingeRig() {
+    StandPlayerOnFloor();
+    Steps(30);
+  }
+  /// Logic steps as the game runs them: the world, the player, then the map handler's entities.
+  void Steps(int alCount) {
+    for (int i = 0; i < alCount; ++i) {
+      mpWorld->Update(kStep);
+      Player()->Update(kStep);
+      init.mpMapHandler->Update(kStep);
+    }
+  }
+  kes::iPhysicsWorld* Physics() { return mpWorld->GetPhysicsWorld(); }
+  /// The map's state through a save file and back, read as the save handler reads one.
+  std::unique_ptr<cSavedWorld> SaveAndRead() {
+    cSavedWorld saved;
+    init.mpMapHandler->AddSaveData(&saved);
+    const std::string sPath = kestest::MakeTempDir("hinge_gone") + "/saved_world.xml";
+    REQUIRE(kes::cSerializeClass::SaveToFile(&saved, kestest::W(sPath), "SaveGame"));
+    auto pRead = std::make_unique<cSavedWorld>();
+    REQUIRE(kes::cSerializeClass::LoadFromFile(pRead.get(), kestest::W(sPath)));
+    pRead->msReadFrom = "Save file 'hinge.sav'";
+    return pRead;
+  }
+  /// Leaves the map and enters it again from the saved state, as a load does.
+  void EnterAgain(cSavedWorld* apSaved) {
+    Player()->OnWorldExit();
+    ChangeToNewMap();
+    StandPlayerOnFloor();
+    init.mpMapHandler->LoadSaveData(apSaved);
+  }
+  /// The commands the map script was asked to run that name the entity.
+  int CommandsOf(const std::string& asEntity) {
+    int lCount = 0;
+    for (const std::string& sCommand : mScript.mvCommands) lCount += sCommand.find(asEntity) != std::string::npos;
+    return lCount;
+  }
+};
+
+/// The shipped file's text with its JOINT element given the attributes.
+std::string WithJoint(const std::string& asFile, const std::string& asAttributes) {
+  std::string sText = kestest::ReadFile(kestest::SourcePath("data/entities/" + asFile));
+  return std::regex_replace(sText, std::regex("<JOINT "), "<JOINT " + asAttributes + " ");
+}
+
+enum eBreak { eBreak_Script, eBreak_File, eBreak_Hand };
+
+}  // namespace
+
+TEST_CASE("a lever or a wheel whose hinge breaks lets its handle hang loose, and a save keeps it broken") {
+  const struct {
+    const char* msFile;
+    const char* msName;
+  } kKinds[] = {{"lever.ent", "Lever1"}, {"wheel.ent", "Wheel1"}};
+  const struct {
+    const char* msHow;
+    eBreak mBreak;
+  } kBreaks[] = {
+      {"a script breaks it", eBreak_Script},
+      {"its file's break force of 0", eBreak_File},
+      {"the hand pulls past its break force", eBreak_Hand},
+  };
+  for (const auto& kind : kKinds) {
+    for (const auto& how : kBreaks) {
+      INFO(kind.msName << ": " << how.msHow);
+      cHingeRig rig;
+      std::string sFile = kind.msFile;
+      if (how.mBreak != eBreak_Script) {
+        sFile = std::string("weak_") + kind.msFile;
+        rig.AddEntityFile(sFile, WithJoint(kind.msFile, how.mBreak == eBreak_File ? "Breakable=\"true\" BreakForce=\"0\""
+                                                                              : "Breakable=\"true\" BreakForce=\"40\""));
+      }
+      const kes::cMatrixf mtxPlace = kes::cMath::MatrixTranslate(rig.Ahead(0.9f) + cVector3f(0, -0.3f, 0));
+      auto* pEntity = dynamic_cast<iGameHingedEntity*>(rig.Create(sFile, kind.msName, mtxPlace));
+      REQUIRE(pEntity != nullptr);
+      for (eGameLeverAction action : {eGameLeverAction_Enter, eGameLeverAction_Leave, eGameLeverAction_During})
+        pEntity->SetCallback(action, "OnHandle");
+      kes::iPhysicsBody* pHandle = nullptr;
+      for (kes::iPhysicsBody* pBody : pEntity->GetBodies())
+        if (pBody->GetMass() != 0) pHandle = pBody;
+      REQUIRE(pHandle != nullptr);
+      const std::string sHinge = std::string(kind.msName) + "_Hinge";
+
+      switch (how.mBreak) {
+        case eBreak_Script:
+          // What the map script's BreakJoint does.
+          REQUIRE(pEntity->GetHinge() != nullptr);
+          rig.Steps(5);
+          rig.Physics()->GetJoint(sHinge)->Break();
+          break;
+        case eBreak_File:
+          break;
+        case eBreak_Hand: {
+          // The player takes hold of the handle and drags it down and aside at a hand's speed,
+          // on against the hinge's end.
+          cPlayer* pPlayer = rig.Player();
+          rig.Pick(pHandle, 0.9f);
+          pPlayer->GetPickRay()->mvPickedPos = pHandle->GetWorldPosition();
+          pEntity->PlayerInteract();
+          REQUIRE(pPlayer->GetState() == ePlayerState_Move);
+          for (int i = 0; i < 600 && rig.Physics()->GetJoint(sHinge); ++i) {
+            pPlayer->GetStateData(ePlayerState_Move)->OnAddPitch(0.02f);
+            pPlayer->GetStateData(ePlayerState_Move)->OnAddYaw(0.02f);
+            rig.Steps(1);
+          }
+          break;
+        }
+      }
+      rig.Steps(2);
+      REQUIRE(rig.Physics()->GetJoint(sHinge) == nullptr);
+      const int lCommands = rig.CommandsOf(kind.msName);
+      const float fBrokeAt = pHandle->GetWorldPosition().y;
+
+      // The game steps on: the handle falls free, the hand has let go, no state and no callback.
+      rig.Steps(90);
+      CHECK(pEntity->GetHinge() == nullptr);
+      CHECK(pEntity->GetJoints().empty());
+      CHECK(pHandle->GetJointNum() == 0);
+      CHECK(pHandle->GetGravity());
+      CHECK(pHandle->GetWorldPosition().y < fBrokeAt - 0.1f);
+      CHECK(pEntity->GetState() == eGameLeverState_Middle);
+      CHECK(rig.Player()->GetState() == ePlayerState_Normal);
+      CHECK(rig.CommandsOf(kind.msName) == lCommands);
+
+      // Saved, through a file, and the map entered again: its file makes the hinge, the save
+      // takes it away, twice over.
+      for (int lVisit = 0; lVisit < 2; ++lVisit) {
+        INFO("visit " << lVisit);
+        std::unique_ptr<cSavedWorld> pSaved = rig.SaveAndRead();
+        rig.EnterAgain(pSaved.get());
+        auto* pAgain = dynamic_cast<iGameHingedEntity*>(rig.init.mpMapHandler->GetGameEntity(kind.msName, false));
+        REQUIRE(pAgain != nullptr);
+        rig.Steps(30);
+        CHECK(rig.Physics()->GetJoint(sHinge) == nullptr);
+        CHECK(pAgain->GetHinge() == nullptr);
+        CHECK(pAgain->GetState() == eGameLeverState_Middle);
+        CHECK(rig.CommandsOf(kind.msName) == lCommands);
+      }
+      CHECK_FALSE(rig.log.Has("names no joint"));
+    }
+  }
+}
