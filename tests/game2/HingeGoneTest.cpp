@@ -9,6 +9,7 @@
 #include <regex>
 #include <string>
 
+#include "AttackHandler.h"
 #include "EntityRig.h"
 #include "GameLever.h"
 #include "GameWheel.h"
@@ -19,6 +20,7 @@
 #include "physics/PhysicsBody.h"
 #include "physics/PhysicsJoint.h"
 #include "physics/PhysicsWorld.h"
+#include "scene/Camera3D.h"
 #include "scene/World3D.h"
 #include "system/SerializeClass.h"
 
@@ -171,4 +173,80 @@ TEST_CASE("a lever or a wheel whose hinge breaks lets its handle hang loose, and
       CHECK_FALSE(rig.log.Has("names no joint"));
     }
   }
+}
+
+TEST_CASE("an object a blow breaks off its joint stays off it through saves") {
+  cHingeRig rig;
+  cAttackHandler attacks(&rig.init);
+  rig.init.mpAttackHandler = &attacks;
+  // A sign that hangs on a hinge: an object leaves its joints to the world.
+  rig.AddEntityFile("sign.ent",
+                    "<Entity><MAIN Type=\"Object\" Subtype=\"Sign\" Name=\"sign\"/><GRAPHICS ModelFile=\"lever.dae\"/>"
+                    "<PHYSICS SubName=\"leverbase\" HasPhysics=\"true\" Mass=\"0\"/>"
+                    "<PHYSICS SubName=\"lever\" HasPhysics=\"true\" Mass=\"2\"/>"
+                    "<JOINT Name=\"Hinge\" MinValue=\"45\" MaxValue=\"45\"/>"
+                    "<GAME Destroyable=\"true\" DestroyStrength=\"1\"/></Entity>");
+  iGameEntity* pSign =
+      rig.Create("sign.ent", "Sign1", kes::cMath::MatrixTranslate(rig.Ahead(0.9f) + cVector3f(0, -0.3f, 0)));
+  REQUIRE(rig.Physics()->GetJoint("Sign1_Hinge") != nullptr);
+  kes::iPhysicsBody* pBoard = nullptr;
+  for (kes::iPhysicsBody* pBody : pSign->GetBodies())
+    if (pBody->GetMass() != 0) pBoard = pBody;
+  REQUIRE(pBoard != nullptr);
+  const cVector3f vEye = rig.Player()->GetCamera()->GetPosition();
+  const cVector3f vAt = pBoard->GetBoundingVolume()->GetWorldCenter();
+  kes::iPhysicsBody* pHit = nullptr;
+  const bool bBroke = attacks.CreateLineDestroyBody(vEye, vEye + (vAt - vEye) * 2, 10, 10, nullptr, &pHit);
+  INFO("hit " << (pHit ? pHit->GetName() : std::string("nothing")) << " of " << pBoard->GetName());
+  CHECK(bBroke);
+  rig.Steps(60);
+  CHECK(rig.Physics()->GetJoint("Sign1_Hinge") == nullptr);
+  CHECK(pBoard->GetJointNum() == 0);
+
+  for (int lVisit = 0; lVisit < 2; ++lVisit) {
+    INFO("visit " << lVisit);
+    std::unique_ptr<cSavedWorld> pSaved = rig.SaveAndRead();
+    rig.EnterAgain(pSaved.get());
+    REQUIRE(rig.init.mpMapHandler->GetGameEntity("Sign1", false) != nullptr);
+    rig.Steps(10);
+    CHECK(rig.Physics()->GetJoint("Sign1_Hinge") == nullptr);
+  }
+  rig.init.mpAttackHandler = nullptr;
+}
+
+TEST_CASE("a saved joint record that names no joint of the map leaves the map's joints as they are, with a line") {
+  cHingeRig rig;
+  rig.Create("door.ent", "Office", kes::cMath::MatrixTranslate(cVector3f(0, 0, -3)));
+  rig.Create("lever.ent", "Lever1", kes::cMath::MatrixTranslate(cVector3f(2, 1, -3)));
+  REQUIRE(rig.Physics()->GetJoint("Office_Hinge") != nullptr);
+  rig.Physics()->GetJoint("Lever1_Hinge")->Break();
+  rig.Steps(2);
+  std::unique_ptr<cSavedWorld> pSaved = rig.SaveAndRead();
+  // The office door's record renamed, the broken hinge's record left out: each names no joint.
+  bool bRenamed = false;
+  kes::cContainerListIterator<cEngineJoint_SaveData> it = pSaved->mlstJoints.GetIterator();
+  while (it.HasNext()) {
+    cEngineJoint_SaveData& record = it.Next();
+    if (record.msName == "Office_Hinge") {
+      record.msName = "Office_Hinge2";
+      bRenamed = true;
+    } else if (record.msName == "Lever1_Hinge") {
+      CHECK(record.mbGone);
+      record.msName = "Lever1_Gone";
+    }
+  }
+  REQUIRE(bRenamed);
+  rig.EnterAgain(pSaved.get());
+  rig.Steps(10);
+
+  auto* pDoor = rig.init.mpMapHandler->GetGameEntity("Office", false);
+  REQUIRE(pDoor != nullptr);
+  CHECK(pDoor->GetJoints().size() == 1);
+  CHECK(rig.Physics()->GetJoint("Office_Hinge") != nullptr);
+  CHECK(rig.Physics()->GetJoint("Lever1_Hinge") != nullptr);
+  CHECK(rig.log.Count("Save file 'hinge.sav': entity 'Office' joint 'Office_Hinge2': saved 'msName' names no joint "
+                      "of the map; the map's joints stay as the map made them\n") == 1);
+  CHECK(rig.log.Count("Save file 'hinge.sav': entity 'Lever1' joint 'Lever1_Gone': saved 'msName' names no joint "
+                      "of the map; the map's joints stay as the map made them\n") == 1);
+  CHECK(rig.log.Count("names no joint") == 2);
 }
