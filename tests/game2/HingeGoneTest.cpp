@@ -196,9 +196,10 @@ TEST_CASE("an object a blow breaks off its joint stays off it through saves") {
   const cVector3f vEye = rig.Player()->GetCamera()->GetPosition();
   const cVector3f vAt = pBoard->GetBoundingVolume()->GetWorldCenter();
   kes::iPhysicsBody* pHit = nullptr;
-  const bool bBroke = attacks.CreateLineDestroyBody(vEye, vEye + (vAt - vEye) * 2, 10, 10, nullptr, &pHit);
-  INFO("hit " << (pHit ? pHit->GetName() : std::string("nothing")) << " of " << pBoard->GetName());
-  CHECK(bBroke);
+  // The blow's line starts past the player's own body.
+  const cVector3f vStart = vEye + (vAt - vEye) * 0.5f;
+  attacks.CreateLineDestroyBody(vStart, vEye + (vAt - vEye) * 2, 10, 10, nullptr, &pHit);
+  CHECK(pHit == pBoard);
   rig.Steps(60);
   CHECK(rig.Physics()->GetJoint("Sign1_Hinge") == nullptr);
   CHECK(pBoard->GetJointNum() == 0);
