@@ -52,6 +52,10 @@ cGameLadder* cPlayerState_Climb::GetLadder() const {
   return pLadder && !pLadder->GetDestroyMe() ? pLadder : nullptr;
 }
 
+bool cPlayerState_Climb::IsLadder(const cGameLadder* apLadder) const {
+  return apLadder != nullptr && !msLadder.empty() && apLadder->GetName() == msLadder;
+}
+
 void cPlayerState_Climb::EnterState(iPlayerState* apPrevState) {
   kes::iCharacterBody* pBody = mpPlayer->GetCharacterBody();
   kes::cCamera3D* pCamera = mpPlayer->GetCamera();

@@ -51,6 +51,8 @@ class cPlayerState_Climb : public iPlayerState {
   int GetStage() const { return mlStage; }
   /// The ladder climbed; null once it has gone from the map (removed, or the map left).
   cGameLadder* GetLadder() const;
+  /// Whether apLadder is the ladder climbed, also while it is being deleted.
+  bool IsLadder(const cGameLadder* apLadder) const;
   /// Seconds the glide onto the ladder takes in all.
   float GetAttachLength() const { return mfAttachLength; }
 

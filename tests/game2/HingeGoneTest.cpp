@@ -28,21 +28,11 @@ using kes::cVector3f;
 
 namespace {
 
-constexpr float kStep = 1.0f / 60;
-
 /// The entity rig with the player standing on a floor at the origin.
 struct cHingeRig : entityrig::cEntityRig {
   cHingeRig() {
     StandPlayerOnFloor();
-    Steps(30);
-  }
-  /// Logic steps as the game runs them: the world, the player, then the map handler's entities.
-  void Steps(int alCount) {
-    for (int i = 0; i < alCount; ++i) {
-      mpWorld->Update(kStep);
-      Player()->Update(kStep);
-      init.mpMapHandler->Update(kStep);
-    }
+    GameSteps(30);
   }
   kes::iPhysicsWorld* Physics() { return mpWorld->GetPhysicsWorld(); }
   /// The map's state through a save file and back, read as the save handler reads one.
@@ -119,7 +109,7 @@ TEST_CASE("a lever or a wheel whose hinge breaks lets its handle hang loose, and
         case eBreak_Script:
           // What the map script's BreakJoint does.
           REQUIRE(pEntity->GetHinge() != nullptr);
-          rig.Steps(5);
+          rig.GameSteps(5);
           rig.Physics()->GetJoint(sHinge)->Break();
           break;
         case eBreak_File:
@@ -135,18 +125,18 @@ TEST_CASE("a lever or a wheel whose hinge breaks lets its handle hang loose, and
           for (int i = 0; i < 600 && rig.Physics()->GetJoint(sHinge); ++i) {
             pPlayer->GetStateData(ePlayerState_Move)->OnAddPitch(0.02f);
             pPlayer->GetStateData(ePlayerState_Move)->OnAddYaw(0.02f);
-            rig.Steps(1);
+            rig.GameSteps(1);
           }
           break;
         }
       }
-      rig.Steps(2);
+      rig.GameSteps(2);
       REQUIRE(rig.Physics()->GetJoint(sHinge) == nullptr);
       const int lCommands = rig.CommandsOf(kind.msName);
       const float fBrokeAt = pHandle->GetWorldPosition().y;
 
       // The game steps on: the handle falls free, the hand has let go, no state and no callback.
-      rig.Steps(90);
+      rig.GameSteps(90);
       CHECK(pEntity->GetHinge() == nullptr);
       CHECK(pEntity->GetJoints().empty());
       CHECK(pHandle->GetJointNum() == 0);
@@ -164,7 +154,7 @@ TEST_CASE("a lever or a wheel whose hinge breaks lets its handle hang loose, and
         rig.EnterAgain(pSaved.get());
         auto* pAgain = dynamic_cast<iGameHingedEntity*>(rig.init.mpMapHandler->GetGameEntity(kind.msName, false));
         REQUIRE(pAgain != nullptr);
-        rig.Steps(30);
+        rig.GameSteps(30);
         CHECK(rig.Physics()->GetJoint(sHinge) == nullptr);
         CHECK(pAgain->GetHinge() == nullptr);
         CHECK(pAgain->GetState() == eGameLeverState_Middle);
@@ -200,7 +190,7 @@ TEST_CASE("an object a blow breaks off its joint stays off it through saves") {
   const cVector3f vStart = vEye + (vAt - vEye) * 0.5f;
   attacks.CreateLineDestroyBody(vStart, vEye + (vAt - vEye) * 2, 10, 10, nullptr, &pHit);
   CHECK(pHit == pBoard);
-  rig.Steps(60);
+  rig.GameSteps(60);
   CHECK(rig.Physics()->GetJoint("Sign1_Hinge") == nullptr);
   CHECK(pBoard->GetJointNum() == 0);
 
@@ -209,7 +199,7 @@ TEST_CASE("an object a blow breaks off its joint stays off it through saves") {
     std::unique_ptr<cSavedWorld> pSaved = rig.SaveAndRead();
     rig.EnterAgain(pSaved.get());
     REQUIRE(rig.init.mpMapHandler->GetGameEntity("Sign1", false) != nullptr);
-    rig.Steps(10);
+    rig.GameSteps(10);
     CHECK(rig.Physics()->GetJoint("Sign1_Hinge") == nullptr);
   }
   rig.init.mpAttackHandler = nullptr;
@@ -221,7 +211,7 @@ TEST_CASE("a saved joint record that names no joint of the map leaves the map's 
   rig.Create("lever.ent", "Lever1", kes::cMath::MatrixTranslate(cVector3f(2, 1, -3)));
   REQUIRE(rig.Physics()->GetJoint("Office_Hinge") != nullptr);
   rig.Physics()->GetJoint("Lever1_Hinge")->Break();
-  rig.Steps(2);
+  rig.GameSteps(2);
   std::unique_ptr<cSavedWorld> pSaved = rig.SaveAndRead();
   // The office door's record renamed, the broken hinge's record left out: each names no joint.
   bool bRenamed = false;
@@ -238,7 +228,7 @@ TEST_CASE("a saved joint record that names no joint of the map leaves the map's 
   }
   REQUIRE(bRenamed);
   rig.EnterAgain(pSaved.get());
-  rig.Steps(10);
+  rig.GameSteps(10);
 
   auto* pDoor = rig.init.mpMapHandler->GetGameEntity("Office", false);
   REQUIRE(pDoor != nullptr);
