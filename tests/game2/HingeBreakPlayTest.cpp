@@ -1,12 +1,16 @@
 // The warehouse's lever and wheel in the whole program, headless: the map's script breaks both
 // hinges with its own BreakJoint, as a map script's OnStart may. The game plays on, each handle
 // falls free of its hinge and neither reports a state; a save taken then and loaded again in the
-// same run keeps both hinges broken.
+// same run keeps both hinges broken. And the lever's hinge given a break force, as its entity
+// file may give it, which the player's hand pulls past: the hand lets go and the handle falls.
+#include <SDL2/SDL.h>
 #include <doctest/doctest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "GameLever.h"
+#include "HandMouse.h"
 #include "GameWheel.h"
 #include "Init.h"
 #include "MapHandler.h"
@@ -14,7 +18,10 @@
 #include "PlayRig.h"
 #include "SaveHandler.h"
 #include "math/Math.h"
+#include "Player.h"
+#include "physics/CharacterBody.h"
 #include "physics/PhysicsBody.h"
+#include "physics/PhysicsJointHinge.h"
 #include "physics/PhysicsWorld.h"
 #include "scene/Scene.h"
 #include "scene/World3D.h"
@@ -114,4 +121,87 @@ TEST_CASE("the warehouse's lever and wheel broken off their hinges by the map's 
     // Off its hinge the handle falls till something stops it.
     CHECK(driver.mvLater[i].mfHandleY < driver.mvBefore[i].mfHandleY - 0.1f);
   }
+}
+
+namespace {
+
+/// The player takes hold of the lever's handle with the left button, as DragPlayTest does, and
+/// drags it down at a hand's brisk speed against its end for a second.
+class cPullDriver : public phaserig::cPhaseDriver {
+ public:
+  cPullDriver(cInit* apInit, float afBreakForce) : cPhaseDriver("HingePullDriver", apInit, 60), mfBreakForce(afBreakForce) {
+    mStarter = playrig::cNewGameStarter(false);
+  }
+
+  bool mbTaken = false;
+  bool mbBroke = false;
+  float mfMaxForce = 0;
+  cSeen mBefore, mAfter;
+  ePlayerState mStateAfter = ePlayerState_Move;
+
+ private:
+  bool RunPhase(int alPhase) override {
+    kes::iPhysicsBody* pHandle = playrig::MovingBody(mpInit, "WorksLever");
+    auto* pLever = dynamic_cast<iGameHingedEntity*>(Entity("WorksLever"));
+    if (pHandle == nullptr || pLever == nullptr) return Finish();
+    kes::iPhysicsJoint* pHinge = pLever->GetHinge();
+    switch (alPhase) {
+      case 0:
+        kes::cMath::Randomize(kRandomSeed);
+        if (pHinge && mfBreakForce > 0) {
+          pHinge->SetBreakable(true);
+          pHinge->SetBreakForce(mfBreakForce);
+        }
+        PlayerBody()->SetFeetPosition(kes::cVector3f(76.0f, 0, 0.9f));
+        mBefore.mfHandleY = pHandle->GetWorldPosition().y;
+        Wait(0.2);
+        return true;
+      case 1:
+        playrig::FacePoint(mpInit->mpPlayer, kes::cMath::MatrixMul(pHandle->GetWorldMatrix(), pHandle->GetMassCentre()) +
+                                                  kes::cVector3f(0, 0.15f, 0.03f));
+        if (PhaseTime() < 0.4) return false;
+        playrig::PushMouseButton(SDL_BUTTON_LEFT, true);
+        Wait(0.1);
+        return true;
+      case 2:
+        mbTaken = mpInit->mpPlayer->GetState() == ePlayerState_Move && mpInit->mpPlayer->mpInteractBody == pHandle;
+        return true;
+      case 3:
+        if (pHinge) mfMaxForce = std::max(mfMaxForce, pHinge->GetForce().Length());
+        mbBroke = mbBroke || pHinge == nullptr;
+        mDrag.Step(mpInit->mpGame->GetStepSize(), true);
+        if (PhaseTime() < 1.5) return false;
+        playrig::PushMouseButton(SDL_BUTTON_LEFT, false);
+        Wait(1.0);
+        return true;
+      case 4:
+        mAfter.mbHinge = pHinge != nullptr;
+        mAfter.mlHandleJoints = pHandle->GetJointNum();
+        mAfter.mfHandleY = pHandle->GetWorldPosition().y;
+        mAfter.mState = pLever->GetState();
+        mStateAfter = mpInit->mpPlayer->GetState();
+        return Finish();
+      default:
+        return Finish();
+    }
+  }
+
+  float mfBreakForce;
+  handmouse::cSteadyDrag mDrag{0, 300};
+};
+
+}  // namespace
+
+TEST_CASE("the player's hand pulls the warehouse's lever past its hinge's break force: the hand lets go, the handle falls") {
+  playrig::cPlayRun run("hingepull_home");
+  // The hinge holds the handle's weight, 20 N, but not the hand's pull against its end, some 65 N.
+  cPullDriver driver(run.Root(), 45);
+  phaserig::PlayChecked(run, driver);
+  CHECK(driver.mbTaken);
+  CHECK(driver.mbBroke);
+  CHECK_FALSE(driver.mAfter.mbHinge);
+  CHECK(driver.mAfter.mlHandleJoints == 0);
+  CHECK(driver.mAfter.mState == eGameLeverState_Middle);
+  CHECK(driver.mStateAfter == ePlayerState_Normal);
+  CHECK(driver.mAfter.mfHandleY < driver.mBefore.mfHandleY - 0.1f);
 }
