@@ -6,7 +6,6 @@
 #include <SDL2/SDL.h>
 #include <doctest/doctest.h>
 
-#include <algorithm>
 #include <string>
 
 #include "GameLever.h"
@@ -125,8 +124,8 @@ TEST_CASE("the warehouse's lever and wheel broken off their hinges by the map's 
 
 namespace {
 
-/// The player takes hold of the lever's handle with the left button, as DragPlayTest does, and
-/// drags it down at a hand's brisk speed against its end for a second.
+/// The player takes hold of the lever's handle with the left button and drags it down at a hand's
+/// brisk speed, on against its end, for a second and a half.
 class cPullDriver : public phaserig::cPhaseDriver {
  public:
   cPullDriver(cInit* apInit, float afBreakForce) : cPhaseDriver("HingePullDriver", apInit, 60), mfBreakForce(afBreakForce) {
@@ -135,7 +134,6 @@ class cPullDriver : public phaserig::cPhaseDriver {
 
   bool mbTaken = false;
   bool mbBroke = false;
-  float mfMaxForce = 0;
   cSeen mBefore, mAfter;
   ePlayerState mStateAfter = ePlayerState_Move;
 
@@ -167,7 +165,6 @@ class cPullDriver : public phaserig::cPhaseDriver {
         mbTaken = mpInit->mpPlayer->GetState() == ePlayerState_Move && mpInit->mpPlayer->mpInteractBody == pHandle;
         return true;
       case 3:
-        if (pHinge) mfMaxForce = std::max(mfMaxForce, pHinge->GetForce().Length());
         mbBroke = mbBroke || pHinge == nullptr;
         mDrag.Step(mpInit->mpGame->GetStepSize(), true);
         if (PhaseTime() < 1.5) return false;
