@@ -44,16 +44,16 @@ kes::iSoundChannel* PlayEffectSound(cInit* apInit, const kes::tString& asName, b
                                                                 kes::eSoundDest_Gui);
 }
 
-void FadeOutEffectSound(kes::cSoundHandler* apSoundHandler, kes::iSoundChannel** apChannel) {
-  if (*apChannel != nullptr && apSoundHandler->IsValid(*apChannel)) {
-    if (kes::cSoundEntry* pEntry = apSoundHandler->GetEntryFromSound(*apChannel)) {
+void FadeOutEffectSound(kes::cSoundHandler* apSoundHandler, kes::cSoundChannelRef* apChannel) {
+  if (kes::iSoundChannel* pChannel = apChannel->Get(apSoundHandler)) {
+    if (kes::cSoundEntry* pEntry = apSoundHandler->GetEntryFromSound(pChannel)) {
       pEntry->mfNormalVolumeFadeDest = 0;
       pEntry->mfNormalVolumeFadeSpeed = -3;
     } else {
-      (*apChannel)->Stop();
+      pChannel->Stop();
     }
   }
-  *apChannel = nullptr;
+  apChannel->Reset();
 }
 
 cEffectHandler::cEffectHandler(cInit* apInit, cEffectTargets* apTargets)

@@ -49,7 +49,7 @@ kes::cGfxObject* CreateEffectGfx(cInit* apInit, const kes::tString& asFile, cons
 kes::iSoundChannel* PlayEffectSound(cInit* apInit, const kes::tString& asName, bool abLoop);
 /// Fades *apChannel out at 3 per second while the sound handler still holds it (the handler
 /// stops it when silent), and forgets it.
-void FadeOutEffectSound(kes::cSoundHandler* apSoundHandler, kes::iSoundChannel** apChannel);
+void FadeOutEffectSound(kes::cSoundHandler* apSoundHandler, kes::cSoundChannelRef* apChannel);
 
 /// A per-frame module of the container "Default", named "EffectHandler". It owns one of each
 /// effect for the whole run: pointers from the accessors stay valid until the handler goes.

@@ -30,7 +30,7 @@ void cEffect_GasMask::SetActive(bool abActive) {
   } else {
     PlayEffectSound(mpInit, "player_gasmask_off", false);
     mpSoundHandler->SetVolume(1, 3, kes::eSoundDest_World);
-    FadeOutEffectSound(mpSoundHandler, &mpBreathChannel);
+    FadeOutEffectSound(mpSoundHandler, &mBreathChannel);
   }
 }
 
@@ -40,7 +40,7 @@ void cEffect_GasMask::Update(float afTimeStep) {
     const float fInterval = mpInit->mpEffectHandler->GetTargets()->PlayerHealth() < 50 ? 1.6f : 2.2f;
     if (mfBreathTimer > fInterval) {
       mfBreathTimer = 0;
-      mpBreathChannel = PlayEffectSound(mpInit, "player_gasmask_breath", false);
+      mBreathChannel = PlayEffectSound(mpInit, "player_gasmask_breath", false);
     }
     if (mfAlpha < 1) mfAlpha = std::min(1.0f, mfAlpha + 2 * afTimeStep);
   } else {
@@ -58,7 +58,7 @@ void cEffect_GasMask::OnDraw() {
 
 void cEffect_GasMask::Reset() {
   mfBreathTimer = 0;
-  mpBreathChannel = nullptr;
+  mBreathChannel.Reset();
   mfAlpha = 0;
   SetActive(false);
   ReleaseImage();

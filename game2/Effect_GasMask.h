@@ -1,6 +1,8 @@
 #pragma once
 // The worn gas mask: an overlay image, muffled world sounds and breathing.
 
+#include "sound/SoundChannelRef.h"
+
 namespace kes {
 class cGraphicsDrawer;
 class cGfxObject;
@@ -41,7 +43,7 @@ class cEffect_GasMask {
   cInit* mpInit;
   kes::cGraphicsDrawer* mpDrawer;
   kes::cSoundHandler* mpSoundHandler;
-  kes::iSoundChannel* mpBreathChannel = nullptr;
+  kes::cSoundChannelRef mBreathChannel;
   kes::cGfxObject* mpMaskGfx = nullptr;
   float mfAlpha = 0;
   bool mbActive = false;

@@ -37,9 +37,10 @@ void cEffect_Underwater::SetActive(bool abActive) {
 void cEffect_Underwater::Update(float afTimeStep) {
   mfSoundTimer = std::max(0.0f, mfSoundTimer - afTimeStep);
   if (mbActive) {
-    if (mpLoopChannel == nullptr || !mpSoundHandler->IsValid(mpLoopChannel)) {
-      mpLoopChannel = PlayEffectSound(mpInit, "water_under", true);
-      kes::cSoundEntry* pEntry = mpLoopChannel ? mpSoundHandler->GetEntryFromSound(mpLoopChannel) : nullptr;
+    if (mLoopChannel.Get(mpSoundHandler) == nullptr) {
+      kes::iSoundChannel* pChannel = PlayEffectSound(mpInit, "water_under", true);
+      mLoopChannel = pChannel;
+      kes::cSoundEntry* pEntry = pChannel ? mpSoundHandler->GetEntryFromSound(pChannel) : nullptr;
       if (pEntry != nullptr) {
         pEntry->mfNormalVolumeMul = 0;
         pEntry->mfNormalVolumeFadeDest = 1;
@@ -47,7 +48,7 @@ void cEffect_Underwater::Update(float afTimeStep) {
       }
     }
   } else {
-    FadeOutEffectSound(mpSoundHandler, &mpLoopChannel);
+    FadeOutEffectSound(mpSoundHandler, &mLoopChannel);
   }
 }
 

@@ -3,6 +3,7 @@
 // sounds, and a loop while under.
 
 #include "math/MathTypes.h"
+#include "sound/SoundChannelRef.h"
 
 namespace kes {
 class cGraphicsDrawer;
@@ -42,7 +43,7 @@ class cEffect_Underwater {
   kes::cGraphicsDrawer* mpDrawer;
   kes::cGfxObject* mpWhiteGfx;
   kes::cSoundHandler* mpSoundHandler;
-  kes::iSoundChannel* mpLoopChannel = nullptr;
+  kes::cSoundChannelRef mLoopChannel;
   /// Seconds until a change may sound again, 0 to 1.
   float mfSoundTimer = 0;
   bool mbActive = false;

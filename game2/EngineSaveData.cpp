@@ -402,6 +402,7 @@ kSerializeVarLeftToOwner(mfMaxLimit, eSerializeType_Float32)
 kSerializeVar(msOnMinCallback, eSerializeType_String)
 kSerializeVar(msOnMaxCallback, eSerializeType_String)
 kSerializeClassContainer(mvControllers, cEngineJointController_SaveData, eSerializeType_Class)
+kSerializeVar(mbGone, eSerializeType_Bool)
 kEndSerialize()
 
 kBeginSerializeBase(cEnginePSEmitter_SaveData)

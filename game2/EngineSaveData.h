@@ -54,6 +54,10 @@ class cEngineJoint_SaveData : public kes::iSerializable {
   kes::tString msOnMaxCallback;
   /// In ascending byte order of the controller names.
   kes::cContainerVec<cEngineJointController_SaveData> mvControllers;
+  /// The joint an entity file of the map made has gone (broken, or destroyed with its bodies or
+  /// by a load): a load takes it away again. Only the name is kept then. A joint of the map no
+  /// record names stays as the map made it.
+  bool mbGone = false;
 };
 
 /// One emitter of a particle system.

@@ -478,6 +478,23 @@ void iGameEntity::SetSoundEntity(kes::cSoundEntity* apSound) {
   if (kes::cWorld3D* pWorld = GetCurrentWorld()) pWorld->DestroySoundEntity(apSound);
 }
 
-void iGameEntity::ForgetJoint(kes::iPhysicsJoint* apJoint) {
-  mvJoints.erase(std::remove(mvJoints.begin(), mvJoints.end(), apJoint), mvJoints.end());
+std::vector<kes::iPhysicsJoint*> iGameEntity::GetJoints() const {
+  std::vector<kes::iPhysicsJoint*> vJoints;
+  for (const cHeldJoint& held : mvJoints) {
+    if (kes::iPhysicsJoint* pJoint = held.mJoint) vJoints.push_back(pJoint);
+  }
+  return vJoints;
+}
+
+std::vector<kes::tString> iGameEntity::GetGoneJointNames() const {
+  std::vector<kes::tString> vNames;
+  for (const cHeldJoint& held : mvFileJoints) {
+    if (held.mJoint.IsGone()) vNames.push_back(held.msName);
+  }
+  return vNames;
+}
+
+bool iGameEntity::MadeJoint(const kes::tString& asName) const {
+  return std::any_of(mvFileJoints.begin(), mvFileJoints.end(),
+                     [&asName](const cHeldJoint& aHeld) { return aHeld.msName == asName; });
 }

@@ -11,6 +11,7 @@
 #include "GameTypes.h"
 #include "PlayerTypes.h"
 #include "math/MathTypes.h"
+#include "physics/PhysicsJointRef.h"
 #include "scene/EntityRef.h"
 #include "system/String.h"
 
@@ -122,10 +123,14 @@ class iGameEntity {
   /// The mass the entity file gave the body, which a save record may since have replaced (a body
   /// held by a stick area is saved weightless); -1 for a body not of this entity.
   float GetBodyFileMass(const kes::iPhysicsBody* apBody) const;
-  const std::vector<kes::iPhysicsJoint*>& GetJoints() const { return mvJoints; }
-  /// The world is about to destroy the joint (a restored map without it): the entity lets go
-  /// of it, and kinds that keep it elsewhere too.
-  virtual void ForgetJoint(kes::iPhysicsJoint* apJoint);
+  /// The joints the entity file made that are still there, in the file's order: none broken or
+  /// destroyed (by a script, a blow or a load that did not keep it).
+  std::vector<kes::iPhysicsJoint*> GetJoints() const;
+  /// The names of the joints the entity file made (also those left to the world) that have gone
+  /// since; a save names them so that a load takes them away again.
+  std::vector<kes::tString> GetGoneJointNames() const;
+  /// Whether the entity file made a joint of that name, gone since or not.
+  bool MadeJoint(const kes::tString& asName) const;
   const std::vector<kes::iLight3D*>& GetLights() const { return mvLights; }
   /// Shortens the reach of the entity's lights by the factor, 0 to 1 (a thrown flare that has
   /// burnt down glows weaker). The save record keeps the factor, so a loaded entity glows as it did.
@@ -297,8 +302,15 @@ class iGameEntity {
   iGameEntity_SaveData* mpSaveData = nullptr;
   kes::cWorld3D* mpWorld = nullptr;
   std::vector<kes::iPhysicsBody*> mvBodies;
-  /// Not destroyed by the entity: a joint goes with its bodies.
-  std::vector<kes::iPhysicsJoint*> mvJoints;
+  /// One of the joints the entity file made. Not destroyed by the entity: a joint goes with its
+  /// bodies, a break or a destroy, and the hold then reads null; the name tells which it was.
+  struct cHeldJoint {
+    kes::cPhysicsJointRef mJoint;
+    kes::tString msName;
+  };
+  std::vector<cHeldJoint> mvJoints;
+  /// Every joint the entity file made, also those the entity leaves to the world (an object's).
+  std::vector<cHeldJoint> mvFileJoints;
   std::vector<kes::iLight3D*> mvLights;
   /// An entry may be unset. A system that dies on its own (one that does not respawn) is deleted
   /// by the world.

@@ -40,7 +40,7 @@ cGameLadder::~cGameLadder() {
   cPlayer* pPlayer = GetPlayer();
   if (pPlayer == nullptr || pPlayer->GetState() != ePlayerState_Climb) return;
   auto* pClimb = static_cast<cPlayerState_Climb*>(pPlayer->GetStateData(ePlayerState_Climb));
-  if (pClimb->GetLadder() == this) pPlayer->ChangeState(ePlayerState_Normal);
+  if (pClimb->IsLadder(this)) pPlayer->ChangeState(ePlayerState_Normal);
 }
 
 void cGameLadder::Setup() {

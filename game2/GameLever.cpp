@@ -35,20 +35,38 @@ eGameLeverState iGameHingedEntity::ToState(int alState) {
                                                                            : eGameLeverState_Middle;
 }
 
-void iGameHingedEntity::ForgetJoint(kes::iPhysicsJoint* apJoint) {
-  iGameEntity::ForgetJoint(apJoint);
-  if (apJoint == mpHingeJoint) mpHingeJoint = nullptr;
+kes::iPhysicsJointHinge* iGameHingedEntity::GetHinge() const {
+  // FindHinge holds only a hinge.
+  return static_cast<kes::iPhysicsJointHinge*>(mHinge.Get());
+}
+
+kes::iPhysicsJointHinge* iGameHingedEntity::HoldingHinge() {
+  kes::iPhysicsJointHinge* pHinge = GetHinge();
+  if (pHinge == nullptr && mHinge.IsSet()) {
+    mHinge.Reset();
+    LetHandleLoose();
+  }
+  return pHinge;
+}
+
+void iGameHingedEntity::LetHandleLoose() {
+  if (PlayerMovesBody()) GetPlayer()->LetGoOfLeavingBody();
+  // Silently: the state the handle left is no state change a script hears of.
+  mlState = eGameLeverState_Middle;
+  mbStuck = false;
+  if (mpMovingBody) mpMovingBody->SetEnabled(true);
 }
 
 bool iGameHingedEntity::FindHinge(const char* asKind) {
-  kes::iPhysicsJoint* pJoint = mvJoints.empty() ? nullptr : mvJoints[0];
+  kes::iPhysicsJoint* pJoint = mvJoints.empty() ? nullptr : mvJoints[0].mJoint.Get();
   if (pJoint == nullptr || pJoint->GetType() != kes::ePhysicsJointType_Hinge) {
     kes::Warning("%s '%s' of entity file '%s' has no hinge\n", asKind, msName.c_str(), msFileName.c_str());
     return false;
   }
-  mpHingeJoint = static_cast<kes::iPhysicsJointHinge*>(pJoint);
-  mfJointMaxAngle = mpHingeJoint->GetMaxAngle();
-  mfJointMinAngle = mpHingeJoint->GetMinAngle();
+  mHinge = pJoint;
+  kes::iPhysicsJointHinge* pHinge = GetHinge();
+  mfJointMaxAngle = pHinge->GetMaxAngle();
+  mfJointMinAngle = pHinge->GetMinAngle();
   for (kes::iPhysicsBody* pBody : mvBodies) {
     if (pBody && pBody->GetMass() != 0) {
       mpMovingBody = pBody;
@@ -163,38 +181,42 @@ cGameLever::cGameLever(cInit* apInit, const kes::tString& asName) : iGameHingedE
 void cGameLever::Init() { FindHinge("Lever"); }
 
 void cGameLever::SetStuck(eGameLeverState aState) {
-  if (mpHingeJoint == nullptr) return;
+  kes::iPhysicsJointHinge* pHinge = HoldingHinge();
+  if (pHinge == nullptr) return;
   const float fDegree = kes::cMath::ToRad(1);
   if (aState == eGameLeverState_Max) {
     const float fMid = (mfJointMaxAngle + mfMaxLimitAngle) * 0.5f;
-    mpHingeJoint->SetMaxAngle(fMid + fDegree);
-    mpHingeJoint->SetMinAngle(fMid - fDegree);
+    pHinge->SetMaxAngle(fMid + fDegree);
+    pHinge->SetMinAngle(fMid - fDegree);
     mbStuck = true;
   } else if (aState == eGameLeverState_Min) {
     // Both ends a degree above the middle: the lever rests against it.
     const float fMid = (mfJointMinAngle + mfMinLimitAngle) * 0.5f;
-    mpHingeJoint->SetMaxAngle(fMid + fDegree);
-    mpHingeJoint->SetMinAngle(fMid + fDegree);
+    pHinge->SetMaxAngle(fMid + fDegree);
+    pHinge->SetMinAngle(fMid + fDegree);
     mbStuck = true;
   }
   if (mpMovingBody) mpMovingBody->SetEnabled(true);
 }
 
 void cGameLever::SetIsStuck(bool abX) {
-  if (abX == mbStuck) return;
+  kes::iPhysicsJointHinge* pHinge = HoldingHinge();
+  // A handle off its hinge has nothing to stick at.
+  if (abX == mbStuck || pHinge == nullptr) return;
   mbStuck = abX;
   if (abX) {
     SetStuck(mlState);
-  } else if (mpHingeJoint) {
-    mpHingeJoint->SetMaxAngle(mfJointMaxAngle);
-    mpHingeJoint->SetMinAngle(mfJointMinAngle);
+  } else {
+    pHinge->SetMaxAngle(mfJointMaxAngle);
+    pHinge->SetMinAngle(mfJointMinAngle);
   }
 }
 
 void cGameLever::Update(float afTimeStep) {
   // Without a hinge there is no angle to read.
-  if (mpHingeJoint == nullptr) return;
-  const float fAngle = mpHingeJoint->GetAngle();
+  kes::iPhysicsJointHinge* pHinge = HoldingHinge();
+  if (pHinge == nullptr) return;
+  const float fAngle = pHinge->GetAngle();
   const eGameLeverState prevState = mlState;
   if (!mbStuck) {
     mlState = fAngle >= mfMaxLimitAngle   ? eGameLeverState_Max
@@ -210,7 +232,7 @@ void cGameLever::Update(float afTimeStep) {
   if (mlMovementType == 3) fGoal = (mfJointMaxAngle + mfMaxLimitAngle) * 0.5f;
   if (mlMovementType == 2) fGoal = (mfJointMinAngle + mfMinLimitAngle) * 0.5f;
   const float fOutput = mMoveController.Output(fGoal - fAngle, afTimeStep);
-  const kes::cVector3f vAxis = kes::cMath::MatrixMul(mpMovingBody->GetInertiaMatrix(), mpHingeJoint->GetPinDir());
+  const kes::cVector3f vAxis = kes::cMath::MatrixMul(mpMovingBody->GetInertiaMatrix(), pHinge->GetPinDir());
   mpMovingBody->AddTorque(vAxis * fOutput);
 }
 

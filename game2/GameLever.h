@@ -9,6 +9,7 @@
 #include "GameLoaders.h"
 #include "math/PidController.h"
 #include "physics/PhysicsBodyRef.h"
+#include "physics/PhysicsJointRef.h"
 #include "system/Container.h"
 
 namespace kes {
@@ -59,9 +60,8 @@ class iGameHingedEntity : public iGameEntity {
   const kes::tString& GetCallback(eGameLeverAction aAction) const { return mvCallbacks[aAction]; }
   eGameLeverState GetState() const { return mlState; }
   bool IsStuck() const { return mbStuck; }
-  kes::iPhysicsJointHinge* GetHinge() const { return mpHingeJoint; }
-  /// A hinge the world destroys leaves the entity without its state logic.
-  void ForgetJoint(kes::iPhysicsJoint* apJoint) override;
+  /// The hinge while it holds the handle; null once it has broken or been destroyed.
+  kes::iPhysicsJointHinge* GetHinge() const;
   /// Narrows the hinge at that end and wakes the moving body; the state between only wakes it.
   virtual void SetStuck(eGameLeverState aState) = 0;
 
@@ -75,6 +75,12 @@ class iGameHingedEntity : public iGameEntity {
   /// The first joint when it is a hinge, with its limits, and the first body with mass; false,
   /// with a log line naming the file, without a hinge.
   bool FindHinge(const char* asKind);
+  /// GetHinge for the entity's own work: the first read after the hinge has gone lets the
+  /// handle loose (LetHandleLoose), once.
+  kes::iPhysicsJointHinge* HoldingHinge();
+  /// The handle hangs on nothing: it falls free, the hand that moved it lets go, and the entity
+  /// reports no state, runs no callback and drives nothing from then on.
+  void LetHandleLoose();
   /// Enter and leave callbacks, the limit sound "<prefix>Min" or "<prefix>Max", then sticking
   /// at that end or stopping a held body dead there.
   void OnStateChanged(eGameLeverState aPrevState, const char* asSoundPrefix);
@@ -87,7 +93,9 @@ class iGameHingedEntity : public iGameEntity {
 
   float mfJointMaxAngle = 0;
   float mfJointMinAngle = 0;
-  kes::iPhysicsJointHinge* mpHingeJoint = nullptr;
+  /// The first of the entity's joints; the world may delete it at any time (a break, a script's
+  /// or a load's destroy), and the hold then reads null.
+  kes::cPhysicsJointRef mHinge;
   kes::cPhysicsBodyRef mpMovingBody;
   eGameLeverState mlState = eGameLeverState_Middle;
   /// Radians.

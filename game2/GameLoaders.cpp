@@ -24,6 +24,7 @@
 #include "game/Game.h"
 #include "graphics/ParticleSystem3D.h"
 #include "physics/PhysicsBody.h"
+#include "physics/PhysicsJoint.h"
 #include "resources/Resources.h"
 #include "scene/MeshEntity.h"
 #include "system/Log.h"
@@ -64,7 +65,11 @@ void iGameEntityLoader::SetupEntity(iGameEntity* apEntity, const kes::cMatrixf& 
   apEntity->mpWorld = apWorld;
   apEntity->mpMeshEntity = mpEntity;
   apEntity->mvBodies.assign(mvBodies.begin(), mvBodies.end());
-  if (!(alLeft & eEntityPartsLeft_Joints)) apEntity->mvJoints = mvJoints;
+  apEntity->mvFileJoints.clear();
+  for (kes::iPhysicsJoint* pJoint : mvJoints) {
+    if (pJoint) apEntity->mvFileJoints.push_back({pJoint, pJoint->GetName()});
+  }
+  if (!(alLeft & eEntityPartsLeft_Joints)) apEntity->mvJoints = apEntity->mvFileJoints;
   if (!(alLeft & eEntityPartsLeft_Lights)) apEntity->mvLights = mvLights;
   if (!(alLeft & eEntityPartsLeft_ParticleSystems))
     apEntity->mvParticleSystems.assign(mvParticleSystems.begin(), mvParticleSystems.end());

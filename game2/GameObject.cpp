@@ -31,7 +31,7 @@ cGameObject::cGameObject(cInit* apInit, const kes::tString& asName) : iGameEntit
 cGameObject::~cGameObject() {
   // An object that goes while an enemy walks to it (broken, or gone by script) lets the enemy be
   // lured by others.
-  if (iGameEnemy* pEnemy = CheckCurrentAttractEnemy()) pEnemy->mbAttracted = false;
+  if (iGameEnemy* pEnemy = GetCurrentAttractEnemy()) pEnemy->mbAttracted = false;
   if (mpBodyCallback == nullptr) return;
   // The bodies may outlive the object (the world takes them when a map is left).
   for (kes::iPhysicsBody* pBody : mvBodies) {
@@ -135,14 +135,17 @@ void cGameObject::Update(float afTimeStep) {
   }
 }
 
-iGameEnemy* cGameObject::CheckCurrentAttractEnemy() {
-  if (mpCurrentAttractEnemy == nullptr || mpInit == nullptr || mpInit->mpMapHandler == nullptr) return nullptr;
-  // The object keeps no hold on the enemy: one that has gone from the map is forgotten.
+bool cGameObject::HasAttracted(iGameEnemy* apEnemy) const {
+  return apEnemy != nullptr && msetAttractedEnemies.count(apEnemy->GetName()) != 0;
+}
+
+iGameEnemy* cGameObject::EnemyNamed(const kes::tString& asName) const {
+  if (asName.empty() || mpInit == nullptr || mpInit->mpMapHandler == nullptr) return nullptr;
   tGameEnemyIterator it = mpInit->mpMapHandler->GetGameEnemyIterator();
   while (it.HasNext()) {
-    if (it.Next() == mpCurrentAttractEnemy) return mpCurrentAttractEnemy;
+    iGameEnemy* pEnemy = it.Next();
+    if (pEnemy->GetName() == asName) return pEnemy;
   }
-  mpCurrentAttractEnemy = nullptr;
   return nullptr;
 }
 
@@ -153,7 +156,10 @@ void cGameObject::UpdateAttraction(float afTimeStep) {
   }
   const kes::cVector3f vPos = mvBodies[0]->GetWorldPosition();
 
-  if (iGameEnemy* pEnemy = CheckCurrentAttractEnemy()) {
+  iGameEnemy* pEnemy = EnemyNamed(msCurrentAttractEnemy);
+  // One that has gone from the map is forgotten.
+  if (pEnemy == nullptr) msCurrentAttractEnemy.clear();
+  if (pEnemy) {
     kes::iCharacterBody* pBody = pEnemy->GetCharacterBody();
     if (pBody == nullptr) return;
     const float fDist = (pBody->GetFeetPosition() - vPos).Length();
@@ -164,12 +170,12 @@ void cGameObject::UpdateAttraction(float afTimeStep) {
         pEnemy->ChangeState(eEnemyStateId_Eat);
       }
       pEnemy->mbAttracted = false;
-      mpCurrentAttractEnemy = nullptr;
+      msCurrentAttractEnemy.clear();
       mbDestroyMe = true;
     } else if (!bMoving) {
       // Given up on the way; it stays among the lured and is not asked again.
       pEnemy->mbAttracted = false;
-      mpCurrentAttractEnemy = nullptr;
+      msCurrentAttractEnemy.clear();
     }
     return;
   }
@@ -185,7 +191,7 @@ void cGameObject::UpdateAttraction(float afTimeStep) {
   float fBestDist = 10000;
   tGameEnemyIterator it = mpInit->mpMapHandler->GetGameEnemyIterator();
   while (it.HasNext()) {
-    iGameEnemy* pEnemy = it.Next();
+    pEnemy = it.Next();
     if (pEnemy->GetHealth() <= 0 || !pEnemy->IsActive() || pEnemy->mbAttracted) continue;
     // A penned enemy senses nothing beyond its door, and would only walk into it.
     if (pEnemy->IsPenned()) continue;
@@ -193,7 +199,7 @@ void cGameObject::UpdateAttraction(float afTimeStep) {
         mvAttractSubtypes.end()) {
       continue;
     }
-    if (msetAttractedEnemies.count(pEnemy)) continue;
+    if (HasAttracted(pEnemy)) continue;
     kes::iCharacterBody* pBody = pEnemy->GetCharacterBody();
     if (pBody == nullptr) continue;
     const float fDist = (pBody->GetFeetPosition() - vPos).Length();
@@ -203,9 +209,9 @@ void cGameObject::UpdateAttraction(float afTimeStep) {
     }
   }
   if (pBest && pBest->MoveToPos(vPos + kes::cVector3f(0, 0.2f, 0))) {
-    mpCurrentAttractEnemy = pBest;
+    msCurrentAttractEnemy = pBest->GetName();
     pBest->mbAttracted = true;
-    msetAttractedEnemies.insert(pBest);
+    msetAttractedEnemies.insert(pBest->GetName());
   }
 }
 

@@ -89,9 +89,9 @@ class cGameObject : public iGameEntity {
   bool GetDisappear() const { return mbDisappear; }
   float GetDisappearTime() const { return mfDisappearTime; }
   /// The enemy walking to the object now, or null.
-  iGameEnemy* GetCurrentAttractEnemy() const { return mpCurrentAttractEnemy; }
+  iGameEnemy* GetCurrentAttractEnemy() const { return EnemyNamed(msCurrentAttractEnemy); }
   /// Whether the object has ever lured that enemy (a lured enemy is never lured again by it).
-  bool HasAttracted(iGameEnemy* apEnemy) const { return msetAttractedEnemies.count(apEnemy) != 0; }
+  bool HasAttracted(iGameEnemy* apEnemy) const;
 
   /// A disappearing object is never saved.
   bool IsSaved() override;
@@ -124,13 +124,15 @@ class cGameObject : public iGameEntity {
   /// before walking to the object; watches that enemy until it arrives (then it may eat the
   /// object, which goes) or gives up.
   void UpdateAttraction(float afTimeStep);
-  /// The enemy the object lures, or null once it has left the map.
-  iGameEnemy* CheckCurrentAttractEnemy();
+  /// The enemy of the map of that name, or null; empty names none.
+  iGameEnemy* EnemyNamed(const kes::tString& asName) const;
   /// The impact checks of one contact.
   void OnBodyCollide(kes::iPhysicsBody* apBody, kes::iPhysicsBody* apOther, float afNormalSpeed);
 
-  std::set<iGameEnemy*> msetAttractedEnemies;
-  iGameEnemy* mpCurrentAttractEnemy = nullptr;
+  // Enemies are held by name, as the map knows them: one removed from the map reads as gone, and
+  // another made later at its address is not taken for it.
+  std::set<kes::tString> msetAttractedEnemies;
+  kes::tString msCurrentAttractEnemy;
   /// Seconds until the next search for an enemy to lure.
   float mfAttractSearchCount = 4;
   eObjectInteractMode mInteractMode = eObjectInteractMode_Static;

@@ -55,7 +55,7 @@ void cGameSwingDoor::SetupPhysics(kes::cWorld3D* apWorld) {
   kes::iPhysicsWorld* pPhysicsWorld = apWorld ? apWorld->GetPhysicsWorld() : nullptr;
   mvJointDefaults.resize(mvJoints.size());
   for (size_t i = 0; i < mvJoints.size(); ++i) {
-    kes::iPhysicsJointHinge* pHinge = AsHinge(mvJoints[i]);
+    kes::iPhysicsJointHinge* pHinge = AsHinge(mvJoints[i].mJoint);
     if (pHinge == nullptr) {
       kes::Warning("Joint %d of door '%s' (entity file '%s') is no hinge; it gets no stop controller\n",
                    static_cast<int>(i), msName.c_str(), msFileName.c_str());
@@ -78,7 +78,6 @@ void cGameSwingDoor::SetupPhysics(kes::cWorld3D* apWorld) {
         pCtrl->SetMulMassWithOutput(true);
         pCtrl->SetActive(true);
         pHinge->AddController(pCtrl);
-        mvStopControllers.push_back(pCtrl);
       }
     }
     mvJointDefaults[i].mfMin = pHinge->GetMinAngle();
@@ -101,7 +100,7 @@ void cGameSwingDoor::SetLocked(bool abX) {
   mbLockedChecked = false;
   mbLocked = abX;
   for (size_t i = 0; i < mvJoints.size(); ++i) {
-    kes::iPhysicsJointHinge* pHinge = AsHinge(mvJoints[i]);
+    kes::iPhysicsJointHinge* pHinge = AsHinge(mvJoints[i].mJoint);
     if (pHinge == nullptr) continue;
     if (abX) {
       if (std::fabs(pHinge->GetMinAngle()) > std::fabs(pHinge->GetMaxAngle())) {
@@ -176,10 +175,17 @@ void cGameSwingDoor::Update(float afTimeStep) {
 }
 
 void cGameSwingDoor::BreakJoints() {
-  for (kes::iPhysicsJoint* pJoint : mvJoints) {
-    if (pJoint) pJoint->Break();
+  // The door keeps its hold on each hinge: a broken one reads as gone, and a save names it so.
+  for (kes::iPhysicsJoint* pJoint : GetJoints()) pJoint->Break();
+}
+
+std::vector<kes::iPhysicsController*> cGameSwingDoor::GetStopControllers() const {
+  std::vector<kes::iPhysicsController*> vControllers;
+  for (kes::iPhysicsJoint* pJoint : GetJoints()) {
+    if (kes::iPhysicsController* pCtrl = AsHinge(pJoint) ? pJoint->GetController("Stop") : nullptr)
+      vControllers.push_back(pCtrl);
   }
-  mvJoints.clear();
+  return vControllers;
 }
 
 kes::iPhysicsBody* cGameSwingDoor::GetDynamicBody() {

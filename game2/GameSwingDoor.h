@@ -49,7 +49,8 @@ class cGameSwingDoor : public iGameEntity {
   bool GetLocked() const { return mbLocked; }
   bool IsBroken() const { return mbBroken; }
   const std::vector<cGameSwingJointDefault>& GetJointDefaults() const { return mvJointDefaults; }
-  const std::vector<kes::iPhysicsController*>& GetStopControllers() const { return mvStopControllers; }
+  /// The "Stop" controllers of the hinges still on; a hinge's controllers go with it.
+  std::vector<kes::iPhysicsController*> GetStopControllers() const;
 
   /// The leaf: the last body of non-zero mass; null without one.
   kes::iPhysicsBody* GetDynamicBody();
@@ -76,7 +77,6 @@ class cGameSwingDoor : public iGameEntity {
   /// The last body of zero mass.
   kes::iPhysicsBody* GetStaticBody();
 
-  std::vector<kes::iPhysicsController*> mvStopControllers;
   std::vector<cGameSwingJointDefault> mvJointDefaults;
   bool mbLocked = false;
   kes::tString msBreakSound;

@@ -63,24 +63,26 @@ cGameWheel::cGameWheel(cInit* apInit, const kes::tString& asName) : iGameHingedE
 
 void cGameWheel::Init() {
   if (!FindHinge("Wheel")) return;
-  mpHingeJoint->SetMinAngle(-kTwoPi);
-  mpHingeJoint->SetMaxAngle(kTwoPi);
+  GetHinge()->SetMinAngle(-kTwoPi);
+  GetHinge()->SetMaxAngle(kTwoPi);
 }
 
 void cGameWheel::SetMaxJointAngle(float afLimit) {
-  if (mpHingeJoint == nullptr) return;
+  kes::iPhysicsJointHinge* pHinge = HoldingHinge();
+  if (pHinge == nullptr) return;
   const float fLeft = afLimit - mfAngle;
   const float fAt = mfJointAngle + fLeft;
   const bool bInReach = fLeft <= kPi && ((mfJointAngle >= 0 && fAt <= kPi) || (mfJointAngle < 0 && fAt < 0));
-  mpHingeJoint->SetMaxAngle(bInReach ? fAt : kTwoPi);
+  pHinge->SetMaxAngle(bInReach ? fAt : kTwoPi);
 }
 
 void cGameWheel::SetMinJointAngle(float afLimit) {
-  if (mpHingeJoint == nullptr) return;
+  kes::iPhysicsJointHinge* pHinge = HoldingHinge();
+  if (pHinge == nullptr) return;
   const float fLeft = mfAngle - afLimit;
   const float fAt = mfJointAngle - fLeft;
   const bool bInReach = fLeft <= kPi && ((mfJointAngle >= 0 && fAt >= 0) || (mfJointAngle < 0 && fAt > -kPi));
-  mpHingeJoint->SetMinAngle(bInReach ? fAt : -kTwoPi);
+  pHinge->SetMinAngle(bInReach ? fAt : -kTwoPi);
 }
 
 float cGameWheel::GetSpeed() {
@@ -89,27 +91,30 @@ float cGameWheel::GetSpeed() {
 }
 
 void cGameWheel::SetStuck(eGameLeverState aState) {
-  if (mpHingeJoint == nullptr) return;
+  kes::iPhysicsJointHinge* pHinge = HoldingHinge();
+  if (pHinge == nullptr) return;
   if (aState != eGameLeverState_Middle) {
     mfAngle = mfLastAngle = aState == eGameLeverState_Max ? mfMaxLimitAngle : mfMinLimitAngle;
-    const float fAngle = mpHingeJoint->GetAngle();
-    mpHingeJoint->SetMaxAngle(std::min(fAngle + kes::cMath::ToRad(1), kes::cMath::ToRad(180)));
-    mpHingeJoint->SetMinAngle(std::max(fAngle - kes::cMath::ToRad(1), kes::cMath::ToRad(-180)));
+    const float fAngle = pHinge->GetAngle();
+    pHinge->SetMaxAngle(std::min(fAngle + kes::cMath::ToRad(1), kes::cMath::ToRad(180)));
+    pHinge->SetMinAngle(std::max(fAngle - kes::cMath::ToRad(1), kes::cMath::ToRad(-180)));
     mbStuck = true;
   }
   if (mpMovingBody) mpMovingBody->SetEnabled(true);
 }
 
 void cGameWheel::SetIsStuck(bool abX) {
-  if (abX == mbStuck) return;
+  kes::iPhysicsJointHinge* pHinge = HoldingHinge();
+  // A wheel off its hinge has nothing to stick at.
+  if (abX == mbStuck || pHinge == nullptr) return;
   mbStuck = abX;
   if (abX) {
     SetStuck(mlState);
-  } else if (mpHingeJoint) {
+  } else {
     // From the angle it stands at now: no jump is summed.
-    mfJointAngle = mfLastJointAngle = mpHingeJoint->GetAngle();
-    mpHingeJoint->SetMinAngle(-kTwoPi);
-    mpHingeJoint->SetMaxAngle(kTwoPi);
+    mfJointAngle = mfLastJointAngle = pHinge->GetAngle();
+    pHinge->SetMinAngle(-kTwoPi);
+    pHinge->SetMaxAngle(kTwoPi);
   }
 }
 
@@ -211,22 +216,24 @@ void cGameWheel::UpdateConnectedJoint() {
 
 void cGameWheel::Update(float afTimeStep) {
   (void)afTimeStep;
-  if (mpHingeJoint == nullptr) return;
+  // Off its hinge the wheel turns nothing it is connected to.
+  kes::iPhysicsJointHinge* pHinge = HoldingHinge();
+  if (pHinge == nullptr) return;
   // The connections follow the sum of the previous update.
   UpdateController();
   UpdateConnectedJoint();
 
-  mfJointAngle = mpHingeJoint->GetAngle();
+  mfJointAngle = pHinge->GetAngle();
   mfLastAngle = mfAngle;
   mfAngle += kes::cMath::GetAngleDistanceRad(mfLastJointAngle, mfJointAngle);
   mfLastJointAngle = mfJointAngle;
 
   if (mlSpinDir == 1 && mfAngle > mfMaxAngleReached) {
     mfMaxAngleReached = mfAngle;
-    mfSpinVal = mpHingeJoint->GetAngle();
+    mfSpinVal = pHinge->GetAngle();
   } else if (mlSpinDir == -1 && mfAngle < mfMinAngleReached) {
     mfMinAngleReached = mfAngle;
-    mfSpinVal = mpHingeJoint->GetAngle();
+    mfSpinVal = pHinge->GetAngle();
   }
 
   const eGameLeverState prevState = mlState;
@@ -234,10 +241,10 @@ void cGameWheel::Update(float afTimeStep) {
     // Half a degree of backward play is all a one-way wheel allows.
     if (mlSpinDir == 1) {
       SetMaxJointAngle(mfMaxLimitAngle);
-      mpHingeJoint->SetMinAngle(mfSpinVal - kes::cMath::ToRad(0.5f));
+      pHinge->SetMinAngle(mfSpinVal - kes::cMath::ToRad(0.5f));
     } else if (mlSpinDir == -1) {
       SetMinJointAngle(mfMinLimitAngle);
-      mpHingeJoint->SetMaxAngle(mfSpinVal + kes::cMath::ToRad(0.5f));
+      pHinge->SetMaxAngle(mfSpinVal + kes::cMath::ToRad(0.5f));
     } else {
       SetMaxJointAngle(mfMaxLimitAngle);
       SetMinJointAngle(mfMinLimitAngle);

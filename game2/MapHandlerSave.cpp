@@ -205,6 +205,13 @@ void cMapHandler::AddSaveData(cSavedWorld* apSavedWorld) {
     iGameEntity* pEntity = entry.second;
     // One already removed (deleted at the next update) must not come back on the next visit.
     if (!pEntity->IsSaved() || pEntity->GetDestroyMe()) continue;
+    // Its file makes its joints anew at a load: those gone are named, so that they go again.
+    for (const tString& sJoint : pEntity->GetGoneJointNames()) {
+      cEngineJoint_SaveData record;
+      record.msName = sJoint;
+      record.mbGone = true;
+      apSavedWorld->mlstJoints.Add(record);
+    }
     iGameEntity_SaveData* pData = pEntity->CreateSaveData();
     if (pData == nullptr) continue;
     pEntity->SaveToSaveData(pData);
@@ -376,31 +383,49 @@ void cMapHandler::LoadSaveData(cSavedWorld* apSavedWorld) {
 
   iPhysicsWorld* pPhysicsWorld = pWorld->GetPhysicsWorld();
   if (pPhysicsWorld) {
+    // A joint is told by the entity whose file made it, when one holds it; a record that names no
+    // joint by the entity whose name its own begins with ("<entity>_<joint>").
+    auto JointOwnerName = [this](iPhysicsJoint* apJoint, const tString& asJoint) -> tString {
+      tString sOwner;
+      for (auto& entry : m_mapGameEntities) {
+        const std::vector<iPhysicsJoint*> vJoints = entry.second->GetJoints();
+        const tString& sEntity = entry.second->GetName();
+        if (apJoint && std::find(vJoints.begin(), vJoints.end(), apJoint) != vJoints.end()) return sEntity;
+        if (apJoint == nullptr && asJoint.size() > sEntity.size() && asJoint[sEntity.size()] == '_' &&
+            asJoint.compare(0, sEntity.size(), sEntity) == 0 && sEntity.size() > sOwner.size())
+          sOwner = sEntity;
+      }
+      return sOwner.empty() ? asJoint : sOwner;
+    };
+    // A joint of an entity file stays when no record names it: only a record says it is gone,
+    // and one renamed or left out of the file says nothing. Any other joint is the map's, which
+    // goes without a record, as its particle systems, beams and sounds do.
     std::vector<iPhysicsJoint*> vUnsaved;
     cPhysicsJointIterator it = pPhysicsWorld->GetJointIterator();
     while (it.HasNext()) {
       iPhysicsJoint* pJoint = it.Next();
-      if (!apSavedWorld->JointExists(pJoint)) vUnsaved.push_back(pJoint);
+      if (apSavedWorld->JointExists(pJoint)) continue;
+      const bool bEntitys = std::any_of(m_mapGameEntities.begin(), m_mapGameEntities.end(), [pJoint](auto& aEntry) {
+        return aEntry.second->MadeJoint(pJoint->GetName());
+      });
+      if (!bEntitys) vUnsaved.push_back(pJoint);
     }
-    for (iPhysicsJoint* pJoint : vUnsaved) {
-      // Entities keep their joints: none may be left holding a destroyed one.
-      for (auto& entry : m_mapGameEntities) entry.second->ForgetJoint(pJoint);
-      pPhysicsWorld->DestroyJoint(pJoint);
-    }
+    for (iPhysicsJoint* pJoint : vUnsaved) pPhysicsWorld->DestroyJoint(pJoint);
 
-    // A joint is told by the entity whose file made it, when one holds it.
-    auto JointOwnerName = [this](iPhysicsJoint* apJoint) -> tString {
-      for (auto& entry : m_mapGameEntities) {
-        const std::vector<iPhysicsJoint*>& vJoints = entry.second->GetJoints();
-        if (std::find(vJoints.begin(), vJoints.end(), apJoint) != vJoints.end()) return entry.second->GetName();
-      }
-      return apJoint->GetName();
-    };
+    // Each record names a joint the map has made anew: one gone since goes again (the entities
+    // hold their joints by reference and find it gone), the others are set as saved.
     cContainerListIterator<cEngineJoint_SaveData> recordIt = apSavedWorld->mlstJoints.GetIterator();
     while (recordIt.HasNext()) {
       cEngineJoint_SaveData& record = recordIt.Next();
       iPhysicsJoint* pJoint = pPhysicsWorld->GetJoint(record.msName);
-      if (pJoint) record.ToJoint(pJoint, apSavedWorld->msReadFrom, JointOwnerName(pJoint));
+      if (pJoint == nullptr) {
+        WarnSavedValue(apSavedWorld->msReadFrom, JointOwnerName(nullptr, record.msName), record.msName, "msName",
+                       "names no joint of the map", "the map's joints stay as the map made them", "joint");
+      } else if (record.mbGone) {
+        pPhysicsWorld->DestroyJoint(pJoint);
+      } else {
+        record.ToJoint(pJoint, apSavedWorld->msReadFrom, JointOwnerName(pJoint, record.msName));
+      }
     }
   }
 }

@@ -23,11 +23,12 @@ kes::cSoundHandler* cPlayerEarRing::SoundHandler() {
 
 kes::cSoundEntry* cPlayerEarRing::LiveEntry() {
   kes::cSoundHandler* pHandler = SoundHandler();
-  if (pHandler == nullptr || !pHandler->IsValidId(mpSoundChannel, mlSoundId)) {
-    mpSoundChannel = nullptr;
+  kes::iSoundChannel* pChannel = mSoundChannel.Get(pHandler);
+  if (pChannel == nullptr) {
+    mSoundChannel.Reset();
     return nullptr;
   }
-  return pHandler->GetEntryFromSound(mpSoundChannel);
+  return pHandler->GetEntryFromSound(pChannel);
 }
 
 void cPlayerEarRing::Start(float afTime) {
@@ -35,11 +36,9 @@ void cPlayerEarRing::Start(float afTime) {
   kes::cSoundHandler* pHandler = SoundHandler();
 
   if (mfTime <= 0 && pHandler != nullptr) {
-    mpSoundChannel = pHandler->PlayGui("player_ear_ring", true, 0.5f);
-    if (mpSoundChannel != nullptr) {
-      mlSoundId = mpSoundChannel->GetId();
-      mpSoundChannel->SetPriority(kRingPriority);
-    }
+    kes::iSoundChannel* pChannel = pHandler->PlayGui("player_ear_ring", true, 0.5f);
+    mSoundChannel = pChannel;
+    if (pChannel != nullptr) pChannel->SetPriority(kRingPriority);
     if (kes::cSoundEntry* pEntry = LiveEntry()) {
       // The ring swells in over about 1.8 s.
       pEntry->mfNormalVolumeMul = 0;
@@ -63,7 +62,7 @@ void cPlayerEarRing::FadeOut() {
     pEntry->mfNormalVolumeFadeDest = 0;
     pEntry->mfNormalVolumeFadeSpeed = -0.25f;
   }
-  mpSoundChannel = nullptr;
+  mSoundChannel.Reset();
 }
 
 void cPlayerEarRing::Update(float afTimeStep) {
@@ -84,15 +83,15 @@ void cPlayerEarRing::Stop(bool abStopDirectly) {
     FadeOut();
     return;
   }
-  if (LiveEntry() != nullptr) mpSoundChannel->Stop();
-  mpSoundChannel = nullptr;
+  if (kes::iSoundChannel* pChannel = mSoundChannel.Get(SoundHandler())) pChannel->Stop();
+  mSoundChannel.Reset();
   kes::cSoundHandler* pHandler = SoundHandler();
   if (pHandler != nullptr) pHandler->SetVolume(1, 5, kes::eSoundDest_World);
 }
 
 void cPlayerEarRing::Reset() {
-  if (LiveEntry() != nullptr) mpSoundChannel->Stop();
-  mpSoundChannel = nullptr;
+  if (kes::iSoundChannel* pChannel = mSoundChannel.Get(SoundHandler())) pChannel->Stop();
+  mSoundChannel.Reset();
   kes::cSoundHandler* pHandler = SoundHandler();
   if (pHandler != nullptr) pHandler->SetVolume(1, 0.1f, kes::eSoundDest_World);
   mfTime = 0;

@@ -2,6 +2,8 @@
 // The ringing in the ears after a loud blast: a looping ring swells in while the world's
 // sounds fade out; the world returns faintly after a while and in full at the end.
 
+#include "sound/SoundChannelRef.h"
+
 namespace kes {
 class cSoundEntry;
 class cSoundHandler;
@@ -41,8 +43,7 @@ class cPlayerEarRing {
 
   cInit* mpInit;
   cPlayer* mpPlayer;
-  kes::iSoundChannel* mpSoundChannel = nullptr;  // owned by the sound handler
-  int mlSoundId = 0;
+  kes::cSoundChannelRef mSoundChannel;
   float mfTime = 0;        // seconds
   float mfMuffleTime = 0;  // seconds
   bool mbMuffled = false;

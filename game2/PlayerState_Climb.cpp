@@ -2,6 +2,7 @@
 
 #include "GameLadder.h"
 #include "Init.h"
+#include "MapHandler.h"
 #include "Player.h"
 #include "game/Game.h"
 #include "math/Math.h"
@@ -40,10 +41,26 @@ void cPlayerState_Climb::PlaySound(const kes::tString& asSound) {
     pSound->SetPosition(pBody->GetPosition());
 }
 
+void cPlayerState_Climb::SetLadder(cGameLadder* apLadder, const kes::cVector3f& avStartPos) {
+  msLadder = apLadder ? apLadder->GetName() : "";
+  mvStartPos = avStartPos;
+}
+
+cGameLadder* cPlayerState_Climb::GetLadder() const {
+  if (msLadder.empty() || mpInit->mpMapHandler == nullptr) return nullptr;
+  auto* pLadder = dynamic_cast<cGameLadder*>(mpInit->mpMapHandler->GetGameEntity(msLadder, false));
+  return pLadder && !pLadder->GetDestroyMe() ? pLadder : nullptr;
+}
+
+bool cPlayerState_Climb::IsLadder(const cGameLadder* apLadder) const {
+  return apLadder != nullptr && !msLadder.empty() && apLadder->GetName() == msLadder;
+}
+
 void cPlayerState_Climb::EnterState(iPlayerState* apPrevState) {
   kes::iCharacterBody* pBody = mpPlayer->GetCharacterBody();
   kes::cCamera3D* pCamera = mpPlayer->GetCamera();
-  if (mpLadder == nullptr || pBody == nullptr || pCamera == nullptr) {
+  cGameLadder* pLadder = GetLadder();
+  if (pLadder == nullptr || pBody == nullptr || pCamera == nullptr) {
     mpPlayer->ChangeState(apPrevState->mType);
     return;
   }
@@ -57,8 +74,8 @@ void cPlayerState_Climb::EnterState(iPlayerState* apPrevState) {
 
   mvGoalPos = mvStartPos;
   mfGoalPitch = 0;
-  mfGoalYaw = mpLadder->GetStartRotation().y;
-  mfAttachLength = pBody->GetPosition().y > mpLadder->mfMaxY ? kAttachFromAbove : kAttachFromBelow;
+  mfGoalYaw = pLadder->GetStartRotation().y;
+  mfAttachLength = pBody->GetPosition().y > pLadder->mfMaxY ? kAttachFromAbove : kAttachFromBelow;
   mvPosSpeed = (mvGoalPos - pBody->GetPosition()) / mfAttachLength;
   mfPitchSpeed = kes::cMath::GetAngleDistance(pCamera->GetPitch(), mfGoalPitch, kTwoPi) / mfAttachLength;
   mfYawSpeed = kes::cMath::GetAngleDistance(pCamera->GetYaw(), mfGoalYaw, kTwoPi) / mfAttachLength;
@@ -67,7 +84,7 @@ void cPlayerState_Climb::EnterState(iPlayerState* apPrevState) {
   mfAttachTime = mfAttachLength;
   mfStepCount = 0;
   mbStepPlayed = false;
-  PlaySound(mpLadder->msAttachSound);
+  PlaySound(pLadder->msAttachSound);
 }
 
 void cPlayerState_Climb::LeaveState(iPlayerState* apNextState) {
@@ -87,6 +104,10 @@ void cPlayerState_Climb::OnUpdate(float afTimeStep) {
   kes::iCharacterBody* pBody = mpPlayer->GetCharacterBody();
   kes::cCamera3D* pCamera = mpPlayer->GetCamera();
   if (pBody == nullptr || pCamera == nullptr) return;
+  if (mlStage != kStageLeaveTop && GetLadder() == nullptr) {
+    mpPlayer->ChangeState(ePlayerState_Normal);
+    return;
+  }
 
   if (mlStage == kStageAttach) {
     mfAttachTime -= afTimeStep;
@@ -114,7 +135,8 @@ void cPlayerState_Climb::OnUpdate(float afTimeStep) {
 
 bool cPlayerState_Climb::OnMoveForwards(float afMul, float afTimeStep) {
   kes::iCharacterBody* pBody = mpPlayer->GetCharacterBody();
-  if (mlStage != kStageClimb || pBody == nullptr || mpLadder == nullptr) return false;
+  cGameLadder* pLadder = GetLadder();
+  if (mlStage != kStageClimb || pBody == nullptr || pLadder == nullptr) return false;
 
   mvClimbPos = pBody->GetPosition();
   if (afMul > 0) {
@@ -126,8 +148,8 @@ bool cPlayerState_Climb::OnMoveForwards(float afMul, float afTimeStep) {
   } else {
     // Stopping finishes the step under way with its sound.
     if (!mbStepPlayed) {
-      if (mfStepCount > 0) PlaySound(mpLadder->msClimbUpSound);
-      if (mfStepCount < 0) PlaySound(mpLadder->msClimbDownSound);
+      if (mfStepCount > 0) PlaySound(pLadder->msClimbUpSound);
+      if (mfStepCount < 0) PlaySound(pLadder->msClimbDownSound);
     }
     mfStepCount = 0;
     mbStepPlayed = false;
@@ -139,25 +161,25 @@ bool cPlayerState_Climb::OnMoveForwards(float afMul, float afTimeStep) {
     mfStepCount += afMul * mfUpSpeed * afTimeStep;
     if (mfStepCount >= mfStepLength) {
       mfStepCount = 0;
-      PlaySound(mpLadder->msClimbUpSound);
+      PlaySound(pLadder->msClimbUpSound);
       mbStepPlayed = true;
     }
   } else if (afMul < 0) {
     mfStepCount += afMul * mfDownSpeed * afTimeStep;
     if (mfStepCount <= -mfStepLength) {
       mfStepCount = 0;
-      PlaySound(mpLadder->msClimbDownSound);
+      PlaySound(pLadder->msClimbDownSound);
       mbStepPlayed = true;
     }
   }
   pBody->SetPosition(mvClimbPos);
 
   const float fFeet = mvClimbPos.y - pBody->GetSize().y * 0.5f;
-  if (fFeet > mpLadder->mfMaxY) {
+  if (fFeet > pLadder->mfMaxY) {
     mlStage = kStageLeaveTop;
     mfLeaveTime = kLeaveTopTime;
     pBody->SetGravityActive(true);
-  } else if (fFeet < mpLadder->mfMinY) {
+  } else if (fFeet < pLadder->mfMinY) {
     mpPlayer->ChangeState(ePlayerState_Normal);
   }
   return false;

@@ -16,12 +16,10 @@ class cPlayerState_Climb : public iPlayerState {
   cPlayerState_Climb(cInit* apInit, cPlayer* apPlayer);
 
   /// Set by the ladder just before it switches the player into this state.
-  void SetLadder(cGameLadder* apLadder, const kes::cVector3f& avStartPos) {
-    mpLadder = apLadder;
-    mvStartPos = avStartPos;
-  }
+  void SetLadder(cGameLadder* apLadder, const kes::cVector3f& avStartPos);
 
-  /// Attaching (stage 0) and walking off at the top (stage 2).
+  /// Attaching (stage 0) and walking off at the top (stage 2). A ladder gone from the map while
+  /// attaching or climbing ends the climb.
   void OnUpdate(float afTimeStep) override;
   /// Let go, unless still attaching.
   void OnStartInteract() override;
@@ -51,7 +49,10 @@ class cPlayerState_Climb : public iPlayerState {
   static constexpr int kStageClimb = 1;
   static constexpr int kStageLeaveTop = 2;
   int GetStage() const { return mlStage; }
-  cGameLadder* GetLadder() const { return mpLadder; }
+  /// The ladder climbed; null once it has gone from the map (removed, or the map left).
+  cGameLadder* GetLadder() const;
+  /// Whether apLadder is the ladder climbed, also while it is being deleted.
+  bool IsLadder(const cGameLadder* apLadder) const;
   /// Seconds the glide onto the ladder takes in all.
   float GetAttachLength() const { return mfAttachLength; }
 
@@ -59,7 +60,8 @@ class cPlayerState_Climb : public iPlayerState {
   /// A sound entity "LadderStep" at the body; nothing for an empty name.
   void PlaySound(const kes::tString& asSound);
 
-  cGameLadder* mpLadder = nullptr;
+  /// The ladder by its name in the map: the map may delete it at any time.
+  kes::tString msLadder;
   kes::cVector3f mvStartPos{0, 0, 0};
   int mlStage = kStageAttach;
   float mfAttachTime = 0;

@@ -34,7 +34,9 @@ void cRadioMessage::Update(kes::cSoundHandler* apSoundHandler, cOverlayTargets* 
   } else if (fDist > mfMinDist) {
     fVolume = 1 - (fDist - mfMinDist) / (mfMaxDist - mfMinDist);
   }
-  if (kes::cSoundEntry* pEntry = apSoundHandler->GetEntryFromSound(mpChannel)) pEntry->mfNormalVolume = fVolume;
+  kes::iSoundChannel* pChannel = mChannel.Get(apSoundHandler);
+  if (kes::cSoundEntry* pEntry = pChannel ? apSoundHandler->GetEntryFromSound(pChannel) : nullptr)
+    pEntry->mfNormalVolume = fVolume;
 }
 
 //-----------------------------------------------------------------------------------------
@@ -52,15 +54,16 @@ cRadioHandler::cRadioHandler(cInit* apInit)
 }
 
 bool cRadioHandler::IsPlaying(const cRadioMessage* apMessage) const {
-  return mpSoundHandler && mpSoundHandler->IsValid(apMessage->mpChannel);
+  return apMessage->mChannel.Get(mpSoundHandler) != nullptr;
 }
 
 kes::cSoundEntry* cRadioHandler::EntryOf(const cRadioMessage* apMessage) const {
-  return mpSoundHandler ? mpSoundHandler->GetEntryFromSound(apMessage->mpChannel) : nullptr;
+  kes::iSoundChannel* pChannel = apMessage->mChannel.Get(mpSoundHandler);
+  return pChannel ? mpSoundHandler->GetEntryFromSound(pChannel) : nullptr;
 }
 
 void cRadioHandler::StopVoice(cRadioMessage* apMessage) {
-  if (IsPlaying(apMessage)) apMessage->mpChannel->Stop();
+  if (kes::iSoundChannel* pChannel = apMessage->mChannel.Get(mpSoundHandler)) pChannel->Stop();
 }
 
 cRadioHandler::~cRadioHandler() {
@@ -96,7 +99,7 @@ void cRadioHandler::StartNextMessage() {
   mlstMessages.pop_front();
   msCurrentText = mpCurrentMessage->msText;
   mfFade = 0;
-  if (mpSoundHandler) mpCurrentMessage->mpChannel = mpSoundHandler->PlayStream(mpCurrentMessage->msSoundFile, false, 1);
+  if (mpSoundHandler) mpCurrentMessage->mChannel = mpSoundHandler->PlayStream(mpCurrentMessage->msSoundFile, false, 1);
   mpCurrentMessage->Update(mpSoundHandler, mpTargets.get());
 }
 

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "game/Updateable.h"
+#include "sound/SoundChannelRef.h"
 #include "system/String.h"
 
 namespace kes {
@@ -28,7 +29,8 @@ class cRadioMessage {
  public:
   kes::tWString msText;
   kes::tString msSoundFile;
-  kes::iSoundChannel* mpChannel = nullptr;
+  /// The voice, held by the id it plays under: the handler may give its channel to a later sound.
+  kes::cSoundChannelRef mChannel;
   /// Empty for a plain message.
   kes::tString msEntity;
   /// Full volume up to mfMinDist, silence beyond mfMaxDist (from the entity, in world units).

@@ -34,15 +34,7 @@ struct cGoneRig : entityrig::cEntityRig {
 
   void EnterFloor() {
     StandPlayerOnFloor();
-    Steps(30);
-  }
-  /// Logic steps as the game runs them: the world, the player, then the map handler's entities.
-  void Steps(int alCount) {
-    for (int i = 0; i < alCount; ++i) {
-      mpWorld->Update(kStep);
-      Player()->Update(kStep);
-      init.mpMapHandler->Update(kStep);
-    }
+    GameSteps(30);
   }
   kes::iPhysicsWorld* Physics() { return mpWorld->GetPhysicsWorld(); }
   /// A crate entity floating 1.2 m ahead of the camera.
@@ -145,7 +137,7 @@ TEST_CASE("a body held, thrown or looked at that goes leaves the player in the n
                                                               : ePlayerState_Grab;
         pPlayer->ChangeState(state);
         REQUIRE(pPlayer->GetHeldBody() == pBody);
-        rig.Steps(2);
+        rig.GameSteps(2);
         REQUIRE(pPlayer->GetHeldBody() == pBody);
         if (hold.mHold == eHold_Thrown) {
           pPlayer->StartExamine();
@@ -183,7 +175,7 @@ TEST_CASE("a body held, thrown or looked at that goes leaves the player in the n
       CHECK(pPlayer->GetHeldBody() == nullptr);
       CHECK(pPlayer->GetThrownBody() == nullptr);
       CHECK(pPlayer->GetPickedBody() == nullptr);
-      rig.Steps(3);
+      rig.GameSteps(3);
       const ePlayerState expected =
           hold.mHold == eHold_GrabFromInteractMode ? ePlayerState_InteractMode : ePlayerState_Normal;
       CHECK(pPlayer->GetState() == expected);
@@ -195,7 +187,7 @@ TEST_CASE("a body held, thrown or looked at that goes leaves the player in the n
       kes::iPhysicsBody* pNext = rig.BoxAhead("Next", 5);
       CHECK(pPlayer->GetThrownBody() != pNext);
       CHECK_FALSE(pPlayer->mpInteractBody.Is(pNext));
-      rig.Steps(2);
+      rig.GameSteps(2);
       CHECK(rig.Save() == expected);
 
       // The hand takes hold again as before.
@@ -204,7 +196,7 @@ TEST_CASE("a body held, thrown or looked at that goes leaves the player in the n
       pPlayer->mfCurrentMaxInteractDist = 2.5f;
       pPlayer->GetPickRay()->mvPickedPos = pAgain->GetWorldPosition();
       pPlayer->ChangeState(ePlayerState_Grab);
-      rig.Steps(2);
+      rig.GameSteps(2);
       CHECK(pPlayer->GetHeldBody() == pAgain);
       pPlayer->ChangeState(ePlayerState_Normal);
     }

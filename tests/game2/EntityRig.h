@@ -129,6 +129,14 @@ struct cEntityRig : standinrig::cGameRig {
   }
   /// The player looks at the body from afDist away.
   void Pick(kes::iPhysicsBody* apBody, float afDist) { PlayerPicks(Player(), apBody, afDist); }
+  /// Logic steps as the game runs them: the world, the player, then the map handler's entities.
+  void GameSteps(int alCount) {
+    for (int i = 0; i < alCount; ++i) {
+      mpWorld->Update(1.0f / 60.0f);
+      Player()->Update(1.0f / 60.0f);
+      init.mpMapHandler->Update(1.0f / 60.0f);
+    }
+  }
   /// The map handler's step: every active entity updates, marked ones break and go.
   void Step(int alCount = 1) {
     for (int i = 0; i < alCount; ++i) init.mpMapHandler->Update(1.0f / 60.0f);

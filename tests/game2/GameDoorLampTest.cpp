@@ -81,7 +81,7 @@ TEST_CASE("locking keeps a door within a degree of closed on the side it swings 
     pHinge->SetMaxAngle(kes::cMath::ToRad(c.mfMax));
     // A door set up on the hinge as it is now, without a world to make controllers in.
     cGameSwingDoor door(&rig.init, "LockDoor");
-    door.mvJoints = {pHinge};
+    door.mvJoints = {{pHinge, pHinge->GetName()}};
     door.SetupPhysics(nullptr);
     door.SetLocked(true);
     CHECK(pHinge->GetMinAngle() == doctest::Approx(kes::cMath::ToRad(c.mfLockedMin)));
@@ -102,7 +102,7 @@ TEST_CASE("a joint that is no hinge gets no stop controller and is left alone by
       rig.mpWorld->GetPhysicsWorld()->CreateJointBall("Ball", cVector3f(0, 1, 0), nullptr, Leaf(pLoaded));
   REQUIRE(pBall != nullptr);
   cGameSwingDoor door(&rig.init, "BallDoor");
-  door.mvJoints = {pBall};
+  door.mvJoints = {{pBall, pBall->GetName()}};
   door.SetupPhysics(rig.mpWorld);
   CHECK(door.GetStopControllers().empty());
   CHECK(rig.log.Has("Joint 0 of door 'BallDoor'"));

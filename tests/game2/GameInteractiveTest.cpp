@@ -299,11 +299,12 @@ TEST_CASE("a lever or wheel whose hinge the world destroys lets go of it and kee
   for (iGameHingedEntity* pEntity : {static_cast<iGameHingedEntity*>(pWheel), static_cast<iGameHingedEntity*>(pLever)}) {
     INFO(pEntity->GetName());
     kes::iPhysicsJoint* pHinge = pEntity->GetJoints()[0];
-    // As a restored map whose record lacks the joint does it.
-    pEntity->ForgetJoint(pHinge);
+    const kes::tString sHinge = pHinge->GetName();
+    // As a restored map whose record names the joint gone does it: no one tells the entity.
     rig.mpWorld->GetPhysicsWorld()->DestroyJoint(pHinge);
     CHECK(pEntity->GetHinge() == nullptr);
     CHECK(pEntity->GetJoints().empty());
+    CHECK(pEntity->GetGoneJointNames() == std::vector<kes::tString>{sHinge});
     for (int i = 0; i < 3; ++i) pEntity->Update(1.0f / 60);
   }
 }

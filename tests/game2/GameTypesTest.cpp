@@ -66,7 +66,7 @@ TEST_CASE("save records are registered under their class names with their member
       {"cSaveWorldSoundEnv", {"msSector", "msSoundEnvFile", "mfFadeTime", "mlPriority"}},
       {"cEngineJointController_SaveData", {"msName", "mfDestValue", "mbActive"}},
       {"cEngineJoint_SaveData",
-       {"msName", "mfMinLimit", "mfMaxLimit", "msOnMinCallback", "msOnMaxCallback", "mvControllers"}},
+       {"msName", "mfMinLimit", "mfMaxLimit", "msOnMinCallback", "msOnMaxCallback", "mvControllers", "mbGone"}},
       {"cEnginePSEmitter_SaveData", {"mbActive"}},
       {"cEnginePS_SaveData",
        {"msName", "mbActive", "mbVisible", "msType", "mvSize", "m_mtxTransform", "mvEmitterActive"}},

@@ -130,7 +130,8 @@ class cNotebookDriver : public phaserig::cPhaseDriver {
         mbRadioShown = pRadio->IsShowingText() && pRadio->GetCurrentText() == Translate("Radio", "Warehouse01");
         const cRadioMessage* pMessage = pRadio->GetCurrentMessage();
         kes::cSoundHandler* pSounds = mpInit->mpGame->GetSound()->GetSoundHandler();
-        mbRadioHeard = pMessage && pSounds->IsValid(pMessage->mpChannel) && pMessage->mpChannel->IsPlaying();
+        kes::iSoundChannel* pVoice = pMessage ? pMessage->mChannel.Get(pSounds) : nullptr;
+        mbRadioHeard = pVoice && pVoice->IsPlaying();
         return true;
       }
       case 13:  // the message plays to its end

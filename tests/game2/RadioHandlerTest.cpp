@@ -43,9 +43,9 @@ struct cRadioFixture {
   kes::cSoundHandler* Sounds() { return mRig.Game()->GetSound()->GetSoundHandler(); }
   /// The voice of the playing message as the sound back end holds it.
   soundtest::cFakeChannel* Voice() {
-    return static_cast<soundtest::cFakeChannel*>(mpRadio->GetCurrentMessage()->mpChannel);
+    return static_cast<soundtest::cFakeChannel*>(mpRadio->GetCurrentMessage()->mChannel.Get(Sounds()));
   }
-  kes::cSoundEntry* Entry() { return Sounds()->GetEntryFromSound(mpRadio->GetCurrentMessage()->mpChannel); }
+  kes::cSoundEntry* Entry() { return Sounds()->GetEntryFromSound(mpRadio->GetCurrentMessage()->mChannel.Get(Sounds())); }
   /// Ends the playing voice and lets the sound module drop it.
   void EndVoice() {
     Voice()->EndVoice();
@@ -195,7 +195,7 @@ TEST_CASE("radio while the player is dead, with subtitles off, and with a voice 
     f.mRig.Init()->mbSubtitles = false;
     f.mpRadio->Add(L"one", "voice1.ogg");
     f.Step(40);
-    CHECK(f.mpRadio->GetCurrentMessage()->mpChannel != nullptr);
+    CHECK(f.mpRadio->GetCurrentMessage()->mChannel.IsSet());
     CHECK_FALSE(f.mpRadio->IsShowingText());
     f.mpRadio->OnDraw();
     CHECK(f.mRig.Game()->GetGraphics()->GetDrawer()->GetQueueSize() == 0);
@@ -205,7 +205,7 @@ TEST_CASE("radio while the player is dead, with subtitles off, and with a voice 
     f.mpRadio->Add(L"next", "voice2.ogg");
     f.Step();
     CHECK(f.Text() == "broken");
-    CHECK(f.mpRadio->GetCurrentMessage()->mpChannel == nullptr);
+    CHECK_FALSE(f.mpRadio->GetCurrentMessage()->mChannel.IsSet());
     f.Step();
     CHECK(f.Text() == "next");
   }

@@ -51,8 +51,13 @@ class cHookedLoader : public cEntityLoader_Object {
  public:
   cHookedLoader() : cEntityLoader_Object("Object") {}
   void BeforeLoad(TiXmlElement*, const cMatrixf&, cWorld3D*) override { ++mlBefore; }
-  void AfterLoad(TiXmlElement*, const cMatrixf&, cWorld3D*) override { ++mlAfter; }
-  const tPhysicsBodyVec& Bodies() const { return mvBodies; }
+  // The loader forgets what it made once AfterLoad has run: the bodies are taken here.
+  void AfterLoad(TiXmlElement*, const cMatrixf&, cWorld3D*) override {
+    ++mlAfter;
+    mvMadeBodies = mvBodies;
+  }
+  const tPhysicsBodyVec& Bodies() const { return mvMadeBodies; }
+  tPhysicsBodyVec mvMadeBodies;
   int mlBefore = 0;
   int mlAfter = 0;
 };

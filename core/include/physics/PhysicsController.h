@@ -9,6 +9,7 @@
 #include "math/MathTypes.h"
 #include "math/PidController.h"
 #include "physics/PhysicsBodyRef.h"
+#include "physics/PhysicsJointRef.h"
 #include "system/SaveData.h"
 #include "system/SaveObject.h"
 #include "system/String.h"
@@ -194,7 +195,9 @@ class iPhysicsController : public iSaveObject {
   iPhysicsWorld* mpWorld;
   tString msName;
   cPhysicsBodyRef mpBody;
-  iPhysicsJoint* mpJoint;
+  /// The joint owns the controller, but a controller is read from its own world list: the hold
+  /// reads null should its joint go first.
+  cPhysicsJointRef mpJoint;
 
   float mfA;
   float mfB;

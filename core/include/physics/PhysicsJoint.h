@@ -6,6 +6,7 @@
 
 #include <list>
 #include <map>
+#include <unordered_map>
 
 #include "math/MathTypes.h"
 #include "physics/PhysicsController.h"
@@ -156,6 +157,10 @@ class iPhysicsJoint : public iSaveObject {
   /// more and is deleted once the step has ended.
   void SetDestroyPending() { mbDestroyPending = true; }
   bool IsDestroyPending() const { return mbDestroyPending; }
+  /// Counts up with every joint made in the run, from 1; never given twice.
+  unsigned long long GetSerial() const { return mlSerial; }
+  /// Every joint of every world that is not yet deleted, by serial (cPhysicsJointRef reads it).
+  static std::unordered_map<unsigned long long, iPhysicsJoint*>& LiveJoints();
 
   //------------------------------------------------------------------------------------
   // Bodies
@@ -350,6 +355,7 @@ class iPhysicsJoint : public iSaveObject {
 
  private:
   bool mbDestroyPending = false;
+  const unsigned long long mlSerial;
 };
 
 typedef std::list<iPhysicsJoint*> tPhysicsJointList;

@@ -52,6 +52,10 @@ class cEntityLoader_Object : public iEntity3DLoader {
     (void)apWorld;
   }
 
+  /// Empties the lists of what the last load made (and the entity and mesh), which only that
+  /// load's AfterLoad reads.
+  void ForgetMadeParts();
+
   /// The body keys of a "PHYSICS" section, applied in their fixed order.
   void SetBodyProperties(iPhysicsBody* apBody, TiXmlElement* apPhysicsElem);
   /// The joint keys of a "JOINT" section, its limits (only when MinValue and MaxValue are

@@ -8,6 +8,7 @@
 #include "math/Math.h"
 #include "physics/PhysicsBody.h"
 #include "physics/PhysicsController.h"
+#include "physics/PhysicsJointRef.h"
 #include "physics/PhysicsWorld.h"
 #include "scene/Scene.h"
 #include "scene/World3D.h"
@@ -19,6 +20,13 @@
 #include "system/ScriptJointCallback.h"
 
 namespace kes {
+
+namespace {
+unsigned long long NextJointSerial() {
+  static unsigned long long lNext = 1;
+  return lNext++;
+}
+}  // namespace
 
 // clang-format off
 kBeginSerializeBase(cJointLimitEffect)
@@ -135,7 +143,9 @@ iPhysicsJoint::iPhysicsJoint(const tString& asName, iPhysicsBody* apParentBody, 
       mbLimitReached(false),
       mpCallback(nullptr),
       mbAutoDeleteCallback(false),
-      mlLimitStepCount(0) {
+      mlLimitStepCount(0),
+      mlSerial(NextJointSerial()) {
+  LiveJoints()[mlSerial] = this;
   if (mpParentBody) {
     mpParentBody->AddJoint(this);
     m_mtxParentBodySetup = mpParentBody->GetLocalMatrix();
@@ -153,6 +163,7 @@ iPhysicsJoint::iPhysicsJoint(const tString& asName, iPhysicsBody* apParentBody, 
 }
 
 iPhysicsJoint::~iPhysicsJoint() {
+  LiveJoints().erase(mlSerial);
   if (mbAutoDeleteCallback && mpCallback) delete mpCallback;
   mpCallback = nullptr;
 
@@ -166,6 +177,28 @@ iPhysicsJoint::~iPhysicsJoint() {
 
   if (cSoundEntity* pSound = GetSound()) mpWorld->GetWorld3D()->DestroySoundEntity(pSound);
 }
+
+//---------------------------------------------------------------------------------------
+// Holds on joints
+
+std::unordered_map<unsigned long long, iPhysicsJoint*>& iPhysicsJoint::LiveJoints() {
+  // A hold looks its joint up here and never reads one that is gone, even after the world that
+  // made it.
+  static std::unordered_map<unsigned long long, iPhysicsJoint*> mapJoints;
+  return mapJoints;
+}
+
+void cPhysicsJointRef::Set(iPhysicsJoint* apJoint) { mlSerial = apJoint ? apJoint->GetSerial() : 0; }
+
+iPhysicsJoint* cPhysicsJointRef::Get() const {
+  if (mlSerial == 0) return nullptr;
+  const auto& mapJoints = iPhysicsJoint::LiveJoints();
+  auto it = mapJoints.find(mlSerial);
+  if (it == mapJoints.end() || it->second->IsDestroyPending() || it->second->IsBroken()) return nullptr;
+  return it->second;
+}
+
+//---------------------------------------------------------------------------------------
 
 cSoundEntity* iPhysicsJoint::GetSound() const { return mSound.Get(mpWorld->GetWorld3D()); }
 

@@ -79,9 +79,7 @@ class cLoadingFileGuard {
 
 }  // namespace
 
-iEntity3D* cEntityLoader_Object::Load(const tString& asName, TiXmlElement* apRootElem, const cMatrixf& a_mtxTransform,
-                                      cWorld3D* apWorld, const tString& asFileName, bool abLoadReferences) {
-  cReadingFileScope reading(asFileName);
+void cEntityLoader_Object::ForgetMadeParts() {
   mvBodies.clear();
   mvJoints.clear();
   mvHapticShapes.clear();
@@ -92,6 +90,12 @@ iEntity3D* cEntityLoader_Object::Load(const tString& asName, TiXmlElement* apRoo
   mvSoundEntities.clear();
   mpEntity = nullptr;
   mpMesh = nullptr;
+}
+
+iEntity3D* cEntityLoader_Object::Load(const tString& asName, TiXmlElement* apRootElem, const cMatrixf& a_mtxTransform,
+                                      cWorld3D* apWorld, const tString& asFileName, bool abLoadReferences) {
+  cReadingFileScope reading(asFileName);
+  ForgetMadeParts();
   msFileName = asFileName;
 
   // A model whose references lead back to a file being loaded would load without end.
@@ -193,6 +197,9 @@ iEntity3D* cEntityLoader_Object::Load(const tString& asName, TiXmlElement* apRoo
   }
 
   AfterLoad(apRootElem, a_mtxTransform, apWorld);
+  // What was made is the world's and the entity's now, and may go at any time: the loader keeps
+  // none of it past this load.
+  ForgetMadeParts();
 
   // References load further entity files through the world, which may come back to this
   // loader object and refill its members: only locals are used from here on.
