@@ -59,7 +59,7 @@ kSerializeVar(msGameName, kes::eSerializeType_WString)
 kSerializeVar(msDescription, kes::eSerializeType_WString)
 kSerializeVar(mbHasBeenExamined, kes::eSerializeType_Bool)
 kSerializeVar(mbShowDescritionOnce, kes::eSerializeType_Bool)
-kSerializeVar(mType, kes::eSerializeType_Int32)
+kSerializeVarLeftToOwner(mType, kes::eSerializeType_Int32)
 kSerializeVarLeftToOwner(m_mtxTransform, kes::eSerializeType_Matrixf)
 kSerializeVarLeftToOwner(mvMoveGoal, kes::eSerializeType_Vector3f)
 kSerializeVarLeftToOwner(mfMoveAcceleration, kes::eSerializeType_Float32)
@@ -363,7 +363,14 @@ void iGameEntity::LoadFromSaveData(iGameEntity_SaveData* apSaveData) {
   msDescription = pData->msDescription;
   mbShowDescritionOnce = pData->mbShowDescritionOnce;
   mbHasBeenExamined = pData->mbHasBeenExamined;
-  mType = static_cast<eGameEntityType>(pData->mType);
+  // The kind is the entity file's or the map's: a class of one kind read as another is undefined.
+  if (pData->mType != mType) {
+    const kes::tString sWhy = pData->mType == kSavedEntityTypeNotGiven
+                                  ? kes::tString("is not given or not a whole number")
+                                  : "is kind " + std::to_string(pData->mType) + ", not the entity's " +
+                                        std::to_string(static_cast<int>(mType));
+    WarnSavedValue(pData->msReadFrom, msName, "", "mType", sWhy, "the entity keeps the kind its file gives it");
+  }
   LoadSavedMove(pData);
 
   SetActive(pData->mbActive);

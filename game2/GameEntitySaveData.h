@@ -76,6 +76,10 @@ class cEngineBody_SaveData : public kes::iSerializable {
 
 /// A game entity's saved record: enough to create it anew from its entity file (or, for an
 /// area, from its loader) and put it back as it was.
+/// A record's entity type before it is read: no kind, so that a value the file can't give (not
+/// a whole number) leaves it so and the map handler tells it once.
+constexpr int kSavedEntityTypeNotGiven = -1;
+
 class iGameEntity_SaveData : public kes::iSerializable {
   kSerializableClassInit(iGameEntity_SaveData)
  public:
@@ -100,8 +104,8 @@ class iGameEntity_SaveData : public kes::iSerializable {
   kes::tWString msDescription;
   bool mbHasBeenExamined = false;
   bool mbShowDescritionOnce = false;
-  /// An eGameEntityType value.
-  int mType = 0;
+  /// An eGameEntityType value; kSavedEntityTypeNotGiven until the file gives a whole number.
+  int mType = kSavedEntityTypeNotGiven;
   /// The placement the entity was created with. All zeros until given: a file whose value is
   /// refused leaves it so, and the map handler tells it when it re-creates the entity.
   kes::cMatrixf m_mtxTransform = kes::cMatrixf::Zero;
@@ -268,18 +272,32 @@ struct cSavedAreaNumber {
   cSavedNumber mNumber;
   float mfScript;
 };
+/// Each number within its range is given to its place; each other one is left out with one
+/// warning (entity asEntity, its part asPart), and its place takes the value the map's script gave
+/// (asKeptScript) when that is within the range, or keeps its own (asKeptOwn). True when all saved
+/// numbers were taken.
+template <size_t N>
+bool LoadSavedScriptNumbers(const cSavedAreaNumber (&avNumbers)[N], const kes::tString& asSource,
+                            const kes::tString& asEntity, const char* asKeptScript, const char* asKeptOwn,
+                            const kes::tString& asPart = "", const char* asPartKind = "body") {
+  bool bAll = true;
+  for (const cSavedAreaNumber& number : avNumbers) {
+    const cSavedNumber& saved = number.mNumber;
+    const bool bScript = UnusableSavedNumber(number.mfScript, saved.mRange, saved.msWhat).empty();
+    if (LoadSavedValue(saved.msKey, saved.mfSaved, UnusableSavedNumber(saved.mfSaved, saved.mRange, saved.msWhat),
+                       saved.mfTo, asSource, asEntity, bScript ? asKeptScript : asKeptOwn, asPart, asPartKind))
+      continue;
+    if (bScript) saved.mfTo = number.mfScript;
+    bAll = false;
+  }
+  return bAll;
+}
+
 /// LoadSavedAreaValue for each number, with its range. True when all saved numbers were taken.
 template <size_t N>
 bool LoadSavedAreaNumbers(const cSavedAreaNumber (&avNumbers)[N], const kes::tString& asSource,
                           const kes::tString& asEntity) {
-  bool bAll = true;
-  for (const cSavedAreaNumber& number : avNumbers) {
-    const cSavedNumber& saved = number.mNumber;
-    bAll &= LoadSavedAreaValue(
-        saved.msKey, saved.mfSaved, UnusableSavedNumber(saved.mfSaved, saved.mRange, saved.msWhat), number.mfScript,
-        UnusableSavedNumber(number.mfScript, saved.mRange, saved.msWhat), saved.mfTo, asSource, asEntity);
-  }
-  return bAll;
+  return LoadSavedScriptNumbers(avNumbers, asSource, asEntity, kAreaKeepsScripts, kAreaKeepsOwn);
 }
 
 /// An area record's box size before it is read: not given, so that a value the file can't give

@@ -85,6 +85,7 @@ cGameLink* SetupLinkChange(AngelScript::asIScriptGeneric* apGen) {
   pLink->msStopSound = sStopSound;
   pLink->mfFadeOutTime = fFadeOut;
   pLink->mfFadeInTime = fFadeIn;
+  pLink->KeepScriptValues();
   return pLink;
 }
 
