@@ -17,7 +17,10 @@
 #include "GameEnemy.h"
 #include "GameEntity.h"
 #include "GameForceArea.h"
+#include "GameLink.h"
 #include "GameLiquidArea.h"
+#include "GameSaveArea.h"
+#include "GameStickArea.h"
 #include "Init.h"
 #include "MapHandler.h"
 #include "Player.h"
@@ -530,4 +533,75 @@ TEST_CASE("a refused saved number of an area falls back to what its map's script
     CHECK(scriptgame::Has(sLog, "; the area keeps its own"));
     CHECK(row.mKept());
   }
+}
+
+TEST_CASE("a refused saved number a map's script gave falls back to it, and a saved kind never changes the map's") {
+  // The cellars' script sets the link to the vault up with fades of 1 s and the dog's route with
+  // waits of 1.5 s at its first visit only; the map makes the save point a save area.
+  scriptgame::cScriptGame game("map03_cellars.dae", "FromVault");
+  cSaveEditor editor{game};
+  auto Link = [&] { return dynamic_cast<cGameLink*>(game.Entity("ToVault")); };
+  auto Dog = [&] { return dynamic_cast<iGameEnemy*>(game.Entity("CellarsDog")); };
+  REQUIRE(Link() != nullptr);
+  REQUIRE(Dog() != nullptr);
+  REQUIRE(Link()->mfFadeInTime == 1);
+  REQUIRE(Dog()->mvPatrolNodes.size() == 4);
+  REQUIRE(Dog()->mvPatrolNodes[0].mfWaitTime == 1.5f);
+  REQUIRE(dynamic_cast<cGameSaveArea*>(game.Entity("CellarsSave")) != nullptr);
+  const std::string sSave = editor.Save();
+
+  const std::string sScripts = "the area keeps the value its map's script gave";
+  const std::string sNodeScripts = "the node keeps the wait the map's script gave";
+  struct cRow {
+    std::string msEntity;
+    const char* msKey;
+    const char* msValue;
+    std::string msLine;  // what the one line says after the key's name
+    std::function<bool()> mKept;
+  };
+  const std::vector<cRow> vRows = {
+      // What the script gave, not nothing.
+      {"ToVault", "mfFadeInTime", "1e30", sScripts, [&] { return Link()->mfFadeInTime == 1; }},
+      {"ToVault", "mfFadeOutTime", "nan", sScripts, [&] { return Link()->mfFadeOutTime == 1; }},
+      {"CellarsDog", "mfWaitTime", "-1", sNodeScripts, [&] { return Dog()->mvPatrolNodes[0].mfWaitTime == 1.5f; }},
+      // The kind the map makes, whatever the record says: no save area as a ladder, no link as
+      // a save area, and a save point whose kind is text is still one.
+      {"ToVault", "mType", "10", "the entity keeps the kind the map gives it",
+       [&] { return Link() != nullptr && Link()->mfFadeInTime == 1; }},
+      {"CellarsSave", "mType", "13", "the entity keeps the kind the map gives it",
+       [&] { return dynamic_cast<cGameSaveArea*>(game.Entity("CellarsSave")) != nullptr; }},
+      {"CellarsSave", "mType", "save point", "the entity keeps the kind the map gives it",
+       [&] { return dynamic_cast<cGameSaveArea*>(game.Entity("CellarsSave")) != nullptr; }},
+      // An entity file's kind holds too.
+      {"CellarsDog", "mType", "15", "the entity keeps the kind its file gives it",
+       [&] { return Dog() != nullptr && Dog()->GetType() == eGameEntityType_Enemy; }},
+  };
+  for (const cRow& row : vRows) {
+    INFO(row.msEntity << " " << row.msKey << "=" << row.msValue);
+    const cSaveEditor::cLoaded loaded =
+        editor.Load(saveedit::WithRecordValue(sSave, Named(row.msEntity), row.msKey, row.msValue));
+    INFO(loaded.msLog);
+    CHECK(scriptgame::Count(loaded.msLog, "WARNING: ") == 1);
+    CHECK(scriptgame::Count(loaded.msLog, "ERROR: ") == 0);
+    CHECK(scriptgame::Has(loaded.msLog, "WARNING: Save file '" + loaded.msPath + "': entity '" + row.msEntity +
+                                            "'"));
+    CHECK(scriptgame::Has(loaded.msLog, "saved '" + std::string(row.msKey) + "' "));
+    CHECK(scriptgame::Has(loaded.msLog, "; " + row.msLine));
+    CHECK(row.mKept());
+  }
+
+  // The warehouse's socket saved as a force area and its pool as a ladder stay what the map makes.
+  scriptgame::cScriptGame warehouse;
+  cSaveEditor warehouseEditor{warehouse};
+  const std::string sWarehouse = warehouseEditor.Save();
+  for (const auto& edit : {std::make_pair("Socket", "15"), std::make_pair("Pool", "13")}) {
+    INFO(edit.first);
+    const cSaveEditor::cLoaded loaded =
+        warehouseEditor.Load(saveedit::WithRecordValue(sWarehouse, Named(edit.first), "mType", edit.second));
+    INFO(loaded.msLog);
+    CHECK(scriptgame::Count(loaded.msLog, "WARNING: ") == 1);
+    CHECK(scriptgame::Has(loaded.msLog, "entity '" + std::string(edit.first) + "': saved 'mType' "));
+  }
+  CHECK(dynamic_cast<cGameLiquidArea*>(warehouse.Entity("Pool")) != nullptr);
+  CHECK(dynamic_cast<cGameStickArea*>(warehouse.Entity("Socket")) != nullptr);
 }
