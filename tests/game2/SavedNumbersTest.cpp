@@ -36,7 +36,6 @@
 #include "physics/PhysicsJointSlider.h"
 #include "physics/PhysicsWorld.h"
 #include "scene/Camera3D.h"
-#include "scene/Scene.h"
 #include "scene/Light3D.h"
 #include "scene/MeshEntity.h"
 #include "scene/Scene.h"
@@ -148,15 +147,17 @@ TEST_CASE("a saved number that no area, joint, move or player can use is named o
   while (jointIt.HasNext()) {
     kes::iPhysicsJoint* pJoint = jointIt.Next();
     if (!pJoint->IsSaved()) continue;
-    const bool bLimited = pJoint->GetType() == kes::ePhysicsJointType_Hinge ||
-                          pJoint->GetType() == kes::ePhysicsJointType_Slider;
+    const bool bLimited =
+        pJoint->GetType() == kes::ePhysicsJointType_Hinge || pJoint->GetType() == kes::ePhysicsJointType_Slider;
     if (pLimited == nullptr && bLimited) pLimited = pJoint;
     if (pDriven == nullptr && pJoint->GetControllerIterator().HasNext()) pDriven = pJoint;
   }
   REQUIRE(pLimited != nullptr);
   REQUIRE(pDriven != nullptr);
   const std::string sLimited = pLimited->GetName(), sDriven = pDriven->GetName();
-  auto Joint = [&](const std::string& asName) { return game.init.mpGame->GetScene()->GetWorld3D()->GetPhysicsWorld()->GetJoint(asName); };
+  auto Joint = [&](const std::string& asName) {
+    return game.init.mpGame->GetScene()->GetWorld3D()->GetPhysicsWorld()->GetJoint(asName);
+  };
   auto Limits = [&](kes::iPhysicsJoint* apJoint) {
     if (auto* pHinge = dynamic_cast<kes::iPhysicsJointHinge*>(apJoint))
       return std::make_pair(pHinge->GetMinAngle(), pHinge->GetMaxAngle());
@@ -536,72 +537,76 @@ TEST_CASE("a refused saved number of an area falls back to what its map's script
 }
 
 TEST_CASE("a refused saved number a map's script gave falls back to it, and a saved kind never changes the map's") {
-  // The cellars' script sets the link to the vault up with fades of 1 s and the dog's route with
-  // waits of 1.5 s at its first visit only; the map makes the save point a save area.
-  scriptgame::cScriptGame game("map03_cellars.dae", "FromVault");
-  cSaveEditor editor{game};
-  auto Link = [&] { return dynamic_cast<cGameLink*>(game.Entity("ToVault")); };
-  auto Dog = [&] { return dynamic_cast<iGameEnemy*>(game.Entity("CellarsDog")); };
-  REQUIRE(Link() != nullptr);
-  REQUIRE(Dog() != nullptr);
-  REQUIRE(Link()->mfFadeInTime == 1);
-  REQUIRE(Dog()->mvPatrolNodes.size() == 4);
-  REQUIRE(Dog()->mvPatrolNodes[0].mfWaitTime == 1.5f);
-  REQUIRE(dynamic_cast<cGameSaveArea*>(game.Entity("CellarsSave")) != nullptr);
-  const std::string sSave = editor.Save();
+  {
+    // The cellars' script sets the link to the vault up with fades of 1 s and the dog's route with
+    // waits of 1.5 s at its first visit only; the map makes the save point a save area.
+    scriptgame::cScriptGame game("map03_cellars.dae", "FromVault");
+    cSaveEditor editor{game};
+    auto Link = [&] { return dynamic_cast<cGameLink*>(game.Entity("ToVault")); };
+    auto Dog = [&] { return dynamic_cast<iGameEnemy*>(game.Entity("CellarsDog")); };
+    REQUIRE(Link() != nullptr);
+    REQUIRE(Dog() != nullptr);
+    REQUIRE(Link()->mfFadeInTime == 1);
+    REQUIRE(Dog()->mvPatrolNodes.size() == 4);
+    REQUIRE(Dog()->mvPatrolNodes[0].mfWaitTime == 1.5f);
+    REQUIRE(dynamic_cast<cGameSaveArea*>(game.Entity("CellarsSave")) != nullptr);
+    const std::string sSave = editor.Save();
 
-  const std::string sScripts = "the area keeps the value its map's script gave";
-  const std::string sNodeScripts = "the node keeps the wait the map's script gave";
-  struct cRow {
-    std::string msEntity;
-    const char* msKey;
-    const char* msValue;
-    std::string msLine;  // what the one line says after the key's name
-    std::function<bool()> mKept;
-  };
-  const std::vector<cRow> vRows = {
-      // What the script gave, not nothing.
-      {"ToVault", "mfFadeInTime", "1e30", sScripts, [&] { return Link()->mfFadeInTime == 1; }},
-      {"ToVault", "mfFadeOutTime", "nan", sScripts, [&] { return Link()->mfFadeOutTime == 1; }},
-      {"CellarsDog", "mfWaitTime", "-1", sNodeScripts, [&] { return Dog()->mvPatrolNodes[0].mfWaitTime == 1.5f; }},
-      // The kind the map makes, whatever the record says: no save area as a ladder, no link as
-      // a save area, and a save point whose kind is text is still one.
-      {"ToVault", "mType", "10", "the entity keeps the kind the map gives it",
-       [&] { return Link() != nullptr && Link()->mfFadeInTime == 1; }},
-      {"CellarsSave", "mType", "13", "the entity keeps the kind the map gives it",
-       [&] { return dynamic_cast<cGameSaveArea*>(game.Entity("CellarsSave")) != nullptr; }},
-      {"CellarsSave", "mType", "save point", "the entity keeps the kind the map gives it",
-       [&] { return dynamic_cast<cGameSaveArea*>(game.Entity("CellarsSave")) != nullptr; }},
-      // An entity file's kind holds too.
-      {"CellarsDog", "mType", "15", "the entity keeps the kind its file gives it",
-       [&] { return Dog() != nullptr && Dog()->GetType() == eGameEntityType_Enemy; }},
-  };
-  for (const cRow& row : vRows) {
-    INFO(row.msEntity << " " << row.msKey << "=" << row.msValue);
-    const cSaveEditor::cLoaded loaded =
-        editor.Load(saveedit::WithRecordValue(sSave, Named(row.msEntity), row.msKey, row.msValue));
-    INFO(loaded.msLog);
-    CHECK(scriptgame::Count(loaded.msLog, "WARNING: ") == 1);
-    CHECK(scriptgame::Count(loaded.msLog, "ERROR: ") == 0);
-    CHECK(scriptgame::Has(loaded.msLog, "WARNING: Save file '" + loaded.msPath + "': entity '" + row.msEntity +
-                                            "'"));
-    CHECK(scriptgame::Has(loaded.msLog, "saved '" + std::string(row.msKey) + "' "));
-    CHECK(scriptgame::Has(loaded.msLog, "; " + row.msLine));
-    CHECK(row.mKept());
+    const std::string sScripts = "the area keeps the value its map's script gave";
+    const std::string sNodeScripts = "the node keeps the wait the map's script gave";
+    struct cRow {
+      std::string msEntity;
+      const char* msKey;
+      const char* msValue;
+      std::string msLine;  // what the one line says after the key's name
+      std::function<bool()> mKept;
+    };
+    const std::vector<cRow> vRows = {
+        // What the script gave, not nothing.
+        {"ToVault", "mfFadeInTime", "1e30", sScripts, [&] { return Link()->mfFadeInTime == 1; }},
+        {"ToVault", "mfFadeOutTime", "nan", sScripts, [&] { return Link()->mfFadeOutTime == 1; }},
+        {"CellarsDog", "mfWaitTime", "-1", sNodeScripts, [&] { return Dog()->mvPatrolNodes[0].mfWaitTime == 1.5f; }},
+        // The kind the map makes, whatever the record says: no save area as a ladder, no link as
+        // a save area, and a save point whose kind is text is still one.
+        {"ToVault", "mType", "10", "the entity keeps the kind the map gives it",
+         [&] { return Link() != nullptr && Link()->mfFadeInTime == 1; }},
+        {"CellarsSave", "mType", "13", "the entity keeps the kind the map gives it",
+         [&] { return dynamic_cast<cGameSaveArea*>(game.Entity("CellarsSave")) != nullptr; }},
+        {"CellarsSave", "mType", "save point", "the entity keeps the kind the map gives it",
+         [&] { return dynamic_cast<cGameSaveArea*>(game.Entity("CellarsSave")) != nullptr; }},
+        // An entity file's kind holds too.
+        {"CellarsDog", "mType", "15", "the entity keeps the kind its file gives it",
+         [&] { return Dog() != nullptr && Dog()->GetType() == eGameEntityType_Enemy; }},
+    };
+    for (const cRow& row : vRows) {
+      INFO(row.msEntity << " " << row.msKey << "=" << row.msValue);
+      const cSaveEditor::cLoaded loaded =
+          editor.Load(saveedit::WithRecordValue(sSave, Named(row.msEntity), row.msKey, row.msValue));
+      INFO(loaded.msLog);
+      CHECK(scriptgame::Count(loaded.msLog, "WARNING: ") == 1);
+      CHECK(scriptgame::Count(loaded.msLog, "ERROR: ") == 0);
+      CHECK(scriptgame::Has(loaded.msLog, "WARNING: Save file '" + loaded.msPath + "': entity '" + row.msEntity + "'"));
+      CHECK(scriptgame::Has(loaded.msLog, "saved '" + std::string(row.msKey) + "' "));
+      CHECK(scriptgame::Has(loaded.msLog, "; " + row.msLine));
+      CHECK(row.mKept());
+    }
   }
 
-  // The warehouse's socket saved as a force area and its pool as a ladder stay what the map makes.
-  scriptgame::cScriptGame warehouse;
-  cSaveEditor warehouseEditor{warehouse};
-  const std::string sWarehouse = warehouseEditor.Save();
-  for (const auto& edit : {std::make_pair("Socket", "15"), std::make_pair("Pool", "13")}) {
-    INFO(edit.first);
-    const cSaveEditor::cLoaded loaded =
-        warehouseEditor.Load(saveedit::WithRecordValue(sWarehouse, Named(edit.first), "mType", edit.second));
-    INFO(loaded.msLog);
-    CHECK(scriptgame::Count(loaded.msLog, "WARNING: ") == 1);
-    CHECK(scriptgame::Has(loaded.msLog, "entity '" + std::string(edit.first) + "': saved 'mType' "));
+  // One game at a time: the sound device is the process's.
+  {
+    // The warehouse's socket saved as a force area and its pool as a ladder stay what the map makes.
+    scriptgame::cScriptGame warehouse;
+    cSaveEditor warehouseEditor{warehouse};
+    const std::string sWarehouse = warehouseEditor.Save();
+    for (const auto& edit : {std::make_pair("Socket", "15"), std::make_pair("Pool", "13")}) {
+      INFO(edit.first);
+      const cSaveEditor::cLoaded loaded =
+          warehouseEditor.Load(saveedit::WithRecordValue(sWarehouse, Named(edit.first), "mType", edit.second));
+      INFO(loaded.msLog);
+      CHECK(scriptgame::Count(loaded.msLog, "WARNING: ") == 1);
+      CHECK(scriptgame::Has(loaded.msLog, "entity '" + std::string(edit.first) + "': saved 'mType' "));
+    }
+    CHECK(dynamic_cast<cGameLiquidArea*>(warehouse.Entity("Pool")) != nullptr);
+    CHECK(dynamic_cast<cGameStickArea*>(warehouse.Entity("Socket")) != nullptr);
   }
-  CHECK(dynamic_cast<cGameLiquidArea*>(warehouse.Entity("Pool")) != nullptr);
-  CHECK(dynamic_cast<cGameStickArea*>(warehouse.Entity("Socket")) != nullptr);
 }
