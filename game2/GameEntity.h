@@ -74,6 +74,16 @@ eGameEntityScriptType GetGameEntityScriptType(const kes::tString& asKeyword);
 
 /// Collide callbacks by the other entity's name exactly as the script gave it.
 
+/// The numbers the player's hand takes a body up with, as an entity gives them to him before it
+/// hands him the body: each 1, the entity files' default, unless the entity gives another.
+struct cHoldNumbers {
+  float mfForwardUpMul = 1;
+  float mfForwardRightMul = 1;
+  float mfUpMul = 1;
+  float mfRightMul = 1;
+  float mfGrabMassMul = 1;
+};
+
 class iGameEntity {
 
  public:
@@ -219,6 +229,8 @@ class iGameEntity {
   virtual void OnPostSceneDraw() {}
   virtual void OnPlayerPick() {}
   virtual void OnPlayerInteract() {}
+  /// The numbers it gives the player's hand when it hands him a body (HandBodyToPlayer).
+  virtual cHoldNumbers GetHoldNumbers() { return {}; }
   /// Within mfMaxExamineDist, a description becomes a message and the depth of field focuses
   /// on the picked body until the messages end.
   virtual void OnPlayerExamine();

@@ -253,18 +253,29 @@ constexpr const char* kAreaKeepsScripts = "the area keeps the value its map's sc
 /// given, as in a save made before areas kept them.
 constexpr float kAreaScriptNotGiven = std::numeric_limits<float>::quiet_NaN();
 
-/// Gives an area's saved value aSaved to aTo when asWhy is empty; else one warning, and aTo takes
-/// aScript (the value its map's script gave, from the record) when asScriptWhy is empty (it is
-/// usable), or keeps its own. True when aSaved was given.
+/// Gives a saved value aSaved to aTo when asWhy is empty; else one warning, and aTo takes aScript
+/// (the value the map's script gave, from the record; asKeptScript) when asScriptWhy is empty (it
+/// is usable), or keeps its own (asKeptOwn). True when aSaved was given.
+template <class T>
+bool LoadSavedScriptValue(const char* asKey, const T& aSaved, const kes::tString& asWhy, const T& aScript,
+                          const kes::tString& asScriptWhy, T& aTo, const kes::tString& asSource,
+                          const kes::tString& asEntity, const char* asKeptScript, const char* asKeptOwn,
+                          const kes::tString& asPart = "", const char* asPartKind = "body") {
+  const bool bScript = asScriptWhy.empty();
+  if (LoadSavedValue(asKey, aSaved, asWhy, aTo, asSource, asEntity, bScript ? asKeptScript : asKeptOwn, asPart,
+                     asPartKind))
+    return true;
+  if (bScript) aTo = aScript;
+  return false;
+}
+
+/// LoadSavedScriptValue for an area.
 template <class T>
 bool LoadSavedAreaValue(const char* asKey, const T& aSaved, const kes::tString& asWhy, const T& aScript,
                         const kes::tString& asScriptWhy, T& aTo, const kes::tString& asSource,
                         const kes::tString& asEntity) {
-  const bool bScript = asScriptWhy.empty();
-  if (LoadSavedValue(asKey, aSaved, asWhy, aTo, asSource, asEntity, bScript ? kAreaKeepsScripts : kAreaKeepsOwn))
-    return true;
-  if (bScript) aTo = aScript;
-  return false;
+  return LoadSavedScriptValue(asKey, aSaved, asWhy, aScript, asScriptWhy, aTo, asSource, asEntity, kAreaKeepsScripts,
+                              kAreaKeepsOwn);
 }
 
 /// One saved number of an area and the value its map's script gave it.
@@ -283,12 +294,10 @@ bool LoadSavedScriptNumbers(const cSavedAreaNumber (&avNumbers)[N], const kes::t
   bool bAll = true;
   for (const cSavedAreaNumber& number : avNumbers) {
     const cSavedNumber& saved = number.mNumber;
-    const bool bScript = UnusableSavedNumber(number.mfScript, saved.mRange, saved.msWhat).empty();
-    if (LoadSavedValue(saved.msKey, saved.mfSaved, UnusableSavedNumber(saved.mfSaved, saved.mRange, saved.msWhat),
-                       saved.mfTo, asSource, asEntity, bScript ? asKeptScript : asKeptOwn, asPart, asPartKind))
-      continue;
-    if (bScript) saved.mfTo = number.mfScript;
-    bAll = false;
+    bAll &= LoadSavedScriptValue(saved.msKey, saved.mfSaved,
+                                 UnusableSavedNumber(saved.mfSaved, saved.mRange, saved.msWhat), number.mfScript,
+                                 UnusableSavedNumber(number.mfScript, saved.mRange, saved.msWhat), saved.mfTo,
+                                 asSource, asEntity, asKeptScript, asKeptOwn, asPart, asPartKind);
   }
   return bAll;
 }
