@@ -28,6 +28,9 @@
 #include "SaveHandler.h"
 #include "ScriptGameRig.h"
 #include "TestSupport.h"
+#include "game/Game.h"
+#include "graphics/Graphics.h"
+#include "graphics/Renderer3D.h"
 #include "physics/CharacterBody.h"
 #include "physics/PhysicsBody.h"
 #include "physics/PhysicsController.h"
@@ -38,7 +41,9 @@
 #include "scene/Camera3D.h"
 #include "scene/Light3D.h"
 #include "scene/MeshEntity.h"
+#include "scene/PortalContainer.h"
 #include "scene/Scene.h"
+#include "scene/Sector.h"
 #include "scene/World3D.h"
 #include "system/SerializeClass.h"
 
@@ -133,6 +138,7 @@ TEST_CASE("a saved number that no area, joint, move or player can use is named o
   pPlayer->GetCamera()->SetYaw(fStartYaw + 1);
   pPlayer->mfGrabMassMul = 0.5f;
   pPlayer->mfUpMul = 2;
+  pPlayer->msHoldEntity = "Crate1";
 
   // The crate on its way to a point a metre above it.
   auto Crate = [&] { return game.Entity("Crate1"); };
@@ -236,8 +242,9 @@ TEST_CASE("a saved number that no area, joint, move or player can use is named o
       {Entity("Player"), sPlayer, "", "mfYaw", "1e30", Yaw},
       {Entity("Player"), sPlayer, "", "mfPitch", "-7", Yaw},
       {Entity("Player"), sPlayer, "", "mfYaw", "nan", Yaw},
-      {Entity("Player"), sPlayer, "", "mfGrabMassMul", "1e30", [&] { return pPlayer->mfGrabMassMul == 0.5f; }},
-      {Entity("Player"), sPlayer, "", "mfUpMul", "-1e30", [&] { return pPlayer->mfUpMul == 2; }},
+      // A hold's number the crate's file gives: its own, and the entity files' default.
+      {Entity("Player"), sPlayer, "", "mfGrabMassMul", "1e30", [&] { return pPlayer->mfGrabMassMul == 0.6f; }},
+      {Entity("Player"), sPlayer, "", "mfUpMul", "-1e30", [&] { return pPlayer->mfUpMul == 1; }},
   };
   CheckCases(editor, sSave, vCases);
 }
@@ -537,11 +544,26 @@ TEST_CASE("a refused saved number of an area falls back to what its map's script
 }
 
 TEST_CASE("a refused saved number a map's script gave falls back to it, and a saved kind never changes the map's") {
+  // The ambient the cellars' script gives, and the kennels' sector ambient.
+  const kes::cColor scriptAmbient(0.1f, 0.1f, 0.1f, 1), kennelsAmbient(2.0f, 1.9f, 1.75f, 1);
+  auto Ambient = [](scriptgame::cScriptGame& aGame) {
+    return aGame.init.mpGame->GetGraphics()->GetRenderer3D()->GetAmbientColor();
+  };
+  auto SectorAmbient = [](scriptgame::cScriptGame& aGame, const char* asSector) {
+    kes::cSector* pSector = aGame.init.mpGame->GetScene()->GetWorld3D()->GetPortalContainer()->GetSector(asSector);
+    REQUIRE(pSector != nullptr);
+    return pSector->GetAmbientColor();
+  };
+  const std::string sWorld = "type=\"cSavedWorld\"", sPlayer = "type=\"cPlayer_GlobalSave\"";
+  std::string sAmbientEdited;  // the cellars' save with its ambient refused, for a fresh game
   {
     // The cellars' script sets the link to the vault up with fades of 1 s and the dog's route with
-    // waits of 1.5 s at its first visit only; the map makes the save point a save area.
+    // waits of 1.5 s at its first visit only, and gives the map and its rooms their ambients at
+    // each visit; the map makes the save point a save area.
     scriptgame::cScriptGame game("map03_cellars.dae", "FromVault");
     cSaveEditor editor{game};
+    kes::cRenderer3D* pRenderer = game.init.mpGame->GetGraphics()->GetRenderer3D();
+    cPlayer* pPlayer = game.init.mpPlayer;
     auto Link = [&] { return dynamic_cast<cGameLink*>(game.Entity("ToVault")); };
     auto Dog = [&] { return dynamic_cast<iGameEnemy*>(game.Entity("CellarsDog")); };
     REQUIRE(Link() != nullptr);
@@ -550,12 +572,32 @@ TEST_CASE("a refused saved number a map's script gave falls back to it, and a sa
     REQUIRE(Dog()->mvPatrolNodes.size() == 4);
     REQUIRE(Dog()->mvPatrolNodes[0].mfWaitTime == 1.5f);
     REQUIRE(dynamic_cast<cGameSaveArea*>(game.Entity("CellarsSave")) != nullptr);
+    REQUIRE(Ambient(game) == scriptAmbient);
+    REQUIRE(SectorAmbient(game, "CellarsKennels") == kennelsAmbient);
+    // A script's fog, which the play then changes; the crate's numbers, which the play changes
+    // too, in the player's hand.
+    game.Run("SetFogProperties(2.0f, 30.0f, 0.2f, 0.3f, 0.4f);");
+    pRenderer->SetFogEnd(50);
+    pRenderer->SetFogColor(kes::cColor(1, 1, 1, 1));
+    REQUIRE(game.Entity("CellarsCrate") != nullptr);
+    pPlayer->msHoldEntity = "CellarsCrate";
+    pPlayer->mfGrabMassMul = 0.25f;
     const std::string sSave = editor.Save();
+    {
+      const cSaveEditor::cLoaded loaded = editor.Load(sSave);
+      INFO(loaded.msLog);
+      CHECK(scriptgame::Count(loaded.msLog, "WARNING: ") == 0);
+      CHECK(pRenderer->GetFogEnd() == 50);
+      CHECK(pPlayer->mfGrabMassMul == 0.25f);
+    }
 
     const std::string sScripts = "the area keeps the value its map's script gave";
     const std::string sNodeScripts = "the node keeps the wait the map's script gave";
+    const std::string sMapScripts = "the map keeps the value its script gave";
+    const std::string sKind = "the entity keeps the kind the map gives it";
     struct cRow {
-      std::string msEntity;
+      std::string msEntity;  // as the line names it
+      std::string msAnchor;  // what finds the record; empty for the entity's name
       const char* msKey;
       const char* msValue;
       std::string msLine;  // what the one line says after the key's name
@@ -563,32 +605,78 @@ TEST_CASE("a refused saved number a map's script gave falls back to it, and a sa
     };
     const std::vector<cRow> vRows = {
         // What the script gave, not nothing.
-        {"ToVault", "mfFadeInTime", "1e30", sScripts, [&] { return Link()->mfFadeInTime == 1; }},
-        {"ToVault", "mfFadeOutTime", "nan", sScripts, [&] { return Link()->mfFadeOutTime == 1; }},
-        {"CellarsDog", "mfWaitTime", "-1", sNodeScripts, [&] { return Dog()->mvPatrolNodes[0].mfWaitTime == 1.5f; }},
+        {"ToVault", "", "mfFadeInTime", "1e30", sScripts, [&] { return Link()->mfFadeInTime == 1; }},
+        {"ToVault", "", "mfFadeOutTime", "nan", sScripts, [&] { return Link()->mfFadeOutTime == 1; }},
+        {"CellarsDog", "", "mfWaitTime", "-1", sNodeScripts,
+         [&] { return Dog()->mvPatrolNodes[0].mfWaitTime == 1.5f; }},
+        {"map03_cellars", sWorld, "mAmbientColor", "0.1 nan 0.1 1", sMapScripts,
+         [&] { return Ambient(game) == scriptAmbient; }},
+        {"map03_cellars", sWorld, "mfFogEndDist", "1e30", sMapScripts, [&] { return pRenderer->GetFogEnd() == 30; }},
+        {"map03_cellars", sWorld, "mFogColor", "1 1 inf 1", sMapScripts,
+         [&] { return pRenderer->GetFogColor() == kes::cColor(0.2f, 0.3f, 0.4f, 1); }},
+        {"map03_cellars", "name=\"msId\" val=\"CellarsKennels\"", "mAmbientColor", "1e30 1 1 1", sMapScripts,
+         [&] { return SectorAmbient(game, "CellarsKennels") == kennelsAmbient; }},
+        // What the crate the player holds gives, not nothing.
+        {"Player", sPlayer, "mfGrabMassMul", "-5", "the player keeps what 'CellarsCrate' gives",
+         [&] { return pPlayer->mfGrabMassMul == 0.6f; }},
         // The kind the map makes, whatever the record says: no save area as a ladder, no link as
         // a save area, and a save point whose kind is text is still one.
-        {"ToVault", "mType", "10", "the entity keeps the kind the map gives it",
-         [&] { return Link() != nullptr && Link()->mfFadeInTime == 1; }},
-        {"CellarsSave", "mType", "13", "the entity keeps the kind the map gives it",
+        {"ToVault", "", "mType", "10", sKind, [&] { return Link() != nullptr && Link()->mfFadeInTime == 1; }},
+        {"CellarsSave", "", "mType", "13", sKind,
          [&] { return dynamic_cast<cGameSaveArea*>(game.Entity("CellarsSave")) != nullptr; }},
-        {"CellarsSave", "mType", "save point", "the entity keeps the kind the map gives it",
+        {"CellarsSave", "", "mType", "save point", sKind,
          [&] { return dynamic_cast<cGameSaveArea*>(game.Entity("CellarsSave")) != nullptr; }},
         // An entity file's kind holds too.
-        {"CellarsDog", "mType", "15", "the entity keeps the kind its file gives it",
+        {"CellarsDog", "", "mType", "15", "the entity keeps the kind its file gives it",
          [&] { return Dog() != nullptr && Dog()->GetType() == eGameEntityType_Enemy; }},
     };
     for (const cRow& row : vRows) {
       INFO(row.msEntity << " " << row.msKey << "=" << row.msValue);
-      const cSaveEditor::cLoaded loaded =
-          editor.Load(saveedit::WithRecordValue(sSave, Named(row.msEntity), row.msKey, row.msValue));
+      // Loaded from the save, and from a save made after that load: what the script gave is
+      // saved again.
+      std::string sFrom = sSave;
+      for (int lSave = 0; lSave < 2; ++lSave) {
+        INFO("save " << lSave);
+        const std::string sEdited = saveedit::WithRecordValue(
+            sFrom, row.msAnchor.empty() ? Named(row.msEntity) : row.msAnchor, row.msKey, row.msValue);
+        const cSaveEditor::cLoaded loaded = editor.Load(sEdited);
+        INFO(loaded.msLog);
+        CHECK(scriptgame::Count(loaded.msLog, "WARNING: ") == 1);
+        CHECK(scriptgame::Count(loaded.msLog, "ERROR: ") == 0);
+        CHECK(scriptgame::Has(loaded.msLog, "WARNING: Save file '" + loaded.msPath + "': entity '" + row.msEntity +
+                                                "'"));
+        CHECK(scriptgame::Has(loaded.msLog, "saved '" + std::string(row.msKey) + "' "));
+        CHECK(scriptgame::Has(loaded.msLog, "; " + row.msLine));
+        CHECK(row.mKept());
+        if (row.msAnchor == sWorld && std::string(row.msKey) == "mAmbientColor") sAmbientEdited = sEdited;
+        sFrom = editor.Save();
+      }
+    }
+  }
+
+  // One game at a time: the sound device is the process's.
+  {
+    // A fresh game, whose cellars' script has never run, loads the cellars' save with its ambient
+    // refused: the ambient the script gave holds. A save without the script's values (made before
+    // the world kept them) leaves the map's own, black.
+    scriptgame::cScriptGame fresh;
+    cSaveEditor editor{fresh};
+    REQUIRE_FALSE(sAmbientEdited.empty());
+    for (bool bScriptValues : {true, false}) {
+      INFO("script values saved: " << bScriptValues);
+      std::string sText;
+      std::istringstream lines(sAmbientEdited);
+      for (std::string sLine; std::getline(lines, sLine);) {
+        if (bScriptValues || !scriptgame::Has(sLine, "name=\"mScript")) sText += sLine + "\n";
+      }
+      const cSaveEditor::cLoaded loaded = editor.Load(sText);
       INFO(loaded.msLog);
       CHECK(scriptgame::Count(loaded.msLog, "WARNING: ") == 1);
-      CHECK(scriptgame::Count(loaded.msLog, "ERROR: ") == 0);
-      CHECK(scriptgame::Has(loaded.msLog, "WARNING: Save file '" + loaded.msPath + "': entity '" + row.msEntity + "'"));
-      CHECK(scriptgame::Has(loaded.msLog, "saved '" + std::string(row.msKey) + "' "));
-      CHECK(scriptgame::Has(loaded.msLog, "; " + row.msLine));
-      CHECK(row.mKept());
+      CHECK(scriptgame::Has(loaded.msLog, "entity 'map03_cellars': saved 'mAmbientColor' "));
+      CHECK(scriptgame::Has(loaded.msLog, bScriptValues ? "; the map keeps the value its script gave"
+                                                        : "; the map keeps its own"));
+      CHECK(Ambient(fresh) == (bScriptValues ? scriptAmbient : kes::cColor(0, 1)));
+      CHECK(SectorAmbient(fresh, "CellarsKennels") == kennelsAmbient);
     }
   }
 
