@@ -3,6 +3,7 @@
 // name, kind and texts, the engine objects it is made of, its script callbacks, collide
 // callbacks and variables, its per-step update with scripted moves, and its saved record.
 
+#include <limits>
 #include <list>
 #include <map>
 #include <vector>
@@ -292,6 +293,10 @@ class iGameEntity {
   /// In world units.
   float mfMaxExamineDist = 6.0f;
   float mfMaxInteractDist = 1.5f;
+  /// The reaches the map's script gave, which its record keeps: the script runs at the map's
+  /// visits only, and a loaded save's refused reach falls back to them. NaN: none given.
+  float mfScriptMaxExamineDist = std::numeric_limits<float>::quiet_NaN();
+  float mfScriptMaxInteractDist = std::numeric_limits<float>::quiet_NaN();
   eGameEntityType mType = eGameEntityType_Unknown;
   /// Read by the player's move state.
   bool mbPauseControllers = false;

@@ -100,6 +100,9 @@ class iGameEntity_SaveData : public kes::iSerializable {
   float mfHealth = 0;
   float mfMaxExamineDist = 6;
   float mfMaxInteractDist = 1.5f;
+  /// The reaches the map's script gave; not given (NaN) when it gave none.
+  float mfScriptMaxExamineDist = std::numeric_limits<float>::quiet_NaN();
+  float mfScriptMaxInteractDist = std::numeric_limits<float>::quiet_NaN();
   kes::tWString msGameName;
   kes::tWString msDescription;
   bool mbHasBeenExamined = false;

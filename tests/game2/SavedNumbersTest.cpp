@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "GameAreaContents.h"
+#include "GameDamageArea.h"
 #include "GameEnemy.h"
 #include "GameEntity.h"
 #include "GameForceArea.h"
@@ -556,6 +557,38 @@ TEST_CASE("a refused saved number a map's script gave falls back to it, and a sa
   };
   const std::string sWorld = "type=\"cSavedWorld\"", sPlayer = "type=\"cPlayer_GlobalSave\"";
   std::string sAmbientEdited;  // the cellars' save with its ambient refused, for a fresh game
+  struct cRow {
+    std::string msEntity;  // as the line names it
+    std::string msAnchor;  // what finds the record; empty for the entity's name
+    const char* msKey;
+    const char* msValue;
+    std::string msLine;  // what the one line says after the key's name
+    std::function<bool()> mKept;
+  };
+  // Each row's edit loaded from the save, and from a save made after that load (what the script
+  // gave is saved again): one line naming the file, the entity and the key, and the value kept.
+  auto CheckRows = [&](cSaveEditor& aEditor, const std::string& asSave, const std::vector<cRow>& avRows) {
+    for (const cRow& row : avRows) {
+      INFO(row.msEntity << " " << std::string(row.msKey) << "=" << std::string(row.msValue));
+      std::string sFrom = asSave;
+      for (int lSave = 0; lSave < 2; ++lSave) {
+        INFO("save " << lSave);
+        const std::string sEdited = saveedit::WithRecordValue(
+            sFrom, row.msAnchor.empty() ? Named(row.msEntity) : row.msAnchor, row.msKey, row.msValue);
+        const cSaveEditor::cLoaded loaded = aEditor.Load(sEdited);
+        INFO(loaded.msLog);
+        CHECK(scriptgame::Count(loaded.msLog, "WARNING: ") == 1);
+        CHECK(scriptgame::Count(loaded.msLog, "ERROR: ") == 0);
+        CHECK(scriptgame::Has(loaded.msLog, "WARNING: Save file '" + loaded.msPath + "': entity '" + row.msEntity +
+                                                "'"));
+        CHECK(scriptgame::Has(loaded.msLog, "saved '" + std::string(row.msKey) + "' "));
+        CHECK(scriptgame::Has(loaded.msLog, "; " + row.msLine));
+        CHECK(row.mKept());
+        if (row.msAnchor == sWorld && std::string(row.msKey) == "mAmbientColor") sAmbientEdited = sEdited;
+        sFrom = aEditor.Save();
+      }
+    }
+  };
   {
     // The cellars' script sets the link to the vault up with fades of 1 s and the dog's route with
     // waits of 1.5 s at its first visit only, and gives the map and its rooms their ambients at
@@ -595,14 +628,6 @@ TEST_CASE("a refused saved number a map's script gave falls back to it, and a sa
     const std::string sNodeScripts = "the node keeps the wait the map's script gave";
     const std::string sMapScripts = "the map keeps the value its script gave";
     const std::string sKind = "the entity keeps the kind the map gives it";
-    struct cRow {
-      std::string msEntity;  // as the line names it
-      std::string msAnchor;  // what finds the record; empty for the entity's name
-      const char* msKey;
-      const char* msValue;
-      std::string msLine;  // what the one line says after the key's name
-      std::function<bool()> mKept;
-    };
     const std::vector<cRow> vRows = {
         // What the script gave, not nothing.
         {"ToVault", "", "mfFadeInTime", "1e30", sScripts, [&] { return Link()->mfFadeInTime == 1; }},
@@ -630,28 +655,7 @@ TEST_CASE("a refused saved number a map's script gave falls back to it, and a sa
         {"CellarsDog", "", "mType", "15", "the entity keeps the kind its file gives it",
          [&] { return Dog() != nullptr && Dog()->GetType() == eGameEntityType_Enemy; }},
     };
-    for (const cRow& row : vRows) {
-      INFO(row.msEntity << " " << row.msKey << "=" << row.msValue);
-      // Loaded from the save, and from a save made after that load: what the script gave is
-      // saved again.
-      std::string sFrom = sSave;
-      for (int lSave = 0; lSave < 2; ++lSave) {
-        INFO("save " << lSave);
-        const std::string sEdited = saveedit::WithRecordValue(
-            sFrom, row.msAnchor.empty() ? Named(row.msEntity) : row.msAnchor, row.msKey, row.msValue);
-        const cSaveEditor::cLoaded loaded = editor.Load(sEdited);
-        INFO(loaded.msLog);
-        CHECK(scriptgame::Count(loaded.msLog, "WARNING: ") == 1);
-        CHECK(scriptgame::Count(loaded.msLog, "ERROR: ") == 0);
-        CHECK(scriptgame::Has(loaded.msLog, "WARNING: Save file '" + loaded.msPath + "': entity '" + row.msEntity +
-                                                "'"));
-        CHECK(scriptgame::Has(loaded.msLog, "saved '" + std::string(row.msKey) + "' "));
-        CHECK(scriptgame::Has(loaded.msLog, "; " + row.msLine));
-        CHECK(row.mKept());
-        if (row.msAnchor == sWorld && std::string(row.msKey) == "mAmbientColor") sAmbientEdited = sEdited;
-        sFrom = editor.Save();
-      }
-    }
+    CheckRows(editor, sSave, vRows);
   }
 
   // One game at a time: the sound device is the process's.
@@ -682,10 +686,42 @@ TEST_CASE("a refused saved number a map's script gave falls back to it, and a sa
 
   // One game at a time: the sound device is the process's.
   {
-    // The warehouse's socket saved as a force area and its pool as a ladder stay what the map makes.
+    // The warehouse's script sets its camera's sweep and its socket's pose time up; here it also
+    // sets its fire up and gives a crate a reach.
     scriptgame::cScriptGame warehouse;
     cSaveEditor warehouseEditor{warehouse};
+    warehouse.Run(R"(SetupDamageArea("Fire", 7.0f, 2.0f, 1, false, false, "BloodSplash", "");
+                     SetGameEntityMaxExamineDist("Crate1", 3.0f);)");
+    auto Fire = [&] { return dynamic_cast<cGameDamageArea*>(warehouse.Entity("Fire")); };
+    REQUIRE(Fire() != nullptr);
+    REQUIRE(Fire()->GetDamage() == 7);
+    // What a save made now holds of an entity's key.
+    auto Saved = [&](const char* asEntity, const char* asKey) {
+      const std::string sText = warehouseEditor.Save();
+      // A record lists its own kind's members before the entity's name.
+      const size_t lKey = sText.find("name=\"" + std::string(asKey) + "\" val=\"",
+                                     sText.rfind("<class_ptr", sText.find(Named(asEntity))));
+      REQUIRE(lKey != std::string::npos);
+      return std::stof(sText.substr(sText.find("val=\"", lKey) + 5));
+    };
     const std::string sWarehouse = warehouseEditor.Save();
+    const std::string sScripts = "the area keeps the value its map's script gave";
+    const std::string sCamera = "the camera keeps what its script gave";
+    CheckRows(warehouseEditor, sWarehouse,
+              {
+                  {"WorksCamera", "", "mfMaxSearchAngle", "1e30", sCamera,
+                   [&] { return Saved("WorksCamera", "mfMaxSearchAngle") == doctest::Approx(0.261799f); }},
+                  {"WorksCamera", "", "mfRotateSpeed", "nan", sCamera,
+                   [&] { return Saved("WorksCamera", "mfRotateSpeed") == doctest::Approx(0.3f); }},
+                  {"Socket", "", "mfPoseTime", "inf", sScripts,
+                   [&] { return Saved("Socket", "mfPoseTime") == doctest::Approx(0.2f); }},
+                  {"Fire", "", "mfDamage", "nan", sScripts, [&] { return Fire()->GetDamage() == 7; }},
+                  {"Fire", "", "mfUpdatesPerSec", "-3", sScripts, [&] { return Fire()->GetUpdatesPerSec() == 2; }},
+                  {"Crate1", "", "mfMaxExamineDist", "1e30", "the entity keeps the value its map's script gave",
+                   [&] { return warehouse.Entity("Crate1")->mfMaxExamineDist == 3; }},
+              });
+
+    // The warehouse's socket saved as a force area and its pool as a ladder stay what the map makes.
     for (const auto& edit : {std::make_pair("Socket", "15"), std::make_pair("Pool", "13")}) {
       INFO(edit.first);
       const cSaveEditor::cLoaded loaded =
