@@ -704,6 +704,18 @@ TEST_CASE("a refused saved number a map's script gave falls back to it, and a sa
       REQUIRE(lKey != std::string::npos);
       return std::stof(sText.substr(sText.find("val=\"", lKey) + 5));
     };
+    // The pool's colour as the script gave it stays through saves and loads.
+    auto SavedColor = [](const std::string& asText) {
+      const size_t lKey = asText.find("name=\"mColor\" val=\"", asText.rfind("<class_ptr", asText.find(Named("Pool"))));
+      REQUIRE(lKey != std::string::npos);
+      const size_t lFrom = asText.find("val=\"", lKey) + 5;
+      return asText.substr(lFrom, asText.find('"', lFrom) - lFrom);
+    };
+    for (int lSave = 0; lSave < 2; ++lSave) {
+      const std::string sText = warehouseEditor.Save();
+      CHECK(SavedColor(sText) == "0.100000 0.300000 0.350000 1.000000");
+      CHECK(scriptgame::Count(warehouseEditor.Load(sText).msLog, "WARNING: ") == 0);
+    }
     const std::string sWarehouse = warehouseEditor.Save();
     const std::string sScripts = "the area keeps the value its map's script gave";
     const std::string sCamera = "the camera keeps what its script gave";
