@@ -18,6 +18,8 @@ kBeginSerialize(cGameDamageArea_SaveData, iGameEntity_SaveData)
 kSerializeVarLeftToOwner(mvSize, kes::eSerializeType_Vector3f)
 kSerializeVarLeftToOwner(mfDamage, kes::eSerializeType_Float32)
 kSerializeVarLeftToOwner(mfUpdatesPerSec, kes::eSerializeType_Float32)
+kSerializeVarLeftToOwner(mfScriptDamage, kes::eSerializeType_Float32)
+kSerializeVarLeftToOwner(mfScriptUpdatesPerSec, kes::eSerializeType_Float32)
 kSerializeVar(mlStrength, kes::eSerializeType_Int32)
 kSerializeVar(mbDisableObjects, kes::eSerializeType_Bool)
 kSerializeVar(mbDisableEnemies, kes::eSerializeType_Bool)
@@ -88,6 +90,8 @@ void cGameDamageArea::SaveToSaveData(iGameEntity_SaveData* apSaveData) {
   pData->mvSize = GetAreaSize(this);
   pData->mfDamage = mfDamage;
   pData->mfUpdatesPerSec = mfUpdatesPerSec;
+  pData->mfScriptDamage = mfScriptDamage;
+  pData->mfScriptUpdatesPerSec = mfScriptUpdatesPerSec;
   pData->mlStrength = mlStrength;
   pData->mbDisableObjects = mbDisableObjects;
   pData->mbDisableEnemies = mbDisableEnemies;
@@ -100,11 +104,14 @@ void cGameDamageArea::LoadFromSaveData(iGameEntity_SaveData* apSaveData) {
   auto* pData = static_cast<cGameDamageArea_SaveData*>(apSaveData);
   // Damage past reach kills at a touch; updates without end hurt at every step.
   constexpr kes::cNumberRange kRateRange{0, 1000};
-  const cSavedNumber vNumbers[] = {
-      {"mfDamage", pData->mfDamage, kSavedAmountRange, "a damage no area does", mfDamage},
-      {"mfUpdatesPerSec", pData->mfUpdatesPerSec, kRateRange, "not a rate an area hurts at", mfUpdatesPerSec},
+  mfScriptDamage = pData->mfScriptDamage;
+  mfScriptUpdatesPerSec = pData->mfScriptUpdatesPerSec;
+  const cSavedAreaNumber vNumbers[] = {
+      {{"mfDamage", pData->mfDamage, kSavedAmountRange, "a damage no area does", mfDamage}, mfScriptDamage},
+      {{"mfUpdatesPerSec", pData->mfUpdatesPerSec, kRateRange, "not a rate an area hurts at", mfUpdatesPerSec},
+       mfScriptUpdatesPerSec},
   };
-  LoadSavedNumbers(vNumbers, pData->msReadFrom, msName, "the area keeps its own");
+  LoadSavedAreaNumbers(vNumbers, pData->msReadFrom, msName);
   mlStrength = pData->mlStrength;
   mbDisableObjects = pData->mbDisableObjects;
   mbDisableEnemies = pData->mbDisableEnemies;

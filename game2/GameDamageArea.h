@@ -11,6 +11,9 @@ class cGameDamageArea_SaveData : public iGameEntity_SaveData {
   kes::cVector3f mvSize{kAreaSizeNotGiven, kAreaSizeNotGiven, kAreaSizeNotGiven};
   float mfDamage = 1;
   float mfUpdatesPerSec = 1;
+  /// What the map's script gave; not given when it gave none.
+  float mfScriptDamage = kAreaScriptNotGiven;
+  float mfScriptUpdatesPerSec = kAreaScriptNotGiven;
   int mlStrength = 1;
   bool mbDisableObjects = false;
   bool mbDisableEnemies = false;
@@ -42,6 +45,12 @@ class cGameDamageArea : public iGameEntity {
   ePlayerDamageType GetDamageType() const { return mDamageType; }
   /// Interface sound played each time the player is hurt; empty for none.
   void SetDamageSound(const kes::tString& asSound) { msDamageSound = asSound; }
+  /// Keeps the damage and rate as the map's script gives them: the script sets the area up at the
+  /// map's first visit only, and a loaded save's refused number falls back to them.
+  void KeepScriptValues() {
+    mfScriptDamage = mfDamage;
+    mfScriptUpdatesPerSec = mfUpdatesPerSec;
+  }
   const kes::tString& GetDamageSound() const { return msDamageSound; }
 
   void Update(float afTimeStep) override;
@@ -57,6 +66,8 @@ class cGameDamageArea : public iGameEntity {
 
   float mfDamage = 1;
   float mfUpdatesPerSec = 1;
+  float mfScriptDamage = kAreaScriptNotGiven;
+  float mfScriptUpdatesPerSec = kAreaScriptNotGiven;
   int mlStrength = 1;
   bool mbDisableObjects = false;
   bool mbDisableEnemies = false;

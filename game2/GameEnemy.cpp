@@ -39,6 +39,7 @@ kBeginSerializeBase(cEnemyPatrolNode)
 kSerializeVar(msNodeName, kes::eSerializeType_String)
 kSerializeVarLeftToOwner(mfWaitTime, kes::eSerializeType_Float32)
 kSerializeVar(msAnimation, kes::eSerializeType_String)
+kSerializeVarLeftToOwner(mfScriptWaitTime, kes::eSerializeType_Float32)
 kEndSerialize()
 
 kBeginSerialize(iGameEnemy_SaveData, iGameEntity_SaveData)
@@ -470,6 +471,7 @@ void iGameEnemy::SaveToSaveData(iGameEntity_SaveData* apSaveData) {
     pData->mvPatrolNodes[i].msNodeName = mvPatrolNodes[i].msNodeName;
     pData->mvPatrolNodes[i].mfWaitTime = mvPatrolNodes[i].mfWaitTime;
     pData->mvPatrolNodes[i].msAnimation = mvPatrolNodes[i].msAnimation;
+    pData->mvPatrolNodes[i].mfScriptWaitTime = mvPatrolNodes[i].mfScriptWaitTime;
   }
 }
 
@@ -528,10 +530,13 @@ void iGameEnemy::LoadFromSaveData(iGameEntity_SaveData* apSaveData) {
   mvPatrolNodes.resize(pData->mvPatrolNodes.Size());
   for (size_t i = 0; i < mvPatrolNodes.size(); ++i) {
     mvPatrolNodes[i].msNodeName = pData->mvPatrolNodes[i].msNodeName;
-    const cSavedNumber vWait[] = {{"mfWaitTime", pData->mvPatrolNodes[i].mfWaitTime, kes::kTimeRange,
-                                   "longer than any play", mvPatrolNodes[i].mfWaitTime}};
-    LoadSavedNumbers(vWait, pData->msReadFrom, msName, "the enemy keeps its own", pData->mvPatrolNodes[i].msNodeName,
-                     "patrol node");
+    const cEnemyPatrolNode& saved = pData->mvPatrolNodes[i];
+    mvPatrolNodes[i].mfScriptWaitTime = saved.mfScriptWaitTime;
+    const cSavedAreaNumber vWait[] = {
+        {{"mfWaitTime", saved.mfWaitTime, kes::kTimeRange, "longer than any play", mvPatrolNodes[i].mfWaitTime},
+         saved.mfScriptWaitTime}};
+    LoadSavedScriptNumbers(vWait, pData->msReadFrom, msName, "the node keeps the wait the map's script gave",
+                           "the enemy keeps its own", saved.msNodeName, "patrol node");
     mvPatrolNodes[i].msAnimation = pData->mvPatrolNodes[i].msAnimation;
   }
   // A route index from a record that no longer fits the route starts it over.

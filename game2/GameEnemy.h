@@ -56,7 +56,7 @@ class cEnemyPatrolNode : public kes::iSerializable {
  public:
   cEnemyPatrolNode() = default;
   cEnemyPatrolNode(const kes::tString& asNode, float afWaitTime, const kes::tString& asAnimation)
-      : msNodeName(asNode), mfWaitTime(afWaitTime), msAnimation(asAnimation) {}
+      : msNodeName(asNode), mfWaitTime(afWaitTime), msAnimation(asAnimation), mfScriptWaitTime(afWaitTime) {}
 
   /// The name of a path node of the map.
   kes::tString msNodeName;
@@ -64,6 +64,9 @@ class cEnemyPatrolNode : public kes::iSerializable {
   float mfWaitTime = 0;
   /// Animation while waiting; empty for none.
   kes::tString msAnimation;
+  /// The wait the map's script gave when it added the node, which a refused saved wait falls
+  /// back to; not given in a record without one.
+  float mfScriptWaitTime = std::numeric_limits<float>::quiet_NaN();
 };
 
 /// An enemy's record between visits of its map; the entity file makes the enemy, so the record

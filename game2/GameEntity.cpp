@@ -143,6 +143,7 @@ void iGameEntity::HandBodyToPlayer(kes::iPhysicsBody* apBody, ePlayerState aStat
   if (pPlayer == nullptr) return;
   // The state reads the body and the reach as it is entered.
   pPlayer->mpInteractBody = apBody;
+  pPlayer->msHoldEntity = msName;
   pPlayer->mfCurrentMaxInteractDist = mfMaxInteractDist;
   pPlayer->ChangeState(aState);
 }

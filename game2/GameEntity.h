@@ -3,6 +3,7 @@
 // name, kind and texts, the engine objects it is made of, its script callbacks, collide
 // callbacks and variables, its per-step update with scripted moves, and its saved record.
 
+#include <limits>
 #include <list>
 #include <map>
 #include <vector>
@@ -74,6 +75,16 @@ enum eGameEntityScriptType {
 eGameEntityScriptType GetGameEntityScriptType(const kes::tString& asKeyword);
 
 /// Collide callbacks by the other entity's name exactly as the script gave it.
+
+/// The numbers the player's hand takes a body up with, as an entity gives them to him before it
+/// hands him the body: each 1, the entity files' default, unless the entity gives another.
+struct cHoldNumbers {
+  float mfForwardUpMul = 1;
+  float mfForwardRightMul = 1;
+  float mfUpMul = 1;
+  float mfRightMul = 1;
+  float mfGrabMassMul = 1;
+};
 
 class iGameEntity {
 
@@ -224,6 +235,8 @@ class iGameEntity {
   virtual void OnPostSceneDraw() {}
   virtual void OnPlayerPick() {}
   virtual void OnPlayerInteract() {}
+  /// The numbers it gives the player's hand when it hands him a body (HandBodyToPlayer).
+  virtual cHoldNumbers GetHoldNumbers() { return {}; }
   /// Within mfMaxExamineDist, a description becomes a message and the depth of field focuses
   /// on the picked body until the messages end.
   virtual void OnPlayerExamine();
@@ -285,6 +298,10 @@ class iGameEntity {
   /// In world units.
   float mfMaxExamineDist = 6.0f;
   float mfMaxInteractDist = 1.5f;
+  /// The reaches the map's script gave, which its record keeps: the script runs at the map's
+  /// visits only, and a loaded save's refused reach falls back to them. NaN: none given.
+  float mfScriptMaxExamineDist = std::numeric_limits<float>::quiet_NaN();
+  float mfScriptMaxInteractDist = std::numeric_limits<float>::quiet_NaN();
   eGameEntityType mType = eGameEntityType_Unknown;
   /// Read by the player's move state.
   bool mbPauseControllers = false;

@@ -55,11 +55,13 @@ kSerializeVar(msName, kes::eSerializeType_String)
 kSerializeVarLeftToOwner(mfHealth, kes::eSerializeType_Float32)
 kSerializeVarLeftToOwner(mfMaxExamineDist, kes::eSerializeType_Float32)
 kSerializeVarLeftToOwner(mfMaxInteractDist, kes::eSerializeType_Float32)
+kSerializeVarLeftToOwner(mfScriptMaxExamineDist, kes::eSerializeType_Float32)
+kSerializeVarLeftToOwner(mfScriptMaxInteractDist, kes::eSerializeType_Float32)
 kSerializeVar(msGameName, kes::eSerializeType_WString)
 kSerializeVar(msDescription, kes::eSerializeType_WString)
 kSerializeVar(mbHasBeenExamined, kes::eSerializeType_Bool)
 kSerializeVar(mbShowDescritionOnce, kes::eSerializeType_Bool)
-kSerializeVar(mType, kes::eSerializeType_Int32)
+kSerializeVarLeftToOwner(mType, kes::eSerializeType_Int32)
 kSerializeVarLeftToOwner(m_mtxTransform, kes::eSerializeType_Matrixf)
 kSerializeVarLeftToOwner(mvMoveGoal, kes::eSerializeType_Vector3f)
 kSerializeVarLeftToOwner(mfMoveAcceleration, kes::eSerializeType_Float32)
@@ -248,6 +250,8 @@ void iGameEntity::SaveToSaveData(iGameEntity_SaveData* apSaveData) {
   pData->mfHealth = mfHealth;
   pData->mfMaxInteractDist = mfMaxInteractDist;
   pData->mfMaxExamineDist = mfMaxExamineDist;
+  pData->mfScriptMaxInteractDist = mfScriptMaxInteractDist;
+  pData->mfScriptMaxExamineDist = mfScriptMaxExamineDist;
   pData->msGameName = msGameName;
   pData->msDescription = msDescription;
   pData->mbShowDescritionOnce = mbShowDescritionOnce;
@@ -352,18 +356,34 @@ void iGameEntity::LoadFromSaveData(iGameEntity_SaveData* apSaveData) {
   msName = pData->msName;
   msFileName = pData->msFileName;
   // What is refused stays as the entity file (or the area's loader) made the entity.
+  // A reach the map's script gave holds before the entity's own.
   const char* sKept = "the entity keeps its own";
   const cSavedNumber vNumbers[] = {
       {"mfHealth", pData->mfHealth, kSavedHealthRange, "a health no entity has", mfHealth},
-      {"mfMaxInteractDist", pData->mfMaxInteractDist, kes::kDistanceRange, "longer than any map", mfMaxInteractDist},
-      {"mfMaxExamineDist", pData->mfMaxExamineDist, kes::kDistanceRange, "longer than any map", mfMaxExamineDist},
   };
   LoadSavedNumbers(vNumbers, pData->msReadFrom, msName, sKept);
+  mfScriptMaxInteractDist = pData->mfScriptMaxInteractDist;
+  mfScriptMaxExamineDist = pData->mfScriptMaxExamineDist;
+  const cSavedAreaNumber vReaches[] = {
+      {{"mfMaxInteractDist", pData->mfMaxInteractDist, kes::kDistanceRange, "longer than any map", mfMaxInteractDist},
+       mfScriptMaxInteractDist},
+      {{"mfMaxExamineDist", pData->mfMaxExamineDist, kes::kDistanceRange, "longer than any map", mfMaxExamineDist},
+       mfScriptMaxExamineDist},
+  };
+  LoadSavedScriptNumbers(vReaches, pData->msReadFrom, msName, "the entity keeps the value its map's script gave",
+                         sKept);
   msGameName = pData->msGameName;
   msDescription = pData->msDescription;
   mbShowDescritionOnce = pData->mbShowDescritionOnce;
   mbHasBeenExamined = pData->mbHasBeenExamined;
-  mType = static_cast<eGameEntityType>(pData->mType);
+  // The kind is the entity file's or the map's: a class of one kind read as another is undefined.
+  if (pData->mType != mType) {
+    const kes::tString sWhy = pData->mType == kSavedEntityTypeNotGiven
+                                  ? kes::tString("is not given or not a whole number")
+                                  : "is kind " + std::to_string(pData->mType) + ", not the entity's " +
+                                        std::to_string(static_cast<int>(mType));
+    WarnSavedValue(pData->msReadFrom, msName, "", "mType", sWhy, "the entity keeps the kind its file gives it");
+  }
   LoadSavedMove(pData);
 
   SetActive(pData->mbActive);

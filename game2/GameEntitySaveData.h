@@ -76,6 +76,10 @@ class cEngineBody_SaveData : public kes::iSerializable {
 
 /// A game entity's saved record: enough to create it anew from its entity file (or, for an
 /// area, from its loader) and put it back as it was.
+/// A record's entity type before it is read: no kind, so that a value the file can't give (not
+/// a whole number) leaves it so and the map handler tells it once.
+constexpr int kSavedEntityTypeNotGiven = -1;
+
 class iGameEntity_SaveData : public kes::iSerializable {
   kSerializableClassInit(iGameEntity_SaveData)
  public:
@@ -96,12 +100,15 @@ class iGameEntity_SaveData : public kes::iSerializable {
   float mfHealth = 0;
   float mfMaxExamineDist = 6;
   float mfMaxInteractDist = 1.5f;
+  /// The reaches the map's script gave; not given (NaN) when it gave none.
+  float mfScriptMaxExamineDist = std::numeric_limits<float>::quiet_NaN();
+  float mfScriptMaxInteractDist = std::numeric_limits<float>::quiet_NaN();
   kes::tWString msGameName;
   kes::tWString msDescription;
   bool mbHasBeenExamined = false;
   bool mbShowDescritionOnce = false;
-  /// An eGameEntityType value.
-  int mType = 0;
+  /// An eGameEntityType value; kSavedEntityTypeNotGiven until the file gives a whole number.
+  int mType = kSavedEntityTypeNotGiven;
   /// The placement the entity was created with. All zeros until given: a file whose value is
   /// refused leaves it so, and the map handler tells it when it re-creates the entity.
   kes::cMatrixf m_mtxTransform = kes::cMatrixf::Zero;
@@ -249,18 +256,29 @@ constexpr const char* kAreaKeepsScripts = "the area keeps the value its map's sc
 /// given, as in a save made before areas kept them.
 constexpr float kAreaScriptNotGiven = std::numeric_limits<float>::quiet_NaN();
 
-/// Gives an area's saved value aSaved to aTo when asWhy is empty; else one warning, and aTo takes
-/// aScript (the value its map's script gave, from the record) when asScriptWhy is empty (it is
-/// usable), or keeps its own. True when aSaved was given.
+/// Gives a saved value aSaved to aTo when asWhy is empty; else one warning, and aTo takes aScript
+/// (the value the map's script gave, from the record; asKeptScript) when asScriptWhy is empty (it
+/// is usable), or keeps its own (asKeptOwn). True when aSaved was given.
+template <class T>
+bool LoadSavedScriptValue(const char* asKey, const T& aSaved, const kes::tString& asWhy, const T& aScript,
+                          const kes::tString& asScriptWhy, T& aTo, const kes::tString& asSource,
+                          const kes::tString& asEntity, const char* asKeptScript, const char* asKeptOwn,
+                          const kes::tString& asPart = "", const char* asPartKind = "body") {
+  const bool bScript = asScriptWhy.empty();
+  if (LoadSavedValue(asKey, aSaved, asWhy, aTo, asSource, asEntity, bScript ? asKeptScript : asKeptOwn, asPart,
+                     asPartKind))
+    return true;
+  if (bScript) aTo = aScript;
+  return false;
+}
+
+/// LoadSavedScriptValue for an area.
 template <class T>
 bool LoadSavedAreaValue(const char* asKey, const T& aSaved, const kes::tString& asWhy, const T& aScript,
                         const kes::tString& asScriptWhy, T& aTo, const kes::tString& asSource,
                         const kes::tString& asEntity) {
-  const bool bScript = asScriptWhy.empty();
-  if (LoadSavedValue(asKey, aSaved, asWhy, aTo, asSource, asEntity, bScript ? kAreaKeepsScripts : kAreaKeepsOwn))
-    return true;
-  if (bScript) aTo = aScript;
-  return false;
+  return LoadSavedScriptValue(asKey, aSaved, asWhy, aScript, asScriptWhy, aTo, asSource, asEntity, kAreaKeepsScripts,
+                              kAreaKeepsOwn);
 }
 
 /// One saved number of an area and the value its map's script gave it.
@@ -268,18 +286,30 @@ struct cSavedAreaNumber {
   cSavedNumber mNumber;
   float mfScript;
 };
+/// Each number within its range is given to its place; each other one is left out with one
+/// warning (entity asEntity, its part asPart), and its place takes the value the map's script gave
+/// (asKeptScript) when that is within the range, or keeps its own (asKeptOwn). True when all saved
+/// numbers were taken.
+template <size_t N>
+bool LoadSavedScriptNumbers(const cSavedAreaNumber (&avNumbers)[N], const kes::tString& asSource,
+                            const kes::tString& asEntity, const char* asKeptScript, const char* asKeptOwn,
+                            const kes::tString& asPart = "", const char* asPartKind = "body") {
+  bool bAll = true;
+  for (const cSavedAreaNumber& number : avNumbers) {
+    const cSavedNumber& saved = number.mNumber;
+    bAll &= LoadSavedScriptValue(saved.msKey, saved.mfSaved,
+                                 UnusableSavedNumber(saved.mfSaved, saved.mRange, saved.msWhat), number.mfScript,
+                                 UnusableSavedNumber(number.mfScript, saved.mRange, saved.msWhat), saved.mfTo,
+                                 asSource, asEntity, asKeptScript, asKeptOwn, asPart, asPartKind);
+  }
+  return bAll;
+}
+
 /// LoadSavedAreaValue for each number, with its range. True when all saved numbers were taken.
 template <size_t N>
 bool LoadSavedAreaNumbers(const cSavedAreaNumber (&avNumbers)[N], const kes::tString& asSource,
                           const kes::tString& asEntity) {
-  bool bAll = true;
-  for (const cSavedAreaNumber& number : avNumbers) {
-    const cSavedNumber& saved = number.mNumber;
-    bAll &= LoadSavedAreaValue(
-        saved.msKey, saved.mfSaved, UnusableSavedNumber(saved.mfSaved, saved.mRange, saved.msWhat), number.mfScript,
-        UnusableSavedNumber(number.mfScript, saved.mRange, saved.msWhat), saved.mfTo, asSource, asEntity);
-  }
-  return bAll;
+  return LoadSavedScriptNumbers(avNumbers, asSource, asEntity, kAreaKeepsScripts, kAreaKeepsOwn);
 }
 
 /// An area record's box size before it is read: not given, so that a value the file can't give

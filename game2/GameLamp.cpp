@@ -289,8 +289,15 @@ void cGameLamp::OnPlayerInteract() {
   pPlayer->mbPickAtPoint = false;
   pPlayer->mbRotateWithPlayer = true;
   pPlayer->mbUseNormalMass = false;
-  pPlayer->mfGrabMassMul = static_cast<float>(mvBodies.size());
+  pPlayer->mfGrabMassMul = GetHoldNumbers().mfGrabMassMul;
   HandBodyToPlayer(pBody, ePlayerState_Grab);
+}
+
+cHoldNumbers cGameLamp::GetHoldNumbers() {
+  // A lamp of several bodies is pulled as hard as each of them alone.
+  cHoldNumbers hold;
+  hold.mfGrabMassMul = static_cast<float>(mvBodies.size());
+  return hold;
 }
 
 bool cGameLamp::OnUseItem(cInventoryItem* apItem) { return apItem && UseItemNamed(apItem->GetName()); }

@@ -54,6 +54,7 @@ class cGameLamp : public iGameEntity {
   void Update(float afTimeStep) override;
   void OnPlayerPick() override;
   void OnPlayerInteract() override;
+  cHoldNumbers GetHoldNumbers() override;
   /// An inventory item of that name used on the lamp: lights or puts it out (with a fade and the
   /// callback) when it is the item the lamp waits for; true when the lamp took it.
   bool UseItemNamed(const kes::tString& asItem);

@@ -21,6 +21,8 @@ kSerializeVar(mbLocked, kes::eSerializeType_Bool)
 kSerializeVar(msLockedSound, kes::eSerializeType_String)
 kSerializeVar(msLockedDesc, kes::eSerializeType_WString)
 kSerializeVar(msLoadImage, kes::eSerializeType_String)
+kSerializeVarLeftToOwner(mfScriptFadeOutTime, kes::eSerializeType_Float32)
+kSerializeVarLeftToOwner(mfScriptFadeInTime, kes::eSerializeType_Float32)
 kEndSerialize()
 
 namespace {
@@ -69,6 +71,13 @@ void cGameLink::SaveToSaveData(iGameEntity_SaveData* apSaveData) {
   pData->msLockedSound = msLockedSound;
   pData->msLockedDesc = msLockedDesc;
   pData->msLoadImage = msLoadImage;
+  pData->mfScriptFadeOutTime = mfScriptFadeOutTime;
+  pData->mfScriptFadeInTime = mfScriptFadeInTime;
+}
+
+void cGameLink::KeepScriptValues() {
+  mfScriptFadeOutTime = mfFadeOutTime;
+  mfScriptFadeInTime = mfFadeInTime;
 }
 
 void cGameLink::LoadFromSaveData(iGameEntity_SaveData* apSaveData) {
@@ -79,11 +88,15 @@ void cGameLink::LoadFromSaveData(iGameEntity_SaveData* apSaveData) {
   msStartSound = pData->msStartSound;
   msStopSound = pData->msStopSound;
   // A fade without end leaves the screen dark for good.
-  const cSavedNumber vNumbers[] = {
-      {"mfFadeOutTime", pData->mfFadeOutTime, kes::kTimeRange, "longer than any play", mfFadeOutTime},
-      {"mfFadeInTime", pData->mfFadeInTime, kes::kTimeRange, "longer than any play", mfFadeInTime},
+  mfScriptFadeOutTime = pData->mfScriptFadeOutTime;
+  mfScriptFadeInTime = pData->mfScriptFadeInTime;
+  const cSavedAreaNumber vNumbers[] = {
+      {{"mfFadeOutTime", pData->mfFadeOutTime, kes::kTimeRange, "longer than any play", mfFadeOutTime},
+       mfScriptFadeOutTime},
+      {{"mfFadeInTime", pData->mfFadeInTime, kes::kTimeRange, "longer than any play", mfFadeInTime},
+       mfScriptFadeInTime},
   };
-  LoadSavedNumbers(vNumbers, pData->msReadFrom, msName, "the link keeps its own");
+  LoadSavedAreaNumbers(vNumbers, pData->msReadFrom, msName);
   msLoadTextCat = pData->msLoadTextCat;
   msLoadTextEntry = pData->msLoadTextEntry;
   mbLocked = pData->mbLocked;

@@ -21,6 +21,9 @@ class cGameLink_SaveData : public iGameEntity_SaveData {
   kes::tString msLockedSound;
   kes::tWString msLockedDesc;
   kes::tString msLoadImage;
+  /// The fade times the map's script gave when it set the link up; not given when it gave none.
+  float mfScriptFadeOutTime = kAreaScriptNotGiven;
+  float mfScriptFadeInTime = kAreaScriptNotGiven;
 };
 
 class cGameLink : public iGameEntity {
@@ -32,6 +35,9 @@ class cGameLink : public iGameEntity {
   iGameEntity_SaveData* CreateSaveData() override { return new cGameLink_SaveData(); }
   void SaveToSaveData(iGameEntity_SaveData* apSaveData) override;
   void LoadFromSaveData(iGameEntity_SaveData* apSaveData) override;
+  /// Keeps the fade times as the map's script gives them: the script sets the link up at the
+  /// map's first visit only, and a loaded save's refused time falls back to them.
+  void KeepScriptValues();
 
   /// Set by the map scripts. An empty map file: the link does nothing. Times in seconds.
   kes::tString msMapFile;
@@ -46,6 +52,10 @@ class cGameLink : public iGameEntity {
   bool mbLocked = false;
   kes::tString msLockedSound;
   kes::tWString msLockedDesc;
+
+ private:
+  float mfScriptFadeOutTime = kAreaScriptNotGiven;
+  float mfScriptFadeInTime = kAreaScriptNotGiven;
 };
 
 class cAreaLoader_GameLink : public iGameAreaLoader {

@@ -107,6 +107,10 @@ void cGameObject::MoveObject() {
   HandBodyToPlayer(pPlayer->GetPickedBody(), ePlayerState_Move);
 }
 
+cHoldNumbers cGameObject::GetHoldNumbers() {
+  return {mfForwardUpMul, mfForwardRightMul, mfUpMul, mfRightMul, mfGrabMassMul};
+}
+
 void cGameObject::GrabObject() {
   if (!CheckHandOverReach()) return;
   cPlayer* pPlayer = GetPlayer();

@@ -98,6 +98,7 @@ class cGameObject : public iGameEntity {
   void Update(float afTimeStep) override;
   void OnPlayerPick() override;
   void OnPlayerInteract() override;
+  cHoldNumbers GetHoldNumbers() override;
   /// Breaks around the main body: callback, sound, particles, broken version, explosion,
   /// light flash, ear ringing (GameObjectBreak.cpp).
   void BreakAction() override;

@@ -63,6 +63,7 @@ void SetupStickArea_Generic(AngelScript::asIScriptGeneric* apGen) {
   pArea->mbRotateBody = bRotateBody;
   pArea->mbCheckCenterInArea = bCheckCenter;
   pArea->mfPoseTime = fPoseTime;
+  pArea->mfScriptPoseTime = fPoseTime;
   pArea->msAttachSound = sAttachSound;
   pArea->msDetachSound = sDetachSound;
   pArea->msAttachPS = sAttachPS;
@@ -141,6 +142,7 @@ void SetupDamageArea_Generic(AngelScript::asIScriptGeneric* apGen) {
   pArea->SetDisableEnemies(bDisableEnemies);
   pArea->SetDamageType(ScriptDamageType(sType));
   pArea->SetDamageSound(sSound);
+  pArea->KeepScriptValues();
 }
 
 void SetupForceArea_Generic(AngelScript::asIScriptGeneric* apGen) {

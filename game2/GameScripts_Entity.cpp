@@ -85,6 +85,7 @@ cGameLink* SetupLinkChange(AngelScript::asIScriptGeneric* apGen) {
   pLink->msStopSound = sStopSound;
   pLink->mfFadeOutTime = fFadeOut;
   pLink->mfFadeInTime = fFadeIn;
+  pLink->KeepScriptValues();
   return pLink;
 }
 
@@ -214,6 +215,7 @@ void SetGameEntityMaxExamineDist_Generic(AngelScript::asIScriptGeneric* apGen) {
   const float fDist = ArgFloat(apGen, 1);
   if (iGameEntity* pEntity = FindEntity(sName, eGameEntityType_Unknown, kGameEntity)) {
     pEntity->mfMaxExamineDist = fDist;
+    pEntity->mfScriptMaxExamineDist = fDist;
   }
 }
 
@@ -222,6 +224,7 @@ void SetGameEntityMaxInteractDist_Generic(AngelScript::asIScriptGeneric* apGen) 
   const float fDist = ArgFloat(apGen, 1);
   if (iGameEntity* pEntity = FindEntity(sName, eGameEntityType_Unknown, kGameEntity)) {
     pEntity->mfMaxInteractDist = fDist;
+    pEntity->mfScriptMaxInteractDist = fDist;
   }
 }
 

@@ -26,6 +26,11 @@ kSerializeVarLeftToOwner(mfRotateSpeed, kes::eSerializeType_Float32)
 kSerializeVarLeftToOwner(mfMinStopTime, kes::eSerializeType_Float32)
 kSerializeVarLeftToOwner(mfMaxStopTime, kes::eSerializeType_Float32)
 kSerializeVarLeftToOwner(mfStopTime, kes::eSerializeType_Float32)
+kSerializeVarLeftToOwner(mfScriptMinSearchAngle, kes::eSerializeType_Float32)
+kSerializeVarLeftToOwner(mfScriptMaxSearchAngle, kes::eSerializeType_Float32)
+kSerializeVarLeftToOwner(mfScriptRotateSpeed, kes::eSerializeType_Float32)
+kSerializeVarLeftToOwner(mfScriptMinStopTime, kes::eSerializeType_Float32)
+kSerializeVarLeftToOwner(mfScriptMaxStopTime, kes::eSerializeType_Float32)
 kSerializeVar(mbAlerted, kes::eSerializeType_Bool)
 kSerializeVar(msAlertStartCallback, kes::eSerializeType_String)
 kSerializeVar(msAlertStopCallback, kes::eSerializeType_String)
@@ -64,6 +69,11 @@ void cGameCamera::Setup(float afMinAngle, float afMaxAngle, float afMinStopTime,
   mfMinStopTime = afMinStopTime;
   mfMaxStopTime = afMaxStopTime;
   mfRotateSpeed = afRotateSpeed;
+  mfScriptMinSearchAngle = mfMinSearchAngle;
+  mfScriptMaxSearchAngle = mfMaxSearchAngle;
+  mfScriptMinStopTime = mfMinStopTime;
+  mfScriptMaxStopTime = mfMaxStopTime;
+  mfScriptRotateSpeed = mfRotateSpeed;
   msAlertStartCallback = asStartCallback;
   msAlertStopCallback = asStopCallback;
 }
@@ -240,6 +250,11 @@ void cGameCamera::SaveToSaveData(iGameEntity_SaveData* apSaveData) {
   pData->mfMinStopTime = mfMinStopTime;
   pData->mfMaxStopTime = mfMaxStopTime;
   pData->mfStopTime = mfStopTime;
+  pData->mfScriptMinSearchAngle = mfScriptMinSearchAngle;
+  pData->mfScriptMaxSearchAngle = mfScriptMaxSearchAngle;
+  pData->mfScriptRotateSpeed = mfScriptRotateSpeed;
+  pData->mfScriptMinStopTime = mfScriptMinStopTime;
+  pData->mfScriptMaxStopTime = mfScriptMaxStopTime;
   pData->mbAlerted = mbAlerted;
   pData->msAlertStartCallback = msAlertStartCallback;
   pData->msAlertStopCallback = msAlertStopCallback;
@@ -252,18 +267,31 @@ void cGameCamera::LoadFromSaveData(iGameEntity_SaveData* apSaveData) {
   // A sweep without end never turns back; a stop without end holds the camera for good.
   const char* sTurns = "more turns than any play makes";
   const char* sForever = "longer than any play";
+  const char* sSlow = "a speed no camera turns at";
+  // The sweep falls back to what the map's script set up, else to the camera's own; where it
+  // is in the sweep to the camera's own.
+  mfScriptMinSearchAngle = pData->mfScriptMinSearchAngle;
+  mfScriptMaxSearchAngle = pData->mfScriptMaxSearchAngle;
+  mfScriptRotateSpeed = pData->mfScriptRotateSpeed;
+  mfScriptMinStopTime = pData->mfScriptMinStopTime;
+  mfScriptMaxStopTime = pData->mfScriptMaxStopTime;
+  const cSavedAreaNumber vSweep[] = {
+      {{"mfMinSearchAngle", pData->mfMinSearchAngle, kSavedYawRange, sTurns, mfMinSearchAngle},
+       mfScriptMinSearchAngle},
+      {{"mfMaxSearchAngle", pData->mfMaxSearchAngle, kSavedYawRange, sTurns, mfMaxSearchAngle},
+       mfScriptMaxSearchAngle},
+      {{"mfRotateSpeed", pData->mfRotateSpeed, kes::kSpeedRange, sSlow, mfRotateSpeed}, mfScriptRotateSpeed},
+      {{"mfMinStopTime", pData->mfMinStopTime, kes::kTimeRange, sForever, mfMinStopTime}, mfScriptMinStopTime},
+      {{"mfMaxStopTime", pData->mfMaxStopTime, kes::kTimeRange, sForever, mfMaxStopTime}, mfScriptMaxStopTime},
+  };
+  LoadSavedScriptNumbers(vSweep, pData->msReadFrom, msName, "the camera keeps what its script gave",
+                         "the camera keeps its own");
   const cSavedNumber vNumbers[] = {
-      {"mfMinSearchAngle", pData->mfMinSearchAngle, kSavedYawRange, sTurns, mfMinSearchAngle},
-      {"mfMaxSearchAngle", pData->mfMaxSearchAngle, kSavedYawRange, sTurns, mfMaxSearchAngle},
       {"mfAngle", pData->mfAngle, kSavedYawRange, sTurns, mfAngle},
-      {"mfCurrentRotateSpeed", pData->mfCurrentRotateSpeed, kSavedSignedSpeedRange, "a speed no camera turns at",
-       mfCurrentRotateSpeed},
-      {"mfRotateSpeed", pData->mfRotateSpeed, kes::kSpeedRange, "a speed no camera turns at", mfRotateSpeed},
-      {"mfMinStopTime", pData->mfMinStopTime, kes::kTimeRange, sForever, mfMinStopTime},
-      {"mfMaxStopTime", pData->mfMaxStopTime, kes::kTimeRange, sForever, mfMaxStopTime},
+      {"mfCurrentRotateSpeed", pData->mfCurrentRotateSpeed, kSavedSignedSpeedRange, sSlow, mfCurrentRotateSpeed},
       {"mfStopTime", pData->mfStopTime, kSavedCountdownRange, sForever, mfStopTime},
   };
-  LoadSavedNumbers(vNumbers, pData->msReadFrom, msName, "the camera keeps what its script gave");
+  LoadSavedNumbers(vNumbers, pData->msReadFrom, msName, "the camera keeps its own");
   msAlertStartCallback = pData->msAlertStartCallback;
   msAlertStopCallback = pData->msAlertStopCallback;
   SetAlerted(pData->mbAlerted);

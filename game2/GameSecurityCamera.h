@@ -26,6 +26,12 @@ class cGameCamera_SaveData : public iGameEntity_SaveData {
   float mfMinStopTime = 0;
   float mfMaxStopTime = 0;
   float mfStopTime = 0;
+  /// What the map's script gave of the sweep (Setup); not given (NaN) when it gave none.
+  float mfScriptMinSearchAngle = kAreaScriptNotGiven;
+  float mfScriptMaxSearchAngle = kAreaScriptNotGiven;
+  float mfScriptRotateSpeed = kAreaScriptNotGiven;
+  float mfScriptMinStopTime = kAreaScriptNotGiven;
+  float mfScriptMaxStopTime = kAreaScriptNotGiven;
   bool mbAlerted = false;
   kes::tString msAlertStartCallback;
   kes::tString msAlertStopCallback;
@@ -91,6 +97,13 @@ class cGameCamera : public iGameEntity, public kes::iPhysicsRayCallback {
   float mfMinStopTime = 2;
   float mfMaxStopTime = 2;
   float mfRotateSpeed = 0.5f;
+  /// The sweep as the map's script set it up, which a refused saved number falls back to (the
+  /// script runs at the map's first visit only). NaN: none given.
+  float mfScriptMinSearchAngle = kAreaScriptNotGiven;
+  float mfScriptMaxSearchAngle = kAreaScriptNotGiven;
+  float mfScriptRotateSpeed = kAreaScriptNotGiven;
+  float mfScriptMinStopTime = kAreaScriptNotGiven;
+  float mfScriptMaxStopTime = kAreaScriptNotGiven;
   kes::tString msAlertStartCallback;
   kes::tString msAlertStopCallback;
   float mfAngle = 0;

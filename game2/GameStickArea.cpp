@@ -33,6 +33,7 @@ kSerializeVarLeftToOwner(mfAttachedBodyMass, kes::eSerializeType_Float32)
 kSerializeVarLeftToOwner(mfSetMtxTime, kes::eSerializeType_Float32)
 kSerializeVar(mbCheckCenterInArea, kes::eSerializeType_Bool)
 kSerializeVarLeftToOwner(mfPoseTime, kes::eSerializeType_Float32)
+kSerializeVarLeftToOwner(mfScriptPoseTime, kes::eSerializeType_Float32)
 kSerializeVar(msLastAttachedBody, kes::eSerializeType_String)
 kSerializeVar(mbLastPulledByHand, kes::eSerializeType_Bool)
 kEndSerialize()
@@ -290,6 +291,7 @@ void cGameStickArea::SaveToSaveData(iGameEntity_SaveData* apSaveData) {
   pData->mfSetMtxTime = std::min(mfSetMtxTime, kPoseProgressRange.mfMax);
   pData->mbCheckCenterInArea = mbCheckCenterInArea;
   pData->mfPoseTime = mfPoseTime;
+  pData->mfScriptPoseTime = mfScriptPoseTime;
   kes::iPhysicsBody* pLast = mpLastAttachedBody.Get();
   pData->msLastAttachedBody = pLast ? pLast->GetName() : "";
   // The hand's throw is not kept by a save, nor when the map is left: a body thrown is written as
@@ -309,16 +311,15 @@ void cGameStickArea::LoadFromSaveData(iGameEntity_SaveData* apSaveData) {
   mbCanDeatch = pData->mbCanDeatch;
   mbCheckCenterInArea = pData->mbCheckCenterInArea;
 
-  // 0 or less is at once, however a script gave it.
-  const float fPoseTime = pData->mfPoseTime < 0 ? 0 : pData->mfPoseTime;
-  const kes::tString sPoseWhy =
-      UnusableSavedNumber(fPoseTime, kPoseTimeRange, "longer than a move into the pose takes");
-  if (sPoseWhy.empty()) {
-    mfPoseTime = fPoseTime;
-  } else {
-    mfPoseTime = kDefaultPoseTime;
-    WarnSavedValue(pData->msReadFrom, msName, "", "mfPoseTime", sPoseWhy, "the area takes its default pose time");
-  }
+  // 0 or less is at once, however a script gave it. A refused one takes the script's.
+  auto AtOnce = [](float afTime) { return afTime < 0 ? 0 : afTime; };
+  const char* const sLonger = "longer than a move into the pose takes";
+  mfScriptPoseTime = pData->mfScriptPoseTime;
+  const float fPoseTime = AtOnce(pData->mfPoseTime), fScriptPoseTime = AtOnce(mfScriptPoseTime);
+  mfPoseTime = kDefaultPoseTime;
+  LoadSavedScriptValue("mfPoseTime", fPoseTime, UnusableSavedNumber(fPoseTime, kPoseTimeRange, sLonger),
+                       fScriptPoseTime, UnusableSavedNumber(fScriptPoseTime, kPoseTimeRange, sLonger), mfPoseTime,
+                       pData->msReadFrom, msName, kAreaKeepsScripts, "the area takes its default pose time");
   // The move's progress is checked once the held body is known.
   mfSetMtxTime = pData->mfSetMtxTime;
 }

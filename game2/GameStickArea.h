@@ -30,6 +30,8 @@ class cGameStickArea_SaveData : public iGameEntity_SaveData {
   float mfSetMtxTime = kNotGiven;
   bool mbCheckCenterInArea = true;
   float mfPoseTime = kNotGiven;
+  /// The pose time the map's script gave; not given when it gave none.
+  float mfScriptPoseTime = kNotGiven;
   /// The body last let go, which the area leaves alone until it has left the box, and whether
   /// the player pulled it out by hand (taken back once let go inside) rather than a script let it
   /// go or the player threw it (free until it has left). Empty and false in a save made before
@@ -87,6 +89,9 @@ class cGameStickArea : public iGameEntity {
   /// Seconds the move into the pose takes; 0 or less: at once.
   static constexpr float kDefaultPoseTime = 0.2f;
   float mfPoseTime = kDefaultPoseTime;
+  /// The pose time as the map's script gave it, which a refused saved one falls back to (the
+  /// script sets the area up at the map's first visit only). NaN: none given.
+  float mfScriptPoseTime = std::numeric_limits<float>::quiet_NaN();
   bool mbCanDeatch = true;
 
   /// Progress of the move into the pose: from 0 up to 1 and a little above; the pose applied

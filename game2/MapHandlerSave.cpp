@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "EngineSaveData.h"
@@ -59,6 +60,36 @@ const char* GetAreaLoaderName(int alType) {
     default:
       return nullptr;
   }
+}
+
+/// What the lines about a record name as its source: the save file, or the state saved in this run.
+tString SavedSource(const iGameEntity_SaveData* apData) {
+  return apData->msReadFrom.empty() ? tString("Saved state") : apData->msReadFrom;
+}
+
+/// The entity type an area loader's name makes; -1 for a name no area loader has.
+int GetAreaLoaderType(const tString& asLoader) {
+  for (int lType = 0; lType <= eGameEntityType_VentArea; ++lType) {
+    const char* sName = GetAreaLoaderName(lType);
+    if (sName && asLoader == sName) return lType;
+  }
+  return -1;
+}
+
+/// The kind of entity a saved record is made again as: the map's, whatever the record says. An
+/// entity file gives its entity's kind; an area of the map has the kind the map gives it, and a
+/// record that names another (an edited or damaged file) is told once and corrected. An area the
+/// map does not have (made by a script) is made as its record says.
+void KeepMapKind(cWorld3D* apWorld, iGameEntity_SaveData* apData) {
+  if (!apData->msFileName.empty()) return;
+  cAreaEntity* pArea = apWorld->GetAreaEntity(apData->msName);
+  const int lMapType = pArea ? GetAreaLoaderType(pArea->msType) : -1;
+  if (lMapType < 0 || lMapType == apData->mType) return;
+  const tString sWhy = apData->mType == kSavedEntityTypeNotGiven
+                           ? tString("is not given or not a whole number")
+                           : "is kind " + std::to_string(apData->mType) + ", not the map's " + pArea->msType + " area";
+  WarnSavedValue(apData->msReadFrom, apData->msName, "", "mType", sWhy, "the entity keeps the kind the map gives it");
+  apData->mType = lMapType;
 }
 
 /// Where a saved entity is made again: its saved placement, or when that can't be used, the
@@ -327,6 +358,7 @@ void cMapHandler::LoadSaveData(cSavedWorld* apSavedWorld) {
     iGameEntity* pBefore = mpLatestEntity;
     mpLatestEntity = nullptr;
 
+    KeepMapKind(pWorld, pData);
     cMatrixf mtxPlace;
     if (!GetSavedEntityPlace(pWorld, pData, &mtxPlace)) {
       mpLatestEntity = pBefore;
@@ -342,7 +374,8 @@ void cMapHandler::LoadSaveData(cSavedWorld* apSavedWorld) {
       iArea3DLoader* pLoader = sLoader && pResources ? pResources->GetArea3DLoader(sLoader) : nullptr;
       cVector3f vSize(0, 0, 0);
       if (pLoader && !GetAreaSaveDataSize(pData, &vSize)) {
-        Warning("Area '%s' has no registered size in its record; it is not recreated\n", pData->msName.c_str());
+        Warning("%s: entity '%s': its record holds no area size; it is not made again\n",
+                SavedSource(pData).c_str(), pData->msName.c_str());
         pLoader = nullptr;
       }
       if (pLoader && !GetSavedAreaSize(pWorld, pData, &vSize)) pLoader = nullptr;
@@ -351,8 +384,8 @@ void cMapHandler::LoadSaveData(cSavedWorld* apSavedWorld) {
 
     if (mpLatestEntity == nullptr) {
       if (!pData->msFileName.empty()) {
-        Warning("Entity file '%s' made no game entity for '%s'; its saved state is not applied\n",
-                pData->msFileName.c_str(), pData->msName.c_str());
+        Warning("%s: entity '%s': its entity file '%s' made no game entity; its saved state is not applied\n",
+                SavedSource(pData).c_str(), pData->msName.c_str(), pData->msFileName.c_str());
       }
       mpLatestEntity = pBefore;
       continue;
@@ -362,8 +395,10 @@ void cMapHandler::LoadSaveData(cSavedWorld* apSavedWorld) {
     const std::unique_ptr<iGameEntity_SaveData> pOwnKind(mpLatestEntity->CreateSaveData());
     const tString sOwnClass = pOwnKind ? pOwnKind->Serialize_GetTopClass() : tString();
     if (sOwnClass != pData->Serialize_GetTopClass()) {
-      Warning("Entity '%s' keeps its state in a %s, but its saved record is a %s; its saved state is not applied\n",
-              pData->msName.c_str(), sOwnClass.c_str(), pData->Serialize_GetTopClass().c_str());
+      Warning("%s: entity '%s': it keeps its state in a %s, but its saved record is a %s; its saved state is not "
+              "applied\n",
+              SavedSource(pData).c_str(), pData->msName.c_str(), sOwnClass.c_str(),
+              pData->Serialize_GetTopClass().c_str());
       continue;
     }
     mpLatestEntity->LoadFromSaveData(pData);

@@ -252,6 +252,7 @@ void cPlayer::Reset() {
   DeleteCollideScripts();
   msFlashLightLowCallback = "";
   mfFlashLightLowLimit = 0;
+  msHoldEntity.clear();
 
   mpDeath->Reset();
   mpFlashLight->Reset();

@@ -320,6 +320,8 @@ class cPlayer final : public kes::iUpdateable {
   bool mbRotateWithPlayer = false;
   bool mbUseNormalMass = false;
   float mfGrabMassMul = 0;
+  /// The entity that gave the numbers above, by name: a refused saved number takes its.
+  kes::tString msHoldEntity;
   bool mbCanBeThrown = false;
   bool mbCanBePulled = false;
   float mfCurrentMaxInteractDist = 0;

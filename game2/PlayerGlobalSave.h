@@ -42,6 +42,8 @@ class cPlayer_GlobalSave : public kes::iSerializable {
   bool mbRotateWithPlayer = false;
   bool mbUseNormalMass = false;
   float mfGrabMassMul = 0;
+  /// The entity that gave the hold numbers above; empty when none did.
+  kes::tString msHoldEntity;
   bool mbActive = true;
   float mfHeightAdd = 0;
   float mfSpeedMul = 1;          // not read back

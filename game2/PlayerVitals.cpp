@@ -312,6 +312,7 @@ void cPlayer::SaveToGlobal(cPlayer_GlobalSave* apSave) {
   apSave->mbRotateWithPlayer = mbRotateWithPlayer;
   apSave->mbUseNormalMass = mbUseNormalMass;
   apSave->mfGrabMassMul = mfGrabMassMul;
+  apSave->msHoldEntity = msHoldEntity;
 
   apSave->mbActive = mbActive;
   apSave->mfHeightAdd = mfHeightAdd;
@@ -365,17 +366,34 @@ void cPlayer::LoadFromGlobal(cPlayer_GlobalSave* apSave) {
   mlStat_NumOfNotes = apSave->mlStat_NumOfNotes;
   mlStat_Collectables = apSave->mlStat_Collectables;
   mlStat_GameTime = apSave->mlStat_GameTime;
-  // A hold multiplies the hand's push by these: past them a body taken up would be flung.
-  const cSavedNumber vHold[] = {
-      {"mfForwardUpMul", apSave->mfForwardUpMul, kSavedSignedFactorRange, "a push no hand gives", mfForwardUpMul},
-      {"mfForwardRightMul", apSave->mfForwardRightMul, kSavedSignedFactorRange, "a push no hand gives",
-       mfForwardRightMul},
-      {"mfUpMul", apSave->mfUpMul, kSavedSignedFactorRange, "a push no hand gives", mfUpMul},
-      {"mfRightMul", apSave->mfRightMul, kSavedSignedFactorRange, "a push no hand gives", mfRightMul},
-      {"mfGrabMassMul", apSave->mfGrabMassMul, kes::kFactorRange, "a pull no hand gives", mfGrabMassMul},
+  // A hold multiplies the hand's push by these: past them a body taken up would be flung. A
+  // refused one takes what the entity that gave them gives when the map holds it, else the
+  // entity files' default: nothing taken up is held with none.
+  msHoldEntity = apSave->msHoldEntity;
+  iGameEntity* pGiver =
+      msHoldEntity.empty() || !mpInit->mpMapHandler ? nullptr : mpInit->mpMapHandler->GetGameEntity(msHoldEntity, false);
+  const cHoldNumbers fileDefault;
+  const cHoldNumbers given = pGiver ? pGiver->GetHoldNumbers() : fileDefault;
+  mfForwardUpMul = fileDefault.mfForwardUpMul;
+  mfForwardRightMul = fileDefault.mfForwardRightMul;
+  mfUpMul = fileDefault.mfUpMul;
+  mfRightMul = fileDefault.mfRightMul;
+  mfGrabMassMul = fileDefault.mfGrabMassMul;
+  const char* const sPush = "a push no hand gives";
+  const cSavedAreaNumber vHold[] = {
+      {{"mfForwardUpMul", apSave->mfForwardUpMul, kSavedSignedFactorRange, sPush, mfForwardUpMul},
+       given.mfForwardUpMul},
+      {{"mfForwardRightMul", apSave->mfForwardRightMul, kSavedSignedFactorRange, sPush, mfForwardRightMul},
+       given.mfForwardRightMul},
+      {{"mfUpMul", apSave->mfUpMul, kSavedSignedFactorRange, sPush, mfUpMul}, given.mfUpMul},
+      {{"mfRightMul", apSave->mfRightMul, kSavedSignedFactorRange, sPush, mfRightMul}, given.mfRightMul},
+      {{"mfGrabMassMul", apSave->mfGrabMassMul, kes::kFactorRange, "a pull no hand gives", mfGrabMassMul},
+       given.mfGrabMassMul},
   };
-  LoadSavedNumbers(vHold, apSave->msReadFrom, kSavedPlayerName,
-                   "the player keeps his own, until the next thing he takes up gives its");
+  const std::string sKeptGiven = "the player keeps what '" + msHoldEntity + "' gives";
+  LoadSavedScriptNumbers(vHold, apSave->msReadFrom, kSavedPlayerName,
+                         pGiver ? sKeptGiven.c_str() : "the player keeps the entity files' default",
+                         "the player keeps the entity files' default");
   mbPickAtPoint = apSave->mbPickAtPoint;
   mbRotateWithPlayer = apSave->mbRotateWithPlayer;
   mbUseNormalMass = apSave->mbUseNormalMass;

@@ -3,6 +3,8 @@
 // the records the map handler and the game music handler keep for all maps. Member names are
 // the keys a save file holds.
 
+#include <limits>
+
 #include "EngineSaveData.h"
 #include "GameTypes.h"
 #include "game/ScriptVar.h"
@@ -39,6 +41,9 @@ class cSaveWorldSoundEnv : public kes::iSerializable {
   int mlPriority = 0;
 };
 
+/// A value a map's script gave its world, as the record holds it before one is given.
+constexpr float kSavedWorldScriptNotGiven = std::numeric_limits<float>::quiet_NaN();
+
 /// One portal of a saved sector.
 class cSavedWorldSectorPortal : public kes::iSerializable {
   kSerializableClassInit(cSavedWorldSectorPortal)
@@ -55,6 +60,9 @@ class cSavedWorldSector : public kes::iSerializable {
  public:
   kes::tString msId;
   kes::cColor mAmbientColor;
+  /// The ambient the map's script gave the sector; not given (NaN) when it gave none.
+  kes::cColor mScriptAmbientColor{kSavedWorldScriptNotGiven, kSavedWorldScriptNotGiven, kSavedWorldScriptNotGiven,
+                                  kSavedWorldScriptNotGiven};
   kes::cContainerList<cSavedWorldSectorPortal> mlstPortals;
 };
 
@@ -101,6 +109,17 @@ class cSavedWorld : public kes::iSerializable {
   kes::cColor mSkyboxColor;
   /// Empty when the renderer has no sky-box texture.
   kes::tString msSkyboxFile;
+  /// What the map's script gave of the above (the world's kes::cWorldScriptLook): a refused value
+  /// falls back to it, as the script runs at a map's visits but not at a saved game's load. Not
+  /// given (NaN) when it gave none.
+  kes::cColor mScriptAmbientColor{kSavedWorldScriptNotGiven, kSavedWorldScriptNotGiven, kSavedWorldScriptNotGiven,
+                                  kSavedWorldScriptNotGiven};
+  float mfScriptFogStartDist = kSavedWorldScriptNotGiven;
+  float mfScriptFogEndDist = kSavedWorldScriptNotGiven;
+  kes::cColor mScriptFogColor{kSavedWorldScriptNotGiven, kSavedWorldScriptNotGiven, kSavedWorldScriptNotGiven,
+                              kSavedWorldScriptNotGiven};
+  kes::cColor mScriptSkyboxColor{kSavedWorldScriptNotGiven, kSavedWorldScriptNotGiven, kSavedWorldScriptNotGiven,
+                                 kSavedWorldScriptNotGiven};
 
   cSaveWorldSoundEnv mDefaultSoundEnv;
   kes::cContainerList<cSaveWorldSoundEnv> mlstSoundEnvs;

@@ -62,6 +62,10 @@ constexpr size_t kMaxNameBytes = 255;
 constexpr float kSoundFlushStep = 1.0f / 60.0f;
 /// The game music handler's levels: priorities 0 to 10.
 constexpr int kMaxMusicPrio = 10;
+/// What a map keeps of its look when a saved value is refused: what its script gave, or what its
+/// load set.
+constexpr const char* kMapKeepsScripts = "the map keeps the value its script gave";
+constexpr const char* kMapKeepsOwn = "the map keeps its own";
 
 size_t Utf8Length(const kes::tWString& asText) { return kes::cString::To8Char(asText).size(); }
 
@@ -178,12 +182,20 @@ void cSaveHandler::SaveData(const kes::tString& asName) {
 
     pSavedWorld->mlstSectors.Clear();
     kes::cWorld3D* pWorld = pGame->GetScene()->GetWorld3D();
+    const kes::cWorldScriptLook look = pWorld ? pWorld->GetScriptLook() : kes::cWorldScriptLook();
+    pSavedWorld->mScriptAmbientColor = look.mAmbientColor;
+    pSavedWorld->mfScriptFogStartDist = look.mfFogStart;
+    pSavedWorld->mfScriptFogEndDist = look.mfFogEnd;
+    pSavedWorld->mScriptFogColor = look.mFogColor;
+    pSavedWorld->mScriptSkyboxColor = look.mSkyboxColor;
     kes::cPortalContainer* pPortals = pWorld ? pWorld->GetPortalContainer() : nullptr;
     if (pPortals) {
       for (auto& entry : *pPortals->GetSectorMap()) {
         cSavedWorldSector sector;
         sector.msId = entry.second->GetName();
         sector.mAmbientColor = entry.second->GetAmbientColor();
+        const auto scriptIt = look.m_mapSectorAmbients.find(sector.msId);
+        if (scriptIt != look.m_mapSectorAmbients.end()) sector.mScriptAmbientColor = scriptIt->second;
         for (kes::cPortal* pPortal : *entry.second->GetPortalList()) {
           cSavedWorldSectorPortal portal;
           portal.mlId = pPortal->GetId();
@@ -215,26 +227,36 @@ void cSaveHandler::LoadData(const kes::tString& asName) {
 
   if (kes::cGame* pGame = mpInit->mpGame) {
     kes::cRenderer3D* pRenderer = pGame->GetGraphics()->GetRenderer3D();
-    // What is refused stays as the map's load set it.
+    // What is refused takes what the map's script gave, else stays as the map's load set it. The
+    // world keeps the script's values again, for the next save.
     const kes::tString& sSource = pSavedWorld->msReadFrom;
     const kes::tString& sMap = pSavedWorld->msName;
-    const char* sKept = "the map keeps its own";
+    kes::cWorld3D* pWorld = pGame->GetScene()->GetWorld3D();
+    kes::cWorldScriptLook look;
+    look.mAmbientColor = pSavedWorld->mScriptAmbientColor;
+    look.mfFogStart = pSavedWorld->mfScriptFogStartDist;
+    look.mfFogEnd = pSavedWorld->mfScriptFogEndDist;
+    look.mFogColor = pSavedWorld->mScriptFogColor;
+    look.mSkyboxColor = pSavedWorld->mScriptSkyboxColor;
+    auto LoadColor = [&](const char* asKey, const kes::cColor& aSaved, const kes::cColor& aScript, kes::cColor& aTo,
+                         const kes::tString& asSector = "") {
+      LoadSavedScriptValue(asKey, aSaved, UnusableSavedColor(aSaved), aScript, UnusableSavedColor(aScript), aTo,
+                           sSource, sMap, kMapKeepsScripts, kMapKeepsOwn, asSector, "sector");
+    };
     kes::cColor ambient = pRenderer->GetAmbientColor(), fogColor = pRenderer->GetFogColor();
     kes::cColor skyColor = pRenderer->GetSkyBoxColor();
-    LoadSavedValue("mAmbientColor", pSavedWorld->mAmbientColor, UnusableSavedColor(pSavedWorld->mAmbientColor), ambient,
-                   sSource, sMap, sKept);
-    LoadSavedValue("mFogColor", pSavedWorld->mFogColor, UnusableSavedColor(pSavedWorld->mFogColor), fogColor, sSource,
-                   sMap, sKept);
-    LoadSavedValue("mSkyboxColor", pSavedWorld->mSkyboxColor, UnusableSavedColor(pSavedWorld->mSkyboxColor), skyColor,
-                   sSource, sMap, sKept);
+    LoadColor("mAmbientColor", pSavedWorld->mAmbientColor, look.mAmbientColor, ambient);
+    LoadColor("mFogColor", pSavedWorld->mFogColor, look.mFogColor, fogColor);
+    LoadColor("mSkyboxColor", pSavedWorld->mSkyboxColor, look.mSkyboxColor, skyColor);
     float fFogStart = pRenderer->GetFogStart(), fFogEnd = pRenderer->GetFogEnd();
     // A view reaches past a map's bounds, but not this far.
     constexpr kes::cNumberRange kFogRange{0, 100000};
-    const cSavedNumber vFog[] = {
-        {"mfFogStartDist", pSavedWorld->mfFogStartDist, kFogRange, "farther than any view", fFogStart},
-        {"mfFogEndDist", pSavedWorld->mfFogEndDist, kFogRange, "farther than any view", fFogEnd},
+    const cSavedAreaNumber vFog[] = {
+        {{"mfFogStartDist", pSavedWorld->mfFogStartDist, kFogRange, "farther than any view", fFogStart},
+         look.mfFogStart},
+        {{"mfFogEndDist", pSavedWorld->mfFogEndDist, kFogRange, "farther than any view", fFogEnd}, look.mfFogEnd},
     };
-    LoadSavedNumbers(vFog, sSource, sMap, sKept);
+    LoadSavedScriptNumbers(vFog, sSource, sMap, kMapKeepsScripts, kMapKeepsOwn);
     pRenderer->SetAmbientColor(ambient);
     pRenderer->SetFogActive(pSavedWorld->mbFogActive);
     pRenderer->SetFogStart(fFogStart);
@@ -244,16 +266,16 @@ void cSaveHandler::LoadData(const kes::tString& asName) {
     pRenderer->SetSkyBoxActive(pSavedWorld->mbSkyboxActive);
     pRenderer->SetSkyBoxColor(skyColor);
 
-    kes::cWorld3D* pWorld = pGame->GetScene()->GetWorld3D();
     kes::cPortalContainer* pPortals = pWorld ? pWorld->GetPortalContainer() : nullptr;
     kes::cContainerListIterator<cSavedWorldSector> sectorIt = pSavedWorld->mlstSectors.GetIterator();
     while (pPortals && sectorIt.HasNext()) {
       cSavedWorldSector& saved = sectorIt.Next();
       kes::cSector* pSector = pPortals->GetSector(saved.msId);
       if (pSector == nullptr) continue;
+      if (UnusableSavedColor(saved.mScriptAmbientColor).empty())
+        look.m_mapSectorAmbients[saved.msId] = saved.mScriptAmbientColor;
       kes::cColor sectorAmbient = pSector->GetAmbientColor();
-      LoadSavedValue("mAmbientColor", saved.mAmbientColor, UnusableSavedColor(saved.mAmbientColor), sectorAmbient,
-                     sSource, sMap, sKept, saved.msId, "sector");
+      LoadColor("mAmbientColor", saved.mAmbientColor, saved.mScriptAmbientColor, sectorAmbient, saved.msId);
       pSector->SetAmbientColor(sectorAmbient);
       kes::cContainerListIterator<cSavedWorldSectorPortal> portalIt = saved.mlstPortals.GetIterator();
       while (portalIt.HasNext()) {
@@ -261,6 +283,8 @@ void cSaveHandler::LoadData(const kes::tString& asName) {
         if (kes::cPortal* pPortal = pSector->GetPortal(savedPortal.mlId)) pPortal->SetActive(savedPortal.mbActive);
       }
     }
+
+    if (pWorld) pWorld->GetScriptLook() = look;
 
     if (!pSavedWorld->msSkyboxFile.empty()) {
       kes::iTexture* pTexture = pGame->GetResources()->GetTextureManager()->CreateCubeMap(

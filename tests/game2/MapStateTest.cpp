@@ -567,9 +567,9 @@ TEST_CASE("game entities are made anew from their records, each record going to 
 
   kestest::cLogCapture log("mapstate_entities");
   rig.mpSaveHandler->LoadData("map01");
-  CHECK(log.Has("made no game entity for 'ghost'"));
+  CHECK(log.Has("entity 'ghost': its entity file 'mute.ent' made no game entity"));
   CHECK(log.Has("No loader for area type 'link' found!"));
-  CHECK(log.Has("Entity 'crate2' keeps its state in a cThingData, but its saved record is a cAreaData"));
+  CHECK(log.Has("entity 'crate2': it keeps its state in a cThingData, but its saved record is a cAreaData"));
 
   REQUIRE(gsetLiveEntities.size() == 3);
   cThing* pThing = nullptr;

@@ -14,10 +14,14 @@
 #include <vector>
 
 #include "GameAreaContents.h"
+#include "GameDamageArea.h"
 #include "GameEnemy.h"
 #include "GameEntity.h"
 #include "GameForceArea.h"
+#include "GameLink.h"
 #include "GameLiquidArea.h"
+#include "GameSaveArea.h"
+#include "GameStickArea.h"
 #include "Init.h"
 #include "MapHandler.h"
 #include "Player.h"
@@ -25,6 +29,9 @@
 #include "SaveHandler.h"
 #include "ScriptGameRig.h"
 #include "TestSupport.h"
+#include "game/Game.h"
+#include "graphics/Graphics.h"
+#include "graphics/Renderer3D.h"
 #include "physics/CharacterBody.h"
 #include "physics/PhysicsBody.h"
 #include "physics/PhysicsController.h"
@@ -33,10 +40,11 @@
 #include "physics/PhysicsJointSlider.h"
 #include "physics/PhysicsWorld.h"
 #include "scene/Camera3D.h"
-#include "scene/Scene.h"
 #include "scene/Light3D.h"
 #include "scene/MeshEntity.h"
+#include "scene/PortalContainer.h"
 #include "scene/Scene.h"
+#include "scene/Sector.h"
 #include "scene/World3D.h"
 #include "system/SerializeClass.h"
 
@@ -131,6 +139,7 @@ TEST_CASE("a saved number that no area, joint, move or player can use is named o
   pPlayer->GetCamera()->SetYaw(fStartYaw + 1);
   pPlayer->mfGrabMassMul = 0.5f;
   pPlayer->mfUpMul = 2;
+  pPlayer->msHoldEntity = "Crate1";
 
   // The crate on its way to a point a metre above it.
   auto Crate = [&] { return game.Entity("Crate1"); };
@@ -145,15 +154,17 @@ TEST_CASE("a saved number that no area, joint, move or player can use is named o
   while (jointIt.HasNext()) {
     kes::iPhysicsJoint* pJoint = jointIt.Next();
     if (!pJoint->IsSaved()) continue;
-    const bool bLimited = pJoint->GetType() == kes::ePhysicsJointType_Hinge ||
-                          pJoint->GetType() == kes::ePhysicsJointType_Slider;
+    const bool bLimited =
+        pJoint->GetType() == kes::ePhysicsJointType_Hinge || pJoint->GetType() == kes::ePhysicsJointType_Slider;
     if (pLimited == nullptr && bLimited) pLimited = pJoint;
     if (pDriven == nullptr && pJoint->GetControllerIterator().HasNext()) pDriven = pJoint;
   }
   REQUIRE(pLimited != nullptr);
   REQUIRE(pDriven != nullptr);
   const std::string sLimited = pLimited->GetName(), sDriven = pDriven->GetName();
-  auto Joint = [&](const std::string& asName) { return game.init.mpGame->GetScene()->GetWorld3D()->GetPhysicsWorld()->GetJoint(asName); };
+  auto Joint = [&](const std::string& asName) {
+    return game.init.mpGame->GetScene()->GetWorld3D()->GetPhysicsWorld()->GetJoint(asName);
+  };
   auto Limits = [&](kes::iPhysicsJoint* apJoint) {
     if (auto* pHinge = dynamic_cast<kes::iPhysicsJointHinge*>(apJoint))
       return std::make_pair(pHinge->GetMinAngle(), pHinge->GetMaxAngle());
@@ -232,8 +243,9 @@ TEST_CASE("a saved number that no area, joint, move or player can use is named o
       {Entity("Player"), sPlayer, "", "mfYaw", "1e30", Yaw},
       {Entity("Player"), sPlayer, "", "mfPitch", "-7", Yaw},
       {Entity("Player"), sPlayer, "", "mfYaw", "nan", Yaw},
-      {Entity("Player"), sPlayer, "", "mfGrabMassMul", "1e30", [&] { return pPlayer->mfGrabMassMul == 0.5f; }},
-      {Entity("Player"), sPlayer, "", "mfUpMul", "-1e30", [&] { return pPlayer->mfUpMul == 2; }},
+      // A hold's number the crate's file gives: its own, and the entity files' default.
+      {Entity("Player"), sPlayer, "", "mfGrabMassMul", "1e30", [&] { return pPlayer->mfGrabMassMul == 0.6f; }},
+      {Entity("Player"), sPlayer, "", "mfUpMul", "-1e30", [&] { return pPlayer->mfUpMul == 1; }},
   };
   CheckCases(editor, sSave, vCases);
 }
@@ -529,5 +541,208 @@ TEST_CASE("a refused saved number of an area falls back to what its map's script
     CHECK(scriptgame::Has(sLog, Entity(row.msArea) + ": saved '" + row.msKey + "' "));
     CHECK(scriptgame::Has(sLog, "; the area keeps its own"));
     CHECK(row.mKept());
+  }
+}
+
+TEST_CASE("a refused saved number a map's script gave falls back to it, and a saved kind never changes the map's") {
+  // The ambient the cellars' script gives, and the kennels' sector ambient.
+  const kes::cColor scriptAmbient(0.1f, 0.1f, 0.1f, 1), kennelsAmbient(2.0f, 1.9f, 1.75f, 1);
+  auto Ambient = [](scriptgame::cScriptGame& aGame) {
+    return aGame.init.mpGame->GetGraphics()->GetRenderer3D()->GetAmbientColor();
+  };
+  auto SectorAmbient = [](scriptgame::cScriptGame& aGame, const char* asSector) {
+    kes::cSector* pSector = aGame.init.mpGame->GetScene()->GetWorld3D()->GetPortalContainer()->GetSector(asSector);
+    REQUIRE(pSector != nullptr);
+    return pSector->GetAmbientColor();
+  };
+  const std::string sWorld = "type=\"cSavedWorld\"", sPlayer = "type=\"cPlayer_GlobalSave\"";
+  std::string sAmbientEdited;  // the cellars' save with its ambient refused, for a fresh game
+  struct cRow {
+    std::string msEntity;  // as the line names it
+    std::string msAnchor;  // what finds the record; empty for the entity's name
+    const char* msKey;
+    const char* msValue;
+    std::string msLine;  // what the one line says after the key's name
+    std::function<bool()> mKept;
+  };
+  // Each row's edit loaded from the save, and from a save made after that load (what the script
+  // gave is saved again): one line naming the file, the entity and the key, and the value kept.
+  auto CheckRows = [&](cSaveEditor& aEditor, const std::string& asSave, const std::vector<cRow>& avRows) {
+    for (const cRow& row : avRows) {
+      INFO(row.msEntity << " " << std::string(row.msKey) << "=" << std::string(row.msValue));
+      std::string sFrom = asSave;
+      for (int lSave = 0; lSave < 2; ++lSave) {
+        INFO("save " << lSave);
+        const std::string sEdited = saveedit::WithRecordValue(
+            sFrom, row.msAnchor.empty() ? Named(row.msEntity) : row.msAnchor, row.msKey, row.msValue);
+        const cSaveEditor::cLoaded loaded = aEditor.Load(sEdited);
+        INFO(loaded.msLog);
+        CHECK(scriptgame::Count(loaded.msLog, "WARNING: ") == 1);
+        CHECK(scriptgame::Count(loaded.msLog, "ERROR: ") == 0);
+        CHECK(scriptgame::Has(loaded.msLog, "WARNING: Save file '" + loaded.msPath + "': entity '" + row.msEntity +
+                                                "'"));
+        CHECK(scriptgame::Has(loaded.msLog, "saved '" + std::string(row.msKey) + "' "));
+        CHECK(scriptgame::Has(loaded.msLog, "; " + row.msLine));
+        CHECK(row.mKept());
+        if (row.msAnchor == sWorld && std::string(row.msKey) == "mAmbientColor") sAmbientEdited = sEdited;
+        sFrom = aEditor.Save();
+      }
+    }
+  };
+  {
+    // The cellars' script sets the link to the vault up with fades of 1 s and the dog's route with
+    // waits of 1.5 s at its first visit only, and gives the map and its rooms their ambients at
+    // each visit; the map makes the save point a save area.
+    scriptgame::cScriptGame game("map03_cellars.dae", "FromVault");
+    cSaveEditor editor{game};
+    kes::cRenderer3D* pRenderer = game.init.mpGame->GetGraphics()->GetRenderer3D();
+    cPlayer* pPlayer = game.init.mpPlayer;
+    auto Link = [&] { return dynamic_cast<cGameLink*>(game.Entity("ToVault")); };
+    auto Dog = [&] { return dynamic_cast<iGameEnemy*>(game.Entity("CellarsDog")); };
+    REQUIRE(Link() != nullptr);
+    REQUIRE(Dog() != nullptr);
+    REQUIRE(Link()->mfFadeInTime == 1);
+    REQUIRE(Dog()->mvPatrolNodes.size() == 4);
+    REQUIRE(Dog()->mvPatrolNodes[0].mfWaitTime == 1.5f);
+    REQUIRE(dynamic_cast<cGameSaveArea*>(game.Entity("CellarsSave")) != nullptr);
+    REQUIRE(Ambient(game) == scriptAmbient);
+    REQUIRE(SectorAmbient(game, "CellarsKennels") == kennelsAmbient);
+    // A script's fog, which the play then changes; the crate's numbers, which the play changes
+    // too, in the player's hand.
+    game.Run("SetFogProperties(2.0f, 30.0f, 0.2f, 0.3f, 0.4f);");
+    pRenderer->SetFogEnd(50);
+    pRenderer->SetFogColor(kes::cColor(1, 1, 1, 1));
+    REQUIRE(game.Entity("CellarsCrate") != nullptr);
+    pPlayer->msHoldEntity = "CellarsCrate";
+    pPlayer->mfGrabMassMul = 0.25f;
+    const std::string sSave = editor.Save();
+    {
+      const cSaveEditor::cLoaded loaded = editor.Load(sSave);
+      INFO(loaded.msLog);
+      CHECK(scriptgame::Count(loaded.msLog, "WARNING: ") == 0);
+      CHECK(pRenderer->GetFogEnd() == 50);
+      CHECK(pPlayer->mfGrabMassMul == 0.25f);
+    }
+
+    const std::string sScripts = "the area keeps the value its map's script gave";
+    const std::string sNodeScripts = "the node keeps the wait the map's script gave";
+    const std::string sMapScripts = "the map keeps the value its script gave";
+    const std::string sKind = "the entity keeps the kind the map gives it";
+    const std::vector<cRow> vRows = {
+        // What the script gave, not nothing.
+        {"ToVault", "", "mfFadeInTime", "1e30", sScripts, [&] { return Link()->mfFadeInTime == 1; }},
+        {"ToVault", "", "mfFadeOutTime", "nan", sScripts, [&] { return Link()->mfFadeOutTime == 1; }},
+        {"CellarsDog", "", "mfWaitTime", "-1", sNodeScripts,
+         [&] { return Dog()->mvPatrolNodes[0].mfWaitTime == 1.5f; }},
+        {"map03_cellars", sWorld, "mAmbientColor", "0.1 nan 0.1 1", sMapScripts,
+         [&] { return Ambient(game) == scriptAmbient; }},
+        {"map03_cellars", sWorld, "mfFogEndDist", "1e30", sMapScripts, [&] { return pRenderer->GetFogEnd() == 30; }},
+        {"map03_cellars", sWorld, "mFogColor", "1 1 inf 1", sMapScripts,
+         [&] { return pRenderer->GetFogColor() == kes::cColor(0.2f, 0.3f, 0.4f, 1); }},
+        {"map03_cellars", "name=\"msId\" val=\"CellarsKennels\"", "mAmbientColor", "1e30 1 1 1", sMapScripts,
+         [&] { return SectorAmbient(game, "CellarsKennels") == kennelsAmbient; }},
+        // What the crate the player holds gives, not nothing.
+        {"Player", sPlayer, "mfGrabMassMul", "-5", "the player keeps what 'CellarsCrate' gives",
+         [&] { return pPlayer->mfGrabMassMul == 0.6f; }},
+        // The kind the map makes, whatever the record says: no save area as a ladder, no link as
+        // a save area, and a save point whose kind is text is still one.
+        {"ToVault", "", "mType", "10", sKind, [&] { return Link() != nullptr && Link()->mfFadeInTime == 1; }},
+        {"CellarsSave", "", "mType", "13", sKind,
+         [&] { return dynamic_cast<cGameSaveArea*>(game.Entity("CellarsSave")) != nullptr; }},
+        {"CellarsSave", "", "mType", "save point", sKind,
+         [&] { return dynamic_cast<cGameSaveArea*>(game.Entity("CellarsSave")) != nullptr; }},
+        // An entity file's kind holds too.
+        {"CellarsDog", "", "mType", "15", "the entity keeps the kind its file gives it",
+         [&] { return Dog() != nullptr && Dog()->GetType() == eGameEntityType_Enemy; }},
+    };
+    CheckRows(editor, sSave, vRows);
+  }
+
+  // One game at a time: the sound device is the process's.
+  {
+    // A fresh game, whose cellars' script has never run, loads the cellars' save with its ambient
+    // refused: the ambient the script gave holds. A save without the script's values (made before
+    // the world kept them) leaves the map's own, black.
+    scriptgame::cScriptGame fresh;
+    cSaveEditor editor{fresh};
+    REQUIRE_FALSE(sAmbientEdited.empty());
+    for (bool bScriptValues : {true, false}) {
+      INFO("script values saved: " << bScriptValues);
+      std::string sText;
+      std::istringstream lines(sAmbientEdited);
+      for (std::string sLine; std::getline(lines, sLine);) {
+        if (bScriptValues || !scriptgame::Has(sLine, "name=\"mScript")) sText += sLine + "\n";
+      }
+      const cSaveEditor::cLoaded loaded = editor.Load(sText);
+      INFO(loaded.msLog);
+      CHECK(scriptgame::Count(loaded.msLog, "WARNING: ") == 1);
+      CHECK(scriptgame::Has(loaded.msLog, "entity 'map03_cellars': saved 'mAmbientColor' "));
+      CHECK(scriptgame::Has(loaded.msLog, bScriptValues ? "; the map keeps the value its script gave"
+                                                        : "; the map keeps its own"));
+      CHECK(Ambient(fresh) == (bScriptValues ? scriptAmbient : kes::cColor(0, 1)));
+      CHECK(SectorAmbient(fresh, "CellarsKennels") == kennelsAmbient);
+    }
+  }
+
+  // One game at a time: the sound device is the process's.
+  {
+    // The warehouse's script sets its camera's sweep and its socket's pose time up; here it also
+    // sets its fire up and gives a crate a reach.
+    scriptgame::cScriptGame warehouse;
+    cSaveEditor warehouseEditor{warehouse};
+    warehouse.Run(R"(SetupDamageArea("Fire", 7.0f, 2.0f, 1, false, false, "BloodSplash", "");
+                     SetGameEntityMaxExamineDist("Crate1", 3.0f);)");
+    auto Fire = [&] { return dynamic_cast<cGameDamageArea*>(warehouse.Entity("Fire")); };
+    REQUIRE(Fire() != nullptr);
+    REQUIRE(Fire()->GetDamage() == 7);
+    // What a save made now holds of an entity's key.
+    auto Saved = [&](const char* asEntity, const char* asKey) {
+      const std::string sText = warehouseEditor.Save();
+      // A record lists its own kind's members before the entity's name.
+      const size_t lKey = sText.find("name=\"" + std::string(asKey) + "\" val=\"",
+                                     sText.rfind("<class_ptr", sText.find(Named(asEntity))));
+      REQUIRE(lKey != std::string::npos);
+      return std::stof(sText.substr(sText.find("val=\"", lKey) + 5));
+    };
+    // The pool's colour as the script gave it stays through saves and loads.
+    auto SavedColor = [](const std::string& asText) {
+      const size_t lKey = asText.find("name=\"mColor\" val=\"", asText.rfind("<class_ptr", asText.find(Named("Pool"))));
+      REQUIRE(lKey != std::string::npos);
+      const size_t lFrom = asText.find("val=\"", lKey) + 5;
+      return asText.substr(lFrom, asText.find('"', lFrom) - lFrom);
+    };
+    for (int lSave = 0; lSave < 2; ++lSave) {
+      const std::string sText = warehouseEditor.Save();
+      CHECK(SavedColor(sText) == "0.100000 0.300000 0.350000 1.000000");
+      CHECK(scriptgame::Count(warehouseEditor.Load(sText).msLog, "WARNING: ") == 0);
+    }
+    const std::string sWarehouse = warehouseEditor.Save();
+    const std::string sScripts = "the area keeps the value its map's script gave";
+    const std::string sCamera = "the camera keeps what its script gave";
+    CheckRows(warehouseEditor, sWarehouse,
+              {
+                  {"WorksCamera", "", "mfMaxSearchAngle", "1e30", sCamera,
+                   [&] { return Saved("WorksCamera", "mfMaxSearchAngle") == doctest::Approx(0.261799f); }},
+                  {"WorksCamera", "", "mfRotateSpeed", "nan", sCamera,
+                   [&] { return Saved("WorksCamera", "mfRotateSpeed") == doctest::Approx(0.3f); }},
+                  {"Socket", "", "mfPoseTime", "inf", sScripts,
+                   [&] { return Saved("Socket", "mfPoseTime") == doctest::Approx(0.2f); }},
+                  {"Fire", "", "mfDamage", "nan", sScripts, [&] { return Fire()->GetDamage() == 7; }},
+                  {"Fire", "", "mfUpdatesPerSec", "-3", sScripts, [&] { return Fire()->GetUpdatesPerSec() == 2; }},
+                  {"Crate1", "", "mfMaxExamineDist", "1e30", "the entity keeps the value its map's script gave",
+                   [&] { return warehouse.Entity("Crate1")->mfMaxExamineDist == 3; }},
+              });
+
+    // The warehouse's socket saved as a force area and its pool as a ladder stay what the map makes.
+    for (const auto& edit : {std::make_pair("Socket", "15"), std::make_pair("Pool", "13")}) {
+      INFO(edit.first);
+      const cSaveEditor::cLoaded loaded =
+          warehouseEditor.Load(saveedit::WithRecordValue(sWarehouse, Named(edit.first), "mType", edit.second));
+      INFO(loaded.msLog);
+      CHECK(scriptgame::Count(loaded.msLog, "WARNING: ") == 1);
+      CHECK(scriptgame::Has(loaded.msLog, "entity '" + std::string(edit.first) + "': saved 'mType' "));
+    }
+    CHECK(dynamic_cast<cGameLiquidArea*>(warehouse.Entity("Pool")) != nullptr);
+    CHECK(dynamic_cast<cGameStickArea*>(warehouse.Entity("Socket")) != nullptr);
   }
 }

@@ -20,8 +20,21 @@
 namespace scriptgame {
 
 /// A running game on the warehouse map, its log from after the start, and scripts to run in it.
-/// asMap and asStart choose another map of the data set.
+/// asMap and asStart choose another map of the data set. One at a time: the sound device is the
+/// process's, and a second game's start finds it taken and ends the process.
 struct cScriptGame {
+  /// Refuses a game while another is running, before it starts.
+  struct cOnlyOne {
+    static int& Live() {
+      static int slLive = 0;
+      return slLive;
+    }
+    cOnlyOne() {
+      REQUIRE_MESSAGE(Live() == 0, "a script game is already running: end it before starting another");
+      ++Live();
+    }
+    ~cOnlyOne() { --Live(); }
+  } mOnlyOne;
   kestest::cWorkingDirGuard mData{kestest::SourcePath("data")};
   std::string msDir = kestest::MakeTempDir("script_functions");
   kestest::cEnvGuard mConfigHome{"XDG_CONFIG_HOME", msDir.c_str()};
@@ -35,7 +48,8 @@ struct cScriptGame {
                                "<Screen Width=\"64\" Height=\"64\" FullScreen=\"false\" />"
                                "<Sound UseThreading=\"false\" />"
                                "<Game ShowPreMenu=\"false\" ShowMenu=\"false\" />"
-                               "<Map File=\"" + asMap + "\" StartPos=\"" + asStart + "\" />"));
+                               "<Map File=\"" +
+                                   asMap + "\" StartPos=\"" + asStart + "\" />"));
     REQUIRE(init.Init());
     mpLog = std::make_unique<kestest::cLogCapture>("script_functions_log");
   }

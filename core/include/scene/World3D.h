@@ -5,6 +5,7 @@
 // container, root node, map script and physics world, and the object whose Update moves
 // the map forward by one step.
 
+#include <limits>
 #include <list>
 #include <map>
 #include <memory>
@@ -22,6 +23,20 @@
 #include "system/String.h"
 
 namespace kes {
+
+/// The look a map's script gave its world: the renderer's ambient light, fog and sky colours and
+/// its sectors' ambients. A map's script runs at its visits, never at a saved game's load, so the
+/// world keeps what it gave for the game's saves; a number not given is NaN.
+struct cWorldScriptLook {
+  static constexpr float kNotGiven = std::numeric_limits<float>::quiet_NaN();
+  cColor mAmbientColor{kNotGiven, kNotGiven, kNotGiven, kNotGiven};
+  float mfFogStart = kNotGiven;
+  float mfFogEnd = kNotGiven;
+  cColor mFogColor{kNotGiven, kNotGiven, kNotGiven, kNotGiven};
+  cColor mSkyboxColor{kNotGiven, kNotGiven, kNotGiven, kNotGiven};
+  /// By sector name.
+  std::map<tString, cColor> m_mapSectorAmbients;
+};
 
 class cGraphics;
 class cResources;
@@ -179,6 +194,8 @@ class cWorld3D : public iAINodeGeneratorWorld {
   iPhysicsWorld* GetPhysicsWorld() const { return mpPhysicsWorld; }
   iPhysicsWorld* GetPhysicsWorld() override { return mpPhysicsWorld; }
   cPortalContainer* GetPortalContainer() const { return mpPortalContainer; }
+  /// What the map's script set of the world's look; the script functions fill it.
+  cWorldScriptLook& GetScriptLook() { return mScriptLook; }
   iRenderableContainer* GetRenderContainer() const;
 
   /// Compiles the portal container and gives the physics world the map's bounds (those
@@ -369,6 +386,7 @@ class cWorld3D : public iAINodeGeneratorWorld {
   bool mbAutoDeletePhysicsWorld;
   cPortalContainer* mpPortalContainer;
   iScript* mpScript;
+  cWorldScriptLook mScriptLook;
 
   tLight3DList mlstLights;
   tMeshEntityList mlstMeshEntities;

@@ -321,12 +321,13 @@ void cMeshLoaderCollada::AddSceneObject(cColladaNode* apNode, cWorld3D* apWorld,
           if (n == 2) {
             sAreaName = cString::ToLowerCase(vWords[1]);
           } else {
-            if (bLoaderObjects) sType = cString::ToLowerCase(vWords[1]);
+            sType = cString::ToLowerCase(vWords[1]);
             sAreaName = TailAfterWord2(sName, vWords);
           }
-          // The game builds its objects for typed areas; the world keeps a record of every area.
+          // The game builds its objects for typed areas; the world keeps a record of every area,
+          // with its kind, which a saved state that builds the objects instead must keep.
           cResources* pResources = apWorld->GetResources();
-          if (!sType.empty() && pResources) {
+          if (bLoaderObjects && !sType.empty() && pResources) {
             if (iArea3DLoader* pLoader = pResources->GetArea3DLoader(sType)) {
               pLoader->Load(sAreaName, vSize, mtxWorld, apWorld);
             }

@@ -52,6 +52,12 @@ cRenderer3D* CurrentRenderer(const char* asFunc) {
   return pRenderer;
 }
 
+/// The current world's record of what its script set of its look; null without a world.
+cWorldScriptLook* ScriptLook() {
+  cWorld3D* pWorld = gpScene ? gpScene->GetWorld3D() : nullptr;
+  return pWorld ? &pWorld->GetScriptLook() : nullptr;
+}
+
 }  // namespace
 
 //-----------------------------------------------------------------------
@@ -59,7 +65,10 @@ cRenderer3D* CurrentRenderer(const char* asFunc) {
 
 void SetAmbientColor_Generic(AngelScript::asIScriptGeneric* apGen) {
   cRenderer3D* pRenderer = CurrentRenderer("SetAmbientColor");
-  if (pRenderer) pRenderer->SetAmbientColor(cColor(ArgFloat(apGen, 0), ArgFloat(apGen, 1), ArgFloat(apGen, 2), 1));
+  if (pRenderer == nullptr) return;
+  const cColor color(ArgFloat(apGen, 0), ArgFloat(apGen, 1), ArgFloat(apGen, 2), 1);
+  pRenderer->SetAmbientColor(color);
+  if (cWorldScriptLook* pLook = ScriptLook()) pLook->mAmbientColor = color;
 }
 
 void SetSkybox_Generic(AngelScript::asIScriptGeneric* apGen) {
@@ -84,8 +93,10 @@ void SetSkyboxActive_Generic(AngelScript::asIScriptGeneric* apGen) {
 
 void SetSkyboxColor_Generic(AngelScript::asIScriptGeneric* apGen) {
   cRenderer3D* pRenderer = CurrentRenderer("SetSkyboxColor");
-  if (pRenderer)
-    pRenderer->SetSkyBoxColor(cColor(ArgFloat(apGen, 0), ArgFloat(apGen, 1), ArgFloat(apGen, 2), ArgFloat(apGen, 3)));
+  if (pRenderer == nullptr) return;
+  const cColor color(ArgFloat(apGen, 0), ArgFloat(apGen, 1), ArgFloat(apGen, 2), ArgFloat(apGen, 3));
+  pRenderer->SetSkyBoxColor(color);
+  if (cWorldScriptLook* pLook = ScriptLook()) pLook->mSkyboxColor = color;
 }
 
 void SetFogActive_Generic(AngelScript::asIScriptGeneric* apGen) {
@@ -101,9 +112,15 @@ void SetFogCulling_Generic(AngelScript::asIScriptGeneric* apGen) {
 void SetFogProperties_Generic(AngelScript::asIScriptGeneric* apGen) {
   cRenderer3D* pRenderer = CurrentRenderer("SetFogProperties");
   if (pRenderer == nullptr) return;
+  const cColor color(ArgFloat(apGen, 2), ArgFloat(apGen, 3), ArgFloat(apGen, 4), 1);
   pRenderer->SetFogStart(ArgFloat(apGen, 0));
   pRenderer->SetFogEnd(ArgFloat(apGen, 1));
-  pRenderer->SetFogColor(cColor(ArgFloat(apGen, 2), ArgFloat(apGen, 3), ArgFloat(apGen, 4), 1));
+  pRenderer->SetFogColor(color);
+  if (cWorldScriptLook* pLook = ScriptLook()) {
+    pLook->mfFogStart = ArgFloat(apGen, 0);
+    pLook->mfFogEnd = ArgFloat(apGen, 1);
+    pLook->mFogColor = color;
+  }
 }
 
 //-----------------------------------------------------------------------
@@ -111,7 +128,10 @@ void SetFogProperties_Generic(AngelScript::asIScriptGeneric* apGen) {
 
 void SetSectorProperties_Generic(AngelScript::asIScriptGeneric* apGen) {
   cSector* pSector = FindSector("SetSectorProperties", ArgString(apGen, 0));
-  if (pSector) pSector->SetAmbientColor(cColor(ArgFloat(apGen, 1), ArgFloat(apGen, 2), ArgFloat(apGen, 3), 1));
+  if (pSector == nullptr) return;
+  const cColor color(ArgFloat(apGen, 1), ArgFloat(apGen, 2), ArgFloat(apGen, 3), 1);
+  pSector->SetAmbientColor(color);
+  if (cWorldScriptLook* pLook = ScriptLook()) pLook->m_mapSectorAmbients[pSector->GetName()] = color;
 }
 
 void SetSectorPortalActive_Generic(AngelScript::asIScriptGeneric* apGen) {
