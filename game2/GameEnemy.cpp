@@ -6,6 +6,7 @@
 #include <tinyxml.h>
 
 #include "GameMusicHandler.h"
+#include "GameSwingDoor.h"
 #include "Init.h"
 #include "MapHandler.h"
 #include "Player.h"
@@ -45,7 +46,7 @@ kBeginSerialize(iGameEnemy_SaveData, iGameEntity_SaveData)
 kSerializeVar(mbHasBeenActivated, kes::eSerializeType_Bool)
 kSerializeVarLeftToOwner(mvCharBodyPosition, kes::eSerializeType_Vector3f)
 kSerializeVarLeftToOwner(mvCharBodyRotation, kes::eSerializeType_Vector3f)
-kSerializeVar(mlCurrentPatrolNode, kes::eSerializeType_Int32)
+kSerializeVarLeftToOwner(mlCurrentPatrolNode, kes::eSerializeType_Int32)
 kSerializeVar(mbStopAtLastPathNode, kes::eSerializeType_Bool)
 kSerializeVarLeftToOwner(mfDisappearTime, kes::eSerializeType_Float32)
 kSerializeVar(mbDisappearActive, kes::eSerializeType_Bool)
@@ -503,7 +504,6 @@ void iGameEnemy::LoadFromSaveData(iGameEntity_SaveData* apSaveData) {
     }
     mpCharBody->UpdateMoveMarix();
   }
-  mlCurrentPatrolNode = pData->mlCurrentPatrolNode;
   mbStopAtLastPathNode = pData->mbStopAtLastPathNode;
   const cSavedNumber vTimes[] = {
       {"mfDisappearTime", pData->mfDisappearTime, kSavedCountdownRange, "longer than any play", mfDisappearTime}};
@@ -524,7 +524,13 @@ void iGameEnemy::LoadFromSaveData(iGameEntity_SaveData* apSaveData) {
   msOnHuntCallback = pData->msOnHuntCallback;
   msAnimOverCallback = pData->msAnimOverCallback;
   msPatrolOverCallback = pData->msPatrolOverCallback;
-  msPenDoor = pData->msPenDoor;
+  // A pen behind a door the map lacks would be let out at once, with a line naming no save.
+  if (pData->msPenDoor.empty() ||
+      dynamic_cast<cGameSwingDoor*>(mpInit->mpMapHandler->GetGameEntity(pData->msPenDoor, false)) != nullptr) {
+    msPenDoor = pData->msPenDoor;
+  } else {
+    WarnSavedValue(pData->msReadFrom, msName, "", "msPenDoor", "names no door of the map", "the enemy keeps its own");
+  }
   mvPatrolNodes.resize(pData->mvPatrolNodes.Size());
   for (size_t i = 0; i < mvPatrolNodes.size(); ++i) {
     mvPatrolNodes[i].msNodeName = pData->mvPatrolNodes[i].msNodeName;
@@ -534,6 +540,9 @@ void iGameEnemy::LoadFromSaveData(iGameEntity_SaveData* apSaveData) {
                      "patrol node");
     mvPatrolNodes[i].msAnimation = pData->mvPatrolNodes[i].msAnimation;
   }
-  // A route index from a record that no longer fits the route starts it over.
+  const int lLastNode = std::max(0, static_cast<int>(mvPatrolNodes.size()) - 1);
+  LoadSavedInt("mlCurrentPatrolNode", pData->mlCurrentPatrolNode, 0, lLastNode, "no node of the enemy's route",
+               mlCurrentPatrolNode, pData->msReadFrom, msName, "the enemy keeps its own");
+  // Its own index may not fit the saved route: the route starts over.
   if (mlCurrentPatrolNode < 0 || mlCurrentPatrolNode >= static_cast<int>(mvPatrolNodes.size())) mlCurrentPatrolNode = 0;
 }

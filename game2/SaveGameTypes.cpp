@@ -185,7 +185,7 @@ kSerializeVar(msName, eSerializeType_String)
 kEndSerialize()
 
 kBeginSerializeBase(cSavedGame)
-kSerializeVar(mDifficulty, eSerializeType_Int32)
+kSerializeVarLeftToOwner(mDifficulty, eSerializeType_Int32)
 kSerializeVar(msOnRadioEndCallback, eSerializeType_String)
 kSerializeVar(mPlayer, eSerializeType_Class)
 kSerializeVar(mMapHandler, eSerializeType_Class)
