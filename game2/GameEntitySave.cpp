@@ -394,7 +394,10 @@ void iGameEntity::LoadFromSaveData(iGameEntity_SaveData* apSaveData) {
   kes::cContainerListIterator<kes::cScriptVar> varIt = pData->mlstVars.GetIterator();
   while (varIt.HasNext()) {
     kes::cScriptVar& var = varIt.Next();
-    CreateVar(var.msName, var.mlVal);
+    // Refused, the variable is made as a script makes it.
+    int lVal = 0;
+    LoadSavedVar(var, lVal, pData->msReadFrom, msName);
+    CreateVar(var.msName, lVal);
   }
 
   if (mvBodyFileMasses.empty()) {

@@ -262,6 +262,14 @@ bool LoadSavedInt(const char* asKey, int alSaved, int alMin, int alMax, const ch
   return false;
 }
 
+/// Gives a saved script variable's value to aTo; one not given (kSerializeIntNotGiven) is told
+/// (variable asVar of entity asEntity) and aTo keeps its own. Any other whole number is a value.
+inline bool LoadSavedVar(const kes::cScriptVar& aSaved, int& aTo, const kes::tString& asSource,
+                         const kes::tString& asEntity) {
+  return LoadSavedInt("mlVal", aSaved.mlVal, kes::kSerializeIntNotGiven + 1, std::numeric_limits<int>::max(),
+                      "no value", aTo, asSource, asEntity, "the variable keeps its own", aSaved.msName, "variable");
+}
+
 /// What an area keeps when a saved value of its is refused: its own, as its loader makes it, or
 /// the value its map's script gave it when it set the area up (the script runs at the map's first
 /// visit only, so the area keeps that value and its record saves it).

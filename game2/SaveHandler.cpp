@@ -514,7 +514,7 @@ void cSaveHandler::ApplySavedGame() {
   kes::cContainerListIterator<kes::cScriptVar> varIt = mpSavedGame->mlstScriptVars.GetIterator();
   while (varIt.HasNext()) {
     kes::cScriptVar& var = varIt.Next();
-    pScene->CreateGlobalVar(var.msName)->mlVal = var.mlVal;
+    LoadSavedVar(var, pScene->CreateGlobalVar(var.msName)->mlVal, mpSavedGame->msReadFrom, kSavedGameName);
   }
 
   // Maps visited before the save are entered as re-visits: their saved state applies.
