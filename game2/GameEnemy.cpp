@@ -529,7 +529,8 @@ void iGameEnemy::LoadFromSaveData(iGameEntity_SaveData* apSaveData) {
       dynamic_cast<cGameSwingDoor*>(mpInit->mpMapHandler->GetGameEntity(pData->msPenDoor, false)) != nullptr) {
     msPenDoor = pData->msPenDoor;
   } else {
-    WarnSavedValue(pData->msReadFrom, msName, "", "msPenDoor", "names no door of the map", "the enemy keeps its own");
+    WarnSavedValue(pData->msReadFrom, msName, "", "msPenDoor", "names no door of the map",
+                   "the enemy is penned as it is made, by no door");
   }
   mvPatrolNodes.resize(pData->mvPatrolNodes.Size());
   for (size_t i = 0; i < mvPatrolNodes.size(); ++i) {

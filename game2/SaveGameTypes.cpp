@@ -114,7 +114,7 @@ kSerializeVar(mlPriority, eSerializeType_Int32)
 kEndSerialize()
 
 kBeginSerializeBase(cSavedWorldSectorPortal)
-kSerializeVar(mlId, eSerializeType_Int32)
+kSerializeVarLeftToOwner(mlId, eSerializeType_Int32)
 kSerializeVar(mbActive, eSerializeType_Bool)
 kEndSerialize()
 

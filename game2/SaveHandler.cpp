@@ -280,7 +280,12 @@ void cSaveHandler::LoadData(const kes::tString& asName) {
       kes::cContainerListIterator<cSavedWorldSectorPortal> portalIt = saved.mlstPortals.GetIterator();
       while (portalIt.HasNext()) {
         cSavedWorldSectorPortal& savedPortal = portalIt.Next();
-        if (kes::cPortal* pPortal = pSector->GetPortal(savedPortal.mlId)) pPortal->SetActive(savedPortal.mbActive);
+        if (kes::cPortal* pPortal = pSector->GetPortal(savedPortal.mlId)) {
+          pPortal->SetActive(savedPortal.mbActive);
+        } else {
+          WarnSavedValue(sSource, sMap, saved.msId, "mlId", "names no portal of the sector",
+                         "the sector's portals keep their own", "sector");
+        }
       }
     }
 
