@@ -388,7 +388,7 @@ TEST_CASE("every whole number a save can hold is left to the object it belongs t
     CHECK_MESSAGE(pField->mBadValue == kes::eSerializeBadValue_LeftToOwner, member.first);
     CHECK_MESSAGE(pField->mlMainType == kes::eSerializeMainType_Variable, member.first);
   }
-  for (const char* sClass : {"cGameLever_SaveData", "cGameEnemy_SaveData", "cGameDamageArea_SaveData"}) {
+  for (const char* sClass : {"cGameLever_SaveData", "iGameEnemy_SaveData", "cGameDamageArea_SaveData"}) {
     CHECK_MESSAGE(reached.count(sClass) == 1, sClass);
   }
   CHECK(lInts > 15);
