@@ -315,9 +315,23 @@ bool HoldsInts(unsigned int alType) {
          alType == kes::eSerializeType_Vector3l || alType == kes::eSerializeType_Rect2l;
 }
 
+/// The class along apClass's parent chain whose own table holds the member.
+std::string DeclaringClass(kes::cSerializeSavedClass* apClass, const kes::cSerializeMemberField* apField) {
+  kes::tSerializeSavedClassList lstClasses;
+  kes::cSerializeClass::FillSaveClassMembersList(&lstClasses, apClass);
+  for (kes::cSerializeSavedClass* pClass : lstClasses) {
+    for (const kes::cSerializeMemberField* pOwn = pClass->mpMemberFields;
+         pOwn && pOwn->mType != kes::eSerializeType_Last; ++pOwn) {
+      if (pOwn == apField) return pClass->msName;
+    }
+  }
+  return apClass->msName;
+}
+
 /// The value members of every class a save file can hold (the saved game, every class its members
 /// hold, and every class derived from one of those, since a pointer member may hold any of them),
-/// as "class::member"; also fills apReached with the classes.
+/// each as "declaring class::member" once for each class that has it; also fills apReached with
+/// the classes.
 std::vector<std::pair<std::string, const kes::cSerializeMemberField*>> SaveValueMembers(
     std::set<std::string>* apReached) {
   kes::cSerializeClass::SetUpData();
@@ -338,7 +352,7 @@ std::vector<std::pair<std::string, const kes::cSerializeMemberField*>> SaveValue
       if (pField->mType == kes::eSerializeType_Class || pField->mType == kes::eSerializeType_ClassPointer) {
         todo.push_back(pField->msClassType);
       } else {
-        vMembers.emplace_back(sClass + "::" + pField->msName, pField);
+        vMembers.emplace_back(DeclaringClass(pClass, pField) + "::" + pField->msName, pField);
       }
     }
   }
