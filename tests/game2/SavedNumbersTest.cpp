@@ -359,18 +359,27 @@ std::vector<std::pair<std::string, const kes::cSerializeMemberField*>> SaveValue
   return vMembers;
 }
 
+/// Checks that each value member of a save whose type aHolds is one value left to its owner, but
+/// those of aKept ("class::member"); answers how many members of such types there are.
+int CheckLeftToOwner(bool (*aHolds)(unsigned int), const std::set<std::string>& aKept,
+                     std::set<std::string>* apReached) {
+  int lCount = 0;
+  for (const auto& member : SaveValueMembers(apReached)) {
+    const kes::cSerializeMemberField* pField = member.second;
+    if (!aHolds(pField->mType)) continue;
+    ++lCount;
+    if (aKept.count(member.first) != 0) continue;
+    CHECK_MESSAGE(pField->mBadValue == kes::eSerializeBadValue_LeftToOwner, member.first);
+    CHECK_MESSAGE(pField->mlMainType == kes::eSerializeMainType_Variable, member.first);
+  }
+  return lCount;
+}
+
 }  // namespace
 
 TEST_CASE("every float number a save can hold is left to the object it belongs to") {
   std::set<std::string> reached;
-  int lFloats = 0;
-  for (const auto& member : SaveValueMembers(&reached)) {
-    const kes::cSerializeMemberField* pField = member.second;
-    if (!HoldsFloats(pField->mType)) continue;
-    ++lFloats;
-    CHECK_MESSAGE(pField->mBadValue == kes::eSerializeBadValue_LeftToOwner, member.first);
-    CHECK_MESSAGE(pField->mlMainType == kes::eSerializeMainType_Variable, member.first);
-  }
+  const int lFloats = CheckLeftToOwner(HoldsFloats, {}, &reached);
   // The walk reaches the entity records, the engine objects' and the player's.
   for (const char* sClass : {"cGameWheel_SaveData", "cGameCamera_SaveData", "cGameStickArea_SaveData",
                              "cEngineLight_SaveData", "cEnginePS_SaveData", "cEngineBeam_SaveData", "cGameTimer",
@@ -393,15 +402,7 @@ TEST_CASE("every whole number a save can hold is left to the object it belongs t
       // The entity's kind, decided where the map handler makes the entity from its record.
       "iGameEntity_SaveData::mType"};
   std::set<std::string> reached;
-  int lInts = 0;
-  for (const auto& member : SaveValueMembers(&reached)) {
-    const kes::cSerializeMemberField* pField = member.second;
-    if (!HoldsInts(pField->mType)) continue;
-    ++lInts;
-    if (readerChecks.count(member.first) != 0) continue;
-    CHECK_MESSAGE(pField->mBadValue == kes::eSerializeBadValue_LeftToOwner, member.first);
-    CHECK_MESSAGE(pField->mlMainType == kes::eSerializeMainType_Variable, member.first);
-  }
+  const int lInts = CheckLeftToOwner(HoldsInts, readerChecks, &reached);
   for (const char* sClass : {"cGameLever_SaveData", "iGameEnemy_SaveData", "cGameDamageArea_SaveData"}) {
     CHECK_MESSAGE(reached.count(sClass) == 1, sClass);
   }
