@@ -160,7 +160,11 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* apData, size_t alSize) {
   const std::string sInput(reinterpret_cast<const char*>(apData), alSize);
   kes::cFuzzRecord record;
-  if (!kes::cSerializeClass::LoadFromText(&record, sInput, "fuzz input")) return 0;
+  // The first load names what it reads as a save's load does: records by their "msName" (which
+  // the input may give any element), the record's class by a name of its own, nodes as parts.
+  static const kes::cSerializeLoadNaming naming = {
+      "Fuzz file 'fuzz input'", {{"cFuzzRecord", "Record"}}, {{"cFuzzNode", "node"}, {"cFuzzItem", "item"}}};
+  if (!kes::cSerializeClass::LoadFromText(&record, sInput, "fuzz input", "", nullptr, &naming)) return 0;
 
   const std::string sSaved = SaveToText(&record);
   kes::cFuzzRecord reloaded;

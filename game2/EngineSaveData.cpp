@@ -114,7 +114,11 @@ void cEngineJoint_SaveData::ToJoint(iPhysicsJoint* apJoint, const tString& asSou
   while (it.HasNext()) {
     cEngineJointController_SaveData& controller = it.Next();
     iPhysicsController* pController = apJoint->GetController(controller.msName);
-    if (pController == nullptr) continue;
+    if (pController == nullptr) {
+      WarnSavedValue(asSource, asEntity, apJoint->GetName(), "mvControllers",
+                     "holds controller '" + controller.msName + "', which the joint has not", sKept, "joint");
+      continue;
+    }
     float fDest = pController->GetDestValue();
     const cNumberRange& destRange = pController->GetInputType() == ePhysicsControllerInput_JointAngle
                                         ? kSavedJointAngleRange

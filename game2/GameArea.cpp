@@ -10,7 +10,7 @@
 
 kBeginSerialize(cGameArea_SaveData, iGameEntity_SaveData)
 kSerializeVar(mbUseCustomIcon, kes::eSerializeType_Bool)
-kSerializeVar(mCustomIcon, kes::eSerializeType_Int32)
+kSerializeVarLeftToOwner(mCustomIcon, kes::eSerializeType_Int32)
 kSerializeVarLeftToOwner(mvSize, kes::eSerializeType_Vector3f)
 kEndSerialize()
 
@@ -43,7 +43,8 @@ void cGameArea::LoadFromSaveData(iGameEntity_SaveData* apSaveData) {
   iGameEntity::LoadFromSaveData(apSaveData);
   auto* pData = static_cast<cGameArea_SaveData*>(apSaveData);
   mbUseCustomIcon = pData->mbUseCustomIcon;
-  mCustomIcon = pData->mCustomIcon;
+  LoadSavedInt("mCustomIcon", pData->mCustomIcon, 0, eCrossHairState_LastEnum - 1, "no cross-hair", mCustomIcon,
+               pData->msReadFrom, msName, "the area keeps its own");
 }
 
 //---------------------------------------------------------------------------------------

@@ -20,11 +20,11 @@ kSerializeVarLeftToOwner(mfDamage, kes::eSerializeType_Float32)
 kSerializeVarLeftToOwner(mfUpdatesPerSec, kes::eSerializeType_Float32)
 kSerializeVarLeftToOwner(mfScriptDamage, kes::eSerializeType_Float32)
 kSerializeVarLeftToOwner(mfScriptUpdatesPerSec, kes::eSerializeType_Float32)
-kSerializeVar(mlStrength, kes::eSerializeType_Int32)
+kSerializeVarLeftToOwner(mlStrength, kes::eSerializeType_Int32)
 kSerializeVar(mbDisableObjects, kes::eSerializeType_Bool)
 kSerializeVar(mbDisableEnemies, kes::eSerializeType_Bool)
 kSerializeVar(msDamageSound, kes::eSerializeType_String)
-kSerializeVar(mDamageType, kes::eSerializeType_Int32)
+kSerializeVarLeftToOwner(mDamageType, kes::eSerializeType_Int32)
 kEndSerialize()
 
 cGameDamageArea::cGameDamageArea(cInit* apInit, const kes::tString& asName) : iGameEntity(apInit, asName) {
@@ -112,9 +112,12 @@ void cGameDamageArea::LoadFromSaveData(iGameEntity_SaveData* apSaveData) {
        mfScriptUpdatesPerSec},
   };
   LoadSavedAreaNumbers(vNumbers, pData->msReadFrom, msName);
-  mlStrength = pData->mlStrength;
+  // A strength of -1 hurts whatever the toughness.
+  LoadSavedInt("mlStrength", pData->mlStrength, -1, 1000, "no strength of a blow", mlStrength, pData->msReadFrom,
+               msName, "the area keeps its own");
   mbDisableObjects = pData->mbDisableObjects;
   mbDisableEnemies = pData->mbDisableEnemies;
   msDamageSound = pData->msDamageSound;
-  SetDamageType(pData->mDamageType);
+  LoadSavedInt("mDamageType", pData->mDamageType, 0, ePlayerDamageType_LastEnum - 1, "no damage type", mDamageType,
+               pData->msReadFrom, msName, "the area keeps its own");
 }

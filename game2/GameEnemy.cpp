@@ -6,6 +6,7 @@
 #include <tinyxml.h>
 
 #include "GameMusicHandler.h"
+#include "GameSwingDoor.h"
 #include "Init.h"
 #include "MapHandler.h"
 #include "Player.h"
@@ -46,7 +47,7 @@ kBeginSerialize(iGameEnemy_SaveData, iGameEntity_SaveData)
 kSerializeVar(mbHasBeenActivated, kes::eSerializeType_Bool)
 kSerializeVarLeftToOwner(mvCharBodyPosition, kes::eSerializeType_Vector3f)
 kSerializeVarLeftToOwner(mvCharBodyRotation, kes::eSerializeType_Vector3f)
-kSerializeVar(mlCurrentPatrolNode, kes::eSerializeType_Int32)
+kSerializeVarLeftToOwner(mlCurrentPatrolNode, kes::eSerializeType_Int32)
 kSerializeVar(mbStopAtLastPathNode, kes::eSerializeType_Bool)
 kSerializeVarLeftToOwner(mfDisappearTime, kes::eSerializeType_Float32)
 kSerializeVar(mbDisappearActive, kes::eSerializeType_Bool)
@@ -505,7 +506,6 @@ void iGameEnemy::LoadFromSaveData(iGameEntity_SaveData* apSaveData) {
     }
     mpCharBody->UpdateMoveMarix();
   }
-  mlCurrentPatrolNode = pData->mlCurrentPatrolNode;
   mbStopAtLastPathNode = pData->mbStopAtLastPathNode;
   const cSavedNumber vTimes[] = {
       {"mfDisappearTime", pData->mfDisappearTime, kSavedCountdownRange, "longer than any play", mfDisappearTime}};
@@ -526,7 +526,14 @@ void iGameEnemy::LoadFromSaveData(iGameEntity_SaveData* apSaveData) {
   msOnHuntCallback = pData->msOnHuntCallback;
   msAnimOverCallback = pData->msAnimOverCallback;
   msPatrolOverCallback = pData->msPatrolOverCallback;
-  msPenDoor = pData->msPenDoor;
+  // A pen behind a door the map lacks would be let out at once, with a line naming no save.
+  if (pData->msPenDoor.empty() ||
+      dynamic_cast<cGameSwingDoor*>(mpInit->mpMapHandler->GetGameEntity(pData->msPenDoor, false)) != nullptr) {
+    msPenDoor = pData->msPenDoor;
+  } else {
+    WarnSavedValue(pData->msReadFrom, msName, "", "msPenDoor", "names no door of the map",
+                   "the enemy is penned as it is made, by no door");
+  }
   mvPatrolNodes.resize(pData->mvPatrolNodes.Size());
   for (size_t i = 0; i < mvPatrolNodes.size(); ++i) {
     mvPatrolNodes[i].msNodeName = pData->mvPatrolNodes[i].msNodeName;
@@ -539,6 +546,9 @@ void iGameEnemy::LoadFromSaveData(iGameEntity_SaveData* apSaveData) {
                            "the enemy keeps its own", saved.msNodeName, "patrol node");
     mvPatrolNodes[i].msAnimation = pData->mvPatrolNodes[i].msAnimation;
   }
-  // A route index from a record that no longer fits the route starts it over.
+  const int lLastNode = std::max(0, static_cast<int>(mvPatrolNodes.size()) - 1);
+  LoadSavedInt("mlCurrentPatrolNode", pData->mlCurrentPatrolNode, 0, lLastNode, "no node of the enemy's route",
+               mlCurrentPatrolNode, pData->msReadFrom, msName, "the enemy keeps its own");
+  // Its own index may not fit the saved route: the route starts over.
   if (mlCurrentPatrolNode < 0 || mlCurrentPatrolNode >= static_cast<int>(mvPatrolNodes.size())) mlCurrentPatrolNode = 0;
 }

@@ -21,7 +21,7 @@
 #include "system/Log.h"
 
 kBeginSerializeBase(cGameEntityScript)
-kSerializeVar(mlNum, kes::eSerializeType_Int32)
+kSerializeVarLeftToOwner(mlNum, kes::eSerializeType_Int32)
 kSerializeVar(msScriptFunc, kes::eSerializeType_String)
 kEndSerialize()
 
@@ -96,6 +96,12 @@ void cEngineBody_SaveData::FromBody(kes::iPhysicsBody* apBody) {
 kes::tString UnusableSavedNumber(float afValue, const kes::cNumberRange& aRange, const char* asWhat) {
   if (!std::isfinite(afValue)) return "is not given or not a finite number";
   if (!aRange.Holds(afValue)) return kes::tString("is ") + asWhat;
+  return "";
+}
+
+kes::tString UnusableSavedInt(int alValue, int alMin, int alMax, const char* asWhat) {
+  if (alValue == kes::kSerializeIntNotGiven) return "is not given or not a whole number";
+  if (alValue < alMin || alValue > alMax) return "holds " + std::to_string(alValue) + ", which is " + asWhat;
   return "";
 }
 
@@ -398,13 +404,20 @@ void iGameEntity::LoadFromSaveData(iGameEntity_SaveData* apSaveData) {
   kes::cContainerListIterator<cGameEntityScript> scriptIt = pData->mlstCallbackScripts.GetIterator();
   while (scriptIt.HasNext()) {
     cGameEntityScript& record = scriptIt.Next();
-    RemoveScript(static_cast<eGameEntityScriptType>(record.mlNum));
-    AddScript(static_cast<eGameEntityScriptType>(record.mlNum), record.msScriptFunc);
+    eGameEntityScriptType type = eGameEntityScriptType_LastEnum;
+    if (!LoadSavedInt("mlNum", record.mlNum, 0, eGameEntityScriptType_LastEnum - 1, "no kind of callback", type,
+                      pData->msReadFrom, msName, "the entity keeps its own callbacks of that kind"))
+      continue;
+    RemoveScript(type);
+    AddScript(type, record.msScriptFunc);
   }
   kes::cContainerListIterator<kes::cScriptVar> varIt = pData->mlstVars.GetIterator();
   while (varIt.HasNext()) {
     kes::cScriptVar& var = varIt.Next();
-    CreateVar(var.msName, var.mlVal);
+    // Refused, the variable is made as a script makes it.
+    int lVal = 0;
+    LoadSavedVar(var, lVal, pData->msReadFrom, msName);
+    CreateVar(var.msName, lVal);
   }
 
   if (mvBodyFileMasses.empty()) {

@@ -167,6 +167,8 @@ void WarnSavedValue(const kes::tString& asSource, const kes::tString& asEntity, 
 /// What the warnings about the game's own records (its play time, global timers, music) name as
 /// their entity.
 constexpr const char* kSavedGameName = "Game";
+/// What the warnings about the player's saved values name as their entity.
+constexpr const char* kSavedPlayerName = "Player";
 
 /// The numbers a save may give beyond those an entity file gives (resources/EntityFileData.h).
 /// A character's pitch in radians: up or down, and not past itself.
@@ -245,6 +247,34 @@ bool LoadSavedValue(const char* asKey, const T& aSaved, const kes::tString& asWh
   }
   WarnSavedValue(asSource, asEntity, asPart, asKey, asWhy, asKept, asPartKind);
   return false;
+}
+
+/// Why a saved whole number (a state, an index, a kind) is not one of alMin to alMax; empty when it
+/// is. Not given (kSerializeIntNotGiven: the file held no whole number) is told as such; asWhat
+/// ends "is ..." for another number ("no state of a lever").
+kes::tString UnusableSavedInt(int alValue, int alMin, int alMax, const char* asWhat);
+
+/// Gives a saved whole number to aTo (an int or an enumeration) when it is one of alMin to alMax;
+/// else one warning (WarnSavedValue) and aTo keeps its own. True when given.
+template <class T>
+bool LoadSavedInt(const char* asKey, int alSaved, int alMin, int alMax, const char* asWhat, T& aTo,
+                  const kes::tString& asSource, const kes::tString& asEntity, const char* asKept,
+                  const kes::tString& asPart = "", const char* asPartKind = "body") {
+  const kes::tString sWhy = UnusableSavedInt(alSaved, alMin, alMax, asWhat);
+  if (sWhy.empty()) {
+    aTo = static_cast<T>(alSaved);
+    return true;
+  }
+  WarnSavedValue(asSource, asEntity, asPart, asKey, sWhy, asKept, asPartKind);
+  return false;
+}
+
+/// Gives a saved script variable's value to aTo; one not given (kSerializeIntNotGiven) is told
+/// (variable asVar of entity asEntity) and aTo keeps its own. Any other whole number is a value.
+inline bool LoadSavedVar(const kes::cScriptVar& aSaved, int& aTo, const kes::tString& asSource,
+                         const kes::tString& asEntity) {
+  return LoadSavedInt("mlVal", aSaved.mlVal, kes::kSerializeIntNotGiven + 1, std::numeric_limits<int>::max(),
+                      "no value", aTo, asSource, asEntity, "the variable keeps its own", aSaved.msName, "variable");
 }
 
 /// What an area keeps when a saved value of its is refused: its own, as its loader makes it, or

@@ -16,7 +16,7 @@ kSerializeVar(msFunc, kes::eSerializeType_String)
 kEndSerialize()
 
 kBeginSerialize(cGameLever_SaveData, iGameEntity_SaveData)
-kSerializeVar(mlState, kes::eSerializeType_Int32)
+kSerializeVarLeftToOwner(mlState, kes::eSerializeType_Int32)
 kSerializeVar(mbStuck, kes::eSerializeType_Bool)
 kSerializeClassContainer(mvCallbacks, cGameLeverCallback_SaveData, kes::eSerializeType_Class)
 kEndSerialize()
@@ -28,11 +28,6 @@ int ToMovementType(const char* asText) {
   if (sText == "min") return 2;
   if (sText == "max") return 3;
   return 0;
-}
-
-eGameLeverState iGameHingedEntity::ToState(int alState) {
-  return alState == eGameLeverState_Min || alState == eGameLeverState_Max ? static_cast<eGameLeverState>(alState)
-                                                                           : eGameLeverState_Middle;
 }
 
 kes::iPhysicsJointHinge* iGameHingedEntity::GetHinge() const {
@@ -250,7 +245,8 @@ void cGameLever::LoadFromSaveData(iGameEntity_SaveData* apSaveData) {
   iGameEntity::LoadFromSaveData(apSaveData);
   auto* pData = dynamic_cast<cGameLever_SaveData*>(apSaveData);
   if (pData == nullptr) return;
-  mlState = ToState(pData->mlState);
+  LoadSavedInt("mlState", pData->mlState, eGameLeverState_Middle, eGameLeverState_Max, "no state of a lever", mlState,
+               pData->msReadFrom, msName, "the lever keeps its own");
   mbStuck = pData->mbStuck;
   if (mbStuck) SetStuck(mlState);
   LoadCallbacks(&pData->mvCallbacks);

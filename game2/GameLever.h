@@ -88,8 +88,6 @@ class iGameHingedEntity : public iGameEntity {
   bool PlayerMovesBody();
   void SaveCallbacks(kes::cContainerVec<cGameLeverCallback_SaveData>* apCallbacks);
   void LoadCallbacks(kes::cContainerVec<cGameLeverCallback_SaveData>* apCallbacks);
-  /// A saved state; out of range (an edited file) counts as between.
-  static eGameLeverState ToState(int alState);
 
   float mfJointMaxAngle = 0;
   float mfJointMinAngle = 0;

@@ -235,7 +235,8 @@ void cGameMusicHandler::SaveToGlobal(cGameMusicHandler_GlobalSave* apSave) {
 void cGameMusicHandler::LoadFromGlobal(cGameMusicHandler_GlobalSave* apSave) {
   // The record comes from a save file: a playing level outside the levels would index past them in Update, and a
   // short level list leaves the missing levels as they are.
-  mlCurrentMaxPrio = std::max(-1, std::min(apSave->mlCurrentMaxPrio, mlMaxPrio));
+  LoadSavedInt("mlCurrentMaxPrio", apSave->mlCurrentMaxPrio, -1, mlMaxPrio, "no level of the game's music",
+               mlCurrentMaxPrio, apSave->msReadFrom, kSavedGameName, "the music keeps its own level");
   mbEnemyClosePlaying = apSave->mbEnemyClosePlaying;
   mbAttackPlaying = apSave->mbAttackPlaying;
   const size_t lCount = std::min(mvGameMusic.size(), apSave->mvGameMusic.Size());

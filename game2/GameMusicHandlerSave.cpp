@@ -9,7 +9,7 @@ kSerializeVarLeftToOwner(mfVolume, kes::eSerializeType_Float32)
 kEndSerialize()
 
 kBeginSerializeBase(cGameMusicHandler_GlobalSave)
-kSerializeVar(mlCurrentMaxPrio, kes::eSerializeType_Int32)
+kSerializeVarLeftToOwner(mlCurrentMaxPrio, kes::eSerializeType_Int32)
 kSerializeVar(mbAttackPlaying, kes::eSerializeType_Bool)
 kSerializeVar(mbEnemyClosePlaying, kes::eSerializeType_Bool)
 kSerializeClassContainer(mvGameMusic, cGameMusic_GlobalSave, kes::eSerializeType_Class)

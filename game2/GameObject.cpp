@@ -19,7 +19,7 @@
 #include "system/Log.h"
 
 kBeginSerialize(cGameObject_SaveData, iGameEntity_SaveData)
-kSerializeVar(mInteractMode, kes::eSerializeType_Int32)
+kSerializeVarLeftToOwner(mInteractMode, kes::eSerializeType_Int32)
 kSerializeVarLeftToOwner(mfMaxInteractDist, kes::eSerializeType_Float32)
 kEndSerialize()
 
@@ -301,11 +301,8 @@ void cGameObject::LoadFromSaveData(iGameEntity_SaveData* apSaveData) {
   iGameEntity::LoadFromSaveData(apSaveData);
   auto* pData = dynamic_cast<cGameObject_SaveData*>(apSaveData);
   if (pData == nullptr) return;
-  if (pData->mInteractMode < eObjectInteractMode_Static || pData->mInteractMode > eObjectInteractMode_Grab) {
-    kes::Warning("Saved object '%s' has interact mode %d; it keeps its own\n", msName.c_str(), pData->mInteractMode);
-    return;
-  }
-  mInteractMode = static_cast<eObjectInteractMode>(pData->mInteractMode);
+  LoadSavedInt("mInteractMode", pData->mInteractMode, eObjectInteractMode_Static, eObjectInteractMode_Grab,
+               "no way an object is handled", mInteractMode, pData->msReadFrom, msName, "the object keeps its own");
 }
 
 //---------------------------------------------------------------------------------------

@@ -17,7 +17,7 @@
 #include "system/Log.h"
 
 kBeginSerialize(cGameWheel_SaveData, iGameEntity_SaveData)
-kSerializeVar(mlState, kes::eSerializeType_Int32)
+kSerializeVarLeftToOwner(mlState, kes::eSerializeType_Int32)
 kSerializeVar(mbStuck, kes::eSerializeType_Bool)
 kSerializeVarLeftToOwner(mfSpinVal, kes::eSerializeType_Float32)
 kSerializeVarLeftToOwner(mfAngle, kes::eSerializeType_Float32)
@@ -286,7 +286,8 @@ void cGameWheel::LoadFromSaveData(iGameEntity_SaveData* apSaveData) {
   iGameEntity::LoadFromSaveData(apSaveData);
   auto* pData = dynamic_cast<cGameWheel_SaveData*>(apSaveData);
   if (pData == nullptr) return;
-  mlState = ToState(pData->mlState);
+  LoadSavedInt("mlState", pData->mlState, eGameLeverState_Middle, eGameLeverState_Max, "no state of a wheel", mlState,
+               pData->msReadFrom, msName, "the wheel keeps its own");
   mbStuck = pData->mbStuck;
   if (mbStuck) SetStuck(mlState);
   // The record's angles replace those sticking set.
@@ -300,12 +301,16 @@ void cGameWheel::LoadFromSaveData(iGameEntity_SaveData* apSaveData) {
   };
   LoadSavedNumbers(vAngles, pData->msReadFrom, msName, "the wheel keeps its own");
   if (!pData->msCtrlEntity.empty() && mpInit && mpInit->mpMapHandler) {
-    iGameEntity* pEntity = mpInit->mpMapHandler->GetGameEntity(pData->msCtrlEntity, true);
+    iGameEntity* pEntity = mpInit->mpMapHandler->GetGameEntity(pData->msCtrlEntity, false);
     if (pEntity && FindController(pEntity, pData->msController)) {
       msCtrlEntity = pData->msCtrlEntity;
       msController = pData->msController;
     } else if (pEntity) {
-      kes::Warning("Could not find controller '%s' in '%s'\n", pData->msController.c_str(), pEntity->GetName().c_str());
+      WarnSavedValue(pData->msReadFrom, msName, "", "msController",
+                     "names no controller of entity '" + pEntity->GetName() + "'", "the wheel keeps its own");
+    } else {
+      WarnSavedValue(pData->msReadFrom, msName, "", "msCtrlEntity", "names no entity of the map",
+                     "the wheel keeps its own");
     }
   }
   // These drive a controller or a joint from the wheel's turn: past reach, they push it for good.

@@ -262,7 +262,7 @@ void cMapHandler::LoadSaveData(cSavedWorld* apSavedWorld) {
     cContainerListIterator<cScriptVar> varIt = apSavedWorld->mlstVars.GetIterator();
     while (varIt.HasNext()) {
       cScriptVar& var = varIt.Next();
-      pScene->CreateLocalVar(var.msName)->mlVal = var.mlVal;
+      LoadSavedVar(var, pScene->CreateLocalVar(var.msName)->mlVal, apSavedWorld->msReadFrom, apSavedWorld->msName);
     }
   }
 
@@ -355,6 +355,13 @@ void cMapHandler::LoadSaveData(cSavedWorld* apSavedWorld) {
   cContainerListIterator<iGameEntity_SaveData*> entityIt = apSavedWorld->mlstEntities.GetIterator();
   while (entityIt.HasNext()) {
     iGameEntity_SaveData* pData = entityIt.Next();
+    // A second record of one name (an edited save) would make a second entity scripts can't tell
+    // from the first.
+    if (GetGameEntity(pData->msName, false) != nullptr) {
+      WarnSavedValue(pData->msReadFrom, pData->msName, "", "msName", "names an entity an earlier record made",
+                     "this record is left out");
+      continue;
+    }
     iGameEntity* pBefore = mpLatestEntity;
     mpLatestEntity = nullptr;
 

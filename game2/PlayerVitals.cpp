@@ -45,8 +45,6 @@ constexpr int kFootStepNoisePriority = 10;
 constexpr float kFootStepNoiseTime = 1.0f / 60;
 // The noise comes from this far above the feet.
 constexpr float kFootStepNoiseAboveFeet = 0.2f;
-// Who the warnings about the player's saved numbers name.
-const char* const kSavedPlayerName = "Player";
 }  // namespace
 
 float cPlayer::HitStrength(float afDamage) {
@@ -405,12 +403,20 @@ void cPlayer::LoadFromGlobal(cPlayer_GlobalSave* apSave) {
   const cSavedNumber vHeight[] = {
       {"mfHeightAdd", apSave->mfHeightAdd, kHeightAddRange, "higher than any player stands", mfHeightAdd}};
   LoadSavedNumbers(vHeight, apSave->msReadFrom, kSavedPlayerName, "the player keeps his own");
-  const int lMoveState = apSave->mMoveState;
-  if (lMoveState >= 0 && lMoveState < ePlayerMoveState_LastEnum) {
-    if (lMoveState != mMoveState) ChangeMoveState(static_cast<ePlayerMoveState>(lMoveState), true);
-  } else {
-    kes::Warning("Saved player movement state %d is unknown; the player walks\n", lMoveState);
+  ePlayerMoveState moveState = mMoveState;
+  if (LoadSavedInt("mMoveState", apSave->mMoveState, 0, ePlayerMoveState_LastEnum - 1, "no way a player moves",
+                   moveState, apSave->msReadFrom, kSavedPlayerName, "the player keeps his own") &&
+      moveState != mMoveState) {
+    ChangeMoveState(moveState, true);
   }
+  // A loaded player starts in his normal state with his own cross-hair, whatever the save holds;
+  // a value no player has is still told.
+  ePlayerState state = ePlayerState_Normal;
+  LoadSavedInt("mState", apSave->mState, 0, ePlayerState_LastEnum - 1, "no state of a player", state,
+               apSave->msReadFrom, kSavedPlayerName, "the player keeps his own");
+  eCrossHairState crossHair = eCrossHairState_None;
+  LoadSavedInt("mCrossHairState", apSave->mCrossHairState, 0, eCrossHairState_LastEnum - 1, "no cross-hair",
+               crossHair, apSave->msReadFrom, kSavedPlayerName, "the player keeps his own");
 
   mbItemFlash = apSave->mbItemFlash;
   // A health past full, or air or power past a full tank, is none the game gives: he starts full.

@@ -114,7 +114,7 @@ kSerializeVar(mlPriority, eSerializeType_Int32)
 kEndSerialize()
 
 kBeginSerializeBase(cSavedWorldSectorPortal)
-kSerializeVar(mlId, eSerializeType_Int32)
+kSerializeVarLeftToOwner(mlId, eSerializeType_Int32)
 kSerializeVar(mbActive, eSerializeType_Bool)
 kEndSerialize()
 
@@ -191,7 +191,7 @@ kSerializeVar(msName, eSerializeType_String)
 kEndSerialize()
 
 kBeginSerializeBase(cSavedGame)
-kSerializeVar(mDifficulty, eSerializeType_Int32)
+kSerializeVarLeftToOwner(mDifficulty, eSerializeType_Int32)
 kSerializeVar(msOnRadioEndCallback, eSerializeType_String)
 kSerializeVar(mPlayer, eSerializeType_Class)
 kSerializeVar(mMapHandler, eSerializeType_Class)

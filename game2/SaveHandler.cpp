@@ -60,12 +60,37 @@ const wchar_t* const kSaveMask = L"*.sav";
 constexpr size_t kMaxNameBytes = 255;
 /// One sound update of this length makes a music stop take effect.
 constexpr float kSoundFlushStep = 1.0f / 60.0f;
-/// The game music handler's levels: priorities 0 to 10.
-constexpr int kMaxMusicPrio = 10;
 /// What a map keeps of its look when a saved value is refused: what its script gave, or what its
 /// load set.
 constexpr const char* kMapKeepsScripts = "the map keeps the value its script gave";
 constexpr const char* kMapKeepsOwn = "the map keeps its own";
+
+/// How the reader's lines about a save's values name them: the save file, and the entity (the
+/// game, the player, a map, an entity of a map) with the part the value belongs to, as the owners'
+/// lines about their values do.
+kes::cSerializeLoadNaming SaveFileNaming(const kes::tString& asReadFrom) {
+  kes::cSerializeLoadNaming naming;
+  naming.msDocument = asReadFrom;
+  naming.m_mapClassNames = {{"cSavedGame", kSavedGameName}, {"cPlayer_GlobalSave", kSavedPlayerName}};
+  naming.m_mapPartKinds = {{"cEngineJoint_SaveData", "joint"},
+                           {"cEngineJointController_SaveData", "controller"},
+                           {"cEngineLight_SaveData", "light"},
+                           {"cEngineLightAttachBB_SaveData", "billboard"},
+                           {"cEnginePS_SaveData", "particle system"},
+                           {"cEngineBeam_SaveData", "beam"},
+                           {"cEngineSound_SaveData", "sound"},
+                           {"cGameTimer", "timer"},
+                           {"cMapHandlerTimer_GlobalSave", "timer"},
+                           {"cMapHandlerLoadedMap_GlobalSave", "map"},
+                           {"cSceneLoadedMap_GlobalSave", "map"},
+                           {"cMusic_GlobalSave", "song"},
+                           {"cGameMusic_GlobalSave", "song"},
+                           {"cInventoryItem_GlobalSave", "item"},
+                           {"cNotebookTask_GlobalSave", "task"},
+                           {"cPlayer_GlobalSave_CameraPS", "particle system"},
+                           {"cScriptVar", "variable"}};
+  return naming;
+}
 
 size_t Utf8Length(const kes::tWString& asText) { return kes::cString::To8Char(asText).size(); }
 
@@ -117,9 +142,6 @@ kes::tString CheckSavedGame(cSavedGame* apGame) {
   if (sMap.find_first_of("/\\") != kes::tString::npos || sMap == "." || sMap == "..")
     return "its map name '" + sMap + "' has folder parts";
   if (apGame->FindSavedWorld(sMap) == nullptr) return "its map '" + sMap + "' has no saved state in it";
-  if (apGame->mDifficulty < 0 || apGame->mDifficulty > 2) return "its difficulty is out of range";
-  const int lPrio = apGame->mGameMusicHandler.mlCurrentMaxPrio;
-  if (lPrio < -1 || lPrio > kMaxMusicPrio) return "its music level is out of range";
   return "";
 }
 
@@ -280,7 +302,12 @@ void cSaveHandler::LoadData(const kes::tString& asName) {
       kes::cContainerListIterator<cSavedWorldSectorPortal> portalIt = saved.mlstPortals.GetIterator();
       while (portalIt.HasNext()) {
         cSavedWorldSectorPortal& savedPortal = portalIt.Next();
-        if (kes::cPortal* pPortal = pSector->GetPortal(savedPortal.mlId)) pPortal->SetActive(savedPortal.mbActive);
+        if (kes::cPortal* pPortal = pSector->GetPortal(savedPortal.mlId)) {
+          pPortal->SetActive(savedPortal.mbActive);
+        } else {
+          WarnSavedValue(sSource, sMap, saved.msId, "mlId", "names no portal of the sector",
+                         "the sector's portals keep their own", "sector");
+        }
       }
     }
 
@@ -417,8 +444,11 @@ bool cSaveHandler::ReadSaveFile(const kes::tWString& asPath, cSavedGame* apGame)
   }
   const bool bLog = kes::cSerializeClass::GetLog();
   kes::cSerializeClass::SetLog(false);
+  // The entity records' numbers are checked when their map applies them; they name this file.
+  const kes::tString sReadFrom = "Save file '" + sFile + "'";
   kes::cSerializeLoadReport report;
-  const bool bRead = kes::cSerializeClass::LoadFromText(apGame, sText, sFile, "SaveGame", &report);
+  const kes::cSerializeLoadNaming naming = SaveFileNaming(sReadFrom);
+  const bool bRead = kes::cSerializeClass::LoadFromText(apGame, sText, sFile, "SaveGame", &report, &naming);
   kes::cSerializeClass::SetLog(bLog);
   if (!bRead) {
     kes::Error("Couldn't load the saved game '%s': the file is damaged (%s)\n", sFile.c_str(),
@@ -432,8 +462,6 @@ bool cSaveHandler::ReadSaveFile(const kes::tWString& asPath, cSavedGame* apGame)
     return false;
   }
   for (const kes::tString& sNote : report.mvNotes) kes::Warning("%s\n", sNote.c_str());
-  // The entity records' numbers are checked when their map applies them; they name this file.
-  const kes::tString sReadFrom = "Save file '" + sFile + "'";
   apGame->msReadFrom = sReadFrom;
   apGame->mPlayer.msReadFrom = sReadFrom;
   apGame->mMapHandler.msReadFrom = sReadFrom;
@@ -493,7 +521,8 @@ void cSaveHandler::StartSavedGame(cSavedGame* apGame) {
 void cSaveHandler::ApplySavedGame() {
   cInit* p = mpInit;
   kes::cScene* pScene = p->mpGame->GetScene();
-  p->mDifficulty = static_cast<eGameDifficulty>(mpSavedGame->mDifficulty);
+  LoadSavedInt("mDifficulty", mpSavedGame->mDifficulty, eGameDifficulty_Easy, eGameDifficulty_Hard, "no difficulty",
+               p->mDifficulty, mpSavedGame->msReadFrom, kSavedGameName, "the game keeps the difficulty of its options");
   if (p->mpRadioHandler) {
     p->mpRadioHandler->msOnEndCallback = mpSavedGame->msOnRadioEndCallback;
     p->mpRadioHandler->mbOnEndCallbackInGui = false;
@@ -514,7 +543,7 @@ void cSaveHandler::ApplySavedGame() {
   kes::cContainerListIterator<kes::cScriptVar> varIt = mpSavedGame->mlstScriptVars.GetIterator();
   while (varIt.HasNext()) {
     kes::cScriptVar& var = varIt.Next();
-    pScene->CreateGlobalVar(var.msName)->mlVal = var.mlVal;
+    LoadSavedVar(var, pScene->CreateGlobalVar(var.msName)->mlVal, mpSavedGame->msReadFrom, kSavedGameName);
   }
 
   // Maps visited before the save are entered as re-visits: their saved state applies.

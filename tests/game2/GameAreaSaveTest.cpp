@@ -230,7 +230,7 @@ TEST_CASE("records with fewer bodies or lights than the entity, or of another cl
   crateData.mInteractMode = 17;
   pCrate->LoadFromSaveData(&crateData);
   CHECK(rig.log.Has("Saved entity 'Crate1' has 0 body records for 1 bodies"));
-  CHECK(rig.log.Has("Saved object 'Crate1' has interact mode 17"));
+  CHECK(rig.log.Has("entity 'Crate1': saved 'mInteractMode' holds 17, which is no way an object is handled"));
   CHECK(As<cGameObject>(pCrate)->GetInteractMode() == eObjectInteractMode_Grab);
 
   cGameObject_SaveData wrongClass;

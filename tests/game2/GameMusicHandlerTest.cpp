@@ -360,19 +360,29 @@ TEST_CASE("a damaged save-game record cannot make the handler reach past its lev
   record.mvGameMusic.Resize(2);
   record.mvGameMusic[1].msFile = "tense.ogg";
   record.mvGameMusic[1].mbLoop = true;
-  music.LoadFromGlobal(&record);
-  CHECK(fx.Prio() == 10);
+  record.msReadFrom = "Save file 'damaged.sav'";
+  // A level past the handler's is refused with one line naming the save; the handler keeps its own.
+  for (int lPrio : {40, -12}) {
+    CAPTURE(lPrio);
+    kestest::cLogCapture log("music-damaged-log");
+    record.mlCurrentMaxPrio = lPrio;
+    music.LoadFromGlobal(&record);
+    CHECK(fx.Prio() == 4);
+    CHECK(log.Text() == "WARNING: Save file 'damaged.sav': entity 'Game': saved 'mlCurrentMaxPrio' holds " +
+                            std::to_string(lPrio) +
+                            ", which is no level of the game's music; the music keeps its own level\n");
+  }
   CHECK(fx.Level(1).msFile == "tense.ogg");
   CHECK(fx.Level(4).msFile == "calm.ogg");
 
-  // The playing level is empty and the engine plays nothing: the next step falls back to level 4.
+  // The saved playing level is its last, which is empty, and the engine plays nothing: the next
+  // step falls back to level 4.
+  record.mlCurrentMaxPrio = 10;
+  music.LoadFromGlobal(&record);
+  CHECK(fx.Prio() == 10);
   fx.rig.Music()->Stop(0);
   music.Update(1.0f / 60);
   fx.CheckSong("calm.ogg", 0.5f, 0.3f, true);
-
-  record.mlCurrentMaxPrio = -12;
-  music.LoadFromGlobal(&record);
-  CHECK(fx.Prio() == -1);
 }
 
 TEST_CASE("before there is a player or a map, requests play and the automatic music waits") {

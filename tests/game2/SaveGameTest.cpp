@@ -137,10 +137,6 @@ TEST_CASE("A damaged save file is refused with its name and leaves nothing half-
       {"map is the folder itself", replaced("name=\"msCurrentMap\" val=\"level01\"", "name=\"msCurrentMap\" val=\".\""),
        "folder parts"},
       {"unknown class", replaced("class_ptr type=\"cSavedWorld\"", "class_ptr type=\"cNoSuchWorld\""), ""},
-      {"huge difficulty", replaced("name=\"mDifficulty\" val=\"2\"", "name=\"mDifficulty\" val=\"2000000000\""),
-       "difficulty"},
-      {"huge music level", replaced("name=\"mlCurrentMaxPrio\" val=\"0\"", "name=\"mlCurrentMaxPrio\" val=\"99999\""),
-       "music level"},
       {"another root element", RootRenamed(sGood, "Settings"), "the file is damaged (Root element 'Settings'"},
   };
   for (const auto& c : vCases) {

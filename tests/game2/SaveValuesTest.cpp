@@ -129,10 +129,12 @@ TEST_CASE("Every number a save file gives is checked where it is read or left to
     const std::string sLog = ReadLogged(sPath, c.msText, loaded, bRead);
     REQUIRE(bRead == c.mbLoads);
     if (c.mbLoads && c.msField == nullptr) {
-      CHECK(sLog.find("member field") == std::string::npos);
+      CHECK(sLog.find("WARNING") == std::string::npos);
       CHECK(c.mCheck(loaded));
     } else if (c.mbLoads) {
-      CHECK(sLog.find("WARNING: '" + sPath + "': member field '" + c.msField + "'") != std::string::npos);
+      // The line names the save file, the record's entity and the member.
+      CHECK(sLog.find("WARNING: Save file '" + sPath + "': entity '") == 0);
+      CHECK(sLog.find("': saved '" + std::string(c.msField) + "' holds ") != std::string::npos);
       CHECK(c.mCheck(loaded));
     } else {
       // The refusal alone, with the file, the member and its value.
@@ -185,7 +187,7 @@ TEST_CASE("A bad value met many times is told once, and not at all when the file
       {"many",
        sMany,
        true,
-       {"WARNING: '@': member field 'mlCount' in class 'cInventoryItem_GlobalSave' holds 'many': 'many' is not a "
+       {"WARNING: Save file '@': entity 'Game' item 'key': saved 'mlCount' holds 'many': 'many' is not a "
         "decimal integer; the element is left out (and 11 more like it)"}},
       {"many and cut", sRefused, false, {"ERROR: Couldn't load the saved game '@': the file is damaged ("}},
   };

@@ -18,8 +18,10 @@
 #include "GameEnemy.h"
 #include "GameEntity.h"
 #include "GameForceArea.h"
+#include "GameLever.h"
 #include "GameLink.h"
 #include "GameLiquidArea.h"
+#include "GameObject.h"
 #include "GameSaveArea.h"
 #include "GameStickArea.h"
 #include "Init.h"
@@ -89,6 +91,7 @@ struct cCase {
   const char* msKey;
   const char* msValue;
   std::function<bool()> mKept;  // the value kept after the load
+  std::string msRecord = "<class";  // what starts the record, before the anchor
 };
 
 /// Each case's edit, loaded: one warning naming the file, the entity and the key, and the value kept.
@@ -99,7 +102,8 @@ void CheckCases(cSaveEditor& aEditor, const std::string& asSave, const std::vect
     const size_t lAfter = c.msAfter.empty() ? 0 : asSave.find(c.msAfter);
     REQUIRE(lAfter != std::string::npos);
     const std::string sEdited =
-        asSave.substr(0, lAfter) + saveedit::WithRecordValue(asSave.substr(lAfter), c.msAnchor, c.msKey, c.msValue);
+        asSave.substr(0, lAfter) +
+        saveedit::WithRecordValue(asSave.substr(lAfter), c.msAnchor, c.msKey, c.msValue, c.msRecord);
     const cSaveEditor::cLoaded loaded = aEditor.Load(sEdited);
     const std::string& sPath = loaded.msPath;
     const std::string& sLog = loaded.msLog;
@@ -316,19 +320,38 @@ bool HoldsFloats(unsigned int alType) {
   }
 }
 
-}  // namespace
+/// Whether values of the type hold whole numbers.
+bool HoldsInts(unsigned int alType) {
+  return alType == kes::eSerializeType_Int32 || alType == kes::eSerializeType_Vector2l ||
+         alType == kes::eSerializeType_Vector3l || alType == kes::eSerializeType_Rect2l;
+}
 
-TEST_CASE("every float number a save can hold is left to the object it belongs to") {
-  // The classes a save file can hold: the saved game, every class its members hold, and every
-  // class derived from one of those (a pointer member may hold any of them).
+/// The class along apClass's parent chain whose own table holds the member.
+std::string DeclaringClass(kes::cSerializeSavedClass* apClass, const kes::cSerializeMemberField* apField) {
+  kes::tSerializeSavedClassList lstClasses;
+  kes::cSerializeClass::FillSaveClassMembersList(&lstClasses, apClass);
+  for (kes::cSerializeSavedClass* pClass : lstClasses) {
+    for (const kes::cSerializeMemberField* pOwn = pClass->mpMemberFields;
+         pOwn && pOwn->mType != kes::eSerializeType_Last; ++pOwn) {
+      if (pOwn == apField) return pClass->msName;
+    }
+  }
+  return apClass->msName;
+}
+
+/// The value members of every class a save file can hold (the saved game, every class its members
+/// hold, and every class derived from one of those, since a pointer member may hold any of them),
+/// each as "declaring class::member" once for each class that has it; also fills apReached with
+/// the classes.
+std::vector<std::pair<std::string, const kes::cSerializeMemberField*>> SaveValueMembers(
+    std::set<std::string>* apReached) {
   kes::cSerializeClass::SetUpData();
-  std::set<std::string> reached;
+  std::vector<std::pair<std::string, const kes::cSerializeMemberField*>> vMembers;
   std::vector<std::string> todo{"cSavedGame"};
-  int lFloats = 0;
   while (!todo.empty()) {
     const std::string sClass = todo.back();
     todo.pop_back();
-    if (!reached.insert(sClass).second) continue;
+    if (!apReached->insert(sClass).second) continue;
     kes::cSerializeSavedClass* pClass = kes::cSerializeClass::GetClass(sClass);
     REQUIRE_MESSAGE(pClass != nullptr, sClass);
     for (auto& entry : kes::cSerializeClass::m_mapSavedClasses) {
@@ -339,13 +362,35 @@ TEST_CASE("every float number a save can hold is left to the object it belongs t
       const kes::cSerializeMemberField* pField = it.GetNext();
       if (pField->mType == kes::eSerializeType_Class || pField->mType == kes::eSerializeType_ClassPointer) {
         todo.push_back(pField->msClassType);
-      } else if (HoldsFloats(pField->mType)) {
-        ++lFloats;
-        CHECK_MESSAGE(pField->mBadValue == kes::eSerializeBadValue_LeftToOwner, (sClass + "::" + pField->msName));
-        CHECK_MESSAGE(pField->mlMainType == kes::eSerializeMainType_Variable, (sClass + "::" + pField->msName));
+      } else {
+        vMembers.emplace_back(DeclaringClass(pClass, pField) + "::" + pField->msName, pField);
       }
     }
   }
+  return vMembers;
+}
+
+/// Checks that each value member of a save whose type aHolds is one value left to its owner, but
+/// those of aKept ("class::member"); answers how many members of such types there are.
+int CheckLeftToOwner(bool (*aHolds)(unsigned int), const std::set<std::string>& aKept,
+                     std::set<std::string>* apReached) {
+  int lCount = 0;
+  for (const auto& member : SaveValueMembers(apReached)) {
+    const kes::cSerializeMemberField* pField = member.second;
+    if (!aHolds(pField->mType)) continue;
+    ++lCount;
+    if (aKept.count(member.first) != 0) continue;
+    CHECK_MESSAGE(pField->mBadValue == kes::eSerializeBadValue_LeftToOwner, member.first);
+    CHECK_MESSAGE(pField->mlMainType == kes::eSerializeMainType_Variable, member.first);
+  }
+  return lCount;
+}
+
+}  // namespace
+
+TEST_CASE("every float number a save can hold is left to the object it belongs to") {
+  std::set<std::string> reached;
+  const int lFloats = CheckLeftToOwner(HoldsFloats, {}, &reached);
   // The walk reaches the entity records, the engine objects' and the player's.
   for (const char* sClass : {"cGameWheel_SaveData", "cGameCamera_SaveData", "cGameStickArea_SaveData",
                              "cEngineLight_SaveData", "cEnginePS_SaveData", "cEngineBeam_SaveData", "cGameTimer",
@@ -353,6 +398,122 @@ TEST_CASE("every float number a save can hold is left to the object it belongs t
     CHECK_MESSAGE(reached.count(sClass) == 1, sClass);
   }
   CHECK(lFloats > 100);
+}
+
+TEST_CASE("every whole number a save can hold is left to the object it belongs to, but those only the save gives") {
+  // The reader keeps its own check where the owner has no value of its own to fall back to.
+  const std::set<std::string> readerChecks = {
+      // Counters of the play so far: a new game's are 0, and the save is all there is.
+      "cPlayer_GlobalSave::mlStat_NumOfSaves", "cPlayer_GlobalSave::mlStat_NumOfNotes",
+      "cPlayer_GlobalSave::mlStat_Collectables", "cPlayer_GlobalSave::mlStat_GameTime",
+      // The inventory holds what the save gives: an item of no kind or count is left out.
+      "cInventoryItem_GlobalSave::mItemType", "cInventoryItem_GlobalSave::mlCount",
+      // A sound environment's record is made from the save alone, and any whole number ranks it.
+      "cSaveWorldSoundEnv::mlPriority",
+      // The entity's kind, decided where the map handler makes the entity from its record.
+      "iGameEntity_SaveData::mType"};
+  std::set<std::string> reached;
+  const int lInts = CheckLeftToOwner(HoldsInts, readerChecks, &reached);
+  for (const char* sClass : {"cGameLever_SaveData", "iGameEnemy_SaveData", "cGameDamageArea_SaveData"}) {
+    CHECK_MESSAGE(reached.count(sClass) == 1, sClass);
+  }
+  CHECK(lInts > 15);
+}
+
+TEST_CASE("a saved whole number or flag no owner can use is named once with the save file and the entity") {
+  scriptgame::cScriptGame game;
+  cSaveEditor editor{game};
+  cPlayer* pPlayer = game.init.mpPlayer;
+  auto Lever = [&] { return dynamic_cast<iGameHingedEntity*>(game.Entity("WorksLever")); };
+  auto Wheel = [&] { return dynamic_cast<iGameHingedEntity*>(game.Entity("WorksWheel")); };
+  auto Fire = [&] { return dynamic_cast<cGameDamageArea*>(game.Entity("Fire")); };
+  auto Crate = [&] { return dynamic_cast<cGameObject*>(game.Entity("Crate1")); };
+  REQUIRE(Lever() != nullptr);
+  REQUIRE(Wheel() != nullptr);
+  REQUIRE(Fire() != nullptr);
+  REQUIRE(Crate() != nullptr);
+  // The values as the map and the entity files make them, which a refused value falls back to.
+  const eGameLeverState leverState = Lever()->GetState(), wheelState = Wheel()->GetState();
+  const ePlayerDamageType damageType = Fire()->GetDamageType();
+  const int lStrength = Fire()->GetStrength();
+  const eObjectInteractMode interactMode = Crate()->GetInteractMode();
+  const ePlayerMoveState moveState = pPlayer->GetMoveState();
+  const eGameDifficulty difficulty = game.init.mDifficulty;
+  const std::string sSave = editor.Save();
+  {
+    const std::string sLog = editor.Load(sSave).msLog;
+    INFO(sLog);
+    CHECK(scriptgame::Count(sLog, "WARNING: ") == 0);
+  }
+
+  const std::string sPlayer = "type=\"cPlayer_GlobalSave\"";
+  const std::string sGame = "type=\"cSavedGame\"";
+  // An entity's record starts before its own kind's members, which may hold records of their own.
+  const std::string kRecord = "<class_ptr";
+  std::vector<cCase> vCases;
+  for (const char* sBad : {"x", "99", "-2147483648"}) {
+    const std::vector<cCase> vRows = {
+        {Entity("WorksLever"), Named("WorksLever"), "", "mlState", sBad, [&] { return Lever()->GetState() == leverState; },
+         kRecord},
+        {Entity("WorksWheel"), Named("WorksWheel"), "", "mlState", sBad, [&] { return Wheel()->GetState() == wheelState; },
+         kRecord},
+        {Entity("Fire"), Named("Fire"), "", "mDamageType", sBad, [&] { return Fire()->GetDamageType() == damageType; },
+         kRecord},
+        {Entity("Crate1"), Named("Crate1"), "", "mInteractMode", sBad,
+         [&] { return Crate()->GetInteractMode() == interactMode; }, kRecord},
+        {Entity("Player"), sPlayer, "", "mMoveState", sBad, [&] { return pPlayer->GetMoveState() == moveState; }},
+        {Entity("Game"), sGame, "", "mDifficulty", sBad, [&] { return game.init.mDifficulty == difficulty; }},
+    };
+    vCases.insert(vCases.end(), vRows.begin(), vRows.end());
+  }
+  vCases.push_back(
+      {Entity("Fire"), Named("Fire"), "", "mlStrength", "1.5", [&] { return Fire()->GetStrength() == lStrength; }, kRecord});
+  // The reader's own check of a flag names the entity too; the record's flag keeps its value.
+  vCases.push_back(
+      {Entity("Crate1"), Named("Crate1"), "", "mbActive", "maybe", [&] { return Crate()->IsActive(); }, kRecord});
+  CheckCases(editor, sSave, vCases);
+}
+
+TEST_CASE("a saved patrol index, pen door or duplicate record of the cellars is named with the save file and the enemy") {
+  scriptgame::cScriptGame game("map03_cellars.dae", "FromVault");
+  cSaveEditor editor{game};
+  auto Dog = [&] { return dynamic_cast<iGameEnemy*>(game.Entity("CellarsDog")); };
+  REQUIRE(Dog() != nullptr);
+  REQUIRE(Dog()->GetPenDoor() == "CellarsDenDoor");
+  const std::string sSave = editor.Save();
+  // The index the dog's record holds after a load, in the next save.
+  auto SavedIndex = [&] {
+    const std::string sAgain = editor.Save();
+    const size_t lDog = sAgain.find(Named("CellarsDog"));
+    const std::string sKey = "name=\"mlCurrentPatrolNode\" val=\"";
+    const size_t lKey = sAgain.find(sKey, sAgain.rfind("<class_ptr", lDog));
+    return sAgain.substr(lKey + sKey.size(), sAgain.find('"', lKey + sKey.size()) - lKey - sKey.size());
+  };
+  // A refused index keeps the one the enemy is made with from its file, the route's start; a door
+  // the map lacks pens nothing, as the enemy is made.
+  const std::string kRecord = "<class_ptr";
+  const std::vector<cCase> vCases = {
+      {Entity("CellarsDog"), Named("CellarsDog"), "", "mlCurrentPatrolNode", "40", [&] { return SavedIndex() == "0"; },
+       kRecord},
+      {Entity("CellarsDog"), Named("CellarsDog"), "", "mlCurrentPatrolNode", "two", [&] { return SavedIndex() == "0"; },
+       kRecord},
+      {Entity("CellarsDog"), Named("CellarsDog"), "", "msPenDoor", "Nowhere", [&] { return !Dog()->IsPenned(); },
+       kRecord},
+  };
+  CheckCases(editor, sSave, vCases);
+
+  // A second record of the dog: the first makes it, the second is left out with one line.
+  const size_t lDog = sSave.find(Named("CellarsDog"));
+  const size_t lFrom = sSave.rfind("<class_ptr", lDog);
+  const size_t lTo = sSave.find("</class_ptr>", lDog) + std::string("</class_ptr>").size();
+  const std::string sTwice = sSave.substr(0, lTo) + sSave.substr(lFrom, lTo - lFrom) + sSave.substr(lTo);
+  const cSaveEditor::cLoaded loaded = editor.Load(sTwice);
+  INFO(loaded.msLog);
+  CHECK(scriptgame::Count(loaded.msLog, "WARNING: ") == 1);
+  CHECK(scriptgame::Has(loaded.msLog, "WARNING: Save file '" + loaded.msPath +
+                                          "': entity 'CellarsDog': saved 'msName' names an entity an earlier record "
+                                          "made; this record is left out"));
+  CHECK(Dog() != nullptr);
 }
 
 TEST_CASE("a saved number of any record that is not a number, infinite or past reach is named once by its owner") {

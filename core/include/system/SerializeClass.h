@@ -24,6 +24,7 @@
 // file can never make the loader write a value of the wrong width.
 
 #include <cstddef>
+#include <limits>
 #include <list>
 #include <map>
 #include <string>
@@ -80,10 +81,15 @@ enum eSerializeBadValue : int {
   /// The whole document is refused: LoadFromFile answers false.
   eSerializeBadValue_RefuseFile = 2,
   /// Nothing is noted, and the member is marked not given: every float number of its value becomes
-  /// a quiet NaN (a value without float numbers keeps what it had). For a member whose owner
-  /// checks what it holds when it applies it and tells then, naming the object it belongs to.
+  /// a quiet NaN, every integer kSerializeIntNotGiven (a value without numbers keeps what it had).
+  /// For a member whose owner checks what it holds when it applies it and tells then, naming the
+  /// object it belongs to.
   eSerializeBadValue_LeftToOwner = 3,
 };
+
+/// What each integer of a member left to its owner holds when the file gives no usable value for
+/// it (see eSerializeBadValue_LeftToOwner): the least int, which no saved count, state or id is.
+constexpr int kSerializeIntNotGiven = std::numeric_limits<int>::min();
 
 /// The limit of a member without a range of its own.
 constexpr double kSerializeNoLimit = 3.4028234663852886e38;  // the largest float
@@ -178,6 +184,22 @@ struct cSerializeLoadReport {
   /// The warnings of a document that loaded: one line for each kind of thing that was skipped
   /// or kept out, naming the document.
   tStringVec mvNotes;
+};
+
+/// How the lines of a load name what a bad value belongs to, for a document whose records carry
+/// names (a save: an entity, its joint or light). A record's name is its member "msName" (a string),
+/// looked up before its members are read. A line then reads "<document>: entity '<name>'[ <kind>
+/// '<part>']: saved '<member>' holds '<text>': <why>; <what is kept>", naming the nearest named
+/// record and, when that is a part, the entity around it. A value outside every named record is
+/// named by its class and member.
+struct cSerializeLoadNaming {
+  /// How the lines name the document ("Save file '<path>'"); empty: the source name in quotes.
+  tString msDocument;
+  /// The name a record of the class goes by when it holds no name of its own ("Player").
+  std::map<tString, tString> m_mapClassNames;
+  /// The word for a named record of the class that is a part of the named record around it
+  /// ("joint"); a named record of any other class is an entity of its own.
+  std::map<tString, tString> m_mapPartKinds;
 };
 
 //---------------------------------------------------------------------------------------
@@ -295,8 +317,11 @@ class cSerializeClass {
   /// LoadFromFile on a document held in memory; asSourceName names it in messages. With
   /// apReport nothing is logged: the refusal's reason or the notes go there, for a caller that
   /// tells them itself (and may still refuse the document on its own checks).
+  /// With apNaming the lines about bad values name the record they were found in (see
+  /// cSerializeLoadNaming), and every line names the document as it says.
   static bool LoadFromText(iSerializable* apData, const tString& asText, const tString& asSourceName,
-                           const tString& asRoot = "", cSerializeLoadReport* apReport = nullptr);
+                           const tString& asRoot = "", cSerializeLoadReport* apReport = nullptr,
+                           const cSerializeLoadNaming* apNaming = nullptr);
   /// Restores the members found under an object element.
   static void LoadFromElement(iSerializable* apData, TiXmlElement* apElement);
   static void LoadVariable(TiXmlElement* apElement, iSerializable* apData, cSerializeSavedClass* apClass);
@@ -520,7 +545,7 @@ const char* ClassContainer(const char* asClass) {
                              0, aMin, aMax, aBadValue),
 /// One value (codes 1 to 14) that its owner checks where it applies it and tells about, naming
 /// the object it belongs to (eSerializeBadValue_LeftToOwner): a value that is not a number reaches
-/// the owner as not given (NaN in each float number).
+/// the owner as not given (NaN in each float number, kSerializeIntNotGiven in each integer).
 #define kSerializeVarLeftToOwner(aVar, aType) \
   kSerializeVarRange(aVar, aType, -kes::kSerializeNoLimit, kes::kSerializeNoLimit, kes::eSerializeBadValue_LeftToOwner)
 /// A fixed array of aArraySize elements.

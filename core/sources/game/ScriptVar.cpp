@@ -6,7 +6,7 @@ namespace kes {
 // clang-format off
 kBeginSerializeBase(cScriptVar)
 kSerializeVar(msName, eSerializeType_String)
-kSerializeVar(mlVal, eSerializeType_Int32)
+kSerializeVarLeftToOwner(mlVal, eSerializeType_Int32)
 kEndSerialize()
 // clang-format on
 

@@ -707,7 +707,9 @@ iSaveObject* cSaveData_cWorld3D::CreateSaveObject(cSaveObjectHandler* apSaveObje
   cContainerListIterator<cScriptVar> varIt = mlstScriptVars.GetIterator();
   while (varIt.HasNext()) {
     cScriptVar& saved = varIt.Next();
-    pScene->CreateLocalVar(saved.msName)->mlVal = saved.mlVal;
+    cScriptVar* pVar = pScene->CreateLocalVar(saved.msName);
+    // A value the file did not give as a whole number leaves the variable as it is.
+    if (saved.mlVal != kSerializeIntNotGiven) pVar->mlVal = saved.mlVal;
   }
   return nullptr;
 }

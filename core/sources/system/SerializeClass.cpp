@@ -93,6 +93,80 @@ struct cLoadNote {
 std::vector<cLoadNote>* gpvLoadNotes = nullptr;
 // The name of the document being loaded, for messages.
 tString gsLoadSource;
+// How the load in progress names what it reads (null: by class and member), and the named records
+// being read, outermost first; a record's kind is empty for an entity, else the word for its part.
+const cSerializeLoadNaming* gpLoadNaming = nullptr;
+struct cNamedRecord {
+  tString msName;
+  tString msKind;
+};
+std::vector<cNamedRecord> gvNamedRecords;
+
+// How the lines name the document being loaded.
+tString DocumentTitle() {
+  if (gpLoadNaming != nullptr && !gpLoadNaming->msDocument.empty()) return gpLoadNaming->msDocument;
+  return "'" + (gsLoadSource.empty() ? tString("(document)") : gsLoadSource) + "'";
+}
+
+// "entity 'E'[ <kind> 'P']" for the innermost named record being read (P when it is a part of the
+// entity E around it); empty outside every named record.
+tString NamedRecordText() {
+  if (gvNamedRecords.empty()) return "";
+  const cNamedRecord& inner = gvNamedRecords.back();
+  if (inner.msKind.empty()) return "entity '" + inner.msName + "'";
+  for (size_t i = gvNamedRecords.size() - 1; i-- > 0;) {
+    const cNamedRecord& outer = gvNamedRecords[i];
+    if (outer.msKind.empty()) return "entity '" + outer.msName + "' " + inner.msKind + " '" + inner.msName + "'";
+  }
+  return "entity '" + inner.msName + "'";
+}
+
+// The value found for a class along its parent chain in one of the naming's maps; empty when none.
+tString NamingFor(const std::map<tString, tString>& a_map, cSerializeSavedClass* apClass) {
+  if (a_map.empty()) return "";
+  tSerializeSavedClassList lstClasses;
+  cSerializeClass::FillSaveClassMembersList(&lstClasses, apClass);
+  for (cSerializeSavedClass* pClass : lstClasses) {
+    const auto it = a_map.find(pClass->msName);
+    if (it != a_map.end()) return it->second;
+  }
+  return "";
+}
+
+// The name of the record an object element holds: its string member "msName", else the name its
+// class goes by; empty when it has neither.
+tString RecordName(TiXmlElement* apElement, cSerializeSavedClass* apClass) {
+  for (TiXmlElement* pChild = apElement->FirstChildElement("var"); pChild;
+       pChild = pChild->NextSiblingElement("var")) {
+    const char* sName = pChild->Attribute("name");
+    if (sName == nullptr || std::strcmp(sName, "msName") != 0) continue;
+    if (XmlInt(pChild, "type", 0) != eSerializeType_String) break;
+    const char* sVal = pChild->Attribute("val");
+    if (sVal != nullptr && sVal[0] != 0) return sVal;
+    break;
+  }
+  return NamingFor(gpLoadNaming->m_mapClassNames, apClass);
+}
+
+// Keeps the record being read on the stack of named records while it is read, when it has a name.
+class cNamedRecordScope {
+ public:
+  cNamedRecordScope(TiXmlElement* apElement, cSerializeSavedClass* apClass) {
+    if (gpLoadNaming == nullptr) return;
+    tString sName = RecordName(apElement, apClass);
+    if (sName.empty()) return;
+    gvNamedRecords.push_back({std::move(sName), NamingFor(gpLoadNaming->m_mapPartKinds, apClass)});
+    mbPushed = true;
+  }
+  ~cNamedRecordScope() {
+    if (mbPushed) gvNamedRecords.pop_back();
+  }
+  cNamedRecordScope(const cNamedRecordScope&) = delete;
+  cNamedRecordScope& operator=(const cNamedRecordScope&) = delete;
+
+ private:
+  bool mbPushed = false;
+};
 
 void NoteLoadProblem(const tString& asKey, const tString& asText) {
   if (gpvLoadNotes == nullptr) {
@@ -115,7 +189,8 @@ __attribute__((format(printf, 1, 2))) void NoteLoadProblemF(const char* asFormat
   va_start(args, asFormat);
   vsnprintf(vBuf, sizeof(vBuf), asFormat, args);
   va_end(args);
-  const tString sText = gpvLoadNotes && !gsLoadSource.empty() ? "'" + gsLoadSource + "': " + vBuf : tString(vBuf);
+  const bool bNamed = gpvLoadNotes && (!gsLoadSource.empty() || gpLoadNaming != nullptr);
+  const tString sText = bNamed ? DocumentTitle() + ": " + vBuf : tString(vBuf);
   NoteLoadProblem(sText, sText);
 }
 
@@ -262,26 +337,42 @@ bool ValueAccepted(const char* asVal, unsigned int alType, const cSerializeMembe
   if (policy == eSerializeBadValue_LeftToOwner) return false;
   if (policy == eSerializeBadValue_DropElement && glElementDepth == 0) policy = eSerializeBadValue_KeepOld;
   const tString sMember = "member field '" + apField->msName + "' in class '" + apClass->msName + "'";
+  // Within a named record the line names it, as the owners' lines about their values do.
+  const tString sRecord = NamedRecordText();
+  const tString sValue = (sRecord.empty() ? sMember : sRecord + ": saved '" + apField->msName + "'") + " holds " +
+                         ShownValue(asVal) + ": " + sWhy;
   if (policy == eSerializeBadValue_RefuseFile) {
     gbLoadRefused = true;
-    gsLoadRefusedWhy = sMember + " holds " + ShownValue(asVal) + ": " + sWhy;
+    gsLoadRefusedWhy = sValue;
     return false;
   }
   const char* sAction = policy == eSerializeBadValue_KeepOld ? "it keeps its value" : "the element is left out";
-  const tString sSource = gsLoadSource.empty() ? "(document)" : gsLoadSource;
-  NoteLoadProblem(sMember + sAction,
-                  "'" + sSource + "': " + sMember + " holds " + ShownValue(asVal) + ": " + sWhy + "; " + sAction);
+  // One line for each member and policy, naming the first record it was met in.
+  NoteLoadProblem(sMember + sAction, DocumentTitle() + ": " + sValue + "; " + sAction);
   if (policy == eSerializeBadValue_DropElement) ++glDropRequests;
   return false;
 }
 
-// Marks a value its owner checks as not given: every number of a float-holding value becomes a
-// quiet NaN, which no owner can take for a value the file gave. Values without float numbers
-// keep what they hold.
+// Marks a value its owner checks as not given: every float number becomes a quiet NaN and every
+// integer kSerializeIntNotGiven, which no owner can take for a value the file gave. Values without
+// numbers (booleans, strings) keep what they hold.
 void StoreNotGiven(void* apData, size_t alOffset, unsigned int alType) {
   char* pVal = static_cast<char*>(apData) + alOffset;
   const float fNaN = std::numeric_limits<float>::quiet_NaN();
+  const int lNone = kSerializeIntNotGiven;
   switch (alType) {
+    case eSerializeType_Int32:
+      *reinterpret_cast<int*>(pVal) = lNone;
+      break;
+    case eSerializeType_Vector2l:
+      *reinterpret_cast<cVector2l*>(pVal) = cVector2l(lNone, lNone);
+      break;
+    case eSerializeType_Vector3l:
+      *reinterpret_cast<cVector3l*>(pVal) = cVector3l(lNone, lNone, lNone);
+      break;
+    case eSerializeType_Rect2l:
+      *reinterpret_cast<cRect2l*>(pVal) = cRect2l(lNone, lNone, lNone, lNone);
+      break;
     case eSerializeType_Float32:
       *reinterpret_cast<float*>(pVal) = fNaN;
       break;
@@ -920,7 +1011,8 @@ bool cSerializeClass::LoadFromFile(iSerializable* apData, const tWString& asFile
 static std::set<iSerializable*>* gpsetLoadCreated = nullptr;
 
 bool cSerializeClass::LoadFromText(iSerializable* apData, const tString& asText, const tString& asSourceName,
-                                   const tString& asRoot, cSerializeLoadReport* apReport) {
+                                   const tString& asRoot, cSerializeLoadReport* apReport,
+                                   const cSerializeLoadNaming* apNaming) {
   SetUpData();
   glTabs = 0;
   std::set<iSerializable*> setCreated;
@@ -932,7 +1024,11 @@ bool cSerializeClass::LoadFromText(iSerializable* apData, const tString& asText,
     bool mbRefused;
     tString msRefusedWhy;
     int mlElementDepth, mlDropRequests;
+    const cSerializeLoadNaming* mpNaming;
+    std::vector<cNamedRecord> mvNamedRecords;
     ~cRestore() {
+      gpLoadNaming = mpNaming;
+      gvNamedRecords = std::move(mvNamedRecords);
       gpsetLoadCreated = mpOuter;
       gpvLoadNotes = mpOuterNotes;
       gsLoadSource = msSource;
@@ -941,8 +1037,10 @@ bool cSerializeClass::LoadFromText(iSerializable* apData, const tString& asText,
       glElementDepth = mlElementDepth;
       glDropRequests = mlDropRequests;
     }
-  } restore{gpsetLoadCreated, gpvLoadNotes,   gsLoadSource,  gbLoadRefused,
-            gsLoadRefusedWhy, glElementDepth, glDropRequests};
+  } restore{gpsetLoadCreated, gpvLoadNotes,   gsLoadSource,   gbLoadRefused, gsLoadRefusedWhy,
+            glElementDepth,   glDropRequests, gpLoadNaming,   gvNamedRecords};
+  gpLoadNaming = apNaming;
+  gvNamedRecords.clear();
   gpsetLoadCreated = &setCreated;
   gpvLoadNotes = &vNotes;
   gsLoadSource = asSourceName;
@@ -993,6 +1091,7 @@ void cSerializeClass::LoadFromElement(iSerializable* apData, TiXmlElement* apEle
     return;
   }
   ++glObjectDepth;
+  const cNamedRecordScope named(apElement, pClass);
 
   if (gbLog) {
     Log("%sBegin class %s\n", GetTabs().c_str(), sClass.c_str());
