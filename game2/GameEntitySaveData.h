@@ -76,9 +76,9 @@ class cEngineBody_SaveData : public kes::iSerializable {
 
 /// A game entity's saved record: enough to create it anew from its entity file (or, for an
 /// area, from its loader) and put it back as it was.
-/// A record's entity type before it is read: no kind, so that a value the file can't give (not
-/// a whole number) leaves it so and the map handler tells it once.
-constexpr int kSavedEntityTypeNotGiven = -1;
+/// A record's entity type before it is read, and what a value the file can't give (not a whole
+/// number) reads as: no kind, which the map handler tells once.
+constexpr int kSavedEntityTypeNotGiven = kes::kSerializeIntNotGiven;
 
 class iGameEntity_SaveData : public kes::iSerializable {
   kSerializableClassInit(iGameEntity_SaveData)
