@@ -18,7 +18,8 @@
 // leaves him where he stood (unless an enemy is at his side).
 //
 // The input is drawn once per logic step, so a seed and a step number name a moment of a run.
-// KES_SOAK_SECONDS and KES_SOAK_SEED change the game time and the seed (tools/soak.sh sets them).
+// KES_SOAK_SECONDS and KES_SOAK_SEED change the game time and the seed (tools/soak.sh sets them);
+// KES_SOAK_MAP plays only the maps whose file names start with it (tools/soak.sh's third argument).
 // KES_SOAK_TRACE names a file that gets a line per step of play: the map, the step and a hash of
 // the camera and of every physics body's place, turn and speed, bit for bit. With the same seed,
 // two runs must write the same file however the heap lays out their objects
@@ -769,7 +770,9 @@ class cSoakDriver : public phaserig::cPhaseDriver {
 TEST_CASE("every start position of every map of the data set stands its share of a minute of random play") {
   const double fSeconds = EnvNumber("KES_SOAK_SECONDS", kDefaultSeconds);
   const unsigned lSeed = static_cast<unsigned>(EnvNumber("KES_SOAK_SEED", kDefaultSeed));
-  const std::vector<std::string> vMaps = datasetmaps::MapFiles(kestest::SourcePath("data/maps"));
+  std::vector<std::string> vOnly;
+  if (const char* sOnly = getenv("KES_SOAK_MAP"); sOnly != nullptr && *sOnly != 0) vOnly.push_back(sOnly);
+  const std::vector<std::string> vMaps = datasetmaps::MapFiles(kestest::SourcePath("data/maps"), vOnly);
   REQUIRE_FALSE(vMaps.empty());
   const std::vector<cDataSetItem> vItems = DataSetItems(kestest::SourcePath("data/entities"));
   REQUIRE_FALSE(vItems.empty());
