@@ -66,6 +66,8 @@ static constexpr float kCharacterWeightGravity = 9.8f;
 static constexpr float kSlopeCreepSpeed = 0.15f;
 // Distance from the start at which a step ray begins counting as empty.
 static constexpr float kStepRayNoHit = 10000;
+// A push down deeper than this (m) is more than a body resting on the character's head gives.
+static constexpr float kDeepPush = 0.01f;
 // Margin (m) by which the character's volume is grown when looking for bodies on its head.
 static constexpr float kWakeMargin = 0.03f;
 
@@ -377,6 +379,17 @@ cVector3f iCharacterBody::TestShapeAt(const cVector3f& avPos, bool* apCollided,
 void iCharacterBody::Update(float afTimeStep) {
   if (!mbActive || mpBody == nullptr) return;
   const float fT = afTimeStep;
+  // A character on the ground is held up by the floor under it. What presses on it from above
+  // (a loose body in the head of one who crouches, a body fallen on him) would outweigh the floor's
+  // push, as only the largest push per axis counts, and a deep overlap would sink him through a
+  // thin floor in one step. So a push down deeper than a resting contact's leaves him where he
+  // stood; the physics shoves the body aside instead. A shallow one is undone by the floor's push
+  // in the next step, as before.
+  const bool bGrounded = mbOnGround;
+  auto HeldUp = [bGrounded](cVector3f avResult, float afMoved, float afStood) {
+    if (bGrounded && avResult.y < afMoved - kDeepPush) avResult.y = afStood;
+    return avResult;
+  };
 
   // 1. Riding is found anew by this update's vertical move.
   iPhysicsBody* pOldAttached = mpAttachedBody;
@@ -436,7 +449,7 @@ void iCharacterBody::Update(float afTimeStep) {
   mvPosition += vWalk;
   cVector3f vResult = mvPosition;
   if (mvPosition.x != mvLastPosition.x || mvPosition.z != mvLastPosition.z) {
-    vResult = TestShapeAt(mvPosition, nullptr, mpCollideCallbackPush);
+    vResult = HeldUp(TestShapeAt(mvPosition, nullptr, mpCollideCallbackPush), mvPosition.y, mvPosition.y);
   }
 
   // 10. Walking into something: maybe a step.
@@ -466,7 +479,7 @@ void iCharacterBody::Update(float afTimeStep) {
   if (mvVelolcity.x != 0 || mvVelolcity.z != 0) {
     cVector3f vStart = mvPosition;
     mvPosition += cVector3f(mvVelolcity.x * fT, 0, mvVelolcity.z * fT);
-    vResult = TestShapeAt(mvPosition, nullptr, nullptr);
+    vResult = HeldUp(TestShapeAt(mvPosition, nullptr, nullptr), vStart.y, vStart.y);
     mvVelolcity.x = (vResult.x - vStart.x) / fT;
     mvVelolcity.z = (vResult.z - vStart.z) / fT;
     mvPosition = vResult;
@@ -479,6 +492,7 @@ void iCharacterBody::Update(float afTimeStep) {
   mvPosition.y += mvVelolcity.y * fT;
   bool bCollided = false;
   vResult = TestShapeAt(mvPosition, &bCollided, mpCollideCallbackGravity);
+  vResult = HeldUp(vResult, mvPosition.y, vPosBeforeFall.y);
 
   if (mbClimbing) {
     if (mvVelolcity.y < 0) mvVelolcity.y = 0;
