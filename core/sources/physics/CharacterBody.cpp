@@ -14,6 +14,7 @@
 #include "scene/World3D.h"
 #include "system/Log.h"
 #include "system/SaveObjectHandler.h"
+#include "PushOut.h"
 
 namespace kes {
 
@@ -66,8 +67,9 @@ static constexpr float kCharacterWeightGravity = 9.8f;
 static constexpr float kSlopeCreepSpeed = 0.15f;
 // Distance from the start at which a step ray begins counting as empty.
 static constexpr float kStepRayNoHit = 10000;
-// A push down deeper than this (m) is more than a body resting on the character's head gives.
-static constexpr float kDeepPush = 0.01f;
+// The deepest a loose body presses a character down in one step (m): what one resting on its
+// head does; the floor's push undoes it in the next step.
+static constexpr float kRestingPush = 0.01f;
 // Margin (m) by which the character's volume is grown when looking for bodies on its head.
 static constexpr float kWakeMargin = 0.03f;
 
@@ -367,29 +369,49 @@ void iCharacterBody::UpdateAttachment() {
 
 //---------------------------------------------------------------------------------------
 
+namespace {
+
+// The push out of what a character's shape overlaps, combined as the world combines it, except
+// that a loose body (one with mass, or another character) pushes it down by no more than a body
+// resting on its head does. Only the largest push per axis counts: a body deep in the head (an
+// item made at the eyes of one who crouches, a body fallen on him) would outweigh the floor's
+// push up and sink him through a thin floor. So the floor holds him, and the physics shoves the
+// body aside.
+class cCharacterPushOut : public iPhysicsWorldCollisionCallback {
+ public:
+  explicit cCharacterPushOut(iPhysicsWorldCollisionCallback* apNext) : mpNext(apNext) {}
+
+  void OnCollision(iPhysicsBody* apBody, cCollideData* apCollideData) override {
+    if (mpNext) mpNext->OnCollision(apBody, apCollideData);
+    const bool bLoose = apBody->GetMass() != 0 || apBody->IsCharacter();
+    for (int i = 0; i < apCollideData->mlNumOfPoints; ++i) {
+      const cCollidePoint& point = apCollideData->mvContactPoints[i];
+      cVector3f vPush = point.mvNormal * point.mfDepth;
+      if (bLoose && vPush.y < -kRestingPush) vPush.y = -kRestingPush;
+      KeepLargestPush(mvPush, vPush);
+    }
+  }
+
+  cVector3f mvPush = cVector3f(0, 0, 0);
+
+ private:
+  iPhysicsWorldCollisionCallback* mpNext;
+};
+
+}  // namespace
+
 cVector3f iCharacterBody::TestShapeAt(const cVector3f& avPos, bool* apCollided,
                                       iPhysicsWorldCollisionCallback* apCallback) {
-  cVector3f vNewPos = avPos;
-  bool bCollided = mpWorld->CheckShapeWorldCollision(&vNewPos, GetShape(), cMath::MatrixTranslate(avPos), mpBody, false,
-                                                     true, apCallback, mbCollideCharacter, false);
+  cCharacterPushOut pushOut(apCallback);
+  bool bCollided = mpWorld->CheckShapeWorldCollision(nullptr, GetShape(), cMath::MatrixTranslate(avPos), mpBody, false,
+                                                     true, &pushOut, mbCollideCharacter, false);
   if (apCollided) *apCollided = bCollided;
-  return vNewPos;
+  return avPos + pushOut.mvPush;
 }
 
 void iCharacterBody::Update(float afTimeStep) {
   if (!mbActive || mpBody == nullptr) return;
   const float fT = afTimeStep;
-  // A character on the ground is held up by the floor under it. What presses on it from above
-  // (a loose body in the head of one who crouches, a body fallen on him) would outweigh the floor's
-  // push, as only the largest push per axis counts, and a deep overlap would sink him through a
-  // thin floor in one step. So a push down deeper than a resting contact's leaves him where he
-  // stood; the physics shoves the body aside instead. A shallow one is undone by the floor's push
-  // in the next step, as before.
-  const bool bGrounded = mbOnGround;
-  auto HeldUp = [bGrounded](cVector3f avResult, float afMoved, float afStood) {
-    if (bGrounded && avResult.y < afMoved - kDeepPush) avResult.y = afStood;
-    return avResult;
-  };
 
   // 1. Riding is found anew by this update's vertical move.
   iPhysicsBody* pOldAttached = mpAttachedBody;
@@ -449,7 +471,7 @@ void iCharacterBody::Update(float afTimeStep) {
   mvPosition += vWalk;
   cVector3f vResult = mvPosition;
   if (mvPosition.x != mvLastPosition.x || mvPosition.z != mvLastPosition.z) {
-    vResult = HeldUp(TestShapeAt(mvPosition, nullptr, mpCollideCallbackPush), mvPosition.y, mvPosition.y);
+    vResult = TestShapeAt(mvPosition, nullptr, mpCollideCallbackPush);
   }
 
   // 10. Walking into something: maybe a step.
@@ -479,7 +501,7 @@ void iCharacterBody::Update(float afTimeStep) {
   if (mvVelolcity.x != 0 || mvVelolcity.z != 0) {
     cVector3f vStart = mvPosition;
     mvPosition += cVector3f(mvVelolcity.x * fT, 0, mvVelolcity.z * fT);
-    vResult = HeldUp(TestShapeAt(mvPosition, nullptr, nullptr), vStart.y, vStart.y);
+    vResult = TestShapeAt(mvPosition, nullptr, nullptr);
     mvVelolcity.x = (vResult.x - vStart.x) / fT;
     mvVelolcity.z = (vResult.z - vStart.z) / fT;
     mvPosition = vResult;
@@ -492,7 +514,6 @@ void iCharacterBody::Update(float afTimeStep) {
   mvPosition.y += mvVelolcity.y * fT;
   bool bCollided = false;
   vResult = TestShapeAt(mvPosition, &bCollided, mpCollideCallbackGravity);
-  vResult = HeldUp(vResult, mvPosition.y, vPosBeforeFall.y);
 
   if (mbClimbing) {
     if (mvVelolcity.y < 0) mvVelolcity.y = 0;
