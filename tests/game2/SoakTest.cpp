@@ -374,10 +374,12 @@ class cSoakDriver : public phaserig::cPhaseDriver {
   }
   /// Memory is compared in the map it was first read in: a player who went through a link into
   /// another map is taken back to this map's last start position (a menu over the game closed
-  /// first), without more input. True once he has been back a second, or never left.
+  /// first), without more input. True once he has been back a second, or never left, or no game
+  /// runs (a map's script reset the game).
   bool BackInMap() {
     const std::string sMapName = msMap.substr(0, msMap.rfind('.'));
-    if (mpInit->mpMapHandler->GetCurrentMapName() != sMapName) {
+    const std::string sCurrent = mpInit->mpMapHandler->GetCurrentMapName();
+    if (!sCurrent.empty() && sCurrent != sMapName) {
       mfBackSince = -1;
       if (!InPlay()) {
         if (!mpInit->mpMapHandler->IsChangingMap()) RandomInput();  // the menu is left with Escape
