@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <cmath>
 
 #include "EffectHandler.h"
 #include "Effect_DepthOfField.h"
@@ -31,7 +32,9 @@
 #include "input/Action.h"
 #include "input/Input.h"
 #include "math/Math.h"
+#include "physics/CharacterBody.h"
 #include "physics/PhysicsBody.h"
+#include "physics/PhysicsWorld.h"
 #include "resources/FileSearcher.h"
 #include "resources/FontManager.h"
 #include "resources/Resources.h"
@@ -154,11 +157,47 @@ bool cItemTargets::EntityUseItem(iGameEntity* apEntity, cInventoryItem* apItem) 
   return apEntity && apEntity->OnUseItem(apItem);
 }
 
+namespace {
+// How far beyond the player's shape a dropped item starts (metres).
+constexpr float kDropClearance = 0.2f;
+// And how far short of a wall in the way.
+constexpr float kDropWallMargin = 0.05f;
+
+/// The nearest hit of a ray on a body that stops characters, as a fraction of the ray.
+class cDropRay : public kes::iPhysicsRayCallback {
+ public:
+  bool OnIntersect(kes::iPhysicsBody* apBody, kes::cPhysicsRayParams* apParams) override {
+    if (!apBody->IsCharacter() && apBody->GetCollideCharacter() && apParams->mfT < mfT) mfT = apParams->mfT;
+    return true;
+  }
+  float mfT = 1;
+};
+}  // namespace
+
+kes::cVector3f cItemTargets::DropStart() {
+  kes::cCamera3D* pCamera = GetCamera();
+  const kes::cVector3f vEyes = pCamera->GetPosition();
+  kes::iCharacterBody* pBody = mpInit->mpPlayer ? mpInit->mpPlayer->GetCharacterBody() : nullptr;
+  kes::iPhysicsWorld* pPhysics = mpInit->mpGame->GetScene()->GetWorld3D()->GetPhysicsWorld();
+  if (pBody == nullptr || pPhysics == nullptr) return vEyes;
+  // Made at the eyes, the item would be in the player's own shape (the eyes of one who crouches
+  // are inside it): its body would press him down through the floor. It starts level ahead of
+  // them, clear of the shape, or short of a wall in the way.
+  kes::cVector3f vAhead = pCamera->GetForward();
+  vAhead.y = 0;
+  if (vAhead.SqrLength() < 1e-6f) vAhead = kes::cVector3f(-std::sin(pCamera->GetYaw()), 0, -std::cos(pCamera->GetYaw()));
+  vAhead.Normalise();
+  const float fReach = pBody->GetSize().x / 2 + kDropClearance;
+  cDropRay ray;
+  pPhysics->CastRay(&ray, vEyes, vEyes + vAhead * fReach, true, false, false);
+  return vEyes + vAhead * std::max(0.0f, ray.mfT * fReach - kDropWallMargin);
+}
+
 void cItemTargets::DropEntity(const kes::tString& asEntityFile, const kes::tString& asName) {
   kes::cWorld3D* pWorld = mpInit->mpGame ? mpInit->mpGame->GetScene()->GetWorld3D() : nullptr;
   kes::cCamera3D* pCamera = GetCamera();
   if (pWorld == nullptr || pCamera == nullptr) return;
-  kes::cMatrixf mtxStart = kes::cMath::MatrixTranslate(pCamera->GetPosition());
+  kes::cMatrixf mtxStart = kes::cMath::MatrixTranslate(DropStart());
   kes::iEntity3D* pEntity = pWorld->CreateEntity(asName, mtxStart, asEntityFile, true);
   // The world's entity loaders make mesh entities; the cast only guards a foreign kind.
   kes::cMeshEntity* pMesh = dynamic_cast<kes::cMeshEntity*>(pEntity);

@@ -82,9 +82,12 @@ class cItemTargets : public iGameTargets {
   // Game entities in the world.
   /// True when the entity reacted to the item used on it.
   virtual bool EntityUseItem(iGameEntity* apEntity, cInventoryItem* apItem);
-  /// Creates the entity file in the current world under asName at the camera, pushed along the
+  /// Creates the entity file in the current world under asName at DropStart, pushed along the
   /// view; nothing without a world or camera, or when the file gives no entity.
   virtual void DropEntity(const kes::tString& asEntityFile, const kes::tString& asName);
+  /// Where an item dropped from the inventory starts: level ahead of the eyes, clear of the
+  /// player's shape, or short of a wall in the way.
+  kes::cVector3f DropStart();
 
   // Files and input.
   /// The full path of a bare file name in the resource folders; empty when none has it.

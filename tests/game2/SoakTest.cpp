@@ -6,7 +6,8 @@
 // pointer moved and clicked, all through the window system's event queue. The minute is shared
 // out among the map's start positions: each in turn, the next one reached through the map-change
 // script command. No error line, and resident memory at the end within 10% of what it was after
-// a warm-up.
+// a warm-up, both read in that map (a player who went through a link into another map is taken
+// back to it first).
 //
 // The item use, at the map's first start position (about 25 seconds of the minute): the player
 // is given every item of the data set that the inventory takes (the item entity files of
@@ -18,7 +19,8 @@
 // leaves him where he stood (unless an enemy is at his side).
 //
 // The input is drawn once per logic step, so a seed and a step number name a moment of a run.
-// KES_SOAK_SECONDS and KES_SOAK_SEED change the game time and the seed (tools/soak.sh sets them).
+// KES_SOAK_SECONDS and KES_SOAK_SEED change the game time and the seed (tools/soak.sh sets them);
+// KES_SOAK_MAP plays only the maps whose file names start with it (tools/soak.sh's third argument).
 // KES_SOAK_TRACE names a file that gets a line per step of play: the map, the step and a hash of
 // the camera and of every physics body's place, turn and speed, bit for bit. With the same seed,
 // two runs must write the same file however the heap lays out their objects
@@ -245,6 +247,8 @@ class cSoakDriver : public phaserig::cPhaseDriver {
   std::string msItemUseCut;
   /// Things thrown while the player stood still, and flares that burnt out in the hand.
   int mlThrows = 0, mlBurntOut = 0;
+  /// Returns into this map from another one at the end of the run.
+  int mlReturns = 0;
   /// Empty unless the item use stuck, the player or an enemy left the map or a throw moved him:
   /// then the first of these, with its step.
   std::string msFault;
@@ -352,7 +356,7 @@ class cSoakDriver : public phaserig::cPhaseDriver {
       mlResidentAfterWarmUp = playrig::ResidentKiB();
     if (t >= mfSeconds && ItemsDone() && mlPositionsPlayed >= mvStartPositions.size()) {
       ReleaseAll();
-      Finish();
+      if (BackInMap()) Finish();
       return false;
     }
     const bool bNext = ItemsDone() && t >= mfSeconds * mlPositionsPlayed / mvStartPositions.size() && InPlay() &&
@@ -368,13 +372,37 @@ class cSoakDriver : public phaserig::cPhaseDriver {
   bool InPlay() const {
     return !mpInit->mpMainMenu->IsActive() && !mpInit->mpDeathMenu->IsActive() && !mpInit->mpMapHandler->IsChangingMap();
   }
+  /// Memory is compared in the map it was first read in: a player who went through a link into
+  /// another map is taken back to this map's last start position (a menu over the game closed
+  /// first), without more input. True once he has been back a second, or never left, or no game
+  /// runs (a map's script reset the game).
+  bool BackInMap() {
+    const std::string sMapName = msMap.substr(0, msMap.rfind('.'));
+    const std::string sCurrent = mpInit->mpMapHandler->GetCurrentMapName();
+    if (!sCurrent.empty() && sCurrent != sMapName) {
+      mfBackSince = -1;
+      if (!InPlay()) {
+        if (!mpInit->mpMapHandler->IsChangingMap()) RandomInput();  // the menu is left with Escape
+      } else {
+        EnterAt(CurrentStartPosition());
+        ++mlReturns;
+      }
+      return false;
+    }
+    if (mfBackSince < 0) mfBackSince = PlayTime();
+    return mlReturns == 0 || PlayTime() - mfBackSince >= 1.0;
+  }
+
   /// The map entered anew at its next start position, as a script moves the player there; false
   /// after the last.
   bool NextStartPosition() {
     if (mlPositionsPlayed >= mvStartPositions.size()) return false;
-    const std::string sPos = mvStartPositions[mlPositionsPlayed++];
-    mpInit->RunScriptCommand("ChangeMap(\"" + msMap + "\", \"" + sPos + "\", \"\", \"\", 0.2f, 0.2f, \"\", \"\", \"\")");
+    EnterAt(mvStartPositions[mlPositionsPlayed++]);
     return true;
+  }
+  /// The map entered at the start position, as a script moves the player there.
+  void EnterAt(const std::string& asPos) {
+    mpInit->RunScriptCommand("ChangeMap(\"" + msMap + "\", \"" + asPos + "\", \"\", \"\", 0.2f, 0.2f, \"\", \"\", \"\")");
   }
 
   void RandomInput() {
@@ -762,6 +790,7 @@ class cSoakDriver : public phaserig::cPhaseDriver {
   std::string msLatest;
   kes::cVector3f mvLastFeet, mvFeetAtThrow;
   int mlThrowWatch = 0;
+  double mfBackSince = -1;
 };
 
 }  // namespace
@@ -769,7 +798,9 @@ class cSoakDriver : public phaserig::cPhaseDriver {
 TEST_CASE("every start position of every map of the data set stands its share of a minute of random play") {
   const double fSeconds = EnvNumber("KES_SOAK_SECONDS", kDefaultSeconds);
   const unsigned lSeed = static_cast<unsigned>(EnvNumber("KES_SOAK_SEED", kDefaultSeed));
-  const std::vector<std::string> vMaps = datasetmaps::MapFiles(kestest::SourcePath("data/maps"));
+  std::vector<std::string> vOnly;
+  if (const char* sOnly = getenv("KES_SOAK_MAP"); sOnly != nullptr && *sOnly != 0) vOnly.push_back(sOnly);
+  const std::vector<std::string> vMaps = datasetmaps::MapFiles(kestest::SourcePath("data/maps"), vOnly);
   REQUIRE_FALSE(vMaps.empty());
   const std::vector<cDataSetItem> vItems = DataSetItems(kestest::SourcePath("data/entities"));
   REQUIRE_FALSE(vItems.empty());
@@ -801,6 +832,7 @@ TEST_CASE("every start position of every map of the data set stands its share of
     }
     CHECK(sLog.find(" Saving last config") != std::string::npos);
     CHECK(sLog.find("Couldn't find start position") == std::string::npos);
+    if (driver.mlReturns > 0) MESSAGE("the player went through a link into another map and was taken back at the end");
     INFO("resident after the warm-up " << driver.mlResidentAfterWarmUp << " KiB, at the end " << lResidentAtEnd << " KiB");
     CHECK(driver.mlResidentAfterWarmUp > 0);
     CHECK(static_cast<double>(lResidentAtEnd) <= driver.mlResidentAfterWarmUp * 1.10);

@@ -422,6 +422,47 @@ TEST_CASE("a character standing on a slope does not creep down it") {
   CHECK(std::fabs(rig.mpChar->GetPosition().y - vRest.y) < 0.02f);
 }
 
+TEST_CASE("a loose body in the head of a character on a thin floor never pushes it through the floor") {
+  // A 0.3 m box made deep in the head (as an item dropped at the eyes of one who crouches) or
+  // falling onto it: its push down outweighs the floor's push up, and the 0.1 m floor is thin.
+  struct cCase {
+    const char* msHow;
+    bool mbCrouched;
+    float mfBoxY;
+    cVector3f mvBoxSpeed;
+  };
+  const cCase cases[] = {
+      {"standing, made in the head", false, 1.6f, cVector3f(0, 0, 0)},
+      {"crouched, made in the head", true, 0.85f, cVector3f(0, 0, 0)},
+      {"crouched, thrown down into the head", true, 0.95f, cVector3f(0.5f, -4, 0)},
+  };
+  for (const cCase& c : cases) {
+    INFO(std::string(c.msHow));
+    physrig::cBulletRig rig;
+    iPhysicsBody* pFloor = rig.world->CreateBody("floor", rig.world->CreateBoxShape(cVector3f(20, 0.1f, 20), nullptr));
+    pFloor->SetPosition(cVector3f(0, -0.05f, 0));
+    iCharacterBody* pChar = rig.world->CreateCharacterBody("player", cVector3f(0.5f, 1.8f, 0.5f));
+    pChar->AddExtraSize(cVector3f(0.5f, 1, 0.5f));
+    if (c.mbCrouched) pChar->SetActiveSize(1);
+    pChar->SetFeetPosition(cVector3f(0, 0, 0));
+    for (int i = 0; i < 30; ++i) rig.world->Update(kStep);
+    REQUIRE(pChar->IsOnGround());
+
+    iPhysicsBody* pBox = rig.world->CreateBody("box", rig.world->CreateBoxShape(cVector3f(0.3f, 0.3f, 0.3f), nullptr));
+    pBox->SetMass(2);
+    pBox->SetPosition(cVector3f(0, c.mfBoxY, 0));
+    pBox->SetLinearVelocity(c.mvBoxSpeed);
+    float fLowest = 0;
+    for (int i = 0; i < 180; ++i) {
+      rig.world->Update(kStep);
+      fLowest = std::min(fLowest, pChar->GetFeetPosition().y);
+    }
+    // A body resting on the head still presses him down by its shallow contact, a few mm a step.
+    CHECK(fLowest > -0.02f);
+    CHECK(pChar->GetFeetPosition().y > -0.02f);
+  }
+}
+
 TEST_CASE("a character weighs on a dynamic body that lets it, and not on a static one") {
   cFloorRig rig;
   rig.mpChar->SetMass(70);

@@ -270,7 +270,7 @@ TEST_CASE("the save record holds six members; a finished one-shot is not recreat
   CHECK(record.CreateSaveObject(nullptr, nullptr) == nullptr);
 }
 
-TEST_CASE("a looping entity that finds every voice taken waits for one instead of stopping for good") {
+TEST_CASE("every voice taken: a looping entity waits for one, a one-shot is over without an error line") {
   cLogCapture log("entity_novoice");
   cSoundEntityRig rig("entity_novoice");
   rig.Write("engine.snt", Snt("hum", "MaxDistance=\"50\""));
@@ -285,7 +285,9 @@ TEST_CASE("a looping entity that finds every voice taken waits for one instead o
   CHECK_FALSE(pEngine->IsStopped());
   CHECK_FALSE(pDrip->IsStopped());
   CHECK(pClick->IsStopped());  // a one-shot that cannot play is over
-  CHECK(log.Count("Couldn't play sound 'hum'") == 0);
+  // A crowded pool is the handler's normal state, for loops and one-shots alike.
+  CHECK(log.Count("Couldn't play sound") == 0);
+  CHECK(log.Count("ERROR") == 0);
   rig.lowSound.mlVoiceLimit = -1;
   rig.Run(0.4f);
   CHECK(rig.Main(pEngine) != nullptr);

@@ -14,6 +14,7 @@
 #include "scene/World3D.h"
 #include "system/Log.h"
 #include "system/SaveObjectHandler.h"
+#include "PushOut.h"
 
 namespace kes {
 
@@ -66,6 +67,9 @@ static constexpr float kCharacterWeightGravity = 9.8f;
 static constexpr float kSlopeCreepSpeed = 0.15f;
 // Distance from the start at which a step ray begins counting as empty.
 static constexpr float kStepRayNoHit = 10000;
+// The deepest a loose body presses a character down in one step (m): what one resting on its
+// head does; the floor's push undoes it in the next step.
+static constexpr float kRestingPush = 0.01f;
 // Margin (m) by which the character's volume is grown when looking for bodies on its head.
 static constexpr float kWakeMargin = 0.03f;
 
@@ -365,13 +369,44 @@ void iCharacterBody::UpdateAttachment() {
 
 //---------------------------------------------------------------------------------------
 
+namespace {
+
+// The push out of what a character's shape overlaps, combined as the world combines it, except
+// that a loose body (one with mass, or another character) pushes it down by no more than a body
+// resting on its head does. Only the largest push per axis counts: a body deep in the head (an
+// item made at the eyes of one who crouches, a body fallen on him) would outweigh the floor's
+// push up and sink him through a thin floor. So the floor holds him, and the physics shoves the
+// body aside.
+class cCharacterPushOut : public iPhysicsWorldCollisionCallback {
+ public:
+  explicit cCharacterPushOut(iPhysicsWorldCollisionCallback* apNext) : mpNext(apNext) {}
+
+  void OnCollision(iPhysicsBody* apBody, cCollideData* apCollideData) override {
+    if (mpNext) mpNext->OnCollision(apBody, apCollideData);
+    const bool bLoose = apBody->GetMass() != 0 || apBody->IsCharacter();
+    for (int i = 0; i < apCollideData->mlNumOfPoints; ++i) {
+      const cCollidePoint& point = apCollideData->mvContactPoints[i];
+      cVector3f vPush = point.mvNormal * point.mfDepth;
+      if (bLoose && vPush.y < -kRestingPush) vPush.y = -kRestingPush;
+      KeepLargestPush(mvPush, vPush);
+    }
+  }
+
+  cVector3f mvPush = cVector3f(0, 0, 0);
+
+ private:
+  iPhysicsWorldCollisionCallback* mpNext;
+};
+
+}  // namespace
+
 cVector3f iCharacterBody::TestShapeAt(const cVector3f& avPos, bool* apCollided,
                                       iPhysicsWorldCollisionCallback* apCallback) {
-  cVector3f vNewPos = avPos;
-  bool bCollided = mpWorld->CheckShapeWorldCollision(&vNewPos, GetShape(), cMath::MatrixTranslate(avPos), mpBody, false,
-                                                     true, apCallback, mbCollideCharacter, false);
+  cCharacterPushOut pushOut(apCallback);
+  bool bCollided = mpWorld->CheckShapeWorldCollision(nullptr, GetShape(), cMath::MatrixTranslate(avPos), mpBody, false,
+                                                     true, &pushOut, mbCollideCharacter, false);
   if (apCollided) *apCollided = bCollided;
-  return vNewPos;
+  return avPos + pushOut.mvPush;
 }
 
 void iCharacterBody::Update(float afTimeStep) {

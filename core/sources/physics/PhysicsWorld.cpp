@@ -18,6 +18,7 @@
 #include "scene/PortalContainer.h"
 #include "scene/World3D.h"
 #include "system/SaveDataHandler.h"
+#include "PushOut.h"
 
 namespace kes {
 
@@ -45,13 +46,6 @@ typename LIST::value_type FindByName(LIST& aList, const tString& asName) {
     if (pObject->GetName() == asName) return pObject;
   }
   return nullptr;
-}
-
-// Keeps, per axis, the signed push of largest magnitude (later values only when strictly larger).
-void KeepLargestPush(cVector3f& avKept, const cVector3f& avPush) {
-  if (std::fabs(avPush.x) > std::fabs(avKept.x)) avKept.x = avPush.x;
-  if (std::fabs(avPush.y) > std::fabs(avKept.y)) avKept.y = avPush.y;
-  if (std::fabs(avPush.z) > std::fabs(avKept.z)) avKept.z = avPush.z;
 }
 
 }  // namespace

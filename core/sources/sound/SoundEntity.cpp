@@ -119,17 +119,19 @@ bool cSoundEntity::PlaySound(const tString& asName, bool abLoop, eSoundEntityTyp
       mpSoundHandler->Play(asName, abLoop, mfVolume, vPos, mpData->GetMinDistance(), mpData->GetMaxDistance(),
                            eSoundDest_World, bRelative, true, mpData->GetPriority(), eSoundDest_World);
   mvSounds[aType] = pSound;
-  if (pSound == nullptr && aType == eSoundEntityType_Main && mpData->GetLoop() &&
-      mpSoundHandler->GetLastPlayHadNoVoice()) {
-    // Every voice is taken by more important sounds: a looping entity waits for one as if its
-    // voice had been taken, instead of stopping for good; a missed repeat is just skipped.
-    if (mpData->GetInterval() == 0) mbPrioRemove = true;
-    return false;
-  }
   if (pSound == nullptr) {
+    const bool bNoVoice = mpSoundHandler->GetLastPlayHadNoVoice();
+    if (bNoVoice && aType == eSoundEntityType_Main && mpData->GetLoop()) {
+      // Every voice is taken by more important sounds: a looping entity waits for one as if its
+      // voice had been taken, instead of stopping for good; a missed repeat is just skipped.
+      if (mpData->GetInterval() == 0) mbPrioRemove = true;
+      return false;
+    }
     if (!mbPrioRemove) {
-      // A file that could not be loaded has been told with its reason.
-      if (!mpSoundHandler->GetLastPlayRefused())
+      // A sound played once that finds every voice taken by more important ones is not heard,
+      // as a quieter sound among louder ones: the pool's normal state, not a fault. A file that
+      // could not be loaded has been told with its reason.
+      if (!bNoVoice && !mpSoundHandler->GetLastPlayRefused())
         Error("Couldn't play sound '%s' for sound entity %s\n", asName.c_str(), msName.c_str());
       if (aType == eSoundEntityType_Main) mbStopped = true;
     }
